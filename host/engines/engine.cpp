@@ -168,6 +168,24 @@ Common::Error Engine::loadGameState(int slot) {
 	return result;
 }
 
+int Engine::startSaveSlot() {
+	if (!ConfMan.hasKey("save_slot"))
+		return -1;
+	const int slot = ConfMan.getInt("save_slot");
+	return slot < 0 ? -1 : slot;
+}
+
+bool Engine::loadGameStateAtStart() {
+	const int slot = startSaveSlot();
+	if (slot < 0)
+		return false;
+	Common::Error result = loadGameState(slot);
+	if (result.getCode() == Common::kNoError)
+		return true;
+	GUIErrorMessage(result.getTranslatedDesc());
+	return false;
+}
+
 Common::Error Engine::loadGameStream(Common::SeekableReadStream *stream) {
 	(void)stream;
 	return Common::Error(Common::kReadingFailed, "the engine cannot load");
@@ -187,8 +205,12 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	// produced a complete payload.
 	Common::MemoryWriteStreamDynamic payload(DisposeAfterUse::YES);
 	Common::Error result = saveGameStream(&payload, isAutosave);
-	if (result.getCode() != Common::kNoError)
-		return Common::Error(Common::kWritingFailed, result.getDesc());
+	if (result.getCode() != Common::kNoError) {
+		// The player learns which file was not written, and why.
+		const Common::String name = getSaveStateName(slot);
+		const Common::String why = result.getCode() == Common::kWritingFailed ? result.getExtra() : result.getDesc();
+		return Common::Error(Common::kWritingFailed, why.empty() ? name : name + ": " + why);
+	}
 	if (payload.err())
 		return Common::Error(Common::kWritingFailed, "payload could not be written");
 

@@ -87,6 +87,13 @@ public:
 	// the file's name put before its detail when it failed. The play time stored in the file is
 	// restored.
 	virtual Common::Error loadGameState(int slot);
+	// The saved game the player named at start: the configuration's "save_slot" when it is set
+	// and not negative, else -1.
+	static int startSaveSlot();
+	// Loads startSaveSlot() through loadGameState. A load that fails is told to the player with
+	// the error loadGameState returned (which names the file) and answers false, as does a start
+	// with no slot named; the engine then begins its game as it would without a save.
+	bool loadGameStateAtStart();
 	// Base: 11 (the engine has no loader). The stream is positioned at the payload.
 	virtual Common::Error loadGameStream(Common::SeekableReadStream *stream);
 	// Base: false. msg, when given, may receive the reason.

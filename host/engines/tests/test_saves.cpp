@@ -6,6 +6,7 @@
 #include "common/savefile.h"
 #include "engines/savecontainer.h"
 #include "gui/debugger.h"
+#include "gui/dialogs.h"
 #include "metaengine.h"
 #include "testrect.h"
 
@@ -394,6 +395,50 @@ TEST_F(EngineSaves, LoadRefusesMissingTruncatedAndForeignFiles) {
 	}
 }
 
+// The save named at start: loaded when it can be, told (naming the file) when it cannot, and in
+// either case the engine learns whether a game was loaded.
+TEST_F(EngineSaves, TheSaveNamedAtStartIsLoadedOrToldOnce) {
+	_engine->setPosition(5, 6);
+	ASSERT_EQ(_engine->saveGameState(1, "good", false).getCode(), Common::kNoError);
+	Common::Array<byte> good = slotBytes(1);
+	Common::Array<byte> cut(good.begin(), good.end() - 2);
+	writeSlotFile(3, cut);
+
+	struct Case {
+		const char *what;
+		int slot;  // -2: no key at all
+		bool loaded;
+		const char *told;  // a part of the one message told, or null for none
+	};
+	const Case cases[] = {
+		{ "no slot named", -2, false, nullptr },
+		{ "a negative slot", -1, false, nullptr },
+		{ "a good save", 1, true, nullptr },
+		{ "a missing save", 2, false, "testgame.002" },
+		{ "a save cut short", 3, false, "testgame.003" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		if (c.slot == -2)
+			ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
+		else
+			ConfMan.setInt("save_slot", c.slot);
+		g_gui.clearRecords();
+		_engine->setPosition(1, 2);
+		EXPECT_EQ(Engine::startSaveSlot(), c.slot < 0 ? -1 : c.slot);
+		EXPECT_EQ(_engine->loadGameStateAtStart(), c.loaded);
+		EXPECT_EQ(_engine->position(), c.loaded ? Common::Point(5, 6) : Common::Point(1, 2));
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		if (!c.told) {
+			EXPECT_TRUE(told.empty());
+		} else {
+			ASSERT_EQ(told.size(), 1u);
+			EXPECT_TRUE(Common::String(told[0]).contains(c.told)) << Common::String(told[0]).c_str();
+		}
+	}
+	ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
+}
+
 TEST_F(EngineSaves, FailedSaveKeepsTheOldSlot) {
 	_engine->setPosition(11, 22);
 	ASSERT_EQ(_engine->saveGameState(4, "old", false).getCode(), Common::kNoError);
@@ -413,7 +458,9 @@ TEST_F(EngineSaves, FailedSaveKeepsTheOldSlot) {
 		_saves->fault = c.fault;
 		_engine->failPayload = c.failPayload;
 		_engine->setPosition(99, 99);
-		EXPECT_EQ(_engine->saveGameState(4, "new", false).getCode(), Common::kWritingFailed) << c.what;
+		Common::Error e = _engine->saveGameState(4, "new", false);
+		EXPECT_EQ(e.getCode(), Common::kWritingFailed) << c.what;
+		EXPECT_TRUE(e.getDesc().contains("testgame.004")) << c.what << ": " << e.getDesc().c_str();
 		_saves->fault = FaultySaveFileManager::kNone;
 		_engine->failPayload = false;
 		EXPECT_EQ(slotBytes(4), old) << c.what;
