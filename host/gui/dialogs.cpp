@@ -37,6 +37,11 @@ void GuiManager::setDialogRunner(DialogRunner runner, void *refCon) {
 	_runnerRefCon = refCon;
 }
 
+void GuiManager::setScriptedInput(DialogRunner input, void *refCon) {
+	_scriptedInput = input;
+	_scriptedInputRefCon = refCon;
+}
+
 int GuiManager::runDialog(Dialog &dialog) {
 	_dialogLog.push_back(dialog.getName());
 	_dialogStack.push_back(&dialog);
@@ -45,6 +50,8 @@ int GuiManager::runDialog(Dialog &dialog) {
 		dialog.open();
 		if (_runner && dialog.isOpen())
 			_runner(dialog, _runnerRefCon);
+		else if (!_runner && _scriptedInput && dialog.isOpen())
+			_scriptedInput(dialog, _scriptedInputRefCon);
 	} catch (...) {
 		// A fatal error inside the dialog still ends its run.
 		dialog._open = false;
@@ -491,8 +498,11 @@ MainMenuDialog::MainMenuDialog(Engine *engine) : Dialog("MainMenuDialog"), _engi
 	                                     Common::U32String(), kLauncherCmd);
 	new ButtonWidget(this, "GlobalMenu.Quit", Common::U32String("Quit"), Common::U32String(), kQuitCmd);
 
-	load->setEnabled(_engine && _engine->canLoadGameStateCurrently());
-	save->setEnabled(_engine && _engine->canSaveGameStateCurrently());
+	// An engine that cannot load or save now but says why keeps the button: pressed, it tells
+	// the reason (Engine::loadGameDialog, saveGameDialog).
+	Common::U32String whyNoLoad, whyNoSave;
+	load->setEnabled(_engine && (_engine->canLoadGameStateCurrently(&whyNoLoad) || !whyNoLoad.empty()));
+	save->setEnabled(_engine && (_engine->canSaveGameStateCurrently(&whyNoSave) || !whyNoSave.empty()));
 	rtl->setEnabled(_engine && _engine->hasFeature(kSupportsReturnToLauncher));
 
 	Common::String title;

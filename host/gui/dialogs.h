@@ -40,6 +40,11 @@ public:
 	typedef void (*DialogRunner)(Dialog &dialog, void *refCon);
 	// Null restores the headless behaviour.
 	void setDialogRunner(DialogRunner runner, void *refCon);
+	// Where no runner shows the dialog (headless): what hands the dialog the input a script gave
+	// for it before the dialog closes, as a runner would hand it the player's. Null: none, and the
+	// dialog closes at once with the result its open() set.
+	void setScriptedInput(DialogRunner input, void *refCon);
+	bool hasScriptedInput(void *refCon) const { return _scriptedInput && _scriptedInputRefCon == refCon; }
 
 	// A low-resolution GUI uses the smaller theme sizes. Default: false, scale 1.
 	bool lowresGUI() const { return _lowres; }
@@ -65,6 +70,8 @@ private:
 	Common::Array<Dialog *> _dialogStack;
 	DialogRunner _runner = nullptr;
 	void *_runnerRefCon = nullptr;
+	DialogRunner _scriptedInput = nullptr;
+	void *_scriptedInputRefCon = nullptr;
 	bool _lowres = false;
 	float _scaleFactor = 1.0f;
 	Common::ScopedPtr<ThemeEval> _eval;
@@ -194,7 +201,7 @@ private:
 
 // The host's in-game main menu, titled with the game's description: a column of buttons that
 // close it with one of these results (Escape resumes); headless it closes at once with
-// kMainMenuResume.
+// kMainMenuResume (unless a script works it, see GuiManager::setScriptedInput).
 class MainMenuDialog : public Dialog {
 public:
 	enum Result {
@@ -215,7 +222,8 @@ public:
 	};
 
 	// The buttons for loading and saving are enabled only when the engine says it can load or
-	// save now (canLoadGameStateCurrently, canSaveGameStateCurrently), the one for returning to
+	// save now (canLoadGameStateCurrently, canSaveGameStateCurrently) or says why it cannot (the
+	// button then tells the reason instead of opening the chooser), the one for returning to
 	// the launcher when it supports that (engine feature 1); without an engine only "resume",
 	// "options" and "quit" are enabled.
 	explicit MainMenuDialog(Engine *engine);

@@ -1,8 +1,10 @@
 #include "backends/headless/event-script.h"
 #include "common/fs.h"
+#include "common/keyboard.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace Backends {
 
@@ -13,6 +15,31 @@ enum {
 	kRButtonUp = 7, kWheelUp = 8, kWheelDown = 9, kQuit = 10, kMButtonDown = 13, kMButtonUp = 14,
 	kReturnToLauncher = 16, kCustomStart = 20, kCustomEnd = 21, kFocusGained = 36, kFocusLost = 37
 };
+
+bool parseInt(const Common::String &word, long &out);
+
+// A key code with the modifiers held before it ("ctrl+286"): the code and the modifier flags.
+bool parseKey(const Common::String &word, long &code, long &flags) {
+	static const struct {
+		const char *name;
+		uint8 flag;
+	} kModifiers[] = { { "ctrl+", Common::KBD_CTRL }, { "alt+", Common::KBD_ALT },
+	                   { "shift+", Common::KBD_SHIFT }, { "meta+", Common::KBD_META } };
+	flags = 0;
+	Common::String rest = word;
+	for (bool found = true; found;) {
+		found = false;
+		for (const auto &m : kModifiers) {
+			const uint32 n = (uint32)strlen(m.name);
+			if (rest.size() > n && rest.hasPrefixIgnoreCase(m.name)) {
+				flags |= m.flag;
+				rest = Common::String(rest.c_str() + n);
+				found = true;
+			}
+		}
+	}
+	return parseInt(rest, code);
+}
 
 bool parseInt(const Common::String &word, long &out) {
 	if (word.size() == 3 && word[0] == '\'' && word[2] == '\'') {
@@ -104,21 +131,35 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 				return fail("bad time");
 			base.atMillis = (uint32)v;
 		}
-		if (w.size() < 2)
+		// A dialog's event: the event after the word "dialog".
+		uint32 first = 1;
+		const bool forDialog = w.size() >= 2 && w[1] == "dialog";
+		if (forDialog)
+			first = 2;
+		if (w.size() < first + 1)
 			return fail("missing event");
 
-		const Common::String &verb = w[1];
-		const uint32 nargs = w.size() - 2;
+		const Common::String &verb = w[first];
+		const uint32 nargs = w.size() - first - 1;
 		long a[2] = { 0, 0 };
+		long keyFlags = 0;
 		bool numbersOk = true;
-		for (uint32 i = 0; i < nargs && i < 2; ++i)
-			if (!parseInt(w[2 + i], a[i]))
+		for (uint32 i = 0; i < nargs && i < 2; ++i) {
+			const bool isKeyCode = i == 0 && (verb == "key" || verb == "keydown" || verb == "keyup");
+			if (!(isKeyCode ? parseKey(w[first + 1], a[0], keyFlags) : parseInt(w[first + 1 + i], a[i])))
 				numbersOk = false;
+		}
 
+		auto addEvent = [&](const ScriptEvent &e) {
+			if (forDialog)
+				_dialogEvents.push_back(e);
+			else
+				add(e);
+		};
 		auto push = [&](int type) {
 			ScriptEvent e = base;
 			e.type = type;
-			add(e);
+			addEvent(e);
 		};
 		auto pushMouse = [&](int type) {
 			ScriptEvent e = base;
@@ -126,14 +167,15 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 			e.x = (int)a[0];
 			e.y = (int)a[1];
 			e.hasMouse = true;
-			add(e);
+			addEvent(e);
 		};
-		auto pushKey = [&](int type) {
+		auto pushKey = [&](int type, int keycode, uint16 ascii, uint8 flags) {
 			ScriptEvent e = base;
 			e.type = type;
-			e.keycode = (int)a[0];
-			e.ascii = (uint16)(nargs >= 2 ? a[1] : 0);
-			add(e);
+			e.keycode = keycode;
+			e.ascii = ascii;
+			e.flags = flags;
+			addEvent(e);
 		};
 
 		if (verb == "key" || verb == "keydown" || verb == "keyup") {
@@ -141,10 +183,25 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 				return fail("expected <keycode> [ascii]");
 			if (!numbersOk)
 				return fail("bad number");
+			const uint16 ascii = (uint16)(nargs >= 2 ? a[1] : 0);
 			if (verb != "keyup")
-				pushKey(kKeyDown);
+				pushKey(kKeyDown, (int)a[0], ascii, (uint8)keyFlags);
 			if (verb != "keydown")
-				pushKey(kKeyUp);
+				pushKey(kKeyUp, (int)a[0], ascii, (uint8)keyFlags);
+		} else if (verb == "type") {
+			if (nargs < 1)
+				return fail("expected <text>");
+			Common::String text;
+			for (uint32 i = first + 1; i < w.size(); ++i)
+				text += (i > first + 1 ? " " : "") + w[i];
+			for (uint32 i = 0; i < text.size(); ++i) {
+				const unsigned char c = (unsigned char)text[i];
+				// Letters by their key (the lower-case code) with Shift for capitals.
+				const bool upper = c >= 'A' && c <= 'Z';
+				const int keycode = upper ? c - 'A' + 'a' : c;
+				pushKey(kKeyDown, keycode, c, upper ? (uint8)Common::KBD_SHIFT : 0);
+				pushKey(kKeyUp, keycode, c, upper ? (uint8)Common::KBD_SHIFT : 0);
+			}
 		} else if (verb == "move" || verb == "click" || verb == "rclick" || verb == "mclick" || verb == "ldown" ||
 		           verb == "lup" || verb == "rdown" || verb == "rup" || verb == "wheelup" || verb == "wheeldown") {
 			if (nargs != 2)
@@ -175,9 +232,9 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 			ScriptEvent e = base;
 			e.customType = (int)a[0];
 			e.type = kCustomStart;
-			add(e);
+			addEvent(e);
 			e.type = kCustomEnd;
-			add(e);
+			addEvent(e);
 		} else {
 			return fail("unknown event");
 		}
@@ -269,15 +326,20 @@ bool EventScript::takeDue(uint32 now, uint32 frames, ScriptEvent &out) {
 	if (knownNothingDue(now, frames))
 		return false;
 	for (uint32 i = 0; i < _events.size(); ++i) {
-		const ScriptEvent &e = _events[i];
-		bool due = e.afterFrame >= 0 ? frames >= (uint32)e.afterFrame : now >= e.atMillis;
-		if (due) {
+		if (isDue(_events[i], now, frames)) {
 			out = _events.remove_at(i);
 			_nextKnown = false;
 			return true;
 		}
 	}
 	return false;
+}
+
+bool EventScript::takeDueDialogEvent(uint32 now, uint32 frames, ScriptEvent &out) {
+	if (_dialogEvents.empty() || !isDue(_dialogEvents[0], now, frames))
+		return false;
+	out = _dialogEvents.remove_at(0);
+	return true;
 }
 
 } // End of namespace Backends

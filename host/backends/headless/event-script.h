@@ -41,9 +41,17 @@ struct ScriptEvent {
 //   quit | rtl                quit / return to launcher
 //   custom <action>           custom engine action start then end
 //   focusin | focusout        focus gained / lost
-// A key code may also be written as a single quoted character: key 'a'.
+//   type <text>               each character of the text (the rest of the line, its words
+//                             joined by one space) pressed and let go
+//   dialog <event>            any of the events above, given to the host's dialog (the main
+//                             menu, the save chooser, a message) that is open when it falls due
+// A key code may also be written as a single quoted character: key 'a'; and with the modifiers
+// held before it, each followed by '+': key ctrl+286 (Ctrl+F5), key shift+ctrl+'s'.
+// Modifiers: ctrl, alt, shift, meta.
 // Events fire in order of their due point; events with the same due point keep the order in
-// which they were written.
+// which they were written. The game never sees a dialog event: a dialog that opens while the
+// engine runs takes the dialog events that are due then, in the order written, and closes as it
+// does without them when it is left open; those due later wait for a later dialog.
 class EventScript {
 public:
 	// Appends the events of text; false with a message naming the line on the first bad line
@@ -62,6 +70,8 @@ public:
 
 	// Takes the first event due at time now with frames presented, in firing order.
 	bool takeDue(uint32 now, uint32 frames, ScriptEvent &out);
+	// The same for the events meant for a dialog.
+	bool takeDueDialogEvent(uint32 now, uint32 frames, ScriptEvent &out);
 	// True when takeDue(now, frames) is known to find nothing, without looking at the events
 	// (false may still find nothing).
 	bool knownNothingDue(uint32 now, uint32 frames) const {
@@ -72,15 +82,24 @@ public:
 	uint32 knownQuietMillis(uint32 now, uint32 frames) const {
 		return knownNothingDue(now, frames) ? _nextMillis - now - 1 : 0;
 	}
+	// The game's events not yet taken (the dialogs' are not counted).
 	uint32 pending() const { return _events.size(); }
 	const Common::Array<ScriptEvent> &events() const { return _events; }
+	const Common::Array<ScriptEvent> &dialogEvents() const { return _dialogEvents; }
 	void clear() {
 		_events.clear();
+		_dialogEvents.clear();
 		_nextKnown = false;
 	}
 
 private:
+	static bool isDue(const ScriptEvent &e, uint32 now, uint32 frames) {
+		return e.afterFrame >= 0 ? frames >= (uint32)e.afterFrame : now >= e.atMillis;
+	}
+
 	Common::Array<ScriptEvent> _events;
+	// In the order written.
+	Common::Array<ScriptEvent> _dialogEvents;
 	// The earliest due point of each kind among _events (while _nextKnown), so that a poll with
 	// nothing due does not look at every event.
 	bool _nextKnown = false;

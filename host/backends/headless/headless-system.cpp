@@ -6,6 +6,7 @@
 #include "common/savefile.h"
 #include "common/textconsole.h"
 #include "common/timer-default.h"
+#include "gui/dialogs.h"
 #include "audio/mixer.h"
 
 #include <chrono>
@@ -50,11 +51,14 @@ HeadlessSystem::HeadlessSystem(const Common::String &saveFolder)
 	_mixerImpl->setReady(true);
 	_mixer = _mixerImpl.get();
 	_audioCDManager.reset(new DefaultAudioCDManager(_mixer));
+	g_gui.setScriptedInput(&HeadlessSystem::runScriptedDialog, this);
 }
 
 HeadlessSystem::~HeadlessSystem() {
 	if (g_system == this)
 		g_system = nullptr;
+	if (g_gui.hasScriptedInput(this))
+		g_gui.setScriptedInput(nullptr, nullptr);
 	if (_glContext && OpenGL::currentContext() == _glContext.get())
 		OpenGL::setCurrentContext(nullptr);
 	_glContext.reset();
@@ -257,14 +261,7 @@ bool HeadlessSystem::takeNextEvent(Common::Event &event) {
 		if (!_script.takeDue(_millis, _frameCount, se))
 			return false;
 		_lastScriptMillis = _millis;
-		event = Common::Event((Common::EventType)se.type);
-		Common::KeyCode kc = (Common::KeyCode)se.keycode;
-		event.kbd = Common::KeyState(kc, se.ascii ? se.ascii : Common::defaultAsciiForKeyCode(kc), se.flags);
-		event.customType = (Common::CustomEventType)se.customType;
-		if (se.hasMouse)
-			event.mouse = Common::Point((int16)se.x, (int16)se.y);
-		else
-			event.mouse = mousePos();
+		event = toEvent(se);
 	}
 	if (Common::isMouseEvent(event)) {
 		Common::Point old = mousePos();
@@ -273,6 +270,38 @@ bool HeadlessSystem::takeNextEvent(Common::Event &event) {
 		event.relMouse = event.mouse - old;
 	}
 	return true;
+}
+
+Common::Event HeadlessSystem::toEvent(const ScriptEvent &se) {
+	Common::Event event((Common::EventType)se.type);
+	Common::KeyCode kc = (Common::KeyCode)se.keycode;
+	event.kbd = Common::KeyState(kc, se.ascii ? se.ascii : Common::defaultAsciiForKeyCode(kc), se.flags);
+	event.customType = (Common::CustomEventType)se.customType;
+	event.mouse = se.hasMouse ? Common::Point((int16)se.x, (int16)se.y) : mousePos();
+	return event;
+}
+
+void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
+	HeadlessSystem *s = (HeadlessSystem *)refCon;
+	ScriptEvent se;
+	bool laidOut = false;
+	while (dialog.isOpen() && s->_script.takeDueDialogEvent(s->_millis, s->_frameCount, se)) {
+		if (!laidOut) {
+			// Laid out on the game's screen, as a window shows it.
+			dialog.reflowLayout(s->getWidth() > 0 ? s->getWidth() : 320, s->getHeight() > 0 ? s->getHeight() : 200);
+			laidOut = true;
+		}
+		Common::Event event = s->toEvent(se);
+		if (event.type == Common::EVENT_QUIT || event.type == Common::EVENT_RETURN_TO_LAUNCHER) {
+			// As when the window is closed over a dialog: the dialog is cancelled, the game hears it.
+			s->_immediate.push_back(event);
+			dialog.cancel();
+			break;
+		}
+		if (Common::isMouseEvent(event))
+			s->setMousePos(event.mouse.x, event.mouse.y);
+		dialog.handleEvent(event);
+	}
 }
 
 bool HeadlessSystem::writeScreenshot(const Common::String &path) {

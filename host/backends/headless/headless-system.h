@@ -14,6 +14,9 @@ class MixerImpl;
 namespace OpenGL {
 class Context;
 }
+namespace GUI {
+class Dialog;
+}
 
 namespace Backends {
 
@@ -31,7 +34,9 @@ class HeadlessEventSource;
 // Date: getTimeAndDate gives a fixed start date (2000-01-01 00:00:00 UTC, a Saturday, unless
 // setDateBase changes it) plus the fake clock's whole seconds, so runs are reproducible.
 // Events: the event script's events become pollable when the clock (or the frame count)
-// reaches them; queueEvent adds an event at once. Mouse events move the system's mouse.
+// reaches them; queueEvent adds an event at once. Mouse events move the system's mouse. A host
+// dialog (the main menu, the save chooser, a message) that opens takes the script's dialog
+// events due then (EventScript), in place of the player's input in a window.
 // Frames: every updateScreen composes the visible frame (game screen with shake, overlay,
 // cursor) and keeps it with the palette; with setKeepAllFrames(true) every frame is kept.
 // Sound: a MixerImpl at 22050 Hz stereo, rendered as the clock advances; the total of sample
@@ -128,6 +133,10 @@ private:
 	// The next event for the game: events the tool windows keep are passed over.
 	bool takeEvent(Common::Event &event);
 	bool takeNextEvent(Common::Event &event);
+	// A script's event as the event manager gives it (the pointer not yet moved).
+	Common::Event toEvent(const ScriptEvent &se);
+	// A host dialog run headless takes the script's dialog events due now, as the player's.
+	static void runScriptedDialog(GUI::Dialog &dialog, void *refCon);
 	// What most polls find: nothing queued and nothing due.
 	bool knownNoEvent() const { return _immediate.empty() && _script.knownNothingDue(_millis, _frameCount); }
 	// For how many milliseconds of the clock moving on knownNoEvent() stays true: until the

@@ -12,9 +12,10 @@ namespace {
 
 // Renders the events of a script, in firing order, as "type@when" words ("when" is the time
 // or f<frame>), with key code, ascii, position or action where the type has them.
-std::string describe(EventScript &script) {
+// A key's modifier flags follow as "+<flags>" when there are any.
+std::string describe(const Common::Array<ScriptEvent> &events) {
 	std::string out;
-	for (const ScriptEvent &e : script.events()) {
+	for (const ScriptEvent &e : events) {
 		char buf[96];
 		if (e.afterFrame >= 0)
 			snprintf(buf, sizeof(buf), "%d@f%d", e.type, e.afterFrame);
@@ -24,6 +25,10 @@ std::string describe(EventScript &script) {
 		if (e.type == 1 || e.type == 2) {
 			snprintf(buf, sizeof(buf), ":%d/%u", e.keycode, e.ascii);
 			w += buf;
+			if (e.flags) {
+				snprintf(buf, sizeof(buf), "+%u", e.flags);
+				w += buf;
+			}
 		} else if (e.hasMouse) {
 			snprintf(buf, sizeof(buf), ":%d,%d", e.x, e.y);
 			w += buf;
@@ -36,6 +41,10 @@ std::string describe(EventScript &script) {
 		out += w;
 	}
 	return out;
+}
+
+std::string describe(EventScript &script) {
+	return describe(script.events());
 }
 
 TEST(EventScript, ParsesEveryLineKind) {
@@ -58,6 +67,12 @@ TEST(EventScript, ParsesEveryLineKind) {
 		{ "f3 key 13", "1@f3:13/0 2@f3:13/0" },
 		{ "0x10 quit", "10@16" },
 		{ "# only a comment\n\n   \n\t1 quit   # trailing comment\r\n", "10@1" },
+		// Modifiers held with a key: Ctrl 1, Alt 2, Shift 4, Meta 8.
+		{ "0 key ctrl+286", "1@0:286/0+1 2@0:286/0+1" },
+		{ "0 keydown Shift+ctrl+'s' 83", "1@0:115/83+5" },
+		{ "0 key alt+meta+13", "1@0:13/0+10 2@0:13/0+10" },
+		// Text: a key for each character, capitals with Shift, words joined by one space.
+		{ "4 type aB  1", "1@4:97/97 2@4:97/97 1@4:98/66+4 2@4:98/66+4 1@4:32/32 2@4:32/32 1@4:49/49 2@4:49/49" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);
@@ -84,6 +99,12 @@ TEST(EventScript, RejectsBadLinesNamingThem) {
 		{ "1 quit now", "line 1: unexpected arguments" },
 		{ "1 custom", "line 1: expected <action>" },
 		{ "fx key 1", "line 1: bad frame number" },
+		{ "1 key ctrl+", "line 1: bad number" },
+		{ "1 key ctrl+shift", "line 1: bad number" },
+		{ "1 key super+5", "line 1: bad number" },
+		{ "1 type", "line 1: expected <text>" },
+		{ "1 dialog", "line 1: missing event" },
+		{ "1 dialog jump", "line 1: unknown event" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);
@@ -92,6 +113,33 @@ TEST(EventScript, RejectsBadLinesNamingThem) {
 		EXPECT_FALSE(s.parse(c.text, &err));
 		EXPECT_EQ(0, strncmp(err.c_str(), c.messageStart, strlen(c.messageStart))) << err.c_str();
 	}
+}
+
+// A dialog's events never reach the game: a dialog takes those due when it is open, in the order
+// written, whatever their times.
+TEST(EventScript, DialogEventsWaitForADialogInTheirOrder) {
+	EventScript s;
+	Common::String err;
+	ASSERT_TRUE(s.parse("10 key ctrl+286\n10 dialog key 274\n5 dialog type ok\n20 dialog key 13\n30 quit", &err))
+	    << err.c_str();
+	EXPECT_EQ("1@10:286/0+1 2@10:286/0+1 10@30", describe(s));
+	EXPECT_EQ("1@10:274/0 2@10:274/0 1@5:111/111 2@5:111/111 1@5:107/107 2@5:107/107 1@20:13/0 2@20:13/0",
+	          describe(s.dialogEvents()));
+	EXPECT_EQ(3u, s.pending());
+
+	ScriptEvent e;
+	EXPECT_FALSE(s.takeDueDialogEvent(9, 0, e));  // the first one written is not due yet
+	for (int i = 0; i < 6; i++) {
+		ASSERT_TRUE(s.takeDueDialogEvent(10, 0, e)) << i;
+		EXPECT_EQ(i < 2 ? 274 : i < 4 ? 'o' : 'k', e.keycode) << i;
+	}
+	EXPECT_FALSE(s.takeDueDialogEvent(19, 0, e));
+	EXPECT_TRUE(s.takeDueDialogEvent(20, 0, e));
+	EXPECT_EQ(13, e.keycode);
+	// The game's events are all still there.
+	EXPECT_EQ(3u, s.pending());
+	EXPECT_TRUE(s.takeDue(10, 0, e));
+	EXPECT_EQ(286, e.keycode);
 }
 
 TEST(EventScript, PlaybackOrder) {

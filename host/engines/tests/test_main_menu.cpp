@@ -9,6 +9,7 @@
 #include "common/events.h"
 #include "common/keymapper.h"
 #include "gui/dialogs.h"
+#include "gui/message.h"
 #include "gui/saveload.h"
 #include "metaengine.h"
 #include "testing/testing.h"
@@ -25,9 +26,18 @@ class MenuEngine : public TestRect::TestRectEngine {
 public:
 	MenuEngine() : TestRect::TestRectEngine(g_system, TestRect::testRectDescription()) {}
 	bool canLoad = true, canSave = true;
+	Common::U32String whyNot;  // the reason given when it cannot load or save
 	StringArray calls;
-	bool canLoadGameStateCurrently(Common::U32String *) override { return canLoad; }
-	bool canSaveGameStateCurrently(Common::U32String *) override { return canSave; }
+	bool canLoadGameStateCurrently(Common::U32String *msg) override {
+		if (!canLoad && msg)
+			*msg = whyNot;
+		return canLoad;
+	}
+	bool canSaveGameStateCurrently(Common::U32String *msg) override {
+		if (!canSave && msg)
+			*msg = whyNot;
+		return canSave;
+	}
 	Common::Error loadGameState(int slot) override {
 		calls.push_back(String::format("load %d", slot));
 		return TestRect::TestRectEngine::loadGameState(slot);
@@ -162,6 +172,77 @@ TEST_F(MainMenuKey, CtrlF5OpensTheMenuOverTheRunningEngine) {
 			// The slot now holds the rectangle where it was when saved.
 			MenuEngine reader;
 			ASSERT_EQ(Common::kNoError, reader.TestRect::TestRectEngine::loadGameState(1).getCode());
+			EXPECT_EQ(50, reader.position().x);
+		}
+	}
+}
+
+// Headless, an event script opens the menu with Ctrl+F5 and works it and the save chooser with
+// the keys a player would press in a window; the game sees none of those keys.
+TEST_F(MainMenuKey, AScriptWorksTheMenuAndTheChooserHeadless) {
+	const char *const kOpen = "f5 key ctrl+286\n";
+	struct Case {
+		const char *name;
+		String script;          // after the key that opens the menu
+		bool canSave;
+		const char *whyNot;     // the engine's reason when it cannot
+		StringArray calls;
+		StringArray dialogs;
+		int x;                  // where the rectangle is at the end
+		const char *message;    // the last message shown, or null for none
+		bool quit;
+	} cases[] = {
+		{ "Escape resumes", "f5 dialog key 27", true, "", {}, { "MainMenuDialog" }, 50, nullptr, false },
+		// Resume, Load, Save: the chooser starts at the first free slot (2: the autosave's 0 is
+		// kept, 1 holds a save) and takes the name typed.
+		{ "save", "f5 dialog key 274\nf5 dialog key 274\nf5 dialog key 13\nf5 dialog type Menu\nf5 dialog key 13",
+		  true, "", { "save 2 Menu" }, { "MainMenuDialog", "SaveLoadChooser" }, 50, nullptr, false },
+		{ "save, the chooser cancelled", "f5 dialog key 274\nf5 dialog key 274\nf5 dialog key 13\nf5 dialog key 27",
+		  true, "", {}, { "MainMenuDialog", "SaveLoadChooser" }, 50, nullptr, false },
+		// The load chooser starts at the first save, slot 1 here.
+		{ "load", "f5 dialog key 274\nf5 dialog key 13\nf5 dialog key 13", true, "", { "load 1" },
+		  { "MainMenuDialog", "SaveLoadChooser" }, 77, nullptr, false },
+		{ "save refused with the engine's reason",
+		  "f5 dialog key 274\nf5 dialog key 274\nf5 dialog key 13", false, "Not during the intro", {},
+		  { "MainMenuDialog", "MessageDialog" }, 50, "Not during the intro", false },
+		// With no reason the button is not offered: Down passes over it, to Options.
+		{ "save not offered", "f5 dialog key 274\nf5 dialog key 274\nf5 dialog key 13", false, "", {},
+		  { "MainMenuDialog", "ConfigDialog" }, 50, nullptr, false },
+		{ "quit", "f5 dialog key 273\nf5 dialog key 13", true, "", {}, { "MainMenuDialog" }, 50, nullptr, true },
+		// A dialog's events that fall due later wait: this menu resumes at once.
+		{ "later events wait", "f20 dialog key 27", true, "", {}, { "MainMenuDialog" }, 50, nullptr, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		reset();
+		Testing::TestHost host;
+		launchOn(host);
+		GUI::SaveLoadChooser::setScriptedChoice(-1);  // only the script's keys choose
+		{
+			MenuEngine saver;
+			saver.setPosition(77, 60);
+			ASSERT_EQ(Common::kNoError, saver.TestRect::TestRectEngine::saveGameState(1, "Before", false).getCode());
+		}
+		MenuEngine engine;
+		engine.canSave = c.canSave;
+		engine.whyNot = Common::U32String(c.whyNot);
+		engine.setPosition(50, 60);
+		const Common::U32String before("(none)");
+		GUI::MessageDialog dummy(before);
+		dummy.runModal();
+		g_gui.clearRecords();
+		Common::String err;
+		ASSERT_TRUE(host.events().parse(kOpen + c.script, &err)) << err.c_str();
+
+		EXPECT_EQ(Common::kNoError, host.runEngine(&engine, 30).getCode());
+		EXPECT_EQ(c.dialogs, g_gui.getDialogLog());
+		EXPECT_EQ(c.calls, engine.calls);
+		EXPECT_EQ(c.x, engine.position().x);
+		EXPECT_EQ(c.message ? Common::U32String(c.message) : before, GUI::MessageDialog::lastMessage());
+		EXPECT_EQ(c.quit ? 5u : 30u, engine.framesDrawn());
+		if (!c.calls.empty() && c.calls[0].hasPrefix("save")) {
+			MenuEngine reader;
+			ASSERT_EQ(Common::kNoError, reader.TestRect::TestRectEngine::loadGameState(2).getCode());
 			EXPECT_EQ(50, reader.position().x);
 		}
 	}
