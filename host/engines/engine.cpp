@@ -192,7 +192,8 @@ Common::Error Engine::loadGameStream(Common::SeekableReadStream *stream) {
 }
 
 bool Engine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (msg)
+		*msg = _("This game cannot be loaded from this menu");
 	return false;
 }
 
@@ -251,7 +252,8 @@ Common::Error Engine::saveGameStream(Common::WriteStream *stream, bool isAutosav
 }
 
 bool Engine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (msg)
+		*msg = _("This game cannot be saved from this menu");
 	return false;
 }
 

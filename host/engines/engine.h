@@ -96,7 +96,8 @@ public:
 	bool loadGameStateAtStart();
 	// Base: 11 (the engine has no loader). The stream is positioned at the payload.
 	virtual Common::Error loadGameStream(Common::SeekableReadStream *stream);
-	// Base: false. msg, when given, may receive the reason.
+	// Base: false, msg (when given) "This game cannot be loaded from this menu". An engine that
+	// cannot load now puts the reason in msg.
 	virtual bool canLoadGameStateCurrently(Common::U32String *msg = nullptr);
 	// Base: writes the host save container (engine id, description, date, time, play time,
 	// thumbnail of the current screen) followed by saveGameStream's payload into
@@ -105,7 +106,8 @@ public:
 	virtual Common::Error saveGameState(int slot, const Common::String &desc, bool isAutosave = false);
 	// Base: 12 (the engine has no saver).
 	virtual Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false);
-	// Base: false.
+	// Base: false, msg (when given) "This game cannot be saved from this menu". An engine that
+	// cannot save now puts the reason in msg.
 	virtual bool canSaveGameStateCurrently(Common::U32String *msg = nullptr);
 	// Base: canSaveGameStateCurrently().
 	virtual bool canSaveAutosaveCurrently();

@@ -188,6 +188,13 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 				pushKey(kKeyDown, (int)a[0], ascii, (uint8)keyFlags);
 			if (verb != "keydown")
 				pushKey(kKeyUp, (int)a[0], ascii, (uint8)keyFlags);
+		} else if (verb == "press" && forDialog) {
+			if (nargs != 1)
+				return fail("expected <widget>");
+			ScriptEvent e = base;
+			e.type = kPressWidget;
+			e.widget = w[first + 1];
+			addEvent(e);
 		} else if (verb == "type") {
 			if (nargs < 1)
 				return fail("expected <text>");

@@ -22,7 +22,12 @@ struct ScriptEvent {
 	int x = 0, y = 0;
 	bool hasMouse = false;
 	int customType = 0;
+	// A dialog's "press": the widget pressed (type kPressWidget).
+	Common::String widget;
 };
+
+// The type of a dialog's "press" event, which is no event of the event manager.
+const int kPressWidget = -1;
 
 // Timed input for the headless system.
 //
@@ -45,6 +50,8 @@ struct ScriptEvent {
 //                             joined by one space) pressed and let go
 //   dialog <event>            any of the events above, given to the host's dialog (the main
 //                             menu, the save chooser, a message) that is open when it falls due
+//   dialog press <widget>     the dialog's button of that name pressed, as a click on it
+//                             ("GlobalMenu.Save"); a button that is not offered is warned of
 // A key code may also be written as a single quoted character: key 'a'; and with the modifiers
 // held before it, each followed by '+': key ctrl+286 (Ctrl+F5), key shift+ctrl+'s'.
 // Modifiers: ctrl, alt, shift, meta.

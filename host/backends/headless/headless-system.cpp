@@ -7,6 +7,7 @@
 #include "common/textconsole.h"
 #include "common/timer-default.h"
 #include "gui/dialogs.h"
+#include "gui/widget.h"
 #include "audio/mixer.h"
 
 #include <chrono>
@@ -290,6 +291,15 @@ void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
 			// Laid out on the game's screen, as a window shows it.
 			dialog.reflowLayout(s->getWidth() > 0 ? s->getWidth() : 320, s->getHeight() > 0 ? s->getHeight() : 200);
 			laidOut = true;
+		}
+		if (se.type == kPressWidget) {
+			GUI::ButtonWidget *button = dynamic_cast<GUI::ButtonWidget *>(dialog.findWidget(se.widget));
+			if (button && button->isEnabled() && button->isVisible())
+				button->click();
+			else
+				warning("The script pressed %s in %s, which does not offer it", se.widget.c_str(),
+				        dialog.getName().c_str());
+			continue;
 		}
 		Common::Event event = s->toEvent(se);
 		if (event.type == Common::EVENT_QUIT || event.type == Common::EVENT_RETURN_TO_LAUNCHER) {

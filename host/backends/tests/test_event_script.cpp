@@ -105,6 +105,8 @@ TEST(EventScript, RejectsBadLinesNamingThem) {
 		{ "1 type", "line 1: expected <text>" },
 		{ "1 dialog", "line 1: missing event" },
 		{ "1 dialog jump", "line 1: unknown event" },
+		{ "1 dialog press", "line 1: expected <widget>" },
+		{ "1 press GlobalMenu.Save", "line 1: unknown event" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);

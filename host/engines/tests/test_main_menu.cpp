@@ -209,6 +209,10 @@ TEST_F(MainMenuKey, AScriptWorksTheMenuAndTheChooserHeadless) {
 		{ "save not offered", "f5 dialog key 274\nf5 dialog key 274\nf5 dialog key 13", false, "", {},
 		  { "MainMenuDialog", "ConfigDialog" }, 50, nullptr, false },
 		{ "quit", "f5 dialog key 273\nf5 dialog key 13", true, "", {}, { "MainMenuDialog" }, 50, nullptr, true },
+		// A button pressed by its name, as a click on it.
+		{ "save pressed", "f5 dialog press GlobalMenu.Save\nf5 dialog type Menu\nf5 dialog key 13", true, "",
+		  { "save 2 Menu" }, { "MainMenuDialog", "SaveLoadChooser" }, 50, nullptr, false },
+		{ "quit pressed", "f5 dialog press GlobalMenu.Quit", true, "", {}, { "MainMenuDialog" }, 50, nullptr, true },
 		// A dialog's events that fall due later wait: this menu resumes at once.
 		{ "later events wait", "f20 dialog key 27", true, "", {}, { "MainMenuDialog" }, 50, nullptr, false },
 	};

@@ -9,46 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <string>
-#include <vector>
-
-#include "common/host-module.h"
-#include "common/str.h"
-#include "testing/testing.h"
+#include "demo_run_support.h"
 
 namespace {
 
-const char *const kMediaModules[] = {"freetype", "adplug", "fluidsynth", "avcodec", "mpg123", "flac"};
-
-Common::String binary(const char *name) {
-	return Testing::programCommand(Common::String(TAVRINO_BIN_DIR) + "/" + name);
-}
-
-// Runs a shell command with its output (both streams) into the file out; its exit status, or
-// -1 when it did not exit.
-int run(const Common::String &command, const Common::String &out) {
-	const int raw = system((command + " >" + out + " 2>&1").c_str());
-	return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-// The lines of text that hold pattern.
-Common::String linesWith(const Common::String &text, const char *pattern) {
-	Common::String found, line;
-	for (uint32 i = 0; i <= text.size(); i++) {
-		if (i == text.size() || text[i] == '\n') {
-			if (line.contains(pattern))
-				found += line + "\n";
-			line.clear();
-		} else {
-			line += text[i];
-		}
-	}
-	return found;
-}
+using DemoRunSupport::binary;
+using DemoRunSupport::linesWith;
+using DemoRunSupport::run;
 
 class DemoRun : public testing::Test {
 public:
@@ -94,34 +61,17 @@ public:
 
 // One test per demo the tool lists.
 const bool registered = [] {
-	for (const char *module : kMediaModules) {
-		if (!Common::isHostModuleAvailable(module)) {
-			testing::RegisterTest("DemoRuns", "NeedTheMediaModules", nullptr, nullptr, __FILE__, __LINE__,
-			                      [module]() -> testing::Test * { return new DemoRunsNeedTheMediaModules(module); });
-			return true;
-		}
+	if (const char *module = DemoRunSupport::missingMediaModule()) {
+		testing::RegisterTest("DemoRuns", "NeedTheMediaModules", nullptr, nullptr, __FILE__, __LINE__,
+		                      [module]() -> testing::Test * { return new DemoRunsNeedTheMediaModules(module); });
+		return true;
 	}
-	std::vector<std::string> demos;
-	if (FILE *list = popen((binary("tavrino-make-demo") + " --list").c_str(), "r")) {
-		char line[256];
-		while (fgets(line, sizeof(line), list)) {
-			std::string name(line);
-			while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
-				name.pop_back();
-			if (!name.empty())
-				demos.push_back(name);
-		}
-		pclose(list);
-	}
+	const std::vector<std::string> demos = DemoRunSupport::listDemos();
 	if (demos.empty())
 		testing::RegisterTest("DemoRuns", "ListTheDemos", nullptr, nullptr, __FILE__, __LINE__,
 		                      []() -> testing::Test * { return new DemoRunsListTheDemos(); });
 	for (const std::string &demo : demos) {
-		std::string testName = demo;
-		for (char &c : testName)
-			if (c == '-')
-				c = '_';
-		testing::RegisterTest("DemoRuns", testName.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+		testing::RegisterTest("DemoRuns", DemoRunSupport::testName(demo).c_str(), nullptr, nullptr, __FILE__, __LINE__,
 		                      [demo]() -> testing::Test * { return new DemoRun(demo); });
 	}
 	return true;

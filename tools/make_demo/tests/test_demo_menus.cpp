@@ -1,0 +1,272 @@
+// The host's main menu in every demo game, worked headless as a player works it in a window: the
+// demo plays its own events up to a moment where the game can be saved, Ctrl+F5 opens the menu,
+// "Save" opens the chooser, a name is typed and Return saves into the first free slot; the demo
+// plays on with its own events (the game moves on), then Ctrl+F5, "Load", End (the last save
+// listed, the one just made) and Return in the chooser load it back. The run must end as the demo does (exit 0, no
+// warning, no error, no sanitizer report), the save must be there under its name, and the frame
+// a little after the load must show what the game showed when it was saved. Each demo is a test
+// of its own ("DemoMenus.<name>", a '-' in the name written '_'); a demo without a case here fails
+// its test, so that a new demo gets one.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "demo_run_support.h"
+
+namespace {
+
+using DemoRunSupport::binary;
+using DemoRunSupport::linesWith;
+using DemoRunSupport::run;
+
+// Where each demo is saved and loaded through the menu. Times are in milliseconds of game time
+// (or "f<N>", frames presented, for a demo whose events are counted in frames). A game that
+// cannot be saved from the menu at all says why when "Save" is pressed: its case gives that
+// reason, and the run must show it, write no save and go on to its end.
+struct MenuCase {
+	const char *demo;
+	const char *saveAt;   // a moment of play where the game can be saved
+	const char *loadAt;   // later, after the demo's own input moved the game on
+	const char *refusal;  // the reason the menu tells, for a game that cannot be saved from it
+	bool namesItsSaves;   // the game names its saves itself, not by the name typed
+};
+
+const MenuCase kCases[] = {
+	{ "quorvaine", "4500", "12000", nullptr, false },
+	{ "tovan", "3300", "5000", nullptr, false },
+	{ "tovan-v2", "6000", "9000", nullptr, false },
+	{ "tovan-planar", "5000", "7000", nullptr, false },
+	{ "selvarium", "3000", "6000", nullptr, false },
+	{ "selvarium-dialect2", "3000", "6000", nullptr, false },
+	{ "vosk", "12000", "20000", nullptr, false },
+	{ "vosk-floppy", "20000", "30000", nullptr, false },
+	{ "zub", "10000", "15000", "This game cannot be saved from this menu", false },
+	{ "zub-mac", "10000", "15000", "This game cannot be saved from this menu", false },
+	{ "quon", "10000", "15000", nullptr, false },
+	{ "quon-cdi", "10000", "15000", nullptr, false },
+	{ "mirvex", "20000", "25000", nullptr, false },
+	{ "mirvex-mac", "20000", "25000", nullptr, false },
+	{ "drav", "12000", "15000", "Use the game's File menu to save the game", false },
+	{ "vemra", "9000", "12000", "This game cannot be saved from this menu", false },
+	{ "lomvar", "20000", "24000", nullptr, true },
+	{ "zandori", "9000", "12000", nullptr, false },
+	{ "frellington", "120000", "126000", nullptr, false },
+	{ "nibra", "5000", "9000", "This game cannot be saved from this menu", false },
+	{ "tormvale", "f1500", "f1800", nullptr, false },
+	{ "veltrink", "35000", "38000", nullptr, false },
+};
+
+// Of the pixels, how many percent may differ (by more than 10%) between the moment of saving and
+// a little after the load: a pointer, a flame's frame, a fade step.
+const int kMaxDiffPercent = 2;
+
+// A moment of a script: a number of milliseconds or of frames ("f<N>").
+struct Moment {
+	bool frames = false;
+	long value = -1;
+};
+
+Moment parseMoment(const std::string &word) {
+	Moment m;
+	const bool f = !word.empty() && word[0] == 'f';
+	const std::string digits = f ? word.substr(1) : word;
+	if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+		return m;
+	m.frames = f;
+	m.value = std::stol(digits);
+	return m;
+}
+
+// The event lines of a script (comments and blank lines left out) with their moments.
+struct Line {
+	Moment at;
+	std::string text;
+};
+
+std::vector<Line> scriptLines(const Common::String &script) {
+	std::vector<Line> lines;
+	std::string text(script.c_str()), line;
+	for (size_t i = 0; i <= text.size(); i++) {
+		if (i < text.size() && text[i] != '\n') {
+			line += text[i];
+			continue;
+		}
+		const size_t hash = line.find('#');
+		if (hash != std::string::npos)
+			line.resize(hash);
+		const size_t start = line.find_first_not_of(" \t\r");
+		if (start != std::string::npos) {
+			const std::string body = line.substr(start);
+			lines.push_back({ parseMoment(body.substr(0, body.find_first_of(" \t"))), body });
+		}
+		line.clear();
+	}
+	return lines;
+}
+
+// The pixels of two frames of one size that differ by more than 10% in a colour channel, in
+// percent of the frame; 100 when the sizes differ.
+int differingPercent(const Backends::RGBFrame &a, const Backends::RGBFrame &b) {
+	if (a.width != b.width || a.height != b.height || a.width == 0)
+		return 100;
+	uint32 differ = 0;
+	for (int y = 0; y < a.height; y++) {
+		for (int x = 0; x < a.width; x++) {
+			const uint32 p = a.pixel(x, y), q = b.pixel(x, y);
+			for (int shift = 0; shift < 24; shift += 8) {
+				const int d = (int)((p >> shift) & 0xFF) - (int)((q >> shift) & 0xFF);
+				if (d > 25 || d < -25) {
+					differ++;
+					break;
+				}
+			}
+		}
+	}
+	return (int)(differ * 100 / (uint32)(a.width * a.height));
+}
+
+class DemoMenu : public testing::Test {
+public:
+	explicit DemoMenu(const MenuCase &c) : _case(c) {}
+
+	void TestBody() override {
+		Testing::TestHost host;
+		const Common::String root = host.rootDir(), game = host.gameDir(), demoEvents = root + "/demo.events",
+		                     config = root + "/demo.ini", out = root + "/out.txt";
+		ASSERT_EQ(0, run(binary("tavrino-make-demo") + " " + _case.demo + " " + game + " " + demoEvents + " " + config, out))
+		    << Testing::readTextFile(out).c_str();
+		const Moment saveAt = parseMoment(_case.saveAt), loadAt = parseMoment(_case.loadAt);
+		ASSERT_TRUE(saveAt.value >= 0 && loadAt.value > saveAt.value && saveAt.frames == loadAt.frames);
+
+		// The demo's own input before each moment (lines counted otherwise are left out).
+		std::string before, between;
+		for (const Line &l : scriptLines(Testing::readTextFile(demoEvents))) {
+			if (l.at.value < 0 || l.at.frames != saveAt.frames)
+				continue;
+			if (l.at.value < saveAt.value)
+				before += l.text + "\n";
+			else if (l.at.value < loadAt.value)
+				between += l.text + "\n";
+		}
+		const std::string s = _case.saveAt, l = _case.loadAt;
+		std::string menu = before;
+		menu += s + " key ctrl+286\n" + s + " dialog press GlobalMenu.Save\n";
+		if (!_case.refusal)
+			menu += s + " dialog type Menu save\n" + s + " dialog key 13\n";
+		menu += between;
+		if (!_case.refusal)
+			menu += l + " key ctrl+286\n" + l + " dialog press GlobalMenu.Load\n" + l + " dialog key 279\n" + l +
+			        " dialog key 13\n";
+		writeText(root + "/before.events", before);
+		writeText(root + "/menu.events", menu);
+
+		// The moment of saving, and a little after the load (the game redraws after it).
+		const long settle = saveAt.frames ? 60 : 2000;
+		const Common::String stopSaved = stopArgument(saveAt, 0), stopLoaded = stopArgument(loadAt, settle);
+		const Common::String saves = host.saveDir(), refSaves = root + "/ref-saves";
+		ASSERT_EQ(0, run("mkdir -p " + refSaves, out));
+		const Common::String common = "XDG_CONFIG_HOME=" + root + "/config XDG_DATA_HOME=" + root +
+		                              "/data ASAN_OPTIONS=detect_leaks=1 " + binary("tavrino") + " --plugin-dir " +
+		                              Testing::pluginDir() + " --path " + game + " --config " + config + " --headless";
+		const int status = run(common + " --events " + root + "/menu.events" + stopLoaded + " --screenshot " + root +
+		                           "/loaded.png --savepath " + saves,
+		                       out);
+		const Common::String text = Testing::readTextFile(out);
+		EXPECT_EQ(0, status) << text.c_str();
+		EXPECT_FALSE(text.contains("Sanitizer")) << text.c_str();
+		const Common::String trouble = linesWith(text, "Warning") + linesWith(text, "Error");
+		EXPECT_TRUE(trouble.empty()) << "the " << _case.demo << " demo, saved and loaded through the menu:\n"
+		                             << trouble.c_str();
+		const bool named = run("grep -l -a 'Menu save' " + saves + "/*", out) == 0;
+		if (_case.refusal) {
+			EXPECT_TRUE(text.contains(Common::String("Message: ") + _case.refusal)) << text.c_str();
+			EXPECT_FALSE(named);
+			return;
+		}
+		if (!_case.namesItsSaves) {
+			EXPECT_TRUE(named) << "no save named \"Menu save\" in " << saves.c_str();
+		}
+
+		// The frame shown at the moment of saving, by the same run without the menu; the menu's
+		// run wrote one save more (the demo's own input saves nothing between the two moments).
+		const int refStatus = run(common + " --events " + root + "/before.events" + stopSaved + " --screenshot " + root +
+		                              "/saved.png --savepath " + refSaves,
+		                          out);
+		ASSERT_EQ(0, refStatus) << Testing::readTextFile(out).c_str();
+		EXPECT_EQ(fileCount(refSaves) + 1, fileCount(saves));
+
+		Backends::RGBFrame savedFrame, loadedFrame;
+		ASSERT_TRUE(Testing::readRGBPng(root + "/saved.png", savedFrame));
+		ASSERT_TRUE(Testing::readRGBPng(root + "/loaded.png", loadedFrame));
+		const int percent = differingPercent(savedFrame, loadedFrame);
+		EXPECT_LE(percent, kMaxDiffPercent) << "after the load " << percent
+		                                    << "% of the pixels differ from the moment of saving";
+	}
+
+private:
+	static Common::String stopArgument(const Moment &m, long extra) {
+		return Common::String::format(m.frames ? " --frames %ld" : " --stop-at %ld", m.value + extra);
+	}
+	static int fileCount(const Common::String &folder) {
+		int n = 0;
+		if (FILE *ls = popen(("ls -A " + folder).c_str(), "r")) {
+			char line[512];
+			while (fgets(line, sizeof(line), ls))
+				n++;
+			pclose(ls);
+		}
+		return n;
+	}
+	static void writeText(const Common::String &path, const std::string &text) {
+		FILE *f = fopen(path.c_str(), "w");
+		ASSERT_NE(nullptr, f) << path.c_str();
+		fputs(text.c_str(), f);
+		fclose(f);
+	}
+
+	MenuCase _case;
+};
+
+class DemoMenuNeedsACase : public testing::Test {
+public:
+	explicit DemoMenuNeedsACase(const std::string &demo) : _demo(demo) {}
+	void TestBody() override { FAIL() << "the demo " << _demo << " has no case of where its menu saves and loads"; }
+
+private:
+	std::string _demo;
+};
+
+class DemoMenusNeedTheMediaModules : public testing::Test {
+public:
+	explicit DemoMenusNeedTheMediaModules(const char *module) : _module(module) {}
+	void TestBody() override { TAVRINO_REQUIRE_HOST_MODULE(_module); }
+
+private:
+	const char *_module;
+};
+
+const bool registered = [] {
+	if (const char *module = DemoRunSupport::missingMediaModule()) {
+		testing::RegisterTest("DemoMenus", "NeedTheMediaModules", nullptr, nullptr, __FILE__, __LINE__,
+		                      [module]() -> testing::Test * { return new DemoMenusNeedTheMediaModules(module); });
+		return true;
+	}
+	for (const std::string &demo : DemoRunSupport::listDemos()) {
+		const MenuCase *found = nullptr;
+		for (const MenuCase &c : kCases)
+			if (demo == c.demo)
+				found = &c;
+		const std::string name = DemoRunSupport::testName(demo);
+		if (found)
+			testing::RegisterTest("DemoMenus", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+			                      [found]() -> testing::Test * { return new DemoMenu(*found); });
+		else
+			testing::RegisterTest("DemoMenus", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+			                      [demo]() -> testing::Test * { return new DemoMenuNeedsACase(demo); });
+	}
+	return true;
+}();
+
+} // End of anonymous namespace
