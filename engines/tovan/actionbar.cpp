@@ -304,17 +304,13 @@ bool ActionBar::handleClickNative(const Common::Point &p) {
 		const int row = (localY - l.y) / l.spacing;
 		const int slot = saveListFirst() + row - 1;
 		if (engine->_hudToggle == 2) {
-			const Common::Error err = engine->loadGameState(slot);
-			if (err.getCode() != Common::kNoError)
-				warning("Loading slot %d failed: %s", slot, err.getDesc().c_str());
+			tellSaveOrLoadFailure(engine->loadGameState(slot));
 		} else {
 			Common::String desc = formatLabel("Spielstand %d", Common::String::format("%d", slot + 1));
 			const Common::StringArray &names = engine->_hudSaveSlotNames;
 			if (row < (int)names.size() && !names[row].empty() && !names[row].hasPrefix("---"))
 				desc = names[row];
-			const Common::Error err = engine->saveGameState(slot, desc, false);
-			if (err.getCode() != Common::kNoError)
-				warning("Saving to slot %d failed: %s", slot, err.getDesc().c_str());
+			tellSaveOrLoadFailure(engine->saveGameState(slot, desc, false));
 			refreshSaveSlotNames();
 		}
 		_view->redraw();
