@@ -368,6 +368,8 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		{ "cut among the objects", [](Payload &p) { p.resize(p.size() - 40); } },
 		{ "a sample larger than the rest", [](Payload &p) { Testing::writeLE16(p, kAnimationsAt + 2, 0xFFFF); } },
 		{ "a cursor mode that does not exist", [mouseModeAt](Payload &p) { Testing::writeLE16(p, mouseModeAt, 13878); } },
+		{ "an active actor that is no object", [](Payload &p) { Testing::writeLE16(p, kActorAt, 0); } },
+		{ "an active actor past the objects", [](Payload &p) { Testing::writeLE16(p, kActorAt, 600); } },
 		{ "a panel cursor mode of 0x8000", [](Payload &p) { Testing::writeLE16(p, kPanelCursorModeAt, 0x8000); } },
 		{ "a panel cursor mode below Talk", [](Payload &p) { Testing::writeLE16(p, kPanelCursorModeAt, 18); } },
 		{ "a panel cursor mode above Disabled", [](Payload &p) { Testing::writeLE16(p, kPanelCursorModeAt, 27); } },
