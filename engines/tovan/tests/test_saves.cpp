@@ -452,14 +452,28 @@ TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 		listed = listed || (d.getSaveSlot() == 103 && d.getDescription() == Common::U32String("[DOS] TAVRINO"));
 	EXPECT_TRUE(listed);
 
+	{
+		const Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving("SAVEGAME.8", false));
+		out->write(saved.data(), 3000);
+		out->finalize();
+	}
 	const struct {
 		int slot;
 		Common::ErrorCode load;
-	} loads[] = { { 103, Common::kNoError }, { 107, Common::kNoError }, { 105, Common::kReadingFailed } };
+		const char *named;
+	} loads[] = { { 103, Common::kNoError, nullptr },
+	              { 107, Common::kNoError, nullptr },
+	              { 105, Common::kReadingFailed, "SAVEGAME.5" },
+	              { 108, Common::kReadingFailed, "SAVEGAME.8" } };
 	for (const auto &c : loads) {
 		playElsewhere(w);
-		EXPECT_EQ(c.load, w.engine().loadGameState(c.slot).getCode()) << c.slot;
+		Testing::WarningLog quiet;
+		const Common::Error result = w.engine().loadGameState(c.slot);
+		EXPECT_EQ(c.load, result.getCode()) << c.slot;
 		EXPECT_EQ(c.load == Common::kNoError ? 1u : 2u, Scenes::instance().currentScene) << c.slot;
+		if (c.named) {
+			EXPECT_TRUE(Common::String(result.getExtra()).contains(c.named)) << result.getExtra().c_str();
+		}
 	}
 	for (int slot : { -1, 10 })
 		EXPECT_EQ(Common::kWritingFailed, w.engine().saveOriginalGameState(slot).getCode()) << slot;
