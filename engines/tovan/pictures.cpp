@@ -4,6 +4,7 @@
 #include "common/stream.h"
 #include "common/system.h"
 
+#include "tovan/resources.h"
 #include "tovan/tovan.h"
 #include "tovan/view1.h"
 
@@ -250,10 +251,8 @@ bool TovanEngine::loadMaskFromResource(byte type, uint16 objectId, Graphics::Man
 }
 
 void TovanEngine::readBackgroundAnimations(Common::SeekableReadStream &stream) {
-	// A record takes 12 bytes at least: a count beyond what the rest of the stream holds is
-	// damage, and only the records there are read.
-	const uint16 count = stream.readUint16LE();
-	const uint16 n = (uint16)MIN<int64>(count, MAX<int64>(stream.size() - stream.pos(), 0) / 12);
+	// A record takes 12 bytes at least.
+	const uint32 n = recordsInStream(stream, stream.readUint16LE(), 12);
 	_backgroundAnimations.clear();
 	_backgroundAnimationBlobs.clear();
 	_backgroundAnimations.resize(n);
