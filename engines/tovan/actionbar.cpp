@@ -5,6 +5,7 @@
 #include "common/textconsole.h"
 #include "engines/metaengine.h"
 #include "engines/savestate.h"
+#include "gui/dialogs.h"
 #include "gui/message.h"
 #include "common/system.h"
 #include "tovan/characters.h"
@@ -358,10 +359,18 @@ bool ActionBar::handleClickNative(const Common::Point &p) {
 		stepOn(step);
 		break;
 	case 30:
-	case 31:
+	case 31: {
+		// Where games cannot be saved or loaded the save page does not open; the player is
+		// told why.
+		Common::U32String why;
+		if (!(id == 30 ? engine->canSaveGameStateCurrently(&why) : engine->canLoadGameStateCurrently(&why))) {
+			GUIErrorMessage(why);
+			break;
+		}
 		engine->_hudToggle = (int16)(id == 30 ? 1 : 2);
 		refreshSaveSlotNames();
 		break;
+	}
 	case 32:
 		engine->softRestart();
 		return true;
