@@ -201,6 +201,8 @@ public:
 	// build leaves `blob` as it was; a failed load may have applied part of the state.
 	bool buildDialogueSaveStateBlob(Common::Array<byte> &blob, uint32 version);
 	bool loadDialogueSaveStateBlob(const Common::Array<byte> &blob, uint32 version);
+	// Whether the characters read the blob without error, tried on a dialogue state of its own.
+	static bool canReadDialogueSaveStateBlob(QuorvaineEngine &engine, const Common::Array<byte> &blob, uint32 version);
 
 private:
 	static bool take(bool &flag) {

@@ -21,14 +21,28 @@ bool Flow::buildDialogueSaveStateBlob(Common::Array<byte> &blob, uint32 version)
 	return true;
 }
 
-bool Flow::loadDialogueSaveStateBlob(const Common::Array<byte> &blob, uint32 version) {
+namespace {
+
+bool readDialogueSaveStateBlob(DialogueSystem &system, const Common::Array<byte> &blob, uint32 version) {
 	if (blob.empty())
 		return false;
 	Common::MemoryReadStream in(blob.data(), blob.size());
 	Common::Serializer s(&in, nullptr);
 	s.setVersion(version);
-	_dialogueSystem.syncRuntimeSaveState(s);
+	system.syncRuntimeSaveState(s);
 	return !s.err();
+}
+
+} // namespace
+
+bool Flow::loadDialogueSaveStateBlob(const Common::Array<byte> &blob, uint32 version) {
+	return readDialogueSaveStateBlob(_dialogueSystem, blob, version);
+}
+
+bool Flow::canReadDialogueSaveStateBlob(QuorvaineEngine &engine, const Common::Array<byte> &blob, uint32 version) {
+	Common::Point mouse;
+	DialogueSystem probe(engine, mouse);
+	return readDialogueSaveStateBlob(probe, blob, version);
 }
 
 } // End of namespace Quorvaine

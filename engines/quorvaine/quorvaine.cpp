@@ -106,15 +106,8 @@ Common::Error QuorvaineEngine::run() {
 	if (!_media->loadQuickTipsResources(flow.getMenuTextConfig().hasQuickTipsHeader()))
 		return warnings.explain(Common::kReadingFailed);
 
-	if (ConfMan.hasKey("save_slot")) {
-		const int slot = ConfMan.getInt("save_slot");
-		if (slot != -1) {
-			// A save that does not load is reported; the game then starts anew.
-			Common::Error e = loadGameState(slot);
-			if (e.getCode() != Common::kNoError)
-				GUIErrorMessage(e.getTranslatedDesc());
-		}
-	}
+	// A save named at start that does not load is told; the game then starts anew.
+	loadGameStateAtStart();
 
 	_flow = &flow;
 	Common::Error result = flow.run();
@@ -128,13 +121,19 @@ bool QuorvaineEngine::hasFeature(EngineFeature feature) const {
 }
 
 bool QuorvaineEngine::canLoadGameStateCurrently(Common::U32String *message) {
-	(void)message;
-	return _script != nullptr;
+	if (_script)
+		return true;
+	if (message)
+		*message = Common::U32String("The game's data is not loaded yet");
+	return false;
 }
 
 bool QuorvaineEngine::canSaveGameStateCurrently(Common::U32String *message) {
-	(void)message;
-	return _script != nullptr && _currentSaveRoomState.valid;
+	if (_script && _currentSaveRoomState.valid)
+		return true;
+	if (message)
+		*message = Common::U32String(_script ? "The game can be saved only in a room" : "The game's data is not loaded yet");
+	return false;
 }
 
 EntityManager *QuorvaineEngine::getRuntimeEntities() const {

@@ -10,6 +10,7 @@
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/save_game.h"
+#include "quorvaine/room/actor_placement.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -172,6 +173,18 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	}
 	debugC(1, kSaveDebugDiscResolution, "Quorvaine: reloaded town script after save restore disc switch %d -> %d",
 	       oldDisc, newDisc);
+	// The room must be one that can be set up, the placement one it allows, and the dialogue
+	// state one the characters can read: the room runner applies them when it enters the room.
+	RoomSetupState room;
+	if (!scratch.materializeRoomState(loaded.entranceName, loaded.roomName, room, discResources))
+		return Common::kReadingFailed;
+	if (!roomAllowsPlacement(room, loaded.x, loaded.y, loaded.z)) {
+		warning("Quorvaine: saved placement (%d,%d,%d) lies outside room '%s'", loaded.x, loaded.y, loaded.z,
+		        loaded.roomName.c_str());
+		return Common::kReadingFailed;
+	}
+	if (!Flow::canReadDialogueSaveStateBlob(*this, blob, kSaveVersion))
+		return Common::kReadingFailed;
 	if (!activateDisc(newDisc)) {
 		// The texts are replaced only once the new disc's were read, so the old disc's are
 		// still in use and only its archives need mounting again.

@@ -5,6 +5,7 @@
 #include "common/textconsole.h"
 #include "engines/metaengine.h"
 #include "engines/savestate.h"
+#include "gui/dialogs.h"
 #include "gui/message.h"
 #include "common/system.h"
 #include "tovan/characters.h"
@@ -304,17 +305,13 @@ bool ActionBar::handleClickNative(const Common::Point &p) {
 		const int row = (localY - l.y) / l.spacing;
 		const int slot = saveListFirst() + row - 1;
 		if (engine->_hudToggle == 2) {
-			const Common::Error err = engine->loadGameState(slot);
-			if (err.getCode() != Common::kNoError)
-				warning("Loading slot %d failed: %s", slot, err.getDesc().c_str());
+			tellSaveOrLoadFailure(engine->loadGameState(slot));
 		} else {
 			Common::String desc = formatLabel("Spielstand %d", Common::String::format("%d", slot + 1));
 			const Common::StringArray &names = engine->_hudSaveSlotNames;
 			if (row < (int)names.size() && !names[row].empty() && !names[row].hasPrefix("---"))
 				desc = names[row];
-			const Common::Error err = engine->saveGameState(slot, desc, false);
-			if (err.getCode() != Common::kNoError)
-				warning("Saving to slot %d failed: %s", slot, err.getDesc().c_str());
+			tellSaveOrLoadFailure(engine->saveGameState(slot, desc, false));
 			refreshSaveSlotNames();
 		}
 		_view->redraw();
@@ -362,10 +359,18 @@ bool ActionBar::handleClickNative(const Common::Point &p) {
 		stepOn(step);
 		break;
 	case 30:
-	case 31:
+	case 31: {
+		// Where games cannot be saved or loaded the save page does not open; the player is
+		// told why.
+		Common::U32String why;
+		if (!(id == 30 ? engine->canSaveGameStateCurrently(&why) : engine->canLoadGameStateCurrently(&why))) {
+			GUIErrorMessage(why);
+			break;
+		}
 		engine->_hudToggle = (int16)(id == 30 ? 1 : 2);
 		refreshSaveSlotNames();
 		break;
+	}
 	case 32:
 		engine->softRestart();
 		return true;

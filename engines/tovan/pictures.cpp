@@ -4,6 +4,7 @@
 #include "common/stream.h"
 #include "common/system.h"
 
+#include "tovan/resources.h"
 #include "tovan/tovan.h"
 #include "tovan/view1.h"
 
@@ -250,7 +251,8 @@ bool TovanEngine::loadMaskFromResource(byte type, uint16 objectId, Graphics::Man
 }
 
 void TovanEngine::readBackgroundAnimations(Common::SeekableReadStream &stream) {
-	const uint16 n = stream.readUint16LE();
+	// A record takes 12 bytes at least.
+	const uint32 n = recordsInStream(stream, stream.readUint16LE(), 12);
 	_backgroundAnimations.clear();
 	_backgroundAnimationBlobs.clear();
 	_backgroundAnimations.resize(n);

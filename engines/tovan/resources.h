@@ -12,9 +12,17 @@
 //
 // The readers are members of TovanEngine (tovan.h); this header names the shared constants.
 
+#include "common/stream.h"
 #include "common/types.h"
 
 namespace Tovan {
+
+// How many of `count` records of at least `minRecordBytes` bytes the rest of the stream can
+// hold: a count beyond that is damage, and only the records there are read.
+inline uint32 recordsInStream(const Common::SeekableReadStream &s, uint32 count, uint32 minRecordBytes) {
+	const int64 left = s.size() - s.pos();
+	return left <= 0 ? 0 : (uint32)MIN<int64>(count, left / minRecordBytes);
+}
 
 // The 12-byte magic of a generation (1 or 2).
 const char *tqzMagic(int version);

@@ -16,6 +16,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "gui/dialogs.h"
 
 #include "tovan/characters.h"
 #include "tovan/cursor.h"
@@ -26,6 +27,8 @@
 #include "tovan/view1.h"
 
 namespace Tovan {
+
+const char kNoSavesInThisEdition[] = "Games of this edition cannot be saved or loaded";
 
 Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n) {
 	Common::ScopedPtr<Common::InSaveFile> file(saves.openForLoading(Common::String::format("SAVEGAME.%d", n)));
@@ -56,6 +59,11 @@ bool g_loadTouchedGame = false;
 
 Common::Error errorCode(Common::ErrorCode code, const Common::String &detail = Common::String()) {
 	return Common::Error(code, detail);
+}
+
+// One of the cursor modes Talk to Disabled.
+bool isCursorMode(int32 mode) {
+	return mode >= Script::Talk && mode <= Script::Disabled;
 }
 
 const char *const kCutShort = "the saved game is cut short";
@@ -349,9 +357,19 @@ Common::Error TovanEngine::loadGameState(int slot) {
 		return errorCode(Common::kReadingFailed);
 	const int n = slot - kOwnSlotBase;
 	const Common::ScopedPtr<Common::InSaveFile> file = openOwnSaveFile(*saves, n);
+	const Common::String name = Common::String::format("SAVEGAME.%d", n);
 	if (!file)
-		return errorCode(Common::kReadingFailed, Common::String::format("there is no saved game SAVEGAME.%d", n));
-	return loadPayload(file.get());
+		return errorCode(Common::kReadingFailed, "there is no saved game " + name);
+	const Common::Error result = loadPayload(file.get());
+	if (result.getCode() == Common::kNoError)
+		return result;
+	// The player learns which file it was.
+	return errorCode(result.getCode(), result.getExtra().empty() ? name : name + ": " + result.getExtra());
+}
+
+void tellSaveOrLoadFailure(const Common::Error &error) {
+	if (error.getCode() != Common::kNoError)
+		GUIErrorMessage(error.getTranslatedDesc());
 }
 
 Common::Error TovanEngine::saveOriginalGameState(int slot) {
@@ -377,8 +395,10 @@ Common::Error TovanEngine::saveOriginalGameState(int slot) {
 }
 
 Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
-	if (isV2() || !View1::find())
-		return errorCode(Common::kUnknownError);
+	if (isV2())
+		return errorCode(Common::kUnknownError, kNoSavesInThisEdition);
+	if (!View1::find())
+		return errorCode(Common::kUnknownError, "the game has not started yet");
 	const int64 left = stream->size() - stream->pos();
 	// A save already in memory is read where it is; any other stream is read into memory first,
 	// in one read and into memory not cleared first, as every byte is written over. Either way
@@ -432,7 +452,7 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 
 Common::Error TovanEngine::syncGame(Common::Serializer &s) {
 	if (isV2())
-		return errorCode(Common::kUnknownError);
+		return errorCode(Common::kUnknownError, kNoSavesInThisEdition);
 	return syncGameV1(s);
 }
 
@@ -463,6 +483,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	if (loading) {
 		if (s.err() || !sceneCanBeEntered(*this, scene))
 			return errorCode(Common::kReadingFailed, Common::String::format("the saved game names scene %u, which cannot be entered", scene));
+		if (actor == 0 || actor > objects.size() || !objects[actor - 1])
+			return errorCode(Common::kReadingFailed, Common::String::format("the saved game's active actor %u is no object of the game", actor));
 		g_loadTouchedGame = true;
 		scenes.activeActorId = actor;
 		scenes.currentScene = scene;
@@ -533,6 +555,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 			view->_activeInventoryItem = objects[held - kInventoryLocationBase - 1].get();
 	}
 	sync16(s, view->_panelCursorMode);
+	if (loading && !isCursorMode(view->_panelCursorMode))
+		return errorCode(Common::kReadingFailed, "the saved game's panel cursor mode is damaged");
 	bool cursorModeSet = _cursorModeSet;
 	syncFlag8(s, cursorModeSet);
 	// The walk target is stored twice; loading keeps the second.
@@ -540,7 +564,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	uint16 mouseMode = (uint16)se._mouseMode;
 	s.syncAsUint16LE(mouseMode);
 	if (loading) {
-		if (mouseMode != 0 && (mouseMode < Script::Talk || mouseMode > Script::Disabled))
+		if (mouseMode != 0 && !isCursorMode(mouseMode))
 			return errorCode(Common::kReadingFailed, "the saved game's cursor mode is damaged");
 		setCursorMode(*this, mouseMode == 0 ? Script::Walk : (Script::MouseMode)mouseMode);
 		// The cursor change marks the mode as set; the saved mark is the one to keep.

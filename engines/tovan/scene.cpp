@@ -8,6 +8,7 @@
 #include "tovan/characters.h"
 #include "tovan/pictures.h"
 #include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/resources.h"
 #include "tovan/tovan.h"
 #include "tovan/view1.h"
 
@@ -329,7 +330,8 @@ bool TovanEngine::loadSceneGraphicsV2(uint32 s) {
 	for (uint16 &id : _sceneHotspotIds)
 		id = st.readUint16LE();
 
-	const uint16 count = st.readUint16LE();
+	// A record takes 15 bytes at least.
+	const uint32 count = recordsInStream(st, st.readUint16LE(), 15);
 	_backgroundAnimations.clear();
 	_backgroundAnimationBlobs.clear();
 	_backgroundAnimations.resize(count);

@@ -101,13 +101,18 @@ bool TovanEngine::hasFeature(EngineFeature f) const {
 }
 
 bool TovanEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return true;
+	return canSaveOrLoad(msg);
 }
 
 bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return true;
+	return canSaveOrLoad(msg);
+}
+
+bool TovanEngine::canSaveOrLoad(Common::U32String *msg) const {
+	const char *why = isV2() ? kNoSavesInThisEdition : (!View1::find() ? "The game has not started yet" : nullptr);
+	if (why && msg)
+		*msg = Common::U32String(why);
+	return why == nullptr;
 }
 
 // Saving and loading live in saves.cpp.
@@ -150,15 +155,8 @@ Common::Error TovanEngine::run() {
 }
 
 void TovanEngine::onGameViewReady() {
-	if (ConfMan.hasKey("save_slot")) {
-		const int slot = ConfMan.getInt("save_slot");
-		if (slot != -1) {
-			// A save that does not load is reported; the game then starts anew.
-			const Common::Error e = loadGameState(slot);
-			if (e.getCode() != Common::kNoError)
-				GUIErrorMessage(e.getTranslatedDesc());
-		}
-	}
+	// A save named at start that does not load is told; the game then starts anew.
+	loadGameStateAtStart();
 }
 
 bool TovanEngine::tick() {

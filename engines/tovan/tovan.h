@@ -44,6 +44,13 @@ class DumpFile;
 
 namespace Tovan {
 
+// Why the second generation's games cannot be saved or loaded.
+extern const char kNoSavesInThisEdition[];
+
+// Tells the player, on the screen, why a save or a load asked for in the game failed; nothing
+// for a success.
+void tellSaveOrLoadFailure(const Common::Error &error);
+
 class Music;
 class TovanAmigaArchive;
 namespace Script {
@@ -139,6 +146,9 @@ public:
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	// Both need the first generation's game view; the second generation's games are neither
+	// saved nor loaded. The reason goes to msg.
+	bool canSaveOrLoad(Common::U32String *msg) const;
 	void getHotspotPositions(Common::Array<Graphics::HotspotInfo> &positions) override;
 	bool hotspotDirty() const override;
 	bool shouldQuit() const override;

@@ -71,19 +71,26 @@ struct DirectoryRecord {
 };
 
 // Reads each record's string list into table; returns the greatest end position reached.
-int64 readStringLists(Common::SeekableReadStream &s, const Common::Array<DirectoryRecord> &records,
-                      Common::HashMap<uint32, TovanEngine::TranslationEntry> &table, int64 end) {
+// `budget` is what is left of the file's size for the lists to read: each byte read counts,
+// so that lists that overlap, or records that all name one list, cannot make the tables
+// grow past a small multiple of the file. False when the lists read more than that.
+bool readStringLists(Common::SeekableReadStream &s, const Common::Array<DirectoryRecord> &records,
+                     Common::HashMap<uint32, TovanEngine::TranslationEntry> &table, int64 &end, int64 &budget) {
 	for (const DirectoryRecord &r : records) {
 		TovanEngine::TranslationEntry entry;
 		// A list outside the file leaves that scene or object untranslated.
 		if ((int64)r.position <= s.size() && s.seek(r.position)) {
-			for (uint i = 0; i < r.count && !s.eos(); i++)
+			for (uint i = 0; i < r.count && !s.eos(); i++) {
 				entry.strings.push_back(normalizeTranslationString(readPackageString(s)));
+				if (s.pos() - (int64)r.position > budget)
+					return false;
+			}
+			budget -= s.pos() - (int64)r.position;
 			end = MAX<int64>(end, s.pos());
 		}
 		table[r.key] = entry;
 	}
-	return end;
+	return true;
 }
 
 void readLabels(Common::SeekableReadStream &s, uint count, Common::HashMap<Common::String, Common::String> &table) {
@@ -208,8 +215,14 @@ void TovanEngine::loadTranslation() {
 	int64 labelStart = kHeaderSize + 8 * ((int64)sceneCount + objectCount);
 	if (sceneCount || objectCount)
 		labelStart = 0;
-	labelStart = readStringLists(*s, scenes, _sceneTranslations, labelStart);
-	labelStart = readStringLists(*s, objects, _objectTranslations, labelStart);
+	int64 budget = s->size();
+	if (!readStringLists(*s, scenes, _sceneTranslations, labelStart, budget) ||
+	    !readStringLists(*s, objects, _objectTranslations, labelStart, budget)) {
+		_sceneTranslations.clear();
+		_objectTranslations.clear();
+		warning("%s is damaged: its string lists overlap; the game keeps its own texts", fileName.c_str());
+		return;
+	}
 
 	_hotspotLabelTranslations.clear();
 	_uiLabelTranslations.clear();

@@ -623,12 +623,9 @@ void View1::handleOriginalSaveLoadClick(const Common::Point &p) {
 				// did not happen.
 				if (err.getCode() == Common::kNoError)
 					_saveSlotNames[slot] = desc;
-				else
-					warning("Saving to slot %d failed: %s", slot, err.getDesc().c_str());
+				tellSaveOrLoadFailure(err);
 			} else if (!_saveSlotNames[slot].empty()) {
-				const Common::Error err = g_engine->loadGameState(slot);
-				if (err.getCode() != Common::kNoError)
-					warning("Loading slot %d failed: %s", slot, err.getDesc().c_str());
+				tellSaveOrLoadFailure(g_engine->loadGameState(slot));
 				_panelState = kPanelSaveLoad;
 				_clickedButtonIndex = 0;
 				_pendingPanelRequest = 4;

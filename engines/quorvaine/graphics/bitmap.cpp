@@ -20,7 +20,7 @@ const uint64 kMaxPixelsPerPackedByte = 64;
 bool IndexedBitmap::isValid() const {
 	if (width == 0 || height == 0)
 		return false;
-	return pixels.size() >= (uint32)(width * height);
+	return (uint64)pixels.size() >= (uint64)width * height;
 }
 
 bool decodeBitmap(const Common::Array<byte> &data, IndexedBitmap &bitmap) {

@@ -31,7 +31,7 @@ struct IndexedBitmap {
 	IndexedBitmap &operator=(IndexedBitmap &&) = default;
 	~IndexedBitmap() {}
 
-	// Both sides non-zero and at least width x height pixels held (unsigned 32-bit arithmetic).
+	// Both sides non-zero and at least width x height pixels held.
 	bool isValid() const;
 };
 

@@ -6,12 +6,40 @@
 
 namespace Quorvaine {
 
+namespace {
+
+const int32 kScreenWidth = 640;
+const int32 kScreenHeight = 480;
+
+// A position made from a placement and a frame's size and offsets, kept within 32 bits.
+int32 placedCoordinate(int64 v) {
+	return (int32)CLIP<int64>(v, INT32_MIN / 2, INT32_MAX / 2);
+}
+
+} // namespace
+
 float computeRoomDepthScale(const RoomSetupState &setup, float depth) {
 	if (setup.depthScaleSlope == 0.0f)
 		return 1.0f;
 	const float scale = 1.0f - (depth - (float)setup.fullScaleDepth) * setup.depthScaleSlope;
-	return scale < 0.0f ? 1.0f : scale;
+	if (scale < 0.0f || isnan(scale))
+		return 1.0f;
+	return scale > kMaxRoomDepthScale ? kMaxRoomDepthScale : scale;
 }
+
+bool roomAllowsPlacement(const RoomSetupState &setup, int32 x, int32 y, int32 depth) {
+	if (x < -kScreenWidth || x >= 2 * kScreenWidth || y < -kScreenHeight || y >= 2 * kScreenHeight)
+		return false;
+	const int64 depths[] = { setup.nearDepth, setup.farDepth, setup.fullScaleDepth, setup.spawnZ };
+	int64 lo = depths[0], hi = depths[0];
+	for (int64 d : depths) {
+		lo = MIN(lo, d);
+		hi = MAX(hi, d);
+	}
+	const int64 margin = MAX<int64>(hi - lo, 100);
+	return depth >= lo - margin && depth <= hi + margin;
+}
+
 
 bool applyRoomActorPlacement(const RoomSetupState &setup, Entity &actor, int x, int y, float depth,
                              const Common::String *label) {
@@ -21,11 +49,11 @@ bool applyRoomActorPlacement(const RoomSetupState &setup, Entity &actor, int x, 
 		return false;
 	const float anchorDepth = depth - floorf(MAX(actor.getZExtent(), 0.0f) * 0.5f);
 	actor.setAnchorMode(kEntityAnchorTopLeft);
-	actor.setPosition(x - ox - w / 2, y - oy - h, anchorDepth);
+	actor.setPosition(placedCoordinate((int64)x - ox - w / 2), placedCoordinate((int64)y - oy - h), anchorDepth);
 	actor.setDepthScale(computeRoomDepthScale(setup, anchorDepth));
 	if (!actor.getCurrentFrameMetrics(w, h, ox, oy))
 		return false;
-	actor.setPosition(x - ox - w / 2, y - oy - h, anchorDepth);
+	actor.setPosition(placedCoordinate((int64)x - ox - w / 2), placedCoordinate((int64)y - oy - h), anchorDepth);
 	return true;
 }
 

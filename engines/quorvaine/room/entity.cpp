@@ -8,6 +8,7 @@
 #include "graphics/screen.h"
 
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/room/actor_placement.h"
 #include "quorvaine/room/game_clock.h"
 
 namespace Quorvaine {
@@ -15,6 +16,8 @@ namespace Quorvaine {
 namespace {
 
 const float kScaleEpsilon = 0.0001f;
+// The most pixels a scaled frame has: four times a full screen on each side.
+const uint64 kMaxScaledFramePixels = 2560ull * 1920ull;
 
 // Screen limits of a precise picture overlap.
 const int kScreenWidth = 640;
@@ -187,8 +190,10 @@ void Entity::configureHotspotBounds(int width, int height) {
 // ---- depth scaling ----
 
 uint32 Entity::scaleDimension(uint32 n, float scale) {
-	const uint32 scaled = (uint32)((float)n * scale);
-	return MAX<uint32>(scaled, 1);
+	const float scaled = (float)n * scale;
+	if (!(scaled >= 1.0f))
+		return 1;
+	return scaled >= 4294967040.0f ? 0xFFFFFF00u : (uint32)scaled;
 }
 
 void Entity::setDepthScale(float scale) {
@@ -196,6 +201,7 @@ void Entity::setDepthScale(float scale) {
 		return;
 	if (scale < 0.0f || isnan(scale))
 		scale = 1.0f;
+	scale = MIN(scale, kMaxRoomDepthScale);
 	if (fabsf(_depthScale - scale) < kScaleEpsilon)
 		return;
 	if (_sourceFrames.empty()) {
@@ -218,27 +224,28 @@ void Entity::scaleCurrentFrame() {
 		return;
 	const AbmFrame &source = _sourceFrames[_currentFrame];
 	AbmFrame &target = _frames[_currentFrame];
-	if (fabsf(_depthScale - 1.0f) < kScaleEpsilon) {
+	const uint32 sw = source.bitmap.width, sh = source.bitmap.height;
+	const uint32 nw = scaleDimension(sw, _depthScale);
+	const uint32 nh = scaleDimension(sh, _depthScale);
+	// A frame that would grow past any screen keeps its size.
+	if (fabsf(_depthScale - 1.0f) < kScaleEpsilon || (uint64)nw * nh > kMaxScaledFramePixels) {
 		target = source;
 	} else {
-		const uint32 sw = source.bitmap.width, sh = source.bitmap.height;
-		const uint32 nw = scaleDimension(sw, _depthScale);
-		const uint32 nh = scaleDimension(sh, _depthScale);
 		AbmFrame scaled;
 		scaled.bitmap.width = nw;
 		scaled.bitmap.height = nh;
 		scaled.bitmap.pixels.resize(nw * nh, 0);
 		if (source.bitmap.isValid()) {
 			for (uint32 i = 0; i < nh; i++) {
-				const uint32 sy = MIN<uint32>(i * sh / nh, sh - 1);
+				const uint32 sy = (uint32)MIN<uint64>((uint64)i * sh / nh, sh - 1);
 				for (uint32 j = 0; j < nw; j++) {
-					const uint32 sx = MIN<uint32>(j * sw / nw, sw - 1);
-					scaled.bitmap.pixels[i * nw + j] = source.bitmap.pixels[sy * sw + sx];
+					const uint32 sx = (uint32)MIN<uint64>((uint64)j * sw / nw, sw - 1);
+					scaled.bitmap.pixels[i * nw + j] = source.bitmap.pixels[(size_t)sy * sw + sx];
 				}
 			}
 		}
 		scaled.offsetX = source.offsetX;
-		scaled.offsetY = (int32)((float)source.offsetY * _depthScale);
+		scaled.offsetY = (int32)CLIP<float>((float)source.offsetY * _depthScale, -1.0e9f, 1.0e9f);
 		target = scaled;
 	}
 	_frameScales[_currentFrame] = _depthScale;

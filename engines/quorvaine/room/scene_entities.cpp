@@ -3,6 +3,8 @@
 #include <math.h>
 
 #include "common/debug.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/textconsole.h"
 
 #include "quorvaine/graphics/art.h"
@@ -118,6 +120,10 @@ bool SceneEntities::loadRoomSceneResources(const RoomSetupState &setup, Resource
 	}
 
 	Common::Array<ObjectRecord> objects;
+	// The owner and object pairs queued, ignoring case: one search per object through those
+	// before it made a room with many objects quadratic.
+	typedef Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> NameSet;
+	Common::HashMap<Common::String, NameSet, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> queuedIds;
 	const Common::Array<ObjectRecord> *sources[2] = { &setup.roomObjects, &setup.activeObjects };
 	const char *const sourceNames[2] = { "room", "active" };
 	for (uint s = 0; s < 2; s++) {
@@ -126,14 +132,14 @@ bool SceneEntities::loadRoomSceneResources(const RoomSetupState &setup, Resource
 			const char *detail = "";
 			if (!o.visible) {
 				detail = "visible=0";
-			} else {
-				for (uint32 j = 0; j < objects.size() && !*detail; j++)
-					if (objects[j].owner.equalsIgnoreCase(o.owner) && objects[j].id.equalsIgnoreCase(o.id))
-						detail = "duplicate owner/object";
+			} else if (queuedIds[o.owner].contains(o.id)) {
+				detail = "duplicate owner/object";
 			}
 			const bool queued = !*detail;
-			if (queued)
+			if (queued) {
 				objects.push_back(o);
+				queuedIds[o.owner][o.id] = true;
+			}
 			const Common::String resolved = resolveSceneObjectSpritePathLocal(o);
 			const Common::Rect bounds = getSceneObjectBounds(o);
 			debugC(3, kRoomDebugScene,

@@ -2,6 +2,8 @@
 // disc change, and the diagnostic dump of the run-time state.
 
 #include "common/debug.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/textconsole.h"
 
 #include "quorvaine/resource_manager.h"
@@ -313,23 +315,88 @@ bool syncRuntimeSaveState(Script &script, Common::Serializer &s, int64 bytesAvai
 
 // ---- restores: saved records laid over the freshly reset run-time tables ----
 
-void restoreRuntimeFlags(Script &script, const Common::Array<FlagRecord> &saved) {
-	for (const FlagRecord &r : saved) {
-		if (FlagRecord *p = findNamed(script.runtimeFlags, r.name))
-			p->value = r.value;
-		else
-			script.runtimeFlags.push_back(r);
+namespace {
+
+// The records of a run-time table by a key, ignoring case; the first of equal keys is the one
+// found, and records appended are found from then on. One search per saved record through
+// the whole table made a load with many records quadratic.
+class KeyIndex {
+public:
+	int find(const Common::String &key) const {
+		const KeyMap::const_iterator it = _map.find(key);
+		return it == _map.end() ? -1 : (int)it->second;
+	}
+	void add(const Common::String &key, uint index) {
+		if (!_map.contains(key))
+			_map[key] = index;
+	}
+
+private:
+	typedef Common::HashMap<Common::String, uint, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> KeyMap;
+	KeyMap _map;
+};
+
+// Lays each saved record over the table's record of the same name, or appends it.
+template<class T, class Apply>
+void restoreNamed(Common::Array<T> &table, const Common::Array<T> &saved, Apply apply) {
+	KeyIndex index;
+	for (uint i = 0; i < table.size(); ++i)
+		index.add(table[i].name, i);
+	for (const T &r : saved) {
+		const int at = index.find(r.name);
+		if (at >= 0) {
+			apply(table[at], r);
+			continue;
+		}
+		index.add(r.name, table.size());
+		table.push_back(r);
 	}
 }
 
+// The indices of a table's records under each key, in table order.
+class KeyLists {
+public:
+	const Common::Array<uint> *find(const Common::String &key) const {
+		const ListMap::const_iterator it = _map.find(key);
+		return it == _map.end() ? nullptr : &it->second;
+	}
+	void add(const Common::String &key, uint index) { _map[key].push_back(index); }
+
+private:
+	typedef Common::HashMap<Common::String, Common::Array<uint>, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> ListMap;
+	ListMap _map;
+};
+
+} // namespace
+
+void restoreRuntimeFlags(Script &script, const Common::Array<FlagRecord> &saved) {
+	restoreNamed(script.runtimeFlags, saved, [](FlagRecord &p, const FlagRecord &r) { p.value = r.value; });
+}
+
+// An object is the first of its id owned by, or first owned by, the saved record's first
+// owner; else the first of its id.
 void restoreRuntimeObjects(Script &script, const Common::Array<ObjectRecord> &saved) {
+	Common::Array<ObjectRecord> &table = script.runtimeObjects;
+	KeyLists byId;
+	for (uint i = 0; i < table.size(); ++i)
+		if (!table[i].id.empty())
+			byId.add(table[i].id, i);
 	for (const ObjectRecord &r : saved) {
-		ObjectRecord *p = script.findRuntimeObject(r.baseOwner, r.id);
-		if (!p)
-			p = script.findRuntimeObject(Common::String(), r.id);
-		if (!p) {
-			script.runtimeObjects.push_back(r);
+		const Common::Array<uint> *list = r.id.empty() ? nullptr : byId.find(r.id);
+		if (!list) {
+			if (!r.id.empty())
+				byId.add(r.id, table.size());
+			table.push_back(r);
 			continue;
+		}
+		ObjectRecord *p = &table[(*list)[0]];
+		if (!r.baseOwner.empty()) {
+			for (uint i : *list) {
+				if (table[i].owner.equalsIgnoreCase(r.baseOwner) || table[i].baseOwner.equalsIgnoreCase(r.baseOwner)) {
+					p = &table[i];
+					break;
+				}
+			}
 		}
 		p->x = r.x;
 		p->y = r.y;
@@ -342,51 +409,53 @@ void restoreRuntimeObjects(Script &script, const Common::Array<ObjectRecord> &sa
 }
 
 void restoreRuntimeAnimations(Script &script, const Common::Array<AnimRecord> &saved) {
-	for (const AnimRecord &r : saved) {
-		AnimRecord *p = findNamed(script.runtimeAnims, r.name);
-		if (!p) {
-			script.runtimeAnims.push_back(r);
-			continue;
-		}
-		p->animating = r.animating;
-		p->shown = r.shown;
-		p->runtimeAnimating = r.runtimeAnimating;
-		p->runtimeShown = r.runtimeShown;
-		p->resumeFrame = r.resumeFrame;
-	}
+	restoreNamed(script.runtimeAnims, saved, [](AnimRecord &p, const AnimRecord &r) {
+		p.animating = r.animating;
+		p.shown = r.shown;
+		p.runtimeAnimating = r.runtimeAnimating;
+		p.runtimeShown = r.runtimeShown;
+		p.resumeFrame = r.resumeFrame;
+	});
 }
 
 void restoreRuntimeRegions(Script &script, const Common::Array<RegionRecord> &saved) {
-	for (const RegionRecord &r : saved) {
-		if (RegionRecord *p = findNamed(script.runtimeRegions, r.name))
-			p->enabled = r.enabled;
-		else
-			script.runtimeRegions.push_back(r);
-	}
+	restoreNamed(script.runtimeRegions, saved, [](RegionRecord &p, const RegionRecord &r) { p.enabled = r.enabled; });
 }
 
 void restoreRuntimeNpcs(Script &script, const Common::Array<NpcRecord> &saved) {
-	for (const NpcRecord &r : saved) {
-		NpcRecord *p = findNamed(script.runtimeNpcs, r.name);
-		if (!p) {
-			script.runtimeNpcs.push_back(r);
-			continue;
-		}
-		p->active = r.active;
-		p->visible = r.visible;
-		p->savedVisible = r.savedVisible;
-		p->spawned = r.spawned;
-		p->runtimeState = r.runtimeState;
-		p->deathOrMonsterfy = r.deathOrMonsterfy;
-		p->damageType = r.damageType;
-	}
+	restoreNamed(script.runtimeNpcs, saved, [](NpcRecord &p, const NpcRecord &r) {
+		p.active = r.active;
+		p.visible = r.visible;
+		p.savedVisible = r.savedVisible;
+		p.spawned = r.spawned;
+		p.runtimeState = r.runtimeState;
+		p.deathOrMonsterfy = r.deathOrMonsterfy;
+		p.damageType = r.damageType;
+	});
 }
 
+// A monster is the first of its name whose identity matches (Script::matchesMonsterIdentity).
 void restoreRuntimeMonsters(Script &script, const Common::Array<MonsterRecord> &saved) {
+	Common::Array<MonsterRecord> &table = script.runtimeMonsters;
+	KeyLists byName;
+	for (uint i = 0; i < table.size(); ++i)
+		byName.add(table[i].name, i);
 	for (const MonsterRecord &r : saved) {
-		MonsterRecord *p = script.findRuntimeMonster(r);
+		MonsterRecord *p = nullptr;
+		if (!r.name.empty()) {
+			if (const Common::Array<uint> *list = byName.find(r.name)) {
+				for (uint i : *list) {
+					if (Script::matchesMonsterIdentity(table[i], r)) {
+						p = &table[i];
+						break;
+					}
+				}
+			}
+		}
 		if (!p) {
-			script.runtimeMonsters.push_back(r);
+			if (!r.name.empty())
+				byName.add(r.name, table.size());
+			table.push_back(r);
 			continue;
 		}
 		p->x = r.x;
@@ -405,18 +474,13 @@ void restoreRuntimeMonsters(Script &script, const Common::Array<MonsterRecord> &
 }
 
 void restoreRuntimeTimers(Script &script, const Common::Array<TimerRecord> &saved) {
-	for (const TimerRecord &r : saved) {
-		TimerRecord *p = findNamed(script.runtimeTimers, r.name);
-		if (!p) {
-			script.runtimeTimers.push_back(r);
-			continue;
-		}
-		p->initial = r.initial;
-		p->current = r.current;
-		p->enabled = r.enabled;
-		p->loop = r.loop;
-		p->global = r.global;
-	}
+	restoreNamed(script.runtimeTimers, saved, [](TimerRecord &p, const TimerRecord &r) {
+		p.initial = r.initial;
+		p.current = r.current;
+		p.enabled = r.enabled;
+		p.loop = r.loop;
+		p.global = r.global;
+	});
 }
 
 bool reloadTownWorld(Script &script, ResourceManager &resources) {
@@ -461,6 +525,9 @@ void logRuntimeSaveState(const Script &script, const char *label) {
 	       script.runtimeRegions.size(), script.runtimeNpcs.size(), script.runtimeMonsters.size(),
 	       script.runtimeTimers.size(), script.playerHitPoints, script.playerCombatLoadout,
 	       script.playerControlPaused ? 1 : 0, script.nails, script.shells, script.bullets9, script.bullets38, script.gas);
+	// The record dumps look each record up in the town's tables: only when they are shown.
+	if (!debugChannelSet(3, kScriptDebugState))
+		return;
 	logRuntimeSaveFlags(script, label);
 	logRuntimeSaveObjects(script, label);
 	logRuntimeSaveNpcs(script, label);

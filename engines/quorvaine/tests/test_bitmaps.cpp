@@ -62,6 +62,25 @@ TEST(BmDecoder, SizesAndPixels) {
 	}
 }
 
+TEST(IndexedBitmapTest, AValidBitmapHoldsEveryPixelOfItsSize) {
+	const struct {
+		uint32 width, height, pixels;
+		bool valid;
+	} cases[] = {
+		{ 3, 2, 6, true },
+		{ 3, 2, 5, false },
+		{ 0x10000, 0x10000, 4, false },      // the product wraps to 0 in 32 bits
+		{ 0x10000, 0x10001, 0x10000, false }, // and to 0x10000
+	};
+	for (const auto &c : cases) {
+		IndexedBitmap b;
+		b.width = c.width;
+		b.height = c.height;
+		b.pixels.resize(c.pixels);
+		EXPECT_EQ(c.valid, b.isValid()) << c.width << "x" << c.height;
+	}
+}
+
 TEST(BmDecoder, FailedSizeKeepsOldPixelsAndShortHeaderTouchesNothing) {
 	IndexedBitmap bitmap;
 	ASSERT_TRUE(decodeBitmap(writeBm(2, 2, sequence(4)), bitmap));

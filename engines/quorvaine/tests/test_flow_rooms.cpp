@@ -477,6 +477,37 @@ TEST(QuorvaineFlowRooms, RunShowsTheMainMenuWhenTheRoomsReturnToIt) {
 	}
 }
 
+// A room with a great many objects, as a damaged save can give it: each is checked against
+// those queued before it for a second copy.
+TEST(QuorvaineFlowRooms, ARoomWithVeryManyObjectsQueuesEachOnce) {
+	Testing::TestHost host;
+	EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ResourceManager &resources = *engine.getResources();
+		RoomSetupState setup;
+		ASSERT_TRUE(script.resolveRoomSetupStateByRoomName("START", setup, resources));
+		const uint32 before = setup.roomObjects.size();
+		const uint32 added = 120000;
+		ObjectRecord o;
+		o.owner = "START";
+		o.visible = true;
+		for (uint32 i = 0; i < added; i++) {
+			o.id = Common::String::format("EXTRA_%u", i);
+			setup.roomObjects.push_back(o);
+		}
+		o.id = "extra_7"; // a second copy, in other letters
+		o.owner = "start";
+		setup.roomObjects.push_back(o);
+		SceneState scene;
+		ASSERT_TRUE(SceneEntities::loadRoomSceneResources(setup, resources, scene));
+		uint32 extras = 0;
+		for (const ObjectRecord &q : scene.objects)
+			extras += q.id.hasPrefixIgnoreCase("EXTRA_") ? 1 : 0;
+		EXPECT_EQ(added, extras);
+		EXPECT_LE(scene.objects.size(), before + added);
+	}));
+}
+
 TEST(QuorvaineFlowRooms, PopulationKeepsThePlayerActorFromRoomToRoom) {
 	Testing::TestHost host;
 	EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {

@@ -91,6 +91,8 @@ TEST(RoomDepth, ScaleAndStepSizes) {
 		{ 0.01f, 0, -2.0f, 90.0f, 0.1f, 1, 1.0f },  // 8 * 0.1 truncates to 0 and is raised to 1
 		{ 0.01f, 20, 1.0f, 0.0f, 1.2f, 9, 1.0f },   // nearer than full scale grows
 		{ 0.01f, 0, 1.0f, 62.5f, 0.375f, 3, 1.0f },
+		{ 0.005f, 0, 1.0f, -1000000.0f, 4.0f, 32, 1.0f }, // far off the room: held at four times
+		{ -1.0e30f, 0, 1.0f, 1.0e10f, 4.0f, 32, 1.0f },
 	};
 	for (const Case &c : cases) {
 		RoomSetupState setup = bandRoom();

@@ -17,6 +17,8 @@
 using namespace Quorvaine;
 using namespace QuorvaineFixtures;
 
+#include <math.h>
+
 namespace {
 
 class RoomEntityTest : public Testing::HostFixture {
@@ -29,6 +31,7 @@ protected:
 		for (uint32 count : counts)
 			write(numberedPath(count, 4, 4).c_str(), writeNumberedAbm(count, 4, 4));
 		write(numberedPath(1, 40, 100).c_str(), writeNumberedAbm(1, 40, 100));
+		write(numberedPath(1, 700, 600).c_str(), writeNumberedAbm(1, 700, 600));
 		const Bytes scalePixels = { 1, 2, 3, 4, 5, 6, 7, 8 }; // 4 x 2
 		write("SCALE.ABM", writeAbm({ rawAbmFrame(4, 2, scalePixels, 6, -7), rawAbmFrame(4, 2, scalePixels, 6, -7) }));
 		write("DRAW.ABM", writeAbm({ rawAbmFrame(2, 2, { 0, 4, 4, 4 }, 3, -1) }));
@@ -229,6 +232,33 @@ TEST_F(RoomEntityTest, DepthScalingResamplesOnlyTheCurrentFrame) {
 	centred.setDepthScale(0.5f);
 	EXPECT_EQ(290, centred.getScreenBaseX());
 	EXPECT_EQ(175, centred.getScreenBaseY());
+}
+
+TEST_F(RoomEntityTest, DepthScalesAndTheFramesTheyMakeAreBounded) {
+	Entity e;
+	ASSERT_TRUE(e.loadAbmResource(*_resources, "SCALE.ABM"));
+	int w = 0, h = 0, ox = 0, oy = 0;
+	const float scales[] = { 5001.0f, 1.0e30f, INFINITY };
+	for (float scale : scales) {
+		e.setDepthScale(1.0f);
+		e.setDepthScale(scale); // four times at most
+		ASSERT_TRUE(e.getCurrentFrameMetrics(w, h, ox, oy)) << scale;
+		EXPECT_EQ(16, w) << scale;
+		EXPECT_EQ(8, h) << scale;
+		EXPECT_EQ(-28, oy) << scale;
+		EXPECT_EQ(16u * 8u, e.getFrames()[0].bitmap.pixels.size()) << scale;
+	}
+	// A frame that would pass four screens' worth of pixels keeps its own size.
+	Entity big;
+	loadNumbered(big, 1, 700, 600);
+	big.setDepthScale(4.0f);
+	ASSERT_TRUE(big.getCurrentFrameMetrics(w, h, ox, oy));
+	EXPECT_EQ(700, w);
+	EXPECT_EQ(600, h);
+	big.setDepthScale(2.0f);
+	ASSERT_TRUE(big.getCurrentFrameMetrics(w, h, ox, oy));
+	EXPECT_EQ(1400, w);
+	EXPECT_EQ(1200, h);
 }
 
 TEST_F(RoomEntityTest, PointHits) {

@@ -20,6 +20,7 @@
 #include "quorvaine/script/script.h"
 
 #include <functional>
+#include <string.h>
 #include <gtest/gtest.h>
 
 using namespace QuorvaineFixtures;
@@ -240,6 +241,12 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 			{ "flag count past the end", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, good.size() / 2); } },
 			{ "cut inside the run-time state", [&](Bytes &b) { b.resize(flagCountAt + 10); } },
 			{ "unknown room", [&](Bytes &b) { b[13 + 6] = 'Z'; } },
+			{ "dialogue state overwritten with 0xFF",
+			  [&](Bytes &b) { memset(&b[blobLengthAt + 4], 0xFF, blob.size()); } },
+			{ "dialogue state cut short", [&](Bytes &b) {
+				 Testing::writeLE32(b, blobLengthAt, blob.size() / 2);
+				 b.resize(blobLengthAt + 4 + blob.size() / 2);
+			 } },
 		};
 		// Change the running game after the good save, so a load that leaked would show.
 		script.playerHitPoints = 11;
@@ -259,6 +266,66 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 		// The good payload still loads after all that.
 		EXPECT_EQ(loadPayload(engine, good), Common::kNoError);
 		EXPECT_EQ(script.playerHitPoints, 17);
+	});
+}
+
+// The room START spans depths 0 to 100 (its entrance at 50) on a 640 x 480 screen.
+TEST_F(SaveGameTest, PlacementsTheRoomCannotHoldAreRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		struct Case {
+			int32 x, y, z;
+			bool loads;
+		};
+		const Case cases[] = {
+			{ 320, 300, 50, true },        { -640, -480, -100, true },     { 1279, 959, 200, true },
+			{ 320, 300, -1000000, false }, { 320, 300, -100000, false },   { 320, 300, 201, false },
+			{ 320, 300, INT32_MIN, false }, { 1280, 300, 50, false },      { 320, INT32_MIN, 50, false },
+			{ INT32_MAX, 300, 50, false },
+		};
+		for (const Case &c : cases) {
+			engine.captureCurrentSaveRoomState("FRONT", "START", c.x, c.y, c.z, 3, 1, "");
+			const Bytes p = payloadOf(engine);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed)
+				<< c.x << "," << c.y << "," << c.z;
+			if (c.loads) {
+				EXPECT_EQ(engine.getPendingLoadedSaveRoomState().z, c.z);
+			} else {
+				EXPECT_EQ(payloadOf(engine), running) << c.z;
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.z;
+			}
+		}
+	});
+}
+
+// Far more run-time flags than the town declares: each is looked up among those before it.
+TEST_F(SaveGameTest, ASaveWithVeryManyFlagRecordsLoadsWhole) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		const uint32 declared = script.runtimeFlags.size();
+		const uint32 added = 150000;
+		for (uint32 i = 0; i < added; i++) {
+			FlagRecord f;
+			f.name = Common::String::format("EXTRA_%u", i);
+			f.value = (i % 3) == 0;
+			script.runtimeFlags.push_back(f);
+		}
+		// A second record of a name already given updates the first.
+		FlagRecord again;
+		again.name = "extra_1";
+		again.value = true;
+		script.runtimeFlags.push_back(again);
+		const Bytes p = payloadOf(engine);
+		script.resetRuntimeState();
+		ASSERT_EQ(loadPayload(engine, p), Common::kNoError);
+		ASSERT_EQ(script.runtimeFlags.size(), declared + added);
+		EXPECT_EQ(script.runtimeFlags[declared].name, "EXTRA_0");
+		EXPECT_TRUE(script.runtimeFlags[declared].value);
+		EXPECT_TRUE(script.runtimeFlags[declared + 1].value);
+		EXPECT_FALSE(script.runtimeFlags[declared + 2].value);
+		EXPECT_EQ(script.runtimeFlags.back().name, Common::String::format("EXTRA_%u", added - 1));
 	});
 }
 

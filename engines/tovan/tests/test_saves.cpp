@@ -37,6 +37,7 @@ typedef Common::Array<byte> Payload;
 
 // Offsets in the payload's fixed part.
 const uint kActorAt = 33, kSceneAt = 35, kVariablesAt = 37, kWalkTargetAt = 8249, kHeldItemAt = 8253;
+const uint kPanelCursorModeAt = 8255;
 const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
 const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
 
@@ -367,6 +368,11 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		{ "cut among the objects", [](Payload &p) { p.resize(p.size() - 40); } },
 		{ "a sample larger than the rest", [](Payload &p) { Testing::writeLE16(p, kAnimationsAt + 2, 0xFFFF); } },
 		{ "a cursor mode that does not exist", [mouseModeAt](Payload &p) { Testing::writeLE16(p, mouseModeAt, 13878); } },
+		{ "an active actor that is no object", [](Payload &p) { Testing::writeLE16(p, kActorAt, 0); } },
+		{ "an active actor past the objects", [](Payload &p) { Testing::writeLE16(p, kActorAt, 600); } },
+		{ "a panel cursor mode of 0x8000", [](Payload &p) { Testing::writeLE16(p, kPanelCursorModeAt, 0x8000); } },
+		{ "a panel cursor mode below Talk", [](Payload &p) { Testing::writeLE16(p, kPanelCursorModeAt, 18); } },
+		{ "a panel cursor mode above Disabled", [](Payload &p) { Testing::writeLE16(p, kPanelCursorModeAt, 27); } },
 		// The hero's walking animation: its header, one step, a count of one frame, then the 4 x 8
 		// frame (offsets, reserved word, width, height, 32 pixels).
 		{ "16 bytes of 0x80 over a frame count and its frame's head",
@@ -404,6 +410,22 @@ TEST(TovanSaves, SecondGenerationDataNeitherSavesNorLoads) {
 	EXPECT_EQ(Common::kUnknownError, w.engine().saveOriginalGameState(1).getCode());
 	const Common::ScopedPtr<Common::InSaveFile> f(g_system->getSavefileManager()->openForLoading("SAVEGAME.1"));
 	EXPECT_FALSE(f) << "no file was made";
+	// The host's menu does not offer what cannot be done, and says why.
+	Common::U32String whySave, whyLoad;
+	EXPECT_FALSE(w.engine().canSaveGameStateCurrently(&whySave));
+	EXPECT_FALSE(w.engine().canLoadGameStateCurrently(&whyLoad));
+	EXPECT_FALSE(whySave.empty());
+	EXPECT_FALSE(whyLoad.empty());
+	// A load that is tried anyway says why.
+	EXPECT_TRUE(Common::String(w.load(firstGeneration).getExtra()).contains("cannot be saved or loaded"));
+}
+
+TEST(TovanSaves, TheFirstGenerationOffersSavingAndLoading) {
+	SaveWorld w(saveGameWorld(1));
+	Common::U32String why;
+	EXPECT_TRUE(w.engine().canSaveGameStateCurrently(&why));
+	EXPECT_TRUE(w.engine().canLoadGameStateCurrently(&why));
+	EXPECT_TRUE(why.empty());
 }
 
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
@@ -430,14 +452,28 @@ TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 		listed = listed || (d.getSaveSlot() == 103 && d.getDescription() == Common::U32String("[DOS] TAVRINO"));
 	EXPECT_TRUE(listed);
 
+	{
+		const Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving("SAVEGAME.8", false));
+		out->write(saved.data(), 3000);
+		out->finalize();
+	}
 	const struct {
 		int slot;
 		Common::ErrorCode load;
-	} loads[] = { { 103, Common::kNoError }, { 107, Common::kNoError }, { 105, Common::kReadingFailed } };
+		const char *named;
+	} loads[] = { { 103, Common::kNoError, nullptr },
+	              { 107, Common::kNoError, nullptr },
+	              { 105, Common::kReadingFailed, "SAVEGAME.5" },
+	              { 108, Common::kReadingFailed, "SAVEGAME.8" } };
 	for (const auto &c : loads) {
 		playElsewhere(w);
-		EXPECT_EQ(c.load, w.engine().loadGameState(c.slot).getCode()) << c.slot;
+		Testing::WarningLog quiet;
+		const Common::Error result = w.engine().loadGameState(c.slot);
+		EXPECT_EQ(c.load, result.getCode()) << c.slot;
 		EXPECT_EQ(c.load == Common::kNoError ? 1u : 2u, Scenes::instance().currentScene) << c.slot;
+		if (c.named) {
+			EXPECT_TRUE(Common::String(result.getExtra()).contains(c.named)) << result.getExtra().c_str();
+		}
 	}
 	for (int slot : { -1, 10 })
 		EXPECT_EQ(Common::kWritingFailed, w.engine().saveOriginalGameState(slot).getCode()) << slot;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/memstream.h"
+
 #include "common/ptr.h"
 #include "fixtures/resource_writer.h"
 #include "testing/testing.h"
@@ -230,6 +232,24 @@ TEST(TovanScene, FirstGenerationAnimationsStampTheDistanceMap) {
 		}
 		EXPECT_EQ(e._depthMap.getPixel(14, 50), 30u) << c.what;
 	}
+}
+
+TEST(TovanScene, ABackgroundAnimationCountPastTheDataReadsOnlyTheRecordsThere) {
+	ResourceWriter w = twoScenes(1);
+	LoadedGame game(w);
+	TovanEngine &e = *game.engine;
+	// A count of 65535, then two records of 12 bytes without blobs.
+	Common::Array<byte> bytes = { 0xFF, 0xFF };
+	for (int r = 0; r < 2; r++) {
+		const byte record[] = { (byte)(5 + r), 0, 7, 0, 0, 0, 0, 0, 3, 0, 1, 2 };
+		bytes.insert_at(bytes.size(), Common::Array<byte>(record, sizeof(record)));
+	}
+	Common::MemoryReadStream stream(bytes.data(), bytes.size());
+	e.readBackgroundAnimations(stream);
+	ASSERT_EQ(2u, e._backgroundAnimations.size());
+	ASSERT_EQ(2u, e._backgroundAnimationBlobs.size());
+	EXPECT_EQ(6, e._backgroundAnimationBlobs[1].x);
+	EXPECT_EQ(3u, e._backgroundAnimationBlobs[1].param1);
 }
 
 TEST(TovanScene, TheScriptsSceneChangeFadesOrCuts) {

@@ -10,6 +10,7 @@
 #include "fixtures/script_writer.h"
 #include "fixtures/tqz2_writer.h"
 #include "fixtures/view_fixtures.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 #include "tovan/actionbar.h"
 #include "tovan/detection.h"
@@ -196,6 +197,58 @@ TEST(Translation, PackageTextsReplaceScriptStrings) {
 		const Common::String got =
 		    l.ui ? w._engine.translateUiLabel(l.label) : w._engine.translateHotspotLabel(l.label);
 		EXPECT_EQ(l.expected, got) << l.name;
+	}
+}
+
+// A package whose scene records all name one list of `strings` strings of `length` bytes.
+Common::Array<byte> sharedListPackage(uint16 records, uint16 strings, uint16 length) {
+	Common::Array<byte> out;
+	for (char c : Common::String("TQZ2"))
+		out.push_back((byte)c);
+	Testing::appendLE16(out, 1);
+	Testing::appendLE16(out, records);
+	Testing::appendLE16(out, 0);
+	Testing::appendLE16(out, 0);
+	Testing::appendLE16(out, 0);
+	const uint32 listAt = 14 + 8 * records;
+	for (uint16 r = 0; r < records; r++) {
+		Testing::appendLE16(out, r + 1);
+		Testing::appendLE16(out, strings);
+		Testing::appendLE32(out, listAt);
+	}
+	for (uint16 i = 0; i < strings; i++) {
+		Testing::appendLE16(out, length);
+		for (uint16 j = 0; j < length; j++)
+			out.push_back('a');
+	}
+	return out;
+}
+
+TEST(Translation, RecordsSharingListsLoadOnlyWhileTheyReadNoMoreThanTheFile) {
+	const struct Case {
+		const char *name;
+		uint16 records, strings, length;
+		bool loaded;
+	} cases[] = {
+		{"two records name one short list", 2, 3, 4, true},
+		{"records together read more than the file holds", 20, 65535, 0, false},
+		{"a few long lists read again", 8, 4, 1000, false},
+	};
+	for (const Case &c : cases) {
+		TranslationWorld w;
+		w.writePackage("tovan-translation-en.dat", sharedListPackage(c.records, c.strings, c.length));
+		w.load("en");
+		if (c.loaded) {
+			EXPECT_TRUE(w._warnings.empty()) << c.name;
+			for (uint16 r = 1; r <= c.records; r++) {
+				ASSERT_TRUE(w._engine._sceneTranslations.contains(r)) << c.name;
+				EXPECT_EQ(c.strings, w._engine._sceneTranslations[r].strings.size()) << c.name;
+			}
+		} else {
+			EXPECT_TRUE(w._engine._sceneTranslations.empty()) << c.name;
+			ASSERT_EQ(1u, w._warnings.size()) << c.name;
+			EXPECT_TRUE(w._warnings[0].contains("tovan-translation-en.dat")) << w._warnings[0].c_str();
+		}
 	}
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/dialogs.h"
+
 #include "common/config-manager.h"
 #include "common/system.h"
 #include "fixtures/view_fixtures.h"
@@ -286,6 +288,26 @@ TEST(ViewActionBar, NativeHudSavePageListsTheSlots) {
 	e._hudSaveSlotNames.clear();
 	v.draw();
 	EXPECT_EQ(2u, e._hudSaveSlotNames.size());
+}
+
+TEST(ViewActionBar, WithoutSavesTheSaveAndLoadButtonsTellWhy) {
+	ViewWorld w(2);
+	TovanEngine &e = w.engine();
+	e._hudPanelHeight = 300;
+	e._hudMegapicHeight = 100;
+	e._hudPage = 2;
+	e._hudButtons.push_back(hudButton(10, 10, 30, 2, 20, 21, 0)); // "save"
+	e._hudButtons.push_back(hudButton(30, 10, 31, 2, 30, 31, 0)); // "load"
+	w.addObject(1, 100, 150, TextSprite(2, 2, 3));
+	View1 &v = w.makeView();
+	for (int16 x : {10, 30}) {
+		g_gui.clearRecords();
+		v.msgMouseDown(MouseDownMessage(MouseMessage::Left, Common::Point(x, 310)));
+		v.msgMouseUp(MouseUpMessage(MouseMessage::Left, Common::Point(x, 310)));
+		EXPECT_EQ(0, e._hudToggle) << x;
+		ASSERT_EQ(1u, g_gui.getErrorLog().size()) << x;
+		EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains("cannot be saved or loaded")) << x;
+	}
 }
 
 TEST(ViewActionBar, AltSkinTranslatesVerbsAndDrawsArrows) {

@@ -8,6 +8,7 @@
 #include "common/system.h"
 #include "engines/engine.h"
 #include "fixtures/view_fixtures.h"
+#include "gui/dialogs.h"
 
 using namespace Tovan;
 using TovanTest::TextSprite;
@@ -92,6 +93,23 @@ TEST(ViewSavePanel, SaveIntoTheSecondPage) {
 			EXPECT_TRUE(v._saveSlotNames[k].empty()) << k;
 		}
 	}
+}
+
+TEST(ViewSavePanel, ALoadThatFailsIsToldNamingTheFile) {
+	ViewWorld w(1);
+	panelPictures(w);
+	View1 &v = w.makeView();
+	v.openOriginalSaveLoadPanel();
+	press(v, inside(v._saveLoadButtonRects[0])); // load mode
+	ASSERT_EQ(1u, v._saveLoadMode);
+	// The line shows a save whose file is gone.
+	v._saveSlotNames[2] = "Save 3";
+	g_gui.clearRecords();
+	const Common::Rect &r = v._saveLoadPanelRect;
+	press(v, Common::Point((int16)(r.left + 20), (int16)(r.top + 12 * 2 + 8))); // line 3
+	ASSERT_EQ(1u, g_gui.getErrorLog().size());
+	const Common::String told(g_gui.getErrorLog()[0]);
+	EXPECT_TRUE(told.contains(w.engine().getSaveStateName(2))) << told.c_str();
 }
 
 TEST(ViewSavePanel, RestartAndExitNeedTwoPresses) {
