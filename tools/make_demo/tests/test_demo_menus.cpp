@@ -36,7 +36,7 @@ struct MenuCase {
 const MenuCase kCases[] = {
 	{ "quorvaine", "4500", "12000", nullptr, false },
 	{ "tovan", "3300", "5000", nullptr, false },
-	{ "tovan-v2", "6000", "9000", nullptr, false },
+	{ "tovan-v2", "6000", "9000", "Games of this edition cannot be saved or loaded", false },
 	{ "tovan-planar", "5000", "7000", nullptr, false },
 	{ "selvarium", "3000", "6000", nullptr, false },
 	{ "selvarium-dialect2", "3000", "6000", nullptr, false },
@@ -53,7 +53,7 @@ const MenuCase kCases[] = {
 	{ "lomvar", "20000", "24000", nullptr, true },
 	{ "zandori", "9000", "12000", nullptr, false },
 	{ "frellington", "120000", "126000", nullptr, false },
-	{ "nibra", "5000", "9000", "This game cannot be saved from this menu", false },
+	{ "nibra", "5000", "9000", "This game cannot be saved", false },
 	{ "tormvale", "f1500", "f1800", nullptr, false },
 	{ "veltrink", "35000", "38000", nullptr, false },
 };
