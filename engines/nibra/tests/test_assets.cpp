@@ -125,6 +125,8 @@ TEST(NibraAssets, HeaderValues) {
 		files.object.stringCount = c.stringCount;
 		files.object.objectDataSize = c.objectDataSize;
 		files.object.variableCount = c.variables;
+		// The file holds all the code its header gives.
+		files.object.code.resize(MAX<uint32>(c.objectDataSize, 20) - 20, 0);
 		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 1, files);
 		Bytes work(kSceneWorkBufferSmall);
 		ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
