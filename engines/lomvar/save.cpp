@@ -7,6 +7,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "common/translation.h"
 #include "engines/metaengine.h"
 #include "gui/message.h"
 
@@ -84,14 +85,16 @@ Common::String formatSaveDescription(int32 dayIndex, int32 minutes) {
 	                              hour24 <= 11 ? "AM" : "PM");
 }
 
-// Not while the movie gallery runs.
+// Not while the movie gallery runs; the host's menu is told why.
 bool QEXEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (activeCinemaViewer && msg)
+		*msg = _("A saved game cannot be loaded while the movie gallery is open");
 	return !activeCinemaViewer;
 }
 
 bool QEXEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (activeCinemaViewer && msg)
+		*msg = _("The game cannot be saved while the movie gallery is open");
 	return !activeCinemaViewer;
 }
 

@@ -64,6 +64,18 @@ bool NibraEngine::hasFeature(EngineFeature f) const {
 	return f == kSupportsReturnToLauncher;
 }
 
+bool NibraEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = _("This game has no saved games to load");
+	return false;
+}
+
+bool NibraEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = _("This game cannot be saved");
+	return false;
+}
+
 Common::String NibraEngine::getGameId() const {
 	return _gameDescription->desc.gameId;
 }

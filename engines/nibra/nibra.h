@@ -76,6 +76,9 @@ public:
 
 	Common::Error run() override;
 	bool hasFeature(EngineFeature f) const override;
+	// The titles have no saved games: the host's menu is told so.
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 	Common::String getGameId() const;
 
 	// --- Start-up and scene loop ---

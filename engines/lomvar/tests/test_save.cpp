@@ -8,6 +8,7 @@
 
 #include "testing/byte_writer.h"
 #include "testing/failing_saves.h"
+#include "lomvar/cinema.h"
 #include "lomvar/save.h"
 
 using namespace Lomvar;
@@ -267,6 +268,15 @@ TEST_F(LomvarSave, HostEntries) {
 	EXPECT_TRUE(engine->canSaveGameStateCurrently());
 	EXPECT_TRUE(engine->canLoadGameStateCurrently());
 	EXPECT_FALSE(engine->canSaveAutosaveCurrently());
+	// While the movie gallery runs neither is offered, and the host's menu is told why.
+	CinemaViewer gallery(*engine);
+	engine->activeCinemaViewer = &gallery;
+	Common::U32String whyNotSave, whyNotLoad;
+	EXPECT_FALSE(engine->canSaveGameStateCurrently(&whyNotSave));
+	EXPECT_FALSE(engine->canLoadGameStateCurrently(&whyNotLoad));
+	engine->activeCinemaViewer = nullptr;
+	EXPECT_EQ(Common::String(whyNotSave), "The game cannot be saved while the movie gallery is open");
+	EXPECT_EQ(Common::String(whyNotLoad), "A saved game cannot be loaded while the movie gallery is open");
 }
 
 // A 1024-byte file with the header is a save cut short, not a bare state, also when it is read
