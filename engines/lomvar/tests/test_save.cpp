@@ -135,7 +135,11 @@ TEST_F(LomvarSave, AcceptedForms) {
 		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(6));
 		EXPECT_EQ(c.accepted ? 2u : 99u, day);
 		EXPECT_EQ(c.accepted ? 600u : 99u, clock);
-		EXPECT_EQ(c.accepted ? Common::kNoError : Common::kReadingFailed, engine->loadGameState(6).getCode());
+		const Common::Error loaded = engine->loadGameState(6);
+		EXPECT_EQ(c.accepted ? Common::kNoError : Common::kReadingFailed, loaded.getCode());
+		if (!c.accepted) {
+			EXPECT_EQ(loaded.getExtra(), engine->getSaveStateName(6) + " is damaged or not a saved game of this game");
+		}
 		EXPECT_EQ(c.accepted ? 1050u : 77u, engine->gameState[50]);
 		EXPECT_EQ(c.accepted ? kScreenModeMainScene : kScreenModeComputer, engine->getScreenMode());
 	}
@@ -222,7 +226,9 @@ TEST_F(LomvarSave, FailedSavesKeepTheOldOne) {
 	for (Saves::Fault fault : { Saves::kCannotOpen, Saves::kFailsAtFinish }) {
 		SCOPED_TRACE(fault);
 		failing->fault = fault;
-		EXPECT_EQ(Common::kWritingFailed, engine->saveGameState(4, "", false).getCode());
+		const Common::Error saved = engine->saveGameState(4, "", false);
+		EXPECT_EQ(Common::kWritingFailed, saved.getCode());
+		EXPECT_TRUE(saved.getExtra().hasPrefix(engine->getSaveStateName(4))) << saved.getExtra().c_str();
 		EXPECT_EQ(old, readSlot(4));
 	}
 
