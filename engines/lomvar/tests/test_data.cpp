@@ -219,8 +219,12 @@ TEST_F(LomvarData, PictureLargerThanTheGameShows) {
 		const char *refusal; // null: shown
 	} cases[] = {
 		{"2048 x 8", 2048, 8, nullptr},
-		{"2049 x 8", 2049, 8, "QEXEngine::loadImageFromStream(): bmp/still/16m/pstill_1.bmp is 2049 x 8 pixels, larger than the game can show (2048 a side)"},
-		{"8 x 2049", 8, 2049, "QEXEngine::loadImageFromStream(): bmp/still/16m/pstill_1.bmp is 8 x 2049 pixels, larger than the game can show (2048 a side)"},
+		{"2049 x 8", 2049, 8,
+		 "QEXEngine::loadImageFromStream(): bmp/still/16m/pstill_1.bmp is 2049 x 8 pixels, larger than the game can "
+		 "show (2048 a side)"},
+		{"8 x 2049", 8, 2049,
+		 "QEXEngine::loadImageFromStream(): bmp/still/16m/pstill_1.bmp is 8 x 2049 pixels, larger than the game can "
+		 "show (2048 a side)"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
