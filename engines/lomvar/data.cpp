@@ -36,6 +36,10 @@ const ProgramPicName kProgramBitmapPicNames[] = {
 	{ "256com.bmp", "PCOM.PIC" }
 };
 
+// The game's pictures are the 640 x 480 screen and sheets of parts cut from it; a picture with
+// a side beyond this is not one of them and is refused before it is converted.
+const int kMaxPictureSide = 2048;
+
 // The discs tried for a name, from the given one on, wrapping from 5 to 1.
 int wrappedDisc(int disc, int k) {
 	return (disc + k - 1) % kDiscCount + 1;
@@ -141,6 +145,12 @@ Graphics::Surface *QEXEngine::loadImageFromStream(Common::SeekableReadStream *st
 		decoder.reset(new Image::BitmapDecoder());
 	if (!decoder->loadStream(*owned) || !decoder->getSurface()) {
 		warning("QEXEngine::loadImageFromStream(): Could not decode %s", name.c_str());
+		return nullptr;
+	}
+	const Graphics::Surface *decoded = decoder->getSurface();
+	if (decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
+		warning("QEXEngine::loadImageFromStream(): %s is %d x %d pixels, larger than the game can show (%d a side)",
+		        name.c_str(), decoded->w, decoded->h, kMaxPictureSide);
 		return nullptr;
 	}
 	const Graphics::PixelFormat format = screenFormat();

@@ -7,6 +7,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "common/translation.h"
 #include "engines/metaengine.h"
 #include "gui/message.h"
 
@@ -84,14 +85,16 @@ Common::String formatSaveDescription(int32 dayIndex, int32 minutes) {
 	                              hour24 <= 11 ? "AM" : "PM");
 }
 
-// Not while the movie gallery runs.
+// Not while the movie gallery runs; the host's menu is told why.
 bool QEXEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (activeCinemaViewer && msg)
+		*msg = _("A saved game cannot be loaded while the movie gallery is open");
 	return !activeCinemaViewer;
 }
 
 bool QEXEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (activeCinemaViewer && msg)
+		*msg = _("The game cannot be saved while the movie gallery is open");
 	return !activeCinemaViewer;
 }
 
@@ -108,18 +111,19 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 		return Common::Error(Common::kWritingFailed);
 	// The save manager writes a temporary file and puts it in the slot's place only when the
 	// whole file was written, so a failed save leaves the slot's old save as it was.
-	Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(getSaveStateName(slot), true));
+	const Common::String name = getSaveStateName(slot);
+	Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(name, true));
 	if (!file)
-		return Common::Error(Common::kWritingFailed);
+		return Common::Error(Common::kWritingFailed, name + " cannot be created");
 	writeSaveState(*file, gameState);
 	if (file->err())
-		return Common::Error(Common::kWritingFailed);
+		return Common::Error(Common::kWritingFailed, name + " could not be written");
 	MetaEngine::appendExtendedSave(file.get(), getTotalPlayTime(),
 	                               formatSaveDescription((int32)stateDword(kStateRequiredDisc), (int32)stateDword(kStateClock)),
 	                               isAutosave);
 	file->finalize();
 	if (file->err())
-		return Common::Error(Common::kWritingFailed);
+		return Common::Error(Common::kWritingFailed, name + " could not be written");
 	return Common::Error(Common::kNoError);
 }
 
@@ -129,10 +133,13 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	Common::SaveFileManager *saves = _system->getSavefileManager();
 	if (!saves)
 		return Common::Error(Common::kReadingFailed);
-	Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(getSaveStateName(slot)));
+	const Common::String name = getSaveStateName(slot);
+	Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(name));
+	if (!file)
+		return Common::Error(Common::kReadingFailed, name + " cannot be opened");
 	// A file that is not a whole save leaves the state as it was.
-	if (!file || !readSaveState(*file, gameState))
-		return Common::Error(Common::kReadingFailed);
+	if (!readSaveState(*file, gameState))
+		return Common::Error(Common::kReadingFailed, name + " is damaged or not a saved game of this game");
 	file.reset();
 	cinemaViewer.reset();
 	resetTransientRuntimeStateAfterLoad();

@@ -277,7 +277,7 @@ byte NibraEngine::actorRunScript(uint16 h, bool &descend) {
 	uint32 steps = 0;
 	do {
 		if (++steps > kScriptStepsPerFrame)
-			error("Script at PC 0x%08X ran %u steps without stopping for the frame", start, kScriptStepsPerFrame);
+			scriptError("Script at PC 0x%08X ran %u steps without stopping for the frame", start, kScriptStepsPerFrame);
 		result = scriptStep(a, p);
 	} while (result == 0);
 	// The record stays addressable even when its script freed it.

@@ -69,6 +69,9 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_objFileOpen = 1;
 	if (_objectHeader.objectDataSize == 0)
 		return assetsRefuse("NIBRA.OBJ gives a code length of 0");
+	if (_objectHeader.objectDataSize > _objFile->fileSize)
+		return assetsRefuse("NIBRA.OBJ gives a code length of %u bytes, more than the file's %u",
+		                    _objectHeader.objectDataSize, _objFile->fileSize);
 	const uint32 blocks = ((_objectHeader.objectDataSize - 1) >> 11) + 2;
 	if (blocks >= 0xFFFF)
 		return assetsRefuse("NIBRA.OBJ gives a code length of %u bytes, more blocks of 2048 bytes than a scene can count",

@@ -100,7 +100,7 @@ int16 NibraEngine::scriptEvalExpr(uint32 &pc, uint16 actorHandle) {
 			return 0;
 		const ExprKind kind = opcode < ARRAYSIZE(kExprOpcodes) ? kExprOpcodes[opcode].kind : kExprUndefined;
 		if (kind == kExprUndefined || (kind == kExprNewest && _engineVersion != 3))
-			error("Unknown expression opcode 0x%02X at script PC 0x%08X", opcode, at);
+			scriptError("Unknown expression opcode 0x%02X at script PC 0x%08X", opcode, at);
 		switch (kind) {
 		case kExprPushWord:
 			exprPush((int16)scriptReadWord(pc));
@@ -191,7 +191,7 @@ int NibraEngine::opStringSet(Actor *actor, uint32 &pc) {
 int NibraEngine::opStringSetIndexed(Actor *actor, uint32 &pc) {
 	(void)actor;
 	if (_stringTable.size() <= 1)
-		error("Script opcode 0x77 requires string table entry 1");
+		scriptError("Script opcode 0x77 requires string table entry 1");
 	const uint16 entry = (uint16)(scriptReadWord(pc) + _stringTable[1]);
 	pc += 2;
 	return stringStore(entry, pc);
@@ -200,7 +200,7 @@ int NibraEngine::opStringSetIndexed(Actor *actor, uint32 &pc) {
 int NibraEngine::stringStore(uint16 entry, uint32 &pc) {
 	const int16 value = scriptEvalExpr(pc, _currentActor);
 	if (entry >= _stringTable.size())
-		error("Script opcode 0x%02X references invalid string table entry %u", _opcode, entry);
+		scriptError("Script opcode 0x%02X references invalid string table entry %u", _opcode, entry);
 	_stringTable[entry] = (uint16)value;
 	return 0;
 }

@@ -64,6 +64,18 @@ bool NibraEngine::hasFeature(EngineFeature f) const {
 	return f == kSupportsReturnToLauncher;
 }
 
+bool NibraEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = _("This game has no saved games to load");
+	return false;
+}
+
+bool NibraEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = _("This game cannot be saved");
+	return false;
+}
+
 Common::String NibraEngine::getGameId() const {
 	return _gameDescription->desc.gameId;
 }
@@ -109,10 +121,9 @@ Common::Error NibraEngine::gameInit() {
 	if (_multiLanguage && (ConfMan.getBool("force_language_setup") || !ConfMan.getBool("nibra_language_chosen"))) {
 		if (!iniSelectGameDataPath(kProgramLanguageSetup))
 			return gameEnd(Common::kNoGameDataFoundError);
-		// A title may come without its setup scene: the choice then stays as it is.
+		// A title may come without its setup scene, and one that cannot be loaded is passed over
+		// (its refusal was told): the choice then stays as it is.
 		const uint16 r = sceneIsThere() ? sceneRun(_nextProgram, true, false) : 0;
-		if (_sceneError.getCode() != Common::kNoError)
-			return gameEnd(_sceneError);
 		if (r != 0) {
 			_nextProgram = r;
 			rememberedLanguage = r;
@@ -123,9 +134,8 @@ Common::Error NibraEngine::gameInit() {
 	}
 
 	if (!_introPath.empty() && !ConfMan.getBool("skip_intro") && iniSelectGameDataPath(kProgramIntro) && sceneIsThere()) {
+		// An intro that cannot be loaded is passed over like a missing one (its refusal was told).
 		sceneRun(_nextProgram, false, true);
-		if (_sceneError.getCode() != Common::kNoError)
-			return gameEnd(_sceneError);
 		if (shouldQuit())
 			return gameEnd(Common::kNoError);
 	}
@@ -200,7 +210,8 @@ uint16 NibraEngine::sceneRun(uint16 programIndex, bool languageSwitch, bool intr
 	_sceneError = Common::Error();
 	bool loaded;
 	{
-		// A scene that cannot be loaded ends the game with the reason its files were refused.
+		// The reason a scene's files were refused: a main scene that cannot be loaded ends the
+		// game with it.
 		Common::WarningRecorder refusal;
 		loaded = assetsLoad(0x4000, _sceneWorkBuffer.data());
 		if (!loaded)

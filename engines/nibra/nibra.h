@@ -76,6 +76,9 @@ public:
 
 	Common::Error run() override;
 	bool hasFeature(EngineFeature f) const override;
+	// The titles have no saved games: the host's menu is told so.
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 	Common::String getGameId() const;
 
 	// --- Start-up and scene loop ---
@@ -899,6 +902,8 @@ private:
 	bool readPictureCount(uint16 &count);
 	// Tells why the scene's files were refused (the file and what in it) and gives false.
 	bool assetsRefuse(const char *format, ...) GCC_PRINTF(2, 3);
+	// Stops the engine for a fault of the scene's script, naming the object file it comes from.
+	NORETURN_PRE void scriptError(const char *format, ...) GCC_PRINTF(2, 3) NORETURN_POST;
 	bool inputQueuePushWord(uint16 word);
 
 	// Title

@@ -22,7 +22,7 @@ Actor *NibraEngine::scriptActor(uint32 at) {
 
 Actor *NibraEngine::requireActor(Actor *a) {
 	if (!a)
-		error("Script opcode 0x%02X resolved an invalid actor", _opcode);
+		scriptError("Script opcode 0x%02X resolved an invalid actor", _opcode);
 	return a;
 }
 
@@ -38,7 +38,7 @@ int16 NibraEngine::randomScale(int16 c) {
 void NibraEngine::referencePosition(uint16 reference, int16 &x, int16 &y) {
 	Actor *ref = actorResolve(reference, _currentActor);
 	if (!ref)
-		error("Script opcode 0x%02X resolved an invalid reference actor", _opcode);
+		scriptError("Script opcode 0x%02X resolved an invalid reference actor", _opcode);
 	x = (int16)(ref->x >> 12);
 	y = (int16)(ref->y >> 12);
 }
@@ -259,7 +259,7 @@ int NibraEngine::opMouseActor(Actor *actor, uint32 &pc) {
 	else if (operation == 2)
 		mouseSetActor(nullptr);
 	else
-		error("Unknown script opcode 0x35 subopcode 0x%02X at script PC 0x%08X", operation, _opcodeAddress);
+		scriptError("Unknown script opcode 0x35 subopcode 0x%02X at script PC 0x%08X", operation, _opcodeAddress);
 	return 0;
 }
 
@@ -277,7 +277,7 @@ int NibraEngine::opMove(Actor *actor, uint32 &pc) {
 	requireActor(a);
 	const bool bySpeed = _opcode == 0x51 || _opcode == 0x52 || (_opcode == 0x71 && amount < 0);
 	if ((_opcode == 0x51 || _opcode == 0x52) && amount == 0)
-		error("Script opcode 0x%02X has a zero movement duration", _opcode);
+		scriptError("Script opcode 0x%02X has a zero movement duration", _opcode);
 	const bool absolute = _opcode == 0x52 || _opcode == 0x71;
 	if ((absolute && x == kReferenceAbsolute) || (!absolute && x == kReferenceRelative))
 		referencePosition((uint16)y, x, y);

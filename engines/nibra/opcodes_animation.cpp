@@ -50,7 +50,7 @@ int NibraEngine::opAnimationFrame(Actor *actor, uint32 &pc) {
 			animFrameInvalidateActorRect();
 		break;
 	default:
-		error("Unknown script opcode 0x30 subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
+		scriptError("Unknown script opcode 0x30 subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
 	}
 	return 0;
 }
@@ -78,7 +78,7 @@ int NibraEngine::opMediaMode(Actor *actor, uint32 &pc) {
 			setMediaMode(1);
 		break;
 	default:
-		error("Unknown script opcode 0x36 subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
+		scriptError("Unknown script opcode 0x36 subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
 	}
 	return 0;
 }
@@ -89,7 +89,7 @@ int NibraEngine::opSettings(Actor *actor, uint32 &pc) {
 	const byte operation = scriptReadByte(pc);
 	pc += 1;
 	if (operation == 0 || operation > 8)
-		error("Unknown script opcode 0x46 subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
+		scriptError("Unknown script opcode 0x46 subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
 	if (operation == 6)
 		return 0;
 	const uint16 value = operation == 3 ? scriptReadWord(pc) : (uint16)scriptReadStringIndex(pc);

@@ -56,7 +56,7 @@ int NibraEngine::opCallIf(Actor *actor, uint32 &pc) {
 	const uint32 target = scriptReadDword(pc + 3);
 	if (key == 0 || (byte)keyBitTest(key) == expected) {
 		if (!actorSetPc(actor, pc + 7))
-			error("Return-address pool exhausted at script PC 0x%08X", _opcodeAddress);
+			scriptError("Return-address pool exhausted at script PC 0x%08X", _opcodeAddress);
 		pc = target;
 	} else {
 		pc += 7;
@@ -92,7 +92,7 @@ int NibraEngine::opRandomBranch(Actor *actor, uint32 &pc) {
 			break;
 	}
 	if (length != 0 && !actorSetPc(actor, _opcodeAddress + length))
-		error("Return-address pool exhausted at script PC 0x%08X", _opcodeAddress);
+		scriptError("Return-address pool exhausted at script PC 0x%08X", _opcodeAddress);
 	pc = target;
 	return 0;
 }
@@ -296,7 +296,7 @@ int NibraEngine::opKeyBitQuery(Actor *actor, uint32 &pc) {
 	bool result = false;
 	if (_engineVersion != 3) {
 		if (query != 1)
-			error("Unknown script opcode 0x75 subopcode 0x%02X at script PC 0x%08X", query, _opcodeAddress);
+			scriptError("Unknown script opcode 0x75 subopcode 0x%02X at script PC 0x%08X", query, _opcodeAddress);
 		const uint16 parameter = scriptReadWord(pc);
 		pc += 2;
 		keyBitPut(key, sceneGetHandle(parameter) != 0);
@@ -338,7 +338,7 @@ int NibraEngine::opKeyBitQuery(Actor *actor, uint32 &pc) {
 		}
 		break;
 	default:
-		error("Unknown script opcode 0x75 subopcode 0x%02X at script PC 0x%08X", query, _opcodeAddress);
+		scriptError("Unknown script opcode 0x75 subopcode 0x%02X at script PC 0x%08X", query, _opcodeAddress);
 	}
 	keyBitPut(key, result);
 	return 0;

@@ -130,7 +130,7 @@ int NibraEngine::opConfiguration(Actor *actor, uint32 &pc) {
 		break;
 	}
 	default:
-		error("Unknown script opcode 0x34 subopcode 0x%02X near script PC 0x%08X", operation, pc);
+		scriptError("Unknown script opcode 0x34 subopcode 0x%02X near script PC 0x%08X", operation, pc);
 	}
 	return 0;
 }

@@ -91,7 +91,7 @@ int NibraEngine::opSongChannel(Actor *actor, uint32 &pc) {
 			_midiDriver->musicSetLoop(operation == 7 ? 1 : 0, channel);
 		break;
 	default:
-		error("Unknown script opcode 0x1D subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
+		scriptError("Unknown script opcode 0x1D subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
 	}
 	return 0;
 }

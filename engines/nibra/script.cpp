@@ -4,6 +4,8 @@
 
 #include "common/textconsole.h"
 
+#include <stdarg.h>
+
 #include "nibra/nibra.h"
 
 namespace Nibra {
@@ -150,10 +152,10 @@ int NibraEngine::scriptStep(Actor *actor, uint32 &pc) {
 	const byte opcode = scriptReadByte(pc);
 	pc++;
 	if (_scriptFault)
-		error("Script fault while fetching opcode at script PC 0x%08X", p);
+		scriptError("Script fault while fetching opcode at script PC 0x%08X", p);
 	const int result = scriptDispatch(actor, opcode, pc);
 	if (_scriptFault)
-		error("Script fault while executing opcode 0x%02X at script PC 0x%08X", opcode, p);
+		scriptError("Script fault while executing opcode 0x%02X at script PC 0x%08X", opcode, p);
 	return result;
 }
 
@@ -165,10 +167,18 @@ int NibraEngine::scriptDispatch(Actor *actor, byte opcode, uint32 &pc) {
 	return (this->*kOpcodes[opcode])(actor, pc);
 }
 
+void NibraEngine::scriptError(const char *format, ...) {
+	va_list va;
+	va_start(va, format);
+	const Common::String what = Common::String::vformat(format, va);
+	va_end(va);
+	error("%s in NIBRA.OBJ", what.c_str());
+}
+
 int NibraEngine::opUnknown(Actor *actor, uint32 &pc) {
 	(void)actor;
 	(void)pc;
-	error("Unknown script opcode 0x%02X at script PC 0x%08X", _opcode, _opcodeAddress);
+	scriptError("Unknown script opcode 0x%02X at script PC 0x%08X", _opcode, _opcodeAddress);
 	return 1;
 }
 

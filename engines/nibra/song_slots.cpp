@@ -217,7 +217,7 @@ int NibraEngine::opSongSlots(Actor *actor, uint32 &pc) {
 		}
 		break;
 	default:
-		error("Unknown script opcode 0x2D subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
+		scriptError("Unknown script opcode 0x2D subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
 	}
 	return 0;
 }

@@ -157,7 +157,9 @@ bool BitmapDecoder::loadStream(Common::SeekableReadStream &stream) {
 	const byte *data = f + dataOffset;
 	uint32 dataSize = size - dataOffset;
 	if (rle) {
-		if ((uint64)w * h > (uint64)dataSize * 4096)
+		// A two-byte code sets at most 255 pixels: a picture larger than its codes can cover is
+		// refused before its surface is made.
+		if ((uint64)w * h > (uint64)dataSize * 128)
 			return fail("run-length data too short for the picture size");
 		_surface.create((int16)w, (int16)h, Graphics::PixelFormat::createFormatCLUT8());
 		return decodeRLE(data, dataSize, bits, topDown);
@@ -211,8 +213,10 @@ bool BitmapDecoder::decodeRLE(const byte *data, uint32 size, int bits, bool topD
 	int w = _surface.w, h = _surface.h;
 	int x = 0, line = 0; // line counts in file order (bottom-up unless topDown)
 	uint32 pos = 0;
+	// Pixels past the end of a line are dropped: the column stops at the width (the loops
+	// below call put only while x < w).
 	auto put = [&](byte v) {
-		if (x < w && line < h)
+		if (line < h)
 			*(byte *)_surface.getBasePtr(x, topDown ? line : h - 1 - line) = v;
 		x++;
 	};
@@ -222,7 +226,7 @@ bool BitmapDecoder::decodeRLE(const byte *data, uint32 size, int bits, bool topD
 		byte count = data[pos], value = data[pos + 1];
 		pos += 2;
 		if (count) {
-			for (int i = 0; i < count; i++)
+			for (int i = 0; i < count && x < w; i++)
 				put(bits == 8 ? value : (byte)((i & 1) ? value & 0x0F : value >> 4));
 			continue;
 		}
@@ -234,14 +238,14 @@ bool BitmapDecoder::decodeRLE(const byte *data, uint32 size, int bits, bool topD
 		} else if (value == 2) { // delta
 			if (pos + 2 > size)
 				return fail("run-length data truncated (no end-of-picture code)");
-			x += data[pos];
+			x = MIN(x + data[pos], w);
 			line += data[pos + 1];
 			pos += 2;
 		} else { // literal pixels, padded to a 16-bit boundary
 			uint32 bytes = bits == 8 ? value : (value + 1u) / 2;
 			if (pos + bytes > size)
 				return fail("run-length data truncated (no end-of-picture code)");
-			for (int i = 0; i < value; i++)
+			for (int i = 0; i < value && x < w; i++)
 				put(bits == 8 ? data[pos + i] : (byte)((i & 1) ? data[pos + i / 2] & 0x0F : data[pos + i / 2] >> 4));
 			pos += (bytes + 1) & ~1u;
 		}

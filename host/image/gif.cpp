@@ -116,6 +116,50 @@ const char *decodeLZW(const byte *data, uint32 size, int minCodeSize, byte *out,
 	return nullptr;
 }
 
+// The most pixels `size` bytes of codes can give. A code is at least minCodeSize + 1 bits; after
+// a clear code the first code gives one pixel and each later one at most one more than the
+// longest string so far, up to the longest string the table can hold.
+uint64 maxLZWPixels(uint32 size, int minCodeSize) {
+	const uint64 codes = (uint64)size * 8 / (minCodeSize + 1);
+	const uint64 longest = (uint64)kMaxCodes - ((1u << minCodeSize) + 2) + 1;
+	if (codes <= longest)
+		return codes * (codes + 1) / 2;
+	return longest * (longest + 1) / 2 + (codes - longest) * longest;
+}
+
+// Moves the rows of an interlaced picture, stored in the order of the four passes, to their
+// places: each cycle of the permutation is followed with two spare rows.
+void deinterlace(Graphics::Surface &s) {
+	static const int passStart[4] = {0, 4, 2, 1};
+	static const int passStep[4] = {8, 8, 4, 2};
+	const uint32 h = (uint32)s.h, w = (uint32)s.w;
+	Common::Array<uint32> place; // stored row r belongs at row place[r]
+	place.reserve(h);
+	for (int pass = 0; pass < 4; pass++)
+		for (uint32 y = (uint32)passStart[pass]; y < h; y += (uint32)passStep[pass])
+			place.push_back(y);
+	Common::Array<byte> moved;
+	moved.resize(h, 0);
+	Common::Array<byte> carry, spare;
+	carry.resize(w);
+	spare.resize(w);
+	for (uint32 start = 0; start < h; start++) {
+		if (moved[start] || place[start] == start)
+			continue;
+		memcpy(carry.data(), s.getBasePtr(0, (int)start), w);
+		uint32 r = start;
+		do {
+			const uint32 to = place[r];
+			byte *row = (byte *)s.getBasePtr(0, (int)to);
+			memcpy(spare.data(), row, w);
+			memcpy(row, carry.data(), w);
+			carry.swap(spare);
+			moved[to] = 1;
+			r = to;
+		} while (r != start);
+	}
+}
+
 } // End of anonymous namespace
 
 GIFDecoder::GIFDecoder() : PictureDecoder("GIF") {
@@ -195,31 +239,16 @@ bool GIFDecoder::loadStream(Common::SeekableReadStream &stream) {
 	Common::Array<byte> data;
 	if (!readSubBlocks(f, size, pos, &data))
 		return fail("image data truncated");
-	// A code of at most 12 bits never expands to more than 4096 pixels.
-	uint64 pixels = (uint64)w * h;
-	if (pixels > ((uint64)data.size() * 8 / (minCodeSize + 1)) * kMaxCodes)
+	if ((uint64)w * h > maxLZWPixels(data.size(), minCodeSize))
 		return fail("image data truncated");
 
+	// Rows in order and without padding: decoded straight into the picture; interlaced rows
+	// are put in their places afterwards, one row at a time.
 	_surface.create((int16)w, (int16)h, Graphics::PixelFormat::createFormatCLUT8());
-	// Rows in order and without padding: decoded straight into the picture.
-	const bool direct = !interlaced && _surface.pitch == (int)w;
-	Common::Array<byte> linear;
-	if (!direct)
-		linear.resize((uint32)pixels);
-	byte *target = direct ? (byte *)_surface.getPixels() : linear.data();
-	if (const char *problem = decodeLZW(data.data(), data.size(), minCodeSize, target, (uint32)pixels))
+	if (const char *problem = decodeLZW(data.data(), data.size(), minCodeSize, (byte *)_surface.getPixels(), (uint32)w * h))
 		return fail(problem);
-	if (!interlaced) {
-		for (int y = 0; !direct && y < h; y++)
-			memcpy(_surface.getBasePtr(0, y), &linear[(uint32)y * w], w);
-	} else {
-		static const int passStart[4] = {0, 4, 2, 1};
-		static const int passStep[4] = {8, 8, 4, 2};
-		uint32 row = 0;
-		for (int pass = 0; pass < 4; pass++)
-			for (int y = passStart[pass]; y < h; y += passStep[pass])
-				memcpy(_surface.getBasePtr(0, y), &linear[row++ * (uint32)w], w);
-	}
+	if (interlaced)
+		deinterlace(_surface);
 	if (table) {
 		memcpy(_palette, table, tableCount * 3);
 		_paletteCount = (uint16)tableCount;

@@ -69,24 +69,34 @@ struct Rect16 {
 	int height() const { return bottom - top; }
 };
 
-// One decoded pixel block: its pixels (8-bit or RGBA32), colour table, the part of them that
-// the picture shows and where that part goes.
+// How a block's rows are stored and read into pixels.
+enum RowLayout { kIndexed, kWords, kPlanes, kXRGB, kRGB };
+
+// One pixel block: where its rows lie in the file and how they are stored, its colour table,
+// the part of it that the picture shows and where that part goes. Its pixels are read from the
+// file straight into the picture once all blocks are known.
 struct Block {
-	Graphics::Surface pixels;
+	bool direct = false;
 	byte palette[256 * 3];
 	uint16 paletteCount = 0;
+	int width = 0;          // pixels of a row
+	uint32 rowBytes = 0;    // stored row size before packing
+	uint32 rowLen = 0;      // row size once unpacked
+	uint32 pixelSize = 1, cmpCount = 1, unit = 1;
+	bool packed = false;
+	RowLayout layout = kIndexed;
+	uint32 dataPos = 0;     // the first row in the file
 	int srcX = 0, srcY = 0, w = 0, h = 0;
 	int dstX = 0, dstY = 0;
 
 	Block() { memset(palette, 0, sizeof(palette)); }
-	~Block() { pixels.free(); }
-	bool direct() const { return !pixels.format.isCLUT8(); }
 };
 
 // Unpacks PackBits data (flag byte n: n + 1 literal units, or 1 - n repeats of one unit; -128
 // does nothing) into len bytes. Units are bytes or, for 16-bit pixels, words. Output beyond len
-// is dropped and output missing at the end stays 0. False when a unit reaches past the data.
-bool unpackBits(const byte *src, uint32 size, byte *dst, uint32 len, uint32 unit) {
+// is dropped and output missing at the end stays 0; with no dst only the bytes it would give
+// are counted. False when a unit reaches past the data; produced receives the bytes given.
+bool unpackBits(const byte *src, uint32 size, byte *dst, uint32 len, uint32 unit, uint32 &produced) {
 	uint32 s = 0, d = 0;
 	while (s < size && d < len) {
 		int8 n = (int8)src[s++];
@@ -97,19 +107,70 @@ bool unpackBits(const byte *src, uint32 size, byte *dst, uint32 len, uint32 unit
 			if (count > size - s)
 				return false;
 			uint32 c = MIN(count, len - d);
-			memcpy(dst + d, src + s, c);
+			if (dst)
+				memcpy(dst + d, src + s, c);
 			s += count;
 			d += c;
 		} else {
 			if (unit > size - s)
 				return false;
-			for (int i = 0; i < 1 - n && d < len; i++)
-				for (uint32 k = 0; k < unit && d < len; k++)
-					dst[d++] = src[s + k];
+			const uint32 c = MIN<uint32>((uint32)(1 - n) * unit, len - d);
+			for (uint32 i = 0; dst && i < c; i++)
+				dst[d + i] = src[s + i % unit];
+			d += c;
 			s += unit;
 		}
 	}
+	produced = d;
 	return true;
+}
+
+// Reads one stored row of the block at r into row (rowLen bytes); null or the reason it failed.
+const char *readRow(Reader &r, const Block &b, byte *row) {
+	if (!b.packed) {
+		const byte *data = r.take(b.rowLen);
+		if (!data)
+			return "pixel data truncated";
+		memcpy(row, data, b.rowLen);
+		return nullptr;
+	}
+	const uint32 count = b.rowBytes > 250 ? r.u16() : r.u8();
+	const byte *data = r.take(count);
+	if (!data)
+		return "pixel data truncated";
+	memset(row, 0, b.rowLen);
+	uint32 produced;
+	return unpackBits(data, count, row, b.rowLen, b.unit, produced) ? nullptr : "bad packed row";
+}
+
+// Pixel x of an unpacked row: a palette index, or an RGBA32 colour for direct pixels.
+uint32 pixelOf(const Block &b, const byte *l, int x, const Graphics::PixelFormat &f) {
+	switch (b.layout) {
+	case kIndexed: {
+		const uint32 bit = (uint32)x * b.pixelSize;
+		return (l[bit / 8] >> (8 - b.pixelSize - bit % 8)) & ((1u << b.pixelSize) - 1);
+	}
+	case kWords: {
+		const uint32 v = READ_BE_UINT16(l + x * 2);
+		const uint32 r5 = (v >> 10) & 0x1F, g5 = (v >> 5) & 0x1F, b5 = v & 0x1F;
+		return f.ARGBToColor(0xFF, (byte)(r5 << 3 | r5 >> 2), (byte)(g5 << 3 | g5 >> 2), (byte)(b5 << 3 | b5 >> 2));
+	}
+	case kPlanes: {
+		const int w = b.width;
+		const byte *p = l + (b.cmpCount == 4 ? w : 0);
+		const byte a = b.cmpCount == 4 ? l[x] : 0xFF;
+		return f.ARGBToColor(a, p[x], p[w + x], p[2 * w + x]);
+	}
+	case kXRGB: {
+		const byte *p = l + x * 4;
+		return f.ARGBToColor(b.cmpCount == 4 ? p[0] : 0xFF, p[1], p[2], p[3]);
+	}
+	case kRGB: {
+		const byte *p = l + x * 3;
+		return f.ARGBToColor(0xFF, p[0], p[1], p[2]);
+	}
+	}
+	return 0;
 }
 
 enum BlockForm {
@@ -197,87 +258,58 @@ const char *readBlock(Reader &r, BlockForm form, bool packedOp, bool withRegion,
 		return "row bytes too small for the width";
 
 	// How each row is stored: packed or not, how long it is once unpacked, how long stored.
-	bool packed = packedOp && rowBytes >= 8;
-	uint32 unit = 1;
-	uint32 rowLen = rowBytes;
-	enum { kIndexed, kWords, kPlanes, kXRGB, kRGB } layout = kIndexed;
+	b.direct = direct;
+	b.width = w;
+	b.rowBytes = rowBytes;
+	b.pixelSize = pixelSize;
+	b.cmpCount = cmpCount;
+	b.packed = packedOp && rowBytes >= 8;
+	b.rowLen = rowBytes;
 	if (direct && pixelSize == 16) {
-		layout = kWords;
+		b.layout = kWords;
 		if (packType == 1)
-			packed = false;
+			b.packed = false;
 		else if (packType != 0 && packType != 3)
 			return "unsupported packing for 16-bit pixels";
-		unit = 2;
+		b.unit = 2;
 	} else if (direct) {
-		if (packType == 1 || !packed) {
-			layout = kXRGB;
-			packed = false;
+		if (packType == 1 || !b.packed) {
+			b.layout = kXRGB;
+			b.packed = false;
 		} else if (packType == 2) {
-			layout = kRGB;
-			packed = false;
-			rowLen = (uint32)w * 3;
+			b.layout = kRGB;
+			b.packed = false;
+			b.rowLen = (uint32)w * 3;
 		} else if (packType == 0 || packType == 4) {
-			layout = kPlanes;
-			rowLen = (uint32)w * cmpCount;
+			b.layout = kPlanes;
+			b.rowLen = (uint32)w * cmpCount;
 		} else {
 			return "unsupported packing for 32-bit pixels";
 		}
 	}
-	if (packed ? ((uint64)h > r.left() || (uint64)rowLen * h > (uint64)r.left() * 128) : (uint64)rowLen * h > r.left())
-		return "pixel data truncated";
 
-	b.pixels.create((int16)w, (int16)h, direct ? Graphics::PixelFormat::createFormatRGBA32() : Graphics::PixelFormat::createFormatCLUT8());
-	const Graphics::PixelFormat &f = b.pixels.format;
-	Common::Array<byte> row;
-	row.resize(rowLen);
-	for (int y = 0; y < h; y++) {
-		if (packed) {
-			uint32 count = rowBytes > 250 ? r.u16() : r.u8();
+	// The rows are passed over here and read into the picture later. Packed rows must be able
+	// to give at least half of the block's pixels: a block is no larger than its own data can
+	// cover.
+	b.dataPos = r.pos();
+	if (!b.packed) {
+		if ((uint64)b.rowLen * h > r.left())
+			return "pixel data truncated";
+		r.skip(b.rowLen * (uint32)h);
+	} else {
+		uint64 covered = 0;
+		for (int y = 0; y < h; y++) {
+			const uint32 count = rowBytes > 250 ? r.u16() : r.u8();
 			const byte *data = r.take(count);
 			if (!data)
 				return "pixel data truncated";
-			memset(row.data(), 0, rowLen);
-			if (!unpackBits(data, count, row.data(), rowLen, unit))
+			uint32 produced;
+			if (!unpackBits(data, count, nullptr, b.rowLen, b.unit, produced))
 				return "bad packed row";
-		} else {
-			const byte *data = r.take(rowLen);
-			if (!data)
-				return "pixel data truncated";
-			memcpy(row.data(), data, rowLen);
+			covered += produced;
 		}
-		byte *out = (byte *)b.pixels.getBasePtr(0, y);
-		const byte *l = row.data();
-		for (int x = 0; x < w; x++) {
-			switch (layout) {
-			case kIndexed: {
-				uint32 bit = (uint32)x * pixelSize;
-				out[x] = (byte)((l[bit / 8] >> (8 - pixelSize - bit % 8)) & ((1u << pixelSize) - 1));
-				continue;
-			}
-			case kWords: {
-				uint32 v = READ_BE_UINT16(l + x * 2);
-				uint32 r5 = (v >> 10) & 0x1F, g5 = (v >> 5) & 0x1F, b5 = v & 0x1F;
-				WRITE_UINT32(out + x * 4, f.ARGBToColor(0xFF, (byte)(r5 << 3 | r5 >> 2), (byte)(g5 << 3 | g5 >> 2), (byte)(b5 << 3 | b5 >> 2)));
-				continue;
-			}
-			case kPlanes: {
-				const byte *p = l + (cmpCount == 4 ? w : 0);
-				byte a = cmpCount == 4 ? l[x] : 0xFF;
-				WRITE_UINT32(out + x * 4, f.ARGBToColor(a, p[x], p[w + x], p[2 * w + x]));
-				continue;
-			}
-			case kXRGB: {
-				const byte *p = l + x * 4;
-				WRITE_UINT32(out + x * 4, f.ARGBToColor(cmpCount == 4 ? p[0] : 0xFF, p[1], p[2], p[3]));
-				continue;
-			}
-			case kRGB: {
-				const byte *p = l + x * 3;
-				WRITE_UINT32(out + x * 4, f.ARGBToColor(0xFF, p[0], p[1], p[2]));
-				continue;
-			}
-			}
-		}
+		if (covered * 2 < (uint64)b.rowLen * h)
+			return "packed rows too short for the pixel map";
 	}
 
 	// The shown part: the source rectangle within the bounds.
@@ -478,25 +510,37 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 		return fail("pixel blocks scattered over too large an area");
 
 	const Block &first = *blocks[0];
-	_surface.create((int16)(right - left), (int16)(bottom - top), first.pixels.format);
-	if (!first.direct()) {
+	_surface.create((int16)(right - left), (int16)(bottom - top),
+	                first.direct ? Graphics::PixelFormat::createFormatRGBA32() : Graphics::PixelFormat::createFormatCLUT8());
+	if (!first.direct) {
 		memcpy(_palette, first.palette, sizeof(_palette));
 		_paletteCount = first.paletteCount;
 	}
+	const Graphics::PixelFormat rgba = Graphics::PixelFormat::createFormatRGBA32();
+	Common::Array<byte> row;
 	for (const Common::ScopedPtr<Block> &b : blocks) {
-		if (b->direct() && !first.direct()) {
+		if (b->direct && !first.direct) {
 			warning("PICT: direct pixels on an indexed picture dropped");
 			continue;
 		}
-		for (int y = 0; y < b->h; y++)
+		row.resize(b->rowLen);
+		Reader rows(f, size);
+		rows.setPos(b->dataPos);
+		for (int y = 0; y < b->srcY + b->h; y++) {
+			if (const char *problem = readRow(rows, *b, row.data()))
+				return fail(problem);
+			if (y < b->srcY)
+				continue;
+			const int outY = (int)(b->dstY - top) + y - b->srcY;
 			for (int x = 0; x < b->w; x++) {
-				uint32 v = b->pixels.getPixel(b->srcX + x, b->srcY + y);
-				if (!b->direct() && first.direct()) {
+				uint32 v = pixelOf(*b, row.data(), b->srcX + x, rgba);
+				if (!b->direct && first.direct) {
 					const byte *c = v < b->paletteCount ? b->palette + v * 3 : nullptr;
-					v = _surface.format.RGBToColor(c ? c[0] : 0, c ? c[1] : 0, c ? c[2] : 0);
+					v = rgba.RGBToColor(c ? c[0] : 0, c ? c[1] : 0, c ? c[2] : 0);
 				}
-				_surface.setPixel((int)(b->dstX - left + x), (int)(b->dstY - top + y), v);
+				_surface.setPixel((int)(b->dstX - left) + x, outY, v);
 			}
+		}
 	}
 	return true;
 }

@@ -95,6 +95,12 @@ void decode(ReadContext &c) {
 	// The pixels are allocated whole before decoding: refuse sizes no picture of ours reaches.
 	if ((uint64)width * height > (uint64)64 * 1024 * 1024)
 		png_error(png, "picture too large");
+	// Deflate gives at most 1032 bytes a byte: rows that the rest of the file cannot hold even
+	// so are refused before the surface is made.
+	const int64 left = c.stream->size() - c.stream->pos();
+	const uint64 rawRow = ((uint64)width * png_get_channels(png, info) * bitDepth + 7) / 8 + 1;
+	if (left < 0 || (uint64)height * rawRow > (uint64)left * 1032 + 1024)
+		png_error(png, "image data truncated");
 
 	bool paletted = colorType == PNG_COLOR_TYPE_PALETTE;
 	if (paletted) {

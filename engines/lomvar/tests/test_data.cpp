@@ -210,3 +210,34 @@ TEST_F(LomvarData, UndecodablePicture) {
 	ASSERT_FALSE(log.messages.empty());
 	EXPECT_EQ(Common::String("QEXEngine::loadImageFromStream(): Could not decode bmp/still/16m/pstill_1.bmp"), log.messages.back());
 }
+
+// A picture wider or taller than any the game shows is refused, naming the file.
+TEST_F(LomvarData, PictureLargerThanTheGameShows) {
+	struct Case {
+		const char *name;
+		int w, h;
+		const char *refusal; // null: shown
+	} cases[] = {
+		{"2048 x 8", 2048, 8, nullptr},
+		{"2049 x 8", 2049, 8,
+		 "QEXEngine::loadImageFromStream(): bmp/still/16m/pstill_1.bmp is 2049 x 8 pixels, larger than the game can "
+		 "show (2048 a side)"},
+		{"8 x 2049", 8, 2049,
+		 "QEXEngine::loadImageFromStream(): bmp/still/16m/pstill_1.bmp is 8 x 2049 pixels, larger than the game can "
+		 "show (2048 a side)"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const Bytes picture = writeSolidBmp(c.w, c.h, 0x102030);
+		ASSERT_TRUE(host().writeGameFile("qex1/bmp/still/16m/pstill_1.bmp", picture.data(), picture.size()));
+		engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
+		ASSERT_TRUE(engine->initializeSearchPaths());
+		Testing::WarningLog log;
+		SurfacePtr shown(engine->loadDiscBitmap("bmp/still/16m/pstill_1.bmp"));
+		EXPECT_EQ(shown != nullptr, c.refusal == nullptr);
+		if (c.refusal) {
+			ASSERT_FALSE(log.messages.empty());
+			EXPECT_EQ(Common::String(c.refusal), log.messages.back());
+		}
+	}
+}

@@ -8,6 +8,7 @@
 
 #include "testing/byte_writer.h"
 #include "testing/failing_saves.h"
+#include "lomvar/cinema.h"
 #include "lomvar/save.h"
 
 using namespace Lomvar;
@@ -134,7 +135,11 @@ TEST_F(LomvarSave, AcceptedForms) {
 		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(6));
 		EXPECT_EQ(c.accepted ? 2u : 99u, day);
 		EXPECT_EQ(c.accepted ? 600u : 99u, clock);
-		EXPECT_EQ(c.accepted ? Common::kNoError : Common::kReadingFailed, engine->loadGameState(6).getCode());
+		const Common::Error loaded = engine->loadGameState(6);
+		EXPECT_EQ(c.accepted ? Common::kNoError : Common::kReadingFailed, loaded.getCode());
+		if (!c.accepted) {
+			EXPECT_EQ(loaded.getExtra(), engine->getSaveStateName(6) + " is damaged or not a saved game of this game");
+		}
 		EXPECT_EQ(c.accepted ? 1050u : 77u, engine->gameState[50]);
 		EXPECT_EQ(c.accepted ? kScreenModeMainScene : kScreenModeComputer, engine->getScreenMode());
 	}
@@ -221,7 +226,9 @@ TEST_F(LomvarSave, FailedSavesKeepTheOldOne) {
 	for (Saves::Fault fault : { Saves::kCannotOpen, Saves::kFailsAtFinish }) {
 		SCOPED_TRACE(fault);
 		failing->fault = fault;
-		EXPECT_EQ(Common::kWritingFailed, engine->saveGameState(4, "", false).getCode());
+		const Common::Error saved = engine->saveGameState(4, "", false);
+		EXPECT_EQ(Common::kWritingFailed, saved.getCode());
+		EXPECT_TRUE(saved.getExtra().hasPrefix(engine->getSaveStateName(4))) << saved.getExtra().c_str();
 		EXPECT_EQ(old, readSlot(4));
 	}
 
@@ -267,6 +274,15 @@ TEST_F(LomvarSave, HostEntries) {
 	EXPECT_TRUE(engine->canSaveGameStateCurrently());
 	EXPECT_TRUE(engine->canLoadGameStateCurrently());
 	EXPECT_FALSE(engine->canSaveAutosaveCurrently());
+	// While the movie gallery runs neither is offered, and the host's menu is told why.
+	CinemaViewer gallery(*engine);
+	engine->activeCinemaViewer = &gallery;
+	Common::U32String whyNotSave, whyNotLoad;
+	EXPECT_FALSE(engine->canSaveGameStateCurrently(&whyNotSave));
+	EXPECT_FALSE(engine->canLoadGameStateCurrently(&whyNotLoad));
+	engine->activeCinemaViewer = nullptr;
+	EXPECT_EQ(Common::String(whyNotSave), "The game cannot be saved while the movie gallery is open");
+	EXPECT_EQ(Common::String(whyNotLoad), "A saved game cannot be loaded while the movie gallery is open");
 }
 
 // A 1024-byte file with the header is a save cut short, not a bare state, also when it is read

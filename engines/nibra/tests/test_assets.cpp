@@ -125,6 +125,8 @@ TEST(NibraAssets, HeaderValues) {
 		files.object.stringCount = c.stringCount;
 		files.object.objectDataSize = c.objectDataSize;
 		files.object.variableCount = c.variables;
+		// The file holds all the code its header gives.
+		files.object.code.resize(MAX<uint32>(c.objectDataSize, 20) - 20, 0);
 		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 1, files);
 		Bytes work(kSceneWorkBufferSmall);
 		ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
@@ -160,6 +162,8 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		  "NIBRA.OBJ holds 10 bytes, fewer than its 20-byte header" },
 		{ "code length of 0xFFFFFFFF", nullptr, nullptr, {}, "NIBRA.OBJ gives a code length of 4294967295 bytes",
 		  0xFFFFFFFF },
+		{ "code length past the end of the file", nullptr, nullptr, {},
+		  "NIBRA.OBJ gives a code length of 100000 bytes, more than the file's", 100000 },
 		{ "picture file without its count", nullptr, "PICFILE.DAT", NibraFixtures::bytesOf({ 4 }),
 		  "PICFILE.DAT holds 1 bytes, too few for its 2-byte sprite count" },
 		{ "MIDI file of another kind", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'M', 'T', 1, 0, 0, 0, 0, 0, 0, 0 }),

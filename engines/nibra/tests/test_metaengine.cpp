@@ -131,6 +131,12 @@ TEST(NibraMeta, CreatesTheEngineOfEachTitle) {
 		EXPECT_EQ(nibra->gulvernMode(), c.gulvern) << c.id;
 		EXPECT_TRUE(nibra->hasFeature(kSupportsReturnToLauncher));
 		EXPECT_FALSE(nibra->hasFeature(kSupportsLoadingDuringRuntime));
+		// No saved games: the host's menu can say why it offers neither.
+		Common::U32String whyNotSave, whyNotLoad;
+		EXPECT_FALSE(nibra->canSaveGameStateCurrently(&whyNotSave));
+		EXPECT_FALSE(nibra->canLoadGameStateCurrently(&whyNotLoad));
+		EXPECT_EQ(Common::String(whyNotSave), "This game cannot be saved");
+		EXPECT_EQ(Common::String(whyNotLoad), "This game has no saved games to load");
 		engine.reset();
 		EXPECT_EQ(Nibra::g_engine, nullptr);
 	}

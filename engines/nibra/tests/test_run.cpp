@@ -88,22 +88,26 @@ TEST(NibraRun, SceneSequences) {
 	}
 }
 
-TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunWithWhatWasRefused) {
+// A main scene that cannot be loaded ends the run with what was refused; an intro or a setup
+// scene that cannot be is passed over (its refusal told once) and the game goes on.
+TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunOnlyWhenItIsTheMainScene) {
 	struct Case {
 		const char *what;
 		const char *file;     // below the game folder, replaced by the bytes
 		NibraFixtures::Bytes bytes;
 		const char *refused;
 		bool languageChosen;  // false: the setup scene runs first
-		uint32 scenesBefore;  // scenes that ran before it
+		bool endsTheGame;
+		uint32 scenes;        // scenes run before the refusal, or at least after it
 	};
 	const Case cases[] = {
 		{ "main scene", "VIX/ENGLISH/NIBRA.OBJ", NibraFixtures::bytesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }),
-		  "NIBRA.OBJ holds 10 bytes, fewer than its 20-byte header", true, 1 },
+		  "NIBRA.OBJ holds 10 bytes, fewer than its 20-byte header", true, true, 1 },
 		{ "intro", "TINTRO/VOCFILE.DAT", NibraFixtures::bytesOf({ 'C', 'V', 0xFF, 0xFF, 0, 0 }),
-		  "VOCFILE.DAT counts 65535 sounds, whose 524280-byte directory runs past the file's 6 bytes", true, 0 },
+		  "VOCFILE.DAT counts 65535 sounds, whose 524280-byte directory runs past the file's 6 bytes", true, false, 1 },
 		{ "language setup", "VIX/SETLANG/MIDIFILE.DAT", NibraFixtures::bytesOf({ 'C', 'M', 0xFF, 0xFF, 0, 0 }),
-		  "MIDIFILE.DAT counts 65535 songs, whose 393210-byte entry table runs past the file's 6 bytes", false, 0 },
+		  "MIDIFILE.DAT counts 65535 songs, whose 393210-byte entry table runs past the file's 6 bytes", false, false,
+		  2 },
 	};
 	for (const Case &c : cases) {
 		Testing::TestHost host;
@@ -117,11 +121,17 @@ TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunWithWhatWasRefused) {
 		// Where the host has no tool-window library it says so too; the scene's refusal is told once.
 		Testing::WarningLog log("Cannot load the scene");
 		const Common::Error err = host.runEngine(e.get(), 50);
-		EXPECT_EQ(err.getCode(), Common::kReadingFailed) << c.what;
 		const Common::String refused = Common::String("Cannot load the scene: ") + c.refused;
-		EXPECT_EQ(err.getExtra(), refused) << c.what;
 		EXPECT_TRUE(log.messages.size() == 1 && log.messages[0] == refused) << c.what;
-		EXPECT_EQ(e->scenesRun(), c.scenesBefore) << c.what;
+		if (c.endsTheGame) {
+			EXPECT_EQ(err.getCode(), Common::kReadingFailed) << c.what;
+			EXPECT_EQ(err.getExtra(), refused) << c.what;
+			EXPECT_EQ(e->scenesRun(), c.scenes) << c.what;
+		} else {
+			EXPECT_EQ(err.getCode(), Common::kNoError) << c.what;
+			EXPECT_GE(e->scenesRun(), c.scenes) << c.what;
+			EXPECT_TRUE(ConfMan.getBool("nibra_language_chosen")) << c.what;
+		}
 		EXPECT_FALSE(e->initialised()) << c.what;
 		EXPECT_FALSE(e->sceneLoaded()) << c.what;
 		EXPECT_EQ(e->xmsBlockCount(), 0) << c.what;

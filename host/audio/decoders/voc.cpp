@@ -36,17 +36,27 @@ struct Segment {
 	int frames;
 };
 
+// A run of segments played `passes` times over: a repeat of the file is one section, whatever
+// its count, so that what is kept grows with the file's blocks and not with the repeats.
+struct Section {
+	uint first, end; // segments [first, end)
+	uint32 passes;
+	int64 framesPerPass;
+};
+
 // The sound blocks of a VOC file, played in order. Only the segment being played has a stream
-// (raw samples over a window of the file, or silence); seeking finds the segment holding the
-// time.
+// (raw samples over a window of the file, or silence); seeking finds the section, the pass and
+// the segment holding the time.
 class VocStream : public SeekableAudioStream {
 public:
 	VocStream(Common::SeekableReadStream *file, DisposeAfterUse::Flag dispose, int rate, byte rawFlags,
-	          const Common::Array<Segment> &segments)
-		: _file(file, dispose), _rate(rate), _rawFlags(rawFlags), _segments(segments), _current(0), _totalFrames(0) {
-		for (uint i = 0; i < _segments.size(); ++i)
-			_totalFrames += _segments[i].frames;
-		open(0);
+	          Common::Array<Segment> &segments, Common::Array<Section> &sections)
+		: _file(file, dispose), _rate(rate), _rawFlags(rawFlags), _totalFrames(0) {
+		_segments.swap(segments);
+		_sections.swap(sections);
+		for (const Section &sec : _sections)
+			_totalFrames += (int)(sec.framesPerPass * sec.passes);
+		open(0, 0, _sections.empty() ? 0 : _sections[0].first);
 	}
 
 	int readBuffer(int16 *buffer, const int numSamples) override {
@@ -54,7 +64,7 @@ public:
 		while (total < numSamples && _playing) {
 			total += _playing->readBuffer(buffer + total, numSamples - total);
 			if (_playing->endOfData())
-				open(_current + 1);
+				next();
 			else if (total < numSamples)
 				break;
 		}
@@ -65,25 +75,56 @@ public:
 	bool endOfData() const override { return !_playing; }
 
 	bool seek(const Timestamp &where) override {
-		int frame = where.convertToFramerate(_rate).totalNumberOfFrames();
+		int64 frame = where.convertToFramerate(_rate).totalNumberOfFrames();
 		if (frame < 0 || frame > _totalFrames) {
-			open(_segments.size());
+			open(_sections.size(), 0, 0);
 			return false;
 		}
-		uint i = 0;
-		while (i < _segments.size() && frame >= _segments[i].frames)
+		uint s = 0;
+		for (; s < _sections.size(); s++) {
+			const int64 length = _sections[s].framesPerPass * _sections[s].passes;
+			if (frame < length)
+				break;
+			frame -= length;
+		}
+		if (s >= _sections.size()) {
+			open(s, 0, 0);
+			return true;
+		}
+		const Section &sec = _sections[s];
+		const uint32 pass = (uint32)(frame / sec.framesPerPass);
+		frame -= (int64)pass * sec.framesPerPass;
+		uint i = sec.first;
+		while (i + 1 < sec.end && frame >= _segments[i].frames)
 			frame -= _segments[i++].frames;
-		open(i);
-		return !_playing || _playing->seek(Timestamp(0, frame, _rate));
+		open(s, pass, i);
+		return !_playing || _playing->seek(Timestamp(0, (int)frame, _rate));
 	}
 	Timestamp getLength() const override { return Timestamp(0, _totalFrames, _rate); }
 
 private:
-	// Makes segment index the one playing, from its start (past the last: the end).
-	void open(uint index) {
-		_current = index;
+	// The segment after the one playing: the next of its section, the section's first again
+	// for another pass, or the next section's first.
+	void next() {
+		if (_section >= _sections.size())
+			return open(_section, 0, 0);
+		const Section &sec = _sections[_section];
+		if (_segment + 1 < sec.end)
+			return open(_section, _pass, _segment + 1);
+		if (_pass + 1 < sec.passes)
+			return open(_section, _pass + 1, sec.first);
+		const uint s = _section + 1;
+		open(s, 0, s < _sections.size() ? _sections[s].first : 0);
+	}
+
+	// Makes segment index of the section's pass the one playing, from its start (a section past
+	// the last: the end).
+	void open(uint section, uint32 pass, uint index) {
+		_section = section;
+		_pass = pass;
+		_segment = index;
 		_playing.reset();
-		if (index >= _segments.size())
+		if (section >= _sections.size())
 			return;
 		const Segment &seg = _segments[index];
 		if (seg.silence) {
@@ -100,7 +141,9 @@ private:
 	const int _rate;
 	const byte _rawFlags;
 	Common::Array<Segment> _segments;
-	uint _current;
+	Common::Array<Section> _sections;
+	uint _section = 0, _segment = 0;
+	uint32 _pass = 0;
 	int _totalFrames;
 	Common::ScopedPtr<SeekableAudioStream> _playing;
 };
@@ -134,19 +177,60 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 	// A type 8 block sets rate and channels for the next type 1 block.
 	int extRate = 0;
 	bool extStereo = false;
-	// The stream counts its frames in an int: what would pass that is dropped (repeats can
-	// make a small file play for longer).
+	// Each segment is kept once; sections say how often each run of them plays. The stream
+	// counts its frames in an int: what would pass that is dropped (repeats can make a small
+	// file play for longer).
+	Common::Array<Section> sections;
 	int64 totalFrames = 0;
 	bool full = false;
-	auto add = [&](const Segment &seg) {
-		if (!full && totalFrames + seg.frames > INT_MAX) {
+	auto tooLong = [&]() {
+		if (!full)
 			warning("makeVOCStream: the sound is too long; the rest is dropped");
-			full = true;
+		full = true;
+	};
+	// Plays segments [first, end) once more: the last section grows when it ends at first.
+	auto playOnce = [&](uint first, uint end, int64 frames) {
+		if (!sections.empty() && sections.back().passes == 1 && sections.back().end == first) {
+			sections.back().end = end;
+			sections.back().framesPerPass += frames;
+		} else {
+			sections.push_back(Section{first, end, 1, frames});
 		}
+	};
+	auto add = [&](const Segment &seg) {
 		if (full)
 			return;
+		if (totalFrames + seg.frames > INT_MAX)
+			return tooLong();
 		totalFrames += seg.frames;
 		segments.push_back(seg);
+		playOnce(segments.size() - 1, segments.size(), seg.frames);
+	};
+	// The segments from `from` on, played `extra` more times, as far as the length allows.
+	auto repeat = [&](uint from, uint32 extra) {
+		const uint end = segments.size();
+		int64 perPass = 0;
+		for (uint i = from; i < end; i++)
+			perPass += segments[i].frames;
+		if (perPass == 0 || extra == 0 || full)
+			return;
+		const uint32 whole = (uint32)MIN<int64>(extra, (INT_MAX - totalFrames) / perPass);
+		if (whole > 0) {
+			sections.push_back(Section{from, end, whole, perPass});
+			totalFrames += perPass * whole;
+		}
+		if (whole == extra)
+			return;
+		// The pass that does not fit whole: the segments that still fit.
+		uint fit = from;
+		int64 frames = 0;
+		while (fit < end && totalFrames + frames + segments[fit].frames <= INT_MAX)
+			frames += segments[fit++].frames;
+		if (fit > from) {
+			playOnce(from, fit, frames);
+			totalFrames += frames;
+		}
+		tooLong();
 	};
 
 	while (!full) {
@@ -259,14 +343,8 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 			break;
 		}
 		case 7: // repeat end
-			if (repeatFrom >= 0) {
-				const uint end = segments.size();
-				for (uint pass = 0; pass < repeatCount && !full; ++pass)
-					for (uint i = (uint)repeatFrom; i < end && !full; ++i) {
-						const Segment copy = segments[i];
-						add(copy);
-					}
-			}
+			if (repeatFrom >= 0)
+				repeat((uint)repeatFrom, repeatCount);
 			repeatFrom = -1;
 			break;
 		default: // 4 marker, 5 text: nothing to play
@@ -298,7 +376,7 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 		return nullptr;
 	}
 	owner.disownPtr();
-	return new VocStream(stream, disposeAfterUse, rate, rawFlags, segments);
+	return new VocStream(stream, disposeAfterUse, rate, rawFlags, segments, sections);
 }
 
 } // End of namespace Audio

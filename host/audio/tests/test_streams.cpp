@@ -1,3 +1,4 @@
+#include "testing/heap_peak.h"
 #include "audio/audiostream.h"
 #include "audio/timestamp.h"
 #include "audio/decoders/raw.h"
@@ -376,6 +377,17 @@ TEST(VocReader, PlaysSoundSilenceAndContinuationBlocksInOrder) {
 		cases.push_back({"8-bit blocks", f, 11025, false, {0, 0x2000, -0x2000, 0, 0, -0x2000, 0, 0, 0x7F00}});
 	}
 	{
+		// A repeat of count 2 plays a sample and a frame of silence three times in all.
+		Bytes f = vocHeader();
+		vocBlock(f, 1, {0xA6, 0x00, 0x80});
+		vocBlock(f, 6, {0x02, 0x00});
+		vocBlock(f, 1, {0xA6, 0x00, 0xA0});
+		vocBlock(f, 3, {0x00, 0x00, 0xA6});
+		vocBlock(f, 7, {});
+		vocBlock(f, 1, {0xA6, 0x00, 0x60});
+		cases.push_back({"repeat of two blocks, count 2", f, 11025, false, {0, 0x2000, 0, 0x2000, 0, 0x2000, 0, -0x2000}});
+	}
+	{
 		Bytes f = vocHeader();
 		Bytes b9 = {0x44, 0xAC, 0x00, 0x00, 16, 2, 4, 0, 0, 0, 0, 0};
 		b9.insert(b9.end(), {0x01, 0x00, 0xFF, 0xFF});
@@ -424,6 +436,27 @@ TEST_F(VocReaderErrors, RepeatsPastTheLongestLengthAreDropped) {
 	EXPECT_EQ(s->readBuffer(first, 2), 2);
 	EXPECT_EQ(first[0], 0x4000);
 	EXPECT_EQ(first[1], 0);
+}
+
+TEST_F(VocReaderErrors, ARepeatKeepsItsBlocksOnceWhateverItsCount) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap use is measured in the sanitizer build";
+	// 0xFFFE more passes over 100 one-sample blocks: 6.5 million samples from 1.4 KB.
+	Bytes f = vocHeader();
+	vocBlock(f, 1, {0xA6, 0x00, 0x80});
+	vocBlock(f, 6, {0xFE, 0xFF});
+	for (int i = 0; i < 100; i++)
+		vocBlock(f, 1, {0xA6, 0x00, (byte)(0x80 + i)});
+	vocBlock(f, 7, {});
+	vocBlock(f, 1, {0xA6, 0x00, 0x7F});
+	Testing::HeapPeak heap;
+	std::unique_ptr<Audio::SeekableAudioStream> s(Audio::makeVOCStream(memStream(f), Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
+	ASSERT_NE(s, nullptr);
+	EXPECT_EQ(s->getLength().totalNumberOfFrames(), 1 + 100 * 0xFFFF + 1);
+	// The last pass and the block after it.
+	ASSERT_TRUE(s->seek(Audio::Timestamp(0, 1 + 100 * 0xFFFE + 98, 11025)));
+	EXPECT_EQ(readAll(*s), Samples({0x6200, 0x6300, -0x100}));
+	EXPECT_LE(heap.bytes(), 64u * 1024);
 }
 
 TEST_F(VocReaderErrors, RefusesWhatIsNotPlayableVoc) {

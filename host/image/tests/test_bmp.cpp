@@ -138,6 +138,66 @@ TEST(BitmapDecoder, RunLengthCodesDeltasAndEarlyLineEnds) {
 	}
 }
 
+// An RLE8 file of the given size whose pixel data are the codes given.
+Bytes rle8File(int w, int h, const Bytes &codes) {
+	Bytes file = writeBMP(withRuns(makeIndexed(4, 2, 16)), 8, true, false);
+	file.resize(READ_LE_UINT32(&file[10]));
+	WRITE_LE_UINT32(&file[18], (uint32)w);
+	WRITE_LE_UINT32(&file[22], (uint32)h);
+	file.insert(file.end(), codes.begin(), codes.end());
+	return file;
+}
+
+TEST(BitmapDecoder, RunLengthPicturesAreNoLargerThanTheirCodesCanCover) {
+	// A two-byte run sets at most 255 pixels. 4096 x 4096 pixels from 8 KB of line ends would
+	// need a 16 MB surface for nothing; eight runs of 255 do cover a line of 2040.
+	Bytes lineEnds;
+	for (int i = 0; i < 4096; i++)
+		lineEnds.insert(lineEnds.end(), {0, 0});
+	lineEnds.insert(lineEnds.end(), {0, 1});
+	Bytes runs;
+	for (int i = 0; i < 8; i++)
+		runs.insert(runs.end(), {255, 3});
+	runs.insert(runs.end(), {0, 1});
+	struct Case {
+		const char *name;
+		int w, h;
+		const Bytes &codes;
+		bool accepted;
+	} cases[] = {
+		{"line ends only, 4096 x 4096", 4096, 4096, lineEnds, false},
+		{"runs of 255 filling 2040 x 1", 2040, 1, runs, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		WarningCapture w;
+		Image::BitmapDecoder d;
+		EXPECT_EQ(decodeBytes(d, rle8File(c.w, c.h, c.codes)), c.accepted);
+		if (c.accepted) {
+			ASSERT_NE(d.getSurface(), nullptr);
+			EXPECT_EQ(d.getSurface()->getPixel(c.w - 1, 0), 3u);
+		} else {
+			EXPECT_TRUE(w.saw("run-length data too short")) << (w.messages().empty() ? "no warning" : w.messages()[0]);
+		}
+	}
+}
+
+TEST(BitmapDecoder, RunsPastTheWidthStopAtTheEndOfTheLine) {
+	// 8.5 million runs of 255 on one line would carry a column counter past 2^31; the column
+	// stops at the width and the next line is drawn where it belongs.
+	Bytes codes(17000000, 255);
+	for (size_t i = 1; i < codes.size(); i += 2)
+		codes[i] = 7;
+	codes.insert(codes.end(), {0, 0, 3, 5, 0, 0, 1, 9, 0, 1});
+	Image::BitmapDecoder d;
+	ASSERT_TRUE(decodeBytes(d, rle8File(4, 3, codes)));
+	// Bottom-up: line 0 is the last row.
+	const uint32 rows[3][4] = {{9, 0, 0, 0}, {5, 5, 5, 0}, {7, 7, 7, 7}};
+	for (int y = 0; y < 3; y++)
+		for (int x = 0; x < 4; x++)
+			EXPECT_EQ(d.getSurface()->getPixel(x, y), rows[y][x]) << x << "," << y;
+}
+
 TEST(BitmapDecoder, WriterOutputDecodesToTheSamePicture) {
 	Picture indexed = makeIndexed(9, 5, 256), color = makeTrueColor(7, 3, false);
 	Graphics::Surface s8, s32;

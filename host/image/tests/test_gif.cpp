@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "decoder_checks.h"
 #include "image/gif.h"
+#include "testing/heap_peak.h"
 
 using namespace ImageTest;
 
@@ -120,6 +121,50 @@ TEST(GIFDecoder, RefusesBrokenFilesWithAReason) {
 		EXPECT_EQ(d.getSurface(), nullptr);
 		EXPECT_EQ(d.getTransparentColor(), -1);
 		EXPECT_TRUE(w.saw(dmg.reason)) << (w.messages().empty() ? "no warning" : w.messages()[0]);
+	}
+}
+
+TEST(GIFDecoder, SetsAsideNoMoreThanThePictureAndWhatItsCodesCanCover) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap use is measured in the sanitizer build";
+	// An interlaced picture is put in order within its own surface.
+	const Picture picture = withRuns(makeIndexed(1024, 512, 4));
+	const Bytes interlaced = writeGIF(picture, -1, true, true);
+	// 2048 x 2048 pixels claimed by 1,200 bytes of codes, which can give at most 569,011 of
+	// them (1,066 codes of 9 bits, each at most one pixel longer than the one before).
+	Bytes claimed = writeGIF(makeIndexed(4, 4, 256), -1, false, false);
+	const size_t frame = 13 + 768 + 19;
+	ASSERT_EQ(claimed[frame], 0x2C);
+	WRITE_LE_UINT16(&claimed[frame + 5], 2048);
+	WRITE_LE_UINT16(&claimed[frame + 7], 2048);
+	claimed.resize(frame + 11);
+	for (int block = 0; block < 5; block++) {
+		claimed.push_back(240);
+		claimed.insert(claimed.end(), 240, 0x55);
+	}
+	claimed.insert(claimed.end(), {0, 0x3B});
+	struct Case {
+		const char *name;
+		const Bytes &file;
+		bool accepted;
+		size_t limit;
+	} cases[] = {
+		{"interlaced 1024 x 512", interlaced, true, 1024 * 512 + 2 * interlaced.size() + 65536},
+		{"2048 x 2048 from 1,200 bytes", claimed, false, 65536},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		WarningCapture w;
+		Image::GIFDecoder d;
+		size_t peak;
+		{
+			Testing::HeapPeak heap;
+			EXPECT_EQ(decodeBytes(d, c.file), c.accepted);
+			peak = heap.bytes();
+		}
+		EXPECT_LE(peak, c.limit);
+		if (c.accepted)
+			expectPicture(d, picture, picture.palette);
 	}
 }
 

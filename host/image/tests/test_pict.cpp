@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "decoder_checks.h"
 #include "image/pict.h"
+#include "testing/heap_peak.h"
 
 using namespace ImageTest;
 
@@ -161,6 +162,78 @@ TEST(PICTDecoder, RefusesBrokenPicturesWithAReason) {
 		EXPECT_EQ(d.getSurface(), nullptr);
 		EXPECT_TRUE(w.saw(dmg.reason)) << (w.messages().empty() ? "no warning" : w.messages()[0]);
 	}
+}
+
+// A version 2 picture of one packed bitmap block of w x h pixels (rows of more than 250 bytes)
+// whose rows are only their counts, each count 0.
+Bytes emptyRowsBitmap(int w, int h) {
+	Bytes b;
+	auto p16 = [&](uint32 v) { b.push_back((byte)(v >> 8)); b.push_back((byte)v); };
+	auto rect = [&]() { p16(0); p16(0); p16((uint32)h); p16((uint32)w); };
+	p16(0);
+	rect();
+	p16(0x0011);
+	p16(0x02FF);
+	p16(0x0098);
+	p16((uint32)w / 8);
+	rect();
+	rect();
+	rect();
+	p16(0); // mode
+	for (int y = 0; y < h; y++)
+		p16(0);
+	p16(0x00FF);
+	return b;
+}
+
+TEST(PICTDecoder, APackedBlockIsNoLargerThanItsRowsCanGive) {
+	struct Case {
+		const char *name;
+		int w, h;
+		bool accepted;
+	} cases[] = {
+		{"2048 x 2048, every row empty", 2048, 2048, false},
+		{"2048 x 1, its only row empty", 2048, 1, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		WarningCapture w;
+		Image::PICTDecoder d;
+		EXPECT_EQ(decodeBytes(d, emptyRowsBitmap(c.w, c.h)), c.accepted);
+		EXPECT_TRUE(w.saw("packed rows too short")) << (w.messages().empty() ? "no warning" : w.messages()[0]);
+	}
+	// Half of the rows given is enough: the rest stays white (index 0).
+	Bytes half = emptyRowsBitmap(2048, 2);
+	half.erase(half.end() - 6, half.end() - 4); // the first row's count of 0
+	const byte blackRow[] = {0x00, 0x08, 0xC1, 0xFF, 0xC1, 0xFF, 0xC1, 0xFF, 0xC1, 0xFF}; // 4 x 64 bytes of 0xFF
+	half.insert(half.end() - 4, blackRow, blackRow + sizeof(blackRow));
+	Image::PICTDecoder d;
+	ASSERT_TRUE(decodeBytes(d, half));
+	EXPECT_EQ(d.getSurface()->getPixel(0, 0), 1u);
+	EXPECT_EQ(d.getSurface()->getPixel(2047, 0), 1u);
+	EXPECT_EQ(d.getSurface()->getPixel(0, 1), 0u);
+	EXPECT_EQ(d.getSurface()->getPixel(2047, 1), 0u);
+}
+
+TEST(PICTDecoder, BlocksAreReadStraightIntoThePicture) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap use is measured in the sanitizer build";
+	// Four bands of a 512 x 512 one-bit picture: a byte a pixel in the picture, and nothing of
+	// that size for each band.
+	PICTOptions bands;
+	bands.bands = 4;
+	bands.bitmap = true;
+	const Picture picture = makeIndexed(512, 512, 2);
+	const Bytes file = writePICT(picture, 1, bands);
+	Image::PICTDecoder d;
+	size_t peak;
+	{
+		Testing::HeapPeak heap;
+		ASSERT_TRUE(decodeBytes(d, file));
+		peak = heap.bytes();
+	}
+	EXPECT_LE(peak, 512 * 512 + 2 * file.size() + 65536);
+	expectPicture(d, picture, {0xFF, 0xFF, 0xFF, 0, 0, 0});
 }
 
 TEST(PICTDecoder, SurvivesTruncatedAndRandomInput) {

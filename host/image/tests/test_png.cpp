@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "decoder_checks.h"
 #include "image/png.h"
+#include "testing/heap_peak.h"
+#include <zlib.h>
 
 using namespace ImageTest;
 
@@ -81,6 +83,26 @@ TEST(PNGDecoder, DamagedFilesAreRefusedOrReadSafely) {
 		// The signature and the header chunk are kept by the noise trials.
 		checkDamagedInputs([] { return new Image::PNGDecoder(); }, file, file.size(), 33);
 	}
+}
+
+TEST(PNGDecoder, APictureLargerThanItsDataCanHoldIsRefusedBeforeItsPixelsAreMade) {
+	// A 4 x 4 picture whose header claims 4096 x 4096: 64 MB of pixels from about 150 bytes,
+	// which deflate can make at most 155 KB of.
+	Bytes file = writePNG(makeTrueColor(4, 4, true), 6, 8);
+	ASSERT_EQ(memcmp(&file[12], "IHDR", 4), 0);
+	WRITE_BE_UINT32(&file[16], 4096);
+	WRITE_BE_UINT32(&file[20], 4096);
+	WRITE_BE_UINT32(&file[29], (uint32)crc32(0, &file[12], 17));
+	WarningCapture w;
+	Image::PNGDecoder d;
+	size_t peak;
+	{
+		Testing::HeapPeak heap;
+		EXPECT_FALSE(decodeBytes(d, file));
+		peak = heap.bytes();
+	}
+	EXPECT_TRUE(w.saw("image data truncated")) << (w.messages().empty() ? "no warning" : w.messages()[0]);
+	EXPECT_LE(peak, 1024u * 1024);
 }
 
 } // End of anonymous namespace
