@@ -1,5 +1,7 @@
 #include "tormvale/script_opcodes.h"
 
+#include <string.h>
+
 #include <ctype.h>
 #include <utility>
 
@@ -187,6 +189,104 @@ void ScriptOpcodes::setupOpcodes() {
 }
 
 #undef OPCODE
+
+namespace {
+
+// What each opcode's handler reads after the instruction word, in order: C a constant word, E a
+// nested instruction, S a padded string (pak names too), D a constant word naming an opcode
+// whose operands follow.
+const char *const kOperandKinds[ScriptOpcodes::kOpcodeCount] = {
+	"", "SEE", "", "E", "C", "C", "D", "EE",
+	"EE", "EE", "EE", "EE", "EE", "EE", "EE", "EE",
+	"EE", "EE", "", "C", "C", "ECC", "E", "CC",
+	"CC", "CE", "CE", "SE", "E", "SE", "EE", "E",
+	"SE", "EE", "EE", "", "", "", "E", "",
+	"", "", "", "", "E", "EE", "C", "CCCC",
+	"CCCC", "CCCCC", "EE", "EE", "ESES", "", "EE", "SEEE",
+	"E", "EESES", "EEEE", "EEEEESES", "EE", "EESES", "E", "SEE",
+	"EEE", "", "SE", "E", "EE", "EE", "", "",
+	"E", "E", "E", "", "", "SEEEE", "SE", "EEESEEE",
+	"EEEEE", "EEEE", "E", "E", "E", "EEE", "EE", "EEE",
+	"EE", "EEEE", "E", "E", "E", "E", "E", "EEEE",
+	"ESEEE", "EE", "E", "", "E", "E", "E", "E",
+	"E", "E", "E", "E", "E", "EEEEE", "EE", "ESES",
+	"EEE", "", "EE", "E", "EEE", "ESEEEE", "EE", "E",
+	"E", "E", "EESES", "EEE", "", "EESES", "", "",
+	"EESEEESES", "ESESSEEEEE", "ESEEEEE", "E", "", "SE", "E", "EEE",
+	"EEE", "SEE", "SEE", "E", "", "", "E", "SE",
+	"E", "EEEE", "EEEEE", "EEEE", "", "E", "", "",
+	"SES", "E",
+};
+
+const int kMaxWalkDepth = 256;
+
+bool walkInstruction(const byte *code, uint32 size, uint32 &pos, Common::Array<byte> &marks, int depth);
+
+bool walkOperands(const byte *code, uint32 size, uint32 &pos, byte opcode, Common::Array<byte> &marks, int depth) {
+	if (opcode >= ScriptOpcodes::kOpcodeCount || depth > kMaxWalkDepth)
+		return false;
+	for (const char *k = kOperandKinds[opcode]; *k; k++) {
+		switch (*k) {
+		case 'C':
+			if (size - pos < 2)
+				return false;
+			pos += 2;
+			break;
+		case 'D': {
+			if (size - pos < 2)
+				return false;
+			const byte inner = code[pos];
+			pos += 2;
+			if (!walkOperands(code, size, pos, inner, marks, depth + 1))
+				return false;
+			break;
+		}
+		case 'E':
+			if (!walkInstruction(code, size, pos, marks, depth + 1))
+				return false;
+			break;
+		default: { // S
+			const byte *nul = (const byte *)memchr(code + pos, 0, size - pos);
+			if (!nul)
+				return false;
+			const uint32 taken = (uint32)(nul - (code + pos)) + 1;
+			if (taken + (taken & 1) > size - pos)
+				return false;
+			pos += taken + (taken & 1);
+			break;
+		}
+		}
+	}
+	return true;
+}
+
+bool walkInstruction(const byte *code, uint32 size, uint32 &pos, Common::Array<byte> &marks, int depth) {
+	if (size - pos < 2 || depth > kMaxWalkDepth)
+		return false;
+	marks[pos] = 1;
+	const byte opcode = code[pos];
+	pos += 2;
+	if (!walkOperands(code, size, pos, opcode, marks, depth))
+		return false;
+	marks[pos] = 1;
+	return true;
+}
+
+} // End of anonymous namespace
+
+bool isInstructionBoundary(const byte *code, uint32 size, uint32 offset) {
+	if (offset > size)
+		return false;
+	if (offset == size || offset == 0)
+		return true;
+	// Each byte is decoded once: the walk is linear in the code.
+	Common::Array<byte> marks;
+	marks.resize(size + 1);
+	uint32 pos = 0;
+	while (pos < offset && walkInstruction(code, size, pos, marks, 0)) {
+	}
+	return marks[offset] != 0;
+}
 
 int16 ScriptOpcodes::execOpcode(Script *script, byte opcode) {
 	if (opcode >= _opcodes.size())

@@ -149,7 +149,12 @@ public:
 	// place of the running game.
 	Common::Error readSaveState(Common::SeekableReadStream *stream, SaveState &state);
 	bool validateSaveState(const SaveState &state, Common::String &why);
-	bool checkSaveResource(const PakRef &ref, int16 type, Common::String &why) const;
+	bool checkSaveResource(const PakRef &ref, int16 type, Common::String &why);
+	// The resource a saved reference names, read as the kind its type gives; -1 and why when it
+	// cannot be.
+	int16 tryLoadResourceOfType(const PakRef &ref, Common::String &why);
+	bool checkSavedScene(int16 module, int16 scene, bool entered, const char *what, Common::String &why);
+	bool checkSavedZoneAction(const SaveState &st, const ZoneAction &a, const char *what, Common::String &why);
 	bool checkSavedSprite(const PakRef &ref, const ActorSprite &sprite, Common::String &why);
 	void captureSaveState(SaveState &state) const;
 	void applySaveState(SaveState &state);
