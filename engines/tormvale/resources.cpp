@@ -38,8 +38,13 @@ void PictureResource::load(Common::MemoryReadStream &source) {
 	debug(1, "PictureResource::load() width = %d; height = %d", width, height);
 	if (source.eos() || (uint64)width * height > bytesLeft(source))
 		resourceDamaged("PictureResource::load() A %d x %d picture does not fit in %d bytes", width, height, (int)source.size());
-	_surface.create(width, height, Graphics::PixelFormat::createFormatCLUT8());
-	for (uint16 y = 0; width && y < height; y++)
+	// A surface holds at most 32767 pixels a side.
+	if (width > 0x7FFF || height > 0x7FFF)
+		resourceDamaged("PictureResource::load() A %u x %u picture is larger than a picture can be", width, height);
+	_surface.create((int16)width, (int16)height, Graphics::PixelFormat::createFormatCLUT8());
+	if (!_surface.getPixels())
+		return;
+	for (uint16 y = 0; y < height; y++)
 		source.read(_surface.getBasePtr(0, y), width);
 }
 
