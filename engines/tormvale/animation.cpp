@@ -7,6 +7,7 @@
 #include "graphics/pixelformat.h"
 
 #include "tormvale/cel.h"
+#include "tormvale/screen.h"
 
 namespace Tormvale {
 
@@ -104,6 +105,7 @@ AnimationFrameList *AnimationResource::loadAnimationFrameList(Common::SeekableRe
 
 void AnimationResource::load(Common::MemoryReadStream &source) {
 	const uint32 size = source.size();
+	_size = size;
 	Common::Array<uint32> sections;
 	loadOffsets(source, sections);
 	if (sections.size() <= 3)
@@ -196,7 +198,8 @@ AnimationFrameList *AnimationResource::getFrameList(int16 index) const {
 
 Graphics::Surface *decompressAnimationCel(const AnimationCel &cel) {
 	Common::ScopedPtr<Graphics::Surface> s(new Graphics::Surface());
-	if (!cel.drawable)
+	// A surface larger than the screen is none a cursor or picture of the game needs.
+	if (!cel.drawable || (uint32)cel.width * cel.height > kMaxKeptCelPixels)
 		return s.release();
 	s->create(cel.width, cel.height, Graphics::PixelFormat::createFormatCLUT8());
 	// A new surface is all 0; a size it cannot hold stays empty.
