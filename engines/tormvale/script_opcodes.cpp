@@ -10,6 +10,7 @@
 #include "common/textconsole.h"
 
 #include "tormvale/path.h"
+#include "tormvale/resources.h"
 #include "tormvale/tormvale.h"
 
 namespace Tormvale {
@@ -855,6 +856,13 @@ int16 ScriptOpcodes::op_playMux(Script *script) {
 int16 ScriptOpcodes::op_gotoScene(Script *script) {
 	const int16 moduleIndex = readExpr(script, "moduleIndex");
 	const int16 sceneIndex = readExpr(script, "sceneIndex");
+	// A target the game does not have would leave the game in no scene, with the program that
+	// asked stopped: the script is damaged.
+	if (!_vm->isSceneOfGame(moduleIndex, sceneIndex)) {
+		const ScriptProgram &program = _vm->getScriptProgram(_vm->_currScriptProgramIndex);
+		error("%s: ScriptOpcodes::op_gotoScene() Module %d scene %d is none of the game's",
+		      program.resource ? program.resource->getOrigin().c_str() : "a script", moduleIndex, sceneIndex);
+	}
 	_vm->gotoScene(moduleIndex, sceneIndex);
 	_vm->_scriptContinueFlag = false;
 	return 0;

@@ -318,6 +318,9 @@ public:
 	void stopMusics();
 	void playMuxSoon(const Common::String &name, bool clearScreenBefore, bool clearScreenAfter);
 	void playMux(const Common::String &name);
+	// Whether a scene change to (moduleIndex, sceneIndex) can be made: both -1 (none), or a
+	// module whose pak holds the scene's program.
+	bool isSceneOfGame(int16 moduleIndex, int16 sceneIndex) const;
 	void gotoScene(int16 moduleIndex, int16 sceneIndex);
 	void death();
 	void requestAutoSave(const Common::String &pakName, int16 pakSlot, const Common::String &identifier);
