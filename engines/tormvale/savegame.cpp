@@ -334,6 +334,18 @@ void SaveSync::program(SavedProgram &p, int16 programIndex) {
 		_s.syncAsUint16LE(reserved);
 		if (!good())
 			return;
+		// A waiting script waits on a partner script, a zone, an actor or a sound the game has.
+		const bool waitsOk = sc.status <= kScriptWaitActorFrame && sc.waitScriptIndex >= -1 &&
+		                     sc.waitScriptIndex < ScriptProgram::kScriptCount &&
+		                     (sc.status != kScriptWaitSync || sc.waitScriptIndex >= 0) && sc.zoneIndex >= -1 &&
+		                     sc.zoneIndex < 50 && sc.actorIndex >= -1 && sc.actorIndex < 20 && sc.speakerIndex >= -1 &&
+		                     sc.speakerIndex < 20 && sc.soundIndex >= -1 &&
+		                     sc.soundIndex < 25 && sc.textIndex >= -1 && sc.textIndex < 3;
+		if (loading() && !waitsOk) {
+			fail(Common::String::format("script %d of program %d waits in state %d on what the game does not have", i,
+			                            programIndex, sc.status));
+			return;
+		}
 		// A running script goes on from where an instruction begins or ends, never from inside
 		// one's operands.
 		if (loading() && (i >= p.scriptCount || !isInstructionBoundary(resource->getScript(i),
@@ -992,13 +1004,29 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	}
 	for (int16 i = 0; i < st.combinations.count(); i++) {
 		const InventoryItemCombination &c = st.combinations[i];
-		if (c.used && (c.item1 < 0 || c.item1 > 49 || c.item2 < 0 || c.item2 > 49)) {
+		if (c.used && (c.item1 < 0 || c.item1 > 49 || c.item2 < 0 || c.item2 > 49 || c.scriptIndex < -1 ||
+		               c.scriptIndex >= ScriptProgram::kScriptCount)) {
 			why = Common::String::format("combination %d names items %d and %d", i, c.item1, c.item2);
 			return false;
 		}
 	}
-	if (st.inventoryItemsAnimation != -1 && !checkSaveResource(st.inventoryAnimation, 11, why))
-		return false;
+	if (st.inventoryItemsAnimation != -1) {
+		if (!checkSaveResource(st.inventoryAnimation, 11, why))
+			return false;
+		// The bar draws its slot element and the one after it for the highlighted slot.
+		Common::String damage;
+		const int16 slot = _res->tryLoad<AnimationResource>(st.inventoryAnimation.pakName,
+		                                                    st.inventoryAnimation.pakSlot, 11, damage);
+		const bool fits = slot >= 0 && st.inventorySlotElement >= 0 &&
+		                  (uint)st.inventorySlotElement + 1 < _res->get<AnimationResource>(slot)->getElementCount();
+		if (slot >= 0)
+			_res->unload(slot);
+		if (!fits) {
+			why = Common::String::format("the inventory bar's element %d is none of its animation's",
+			                             st.inventorySlotElement);
+			return false;
+		}
+	}
 	for (int16 i = 0; i < st.actors.count(); i++) {
 		const Actor &a = st.actors[i];
 		if (a.isEmpty())
@@ -1016,6 +1044,14 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		}
 		if (st.actorSprites[i].used && !checkSavedSprite(st.actorRefs[i], st.actorSprites[i], why))
 			return false;
+	}
+	int16 walking = 0;
+	for (int16 i = 0; i < st.actors.count(); i++)
+		walking += !st.actors[i].isEmpty() && st.actors[i].pathWalkerIndex >= 0 ? 1 : 0;
+	if (walking > _pathWalkers.count()) {
+		why = Common::String::format("%d actors walk, more than the game's %d path walkers", walking,
+		                             _pathWalkers.count());
+		return false;
 	}
 	for (int16 i = 0; i < st.altAnimations.count(); i++) {
 		if (!st.altAnimations[i].isEmpty() && !checkSaveResource(st.altAnimationRefs[i], 4, why))

@@ -382,6 +382,11 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "zone action table entry", [](SaveState &st) { st.zoneActions[3].status = 1; st.zoneActions[3].programIndex = 0; st.zoneActions[3].scriptIndex = 7; }, "script 7 of program 0" },
 		{ "script inside an instruction", [](SaveState &st) { st.programs[0].scripts[2].codeOffset = 2; }, "script 2 of program 0 at offset 2" },
 		{ "script at an odd offset", [](SaveState &st) { st.programs[0].scripts[2].codeOffset = 7; }, "at offset 7" },
+		{ "script state 99", [](SaveState &st) { st.programs[0].scripts[2].status = 99; }, "waits in state 99" },
+		{ "script waiting on script 60", [](SaveState &st) { st.programs[0].scripts[2].status = kScriptWaitSync; st.programs[0].scripts[2].waitScriptIndex = 60; }, "waits in state 3" },
+		{ "script waiting in zone 50", [](SaveState &st) { st.programs[0].scripts[2].zoneIndex = 50; }, "script 2 of program 0 waits" },
+		{ "combination's script 50", [](SaveState &st) { st.combinations[0].scriptIndex = 50; }, "combination 0" },
+		{ "bar element past its animation", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventorySlotElement = 200; }, "element 200" },
 		{ "screen text font 32767", [&](SaveState &st) { screenText(st, 32767); }, "font 32767" },
 		{ "screen text font -1", [&](SaveState &st) { screenText(st, -1); }, "font -1" },
 	};
