@@ -1285,6 +1285,7 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 			s.codeStart = program.resource->getScript((int16)i);
 			s.ip = s.codeStart + ss.codeOffset;
 			s.codeEnd = program.resource->getCodeEnd();
+			s.resource = program.resource;
 			s.soundIndex = ss.soundIndex;
 			s.zoneIndex = ss.zoneIndex;
 			s.waitForZoneEnter = ss.zoneWaitFlag ? 1 : 0;

@@ -291,7 +291,7 @@ bool isInstructionBoundary(const byte *code, uint32 size, uint32 offset) {
 
 int16 ScriptOpcodes::execOpcode(Script *script, byte opcode) {
 	if (opcode >= _opcodes.size())
-		error("ScriptOpcodes::execOpcode() No opcode 0x%02X (script position %d)", opcode,
+		error("%s: ScriptOpcodes::execOpcode() No opcode 0x%02X (script position %d)", script->origin().c_str(), opcode,
 		      script->codeStart ? (int)(script->ip - script->codeStart) - 2 : -1);
 	const Opcode &op = *_opcodes[opcode];
 	debug(5, "ScriptOpcodes::execOpcode() %s", op.name.c_str());
@@ -305,9 +305,10 @@ namespace {
 const int kMaxExpressionDepth = 256;
 
 struct DepthGuard {
-	explicit DepthGuard(int &depth) : _depth(depth) {
+	DepthGuard(int &depth, const Script *script) : _depth(depth) {
 		if (++_depth > kMaxExpressionDepth)
-			error("ScriptOpcodes::evaluate() Expressions nested deeper than %d", kMaxExpressionDepth);
+			error("%s: ScriptOpcodes::evaluate() Expressions nested deeper than %d", script->origin().c_str(),
+			      kMaxExpressionDepth);
 	}
 	~DepthGuard() { _depth--; }
 	int &_depth;
@@ -316,7 +317,7 @@ struct DepthGuard {
 } // End of anonymous namespace
 
 int16 ScriptOpcodes::evaluate(Script *script) {
-	DepthGuard guard(_depth);
+	DepthGuard guard(_depth, script);
 	const int16 word = script->readInt16();
 	return execOpcode(script, (byte)(word & 0xFF));
 }
@@ -400,7 +401,7 @@ int16 ScriptOpcodes::readOperands(Script *script, const char *kinds) {
 void ScriptOpcodes::jump(Script *script, int16 offset) {
 	const ptrdiff_t target = (script->ip - script->codeStart) + (ptrdiff_t)offset * 2;
 	if (target < 0 || target > script->codeEnd - script->codeStart)
-		error("ScriptOpcodes::jump() A jump by %d words leaves the script (position %d)", offset,
+		error("%s: ScriptOpcodes::jump() A jump by %d words leaves the script (position %d)", script->origin().c_str(), offset,
 		      (int)(script->ip - script->codeStart));
 	script->ip = script->codeStart + target;
 }
