@@ -26,7 +26,7 @@ namespace Tormvale {
 
 namespace {
 
-enum { kMaxLipSyncChannels = 255 };
+enum { kMaxLipSyncChannels = 255, kSavedSpeechType = 16 };
 
 } // End of anonymous namespace
 
@@ -922,6 +922,24 @@ bool TormvaleEngine::checkSavedZoneAction(const SaveState &st, const ZoneAction 
 	return a.moduleIndex == -1 || a.sceneIndex == -1 || checkSavedScene(a.moduleIndex, a.sceneIndex, true, what, why);
 }
 
+bool TormvaleEngine::checkSavedSpeech(const SavedScreenText &t, Common::String &why) {
+	Common::String damage;
+	const int16 slot = _res->tryLoad<TextResource>(t.ref.pakName, t.ref.pakSlot, 3, damage);
+	if (slot < 0) {
+		why = damage;
+		return false;
+	}
+	Common::String pak = _res->get<TextResource>(slot)->getSoundPakName();
+	_res->unload(slot);
+	makeLanguageString(pak);
+	if (t.talkieIndex < 0 || !_resLoader->hasResource(pak, (int16)(t.talkieIndex - 1), kSavedSpeechType)) {
+		why = Common::String::format("a screen text's speech %s slot %d is none of the game's", pak.c_str(),
+		                             t.talkieIndex - 1);
+		return false;
+	}
+	return true;
+}
+
 bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why) {
 	struct Range {
 		int16 value, lo, hi;
@@ -1095,6 +1113,9 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	for (const SavedScreenText &t : st.screenTexts) {
 		if (t.used && (t.ref.type != 3 || !checkSaveResource(t.ref, 3, why) || t.actorIndex < -1 || t.actorIndex > 19))
 			return why.empty() ? (why = "a screen text does not hold together", false) : false;
+		// Its speech goes on from the recording before the saved one (0: none).
+		if (t.used && t.talkieIndex != 0 && !checkSavedSpeech(t, why))
+			return false;
 	}
 	for (int i = 0; i < 3; i++) {
 		if (st.musicSlots[i].isEmpty())

@@ -34,6 +34,7 @@ class AnimationResource;
 class MidiPlayer;
 struct PakRef;
 struct SaveState;
+struct SavedScreenText;
 class PathSystem;
 class PictureResource;
 class Screen;
@@ -153,6 +154,7 @@ public:
 	// The resource a saved reference names, read as the kind its type gives; -1 and why when it
 	// cannot be.
 	int16 tryLoadResourceOfType(const PakRef &ref, Common::String &why);
+	bool checkSavedSpeech(const SavedScreenText &t, Common::String &why);
 	bool checkSavedScene(int16 module, int16 scene, bool entered, const char *what, Common::String &why);
 	bool checkSavedZoneAction(const SaveState &st, const ZoneAction &a, const char *what, Common::String &why);
 	bool checkSavedSprite(const PakRef &ref, const ActorSprite &sprite, Common::String &why);

@@ -389,6 +389,8 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "bar element past its animation", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventorySlotElement = 200; }, "element 200" },
 		{ "screen text font 32767", [&](SaveState &st) { screenText(st, 32767); }, "font 32767" },
 		{ "screen text font -1", [&](SaveState &st) { screenText(st, -1); }, "font -1" },
+		{ "screen text speech past its pak", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = 300; }, "speech" },
+		{ "screen text speech -5", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = -5; }, "speech" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
