@@ -1487,13 +1487,36 @@ Common::Error TormvaleEngine::loadGameStream(Common::SeekableReadStream *stream)
 }
 
 
-bool TormvaleEngine::canSaveGameStateCurrently(Common::U32String *) {
-	return _gameStarted && _sceneActive && _currModuleNum != -1 && _currSceneNum != -1 && _newModuleNum == -1 &&
-	       _newSceneNum == -1 && canLoadGameStateCurrently();
+namespace {
+
+bool refuse(Common::U32String *msg, const char *why) {
+	if (msg)
+		*msg = Common::U32String(why);
+	return false;
 }
 
-bool TormvaleEngine::canLoadGameStateCurrently(Common::U32String *) {
-	return !_muxPlaying && !_playMuxPending && !_screensaverRunning && !_inventoryActive && !_messageDialogActive;
+} // End of anonymous namespace
+
+bool TormvaleEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	if (!canLoadGameStateCurrently(msg))
+		return false;
+	if (!_gameStarted || !_sceneActive || _currModuleNum == -1 || _currSceneNum == -1)
+		return refuse(msg, "The game can be saved once a scene is under way.");
+	if (_newModuleNum != -1 || _newSceneNum != -1)
+		return refuse(msg, "The game cannot be saved while the scene changes.");
+	return true;
+}
+
+bool TormvaleEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	if (_muxPlaying || _playMuxPending)
+		return refuse(msg, "A game cannot be loaded while a video plays.");
+	if (_screensaverRunning)
+		return refuse(msg, "A game cannot be loaded while the screensaver runs.");
+	if (_inventoryActive)
+		return refuse(msg, "A game cannot be loaded while the inventory is open.");
+	if (_messageDialogActive)
+		return refuse(msg, "A game cannot be loaded while a message is shown.");
+	return true;
 }
 
 void TormvaleEngine::getSavegameThumbnail(Graphics::Surface &thumb) {

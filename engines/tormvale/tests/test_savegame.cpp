@@ -502,8 +502,12 @@ TEST_F(TormvaleSaveGame, WhenSavingAndLoadingAreAllowed) {
 			old = e.*c.flag;
 			e.*c.flag = c.value;
 		}
-		EXPECT_EQ(c.canSave, e.canSaveGameStateCurrently());
-		EXPECT_EQ(c.canLoad, e.canLoadGameStateCurrently());
+		// A refusal says why.
+		Common::U32String saveWhy, loadWhy;
+		EXPECT_EQ(c.canSave, e.canSaveGameStateCurrently(&saveWhy));
+		EXPECT_EQ(c.canLoad, e.canLoadGameStateCurrently(&loadWhy));
+		EXPECT_EQ(c.canSave, saveWhy.empty());
+		EXPECT_EQ(c.canLoad, loadWhy.empty());
 		if (c.flag)
 			e.*c.flag = old;
 	}
