@@ -962,6 +962,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		}
 	}
 	if (!checkSavedScene(st.currModuleNum, st.currSceneNum, false, "scene", why) ||
+	    !checkSavedScene(st.prevModuleNum, st.prevSceneNum, false, "scene before", why) ||
 	    !checkSavedScene(st.newModuleNum, st.newSceneNum, st.newModuleNum != -1 && st.newSceneNum != -1,
 	                     "scene asked for", why))
 		return false;
