@@ -7,6 +7,7 @@
 #include "graphics/pixelformat.h"
 
 #include "tormvale/cel.h"
+#include "tormvale/screen.h"
 
 namespace Tormvale {
 
@@ -19,7 +20,7 @@ uint32 bytesLeft(const Common::SeekableReadStream &s) {
 
 void need(const Common::SeekableReadStream &s, uint64 n, const char *what) {
 	if (n > bytesLeft(s))
-		error("AnimationResource::load() %s runs past the end of the resource", what);
+		resourceDamaged("AnimationResource::load() %s runs past the end of the resource", what);
 }
 
 // The positions of a section's records: the section start plus each offset, those at or past the
@@ -104,10 +105,11 @@ AnimationFrameList *AnimationResource::loadAnimationFrameList(Common::SeekableRe
 
 void AnimationResource::load(Common::MemoryReadStream &source) {
 	const uint32 size = source.size();
+	_size = size;
 	Common::Array<uint32> sections;
 	loadOffsets(source, sections);
 	if (sections.size() <= 3)
-		error("AnimationResource::load() Unexpected section count");
+		resourceDamaged("AnimationResource::load() Unexpected section count");
 
 	// What the element and frame-list records may take of the resource together.
 	uint64 budget = size;
@@ -130,7 +132,7 @@ void AnimationResource::load(Common::MemoryReadStream &source) {
 	const uint32 celStart = sections[1];
 	if (celStart < size) {
 		if (end < celStart)
-			error("AnimationResource::load() The cel section ends before it starts");
+			resourceDamaged("AnimationResource::load() The cel section ends before it starts");
 		source.seek(celStart);
 		loadOffsets(source, offsets);
 		offsets.push_back(end - celStart + 2);
@@ -139,14 +141,14 @@ void AnimationResource::load(Common::MemoryReadStream &source) {
 			if (offsets[k] < 2 || pos >= size)
 				continue;
 			if (offsets[k + 1] < offsets[k] + 6 || pos + (offsets[k + 1] - offsets[k]) > size)
-				error("AnimationResource::load() Cel %u is damaged", k);
+				resourceDamaged("AnimationResource::load() Cel %u is damaged", k);
 			source.seek(pos);
 			Common::ScopedPtr<AnimationCel> cel(new AnimationCel());
 			source.readUint16LE();
 			cel->width = source.readUint16LE();
 			cel->height = source.readUint16LE();
 			if (cel->width > 0x7FFF || cel->height > 0x7FFF)
-				error("AnimationResource::load() Cel %u is damaged: %u x %u", k, cel->width, cel->height);
+				resourceDamaged("AnimationResource::load() Cel %u is damaged: %u x %u", k, cel->width, cel->height);
 			cel->dataSize = offsets[k + 1] - offsets[k] - 6;
 			cel->data.resize(cel->dataSize);
 			if (cel->dataSize)
@@ -178,25 +180,26 @@ void AnimationResource::load(Common::MemoryReadStream &source) {
 
 AnimationElement *AnimationResource::getElement(int16 index) const {
 	if (index < 0 || (uint)index >= _elements.size())
-		error("AnimationResource::getElement() No element %d (%u elements)", index, _elements.size());
+		error("%s: AnimationResource::getElement() No element %d (%u elements)", getOrigin().c_str(), index, _elements.size());
 	return _elementRecords[_elements[index]].get();
 }
 
 AnimationCel *AnimationResource::getCel(int16 index) const {
 	if (index < 0 || (uint)index >= _cels.size())
-		error("AnimationResource::getCel() No cel %d (%u cels)", index, _cels.size());
+		error("%s: AnimationResource::getCel() No cel %d (%u cels)", getOrigin().c_str(), index, _cels.size());
 	return _cels[index].get();
 }
 
 AnimationFrameList *AnimationResource::getFrameList(int16 index) const {
 	if (index < 0 || (uint)index >= _frameLists.size())
-		error("AnimationResource::getFrameList() No frame list %d (%u frame lists)", index, _frameLists.size());
+		error("%s: AnimationResource::getFrameList() No frame list %d (%u frame lists)", getOrigin().c_str(), index, _frameLists.size());
 	return _frameListRecords[_frameLists[index]].get();
 }
 
 Graphics::Surface *decompressAnimationCel(const AnimationCel &cel) {
 	Common::ScopedPtr<Graphics::Surface> s(new Graphics::Surface());
-	if (!cel.drawable)
+	// A surface larger than the screen is none a cursor or picture of the game needs.
+	if (!cel.drawable || (uint32)cel.width * cel.height > kMaxKeptCelPixels)
 		return s.release();
 	s->create(cel.width, cel.height, Graphics::PixelFormat::createFormatCLUT8());
 	// A new surface is all 0; a size it cannot hold stays empty.

@@ -67,6 +67,10 @@ public:
 	AnimationFrameList *getFrameList(int16 index) const;
 	int16 getCelWidth(int16 index) const { return getCel(index)->width; }
 	int16 getCelHeight(int16 index) const { return getCel(index)->height; }
+	// How many commands one drawing of an element may carry out, its nested elements' included:
+	// the resource's size in bytes, so that elements drawing each other many times over cost no
+	// more than the animation's own bytes.
+	uint32 getDrawBudget() const { return _size; }
 
 	// Reads an offset table at the stream's position: n = first value / 4 values, then one more
 	// that is dropped. A table that runs past the end stops the game.
@@ -84,6 +88,7 @@ private:
 	Common::Array<Common::ScopedPtr<AnimationCel> > _cels;
 	Common::Array<Common::ScopedPtr<AnimationFrameList> > _frameListRecords;
 	Common::Array<uint32> _frameLists;
+	uint32 _size = 0;
 };
 
 // The cel decoded into a new W x H surface, transparent pixels 0 (the caller frees it); an

@@ -1,11 +1,21 @@
 #include "tormvale/archive.h"
 
+#include <stdarg.h>
+
 #include "common/compression/deflate.h"
 #include "common/debug.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
 
 namespace Tormvale {
+
+void resourceDamaged(const char *fmt, ...) {
+	va_list va;
+	va_start(va, fmt);
+	const Common::String msg = Common::String::vformat(fmt, va);
+	va_end(va);
+	throw ResourceDamage(msg);
+}
 
 const _PakDirectoryEntry kKsvgaPakDirectory[] = {
 	{ "SA02", 0 }, { "SA03", 179 }, { "SA06", 380 }, { "SA08", 459 },
@@ -197,7 +207,7 @@ int32 KroArchive::getPakBaseIndex(const Common::String &pakName) const {
 		if (e.name == pakName)
 			return e.baseIndex;
 	}
-	error("KroArchive::getPakBaseIndex() PakName %s not found", pakName.c_str());
+	resourceDamaged("KroArchive::getPakBaseIndex() PakName %s not found", pakName.c_str());
 }
 
 bool KroArchive::findPakBaseIndex(const Common::String &pakName, int32 &baseIndex) const {
@@ -212,7 +222,7 @@ bool KroArchive::findPakBaseIndex(const Common::String &pakName, int32 &baseInde
 
 const KroArchiveEntry &KroArchive::entry(uint32 index) const {
 	if (index >= _entries.size())
-		error("KroArchive::load(%u) No such entry in %s (%u entries)", index, _filename.c_str(), _entries.size());
+		resourceDamaged("KroArchive::load(%u) No such entry in %s (%u entries)", index, _filename.c_str(), _entries.size());
 	return _entries[index];
 }
 
@@ -224,32 +234,32 @@ void KroArchive::load(uint32 index, Common::Array<byte> &data) {
 	debug(1, "KroArchive::load(%08X)", index);
 	const KroArchiveEntry &e = entry(index);
 	if (!_file || !_file->isOpen())
-		error("KroArchive::load(%u) %s is not open", index, _filename.c_str());
+		resourceDamaged("KroArchive::load(%u) %s is not open", index, _filename.c_str());
 	const uint32 stored = e.compressionType == 4 ? e.packedSize : e.size;
 	const int64 fileSize = _file->size();
 	if (e.compressionType != 0 && e.compressionType != 4)
-		error("KroArchive::load(%d) Unknown compression type %d", (int)index, (int)e.compressionType);
+		resourceDamaged("KroArchive::load(%d) Unknown compression type %d", (int)index, (int)e.compressionType);
 	if ((uint64)e.offset + stored > (uint64)fileSize)
-		error("KroArchive::load(%u) Entry lies beyond the end of %s", index, _filename.c_str());
+		resourceDamaged("KroArchive::load(%u) Entry lies beyond the end of %s", index, _filename.c_str());
 	if (e.compressionType == 4 && e.size / kMaxInflateRatio > e.packedSize)
-		error("KroArchive::load(%d) Error decompressing type %d", (int)index, (int)e.compressionType);
+		resourceDamaged("KroArchive::load(%d) Error decompressing type %d", (int)index, (int)e.compressionType);
 	_file->seek(e.offset);
 	if (e.compressionType == 0) {
 		data.resize(e.size);
 		if (e.size && _file->read(data.data(), e.size) != e.size)
-			error("KroArchive::load(%u) Could not read %s", index, _filename.c_str());
+			resourceDamaged("KroArchive::load(%u) Could not read %s", index, _filename.c_str());
 		return;
 	}
 	Common::Array<byte> packed(e.packedSize);
 	if (e.packedSize && _file->read(packed.data(), e.packedSize) != e.packedSize)
-		error("KroArchive::load(%u) Could not read %s", index, _filename.c_str());
+		resourceDamaged("KroArchive::load(%u) Could not read %s", index, _filename.c_str());
 	// The unpacked size is only a claim of the directory: the buffer grows as the data inflate,
 	// so that a forged size costs nothing before the data show it false.
 	Common::MemoryReadStream packedStream(packed.data(), e.packedSize);
 	EntryWriteStream unpacked(data, e.size);
 	// Data that end before the claimed size, or would go past it, are refused alike.
 	if (!Common::inflateZlibHeaderless(&unpacked, &packedStream) || data.size() != e.size)
-		error("KroArchive::load(%d) Error decompressing type %d", (int)index, (int)e.compressionType);
+		resourceDamaged("KroArchive::load(%d) Error decompressing type %d", (int)index, (int)e.compressionType);
 	data.shrink_to_fit();
 }
 

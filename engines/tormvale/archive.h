@@ -8,8 +8,20 @@
 #include "common/file.h"
 #include "common/ptr.h"
 #include "common/str.h"
+#include "common/textconsole.h"
 
 namespace Tormvale {
+
+// Bytes of a resource that cannot be what they claim. The resource manager, which reads every
+// resource, catches it and stops the game with the archive, the pak and the slot named, or lets
+// a caller that only asks whether a resource can be read learn why not.
+class ResourceDamage : public Common::FatalError {
+public:
+	explicit ResourceDamage(const Common::String &msg) : Common::FatalError(msg) {}
+};
+
+// Throws ResourceDamage with the formatted message.
+[[noreturn]] void resourceDamaged(const char *fmt, ...) GCC_PRINTF(1, 2);
 
 struct KroArchiveEntry {
 	uint32 size;
@@ -64,6 +76,7 @@ public:
 	void close();
 
 	uint32 getEntryCount() const { return _entries.size(); }
+	const Common::String &getFilename() const { return _filename; }
 	const Common::Array<PakDirectoryEntry> &getPakDirectory() const { return _pakDirectory; }
 
 private:

@@ -11,7 +11,7 @@ namespace Tormvale {
 void FontResource::load(Common::MemoryReadStream &source) {
 	const uint32 size = source.size();
 	if (size < 8)
-		error("FontResource::load() A font needs a header of 8 bytes, not %u", size);
+		resourceDamaged("FontResource::load() A font needs a header of 8 bytes, not %u", size);
 	source.skip(2);
 	_firstChar = source.readByte();
 	_lastChar = source.readByte();
@@ -22,7 +22,7 @@ void FontResource::load(Common::MemoryReadStream &source) {
 	source.skip(2);
 	_glyphDataBase = glyphCount * 10 + 8;
 	if (_glyphDataBase > size)
-		error("FontResource::load() %u glyph records do not fit in %u bytes", glyphCount, size);
+		resourceDamaged("FontResource::load() %u glyph records do not fit in %u bytes", glyphCount, size);
 	_glyphs.resize(glyphCount);
 	for (uint i = 0; i < glyphCount; i++) {
 		FontChar &g = _glyphs[i];
@@ -37,7 +37,7 @@ void FontResource::load(Common::MemoryReadStream &source) {
 		// The pixels of a glyph lie after the glyph table, inside the resource.
 		if (g.dataOffset != 0 && (g.dataOffset < _glyphDataBase || g.dataOffset > size ||
 		                          (uint32)g.width * g.height > size - g.dataOffset))
-			error("FontResource::load() The pixels of glyph %u (offset %u, %d x %d) lie outside the %u bytes", i,
+			resourceDamaged("FontResource::load() The pixels of glyph %u (offset %u, %d x %d) lie outside the %u bytes", i,
 			      g.dataOffset, g.width, g.height, size);
 	}
 	_glyphData.resize(size - _glyphDataBase);

@@ -50,14 +50,26 @@ KroArchive *TormvaleResourceLoader::getArchiveForType(int16 type) {
 	error("TormvaleResourceLoader::getArchiveForType() Unknown resource type %d", type);
 }
 
+Common::String ResourceLoader::describe(const Common::String &pakName, int16 pakSlot, int16) const {
+	return Common::String::format("%s slot %d", pakName.c_str(), pakSlot);
+}
+
 void TormvaleResourceLoader::load(const Common::String &pakName, int16 pakSlot, int16 type,
                                   Common::Array<byte> &data) {
 	KroArchive *archive = getArchiveForType(type);
 	const int64 index = (int64)archive->getPakBaseIndex(pakName) + pakSlot;
-	if (index < 0 || index >= archive->getEntryCount())
-		error("TormvaleResourceLoader::load() %s slot %d lies beyond the archive's %u entries", pakName.c_str(),
-		      pakSlot, archive->getEntryCount());
+	if (pakSlot < 0 || index < 0 || index >= archive->getEntryCount())
+		resourceDamaged("TormvaleResourceLoader::load() %s slot %d lies beyond the archive's %u entries",
+		                pakName.c_str(), pakSlot, archive->getEntryCount());
 	archive->load((uint32)index, data);
+}
+
+Common::String TormvaleResourceLoader::describe(const Common::String &pakName, int16 pakSlot, int16 type) const {
+	for (const Common::ScopedPtr<KroArchive> &a : _archives) {
+		if (a->hasResourceType(type))
+			return Common::String::format("%s, %s slot %d", a->getFilename().c_str(), pakName.c_str(), pakSlot);
+	}
+	return ResourceLoader::describe(pakName, pakSlot, type);
 }
 
 bool TormvaleResourceLoader::hasResource(const Common::String &pakName, int16 pakSlot, int16 type) const {
@@ -82,8 +94,8 @@ ResourceManager::~ResourceManager() {
 
 void ResourceManager::checkPlaceholder(const Common::String &pakName, int16 pakSlot, const Common::Array<byte> &data) {
 	if (data.size() == 5 && memcmp(data.data(), "dummy", 5) == 0)
-		error("ResourceManager::load() %s slot %d is an unused 'dummy' placeholder in the game data", pakName.c_str(),
-		      pakSlot);
+		resourceDamaged("ResourceManager::load() %s slot %d is an unused 'dummy' placeholder in the game data",
+		                pakName.c_str(), pakSlot);
 }
 
 void ResourceManager::unload(int16 slotIndex) {
@@ -157,7 +169,12 @@ void ResourceManager::dump(const Common::String &pakName, int16 pakSlot, int16 t
 		return;
 	}
 	Common::Array<byte> data;
-	_loader->load(pakName, pakSlot, type, data);
+	try {
+		_loader->load(pakName, pakSlot, type, data);
+	} catch (const ResourceDamage &damage) {
+		warning("ResourceManager::dump() %s: %s", _loader->describe(pakName, pakSlot, type).c_str(), damage.what());
+		return;
+	}
 	const Common::Path path = Common::Path(ConfMan.get("dumppath")) / resourceDumpName(pakName, pakSlot);
 	Common::DumpFile file;
 	if (!file.open(path) || file.write(data.data(), data.size()) != data.size())

@@ -24,12 +24,16 @@ public:
 	// False when load had to leave part of the resource unread (it names more than its bytes
 	// can hold); what was read is kept.
 	bool isReadWhole() const { return _readWhole; }
+	// Where the resource came from ("KSVGA.KRO, SA02 slot 3"), for the errors it gives in play.
+	const Common::String &getOrigin() const { return _origin; }
+	void setOrigin(const Common::String &origin) { _origin = origin; }
 
 protected:
 	void setNotReadWhole() { _readWhole = false; }
 
 private:
 	bool _readWhole = true;
+	Common::String _origin;
 };
 
 // Reads the records that a table names by their positions in the resource, each position
@@ -66,6 +70,8 @@ public:
 	virtual ~ResourceLoader() {}
 	// The raw bytes of a resource; stops the game when they cannot be had.
 	virtual void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data) = 0;
+	// How errors name the resource: its archive, pak and slot.
+	virtual Common::String describe(const Common::String &pakName, int16 pakSlot, int16 type) const;
 };
 
 // The types each archive serves, each list ended by -1.
@@ -84,6 +90,7 @@ public:
 	                const int16 *types);
 	KroArchive *getArchiveForType(int16 type);
 	void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data) override;
+	Common::String describe(const Common::String &pakName, int16 pakSlot, int16 type) const override;
 	// Whether an archive holds that resource, without stopping the game when none does.
 	bool hasResource(const Common::String &pakName, int16 pakSlot, int16 type) const;
 
@@ -109,8 +116,21 @@ public:
 	~ResourceManager();
 
 	// The slot holding the resource, loaded and decoded on the first call; one more holder.
+	// Bytes that cannot be read as the resource stop the game with its archive, pak and slot
+	// named.
 	template<class T>
 	int16 load(const Common::String &pakName, int16 pakSlot, int16 type) {
+		Common::String why;
+		const int16 slotIndex = tryLoad<T>(pakName, pakSlot, type, why);
+		if (slotIndex < 0)
+			error("%s", why.c_str());
+		return slotIndex;
+	}
+
+	// The same, without stopping the game: -1, and why names the resource and what is wrong
+	// with it, when it cannot be read.
+	template<class T>
+	int16 tryLoad(const Common::String &pakName, int16 pakSlot, int16 type, Common::String &why) {
 		int16 slotIndex = find(pakName, pakSlot, type);
 		if (slotIndex >= 0) {
 			_slots[slotIndex].refCount++;
@@ -118,15 +138,22 @@ public:
 		}
 		// The slot is taken only once the resource is read and decoded: a resource that stops
 		// the game half-way leaves no slot behind that would hold nothing.
-		Common::Array<byte> data;
-		_loader->load(pakName, pakSlot, type, data);
-		checkPlaceholder(pakName, pakSlot, data);
-		Common::MemoryReadStream stream(data.data(), data.size());
+		const Common::String origin = _loader->describe(pakName, pakSlot, type);
 		Common::ScopedPtr<BaseResource> resource(new T());
-		resource->load(stream);
+		Common::Array<byte> data;
+		try {
+			_loader->load(pakName, pakSlot, type, data);
+			checkPlaceholder(pakName, pakSlot, data);
+			Common::MemoryReadStream stream(data.data(), data.size());
+			resource->setOrigin(origin);
+			resource->load(stream);
+		} catch (const ResourceDamage &damage) {
+			why = origin + ": " + damage.what();
+			return -1;
+		}
 		if (!resource->isReadWhole())
-			warning("ResourceManager::load() %s slot %d names more than its %u bytes hold; only part of it was read",
-			        pakName.c_str(), pakSlot, data.size());
+			warning("ResourceManager::load() %s names more than its %u bytes hold; only part of it was read",
+			        origin.c_str(), data.size());
 		slotIndex = add(pakName, pakSlot, type);
 		_slots[slotIndex].resource.reset(resource.release());
 		return slotIndex;

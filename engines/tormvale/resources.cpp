@@ -37,15 +37,20 @@ void PictureResource::load(Common::MemoryReadStream &source) {
 	const uint16 height = source.readUint16LE();
 	debug(1, "PictureResource::load() width = %d; height = %d", width, height);
 	if (source.eos() || (uint64)width * height > bytesLeft(source))
-		error("PictureResource::load() A %d x %d picture does not fit in %d bytes", width, height, (int)source.size());
-	_surface.create(width, height, Graphics::PixelFormat::createFormatCLUT8());
-	for (uint16 y = 0; width && y < height; y++)
+		resourceDamaged("PictureResource::load() A %d x %d picture does not fit in %d bytes", width, height, (int)source.size());
+	// A surface holds at most 32767 pixels a side.
+	if (width > 0x7FFF || height > 0x7FFF)
+		resourceDamaged("PictureResource::load() A %u x %u picture is larger than a picture can be", width, height);
+	_surface.create((int16)width, (int16)height, Graphics::PixelFormat::createFormatCLUT8());
+	if (!_surface.getPixels())
+		return;
+	for (uint16 y = 0; y < height; y++)
 		source.read(_surface.getBasePtr(0, y), width);
 }
 
 void PaletteResource::load(Common::MemoryReadStream &source) {
 	if (source.size() < 768)
-		error("PaletteResource::load() A palette needs 768 bytes, not %d", (int)source.size());
+		resourceDamaged("PaletteResource::load() A palette needs 768 bytes, not %d", (int)source.size());
 	source.read(_palette, 768);
 }
 
@@ -54,16 +59,16 @@ void ScriptResource::load(Common::MemoryReadStream &source) {
 	Common::Array<uint32> offsets;
 	do {
 		if (bytesLeft(source) < 2)
-			error("ScriptResource::load() The script table runs past the end (%u bytes)", size);
+			resourceDamaged("ScriptResource::load() The script table runs past the end (%u bytes)", size);
 		const uint32 offset = 2 * (uint32)source.readUint16LE();
 		if (offset > size)
-			error("ScriptResource::load() Script %u starts at %u, beyond the end (%u bytes)", offsets.size(), offset, size);
+			resourceDamaged("ScriptResource::load() Script %u starts at %u, beyond the end (%u bytes)", offsets.size(), offset, size);
 		offsets.push_back(offset);
 	} while ((uint32)source.pos() < offsets[0]);
 	const uint32 first = offsets[0];
 	for (uint32 i = 0; i < offsets.size(); i++) {
 		if (offsets[i] < first)
-			error("ScriptResource::load() Script %u starts at %u, inside the script table", i, offsets[i]);
+			resourceDamaged("ScriptResource::load() Script %u starts at %u, inside the script table", i, offsets[i]);
 	}
 	source.seek(first);
 	_code.resize(size - first);
@@ -77,7 +82,7 @@ void ScriptResource::load(Common::MemoryReadStream &source) {
 
 const byte *ScriptResource::getScript(int16 index) const {
 	if (index < 0 || (uint)index >= _scripts.size())
-		error("ScriptResource::getScript() No script %d (%u scripts)", index, _scripts.size());
+		error("%s: ScriptResource::getScript() No script %d (%u scripts)", getOrigin().c_str(), index, _scripts.size());
 	return _code.data() + _scripts[index];
 }
 
@@ -102,18 +107,18 @@ void TextResource::load(Common::MemoryReadStream &source) {
 	// The directory runs up to the sound pak name, 9 bytes before the first item's data.
 	for (;;) {
 		if (bytesLeft(source) < 11)
-			error("TextResource::load() The item directory runs past the end (%u bytes)", size);
+			resourceDamaged("TextResource::load() The item directory runs past the end (%u bytes)", size);
 		char name[8];
 		source.read(name, 7);
 		name[7] = 0;
 		const uint32 v = source.readUint32LE();
 		if (v == 0 || v - 1 > size)
-			error("TextResource::load() Item %s starts at %u, beyond the end (%u bytes)", name, v - 1, size);
+			resourceDamaged("TextResource::load() Item %s starts at %u, beyond the end (%u bytes)", name, v - 1, size);
 		debug(8, "[%s] -> %08X", name, v - 1);
 		offsets.push_back(v - 1);
 		_names.push_back(name);
 		if (offsets[0] < 9 + (uint32)source.pos())
-			error("TextResource::load() The item directory does not end before the first item's data");
+			resourceDamaged("TextResource::load() The item directory does not end before the first item's data");
 		if ((uint32)source.pos() == offsets[0] - 9)
 			break;
 	}
@@ -136,25 +141,25 @@ TextItem *TextResource::loadItem(Common::SeekableReadStream &source) {
 	const Common::String &name = _names[_itemIndex.size()];
 	Common::ScopedPtr<TextItem> item(new TextItem());
 	if (bytesLeft(source) < 5)
-		error("TextResource::load() Item %s runs past the end", name.c_str());
+		resourceDamaged("TextResource::load() Item %s runs past the end", name.c_str());
 	item->hasSpeech = source.readByte() != 0;
 	item->pakSlot = source.readSint16LE();
 	debug(8, "hasSpeech = %d; pakSlot = %d", item->hasSpeech, item->pakSlot);
 	const uint32 count = source.readUint16LE() / 2;
 	if (count == 0 || 2 * (count - 1) > bytesLeft(source))
-		error("TextResource::load() Item %s has a damaged chunk table", name.c_str());
+		resourceDamaged("TextResource::load() Item %s has a damaged chunk table", name.c_str());
 	source.skip(2 * (count - 1));
 	for (uint32 c = 0; c < count; c++) {
 		if (bytesLeft(source) < 1)
-			error("TextResource::load() Item %s runs past the end", name.c_str());
+			resourceDamaged("TextResource::load() Item %s runs past the end", name.c_str());
 		const byte lines = source.readByte();
 		Common::StringArray chunk;
 		for (byte l = 0; l < lines; l++) {
 			if (bytesLeft(source) < 1)
-				error("TextResource::load() Item %s runs past the end", name.c_str());
+				resourceDamaged("TextResource::load() Item %s runs past the end", name.c_str());
 			chunk.push_back(readString(source));
 			if (source.eos())
-				error("TextResource::load() Item %s runs past the end", name.c_str());
+				resourceDamaged("TextResource::load() Item %s runs past the end", name.c_str());
 		}
 		item->chunks.push_back(chunk);
 	}

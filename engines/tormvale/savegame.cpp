@@ -18,6 +18,7 @@
 #include "tormvale/path.h"
 #include "tormvale/resources.h"
 #include "tormvale/screen.h"
+#include "tormvale/script_opcodes.h"
 #include "tormvale/sound_resources.h"
 #include "tormvale/tormvale.h"
 
@@ -25,7 +26,7 @@ namespace Tormvale {
 
 namespace {
 
-enum { kMaxLipSyncChannels = 255 };
+enum { kMaxLipSyncChannels = 255, kSavedSpeechType = 16 };
 
 } // End of anonymous namespace
 
@@ -271,6 +272,21 @@ private:
 	Common::String _why;
 };
 
+namespace {
+
+// Gives a loaded resource slot back when it goes out of scope.
+struct HeldResource {
+	HeldResource(ResourceManager &res, int16 slot) : _res(res), _slot(slot) {}
+	~HeldResource() {
+		if (_slot >= 0)
+			_res.unload(_slot);
+	}
+	ResourceManager &_res;
+	int16 _slot;
+};
+
+} // End of anonymous namespace
+
 void SaveSync::program(SavedProgram &p, int16 programIndex) {
 	i16(p.resourceIndex);
 	if (p.resourceIndex == -1)
@@ -279,20 +295,23 @@ void SaveSync::program(SavedProgram &p, int16 programIndex) {
 	if (!good())
 		return;
 	const int16 expectedType = programIndex == 1 ? 0 : 10;
-	int16 scriptCount = 0;
-	Common::Array<uint32> sizes;
+	const ScriptResource *resource = nullptr;
+	int16 slot = -1;
 	if (loading()) {
 		if (p.ref.type != expectedType || !_vm._resLoader->hasResource(p.ref.pakName, p.ref.pakSlot, p.ref.type)) {
 			fail(Common::String::format("script program %s slot %d", p.ref.pakName.c_str(), p.ref.pakSlot));
 			return;
 		}
-		const int16 slot = _vm._res->load<ScriptResource>(p.ref.pakName, p.ref.pakSlot, p.ref.type);
-		const ScriptResource *resource = _vm._res->get<ScriptResource>(slot);
-		scriptCount = resource->getCount();
-		for (int16 i = 0; i < scriptCount; i++)
-			sizes.push_back(resource->getScriptSize(i));
-		_vm._res->unload(slot);
+		Common::String damage;
+		slot = _vm._res->tryLoad<ScriptResource>(p.ref.pakName, p.ref.pakSlot, p.ref.type, damage);
+		if (slot < 0) {
+			fail("it names a script program the game cannot read: " + damage);
+			return;
+		}
+		resource = _vm._res->get<ScriptResource>(slot);
+		p.scriptCount = (int16)MIN<uint>(resource->getCount(), ScriptProgram::kScriptCount);
 	}
+	HeldResource held(*_vm._res, slot);
 	for (int16 i = 0; i < ScriptProgram::kScriptCount; i++) {
 		SavedScript &sc = p.scripts[i];
 		if (loading())
@@ -315,7 +334,22 @@ void SaveSync::program(SavedProgram &p, int16 programIndex) {
 		_s.syncAsUint16LE(reserved);
 		if (!good())
 			return;
-		if (loading() && (i >= scriptCount || sc.codeOffset > sizes[i])) {
+		// A waiting script waits on a partner script, a zone, an actor or a sound the game has.
+		const bool waitsOk = sc.status <= kScriptWaitActorFrame && sc.waitScriptIndex >= -1 &&
+		                     sc.waitScriptIndex < ScriptProgram::kScriptCount &&
+		                     (sc.status != kScriptWaitSync || sc.waitScriptIndex >= 0) && sc.zoneIndex >= -1 &&
+		                     sc.zoneIndex < 50 && sc.actorIndex >= -1 && sc.actorIndex < 20 && sc.speakerIndex >= -1 &&
+		                     sc.speakerIndex < 20 && sc.soundIndex >= -1 &&
+		                     sc.soundIndex < 25 && sc.textIndex >= -1 && sc.textIndex < 3;
+		if (loading() && !waitsOk) {
+			fail(Common::String::format("script %d of program %d waits in state %d on what the game does not have", i,
+			                            programIndex, sc.status));
+			return;
+		}
+		// A running script goes on from where an instruction begins or ends, never from inside
+		// one's operands.
+		if (loading() && (i >= p.scriptCount || !isInstructionBoundary(resource->getScript(i),
+		                                                               resource->getScriptSize(i), sc.codeOffset))) {
 			fail(Common::String::format("script %d of program %d at offset %u", i, programIndex, sc.codeOffset));
 			return;
 		}
@@ -336,7 +370,12 @@ void SaveSync::dialog(SavedDialog &d) {
 			fail(Common::String::format("dialog texts %s slot %d", d.pakName.c_str(), d.pakSlot));
 			return;
 		}
-		const int16 slot = _vm._res->load<TextResource>(d.pakName, d.pakSlot, 3);
+		Common::String damage;
+		const int16 slot = _vm._res->tryLoad<TextResource>(d.pakName, d.pakSlot, 3, damage);
+		if (slot < 0) {
+			fail("it names dialog texts the game cannot read: " + damage);
+			return;
+		}
 		d.enabled.resize(_vm._res->get<TextResource>(slot)->getCount());
 		_vm._res->unload(slot);
 	}
@@ -770,28 +809,135 @@ void TormvaleEngine::captureSaveState(SaveState &st) const {
 	}
 }
 
-bool TormvaleEngine::checkSaveResource(const PakRef &ref, int16 type, Common::String &why) const {
-	if (_resLoader->hasResource(ref.pakName, ref.pakSlot, type))
-		return true;
-	why = Common::String::format("it names %s slot %d, which the game does not hold", ref.pakName.c_str(), ref.pakSlot);
-	return false;
+int16 TormvaleEngine::tryLoadResourceOfType(const PakRef &ref, Common::String &why) {
+	switch (ref.type) {
+	case 0:
+	case 10:
+		return _res->tryLoad<ScriptResource>(ref.pakName, ref.pakSlot, ref.type, why);
+	case 1:
+		return _res->tryLoad<PictureResource>(ref.pakName, ref.pakSlot, ref.type, why);
+	case 3:
+		return _res->tryLoad<TextResource>(ref.pakName, ref.pakSlot, ref.type, why);
+	case 12:
+		return _res->tryLoad<SoundResource>(ref.pakName, ref.pakSlot, ref.type, why);
+	case 13:
+		return _res->tryLoad<MidiResource>(ref.pakName, ref.pakSlot, ref.type, why);
+	default: // the animations: scene objects, actors, items, panels, faces
+		return _res->tryLoad<AnimationResource>(ref.pakName, ref.pakSlot, ref.type, why);
+	}
+}
+
+// A saved reference names a resource of the kind the game reads there, which the game holds and
+// which reads as that kind.
+bool TormvaleEngine::checkSaveResource(const PakRef &ref, int16 type, Common::String &why) {
+	if (ref.type != type) {
+		why = Common::String::format("it names %s slot %d as a resource of type %d where one of type %d belongs",
+		                             ref.pakName.c_str(), ref.pakSlot, ref.type, type);
+		return false;
+	}
+	if (!_resLoader->hasResource(ref.pakName, ref.pakSlot, type)) {
+		why = Common::String::format("it names %s slot %d, which the game does not hold", ref.pakName.c_str(),
+		                             ref.pakSlot);
+		return false;
+	}
+	Common::String damage;
+	const int16 slot = tryLoadResourceOfType(ref, damage);
+	if (slot < 0) {
+		why = "it names a resource that is not what it should be: " + damage;
+		return false;
+	}
+	_res->unload(slot);
+	return true;
 }
 
 // The animation's frame lists hold what a restored sprite points at.
 bool TormvaleEngine::checkSavedSprite(const PakRef &ref, const ActorSprite &sprite, Common::String &why) {
-	const int16 slot = _res->load<AnimationResource>(ref.pakName, ref.pakSlot, ref.type);
+	Common::String damage;
+	const int16 slot = _res->tryLoad<AnimationResource>(ref.pakName, ref.pakSlot, ref.type, damage);
+	if (slot < 0) {
+		why = "it names a resource that is not what it should be: " + damage;
+		return false;
+	}
 	const AnimationResource *anim = _res->get<AnimationResource>(slot);
 	bool ok = sprite.frameListIndex >= 0 && (uint)sprite.frameListIndex < anim->getFrameListCount();
 	if (ok) {
 		const int16 frames = (int16)anim->getFrameList(sprite.frameListIndex)->frames.size();
+		// A shown sprite draws an element of its animation.
 		ok = sprite.frameCount == frames && sprite.shownFrameIndex >= -1 && sprite.shownFrameIndex < frames &&
-		     sprite.nextFrameIndex >= -1 && sprite.nextFrameIndex < frames &&
-		     (sprite.elementIndex == -1 || (sprite.elementIndex >= 0 && (uint)sprite.elementIndex < anim->getElementCount()));
+		     sprite.nextFrameIndex >= -1 && sprite.nextFrameIndex < frames && sprite.elementIndex >= 0 &&
+		     (uint)sprite.elementIndex < anim->getElementCount();
 	}
 	_res->unload(slot);
 	if (!ok)
-		why = Common::String::format("an actor's frame list %d does not fit its animation", sprite.frameListIndex);
+		why = Common::String::format("an actor's frame list %d or element %d does not fit its animation",
+		                             sprite.frameListIndex, sprite.elementIndex);
 	return ok;
+}
+
+namespace {
+
+// Whether a script the save names (program 0 the scene's, 1 the module's) is one of a program the
+// save holds.
+bool savedScriptExists(const SaveState &st, int16 program, int16 script) {
+	return (program == 0 || program == 1) && st.programs[program].resourceIndex != -1 && script >= 0 &&
+	       script < st.programs[program].scriptCount;
+}
+
+} // End of anonymous namespace
+
+// A module the save names is one of the game's; a scene to be entered has its program (slot
+// scene + 2 of the module's pak) among the game's scripts.
+bool TormvaleEngine::checkSavedScene(int16 module, int16 scene, bool entered, const char *what, Common::String &why) {
+	if (module == -1 && (scene == -1 || !entered))
+		return true;
+	const Common::String pak = Common::String::format("SM%02d", module);
+	if (module < 0 || scene < -1 || !_resLoader->hasResource(pak, 0, 0)) {
+		why = Common::String::format("the %s, module %d scene %d, is none of the game's", what, module, scene);
+		return false;
+	}
+	if (!entered || scene == -1)
+		return true;
+	PakRef program;
+	program.pakName = pak;
+	program.pakSlot = (int16)(scene + 2);
+	program.type = 10;
+	return checkSaveResource(program, 10, why);
+}
+
+bool TormvaleEngine::checkSavedZoneAction(const SaveState &st, const ZoneAction &a, const char *what,
+                                          Common::String &why) {
+	if (a.status == 0)
+		return true;
+	const bool scriptOk = a.scriptIndex == -1 || savedScriptExists(st, a.programIndex, a.scriptIndex);
+	const bool fallbackOk = a.fallbackScriptIndex == -1 || a.fallbackScriptIndex == 0 ||
+	                        savedScriptExists(st, a.programIndex, a.fallbackScriptIndex);
+	if (a.status < 0 || a.status > 2 || a.zoneActionIndex < -1 || a.zoneActionIndex > 69 || a.zoneIndex < -1 ||
+	    a.zoneIndex > 49 || a.itemIndex < -1 || a.itemIndex > 49 || a.nodeIndex < -1 ||
+	    a.nodeIndex >= PathSystem::kNodeCount || !scriptOk || !fallbackOk) {
+		why = Common::String::format("the %s (zone %d, script %d of program %d) does not hold together", what,
+		                             a.zoneIndex, a.scriptIndex, a.programIndex);
+		return false;
+	}
+	// A scene change comes with both numbers.
+	return a.moduleIndex == -1 || a.sceneIndex == -1 || checkSavedScene(a.moduleIndex, a.sceneIndex, true, what, why);
+}
+
+bool TormvaleEngine::checkSavedSpeech(const SavedScreenText &t, Common::String &why) {
+	Common::String damage;
+	const int16 slot = _res->tryLoad<TextResource>(t.ref.pakName, t.ref.pakSlot, 3, damage);
+	if (slot < 0) {
+		why = damage;
+		return false;
+	}
+	Common::String pak = _res->get<TextResource>(slot)->getSoundPakName();
+	_res->unload(slot);
+	makeLanguageString(pak);
+	if (t.talkieIndex < 0 || !_resLoader->hasResource(pak, (int16)(t.talkieIndex - 1), kSavedSpeechType)) {
+		why = Common::String::format("a screen text's speech %s slot %d is none of the game's", pak.c_str(),
+		                             t.talkieIndex - 1);
+		return false;
+	}
+	return true;
 }
 
 bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why) {
@@ -812,6 +958,39 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	for (const Range &r : ranges) {
 		if (r.value < r.lo || r.value > r.hi) {
 			why = Common::String::format("the %s %d lies outside %d to %d", r.what, r.value, r.lo, r.hi);
+			return false;
+		}
+	}
+	if (!checkSavedScene(st.currModuleNum, st.currSceneNum, false, "scene", why) ||
+	    !checkSavedScene(st.prevModuleNum, st.prevSceneNum, false, "scene before", why) ||
+	    !checkSavedScene(st.newModuleNum, st.newSceneNum, st.newModuleNum != -1 && st.newSceneNum != -1,
+	                     "scene asked for", why))
+		return false;
+	// The scene's enter and leave scripts are scripts of its programs.
+	const struct {
+		int16 script, program;
+		const char *what;
+	} sceneScripts[] = {
+		{ st.enterSceneScriptIndex, st.enterSceneScriptProgram, "enter" },
+		{ st.leaveSceneScriptIndex, st.leaveSceneScriptProgram, "leave" },
+	};
+	for (const auto &s : sceneScripts) {
+		if (s.script != -1 && !savedScriptExists(st, s.program, s.script)) {
+			why = Common::String::format("the scene's %s script %d of program %d is none of its scripts", s.what,
+			                             s.script, s.program);
+			return false;
+		}
+	}
+	if (!checkSavedZoneAction(st, st.currZoneAction, "zone action under way", why) ||
+	    !checkSavedZoneAction(st, st.savedZoneAction, "zone action put aside", why))
+		return false;
+	for (int16 i = 0; i < st.zoneActions.count(); i++) {
+		if (!checkSavedZoneAction(st, st.zoneActions[i], "zone action", why))
+			return false;
+	}
+	for (const SavedScreenText &t : st.screenTexts) {
+		if (t.used && (t.fontIndex < 0 || t.fontIndex >= _fonts.count() || _fonts[t.fontIndex].isEmpty())) {
+			why = Common::String::format("a screen text's font %d is none of the game's fonts", t.fontIndex);
 			return false;
 		}
 	}
@@ -838,30 +1017,60 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		names.pakName = Common::String::format("%c_M%02d", _languageChar, st.currModuleNum);
 		makeLanguageTextPakName(names.pakName);
 		names.pakSlot = 0;
+		names.type = 3;
 		if (!checkSaveResource(names, 3, why))
 			return false;
 	}
 	for (int16 i = 0; i < st.combinations.count(); i++) {
 		const InventoryItemCombination &c = st.combinations[i];
-		if (c.used && (c.item1 < 0 || c.item1 > 49 || c.item2 < 0 || c.item2 > 49)) {
+		if (c.used && (c.item1 < 0 || c.item1 > 49 || c.item2 < 0 || c.item2 > 49 || c.scriptIndex < -1 ||
+		               c.scriptIndex >= ScriptProgram::kScriptCount)) {
 			why = Common::String::format("combination %d names items %d and %d", i, c.item1, c.item2);
 			return false;
 		}
 	}
-	if (st.inventoryItemsAnimation != -1 && !checkSaveResource(st.inventoryAnimation, 11, why))
-		return false;
+	if (st.inventoryItemsAnimation != -1) {
+		if (!checkSaveResource(st.inventoryAnimation, 11, why))
+			return false;
+		// The bar draws its slot element and the one after it for the highlighted slot.
+		Common::String damage;
+		const int16 slot = _res->tryLoad<AnimationResource>(st.inventoryAnimation.pakName,
+		                                                    st.inventoryAnimation.pakSlot, 11, damage);
+		const bool fits = slot >= 0 && st.inventorySlotElement >= 0 &&
+		                  (uint)st.inventorySlotElement + 1 < _res->get<AnimationResource>(slot)->getElementCount();
+		if (slot >= 0)
+			_res->unload(slot);
+		if (!fits) {
+			why = Common::String::format("the inventory bar's element %d is none of its animation's",
+			                             st.inventorySlotElement);
+			return false;
+		}
+	}
 	for (int16 i = 0; i < st.actors.count(); i++) {
 		const Actor &a = st.actors[i];
 		if (a.isEmpty())
 			continue;
 		if (st.actorRefs[i].type != 4 || !checkSaveResource(st.actorRefs[i], 4, why))
 			return why.empty() ? (why = Common::String::format("actor %d's animation", i), false) : false;
+		// -1: no walk; a walk's walker is given anew when the game is restored.
+		if (a.pathWalkerIndex < -1 || a.pathWalkerIndex >= _pathWalkers.count()) {
+			why = Common::String::format("actor %d's path walker %d", i, a.pathWalkerIndex);
+			return false;
+		}
 		if (a.altAnimationIndex < -1 || a.altAnimationIndex > 4) {
 			why = Common::String::format("actor %d's alternate animation %d", i, a.altAnimationIndex);
 			return false;
 		}
 		if (st.actorSprites[i].used && !checkSavedSprite(st.actorRefs[i], st.actorSprites[i], why))
 			return false;
+	}
+	int16 walking = 0;
+	for (int16 i = 0; i < st.actors.count(); i++)
+		walking += !st.actors[i].isEmpty() && st.actors[i].pathWalkerIndex >= 0 ? 1 : 0;
+	if (walking > _pathWalkers.count()) {
+		why = Common::String::format("%d actors walk, more than the game's %d path walkers", walking,
+		                             _pathWalkers.count());
+		return false;
 	}
 	for (int16 i = 0; i < st.altAnimations.count(); i++) {
 		if (!st.altAnimations[i].isEmpty() && !checkSaveResource(st.altAnimationRefs[i], 4, why))
@@ -905,6 +1114,9 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	for (const SavedScreenText &t : st.screenTexts) {
 		if (t.used && (t.ref.type != 3 || !checkSaveResource(t.ref, 3, why) || t.actorIndex < -1 || t.actorIndex > 19))
 			return why.empty() ? (why = "a screen text does not hold together", false) : false;
+		// Its speech goes on from the recording before the saved one (0: none).
+		if (t.used && t.talkieIndex != 0 && !checkSavedSpeech(t, why))
+			return false;
 	}
 	for (int i = 0; i < 3; i++) {
 		if (st.musicSlots[i].isEmpty())
@@ -1095,6 +1307,7 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 			s.codeStart = program.resource->getScript((int16)i);
 			s.ip = s.codeStart + ss.codeOffset;
 			s.codeEnd = program.resource->getCodeEnd();
+			s.resource = program.resource;
 			s.soundIndex = ss.soundIndex;
 			s.zoneIndex = ss.zoneIndex;
 			s.waitForZoneEnter = ss.zoneWaitFlag ? 1 : 0;
@@ -1275,13 +1488,36 @@ Common::Error TormvaleEngine::loadGameStream(Common::SeekableReadStream *stream)
 }
 
 
-bool TormvaleEngine::canSaveGameStateCurrently(Common::U32String *) {
-	return _gameStarted && _sceneActive && _currModuleNum != -1 && _currSceneNum != -1 && _newModuleNum == -1 &&
-	       _newSceneNum == -1 && canLoadGameStateCurrently();
+namespace {
+
+bool refuse(Common::U32String *msg, const char *why) {
+	if (msg)
+		*msg = Common::U32String(why);
+	return false;
 }
 
-bool TormvaleEngine::canLoadGameStateCurrently(Common::U32String *) {
-	return !_muxPlaying && !_playMuxPending && !_screensaverRunning && !_inventoryActive && !_messageDialogActive;
+} // End of anonymous namespace
+
+bool TormvaleEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	if (!canLoadGameStateCurrently(msg))
+		return false;
+	if (!_gameStarted || !_sceneActive || _currModuleNum == -1 || _currSceneNum == -1)
+		return refuse(msg, "The game can be saved once a scene is under way.");
+	if (_newModuleNum != -1 || _newSceneNum != -1)
+		return refuse(msg, "The game cannot be saved while the scene changes.");
+	return true;
+}
+
+bool TormvaleEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	if (_muxPlaying || _playMuxPending)
+		return refuse(msg, "A game cannot be loaded while a video plays.");
+	if (_screensaverRunning)
+		return refuse(msg, "A game cannot be loaded while the screensaver runs.");
+	if (_inventoryActive)
+		return refuse(msg, "A game cannot be loaded while the inventory is open.");
+	if (_messageDialogActive)
+		return refuse(msg, "A game cannot be loaded while a message is shown.");
+	return true;
 }
 
 void TormvaleEngine::getSavegameThumbnail(Graphics::Surface &thumb) {

@@ -65,8 +65,10 @@ struct SavedProgram {
 	int16 resourceIndex;
 	PakRef ref;
 	SavedScript scripts[ScriptProgram::kScriptCount];
+	// Loading only: how many scripts the program's resource holds.
+	int16 scriptCount;
 
-	SavedProgram() : resourceIndex(-1) {}
+	SavedProgram() : resourceIndex(-1), scriptCount(0) {}
 };
 
 struct SavedDialog {

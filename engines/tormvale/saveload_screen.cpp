@@ -175,8 +175,9 @@ void TormvaleEngine::confirmSaveLoadEntry() {
 		if (result.getCode() != Common::kNoError) {
 			// The running game is left as it was; the main menu shows.
 			warning("TormvaleEngine::confirmSaveLoadEntry() %s", result.getDesc().c_str());
-			GUI::MessageDialog failed(
-			    Common::U32String(Common::String::format("The game in slot %d could not be loaded.", entry.slot)));
+			// The player learns which save it was, and why.
+			GUI::MessageDialog failed(Common::U32String(Common::String::format(
+			    "The game in slot %d could not be loaded: %s", entry.slot, result.getDesc().c_str())));
 			runDialog(failed);
 		}
 	}

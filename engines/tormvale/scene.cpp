@@ -15,6 +15,14 @@ void TormvaleEngine::gotoScene(int16 moduleIndex, int16 sceneIndex) {
 	stopScriptProgram(_currScriptProgramIndex);
 }
 
+bool TormvaleEngine::isSceneOfGame(int16 moduleIndex, int16 sceneIndex) const {
+	if (moduleIndex == -1 && sceneIndex == -1)
+		return true;
+	const Common::String pakName = Common::String::format("SM%02d", moduleIndex);
+	return moduleIndex >= 0 && sceneIndex >= 0 && _resLoader->hasResource(pakName, 0, 0) &&
+	       _resLoader->hasResource(pakName, (int16)(sceneIndex + 2), 10);
+}
+
 void TormvaleEngine::checkForSceneChange() {
 	if (!isLeaveSceneScriptFinished() || _newModuleNum == -1 || _newSceneNum == -1)
 		return;

@@ -19,6 +19,13 @@ const int kMaxElementDepth = 16;
 
 } // End of anonymous namespace
 
+// The most pixels a cel keeps unpacked: the screen's.
+const uint32 kMaxKeptCelPixels = (uint32)Screen::kWidth * Screen::kHeight;
+
+namespace {
+
+} // End of anonymous namespace
+
 Screen::Screen(OSystem *system)
 	: _system(system), _clipX1(0), _clipY1(0), _clipX2(kWidth - 1), _clipY2(kHeight - 1), _fontInterletter(1),
 	  _transPercent(0) {
@@ -279,6 +286,22 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 	// The cel is unpacked (and shrunk) whole the first time it is drawn at a scale; the drawer
 	// then takes the same rows from what was kept.
 	const int16 scale = MIN<int16>(cel.scale, 100);
+	if ((uint32)cel.width * cel.height > kMaxKeptCelPixels) {
+		// A cel larger than the screen is not kept unpacked: its runs are read again at each
+		// drawing, so that what it costs stays with its packed bytes.
+		cel.unpacked.clear();
+		cel.unpackedScale = 0;
+		AnimationCelReader reader(cel);
+		if (scale == 100) {
+			AnimationCelDrawer<AnimationCelReader> drawer;
+			drawer.draw(reader, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
+		} else {
+			AnimationCelScalingFilter filter(reader, scale);
+			AnimationCelDrawer<AnimationCelScalingFilter> drawer;
+			drawer.draw(filter, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
+		}
+		return;
+	}
 	if (cel.unpackedScale != scale) {
 		AnimationCelReader reader(cel);
 		if (scale == 100) {
@@ -294,28 +317,45 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 
 void Screen::drawAnimationElement(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
                                   uint16 flags) {
-	drawAnimationElementAt(animation, elementIndex, x, y, flags, 0);
+	uint32 budget = animation->getDrawBudget();
+	drawAnimationElementAt(animation, elementIndex, x, y, flags, 0, budget);
+	warnIfBudgetSpent(animation);
+}
+
+void Screen::warnIfBudgetSpent(const AnimationResource *animation) {
+	if (!_drawBudgetSpent)
+		return;
+	_drawBudgetSpent = false;
+	warning("%s: Screen::drawAnimationElement() Its elements draw more than the animation's %u bytes allow",
+	        animation->getOrigin().c_str(), animation->getDrawBudget());
 }
 
 void Screen::drawAnimationCommand(const AnimationResource *animation, const AnimationCommand &command, int16 x,
                                   int16 y, uint16 flags) {
-	drawAnimationCommandAt(animation, command, x, y, flags, 0);
+	uint32 budget = animation->getDrawBudget();
+	drawAnimationCommandAt(animation, command, x, y, flags, 0, budget);
+	warnIfBudgetSpent(animation);
 }
 
 void Screen::drawAnimationElementAt(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
-                                    uint16 flags, int depth) {
+                                    uint16 flags, int depth, uint32 &budget) {
 	if (depth >= kMaxElementDepth) {
 		warning("Screen::drawAnimationElement() Elements nested too deep at element %d", elementIndex);
 		return;
 	}
 	const AnimationElement *element = animation->getElement(elementIndex);
 	const uint16 elementFlags = element->flags | (flags & 0x00A0);
-	for (uint i = 0; i < element->commands.size(); i++)
-		drawAnimationCommandAt(animation, *element->commands[i], x, y, elementFlags, depth);
+	for (uint i = 0; i < element->commands.size() && !_drawBudgetSpent; i++)
+		drawAnimationCommandAt(animation, *element->commands[i], x, y, elementFlags, depth, budget);
 }
 
 void Screen::drawAnimationCommandAt(const AnimationResource *animation, const AnimationCommand &command, int16 x,
-                                    int16 y, uint16 flags, int depth) {
+                                    int16 y, uint16 flags, int depth, uint32 &budget) {
+	if (budget == 0) {
+		_drawBudgetSpent = true;
+		return;
+	}
+	budget--;
 	if (command.cmd != 0 && command.cmd != 1) {
 		warning("Screen::drawAnimationCommand() Unknown command %d", command.cmd);
 		return;
@@ -331,7 +371,7 @@ void Screen::drawAnimationCommandAt(const AnimationResource *animation, const An
 	const uint16 subFlags = (command.arg2 & 0x00A0) | flags;
 	const int16 index = command.argAsInt16() & 0x0FFF;
 	if (command.cmd == 0) {
-		drawAnimationElementAt(animation, index, px, py, subFlags, depth + 1);
+		drawAnimationElementAt(animation, index, px, py, subFlags, depth + 1, budget);
 	} else {
 		const AnimationCel *cel = animation->getCel(index);
 		int16 cx = px, cy = py;

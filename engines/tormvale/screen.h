@@ -19,6 +19,9 @@ class OSystem;
 
 namespace Tormvale {
 
+// The most pixels a cel keeps unpacked between drawings; a larger one is unpacked as it is drawn.
+extern const uint32 kMaxKeptCelPixels;
+
 class AnimationResource;
 struct AnimationCel;
 struct AnimationCommand;
@@ -97,10 +100,14 @@ private:
 	}
 	// The pixels [x1, x2) x [y1, y2) were written (the parts outside the screen are left out).
 	void touch(int32 x1, int32 y1, int32 x2, int32 y2);
+	// budget: the commands the drawing may still carry out (AnimationResource::getDrawBudget).
+	// A drawing that asks for more is cut there and warned about once.
+	void warnIfBudgetSpent(const AnimationResource *animation);
+	bool _drawBudgetSpent = false;
 	void drawAnimationElementAt(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
-	                            uint16 flags, int depth);
+	                            uint16 flags, int depth, uint32 &budget);
 	void drawAnimationCommandAt(const AnimationResource *animation, const AnimationCommand &command, int16 x,
-	                            int16 y, uint16 flags, int depth);
+	                            int16 y, uint16 flags, int depth, uint32 &budget);
 
 	OSystem *_system;
 	Graphics::Surface _screenSurface;

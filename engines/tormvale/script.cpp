@@ -23,10 +23,14 @@ const int kMaxInitScriptWaitSteps = 1000;
 
 } // End of anonymous namespace
 
+Common::String Script::origin() const {
+	return resource ? resource->getOrigin() : Common::String("a script");
+}
+
 void Script::need(uint32 n) const {
 	if (!ip || !codeEnd || ip > codeEnd || (uint32)(codeEnd - ip) < n)
-		error("Script::read() An operand of %u bytes runs past the end of the script (position %d)", n,
-		      ip && codeStart ? (int)(ip - codeStart) : -1);
+		error("%s: Script::read() An operand of %u bytes runs past the end of the script (position %d)",
+		      origin().c_str(), n, ip && codeStart ? (int)(ip - codeStart) : -1);
 }
 
 byte Script::readByte() {
@@ -115,6 +119,7 @@ void TormvaleEngine::startScript(int16 programIndex, int16 scriptIndex) {
 		error("TormvaleEngine::startScript() Script program %d is not loaded", programIndex);
 	s.codeStart = s.ip = p.resource->getScript(scriptIndex);
 	s.codeEnd = p.resource->getCodeEnd();
+	s.resource = p.resource;
 	s.status = kScriptRunning;
 	s.waitActorIndex = s.altAnimationIndex = s.soundIndex = s.waitFrameIndex = -1;
 	s.zoneIndex = s.screenTextIndex = s.syncScriptIndex = s.actorIndex = -1;

@@ -44,11 +44,14 @@ struct Script {
 	int16 waitFrameIndex;
 	// The end of the program's code: operands are never read past it.
 	const byte *codeEnd;
+	// The program's resource, which errors name.
+	const ScriptResource *resource;
 
 	Script() { clear(); }
 	void clear() {
 		status = kScriptFree;
 		ip = codeStart = codeEnd = nullptr;
+		resource = nullptr;
 		soundIndex = -1;
 		zoneIndex = -1;
 		waitForZoneEnter = 0;
@@ -62,6 +65,8 @@ struct Script {
 	int16 readInt16();
 	// A NUL-terminated string, padded to an even number of bytes.
 	Common::String readString();
+	// Where the script's code comes from ("KSVGA.KRO, SM02 slot 3"), for errors.
+	Common::String origin() const;
 
 private:
 	void need(uint32 n) const;

@@ -1,5 +1,7 @@
 #include "tormvale/script_opcodes.h"
 
+#include <string.h>
+
 #include <ctype.h>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "common/textconsole.h"
 
 #include "tormvale/path.h"
+#include "tormvale/resources.h"
 #include "tormvale/tormvale.h"
 
 namespace Tormvale {
@@ -188,9 +191,107 @@ void ScriptOpcodes::setupOpcodes() {
 
 #undef OPCODE
 
+namespace {
+
+// What each opcode's handler reads after the instruction word, in order: C a constant word, E a
+// nested instruction, S a padded string (pak names too), D a constant word naming an opcode
+// whose operands follow.
+const char *const kOperandKinds[ScriptOpcodes::kOpcodeCount] = {
+	"", "SEE", "", "E", "C", "C", "D", "EE",
+	"EE", "EE", "EE", "EE", "EE", "EE", "EE", "EE",
+	"EE", "EE", "", "C", "C", "ECC", "E", "CC",
+	"CC", "CE", "CE", "SE", "E", "SE", "EE", "E",
+	"SE", "EE", "EE", "", "", "", "E", "",
+	"", "", "", "", "E", "EE", "C", "CCCC",
+	"CCCC", "CCCCC", "EE", "EE", "ESES", "", "EE", "SEEE",
+	"E", "EESES", "EEEE", "EEEEESES", "EE", "EESES", "E", "SEE",
+	"EEE", "", "SE", "E", "EE", "EE", "", "",
+	"E", "E", "E", "", "", "SEEEE", "SE", "EEESEEE",
+	"EEEEE", "EEEE", "E", "E", "E", "EEE", "EE", "EEE",
+	"EE", "EEEE", "E", "E", "E", "E", "E", "EEEE",
+	"ESEEE", "EE", "E", "", "E", "E", "E", "E",
+	"E", "E", "E", "E", "E", "EEEEE", "EE", "ESES",
+	"EEE", "", "EE", "E", "EEE", "ESEEEE", "EE", "E",
+	"E", "E", "EESES", "EEE", "", "EESES", "", "",
+	"EESEEESES", "ESESSEEEEE", "ESEEEEE", "E", "", "SE", "E", "EEE",
+	"EEE", "SEE", "SEE", "E", "", "", "E", "SE",
+	"E", "EEEE", "EEEEE", "EEEE", "", "E", "", "",
+	"SES", "E",
+};
+
+const int kMaxWalkDepth = 256;
+
+bool walkInstruction(const byte *code, uint32 size, uint32 &pos, Common::Array<byte> &marks, int depth);
+
+bool walkOperands(const byte *code, uint32 size, uint32 &pos, byte opcode, Common::Array<byte> &marks, int depth) {
+	if (opcode >= ScriptOpcodes::kOpcodeCount || depth > kMaxWalkDepth)
+		return false;
+	for (const char *k = kOperandKinds[opcode]; *k; k++) {
+		switch (*k) {
+		case 'C':
+			if (size - pos < 2)
+				return false;
+			pos += 2;
+			break;
+		case 'D': {
+			if (size - pos < 2)
+				return false;
+			const byte inner = code[pos];
+			pos += 2;
+			if (!walkOperands(code, size, pos, inner, marks, depth + 1))
+				return false;
+			break;
+		}
+		case 'E':
+			if (!walkInstruction(code, size, pos, marks, depth + 1))
+				return false;
+			break;
+		default: { // S
+			const byte *nul = (const byte *)memchr(code + pos, 0, size - pos);
+			if (!nul)
+				return false;
+			const uint32 taken = (uint32)(nul - (code + pos)) + 1;
+			if (taken + (taken & 1) > size - pos)
+				return false;
+			pos += taken + (taken & 1);
+			break;
+		}
+		}
+	}
+	return true;
+}
+
+bool walkInstruction(const byte *code, uint32 size, uint32 &pos, Common::Array<byte> &marks, int depth) {
+	if (size - pos < 2 || depth > kMaxWalkDepth)
+		return false;
+	marks[pos] = 1;
+	const byte opcode = code[pos];
+	pos += 2;
+	if (!walkOperands(code, size, pos, opcode, marks, depth))
+		return false;
+	marks[pos] = 1;
+	return true;
+}
+
+} // End of anonymous namespace
+
+bool isInstructionBoundary(const byte *code, uint32 size, uint32 offset) {
+	if (offset > size)
+		return false;
+	if (offset == size || offset == 0)
+		return true;
+	// Each byte is decoded once: the walk is linear in the code.
+	Common::Array<byte> marks;
+	marks.resize(size + 1);
+	uint32 pos = 0;
+	while (pos < offset && walkInstruction(code, size, pos, marks, 0)) {
+	}
+	return marks[offset] != 0;
+}
+
 int16 ScriptOpcodes::execOpcode(Script *script, byte opcode) {
 	if (opcode >= _opcodes.size())
-		error("ScriptOpcodes::execOpcode() No opcode 0x%02X (script position %d)", opcode,
+		error("%s: ScriptOpcodes::execOpcode() No opcode 0x%02X (script position %d)", script->origin().c_str(), opcode,
 		      script->codeStart ? (int)(script->ip - script->codeStart) - 2 : -1);
 	const Opcode &op = *_opcodes[opcode];
 	debug(5, "ScriptOpcodes::execOpcode() %s", op.name.c_str());
@@ -204,9 +305,10 @@ namespace {
 const int kMaxExpressionDepth = 256;
 
 struct DepthGuard {
-	explicit DepthGuard(int &depth) : _depth(depth) {
+	DepthGuard(int &depth, const Script *script) : _depth(depth) {
 		if (++_depth > kMaxExpressionDepth)
-			error("ScriptOpcodes::evaluate() Expressions nested deeper than %d", kMaxExpressionDepth);
+			error("%s: ScriptOpcodes::evaluate() Expressions nested deeper than %d", script->origin().c_str(),
+			      kMaxExpressionDepth);
 	}
 	~DepthGuard() { _depth--; }
 	int &_depth;
@@ -215,7 +317,7 @@ struct DepthGuard {
 } // End of anonymous namespace
 
 int16 ScriptOpcodes::evaluate(Script *script) {
-	DepthGuard guard(_depth);
+	DepthGuard guard(_depth, script);
 	const int16 word = script->readInt16();
 	return execOpcode(script, (byte)(word & 0xFF));
 }
@@ -299,7 +401,7 @@ int16 ScriptOpcodes::readOperands(Script *script, const char *kinds) {
 void ScriptOpcodes::jump(Script *script, int16 offset) {
 	const ptrdiff_t target = (script->ip - script->codeStart) + (ptrdiff_t)offset * 2;
 	if (target < 0 || target > script->codeEnd - script->codeStart)
-		error("ScriptOpcodes::jump() A jump by %d words leaves the script (position %d)", offset,
+		error("%s: ScriptOpcodes::jump() A jump by %d words leaves the script (position %d)", script->origin().c_str(), offset,
 		      (int)(script->ip - script->codeStart));
 	script->ip = script->codeStart + target;
 }
@@ -755,6 +857,13 @@ int16 ScriptOpcodes::op_playMux(Script *script) {
 int16 ScriptOpcodes::op_gotoScene(Script *script) {
 	const int16 moduleIndex = readExpr(script, "moduleIndex");
 	const int16 sceneIndex = readExpr(script, "sceneIndex");
+	// A target the game does not have would leave the game in no scene, with the program that
+	// asked stopped: the script is damaged.
+	if (!_vm->isSceneOfGame(moduleIndex, sceneIndex)) {
+		const ScriptProgram &program = _vm->getScriptProgram(_vm->_currScriptProgramIndex);
+		error("%s: ScriptOpcodes::op_gotoScene() Module %d scene %d is none of the game's",
+		      program.resource ? program.resource->getOrigin().c_str() : "a script", moduleIndex, sceneIndex);
+	}
 	_vm->gotoScene(moduleIndex, sceneIndex);
 	_vm->_scriptContinueFlag = false;
 	return 0;

@@ -15,6 +15,11 @@ namespace Tormvale {
 
 class TormvaleEngine;
 
+// Whether offset, in the size bytes of code from a script's start, is where an instruction (at
+// any nesting) begins or ends, as the instructions follow each other from the start; the end of
+// the code counts. Positions past bytes that decode as no instruction are none.
+bool isInstructionBoundary(const byte *code, uint32 size, uint32 offset);
+
 typedef Common::Functor1<Script *, int16> ScriptFunctor;
 
 struct Opcode {

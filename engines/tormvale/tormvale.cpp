@@ -329,16 +329,13 @@ void TormvaleEngine::startUp() {
 	    _res->load<AnimationResource>("S_PANEL", (int16)getMenuPanelData(kMenuPanelScreenText)->slot, 11);
 	loadMenuPanels();
 
-	// A saved game named by "save_slot" starts at once; a slot that does not load leaves the
-	// player in the main menu rather than on a screen that takes no input.
+	// A saved game named by "save_slot" starts at once; a slot that does not load is told to the
+	// player, who is left in the main menu rather than on a screen that takes no input.
 	bool loaded = false;
-	if (ConfMan.hasKey("save_slot")) {
-		const int slot = ConfMan.getInt("save_slot");
-		if (slot >= 0 && slot <= 999)
-			loaded = loadGameState(slot).getCode() == Common::kNoError;
-	} else {
+	if (ConfMan.hasKey("save_slot"))
+		loaded = loadGameStateAtStart();
+	else
 		playIntroVideos();
-	}
 	_gameStarted = loaded;
 	_menuActive = !loaded;
 }

@@ -34,6 +34,7 @@ class AnimationResource;
 class MidiPlayer;
 struct PakRef;
 struct SaveState;
+struct SavedScreenText;
 class PathSystem;
 class PictureResource;
 class Screen;
@@ -149,7 +150,13 @@ public:
 	// place of the running game.
 	Common::Error readSaveState(Common::SeekableReadStream *stream, SaveState &state);
 	bool validateSaveState(const SaveState &state, Common::String &why);
-	bool checkSaveResource(const PakRef &ref, int16 type, Common::String &why) const;
+	bool checkSaveResource(const PakRef &ref, int16 type, Common::String &why);
+	// The resource a saved reference names, read as the kind its type gives; -1 and why when it
+	// cannot be.
+	int16 tryLoadResourceOfType(const PakRef &ref, Common::String &why);
+	bool checkSavedSpeech(const SavedScreenText &t, Common::String &why);
+	bool checkSavedScene(int16 module, int16 scene, bool entered, const char *what, Common::String &why);
+	bool checkSavedZoneAction(const SaveState &st, const ZoneAction &a, const char *what, Common::String &why);
 	bool checkSavedSprite(const PakRef &ref, const ActorSprite &sprite, Common::String &why);
 	void captureSaveState(SaveState &state) const;
 	void applySaveState(SaveState &state);
@@ -313,6 +320,9 @@ public:
 	void stopMusics();
 	void playMuxSoon(const Common::String &name, bool clearScreenBefore, bool clearScreenAfter);
 	void playMux(const Common::String &name);
+	// Whether a scene change to (moduleIndex, sceneIndex) can be made: both -1 (none), or a
+	// module whose pak holds the scene's program.
+	bool isSceneOfGame(int16 moduleIndex, int16 sceneIndex) const;
 	void gotoScene(int16 moduleIndex, int16 sceneIndex);
 	void death();
 	void requestAutoSave(const Common::String &pakName, int16 pakSlot, const Common::String &identifier);

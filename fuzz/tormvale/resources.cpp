@@ -1,5 +1,6 @@
 // The typed resources: the first byte chooses the reader (picture, palette, script program,
-// text, animation); an animation's cels are then decoded, scaled and drawn mirrored and not.
+// text, animation); an animation's cels are then decoded, scaled and drawn mirrored and not,
+// and its elements drawn on a screen.
 
 #include "fuzz.h"
 
@@ -11,6 +12,7 @@
 #include "tormvale/animation.h"
 #include "tormvale/cel.h"
 #include "tormvale/resources.h"
+#include "tormvale/screen.h"
 
 using namespace TormvaleFixtures;
 
@@ -104,6 +106,11 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		Tormvale::AnimationResource r;
 		r.load(stream);
 		sum = r.getElementCount() + r.getFrameListCount() + drawCels(r);
+		// Elements drawing elements: the screen's own drawing, with nesting and reuse.
+		Tormvale::Screen screen(nullptr);
+		for (uint i = 0; i < r.getElementCount() && i < 16; i++)
+			screen.drawAnimationElement(&r, (int16)i, 320, 240, (uint16)(i & 1 ? 0x8000 : 0));
+		sum += *(const byte *)screen.getScreen()->getBasePtr(320, 240);
 		break;
 	}
 	}

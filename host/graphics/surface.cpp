@@ -38,6 +38,12 @@ void Surface::allocate(int16 width, int16 height, const PixelFormat &f, bool cle
 	size_t n = (size_t)pitch * h;
 	pixels = !n ? nullptr : cleared ? calloc(n, 1) : malloc(n);
 	_owned = pixels != nullptr;
+	// A negative size, or one that memory cannot give, makes a 0 x 0 surface: no row of it can be
+	// reached through a null pointer.
+	if (width < 0 || height < 0 || (n && !pixels)) {
+		w = h = 0;
+		pitch = 0;
+	}
 }
 
 void Surface::free() {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/compression/deflate.h"
@@ -6,6 +7,9 @@
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
+#include "tormvale/resources.h"
+#include "tormvale/font.h"
+#include "tormvale/animation.h"
 #include "tormvale/archive.h"
 #include "tormvale/resource_manager.h"
 
@@ -192,6 +196,43 @@ TEST_F(TormvaleGameArchives, BadAddressesStopCleanly) {
 	};
 	for (const auto &c : cases)
 		EXPECT_TRUE(Testing::expectFatalError([&] { loader->load(c.pak, c.slot, c.type, data); }, c.message)) << c.pak;
+}
+
+// Each entry here holds its own four-byte number: read as a typed resource, every one is
+// damaged, and the error names the archive, the pak and the slot beside what is wrong.
+TEST_F(TormvaleGameArchives, DamagedResourcesNameTheirArchivePakAndSlot) {
+	ResourceManager res(loader.get());
+	const struct {
+		const char *name;
+		std::function<int16(Common::String &)> tryLoad;
+		const char *origin, *message;
+	} cases[] = {
+		{ "animation", [&](Common::String &why) { return res.tryLoad<AnimationResource>("SA02", 3, 4, why); },
+		  "KSVGA.KRO, SA02 slot 3: ", "AnimationResource::load()" },
+		{ "script", [&](Common::String &why) { return res.tryLoad<ScriptResource>("SM02", 1, 10, why); },
+		  "KSVGA.KRO, SM02 slot 1: ", "ScriptResource::load()" },
+		{ "font", [&](Common::String &why) { return res.tryLoad<FontResource>("SA02", 5, 7, why); },
+		  "KSVGA.KRO, SA02 slot 5: ", "FontResource::load()" },
+		{ "palette", [&](Common::String &why) { return res.tryLoad<PaletteResource>("SA02", 1, 6, why); },
+		  "KSVGA.KRO, SA02 slot 1: ", "768 bytes" },
+		{ "no such pak", [&](Common::String &why) { return res.tryLoad<TextResource>("E_T99", 0, 3, why); },
+		  "E_KLANG.KRO, E_T99 slot 0: ", "PakName E_T99 not found" },
+		{ "past the archive", [&](Common::String &why) { return res.tryLoad<AnimationResource>("S_PANEL", 14, 11, why); },
+		  "KSVGA.KRO, S_PANEL slot 14: ", "lies beyond" },
+		{ "before the pak", [&](Common::String &why) { return res.tryLoad<AnimationResource>("SA03", -1, 4, why); },
+		  "KSVGA.KRO, SA03 slot -1: ", "lies beyond" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::String why;
+		EXPECT_EQ(-1, c.tryLoad(why));
+		EXPECT_TRUE(why.hasPrefix(c.origin)) << why.c_str();
+		EXPECT_TRUE(why.contains(c.message)) << why.c_str();
+		EXPECT_EQ(ResourceManager::kSlotCount, res.getFreeSlotCount());
+		// Loaded for play, the same stops the game with the same words.
+		EXPECT_TRUE(Testing::expectFatalError([&] { res.load<AnimationResource>("SA02", 3, 4); },
+		                                      "KSVGA.KRO, SA02 slot 3: AnimationResource::load()"));
+	}
 }
 
 TEST_F(TormvaleGameArchives, ArchivesServeTheirTypes) {

@@ -75,6 +75,17 @@ TEST(TormvalePictureResource, PixelsRowByRow) {
 	PictureResource cut;
 	EXPECT_TRUE(Testing::expectFatalError([&] { loadFrom(cut, pictureBytes(640, 480, { 1, 2 })); },
 	                                      "PictureResource::load() A 640 x 480 picture does not fit"));
+
+	// A side past 32767 pixels is refused even when the bytes are there; 32767 is the largest.
+	for (uint16 width : { 32768, 65535 }) {
+		PictureResource wide;
+		EXPECT_TRUE(Testing::expectFatalError([&] { loadFrom(wide, pictureBytes(width, 6, Bytes(width * 6u, 5))); },
+		                                      "is larger than a picture can be")) << width;
+	}
+	PictureResource widest;
+	loadFrom(widest, pictureBytes(32767, 2, Bytes(32767u * 2, 9)));
+	ASSERT_EQ(32767, widest.getSurface()->w);
+	EXPECT_EQ(9, *(byte *)widest.getSurface()->getBasePtr(32766, 1));
 }
 
 TEST(TormvalePaletteResource, ColoursAsRead) {

@@ -1,9 +1,12 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "audio/softsynth/softsynth.h"
 #include "common/config-manager.h"
 #include "common/memstream.h"
 #include "common/serializer.h"
+#include "gui/dialogs.h"
+#include "gui/message.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -328,6 +331,138 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 	}
 }
 
+// Values that read well but name what the game cannot be in: a resource of another kind, a
+// script, scene or font that is none of the game's, a position inside an instruction.
+TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	PakRef panel;
+	e.refOf(e._screenTextPanelResource, panel);
+	ASSERT_EQ(11, panel.type);
+	auto underWay = [](SaveState &st, int16 module, int16 scene, int16 program, int16 script) {
+		ZoneAction &a = st.currZoneAction;
+		a.status = 1;
+		a.zoneActionIndex = 0;
+		a.zoneIndex = 0;
+		a.type = 1;
+		a.moduleIndex = module;
+		a.sceneIndex = scene;
+		a.programIndex = program;
+		a.scriptIndex = script;
+	};
+	auto screenText = [](SaveState &st, int16 font) {
+		SavedScreenText &t = st.screenTexts[0];
+		t.used = true;
+		t.ref.pakName = "E_TZONE";
+		t.ref.pakSlot = 0;
+		t.ref.type = 3;
+		t.fontIndex = font;
+	};
+	struct Case {
+		const char *name;
+		std::function<void(SaveState &)> damage;
+		const char *why;
+	};
+	const Case cases[] = {
+		{ "bar animation of type 3", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 3; }, "type 3" },
+		{ "bar animation of type 12", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 12; }, "type 12" },
+		{ "bar animation of type 99", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 99; }, "type 99" },
+		{ "enter script 50", [](SaveState &st) { st.enterSceneScriptIndex = 50; st.enterSceneScriptProgram = 0; }, "enter script 50" },
+		{ "leave script of program 2", [](SaveState &st) { st.leaveSceneScriptIndex = 0; st.leaveSceneScriptProgram = 2; }, "leave script 0 of program 2" },
+		{ "leave script -2", [](SaveState &st) { st.leaveSceneScriptIndex = -2; st.leaveSceneScriptProgram = 0; }, "leave script -2" },
+		{ "enter script of a program not loaded", [](SaveState &st) { st.enterSceneScriptIndex = 1; st.enterSceneScriptProgram = 1; }, "enter script 1 of program 1" },
+		{ "path walker -2", [](SaveState &st) { st.actors[0].pathWalkerIndex = -2; st.actorRoutes[0].clear(); }, "path walker -2" },
+		{ "actor animation slot holding a picture", [](SaveState &st) { st.actorRefs[0].pakSlot = 3; }, "SA02 slot 3: AnimationResource::load()" },
+		{ "sprite element -1", [](SaveState &st) { st.actorSprites[0].elementIndex = -1; }, "element -1" },
+		{ "sprite element past the animation's", [](SaveState &st) { st.actorSprites[0].elementIndex = 99; }, "element 99" },
+		{ "current module 99", [](SaveState &st) { st.currModuleNum = 99; }, "module 99 scene 39" },
+		{ "module before -7", [](SaveState &st) { st.prevModuleNum = -7; }, "module -7" },
+		{ "scene asked for in module 99", [](SaveState &st) { st.newModuleNum = 99; st.newSceneNum = 1; }, "module 99 scene 1" },
+		{ "zone action into module 99", [&](SaveState &st) { underWay(st, 99, 0, -1, -1); }, "module 99 scene 0" },
+		{ "zone action into a slot that holds no scene", [&](SaveState &st) { underWay(st, 2, 41, -1, -1); }, "SM02 slot 43" },
+		{ "zone action script of program 5", [&](SaveState &st) { underWay(st, -1, -1, 5, 1); }, "script 1 of program 5" },
+		{ "zone action script 50", [&](SaveState &st) { underWay(st, -1, -1, 0, 50); }, "script 50 of program 0" },
+		{ "zone action table entry", [](SaveState &st) { st.zoneActions[3].status = 1; st.zoneActions[3].programIndex = 0; st.zoneActions[3].scriptIndex = 7; }, "script 7 of program 0" },
+		{ "script inside an instruction", [](SaveState &st) { st.programs[0].scripts[2].codeOffset = 2; }, "script 2 of program 0 at offset 2" },
+		{ "script at an odd offset", [](SaveState &st) { st.programs[0].scripts[2].codeOffset = 7; }, "at offset 7" },
+		{ "script state 99", [](SaveState &st) { st.programs[0].scripts[2].status = 99; }, "waits in state 99" },
+		{ "script waiting on script 60", [](SaveState &st) { st.programs[0].scripts[2].status = kScriptWaitSync; st.programs[0].scripts[2].waitScriptIndex = 60; }, "waits in state 3" },
+		{ "script waiting in zone 50", [](SaveState &st) { st.programs[0].scripts[2].zoneIndex = 50; }, "script 2 of program 0 waits" },
+		{ "combination's script 50", [](SaveState &st) { st.combinations[0].scriptIndex = 50; }, "combination 0" },
+		{ "bar element past its animation", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventorySlotElement = 200; }, "element 200" },
+		{ "screen text font 32767", [&](SaveState &st) { screenText(st, 32767); }, "font 32767" },
+		{ "screen text font -1", [&](SaveState &st) { screenText(st, -1); }, "font -1" },
+		{ "screen text speech past its pak", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = 300; }, "speech" },
+		{ "screen text speech -5", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = -5; }, "speech" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::ScopedPtr<SaveState> st(new SaveState());
+		e.captureSaveState(*st);
+		c.damage(*st);
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		Common::Serializer s(nullptr, &out);
+		uint32 version = 2;
+		s.syncAsUint32LE(version);
+		Common::String why;
+		syncSaveState(s, *st, e, nullptr, why);
+		const Bytes bytes(out.getData(), out.getData() + out.size());
+		e.setGlobalScriptVar(7, 77);
+		const Common::Error result = load(bytes);
+		EXPECT_EQ(Common::kReadingFailed, result.getCode());
+		EXPECT_TRUE(result.getExtra().contains(c.why)) << result.getExtra().c_str();
+		EXPECT_EQ(77, e.getGlobalScriptVar(7));
+		EXPECT_EQ(-1, e._enterSceneScriptIndex);
+	}
+	// The scene as it was saved loads.
+	EXPECT_EQ(Common::kNoError, load(save()).getCode());
+}
+
+// A damaged save in a slot is refused the same way wherever it is loaded from: at start, and
+// from the game's own load screen, told once with the file's name, the game going on as it was.
+TEST_F(TormvaleSaveGame, ADamagedSlotIsRefusedFromEveryLoadPath) {
+	TormvaleEngine &e = *engine;
+	ConfMan.setBool("original_menus", true);
+	buildScene();
+	e._newModuleNum = e._newSceneNum = -1;
+	e._enterSceneScriptIndex = 50;
+	e._enterSceneScriptProgram = 0;
+	ASSERT_EQ(Common::kNoError, e.saveGameState(1, "Broken").getCode());
+	e._enterSceneScriptIndex = e._enterSceneScriptProgram = -1;
+	const Common::String file = e.getSaveStateName(1);
+	e.setGlobalScriptVar(7, 5);
+
+	ConfMan.setInt("save_slot", 1);
+	g_gui.clearRecords();
+	EXPECT_FALSE(e.loadGameStateAtStart());
+	ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
+	ASSERT_EQ(1u, g_gui.getErrorLog().size());
+	EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains(file)) << file.c_str();
+	EXPECT_EQ(5, e.getGlobalScriptVar(7));
+
+	auto step = [&e]() {
+		e.updateEvents();
+		e.handleInput((int16)e._mouseX, (int16)e._mouseY);
+		e.updateEvents();
+		int32 k;
+		uint16 b;
+		e.getInputStatus(k, b);
+	};
+	host().events().addKey(0, 284, 0); // F3
+	step();
+	ASSERT_TRUE(e._menuActive);
+	g_gui.clearRecords();
+	for (int i = 0; i < 2; i++) {
+		host().events().addClick(0, kMenuPanelX + 300, kMenuPanelY + 62 + 5);
+		step();
+	}
+	const Common::String told(GUI::MessageDialog::lastMessage());
+	EXPECT_TRUE(told.contains(file) && told.contains("enter script 50")) << told.c_str();
+	EXPECT_EQ(5, e.getGlobalScriptVar(7));
+	EXPECT_EQ(-1, e._enterSceneScriptIndex);
+	ConfMan.setBool("original_menus", false);
+}
+
 TEST_F(TormvaleSaveGame, AFailedSaveIsReported) {
 	TormvaleEngine &e = *engine;
 	buildScene();
@@ -370,8 +505,12 @@ TEST_F(TormvaleSaveGame, WhenSavingAndLoadingAreAllowed) {
 			old = e.*c.flag;
 			e.*c.flag = c.value;
 		}
-		EXPECT_EQ(c.canSave, e.canSaveGameStateCurrently());
-		EXPECT_EQ(c.canLoad, e.canLoadGameStateCurrently());
+		// A refusal says why.
+		Common::U32String saveWhy, loadWhy;
+		EXPECT_EQ(c.canSave, e.canSaveGameStateCurrently(&saveWhy));
+		EXPECT_EQ(c.canLoad, e.canLoadGameStateCurrently(&loadWhy));
+		EXPECT_EQ(c.canSave, saveWhy.empty());
+		EXPECT_EQ(c.canLoad, loadWhy.empty());
 		if (c.flag)
 			e.*c.flag = old;
 	}

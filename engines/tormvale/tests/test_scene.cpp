@@ -52,6 +52,15 @@ Common::Array<GameEntry> twoModules() {
 		{ "SM03", 1, program({ sysToGlobal(20, 4).then(sysToGlobal(21, 5)).then(sysToGlobal(22, 7))
 		                           .then(sysToGlobal(23, 8))
 		                           .op(k_op_gotoScene).k(3).op(k_op_getSysVar).w(4) }) },
+		// Entry programs that go on to no scene of the game.
+		{ "SM06", 0, program({ endInit() }) },
+		{ "SM06", 1, program({ a().op(k_op_gotoScene).k(-1).op(k_op_getSysVar).w(4) }) },
+		{ "SM08", 0, program({ endInit() }) },
+		{ "SM08", 1, program({ a().op(k_op_gotoScene).k(99).k(0) }) },
+		{ "SM09", 0, program({ endInit() }) },
+		{ "SM09", 1, program({ a().op(k_op_gotoScene).k(2).k(-5) }) },
+		{ "SM10", 0, program({ endInit() }) },
+		{ "SM10", 1, program({ a().op(k_op_gotoScene).k(-1).k(-1) }) },
 		{ "SM03", 9, program({ a().setGlobal(24, 1)
 		                           .op(k_op_setGlobalVar).w(25).op(k_op_getModuleVar).w(5)
 		                           .then(endInit()) }) },
@@ -188,4 +197,33 @@ TEST_F(TormvaleScenes, TheActorEntersFromTheSceneJustLeft) {
 	EXPECT_TRUE(e.isEnterSceneScriptFinished());
 	EXPECT_EQ(0, e._userInputCounter);
 	EXPECT_TRUE(e._inventoryStripEnabled);
+}
+
+// A scene change to a module or scene the game does not have would leave a black screen that
+// takes no input: the program asking for it stops the game, naming its archive, pak and slot.
+TEST_F(TormvaleScenes, AChangeToNoSceneOfTheGameIsAnError) {
+	TormvaleEngine &e = *engine;
+	const struct {
+		int16 module;
+		const char *message;
+	} cases[] = {
+		{ 6, "KSVGA.KRO, SM06 slot 1: ScriptOpcodes::op_gotoScene() Module -1 scene 0 is none of the game's" },
+		{ 8, "KSVGA.KRO, SM08 slot 1: ScriptOpcodes::op_gotoScene() Module 99 scene 0" },
+		{ 9, "KSVGA.KRO, SM09 slot 1: ScriptOpcodes::op_gotoScene() Module 2 scene -5" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.module);
+		e._newModuleNum = c.module;
+		e._newSceneNum = 0;
+		EXPECT_TRUE(Testing::expectFatalError([&] {
+			e.checkForSceneChange();
+			e.runFrame();
+		}, c.message));
+	}
+	// Asking for no change at all is no error.
+	e._newModuleNum = 10;
+	e._newSceneNum = 0;
+	e.checkForSceneChange();
+	e.runFrame();
+	EXPECT_EQ(10, e._currModuleNum);
 }

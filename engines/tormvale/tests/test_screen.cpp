@@ -357,6 +357,44 @@ TEST_F(TormvaleScreen, CopiedRectanglesStayInsideSourceAndScreen) {
 	source.free();
 }
 
+// A 16384 x 16384 cel of transparent runs (255 pixels in 2 bytes) but for a lit pixel at the
+// left of each of its two bottom rows: drawn at its own size and shrunk, it shows them and keeps
+// no more unpacked pixels than the screen has, where unpacking it whole would take 256 MB.
+TEST_F(TormvaleScreen, AHugeCelIsDrawnWithoutUnpackingItWhole) {
+	const uint32 side = 16384;
+	Bytes data;
+	auto transparent = [&data](uint32 left) {
+		for (; left > 0;) {
+			const byte n = (byte)MIN<uint32>(left, 255);
+			data.push_back(0);
+			data.push_back(n);
+			left -= n;
+		}
+	};
+	// One packet: no transparent pixels, one literal pixel of 9, none after.
+	const Bytes lit = { 1, 0, 0, 1, 9, 0 };
+	transparent((side - 2) * side);
+	data.insert(data.end(), lit.begin(), lit.end());
+	transparent(side - 1);
+	data.insert(data.end(), lit.begin(), lit.end());
+	transparent(side - 1);
+	AnimationResource anim;
+	loadFrom(anim, AnimationBuilder().cel((uint16)side, (uint16)side, { data }).build());
+	AnimationCel &cel = *anim.getCel(0);
+	ASSERT_TRUE(cel.drawable);
+	for (int16 scale : { 100, 50 }) {
+		SCOPED_TRACE(scale);
+		screen->fillRect(0, 0, 640, 480, 3);
+		cel.scale = scale;
+		screen->drawAnimationCelSprite(cel, 10, 200, 0);
+		EXPECT_EQ("3 9 3", row(*screen, 200, 9, 11));
+		EXPECT_EQ("3 3 3", row(*screen, 197, 9, 11));
+		EXPECT_EQ("3 3 3", row(*screen, 201, 9, 11));
+		EXPECT_LE(cel.unpacked.capacity(), (size_t)640 * 480);
+	}
+	cel.scale = 100;
+}
+
 TEST_F(TormvaleScreen, ElementsAndCommands) {
 	// Element 0: cel 0 at (2, 0) and element 1 at (0, 3); element 1: cel 1 at (1, 1); element 2
 	// an unknown command; element 3 draws itself.
@@ -395,6 +433,37 @@ TEST_F(TormvaleScreen, ElementsAndCommands) {
 		ASSERT_EQ(1u, log.messages.size());
 		EXPECT_TRUE(log.messages[0].contains("nested too deep")) << log.messages[0].c_str();
 	}
+}
+
+// Elements may draw the same element many times over, but one drawing carries out no more
+// commands than the animation has bytes: fifteen levels that each draw the next four times
+// (4^15 cels) end at once, told once, where an element drawn twice draws both.
+TEST_F(TormvaleScreen, WhatAnElementDrawsIsBoundByItsAnimationsSize) {
+	AnimationBuilder builder;
+	for (byte k = 0; k < 15; k++) {
+		const byte next = (byte)(k + 1);
+		builder.element(0, { { 0, next, 0, { { 0, 0 } } }, { 0, next, 0, { { 1, 0 } } }, { 0, next, 0, { { 0, 1 } } },
+		                     { 0, next, 0, { { 1, 1 } } } });
+	}
+	builder.element(0, { { 1, 0, 0, { { 0, 0 } } } });
+	builder.element(0, { { 0, 17, 0, { { 0, 0 } } }, { 0, 17, 0, { { 5, 0 } } } });
+	builder.element(0, { { 1, 0, 0, { { 0, 0 } } } });
+	builder.cel(1, 1, { celRow({ { 0, { 4 } } }, 0) });
+	AnimationResource anim;
+	loadFrom(anim, builder.build());
+	{
+		Testing::WarningLog log;
+		screen->drawAnimationElement(&anim, 0, 100, 100, 0);
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains("draw more than the animation's")) << log.messages[0].c_str();
+	}
+	EXPECT_EQ("4", row(*screen, 100, 100, 100));
+	// Element 16 draws element 17 twice, 5 columns apart.
+	Testing::WarningLog log;
+	screen->clear();
+	screen->drawAnimationElement(&anim, 16, 20, 20, 0);
+	EXPECT_TRUE(log.messages.empty());
+	EXPECT_EQ("4 0 0 0 0 4", row(*screen, 20, 20, 25));
 }
 
 TEST_F(TormvaleScreen, UpdateShowsTheFrameBuffer) {

@@ -212,6 +212,25 @@ TEST_F(TormvaleVM, BadByteCodeStopsCleanly) {
 		EXPECT_TRUE(Testing::expectFatalError([&] { eval(c.code); }, c.message)) << c.name;
 }
 
+// In a running program the same errors name the program's archive, pak and slot.
+TEST_F(TormvaleVM, BadByteCodeNamesItsProgram) {
+	const struct {
+		const char *name;
+		Asm code;
+		const char *message;
+	} cases[] = {
+		{ "opcode 0x9A", a().w(0x9A), "KSVGA.KRO, SM02 slot 2: ScriptOpcodes::execOpcode() No opcode 0x9A" },
+		{ "operand past the end", a().op(k_op_add).k(1), "KSVGA.KRO, SM02 slot 2: Script::read()" },
+		{ "jump past the end", a().op(k_op_jumpRel).w(1), "KSVGA.KRO, SM02 slot 2: ScriptOpcodes::jump()" },
+		{ "expressions nested without end", nested(300), "KSVGA.KRO, SM02 slot 2: ScriptOpcodes::evaluate()" },
+	};
+	for (const auto &c : cases) {
+		TormvaleEngine &e = start({ a(), c.code });
+		e.startScript(0, 1);
+		EXPECT_TRUE(Testing::expectFatalError([&] { e.runScripts(0); }, c.message)) << c.name;
+	}
+}
+
 TEST_F(TormvaleVM, JumpsAndConditions) {
 	// Script 1 starts script 2 when global variable 3 equals 1 (the jump taken when false goes
 	// over the three words of the start), then sets variable 9 to 1 and sleeps for ever.

@@ -2,6 +2,7 @@
 
 #include "audio/mixer.h"
 #include "common/config-manager.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -233,22 +234,29 @@ TEST_F(TormvaleStartUp, SaveSlotSetting) {
 		bool loads;
 		int asked;
 		bool gameStarted;
+		bool told;
 	} cases[] = {
-		{ 0, true, 0, true },
-		{ 999, true, 999, true },
-		{ 1000, true, -100, false }, // beyond the last slot: not asked for
-		{ -1, true, -100, false },
-		// A slot that does not load leaves the player in the main menu, not on a screen that
-		// takes no input.
-		{ 3, false, 3, false },
+		{ 0, true, 0, true, false },
+		{ 999, true, 999, true, false },
+		{ -1, true, -100, false, false }, // no slot: not asked for
+		// A slot that does not load is told, and leaves the player in the main menu, not on a
+		// screen that takes no input.
+		{ 3, false, 3, false, true },
+		{ 1000, false, 1000, false, true },
 	};
 	for (const auto &c : cases) {
 		ConfMan.setInt("save_slot", c.slot);
+		g_gui.clearRecords();
 		LoadRecordingEngine e(&host().system(), c.loads);
 		e.startUp();
 		EXPECT_EQ(c.asked, e.askedSlot) << c.slot;
 		EXPECT_EQ(c.gameStarted, e._gameStarted) << c.slot;
 		EXPECT_EQ(!c.gameStarted, e._menuActive) << c.slot;
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		ASSERT_EQ(c.told ? 1u : 0u, told.size()) << c.slot;
+		if (c.told) {
+			EXPECT_TRUE(Common::String(told[0]).contains("damaged")) << c.slot;
+		}
 	}
 	ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
 	TormvaleEngine &e = start();

@@ -673,3 +673,25 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 		}
 	}
 }
+
+TEST(SurfaceCreate, ASizeWithoutPixelsMakesAnEmptySurface) {
+	const struct {
+		int16 w, h;
+	} cases[] = { { -5, 10 }, { 10, -5 }, { -32768, 6 }, { -1, -1 } };
+	for (const auto &c : cases) {
+		Graphics::Surface s;
+		s.create(c.w, c.h, Graphics::PixelFormat::createFormatCLUT8());
+		EXPECT_EQ(nullptr, s.getPixels()) << c.w << " x " << c.h;
+		EXPECT_EQ(0, s.w) << c.w << " x " << c.h;
+		EXPECT_EQ(0, s.h) << c.w << " x " << c.h;
+		EXPECT_EQ(0, s.pitch) << c.w << " x " << c.h;
+		s.free();
+	}
+	Graphics::Surface s;
+	s.create(7, 3, Graphics::PixelFormat::createFormatCLUT8());
+	ASSERT_NE(nullptr, s.getPixels());
+	EXPECT_EQ(7, s.w);
+	EXPECT_EQ(3, s.h);
+	EXPECT_EQ(7, s.pitch);
+	s.free();
+}
