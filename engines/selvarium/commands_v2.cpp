@@ -6,6 +6,7 @@
 #include "common/debug.h"
 #include "common/error.h"
 #include "common/textconsole.h"
+#include "selvarium/script.h"
 #include "selvarium/selvarium.h"
 
 namespace Selvarium {
@@ -456,7 +457,7 @@ int32 jumpKeySlot(const Common::String &name) {
 		warning("unhandled key name: %s", name.c_str());
 		return -1;
 	}
-	error("unhandled key name: %s", name.c_str());
+	scriptError("unhandled key name: %s", name.c_str());
 }
 
 class Set_Jump_Key : public Command {
@@ -482,7 +483,7 @@ public:
 			_from = 0;
 			_to = -255;
 		} else {
-			error("unknown fade type: %s", args[0].c_str());
+			scriptError("unknown fade type: %s", args[0].c_str());
 		}
 	}
 	void exec(ExecutionContext &) const override { g_engine->fade(_from, _to, valueOf(_speed)); }
@@ -748,14 +749,14 @@ CommandPtr createV2Command(const Common::String &name, const Common::Array<Commo
 		// Every command reads its required arguments by position: a short list is a script
 		// error rather than a read past the list.
 		if (args.size() < entry.required)
-			error("command %s needs %u arguments, got %u at line %d", name.c_str(), entry.required, args.size(), lineNo);
+			scriptError("command %s needs %u arguments, got %u at line %d", name.c_str(), entry.required, args.size(), lineNo);
 		return entry.make(entry.name, args);
 	}
 	for (const char *unsupported : kUnsupported) {
 		if (name.equalsIgnoreCase(unsupported))
 			return CommandPtr(new UnhandledV2Command(name));
 	}
-	error("unhandled command %s at line %d", name.c_str(), lineNo);
+	scriptError("unhandled command %s at line %d", name.c_str(), lineNo);
 }
 
 } // End of namespace Selvarium

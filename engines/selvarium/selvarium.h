@@ -116,8 +116,8 @@ public:
 	// --- Levels, scripts and warps ---
 	void setNextScript(const Common::String &name);
 	void loadNextScript();
-	// Replaces the loaded script with the one read from stream and declares its variables.
-	void loadScript(Common::SeekableReadStream &stream);
+	// Takes over a parsed script, makes it the running one and declares its variables.
+	void installScript(Script *script);
 	bool setNextLevel();
 	void goToLevel(const Common::String &name);
 	Common::String getLevelScript(const Level &level) const;
