@@ -191,7 +191,7 @@ public:
 		// record first), so the game goes on.
 		Common::Error err = g_engine->loadGameState(slot);
 		if (err.getCode() != Common::kNoError)
-			warning("loading state failed %d: %s", slot, err.getDesc().c_str());
+			g_engine->tellStateFailure(Common::String::format("loading state failed %d: %s", slot, err.getDesc().c_str()), err);
 	}
 
 private:
@@ -207,7 +207,8 @@ public:
 		g_engine->captureContext();
 		Common::Error err = g_engine->saveGameState(slot, _description, false);
 		if (err.getCode() != Common::kNoError)
-			warning("saving to slot %d failed: %s / %d", slot, err.getDesc().c_str(), (int)err.getCode());
+			g_engine->tellStateFailure(
+			    Common::String::format("saving to slot %d failed: %s / %d", slot, err.getDesc().c_str(), (int)err.getCode()), err);
 	}
 
 private:

@@ -15,6 +15,7 @@
 #include "graphics/font.h"
 #include "graphics/fonts/ttf.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "image/gif.h"
 #include "image/pcx.h"
 #include "image/tga.h"
@@ -501,6 +502,11 @@ void SelvariumEngine::loadNextScript() {
 	if (!stream)
 		error("can't open script file %s", name.c_str());
 	installScript(Script::load(*stream, version(), name));
+}
+
+void SelvariumEngine::tellStateFailure(const Common::String &logLine, const Common::Error &result) {
+	warning("%s", logLine.c_str());
+	GUIErrorMessage(result.getTranslatedDesc());
 }
 
 void SelvariumEngine::installScript(Script *script) {

@@ -116,6 +116,9 @@ public:
 	// --- Levels, scripts and warps ---
 	void setNextScript(const Common::String &name);
 	void loadNextScript();
+	// A save or load of the game's own screens that failed: logged as logLine and told on the
+	// screen with the error, which names the save file. The game goes on as it was.
+	void tellStateFailure(const Common::String &logLine, const Common::Error &result);
 	// Takes over a parsed script, makes it the running one and declares its variables.
 	void installScript(Script *script);
 	bool setNextLevel();
