@@ -1,21 +1,24 @@
-// The whole engine on the demo case, one of its files replaced by the input: the picture,
-// animation, site and balloon archives, the fonts, the palettes, the case file and the scrapbook
-// panels reach the start-up, the site screen, the partner's balloons and the accuse screen, with
-// the player clicking through the demo's first steps.
+// The whole engine on the test fixtures' case, one of its files replaced by the input: the
+// picture, animation, site and balloon archives, the font, the palettes and the case file reach
+// the start-up, the site screen, the partner's balloons and the accuse screen, with the player
+// clicking and pressing on through them.
 
 #include "engine_target.h"
 #include "fuzz.h"
 
 #include "testing/testing.h"
 
-#include "fixtures/demo_game.h"
+#include "fixtures/zub_fixture.h"
 #include "zub/detection.h"
 #include "zub/metaengine.h"
 
 namespace {
 
 bool writeGame(Testing::TestHost &host, Common::String &events) {
-	return ZubFixtures::writeDemoGame(host.gameDir(), events);
+	ZubFixtures::ZubGame game = ZubFixtures::ZubGame::standard(Zub::kEditionFirstDosCD);
+	game.caseFile = ZubFixtures::MysteryBuilder().build();
+	events = "100 click 160 100\n300 key 32\n500 key 32\n700 click 100 100\n900 key 32\n1100 click 200 120\n";
+	return game.write(host, Zub::kEditionFirstDosCD);
 }
 
 Engine *createEngine(Testing::TestHost &host) {
