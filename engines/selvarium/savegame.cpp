@@ -375,8 +375,9 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 		_scriptDir = oldDir;
 		if (!scriptFile)
 			return Common::Error(Common::kReadingFailed, Common::String::format("the saved game's script %s is missing", script.c_str()));
-		return Common::Error(Common::kReadingFailed,
-		                     Common::String::format("the saved game's script %s is not a script: %s", script.c_str(), failure.c_str()));
+		// What the parser found is in the log only: the file may hold any bytes.
+		debug("the saved game's script %s: %s", script.c_str(), failure.c_str());
+		return Common::Error(Common::kReadingFailed, Common::String::format("the saved game's script %s is not a script", script.c_str()));
 	}
 	_nextScript.clear();
 
