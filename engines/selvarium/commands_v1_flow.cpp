@@ -19,10 +19,10 @@ bool drawSaveCardIfPresent(int32 slot) {
 	return true;
 }
 
-// A failed load or save is reported and the game goes on as it was.
+// A failed load or save is told and the game goes on as it was.
 void checkState(const Common::Error &result, const char *what, int32 slot) {
 	if (result.getCode() != Common::kNoError)
-		warning("%s state failed %d: %s", what, slot, result.getDesc().c_str());
+		g_engine->tellStateFailure(Common::String::format("%s state failed %d: %s", what, slot, result.getDesc().c_str()), result);
 }
 
 void saveSlot(int32 slot) {
@@ -213,7 +213,8 @@ public:
 	void exec(ExecutionContext &ctx) const override {
 		debug("preload %s", _arg.c_str());
 		if (!_arg.empty() && Common::isDigit((byte)_arg[0])) {
-			g_engine->loadGameState(parseInt(_arg));
+			const int32 slot = parseInt(_arg);
+			checkState(g_engine->loadGameState(slot), "loading", slot);
 			return;
 		}
 		bool ok = g_engine->enterScript();

@@ -6,6 +6,7 @@
 
 #include "common/textconsole.h"
 #include "selvarium/commands_v1.h"
+#include "selvarium/script.h"
 #include "selvarium/selvarium.h"
 
 namespace Selvarium {
@@ -33,7 +34,7 @@ namespace {
 
 void checkArgumentCount(const Common::String &name, const PluginArgs &args, uint minArgs, int lineNo) {
 	if (args.size() < minArgs)
-		error("plugin command %s at line %d needs %u arguments, got %u", name.c_str(), lineNo, minArgs, (uint)args.size());
+		scriptError("plugin command %s at line %d needs %u arguments, got %u", name.c_str(), lineNo, minArgs, (uint)args.size());
 }
 
 } // End of anonymous namespace
@@ -52,7 +53,7 @@ CommandPtr createV1PluginCommand(const Common::String &name, const Common::Array
 			return CommandPtr(info.build(args));
 		}
 	}
-	error("unhandled plugin command %s at line %d", name.c_str(), lineNo);
+	scriptError("unhandled plugin command %s at line %d", name.c_str(), lineNo);
 }
 
 } // End of namespace Selvarium

@@ -4,6 +4,7 @@
 
 #include "selvarium/commands_v1_inventory.h"
 #include "selvarium/commands_v1_plugins.h"
+#include "selvarium/script.h"
 #include "selvarium/selvarium.h"
 
 namespace Selvarium {
@@ -116,7 +117,7 @@ public:
 				_value = Common::String(a[0].c_str() + eq + 1);
 			}
 		} else {
-			error("invalid plugin set signature");
+			scriptError("invalid plugin set signature");
 		}
 	}
 	void exec(ExecutionContext &) const override { g_engine->setVariable(_name, valueOf(_value)); }

@@ -6,6 +6,7 @@
 #include "common/debug.h"
 #include "common/error.h"
 #include "common/textconsole.h"
+#include "selvarium/script.h"
 #include "selvarium/selvarium.h"
 
 namespace Selvarium {
@@ -190,7 +191,7 @@ public:
 		// record first), so the game goes on.
 		Common::Error err = g_engine->loadGameState(slot);
 		if (err.getCode() != Common::kNoError)
-			warning("loading state failed %d: %s", slot, err.getDesc().c_str());
+			g_engine->tellStateFailure(Common::String::format("loading state failed %d: %s", slot, err.getDesc().c_str()), err);
 	}
 
 private:
@@ -206,7 +207,8 @@ public:
 		g_engine->captureContext();
 		Common::Error err = g_engine->saveGameState(slot, _description, false);
 		if (err.getCode() != Common::kNoError)
-			warning("saving to slot %d failed: %s / %d", slot, err.getDesc().c_str(), (int)err.getCode());
+			g_engine->tellStateFailure(
+			    Common::String::format("saving to slot %d failed: %s / %d", slot, err.getDesc().c_str(), (int)err.getCode()), err);
 	}
 
 private:
@@ -456,7 +458,7 @@ int32 jumpKeySlot(const Common::String &name) {
 		warning("unhandled key name: %s", name.c_str());
 		return -1;
 	}
-	error("unhandled key name: %s", name.c_str());
+	scriptError("unhandled key name: %s", name.c_str());
 }
 
 class Set_Jump_Key : public Command {
@@ -482,7 +484,7 @@ public:
 			_from = 0;
 			_to = -255;
 		} else {
-			error("unknown fade type: %s", args[0].c_str());
+			scriptError("unknown fade type: %s", args[0].c_str());
 		}
 	}
 	void exec(ExecutionContext &) const override { g_engine->fade(_from, _to, valueOf(_speed)); }
@@ -748,14 +750,14 @@ CommandPtr createV2Command(const Common::String &name, const Common::Array<Commo
 		// Every command reads its required arguments by position: a short list is a script
 		// error rather than a read past the list.
 		if (args.size() < entry.required)
-			error("command %s needs %u arguments, got %u at line %d", name.c_str(), entry.required, args.size(), lineNo);
+			scriptError("command %s needs %u arguments, got %u at line %d", name.c_str(), entry.required, args.size(), lineNo);
 		return entry.make(entry.name, args);
 	}
 	for (const char *unsupported : kUnsupported) {
 		if (name.equalsIgnoreCase(unsupported))
 			return CommandPtr(new UnhandledV2Command(name));
 	}
-	error("unhandled command %s at line %d", name.c_str(), lineNo);
+	scriptError("unhandled command %s at line %d", name.c_str(), lineNo);
 }
 
 } // End of namespace Selvarium

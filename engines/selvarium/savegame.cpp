@@ -367,11 +367,17 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	const Common::Path oldDir = _scriptDir;
 	setNextScript(script);
 	Common::ScopedPtr<Common::SeekableReadStream> scriptFile(open(_nextScript));
-	if (!scriptFile) {
+	Common::String failure;
+	Common::ScopedPtr<Script> parsed(scriptFile ? Script::tryLoad(*scriptFile, version(), failure) : nullptr);
+	if (!parsed) {
 		_currentScript = oldCurrent;
 		_nextScript = oldNext;
 		_scriptDir = oldDir;
-		return Common::Error(Common::kReadingFailed, Common::String::format("the saved game's script %s is missing", script.c_str()));
+		if (!scriptFile)
+			return Common::Error(Common::kReadingFailed, Common::String::format("the saved game's script %s is missing", script.c_str()));
+		// What the parser found is in the log only: the file may hold any bytes.
+		debug("the saved game's script %s: %s", script.c_str(), failure.c_str());
+		return Common::Error(Common::kReadingFailed, Common::String::format("the saved game's script %s is not a script", script.c_str()));
 	}
 	_nextScript.clear();
 
@@ -388,7 +394,7 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 		}
 	}
 	debug("loading script from %s", script.c_str());
-	loadScript(*scriptFile);
+	installScript(parsed.release());
 	_loadedContext = state.state;
 	Script::ConstWarpPtr warp = _script->getWarp(0);
 	Script::TestPtr test = warp ? warp->getDefaultTest() : Script::TestPtr();

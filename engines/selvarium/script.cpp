@@ -1,6 +1,8 @@
 #include "selvarium/script.h"
 
 #include "common/textconsole.h"
+
+#include <stdarg.h>
 #include "selvarium/script_v1.h"
 #include "selvarium/script_v2.h"
 
@@ -28,7 +30,26 @@ Script::~Script() {
 void Script::finish(uint) {
 }
 
-Script *Script::load(Common::SeekableReadStream &stream, int version) {
+void scriptError(const char *s, ...) {
+	va_list va;
+	va_start(va, s);
+	Common::String msg = Common::String::vformat(s, va);
+	va_end(va);
+	throw ScriptError(msg);
+}
+
+Script *Script::load(Common::SeekableReadStream &stream, int version, const Common::String &name) {
+	Common::String failure;
+	Script *script = tryLoad(stream, version, failure);
+	if (!script) {
+		if (name.empty())
+			error("%s", failure.c_str());
+		error("%s: %s", name.c_str(), failure.c_str());
+	}
+	return script;
+}
+
+Script *Script::tryLoad(Common::SeekableReadStream &stream, int version, Common::String &failure) {
 	Common::ScopedPtr<Script> script;
 	if (version == 1)
 		script.reset(new ScriptV1());
@@ -44,37 +65,40 @@ Script *Script::load(Common::SeekableReadStream &stream, int version) {
 	Common::Array<char> buffer;
 	buffer.resize((uint32)size);
 	if (size > 0 && stream.read(buffer.data(), (uint32)size) != (uint32)size)
-		error("script: short read");
+		scriptError("short read");
 
 	// A line ends at CR LF, a lone CR or a lone LF; LF CR ends a line at the LF and the CR
 	// then ends an empty one.
-	const uint32 n = (uint32)size;
+	try {
+		parseLines(*script, buffer);
+	} catch (const ScriptError &e) {
+		failure = e.what();
+		return nullptr;
+	}
+	return script.release();
+}
+
+void Script::parseLines(Script &script, const Common::Array<char> &buffer) {
+	const uint32 n = buffer.size();
 	uint32 pos = 0;
 	uint lineNo = 0;
 	while (pos < n) {
-		uint32 cr = pos, lf = pos;
-		while (cr < n && buffer[cr] != '\r')
-			++cr;
-		while (lf < n && buffer[lf] != '\n')
-			++lf;
-		uint32 end;
-		if (cr < n && lf < n)
-			end = (lf == cr + 1) ? lf : MIN(cr, lf);
-		else if (cr < n)
-			end = cr;
-		else
-			end = lf; // n when neither was found
+		// One scan to the first terminator: a CR followed by an LF ends the line at the LF.
+		uint32 end = pos;
+		while (end < n && buffer[end] != '\r' && buffer[end] != '\n')
+			++end;
+		if (end + 1 < n && buffer[end] == '\r' && buffer[end + 1] == '\n')
+			++end;
 
 		// The line without its terminator, trailing white space removed.
 		uint32 stop = MIN(end, n);
 		while (stop > pos && Common::isSpace((byte)buffer[stop - 1]))
 			--stop;
 		Common::String line(buffer.data() + pos, stop - pos);
-		script->parseLine(line, ++lineNo);
+		script.parseLine(line, ++lineNo);
 		pos = end + 1;
 	}
-	script->finish(lineNo);
-	return script.release();
+	script.finish(lineNo);
 }
 
 int Script::getWarp(const Common::String &name) const {

@@ -11,7 +11,18 @@
 
 #include "selvarium/command.h"
 
+#include <stdexcept>
+
 namespace Selvarium {
+
+// A script that does not parse. The parsers raise it through scriptError; Script::load turns
+// it into a fatal error naming the file, Script::tryLoad into a failure its caller reports.
+class ScriptError : public std::runtime_error {
+public:
+	explicit ScriptError(const Common::String &msg) : std::runtime_error(msg.c_str()) {}
+};
+
+NORETURN_PRE void scriptError(const char *s, ...) GCC_PRINTF(1, 2) NORETURN_POST;
 
 // One level's script: its warps (panorama locations), their tests (numbered command lists)
 // and the variables it declares. Built once by load and not changed afterwards.
@@ -55,8 +66,11 @@ public:
 	virtual ~Script();
 
 	// Reads the whole stream and builds the script of that dialect (1 or 2); the caller owns
-	// the result. Any other version, a short read and every syntax error are fatal.
-	static Script *load(Common::SeekableReadStream &stream, int version);
+	// the result. Any other version, a short read and every syntax error are fatal; the error
+	// names the file when a name is given.
+	static Script *load(Common::SeekableReadStream &stream, int version, const Common::String &name = Common::String());
+	// The same, but a script that does not parse gives no script and says why in failure.
+	static Script *tryLoad(Common::SeekableReadStream &stream, int version, Common::String &failure);
 
 	// Index of the first warp of that name (ignoring case), or -1.
 	int getWarp(const Common::String &name) const;
@@ -85,6 +99,8 @@ protected:
 	Common::Array<VariableDeclaration> _declarations;
 
 private:
+	static void parseLines(Script &script, const Common::Array<char> &buffer);
+
 	Script(const Script &) = delete;
 	Script &operator=(const Script &) = delete;
 };

@@ -103,7 +103,7 @@ void ScriptV1::parseLine(const Common::String &line, uint lineNo) {
 		}
 		if (p.maybe("test]=")) {
 			if (!_currentWarp)
-				error("test without warp");
+				scriptError("test without warp");
 			TestPtr test(new Test());
 			test->number = p.nextInt();
 			if (p.maybe(','))
@@ -112,16 +112,16 @@ void ScriptV1::parseLine(const Common::String &line, uint lineNo) {
 			_currentTest = test;
 			return;
 		}
-		error("invalid [] directive on line %u: %s", lineNo, line.c_str());
+		scriptError("invalid [] directive on line %u: %s", lineNo, line.c_str());
 	}
 
 	if (!_currentTest)
-		error("invalid directive at line %u: %s", lineNo, line.c_str());
+		scriptError("invalid directive at line %u: %s", lineNo, line.c_str());
 
 	const bool isAnd = p.maybe("ifand=") || p.maybe("ifand");
 	if (isAnd || p.maybe("ifor=") || p.maybe("ifor")) {
 		if (_pluginScope)
-			error(isAnd ? "ifand in plugin scope" : "ifor in plugin scope");
+			scriptError(isAnd ? "ifand in plugin scope" : "ifor in plugin scope");
 		Common::Array<Common::String> names = p.readStringList();
 		if (isAnd)
 			_pendingConditional.reset(new IfAnd(std::move(names)));
@@ -132,14 +132,14 @@ void ScriptV1::parseLine(const Common::String &line, uint lineNo) {
 	}
 	if (p.maybe("plugin")) {
 		if (_pluginScope)
-			error("nested plugin context is not allowed, line: %u", lineNo);
+			scriptError("nested plugin context is not allowed, line: %u", lineNo);
 		_pluginScope.reset(new Scope());
 		_pluginLine = lineNo;
 		return;
 	}
 	if (p.maybe("endplugin")) {
 		if (!_pluginScope)
-			error("endplugin without plugin");
+			scriptError("endplugin without plugin");
 		CommandPtr block = _pluginScope;
 		_pluginScope.reset();
 		attach(block);
@@ -147,7 +147,7 @@ void ScriptV1::parseLine(const Common::String &line, uint lineNo) {
 	}
 	if (p.maybe("label")) {
 		if (_pluginScope)
-			error("no labels in plugin scope allowed");
+			scriptError("no labels in plugin scope allowed");
 		_currentTest->scope.addLabel(p.nextWord());
 		return;
 	}
@@ -162,13 +162,13 @@ void ScriptV1::parseLine(const Common::String &line, uint lineNo) {
 
 	CommandPtr cmd = parseV1Command(p);
 	if (!cmd)
-		error("unhandled script command %s at line %d", line.c_str(), lineNo);
+		scriptError("unhandled script command %s at line %d", line.c_str(), lineNo);
 	attach(cmd);
 }
 
 void ScriptV1::finish(uint lastLineNo) {
 	if (_pluginScope)
-		error("plugin block opened at line %u has no endplugin at the end of the script (line %u)", _pluginLine, lastLineNo);
+		scriptError("plugin block opened at line %u has no endplugin at the end of the script (line %u)", _pluginLine, lastLineNo);
 	if (_pendingConditional) {
 		// Shipped scripts may end on a condition with nothing under it; it guards nothing.
 		warning("conditional at line %u has no command at the end of the script (line %u); dropped", _conditionalLine, lastLineNo);

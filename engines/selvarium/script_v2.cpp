@@ -65,7 +65,7 @@ ScriptV2::Condition::Condition(const Common::String &text) {
 		if (parse(text, op))
 			return;
 	}
-	error("unknown condition %s", text.c_str());
+	scriptError("unknown condition %s", text.c_str());
 }
 
 bool ScriptV2::Condition::parse(const Common::String &text, const Common::String &op) {
@@ -178,7 +178,7 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 		if (p.maybe("test]:") || p.maybe("stest]:")) {
 			int number = p.nextInt();
 			if (!_currentWarp)
-				error("test without warp");
+				scriptError("test without warp");
 			closeAllScopesWithWarning(lineNo);
 			TestPtr test(new Test());
 			test->number = number;
@@ -190,7 +190,7 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 		const bool isAnd = p.maybe("ifand]:");
 		if (isAnd || p.maybe("ifor]:")) {
 			if (!_currentTest)
-				error(isAnd ? "ifand without test at line %d" : "ifor without test at line %d", lineNo);
+				scriptError(isAnd ? "ifand without test at line %d" : "ifor without test at line %d", lineNo);
 			Common::Array<Common::String> conditions = p.readStringList();
 			ConditionalScope open;
 			if (isAnd)
@@ -204,9 +204,9 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 		}
 		if (p.maybe("else]")) {
 			if (!_currentTest)
-				error("else without test at line %d", lineNo);
+				scriptError("else without test at line %d", lineNo);
 			if (_conditionals.empty())
-				error("else without conditional at line %d", lineNo);
+				scriptError("else without conditional at line %d", lineNo);
 			ConditionalScope &open = _conditionals.back();
 			if (open.conditional->addElseScope())
 				open.scope = open.conditional->elseScope();
@@ -216,7 +216,7 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 		}
 		if (p.maybe("endif]")) {
 			if (!_currentTest)
-				error("endif without test at line %d", lineNo);
+				scriptError("endif without test at line %d", lineNo);
 			if (_conditionals.empty())
 				warning("endif without conditional at line %d", lineNo);
 			else
@@ -225,7 +225,7 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 		}
 		if (p.maybe("clic]")) {
 			if (!_currentTest)
-				error("[clic] without test at line %d", lineNo);
+				scriptError("[clic] without test at line %d", lineNo);
 			closeAllScopesWithWarning(lineNo);
 			_currentTestScope = &_currentTest->scope;
 			return;
@@ -233,21 +233,21 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 		const bool isIn = p.maybe("in]");
 		if (isIn || p.maybe("out]")) {
 			if (!_conditionals.empty())
-				error(isIn ? "[in] inside conditional at line %d" : "[out] inside conditional at line %d", lineNo);
+				scriptError(isIn ? "[in] inside conditional at line %d" : "[out] inside conditional at line %d", lineNo);
 			if (!_currentTest)
-				error(isIn ? "[in] without test at line %d" : "out without test at line %d", lineNo);
+				scriptError(isIn ? "[in] without test at line %d" : "out without test at line %d", lineNo);
 			Common::SharedPtr<Scope> &handler = isIn ? _currentTest->enterScope : _currentTest->leaveScope;
 			if (handler)
-				error(isIn ? "duplicate [in] handler" : "duplicate [out] handler");
+				scriptError(isIn ? "duplicate [in] handler" : "duplicate [out] handler");
 			handler.reset(new Scope());
 			_currentTestScope = handler.get();
 			return;
 		}
-		error("invalid [] directive on line %u: %s", lineNo, line.c_str());
+		scriptError("invalid [] directive on line %u: %s", lineNo, line.c_str());
 	}
 
 	if (!_currentTest)
-		error("command %s is out of the test block at line %d", line.c_str(), lineNo);
+		scriptError("command %s is out of the test block at line %d", line.c_str(), lineNo);
 
 	Common::String name = p.nextWord();
 	CommandPtr cmd;
@@ -255,7 +255,7 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 		Common::String value = p.nextWord();
 		p.skip();
 		if (!p.atEnd())
-			error("garbage at the end of the assignment, line %d", lineNo);
+			scriptError("garbage at the end of the assignment, line %d", lineNo);
 		cmd.reset(new SetVariable(name, value));
 	} else if (p.maybe('(')) {
 		Common::Array<Common::String> args = p.readStringList();
@@ -264,14 +264,14 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 			name = name.substr(3);
 		cmd = createV2Command(name, args, lineNo);
 	} else {
-		error("invalid syntax at %d", lineNo);
+		scriptError("invalid syntax at %d", lineNo);
 	}
 	topScope()->add(cmd);
 }
 
 void ScriptV2::finish(uint lastLineNo) {
 	if (!_conditionals.empty())
-		error("conditional at line %u has no endif at the end of the script (line %u)", _conditionals.back().lineNo, lastLineNo);
+		scriptError("conditional at line %u has no endif at the end of the script (line %u)", _conditionals.back().lineNo, lastLineNo);
 }
 
 } // End of namespace Selvarium

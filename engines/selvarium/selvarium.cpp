@@ -15,6 +15,7 @@
 #include "graphics/font.h"
 #include "graphics/fonts/ttf.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "image/gif.h"
 #include "image/pcx.h"
 #include "image/tga.h"
@@ -116,7 +117,8 @@ bool SelvariumEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 }
 
 bool SelvariumEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (msg)
+		*msg = Common::U32String("This game saves from its own save screen.");
 	return false;
 }
 
@@ -163,12 +165,8 @@ Common::Error SelvariumEngine::startUp() {
 	else
 		setNextScript("script.lst");
 
-	int saveSlot = ConfMan.hasKey("save_slot") ? ConfMan.getInt("save_slot") : -1;
-	if (saveSlot != -1) {
-		Common::Error err = loadGameState(saveSlot);
-		if (err.getCode() != Common::kNoError)
-			return err;
-	}
+	// A save named at start that does not load is told, and the game begins as without it.
+	loadGameStateAtStart();
 	return Common::kNoError;
 }
 
@@ -503,11 +501,16 @@ void SelvariumEngine::loadNextScript() {
 	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name));
 	if (!stream)
 		error("can't open script file %s", name.c_str());
-	loadScript(*stream);
+	installScript(Script::load(*stream, version(), name));
 }
 
-void SelvariumEngine::loadScript(Common::SeekableReadStream &stream) {
-	_script.reset(Script::load(stream, version()));
+void SelvariumEngine::tellStateFailure(const Common::String &logLine, const Common::Error &result) {
+	warning("%s", logLine.c_str());
+	GUIErrorMessage(result.getTranslatedDesc());
+}
+
+void SelvariumEngine::installScript(Script *script) {
+	_script.reset(script);
 
 	const Common::Array<Script::VariableDeclaration> &vars = _script->getVars();
 	for (uint i = 0; i < vars.size(); i++) {
@@ -813,7 +816,7 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 	LoadedPicture kept;
 	kept.key = key;
 	// Decoded when first shown: a warp whose script goes straight on to another leaves it coded.
-	kept.vr = VR::loadDeferred(_rgb565, stream);
+	kept.vr = VR::loadDeferred(_rgb565, stream, _warp->vrFile);
 	if (kept.vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1) {
 		kept.vr.decodePicture();
 		kept.vr.surface->convertToInPlace(_pixelFormat);

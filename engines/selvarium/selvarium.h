@@ -116,8 +116,11 @@ public:
 	// --- Levels, scripts and warps ---
 	void setNextScript(const Common::String &name);
 	void loadNextScript();
-	// Replaces the loaded script with the one read from stream and declares its variables.
-	void loadScript(Common::SeekableReadStream &stream);
+	// A save or load of the game's own screens that failed: logged as logLine and told on the
+	// screen with the error, which names the save file. The game goes on as it was.
+	void tellStateFailure(const Common::String &logLine, const Common::Error &result);
+	// Takes over a parsed script, makes it the running one and declares its variables.
+	void installScript(Script *script);
 	bool setNextLevel();
 	void goToLevel(const Common::String &name);
 	Common::String getLevelScript(const Level &level) const;

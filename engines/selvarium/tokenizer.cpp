@@ -3,6 +3,7 @@
 #include <ctype.h>
 
 #include "common/textconsole.h"
+#include "selvarium/script.h"
 
 namespace Selvarium {
 
@@ -31,7 +32,7 @@ void Parser::expect(int c) {
 	skip();
 	char got = next();
 	if (got != (char)c)
-		error("expected '%c' at line %u, got %c in %s", c, _lineNo, got, _line.c_str());
+		scriptError("expected '%c' at line %u, got %c in %s", c, _lineNo, got, _line.c_str());
 	skip();
 }
 
@@ -83,10 +84,10 @@ int Parser::nextInt() {
 	for (;;) {
 		char c = next();
 		if (!Common::isDigit((byte)c))
-			error("expected digit at %d, line: %u, %s", _pos, _lineNo, _line.c_str());
+			scriptError("expected digit at %d, line: %u, %s", _pos, _lineNo, _line.c_str());
 		value = value * 10 + (c - '0');
 		if (value > limit)
-			error("number out of range at line %u: %s", _lineNo, _line.c_str());
+			scriptError("number out of range at line %u: %s", _lineNo, _line.c_str());
 		if (!Common::isDigit((byte)peek()))
 			break;
 	}

@@ -1,6 +1,7 @@
 #include "selvarium/vr.h"
 
 #include <math.h>
+#include <stdarg.h>
 
 // On x86 pictures are decoded with the processor's 256-bit registers where it has them (the
 // inverse transform and the diffusion of whole 16-bit pictures), the portable code elsewhere.
@@ -233,7 +234,7 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		while (k <= 63) {
 			uint32 symbol = codes.getSymbol(symbols);
 			if (symbol > 255)
-				error("invalid vr huffman symbol %u", symbol);
+				vrDataError("invalid vr huffman symbol %u", symbol);
 			if (symbol == 0)
 				break;
 			if (symbol == 0xF0) {
@@ -817,17 +818,19 @@ uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v
 void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2,
                    uint32 part2Size, const byte *part3, uint32 part3Size, int32 quality,
                    const Common::Array<uint32> *blocks) {
+	if (quality == 0)
+		vrDataError("invalid vr picture quality 0");
 	int32 tables[128];
 	buildQuantTables(quality, tables);
 	Common::Huffman huffman;
 	uint32 consumed = 0;
 	if (!Video::FourXM::loadStatistics(part1, part1Size, huffman, consumed))
-		error("vr picture frequency table is damaged");
+		vrDataError("vr picture frequency table is damaged");
 	if (!huffman.isValid())
-		error("vr picture frequency table gives no code");
+		vrDataError("vr picture frequency table gives no code");
 
 	if (consumed > part1Size)
-		error("vr picture frequency table is damaged");
+		vrDataError("vr picture frequency table is damaged");
 	VRBitReader symbols(part1 + consumed, part1Size - consumed);
 	VRReversedBitReader bits(part2, part2Size), dc(part3, part3Size);
 	Common::ScopedPtr<DCOnlyPlanes> dcOnly(new DCOnlyPlanes());
@@ -908,14 +911,29 @@ void VR::copySettings(const VR &o) {
 	wavePhase = o.wavePhase;
 	faceWidth511 = o.faceWidth511;
 	asciiIds = o.asciiIds;
+	fileName = o.fileName;
 }
 
-VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream) {
-	return load(format, stream, false);
+VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, const Common::String &name) {
+	return load(format, stream, false, name);
 }
 
-VR VR::loadDeferred(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream) {
-	return load(format, stream, true);
+VR VR::loadDeferred(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, const Common::String &name) {
+	return load(format, stream, true, name);
+}
+
+void vrDataError(const char *s, ...) {
+	va_list va;
+	va_start(va, s);
+	Common::String msg = Common::String::vformat(s, va);
+	va_end(va);
+	throw VRDataError(msg);
+}
+
+void VR::damaged(const VRDataError &e) const {
+	if (fileName.empty())
+		error("%s", e.what());
+	error("%s: %s", fileName.c_str(), e.what());
 }
 
 void VR::decodePicture() const {
@@ -925,18 +943,36 @@ void VR::decodePicture() const {
 	Common::ScopedPtr<CodedPicture> coded(std::move(_coded));
 	const byte *p = coded->payload.data();
 	const uint32 a = coded->symbolsSize, b = coded->bitsSize, size = coded->payload.size();
-	decodeVRImage(surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b, size - (16 + a + b), coded->quality);
+	try {
+		decodeVRImage(surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b, size - (16 + a + b),
+		              coded->quality);
+	} catch (const VRDataError &e) {
+		damaged(e);
+	}
 }
 
-VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred) {
+VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred,
+            const Common::String &name) {
 	VR result;
+	result.fileName = name;
+	try {
+		result.readChunks(format, stream, deferred);
+	} catch (const VRDataError &e) {
+		result.damaged(e);
+	}
+	result._asLoaded = true;
+	return result;
+}
+
+void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred) {
+	VR &result = *this;
 	uint32 magic = stream.readUint32LE();
 	if (magic == kMagicNumeric)
 		result.asciiIds = false;
 	else if (magic == kMagicAscii)
 		result.asciiIds = true;
 	else
-		error("wrong VR magic");
+		vrDataError("wrong VR magic");
 	uint32 end = stream.readUint32LE();
 	if ((int64)end > stream.size())
 		end = (uint32)stream.size();
@@ -946,22 +982,22 @@ VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &str
 		uint32 id = stream.readUint32LE();
 		uint32 size = stream.readUint32LE();
 		if (size < 8)
-			error("vr chunk %08x at %08x is shorter than its header", id, (uint32)start);
+			vrDataError("vr chunk %08x at %08x is shorter than its header", id, (uint32)start);
 		int64 chunkEnd = start + size;
 		if (chunkEnd > stream.size())
-			error("vr chunk %08x at %08x runs past the end of the file", id, (uint32)start);
+			vrDataError("vr chunk %08x at %08x runs past the end of the file", id, (uint32)start);
 
 		if (id == kChunkFlat || id == kChunkFlatAscii || id == kChunkCube || id == kChunkCubeAscii) {
 			uint32 quality = stream.readUint32LE();
 			uint32 payloadSize = stream.readUint32LE();
 			if (stream.pos() + (int64)payloadSize > chunkEnd)
-				error("vr picture payload runs past its chunk");
+				vrDataError("vr picture payload runs past its chunk");
 			Common::Array<byte> payload;
 			payload.resize(payloadSize);
 			if (payloadSize && stream.read(payload.data(), payloadSize) != payloadSize)
-				error("vr picture payload is short");
+				vrDataError("vr picture payload is short");
 			if (result.surface)
-				error("2d/3d picture in the same file");
+				vrDataError("2d/3d picture in the same file");
 			result.surface.reset(new Graphics::ManagedSurface());
 			bool cube = id == kChunkCube || id == kChunkCubeAscii;
 			if (cube) {
@@ -975,13 +1011,13 @@ VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &str
 			// coefficient-bit section, that section with its 4 pad bytes, and the DC bytes to
 			// the end.
 			if (payloadSize < 8)
-				error("vr picture payload is damaged");
+				vrDataError("vr picture payload is damaged");
 			uint32 a = READ_LE_UINT32(payload.data());
 			if ((uint64)a + 12 > payloadSize)
-				error("vr picture payload is damaged");
+				vrDataError("vr picture payload is damaged");
 			uint32 b = READ_LE_UINT32(payload.data() + 8 + a);
 			if ((uint64)a + b + 16 > payloadSize)
-				error("vr picture payload is damaged");
+				vrDataError("vr picture payload is damaged");
 			result._coded.reset(new CodedPicture{ std::move(payload), a, b, (int32)quality });
 			if (!deferred)
 				result.decodePicture();
@@ -1000,7 +1036,7 @@ VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &str
 				uint32 subSize = stream.readUint32LE();
 				debug("animation frame at %08x: %08x %u", (uint32)subStart, subId, subSize);
 				if (subSize < 8 || subStart + subSize > chunkEnd)
-					error("vr animation record at %08x is damaged", (uint32)subStart);
+					vrDataError("vr animation record at %08x is damaged", (uint32)subStart);
 				if (subId == kSubFrame || subId == kSubFrameAscii) {
 					Animation::Frame frame;
 					frame.data.resize(subSize - 8);
@@ -1009,7 +1045,7 @@ VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &str
 					anim.frames.push_back(std::move(frame));
 				} else if (subId == kSubLoop || subId == kSubLoopAscii) {
 					if (subSize != 12)
-						error("vr animation loop record of %u bytes", subSize);
+						vrDataError("vr animation loop record of %u bytes", subSize);
 					anim.loopFrame = stream.readSint32LE();
 					debug("animation loop, frame: %d", anim.loopFrame);
 				} else {
@@ -1024,8 +1060,6 @@ VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &str
 		}
 		stream.seek(chunkEnd);
 	}
-	result._asLoaded = true;
-	return result;
 }
 
 namespace {
@@ -1055,9 +1089,13 @@ void VR::renderOn(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, fl
 		return;
 	}
 	decodePicture();
-	for (uint i = 0; i < animations.size(); i++)
-		if (animations[i].render(&surface->rawSurface(), dt))
-			pictureChanged();
+	try {
+		for (uint i = 0; i < animations.size(); i++)
+			if (animations[i].render(&surface->rawSurface(), dt))
+				pictureChanged();
+	} catch (const VRDataError &e) {
+		damaged(e);
+	}
 
 	if (vr) {
 		if (screen.format.bytesPerPixel != 2 && screen.format.bytesPerPixel != 4)

@@ -3,6 +3,8 @@
 
 #include <math.h>
 
+#include <stdexcept>
+
 #include "common/array.h"
 #include "common/ptr.h"
 #include "common/str.h"
@@ -121,11 +123,20 @@ bool useWideLanes(bool use);
 // samples of Video::FourXM::idct(plane, 4)).
 void inverseTransformVR(int16 plane[64]);
 
+// Damaged picture data. The picture that holds it (VR) turns it into a fatal error naming
+// its file.
+class VRDataError : public std::runtime_error {
+public:
+	explicit VRDataError(const Common::String &msg) : std::runtime_error(msg.c_str()) {}
+};
+
+NORETURN_PRE void vrDataError(const char *s, ...) GCC_PRINTF(1, 2) NORETURN_POST;
+
 // Decodes a block-DCT picture into surface. part1: frequency table and Huffman symbols;
 // part2: coefficient bits, part2Size counting the 4 pad bytes that follow them; part3: one
 // DC byte per block plane. blocks: pixel offsets of the blocks to decode (an animation
 // frame), or null for the whole picture. Damaged data (an invalid
-// code, a symbol above 255, a table that runs out) is fatal.
+// code, a symbol above 255, a table that runs out) raises VRDataError.
 void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2,
                    uint32 part2Size, const byte *part3, uint32 part3Size, int32 quality,
                    const Common::Array<uint32> *blocks = nullptr);
@@ -178,12 +189,15 @@ public:
 
 	// Reads a whole picture file; the surface gets format. Fatal: a wrong magic, two picture
 	// chunks, damaged coded data.
-	static VR loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream);
+	// Errors name the file when a name is given.
+	static VR loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream,
+	                     const Common::String &name = Common::String());
 	// The same, but the picture's coded data (its sizes checked) is decoded only when its
 	// pixels are first wanted: to draw, copy or change them, to play an animation, or through
 	// decodePicture. A picture that a warp passes straight on is then never decoded; damaged
 	// coded data is fatal when it is decoded.
-	static VR loadDeferred(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream);
+	static VR loadDeferred(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream,
+	                       const Common::String &name = Common::String());
 	// Decodes the pixels that loadDeferred left coded; nothing once they are.
 	void decodePicture() const;
 
@@ -239,6 +253,8 @@ public:
 	float wavePhase = 0.0f;
 	bool faceWidth511 = false;
 	bool asciiIds = false;
+	// The file the picture was read from, for errors about its data.
+	Common::String fileName;
 
 private:
 	// The coded picture of a file read by loadDeferred, until it is decoded into the surface.
@@ -249,7 +265,11 @@ private:
 	};
 	mutable Common::ScopedPtr<CodedPicture> _coded;
 
-	static VR load(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred);
+	static VR load(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred,
+	               const Common::String &name);
+	void readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred);
+	// Ends the game on damaged data of this picture, naming its file.
+	NORETURN_PRE void damaged(const VRDataError &e) const NORETURN_POST;
 	// Takes the flags and phases of another picture.
 	void copySettings(const VR &o);
 	// The projection for one screen, made again only when the camera, the picture or the

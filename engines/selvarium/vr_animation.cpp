@@ -24,7 +24,7 @@ void VR::Animation::Frame::render(Graphics::Surface &surface) const {
 	if (size == 0)
 		return;
 	if (size < 4)
-		error("vr animation frame of %u bytes is damaged", (uint)size);
+		vrDataError("vr animation frame of %u bytes is damaged", (uint)size);
 	const byte *d = data.data();
 	uint32 n = READ_LE_UINT32(d);
 	if (n == 0)
@@ -33,7 +33,7 @@ void VR::Animation::Frame::render(Graphics::Surface &surface) const {
 	// unused word.
 	uint64 header = 4 + 4 * (uint64)n;
 	if (header + 16 > size)
-		error("vr animation frame of %u blocks is damaged", n);
+		vrDataError("vr animation frame of %u blocks is damaged", n);
 	Common::Array<uint32> blocks;
 	blocks.resize(n);
 	for (uint32 i = 0; i < n; i++)
@@ -42,11 +42,11 @@ void VR::Animation::Frame::render(Graphics::Surface &surface) const {
 	uint32 a = READ_LE_UINT32(d + header + 8);
 	uint64 part1 = header + 16;
 	if (part1 + a + 4 > size)
-		error("vr animation frame part 1 runs past its data");
+		vrDataError("vr animation frame part 1 runs past its data");
 	uint32 b = READ_LE_UINT32(d + part1 + a);
 	uint64 part2 = part1 + a + 4;
 	if (part2 + b + 4 > size)
-		error("vr animation frame part 2 runs past its data");
+		vrDataError("vr animation frame part 2 runs past its data");
 	uint64 part3 = part2 + b + 4;
 	decodeVRImage(surface, d + part1, a, d + part2, b + 4, d + part3, (uint32)(size - part3), quality, &blocks);
 }
@@ -105,7 +105,11 @@ void VR::playAnimation(const Common::String &name, const Common::String &variabl
 	anim->variable = variable;
 	anim->value = value;
 	decodePicture();
-	anim->renderNextFrame(surface ? &surface->rawSurface() : nullptr);
+	try {
+		anim->renderNextFrame(surface ? &surface->rawSurface() : nullptr);
+	} catch (const VRDataError &e) {
+		damaged(e);
+	}
 	pictureChanged();
 	if (speed == 0.0f)
 		setEndVariable(*anim);

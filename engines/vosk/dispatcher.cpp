@@ -108,6 +108,17 @@ const VoskEngine::PartRoute *VoskEngine::findPartRoute(int16 code) const {
 	return nullptr;
 }
 
+bool VoskEngine::isStandInRoom(int16 code) const {
+	const PartRoute *route = findPartRoute(code);
+	if (!route || !route->routine)
+		return false;
+	const PartRoutine r = route->routine;
+	if (r == &VoskEngine::part79)
+		return code != 790; // 790 is the cutscene before the room
+	return r == &VoskEngine::part69 || r == &VoskEngine::part70 || r == &VoskEngine::part71 || r == &VoskEngine::part72 ||
+	       r == &VoskEngine::part76 || r == &VoskEngine::part77 || r == &VoskEngine::part81 || r == &VoskEngine::partMaze;
+}
+
 void VoskEngine::partMainDispatch(int16 code) {
 	const PartRoute *route = findPartRoute(code);
 	if (!route)
@@ -160,11 +171,16 @@ void VoskEngine::partMain() {
 	do {
 		debugC(9, kDebugVosk, "partMain _currentPart %d", _currentPart);
 		const int16 code = _currentPart;
+		const uint32 waits = _timerWaits;
 		partMainDispatch(code);
 		if (_currentPart != code) {
 			_previousPart = code;
 			if (code < 510 || code > 671)
 				_partBeforeMaze = code;
+		} else if (_timerWaits == waits) {
+			// The routine gave the same room back without waiting once: the loop waits a tick
+			// before it runs it again, so that it shows the screen and hears a quit.
+			waitForTimer(-1, true);
 		}
 		if (!_gameLoaded)
 			partMainCheckMeanwhile();

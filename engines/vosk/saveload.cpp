@@ -117,6 +117,8 @@ const char *VoskEngine::checkLoadedGame() const {
 	const PartRoute *route = findPartRoute(_currentPart);
 	if (!route)
 		return "unknown room code";
+	if (isStandInRoom(_currentPart))
+		return "a room that a saved game cannot resume";
 	// A pending action runs when the hero arrives: codes above 100 go to the room's own handler,
 	// which stops the game on a code it does not list (unless the room only warns about it).
 	if (_actionCode >= 200)
@@ -178,13 +180,16 @@ Common::Error VoskEngine::loadGameStream(Common::SeekableReadStream *stream) {
 }
 
 bool VoskEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (!_saveAllowed && msg)
+		*msg = Common::U32String("The game cannot be saved at this moment.");
 	return _saveAllowed;
 }
 
 bool VoskEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return _saveAllowed || _loadAllowed;
+	const bool allowed = _saveAllowed || _loadAllowed;
+	if (!allowed && msg)
+		*msg = Common::U32String("A saved game cannot be loaded at this moment.");
+	return allowed;
 }
 
 } // End of namespace Vosk

@@ -8,12 +8,26 @@
 #include "common/system.h"
 #include "engines/metaengine.h"
 #include "engines/savestate.h"
+#include "gui/dialogs.h"
 
 #include "vosk/metaengine.h"
 
 #include <string.h>
 
 namespace Vosk {
+
+namespace {
+
+// A save or load of the game's own page that failed is told (the error names the save file);
+// the game goes on as it was.
+bool toldIfFailed(const Common::Error &result) {
+	if (result.getCode() == Common::kNoError)
+		return true;
+	GUIErrorMessage(result.getTranslatedDesc());
+	return false;
+}
+
+} // End of anonymous namespace
 
 namespace {
 
@@ -302,7 +316,7 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 			break;
 		const int entry = first + selected - 1;
 		if (!saving) {
-			answer = loadGameState(slotList[entry - 1]).getCode() == Common::kNoError;
+			answer = toldIfFailed(loadGameState(slotList[entry - 1]));
 			break;
 		}
 		Common::String name = names[entry - 1];
@@ -310,7 +324,7 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 			while (!name.empty() && name.lastChar() == ' ')
 				name.deleteLastChar();
 			const Common::String description(Common::U32String(name, Common::kDos437));
-			answer = saveGameState(slotList[entry - 1], description, false).getCode() == Common::kNoError;
+			answer = toldIfFailed(saveGameState(slotList[entry - 1], description, false));
 			break;
 		}
 	}

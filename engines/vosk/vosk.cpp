@@ -271,11 +271,8 @@ void VoskEngine::startUp() {
 	_dialogueGapStep = 5;
 	_quitRequested = false;
 
-	if (ConfMan.hasKey("save_slot")) {
-		const int slot = ConfMan.getInt("save_slot");
-		if (slot != -1)
-			loadGameState(slot);
-	}
+	// A save named at start that does not load is told, and the game begins as without it.
+	loadGameStateAtStart();
 }
 
 // --- Timer ---
@@ -283,6 +280,109 @@ void VoskEngine::startUp() {
 int VoskEngine::ticksSince(uint32 start) const {
 	const int64 elapsed = (int64)(_system->getMillis() - start);
 	return (int)(elapsed * _fastMode * 291 / 1000);
+}
+
+void VoskEngine::pumpEvents() {
+	Common::EventManager *events = _system->getEventManager();
+	// A quit event, or a quit the host asks of the engine, ends the game.
+	auto quit = [this]() {
+		_input.escape = 1;
+		_currentPart = 255;
+		_quitRequested = true;
+		cancelDialogue();
+	};
+	Common::Event event;
+	while (!_quitRequested && events->pollEvent(event)) {
+		switch (event.type) {
+		case Common::EVENT_MOUSEMOVE:
+			if (_verbPickActive) {
+				if (event.mouse.x < _verbPickMouseX)
+					_input.verbPickUp = 1;
+				else if (event.mouse.x > _verbPickMouseX)
+					_input.verbPickDown = 1;
+				_system->warpMouse(_verbPickMouseX, _verbPickMouseY);
+			} else {
+				_input.mouseX = event.mouse.x;
+				_input.mouseY = event.mouse.y;
+			}
+			break;
+		case Common::EVENT_LBUTTONDOWN:
+			debugC(9, kDebugVosk, "waitForTimer() left button at %d,%d running %d", event.mouse.x, event.mouse.y,
+			       _gameState.dialogueRunning);
+			_input.mouseX = event.mouse.x;
+			_input.mouseY = event.mouse.y;
+			if (_gameState.dialogueRunning) {
+				_input.leftClick = 0;
+				_input.skipLine = 1;
+			} else {
+				_input.leftClick = 1;
+			}
+			break;
+		case Common::EVENT_RBUTTONDOWN:
+			debugC(9, kDebugVosk, "waitForTimer() right button at %d,%d running %d", event.mouse.x, event.mouse.y,
+			       _gameState.dialogueRunning);
+			if (_gameState.dialogueRunning) {
+				_input.skipLine = 1;
+			} else {
+				_input.mouseX = event.mouse.x;
+				_input.mouseY = event.mouse.y;
+				_input.rightUp = 0;
+				_input.rightDown = 1;
+			}
+			break;
+		case Common::EVENT_RBUTTONUP:
+			_input.rightUp = 1;
+			break;
+		case Common::EVENT_QUIT:
+		case Common::EVENT_RETURN_TO_LAUNCHER:
+			quit();
+			break;
+		case Common::EVENT_CUSTOM_ENGINE_ACTION_START:
+			if (_gameVersion == 3 && isCursorKey(event.customType)) {
+				moveCursorWithKeyboard(event.customType);
+				break;
+			}
+			switch (event.customType) {
+			case kVoskActionFastMode:
+				_fastMode = _fastMode == 1 ? 4 : 1;
+				debugC(1, kDebugVosk, "fast mode %d (%d ms per tick)", _fastMode, kTickMillis / _fastMode);
+				break;
+			case kVoskActionEscape:
+				_input.escape = 1;
+				break;
+			case kVoskActionConfirm:
+				_input.confirmHeld = 1;
+				if (_gameVersion == 3 && !_gameState.dialogueRunning && !event.kbdRepeat)
+					_input.leftClick = 1;
+				break;
+			case kVoskActionOptions:
+				_input.options = 1;
+				break;
+			case kVoskActionPause:
+				_input.pause = 1;
+				break;
+			case kVoskActionKeyRightClick:
+				if (_gameVersion == 3 && !_gameState.dialogueRunning && !event.kbdRepeat) {
+					_input.rightDown = 1;
+					_input.rightUp = 0;
+				}
+				break;
+			default:
+				break;
+			}
+			break;
+		case Common::EVENT_CUSTOM_ENGINE_ACTION_END:
+			if (_gameVersion == 3 && isCursorKey(event.customType))
+				_keyboardCursorStep = 1;
+			if (event.customType == kVoskActionConfirm)
+				_input.confirmHeld = 0;
+			break;
+		default:
+			break;
+		}
+	}
+	if (!_quitRequested && shouldQuit())
+		quit();
 }
 
 void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
@@ -298,108 +398,11 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 	else
 		end = _system->getMillis() + (uint32)units * 1000 / 291 / _fastMode;
 
+	_timerWaits++;
 	Common::EventManager *events = _system->getEventManager();
-	// A quit event, or a quit the host asks of the engine, ends the game.
-	auto quit = [this]() {
-		_input.escape = 1;
-		_currentPart = 255;
-		_quitRequested = true;
-		cancelDialogue();
-	};
 	while (true) {
 		updateMusic();
-		Common::Event event;
-		while (!_quitRequested && events->pollEvent(event)) {
-			switch (event.type) {
-			case Common::EVENT_MOUSEMOVE:
-				if (_verbPickActive) {
-					if (event.mouse.x < _verbPickMouseX)
-						_input.verbPickUp = 1;
-					else if (event.mouse.x > _verbPickMouseX)
-						_input.verbPickDown = 1;
-					_system->warpMouse(_verbPickMouseX, _verbPickMouseY);
-				} else {
-					_input.mouseX = event.mouse.x;
-					_input.mouseY = event.mouse.y;
-				}
-				break;
-			case Common::EVENT_LBUTTONDOWN:
-				debugC(9, kDebugVosk, "waitForTimer() left button at %d,%d running %d", event.mouse.x, event.mouse.y,
-				       _gameState.dialogueRunning);
-				_input.mouseX = event.mouse.x;
-				_input.mouseY = event.mouse.y;
-				if (_gameState.dialogueRunning) {
-					_input.leftClick = 0;
-					_input.skipLine = 1;
-				} else {
-					_input.leftClick = 1;
-				}
-				break;
-			case Common::EVENT_RBUTTONDOWN:
-				debugC(9, kDebugVosk, "waitForTimer() right button at %d,%d running %d", event.mouse.x, event.mouse.y,
-				       _gameState.dialogueRunning);
-				if (_gameState.dialogueRunning) {
-					_input.skipLine = 1;
-				} else {
-					_input.mouseX = event.mouse.x;
-					_input.mouseY = event.mouse.y;
-					_input.rightUp = 0;
-					_input.rightDown = 1;
-				}
-				break;
-			case Common::EVENT_RBUTTONUP:
-				_input.rightUp = 1;
-				break;
-			case Common::EVENT_QUIT:
-			case Common::EVENT_RETURN_TO_LAUNCHER:
-				quit();
-				break;
-			case Common::EVENT_CUSTOM_ENGINE_ACTION_START:
-				if (_gameVersion == 3 && isCursorKey(event.customType)) {
-					moveCursorWithKeyboard(event.customType);
-					break;
-				}
-				switch (event.customType) {
-				case kVoskActionFastMode:
-					_fastMode = _fastMode == 1 ? 4 : 1;
-					debugC(1, kDebugVosk, "fast mode %d (%d ms per tick)", _fastMode, kTickMillis / _fastMode);
-					break;
-				case kVoskActionEscape:
-					_input.escape = 1;
-					break;
-				case kVoskActionConfirm:
-					_input.confirmHeld = 1;
-					if (_gameVersion == 3 && !_gameState.dialogueRunning && !event.kbdRepeat)
-						_input.leftClick = 1;
-					break;
-				case kVoskActionOptions:
-					_input.options = 1;
-					break;
-				case kVoskActionPause:
-					_input.pause = 1;
-					break;
-				case kVoskActionKeyRightClick:
-					if (_gameVersion == 3 && !_gameState.dialogueRunning && !event.kbdRepeat) {
-						_input.rightDown = 1;
-						_input.rightUp = 0;
-					}
-					break;
-				default:
-					break;
-				}
-				break;
-			case Common::EVENT_CUSTOM_ENGINE_ACTION_END:
-				if (_gameVersion == 3 && isCursorKey(event.customType))
-					_keyboardCursorStep = 1;
-				if (event.customType == kVoskActionConfirm)
-					_input.confirmHeld = 0;
-				break;
-			default:
-				break;
-			}
-		}
-		if (!_quitRequested && shouldQuit())
-			quit();
+		pumpEvents();
 		if (_quitRequested)
 			break;
 		if (_verbPickActive && !(events->getButtonState() & Common::MOUSE_BUTTON_RIGHT_BIT))

@@ -377,6 +377,9 @@ public:
 	const PartRoute *findPartRoute(int16 code) const;
 	// Runs the routine that owns the room code (a fatal error when none does).
 	void partMainDispatch(int16 code);
+	// Whether the room code belongs to a stand-in room (a blank room whose exit goes back to
+	// where the hero came from), which keeps nothing a saved game could resume.
+	bool isStandInRoom(int16 code) const;
 	// Whether the meanwhile rule considers the room code that a routine left.
 	static bool meanwhileApplies(int16 code);
 	void partMainCheckMeanwhile();
@@ -486,6 +489,10 @@ public:
 
 	// Timer and cursor.
 	void waitForTimer(int units = -1, bool updateScreen = true, uint32 deadline = 0);
+	// Takes the host's pending events into the input state, as a wait does; a quit ends the game.
+	void pumpEvents();
+	// Counts the calls of waitForTimer (the dispatcher tells a routine that never waited).
+	uint32 _timerWaits = 0;
 	int ticksSince(uint32 start) const;
 	void showCursor();
 	void hideCursor();

@@ -69,6 +69,24 @@ bool ZUBEngine::hasFeature(EngineFeature f) const {
 	return f == kSupportsReturnToLauncher;
 }
 
+namespace {
+
+const char *const kNoSavedGames = "This game keeps no saved games: the player's profile keeps the cases solved.";
+
+} // End of anonymous namespace
+
+bool ZUBEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = Common::U32String(kNoSavedGames);
+	return false;
+}
+
+bool ZUBEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = Common::U32String(kNoSavedGames);
+	return false;
+}
+
 // --- Editions ---
 
 bool ZUBEngine::isFloppy() const {
@@ -105,37 +123,72 @@ int ZUBEngine::scaleCoord(int v, int num, int den) {
 // --- The screen driver ---
 
 Common::Error ZUBEngine::run() {
-	startUp();
+	const Common::Error started = startUp();
+	if (started.getCode() != Common::kNoError)
+		return started;
 	runScreens();
 	return Common::kNoError;
 }
 
-void ZUBEngine::startUp() {
+namespace {
+
+// A game data file that is there but does not read, or a required one that is missing.
+Common::Error dataFileError(const char *name, bool missing) {
+	return Common::Error(Common::kReadingFailed,
+	                     Common::String::format(missing ? "the game data file %s is missing" : "the game data file %s is damaged", name));
+}
+
+} // End of anonymous namespace
+
+Common::Error ZUBEngine::startUp() {
 	initGraphics(screenWidth(), screenHeight());
-	pictures.loadFile("PICTURES.DBD");
-	animations.loadFile("ANIMS.DBD");
-	sites.loadFile("SITES.DBD");
-	balloons.loadFile("BALLOONS.DBD");
-	mainFont.loadFile("MAIN.FNT");
-	if (isMacintosh())
-		macFont.loadFile("MAC.FNT");
+	// The archives and the main font are needed by every screen.
+	struct Required {
+		const char *name;
+		DBDArchive *archive;
+	};
+	const Required archives[] = {
+		{ "PICTURES.DBD", &pictures }, { "ANIMS.DBD", &animations }, { "SITES.DBD", &sites }, { "BALLOONS.DBD", &balloons },
+	};
+	for (const Required &r : archives) {
+		if (!r.archive->loadFile(r.name))
+			return dataFileError(r.name, !Common::File::exists(Common::Path(r.name)));
+	}
+	if (!mainFont.loadFile("MAIN.FNT"))
+		return dataFileError("MAIN.FNT", !Common::File::exists(Common::Path("MAIN.FNT")));
+	// Without its own font a Mac edition writes with the main one.
+	if (isMacintosh() && Common::File::exists(Common::Path("MAC.FNT")) && !macFont.loadFile("MAC.FNT"))
+		return dataFileError("MAC.FNT", false);
 	Common::File pal;
-	if (pal.open(Common::Path("PALETTES.PAL")) && pal.size() > 0 && pal.size() <= 768 * 256) {
-		sitePalettes.resize((uint)pal.size() / 768 * 768);
-		if (pal.read(sitePalettes.data(), sitePalettes.size()) != sitePalettes.size())
+	if (pal.open(Common::Path("PALETTES.PAL"))) {
+		// Whole palettes of 768 bytes, at most 256 of them.
+		if (pal.size() <= 0 || pal.size() > 768 * 256 || pal.size() % 768 != 0)
+			return dataFileError("PALETTES.PAL", false);
+		sitePalettes.resize((uint)pal.size());
+		if (pal.read(sitePalettes.data(), sitePalettes.size()) != sitePalettes.size()) {
 			sitePalettes.clear();
+			return dataFileError("PALETTES.PAL", false);
+		}
 	}
 	// The case in play: the case selection is not part of this engine yet, so the game folder's
 	// case file stands for the mystery the player chose.
 	if (Common::File::exists(Common::Path("CASE.DAT")) && !mystery.loadFile("CASE.DAT"))
-		warning("ZUB: CASE.DAT is malformed");
+		return dataFileError("CASE.DAT", false);
 	restoredContentLoaded = ConfMan.getBool("restored_content") && Common::File::exists(Common::Path("SCRAPBK_EXTRA.ANI"));
 	if (playerName.empty())
 		playerName = "Player";
+	// What the player solved before is kept in the profile under the player's name.
+	for (const ProfilePickerEntry &row : listProfiles()) {
+		if (row.description == playerName) {
+			loadProfile(row.slot);
+			break;
+		}
+	}
 	if (!sitePalettes.empty())
 		setSitePalette(0);
 	g_system->showMouse(true);
 	setInteractiveMouseCursor(false);
+	return Common::kNoError;
 }
 
 void ZUBEngine::runScreens() {

@@ -100,6 +100,9 @@ public:
 	~ZUBEngine() override;
 
 	Common::Error run() override;
+	// The host's menu neither saves nor loads: progress lives in the player's profile.
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool hasFeature(EngineFeature f) const override;
 
 	// --- Editions ---
@@ -118,8 +121,9 @@ public:
 	int unscaleY(int y) const { return isMacintosh() ? scaleCoord(y, 200, 384) : y; }
 
 	// --- The screen driver ---
-	// Loads the game's files and prepares the driver (also what tests call before a screen).
-	void startUp();
+	// Loads the game's files and prepares the driver (also what tests call before a screen). A
+	// required file that is missing, or any that is damaged, gives an error naming it.
+	Common::Error startUp();
 	// Runs screens until nextScreen is -1 or a quit is requested.
 	void runScreens();
 	// One pass of the driver: runs the screen of nextScreen and applies the after-screen rules.

@@ -45,11 +45,16 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Selvarium::VR vr = Selvarium::VR::loadStatic(Graphics::PixelFormat::createFormatRGB565(), in);
 	if (vr.hasSurface())
 		keep(vr.getSurface().w + vr.getSurface().h);
-	// Every animation frame is decoded into a picture of the flat size.
-	// The picture owns its pixels, so a frame refused by error() does not leak it.
+	// Every animation frame is decoded into a picture of the flat size; a damaged frame is
+	// refused (the picture that holds it names its file) and the rest are still decoded.
+	// The picture owns its pixels, so a frame refused does not leak it.
 	Graphics::ManagedSurface picture(640, 480, Graphics::PixelFormat::createFormatRGB565());
 	for (const Selvarium::VR::Animation &anim : vr.animations)
-		for (const Selvarium::VR::Animation::Frame &frame : anim.frames)
-			frame.render(picture.rawSurface());
+		for (const Selvarium::VR::Animation::Frame &frame : anim.frames) {
+			try {
+				frame.render(picture.rawSurface());
+			} catch (const Selvarium::VRDataError &) {
+			}
+		}
 	keep(*(const uint16 *)picture.rawSurface().getBasePtr(4, 4));
 }

@@ -173,12 +173,12 @@ TEST(SelvariumAnimation, DamagedFramesAreFatal) {
 	for (const Case &c : cases) {
 		VR::Animation::Frame frame;
 		frame.data = Common::Array<byte>(good.begin(), good.begin() + c.keep);
-		EXPECT_TRUE(Testing::expectFatalError([&] { frame.render(surface); }, c.message)) << c.what;
+		EXPECT_TRUE(SelvariumTest::expectRaised<VRDataError>([&] { frame.render(surface); }, c.message)) << c.what;
 	}
 	// More blocks than the data holds positions for.
 	VR::Animation::Frame many;
 	many.data = { 0xff, 0xff, 0xff, 0x3f, 0, 0, 0, 0 };
-	EXPECT_TRUE(Testing::expectFatalError([&] { many.render(surface); }, "damaged"));
+	EXPECT_TRUE(SelvariumTest::expectRaised<VRDataError>([&] { many.render(surface); }, "damaged"));
 	// The whole frame decodes.
 	VR::Animation::Frame whole;
 	whole.data = good;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/dialogs.h"
+
 #include <functional>
 #include <math.h>
 #include <sys/stat.h>
@@ -244,13 +246,18 @@ TEST(CommandsV2Test, SaveSlots) {
 	const Common::String blocker = run.host().saveDir() + "/" + run.engine().getSaveStateName(7) + ".tmp";
 	ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
 	run.engine().setVariable("reached", 0);
+	g_gui.clearRecords();
 	run.runTest(3);
+	ASSERT_EQ(1u, g_gui.getErrorLog().size());
+	EXPECT_TRUE(g_gui.getErrorLog()[0].encode().contains(run.engine().getSaveStateName(7)));
 	EXPECT_TRUE(warnings.contains("saving to slot 7 failed: ")) << (warnings.messages().empty() ? "" : warnings.messages()[0].c_str());
 	EXPECT_EQ(3, run.engine().getVariable("reached"));
 
 	warnings.clear();
 	run.runTest(4);
 	EXPECT_TRUE(warnings.contains("loading state failed 5"));
+	ASSERT_EQ(2u, g_gui.getErrorLog().size());
+	EXPECT_TRUE(g_gui.getErrorLog()[1].encode().contains(run.engine().getSaveStateName(5)));
 	EXPECT_EQ(4, run.engine().getVariable("reached"));
 	EXPECT_EQ("hall.vr", run.engine().currentWarp()->vrFile);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "gui/dialogs.h"
+
 #include <sys/stat.h>
 
 #include "common/config-manager.h"
@@ -463,9 +465,13 @@ TEST(SelvariumPluginsV1, SavesLoadsAndPreload) {
 	// A slot with no save: the load fails, a warning says so and the list goes on.
 	{
 		WarningLog log;
+		g_gui.clearRecords();
 		g.engine().setVariable("after", 0);
 		EXPECT_TRUE(g.run(10));
 		EXPECT_TRUE(log.contains("loading state failed 6"));
+		// The player is told too, with the save's name.
+		ASSERT_EQ(1u, g_gui.getErrorLog().size());
+		EXPECT_TRUE(g_gui.getErrorLog()[0].encode().contains(g.engine().getSaveStateName(6)));
 		EXPECT_EQ(1, g.var("after"));
 	}
 	// A save that cannot be written keeps the old slot and the list goes on.
@@ -476,6 +482,8 @@ TEST(SelvariumPluginsV1, SavesLoadsAndPreload) {
 		g.engine().setVariable("after", 0);
 		EXPECT_TRUE(g.run(8));
 		EXPECT_TRUE(log.contains("saving state failed 3"));
+		ASSERT_EQ(2u, g_gui.getErrorLog().size());
+		EXPECT_TRUE(g_gui.getErrorLog()[1].encode().contains(g.engine().getSaveStateName(3)));
 		EXPECT_EQ(1, g.var("after"));
 		rmdir(blocker.c_str());
 	}

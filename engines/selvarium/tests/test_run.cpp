@@ -6,10 +6,12 @@
 #include "common/ptr.h"
 #include "engines/savecontainer.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
 #include "fixtures/picture_writer.h"
+#include "selvarium/savegame.h"
 #include "selvarium/selvarium.h"
 
 #include <stdio.h>
@@ -437,12 +439,12 @@ TEST(SelvariumRun, CameraTurnStartsFromTheCurrentView) {
 	}
 }
 
-// A save slot given at start that does not load stops the run; the error names the file and
-// what is wrong with it.
-TEST(SelvariumRun, AStartSaveThatDoesNotLoadNamesTheFile) {
+// A save slot given at start that does not load is told once, naming the file and what is
+// wrong with it, and the game begins at its first script as without it.
+TEST(SelvariumRun, AStartSaveThatDoesNotLoadIsToldAndTheGameBegins) {
 	struct Case {
 		const char *what;
-		int kind; // 0 none, 1 foreign bytes, 2 a FIFO, 3 a host save of this engine
+		int kind; // 0 none, 1 foreign bytes, 2 a FIFO, 3 a damaged record, 4 a record naming a sound
 		const char *expected;
 	};
 	const Case cases[] = {
@@ -450,12 +452,15 @@ TEST(SelvariumRun, AStartSaveThatDoesNotLoadNamesTheFile) {
 		{ "foreign bytes", 1, "testgame.003 is not a saved game of this engine" },
 		{ "a FIFO in the slot's place", 2, "testgame.003 is not a regular file" },
 		{ "a save whose record is damaged", 3, "testgame.003: damaged save record" },
+		{ "a save naming a file that is not a script", 4, "testgame.003: the saved game's script theme.wav is not a script" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		Testing::TestHost host;
+		g_gui.clearRecords();
 		GameBuilder game(host);
 		game.text("first.lst", kClickScript);
+		game.text("theme.wav", "RIFF\x24WAVEfmt \x10");
 		game.flatPicture("room1.vr", 127, 0, 0);
 		game.regions("room1.tst", 1, clickRegions());
 		const std::string path = std::string(host.saveDir().c_str()) + "/testgame.003";
@@ -466,12 +471,19 @@ TEST(SelvariumRun, AStartSaveThatDoesNotLoadNamesTheFile) {
 			fclose(f);
 		} else if (c.kind == 2) {
 			ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-		} else if (c.kind == 3) {
+		} else if (c.kind >= 3) {
 			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 			ExtendedSavegameHeader header;
 			header.engineId = "selvarium";
 			ASSERT_TRUE(SaveContainer::writeHeader(out, header));
-			out.writeUint32BE(0);
+			if (c.kind == 3) {
+				out.writeUint32BE(0);
+			} else {
+				GameState state;
+				state.script = "theme.wav";
+				state.dibHeader = GameState::makeDibHeader(0, 0);
+				ASSERT_TRUE(state.save(out));
+			}
 			FILE *f = fopen(path.c_str(), "wb");
 			ASSERT_TRUE(f);
 			fwrite(out.getData(), 1, out.size(), f);
@@ -483,8 +495,25 @@ TEST(SelvariumRun, AStartSaveThatDoesNotLoadNamesTheFile) {
 		alarm(20); // a blocked open ends the test program instead of hanging the run
 		const Common::Error err = host.runEngine(engine.get(), 10);
 		alarm(0);
+		EXPECT_EQ(err.getCode(), Common::kNoError) << err.getDesc().c_str();
+		ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+		const Common::String told = g_gui.getErrorLog()[0].encode();
+		EXPECT_TRUE(told.contains(c.expected)) << told.c_str();
+		EXPECT_EQ(engine->getVariable("entered"), 1);
 		engine.reset();
-		EXPECT_EQ(err.getCode(), Common::kReadingFailed);
-		EXPECT_TRUE(err.getDesc().contains(c.expected)) << err.getDesc().c_str();
 	}
+}
+
+// The host's menu cannot save (the game saves from its own save screens) and says why; it can
+// load at any time.
+TEST(SelvariumRun, TheMenuSaysWhyItCannotSave) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", kClickScript);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	Common::U32String why;
+	EXPECT_FALSE(engine->canSaveGameStateCurrently(&why));
+	EXPECT_TRUE(why.encode().contains("save screen")) << why.encode().c_str();
+	EXPECT_TRUE(engine->canLoadGameStateCurrently(nullptr));
 }

@@ -43,6 +43,22 @@ TEST(ScriptLoadTest, LineEndsAndLineNumbers) {
 	}
 }
 
+// Splitting lines is one pass over the file: a script of a million empty lines of each line
+// end (hopeless when each line searches the rest of the file for its end) loads, and a line
+// after them is still numbered.
+TEST(ScriptLoadTest, ManyLinesSplitInOnePass) {
+	const uint32 kLines = 1000000;
+	const char *const ends[] = { "\n", "\r", "\r\n" };
+	for (const char *end : ends) {
+		Common::String text = "[warp]=a.vr";
+		for (uint32 i = 0; i < kLines; i++)
+			text += end;
+		text += "[bad]";
+		EXPECT_TRUE(Testing::expectFatalError([&] { load1(text); }, Common::String::format("on line %u: [bad]", kLines + 1).c_str()))
+		    << Common::toPrintable(end).c_str();
+	}
+}
+
 TEST(ScriptLoadTest, EmptyFilesAndVersions) {
 	Common::ScopedPtr<Script> empty(load1(""));
 	EXPECT_EQ(0u, empty->numWarps());

@@ -100,7 +100,7 @@ TEST(ScriptV2Test, ConditionsSplitAtTheirFirstOperator) {
 		EXPECT_STREQ(c.op, cond.op().c_str()) << c.text;
 		EXPECT_STREQ(c.right, cond.right().c_str()) << c.text;
 	}
-	EXPECT_TRUE(Testing::expectFatalError([] { ScriptV2::Condition c("abc"); }, "unknown condition abc"));
+	EXPECT_TRUE(SelvariumTest::expectScriptError([] { ScriptV2::Condition c("abc"); }, "unknown condition abc"));
 }
 
 TEST(ScriptV2Test, GrammarErrorsAreFatal) {
@@ -141,10 +141,10 @@ TEST(ScriptV2Test, CommandFactory) {
 	const Common::Array<Common::String> none;
 	const Common::Array<Common::String> one = { "x" };
 	// The checks on arguments come first: each command reads what it needs by position.
-	EXPECT_TRUE(Testing::expectFatalError([&] { createV2Command("Add", one, 12); }, "command Add needs 3 arguments, got 1 at line 12"));
-	EXPECT_TRUE(Testing::expectFatalError([&] { createV2Command("Goto_Warp", none, 4); }, "command Goto_Warp needs 1 arguments, got 0 at line 4"));
-	EXPECT_TRUE(Testing::expectFatalError([&] { createV2Command("Play_3DSound", { "a", "1", "2", "3" }, 8); }, "command Play_3DSound needs 5 arguments, got 4 at line 8"));
-	EXPECT_TRUE(Testing::expectFatalError([&] { createV2Command("Foo", one, 9); }, "unhandled command Foo at line 9"));
+	EXPECT_TRUE(SelvariumTest::expectScriptError([&] { createV2Command("Add", one, 12); }, "command Add needs 3 arguments, got 1 at line 12"));
+	EXPECT_TRUE(SelvariumTest::expectScriptError([&] { createV2Command("Goto_Warp", none, 4); }, "command Goto_Warp needs 1 arguments, got 0 at line 4"));
+	EXPECT_TRUE(SelvariumTest::expectScriptError([&] { createV2Command("Play_3DSound", { "a", "1", "2", "3" }, 8); }, "command Play_3DSound needs 5 arguments, got 4 at line 8"));
+	EXPECT_TRUE(SelvariumTest::expectScriptError([&] { createV2Command("Foo", one, 9); }, "unhandled command Foo at line 9"));
 	EXPECT_TRUE(createV2Command("Stop_All_Sounds", { "a", "b" }, 1));
 
 	// Names ignore case; supported names win over the unsupported list; unsupported names warn

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "fixtures/script_writer.h"
 #include "selvarium/tokenizer.h"
 #include "testing/testing.h"
 
@@ -156,7 +157,7 @@ TEST(TokenizerTest, SyntaxErrorsAreFatalAndNameTheLine) {
 	for (const auto &c : cases) {
 		Common::String line(c.line);
 		Parser p(line, 7);
-		EXPECT_TRUE(Testing::expectFatalError([&] { c.read(p); }, c.message)) << c.line;
+		EXPECT_TRUE(SelvariumTest::expectScriptError([&] { c.read(p); }, c.message)) << c.line;
 	}
 }
 

@@ -390,6 +390,49 @@ TEST(SelvariumVRDecoder, FileStructureAndErrors) {
 	EXPECT_TRUE(Testing::expectFatalError([&] { loadVR(cut, kRGB565); }));
 }
 
+// Every error about a picture file's data names the file, whether it is found when the file
+// is read, when its picture is decoded later or when an animation frame is drawn.
+TEST(SelvariumVRDecoder, DamagedPicturesNameTheirFile) {
+	VRFileWriter w;
+	w.addPicture(false, 60, busyBlocks(80 * 60, 9));
+	Common::Array<Common::Array<byte> > frames;
+	frames.push_back(Common::Array<byte>(3, 0)); // a frame too short for its block count
+	w.addAnimation("lamp", 1, frames);
+	const Common::Array<byte> good = w.finish();
+	auto patch = [&](uint32 at, uint32 v) {
+		Common::Array<byte> b = good;
+		WRITE_LE_UINT32(&b[at], v);
+		return b;
+	};
+	Common::Array<byte> noCodes = good;
+	memset(&noCodes[32], 0, READ_LE_UINT32(&good[24]));
+	struct Case {
+		const char *what;
+		Common::Array<byte> bytes;
+		int when; // 0 read, 1 decoded, 2 animation played
+		const char *message;
+	} cases[] = {
+		{ "wrong magic", patch(0, 0x12345678), 0, "hall.vr: wrong VR magic" },
+		{ "a chunk shorter than its header", patch(12, 4), 0, "hall.vr: vr chunk" },
+		{ "a chunk past the end", patch(12, 0x7FFFFFFF), 0, "hall.vr: vr chunk" },
+		{ "a symbol section past the payload", patch(24, 0xFFFFFF00), 0, "hall.vr: vr picture payload is damaged" },
+		{ "a frequency table of nothing", noCodes, 1, "hall.vr: invalid vr huffman symbol" },
+		{ "quality 0", patch(16, 0), 1, "hall.vr: invalid vr picture quality 0" },
+		{ "a damaged animation frame", good, 2, "hall.vr: vr animation frame of 3 bytes is damaged" },
+	};
+	for (const Case &c : cases) {
+		auto use = [&] {
+			Common::MemoryReadStream stream(c.bytes.data(), c.bytes.size());
+			VR vr = VR::loadDeferred(kRGB565, stream, "hall.vr");
+			if (c.when >= 1)
+				vr.decodePicture();
+			if (c.when >= 2)
+				vr.playAnimation("lamp", "", 0, 10.0f);
+		};
+		EXPECT_TRUE(Testing::expectFatalError(use, c.message)) << c.what;
+	}
+}
+
 TEST(SelvariumAngles, WrapAndRangeRules) {
 	const float pi = (float)M_PI;
 	EXPECT_NEAR(3 * pi / 2, AngleX(7 * pi / 2).angle(), 1e-5);

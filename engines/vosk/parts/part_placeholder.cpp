@@ -18,6 +18,11 @@ void VoskEngine::runPlaceholderRoom(int16 exitCode) {
 	fillScreenRows(0, kRoomHeight, 0);
 	_input.leftClick = 0;
 	showCursor();
+	// A saved game cannot resume this room: it is not saved from here, though a game may be
+	// loaded.
+	const bool saveAllowed = _saveAllowed, loadAllowed = _loadAllowed;
+	_loadAllowed = _saveAllowed || _loadAllowed;
+	_saveAllowed = false;
 	while (_currentPart == code && !_gameLoaded && !_quitRequested) {
 		waitForTimer(-1, true);
 		if (_input.leftClick) {
@@ -25,6 +30,8 @@ void VoskEngine::runPlaceholderRoom(int16 exitCode) {
 			_currentPart = exitCode;
 		}
 	}
+	_saveAllowed = saveAllowed;
+	_loadAllowed = loadAllowed;
 	hideCursor();
 	if (!_gameLoaded && !_quitRequested)
 		fadeOut(768);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "gui/dialogs.h"
 #include "testing/testing.h"
+
+#include <unistd.h>
 
 #include "fixtures/fixture_engine.h"
 #include "vosk/vosk.h"
@@ -207,6 +210,70 @@ TEST(VoskStandIns, PlaceholderRoomsReturnWhereTheHeroCameFrom) {
 		e.partMainDispatch(c.code);
 		EXPECT_EQ(e._currentPart, c.exit) << c.code;
 	}
+}
+
+// A routine that gives its room back at once (here a stand-in room entered with a loaded game it
+// cannot take up) does not leave the dispatcher spinning: it waits a tick between tries, shows
+// the screen and hears a quit.
+TEST(VoskDispatcher, ARoomGivenBackAtOnceStillHearsAQuit) {
+	StartedRig r;
+	FixtureEngine &e = r.e();
+	e._currentPart = 690;
+	e._gameLoaded = true;
+	const uint32 start = r.rig.host().millis();
+	r.rig.host().events().addQuit(start + 500);
+	alarm(20); // a loop deaf to the quit ends the test program instead of hanging it
+	e.partMain();
+	alarm(0);
+	EXPECT_EQ(e._currentPart, 255);
+	EXPECT_TRUE(e._quitRequested);
+	EXPECT_LT(r.rig.host().millis(), start + 1000);
+}
+
+// The host's main menu opened over a stand-in room: saving is refused with a reason (a save made
+// there could not be loaded), loading is offered; both are as before once the hero leaves.
+struct MenuSeen {
+	bool opened = false, canSave = true, canLoad = false;
+	Common::U32String why;
+	static void run(GUI::Dialog &dialog, void *refCon) {
+		MenuSeen *m = (MenuSeen *)refCon;
+		if (GUI::MainMenuDialog *menu = dynamic_cast<GUI::MainMenuDialog *>(&dialog)) {
+			m->opened = true;
+			m->canSave = menu->getEngine()->canSaveGameStateCurrently(&m->why);
+			m->canLoad = menu->getEngine()->canLoadGameStateCurrently();
+		}
+		if (dialog.isOpen())
+			dialog.close();
+	}
+};
+
+TEST(VoskStandIns, TheMenuDoesNotSaveInAStandInRoomButLoads) {
+	StartedRig r;
+	FixtureEngine &e = r.e();
+	e._saveAllowed = true;
+	e._loadAllowed = false;
+	e._previousPart = 680;
+	e._currentPart = 690;
+	MenuSeen seen;
+	g_gui.setDialogRunner(&MenuSeen::run, &seen);
+	Backends::ScriptEvent key;
+	key.afterFrame = (int32)r.rig.host().frameCount() + 2;
+	key.keycode = Common::KEYCODE_F5;
+	key.flags = Common::KBD_CTRL;
+	key.type = Common::EVENT_KEYDOWN;
+	r.rig.host().events().add(key);
+	key.type = Common::EVENT_KEYUP;
+	r.rig.host().events().add(key);
+	r.rig.host().events().addClick(r.rig.host().millis() + 2000, 100, 100);
+	e.partMainDispatch(690);
+	g_gui.setDialogRunner(nullptr, nullptr);
+	EXPECT_EQ(e._currentPart, 680);
+	ASSERT_TRUE(seen.opened);
+	EXPECT_FALSE(seen.canSave);
+	EXPECT_FALSE(seen.why.empty());
+	EXPECT_TRUE(seen.canLoad);
+	EXPECT_TRUE(e.canSaveGameStateCurrently());
+	EXPECT_FALSE(e._loadAllowed);
 }
 
 TEST(VoskStandIns, InterludeAdvancesTheEpisodeByOne) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/dialogs.h"
+
 #include "backends/headless/event-script.h"
 #include "common/config-manager.h"
 #include "common/keyboard.h"
@@ -345,6 +347,34 @@ TEST(VoskSavePage, LoadListScrolls) {
 		EXPECT_TRUE(e._gameLoaded);
 		EXPECT_EQ(c.slot, e._objectsState[9]) << "the autosave slot 0 is not listed";
 	}
+}
+
+// A save chosen on the game's own page that does not load is told once, naming its file, and
+// the game goes on as it was.
+TEST(VoskSavePage, AChosenSaveThatDoesNotLoadIsTold) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	ConfMan.setBool("original_menus", true);
+	e._objectsState[9] = 5;
+	const int16 room = e._currentPart;
+	e._currentPart = 690; // a stand-in room, which a saved game cannot resume
+	ASSERT_EQ(Common::kNoError, e.saveGameState(1, "in the stand-in room").getCode());
+	e._currentPart = room;
+	e._objectsState[9] = 99;
+	g_gui.clearRecords();
+	uint32 t = r.host().millis();
+	r.host().events().addCustomAction(t += 20, kVoskActionRight);
+	r.host().events().addCustomAction(t += 20, kVoskActionConfirm);
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);
+	r.host().events().addCustomAction(t += 600, kVoskActionEscape);
+	r.host().events().addCustomAction(t += 600, kVoskActionEscape);
+	r.host().events().addQuit(t + 600000);
+	e.handleOptionsMenu();
+	EXPECT_FALSE(e._gameLoaded);
+	EXPECT_EQ(99, e._objectsState[9]);
+	EXPECT_EQ(room, e._currentPart);
+	ASSERT_EQ(1u, g_gui.getErrorLog().size());
+	EXPECT_TRUE(g_gui.getErrorLog()[0].encode().contains(e.getSaveStateName(1))) << g_gui.getErrorLog()[0].encode().c_str();
 }
 
 // Loading with no saves shows the empty-list message and keeps the menu; escape leaves the

@@ -68,6 +68,39 @@ TEST(VoskTableFile, EditionRecordsAndFormats) {
 	}
 }
 
+// A table entry whose offset and size, taken as unsigned, reach past its file is fatal and
+// names the file, before anything is allocated for it.
+TEST(VoskTableFile, EntriesPastTheirFileAreFatal) {
+	VoskFixture f;
+	f.startupResources(4).resource(500, pattern(300, 3));
+	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), f);
+	FixtureEngine &e = rig.engine();
+	e.startUp();
+	ResourceRecord &r = const_cast<ResourceRecord &>(*e.findData(500));
+	const ResourceRecord good = r;
+	const int64 fileSize = e._dataFile.size();
+	struct Case {
+		int32 offset, size;
+	};
+	const Case cases[] = {
+		{ -0x70000000, 0x70000000 }, // the sum of the signed values is 0
+		{ -1, 1 },
+		{ good.offset, -1 },
+		{ (int32)fileSize - 10, 11 },
+		{ (int32)fileSize + 1, 0 },
+	};
+	for (const Case &c : cases) {
+		r.offset = c.offset;
+		r.size = c.size;
+		EXPECT_TRUE(Testing::expectFatalError([&] { e.loadResource(500); }, "Resource 500 lies outside its file 'VOSK.DAT'"))
+		    << c.offset << " " << c.size;
+	}
+	// What ends at the end of the file is read.
+	r.offset = (int32)fileSize - 10;
+	r.size = 10;
+	EXPECT_EQ(10u, e.loadResource(500).size());
+}
+
 TEST(VoskTableFile, MissingDataFilesAreFatal) {
 	VoskFixture f;
 	f.startupResources(4);

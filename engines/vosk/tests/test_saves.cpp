@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/config-manager.h"
 #include "common/memstream.h"
 #include "common/system.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/fixture_engine.h"
@@ -52,7 +54,7 @@ void fillSavedFields(FixtureEngine &e) {
 	e._walkCurrentFrame = 5;
 	e._walkToObjectFacing = 2;
 	e._pendingAction = { 1, 2, 3, 4, 5, 6 };
-	e._currentPart = 760;
+	e._currentPart = 740;
 	e._mazeRoom = 9;
 	e._part7EntranceSeen = true;
 	e._actionCode = 150;
@@ -110,7 +112,7 @@ TEST(VoskSaves, PayloadLayout) {
 		{ 2019, { 50 } },
 		{ 2040, { 3, 4, 5, 2 } },
 		{ 2067, { 1, 2, 3, 4, 5, 6 } },
-		{ 2083, { 0xF8, 0x02, 9, 1 } },
+		{ 2083, { 0xE4, 0x02, 9, 1 } },
 		{ 2093, { 150, 2 } },
 		{ 2097, { 0x2C, 0x01, 100, 0, 2, 0xFD, 1, 0, 0xFF, 0xFF, 0x03, 0x02, 4, 0, 5, 0 } },
 		{ 2113, { 1, 1, 0, 1, 7, 8, 3 } },
@@ -157,7 +159,7 @@ TEST(VoskSaves, RoundTrip) {
 
 	ASSERT_EQ(Common::kNoError, loadPayload(e, p).getCode());
 	EXPECT_TRUE(e._gameLoaded);
-	EXPECT_EQ(760, e._currentPart);
+	EXPECT_EQ(740, e._currentPart);
 	EXPECT_EQ(-3, e._gameState.lightLevel);
 	EXPECT_EQ(-2, e._walkData[0].dxPos);
 	EXPECT_EQ(-1, e._gameState.partCounters[1]);
@@ -181,7 +183,7 @@ TEST(VoskSaves, LoadSwitchesToTheRoom) {
 	};
 	const Case cases[] = {
 		{ 61, PAL_VOSK_1, true },
-		{ 760, PAL_VOSK_2, true },
+		{ 740, PAL_VOSK_1, true },
 		{ 850, PAL_VOSK_1, true },
 		{ 900, PAL_VOSK_1, false },
 		{ 970, PAL_VOSK_1, false },
@@ -239,6 +241,10 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "action code the room does not list", kPayloadSize, 2093, 109, 0, 0 },
 		{ "action code past the last of another room", kPayloadSize, 2083, 150, 2093, 117 },
 		{ "action code 200 in the maze", kPayloadSize, 2083, 510 & 0xFF, 2084, 510 >> 8, 2093, 200 },
+		// Rooms with no logic of their own: nothing there could resume a saved game.
+		{ "the stand-in room 690", kPayloadSize, 2083, 690 & 0xFF, 2084, 690 >> 8 },
+		{ "the stand-in room 791", kPayloadSize, 2083, 791 & 0xFF, 2084, 791 >> 8 },
+		{ "a room of the maze", kPayloadSize, 2083, 510 & 0xFF, 2084, 510 >> 8 },
 	};
 	// A game in room 61 with a conversation open at level 1, group 1.
 	const auto goodPayload = [](FixtureEngine &e) {
@@ -294,7 +300,7 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		bool taken;
 	};
 	const Pending pending[] = {
-		{ 4, 61, 50, true }, { 4, 61, 101, true }, { 4, 150, 116, true }, { 4, 80, 106, true }, { 4, 510, 0, true },
+		{ 4, 61, 50, true }, { 4, 61, 101, true }, { 4, 150, 116, true }, { 4, 80, 106, true }, { 4, 500, 0, true },
 		{ 4, 150, 110, true }, { 3, 150, 109, true }, { 3, 150, 110, false },
 	};
 	for (const Pending &t : pending) {
@@ -343,4 +349,26 @@ TEST(VoskSaves, PermissionFlags) {
 		EXPECT_EQ(c.canSave, r.e().canSaveGameStateCurrently());
 		EXPECT_EQ(c.canLoad, r.e().canLoadGameStateCurrently());
 	}
+}
+
+// A save named at start that the game refuses (here one made in a stand-in room) is told once,
+// naming the save file, and a new game begins.
+TEST(VoskSaves, AStartSaveThatIsRefusedIsToldAndANewGameBegins) {
+	VoskFixture f(6);
+	f.startupResources(4);
+	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), f);
+	FixtureEngine &e = rig.engine();
+	const int16 start = e._currentPart;
+	e._currentPart = 690;
+	ASSERT_EQ(Common::kNoError, e.saveGameState(2, "in the stand-in room").getCode());
+	e._currentPart = start;
+	ConfMan.setInt("save_slot", 2);
+	g_gui.clearRecords();
+	ASSERT_EQ(rig.run(5000).getCode(), Common::kNoError);
+	ASSERT_EQ(1u, g_gui.getErrorLog().size());
+	const Common::String told = g_gui.getErrorLog()[0].encode();
+	EXPECT_TRUE(told.contains(e.getSaveStateName(2))) << told.c_str();
+	EXPECT_TRUE(told.contains("a room that a saved game cannot resume")) << told.c_str();
+	ASSERT_EQ(e.roomScripts.size(), 1u);
+	EXPECT_EQ(e.roomScripts[0].code, 61);
 }

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
+#include "common/endian.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
+#include "common/savefile.h"
 #include "common/system.h"
 #include "engines/plugin.h"
 #include "graphics/palette.h"
 #include "testing/testing.h"
 
 #include "fixtures/zub_fixture.h"
+#include "zub/metaengine.h"
+
+#include <stdio.h>
 
 using namespace Zub;
 using namespace ZubFixtures;
@@ -382,6 +387,59 @@ TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
 	EXPECT_FALSE(readProfile(pcut, out));
 }
 
+// A game data file that is damaged, or a required one that is missing, ends the start with an
+// error that names it; the game does not go on without it.
+TEST(ZubEngine, DamagedOrMissingDataFilesAreToldByName) {
+	struct Case {
+		const char *what;
+		ZubEdition edition;
+		const char *file;
+		int damage; // 0 removed, 1 cut to 3 bytes, 2 the count at 4 set to 0xFFFF, 3 cut by 68 bytes
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "a picture count past the file", kEditionFirstDosCD, "PICTURES.DBD", 2, "the game data file PICTURES.DBD is damaged" },
+		{ "no animations", kEditionFirstDosCD, "ANIMS.DBD", 0, "the game data file ANIMS.DBD is missing" },
+		{ "sites cut short", kEditionFirstDosCD, "SITES.DBD", 1, "the game data file SITES.DBD is damaged" },
+		{ "no balloons", kEditionFirstDosCD, "BALLOONS.DBD", 0, "the game data file BALLOONS.DBD is missing" },
+		{ "a font cut short", kEditionFirstDosCD, "MAIN.FNT", 1, "the game data file MAIN.FNT is damaged" },
+		{ "a palette file of part of a palette", kEditionFirstDosCD, "PALETTES.PAL", 3, "the game data file PALETTES.PAL is damaged" },
+		{ "a case file cut short", kEditionFirstDosCD, "CASE.DAT", 1, "the game data file CASE.DAT is damaged" },
+		{ "a Mac font cut short", kEditionFirstMacCD, "MAC.FNT", 1, "the game data file MAC.FNT is damaged" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		ZubGame g = ZubGame::standard(c.edition);
+		g.caseFile = MysteryBuilder().build();
+		g.file("MAC.FNT", g.font);
+		ASSERT_TRUE(g.write(host, c.edition));
+		const Common::String path = host.gameDir() + "/" + c.file;
+		if (c.damage == 0) {
+			ASSERT_EQ(0, remove(path.c_str()));
+		} else {
+			FILE *in = fopen(path.c_str(), "rb");
+			ASSERT_TRUE(in);
+			Bytes b(1 << 20);
+			b.resize(fread(b.data(), 1, b.size(), in));
+			fclose(in);
+			if (c.damage == 1)
+				b.resize(3);
+			else if (c.damage == 2)
+				WRITE_LE_UINT16(&b[4], 0xFFFF);
+			else
+				b.resize(b.size() - 68);
+			ASSERT_TRUE(host.writeGameFile(c.file, b.data(), b.size()));
+		}
+		ZubMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, &zubGameDescription(c.edition)->desc));
+		ASSERT_TRUE(engine);
+		const Common::Error result = host.runEngine(engine.get(), 200);
+		EXPECT_EQ(Common::kReadingFailed, result.getCode());
+		EXPECT_TRUE(result.getDesc().contains(c.message)) << result.getDesc().c_str();
+	}
+}
+
 TEST(ZubFont, WrapsAtBlanksWithinTheWidth) {
 	const ZUBFont f = tinyFont();
 	struct Case {
@@ -423,6 +481,89 @@ TEST(ZubProfiles, SaveListAndLoadKeepOneSlotPerName) {
 	EXPECT_EQ("Ann", e.playerName);
 	EXPECT_FALSE(e.loadProfile(7));
 	EXPECT_NE(Common::kNoError, e.saveProfile(Common::String('x', 65)).getCode());
+}
+
+namespace {
+
+// A profile as the game writes it: the name, 55 progress bytes, the chain stage.
+Bytes profileBytes(const Common::String &name, uint number, byte solved, uint16 stage) {
+	Bytes b = { 'Z', 'U', 'B', 'P', 1, (byte)name.size() };
+	b.insert(b.end(), name.c_str(), name.c_str() + name.size());
+	Bytes progress(kMysteryCount, 0);
+	progress[number] = solved;
+	b.insert(b.end(), progress.begin(), progress.end());
+	b.push_back((byte)(stage & 0xFF));
+	b.push_back((byte)(stage >> 8));
+	return b;
+}
+
+void writeSave(const Common::String &name, const Bytes &bytes) {
+	Common::ScopedPtr<Common::OutSaveFile> out(g_system->getSavefileManager()->openForSaving(name, false));
+	ASSERT_TRUE(out);
+	out->write(bytes.data(), bytes.size());
+	out->finalize();
+}
+
+Bytes readSave(const Common::String &name) {
+	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(name));
+	if (!in)
+		return Bytes();
+	Bytes b((size_t)in->size());
+	in->read(b.data(), b.size());
+	return b;
+}
+
+} // End of anonymous namespace
+
+// At start the player's profile is read: the cases solved before stay solved, and the profile
+// saved after the next solve keeps them. Another player's profile, or one that does not read,
+// is left alone.
+TEST(ZubProfiles, TheStartReadsThePlayersProfileAndASolveKeepsIt) {
+	struct Case {
+		const char *what;
+		Bytes slot1;
+		byte case10; // after the start
+		int savedSlot; // where the solve is saved
+	};
+	Bytes damaged = profileBytes("Player", 10, 2, 1);
+	damaged.resize(20);
+	const Case cases[] = {
+		{ "the player's own profile", profileBytes("Player", 10, 2, 1), 2, 1 },
+		{ "another player's profile", profileBytes("Ann", 10, 2, 1), 0, 2 },
+		{ "a profile cut short", damaged, 0, 2 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		ZubGame g = ZubGame::standard(kEditionFirstDosCD);
+		ASSERT_TRUE(g.write(host, kEditionFirstDosCD));
+		ZubMetaEngine meta;
+		Common::ScopedPtr<ZUBEngine> e(static_cast<ZUBEngine *>(host.createEngine(meta, &zubGameDescription(kEditionFirstDosCD)->desc)));
+		ASSERT_TRUE(e);
+		writeSave(e->getSaveStateName(1), c.slot1);
+		ASSERT_EQ(Common::kNoError, e->startUp().getCode());
+		EXPECT_EQ(c.case10, e->progress[10]);
+		// A solve of case 3 saves the profile.
+		e->progress[3] = 1;
+		ASSERT_EQ(Common::kNoError, e->saveProfile(e->playerName).getCode());
+		const Bytes saved = readSave(e->getSaveStateName(c.savedSlot));
+		ASSERT_EQ(profileBytes("Player", 3, 1, 0).size(), saved.size());
+		EXPECT_EQ(1, saved[12 + 3]);
+		EXPECT_EQ(c.case10, saved[12 + 10]);
+		if (c.savedSlot != 1) {
+			EXPECT_EQ(c.slot1, readSave(e->getSaveStateName(1)));
+		}
+	}
+}
+
+// The host's menu cannot save or load (the profile keeps the progress) and says why.
+TEST(ZubProfiles, TheMenuSaysWhyItNeitherSavesNorLoads) {
+	ZubRig rig(kEditionFirstDosCD);
+	Common::U32String save, load;
+	EXPECT_FALSE(rig.engine().canSaveGameStateCurrently(&save));
+	EXPECT_FALSE(rig.engine().canLoadGameStateCurrently(&load));
+	EXPECT_FALSE(save.empty());
+	EXPECT_FALSE(load.empty());
 }
 
 TEST(ZubHelpers, SlotsRectanglesAndDialogRecords) {

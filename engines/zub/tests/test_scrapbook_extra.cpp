@@ -229,7 +229,7 @@ TEST(ZubScrapbookExtra, PracticeRecordsAreRewritten) {
 	g.caseFile = MysteryBuilder().number(0).cdClues(5).build();
 	ASSERT_TRUE(g.write(host, kEditionFirstMacCD));
 	PracticeBlockEngine e(&host.system(), zubGameDescription(kEditionFirstMacCD));
-	e.startUp();
+	ASSERT_EQ(Common::kNoError, e.startUp().getCode());
 	ConfMan.setBool("restored_content", true);
 	for (byte partner : { 0, 1 }) {
 		e.partner = partner;
