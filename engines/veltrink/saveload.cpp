@@ -215,6 +215,10 @@ bool SaveLoadManager::writeSaveFile(Common::WriteStream &out, GameState &state, 
 	for (int16 w : words)
 		out.writeSint16BE(w);
 	checkSceneSpecificSaveDataNeed(state, flags);
+	// A save made outside the game's own save menu keeps the colours on the screen: the scene's
+	// graphics script sets its own again after a load, but not those of the last dialog box.
+	if (!(flags & kSaveInGame))
+		flags |= kSavePalette;
 	out.writeUint16BE(flags);
 	if (_tempState) {
 		_tempState->seek(0);

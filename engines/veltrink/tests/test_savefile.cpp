@@ -154,7 +154,7 @@ TEST_F(VeltrinkSaveFiles, SaveWritesHeaderWordsAndBlocksInOrder) {
 	const int16 expected[11] = { 2, 0x20, 5, 0, 3, 4, 0, 1, 6, 5, -1 };
 	for (int i = 0; i < 11; i++)
 		EXPECT_EQ(expected[i], (int16)READ_BE_UINT16(b + 2 + 2 * i)) << "word " << i;
-	EXPECT_EQ(0, READ_BE_UINT16(b + 24)); // flags of a host save
+	EXPECT_EQ(8, READ_BE_UINT16(b + 24)); // flags of a host save: with the colours
 	EXPECT_EQ(0, READ_BE_UINT16(b + 26)); // no temp state
 	EXPECT_EQ(kSaveMagic, READ_BE_UINT32(b + 28)); // the script block follows at once
 	EXPECT_EQ(kSaveMagic, READ_BE_UINT32(file.data() + file.size() - 4));
@@ -175,9 +175,9 @@ TEST_F(VeltrinkSaveFiles, SaveFlagsFromTheSceneAndTheGamesOwnSave) {
 		uint16 flags;
 	};
 	const Case cases[] = {
-		{ 0x0F02, false, 4 },
-		{ 0x0F03, false, 0 },
-		{ 0x0E02, false, 0 },
+		{ 0x0F02, false, 12 },
+		{ 0x0F03, false, 8 },
+		{ 0x0E02, false, 8 },
 		{ 0x0F02, true, 6 },
 		{ 0x0100, true, 2 },
 	};
@@ -251,7 +251,7 @@ TEST_F(VeltrinkSaveFiles, LoadGivesTheGameBack) {
 		EXPECT_EQ(8, later.saveInfo.saveCounter);
 		EXPECT_TRUE(_engine->lightGunEnabled());
 		EXPECT_EQ(12, provider.sound->pcm.currentResource);
-		const uint16 flags = c.inGameSave ? 2 : 0;
+		const uint16 flags = c.inGameSave ? 2 : 8;
 		EXPECT_TRUE(provider.gfx->calls.contains(Common::String::format("loadState %d", flags)));
 	}
 }
@@ -379,8 +379,8 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 		EXPECT_EQ(0x0700, running.script.moduleWord);
 		EXPECT_EQ(0x22, provider.gfx->vars[0]);
 		EXPECT_EQ(-1, provider.sound->pcm.currentResource);
-		EXPECT_FALSE(provider.gfx->calls.contains("loadState 0"));
-		EXPECT_FALSE(provider.sound->calls.contains("loadState 0"));
+		EXPECT_FALSE(provider.gfx->calls.contains("loadState 8"));
+		EXPECT_FALSE(provider.sound->calls.contains("loadState 8"));
 		EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("slot 5"));
 	}
 	// A slot without a file is told too.
@@ -445,7 +445,7 @@ TEST_F(VeltrinkSaveFiles, RequestsAreCarriedOutOneAFrameInTheirOrder) {
 	ASSERT_FALSE(game.empty());
 	ASSERT_FALSE(hosts.empty());
 	EXPECT_EQ(6, READ_BE_UINT16(game.data() + bodyStart(game) + 24));
-	EXPECT_EQ(4, READ_BE_UINT16(hosts.data() + bodyStart(hosts) + 24));
+	EXPECT_EQ(12, READ_BE_UINT16(hosts.data() + bodyStart(hosts) + 24));
 	EXPECT_EQ("VELTRINK_02", t.saveInfo.slots[1].description);
 	EXPECT_EQ("host", t.saveInfo.slots[2].description);
 }
