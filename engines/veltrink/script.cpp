@@ -1090,6 +1090,76 @@ bool ScriptEngine::checkState(Common::ReadStream *stream, SaveFlags flags) const
 	return readBlock(stream, flags, block);
 }
 
+bool ScriptEngine::readPosition(Common::ReadStream *stream, SaveFlags flags, SavedPosition &position) {
+	SavedBlock block{};
+	if (!readBlock(stream, flags, block))
+		return false;
+	position.scriptNo = block.scriptNo;
+	position.moduleWord = block.moduleWord;
+	position.hasFunction = !(flags & kSaveTemp);
+	position.function = block.function;
+	return true;
+}
+
+bool ScriptEngine::isInstruction(const uint8 *code, uint32 size, uint32 offset) const {
+	// The run starts with the handler of the opcode there.
+	if (offset >= size || code[offset] >= _opcodes.size())
+		return false;
+	const ScriptEngineOpcode &op = _opcodes[code[offset]];
+	if (!op.handler || !op.handler->isValid())
+		return false;
+	return walkInstruction(code, size, offset, 0);
+}
+
+bool ScriptEngine::namesFunction(const uint8 *code, uint32 size, uint8 fileNo, uint8 scriptNo, uint16 function) const {
+	enum { kRunSubScript = 11, kCallSubroutine = 12, kBreak = 43, kBreakToo = 44 };
+	for (uint32 i = 0; i + 3 <= size; i++) {
+		const uint8 op = code[i];
+		if (op != kRunSubScript && op != kCallSubroutine && op != kBreak && op != kBreakToo)
+			continue;
+		if (op == kCallSubroutine || _opcodes[op].firstProperty == 5) {
+			if (fileNo == scriptNo && READ_BE_UINT16(code + i + 1) == function)
+				return true;
+		} else if (i + 6 <= size && (uint8)READ_BE_UINT16(code + i + 2) == scriptNo &&
+		           READ_BE_UINT16(code + i + 4) == function) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// The walk of jump(), which refuses where that one stops the game.
+bool ScriptEngine::walkInstruction(const uint8 *code, uint32 size, uint32 &offset, int depth) const {
+	if (depth > kMaxNesting)
+		return false;
+	for (uint32 steps = 0;; steps++) {
+		if (offset >= size || code[offset] >= _opcodes.size())
+			return false;
+		const ScriptEngineOpcode &op = _opcodes[code[offset]];
+		if (!(((op.packedProperties >> 4) | (op.packedProperties & 15)) & 8))
+			break;
+		if (steps > kMaxLinkSteps || offset + 3 > size)
+			return false;
+		offset = READ_BE_UINT16(code + offset + 1);
+	}
+	const ScriptEngineOpcode &op = _opcodes[code[offset]];
+	if (!op.handler || !op.handler->isValid())
+		return false;
+	const uint16 kinds[3] = { op.firstProperty, (uint16)(op.packedProperties >> 4), (uint16)(op.packedProperties & 15) };
+	offset++;
+	for (uint16 kind : kinds) {
+		if (kind == 4) {
+			if (!walkInstruction(code, size, offset, depth + 1))
+				return false;
+		} else if (kind != 0 && kind != 7) {
+			if (offset + 2 > size)
+				return false;
+			offset += 2;
+		}
+	}
+	return true;
+}
+
 void ScriptEngine::loadState(Common::SeekableReadStream *stream, Script &script, SaveFlags flags) {
 	SavedBlock block{};
 	if (!readBlock(stream, flags, block))

@@ -65,7 +65,8 @@ private:
 
 VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &description)
 	: Engine(system), _framePeriod(kFramePeriod), _restartCountdown(0), _settingsChanged(false),
-	  _gameDescription(description), _state(nullptr), _lightGunEnabled(false), _spareSaveByte(false),
+	  _gameDescription(description), _state(nullptr), _loadingAtStart(false), _lightGunEnabled(false),
+	  _spareSaveByte(false),
 	  _consolePresentation(new ConsolePresentation()), _presentation(_consolePresentation.get()) {
 	assert(system);
 	MemMapping::initMapping(description.version != 0 ? 1 : 0);
@@ -212,7 +213,16 @@ bool VeltrinkEngine::start() {
 	_memHandler->setGameState(&state);
 	_state = &state;
 
-	playBootLogoAnimation(state);
+	// The save named at start is loaded before the first run's first frame; one that is refused
+	// has been told, and the game begins as it does without it, with the logo.
+	bool fromSave = false;
+	if (_restartCountdown == 0 && startSaveSlot() >= 0) {
+		_loadingAtStart = true;
+		fromSave = loadGameStateAtStart();
+		_loadingAtStart = false;
+	}
+	if (!fromSave)
+		playBootLogoAnimation(state);
 
 	_restartCountdown = 0;
 	FrameClock clock;
@@ -286,9 +296,6 @@ uint32 VeltrinkEngine::delayUntil(uint32 targetMillis) {
 }
 
 void VeltrinkEngine::playBootLogoAnimation(GameState &state) {
-	// The launcher started a saved game: no logo on the first run.
-	if (_restartCountdown == 0 && ConfMan.hasKey("save_slot"))
-		return;
 	_snd->fmSendCommand(242, -1, 0);
 	int frame = 0;
 	uint32 frameTime = 0;
@@ -654,6 +661,10 @@ void VeltrinkEngine::applyGameSettings() {
 }
 
 Common::Error VeltrinkEngine::loadGameState(int slot) {
+	if (_loadingAtStart && _state) {
+		const Common::String refusal = _saveLoad->loadSlot(slot, *_state);
+		return refusal.empty() ? Common::Error(Common::kNoError) : Common::Error(Common::kReadingFailed, refusal);
+	}
 	_saveLoad->requestLoad(slot);
 	return Common::kNoError;
 }
