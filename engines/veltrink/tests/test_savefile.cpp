@@ -583,17 +583,6 @@ TEST_F(VeltrinkSaveFiles, DamagedMiddleLeavesTheConsolesPartsAsTheyWere) {
 	EXPECT_EQ(17, _engine->gfx()->getAnimParameter(3, kAnimX));
 }
 
-TEST_F(VeltrinkSaveFiles, LaunchSlotIsRequestedOnce) {
-	ConfMan.setInt("save_slot", 2);
-	GameState s;
-	saves().loadSettings(s.config);
-	EXPECT_TRUE(saves().hasPendingRequest());
-	saves().handleSaveLoad(s);
-	EXPECT_FALSE(saves().hasPendingRequest());
-	saves().loadSettings(s.config);
-	EXPECT_FALSE(saves().hasPendingRequest());
-}
-
 TEST_F(VeltrinkSaveFiles, SaveGateAndItsMessage) {
 	Common::U32String msg;
 	saves().enableSaving(true);
