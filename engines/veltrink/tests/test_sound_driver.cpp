@@ -283,14 +283,14 @@ TEST(FMDriver, ReadsOutsideTheSequenceAndBadIdsStopTheEngine) {
 		r.tick();
 		EXPECT_FALSE(r.driver->channel(7).busy());
 		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->getStatus(); },
-		                                      "addToMessage(): FMWR_1.BIN is damaged: the sequence of sound 63 reads outside its track data"));
+		                                      "addToMessage(): Invalid memory access attempt in FMWR_1.BIN (the sequence of sound 63 reads outside its track data)"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFD, 0xFF, 0xFF, 0xF0, 0x00 }))); // a jump before the sequence
 		r.driver->doCommand(63, 0);
 		r.tick(2);
 		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->doCommand(1, 0); },
-		                                      "jump(): FMWR_1.BIN is damaged: the sequence of sound 63 jumps outside its track data"));
+		                                      "jump(): Invalid memory access attempt in FMWR_1.BIN (the sequence of sound 63 jumps outside its track data)"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFF })));
