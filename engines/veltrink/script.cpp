@@ -208,10 +208,13 @@ bool ScriptEngine::popArrayLastEntry(uint16 arr, uint16 &out) {
 // Walking the byte-code
 
 Common::String ScriptEngine::scriptFile() const {
-	const int index = _script->scriptNo;
-	if (index < FIO::kFileFirstScript || index >= FIO::kFileSubcode)
+	return inScriptFile(_script->scriptNo);
+}
+
+Common::String ScriptEngine::inScriptFile(int scriptNo) {
+	if (scriptNo < FIO::kFileFirstScript || scriptNo >= FIO::kFileSubcode)
 		return Common::String();
-	return Common::String::format(" in %s", FIO::_resFileList[index]);
+	return Common::String::format(" in %s", FIO::_resFileList[scriptNo]);
 }
 
 uint8 ScriptEngine::getOpcode(uint32 offset) const {
@@ -327,7 +330,7 @@ void ScriptEngine::seekToFunctionOp(int k) {
 
 void ScriptEngine::jump() {
 	if (++_nesting > kMaxNesting)
-		error("%s(): Instructions nested too deep", "jump");
+		error("%s(): Instructions nested too deep%s", "jump", scriptFile().c_str());
 	for (uint32 steps = 0; opcodeHasFlag8(); steps++) {
 		if (steps > kMaxLinkSteps)
 			error("%s(): Linked instructions do not end", "jump");
@@ -347,10 +350,10 @@ void ScriptEngine::jump() {
 
 void ScriptEngine::runOpcode() {
 	if (++_nesting > kMaxNesting)
-		error("%s(): Instructions nested too deep", "runOpcode");
+		error("%s(): Instructions nested too deep%s", "runOpcode", scriptFile().c_str());
 	const ScriptEngineOpcode &op = _opcodes[getOpcode(_pos)];
 	if (!op.handler || !op.handler->isValid())
-		error("%s(): Invalid opcode %d", "runOpcode", getOpcode(_pos));
+		error("%s(): Invalid opcode %d%s", "runOpcode", getOpcode(_pos), scriptFile().c_str());
 	(*op.handler)();
 	_nesting--;
 }
@@ -378,7 +381,7 @@ void ScriptEngine::runOpcodeOrReadVar(uint16 kind, uint16 &out) {
 		break;
 	}
 	default:
-		error("%s(): Invalid opcode length %d", "runOpcodeOrReadVar", kind);
+		error("%s(): Invalid opcode length %d%s", "runOpcodeOrReadVar", kind, scriptFile().c_str());
 	}
 }
 
@@ -657,7 +660,7 @@ void ScriptEngine::o_runSubScript() {
 	ScriptArray &returns = _arrays[kArraySubScripts];
 	// A call that cannot record both its script and its function would return somewhere else.
 	if (returns.pos() + 2 > returns.size())
-		error("%s(): Sub-script calls nested too deep", "o_runSubScript");
+		error("%s(): Sub-script calls nested too deep%s", "o_runSubScript", scriptFile().c_str());
 	setArrayLastEntry(kArraySubScripts, _script->scriptNo);
 	uint16 target;
 	if (p1 == 5) {

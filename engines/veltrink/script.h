@@ -235,6 +235,9 @@ public:
 	// Whether a whole instruction, each of its operands known and inside the data, starts at
 	// offset of a script's code.
 	bool isInstruction(const uint8 *code, uint32 size, uint32 offset) const;
+	// " in" and the name of script file scriptNo, for the messages of faults in its data; empty
+	// for a number that names no script.
+	static Common::String inScriptFile(int scriptNo);
 	// Whether script file fileNo (its bytes in code) holds a jump, sub-script run or subroutine
 	// call to that function of script scriptNo: a place a script can be in.
 	bool namesFunction(const uint8 *code, uint32 size, uint8 fileNo, uint8 scriptNo, uint16 function) const;
