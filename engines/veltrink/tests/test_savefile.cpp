@@ -55,13 +55,6 @@ protected:
 	void SetUp() override {
 		Testing::HostFixture::SetUp();
 		ASSERT_TRUE(writeGameFiles(host()));
-		// The modules the saves below are made in, each with three graphics scripts.
-		for (const char *name : { "DATA_B0.BIN", "DATA_H07.BIN" }) {
-			ModuleBuilder m;
-			m.placeBE16(0x28010, 6).placeBE16(0x28012, 6).placeBE16(0x28014, 6).place(0x28016, bytesOf({ 0xFF }));
-			const Bytes b = m.build();
-			ASSERT_TRUE(host().writeGameFile(name, b.data(), b.size()));
-		}
 		GameDescription d = veltrinkGameDescription()->game;
 		d.language = Common::EN_ANY;
 		d.platform = Common::kPlatformConsoleCD;
