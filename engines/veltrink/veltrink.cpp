@@ -214,15 +214,13 @@ bool VeltrinkEngine::start() {
 	_state = &state;
 
 	// The save named at start is loaded before the first run's first frame; one that is refused
-	// has been told, and the game begins as it does without it, with the logo.
-	bool fromSave = false;
+	// has been told, and the game begins as it does without it.
 	if (_restartCountdown == 0 && startSaveSlot() >= 0) {
 		_loadingAtStart = true;
-		fromSave = loadGameStateAtStart();
+		loadGameStateAtStart();
 		_loadingAtStart = false;
 	}
-	if (!fromSave)
-		playBootLogoAnimation(state);
+	playBootLogoAnimation(state);
 
 	_restartCountdown = 0;
 	FrameClock clock;
@@ -296,6 +294,9 @@ uint32 VeltrinkEngine::delayUntil(uint32 targetMillis) {
 }
 
 void VeltrinkEngine::playBootLogoAnimation(GameState &state) {
+	// The launcher named a saved game: no logo on the first run.
+	if (_restartCountdown == 0 && startSaveSlot() >= 0)
+		return;
 	_snd->fmSendCommand(242, -1, 0);
 	int frame = 0;
 	uint32 frameTime = 0;

@@ -243,21 +243,24 @@ TEST(VeltrinkLoadPaths, ADamagedSaveIsToldOnceAndTheGameGoesOnAsWithoutIt) {
 		run.writeSave(1, damaged(good, d));
 		ConfMan.setInt("save_slot", 1, run.host.target());
 		PrintedOutput printed;
-		// The logo plays, as in a game started without a save.
-		run.play(120, [&](Backends::HeadlessSystem &) { return true; });
+		// The title comes, as in a game started without a save (the launcher's start leaves out
+		// the logo), and plays on.
+		uint32 titleAt = 0;
+		int moduleState = -1;
+		run.play(300, [&](Backends::HeadlessSystem &system) {
+			if (!titleAt && run.module() == kTitleModule)
+				titleAt = system.frameCount();
+			moduleState = run.game->gameState()->moduleState;
+			return true;
+		});
 		const std::string out = printed.take();
 		EXPECT_EQ(Common::kNoError, run.result.getCode());
-		EXPECT_EQ(120u, run.host.frameCount());
+		EXPECT_EQ(300u, run.host.frameCount());
 		EXPECT_EQ(1, messagesNaming(out, "testgame.001")) << out;
-		EXPECT_EQ(-1, run.module());
+		EXPECT_GT(titleAt, 0u);
+		EXPECT_EQ(kTitleModule, run.module());
+		EXPECT_EQ(1, moduleState);
 	}
-	// And the title follows it.
-	DemoRun run("");
-	run.writeSave(1, damaged(good, kDamages[0]));
-	ConfMan.setInt("save_slot", 1, run.host.target());
-	run.play(1400, [&](Backends::HeadlessSystem &) { return run.module() != kTitleModule; });
-	EXPECT_EQ(Common::kNoError, run.result.getCode());
-	EXPECT_EQ(kTitleModule, run.module());
 }
 
 TEST(VeltrinkLoadPaths, ADamagedSaveLoadedInPlayLeavesTheGameAsItWas) {

@@ -294,9 +294,13 @@ TEST(VeltrinkRun, PlaysTheDemoGameOnTheConsolesOwnPresentation) {
 	EXPECT_GT(letters, 200);
 }
 
-TEST_F(VeltrinkEngineTest, TheEndingRestartsTheGameAfter100FramesWithTheLogo) {
+TEST_F(VeltrinkEngineTest, LaunchWithASaveSlotSkipsTheLogoOnlyOnTheFirstRun) {
+	ConfMan.setInt("save_slot", 1, host().target());
 	VeltrinkEngine *e = startedEngine();
 	GameState state;
+	e->playBootLogoAnimation(state);
+	EXPECT_EQ(0, provider.gfx->logoCalls);
+
 	// The ending finished: the game restarts after 99 frames, and the next logo plays.
 	state.moduleState = 6;
 	state.moduleStep = 3;
