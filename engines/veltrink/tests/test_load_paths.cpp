@@ -218,10 +218,15 @@ int messagesNaming(const std::string &out, const char *file) {
 TEST(VeltrinkLoadPaths, TheWholeSaveNamedAtStartLoads) {
 	const Bytes &save = keeperRoomSave();
 	ASSERT_FALSE(save.empty());
-	// Named at start: the keeper's room comes back without the logo.
-	{
+	// As saved; and with the graphics variable that tells a load of graphics data under way
+	// set, which a loaded game has not (the scene's graphics script starts its own).
+	Bytes loading = save;
+	loading[blockStarts(save)[1] + 4 + 64 + 8] = 0xFF;
+	const Bytes *files[] = { &save, &loading };
+	for (const Bytes *file : files) {
+		SCOPED_TRACE(file == &save ? "as saved" : "loading");
 		DemoRun run("");
-		run.writeSave(1, save);
+		run.writeSave(1, *file);
 		ConfMan.setInt("save_slot", 1, run.host.target());
 		uint32 inRoomAt = 0;
 		run.play(300, [&](Backends::HeadlessSystem &system) {
@@ -230,6 +235,7 @@ TEST(VeltrinkLoadPaths, TheWholeSaveNamedAtStartLoads) {
 			return inRoomAt == 0;
 		});
 		EXPECT_EQ(Common::kNoError, run.result.getCode());
+		// The keeper's room comes back without the logo.
 		EXPECT_GT(inRoomAt, 0u);
 	}
 }
