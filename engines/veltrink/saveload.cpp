@@ -351,6 +351,17 @@ bool SaveLoadManager::positionIsPossible(Common::ReadStream *scriptBlock, SaveFl
 		return false;
 	if (at.hasFunction && !functionIsPossible(at.scriptNo, script, at.function, codeSize))
 		return false;
+	// Where the sub-scripts return to: each a script of the game and a function of it.
+	if (!at.returnsWhole)
+		return false;
+	for (uint32 i = 0; i + 1 < at.returns.size(); i += 2) {
+		const int returnScript = at.returns[i] & 0xFF;
+		Common::Array<uint8> code;
+		if (returnScript < FIO::kFileFirstScript || returnScript >= FIO::kFileSubcode ||
+		    !readGameFile(fio, returnScript, code) || code.size() < codeSize ||
+		    !functionIsPossible((uint8)returnScript, code, at.returns[i + 1], codeSize))
+			return false;
+	}
 	// The module word: a data module in the high byte, one of its graphics scripts in the low.
 	const int module = (uint16)at.moduleWord >> 8;
 	Common::Array<uint8> data;

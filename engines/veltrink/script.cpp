@@ -1101,6 +1101,17 @@ bool ScriptEngine::readPosition(Common::ReadStream *stream, SaveFlags flags, Sav
 	position.moduleWord = block.moduleWord;
 	position.hasFunction = !(flags & kSaveTemp);
 	position.function = block.function;
+	position.returnsWhole = true;
+	position.returns.clear();
+	if (!(flags & (kSaveTemp | kSaveInGame))) {
+		// The stacks lie one after the other, each its capacity, its count and its words.
+		const uint8 *at = block.arrays;
+		for (int i = 0; i < kArraySubScripts; i++)
+			at += 2 + 2 * kArrayCapacities[i];
+		for (uint8 i = 0; i < at[1]; i++)
+			position.returns.push_back(READ_BE_UINT16(at + 2 + 2 * i));
+		position.returnsWhole = at[1] % 2 == 0;
+	}
 	return true;
 }
 

@@ -230,6 +230,10 @@ public:
 		int16 moduleWord;
 		bool hasFunction;
 		uint16 function;
+		// The sub-script return stack's (script, function) pairs, oldest first; false when it
+		// holds half a pair.
+		bool returnsWhole;
+		Common::Array<uint16> returns;
 	};
 	static bool readPosition(Common::ReadStream *stream, SaveFlags flags, SavedPosition &position);
 	// Whether a whole instruction, each of its operands known and inside the data, starts at

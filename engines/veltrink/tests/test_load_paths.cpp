@@ -159,6 +159,10 @@ const Damage kDamages[] = {
 	{"line effect 127", 2, 4, 1, 127, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	{"scroll command 254", 2, 6, 1, 254, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	{"CD track -2", 4, 9, 1, 0xFE, kNone, 0, 0, 0, kNone, 0, 0, 0, 4},
+	// The sub-script return stack, after the first three stacks: a return to script 2, and half
+	// a pair.
+	{"a sub-script returning to script 2", 0, 4 + 18 + 64 + 32 + 1, 1, 2, 0, 4 + 18 + 64 + 32 + 2, 2, 2, kNone, 0, 0, 0, 0},
+	{"half a sub-script return", 0, 4 + 18 + 64 + 32 + 1, 1, 1, 0, 4 + 18 + 64 + 32 + 2, 2, 63, kNone, 0, 0, 0, 0},
 };
 
 Bytes damaged(const Bytes &good, const Damage &d) {
