@@ -518,16 +518,18 @@ void RaveloMCDSndChannel::runOpcode(uint8 op, const uint8 *&cursor) {
 }
 
 void RaveloMCDSndChannel::interpret(const uint8 *&cursor, bool rhythm, const char *name) {
-	int opcodesRun = 0;
+	// A step reads its bytes up to the next note: one that loops or runs on without a note, over
+	// opcodes or over bytes that mean nothing, is stopped.
+	int bytesRead = 0;
 	for (;;) {
 		checkPtr(cursor, 1, name);
+		if (++bytesRead > kMaxBytesPerStep) {
+			warning("Sound channel %d: the sequence of sound %d runs on without a note; stopped", _number, _soundId);
+			stop();
+			return;
+		}
 		const uint8 b = *cursor++;
 		if (b >= 0xE0) {
-			if (++opcodesRun > kMaxOpcodesPerStep) {
-				warning("Sound channel %d: the sequence of sound %d loops without a note; stopped", _number, _soundId);
-				stop();
-				return;
-			}
 			_state.stateFlags &= ~SndDriverState::kBreak;
 			runOpcode((uint8)(b - 0xE0), cursor);
 			if (_state.stateFlags & SndDriverState::kBreak)
