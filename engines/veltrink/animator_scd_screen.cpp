@@ -152,7 +152,8 @@ uint16 Animator_SCD::decodeBlock(const ResourcePointer &block, uint8 *dst, uint3
 	const uint32 avail = block.dataSize() - block.offset();
 	const int got = Util::decodeSCDData(block() + 2, avail - 2, dst, MIN<uint32>(dstSize, length));
 	if (got != (int)length)
-		error("%s(): Decode size mismatch", caller);
+		error("%s(): Decode size mismatch%s", caller,
+		      block.fileName() ? Common::String::format(" in %s", block.fileName()).c_str() : "");
 	return length;
 }
 

@@ -213,7 +213,9 @@ void CmdQueue::m_animOps(const uint16 *&p) {
 		gfx->setAnimGroupParameter(slot, 7, 0);
 		break;
 	default:
-		error("%s(): Unknown command %d", "m_animOps", operation);
+		// The operation is an operand of the running script's instruction.
+		error("%s(): Unknown command %d%s", "m_animOps", operation,
+		      ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str());
 	}
 	p += 2;
 	done();

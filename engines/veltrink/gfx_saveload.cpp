@@ -21,6 +21,8 @@ const uint32 kRecordSize = 29;
 
 // Flags a load or save of this block reads (the game core's SaveFlags).
 enum { kWithRecords = 4, kWithPalette = 8 };
+// The graphics variable that holds the event queue and the slots while data loads.
+const uint8 kVarGraphicsLoading = 8;
 
 } // End of anonymous namespace
 
@@ -145,6 +147,9 @@ void ConsoleGraphics::loadState(Common::ReadStream *stream, uint16 flags) {
 	_verbAreaType = 0;
 	for (uint8 v = 0; v < GfxState::kVarCount; v++)
 		_state.setVar(v, head.vars[v]);
+	// No load of graphics data is under way in a loaded game (what it would read is not in the
+	// save): the scene's graphics script, run again after the load, starts its own.
+	_state.setVar(kVarGraphicsLoading, 0);
 	_transitions->loadState(stream, flags);
 	_transitionPostLoadPending = 1;
 	if (flags & kSaveInGame)

@@ -154,6 +154,28 @@ void ConsoleGraphics::runScript(ResourcePointer data, int index) {
 	}
 }
 
+bool ConsoleGraphics::holdsScript(const uint8 *module, uint32 size, int index) const {
+	// The table's address is the header's second word; its entries count from the table.
+	if (size < 8 || index < 0)
+		return false;
+	uint32 table = READ_BE_UINT32(module + 4);
+	if (table >= MEM_MODULE_LOCATION)
+		table -= MEM_MODULE_LOCATION;
+	const uint32 entry = 2 * (uint32)index;
+	if (table >= size || size - table < entry + 2)
+		return false;
+	int64 at = (int64)table + (int16)READ_BE_UINT16(module + table + entry);
+	while (at >= 0 && at < size) {
+		const uint8 op = module[at];
+		if (op == 0xFF)
+			return true;
+		if (op >= ARRAYSIZE(kScriptOps) || at + 2 > size)
+			return false;
+		at += 2 + module[at + 1];
+	}
+	return false;
+}
+
 void ConsoleGraphics::opPaletteEvent(const ResourcePointer &data, uint8) {
 	_palette->enqueueEvent(data);
 }

@@ -52,6 +52,7 @@ public:
 	void printText(const uint8 *text) override;
 	void setTextPrintDelay(uint16 delay);
 	void runScript(ResourcePointer data, int index) override;
+	bool holdsScript(const uint8 *module, uint32 size, int index) const override;
 	void resetTextFields() override;
 	void clearTextInputLine() override;
 	void saveState(Common::WriteStream *stream, uint16 flags) override;

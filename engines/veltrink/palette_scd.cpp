@@ -479,18 +479,27 @@ void SCDPalette::loadState(Common::ReadStream *stream) {
 void SCDPalette::postLoadProcess() {
 	if (_loadedColors.empty())
 		return;
+	// The graphics script run after the load sets or fades in the colours of its own ranges;
+	// the saved colours come back everywhere else (such as those of the last dialog box).
+	bool setByEvent[kColors] = {};
 	bool setsColours = false;
-	for (const Event &e : _events)
-		if (e.opcode == 1 || e.opcode == 2)
-			setsColours = true;
+	for (const Event &e : _events) {
+		if (e.opcode != 1 && e.opcode != 2)
+			continue;
+		setsColours = true;
+		for (int i = e.firstColor; i < rangeEnd(e); i++)
+			setByEvent[i] = true;
+	}
 	if (!setsColours) {
 		for (Event &e : _events)
 			if (e.opcode == 10)
 				e.clear();
-		for (int i = 0; i < 128; i++) {
-			_displayColorRam[i] = _loadedColors[i];
-			_colorRam[i] = _loadedColors[128 + i];
-		}
+	}
+	for (int i = 0; i < kColors; i++) {
+		if (setByEvent[i])
+			continue;
+		_displayColorRam[i] = _loadedColors[i];
+		_colorRam[i] = _loadedColors[kColors + i];
 	}
 	_loadedColors.clear();
 }

@@ -109,6 +109,9 @@ public:
 	virtual void setTextPrintDelay(uint16 delay) = 0;
 	// Runs graphics script `index` of the 16-bit offset table at data.
 	virtual void runScript(ResourcePointer data, int index) = 0;
+	// Whether the module file's bytes hold graphics script `index` in their table, each of its
+	// commands one this presentation knows, up to its end.
+	virtual bool holdsScript(const uint8 *module, uint32 size, int index) const = 0;
 	virtual void resetTextFields() = 0;
 	virtual void clearTextInputLine() = 0;
 	// The presentation block of a save (flags: SaveFlags). A load takes effect with

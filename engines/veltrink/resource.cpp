@@ -212,11 +212,7 @@ void ResourcePointer::checkOffset(int distance, const char *name) const {
 	if (sum < _dataSize && !farPastEnd)
 		return;
 	const Common::String file = _fileName ? Common::String::format(" in %s", _fileName) : Common::String();
-	// A step back from the block's start wraps the unsigned offset: it is told as the distance
-	// before the start.
-	if (distance < 0 && sum > _offset)
-		error("%s(): Offset %u before the start is out of bounds (data size %u)%s", name, 0u - sum, _dataSize,
-		      file.c_str());
+	// A step back from the block's start wraps the unsigned offset, and is told so.
 	error("%s(): Offset %u is out of bounds (data size %u)%s", name, farPastEnd ? _offset : sum, _dataSize, file.c_str());
 }
 

@@ -8,6 +8,8 @@
 #include "graphics/thumbnail.h"
 #include "gui/message.h"
 
+#include "veltrink/resource.h"
+#include "veltrink/script.h"
 #include "veltrink/ui.h"
 #include "veltrink/util.h"
 #include "veltrink/veltrink.h"
@@ -26,10 +28,23 @@ const int16 kSceneDataModuleWord = 0x0F02;
 const int64 kMaxSaveFileSize = 16 * 1024 * 1024;
 const uint32 kTrailerSize = 4;
 
+// A game file whole, read to check a save against it: none for a missing or unreadable one.
+// Unlike the game's own loads, it takes no time of the imitated drive.
+bool readGameFile(FIO &fio, int index, Common::Array<uint8> &bytes) {
+	Common::ScopedPtr<Common::SeekableReadStream> stream(fio.readStream(index));
+	if (!stream)
+		return false;
+	const int64 size = stream->size();
+	if (size < 0 || size > 0x7FFFFFFF)
+		return false;
+	bytes.resize((uint32)size);
+	return size == 0 || stream->read(bytes.data(), (uint32)size) == (uint32)size;
+}
+
 } // End of anonymous namespace
 
 SaveLoadManager::SaveLoadManager(VeltrinkEngine *vm)
-	: _vm(vm), _firstSettingsLoad(true), _savingEnabled(true) {
+	: _vm(vm), _savingEnabled(true), _titleLoadRefused(false) {
 	ConfMan.registerDefault("controller_conf", 0);
 	ConfMan.registerDefault("disable_stereo", false);
 	ConfMan.registerDefault("lightgun_usage", false);
@@ -52,11 +67,6 @@ void SaveLoadManager::loadSettings(Config &config) {
 		config.lightGunBias.x = (int16)ConfMan.getInt("lightgun_biasX");
 	if (ConfMan.hasKey("lightgun_biasY"))
 		config.lightGunBias.y = (int16)ConfMan.getInt("lightgun_biasY");
-	// The launcher's slot is loaded once, at the end of the first frame.
-	if (_firstSettingsLoad && ConfMan.hasKey("save_slot")) {
-		requestLoad(ConfMan.getInt("save_slot"));
-		_firstSettingsLoad = false;
-	}
 }
 
 void SaveLoadManager::saveSettings(const Config &config) {
@@ -124,7 +134,7 @@ void SaveLoadManager::handleSaveLoad(GameState &state) {
 		// The title's load menu; the host's requests wait for the next frames.
 		const int16 slot = state.loadRequest;
 		state.loadRequest = 0;
-		loadState(slot, state);
+		_titleLoadRefused = !loadState(slot, state);
 		return;
 	}
 	if (_pending.empty())
@@ -215,6 +225,10 @@ bool SaveLoadManager::writeSaveFile(Common::WriteStream &out, GameState &state, 
 	for (int16 w : words)
 		out.writeSint16BE(w);
 	checkSceneSpecificSaveDataNeed(state, flags);
+	// A save made outside the game's own save menu keeps the colours on the screen: the scene's
+	// graphics script sets its own again after a load, but not those of the last dialog box.
+	if (!(flags & kSaveInGame))
+		flags |= kSavePalette;
 	out.writeUint16BE(flags);
 	if (_tempState) {
 		_tempState->seek(0);
@@ -258,16 +272,20 @@ bool SaveLoadManager::saveState(int slot, GameState &state, SaveFlags flags) {
 }
 
 bool SaveLoadManager::loadState(int slot, GameState &state) {
-	if (slot < 0 || slot > kMaxSlot) {
-		tellPlayer(Common::String::format("There is no saved game in slot %d.", slot));
-		return false;
-	}
-	Common::ScopedPtr<Common::InSaveFile> file(
-		g_system->getSavefileManager()->openForLoading(getSavegameFilename(slot, _vm->getTarget())));
-	if (!file) {
-		tellPlayer(Common::String::format("There is no saved game in slot %d.", slot));
-		return false;
-	}
+	const Common::String refusal = loadSlot(slot, state);
+	if (refusal.empty())
+		return true;
+	tellPlayer(refusal);
+	return false;
+}
+
+Common::String SaveLoadManager::loadSlot(int slot, GameState &state) {
+	if (slot < 0 || slot > kMaxSlot)
+		return Common::String::format("There is no saved game in slot %d.", slot);
+	const Common::String name = getSavegameFilename(slot, _vm->getTarget());
+	Common::ScopedPtr<Common::InSaveFile> file(g_system->getSavefileManager()->openForLoading(name));
+	if (!file)
+		return Common::String::format("There is no saved game in slot %d (%s).", slot, name.c_str());
 	const int64 size = file->size();
 	bool ok = size > 0 && size <= kMaxSaveFileSize;
 	Common::ScopedPtr<Common::MemoryReadStream> whole;
@@ -277,11 +295,79 @@ bool SaveLoadManager::loadState(int slot, GameState &state) {
 		if (bytes)
 			whole.reset(new Common::MemoryReadStream(bytes, (uint32)size, DisposeAfterUse::YES));
 	}
-	if (!ok || !readSaveFile(*whole, state)) {
-		tellPlayer(Common::String::format("The saved game in slot %d is damaged or not one of this game's.", slot));
+	if (!ok || !readSaveFile(*whole, state))
+		return Common::String::format("The saved game in slot %d (%s) is damaged or not one of this game's.", slot,
+		                              name.c_str());
+	return Common::String();
+}
+
+// Saving is open only in the game proper (module state 5, which the game enters with game mode
+// -1 and no step), and the game's own save command runs from its scripts there: a save is of
+// that state. The main state starts again after the load; its flags are the three the main
+// state machine knows.
+bool SaveLoadManager::wordsArePossible(const int16 (&words)[11]) {
+	const uint16 mainStateFlags = (uint16)words[1];
+	const int16 moduleDone = words[3], resumeGame = words[6], modIndex = words[7], moduleStep = words[8],
+	            moduleState = words[9], gameMode = words[10];
+	return (mainStateFlags & ~(kMainWaitIdle | kMainPostProcess | kMainAwaitInput)) == 0 && moduleDone == 0 &&
+	       (resumeGame == 0 || resumeGame == 1) && (modIndex == 0 || modIndex == 1) && moduleStep == 0 &&
+	       moduleState == 5 && gameMode == -1;
+}
+
+// A function is where a new script starts (0), or one that a jump, a sub-script run or a
+// call of the game's scripts names, holding an instruction there.
+bool SaveLoadManager::functionIsPossible(uint8 scriptNo, const Common::Array<uint8> &script, uint16 function,
+                                          uint32 codeSize) const {
+	const ScriptEngine &engine = *_vm->scriptEngine();
+	if (function >= codeSize || !engine.isInstruction(script.data(), script.size(), function))
 		return false;
+	if (function == 0)
+		return true;
+	Common::Array<uint8> other;
+	for (int file = FIO::kFileFirstScript; file < FIO::kFileSubcode; file++) {
+		const Common::Array<uint8> *code = &script;
+		if (file != scriptNo) {
+			if (!readGameFile(*_vm->fio(), file, other))
+				continue;
+			code = &other;
+		}
+		if (engine.namesFunction(code->data(), code->size(), (uint8)file, scriptNo, function))
+			return true;
 	}
-	return true;
+	return false;
+}
+
+bool SaveLoadManager::positionIsPossible(Common::ReadStream *scriptBlock, SaveFlags flags, const GameState &state) const {
+	ScriptEngine::SavedPosition at;
+	if (!ScriptEngine::readPosition(scriptBlock, flags, at))
+		return false;
+	// The script is one of the game's script files, its function an instruction of its code.
+	if (at.scriptNo < FIO::kFileFirstScript || at.scriptNo >= FIO::kFileSubcode)
+		return false;
+	FIO &fio = *_vm->fio();
+	Common::Array<uint8> script;
+	const uint32 codeSize = state.script.textOffset;
+	if (!readGameFile(fio, at.scriptNo, script) || script.size() < codeSize)
+		return false;
+	if (at.hasFunction && !functionIsPossible(at.scriptNo, script, at.function, codeSize))
+		return false;
+	// Where the sub-scripts return to: each a script of the game and a function of it.
+	if (!at.returnsWhole)
+		return false;
+	for (uint32 i = 0; i + 1 < at.returns.size(); i += 2) {
+		const int returnScript = at.returns[i] & 0xFF;
+		Common::Array<uint8> code;
+		if (returnScript < FIO::kFileFirstScript || returnScript >= FIO::kFileSubcode ||
+		    !readGameFile(fio, returnScript, code) || code.size() < codeSize ||
+		    !functionIsPossible((uint8)returnScript, code, at.returns[i + 1], codeSize))
+			return false;
+	}
+	// The module word: a data module in the high byte, one of its graphics scripts in the low.
+	const int module = (uint16)at.moduleWord >> 8;
+	Common::Array<uint8> data;
+	if (module > FIO::kFileDataY16 || !readGameFile(fio, module, data) || data.size() < 8)
+		return false;
+	return _vm->gfx()->holdsScript(data.data(), data.size(), at.moduleWord & 0xFF);
 }
 
 bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &state) {
@@ -311,12 +397,19 @@ bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &
 		if (!checkBlocks(temp.get(), kSaveTemp) || temp->pos() != tempSize)
 			return false;
 		temp->seek(0);
+		if (!positionIsPossible(temp.get(), kSaveTemp, state))
+			return false;
+		temp->seek(0);
 	}
 	const int64 blocksStart = file.pos();
 	const int64 trailerPos = file.size() - kTrailerSize;
 	if (!checkBlocks(&file, flags) || file.pos() != trailerPos)
 		return false;
 	if (file.readUint32BE() != kSaveMagic || file.err())
+		return false;
+	// What the words and the script block name is a place the game can be in.
+	file.seek(blocksStart);
+	if (!wordsArePossible(words) || !positionIsPossible(&file, flags, state))
 		return false;
 
 	file.seek(blocksStart);

@@ -72,12 +72,18 @@ public:
 	void restoreTempState(Script &script);
 	bool hasTempState() const { return (bool)_tempState; }
 	bool hasPendingRequest() const { return !_pending.empty(); }
+	// Whether the last load the title's load menu asked for was refused (the title then goes
+	// back to its menu as if the player had cancelled).
+	bool titleLoadRefused() const { return _titleLoadRefused; }
 
 	// The whole save and load. A save that cannot be written is told to the player, the slot
 	// keeps its old file and the game goes on; false then. A file that is not a whole save of
 	// this game is refused before any part of the game is changed; false then.
 	bool saveState(int slot, GameState &state, SaveFlags flags);
 	bool loadState(int slot, GameState &state);
+	// The load without telling: empty when the slot's save was loaded, else why it was
+	// refused, naming the file.
+	Common::String loadSlot(int slot, GameState &state);
 	static void checkSceneSpecificSaveDataNeed(const GameState &state, SaveFlags &flags);
 
 	static Common::String getSavegameFilename(int slot, const Common::String &target);
@@ -100,6 +106,11 @@ private:
 	bool checkBlocks(Common::ReadStream *stream, SaveFlags flags) const;
 	// Tells the player that the slot's save or load did not happen.
 	void tellPlayer(const Common::String &message);
+	// Whether the saved words and the script block at the stream's position (read there) are
+	// a state the game can be in, with files of this installation.
+	static bool wordsArePossible(const int16 (&words)[11]);
+	bool positionIsPossible(Common::ReadStream *scriptBlock, SaveFlags flags, const GameState &state) const;
+	bool functionIsPossible(uint8 scriptNo, const Common::Array<uint8> &script, uint16 function, uint32 codeSize) const;
 
 	VeltrinkEngine *_vm;
 	// A request: slot + 1 to load, ~slot to save.
@@ -111,8 +122,8 @@ private:
 	Common::Array<Request> _pending;
 	// The description of the save being written.
 	Common::String _pendingDescription;
-	bool _firstSettingsLoad;
 	bool _savingEnabled;
+	bool _titleLoadRefused;
 	Common::SharedPtr<Common::MemoryReadStream> _tempState;
 };
 

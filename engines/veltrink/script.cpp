@@ -208,10 +208,13 @@ bool ScriptEngine::popArrayLastEntry(uint16 arr, uint16 &out) {
 // Walking the byte-code
 
 Common::String ScriptEngine::scriptFile() const {
-	const int index = _script->scriptNo;
-	if (index < FIO::kFileFirstScript || index >= FIO::kFileSubcode)
+	return inScriptFile(_script->scriptNo);
+}
+
+Common::String ScriptEngine::inScriptFile(int scriptNo) {
+	if (scriptNo < FIO::kFileFirstScript || scriptNo >= FIO::kFileSubcode)
 		return Common::String();
-	return Common::String::format(" in %s", FIO::_resFileList[index]);
+	return Common::String::format(" in %s", FIO::_resFileList[scriptNo]);
 }
 
 uint8 ScriptEngine::getOpcode(uint32 offset) const {
@@ -327,7 +330,7 @@ void ScriptEngine::seekToFunctionOp(int k) {
 
 void ScriptEngine::jump() {
 	if (++_nesting > kMaxNesting)
-		error("%s(): Instructions nested too deep", "jump");
+		error("%s(): Instructions nested too deep%s", "jump", scriptFile().c_str());
 	for (uint32 steps = 0; opcodeHasFlag8(); steps++) {
 		if (steps > kMaxLinkSteps)
 			error("%s(): Linked instructions do not end", "jump");
@@ -347,10 +350,10 @@ void ScriptEngine::jump() {
 
 void ScriptEngine::runOpcode() {
 	if (++_nesting > kMaxNesting)
-		error("%s(): Instructions nested too deep", "runOpcode");
+		error("%s(): Instructions nested too deep%s", "runOpcode", scriptFile().c_str());
 	const ScriptEngineOpcode &op = _opcodes[getOpcode(_pos)];
 	if (!op.handler || !op.handler->isValid())
-		error("%s(): Invalid opcode %d", "runOpcode", getOpcode(_pos));
+		error("%s(): Invalid opcode %d%s", "runOpcode", getOpcode(_pos), scriptFile().c_str());
 	(*op.handler)();
 	_nesting--;
 }
@@ -378,7 +381,7 @@ void ScriptEngine::runOpcodeOrReadVar(uint16 kind, uint16 &out) {
 		break;
 	}
 	default:
-		error("%s(): Invalid opcode length %d", "runOpcodeOrReadVar", kind);
+		error("%s(): Invalid opcode length %d%s", "runOpcodeOrReadVar", kind, scriptFile().c_str());
 	}
 }
 
@@ -657,7 +660,7 @@ void ScriptEngine::o_runSubScript() {
 	ScriptArray &returns = _arrays[kArraySubScripts];
 	// A call that cannot record both its script and its function would return somewhere else.
 	if (returns.pos() + 2 > returns.size())
-		error("%s(): Sub-script calls nested too deep", "o_runSubScript");
+		error("%s(): Sub-script calls nested too deep%s", "o_runSubScript", scriptFile().c_str());
 	setArrayLastEntry(kArraySubScripts, _script->scriptNo);
 	uint16 target;
 	if (p1 == 5) {
@@ -1088,6 +1091,87 @@ bool ScriptEngine::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedB
 bool ScriptEngine::checkState(Common::ReadStream *stream, SaveFlags flags) const {
 	SavedBlock block{};
 	return readBlock(stream, flags, block);
+}
+
+bool ScriptEngine::readPosition(Common::ReadStream *stream, SaveFlags flags, SavedPosition &position) {
+	SavedBlock block{};
+	if (!readBlock(stream, flags, block))
+		return false;
+	position.scriptNo = block.scriptNo;
+	position.moduleWord = block.moduleWord;
+	position.hasFunction = !(flags & kSaveTemp);
+	position.function = block.function;
+	position.returnsWhole = true;
+	position.returns.clear();
+	if (!(flags & (kSaveTemp | kSaveInGame))) {
+		// The stacks lie one after the other, each its capacity, its count and its words.
+		const uint8 *at = block.arrays;
+		for (int i = 0; i < kArraySubScripts; i++)
+			at += 2 + 2 * kArrayCapacities[i];
+		for (uint8 i = 0; i < at[1]; i++)
+			position.returns.push_back(READ_BE_UINT16(at + 2 + 2 * i));
+		position.returnsWhole = at[1] % 2 == 0;
+	}
+	return true;
+}
+
+bool ScriptEngine::isInstruction(const uint8 *code, uint32 size, uint32 offset) const {
+	// The run starts with the handler of the opcode there.
+	if (offset >= size || code[offset] >= _opcodes.size())
+		return false;
+	const ScriptEngineOpcode &op = _opcodes[code[offset]];
+	if (!op.handler || !op.handler->isValid())
+		return false;
+	return walkInstruction(code, size, offset, 0);
+}
+
+bool ScriptEngine::namesFunction(const uint8 *code, uint32 size, uint8 fileNo, uint8 scriptNo, uint16 function) const {
+	enum { kRunSubScript = 11, kCallSubroutine = 12, kBreak = 43, kBreakToo = 44 };
+	for (uint32 i = 0; i + 3 <= size; i++) {
+		const uint8 op = code[i];
+		if (op != kRunSubScript && op != kCallSubroutine && op != kBreak && op != kBreakToo)
+			continue;
+		if (op == kCallSubroutine || _opcodes[op].firstProperty == 5) {
+			if (fileNo == scriptNo && READ_BE_UINT16(code + i + 1) == function)
+				return true;
+		} else if (i + 6 <= size && (uint8)READ_BE_UINT16(code + i + 2) == scriptNo &&
+		           READ_BE_UINT16(code + i + 4) == function) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// The walk of jump(), which refuses where that one stops the game.
+bool ScriptEngine::walkInstruction(const uint8 *code, uint32 size, uint32 &offset, int depth) const {
+	if (depth > kMaxNesting)
+		return false;
+	for (uint32 steps = 0;; steps++) {
+		if (offset >= size || code[offset] >= _opcodes.size())
+			return false;
+		const ScriptEngineOpcode &op = _opcodes[code[offset]];
+		if (!(((op.packedProperties >> 4) | (op.packedProperties & 15)) & 8))
+			break;
+		if (steps > kMaxLinkSteps || offset + 3 > size)
+			return false;
+		offset = READ_BE_UINT16(code + offset + 1);
+	}
+	const ScriptEngineOpcode &op = _opcodes[code[offset]];
+	if (!op.handler || !op.handler->isValid())
+		return false;
+	const uint16 kinds[3] = { op.firstProperty, (uint16)(op.packedProperties >> 4), (uint16)(op.packedProperties & 15) };
+	offset++;
+	for (uint16 kind : kinds) {
+		if (kind == 4) {
+			if (!walkInstruction(code, size, offset, depth + 1))
+				return false;
+		} else if (kind != 0 && kind != 7) {
+			if (offset + 2 > size)
+				return false;
+			offset += 2;
+		}
+	}
+	return true;
 }
 
 void ScriptEngine::loadState(Common::SeekableReadStream *stream, Script &script, SaveFlags flags) {

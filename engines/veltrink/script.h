@@ -223,6 +223,28 @@ public:
 	// Reads the block at the stream's position and tells whether it is whole and the engine's
 	// own; nothing changes.
 	bool checkState(Common::ReadStream *stream, SaveFlags flags) const;
+	// Where a saved block puts the game: its script file, its module word and (outside the temp
+	// state) its function. False for a block that checkState refuses.
+	struct SavedPosition {
+		uint8 scriptNo;
+		int16 moduleWord;
+		bool hasFunction;
+		uint16 function;
+		// The sub-script return stack's (script, function) pairs, oldest first; false when it
+		// holds half a pair.
+		bool returnsWhole;
+		Common::Array<uint16> returns;
+	};
+	static bool readPosition(Common::ReadStream *stream, SaveFlags flags, SavedPosition &position);
+	// Whether a whole instruction, each of its operands known and inside the data, starts at
+	// offset of a script's code.
+	bool isInstruction(const uint8 *code, uint32 size, uint32 offset) const;
+	// " in" and the name of script file scriptNo, for the messages of faults in its data; empty
+	// for a number that names no script.
+	static Common::String inScriptFile(int scriptNo);
+	// Whether script file fileNo (its bytes in code) holds a jump, sub-script run or subroutine
+	// call to that function of script scriptNo: a place a script can be in.
+	bool namesFunction(const uint8 *code, uint32 size, uint8 fileNo, uint8 scriptNo, uint16 function) const;
 
 	// The flag store and the stacks, as the scripts and the verb interface see them.
 	void getFlags(uint16 sel, uint16 &out) const;
@@ -319,6 +341,7 @@ private:
 	};
 	// False for a block that is cut short, lacks its magic or lays the stacks out otherwise.
 	static bool readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block);
+	bool walkInstruction(const uint8 *code, uint32 size, uint32 &offset, int depth) const;
 
 	// The two operands of an expression: A by the first kind, B by the second into _result.
 	void evalOperands(uint16 &a, uint16 &b);

@@ -23,6 +23,16 @@ void fmDataDamaged(const char *caller, const char *format, ...) {
 
 namespace {
 
+// A read of a sequence outside its track: the game's own words, then the file and why.
+void invalidMemoryAccess(const char *caller, const char *why, int soundId) {
+	error("%s(): Invalid memory access attempt in %s (the sequence of sound %d %s)", caller,
+	      FIO::_resFileList[SegaSoundDevice::kFileFMDriver], soundId, why);
+}
+
+} // End of anonymous namespace
+
+namespace {
+
 // By algorithm: bit 7 operator 4 is a carrier, bit 6 operator 3, bit 5 operator 2, bit 4 operator 1.
 const uint8 kCarrier[8] = { 0x80, 0x80, 0x80, 0x80, 0xA0, 0xE0, 0xE0, 0xF0 };
 // By operator 1..4.
@@ -498,7 +508,7 @@ void RaveloMCDSndChannel::silenceStep() {
 
 void RaveloMCDSndChannel::checkPtr(const uint8 *p, uint32 n, const char *name) const {
 	if (!p || !_seqStart || p < _seqStart || p > _seqEnd || (uint32)(_seqEnd - p) < n)
-		fmDataDamaged(name, "the sequence of sound %d reads outside its track data", _soundId);
+		invalidMemoryAccess(name, "reads outside its track data", _soundId);
 }
 
 void RaveloMCDSndChannel::runOpcode(uint8 op, const uint8 *&cursor) {
@@ -508,16 +518,18 @@ void RaveloMCDSndChannel::runOpcode(uint8 op, const uint8 *&cursor) {
 }
 
 void RaveloMCDSndChannel::interpret(const uint8 *&cursor, bool rhythm, const char *name) {
-	int opcodesRun = 0;
+	// A step reads its bytes up to the next note: one that loops or runs on without a note, over
+	// opcodes or over bytes that mean nothing, is stopped.
+	int bytesRead = 0;
 	for (;;) {
 		checkPtr(cursor, 1, name);
+		if (++bytesRead > kMaxBytesPerStep) {
+			warning("Sound channel %d: the sequence of sound %d runs on without a note; stopped", _number, _soundId);
+			stop();
+			return;
+		}
 		const uint8 b = *cursor++;
 		if (b >= 0xE0) {
-			if (++opcodesRun > kMaxOpcodesPerStep) {
-				warning("Sound channel %d: the sequence of sound %d loops without a note; stopped", _number, _soundId);
-				stop();
-				return;
-			}
 			_state.stateFlags &= ~SndDriverState::kBreak;
 			runOpcode((uint8)(b - 0xE0), cursor);
 			if (_state.stateFlags & SndDriverState::kBreak)
@@ -639,7 +651,7 @@ void RaveloMCDSndChannel::jump(const uint8 *&cursor) {
 	checkPtr(cursor, 4, "jump");
 	const int64 target = (int64)(cursor - _seqStart) + READ_BE_INT32(cursor);
 	if (target < 0 || target >= (int64)(_seqEnd - _seqStart))
-		fmDataDamaged("jump", "the sequence of sound %d jumps outside its track data", _soundId);
+		invalidMemoryAccess("jump", "jumps outside its track data", _soundId);
 	cursor = _seqStart + target;
 }
 

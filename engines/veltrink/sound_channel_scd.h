@@ -71,9 +71,10 @@ public:
 	// level 0..127: the carrier total levels.
 	void setVolume(uint8 level);
 
-	// The most opcodes one sequence step may run; a sequence that loops through jumps without
-	// a note, a break or its end is stopped there instead of holding the audio side.
-	static const int kMaxOpcodesPerStep = 4096;
+	// The most bytes one sequence step may read; a sequence that loops through jumps, or runs
+	// over bytes that mean nothing, without a note, a break or its end is stopped there instead
+	// of holding the audio side.
+	static const int kMaxBytesPerStep = 4096;
 
 protected:
 	typedef void (RaveloMCDSndChannel::*Opcode)(const uint8 *&cursor);

@@ -270,6 +270,16 @@ Common::SharedPtr<Common::ReadStream> SegaSoundDevice::getSamplesStream(uint32 a
 	return Common::SharedPtr<Common::ReadStream>(new SharedSampleStream(entry.data, entry.size));
 }
 
+namespace {
+
+// Samples that cannot be read: what went wrong, the file read and the sound tables' address.
+[[noreturn]] void samplesError(const char *what, int file, uint32 address) {
+	error("%s(): %s in %s (sound address 0x%X of %s)", "getSamplesStream", what, FIO::_resFileList[file], address,
+	      FIO::_resFileList[SegaSoundDevice::kFilePCMTables]);
+}
+
+} // End of anonymous namespace
+
 SegaSoundDevice::PCMCacheEntry SegaSoundDevice::getSamples(uint32 address) {
 	for (uint i = 0; i < _pcmCache.size(); ++i) {
 		if (_pcmCache[i].address == address && _pcmCache[i].resource == _pcmResourceNumber) {
@@ -282,13 +292,14 @@ SegaSoundDevice::PCMCacheEntry SegaSoundDevice::getSamples(uint32 address) {
 
 	const bool resident = address < kResourceSampleBase;
 	if (!resident && (_pcmResourceNumber < 0 || _pcmResourceNumber >= (int)_pcmResourceInfo.size()))
-		error("%s(): Assertion failed: %s", "getSamplesStream", "addr < 0x65000 || _pcmResourceNumber >= 0");
+		samplesError("Assertion failed: addr < 0x65000 || _pcmResourceNumber >= 0", kFilePCMResources, address);
+	const int samplesFile = resident ? (int)kFilePCMSamples : (int)kFilePCMResources;
 	if (resident && address < kResidentSampleBase)
-		error("%s(): Error reading file", "getSamplesStream");
+		samplesError("Error reading file", samplesFile, address);
 	Common::ScopedPtr<Common::SeekableReadStream> file(
-		_fio ? _fio->readStream(resident ? (int)kFilePCMSamples : (int)kFilePCMResources) : nullptr);
+		_fio ? _fio->readStream(samplesFile) : nullptr);
 	if (!file)
-		error("%s(): Error reading file", "getSamplesStream");
+		samplesError("Error reading file", samplesFile, address);
 
 	uint32 position, limit;
 	if (resident) {
@@ -301,7 +312,7 @@ SegaSoundDevice::PCMCacheEntry SegaSoundDevice::getSamples(uint32 address) {
 	}
 	const int64 fileSize = file->size();
 	if (fileSize < 0 || position > fileSize || !file->seek(position))
-		error("%s(): Error reading file", "getSamplesStream");
+		samplesError("Error reading file", samplesFile, address);
 
 	uint32 total = 0;
 	for (bool ended = false; !ended;) {
@@ -315,15 +326,15 @@ SegaSoundDevice::PCMCacheEntry SegaSoundDevice::getSamples(uint32 address) {
 			ended = true;
 		}
 		if (n == 0)
-			error("%s(): Error reading file", "getSamplesStream");
+			samplesError("Error reading file", samplesFile, address);
 		total += n;
 		if (total > limit)
-			error("%s(): Samples stream overflow", "getSamplesStream");
+			samplesError("Samples stream overflow", samplesFile, address);
 	}
 
 	Common::SharedPtr<uint8> data(new uint8[total], Common::ArrayDeleter<uint8>());
 	if (!file->seek(position) || file->read(data.get(), total) != total)
-		error("%s(): Error reading file", "getSamplesStream");
+		samplesError("Error reading file", samplesFile, address);
 	PCMCacheEntry entry;
 	entry.address = address;
 	entry.resource = _pcmResourceNumber;

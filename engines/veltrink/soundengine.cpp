@@ -153,6 +153,9 @@ bool ConsoleSound::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedB
 		if (block.track != -1)
 			block.time = stream->readUint32BE();
 	}
+	// No track, or one of the disc's: they count from 1.
+	if (block.track != -1 && block.track < 1)
+		return false;
 	return !stream->eos() && !stream->err();
 }
 

@@ -247,7 +247,8 @@ void Scene_D2::frameUpdate10(GameState &state) {
 		if (state.countdown != 20) {
 			drawEntry(kLoadCloseTable, state.countdown);
 			state.countdown++;
-		} else if (_cancelled) {
+		} else if (_cancelled || _vm->saveLoad()->titleLoadRefused()) {
+			// A save that was refused leaves the title as it was: back to its menu.
 			state.countdown = 2;
 			state.frameProcStep = 2;
 			gfx->enqueueDrawCommands(_module->getPtr((int)kLoadCancelled));

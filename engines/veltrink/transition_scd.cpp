@@ -942,6 +942,12 @@ bool TransitionManager_SCD::readBlock(Common::ReadStream *stream, uint16 flags, 
 		for (int i = 0; i < 4; i++)
 			block.states[i].loadState(stream);
 	}
+	// The line effect runs as an updater (its top bit holds it), the scroll command as one or
+	// as one of the commands that clear or suspend.
+	const uint8 effect = block.data[0] & 0x7F, command = block.data[2];
+	if (effect >= kUpdaters ||
+	    (command >= kUpdaters && command != kClear && command != kSuspend && command != kClearAll))
+		return false;
 	return !stream->eos() && !stream->err();
 }
 

@@ -65,7 +65,8 @@ private:
 
 VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &description)
 	: Engine(system), _framePeriod(kFramePeriod), _restartCountdown(0), _settingsChanged(false),
-	  _gameDescription(description), _state(nullptr), _lightGunEnabled(false), _spareSaveByte(false),
+	  _gameDescription(description), _state(nullptr), _loadingAtStart(false), _lightGunEnabled(false),
+	  _spareSaveByte(false),
 	  _consolePresentation(new ConsolePresentation()), _presentation(_consolePresentation.get()) {
 	assert(system);
 	MemMapping::initMapping(description.version != 0 ? 1 : 0);
@@ -212,6 +213,13 @@ bool VeltrinkEngine::start() {
 	_memHandler->setGameState(&state);
 	_state = &state;
 
+	// The save named at start is loaded before the first run's first frame; one that is refused
+	// has been told, and the game begins as it does without it.
+	if (_restartCountdown == 0 && startSaveSlot() >= 0) {
+		_loadingAtStart = true;
+		loadGameStateAtStart();
+		_loadingAtStart = false;
+	}
 	playBootLogoAnimation(state);
 
 	_restartCountdown = 0;
@@ -286,8 +294,8 @@ uint32 VeltrinkEngine::delayUntil(uint32 targetMillis) {
 }
 
 void VeltrinkEngine::playBootLogoAnimation(GameState &state) {
-	// The launcher started a saved game: no logo on the first run.
-	if (_restartCountdown == 0 && ConfMan.hasKey("save_slot"))
+	// The launcher named a saved game: no logo on the first run.
+	if (_restartCountdown == 0 && startSaveSlot() >= 0)
 		return;
 	_snd->fmSendCommand(242, -1, 0);
 	int frame = 0;
@@ -654,6 +662,10 @@ void VeltrinkEngine::applyGameSettings() {
 }
 
 Common::Error VeltrinkEngine::loadGameState(int slot) {
+	if (_loadingAtStart && _state) {
+		const Common::String refusal = _saveLoad->loadSlot(slot, *_state);
+		return refusal.empty() ? Common::Error(Common::kNoError) : Common::Error(Common::kReadingFailed, refusal);
+	}
 	_saveLoad->requestLoad(slot);
 	return Common::kNoError;
 }

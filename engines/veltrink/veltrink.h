@@ -99,6 +99,8 @@ public:
 	const GameDescription &gameDescription() const { return _gameDescription; }
 	const Graphics::PixelFormat &pixelFormat() const { return _pixelFormat; }
 	uint16 restartCountdown() const { return _restartCountdown; }
+	// The state of the game that runs, none outside a run.
+	GameState *gameState() const { return _state; }
 
 	// The pixel format of the first 4-byte format without alpha in the host's list, else the
 	// last 2-byte one before it; false when there is neither.
@@ -133,6 +135,9 @@ private:
 	Common::ScopedPtr<ScriptServices> _scriptServices;
 	Common::ScopedPtr<ScriptEngine> _scriptEngine;
 	GameState *_state;
+	// While the save named at start loads, before the first frame: loadGameState loads at once
+	// and answers why it refused, for the host to tell.
+	bool _loadingAtStart;
 	bool _lightGunEnabled;
 	bool _spareSaveByte;
 

@@ -68,11 +68,14 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	Game &g = game();
 	if (!g.started)
 		return;
+	// The game proper in the first script, in a module of the fixtures.
 	Veltrink::GameState state;
 	state.gameMode = -1;
 	state.mainState = 2;
 	state.moduleState = 5;
 	state.playTime = 4000;
+	state.script.scriptNo = state.script.temp.scriptNo = 63;
+	state.script.moduleWord = 0x0101;
 	seeds.add("host-save", g.save(state, false, false));
 	seeds.add("in-game-with-temp", g.save(state, true, true));
 	state.script.moduleWord = 0x0F02;

@@ -356,11 +356,16 @@ TEST(SCDPalette, TheSaveBlockStoresEachBankOnceAndRoundTrips) {
 TEST(SCDPalette, ALoadLeavesColoursToAQueuedSetOrFadeIn) {
 	Pal p;
 	p.pal.setColor(3, 0x2, 0x4, 0x6);
+	p.pal.setColor(50, 0x4, 0x4, 0x4);
+	p.pal.setColor(51, 0x6, 0x6, 0x6);
+	p.pal.update();
 	Bytes b = savedPalette(p.pal);
-	// A queued set keeps the loaded colours from applying; a queued clear is dropped by them.
+	// A queued set or fade-in of colours 50 and 51 keeps the loaded colours from those two; the
+	// others come back (the scene's script sets its own colours again, not those of the last
+	// dialog box). A queued clear is dropped by the loaded colours unless a set is queued.
 	struct Case {
 		uint8 type;
-		bool applied;
+		bool rangeApplied;
 		bool clearKept;
 	};
 	const Case cases[] = {{1, false, true}, {2, false, true}, {3, true, false}, {0, true, false}};
@@ -370,13 +375,16 @@ TEST(SCDPalette, ALoadLeavesColoursToAQueuedSetOrFadeIn) {
 		m.event(0x40, 10, 5, 40, 1, {});
 		q.pal.enqueueEvent(m.at(0x40));
 		if (c.type) {
-			m.event(0, c.type, 9, 50, 1, {0x200});
+			m.event(0, c.type, 9, 50, 2, {0x200});
 			q.pal.enqueueEvent(m.at(0));
 		}
 		Common::MemoryReadStream in(b.data(), b.size());
 		q.pal.loadState(&in);
 		q.pal.postLoadProcess();
-		EXPECT_EQ(c.applied ? 0x0246 : 0, q.pal.workingColor(3)) << (int)c.type;
+		EXPECT_EQ(0x0246, q.pal.workingColor(3)) << (int)c.type;
+		EXPECT_EQ(0x0246, q.pal.displayColor(3)) << (int)c.type;
+		EXPECT_EQ(c.rangeApplied ? 0x0444 : 0, q.pal.workingColor(50)) << (int)c.type;
+		EXPECT_EQ(c.rangeApplied ? 0x0666 : 0, q.pal.workingColor(51)) << (int)c.type;
 		// The clear, if kept, still takes colour 40 after its delay.
 		q.pal.setColor(40, 2, 2, 2);
 		q.frames(7);

@@ -172,16 +172,14 @@ Common::Array<uint32> blockStarts(const Bytes &body) {
 	return at;
 }
 
-// How many pixels of rows [top, bottom) differ, but for those of the page colour in the
-// first frame that are black in the second.
-int differingPixels(const Backends::RGBFrame &a, const Backends::RGBFrame &b, int top, int bottom,
-                    int64 pageColour = -1) {
+// How many pixels of rows [top, bottom) differ.
+int differingPixels(const Backends::RGBFrame &a, const Backends::RGBFrame &b, int top, int bottom) {
 	if (a.width != b.width || a.height != b.height || bottom > (int)a.height)
 		return -1;
 	int n = 0;
 	for (int y = top; y < bottom; y++)
 		for (int x = 0; x < (int)a.width; x++)
-			n += a.pixel(x, y) != b.pixel(x, y) && !(a.pixel(x, y) == pageColour && b.pixel(x, y) == 0);
+			n += a.pixel(x, y) != b.pixel(x, y);
 	return n;
 }
 
@@ -221,12 +219,14 @@ TEST(VeltrinkPlayThrough, SavesAtTheTabAndLoadsBack) {
 	EXPECT_EQ(run.savedLampStep, run.loadedLampStep);
 	EXPECT_TRUE(run.savedFlags == run.loadedFlags);
 	// The room above the tab as it was, and on the tab the same verbs with the same one
-	// highlighted. The tab's page showed the last dialog box's page colour, which a host's
-	// save does not hold: after the load it is the backdrop's black until the next box.
+	// highlighted, on the last dialog box's dark blue page.
 	const int tabTop = 136;
 	EXPECT_EQ(0, differingPixels(run.savedScreen, run.loadedScreen, 0, tabTop));
-	EXPECT_EQ(0, differingPixels(run.savedScreen, run.loadedScreen, tabTop, DemoGame::kHeight,
-	                             DemoGame::rgbOf(0x0200)));
+	EXPECT_EQ(0, differingPixels(run.savedScreen, run.loadedScreen, tabTop, DemoGame::kHeight));
+	int page = 0;
+	for (int x = 0; x < DemoGame::kWidth; x++)
+		page += run.loadedScreen.pixel(x, DemoGame::kHeight - 2) == DemoGame::rgbOf(0x0200);
+	EXPECT_GT(page, DemoGame::kWidth / 2);
 
 	// Saved again at the same place, the loaded game gives the same file after the header: the
 	// engine's words, the script's stacks, flags and position, the presentation's, the sound's
@@ -236,8 +236,9 @@ TEST(VeltrinkPlayThrough, SavesAtTheTabAndLoadsBack) {
 	const Bytes saved = bodyOf(readSave(host, 1)), loaded = bodyOf(readSave(host, 2));
 	ASSERT_EQ(saved.size(), loaded.size());
 	const Common::Array<uint32> blocks = blockStarts(saved);
-	// The script, the presentation with its transitions' own, the sound, the interface.
-	ASSERT_EQ(5u, blocks.size());
+	// The script, the presentation with its transitions' own and its colours', the sound, the
+	// interface.
+	ASSERT_EQ(6u, blocks.size());
 	const uint32 kResumeWord = 2 + 2 * 6;
 	EXPECT_EQ(0, READ_BE_UINT16(saved.data() + kResumeWord));
 	EXPECT_EQ(1, READ_BE_UINT16(loaded.data() + kResumeWord));

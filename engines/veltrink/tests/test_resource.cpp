@@ -114,8 +114,8 @@ TEST(VeltrinkPointer, AddressesAndBounds) {
 	const Case cases[] = {
 		{ 9, 0, "readUINT16(): Offset 10 is out of bounds (data size 10)" },
 		{ 7, 1, "readUINT32(): Offset 10 is out of bounds (data size 10)" },
-		// A step back from the start is told as the distance before it, not as a wrapped offset.
-		{ 0, 2, "operator[](): Offset 1 before the start is out of bounds (data size 10)" },
+		// A step back from the start wraps the unsigned offset.
+		{ 0, 2, "operator[](): Offset 4294967295 is out of bounds (data size 10)" },
 		{ 9, 3, "operator[](): Offset 10 is out of bounds (data size 10)" },
 		// A position far past the end stays out even when the sum wraps into the block.
 		{ 0xFFFFFFFF, 0, "readUINT16(): Offset 4294967295 is out of bounds (data size 10)" },
@@ -201,7 +201,7 @@ TEST_F(VeltrinkFiles, DataModules) {
 	EXPECT_TRUE(Testing::expectFatalError([&]() { table.getDataFromTable(0).readUINT32(); },
 	                                      "readUINT32(): Offset 21 is out of bounds (data size 20) in DATA_D2.BIN"));
 	EXPECT_TRUE(Testing::expectFatalError([&]() { table[-0x28011]; },
-	                                      "operator[](): Offset 163841 before the start is out of bounds (data size 20) in DATA_D2.BIN"));
+	                                      "operator[](): Offset 4294803455 is out of bounds (data size 20) in DATA_D2.BIN"));
 
 	// A module whose file is missing is made without data and fails when first used.
 	Testing::WarningLog log;

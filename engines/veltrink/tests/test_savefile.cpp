@@ -94,11 +94,13 @@ protected:
 	}
 	// A state in the game proper, as a save from the verb menu finds it.
 	void inGame(GameState &s) {
-		const int16 w[11] = { 2, 0x20, 5, 0, 3, 4, 0, 1, 6, 5, -1 };
+		const int16 w[11] = { 2, 0x20, 5, 0, 3, 4, 0, 1, 0, 5, -1 };
 		setWords(s, w);
 		s.playTime = 1234;
 		s.saveInfo.saveMark = 0x5A;
 		s.saveInfo.saveCounter = 7;
+		s.script.scriptNo = s.script.temp.scriptNo = 63;
+		s.script.function = s.script.temp.function = 0;
 		s.script.moduleWord = 0x0100;
 	}
 	// Saves the state into the slot through the host's request and the next frame's handling.
@@ -151,10 +153,10 @@ TEST_F(VeltrinkSaveFiles, SaveWritesHeaderWordsAndBlocksInOrder) {
 	const uint8 *b = file.data() + bodyStart(file);
 	EXPECT_EQ(0, b[0]); // the spare byte
 	EXPECT_EQ(1, b[1]); // the light gun
-	const int16 expected[11] = { 2, 0x20, 5, 0, 3, 4, 0, 1, 6, 5, -1 };
+	const int16 expected[11] = { 2, 0x20, 5, 0, 3, 4, 0, 1, 0, 5, -1 };
 	for (int i = 0; i < 11; i++)
 		EXPECT_EQ(expected[i], (int16)READ_BE_UINT16(b + 2 + 2 * i)) << "word " << i;
-	EXPECT_EQ(0, READ_BE_UINT16(b + 24)); // flags of a host save
+	EXPECT_EQ(8, READ_BE_UINT16(b + 24)); // flags of a host save: with the colours
 	EXPECT_EQ(0, READ_BE_UINT16(b + 26)); // no temp state
 	EXPECT_EQ(kSaveMagic, READ_BE_UINT32(b + 28)); // the script block follows at once
 	EXPECT_EQ(kSaveMagic, READ_BE_UINT32(file.data() + file.size() - 4));
@@ -175,9 +177,9 @@ TEST_F(VeltrinkSaveFiles, SaveFlagsFromTheSceneAndTheGamesOwnSave) {
 		uint16 flags;
 	};
 	const Case cases[] = {
-		{ 0x0F02, false, 4 },
-		{ 0x0F03, false, 0 },
-		{ 0x0E02, false, 0 },
+		{ 0x0F02, false, 12 },
+		{ 0x0F03, false, 8 },
+		{ 0x0E02, false, 8 },
 		{ 0x0F02, true, 6 },
 		{ 0x0100, true, 2 },
 	};
@@ -201,21 +203,21 @@ TEST_F(VeltrinkSaveFiles, LoadGivesTheGameBack) {
 	struct Case {
 		const char *name;
 		bool inGameSave;
-		int16 gameMode;
-		int16 mainState, mainStateFlags, resumeGame;
+		int16 mainState, mainStateFlags;
 	};
-	// Saved: mainState 2, flags 0xA0, resumeGame 0.
+	// Saved: mainState 2, flags 0xA0, resumeGame 0, in the game proper.
 	const Case cases[] = {
-		{ "host save in the game proper", false, -1, 0, 0x20, 1 },
-		{ "game's own save", true, -1, 0, 0, 1 },
-		{ "outside the game proper", false, 1, 2, 0xA0, 0 },
+		{ "host save", false, 0, 0x20 },
+		{ "game's own save", true, 0, 0 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		GameState s;
 		inGame(s);
 		s.mainStateFlags = 0xA0;
-		s.gameMode = c.gameMode;
+		s.countdown = 5;
+		s.frameProc = 3;
+		s.frameProcStep = 4;
 		provider.sound->pcm.currentResource = 12;
 		_engine->enableLightGun(true);
 		saves().requestSave(3, "saved", c.inGameSave);
@@ -238,20 +240,21 @@ TEST_F(VeltrinkSaveFiles, LoadGivesTheGameBack) {
 		EXPECT_EQ(c.mainState, w[0]);
 		EXPECT_EQ(c.mainStateFlags, w[1]);
 		EXPECT_EQ(5, w[2]);
+		EXPECT_EQ(0, w[3]);
 		EXPECT_EQ(3, w[4]);
 		EXPECT_EQ(4, w[5]);
-		EXPECT_EQ(c.resumeGame, w[6]);
+		EXPECT_EQ(1, w[6]); // resumed
 		EXPECT_EQ(1, w[7]);
-		EXPECT_EQ(6, w[8]);
+		EXPECT_EQ(0, w[8]);
 		EXPECT_EQ(5, w[9]);
-		EXPECT_EQ(c.gameMode, w[10]);
+		EXPECT_EQ(-1, w[10]);
 		EXPECT_EQ(0, later.actionSequenceActive);
 		EXPECT_EQ(1234u, later.playTime);
 		EXPECT_EQ(0x5A, later.saveInfo.saveMark);
 		EXPECT_EQ(8, later.saveInfo.saveCounter);
 		EXPECT_TRUE(_engine->lightGunEnabled());
 		EXPECT_EQ(12, provider.sound->pcm.currentResource);
-		const uint16 flags = c.inGameSave ? 2 : 0;
+		const uint16 flags = c.inGameSave ? 2 : 8;
 		EXPECT_TRUE(provider.gfx->calls.contains(Common::String::format("loadState %d", flags)));
 	}
 }
@@ -267,9 +270,12 @@ TEST_F(VeltrinkSaveFiles, BuiltFileLoads) {
 	SaveBodySpec spec;
 	spec.spareByte = 1;
 	spec.lightGun = 1;
-	const int16 words[11] = { 1, 0x80, 2, 3, 4, 5, 6, 7, 8, 9, 1 };
+	// The game proper: the main state starts again, resumed, without the wait for idle.
+	const int16 words[11] = { 1, 0xC0, 2, 0, 4, 5, 0, 1, 0, 5, -1 };
+	const int16 loaded[11] = { 0, 0x40, 2, 0, 4, 5, 1, 1, 0, 5, -1 };
 	for (int i = 0; i < 11; i++)
 		spec.words[i] = words[i];
+	spec.flags = 8;
 	spec.blocks = Bytes(good.begin() + body + 28, good.end() - 4);
 	SaveFileSpec file;
 	file.playTime = 61;
@@ -281,7 +287,7 @@ TEST_F(VeltrinkSaveFiles, BuiltFileLoads) {
 	saves().handleSaveLoad(later);
 	const Common::Array<int16> w = wordsOf(later);
 	for (int i = 0; i < 11; i++)
-		EXPECT_EQ(words[i], w[i]) << "word " << i;
+		EXPECT_EQ(loaded[i], w[i]) << "word " << i;
 	EXPECT_EQ(61u, later.playTime);
 	EXPECT_TRUE(_engine->spareSaveByte());
 	EXPECT_TRUE(_engine->lightGunEnabled());
@@ -379,8 +385,8 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 		EXPECT_EQ(0x0700, running.script.moduleWord);
 		EXPECT_EQ(0x22, provider.gfx->vars[0]);
 		EXPECT_EQ(-1, provider.sound->pcm.currentResource);
-		EXPECT_FALSE(provider.gfx->calls.contains("loadState 0"));
-		EXPECT_FALSE(provider.sound->calls.contains("loadState 0"));
+		EXPECT_FALSE(provider.gfx->calls.contains("loadState 8"));
+		EXPECT_FALSE(provider.sound->calls.contains("loadState 8"));
 		EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("slot 5"));
 	}
 	// A slot without a file is told too.
@@ -445,7 +451,7 @@ TEST_F(VeltrinkSaveFiles, RequestsAreCarriedOutOneAFrameInTheirOrder) {
 	ASSERT_FALSE(game.empty());
 	ASSERT_FALSE(hosts.empty());
 	EXPECT_EQ(6, READ_BE_UINT16(game.data() + bodyStart(game) + 24));
-	EXPECT_EQ(4, READ_BE_UINT16(hosts.data() + bodyStart(hosts) + 24));
+	EXPECT_EQ(12, READ_BE_UINT16(hosts.data() + bodyStart(hosts) + 24));
 	EXPECT_EQ("VELTRINK_02", t.saveInfo.slots[1].description);
 	EXPECT_EQ("host", t.saveInfo.slots[2].description);
 }
@@ -568,17 +574,6 @@ TEST_F(VeltrinkSaveFiles, DamagedMiddleLeavesTheConsolesPartsAsTheyWere) {
 	EXPECT_EQ(0x55, _engine->gfx()->getVar(6));
 	EXPECT_EQ(1, _engine->gfx()->getAnimParameter(3, kAnimActive));
 	EXPECT_EQ(17, _engine->gfx()->getAnimParameter(3, kAnimX));
-}
-
-TEST_F(VeltrinkSaveFiles, LaunchSlotIsRequestedOnce) {
-	ConfMan.setInt("save_slot", 2);
-	GameState s;
-	saves().loadSettings(s.config);
-	EXPECT_TRUE(saves().hasPendingRequest());
-	saves().handleSaveLoad(s);
-	EXPECT_FALSE(saves().hasPendingRequest());
-	saves().loadSettings(s.config);
-	EXPECT_FALSE(saves().hasPendingRequest());
 }
 
 TEST_F(VeltrinkSaveFiles, SaveGateAndItsMessage) {

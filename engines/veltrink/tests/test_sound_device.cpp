@@ -102,6 +102,34 @@ TEST_F(SoundDevice_, StartUpFailures) {
 	}
 }
 
+TEST_F(SoundDevice_, SamplesThatCannotBeReadNameTheFileReadAndTheTables) {
+	struct Case {
+		const char *name;
+		uint32 address; // of resident instrument 1, loaded at start; its samples 16 bytes on
+		uint32 length;  // of samples placed there without an end byte
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "a resource's address with no resource chosen", 0x155000 - 16, 0,
+		  "getSamplesStream(): Assertion failed: addr < 0x65000 || _pcmResourceNumber >= 0 in PCMLD_01.BIN (sound "
+		  "address 0x155000 of PCMLT_01.BIN)" },
+		{ "before the resident samples", 0, 0,
+		  "getSamplesStream(): Error reading file in PCMDRMDT.BIN (sound address 0x10 of PCMLT_01.BIN)" },
+		{ "samples longer than the resident area", 0x55000, 65536 + 10,
+		  "getSamplesStream(): Samples stream overflow in PCMDRMDT.BIN (sound address 0x55010 of PCMLT_01.BIN)" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		PCMFiles pcm = standardPCMFiles();
+		pcm.setResident(1, 1, 2, 0x80, 0x1F, 0x0400, c.address);
+		if (c.length) {
+			pcm.samples.resize(16, 0);
+			pcm.samples.resize(16 + c.length, 0x11);
+		}
+		EXPECT_TRUE(Testing::expectFatalError([&]() { start(pcm); }, c.message));
+	}
+}
+
 TEST_F(SoundDevice_, MusicCommandReachesTheDriverAndPlaysOnTheChip) {
 	ASSERT_EQ(SoundDevice::kInitOk, start());
 	dev->fmSendCommand(63, 1);

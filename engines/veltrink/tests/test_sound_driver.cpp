@@ -283,14 +283,14 @@ TEST(FMDriver, ReadsOutsideTheSequenceAndBadIdsStopTheEngine) {
 		r.tick();
 		EXPECT_FALSE(r.driver->channel(7).busy());
 		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->getStatus(); },
-		                                      "addToMessage(): FMWR_1.BIN is damaged: the sequence of sound 63 reads outside its track data"));
+		                                      "addToMessage(): Invalid memory access attempt in FMWR_1.BIN (the sequence of sound 63 reads outside its track data)"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFD, 0xFF, 0xFF, 0xF0, 0x00 }))); // a jump before the sequence
 		r.driver->doCommand(63, 0);
 		r.tick(2);
 		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->doCommand(1, 0); },
-		                                      "jump(): FMWR_1.BIN is damaged: the sequence of sound 63 jumps outside its track data"));
+		                                      "jump(): Invalid memory access attempt in FMWR_1.BIN (the sequence of sound 63 jumps outside its track data)"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFF })));
@@ -306,6 +306,29 @@ TEST(FMDriver, ASequenceThatJumpsWithoutANoteIsStoppedInsteadOfHanging) {
 	r.driver->doCommand(63, 0);
 	r.tick(2);
 	EXPECT_FALSE(r.driver->channel(0).busy());
+}
+
+TEST(FMDriver, AStepThatReadsManyBytesWithoutANoteIsStopped) {
+	// Bytes that are neither opcodes nor notes are passed over, but a step reads no more than
+	// kMaxBytesPerStep of them: a jump back over many of them cannot hold the audio side for the
+	// square of the data. Below the bound the note after them plays.
+	struct Case {
+		uint32 filler;
+		bool plays;
+	};
+	const Case cases[] = { { 100, true }, { RaveloMCDSndChannel::kMaxBytesPerStep + 1, false } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.filler);
+		Bytes sequence(c.filler, 0);
+		Testing::appendAll(sequence, bytesOf({ 0x30, 0x01, 0x00, 0x7F, 0xFF }));
+		Rig r(fileWith(sequence));
+		r.driver->doCommand(63, 0);
+		r.tick(2);
+		bool keyedOn = false;
+		for (int v : keys(r, 0))
+			keyedOn = keyedOn || (v & 0xF0) != 0;
+		EXPECT_EQ(c.plays, keyedOn);
+	}
 }
 
 TEST(FMDriver, TooShortDriverDataIsRefused) {

@@ -6,6 +6,7 @@
 #include "common/memstream.h"
 
 #include <math.h>
+#include <utility>
 #include <stdlib.h>
 
 namespace {
@@ -490,6 +491,138 @@ TEST(SegaAudioInterface, TotalAndSustainLevelsAttenuateInTheChipsSteps) {
 			level[i] = peak(chip.mix(kRate / 20), 0);
 		}
 		EXPECT_NEAR(c.dB, dB(level[1] / level[0]), 0.2) << "TL " << c.tl << " SL " << c.sl;
+	}
+}
+
+// ---- The operator network ----
+
+// Channel 0 keyed with all four operators at the given total levels (127 silences one) and
+// multiples, one algorithm and feedback, the fastest attack and no decay; the samples after
+// the attack.
+Common::Array<int16> network(int algorithm, int feedback, const int (&tl)[4], const int (&mul)[4], int frames) {
+	Chip chip;
+	chip.tone(0, 644, 4);
+	chip.sai.writeReg(0, 0xB0, (uint8)((feedback << 3) | algorithm));
+	for (int op = 0; op < 4; op++) {
+		chip.opReg(0, op, 0x30, (uint8)mul[op]);
+		chip.opReg(0, op, 0x40, (uint8)tl[op]);
+	}
+	chip.sai.writeReg(0, 0x28, 0xF0);
+	chip.mix(441);
+	return chip.mix(frames);
+}
+
+// The magnitude of the left channel's component at hz, through a Hann window.
+double component(const Common::Array<int16> &s, double hz) {
+	const uint n = s.size() / 2;
+	double re = 0, im = 0;
+	for (uint i = 0; i < n; i++) {
+		const double w = 0.5 - 0.5 * cos(2 * M_PI * i / (n - 1));
+		const double a = 2 * M_PI * hz * i / kRate;
+		re += w * s[2 * i] * cos(a);
+		im += w * s[2 * i] * sin(a);
+	}
+	return sqrt(re * re + im * im);
+}
+
+// The chip's eight algorithms as its published diagrams draw them: which of S1-S4 (0-3) are
+// carriers, and which operator's output each modulator feeds into the phase of.
+struct Algorithm {
+	bool carrier[4];
+	Common::Array<std::pair<int, int> > feeds; // (modulator, modulated)
+};
+Algorithm algorithm(int a) {
+	typedef std::pair<int, int> F;
+	switch (a) {
+	case 0: return {{false, false, false, true}, {F(0, 1), F(1, 2), F(2, 3)}};
+	case 1: return {{false, false, false, true}, {F(0, 2), F(1, 2), F(2, 3)}};
+	case 2: return {{false, false, false, true}, {F(0, 3), F(1, 2), F(2, 3)}};
+	case 3: return {{false, false, false, true}, {F(0, 1), F(1, 3), F(2, 3)}};
+	case 4: return {{false, true, false, true}, {F(0, 1), F(2, 3)}};
+	case 5: return {{false, true, true, true}, {F(0, 1), F(0, 2), F(0, 3)}};
+	case 6: return {{false, true, true, true}, {F(0, 1)}};
+	default: return {{true, true, true, true}, {}};
+	}
+}
+
+// Whether operator op, among those sounding (bit i of on for Si+1), reaches the output: it is a
+// carrier, or feeds one that reaches it.
+bool reachesTheOutput(const Algorithm &a, int on, int op) {
+	if (!((on >> op) & 1))
+		return false;
+	if (a.carrier[op])
+		return true;
+	for (const std::pair<int, int> &f : a.feeds)
+		if (f.first == op && reachesTheOutput(a, on, f.second))
+			return true;
+	return false;
+}
+
+TEST(SegaAudioInterface, EachAlgorithmsCarriersAndWhatEachModulatorFeeds) {
+	// For every set of sounding operators (the others at total level 127, silent): the channel
+	// sounds when a carrier is among them, and silencing one of them changes the sound exactly
+	// when it reaches the output, itself or through the operators it feeds. The multiples differ,
+	// so that each modulation shows in the samples.
+	const int mul[4] = {3, 2, 5, 1};
+	for (int a = 0; a < 8; a++) {
+		const Algorithm alg = algorithm(a);
+		Common::Array<int16> sound[16];
+		for (int on = 0; on < 16; on++) {
+			int tl[4];
+			for (int op = 0; op < 4; op++)
+				tl[op] = (on >> op) & 1 ? 0 : 127;
+			sound[on] = network(a, 0, tl, mul, 1000);
+		}
+		for (int on = 1; on < 16; on++) {
+			bool carrier = false;
+			for (int op = 0; op < 4; op++)
+				carrier = carrier || (((on >> op) & 1) && alg.carrier[op]);
+			EXPECT_EQ(carrier, peak(sound[on], 0) > 500) << "algorithm " << a << ", sounding 0x" << std::hex << on;
+			for (int op = 0; op < 4; op++) {
+				if (!((on >> op) & 1))
+					continue;
+				const bool changes = sound[on] != sound[on & ~(1 << op)];
+				EXPECT_EQ(reachesTheOutput(alg, on, op), changes)
+				    << "algorithm " << a << ", sounding 0x" << std::hex << on << ", S" << op + 1 << " silenced";
+			}
+		}
+	}
+}
+
+TEST(SegaAudioInterface, AModulatorMovesThePhaseByHalfItsOutput) {
+	// S1 at 4 times S2's frequency modulates S2 (algorithm 4, S3 and S4 silent): S2 sounds
+	// sin(wt + b sin 4wt), whose components at w and 5w are J0(b) and J1(b). The modulator's
+	// output is the 14-bit sine attenuated by its total level in 0.75 dB steps, and half of it
+	// is added to the 10-bit phase: b = 2 pi x 8192 x 2^(-TL / 8) / 2 / 1024.
+	const int mul[4] = {4, 1, 1, 1};
+	const double f = chipFrequency(644, 4, 0, 1);
+	for (int tl : {32, 40, 48}) {
+		const int tls[4] = {tl, 0, 127, 127};
+		const Common::Array<int16> s = network(4, 0, tls, mul, kRate / 2);
+		const double b = 2 * M_PI * 8192 * pow(2.0, -tl / 8.0) / 2 / 1024;
+		const double expected = jn(1, b) / jn(0, b);
+		EXPECT_NEAR(expected, component(s, 5 * f) / component(s, f), 0.1 * expected) << "TL " << tl;
+	}
+}
+
+TEST(SegaAudioInterface, FeedbackLevelsModulateS1ByItsOwnOutput) {
+	// S1 alone (algorithm 7) with feedback FB sounds y = sin(wt + b y), b = pi x 2^(FB - 5)
+	// (pi/16 to 4 pi): the mean of its last two outputs, shifted right by 10 - FB, is added to its
+	// 10-bit phase. Its harmonic n has the amplitude 2 Jn(n b) / (n b) (the series of Kepler's
+	// equation), so the second harmonic stands to the first as J2(2b) / (2 J1(b)).
+	const int mul[4] = {1, 1, 1, 1};
+	const int tls[4] = {0, 127, 127, 127};
+	const double f = chipFrequency(644, 4, 0, 1);
+	for (int fb = 0; fb <= 3; fb++) {
+		const Common::Array<int16> s = network(7, fb, tls, mul, kRate / 2);
+		const double ratio = component(s, 2 * f) / component(s, f);
+		if (fb == 0) {
+			EXPECT_LT(ratio, 0.01);
+			continue;
+		}
+		const double b = M_PI * pow(2.0, fb - 5);
+		const double expected = jn(2, 2 * b) / (2 * jn(1, b));
+		EXPECT_NEAR(expected, ratio, 0.1 * expected) << "FB " << fb;
 	}
 }
 

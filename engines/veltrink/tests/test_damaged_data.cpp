@@ -1,0 +1,64 @@
+// The demo game with one of its files damaged where a player's copy may be: the game stops
+// with a message that names the file.
+
+#include <gtest/gtest.h>
+
+#include "audio/audiocd.h"
+#include "common/endian.h"
+#include "common/fs.h"
+#include "engines/engine.h"
+#include "testing/testing.h"
+
+#include "fixtures/demo_game.h"
+#include "veltrink/detection.h"
+#include "veltrink/metaengine.h"
+
+using namespace Veltrink;
+using namespace VeltrinkFixtures;
+
+namespace {
+
+TEST(VeltrinkDamagedData, TheMessageNamesTheFile) {
+	struct Case {
+		const char *file;
+		uint32 offset;
+		Bytes bytes;
+		const char *message;
+	};
+	const Case cases[] = {
+		// An operation of the keeper's first animation command.
+		{ "SP06.BIN", 88, bytesOf({ 0 }), "m_animOps(): Unknown command 100 in SP06.BIN" },
+		// The packed length of the keeper's room's first picture.
+		{ "DATA_A0.BIN", 262, bytesOf({ 0xFF, 0xFF }), "loadDataFromGfxScript(): Decode size mismatch in DATA_A0.BIN" },
+		// The address of the first resident sound, out in the resources, and before the samples.
+		{ "PCMLT_01.BIN", 16406, bytesOf({ 0x00, 0x15, 0x50, 0x00 }),
+		  "Assertion failed: addr < 0x65000 || _pcmResourceNumber >= 0 in PCMLD_01.BIN (sound address 0x155010 of "
+		  "PCMLT_01.BIN)" },
+		{ "PCMLT_01.BIN", 16406, bytesOf({ 0x00, 0x00, 0x00, 0x10 }),
+		  "Error reading file in PCMDRMDT.BIN (sound address 0x20 of PCMLT_01.BIN)" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.message);
+		Testing::TestHost host;
+		host.system().setKeepAllFrames(false);
+		host.system().setAudioCDManager(new FakeAudioCDManager());
+		Common::String events;
+		ASSERT_TRUE(writeDemoGame(host, events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		Common::String text;
+		ASSERT_TRUE(Common::readNativeFile((host.gameDir() + "/" + c.file).c_str(), text));
+		Bytes file((const uint8 *)text.c_str(), (const uint8 *)text.c_str() + text.size());
+		ASSERT_LE(c.offset + c.bytes.size(), file.size());
+		for (uint i = 0; i < c.bytes.size(); i++)
+			file[c.offset + i] = c.bytes[i];
+		ASSERT_TRUE(host.writeGameFile(c.file, file.data(), file.size()));
+		const DetectedGames found = VeltrinkMetaEngineDetection().detectGames(host.gameDir());
+		ASSERT_EQ(1u, found.size());
+		VeltrinkMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+		ASSERT_TRUE(engine);
+		EXPECT_TRUE(Testing::expectFatalError([&]() { host.runEngine(engine.get(), 4000); }, c.message));
+	}
+}
+
+} // End of anonymous namespace
