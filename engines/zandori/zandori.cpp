@@ -103,6 +103,9 @@ Common::Error ZandoriEngine::syncGame(Common::Serializer &s, Common::SeekableRea
 	const Common::Error result = syncSaveData(sync, data);
 	if (result.getCode() != Common::kNoError)
 		return result;
+	const Common::String fault = _roomManager->savedGameFault(data);
+	if (!fault.empty())
+		return Common::Error(kSaveFailed, fault);
 	loadGame(data, state);
 	return result;
 }
@@ -153,12 +156,9 @@ Common::Error ZandoriEngine::run() {
 	_gameState->_gameState = _shouldPlayIntro ? kStateIntro : kStateGame;
 	init();
 
-	const int slot = ConfMan.hasKey("save_slot") ? ConfMan.getInt("save_slot") : -1;
-	if (slot != -1) {
-		const Common::Error e = loadGameState(slot);
-		if (e.getCode() != Common::kNoError)
-			warning("Could not load save slot %d (%s); starting in the first room", slot, e.getDesc().c_str());
-	}
+	// Without the save named at start (or when it cannot be loaded, which the player is told)
+	// the game begins in the first room.
+	loadGameStateAtStart();
 
 	while (!shouldQuit()) {
 		switch (_gameState->_gameState) {
