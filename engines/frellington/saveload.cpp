@@ -230,7 +230,13 @@ Common::Error FrellingtonEngine::loadGameState(int slot) {
 		return Common::Error(kSaveLoadFailed, Common::String::format("%s: the game has not started", savegameFileName(slot).c_str()));
 	if (!_logic->loadSavegame(slot, false, &why))
 		return Common::Error(kSaveLoadFailed, why);
-	changeRoom(_currentRoomNumber);
+	// A load while the game menu is open (the host's menu can load there) closes it as the game
+	// menu's own load does, going on in the state the save returns to; either way the loaded
+	// room is entered.
+	if (_gameState == kStateMenu)
+		_logic->menuExit();
+	else
+		changeRoom(_currentRoomNumber);
 	return Common::kNoError;
 }
 

@@ -117,6 +117,17 @@ TEST_F(FrellingtonSaves, ReloadingRestoresTheGame) {
 	EXPECT_EQ(engine->_currentRoomNumber, 0);
 }
 
+// The host's load while the game menu is open closes the menu as the menu's own load does: the
+// game goes on in room play, taking clicks on the room again.
+TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "room play").getCode());
+	engine->_logic->r0_handleRoomEvent1();
+	ASSERT_EQ(engine->_gameState, kStateMenu);
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	EXPECT_FALSE((bool)engine->_logic->_menuSurface);
+}
+
 // A slot that is missing or cut short is refused, the player told why, naming the file, whether
 // the host loads it or the game's own menu does; the game is as it was.
 TEST_F(FrellingtonSaves, AnUnreadableSlotLeavesTheGameAsItWas) {
