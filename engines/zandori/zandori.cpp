@@ -55,14 +55,22 @@ bool ZandoriEngine::hasFeature(EngineFeature f) const {
 	return f == kSupportsReturnToLauncher || f == kSupportsLoadingDuringRuntime || f == kSupportsSavingDuringRuntime;
 }
 
+// While the intro plays the story has not begun: a game loaded then would have the scene after
+// the intro played over it, and one saved then would skip that scene.
+bool ZandoriEngine::notDuringTheIntro(Common::U32String *msg, const char *what) const {
+	if (!_gameState || _gameState->_gameState != kStateIntro)
+		return true;
+	if (msg)
+		*msg = Common::U32String(Common::String::format("The game can be %s once the intro is over.", what));
+	return false;
+}
+
 bool ZandoriEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return true;
+	return notDuringTheIntro(msg, "loaded");
 }
 
 bool ZandoriEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return true;
+	return notDuringTheIntro(msg, "saved");
 }
 
 // An autosave has the same payload as any other save.

@@ -115,6 +115,16 @@ TEST(ZandoriStartUp, EntersTheFirstRoomAndEndsOnQuit) {
 TEST(ZandoriStartUp, TheFirstStartPlaysTheIntro) {
 	GameRun r(smallWorld(), false);
 	EXPECT_EQ(Common::kNoError, r.run(10).getCode());
+	// The host's menu can neither save nor load while the intro plays, and says why.
+	EXPECT_TRUE(r.z().canSaveGameStateCurrently());
+	EXPECT_TRUE(r.z().canLoadGameStateCurrently());
+	r.z()._gameState->_gameState = kStateIntro;
+	Common::U32String whyNotSave, whyNotLoad;
+	EXPECT_FALSE(r.z().canSaveGameStateCurrently(&whyNotSave));
+	EXPECT_FALSE(r.z().canLoadGameStateCurrently(&whyNotLoad));
+	EXPECT_EQ("The game can be saved once the intro is over.", whyNotSave.encode());
+	EXPECT_EQ("The game can be loaded once the intro is over.", whyNotLoad.encode());
+	r.z()._gameState->_gameState = kStateGame;
 	// The film sets flag 43, and the scene after it clears it and leaves him at his start.
 	EXPECT_EQ(0, r.z()._gameState->getFlag(43));
 	EXPECT_EQ(235, r.z()._ormund._x);
