@@ -75,7 +75,8 @@ void MusicManager::playMusic(const char *name, bool loop) {
 		error("playMusic() wrong music resource size in %s", name);
 
 	if (READ_BE_UINT32(_songBuffer.data()) != MKTAG('F', 'O', 'R', 'M')) {
-		warning("playMusic() Unexpected signature 0x%08x in %s, expected 'FORM'", READ_BE_UINT32(_songBuffer.data()), name);
+		warning("playMusic() Unexpected signature 0x%08x in %s, expected 'FORM'", READ_BE_UINT32(_songBuffer.data()),
+		        name);
 		_isPlaying = false;
 		return;
 	}

@@ -85,7 +85,8 @@ Common::String GameLogic::damagedPayloadField(const byte *payload) {
 		return Common::String::format("names maze cell %d, the maze's cells are 0 to %d", cell, kMazeCellCount - 1);
 	const char *song = songFileName(payload[kPayloadMusicIndex]);
 	if (READ_LE_UINT16(payload + kPayloadMusicEnabled) != 0 && !Common::File::exists(Common::Path(song)))
-		return Common::String::format("names song %d, whose file %s the game does not have", payload[kPayloadMusicIndex], song);
+		return Common::String::format("names song %d, whose file %s the game does not have", payload[kPayloadMusicIndex],
+		                              song);
 	if (payload[kPayloadHallFlags] & kHallGameEnded)
 		return "holds a game that has ended";
 	return Common::String();
@@ -227,7 +228,8 @@ void GameLogic::toggleSoundEnabled() {
 Common::Error FrellingtonEngine::loadGameState(int slot) {
 	Common::String why;
 	if (!_logic)
-		return Common::Error(kSaveLoadFailed, Common::String::format("%s: the game has not started", savegameFileName(slot).c_str()));
+		return Common::Error(kSaveLoadFailed,
+		                     Common::String::format("%s: the game has not started", savegameFileName(slot).c_str()));
 	if (!_logic->loadSavegame(slot, false, &why))
 		return Common::Error(kSaveLoadFailed, why);
 	// A load while the game menu is open (the host's menu can load there) closes it as the game

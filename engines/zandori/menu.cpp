@@ -761,8 +761,8 @@ void MenuManager::showCredits() {
 	int lastFrame = 0;
 	for (int f : kCreditsFrames)
 		lastFrame = MAX(lastFrame, f);
-	rleDecompress(packed.data(), packed.size(), packed.size(), 0, (lastFrame + 1) * kCreditsStripW * kCreditsStripH, strip,
-	              true);
+	const uint32 kept = (uint32)((lastFrame + 1) * kCreditsStripW * kCreditsStripH);
+	rleDecompress(packed.data(), packed.size(), packed.size(), 0, kept, strip, true);
 	for (int i = 0; i < 34; i++) {
 		// A frame the strip does not hold is left out.
 		if (!extractSingleFrame(strip, frame, kCreditsFrames[i], kCreditsStripW, kCreditsStripH))

@@ -228,7 +228,8 @@ void ResourceManager::loadOrmundAnims() {
 		error("ResourceManager::loadOrmundAnims(): Could not open ORMUND.3");
 	const ByteBuffer raw = readResource(file, 0, (uint32)file.size(), "the protagonist's frames");
 	if (!setOrmundFramesFromBlock(raw))
-		error("ResourceManager::loadOrmundAnims(): ORMUND.3 decodes to too few bytes for the protagonist (%u are needed)",
+		error("ResourceManager::loadOrmundAnims(): ORMUND.3 decodes to too few bytes for the protagonist (%u are "
+		      "needed)",
 		      kOrmundFrameBytes);
 	Common::File seven;
 	if (!seven.open("ORMUND.7"))

@@ -104,7 +104,8 @@ void syncSticker(SaveSync &sync, Sticker &sticker) {
 	if (sync.s.isLoading() && sync.stickers && !sync.s.err()) {
 		const int32 index = sticker._stickerIndex;
 		if (!sync.stickers->getSticker(index, sticker))
-			sync.refusal = Common::String::format("The saved game names sticker %d, which the game does not have.", index);
+			sync.refusal =
+			    Common::String::format("The saved game names sticker %d, which the game does not have.", index);
 	}
 }
 

@@ -97,7 +97,8 @@ TEST(FrellingtonEngineRun, ASaveRefusedAtStartIsToldAsInPlayNamingItsFile) {
 	};
 	const Case cases[] = {
 		{ "missing", -1, 0, 0, "Can't read savegame slot 3: there is no saved game qj03.sav." },
-		{ "cut to 1000 bytes", 1000, 0, 0, "qj03.sav is too short for a saved game: it holds 1000 of the 1135 bytes of one." },
+		{ "cut to 1000 bytes", 1000, 0, 0,
+		  "qj03.sav is too short for a saved game: it holds 1000 of the 1135 bytes of one." },
 		{ "cut to nothing", 0, 0, 0, "qj03.sav is too short for a saved game: it holds 0 of the 1135 bytes of one." },
 		{ "an ended game", 1135, 1124, 0x20, "qj03.sav is damaged: it holds a game that has ended." },
 	};
