@@ -53,14 +53,22 @@ bool FrellingtonEngine::hasFeature(EngineFeature f) const {
 	return false;
 }
 
+// Saves and loads wait for room play or the game menu.
+bool FrellingtonEngine::canSaveOrLoadNow(Common::U32String *msg, const char *what) const {
+	if (_isGameStarted && (_gameState == kStateRoom || _gameState == kStateMenu))
+		return true;
+	if (msg)
+		*msg = Common::U32String(Common::String::format(
+		    "The game can be %s only while walking about a room or in the game menu.", what));
+	return false;
+}
+
 bool FrellingtonEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return _isGameStarted && (_gameState == kStateRoom || _gameState == kStateMenu);
+	return canSaveOrLoadNow(msg, "loaded");
 }
 
 bool FrellingtonEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return _isGameStarted && (_gameState == kStateRoom || _gameState == kStateMenu);
+	return canSaveOrLoadNow(msg, "saved");
 }
 
 Common::Error FrellingtonEngine::run() {
@@ -171,9 +179,10 @@ void FrellingtonEngine::startGame() {
 
 	_gameState = kStateRoom;
 	_currentRoomNumber = 0;
-	if (_loadSaveSlot >= 0)
-		_logic->loadSavegame(_loadSaveSlot, false);
-	changeRoom(_currentRoomNumber);
+	// The save named at start enters its room; without it, or when it cannot be loaded (which
+	// the player is told), the game begins in the basement.
+	if (_loadSaveSlot < 0 || !loadGameStateAtStart())
+		changeRoom(_currentRoomNumber);
 	changeMusic();
 	_isGameStarted = true;
 }

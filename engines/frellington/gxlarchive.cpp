@@ -23,6 +23,7 @@ GxlArchive::GxlArchive(const Common::String &name) {
 	Common::File *file = new Common::File();
 	Common::ScopedPtr<Common::File> owner(file);
 	const Common::String fileName = name + ".GXL";
+	_name = fileName;
 	if (!file->open(Common::Path(fileName))) {
 		warning("GlxArchive::GlxArchive(): Could not find the archive file %s", Common::Path(fileName).baseName().c_str());
 		return;
@@ -31,7 +32,7 @@ GxlArchive::GxlArchive(const Common::String &name) {
 	readDirectory(fileName);
 }
 
-GxlArchive::GxlArchive(Common::SeekableReadStream *stream, const Common::String &name) : _file(stream) {
+GxlArchive::GxlArchive(Common::SeekableReadStream *stream, const Common::String &name) : _file(stream), _name(name) {
 	if (_file)
 		readDirectory(name);
 }
@@ -53,7 +54,7 @@ void GxlArchive::readDirectory(const Common::String &name) {
 	_file->seek(0);
 	const uint16 signature = _file->readUint16BE();
 	if (_file->eos() || signature != kGxlSignature)
-		error("Invalid GXL signature");
+		error("Invalid GXL signature in %s", name.c_str());
 	_file->seek(kGxlCountOffset);
 	const uint16 count = _file->readUint16LE();
 	const int64 fileSize = _file->size();
@@ -131,16 +132,16 @@ Common::ScopedPtr<Image::PCXDecoder> GxlArchive::loadImage(const char *name) {
 	if (!hasFile(Common::Path(fileName)) && dot != Common::String::npos && dot > 8)
 		fileName = Common::String(fileName.c_str(), 8) + Common::String(fileName.c_str() + dot);
 	if (!hasFile(Common::Path(fileName)))
-		error("loadImage() Could not find '%s'", fileName.c_str());
+		error("loadImage() Could not find '%s' in %s", fileName.c_str(), _name.c_str());
 
 	Common::ScopedPtr<Image::PCXDecoder> decoder(new Image::PCXDecoder());
 	Common::ScopedPtr<Common::SeekableReadStream> stream(createReadStreamForMember(Common::Path(fileName)));
 	if (!stream) {
-		warning("loadImage() failed to create read stream for \"%s\"", fileName.c_str());
+		warning("loadImage() failed to create read stream for \"%s\" in %s", fileName.c_str(), _name.c_str());
 		return decoder;
 	}
 	if (!decoder->loadStream(*stream))
-		error("loadImage() Could not process '%s'", fileName.c_str());
+		error("loadImage() Could not process '%s' in %s", fileName.c_str(), _name.c_str());
 	return decoder;
 }
 

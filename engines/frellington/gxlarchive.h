@@ -64,6 +64,8 @@ private:
 	typedef Common::HashMap<Common::String, GxlHeader, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> HeaderMap;
 	HeaderMap _headers;
 	Common::ScopedPtr<Common::SeekableReadStream> _file;
+	// The archive's file name, for messages.
+	Common::String _name;
 };
 
 } // End of namespace Frellington

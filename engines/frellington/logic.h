@@ -63,11 +63,12 @@ public:
 	// Writes slot file "qj%02d.sav"; a null description gives "Unnamed savegame %2d".
 	bool saveSavegame(int slot, const Common::String *description);
 	// Reads a slot, or the restart state "qj.rst"; false (the game as it was) when the slot
-	// cannot be read whole or is damaged, with why, when given, set to a message for the player
-	// (empty for a slot that could not be read). The caller enters the loaded room.
+	// is missing, cannot be read whole or is damaged, with why, when given, set to a message for
+	// the player naming the file. The caller enters the loaded room.
 	bool loadSavegame(int slot, bool restart, Common::String *why = nullptr);
-	// Why a payload cannot be loaded into this game: a field that the load would use to open a
-	// file or index a table holds a value the game does not have. Empty when it can.
+	// Why a payload cannot be loaded into this game, as the end of a sentence ("it ..."): a field
+	// that the load would use to open a file or index a table holds a value the game does not
+	// have, or the game could not go on from what it holds. Empty when it can.
 	static Common::String damagedPayloadField(const byte *payload);
 	void toggleMusicEnabled();
 	void toggleSoundEnabled();

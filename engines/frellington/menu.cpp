@@ -88,11 +88,11 @@ void GameLogic::handleGameMenu() {
 			}
 			menuExit();
 		} else {
-			Common::String damaged;
-			if (loadSavegame(slot, false, &damaged))
+			Common::String why;
+			if (loadSavegame(slot, false, &why))
 				menuExit();
-			else if (!damaged.empty())
-				GUIErrorMessage(Common::U32String(damaged));
+			else
+				GUIErrorMessage(Common::U32String(why));
 		}
 		return;
 	}

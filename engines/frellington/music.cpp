@@ -64,7 +64,7 @@ void MusicManager::playMusic(const char *name, bool loop) {
 		error("playMusic : Unable to open %s", name);
 	const int64 size = file.size();
 	if (size <= 3)
-		error("playMusic() wrong music resource size");
+		error("playMusic() wrong music resource size in %s", name);
 
 	// The parser reads the song bytes from the timer thread: stop it before they change.
 	stop();
@@ -72,16 +72,17 @@ void MusicManager::playMusic(const char *name, bool loop) {
 	_songBuffer.resize((uint32)size);
 	_songBuffer.resize(file.read(_songBuffer.data(), (uint32)size));
 	if (_songBuffer.size() < 4)
-		error("playMusic() wrong music resource size");
+		error("playMusic() wrong music resource size in %s", name);
 
 	if (READ_BE_UINT32(_songBuffer.data()) != MKTAG('F', 'O', 'R', 'M')) {
-		warning("playMusic() Unexpected signature 0x%08x, expected 'FORM'", READ_BE_UINT32(_songBuffer.data()));
+		warning("playMusic() Unexpected signature 0x%08x in %s, expected 'FORM'", READ_BE_UINT32(_songBuffer.data()),
+		        name);
 		_isPlaying = false;
 		return;
 	}
 	Common::ScopedPtr<MidiParser> parser(MidiParser::createParser_XMIDI(MidiParser::defaultXMidiCallback, nullptr, nullptr, nullptr));
 	if (!parser->loadMusic(_songBuffer.data(), _songBuffer.size()))
-		error("midiPlay() wrong music resource");
+		error("midiPlay() wrong music resource %s", name);
 	_parser = parser.release(); // the host's player deletes its parser
 	_parser->setTrack(0);
 	_parser->setMidiDriver(this);

@@ -49,6 +49,12 @@ const uint32 kPayloadMusicEnabled = 25;
 const uint32 kPayloadMusicIndex = 29;
 const uint32 kPayloadMenuGameState = 33;
 const uint32 kPayloadMazePosition = 34;
+// The flag bytes, in the order the payload keeps them from kPayloadFlags on: room 8's is the 18th.
+const uint32 kPayloadFlags = 1107;
+const uint32 kPayloadHallFlags = kPayloadFlags + 17;
+// Room 8's bit set when the game has ended: the main loop stops at once and the ending plays, so
+// no game in play holds it.
+const byte kHallGameEnded = 0x20;
 
 // The verbs of the verb bar: 1 (pick up) to 10 (close).
 const int kFirstVerb = 1, kLastVerb = 10;
@@ -58,26 +64,31 @@ const int kFirstVerb = 1, kLastVerb = 10;
 Common::String GameLogic::damagedPayloadField(const byte *payload) {
 	const int room = payload[kPayloadRoom];
 	if (room >= kRoomCount)
-		return Common::String::format("room %d, the game's rooms are 0 to %d", room, kRoomCount - 1);
+		return Common::String::format("names room %d, the game's rooms are 0 to %d", room, kRoomCount - 1);
 	const Common::String archive = Common::String::format("r%02d.GXL", room);
 	if (!Common::File::exists(Common::Path(archive)))
-		return Common::String::format("room %d, whose archive %s the game does not have", room, archive.c_str());
+		return Common::String::format("names room %d, whose archive %s the game does not have", room, archive.c_str());
 	// The walk mask is read when Bexel is in the room.
 	const Common::String mask = Common::String::format("r%02d.msk", room);
 	if ((int16)READ_LE_UINT16(payload + kPayloadBexelX) != -1 && !Common::File::exists(Common::Path(mask)))
-		return Common::String::format("room %d, whose walk mask %s the game does not have", room, mask.c_str());
+		return Common::String::format("names room %d, whose walk mask %s the game does not have", room, mask.c_str());
 	const int verb = payload[kPayloadVerb];
 	if (verb < kFirstVerb || verb > kLastVerb)
-		return Common::String::format("verb %d, the verbs are %d to %d", verb, kFirstVerb, kLastVerb);
+		return Common::String::format("names verb %d, the verbs are %d to %d", verb, kFirstVerb, kLastVerb);
+	// The state the game menu returns to: the menu itself (there is none left to show) and the
+	// busy state take no input, so the game could not go on from them.
 	const int state = payload[kPayloadMenuGameState];
-	if (state > kStateExtremeCloseUp && state != kStateBusy)
-		return Common::String::format("game state %d", state);
+	if (state > kStateExtremeCloseUp || state == kStateMenu)
+		return Common::String::format("names game state %d, which the game cannot go on from", state);
 	const int cell = (int16)READ_LE_UINT16(payload + kPayloadMazePosition);
 	if (cell < 0 || cell >= kMazeCellCount)
-		return Common::String::format("maze cell %d, the maze's cells are 0 to %d", cell, kMazeCellCount - 1);
+		return Common::String::format("names maze cell %d, the maze's cells are 0 to %d", cell, kMazeCellCount - 1);
 	const char *song = songFileName(payload[kPayloadMusicIndex]);
 	if (READ_LE_UINT16(payload + kPayloadMusicEnabled) != 0 && !Common::File::exists(Common::Path(song)))
-		return Common::String::format("song %d, whose file %s the game does not have", payload[kPayloadMusicIndex], song);
+		return Common::String::format("names song %d, whose file %s the game does not have", payload[kPayloadMusicIndex],
+		                              song);
+	if (payload[kPayloadHallFlags] & kHallGameEnded)
+		return "holds a game that has ended";
 	return Common::String();
 }
 
@@ -156,37 +167,39 @@ bool GameLogic::saveSavegame(int slot, const Common::String *description) {
 bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	if (why)
 		why->clear();
-	Common::Array<byte> payload;
-	payload.resize(kSavegamePayloadSize);
-	if (restart) {
-		Common::File file;
-		if (!file.open(Common::Path("qj.rst", '/')))
-			error("FrellingtonEngine::loadSavegame() Could not open qj.rst");
-		if (file.read(payload.data(), kSavegamePayloadSize) != kSavegamePayloadSize) {
-			warning("The restart state qj.rst is too short");
-			return false;
-		}
-	} else {
-		Common::SaveFileManager *saves = g_system->getSavefileManager();
-		Common::ScopedPtr<Common::InSaveFile> in(saves ? saves->openForLoading(savegameFileName(slot)) : nullptr);
-		// The whole payload is read before anything changes, so a short file leaves the game as it was.
-		if (!in || in->read(payload.data(), kSavegamePayloadSize) != kSavegamePayloadSize) {
-			warning("Can't read savegame slot %d", slot);
-			return false;
-		}
-	}
-	// Every field the load goes on to use for a file or a table is checked before anything
-	// changes: a damaged payload leaves the game as it was.
-	const Common::String damaged = damagedPayloadField(payload.data());
-	if (!damaged.empty()) {
-		const Common::String name =
-		    restart ? Common::String("The restart state qj.rst") : Common::String::format("Savegame slot %d", slot);
-		const Common::String message = Common::String::format("%s is damaged: it names %s.", name.c_str(), damaged.c_str());
+	// A load that fails leaves the game as it was; the message says why, naming the file.
+	auto refuse = [why](const Common::String &message) {
 		warning("%s", message.c_str());
 		if (why)
 			*why = message;
 		return false;
+	};
+	const Common::String name = restart ? Common::String("qj.rst") : savegameFileName(slot);
+	Common::Array<byte> payload;
+	payload.resize(kSavegamePayloadSize);
+	uint32 got = 0;
+	if (restart) {
+		Common::File file;
+		if (!file.open(Common::Path("qj.rst", '/')))
+			error("FrellingtonEngine::loadSavegame() Could not open qj.rst");
+		got = file.read(payload.data(), kSavegamePayloadSize);
+	} else {
+		Common::SaveFileManager *saves = g_system->getSavefileManager();
+		Common::ScopedPtr<Common::InSaveFile> in(saves ? saves->openForLoading(name) : nullptr);
+		if (!in)
+			return refuse(Common::String::format("Can't read savegame slot %d: there is no saved game %s.", slot,
+			                                     name.c_str()));
+		got = in->read(payload.data(), kSavegamePayloadSize);
 	}
+	// The whole payload is read before anything changes, so a short file leaves the game as it was.
+	if (got != kSavegamePayloadSize)
+		return refuse(Common::String::format("%s is too short for a saved game: it holds %u of the %u bytes of one.",
+		                                     name.c_str(), got, kSavegamePayloadSize));
+	// Every field the load goes on to use for a file or a table is checked before anything
+	// changes: a damaged payload leaves the game as it was.
+	const Common::String damaged = damagedPayloadField(payload.data());
+	if (!damaged.empty())
+		return refuse(Common::String::format("%s is damaged: it %s.", name.c_str(), damaged.c_str()));
 
 	_engine->stopRoomAnimations();
 	if (_engine->_musicEnabled)
@@ -214,10 +227,18 @@ void GameLogic::toggleSoundEnabled() {
 
 Common::Error FrellingtonEngine::loadGameState(int slot) {
 	Common::String why;
-	if (!_logic || !_logic->loadSavegame(slot, false, &why))
+	if (!_logic)
 		return Common::Error(kSaveLoadFailed,
-		                     why.empty() ? Common::String::format("Can't read savegame slot %d", slot) : why);
-	changeRoom(_currentRoomNumber);
+		                     Common::String::format("%s: the game has not started", savegameFileName(slot).c_str()));
+	if (!_logic->loadSavegame(slot, false, &why))
+		return Common::Error(kSaveLoadFailed, why);
+	// A load while the game menu is open (the host's menu can load there) closes it as the game
+	// menu's own load does, going on in the state the save returns to; either way the loaded
+	// room is entered.
+	if (_gameState == kStateMenu)
+		_logic->menuExit();
+	else
+		changeRoom(_currentRoomNumber);
 	return Common::kNoError;
 }
 

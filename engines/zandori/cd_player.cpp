@@ -38,11 +38,11 @@ void CDPlayer::loadControls() {
 	if (!file.open("ORMUND.7"))
 		return;
 	ByteBuffer block, data;
-	readUntilBuda(file, kControlsOffset, block);
-	rleDecompress(block.data(), block.size(), block.size(), 0, 0, data, true);
 	uint32 needed = kPanelBytes;
 	for (const Common::Rect &r : kButtonRects)
 		needed += 2 * (uint32)(r.width() * r.height());
+	readUntilBuda(file, kControlsOffset, block);
+	rleDecompress(block.data(), block.size(), block.size(), 0, needed, data, true);
 	if (data.size() < needed) {
 		warning("CDPlayer: the controls hold %u bytes of %u", data.size(), needed);
 		return;

@@ -38,9 +38,10 @@ uint32 rleDecompress(const byte *src, uint32 srcSize, uint32 length, uint32 star
 // end of the stream when there is none. The stream is left just after the block.
 void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out);
 
-// Reads the block at offset and decodes it in block mode, to at most limit bytes when limit
-// is not 0.
-void rleDecompressSingleBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out, uint32 limit = 0);
+// Reads the block at offset and decodes it in block mode, to at most limit bytes: what the
+// caller keeps of it (0 lets it grow as its pairs need, which a damaged block makes 127 times
+// its size).
+void rleDecompressSingleBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out, uint32 limit);
 
 // Decodes numBlocks consecutive blocks from offset into a 640x400 screen. dest is made
 // kScreenBytes long; decoded bytes past its end are dropped. Returns the bytes placed.

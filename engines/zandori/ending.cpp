@@ -136,7 +136,10 @@ void ZandoriEngine::endingScene() {
 	if (!file.open("ORMUND.7"))
 		error("ZandoriEngine::endingScene(): Could not open ORMUND.7");
 	ByteBuffer block;
-	rleDecompressSingleBuda(file, kEndingBlockOffset, block);
+	uint32 figureBytes = 0;
+	for (const EndingSpriteRow &row : kEndingSprites)
+		figureBytes += (uint32)(row.w * row.h * row.frames);
+	rleDecompressSingleBuda(file, kEndingBlockOffset, block, figureBytes);
 	file.close();
 
 	Common::Array<Sprite> figures;

@@ -239,12 +239,12 @@ void MenuManager::loadMenu() {
 	readButton(file, kCreditsButtonOffset, _buttons[kButtonCredits]);
 
 	ByteBuffer block;
-	rleDecompressSingleBuda(file, kSoundButtonsBlock, block);
+	rleDecompressSingleBuda(file, kSoundButtonsBlock, block, kPlusImagesOffset + 2 * kPlusW * kSoundButtonH);
 	readButton(block, 0, _minusImages[0], _minusImages[1], kMinusW, kSoundButtonH);
 	readButton(block, kPlusImagesOffset, _plusImages[0], _plusImages[1], kPlusW, kSoundButtonH);
 
 	for (int k = 0; k < 3; k++) {
-		rleDecompressSingleBuda(file, kKnobBlocks[k], block);
+		rleDecompressSingleBuda(file, kKnobBlocks[k], block, kKnobW * kKnobH);
 		if (!extractSingleFrame(block, _knobImages[k], 0, kKnobW, kKnobH))
 			_knobImages[k].resize(kKnobW * kKnobH, kSoundTransparent);
 	}
@@ -758,7 +758,11 @@ void MenuManager::showCredits() {
 
 	ByteBuffer packed, strip, frame;
 	readUntilBuda(file, kCreditsStrip, packed);
-	rleDecompress(packed.data(), packed.size(), packed.size(), 0, 0, strip, true);
+	int lastFrame = 0;
+	for (int f : kCreditsFrames)
+		lastFrame = MAX(lastFrame, f);
+	const uint32 kept = (uint32)((lastFrame + 1) * kCreditsStripW * kCreditsStripH);
+	rleDecompress(packed.data(), packed.size(), packed.size(), 0, kept, strip, true);
 	for (int i = 0; i < 34; i++) {
 		// A frame the strip does not hold is left out.
 		if (!extractSingleFrame(strip, frame, kCreditsFrames[i], kCreditsStripW, kCreditsStripH))

@@ -52,7 +52,7 @@ void ZandoriEngine::playSpecialAnim(uint32 offset, bool compressed, int x, int y
 
 void ZandoriEngine::smokeAnimation(int spriteIndex, bool hide) {
 	ByteBuffer strip;
-	uint32 size = 0;
+	uint32 size = (uint32)(kSmokeFrames * kSmokeW * kSmokeH);
 	_resourceManager->loadOtherSpecialAnim(kSmokeOffset, true, strip, size);
 	int x = _ormund._x, y = _ormund._y - _ormund._h;
 	if (spriteIndex >= 0) {

@@ -198,6 +198,8 @@ void ZandoriEngine::swimmingPoolCutscene(HotSpot &h) {
 	(void)h;
 	ByteBuffer strip;
 	uint32 size = 0;
+	for (const PoolRecord &r : kPoolRecords)
+		size += (uint32)(r.w * r.h * r.frames);
 	_resourceManager->loadOtherSpecialAnim(kPoolStripOffset, true, strip, size);
 	uint32 at = 0;
 	for (const PoolRecord &r : kPoolRecords) {

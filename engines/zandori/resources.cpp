@@ -70,6 +70,8 @@ const uint32 kExtraScreens[kNumExtraScreens][2] = {
 const int kWalkCounts[4] = { 8, 8, 4, 4 };
 const int kTalkCounts[4] = { 8, 8, 4, 4 };
 const int kOrmundFrames = 60, kRoom55Frames = 18;
+// The protagonist's frames and then his crawling frames of room 55: all that ORMUND.3 holds.
+const uint32 kOrmundFrameBytes = kOrmundFrames * kOrmundW * kOrmundH + kRoom55Frames * kRoom55W * kRoom55H;
 
 Common::Array<ByteBuffer> framesOf(const byte *data, uint32 size, uint32 first, uint32 count, uint32 w, uint32 h) {
 	Common::Array<ByteBuffer> frames;
@@ -137,7 +139,7 @@ void ResourceManager::loadInteractionIcons() {
 	if (!file.open("ORMUND.7"))
 		error("ResourceManager::loadInteractionIcons(): Couldnt find file ORMUND.7");
 	ByteBuffer raw = readResource(file, kPopupOffset, kPopupLength, "the action balloon"), decoded;
-	rleDecompress(raw.data(), raw.size(), raw.size(), 0, 0, decoded, true);
+	rleDecompress(raw.data(), raw.size(), raw.size(), 0, 4 * kPopupW * kPopupH, decoded, true);
 	for (int f = 0; f < 4; f++) {
 		extractSingleFrame(decoded, _popupBalloon[f], f, kPopupW, kPopupH);
 		_popupBalloon[f].resize(kPopupW * kPopupH, 255);
@@ -195,10 +197,16 @@ TextGroups ResourceManager::getCredits() {
 	return readTexts("getCredits", "the credits", kCreditsOffset, kCreditsLength);
 }
 
+bool ResourceManager::setOrmundFramesFromBlock(const ByteBuffer &packed) {
+	ByteBuffer decoded;
+	rleDecompress(packed.data(), packed.size(), packed.size(), 0, kOrmundFrameBytes, decoded, true);
+	return setOrmundFrames(decoded);
+}
+
 bool ResourceManager::setOrmundFrames(const ByteBuffer &decoded) {
 	const uint32 normal = kOrmundFrames * kOrmundW * kOrmundH;
 	const uint32 crawl = kRoom55Frames * kRoom55W * kRoom55H;
-	if (decoded.size() < normal + crawl)
+	if (decoded.size() < kOrmundFrameBytes)
 		return false;
 	const byte *d = decoded.data();
 	int standAt = 0, talkAt = 28;
@@ -218,17 +226,17 @@ void ResourceManager::loadOrmundAnims() {
 	Common::File file;
 	if (!file.open("ORMUND.3"))
 		error("ResourceManager::loadOrmundAnims(): Could not open ORMUND.3");
-	ByteBuffer raw = readResource(file, 0, (uint32)file.size(), "the protagonist's frames"), decoded;
-	rleDecompress(raw.data(), raw.size(), raw.size(), 0, 0, decoded, true);
-	if (!setOrmundFrames(decoded))
-		error("ResourceManager::loadOrmundAnims(): ORMUND.3 decodes to %u bytes, too few for the protagonist",
-		      decoded.size());
+	const ByteBuffer raw = readResource(file, 0, (uint32)file.size(), "the protagonist's frames");
+	if (!setOrmundFramesFromBlock(raw))
+		error("ResourceManager::loadOrmundAnims(): ORMUND.3 decodes to too few bytes for the protagonist (%u are "
+		      "needed)",
+		      kOrmundFrameBytes);
 	Common::File seven;
 	if (!seven.open("ORMUND.7"))
 		error("ResourceManager::loadOrmundAnims(): Could not open ORMUND.7");
 	for (int i = 0; i < 2; i++) {
 		ByteBuffer idle;
-		rleDecompressSingleBuda(seven, kIdleOffsets[i], idle);
+		rleDecompressSingleBuda(seven, kIdleOffsets[i], idle, (uint32)kIdleFrames * kOrmundW * kOrmundH);
 		if (idle.size() < (uint32)kIdleFrames * kOrmundW * kOrmundH)
 			warning("%s ends before the end of the idle frames: they decode to %u bytes", seven.getName(), idle.size());
 		_idleFrames[i] = framesOf(idle.data(), idle.size(), 0, kIdleFrames, kOrmundW, kOrmundH);
@@ -281,7 +289,8 @@ void ResourceManager::loadOtherSpecialAnim(uint32 offset, bool compressed, ByteB
 	if (!file.open("ORMUND.7"))
 		error("ResourceManager::loadOtherSpecialAnim(): Could not open ORMUND.7");
 	if (compressed) {
-		rleDecompressSingleBuda(file, offset, data);
+		// A compressed strip decodes to at most the size asked for.
+		rleDecompressSingleBuda(file, offset, data, size);
 		size = data.size();
 	} else {
 		data = readResource(file, offset, size, "an animation");

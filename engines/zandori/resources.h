@@ -81,12 +81,15 @@ public:
 	void loadOrmundAnims();
 	// Cuts the decoded protagonist data into the frame tables; false when it is too short.
 	bool setOrmundFrames(const ByteBuffer &decoded);
+	// Decodes the run-length block of ORMUND.3 as far as the frames reach and sets them from it.
+	bool setOrmundFramesFromBlock(const ByteBuffer &packed);
 	// Takes the inventory icons from a strip of 60x60 icons; false when it is too short.
 	bool setInventoryIcons(const ByteBuffer &icons);
 
 	void loadOrmundSpecialAnim(int row, bool reverse);
 	void clearSpecialAnim() { _currentSpecialAnim.reset(); }
-	// Compressed: the block at offset decoded into data. Raw: size bytes at offset into data.
+	// Compressed: the block at offset decoded into data, to at most size bytes (what the caller
+	// keeps). Raw: size bytes at offset into data. size becomes the bytes data holds.
 	void loadOtherSpecialAnim(uint32 offset, bool compressed, ByteBuffer &data, uint32 &size);
 
 	InventoryObject getIconForObject(uint8 item) const;

@@ -67,6 +67,53 @@ bool RoomManager::readSlot(Common::SeekableReadStream &file, uint32 base, int sl
 	return true;
 }
 
+bool RoomManager::hasRoomData(Common::SeekableReadStream &file, int room) {
+	uint32 offset, size;
+	return room >= 0 && readSlotEntry(file, (uint32)room * kRoomDirectorySize, kSlotMetadata, offset, size) &&
+	       size >= kMetaHotSpotCount + 1 && (int64)offset + size <= file.size();
+}
+
+uint32 RoomManager::conversationDataSize(Common::SeekableReadStream &file, int room) {
+	ByteBuffer texts;
+	readSlot(file, (uint32)room * kRoomDirectorySize, kSlotTexts, texts);
+	resetConversationStates(room, texts);
+	Common::Array<Description> descriptions;
+	const uint32 start = loadDescriptions(texts.data(), texts.size(), descriptions);
+	return start < texts.size() ? texts.size() - start : 0;
+}
+
+Common::String RoomManager::savedGameFault(const SaveGameData &data) {
+	Common::File file;
+	if (!file.open("ORMUND.1"))
+		return "The game's room file ORMUND.1 cannot be opened.";
+	if (!hasRoomData(file, data._room))
+		return Common::String::format("The saved game names room %d, which the game has no data for.", data._room);
+	if (!data._stateData)
+		return Common::String();
+	for (const auto &list : data._stateData->_disabledBranches) {
+		uint32 size = 0;
+		bool sized = false;
+		for (const ResetEntry &e : list.second) {
+			// An entry without bytes changes nothing, wherever it points.
+			if (e._size == 0)
+				continue;
+			if (e._room != list.first)
+				return Common::String::format("The saved game files a disabled choice of room %u under room %d.",
+				                              e._room, list.first);
+			if (!sized) {
+				size = conversationDataSize(file, list.first);
+				sized = true;
+			}
+			if ((uint32)e._offset + e._size > size)
+				return Common::String::format(
+				    "The saved game's disabled choice at %u in room %d passes the end of the room's %u bytes of "
+				    "conversation data.",
+				    e._offset, list.first, size);
+		}
+	}
+	return Common::String();
+}
+
 void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	const uint32 base = (uint32)room * kRoomDirectorySize;
 	_previousRoom = _currentRoom;

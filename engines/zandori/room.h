@@ -6,6 +6,7 @@
 
 #include "common/array.h"
 #include "common/ptr.h"
+#include "common/str.h"
 #include "common/stream.h"
 #include "common/types.h"
 
@@ -16,6 +17,7 @@ namespace Zandori {
 
 class GameStateData;
 class ResourceManager;
+struct SaveGameData;
 
 // The main room file holds, at room * 104, a directory of 13 slots of (offset, size).
 static const uint32 kRoomDirectorySize = 104;
@@ -67,6 +69,17 @@ public:
 	// empty or does not lie within the file.
 	static bool readSlot(Common::SeekableReadStream &file, uint32 base, int slot, ByteBuffer &out);
 	static bool readSlotEntry(Common::SeekableReadStream &file, uint32 base, int slot, uint32 &offset, uint32 &size);
+
+	// Whether the main room file holds room: its metadata block lies in the file and holds at
+	// least the counts.
+	static bool hasRoomData(Common::SeekableReadStream &file, int room);
+	// The bytes of conversation data room's text block holds once patched, as a load of the room
+	// gives it.
+	uint32 conversationDataSize(Common::SeekableReadStream &file, int room);
+	// Why a saved game just read cannot be played, for the player: a room the main room file does
+	// not hold, a disabled choice filed under another room or passing the end of its room's
+	// conversation data. Empty when it can be.
+	Common::String savedGameFault(const SaveGameData &data);
 
 	void loadExits(const byte *block, uint32 size);
 	void loadWalkboxes(const byte *block, uint32 size);

@@ -271,8 +271,11 @@ void RoomManager::applyDisabledChoices(int room, ByteBuffer &data) {
 
 bool RoomManager::applyDisabledChoice(const ResetEntry &entry, ByteBuffer &data) {
 	const uint32 n = MIN<uint32>(entry._size, entry._data.size());
+	if (n == 0)
+		return true;
 	if ((uint32)entry._offset + n > data.size()) {
-		warning("Disabled choice at %u passes the end of %u bytes of conversation data", entry._offset, data.size());
+		warning("Disabled choice at %u in room %u passes the end of %u bytes of conversation data", entry._offset,
+		        entry._room, data.size());
 		return false;
 	}
 	if (n)

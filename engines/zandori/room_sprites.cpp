@@ -297,8 +297,11 @@ void RoomManager::loadRoomTalkingAnimations(Common::SeekableReadStream &file, in
 	memcpy(t._unused31, rec + 31, 24);
 
 	ByteBuffer decoded;
-	rleDecompressSingleBuda(file, t._dataOffset, decoded);
 	const uint32 frameA = (uint32)t._widthA * t._heightA;
+	// The block is decoded as far as both speakers' frames reach, and one byte more: the second
+	// speaker's frames count only where bytes follow them.
+	rleDecompressSingleBuda(file, t._dataOffset, decoded,
+	                        frameA * t._numFramesA + (uint32)t._widthB * t._heightB * t._numFramesB + 1);
 	t._framesA.resize(t._numFramesA);
 	for (uint32 j = 0; j < t._numFramesA; j++)
 		extractSingleFrame(decoded, t._framesA[j], j, t._widthA, t._heightA);

@@ -22,9 +22,11 @@ const uint32 kResetEntryBytes = 5;
 
 // One per-room list: the number of rooms, then each room's number, record count and records.
 // Rooms without records are not written: an empty list and no list load the same.
+// A loaded list may name only the game's rooms, and hold for each no more than maxRecords
+// records (what the game can have there).
 template<class Record>
 bool syncRoomMap(SaveSync &sync, Common::HashMap<byte, Common::Array<Record> > &map, uint32 recordBytes,
-                 void (*syncRecord)(SaveSync &, Record &), const char *what) {
+                 void (*syncRecord)(SaveSync &, Record &), const char *what, uint32 maxRecords = 0xFFFF) {
 	Common::Serializer &s = sync.s;
 	if (s.isSaving()) {
 		uint16 rooms = 0;
@@ -66,10 +68,21 @@ bool syncRoomMap(SaveSync &sync, Common::HashMap<byte, Common::Array<Record> > &
 		s.syncAsUint16LE(count);
 		if (s.err() || !sync.fits((uint32)count * recordBytes))
 			return false;
+		if (room >= kNumRooms) {
+			sync.refusal = Common::String::format("The saved game lists %s of room %d; the game's rooms are 0 to %d.",
+			                                      what, room, kNumRooms - 1);
+			return false;
+		}
+		if (count > maxRecords) {
+			sync.refusal = Common::String::format(
+			    "The saved game lists %u %s in room %d, more than the game can have there (%u).", count, what, room,
+			    maxRecords);
+			return false;
+		}
 		Common::Array<Record> records(count, Record());
 		for (Record &r : records) {
 			syncRecord(sync, r);
-			if (s.err())
+			if (s.err() || !sync.refusal.empty())
 				return false;
 		}
 		map[room] = records;
@@ -90,11 +103,9 @@ void syncSticker(SaveSync &sync, Sticker &sticker) {
 	sync.s.syncAsSint32LE(sticker._stickerIndex);
 	if (sync.s.isLoading() && sync.stickers && !sync.s.err()) {
 		const int32 index = sticker._stickerIndex;
-		if (!sync.stickers->getSticker(index, sticker)) {
-			warning("Saved game names sticker %d, which the game does not have", index);
-			sticker = Sticker();
-			sticker._stickerIndex = index;
-		}
+		if (!sync.stickers->getSticker(index, sticker))
+			sync.refusal =
+			    Common::String::format("The saved game names sticker %d, which the game does not have.", index);
 	}
 }
 
@@ -212,7 +223,8 @@ bool syncGameStateData(SaveSync &sync, GameStateData &state) {
 		return false;
 	if (s.isLoading())
 		state.clearBranches();
-	if (!syncRoomMap(sync, state._roomStickers, kStickerBytes, &syncSticker, "stickers") ||
+	// No room holds more stickers than the game has.
+	if (!syncRoomMap(sync, state._roomStickers, kStickerBytes, &syncSticker, "stickers", kNumStickers) ||
 	    !syncRoomMap(sync, state._roomExitChanges, kExitChangeBytes, &syncExitChange, "exit changes") ||
 	    !syncRoomMap(sync, state._roomWalkBoxChanges, kWalkBoxChangeBytes, &syncWalkBoxChange, "walk-box changes") ||
 	    !syncRoomMap(sync, state._roomHotSpotChanges, kHotSpotChangeBytes, &syncHotSpotChange, "hot-spot changes") ||

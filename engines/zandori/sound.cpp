@@ -91,8 +91,9 @@ void SoundManager::loadSoundIndex() {
 		debug("Failed to open SONIDOS.DAT");
 		return;
 	}
+	// The game plays on without its sound effects; the player learns why.
 	if (!loadSoundIndex(file))
-		debug("SONIDOS.DAT has invalid magic");
+		warning("SONIDOS.DAT has invalid magic: the game has no sound effects");
 }
 
 SoundFormat SoundManager::detectFormat(const byte *data, uint32 size) {

@@ -55,14 +55,22 @@ bool ZandoriEngine::hasFeature(EngineFeature f) const {
 	return f == kSupportsReturnToLauncher || f == kSupportsLoadingDuringRuntime || f == kSupportsSavingDuringRuntime;
 }
 
+// While the intro plays the story has not begun: a game loaded then would have the scene after
+// the intro played over it, and one saved then would skip that scene.
+bool ZandoriEngine::notDuringTheIntro(Common::U32String *msg, const char *what) const {
+	if (!_gameState || _gameState->_gameState != kStateIntro)
+		return true;
+	if (msg)
+		*msg = Common::U32String(Common::String::format("The game can be %s once the intro is over.", what));
+	return false;
+}
+
 bool ZandoriEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return true;
+	return notDuringTheIntro(msg, "loaded");
 }
 
 bool ZandoriEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return true;
+	return notDuringTheIntro(msg, "saved");
 }
 
 // An autosave has the same payload as any other save.
@@ -103,6 +111,9 @@ Common::Error ZandoriEngine::syncGame(Common::Serializer &s, Common::SeekableRea
 	const Common::Error result = syncSaveData(sync, data);
 	if (result.getCode() != Common::kNoError)
 		return result;
+	const Common::String fault = _roomManager->savedGameFault(data);
+	if (!fault.empty())
+		return Common::Error(kSaveFailed, fault);
 	loadGame(data, state);
 	return result;
 }
@@ -153,12 +164,9 @@ Common::Error ZandoriEngine::run() {
 	_gameState->_gameState = _shouldPlayIntro ? kStateIntro : kStateGame;
 	init();
 
-	const int slot = ConfMan.hasKey("save_slot") ? ConfMan.getInt("save_slot") : -1;
-	if (slot != -1) {
-		const Common::Error e = loadGameState(slot);
-		if (e.getCode() != Common::kNoError)
-			warning("Could not load save slot %d (%s); starting in the first room", slot, e.getDesc().c_str());
-	}
+	// Without the save named at start (or when it cannot be loaded, which the player is told)
+	// the game begins in the first room.
+	loadGameStateAtStart();
 
 	while (!shouldQuit()) {
 		switch (_gameState->_gameState) {

@@ -92,6 +92,7 @@ public:
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool notDuringTheIntro(Common::U32String *msg, const char *what) const;
 	bool canSaveAutosaveCurrently() override { return _autosaveAllowed; }
 	// The payload of a save, written or read by one walk over its fields.
 	Common::Error syncGame(Common::Serializer &s, Common::SeekableReadStream *in);

@@ -19,10 +19,11 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
+	const Zandori::ByteBuffer packed(data, (uint32)size);
 	Zandori::ByteBuffer decoded;
 	Zandori::rleDecompress(data, (uint32)size, (uint32)size, 0, 0, decoded, true);
 	Zandori::ResourceManager res;
-	uint32 sum = res.setOrmundFrames(decoded) ? 1 : 0;
+	uint32 sum = res.setOrmundFramesFromBlock(packed) ? 1 : 0;
 	sum += res.setInventoryIcons(decoded) ? 1 : 0;
 	for (int d = 0; d < 4; d++)
 		sum += res._walkFrames[d].size() + res._room55Frames[d].size();

@@ -37,7 +37,7 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Zandori::ByteBuffer block;
 	Zandori::readUntilBuda(s, mode % 8, block);
 	sum += block.size();
-	Zandori::rleDecompressSingleBuda(s, (uint32)s.pos(), block);
+	Zandori::rleDecompressSingleBuda(s, (uint32)s.pos(), block, mode * 1000u);
 	sum += block.size();
 	Zandori::ByteBuffer screen;
 	sum += Zandori::mergeRleBlocks(s, 0, 1 + mode % 8, screen);

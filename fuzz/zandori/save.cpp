@@ -1,5 +1,6 @@
 // The saved-game payload: read into a fresh game state (stickers rebuilt from a synthetic
-// world's sticker file), and, when it reads whole, written back and read again.
+// world's sticker file), checked against the world's rooms as a load checks it, and, when it
+// reads whole, written back and read again.
 
 #include "fuzz.h"
 
@@ -9,6 +10,7 @@
 #include "fixtures/payload_writer.h"
 #include "fixtures/world_writer.h"
 #include "zandori/resources.h"
+#include "zandori/room.h"
 #include "zandori/savegame.h"
 
 using namespace ZandoriFixtures;
@@ -17,6 +19,8 @@ namespace {
 
 Testing::TestHost *host = nullptr;
 Zandori::ResourceManager *resources = nullptr;
+Common::ScopedPtr<Zandori::GameStateData> *roomState = nullptr;
+Zandori::RoomManager *rooms = nullptr;
 
 bool readPayload(const byte *data, uint32 size, Zandori::GameStateData &state, Zandori::SaveGameData &general) {
 	Common::MemoryReadStream in(data, size);
@@ -34,6 +38,8 @@ void Fuzz::prepare() {
 	w.stickers.push_back(StickerDef{ 93, 120, 130, 5, 6, filled(30, 9) });
 	writeWorld(host->gameDir(), w);
 	resources = new Zandori::ResourceManager();
+	roomState = new Common::ScopedPtr<Zandori::GameStateData>(new Zandori::GameStateData());
+	rooms = new Zandori::RoomManager(*roomState, *resources);
 }
 
 void Fuzz::writeSeeds(Seeds &seeds) {
@@ -46,6 +52,7 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Zandori::SaveGameData general;
 	if (!readPayload(data, (uint32)size, state, general))
 		return;
+	Fuzz::keep((uint32)rooms->savedGameFault(general).size());
 	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 	Common::Serializer w(nullptr, &out);
 	Zandori::SaveSync sync{ w, nullptr, nullptr, Common::String() };

@@ -114,7 +114,7 @@ TEST(FrellingtonGxlArchive, DirectoryAndMemberFaults) {
 	}
 	// A wrong signature, a missing picture and an undecodable one stop the game.
 	EXPECT_TRUE(Testing::expectFatalError([] { Common::ScopedPtr<GxlArchive>(archiveOf(writeGxl(Common::Array<GxlMember>(), -1, 0x01CB))); },
-	                                      "Invalid GXL signature"));
+	                                      "Invalid GXL signature in test.GXL"));
 	Common::Array<GxlMember> members;
 	GxlMember junk;
 	junk.name = "junk";
@@ -122,9 +122,11 @@ TEST(FrellingtonGxlArchive, DirectoryAndMemberFaults) {
 	junk.data = Bytes(40, 0x55);
 	members.push_back(junk);
 	const Common::ScopedPtr<GxlArchive> gxl(archiveOf(writeGxl(members)));
-	EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage("missing"); }, "loadImage() Could not find 'missing.PCX'"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage("missing"); },
+	                                      "loadImage() Could not find 'missing.PCX' in test.GXL"));
 	Testing::WarningLog log;
-	EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage("junk"); }, "loadImage() Could not process 'junk.PCX'"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage("junk"); },
+	                                      "loadImage() Could not process 'junk.PCX' in test.GXL"));
 }
 
 TEST(FrellingtonGxlArchive, AMissingArchiveFileAnswersNothing) {
@@ -142,6 +144,25 @@ TEST(FrellingtonGxlArchive, AMissingArchiveFileAnswersNothing) {
 	ASSERT_TRUE(host.writeGameFile("r00.GXL", bytes.data(), bytes.size()));
 	GxlArchive room("r00");
 	EXPECT_TRUE(room.hasFile("BACKG.PCX"));
+}
+
+// A room archive whose signature or directory is damaged stops the game naming the archive, not
+// only the member (which several archives hold).
+TEST(FrellingtonGxlArchive, ErrorsNameTheArchiveFile) {
+	Testing::TestHost host;
+	Common::Array<GxlMember> members;
+	members.push_back(pcxMember("backg", solidPcx(3, 3, 9)));
+	Bytes badSignature = writeGxl(members);
+	badSignature[0] ^= 0xFF;
+	ASSERT_TRUE(host.writeGameFile("r00.GXL", badSignature.data(), badSignature.size()));
+	EXPECT_TRUE(Testing::expectFatalError([] { GxlArchive room("r00"); }, "Invalid GXL signature in r00.GXL"));
+
+	Bytes badName = writeGxl(members);
+	badName[128 + 1] = 'X'; // the member's first name letter
+	ASSERT_TRUE(host.writeGameFile("r00.GXL", badName.data(), badName.size()));
+	GxlArchive room("r00");
+	EXPECT_TRUE(Testing::expectFatalError([&] { room.loadImage("backg.pcx"); },
+	                                      "loadImage() Could not find 'backg.pcx' in r00.GXL"));
 }
 
 } // End of anonymous namespace

@@ -140,7 +140,7 @@ TEST_F(FrellingtonMenu, ADamagedSlotIsRefusedAndTold) {
 	Testing::WarningLog log;
 	click(100, 50); // slot 2
 	ASSERT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
-	EXPECT_EQ("Savegame slot 2 is damaged: it names room 200, the game's rooms are 0 to 39.",
+	EXPECT_EQ("qj02.sav is damaged: it names room 200, the game's rooms are 0 to 39.",
 	          GUI::GuiManager::instance().getErrorLog()[0].encode());
 	EXPECT_EQ(logic->_saveLoadMenuMode, 2);
 	EXPECT_EQ(engine->_gameState, kStateMenu);

@@ -4,10 +4,12 @@
 #include "common/config-manager.h"
 #include "common/events.h"
 #include "common/system.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
 #include "fixtures/intro_files.h"
+#include "fixtures/media_writers.h"
 #include "frellington/detection.h"
 #include "frellington/frellington.h"
 #include "frellington/logic.h"
@@ -81,6 +83,49 @@ TEST(FrellingtonEngineRun, ANewGameOpensTheMenuInTheBasement) {
 	FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
 	EXPECT_EQ(fe->_currentRoomNumber, 0);
 	EXPECT_EQ(fe->_gameState, kStateMenu);
+}
+
+// A save named at start that cannot be loaded (missing, cut short, damaged) is told once, naming
+// its file, and a new game begins in the basement.
+TEST(FrellingtonEngineRun, ASaveRefusedAtStartIsToldAsInPlayNamingItsFile) {
+	struct Case {
+		const char *what;
+		int size; // of the save file; -1: none
+		uint32 at;
+		byte value;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ "missing", -1, 0, 0, "Can't read savegame slot 3: there is no saved game qj03.sav." },
+		{ "cut to 1000 bytes", 1000, 0, 0,
+		  "qj03.sav is too short for a saved game: it holds 1000 of the 1135 bytes of one." },
+		{ "cut to nothing", 0, 0, 0, "qj03.sav is too short for a saved game: it holds 0 of the 1135 bytes of one." },
+		{ "an ended game", 1135, 1124, 0x20, "qj03.sav is damaged: it holds a game that has ended." },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		ASSERT_TRUE(writeStartupFiles(host));
+		ASSERT_TRUE(writeMenuArchive(host));
+		if (c.size >= 0) {
+			Bytes save = writePayload(PayloadFields());
+			save[c.at] = c.value;
+			save.resize(c.size);
+			ASSERT_TRUE(writeSaveFile(host, "qj03.sav", save));
+		}
+		ConfMan.setInt("save_slot", 3);
+		FrellingtonMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
+		GUI::GuiManager::instance().clearRecords();
+		host.runEngine(engine.get(), 20);
+		ConfMan.removeKey("save_slot");
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		ASSERT_EQ(1u, told.size());
+		EXPECT_TRUE(told[0].encode().contains(c.told)) << told[0].encode().c_str();
+		FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
+		EXPECT_EQ(fe->_currentRoomNumber, 0);
+		EXPECT_EQ(fe->_gameState, kStateMenu); // a new game's menu
+	}
 }
 
 TEST(FrellingtonEngineRun, ADemoEditionEndsAfterItsIntro) {
@@ -234,6 +279,12 @@ TEST_F(FrellingtonInput, LoadingAndSavingOnlyInRoomPlayAndTheMenu) {
 		engine->_isGameStarted = true;
 		EXPECT_EQ(engine->canLoadGameStateCurrently(), state == 0 || state == 4) << state;
 		EXPECT_EQ(engine->canSaveGameStateCurrently(), state == 0 || state == 4) << state;
+		// Where they refuse, the player is told why.
+		Common::U32String whyNotLoad, whyNotSave;
+		const bool canLoad = engine->canLoadGameStateCurrently(&whyNotLoad);
+		const bool canSave = engine->canSaveGameStateCurrently(&whyNotSave);
+		EXPECT_EQ(canLoad, whyNotLoad.empty()) << state;
+		EXPECT_EQ(canSave, whyNotSave.empty()) << state;
 	}
 	for (int f = 0; f <= 5; f++)
 		EXPECT_FALSE(engine->hasFeature((EngineFeature)f)) << f;

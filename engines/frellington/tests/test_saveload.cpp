@@ -26,6 +26,7 @@ protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
 		ASSERT_TRUE(writeStartupFiles(*host));
+		ASSERT_TRUE(writeMenuArchive(*host));
 		engine.reset(newEngineWithSurfaces());
 		engine->_musicEnabled = false;
 		engine->startGame();
@@ -38,6 +39,12 @@ protected:
 			b.resize(in->read(b.data(), b.size()));
 		}
 		return b;
+	}
+	// A click on the game menu at (x, y).
+	void menuClick(int x, int y) {
+		engine->_mouseClickX = x;
+		engine->_mouseClickY = y;
+		engine->handleMouseLeftClick();
 	}
 	Common::ScopedPtr<Testing::TestHost> host;
 	Common::ScopedPtr<FrellingtonEngine> engine;
@@ -110,19 +117,61 @@ TEST_F(FrellingtonSaves, ReloadingRestoresTheGame) {
 	EXPECT_EQ(engine->_currentRoomNumber, 0);
 }
 
+// The host's load while the game menu is open closes the menu as the menu's own load does: the
+// game goes on in room play, taking clicks on the room again.
+TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "room play").getCode());
+	engine->_logic->r0_handleRoomEvent1();
+	ASSERT_EQ(engine->_gameState, kStateMenu);
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	EXPECT_FALSE((bool)engine->_logic->_menuSurface);
+}
+
+// A slot that is missing or cut short is refused, the player told why, naming the file, whether
+// the host loads it or the game's own menu does; the game is as it was.
 TEST_F(FrellingtonSaves, AnUnreadableSlotLeavesTheGameAsItWas) {
 	engine->_logic->_r0_flags = 0x42;
 	engine->_bexelX = 77;
-	Testing::WarningLog log;
-	EXPECT_EQ((int)engine->loadGameState(9).getCode(), 17);
-	Bytes shortFile = writePayload(PayloadFields());
-	shortFile.resize(1000);
-	ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", shortFile));
-	EXPECT_EQ((int)engine->loadGameState(8).getCode(), 17);
-	EXPECT_EQ(engine->_logic->_r0_flags, 0x42);
-	EXPECT_EQ(engine->_bexelX, 77);
-	ASSERT_GE(log.messages.size(), 2u);
-	EXPECT_TRUE(log.messages[0].contains("Can't read savegame slot 9"));
+	struct Case {
+		int size; // -1: no file
+		const char *told;
+	};
+	const Case cases[] = {
+		{ -1, "Can't read savegame slot 2: there is no saved game qj02.sav." },
+		{ 1000, "qj02.sav is too short for a saved game: it holds 1000 of the 1135 bytes of one." },
+		{ 0, "qj02.sav is too short for a saved game: it holds 0 of the 1135 bytes of one." },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.size);
+		Common::SaveFileManager *saves = g_system->getSavefileManager();
+		saves->removeSavefile("qj02.sav");
+		if (c.size >= 0) {
+			Bytes shortFile = writePayload(PayloadFields());
+			shortFile.resize(c.size);
+			ASSERT_TRUE(writeSaveFile(*host, "qj02.sav", shortFile));
+		}
+		Testing::WarningLog log;
+		const Common::Error e = engine->loadGameState(2);
+		EXPECT_EQ((int)e.getCode(), 17);
+		EXPECT_EQ(c.told, e.getExtra());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_EQ(c.told, log.messages[0]);
+
+		// The game's own load list tells it too, and its slot picture stays.
+		engine->_useOriginalSaveLoad = true;
+		engine->_logic->r0_handleRoomEvent1();
+		menuClick(150, 60); // row 2: load
+		GUI::GuiManager::instance().clearRecords();
+		menuClick(100, 50); // slot 2
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		ASSERT_EQ(1u, told.size());
+		EXPECT_EQ(c.told, told[0].encode());
+		EXPECT_EQ(engine->_logic->_saveLoadMenuMode, 2);
+		engine->_logic->menuExit();
+		EXPECT_EQ(engine->_logic->_r0_flags, 0x42);
+		EXPECT_EQ(engine->_bexelX, 77);
+	}
 }
 
 // A save whose fields name a room, verb, state, maze cell or song the game does not have is
@@ -142,8 +191,11 @@ TEST_F(FrellingtonSaves, ADamagedSaveIsRefusedWithTheGameUntouched) {
 		{ 16, 10, false, "it names room 10, whose walk mask r10.msk the game does not have." },
 		{ 21, 0, false, "it names verb 0, the verbs are 1 to 10." },
 		{ 21, 11, false, "it names verb 11, the verbs are 1 to 10." },
-		{ 33, 6, false, "it names game state 6." },
-		{ 33, 200, false, "it names game state 200." },
+		{ 33, 4, false, "it names game state 4, which the game cannot go on from." },
+		{ 33, 6, false, "it names game state 6, which the game cannot go on from." },
+		{ 33, 7, false, "it names game state 7, which the game cannot go on from." },
+		{ 33, 200, false, "it names game state 200, which the game cannot go on from." },
+		{ 1124, 0x20, false, "it holds a game that has ended." },
 		{ 34, 77, true, "it names maze cell 77, the maze's cells are 0 to 76." },
 		{ 34, -1, true, "it names maze cell -1, the maze's cells are 0 to 76." },
 	};
@@ -157,7 +209,7 @@ TEST_F(FrellingtonSaves, ADamagedSaveIsRefusedWithTheGameUntouched) {
 		if (c.word)
 			payload[c.at + 1] = (byte)(c.value >> 8);
 		ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", payload));
-		const Common::String expected = Common::String("Savegame slot 8 is damaged: ") + c.message;
+		const Common::String expected = Common::String("qj08.sav is damaged: ") + c.message;
 		Testing::WarningLog log;
 		const Common::Error e = engine->loadGameState(8);
 		EXPECT_EQ(17, (int)e.getCode());
@@ -206,7 +258,7 @@ TEST(FrellingtonSaveSongs, ASaveWhoseSongTheGameLacksIsRefusedWhenItsMusicIsOn) 
 	Testing::WarningLog log;
 	EXPECT_EQ(17, (int)engine->loadGameState(8).getCode());
 	ASSERT_EQ(1u, log.messages.size());
-	EXPECT_EQ("Savegame slot 8 is damaged: it names song 1, whose file metal1.xmi the game does not have.",
+	EXPECT_EQ("qj08.sav is damaged: it names song 1, whose file metal1.xmi the game does not have.",
 	          log.messages[0]);
 }
 
@@ -217,8 +269,8 @@ TEST_F(FrellingtonSaves, SavesAtTheEdgesOfTheirFieldsLoad) {
 		int value;
 		bool word;
 	};
-	const Case cases[] = { { 21, 1, false }, { 21, 10, false }, { 33, 5, false }, { 33, 7, false },
-		                   { 34, 0, true },  { 34, 76, true },  { 16, 39, false } };
+	const Case cases[] = { { 21, 1, false }, { 21, 10, false }, { 33, 1, false },   { 33, 5, false },
+		                   { 34, 0, true },  { 34, 76, true },  { 16, 39, false },  { 1124, 0xDF, false } };
 	ASSERT_TRUE(writeRoom(*host, 39, {}, writeMask(true)));
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.at * 1000 + c.value);

@@ -3,6 +3,7 @@
 #include "audio/mididrv.h"
 #include "audio/softsynth/softsynth.h"
 #include "common/memstream.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -234,11 +235,37 @@ TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
 	engine->_music->playMusic("odd.xmi", false);
 	EXPECT_TRUE(engine->_music->checkMidiDone());
 	ASSERT_EQ(log.messages.size(), 1u);
-	EXPECT_TRUE(log.messages[0].contains("Unexpected signature 0x52494646"));
+	EXPECT_TRUE(log.messages[0].contains("Unexpected signature 0x52494646 in odd.xmi"));
 	ASSERT_TRUE(host->writeGameFile("tiny.xmi", "FOR", 3));
-	EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("tiny.xmi", false); }, "wrong music resource size"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("tiny.xmi", false); },
+	                                      "wrong music resource size in tiny.xmi"));
 	ASSERT_TRUE(host->writeGameFile("bad.xmi", "FORMjunkjunk", 12));
-	EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("bad.xmi", false); }, "midiPlay() wrong music resource"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("bad.xmi", false); },
+	                                      "midiPlay() wrong music resource bad.xmi"));
+
+	// A damaged song stops the game naming its file.
+	struct Case {
+		const char *what;
+		uint32 at; // where the damage goes; the song is cut there when cut is set
+		uint32 value;
+		bool cut;
+	};
+	const Case cases[] = {
+		{ "a damaged XMID tag", 8, 0x584D4944 ^ 0x01000000, false },
+		{ "an EVNT size of 0xFFFFFFFF", 16, 0xFFFFFFFF, false },
+		{ "a FORM size of 0", 4, 0, false },
+		{ "a song cut to 4 bytes", 4, 0, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes song = writeXmidi(Bytes{ 0x90, 60, 100, 10 });
+		if (c.cut)
+			song.resize(c.at);
+		else
+			Testing::writeBE32(song, c.at, c.value);
+		ASSERT_TRUE(host->writeGameFile("pop-a.xmi", song.data(), song.size()));
+		EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("pop-a.xmi", false); }, "pop-a.xmi"));
+	}
 }
 
 TEST(FrellingtonMusic, OtherDevicesPlayNothing) {

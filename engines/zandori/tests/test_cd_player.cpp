@@ -10,6 +10,7 @@
 #include "engines/engine.h"
 #include "testing/testing.h"
 
+#include "fixtures/largest_allocation.h"
 #include "fixtures/screens_writer.h"
 #include "fixtures/world_writer.h"
 #include "zandori/cd_player.h"
@@ -106,6 +107,16 @@ TEST_F(ZandoriCDPlayer, ControlsThatCannotBeReadAreNotDrawn) {
 	p->drawScreen();
 	EXPECT_EQ(extraScreenValue(10), screenAt(1, 1));
 	EXPECT_EQ(extraScreenValue(10), screenAt(100, 50));
+}
+
+// Controls whose pairs are damaged (every count byte 255, no marker) are decoded only as far as
+// the panel and the buttons take.
+TEST_F(ZandoriCDPlayer, DamagedControlsAreDecodedOnlyAsFarAsTheyAreKept) {
+	ASSERT_TRUE(overwriteFile(host.gameDir() + "/ORMUND.7", 2214760, filled(512 * 1024, 0xFF)));
+	LargestAllocation largest;
+	Common::ScopedPtr<CDPlayer> p(make());
+	EXPECT_LT(largest.bytes(), 8u * 1024 * 1024);
+	EXPECT_FALSE(p->_panel.empty());
 }
 
 TEST_F(ZandoriCDPlayer, TrackButtonsStopAtTheEnds) {

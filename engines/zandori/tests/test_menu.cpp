@@ -13,6 +13,7 @@
 #include "gui/saveload.h"
 #include "testing/testing.h"
 
+#include "fixtures/largest_allocation.h"
 #include "fixtures/menu_writer.h"
 #include "fixtures/world_writer.h"
 #include "zandori/menu.h"
@@ -201,6 +202,19 @@ TEST_F(ZandoriMenu, ACutDataFileIsToldWhenTheMenuLoads) {
 	EXPECT_TRUE(palette);
 	EXPECT_TRUE(button);
 	EXPECT_EQ(0, *(const byte *)menu._background.getBasePtr(320, 200));
+}
+
+// The volume buttons and knobs whose pairs are damaged (every count byte 255, no marker) are
+// decoded only as far as their pictures take.
+TEST_F(ZandoriMenu, DamagedSoundPicturesAreDecodedOnlyAsFarAsTheyAreKept) {
+	for (uint32 offset : { 3037008u, 2662588u, 2667140u, 2664746u }) {
+		SCOPED_TRACE(offset);
+		ASSERT_TRUE(writeWorld(host.gameDir(), menuWorld()));
+		ASSERT_TRUE(overwriteFile(host.gameDir() + "/ORMUND.7", offset, filled(512 * 1024, 0xFF)));
+		LargestAllocation largest;
+		m().loadMenu();
+		EXPECT_LT(largest.bytes(), 8u * 1024 * 1024);
+	}
 }
 
 TEST_F(ZandoriMenu, ButtonsAreFoundInTheirOrderOnlyOnTheMainScreen) {

@@ -6,8 +6,11 @@
 
 #include "testing/testing.h"
 
+#include "fixtures/largest_allocation.h"
+#include "fixtures/room_fixture.h"
 #include "fixtures/world_writer.h"
 #include "zandori/resources.h"
+#include "zandori/room.h"
 
 using namespace Zandori;
 using namespace ZandoriFixtures;
@@ -105,6 +108,41 @@ TEST_F(ZandoriResources, ProtagonistFrames) {
 	// Decoded data too short for every frame is refused.
 	EXPECT_FALSE(res.setOrmundFrames(filled(440819, 1)));
 	EXPECT_TRUE(res.setOrmundFrames(filled(440820, 1)));
+}
+
+// Picture blocks whose pairs are damaged (from the block on, every marker broken and every count
+// byte 255, so that each pair stands for 255 pixels) are decoded only as far as their loader keeps
+// them: no buffer grows with the damage, which would take 64 MB for each 512 KB of it.
+TEST(ZandoriDamagedBlocks, AreDecodedOnlyAsFarAsTheirPicturesReach) {
+	struct Case {
+		const char *what;
+		const char *file;
+		uint32 offset; // of the block; ~0u: where the room 0 talking-head record says
+		void (*load)(RoomFixture &);
+	};
+	const Case cases[] = {
+		{ "the first idle frames", "ORMUND.7", 67768, [](RoomFixture &f) { f.resources->loadOrmundAnims(); } },
+		{ "the second idle frames", "ORMUND.7", 88408, [](RoomFixture &f) { f.resources->loadOrmundAnims(); } },
+		{ "the protagonist's frames", "ORMUND.3", 0, [](RoomFixture &f) { f.resources->loadOrmundAnims(); } },
+		{ "the talking heads", "ORMUND.2", ~0u, [](RoomFixture &f) { f.rooms->loadRoomTalkingAnimations(0); } },
+	};
+	const uint32 kDamage = 512 * 1024;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		RoomFixture f;
+		const Common::String path = f.host.gameDir() + "/" + c.file;
+		uint32 offset = c.offset;
+		if (offset == ~0u) {
+			Common::File two;
+			ASSERT_TRUE(two.open(c.file));
+			offset = two.readUint32LE();
+			ASSERT_NE(0u, offset);
+		}
+		ASSERT_TRUE(overwriteFile(path, offset, filled(kDamage, 0xFF)));
+		LargestAllocation largest;
+		c.load(f);
+		EXPECT_LT(largest.bytes(), 8u * 1024 * 1024);
+	}
 }
 
 TEST_F(ZandoriResources, InventoryIcons) {

@@ -27,6 +27,9 @@ struct ZandoriSave : public ::testing::Test {
 	void SetUp() override {
 		WorldDef w = smallWorld();
 		w.stickers.push_back(StickerDef{ 93, 120, 130, 5, 6, filled(30, 9) });
+		// Room 3 has conversation data for the payloads' disabled choice.
+		w.rooms.resize(4);
+		w.rooms[3].conversation = filled(64, 1);
 		ASSERT_TRUE(writeWorld(host.gameDir(), w));
 		host.system().setAudioCDManager(new FakeAudioCDManager());
 		host.system().setKeepAllFrames(false);
@@ -219,6 +222,44 @@ TEST_F(ZandoriSave, AShortOrDamagedPayloadIsRefusedAndTheGameGoesOn) {
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		EXPECT_EQ(kSaveFailed, load(c.bytes).getCode());
+		EXPECT_EQ(before, z()._gameState.get());
+	}
+
+	// Lists the game cannot have: each is refused with what is wrong with it.
+	struct Told {
+		const char *what;
+		int list;
+		ByteBuffer bytes;
+		const char *message;
+	};
+	ByteBuffer sticker93, sticker500;
+	Testing::appendLE32(sticker93, 93);
+	Testing::appendLE32(sticker500, 500);
+	ByteBuffer manyStickers;
+	for (int i = 0; i < 0xFFFF; i++)
+		Testing::appendAll(manyStickers, sticker93);
+	ByteBuffer otherRoom;
+	Testing::appendLE16(otherRoom, 1);
+	Testing::appendLE16(otherRoom, 3);
+	put8(otherRoom, 1);
+	put8(otherRoom, 250);
+	const Told told[] = {
+		{ "a room past the game's", 1, oneRoomList(56, 1, ByteBuffer{ 56, 0, 1 }),
+		  "The saved game lists exit changes of room 56; the game's rooms are 0 to 55." },
+		{ "65535 stickers in a room", 0, oneRoomList(0, 0xFFFF, manyStickers),
+		  "The saved game lists 65535 stickers in room 0, more than the game can have there (137)." },
+		{ "a sticker the game lacks", 0, oneRoomList(0, 1, sticker500),
+		  "The saved game names sticker 500, which the game does not have." },
+		{ "a choice filed under another room", 5, oneRoomList(3, 1, otherRoom),
+		  "The saved game files a disabled choice of room 1 under room 3." },
+	};
+	for (const Told &c : told) {
+		SCOPED_TRACE(c.what);
+		PayloadDef d;
+		d.lists[c.list] = c.bytes;
+		const Common::Error e = load(payload(d));
+		EXPECT_EQ(kSaveFailed, e.getCode());
+		EXPECT_EQ(c.message, e.getExtra());
 		EXPECT_EQ(before, z()._gameState.get());
 	}
 }

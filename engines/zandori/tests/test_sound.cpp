@@ -55,6 +55,15 @@ TEST_F(ZandoriSound, ReadsThePackDirectory) {
 	SoundManager other(host.mixer(), cd);
 	EXPECT_FALSE(other.loadSoundIndex(s));
 	EXPECT_TRUE(other._soundIndex.empty());
+
+	// A pack whose signature is damaged leaves the game without its sounds: that is told, naming
+	// the file.
+	ASSERT_TRUE(host.writeGameFile("SONIDOS.DAT", bad.data(), bad.size()));
+	Testing::WarningLog log;
+	other.loadSoundIndex();
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].hasPrefix("SONIDOS.DAT has invalid magic")) << log.messages[0].c_str();
+	EXPECT_TRUE(other._soundIndex.empty());
 }
 
 TEST_F(ZandoriSound, DetectsFormats) {

@@ -9,6 +9,7 @@
 #include "common/ptr.h"
 #include "common/system.h"
 #include "engines/plugin.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/world_writer.h"
@@ -114,6 +115,16 @@ TEST(ZandoriStartUp, EntersTheFirstRoomAndEndsOnQuit) {
 TEST(ZandoriStartUp, TheFirstStartPlaysTheIntro) {
 	GameRun r(smallWorld(), false);
 	EXPECT_EQ(Common::kNoError, r.run(10).getCode());
+	// The host's menu can neither save nor load while the intro plays, and says why.
+	EXPECT_TRUE(r.z().canSaveGameStateCurrently());
+	EXPECT_TRUE(r.z().canLoadGameStateCurrently());
+	r.z()._gameState->_gameState = kStateIntro;
+	Common::U32String whyNotSave, whyNotLoad;
+	EXPECT_FALSE(r.z().canSaveGameStateCurrently(&whyNotSave));
+	EXPECT_FALSE(r.z().canLoadGameStateCurrently(&whyNotLoad));
+	EXPECT_EQ("The game can be saved once the intro is over.", whyNotSave.encode());
+	EXPECT_EQ("The game can be loaded once the intro is over.", whyNotLoad.encode());
+	r.z()._gameState->_gameState = kStateGame;
 	// The film sets flag 43, and the scene after it clears it and leaves him at his start.
 	EXPECT_EQ(0, r.z()._gameState->getFlag(43));
 	EXPECT_EQ(235, r.z()._ormund._x);
@@ -141,13 +152,71 @@ TEST(ZandoriStartUp, ARightClickOpensTheMenuState) {
 	EXPECT_NE(menuColour, r.host.lastFrame().pixel(300, 50));
 }
 
-TEST(ZandoriStartUp, AFailedStartUpLoadIsReported) {
-	GameRun r;
-	ConfMan.setInt("save_slot", 3);
-	Testing::WarningLog log("Could not load save slot 3");
-	EXPECT_EQ(Common::kNoError, r.run(10).getCode());
-	EXPECT_EQ(1u, log.messages.size());
-	EXPECT_EQ(0, r.z()._roomManager->_currentRoom);
+// A save the game cannot play (written by a game whose state was damaged) is refused wherever it
+// is loaded: named at start, the player is told once, naming the save file, and a new game begins
+// in the first room; loaded in play, the same refusal comes back and the game goes on as it was.
+TEST(ZandoriStartUp, ASaveRefusedAtStartIsToldAsInPlayNamingItsFile) {
+	struct Case {
+		const char *what;
+		void (*damage)(ZandoriEngine &); // nullptr: no save is written
+		const char *told;
+	};
+	const Case cases[] = {
+		{ "no save", nullptr, "testgame.003" },
+		{ "room 255", [](ZandoriEngine &z) { z._roomManager->_currentRoom = 255; },
+		  "testgame.003: Failed to sync general save game data." },
+		// The world has data for rooms 0 and 1 only.
+		{ "a room without data", [](ZandoriEngine &z) { z._roomManager->_currentRoom = 5; },
+		  "testgame.003: The saved game names room 5, which the game has no data for." },
+		{ "a sticker list longer than the game's stickers",
+		  [](ZandoriEngine &z) {
+			  Sticker s;
+			  s._stickerIndex = 93;
+			  z._gameState->_roomStickers[1] = Common::Array<Sticker>(138, s);
+		  },
+		  "testgame.003: The saved game lists 138 stickers in room 1, more than the game can have there (137)." },
+		{ "a disabled choice past the conversation",
+		  [](ZandoriEngine &z) {
+			  ResetEntry e;
+			  e._room = 0;
+			  e._offset = 65535;
+			  e._size = 1;
+			  e._data.push_back(250);
+			  z._gameState->addDisabledBranch(e);
+		  },
+		  "testgame.003: The saved game's disabled choice at 65535 in room 0 passes the end of the room's 10 bytes "
+		  "of conversation data." },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		GameRun r;
+		ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
+		ASSERT_EQ(Common::kNoError, r.run(5).getCode());
+		if (c.damage) {
+			c.damage(r.z());
+			ASSERT_EQ(Common::kNoError, r.z().saveGameState(3, "damaged", false).getCode());
+		}
+		Engine::resetQuitState();
+		g_system->getEventManager()->resetQuit();
+		r.engine.reset(r.host.createEngine(r.meta, zandoriGameDescription()));
+		ConfMan.setInt("save_slot", 3);
+		GUI::GuiManager::instance().clearRecords();
+		EXPECT_EQ(Common::kNoError, r.run(10).getCode());
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		ASSERT_EQ(1u, told.size());
+		EXPECT_TRUE(told[0].encode().contains(c.told)) << told[0].encode().c_str();
+		EXPECT_EQ(0, r.z()._roomManager->_currentRoom);
+		EXPECT_TRUE(r.z()._gameState->_roomStickers[1].empty());
+
+		// In play the same save is refused with the same words, and the game stays in its room.
+		GameStateData *before = r.z()._gameState.get();
+		const Common::Error e = r.z().loadGameState(3);
+		EXPECT_NE(Common::kNoError, e.getCode());
+		EXPECT_EQ(told[0].encode(), e.getDesc());
+		EXPECT_EQ(before, r.z()._gameState.get());
+		EXPECT_EQ(0, r.z()._roomManager->_currentRoom);
+		ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
+	}
 }
 
 TEST(ZandoriStartUp, MissingFilesStopTheGame) {
