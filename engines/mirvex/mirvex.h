@@ -747,6 +747,12 @@ protected:
 	int32 _battleDX, _battleDY;
 	bool _shootPending;
 	bool _hasLevels;
+	// A game the player can go on with: set by a new game and by a loaded one.
+	bool _worldBuilt;
+	// The death and ending sequences, during which no game is saved.
+	enum Sequence { kSequenceNone, kSequenceDeath, kSequenceEnding };
+	Sequence _sequence;
+	class SequenceScope;
 };
 
 // The engine that runs (the host's g_engine, as the engine class).

@@ -89,6 +89,7 @@ void MirvexEngine::startNewGame() {
 	deleteAnimation();
 	level = 0;
 	loadMap(1);
+	_worldBuilt = true;
 }
 
 void MirvexEngine::loadMap(int newLevel) {
