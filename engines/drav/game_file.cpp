@@ -63,10 +63,16 @@ void DravGame::menuSaveGameAs() {
 		stateBits |= kStateSave;
 }
 
+// A quit asked for while the game is already on its way out asks nothing more. Cancelled, it
+// withdraws the host's request too, so that the next one (the window closed again) asks again.
 void DravGame::menuQuit() {
+	if (stateBits & kStateQuit)
+		return;
 	savePrompt();
 	if (modalChoice != 3)
 		stateBits |= withPuzzleLeave(storyFlags, kStateQuit);
+	else
+		toolbox->cancelHostQuit();
 }
 
 void DravGame::menuPrintStory() {

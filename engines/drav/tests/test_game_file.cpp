@@ -369,6 +369,33 @@ TEST_F(DravGameFile, SaveQuestionBeforeNewGame) {
 	EXPECT_EQ("", boxShown());
 }
 
+// However the host asks to quit (its main menu's Quit, the window closed), the game asks about
+// saving: Cancel keeps it going and withdraws the request, so that the next request asks again;
+// No ends it.
+TEST_F(DravGameFile, HostQuitRequestsAskEachTime) {
+	enum Way { kHostMenu, kWindowClosed };
+	for (Way way : { kHostMenu, kWindowClosed }) {
+		SCOPED_TRACE(way == kHostMenu ? "host menu" : "window closed");
+		Engine::resetQuitState();
+		game.storyFlags = 0;
+		game.stateBits = 0;
+		for (int button : { 3, 2 }) {
+			if (way == kHostMenu)
+				Engine::quitGame();
+			else
+				host.events().addQuit(host.millis());
+			clickButton(button, 3);
+			boxShown();
+			for (int pass = 0; pass < 20 && game.messageLines[0].empty(); pass++)
+				game.getNextEvent(-1);
+			EXPECT_EQ("Do you wish to save this game? [Yes|No|Cancel]", boxShown()) << button;
+			EXPECT_EQ(button == 3 ? 0 : 32, game.stateBits) << button;
+			EXPECT_EQ(button != 3, Engine::shouldQuit()) << button;
+		}
+	}
+	Engine::resetQuitState();
+}
+
 // Save As asks for a new name with the current one as default; Print Story assigns its state.
 TEST_F(DravGameFile, SaveAsAndPrintStory) {
 	game.gameFileName = Common::U32String("mygame-Old.001");
