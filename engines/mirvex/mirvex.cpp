@@ -286,6 +286,9 @@ Common::Error MirvexEngine::run() {
 	_renderer->setPalette(_palette, 0, 256);
 	updateViewportLayout();
 
+	// Without its levels there is no game to play.
+	if (!loadLevelFile())
+		return Common::Error(Common::kReadingFailed, Common::String::format("the level file \"%s\" is missing or damaged", kLevelFileName));
 	if (!loadGameStateAtStart()) {
 		playIntro();
 		if (shouldQuit())

@@ -842,6 +842,35 @@ TEST_F(RunFixture, TurningLeftTurnsTowardHigherAngles) {
 	}
 }
 
+// Without its levels (the file missing or damaged) the game does not start: the run ends with an
+// error naming the file, before the intro.
+TEST(MirvexRun, ALevelFileThatCannotBeReadEndsTheRunNamingIt) {
+	const struct {
+		const char *what;
+		const char *bytes; // null: no file
+		size_t size;
+	} cases[] = {
+		{ "missing", nullptr, 0 },
+		{ "empty", "", 0 },
+		{ "another kind of file", "MVXS\0\1\1", 7 },
+		{ "cut after its header", "MVXM\0\1\1\0\0\x10\0", 11 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		MirvexRig rig;
+		const Common::String path = rig.host().gameDir() + "/" + kLevelFileName;
+		remove(path.c_str());
+		if (c.bytes) {
+			ASSERT_TRUE(writeFile(path, (const byte *)c.bytes, c.size));
+		}
+		rig.host().events().addQuit(300);
+		const Common::Error result = rig.run(400);
+		EXPECT_EQ(result.getCode(), Common::kReadingFailed);
+		EXPECT_TRUE(result.getDesc().contains(kLevelFileName)) << result.getDesc().c_str();
+		EXPECT_TRUE(only(rig.calls, { "playIntro" }).empty());
+	}
+}
+
 // --- Saved games ---
 
 TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
