@@ -212,6 +212,11 @@ private:
 	Sequence _was;
 };
 
+bool MirvexEngine::deathScreenLoad() {
+	SequenceScope sequence(*this, kSequenceDeathLoad);
+	return loadGameDialog();
+}
+
 void MirvexEngine::terminateGame(bool blowup) {
 	noteCall(Common::String::format("terminateGame %d", blowup ? 1 : 0));
 	SequenceScope sequence(*this, kSequenceDeath);
@@ -242,7 +247,7 @@ void MirvexEngine::terminateGame(bool blowup) {
 				break;
 			}
 			if (choice == 1) {
-				if (loadGameDialog())
+				if (deathScreenLoad())
 					break;
 				continue;
 			}
@@ -303,7 +308,7 @@ void MirvexEngine::terminateGame(bool blowup) {
 				return;
 			}
 			if (choice == kLoad) {
-				if (loadGameDialog())
+				if (deathScreenLoad())
 					break;
 				continue;
 			}

@@ -102,11 +102,13 @@ bool refuse(Common::U32String *msg, const char *why) {
 
 } // End of anonymous namespace
 
-// A game is loaded in play or at the death screen (which offers it), never during the intro, which
+// A game is loaded in play or through the death screen's own choice, never during the intro, which
 // goes on into a new game, nor during an ending, after which the game ends.
 bool MirvexEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 	if (!_worldBuilt)
 		return refuse(msg, "A saved game can be loaded once the intro is over.");
+	if (_sequence == kSequenceDeath)
+		return refuse(msg, "Choose to load a game on the screen that says you have been terminated.");
 	if (_sequence == kSequenceEnding)
 		return refuse(msg, "The game is over.");
 	if (_animationRunning)
@@ -119,7 +121,7 @@ bool MirvexEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 bool MirvexEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	if (!_worldBuilt)
 		return refuse(msg, "The game can be saved once the intro is over.");
-	if (_sequence == kSequenceDeath)
+	if (_sequence == kSequenceDeath || _sequence == kSequenceDeathLoad)
 		return refuse(msg, "A game in which you have been terminated cannot be saved.");
 	if (_sequence == kSequenceEnding)
 		return refuse(msg, "The game is over.");

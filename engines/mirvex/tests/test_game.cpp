@@ -12,6 +12,7 @@
 #include "engines/plugin.h"
 #include "graphics/cursorman.h"
 #include "gui/dialogs.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "fixtures/mirvex_fixtures.h"
@@ -1097,7 +1098,24 @@ TEST(MirvexSave, SavingWaitsForAGameToGoOnWith) {
 	ASSERT_TRUE(seen.died);
 	EXPECT_FALSE(seen.deathSave);
 	EXPECT_FALSE(seen.deathWhy.empty());
-	EXPECT_TRUE(seen.deathLoad) << "the death screen offers a load";
+	EXPECT_FALSE(seen.deathLoad) << "the death screen offers its own load";
+}
+
+// The death screen's own load takes a saved game and ends the screen with it.
+TEST(MirvexSave, TheDeathScreenLoadsThroughItsOwnChoice) {
+	MirvexRig rig;
+	MirvexEngine &e = rig.engine();
+	e.startNewGame();
+	e.weapons = 2;
+	ASSERT_EQ(e.saveGameState(1, "one", false).getCode(), Common::kNoError);
+	e.weapons = 0;
+	GUI::SaveLoadChooser::setScriptedChoice(1);
+	rig.events().at(rig.host().millis() + 1000).key(Common::KEYCODE_l);
+	e.terminateGame(false);
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	EXPECT_EQ(e.weapons, 2);
+	EXPECT_FALSE(Engine::shouldQuit());
+	EXPECT_TRUE(e.canSaveGameStateCurrently()) << "back in play";
 }
 
 } // End of anonymous namespace
