@@ -1210,6 +1210,8 @@ private:
 
 	// The next n bytes of puzzleData; a fatal error naming the routine when they are not there.
 	const byte *puzzlesTake(const char *routine, uint32 n);
+	// The puzzles file and the record now read, for the messages of a damaged record.
+	Common::String puzzleRecordName() const;
 	// A count word of the header, refused above its bound.
 	int16 puzzlesReadCount(const char *table, int16 bound);
 };

@@ -233,7 +233,7 @@ void DravGame::openGame() {
 
 	basic->openR(kGameFileNo, gameFileName, kGameFileRecord, gameFileVolume);
 	if (basic->readFileStr(kGameFileNo, kTitleLength) != kGameFileTitle)
-		error("DravGame::openGame: invalid save file");
+		error("DravGame::openGame: invalid save file \"%s\"", gameFileName.encode().c_str());
 	storyNextPage = basic->readFileInt(kGameFileNo);
 	currentPuzzle = basic->readFileInt(kGameFileNo);
 	storyFlags = basic->readFileInt(kGameFileNo);

@@ -18,6 +18,10 @@ Common::String puzzlesFileOf(const DravGame &g) {
 
 } // End of anonymous namespace
 
+Common::String DravGame::puzzleRecordName() const {
+	return Common::String::format("\"%s\", puzzle %d", puzzlesFileOf(*this).c_str(), currentPuzzle);
+}
+
 const byte *DravGame::puzzlesTake(const char *routine, uint32 n) {
 	if (puzzleReadPos < 0 || (uint32)puzzleReadPos > puzzleData.size() || n > puzzleData.size() - (uint32)puzzleReadPos)
 		error("DravGame::%s: read past the end of the puzzle data of \"%s\" at %d (%u bytes)", routine,

@@ -256,7 +256,7 @@ TEST_F(DravGameFile, OpenFromTheMenu) {
 	EXPECT_EQ("", boxShown());
 
 	game.openDialogName = Common::U32String("mygame-Bad.001");
-	EXPECT_TRUE(expectFatalError([&] { game.openGame(); }, "DravGame::openGame: invalid save file"));
+	EXPECT_TRUE(expectFatalError([&] { game.openGame(); }, "DravGame::openGame: invalid save file \"mygame-Bad.001\""));
 }
 
 // Open from the File menu, the save question answered, over a game on screen: the bar shows the
