@@ -224,6 +224,8 @@ public:
 	// Checks the file picked in the open dialog; one with another title is refused with a
 	// message and forgotten.
 	void writeSaveFile();
+	// Reads the game file open as file 2 through, setting fileError unless its header is the game's.
+	void checkGameFile();
 	void saveGame();
 	void autoSaveGame();
 	// Tells the player that the game file could not be written.

@@ -119,9 +119,26 @@ void DravGame::saveGameAs() {
 	gameFileVolume = saveDialogVolume;
 }
 
+// A file that is not there (the one named at start, say) cannot be opened either.
 void DravGame::writeSaveFile() {
 	fileError = false;
-	basic->openR(kGameFileNo, openDialogName, kGameFileRecord, openDialogVolume);
+	if (!basic->canOpenR(openDialogName)) {
+		fileError = true;
+	} else {
+		basic->openR(kGameFileNo, openDialogName, kGameFileRecord, openDialogVolume);
+		checkGameFile();
+	}
+	if (!fileError)
+		return;
+	messageLines[0] = Common::U32String(Common::String::format("The file '%s' cannot be opened.", openDialogName.encode().c_str()),
+	                                    Common::kUtf8);
+	messageLines[1] = Common::U32String("Okay");
+	showChoiceModal(255, 0, 1, true, true);
+	openDialogName.clear();
+	fileError = false;
+}
+
+void DravGame::checkGameFile() {
 	if (basic->readFileStr(kGameFileNo, kTitleLength) == kGameFileTitle) {
 		for (int i = 0; i < 4; i++)
 			basic->readFileInt(kGameFileNo);
@@ -136,14 +153,6 @@ void DravGame::writeSaveFile() {
 		fileError = true;
 	}
 	basic->close(kGameFileNo);
-	if (!fileError)
-		return;
-	messageLines[0] = Common::U32String(Common::String::format("The file '%s' cannot be opened.", openDialogName.encode().c_str()),
-	                                    Common::kUtf8);
-	messageLines[1] = Common::U32String("Okay");
-	showChoiceModal(255, 0, 1, true, true);
-	openDialogName.clear();
-	fileError = false;
 }
 
 void DravGame::saveGame() {
