@@ -245,6 +245,8 @@ public:
 	Common::U32String gameFileName;
 	int16 gameFileVolume = 0;
 	bool autoSaving = false;
+	// The question before quitting is on the screen: a quit request heard inside it asks nothing more.
+	bool askingToQuit = false;
 	bool fileError = false;
 
 	// Of the story's progress that the game files keep (the pages, flags, status and visibility

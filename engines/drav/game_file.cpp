@@ -66,9 +66,11 @@ void DravGame::menuSaveGameAs() {
 // A quit asked for while the game is already on its way out asks nothing more. Cancelled, it
 // withdraws the host's request too, so that the next one (the window closed again) asks again.
 void DravGame::menuQuit() {
-	if (stateBits & kStateQuit)
+	if ((stateBits & kStateQuit) || askingToQuit)
 		return;
+	askingToQuit = true;
 	savePrompt();
+	askingToQuit = false;
 	if (modalChoice != 3)
 		stateBits |= withPuzzleLeave(storyFlags, kStateQuit);
 	else

@@ -393,6 +393,23 @@ TEST_F(DravGameFile, HostQuitRequestsAskEachTime) {
 			EXPECT_EQ(button != 3, Engine::shouldQuit()) << button;
 		}
 	}
+
+	// A close that only ends a message box waiting on the screen is still heard after it.
+	Engine::resetQuitState();
+	game.stateBits = 0;
+	boxShown();
+	game.messageLines[0] = Common::U32String("A message");
+	game.messageLines[1] = Common::U32String("Okay");
+	host.events().addQuit(host.millis() + kAnswerAfterMs);
+	game.showChoiceModal(255, 0, 1, false, true);
+	EXPECT_EQ(0, game.modalChoice);
+	EXPECT_EQ(0, game.stateBits);
+	boxShown();
+	clickButton(2, 3);
+	for (int pass = 0; pass < 20 && game.messageLines[0].empty(); pass++)
+		game.getNextEvent(-1);
+	EXPECT_EQ("Do you wish to save this game? [Yes|No|Cancel]", boxShown());
+	EXPECT_EQ(32, game.stateBits);
 	Engine::resetQuitState();
 }
 

@@ -400,6 +400,9 @@ public:
 	// The game has chosen not to quit after all: the host's request is withdrawn, a quit event
 	// still queued is dropped, and the next request reaches the game again.
 	void cancelHostQuit();
+	// The quit event taken was not acted on (it only ended a wait): while the host's request
+	// stands, it is handed out once more.
+	void repostHostQuit() { _quitQueued = false; }
 	// The frame presenter of each pass; without one a pass calls g_system->updateScreen().
 	void setPresenter(PresentProc proc, void *refCon) {
 		_presentProc = proc;
