@@ -141,6 +141,8 @@ public:
 	// never both; using a number that is not open in the needed direction is a fatal error.
 	void defOpen(const Common::String &typeCreator);
 	void openR(int16 fileNo, const Common::U32String &name, unsigned long recordLength, int16 volume);
+	// Whether openR would find the file.
+	bool canOpenR(const Common::U32String &name) const;
 	void openW(int16 fileNo, const Common::U32String &name, unsigned long recordLength, int16 volume);
 	// A file opened for output that the save files cannot take is written nowhere: close then
 	// fails. Writes a file open for output; false when it did not reach its place whole (the file

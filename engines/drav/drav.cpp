@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "common/config-manager.h"
 #include "common/punycode.h"
 #include "common/translation.h"
 #include "engines/util.h"
@@ -54,12 +53,12 @@ Common::Error DravEngine::run() {
 	g_system->getPaletteManager()->setPalette(palette, 0, 256);
 
 	version = dravVersionOf(gameDescription->desc.extra);
+	// The slot named at start is one of the game's own files, which the game opens itself (and
+	// tells the player when it cannot), not a save of the host's.
 	startFile.clear();
-	if (ConfMan.hasKey("save_slot")) {
-		int slot = ConfMan.getInt("save_slot");
-		if (slot != -1)
-			startFile = dravSavegameFile(slot, getTarget().c_str());
-	}
+	const int slot = startSaveSlot();
+	if (slot >= 0)
+		startFile = dravSavegameFile(slot, getTarget().c_str());
 
 	DravGame game(version, startFile);
 	game.run();

@@ -182,9 +182,9 @@ void DravGame::storyDrawZoom() {
 	toolbox->PenNormal();
 }
 
-// A host quit request ends the flashing as a press does: the game is on its way out. So does a
-// quit already taken (in the wait for the button's release that comes before a flash, whose
-// event is gone by now).
+// A host quit request ends the flashing as a press does, and is left for the pump to hear. So
+// does a quit already taken (in the wait for the button's release that comes before a flash,
+// whose event is gone by now).
 void DravGame::flashRect(int16 top, int16 left, int16 bottom, int16 right, int16 periodMs) {
 	const Common::Rect r = rectOf(top, left, bottom, right);
 	const int32 passes = (int32)periodMs * 60 / 1000;
@@ -193,8 +193,10 @@ void DravGame::flashRect(int16 top, int16 left, int16 bottom, int16 right, int16
 		int32 count = 0;
 		do {
 			toolbox->GetNextEvent(everyEvent, event);
-			if (event.what == kHostQuitEvt || event.what == kHostReturnToLauncherEvt)
+			if (event.what == kHostQuitEvt || event.what == kHostReturnToLauncherEvt) {
+				toolbox->repostHostQuit();
 				return;
+			}
 			if (event.what == nullEvent) {
 				count++;
 				toolbox->Delay(0);
@@ -242,8 +244,11 @@ int16 DravGame::takeModalEvent(int32 mask) {
 	toolbox->GetNextEvent(mask | quits, event);
 	eventWhere = event.where;
 	toolbox->GlobalToLocal(eventWhere);
-	if (event.what == kHostQuitEvt || event.what == kHostReturnToLauncherEvt)
+	if (event.what == kHostQuitEvt || event.what == kHostReturnToLauncherEvt) {
+		// The box ends; the pump after it hears the request and asks about quitting.
+		toolbox->repostHostQuit();
 		return -1;
+	}
 	return (int16)event.what;
 }
 

@@ -232,9 +232,12 @@ void DravGame::sub_128_61ec() {
 	keyChar = 0;
 }
 
+// A host quit request is left queued for the pump: this wait comes after the file dialogs, which
+// the question before quitting opens too.
 void DravGame::sub_128_6244() {
+	const int32 quits = (1 << kHostQuitEvt) | (1 << kHostReturnToLauncherEvt);
 	do {
-		toolbox->GetNextEvent(everyEvent, event);
+		toolbox->GetNextEvent(everyEvent & ~quits, event);
 		if (event.what == updateEvt) {
 			toolbox->BeginUpdate(event.window);
 			toolbox->EndUpdate(event.window);

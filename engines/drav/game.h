@@ -224,6 +224,8 @@ public:
 	// Checks the file picked in the open dialog; one with another title is refused with a
 	// message and forgotten.
 	void writeSaveFile();
+	// Reads the game file open as file 2 through, setting fileError unless its header is the game's.
+	void checkGameFile();
 	void saveGame();
 	void autoSaveGame();
 	// Tells the player that the game file could not be written.
@@ -243,6 +245,8 @@ public:
 	Common::U32String gameFileName;
 	int16 gameFileVolume = 0;
 	bool autoSaving = false;
+	// The question before quitting is on the screen: a quit request heard inside it asks nothing more.
+	bool askingToQuit = false;
 	bool fileError = false;
 
 	// Of the story's progress that the game files keep (the pages, flags, status and visibility
@@ -1210,6 +1214,8 @@ private:
 
 	// The next n bytes of puzzleData; a fatal error naming the routine when they are not there.
 	const byte *puzzlesTake(const char *routine, uint32 n);
+	// The puzzles file and the record now read, for the messages of a damaged record.
+	Common::String puzzleRecordName() const;
 	// A count word of the header, refused above its bound.
 	int16 puzzlesReadCount(const char *table, int16 bound);
 };

@@ -63,10 +63,18 @@ void DravGame::menuSaveGameAs() {
 		stateBits |= kStateSave;
 }
 
+// A quit asked for while the game is already on its way out asks nothing more. Cancelled, it
+// withdraws the host's request too, so that the next one (the window closed again) asks again.
 void DravGame::menuQuit() {
+	if ((stateBits & kStateQuit) || askingToQuit)
+		return;
+	askingToQuit = true;
 	savePrompt();
+	askingToQuit = false;
 	if (modalChoice != 3)
 		stateBits |= withPuzzleLeave(storyFlags, kStateQuit);
+	else
+		toolbox->cancelHostQuit();
 }
 
 void DravGame::menuPrintStory() {
@@ -113,9 +121,26 @@ void DravGame::saveGameAs() {
 	gameFileVolume = saveDialogVolume;
 }
 
+// A file that is not there (the one named at start, say) cannot be opened either.
 void DravGame::writeSaveFile() {
 	fileError = false;
-	basic->openR(kGameFileNo, openDialogName, kGameFileRecord, openDialogVolume);
+	if (!basic->canOpenR(openDialogName)) {
+		fileError = true;
+	} else {
+		basic->openR(kGameFileNo, openDialogName, kGameFileRecord, openDialogVolume);
+		checkGameFile();
+	}
+	if (!fileError)
+		return;
+	messageLines[0] = Common::U32String(Common::String::format("The file '%s' cannot be opened.", openDialogName.encode().c_str()),
+	                                    Common::kUtf8);
+	messageLines[1] = Common::U32String("Okay");
+	showChoiceModal(255, 0, 1, true, true);
+	openDialogName.clear();
+	fileError = false;
+}
+
+void DravGame::checkGameFile() {
 	if (basic->readFileStr(kGameFileNo, kTitleLength) == kGameFileTitle) {
 		for (int i = 0; i < 4; i++)
 			basic->readFileInt(kGameFileNo);
@@ -130,14 +155,6 @@ void DravGame::writeSaveFile() {
 		fileError = true;
 	}
 	basic->close(kGameFileNo);
-	if (!fileError)
-		return;
-	messageLines[0] = Common::U32String(Common::String::format("The file '%s' cannot be opened.", openDialogName.encode().c_str()),
-	                                    Common::kUtf8);
-	messageLines[1] = Common::U32String("Okay");
-	showChoiceModal(255, 0, 1, true, true);
-	openDialogName.clear();
-	fileError = false;
 }
 
 void DravGame::saveGame() {
@@ -227,7 +244,7 @@ void DravGame::openGame() {
 
 	basic->openR(kGameFileNo, gameFileName, kGameFileRecord, gameFileVolume);
 	if (basic->readFileStr(kGameFileNo, kTitleLength) != kGameFileTitle)
-		error("DravGame::openGame: invalid save file");
+		error("DravGame::openGame: invalid save file \"%s\"", gameFileName.encode().c_str());
 	storyNextPage = basic->readFileInt(kGameFileNo);
 	currentPuzzle = basic->readFileInt(kGameFileNo);
 	storyFlags = basic->readFileInt(kGameFileNo);

@@ -161,6 +161,8 @@ void DravGame::sub_128_1f76() {
 			eventWhere = event.where;
 			eventTaken = 1;
 		} while (!(event.modifiers & btnState) && event.what != kHostQuitEvt && event.what != kHostReturnToLauncherEvt);
+		if (event.what == kHostQuitEvt || event.what == kHostReturnToLauncherEvt)
+			menuQuit();
 		return;
 	}
 	if (inChapter16Corner(event.where) || puzzleButtonShown == 0)

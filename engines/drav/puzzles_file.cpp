@@ -9,10 +9,23 @@
 
 namespace Drav {
 
+namespace {
+
+// The puzzles file the data comes from, for the messages.
+Common::String puzzlesFileOf(const DravGame &g) {
+	return (g.puzzlesFilePath.empty() ? g.puzzlesFileName : g.puzzlesFilePath).encode();
+}
+
+} // End of anonymous namespace
+
+Common::String DravGame::puzzleRecordName() const {
+	return Common::String::format("\"%s\", puzzle %d", puzzlesFileOf(*this).c_str(), currentPuzzle);
+}
+
 const byte *DravGame::puzzlesTake(const char *routine, uint32 n) {
 	if (puzzleReadPos < 0 || (uint32)puzzleReadPos > puzzleData.size() || n > puzzleData.size() - (uint32)puzzleReadPos)
-		error("DravGame::%s: read past the end of the puzzle data at %d (%u bytes)", routine, puzzleReadPos,
-		      (uint)puzzleData.size());
+		error("DravGame::%s: read past the end of the puzzle data of \"%s\" at %d (%u bytes)", routine,
+		      puzzlesFileOf(*this).c_str(), puzzleReadPos, (uint)puzzleData.size());
 	const byte *p = puzzleData.data() + puzzleReadPos;
 	puzzleReadPos += (int32)n;
 	return p;
@@ -63,7 +76,7 @@ int16 DravGame::puzzlesReadCount(const char *table, int16 bound) {
 	const int16 n = puzzlesReadShort();
 	// The tables have room for so many entries only.
 	if (n > bound)
-		error("DravGame::readPuzzlesHeader: %d %s, at most %d", n, table, bound);
+		error("DravGame::readPuzzlesHeader: \"%s\" has %d %s, at most %d", puzzlesFileOf(*this).c_str(), n, table, bound);
 	return n;
 }
 
@@ -161,14 +174,19 @@ void DravGame::fetchPuzzleData() {
 	// Record n ends where record n + 1 begins.
 	if (n < 1 || n >= kMaxPuzzles)
 		error("DravGame::fetchPuzzleData: no puzzle %d", n);
-	const int32 p = puzzlePositions[n] - 1;
+	// A record starts at or after the file's first byte, in a record number the file layer can
+	// reach, and does not end before it starts.
+	const int64 p = (int64)puzzlePositions[n] - 1;
+	const int64 length = (int64)puzzlePositions[n + 1] - puzzlePositions[n];
+	if (p < 0 || p / 1000 > INT16_MAX || length < 0)
+		error("DravGame::fetchPuzzleData: \"%s\" is damaged: puzzle %d lies at positions %d to %d",
+		      puzzlesFileOf(*this).c_str(), n, puzzlePositions[n], puzzlePositions[n + 1]);
 	const int16 rec = (int16)(p / 1000), offset = (int16)(p % 1000);
 	basic->record(1, rec, offset);
 	puzzleReadPos = 0;
-	const int32 length = puzzlePositions[n + 1] - puzzlePositions[n];
 	debugC(8, kDebugTables, "fetchPuzzleData: seek puzzles to puzzle %d at position %x (rec: %d, offset: %d), length %x",
-	       n, p, rec, offset, length);
-	puzzleData = basic->readFile(1, length > 0 ? (unsigned long)length : 0);
+	       n, (int32)p, rec, offset, (int32)length);
+	puzzleData = basic->readFile(1, (unsigned long)length);
 }
 
 void DravGame::clearGridInfo() {

@@ -28,20 +28,33 @@ void DravBasic::defOpen(const Common::String &typeCreator) {
 	fileCreator = fourCC(typeCreator, 4);
 }
 
+namespace {
+
+// The data of a file for input: a save file of the player's (MacBinary or plain), else a file of
+// the game's folder; null when there is none.
+Common::SeekableReadStream *openInput(const Common::String &hostName) {
+	Common::ScopedPtr<Common::SeekableReadStream> stream(g_system->getSavefileManager()->openForLoading(hostName));
+	if (!stream)
+		return Common::MacResManager::openFileOrDataFork(Common::Path(hostName, ':'));
+	const bool macBinary = Common::MacResManager::isMacBinary(*stream);
+	stream->seek(0);
+	if (macBinary)
+		stream.reset(Common::MacResManager::openDataForkFromMacBinary(stream.release()));
+	return stream.release();
+}
+
+} // End of anonymous namespace
+
+bool DravBasic::canOpenR(const Common::U32String &name) const {
+	return Common::ScopedPtr<Common::SeekableReadStream>(openInput(name.encode())) != nullptr;
+}
+
 void DravBasic::openR(int16 fileNo, const Common::U32String &name, unsigned long recordLength, int16 volume) {
 	(void)volume;
 	close(fileNo);
 	const Common::String hostName = name.encode();
-	Common::ScopedPtr<Common::SeekableReadStream> stream(g_system->getSavefileManager()->openForLoading(hostName));
+	Common::ScopedPtr<Common::SeekableReadStream> stream(openInput(hostName));
 	const Common::Path path(hostName, ':');
-	if (!stream) {
-		stream.reset(Common::MacResManager::openFileOrDataFork(path));
-	} else {
-		const bool macBinary = Common::MacResManager::isMacBinary(*stream);
-		stream->seek(0);
-		if (macBinary)
-			stream.reset(Common::MacResManager::openDataForkFromMacBinary(stream.release()));
-	}
 	if (!stream)
 		error("DravBasic::openR: couldn't open %s", hostName.c_str());
 	stream->seek(0);

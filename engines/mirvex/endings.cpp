@@ -201,8 +201,25 @@ const Graphics::Font *MirvexEngine::macSystemFont() {
 	return fm ? fm->getFont(Graphics::MacFont(Graphics::MacFont::kSystemFontId, 12, 0)) : nullptr;
 }
 
+// Marks a death or an ending for as long as it runs.
+class MirvexEngine::SequenceScope {
+public:
+	SequenceScope(MirvexEngine &e, Sequence s) : _e(e), _was(e._sequence) { e._sequence = s; }
+	~SequenceScope() { _e._sequence = _was; }
+
+private:
+	MirvexEngine &_e;
+	Sequence _was;
+};
+
+bool MirvexEngine::deathScreenLoad() {
+	SequenceScope sequence(*this, kSequenceDeathLoad);
+	return loadGameDialog();
+}
+
 void MirvexEngine::terminateGame(bool blowup) {
 	noteCall(Common::String::format("terminateGame %d", blowup ? 1 : 0));
+	SequenceScope sequence(*this, kSequenceDeath);
 	const bool savedCapture = _mouseCapture;
 	const FullScreenState saved = enterFullScreen();
 	_animationRunning = false;
@@ -230,7 +247,7 @@ void MirvexEngine::terminateGame(bool blowup) {
 				break;
 			}
 			if (choice == 1) {
-				if (loadGameDialog())
+				if (deathScreenLoad())
 					break;
 				continue;
 			}
@@ -291,7 +308,7 @@ void MirvexEngine::terminateGame(bool blowup) {
 				return;
 			}
 			if (choice == kLoad) {
-				if (loadGameDialog())
+				if (deathScreenLoad())
 					break;
 				continue;
 			}
@@ -319,6 +336,7 @@ void MirvexEngine::gameOver(bool kill) {
 }
 
 void MirvexEngine::gameOver(bool kill, int savedCryos) {
+	SequenceScope sequence(*this, kSequenceEnding);
 	const FullScreenState saved = enterFullScreen();
 	_mouseCapture = false;
 	_system->lockMouse(false);

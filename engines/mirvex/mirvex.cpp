@@ -4,6 +4,7 @@
 #include "common/events.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "common/translation.h"
 #include "backends/graphics-init.h"
 #include "graphics/framelimiter.h"
 
@@ -57,7 +58,8 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	  patternSplit(0), hasBackground(false), backgroundCacheKey(0), liftVariant(0), exitArmed(false), exitInside(false), lastAnimationTick(0), lastAnimationClick(0), liftRaised(false),
 	  patternCacheValid(false), patternCacheMode(0), patternCacheSplit(0), patternCacheTop(0), patternCacheBottom(0), panelResult(0), _panelDoor(0), elevatorFloor(0), slideNumber(0), airlockBreach(false),
 	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new SpeakerSound(syst, &_soundEnabled)), _random("mirvex"),
-	  _callLog(nullptr), _lastBattleThink(0), _battleDX(0), _battleDY(0), _shootPending(false), _hasLevels(false) {
+	  _callLog(nullptr), _lastBattleThink(0), _battleDX(0), _battleDY(0), _shootPending(false), _hasLevels(false),
+	  _worldBuilt(false), _sequence(kSequenceNone) {
 	g_engine = this;
 	_renderMode = Common::configuredRenderMode();
 	memset(_heldMove, 0, sizeof(_heldMove));
@@ -90,14 +92,42 @@ bool MirvexEngine::hasFeature(EngineFeature f) const {
 	return f == kSupportsReturnToLauncher || f == kSupportsLoadingDuringRuntime || f == kSupportsSavingDuringRuntime;
 }
 
-bool MirvexEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return !_animationRunning;
+namespace {
+
+bool refuse(Common::U32String *msg, const char *why) {
+	if (msg)
+		*msg = _(why);
+	return false;
 }
 
+} // End of anonymous namespace
+
+// A game is loaded in play or through the death screen's own choice, never during the intro, which
+// goes on into a new game, nor during an ending, after which the game ends.
+bool MirvexEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	if (!_worldBuilt)
+		return refuse(msg, "A saved game can be loaded once the intro is over.");
+	if (_sequence == kSequenceDeath)
+		return refuse(msg, "Choose to load a game on the screen that says you have been terminated.");
+	if (_sequence == kSequenceEnding)
+		return refuse(msg, "The game is over.");
+	if (_animationRunning)
+		return refuse(msg, "A saved game cannot be loaded while a close-up view is open.");
+	return true;
+}
+
+// Only a game the player can load and go on with is saved: not before the world is built, not
+// once the player has died or the game has ended, not with a close-up view open.
 bool MirvexEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return !_animationRunning;
+	if (!_worldBuilt)
+		return refuse(msg, "The game can be saved once the intro is over.");
+	if (_sequence == kSequenceDeath || _sequence == kSequenceDeathLoad)
+		return refuse(msg, "A game in which you have been terminated cannot be saved.");
+	if (_sequence == kSequenceEnding)
+		return refuse(msg, "The game is over.");
+	if (_animationRunning)
+		return refuse(msg, "The game cannot be saved while a close-up view is open.");
+	return true;
 }
 
 Common::Platform MirvexEngine::getPlatform() const {
@@ -258,11 +288,10 @@ Common::Error MirvexEngine::run() {
 	_renderer->setPalette(_palette, 0, 256);
 	updateViewportLayout();
 
-	const int slot = ConfMan.hasKey("save_slot") ? ConfMan.getInt("save_slot") : -1;
-	bool loaded = false;
-	if (slot >= 0)
-		loaded = loadGameState(slot).getCode() == Common::kNoError;
-	if (!loaded) {
+	// Without its levels there is no game to play.
+	if (!loadLevelFile())
+		return Common::Error(Common::kReadingFailed, Common::String::format("the level file \"%s\" is missing or damaged", kLevelFileName));
+	if (!loadGameStateAtStart()) {
 		playIntro();
 		if (shouldQuit())
 			return Common::kNoError;

@@ -747,6 +747,14 @@ protected:
 	int32 _battleDX, _battleDY;
 	bool _shootPending;
 	bool _hasLevels;
+	// A game the player can go on with: set by a new game and by a loaded one.
+	bool _worldBuilt;
+	// The death and ending sequences, during which no game is saved; the death screen's own load
+	// is the only one it takes.
+	enum Sequence { kSequenceNone, kSequenceDeath, kSequenceDeathLoad, kSequenceEnding };
+	Sequence _sequence;
+	class SequenceScope;
+	bool deathScreenLoad();
 };
 
 // The engine that runs (the host's g_engine, as the engine class).

@@ -51,6 +51,33 @@ bool inRange(int32 v, int32 lo, int32 hi) {
 
 const uint32 kLocateSize = 3 + 13 * 4;
 
+// The scalar state, in the order of stateFields, is one the game can be in: a level, the battle or
+// the maze, a reactor, its states and powers, powers never below zero, armour and weapons of 0 to
+// 3, the flags, on foot or driving the forklift (empty or loaded) and a thing's type on the fork.
+bool playableState(const Common::Array<int32> &s) {
+	const struct {
+		int32 lo, hi;
+	} ranges[] = {
+		{ 1, kLevelCount },       // level
+		{ kModeBattle, kModeMaze }, // game mode
+		{ 0, 1 },                 // the current reactor
+		{ 0, 2 }, { 0, 2 },       // the reactors' states
+		{ 0, 2 }, { 0, 2 }, { 0, 2 }, // their powers and the carried core's
+		{ 0, INT32_MAX }, { 0, INT32_MAX }, { 0, INT32_MAX }, // weapon power, life, the third
+		{ 0, 3 }, { 0, 3 },       // weapons, armour
+		{ 0, 1 }, { 0, 1 },       // orbit, unlocked
+		{ 0, 2 },                 // forklift
+		{ 0, 255 },               // the carried thing's type
+	};
+	if (s.size() != ARRAYSIZE(ranges))
+		return false;
+	for (uint i = 0; i < s.size(); i++) {
+		if (!inRange(s[i], ranges[i].lo, ranges[i].hi))
+			return false;
+	}
+	return true;
+}
+
 } // End of anonymous namespace
 
 // The battle state: the tanks, the entrance, the ship and the projectile, whether it flies and its
@@ -179,10 +206,12 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	battle.resize(battleSize);
 	if (battleSize && in.read(battle.data(), battleSize) != battleSize)
 		return Common::Error(Common::kReadingFailed, "truncated");
+	if (!playableState(state))
+		return Common::Error(Common::kReadingFailed, "damaged game state");
 	// Outside, the player's cell is that of the battle field (0 to 127), made from the position.
 	const bool outside = state[1] == kModeBattle;
 	const int32 cells = outside ? 32768 / 256 : kMapSize;
-	if (!inRange(state[0], 1, kLevelCount) || !inRange(player.cellX, 0, cells - 1) || !inRange(player.cellY, 0, cells - 1))
+	if (!inRange(player.cellX, 0, cells - 1) || !inRange(player.cellY, 0, cells - 1))
 		return Common::Error(Common::kReadingFailed, "position out of range");
 	// An empty battle block (an older save) leaves the battle world as it is.
 	if (battleSize) {
@@ -194,9 +223,6 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	Common::Array<int32 *> fields = stateFields(*this);
 	for (uint i = 0; i < fields.size(); i++)
 		*fields[i] = state[i];
-	coreIndex = CLIP<int32>(coreIndex, 0, 1);
-	for (int32 &p : power)
-		p = MAX<int32>(p, 0);
 	_crosshair = options[0];
 	_manualTargetting = options[1];
 	_dashboard = options[2];
@@ -219,6 +245,7 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	if (outside)
 		normalizeBattlePlayerPosition();
 	updateViewportLayout();
+	_worldBuilt = true;
 	return Common::Error(Common::kNoError);
 }
 

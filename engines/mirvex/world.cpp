@@ -89,6 +89,7 @@ void MirvexEngine::startNewGame() {
 	deleteAnimation();
 	level = 0;
 	loadMap(1);
+	_worldBuilt = true;
 }
 
 void MirvexEngine::loadMap(int newLevel) {
@@ -121,11 +122,7 @@ bool MirvexEngine::loadLevelFile() {
 	if (file.read(data.data(), data.size()) != data.size())
 		return false;
 	int count = 0;
-	if (!readLevelFile(data.data(), data.size(), _levels, count)) {
-		warning("Mirvex: the level file \"%s\" is damaged", kLevelFileName);
-		return false;
-	}
-	return true;
+	return readLevelFile(data.data(), data.size(), _levels, count);
 }
 
 bool MirvexEngine::passAirlock(const WallFeature &f) {

@@ -256,7 +256,7 @@ TEST_F(DravGameFile, OpenFromTheMenu) {
 	EXPECT_EQ("", boxShown());
 
 	game.openDialogName = Common::U32String("mygame-Bad.001");
-	EXPECT_TRUE(expectFatalError([&] { game.openGame(); }, "DravGame::openGame: invalid save file"));
+	EXPECT_TRUE(expectFatalError([&] { game.openGame(); }, "DravGame::openGame: invalid save file \"mygame-Bad.001\""));
 }
 
 // Open from the File menu, the save question answered, over a game on screen: the bar shows the
@@ -367,6 +367,50 @@ TEST_F(DravGameFile, SaveQuestionBeforeNewGame) {
 	game.menuQuit();
 	EXPECT_EQ(32, game.stateBits);
 	EXPECT_EQ("", boxShown());
+}
+
+// However the host asks to quit (its main menu's Quit, the window closed), the game asks about
+// saving: Cancel keeps it going and withdraws the request, so that the next request asks again;
+// No ends it.
+TEST_F(DravGameFile, HostQuitRequestsAskEachTime) {
+	enum Way { kHostMenu, kWindowClosed };
+	for (Way way : { kHostMenu, kWindowClosed }) {
+		SCOPED_TRACE(way == kHostMenu ? "host menu" : "window closed");
+		Engine::resetQuitState();
+		game.storyFlags = 0;
+		game.stateBits = 0;
+		for (int button : { 3, 2 }) {
+			if (way == kHostMenu)
+				Engine::quitGame();
+			else
+				host.events().addQuit(host.millis());
+			clickButton(button, 3);
+			boxShown();
+			for (int pass = 0; pass < 20 && game.messageLines[0].empty(); pass++)
+				game.getNextEvent(-1);
+			EXPECT_EQ("Do you wish to save this game? [Yes|No|Cancel]", boxShown()) << button;
+			EXPECT_EQ(button == 3 ? 0 : 32, game.stateBits) << button;
+			EXPECT_EQ(button != 3, Engine::shouldQuit()) << button;
+		}
+	}
+
+	// A close that only ends a message box waiting on the screen is still heard after it.
+	Engine::resetQuitState();
+	game.stateBits = 0;
+	boxShown();
+	game.messageLines[0] = Common::U32String("A message");
+	game.messageLines[1] = Common::U32String("Okay");
+	host.events().addQuit(host.millis() + kAnswerAfterMs);
+	game.showChoiceModal(255, 0, 1, false, true);
+	EXPECT_EQ(0, game.modalChoice);
+	EXPECT_EQ(0, game.stateBits);
+	boxShown();
+	clickButton(2, 3);
+	for (int pass = 0; pass < 20 && game.messageLines[0].empty(); pass++)
+		game.getNextEvent(-1);
+	EXPECT_EQ("Do you wish to save this game? [Yes|No|Cancel]", boxShown());
+	EXPECT_EQ(32, game.stateBits);
+	Engine::resetQuitState();
 }
 
 // Save As asks for a new name with the current one as default; Print Story assigns its state.

@@ -62,6 +62,7 @@ protected:
 		const RecordsFile f = recordsFile(records);
 		ASSERT_TRUE(host().writeGameFile("Drav's Puzzles", f.bytes.data(), (uint32)f.bytes.size()));
 		game().basic->openR(1, Common::U32String("Drav's Puzzles"), 1000, 0);
+		game().puzzlesFileName = Common::U32String("Drav's Puzzles");
 		for (size_t i = 0; i < f.positions.size(); i++)
 			game().puzzlePositions[i + 1] = f.positions[i];
 	}
@@ -437,7 +438,8 @@ TEST_F(DravWords, Shuffles) {
 }
 
 // Damaged records and progress: cells off the board, a board larger than the letters' tables and a
-// record shorter than it says stop with an error; progress shorter than the answer gets blanks.
+// record shorter than it says stop with an error naming the file and the puzzle; progress shorter
+// than the answer gets blanks.
 TEST_F(DravWords, DamagedRecordsAndProgress) {
 	const struct {
 		JumbleBoard board;
@@ -445,11 +447,11 @@ TEST_F(DravWords, DamagedRecordsAndProgress) {
 		size_t cut; // bytes taken off the record's end
 		const char *message;
 	} cases[] = {
-		{ kRow, { 1, 5 }, 0, "cell 5 is not on the board" },
-		{ kRow, { 1, -5 }, 0, "cell -5 is not on the board" },
-		{ kRow, { 0, 1 }, 0, "cell 0 is not on the board" },
-		{ { 32, 1 }, { 1, 2 }, 0, "a board of 32 x 1 cells" },
-		{ kRow, { 1, 2 }, 3, "read past the end" },
+		{ kRow, { 1, 5 }, 0, "\"Drav's Puzzles\", puzzle 3: cell 5 is not on the board" },
+		{ kRow, { 1, -5 }, 0, "\"Drav's Puzzles\", puzzle 3: cell -5 is not on the board" },
+		{ kRow, { 0, 1 }, 0, "\"Drav's Puzzles\", puzzle 3: cell 0 is not on the board" },
+		{ { 32, 1 }, { 1, 2 }, 0, "\"Drav's Puzzles\", puzzle 3: a board of 32 x 1 cells" },
+		{ kRow, { 1, 2 }, 3, "read past the end of the puzzle data of \"Drav's Puzzles\"" },
 	};
 	for (const auto &c : cases) {
 		std::vector<byte> record = jumbleRecord({ jumbleSubpuzzle(3, c.board, { word("AB", c.cells) }) });

@@ -278,3 +278,48 @@ TEST_F(DravPuzzlesFile, FetchPuzzleData) {
 	game.currentPuzzle = 100;
 	EXPECT_TRUE(expectFatalError([&] { game.fetchPuzzleData(); }, "no puzzle 100"));
 }
+
+// Positions from a damaged header (the file's first longs after the header length): a record that
+// starts before the file, ends before it starts or lies beyond what a record number reaches stops
+// the game with an error naming the puzzles file; one that runs past the file's end is cut there.
+TEST_F(DravPuzzlesFile, DamagedPositionsNameTheFile) {
+	const struct {
+		int32 first, second;
+		const char *fault; // null: the record is read
+	} cases[] = {
+		{ 0x7FFFFFFF, (int32)0x80000000, "\"Drav's Puzzles\" is damaged" },
+		{ (int32)0x80000000, 1, "\"Drav's Puzzles\" is damaged" },
+		{ 0, 10, "\"Drav's Puzzles\" is damaged" },
+		{ 200, 100, "\"Drav's Puzzles\" is damaged" },
+		{ 0x7FFFFFFF, 0x7FFFFFFF, "\"Drav's Puzzles\" is damaged" },
+		{ 1000000, 1000000, nullptr }, // past the end of the file: no bytes
+		{ 1, 0x7FFFFFFF, nullptr },    // the whole file, from its first byte
+	};
+	PuzzlesFile f;
+	f.records = { std::vector<byte>(40, 7) };
+	const std::vector<byte> good = f.bytes();
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.first << " " << c.second);
+		std::vector<byte> bytes = good;
+		WRITE_BE_UINT32(&bytes[4], (uint32)c.first);
+		WRITE_BE_UINT32(&bytes[8], (uint32)c.second);
+		ASSERT_TRUE(host().writeGameFile("Drav's Puzzles", bytes.data(), (uint32)bytes.size()));
+		game.basic.reset(new DravBasic());
+		game.puzzlesFileName = Common::U32String("Drav's Puzzles");
+		game.basic->openR(1, game.puzzlesFileName, 1000, 0);
+		const int32 length = game.basic->readFileDblInt(1);
+		game.puzzleData = game.basic->readFile(1, (unsigned long)length);
+		game.readPuzzlesHeader();
+		game.currentPuzzle = 1;
+		if (c.fault) {
+			EXPECT_TRUE(expectFatalError([&] { game.fetchPuzzleData(); }, c.fault));
+			continue;
+		}
+		game.fetchPuzzleData();
+		EXPECT_EQ(c.first == 1 ? bytes.size() : 0u, game.puzzleData.size());
+	}
+	// Reading an empty record names the file too.
+	game.puzzleData.clear();
+	game.puzzleReadPos = 0;
+	EXPECT_TRUE(expectFatalError([&] { game.puzzlesReadByte(); }, "of \"Drav's Puzzles\""));
+}

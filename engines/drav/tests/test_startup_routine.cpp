@@ -290,8 +290,8 @@ TEST_F(DravStartupRoutine, DemoMenus) {
 }
 
 // The launcher's file: a game file is opened first (16), the puzzles file itself only says where
-// the puzzles are, and a file of another kind is refused with its message (answered here with
-// the Return key) before a new game starts.
+// the puzzles are, and a file of another kind or one that is not there is refused with its
+// message (answered here with the Return key) before a new game starts.
 TEST_F(DravStartupRoutine, FirstRequestByStartFile) {
 	std::vector<byte> bad = GameFile::varied().bytes();
 	bad[3] = '_';
@@ -305,6 +305,7 @@ TEST_F(DravStartupRoutine, FirstRequestByStartFile) {
 		{ "Drav's Puzzles", 8, "", "" },
 		{ "drav-mac-Saved.002", 16, "drav-mac-Saved.002", "" },
 		{ "drav-mac-Other.003", 8, "", "The file 'drav-mac-Other.003' cannot be opened." },
+		{ "drav-mac-Gone.004", 8, "", "The file 'drav-mac-Gone.004' cannot be opened." },
 	};
 	for (const auto &c : cases) {
 		putSave("drav-mac-Saved.002", GameFile::varied().bytes());

@@ -8,8 +8,11 @@
 #include "common/keymap.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
+#include "common/savefile.h"
 #include "engines/plugin.h"
 #include "graphics/cursorman.h"
+#include "gui/dialogs.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "fixtures/mirvex_fixtures.h"
@@ -840,6 +843,35 @@ TEST_F(RunFixture, TurningLeftTurnsTowardHigherAngles) {
 	}
 }
 
+// Without its levels (the file missing or damaged) the game does not start: the run ends with an
+// error naming the file, before the intro.
+TEST(MirvexRun, ALevelFileThatCannotBeReadEndsTheRunNamingIt) {
+	const struct {
+		const char *what;
+		const char *bytes; // null: no file
+		size_t size;
+	} cases[] = {
+		{ "missing", nullptr, 0 },
+		{ "empty", "", 0 },
+		{ "another kind of file", "MVXS\0\1\1", 7 },
+		{ "cut after its header", "MVXM\0\1\1\0\0\x10\0", 11 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		MirvexRig rig;
+		const Common::String path = rig.host().gameDir() + "/" + kLevelFileName;
+		remove(path.c_str());
+		if (c.bytes) {
+			ASSERT_TRUE(writeFile(path, (const byte *)c.bytes, c.size));
+		}
+		rig.host().events().addQuit(300);
+		const Common::Error result = rig.run(400);
+		EXPECT_EQ(result.getCode(), Common::kReadingFailed);
+		EXPECT_TRUE(result.getDesc().contains(kLevelFileName)) << result.getDesc().c_str();
+		EXPECT_TRUE(only(rig.calls, { "playIntro" }).empty());
+	}
+}
+
 // --- Saved games ---
 
 TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
@@ -910,6 +942,180 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	Common::Array<byte> expected = saved;
 	expected[visitedAt + 5] = 1;
 	EXPECT_EQ(memcmp(second.getData(), expected.data(), expected.size()), 0);
+}
+
+// A saved state the game cannot be in is refused whole, the game left as it was. The payload holds
+// "MVXS", a 16-bit version and then the state as 32-bit values: level, game mode, the current
+// reactor, two reactor states, three reactor powers, three powers, weapons, armour, orbit,
+// unlocked, the forklift and the carried type.
+TEST(MirvexSave, AStateTheGameCannotBeInIsRefused) {
+	Common::Array<byte> saved;
+	{
+		MirvexRig rig;
+		rig.engine().startNewGame();
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
+		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+	enum Field { kLevel, kMode, kCore, kCoreState0, kCoreState1, kCorePower0, kCorePower1, kCorePower2, kPower0, kPower1,
+	             kPower2, kWeapons, kArmor, kOrbit, kUnlocked, kForklift, kCarried };
+	const struct {
+		Field field;
+		int32 value;
+		bool taken;
+	} cases[] = {
+		{ kMode, 7, false },        { kMode, 0, false },           { kMode, 1, true },
+		{ kWeapons, 0x7FFFFFFF, false }, { kArmor, 0x7FFFFFFF, false }, { kWeapons, 4, false },
+		{ kArmor, -1, false },      { kWeapons, 3, true },         { kArmor, 3, true },
+		{ kCore, 2, false },        { kCore, -1, false },          { kCore, 1, true },
+		{ kCoreState1, 3, false },  { kCoreState0, 2, true },      { kCorePower2, 3, false },
+		{ kCorePower0, -1, false }, { kPower1, -1, false },        { kPower0, (int32)0x80000000, false },
+		{ kOrbit, 2, false },       { kUnlocked, -1, false },      { kForklift, 3, false },
+		{ kForklift, 2, true },     { kCarried, 256, false },      { kLevel, 9, false },
+		{ kLevel, 0, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "field " << (int)c.field << " = " << c.value);
+		Common::Array<byte> bytes = saved;
+		WRITE_BE_UINT32(&bytes[6 + 4 * c.field], (uint32)c.value);
+		MirvexRig rig;
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		e.power[2] = 99;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		const Common::Error result = e.loadGameStream(&in);
+		EXPECT_EQ(result.getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
+		if (c.taken)
+			continue;
+		EXPECT_EQ(e.gameMode, kModeMaze);
+		EXPECT_EQ(e.weapons, 0);
+		EXPECT_EQ(e.armor, 0);
+	}
+}
+
+// The save named at start: a damaged one is told once, naming its file, and a new game starts
+// after the intro; a good one is played without the intro.
+TEST(MirvexSave, TheSaveNamedAtStartIsLoadedOrTold) {
+	const struct {
+		const char *what;
+		bool damaged;
+	} cases[] = { { "good", false }, { "damaged", true } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		MirvexRig rig;
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		e.weapons = 2;
+		ASSERT_EQ(e.saveGameState(1, "one", false).getCode(), Common::kNoError);
+		const Common::String name = e.getSaveStateName(1);
+		if (c.damaged) {
+			Common::SaveFileManager *sfm = g_system->getSavefileManager();
+			Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(name));
+			ASSERT_TRUE(in);
+			Common::Array<byte> bytes;
+			bytes.resize((uint32)in->size());
+			in->read(bytes.data(), bytes.size());
+			in.reset();
+			// The game mode: the second value of the state, after the payload's "MVXS" and version.
+			uint32 at = 0;
+			while (at + 4 <= bytes.size() && memcmp(&bytes[at], "MVXS", 4) != 0)
+				at++;
+			ASSERT_LT(at + 14, bytes.size());
+			WRITE_BE_UINT32(&bytes[at + 10], 7);
+			Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(name, false));
+			ASSERT_TRUE(out);
+			out->write(bytes.data(), bytes.size());
+			out->finalize();
+		}
+		e.weapons = 0;
+		ConfMan.setInt("save_slot", 1);
+		g_gui.clearRecords();
+		rig.events().action(kActionEscape);
+		rig.host().events().addQuit(300);
+		rig.calls.clear();
+		rig.run(400);
+		ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		EXPECT_EQ(only(rig.calls, { "playIntro" }).size(), c.damaged ? 1u : 0u);
+		EXPECT_EQ(e.weapons, c.damaged ? 0 : 2);
+		if (!c.damaged) {
+			EXPECT_TRUE(told.empty());
+			continue;
+		}
+		ASSERT_EQ(told.size(), 1u);
+		EXPECT_TRUE(Common::String(told[0]).contains(name.c_str())) << Common::String(told[0]).c_str();
+	}
+}
+
+// Saving waits for a game the player can load and go on with: not during the intro, before the
+// world is built, nor once the player has been terminated; each refusal says why.
+TEST(MirvexSave, SavingWaitsForAGameToGoOnWith) {
+	struct Seen {
+		MirvexRig *rig;
+		bool introSave = true, introLoad = true, playSave = false, deathSave = true, deathLoad = false;
+		Common::U32String introWhy, deathWhy;
+		bool died = false, dying = false;
+	};
+	static Seen seen;
+	seen = Seen();
+	MirvexRig rig;
+	seen.rig = &rig;
+	rig.host().system().setFrameHook([](Backends::HeadlessSystem &sys, void *) {
+		MirvexEngine &e = seen.rig->engine();
+		const bool started = !only(seen.rig->calls, { "loadMap" }).empty();
+		if (!started) {
+			if (!only(seen.rig->calls, { "playIntro" }).empty()) {
+				seen.introSave = e.canSaveGameStateCurrently(&seen.introWhy);
+				seen.introLoad = e.canLoadGameStateCurrently();
+			}
+			return;
+		}
+		if (seen.dying) {
+			seen.deathSave = e.canSaveGameStateCurrently(&seen.deathWhy);
+			seen.deathLoad = e.canLoadGameStateCurrently();
+			Common::Event q;
+			q.type = Common::EVENT_KEYDOWN;
+			q.kbd.keycode = Common::KEYCODE_q;
+			sys.queueEvent(q);
+			return;
+		}
+		if (seen.died)
+			return;
+		seen.playSave = e.canSaveGameStateCurrently();
+		seen.died = seen.dying = true;
+		e.setPower(0, -100000, 0);
+		seen.dying = false;
+	}, nullptr);
+	rig.events().action(kActionEscape);
+	rig.run(2000);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+
+	EXPECT_FALSE(seen.introSave);
+	EXPECT_FALSE(seen.introWhy.empty());
+	EXPECT_FALSE(seen.introLoad) << "the intro goes on into a new game";
+	EXPECT_TRUE(seen.playSave);
+	ASSERT_TRUE(seen.died);
+	EXPECT_FALSE(seen.deathSave);
+	EXPECT_FALSE(seen.deathWhy.empty());
+	EXPECT_FALSE(seen.deathLoad) << "the death screen offers its own load";
+}
+
+// The death screen's own load takes a saved game and ends the screen with it.
+TEST(MirvexSave, TheDeathScreenLoadsThroughItsOwnChoice) {
+	MirvexRig rig;
+	MirvexEngine &e = rig.engine();
+	e.startNewGame();
+	e.weapons = 2;
+	ASSERT_EQ(e.saveGameState(1, "one", false).getCode(), Common::kNoError);
+	e.weapons = 0;
+	GUI::SaveLoadChooser::setScriptedChoice(1);
+	rig.events().at(rig.host().millis() + 1000).key(Common::KEYCODE_l);
+	e.terminateGame(false);
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	EXPECT_EQ(e.weapons, 2);
+	EXPECT_FALSE(Engine::shouldQuit());
+	EXPECT_TRUE(e.canSaveGameStateCurrently()) << "back in play";
 }
 
 } // End of anonymous namespace

@@ -393,9 +393,16 @@ public:
 	// Waits ticks, keeping the host's screen and events going: at least one pass. A pass
 	// presents the frame, waits for the next tick and serves the host's events.
 	void Delay(uint32 ticks, uint32 *finalTicks = nullptr);
-	// True once the host has asked the game to quit or go back to the launcher: loops that only
-	// show something a set number of times stop there.
+	// True once the host has asked the game to quit or go back to the launcher, however it was
+	// asked (a quit event, its main menu, the engine's quit): loops that only show something a set
+	// number of times stop there.
 	bool hostQuitPending() const;
+	// The game has chosen not to quit after all: the host's request is withdrawn, a quit event
+	// still queued is dropped, and the next request reaches the game again.
+	void cancelHostQuit();
+	// The quit event taken was not acted on (it only ended a wait): while the host's request
+	// stands, it is handed out once more.
+	void repostHostQuit() { _quitQueued = false; }
 	// The frame presenter of each pass; without one a pass calls g_system->updateScreen().
 	void setPresenter(PresentProc proc, void *refCon) {
 		_presentProc = proc;
@@ -586,6 +593,7 @@ private:
 	WindowRecord _gameWindow;
 	bool _buttonDown = false;
 	uint16 _keyModifiers = 0;
+	// The host's standing request has been handed to the game as an event.
 	bool _quitQueued = false;
 	PresentProc _presentProc = nullptr;
 	void *_presentRefCon = nullptr;

@@ -4,6 +4,7 @@
 
 #include "common/events.h"
 #include "common/system.h"
+#include "engines/engine.h"
 
 namespace Graphics {
 namespace MacToolbox {
@@ -68,8 +69,18 @@ uint16 Toolbox::currentModifiers() const {
 }
 
 bool Toolbox::hostQuitPending() const {
-	Common::EventManager *em = g_system->getEventManager();
-	return em && em->shouldQuit();
+	return Engine::shouldQuit();
+}
+
+void Toolbox::cancelHostQuit() {
+	Engine::resetQuitState();
+	for (uint32 i = 0; i < _queue.size();) {
+		if (_queue[i].what == kHostQuitEvt || _queue[i].what == kHostReturnToLauncherEvt)
+			_queue.remove_at(i);
+		else
+			++i;
+	}
+	_quitQueued = false;
 }
 
 void Toolbox::queueEvent(const EventRecord &event) {
@@ -82,10 +93,24 @@ void Toolbox::serveHostEvents() {
 	Common::EventManager *em = g_system->getEventManager();
 	if (!em)
 		return;
-	if (!em->shouldQuit())
+	if (!hostQuitPending())
 		_quitQueued = false;
+	// A quit still pending is handed out again as the first event of every drain: that one is no
+	// new request. Any other quit event is one (the window closed again, say).
+	bool redelivery = em->shouldQuit();
+	auto queueQuit = [this](bool toLauncher) {
+		_quitQueued = true;
+		EventRecord quit;
+		quit.what = toLauncher ? kHostReturnToLauncherEvt : kHostQuitEvt;
+		quit.when = TickCount();
+		quit.where = mousePos();
+		quit.modifiers = currentModifiers();
+		queueEvent(quit);
+	};
 	Common::Event ev;
 	while (em->pollEvent(ev)) {
+		const bool again = redelivery;
+		redelivery = false;
 		EventRecord rec;
 		rec.when = TickCount();
 		rec.where = em->getMousePos();
@@ -119,19 +144,17 @@ void Toolbox::serveHostEvents() {
 			break;
 		case Common::EVENT_QUIT:
 		case Common::EVENT_RETURN_TO_LAUNCHER:
-			// The event manager hands out a pending quit again after every drain; the game gets
-			// one quit event per request of the host.
-			if (!_quitQueued) {
-				_quitQueued = true;
-				rec.what = ev.type == Common::EVENT_QUIT ? kHostQuitEvt : kHostReturnToLauncherEvt;
-				rec.modifiers = currentModifiers();
-				queueEvent(rec);
-			}
+			// The game gets one quit event per request of the host.
+			if (!again || !_quitQueued)
+				queueQuit(ev.type == Common::EVENT_RETURN_TO_LAUNCHER);
 			break;
 		default:
 			break;
 		}
 	}
+	// A request made without an event (the host's main menu, the engine's own quit).
+	if (hostQuitPending() && !_quitQueued)
+		queueQuit(Engine::shouldReturnToLauncher());
 }
 
 bool Toolbox::GetNextEvent(int32 mask, EventRecord &event) {
@@ -160,12 +183,14 @@ bool Toolbox::GetNextEvent(int32 mask, EventRecord &event) {
 	return false;
 }
 
+// The host's quit requests are not flushed: a request stands until the game answers it.
 void Toolbox::FlushEvents(int32 whichMask, int32 stopMask) {
 	serveHostEvents();
 	for (uint32 i = 0; i < _queue.size();) {
 		if (inMask(stopMask, _queue[i].what))
 			break;
-		if (inMask(whichMask, _queue[i].what))
+		const bool quit = _queue[i].what == kHostQuitEvt || _queue[i].what == kHostReturnToLauncherEvt;
+		if (!quit && inMask(whichMask, _queue[i].what))
 			_queue.remove_at(i);
 		else
 			++i;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/events.h"
+#include "engines/engine.h"
 #include "graphics/mactoolbox/toolbox.h"
 #include "testing/testing.h"
 
@@ -175,27 +176,58 @@ TEST(MacToolboxEvents, UpdateEventsUntilBeginUpdate) {
 }
 
 // Each request of the host to quit reaches the game once, as kind 24 (quit) or 25 (return to
-// the launcher), though the host hands a pending quit out again at every drain.
+// the launcher), though the host hands a pending quit out again at every drain; a flush leaves
+// it queued.
 TEST(MacToolboxEvents, HostQuitRequestsArriveOnce) {
 	const struct {
 		const char *script;
+		bool engineQuit; // asked through the engine (the host's main menu) instead
 		uint16 kind;
 	} cases[] = {
-		{ "0 quit\n", kHostQuitEvt },
-		{ "0 rtl\n", kHostReturnToLauncherEvt },
+		{ "0 quit\n", false, kHostQuitEvt },
+		{ "0 rtl\n", false, kHostReturnToLauncherEvt },
+		{ "", true, kHostQuitEvt },
 	};
 	for (const auto &c : cases) {
+		SCOPED_TRACE(c.script);
 		Testing::TestHost host;
 		ASSERT_TRUE(host.loadEventScript(c.script));
+		if (c.engineQuit)
+			Engine::quitGame();
 		Toolbox tb;
 		EventRecord ev;
 		EXPECT_FALSE(tb.GetNextEvent(2 | 8, ev)) << "masked off: stays queued";
+		tb.FlushEvents(everyEvent, 0);
 		tb.Delay(3);
+		EXPECT_TRUE(tb.hostQuitPending());
 		ASSERT_TRUE(tb.GetNextEvent(everyEvent, ev));
 		EXPECT_EQ(c.kind, ev.what);
 		tb.Delay(3);
 		EXPECT_FALSE(tb.GetNextEvent(everyEvent, ev));
+		Engine::resetQuitState();
 	}
+}
+
+// A request the game turns down is withdrawn: the next one (the window closed again) arrives
+// as the first did; so does another quit event while one is pending.
+TEST(MacToolboxEvents, EveryNewQuitRequestArrives) {
+	Testing::TestHost host;
+	ASSERT_TRUE(host.loadEventScript("0 quit\n100 quit\n200 quit\n"));
+	Toolbox tb;
+	EventRecord ev;
+	ASSERT_TRUE(tb.GetNextEvent(everyEvent, ev));
+	EXPECT_EQ(kHostQuitEvt, ev.what);
+	tb.cancelHostQuit();
+	EXPECT_FALSE(tb.hostQuitPending());
+	EXPECT_FALSE(tb.GetNextEvent(everyEvent, ev));
+	for (int request = 2; request <= 3; request++) {
+		host.advanceTime(100);
+		ASSERT_TRUE(tb.GetNextEvent(everyEvent, ev)) << request;
+		EXPECT_EQ(kHostQuitEvt, ev.what) << request;
+		tb.Delay(1);
+		EXPECT_FALSE(tb.GetNextEvent(everyEvent, ev)) << request;
+	}
+	Engine::resetQuitState();
 }
 
 TEST(MacToolboxEvents, TickCountCountsSixtiethsOfTheHostClock) {
