@@ -95,7 +95,7 @@ TEST(ConsoleSound, TheSoundBlockByFlagsAndTrack) {
 		uint32 size;
 	};
 	const Case cases[] = {
-		{kSaveTemp, 3, 9}, {kSaveInGame, 3, 9}, {0, 3, 14}, {0, 0, 14}, {0, -1, 10}, {kSaveSceneData, 2, 14},
+		{kSaveTemp, 3, 9}, {kSaveInGame, 3, 9}, {0, 3, 14}, {0, 1, 14}, {0, -1, 10}, {kSaveSceneData, 2, 14},
 	};
 	for (const Case &c : cases) {
 		Front f;
@@ -149,6 +149,8 @@ TEST(ConsoleSound, ABadOrShortSoundBlockIsRefused) {
 		bytesOf({'V', 'K', 'T', 'X', 0, 0, 0, 0, 0, 0}),
 		bytesOf({'V', 'K', 'T', 'R', 0, 0, 0}),
 		bytesOf({'V', 'K', 'T', 'R', 0, 0, 0, 0, 0, 3, 0}),
+		// The disc's tracks count from 1: track 0 is none of them.
+		bytesOf({'V', 'K', 'T', 'R', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
 	};
 	for (const Bytes &b : cases) {
 		Front f;
