@@ -160,7 +160,7 @@ Common::String QuonEngine::assetPath(const Common::String &name) {
 	Common::String assets = Common::String::format("ASSETS/%s", name.c_str());
 	if (Common::File::exists(Common::Path(assets, '/')))
 		return assets;
-	error("QuonEngine::assetPath(): Invalid game path");
+	error("QuonEngine::assetPath(): Invalid game path (%s)", name.c_str());
 }
 
 } // End of namespace Quon

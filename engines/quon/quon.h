@@ -66,6 +66,13 @@ public:
 	uint32 getFeatures() const;
 	Common::String getGameId() const;
 
+	// The game cannot go on: run() ends with the first such message (which names the file at
+	// fault) as its error, after the game's own way out.
+	void failGame(const Common::String &message);
+	const Common::String &gameFailure() const { return _gameFailure; }
+	// The name of a library's file, for messages.
+	static Common::String libName(const QUONLib *lib);
+
 	// Sets the PC pointer from the 256 pixel bytes of a 16 x 16 cursor picture, row by row.
 	void setCursorPixels(const byte *pixels);
 	// Packs 256 pixel bytes into 32 bytes, one bit per pixel, most significant bit first; a
@@ -804,6 +811,7 @@ public:
 	Common::ScopedPtr<CdiAudio> _cdiAudio;
 	Common::ScopedPtr<CdiPointer> _cdiPointer;
 	bool _mpegClipsPresent;
+	Common::String _gameFailure;
 
 	AlarmEntry _alarms[4];
 	SoundmapDesc _soundmapDesc;

@@ -7,6 +7,7 @@
 #include "common/file.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "common/translation.h"
 #include "graphics/cursorman.h"
 #include "graphics/screen.h"
 
@@ -86,6 +87,18 @@ bool VemraEngine::failLoad(Common::ErrorCode code, const Common::String &message
 		loadFailureCode = code;
 		loadFailure = message;
 	}
+	return false;
+}
+
+bool VemraEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = _("Use the game's own screens to load a saved game");
+	return false;
+}
+
+bool VemraEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = _("Use the game's own screens to save the game");
 	return false;
 }
 

@@ -80,6 +80,9 @@ public:
 	~VemraEngine() override;
 
 	Common::Error run() override;
+	// The game saves and loads from its own screens only: the host's menu is told why it cannot.
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 
 	bool init(const Common::String &runFileName);
 	bool loadInitModule();
