@@ -65,7 +65,8 @@ int16 FestrelEngine::praxTotal() const {
 }
 
 byte *FestrelEngine::praxFramePicture(const PraxEntityState &e) const {
-	return e.animation ? praxRef(e.animation, e.frameIndex * kAnimEntry) : nullptr;
+	byte *picture = e.animation ? praxRef(e.animation, e.frameIndex * kAnimEntry) : nullptr;
+	return readable(picture, kPictureHeaderSize) ? picture : nullptr;
 }
 
 int16 FestrelEngine::praxFrameDuration(const PraxEntityState &e) const {
