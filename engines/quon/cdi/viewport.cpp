@@ -155,7 +155,8 @@ const byte *QuonEngine::pictureDataEnd(const byte *pixels) const {
 }
 
 byte *QuonEngine::currentPage(byte *p) const {
-	return isViewPort(p) ? getResolvedPtr(p, kVpPage) : p;
+	byte *page = isViewPort(p) ? getResolvedPtr(p, kVpPage) : p;
+	return readable(page, kPictureHeaderSize) ? page : nullptr;
 }
 
 void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
@@ -649,6 +650,8 @@ QuonEngine::AddRectHook QuonEngine::getViewPortAddHook(byte *viewPort, int offse
 }
 
 void QuonEngine::setFlip(byte *viewPort) {
+	if (!viewPort)
+		return;
 	putShort(viewPort, kVpFlags, READ_BE_UINT16(viewPort) | kVpFlip);
 }
 
@@ -787,6 +790,9 @@ void QuonEngine::waitFlip() {
 
 void QuonEngine::initVPGroup() {
 	if (!_viewPortList)
+		return;
+	// The group's record ends with the 16 instructions of its second field table.
+	if (!readable(_viewPortList, kGroupFctB + 16 * 4))
 		return;
 	CdiCompositor &c = *_cdiCompositor;
 	for (int i = 0; i < kMaxViewPorts; i++) {
