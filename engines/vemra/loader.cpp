@@ -156,7 +156,8 @@ bool VemraEngine::runModuleStream(uint32 module) {
 					return damaged("a record cannot be read");
 				if (type == kResGameState) {
 					if (freshStart && !loadingSave && !readData2(data))
-						return damaged("the initial game state names the state file with an extension that is not a file name of its own");
+						return damaged("the initial game state names the state file with an extension that is not "
+						               "a file name of its own");
 					if (!loadingSave) {
 						scrollX = scrollY = 0;
 						scrollTrackObject = -1;

@@ -77,7 +77,8 @@ TEST(QuonXpLib, FileErrorsAreFatal) {
 		data[i] = (byte)i;
 	ASSERT_TRUE(rig.host().writeGameFile("sub/data.bin", data.data(), data.size()));
 
-	EXPECT_TRUE(Testing::expectFatalError([&] { xp.openFile("sub/nothing.bin", 1); }, "File does not exist. (sub/nothing.bin)"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { xp.openFile("sub/nothing.bin", 1); },
+	                                      "File does not exist. (sub/nothing.bin)"));
 
 	Common::File *file = xp.openFile("sub/data.bin", 1);
 	ASSERT_TRUE(file && file->isOpen());

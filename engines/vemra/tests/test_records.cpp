@@ -256,7 +256,8 @@ TEST(VemraRecords, InitialGameStateByEngineVersion) {
 	const struct {
 		const char *ext;
 		bool taken;
-	} exts[] = { { "SAV", true }, { "dat1", true }, { "", true }, { "sav", false }, { "/../", false }, { "a.b", false }, { "..", false } };
+	} exts[] = { { "SAV", true },  { "dat1", true }, { "", true },   { "sav", false },
+	             { "/../", false }, { "a.b", false }, { "..", false } };
 	for (const auto &x : exts) {
 		SCOPED_TRACE(x.ext);
 		Bytes record = gameState24();
