@@ -7,6 +7,7 @@
 #include "common/endian.h"
 #include "common/textconsole.h"
 
+#include "quon/cdi/compositor.h"
 #include "quon/cdi/devices.h"
 #include "quon/quon.h"
 #include "quon/xplib/xplib.h"
@@ -82,11 +83,24 @@ void QuonEngine::initPic() {
 	}
 	byte f = p[1];
 	uint32 count = pixelCount(p);
+	// Pixels the display memory cannot hold are never made room for.
+	if (count > CdiCompositor::kLargestBuffer) {
+		warning("QuonEngine::initPic(): a picture of %d x %d pixels in %s is larger than the display memory",
+		        beWord(p, QuonEngine::kPictureWidth), beWord(p, QuonEngine::kPictureHeight), libName(_curLib).c_str());
+		m.data = nullptr;
+		return;
+	}
 	if (!(f & kFlagShared)) {
 		byte *pixels = _xp->allocMem(count);
+		// Pixels the display cannot reach (its memory is full) are not kept.
+		if (_cdiCompositor && !_cdiCompositor->registerBuffer(pixels, count)) {
+			_xp->freeMem(pixels);
+			warning("QuonEngine::initPic(): the display memory has no room for a picture of %u pixels in %s", count,
+			        libName(_curLib).c_str());
+			m.data = nullptr;
+			return;
+		}
 		setResolvedPtr(p, QuonEngine::kPicturePixels, pixels);
-		if (_cdiCompositor)
-			_cdiCompositor->registerBuffer(pixels, count);
 	} else if (!(f & (kFlagMirrorX | kFlagMirrorY))) {
 		uint16 id = READ_BE_UINT16(p + QuonEngine::kPicturePixels);
 		uint16 offset = READ_BE_UINT16(p + QuonEngine::kPicturePixels + 2);

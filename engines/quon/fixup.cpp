@@ -90,6 +90,9 @@ void QuonEngine::resolveAllRefs() {
 }
 
 byte *QuonEngine::getResolvedPtr(const byte *base, int offset) const {
+	// A reference past the end of its member names nothing.
+	if (offset < 0 || !readable(base, (uint32)offset + 4))
+		return nullptr;
 	uint32 value = READ_UINT32(base + offset);
 	if (!(value & kHandleBit))
 		return nullptr;

@@ -45,6 +45,40 @@ bool QuonEngine::inLoadedMember(const byte *pointer, uint32 &left) const {
 	return atEnd;
 }
 
+bool QuonEngine::readable(const byte *pointer, uint32 n) const {
+	if (!pointer)
+		return false;
+	// The member that holds the pointer, else one it ends.
+	const QUONLib *holder = nullptr;
+	const QUONMemberEntry *member = nullptr;
+	for (const Common::ScopedPtr<QUONLib> &lib : _openLibs) {
+		for (const QUONGroupEntry &group : lib->groups) {
+			if (!group.directory)
+				continue;
+			for (const QUONMemberEntry &m : group.members) {
+				if (!m.data || pointer < m.data || pointer > m.data + m.size)
+					continue;
+				if (!member || pointer < m.data + m.size) {
+					holder = lib.get();
+					member = &m;
+				}
+			}
+		}
+	}
+	if (!member)
+		return true;
+	const uint32 left = (uint32)(member->data + member->size - pointer);
+	if (left >= n)
+		return true;
+	for (const byte *told : _toldShortMembers)
+		if (told == member->data)
+			return false;
+	_toldShortMembers.push_back(member->data);
+	warning("QuonEngine: a member of %s of %u bytes is too short for the %u bytes read from it", libName(holder).c_str(),
+	        member->size, (uint32)(pointer - member->data) + n);
+	return false;
+}
+
 uint32 QuonEngine::loadedBytesFrom(const byte *pointer) const {
 	uint32 left;
 	inLoadedMember(pointer, left);
@@ -75,7 +109,7 @@ void QuonEngine::quonPict2Pict(XPPicDesc *desc, const byte *picture) {
 }
 
 void QuonEngine::displayPic(const byte *picture, int16 x, int16 y, int16 layer) {
-	if (!picture)
+	if (!readable(picture, kPictureHeaderSize))
 		return;
 	XPPicDesc desc;
 	quonPict2Pict(&desc, picture);
@@ -83,7 +117,7 @@ void QuonEngine::displayPic(const byte *picture, int16 x, int16 y, int16 layer) 
 }
 
 void QuonEngine::displayColors(const byte *colourMap, int16 layer, int16 half) {
-	if (!colourMap)
+	if (!readable(colourMap, 6))
 		return;
 	int16 first = field16(colourMap, 2), last = field16(colourMap, 4);
 	int16 start, end;
@@ -94,7 +128,7 @@ void QuonEngine::displayColors(const byte *colourMap, int16 layer, int16 half) {
 		start = MAX<int16>(first, 128);
 		end = MIN<int16>(last, 255); // a map names no entry past 255
 	}
-	if (end < start)
+	if (end < start || !readable(colourMap, 6 + 3 * (end + 1)))
 		return;
 	byte work[128 * 3];
 	memcpy(work, colourMap + 6 + 3 * start, 3 * (end - start + 1));
@@ -160,7 +194,7 @@ Common::String QuonEngine::assetPath(const Common::String &name) {
 	Common::String assets = Common::String::format("ASSETS/%s", name.c_str());
 	if (Common::File::exists(Common::Path(assets, '/')))
 		return assets;
-	error("QuonEngine::assetPath(): Invalid game path");
+	error("QuonEngine::assetPath(): Invalid game path (%s)", name.c_str());
 }
 
 } // End of namespace Quon

@@ -6,6 +6,7 @@
 #include "common/fs.h"
 #include "common/archive.h"
 #include "common/list.h"
+#include "common/textconsole.h"
 #include "common/translation.h"
 #include "engines/advancedDetector.h"
 #include "backends/graphics-init.h"
@@ -94,14 +95,27 @@ bool QuonEngine::hasFeature(EngineFeature f) const {
 	return f == kSupportsReturnToLauncher;
 }
 
+// The games keep no saved games; the host's menu says so.
 bool QuonEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (msg)
+		*msg = _("This game keeps no saved games");
 	return false;
 }
 
 bool QuonEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
+	if (msg)
+		*msg = _("This game keeps no saved games");
 	return false;
+}
+
+void QuonEngine::failGame(const Common::String &message) {
+	warning("%s", message.c_str());
+	if (_gameFailure.empty())
+		_gameFailure = message;
+}
+
+Common::String QuonEngine::libName(const QUONLib *lib) {
+	return lib && lib->file ? Common::String(lib->file->getName()) : Common::String("a library that is not open");
 }
 
 void QuonEngine::pauseEngineIntern(bool pause) {
@@ -165,6 +179,8 @@ Common::Error QuonEngine::run() {
 		quonMain();
 		_xp->terminate();
 	}
+	if (!_gameFailure.empty())
+		return Common::Error(Common::kReadingFailed, _gameFailure);
 	return Common::kNoError;
 }
 

@@ -66,6 +66,13 @@ public:
 	uint32 getFeatures() const;
 	Common::String getGameId() const;
 
+	// The game cannot go on: run() ends with the first such message (which names the file at
+	// fault) as its error, after the game's own way out.
+	void failGame(const Common::String &message);
+	const Common::String &gameFailure() const { return _gameFailure; }
+	// The name of a library's file, for messages.
+	static Common::String libName(const QUONLib *lib);
+
 	// Sets the PC pointer from the 256 pixel bytes of a 16 x 16 cursor picture, row by row.
 	void setCursorPixels(const byte *pixels);
 	// Packs 256 pixel bytes into 32 bytes, one bit per pixel, most significant bit first; a
@@ -423,6 +430,10 @@ public:
 	int16 _streamAbort = 0;
 	// Bytes of the loaded member from pointer to its end (0: no loaded member holds it).
 	uint32 memberBytes(const byte *pointer) const { return loadedBytesFrom(pointer); }
+	// Whether n bytes from pointer may be read: true for bytes that are not a loaded member's
+	// (the engine's own), false for a null pointer and for a member that ends before them,
+	// which is told once, naming its library.
+	bool readable(const byte *pointer, uint32 n) const;
 	// --- End of booth game flags ---
 
 	// --- PC animations ---
@@ -804,6 +815,9 @@ public:
 	Common::ScopedPtr<CdiAudio> _cdiAudio;
 	Common::ScopedPtr<CdiPointer> _cdiPointer;
 	bool _mpegClipsPresent;
+	Common::String _gameFailure;
+	// Members told to be too short for what is read from them.
+	mutable Common::Array<const byte *> _toldShortMembers;
 
 	AlarmEntry _alarms[4];
 	SoundmapDesc _soundmapDesc;
@@ -888,6 +902,7 @@ private:
 	uint32 loadedBytesFrom(const byte *pointer) const;
 	// Whether pointer lies in a loaded member or at its end, and the member's bytes from there.
 	bool inLoadedMember(const byte *pointer, uint32 &left) const;
+
 	int16 recordTotal(int32 offset) const;
 	int16 recordNameLength(int32 offset) const;
 	void runSSpriteTimers(SSprite *s);

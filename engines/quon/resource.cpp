@@ -375,7 +375,8 @@ byte *QuonEngine::getQUONMemberCDi(QUONLib *lib, int16 memberId) {
 void QuonEngine::initBuffer(QUONLib *lib, uint32 offset) {
 	offset -= offset % kForm2UserSize;
 	if (!libRead(lib->file, offset, _sectorBuffer, kForm2UserSize))
-		_xp->fileError("Disc error.  The Disc may be dirty.");
+		_xp->fileError("Disc error.  The Disc may be dirty.",
+		               lib->file ? Common::String(lib->file->getName()) : Common::String());
 	_bufferLib = lib;
 	_bufferStart = offset;
 }

@@ -69,39 +69,55 @@ bool VemraEngine::loadImage(Image *image) {
 		return false;
 	if (image->loaded)
 		return true;
-	if (image->offset < 0)
+	if (image->offset < 0 || image->failed)
 		return false;
-	const uint32 w = image->surface.w, h = image->surface.h;
+	// An image that does not load is told once and not read again at the next frame.
+	const char *fault = readImage(image);
+	if (!fault)
+		return true;
+	image->failed = true;
+	image->pixels.clear();
+	warning("The image of %d x %d pixels at %d of the run file %s %s", image->surface.w, image->surface.h,
+	        image->offset, getRunFile().c_str(), fault);
+	return false;
+}
+
+const char *VemraEngine::readImage(Image *image) {
+	if (image->surface.w < 0 || image->surface.h < 0)
+		return "has a negative size";
+	const uint32 w = (uint32)image->surface.w, h = (uint32)image->surface.h;
 	const uint32 pixelCount = w * h;
 	if (!gameFile.isOpen() || !gameFile.seek(image->offset, SEEK_SET))
-		return false;
+		return "lies outside the file";
 	uint32 skip = 0;
 	if (image->packedSize == 0) {
 		if ((int64)pixelCount > gameFile.size() - image->offset)
-			return false;
+			return "runs past the end of the file";
 		image->pixels.resize((pixelCount + 16) & ~15u);
 		if (gameFile.read(image->pixels.data(), pixelCount) != pixelCount)
-			return false;
+			return "cannot be read";
 	} else {
 		if ((int64)image->packedSize > gameFile.size() - image->offset)
-			return false;
+			return "runs past the end of the file";
+		// The unpacked data, its width and height before the pixels, must fit in what the
+		// packed bytes can give before room is made for it.
+		if ((uint64)pixelCount + 4 > GameFile::maxUnpackedSize(image->packedSize))
+			return "is larger than its packed bytes can hold";
 		Common::Array<byte> packed;
 		packed.resize(image->packedSize);
 		if (gameFile.read(packed.data(), image->packedSize) != image->packedSize)
-			return false;
+			return "cannot be read";
 		image->pixels.resize((pixelCount + 20) & ~15u);
 		memset(image->pixels.data(), 0, image->pixels.size());
-		if (!GameFile::decompress(&packed, &image->pixels)) {
-			warning("Image at %d does not unpack", image->offset);
-			return false;
-		}
+		if (!GameFile::decompress(&packed, &image->pixels))
+			return "does not unpack";
 		// The unpacked data begins with the image's width and height.
 		skip = 4;
 	}
 	image->surface.init((int16)w, (int16)h, (int16)w, image->pixels.data() + skip,
 	                    Graphics::PixelFormat::createFormatCLUT8());
 	image->loaded = true;
-	return true;
+	return nullptr;
 }
 
 void VemraEngine::doDraw() {

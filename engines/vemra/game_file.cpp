@@ -13,13 +13,11 @@ namespace {
 const int32 kNegativeBase[5] = { 0, -1, -1025, -263169, 1151 };
 const int32 kPositiveBias[5] = { 0, 128, 1152, 263296, 0 };
 
-// A payload of n bytes unpacks to at most this many: every group of 17 bytes gives 8 copies of
-// 18 bytes.
-uint64 maxUnpackedSize(uint32 packed) {
+} // End of anonymous namespace
+
+uint64 GameFile::maxUnpackedSize(uint32 packed) {
 	return (uint64)packed * 144 / 17 + 144;
 }
-
-} // End of anonymous namespace
 
 GameFile::GameFile()
 	: version(24), dirCount(0), dataBase(0), tailLength(0), lastRawSize(0), lastUnpackedSize(0), lastDataPos(0) {

@@ -46,6 +46,9 @@ public:
 	// past its end, or a reference cut off by the end of the input); the output stays inside
 	// its buffer either way.
 	static bool decompress(const Common::Array<byte> *in, Common::Array<byte> *out);
+	// The most a payload of this many bytes can unpack to: every group of 17 bytes gives 8
+	// copies of 18 bytes.
+	static uint64 maxUnpackedSize(uint32 packed);
 
 	int32 version;
 	uint8 dirCount;

@@ -92,6 +92,7 @@ bool VemraEngine::loadModule(uint32 module) {
 }
 
 bool VemraEngine::enterModule(uint32 module) {
+	stepLoadedModule = true;
 	// The creation scripts of the module's placements get a budget of their own.
 	vm.refillBudget();
 	keyHistory.clear();
@@ -154,8 +155,9 @@ bool VemraEngine::runModuleStream(uint32 module) {
 				if (!gameFile.readCompressedData(&data))
 					return damaged("a record cannot be read");
 				if (type == kResGameState) {
-					if (freshStart && !loadingSave)
-						readData2(data);
+					if (freshStart && !loadingSave && !readData2(data))
+						return damaged("the initial game state names the state file with an extension that is not "
+						               "a file name of its own");
 					if (!loadingSave) {
 						scrollX = scrollY = 0;
 						scrollTrackObject = -1;
@@ -429,8 +431,8 @@ bool VemraEngine::reuseLastResource(uint32 type, uint32 id, uint32 p1, uint32 p2
 		sprite.sequences[p1] = sequences.back().get();
 		return true;
 	}
-	error("Reuse of resource not implemented: resource type %x, id %d %d %d %d", type, (int)id, (int)p1, (int)p2,
-	      (int)p3);
+	error("The run file %s: Reuse of resource not implemented: resource type %x, id %d %d %d %d",
+	      getRunFile().c_str(), type, (int)id, (int)p1, (int)p2, (int)p3);
 	return false;
 }
 

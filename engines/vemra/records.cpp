@@ -64,7 +64,8 @@ bool VemraEngine::initMainDatas() {
 	const RecordReader r(data.data(), data.size());
 	mainDataVersion = r.u32(0);
 	if (mainDataVersion != engineVersion)
-		error("InitMainData: Invalid engine version! get %x expecting %x", mainDataVersion, engineVersion);
+		error("The run file %s: InitMainData: Invalid engine version! get %x expecting %x", getRunFile().c_str(),
+		      mainDataVersion, engineVersion);
 	const bool late = engineVersion >= 18;
 	// The record ends with a 32-byte text field.
 	const uint32 needed = late ? 152 : 68;
@@ -79,7 +80,7 @@ bool VemraEngine::initMainDatas() {
 	cellHeight = r.u32(base + 12);
 	movieCount = r.u32(base + 16);
 	if (cellWidth > kMaxScreenSide || cellHeight > kMaxScreenSide)
-		error("InitMainData: cells of %u x %u pixels", cellWidth, cellHeight);
+		error("The run file %s: InitMainData: cells of %u x %u pixels", getRunFile().c_str(), cellWidth, cellHeight);
 	fps = r.u8(base + 23);
 	if (fps == 0) {
 		// The volume fades and the step timing divide by the rate.
@@ -100,12 +101,13 @@ bool VemraEngine::initMainDatas() {
 	}
 	if (!screen) {
 		if (screenWidth == 0 || screenHeight == 0 || screenWidth > kMaxScreenSide || screenHeight > kMaxScreenSide)
-			error("InitMainData: a screen of %u x %u pixels", screenWidth, screenHeight);
+			error("The run file %s: InitMainData: a screen of %u x %u pixels", getRunFile().c_str(), screenWidth,
+			      screenHeight);
 		initGraphics((int)screenWidth, (int)screenHeight);
 		screen.reset(new Graphics::Screen((int16)screenWidth, (int16)screenHeight));
 	}
 	if (movieCount > kMaxTableSize)
-		error("InitMainData: %u movies", movieCount);
+		error("The run file %s: InitMainData: %u movies", getRunFile().c_str(), movieCount);
 	movieOffsets.clear();
 	movieOffsets.resize(movieCount, 0);
 	freeObjects();
@@ -118,7 +120,7 @@ void VemraEngine::readElementsConfig(const Common::Array<byte> &data) {
 	freeImages();
 	freeSequences();
 	if (data.size() < 52)
-		error("Elements configuration of %u bytes", data.size());
+		error("The run file %s: Elements configuration of %u bytes", getRunFile().c_str(), data.size());
 	const RecordReader r(data.data(), data.size());
 	const uint32 screensA = r.u32(0), screensB = r.u32(4);
 	gridWidth = r.u32(8);
@@ -130,11 +132,11 @@ void VemraEngine::readElementsConfig(const Common::Array<byte> &data) {
 	const uint64 screenCount = (uint64)screensA * screensB;
 	if (gridWidth > kMaxGridSide || gridHeight > kMaxGridSide || (uint64)gridWidth * gridHeight > kMaxGridCells ||
 	    screenCount > kMaxTableSize)
-		error("Elements configuration: a grid of %u x %u cells and %u x %u screens", gridWidth, gridHeight, screensA,
-		      screensB);
+		error("The run file %s: Elements configuration: a grid of %u x %u cells and %u x %u screens",
+		      getRunFile().c_str(), gridWidth, gridHeight, screensA, screensB);
 	for (uint32 c : counts)
 		if (c > kMaxTableSize)
-			error("Elements configuration: a table of %u entries", c);
+			error("The run file %s: Elements configuration: a table of %u entries", getRunFile().c_str(), c);
 
 	gridShift = 2;
 	for (uint32 n = 2; n <= 8; n++) {
@@ -174,17 +176,33 @@ void VemraEngine::readElementsConfig(const Common::Array<byte> &data) {
 	vm.clearMemory();
 }
 
-void VemraEngine::readData2(const Common::Array<byte> &data) {
+bool VemraEngine::readData2(const Common::Array<byte> &data) {
+	if (!hasSettingsLayout(engineVersion))
+		return true;
+	// Only the run file names the state file; its extension stays a name of the game's own,
+	// inside the save folder and apart from the save slots.
+	const Common::String ext = RecordReader(data.data(), data.size()).text(0, 4);
+	for (uint32 i = 0; i < ext.size(); i++)
+		if (!Common::isAlnum((byte)ext[i]))
+			return false;
+	if (ext == "sav")
+		return false;
 	readSettings(data.data(), data.size(), engineVersion);
+	saveExt = ext;
+	return true;
+}
+
+bool VemraEngine::hasSettingsLayout(uint32 layoutVersion) {
+	return layoutVersion == 24 || layoutVersion == 11 || (layoutVersion >= 18 && layoutVersion <= 22);
 }
 
 void VemraEngine::readSettings(const byte *data, uint32 length, uint32 layoutVersion) {
 	const RecordReader r(data, length);
 	const bool full = layoutVersion == 24;
-	const bool short11 = layoutVersion == 11 || (layoutVersion >= 18 && layoutVersion <= 22);
-	if (!full && !short11)
+	if (!hasSettingsLayout(layoutVersion))
 		return;
-	saveExt = r.text(0, 4);
+	// The extension at 0 is the run file's alone (readData2): a state or save file never
+	// renames the state file.
 	systemProc.inputFlags = r.u8(4);
 	moduleToLoad = r.u32(8);
 	screenToShow = r.u32(12);
@@ -331,7 +349,7 @@ bool VemraEngine::loadSpriteInfo(uint32 id, const byte *data, uint32 length) {
 bool VemraEngine::loadSpriteSeqLength(uint32 id, const byte *data, uint32 length) {
 	const RecordReader r(data, length);
 	if (r.u32(0) != 0)
-		error("41 not null!!!");
+		error("The run file %s: 41 not null!!!", getRunFile().c_str());
 	if (length % 4)
 		warning("loadRes41 datasize > 4");
 	if (id >= sprites.size()) {
@@ -360,7 +378,7 @@ bool VemraEngine::loadSpriteSeqImageInfo(uint32 id, uint32 list, const byte *dat
 	frames->resize(length / 8);
 	for (uint32 i = 0; i < frames->size(); i++) {
 		if (r.u32(i * 8) != 0)
-			error("42    nut null");
+			error("The run file %s: 42    nut null", getRunFile().c_str());
 		(*frames)[i].x = (int16)r.u16(i * 8 + 4);
 		(*frames)[i].y = (int16)r.u16(i * 8 + 6);
 	}

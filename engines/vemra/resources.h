@@ -15,11 +15,13 @@ namespace Vemra {
 
 // A sprite image: in memory (pixels) or read from the run file when first drawn.
 struct Image {
-	Image() : loaded(false), offset(-1), unused(0), packedSize(0) {}
+	Image() : loaded(false), failed(false), offset(-1), unused(0), packedSize(0) {}
 	// Points the surface at the pixels, width x height bytes with a pitch of the width.
 	void attachPixels();
 
 	bool loaded;
+	// Its data did not load once: it is not read again.
+	bool failed;
 	// Run-file position of the image data, -1 when the pixels are not in the file.
 	int32 offset;
 	uint32 unused;

@@ -16,6 +16,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "gui/dialogs.h"
 
 namespace Vemra {
 
@@ -315,10 +316,8 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	if (!saveFiles()->exists(name))
 		return false;
 	Common::Array<byte> data;
-	if (!readWholeSave(name, data) || data.size() < kSettingsSize) {
-		warning("The saved game %s cannot be read", name.c_str());
-		return false;
-	}
+	if (!readWholeSave(name, data) || data.size() < kSettingsSize)
+		return refuseSave(name, "cannot be read");
 	// What a refused file leaves: the settings, and the memory the state file keeps, of the
 	// module playing now.
 	const uint32 playing = currentModule;
@@ -345,9 +344,8 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	const bool loaded = loadModule(moduleToLoad);
 	freshStart = loadingSave = false;
 	if (!loaded) {
-		warning("The saved game %s names module %u, which does not load", name.c_str(), moduleToLoad);
 		restartAfterFailedLoad(playing, keptSettings, keptMemory);
-		return false;
+		return refuseSave(name, Common::String::format("names module %u, which does not load", moduleToLoad));
 	}
 
 	// Everything the file holds is checked before any of it is used.
@@ -357,15 +355,10 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		const uint64 n = rangeBytes(vmRanges[l]);
 		ranges[l] = r.has(n) ? r.bytes((uint32)n) : nullptr;
 	}
-	struct Parked {
-		uint32 screen;
-		Array2D<ObjState> grid;
-		Common::Array<Object> objects;
-	};
-	Common::Array<Parked> parked;
+	Common::Array<ParkedScreen> parked;
 	bool ok = ranges[0] && ranges[1] && ranges[2];
 	for (uint32 k = 0; ok && k < backgroundCount; k++) {
-		Parked p;
+		ParkedScreen p;
 		p.screen = r.le(4);
 		ok = !r.failed() && p.screen < gameScreens.size() && r.has((uint64)gridWidth * gridHeight * 3);
 		if (!ok)
@@ -389,20 +382,24 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		}
 		parked.push_back(std::move(p));
 	}
+	const char *fault = ok ? nullptr : "is damaged";
+	if (ok && !canShowSavedScreen(screenToShow, parked)) {
+		ok = false;
+		fault = "shows a game screen that cannot be shown";
+	}
 	if (!ok) {
-		warning("The saved game %s is damaged; the module starts afresh", name.c_str());
 		restartAfterFailedLoad(playing, keptSettings, keptMemory);
-		return false;
+		return refuseSave(name, fault);
 	}
 	for (int l = 0; l < 3; l++)
 		readVMData(ranges[l], vmRanges[l]);
-	for (Parked &p : parked) {
+	for (ParkedScreen &p : parked) {
 		GameScreen &gs = gameScreens[p.screen];
 		gs.grid = p.grid;
 		gs.objects = std::move(p.objects);
 	}
-	if (!switchToGameScreen((int32)screenToShow, false))
-		warning("The saved game %s shows game screen %u, which cannot be shown", name.c_str(), screenToShow);
+	// Checked above: the screen is there, and its objects come back at their own indexes.
+	switchToGameScreen((int32)screenToShow, false);
 	vm.memory().setU8(vmFpsAddr, savedFps);
 	vm.memory().setU32(vmFrameCounterAddr, savedFrameCounter);
 	if (track != -1)
@@ -412,6 +409,29 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		setCursor(cursor, false);
 	setNeedReload();
 	return true;
+}
+
+bool VemraEngine::canShowSavedScreen(uint32 screen, const Common::Array<ParkedScreen> &parked) const {
+	if (screen >= gameScreens.size() || !gameScreens[screen].loaded)
+		return false;
+	// The screen brings back the objects the file parked in it (its last record), else those
+	// the module built.
+	const Common::Array<Object> *back = &gameScreens[screen].objects;
+	for (const ParkedScreen &p : parked)
+		if (p.screen == screen)
+			back = &p.objects;
+	for (uint32 i = 0; i < back->size(); i++)
+		if ((*back)[i].index != (int16)i)
+			return false;
+	return true;
+}
+
+bool VemraEngine::refuseSave(const Common::String &name, const Common::String &why) {
+	// The game goes on with the module it played; the player learns which file was refused.
+	const Common::String message = "The saved game " + name + " " + why + ": it was not loaded";
+	warning("%s", message.c_str());
+	GUIErrorMessage(Common::U32String(message));
+	return false;
 }
 
 void VemraEngine::restartAfterFailedLoad(uint32 module, const byte settings[kSettingsSize],

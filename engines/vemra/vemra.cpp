@@ -7,6 +7,7 @@
 #include "common/file.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "common/translation.h"
 #include "graphics/cursorman.h"
 #include "graphics/screen.h"
 
@@ -29,6 +30,7 @@ VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *descriptio
 	  musicVolumeSetting(256), sfxVolumeSetting(256), backgroundDataPos(0), backgroundCount(0), startScreen(-1),
 	  currentScreen(-1), dataAddress(0xFFFFFFFF), vmQuitAddr(0), vmFpsAddr(1), vmKeyDownAddr(2), vmKeyAddr(3),
 	  vmFrameCounterAddr(4), systemProc(keyCodes), pointerType(0), typeFilter(nullptr), lastKey(0), textInputActive(false), needReload(false),
+	  stepLoadedModule(false),
 	  engineVersion(24), gridWidth(0), gridHeight(0), gridShift(0),
 	  gridCellCount(0), pathMaxX(0), pathMaxY(0), curObject(nullptr), curObjIndex(-1), curObjType(nullptr),
 	  curStorage(nullptr), curStorageSize(0), curDirection(0), actOrientation(0), inputOrientation(0), curObjChanged(0), gfxSetByScript(0),
@@ -86,6 +88,18 @@ bool VemraEngine::failLoad(Common::ErrorCode code, const Common::String &message
 		loadFailureCode = code;
 		loadFailure = message;
 	}
+	return false;
+}
+
+bool VemraEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = _("Use the game's own screens to load a saved game");
+	return false;
+}
+
+bool VemraEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = _("Use the game's own screens to save the game");
 	return false;
 }
 
@@ -182,12 +196,15 @@ Common::Error VemraEngine::run() {
 		                            systemProc.dirKey, systemProc.keyChar, true);
 		if (result == kStepQuit)
 			break;
-		// A click or a key is taken by one step only: the step repeated after a load does not
-		// take the click that loaded, which would load again on the restored button.
-		systemProc.dirKey = kNoInput;
-		systemProc.actionCode = kNoInput;
-		systemProc.keyChar = kNoInput;
 		repeat = result == kStepRepeat;
+		// A step repeated after a screen switch takes the input of the same tick again. One
+		// repeated after a module or a saved game was loaded does not: the click that loaded
+		// would load again on the restored button.
+		if (!repeat || stepLoadedModule) {
+			systemProc.dirKey = kNoInput;
+			systemProc.actionCode = kNoInput;
+			systemProc.keyChar = kNoInput;
+		}
 	}
 
 	stopMedia();
@@ -240,6 +257,7 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 	(void)origin;
 	(void)flag;
 	needReload = false;
+	stepLoadedModule = false;
 	vm.needReload = false;
 	vm.refillBudget();
 	if (!inputEnabled)

@@ -52,6 +52,13 @@ struct VmTxtFmtAccess {
 };
 
 // A VM memory range kept by the state file and the save files.
+// A game screen's grid and objects as a save file holds them.
+struct ParkedScreen {
+	uint32 screen;
+	Array2D<ObjState> grid;
+	Common::Array<Object> objects;
+};
+
 struct XorArg {
 	uint32 address;
 	uint32 length;
@@ -73,6 +80,9 @@ public:
 	~VemraEngine() override;
 
 	Common::Error run() override;
+	// The game saves and loads from its own screens only: the host's menu is told why it cannot.
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 
 	bool init(const Common::String &runFileName);
 	bool loadInitModule();
@@ -108,7 +118,10 @@ public:
 	// The records the loader hands over whole.
 	bool initMainDatas();
 	void readElementsConfig(const Common::Array<byte> &data);
-	void readData2(const Common::Array<byte> &data);
+	// False when the record names its state file with an extension that is not a name of its
+	// own (a character other than a letter or digit, or the save slots' "sav").
+	bool readData2(const Common::Array<byte> &data);
+	static bool hasSettingsLayout(uint32 layoutVersion);
 	// The settings record: the initial game state in the layout of the engine version, or the
 	// 76-byte record of the state and save files (the version-24 layout).
 	enum {
@@ -141,6 +154,8 @@ public:
 	void addDirtyRect(const Common::Rect &r);
 	void doDraw();
 	bool loadImage(Image *image);
+	// Reads an image's pixels from the run file: null when they loaded, else what is wrong.
+	const char *readImage(Image *image);
 
 	// Input.
 	bool checkPointOnLinkedGfx(const Object &o, Common::Point p);
@@ -336,6 +351,9 @@ public:
 	byte *txtSavedStorage;
 	uint32 txtSavedStorageSize;
 	bool needReload;
+	// A module (or a saved game, which brings its module) was loaded in this step: the step
+	// repeated on it does not take the step's input again.
+	bool stepLoadedModule;
 	uint32 engineVersion;
 	// The world: the grid of cell states, the object types and groups, the objects.
 	uint32 gridWidth, gridHeight, gridShift;
@@ -483,6 +501,11 @@ private:
 	// After a save file that could not be loaded: the settings and the state file's memory
 	// as they were before it, and the module that was playing entered afresh.
 	void restartAfterFailedLoad(uint32 module, const byte settings[kSettingsSize], const Common::Array<byte> &keptMemory);
+	// Whether a save's screen to show is a loaded screen of the module whose objects (as the
+	// file parks them) come back at their own indexes.
+	bool canShowSavedScreen(uint32 screen, const Common::Array<ParkedScreen> &parked) const;
+	// Tells the player that the save file was not loaded, and why; false.
+	bool refuseSave(const Common::String &name, const Common::String &why);
 	void txtInputEnd();
 	// Draws a glyph at the pen; in an open field it is also a typed character.
 	void txtGlyph(uint8 c);

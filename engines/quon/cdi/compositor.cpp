@@ -14,6 +14,7 @@ namespace {
 
 const uint32 kFirstBusAddress = 0x1000;
 const uint32 kBusEnd = 0x400000;
+static_assert(CdiCompositor::kLargestBuffer == kBusEnd - kFirstBusAddress, "the bus holds its largest buffer");
 const uint32 kBusGranule = 256;
 const int32 kLctColumns = 8;
 

@@ -104,6 +104,8 @@ public:
 	FieldTable *getFct(int32 id);
 	LineTable *getLct(int32 id);
 
+	// The most bytes one buffer of the bus can hold.
+	static const uint32 kLargestBuffer = 0x400000 - 0x1000;
 	// Bus memory. A buffer gets the lowest free range from 4096 whose length rounded up to a
 	// multiple of 256 meets no other; 0 when the 4 MiB space is full. Registering a buffer again
 	// keeps its address; a growth that would meet another range or leave the space is refused

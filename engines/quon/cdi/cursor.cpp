@@ -46,6 +46,8 @@ void QuonEngine::setUpCursor(byte *picture, byte *viewPort, int16 mode) {
 	int16 width = pictureShort(picture, kPictureWidth), height = pictureShort(picture, kPictureHeight);
 	if (mode == 1) {
 		const byte *page = getResolvedPtr(viewPort, 32);
+		if (!readable(page, kPictureHeaderSize))
+			page = nullptr;
 		int16 pageX = page ? pictureShort(page, kPictureX) : 0, pageY = page ? pictureShort(page, kPictureY) : 0;
 		_cursorOffsetX = (int16)-pageX;
 		_cursorOffsetY = (int16)((_cdiPal ? 21 : 1) - pageY);

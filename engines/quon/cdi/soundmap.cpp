@@ -61,6 +61,8 @@ int16 QuonEngine::playSoundMap(byte *resource) {
 		warning("QuonEngine::playSoundMap(): The sound map is not available");
 		return 0;
 	}
+	if (!readable(resource, kResourceHeader))
+		return 0;
 	uint32 size = READ_UINT32(resource + kResourceSize);
 	uint32 groups = READ_UINT16(resource + kResourceGroups);
 	// A loaded member bounds what the output may read: a header that claims more (a member

@@ -155,7 +155,8 @@ const byte *QuonEngine::pictureDataEnd(const byte *pixels) const {
 }
 
 byte *QuonEngine::currentPage(byte *p) const {
-	return isViewPort(p) ? getResolvedPtr(p, kVpPage) : p;
+	byte *page = isViewPort(p) ? getResolvedPtr(p, kVpPage) : p;
+	return readable(page, kPictureHeaderSize) ? page : nullptr;
 }
 
 void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
@@ -222,7 +223,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 			int16 count = READ_BE_INT16(destination + kVpSaveCounts + 2 * page);
 			if (count != -1) {
 				byte *list = getResolvedPtr(destination, kVpSaveLists + 4 * page);
-				if (!list || count < 0 || count >= kMaxSaveRects) {
+				if (!list || count < 0 || count >= kMaxSaveRects || !readable(list, 8 * (uint32)(count + 1))) {
 					warning("QuonEngine::drawPic(): The save rectangle list of page %u is full or missing", page);
 					putShort(destination, kVpSaveCounts + 2 * page, -1);
 				} else {
@@ -516,10 +517,12 @@ void QuonEngine::replaceBack(byte *rects, uint16 count, uint16 colour, byte *pag
 void QuonEngine::setUpViewPort(byte *viewPort, byte *back, const byte *clip, ViewPortHook setUpHook,
                                AddRectHook addHook, ViewPortHook restoreHook) {
 	const byte *page = getResolvedPtr(viewPort, kVpPage);
-	if (!page) {
+	if (!readable(page, kPictureHeaderSize)) {
 		warning("QuonEngine::setUpViewPort(): The view port has no page");
 		return;
 	}
+	if (back && !readable(back, kPictureHeaderSize))
+		back = nullptr;
 	Rect window = { READ_BE_INT16(viewPort + kVpX) + pictureShort(page, kPictureX), READ_BE_INT16(viewPort + kVpY) + pictureShort(page, kPictureY),
 	                READ_BE_UINT16(viewPort + kVpWidth), READ_BE_UINT16(viewPort + kVpHeight) };
 	if (back)
@@ -647,13 +650,17 @@ QuonEngine::AddRectHook QuonEngine::getViewPortAddHook(byte *viewPort, int offse
 }
 
 void QuonEngine::setFlip(byte *viewPort) {
+	if (!viewPort)
+		return;
 	putShort(viewPort, kVpFlags, READ_BE_UINT16(viewPort) | kVpFlip);
 }
 
 byte *QuonEngine::viewPortAt(int i) const {
-	if (!_viewPortList || i >= MIN<int>(READ_BE_UINT16(_viewPortList), kMaxViewPorts))
+	if (!readable(_viewPortList, 2) || i >= MIN<int>(READ_BE_UINT16(_viewPortList), kMaxViewPorts))
 		return nullptr;
-	return getResolvedPtr(_viewPortList, 8 + 4 * i);
+	// A view port record ends with its restore hook.
+	byte *vp = getResolvedPtr(_viewPortList, 8 + 4 * i);
+	return readable(vp, kVpRestoreHook + 4) ? vp : nullptr;
 }
 
 void QuonEngine::advancePage(byte *viewPort) {
@@ -783,6 +790,9 @@ void QuonEngine::waitFlip() {
 
 void QuonEngine::initVPGroup() {
 	if (!_viewPortList)
+		return;
+	// The group's record ends with the 16 instructions of its second field table.
+	if (!readable(_viewPortList, kGroupFctB + 16 * 4))
 		return;
 	CdiCompositor &c = *_cdiCompositor;
 	for (int i = 0; i < kMaxViewPorts; i++) {

@@ -209,13 +209,13 @@ void FestrelEngine::gameMain() {
 				_rimbexWrongAnims[i] = wrong[i];
 			}
 		}
-		if (!openQUONLib(&_mainLib, _isCDi ? &_cdiCallbacks[0] : &_pcCallbacks,
-		                 _isCDi ? Common::String("zq10.qnb") : assetPath("booths.qnb")))
-			warning("FestrelEngine::quonMain(): The booths library could not be opened");
+		const Common::String mainName = _isCDi ? Common::String("zq10.qnb") : assetPath("booths.qnb");
+		if (!openQUONLib(&_mainLib, _isCDi ? &_cdiCallbacks[0] : &_pcCallbacks, mainName))
+			failGame("FestrelEngine::quonMain(): The booths library " + mainName + " could not be opened");
 		else
 			started = _isCDi ? startUpCDi() : startUpPC();
 		if (started && (!getQUONGroup(_mainLib, _memberBase, 1) || !cursorPictureHeld())) {
-			warning("FestrelEngine::quonMain(): The cursor group could not be loaded");
+			failGame("FestrelEngine::quonMain(): The cursor group of " + mainName + " could not be loaded");
 			started = false;
 		}
 		if (started) {
@@ -257,7 +257,7 @@ void FestrelEngine::gameMain() {
 
 bool FestrelEngine::startUpCDi() {
 	if (!getQUONGroup(_mainLib, 0, 1) || !_viewPortList) {
-		warning("FestrelEngine::quonMain(): The view ports could not be loaded");
+		failGame("FestrelEngine::quonMain(): The view ports of " + libName(_mainLib) + " could not be loaded");
 		return false;
 	}
 	setUpViewPortsCDi();
@@ -270,7 +270,7 @@ bool FestrelEngine::startUpCDi() {
 	prepareRla("bumper.rtf", kBumperRecord, 0, 1, 1, bumperLabels, bumperNumbers);
 	playRla(kBumperLabel, nullptr);
 	if (!openQUONLib(&_gamesLib, &_cdiCallbacks[1], "zq20.qnb")) {
-		warning("FestrelEngine::quonMain(): The file zq20.qnb could not be opened");
+		failGame("FestrelEngine::quonMain(): The file zq20.qnb could not be opened");
 		return false;
 	}
 	_dsDiscErrorCb = discReadErrorCb;
@@ -282,11 +282,16 @@ bool FestrelEngine::startUpCDi() {
 }
 
 bool FestrelEngine::startUpPC() {
-	if (!setUpScreen())
+	if (!setUpScreen()) {
+		failGame("FestrelEngine::quonMain(): The display cannot be set up");
 		return false;
-	_avFile = openRTF(assetPath(_displayMode == 0 ? "zq_og.av" : "zq_cr.av"));
-	if (!_avFile)
+	}
+	const Common::String avName = assetPath(_displayMode == 0 ? "zq_og.av" : "zq_cr.av");
+	_avFile = openRTF(avName);
+	if (!_avFile) {
+		failGame("FestrelEngine::quonMain(): The animation file " + avName + " could not be read");
 		return false;
+	}
 	const int16 w = (int16)_screenWidth, h = (int16)_screenHeight, x = (int16)_screenX, y = (int16)_screenY;
 	const int16 group = (int16)((_isDemo ? kDemoTitleGroup : kTitleGroup) << 8);
 	if (!_isDemo)

@@ -431,6 +431,8 @@ public:
 	int16 praxTotal() const;
 	int16 praxLaneOf(int16 x) const;
 	byte *praxFramePicture(const PraxEntityState &entity) const;
+	// Whether the entity's animation holds its current entry whole.
+	bool praxAnimEntryHeld(const PraxEntityState &e) const;
 	int16 praxFrameDuration(const PraxEntityState &entity) const;
 	void praxToHelpPose();
 	// The member a load callback works on (CD-i: unpacked first), or null with a warning.
@@ -652,7 +654,8 @@ public:
 	void hiliteHelpObject(const HelpGame &g, byte *object, bool on);
 	void stepHelpFlash(HelpGame &g, bool trigger);
 	// Entry i of a help table (ends at the first null reference), or null.
-	byte *helpTableEntry(const byte *table, int i) const;
+	// Entry i of a table of references to help objects of entryBytes bytes; null past its end.
+	byte *helpTableEntry(const byte *table, int i, uint32 entryBytes) const;
 	// The first object of the table whose picture holds the point (open: edges excluded).
 	byte *helpObjectAt(const HelpGame &g, int16 x, int16 y, bool open) const;
 	// The colour count of an object, cut to the 7 colours its save areas hold.

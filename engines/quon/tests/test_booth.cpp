@@ -108,7 +108,7 @@ TEST(QuonBoothStartUp, PCStartUpAndTearDown) {
 	} cases[] = {
 		{ false, nullptr, nullptr, true },
 		{ true, "zq_cr.av", nullptr, true }, // the 384 x 240 mode reads zq_og.av
-		{ false, nullptr, "The cursor group could not be loaded", false },
+		{ false, nullptr, "The cursor group of booths.qnb could not be loaded", false },
 	};
 	for (const Case &c : cases) {
 		const Common::String label = Common::String::format("%d %s", c.extended, c.spoilt ? c.spoilt : "-");
@@ -122,8 +122,11 @@ TEST(QuonBoothStartUp, PCStartUpAndTearDown) {
 		ConfMan.setBool("extended_viewport", c.extended);
 		Testing::WarningLog log("FestrelEngine::");
 		FestrelEngine &e = rig.festrel();
-		EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError) << label.c_str();
+		// A game that cannot go on ends with an error that names the file.
+		const Common::Error result = rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+		EXPECT_EQ(result.getCode() == Common::kNoError, c.warning == nullptr) << label.c_str();
 		if (c.warning) {
+			EXPECT_TRUE(result.getDesc().contains(c.warning)) << result.getDesc().c_str();
 			ASSERT_EQ(log.messages.size(), 1u) << label.c_str();
 			EXPECT_NE(strstr(log.messages[0].c_str(), c.warning), nullptr) << log.messages[0].c_str();
 		} else {
@@ -564,9 +567,10 @@ TEST(QuonBoothStartUp, CDiStartUpAndTearDown) {
 		} probe;
 		probe.e = &e;
 		rig.host().system().setFrameHook(&Probe::hook, &probe);
-		rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+		const Common::Error result = rig.run([](FestrelEngine &engine) { engine.gameMain(); });
 		rig.host().system().setFrameHook(nullptr, nullptr);
 		EXPECT_EQ(rig.host().millis() >= 2000, list);
+		EXPECT_EQ(result.getCode() == Common::kNoError, list);
 		if (list) {
 			EXPECT_TRUE(log.messages.empty());
 			EXPECT_EQ(e._memberBase, 256);
@@ -582,7 +586,8 @@ TEST(QuonBoothStartUp, CDiStartUpAndTearDown) {
 #endif
 		} else {
 			ASSERT_EQ(log.messages.size(), 1u);
-			EXPECT_NE(strstr(log.messages[0].c_str(), "The view ports could not be loaded"), nullptr);
+			EXPECT_NE(strstr(log.messages[0].c_str(), "The view ports of zq10.qnb could not be loaded"), nullptr);
+			EXPECT_TRUE(result.getDesc().contains("zq10.qnb")) << result.getDesc().c_str();
 		}
 		EXPECT_EQ(probe.saverListed, list);
 		for (IntNode *n = e._intList; n; n = n->next)

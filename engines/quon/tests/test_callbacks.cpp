@@ -304,6 +304,32 @@ TEST_F(QuonCallbacksCDi, PictureWithoutItsSourceLoadsAsNothing) {
 	}
 }
 
+TEST_F(QuonCallbacksCDi, APictureLargerThanTheDisplayMemoryIsRefused) {
+	// 4 MiB less the first 4 KiB is the most one buffer of the display can hold: pictures with
+	// their own or mirrored pixels past it load as nothing, the library named; one within it loads.
+	const struct {
+		uint16 flags, w, h;
+		bool loads;
+	} cases[] = {
+		{ 0x0050, 24577, 29540, false }, { 0x0070, 24577, 29540, false }, { 0x0050, 2048, 2048, false },
+		{ 0x0070, 2048, 2047, false },    { 0x0050, 2040, 2040, true },    { 0x0070, 1000, 1000, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("%04X %u x %u", c.flags, c.w, c.h).c_str());
+		QnbWriter w;
+		w.group().member(picture(0, 0, 0, 1000, 1000), 8).member(picture(c.flags, 0, 0, c.w, c.h, 0, false), 8);
+		open(w);
+		Testing::WarningLog log("QuonEngine::initPic()");
+		ASSERT_NE(engine.getQUONMemberCDi(lib, 0), nullptr);
+		EXPECT_EQ(engine.getQUONMemberCDi(lib, 1) != nullptr, c.loads);
+		if (!c.loads) {
+			ASSERT_EQ(log.messages.size(), 1u);
+			EXPECT_TRUE(log.messages[0].contains("zq10.qnb")) << log.messages[0].c_str();
+		}
+		engine.closeQUONLib(&lib);
+	}
+}
+
 // A picture sharing another's pixels from an offset takes none that lie past the other's: those
 // of a member start within it, and its own pixels hold the shared ones whole.
 TEST_F(QuonCallbacksCDi, SharedPixelsStayInTheirSource) {

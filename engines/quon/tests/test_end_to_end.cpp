@@ -188,4 +188,69 @@ TEST(QuonEndToEnd, DamagedBoothLibraryReachesTheEntrance) {
 	EXPECT_EQ(FestrelEngine::kMainEntrance, watch.screens[0].booth);
 }
 
+// Sets the size of member k of group g in the library file to 1 byte; a CD-i library is in
+// raw sectors of 2,352 bytes, 2,324 of them data behind a 24-byte header.
+bool cutMemberToOneByte(const Common::String &path, bool cdi, uint g, uint k) {
+	FILE *f = fopen(path.c_str(), "r+b");
+	if (!f)
+		return false;
+	auto at = [cdi](uint32 logical) { return cdi ? logical / 2324 * 2352 + 24 + logical % 2324 : logical; };
+	auto readBE32 = [&](uint32 logical, uint32 &v) {
+		v = 0;
+		for (uint32 i = 0; i < 4; i++) {
+			if (fseek(f, (long)at(logical + i), SEEK_SET) != 0)
+				return false;
+			const int c = fgetc(f);
+			if (c < 0)
+				return false;
+			v = v << 8 | (uint32)c;
+		}
+		return true;
+	};
+	uint32 directory = 0;
+	bool ok = readBE32(16 + 16 * g + 8, directory);
+	for (uint32 i = 0; ok && i < 4; i++)
+		ok = fseek(f, (long)at(directory + 16 * k + 4 + i), SEEK_SET) == 0 && fputc(i == 3 ? 1 : 0, f) >= 0;
+	fclose(f);
+	return ok;
+}
+
+// Members the game reads as a reference, a picture, a view port, a colour map, a help object, a
+// balloon path, an animation or a sound map, cut to 1 byte: the show reads nothing past them
+// (the sanitizer build reports such a read) and ends, by its script or with an error.
+TEST(QuonEndToEnd, MembersCutToOneByteAreReadNoFurther) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
+	const struct {
+		bool cdi;
+		const char *library;
+		uint group, member;
+	} cases[] = {
+		{ false, "prax.qnb", 0, 1 },  { false, "prax.qnb", 0, 7 },  { false, "prax.qnb", 0, 9 },
+		{ false, "prax.qnb", 0, 10 }, { false, "prax.qnb", 0, 40 }, { false, "prax.qnb", 1, 2 },
+		{ false, "prax.qnb", 2, 0 },  { true, "zq10.qnb", 0, 0 },   { true, "zq10.qnb", 0, 1 },
+		{ true, "zq10.qnb", 0, 3 },   { true, "zq10.qnb", 0, 6 },   { true, "zq10.qnb", 0, 7 },
+		{ true, "zq10.qnb", 0, 8 },   { true, "zq20.qnb", 0, 4 },   { true, "zq20.qnb", 0, 8 },
+		{ true, "zq20.qnb", 0, 9 },   { true, "zq20.qnb", 0, 39 },  { true, "zq20.qnb", 0, 57 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("%s group %u member %u", c.library, c.group, c.member).c_str());
+		Testing::TestHost host;
+		host.system().setKeepAllFrames(false);
+		Common::String events;
+		ASSERT_TRUE(c.cdi ? writeFairDemoCDi(host.gameDir(), events) : writeFairDemo(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		ASSERT_TRUE(cutMemberToOneByte(host.gameDir() + "/" + c.library, c.cdi, c.group, c.member));
+		const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
+		ASSERT_EQ(1u, found.size());
+		QuonMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+		ASSERT_TRUE(engine);
+		Testing::WarningLog warnings;
+		const Common::Error result = host.runEngine(engine.get(), 0);
+		if (result.getCode() != Common::kNoError) {
+			EXPECT_TRUE(result.getDesc().contains(c.library)) << result.getDesc().c_str();
+		}
+	}
+}
+
 } // End of anonymous namespace

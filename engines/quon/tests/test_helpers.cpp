@@ -217,7 +217,8 @@ TEST_F(QuonHelpers, AssetPaths) {
 	rig.host().writeGameFile("ASSETS/prax.qnb", "x");
 	EXPECT_EQ(QuonEngine::assetPath("booths.qnb"), "booths.qnb");
 	EXPECT_EQ(QuonEngine::assetPath("prax.qnb"), "ASSETS/prax.qnb");
-	EXPECT_TRUE(Testing::expectFatalError([] { QuonEngine::assetPath("zimm.qnb"); }, "QuonEngine::assetPath(): Invalid game path"));
+	EXPECT_TRUE(Testing::expectFatalError([] { QuonEngine::assetPath("zimm.qnb"); },
+	                                      "QuonEngine::assetPath(): Invalid game path (zimm.qnb)"));
 }
 
 } // End of anonymous namespace

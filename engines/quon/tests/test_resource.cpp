@@ -199,6 +199,29 @@ TEST_F(QuonLibrary, NullAndUnresolvedFields) {
 	EXPECT_EQ(engine.memberAddrOffset(lib, 0x01000000), nullptr); // no such group
 }
 
+TEST_F(QuonLibrary, ReadsStayWithinTheirMember) {
+	// A member of 1 byte where a reference, a colour map or a picture is read: nothing past it
+	// is read, and the library is named once; the engine's own bytes are read as they are.
+	QnbWriter w;
+	w.group().member(Bytes(1, 0x80), 0).member(Bytes(8, 0), 0);
+	open(w.write(), "short.qnb");
+	ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1));
+	const byte *shortMember = engine.memberAddr(lib, 0);
+	const byte *whole = engine.memberAddr(lib, 1);
+	ASSERT_NE(shortMember, nullptr);
+	Testing::WarningLog log("QuonEngine");
+	EXPECT_EQ(engine.getResolvedPtr(shortMember, 0), nullptr);
+	engine.displayColors(shortMember, 0, 0);
+	engine.displayPic(shortMember, 0, 0, 0);
+	EXPECT_FALSE(engine.readable(whole + 4, 8));
+	EXPECT_TRUE(engine.readable(whole + 4, 4));
+	ASSERT_EQ(log.messages.size(), 2u);
+	EXPECT_TRUE(log.messages[0].contains("short.qnb")) << log.messages[0].c_str();
+	byte own[4] = { 0, 0, 0, 0 };
+	EXPECT_TRUE(engine.readable(own, 4));
+	EXPECT_FALSE(engine.readable(nullptr, 1));
+}
+
 TEST_F(QuonLibrary, PendingListFullDropsTheRest) {
 	QnbWriter w;
 	Bytes refs;

@@ -102,8 +102,12 @@ TEST(QuonMeta, OptionsAndFeatures) {
 	QuonRig rig(kEditionFestrelPC);
 	EXPECT_TRUE(rig.engine().hasFeature(kSupportsReturnToLauncher));
 	EXPECT_FALSE(rig.engine().hasFeature(kSupportsLoadingDuringRuntime));
-	EXPECT_FALSE(rig.engine().canLoadGameStateCurrently());
-	EXPECT_FALSE(rig.engine().canSaveGameStateCurrently());
+	// The host's menu cannot save or load, and it says why.
+	Common::U32String whyNotLoad, whyNotSave;
+	EXPECT_FALSE(rig.engine().canLoadGameStateCurrently(&whyNotLoad));
+	EXPECT_FALSE(rig.engine().canSaveGameStateCurrently(&whyNotSave));
+	EXPECT_TRUE(whyNotLoad.encode().contains("saved games")) << whyNotLoad.encode().c_str();
+	EXPECT_TRUE(whyNotSave.encode().contains("saved games")) << whyNotSave.encode().c_str();
 }
 
 TEST(QuonStartUp, ScreenModeByEditionAndOption) {

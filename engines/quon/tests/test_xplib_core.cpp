@@ -77,7 +77,8 @@ TEST(QuonXpLib, FileErrorsAreFatal) {
 		data[i] = (byte)i;
 	ASSERT_TRUE(rig.host().writeGameFile("sub/data.bin", data.data(), data.size()));
 
-	EXPECT_TRUE(Testing::expectFatalError([&] { xp.openFile("sub/nothing.bin", 1); }, "File does not exist."));
+	EXPECT_TRUE(Testing::expectFatalError([&] { xp.openFile("sub/nothing.bin", 1); },
+	                                      "File does not exist. (sub/nothing.bin)"));
 
 	Common::File *file = xp.openFile("sub/data.bin", 1);
 	ASSERT_TRUE(file && file->isOpen());
@@ -91,7 +92,8 @@ TEST(QuonXpLib, FileErrorsAreFatal) {
 	// 100 bytes asked at 60 before the end.
 	ASSERT_TRUE(xp.setFilePos(file, 130, 10));
 	size = 100;
-	EXPECT_TRUE(Testing::expectFatalError([&] { xp.readFile(file, buffer, size); }, "Disc error.  The Disc may be dirty."));
+	EXPECT_TRUE(Testing::expectFatalError([&] { xp.readFile(file, buffer, size); },
+	                                      "Disc error.  The Disc may be dirty. (sub/data.bin)"));
 	EXPECT_EQ(size, 60u);
 	EXPECT_EQ(buffer[0], 140);
 	xp.closeFile(file);

@@ -16,10 +16,10 @@ Common::File *XpLib::openFile(const Common::String &path, int16 mode) {
 	(void)mode; // reading is the only mode
 	Common::ScopedPtr<Common::File> file(new Common::File());
 	if (!Common::File::exists(Common::Path(path, '/')))
-		fileError(kMissingFile);
+		fileError(kMissingFile, path);
 	file->open(Common::Path(path, '/'));
 	if (!file->isOpen())
-		fileError(kDiscError);
+		fileError(kDiscError, path);
 	_openFiles.push_back(Common::ScopedPtr<Common::File>(file.release()));
 	return _openFiles.back().get();
 }
@@ -39,7 +39,7 @@ bool XpLib::readFile(Common::File *file, void *buffer, uint32 &size) {
 	uint32 wanted = size;
 	size = file->read(buffer, wanted);
 	if (size < wanted)
-		fileError(kDiscError);
+		fileError(kDiscError, file->getName());
 	return true;
 }
 
@@ -47,9 +47,10 @@ bool XpLib::setFilePos(Common::File *file, int32 position, int32 origin) {
 	return file->seek((int64)position + origin, SEEK_SET);
 }
 
-void XpLib::fileError(const char *message) {
+void XpLib::fileError(const char *message, const Common::String &fileName) {
 	stopAllCycles();
-	error("%s", message);
+	// The player learns which file it was.
+	error("%s (%s)", message, fileName.c_str());
 }
 
 } // End of namespace Quon

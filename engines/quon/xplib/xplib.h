@@ -76,8 +76,8 @@ public:
 	bool readFile(Common::File *file, void *buffer, uint32 &size);
 	// Moves to position + origin from the start; false when the host refuses.
 	bool setFilePos(Common::File *file, int32 position, int32 origin);
-	// Stops the colour cycles and the program with the message.
-	void fileError(const char *message);
+	// Stops the colour cycles and the program with the message and the name of the file.
+	void fileError(const char *message, const Common::String &fileName);
 
 	// --- Random numbers ---
 	// 0 to bound - 1 (0 for bound 0).

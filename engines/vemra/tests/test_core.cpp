@@ -32,6 +32,13 @@ TEST(VemraPlugin, LoadsAndCreatesTheEngine) {
 	EXPECT_EQ(Common::kNoError, meta.createInstance(&host.system(), &created, vemraGameDescription()).getCode());
 	Common::ScopedPtr<Engine> engine(created);
 	ASSERT_TRUE(dynamic_cast<VemraEngine *>(engine.get()));
+
+	// The host's menu cannot save or load this game, and it says why.
+	Common::U32String whyNotSave, whyNotLoad;
+	EXPECT_FALSE(engine->canSaveGameStateCurrently(&whyNotSave));
+	EXPECT_FALSE(engine->canLoadGameStateCurrently(&whyNotLoad));
+	EXPECT_TRUE(whyNotSave.encode().contains("save")) << whyNotSave.encode().c_str();
+	EXPECT_TRUE(whyNotLoad.encode().contains("load")) << whyNotLoad.encode().c_str();
 }
 
 TEST(VemraEngine, DefaultsAndFrameTime) {

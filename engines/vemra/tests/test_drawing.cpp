@@ -187,4 +187,38 @@ TEST(VemraDrawing, ImagesAreReadFromTheRunFileOnFirstUse) {
 	EXPECT_FALSE(outside.loaded);
 }
 
+TEST(VemraDrawing, AnImageItsBytesCannotCoverIsRefusedOnceAndNotMadeRoomFor) {
+	// 64 packed bytes unpack to at most 686; an image of 1000 x 1000 pixels (or 32767 x
+	// 32767, or a negative side) is refused before its pixels are made room for, is told
+	// once, and is not read again at the next frame.
+	Bytes packedData = bytesOf({ 10, 0, 10, 0 });
+	packedData.resize(64, 3);
+	const Bytes packed = lzCompress(packedData);
+	Bytes payload = packed;
+	payload.resize(64, 0);
+	const Bytes file = RunFileWriter().entry(1, payload).bytes();
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+	VemraEngine e(&host.system(), vemraGameDescription());
+	ASSERT_TRUE(e.gameFile.open(Common::Path("vemra.exe")));
+	const struct {
+		int16 w, h;
+	} sides[] = { { 1000, 1000 }, { 32767, 32767 }, { -1, 4 } };
+	for (const auto &side : sides) {
+		SCOPED_TRACE(side.w);
+		Image image;
+		image.surface.w = side.w;
+		image.surface.h = side.h;
+		image.offset = (int32)RunFileWriter().entry(1, payload).dataPos(0);
+		image.packedSize = 64;
+		Testing::WarningLog log;
+		for (int frame = 0; frame < 3; frame++)
+			EXPECT_FALSE(e.loadImage(&image));
+		EXPECT_FALSE(image.loaded);
+		EXPECT_EQ(0u, image.pixels.size());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains("vemra.exe")) << log.messages[0].c_str();
+	}
+}
+
 } // End of anonymous namespace

@@ -232,6 +232,23 @@ TEST(VemraPlay, AClickThatLoadsLoadsOnceAndTheGamePlaysOn) {
 	}
 }
 
+TEST(VemraPlay, AStepRepeatedAfterAScreenSwitchTakesTheSameClick) {
+	// The button counts the clicks it takes; at the first it shows game screen 0 again
+	// (system call 15), which repeats the step: the repeat takes the same click once more.
+	Assembler a(0);
+	a.op(LDD_EDI, MoverGame::clickCounter()).op(INC).op(STD_EDI, MoverGame::clickCounter()).op(DEC);
+	a.op(BR, 4 + 6).op(MOV_EAX, 1).op(EXIT);
+	a.op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 15).op(MOV_EAX, 1).op(EXIT);
+	Testing::TestHost host;
+	const Bytes file = MoverGame::runFile(a.code());
+	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+	LoadCountingEngine e(&host.system());
+	host.events().addClick(700, MoverGame::buttonCell().x * 16 + 8, 2);
+	EXPECT_EQ(Common::kNoError, host.runEngine(&e, 30).getCode());
+	EXPECT_EQ(2u, e.vm.memory().getU32(MoverGame::clickCounter()));
+	EXPECT_EQ(1, e.moduleLoads);
+}
+
 // Counts the MIDI tracks a looping script asks for. Should the script not be stopped, the
 // engine reloads once it has asked for more tracks than the scripts may run instructions, so
 // that the test ends.

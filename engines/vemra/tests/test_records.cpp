@@ -107,10 +107,18 @@ TEST(VemraRecords, MainDataThatCannotBeUsed) {
 		cut.resize(100);
 		EXPECT_FALSE(readMainData(host, e, cut));
 		EXPECT_FALSE(e.screen);
-		MainData huge;
-		huge.screenWidth = 100000;
-		VemraEngine e2(&host.system(), vemraGameDescription());
-		EXPECT_TRUE(Testing::expectFatalError([&] { readMainData(host, e2, mainDataRecord(huge)); }, "screen"));
+		// The error names the run file.
+		const struct {
+			uint32 w, h;
+		} sides[] = { { 100000, 480 }, { 0, 0 } };
+		for (const auto &side : sides) {
+			MainData bad;
+			bad.screenWidth = side.w;
+			bad.screenHeight = side.h;
+			VemraEngine e2(&host.system(), vemraGameDescription());
+			EXPECT_TRUE(Testing::expectFatalError([&] { readMainData(host, e2, mainDataRecord(bad)); },
+			                                      "The run file vemra.exe: InitMainData: a screen of"));
+		}
 	}
 }
 
@@ -143,7 +151,8 @@ TEST(VemraRecords, ElementsConfigurationSizesTheGridAndTables) {
 	Elements manySprites;
 	manySprites.sprites = 0x7FFFFFFF;
 	EXPECT_TRUE(Testing::expectFatalError([&] { e.readElementsConfig(elementsRecord(manySprites)); }, "table"));
-	EXPECT_TRUE(Testing::expectFatalError([&] { e.readElementsConfig(Bytes(51, 0)); }, "Elements configuration"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.readElementsConfig(Bytes(51, 0)); },
+	                                      "The run file vemra.exe: Elements configuration of 51 bytes"));
 }
 
 Bytes gameState24() {
@@ -241,6 +250,25 @@ TEST(VemraRecords, InitialGameStateByEngineVersion) {
 	e.readData2(bytesOf({ 'A', 0, 'B' }));
 	EXPECT_STREQ("A", e.saveExt.c_str());
 	EXPECT_EQ(0u, e.moduleToLoad);
+
+	// The state file's extension is a name of the game's own: not the save slots' "sav", no
+	// path, no dot. Such a record is refused and changes nothing.
+	const struct {
+		const char *ext;
+		bool taken;
+	} exts[] = { { "SAV", true },  { "dat1", true }, { "", true },   { "sav", false },
+	             { "/../", false }, { "a.b", false }, { "..", false } };
+	for (const auto &x : exts) {
+		SCOPED_TRACE(x.ext);
+		Bytes record = gameState24();
+		memset(record.data(), 0, 4);
+		memcpy(record.data(), x.ext, strlen(x.ext));
+		VemraEngine f(&host.system(), vemraGameDescription());
+		f.saveExt = "OWN";
+		EXPECT_EQ(x.taken, f.readData2(record));
+		EXPECT_STREQ(x.taken ? x.ext : "OWN", f.saveExt.c_str());
+		EXPECT_EQ(x.taken ? 2u : 0u, f.moduleToLoad);
+	}
 }
 
 TEST(VemraRecords, BackgroundsAndSprites) {

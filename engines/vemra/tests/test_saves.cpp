@@ -6,6 +6,7 @@
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/mover_game.h"
@@ -25,6 +26,10 @@ Bytes readSave(const Common::String &name) {
 	b.resize((uint32)in->size());
 	in->read(b.data(), b.size());
 	return b;
+}
+
+bool sameBytes(const Bytes &a, const Bytes &b) {
+	return a.size() == b.size() && (a.empty() || !memcmp(a.data(), b.data(), a.size()));
 }
 
 void writeSave(const Common::String &name, const Bytes &b) {
@@ -95,10 +100,11 @@ TEST(VemraSaves, TheSettingsRecordLayout) {
 	              { 42, 0xFB }, { 43, 0xFF }, { 47, 6 }, { 52, 0xD0 }, { 55, 0xA0 }, { 56, 0xFF }, { 60, 12 }, { 75, 0x5A } };
 	for (const auto &b : bytes)
 		EXPECT_EQ(b.value, rec[b.at]) << b.at;
-	// Read back, every field returns.
+	// Read back, every field returns but the extension: only the run file names the state file.
 	VemraEngine back(&host.system(), vemraGameDescription());
+	back.saveExt = "OWN";
 	back.readSettings(rec, sizeof(rec), 24);
-	EXPECT_STREQ("ABCD", back.saveExt.c_str());
+	EXPECT_STREQ("OWN", back.saveExt.c_str());
 	EXPECT_EQ(0x01020304u, back.moduleToLoad);
 	EXPECT_EQ(-2, back.scrollX);
 	EXPECT_EQ(-1, back.scrollTrackObject);
@@ -290,6 +296,10 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	otherModule[8] = 9;
 	Bytes otherName = Bytes(good.data(), 92 + 4 + 10);
 	otherName[0] = 'X';
+	// A screen to show that the module does not have.
+	Bytes screen5 = good, screenMax = good;
+	screen5[12] = 5;
+	memset(screenMax.data() + 12, 0xFF, 4);
 	const struct {
 		const char *name;
 		Bytes file;
@@ -301,11 +311,18 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 		{ "3 bytes short", Bytes(good.data(), (uint32)good.size() - 3) },
 		{ "module 9", otherModule },
 		{ "another state file", otherName },
+		{ "screen 5", screen5 },
+		{ "screen 0xFFFFFFFF", screenMax },
 	};
 	for (const auto &d : damaged) {
 		SCOPED_TRACE(d.name);
 		writeSave("VEMRA5.sav", d.file);
+		GUI::GuiManager::instance().clearRecords();
 		EXPECT_FALSE(e.loadSaveFile(5));
+		// The player is told once, with the file's name.
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		ASSERT_EQ(1u, told.size());
+		EXPECT_TRUE(told[0].encode().contains("VEMRA5.sav")) << told[0].encode().c_str();
 		EXPECT_FALSE(e.loadingSave);
 		EXPECT_FALSE(e.freshStart);
 		EXPECT_STREQ("SAV", e.saveExt.c_str());
@@ -329,6 +346,46 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	EXPECT_FALSE(e.writeStateFile());
 	e.freshStart = false;
 	EXPECT_TRUE(e.writeStateFile()); // nothing to carry along: the file does not exist
+}
+
+TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
+	// A save or state file whose record names the state file "sav" (slot 0's save) or a path
+	// out of the save folder: the game's own state file VEMRA0.SAV is the one written, and
+	// slot 0's save stays as it was.
+	const char *names[] = { "sav", "/../" };
+	for (const char *name : names) {
+		SCOPED_TRACE(name);
+		Testing::TestHost host;
+		Bytes slot0;
+		{
+			GameRun r(host);
+			ASSERT_TRUE(r.engine.writeSaveFile(0));
+			slot0 = readSave("VEMRA0.sav");
+			ASSERT_TRUE(r.engine.writeSaveFile(1));
+			Bytes renamed = readSave("VEMRA1.sav");
+			memcpy(renamed.data(), name, strlen(name));
+			writeSave("VEMRA5.sav", renamed);
+			EXPECT_TRUE(r.engine.loadSaveFile(5));
+			EXPECT_STREQ("SAV", r.engine.saveExt.c_str());
+			ASSERT_TRUE(r.engine.loadModule(0));
+			r.engine.freshStart = true;
+			EXPECT_TRUE(r.engine.writeStateFile());
+		}
+		EXPECT_TRUE(sameBytes(slot0, readSave("VEMRA0.sav")));
+		// The state file itself says so: the next run reads it and writes its own again.
+		Bytes state = readSave("VEMRA0.SAV");
+		ASSERT_GE(state.size(), 76u);
+		memcpy(state.data(), name, strlen(name));
+		writeSave("VEMRA0.SAV", state);
+		{
+			GameRun r(host);
+			EXPECT_STREQ("SAV", r.engine.saveExt.c_str());
+			ASSERT_TRUE(r.engine.loadModule(0));
+			r.engine.freshStart = true;
+			EXPECT_TRUE(r.engine.writeStateFile());
+		}
+		EXPECT_TRUE(sameBytes(slot0, readSave("VEMRA0.sav")));
+	}
 }
 
 } // End of anonymous namespace

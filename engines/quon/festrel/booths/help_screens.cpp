@@ -74,7 +74,13 @@ FestrelEngine::HelpGame FestrelEngine::tolverHelpGame() {
 		             _tolverHelpOpen, _tolverFlashPeriod, _tolverFlashCounter, &_tolverHelpFile, &_tolverHelpSet };
 }
 
-byte *FestrelEngine::helpTableEntry(const byte *table, int i) const {
+// A help object holds its kind, picture and flags, its colour count and its seven highlight
+// and seven normal colours.
+uint32 helpObjectBytes(const FestrelEngine::HelpGame &g) {
+	return (uint32)layoutOf(g).normal + 7 * 4;
+}
+
+byte *FestrelEngine::helpTableEntry(const byte *table, int i, uint32 entryBytes) const {
 	if (!table)
 		return nullptr;
 	// A table whose end reference is missing ends with its member.
@@ -85,7 +91,8 @@ byte *FestrelEngine::helpTableEntry(const byte *table, int i) const {
 		if (!getResolvedPtr(table, 4 * k))
 			return nullptr;
 	}
-	return getResolvedPtr(table, 4 * i);
+	byte *entry = getResolvedPtr(table, 4 * i);
+	return readable(entry, entryBytes) ? entry : nullptr;
 }
 
 int16 FestrelEngine::helpColorCount(const HelpGame &g, const byte *object, bool warn) const {
@@ -99,9 +106,9 @@ int16 FestrelEngine::helpColorCount(const HelpGame &g, const byte *object, bool 
 }
 
 byte *FestrelEngine::helpObjectAt(const HelpGame &g, int16 x, int16 y, bool open) const {
-	for (int i = 0; byte *object = helpTableEntry(g.table, i); i++) {
+	for (int i = 0; byte *object = helpTableEntry(g.table, i, helpObjectBytes(g)); i++) {
 		const byte *picture = getResolvedPtr(object, 4);
-		if (!picture)
+		if (!readable(picture, kPictureHeaderSize))
 			continue;
 		const int16 left = (int16)pictureWord(picture, 6), top = (int16)pictureWord(picture, 8);
 		const int16 right = (int16)(left + (int16)pictureWord(picture, 10));
@@ -148,7 +155,7 @@ void FestrelEngine::stepHelpFlash(HelpGame &g, bool trigger) {
 	if (g.step >= 0 && g.step <= 3) {
 		hiliteHelpObject(g, g.flashing, g.flashing == g.hovered);
 		const bool flashes = g.prax && !_isCDi ? true : trigger;
-		g.flashing = (g.step % 2 == 0 && flashes) ? helpTableEntry(g.sequence, g.step / 2) : nullptr;
+		g.flashing = (g.step % 2 == 0 && flashes) ? helpTableEntry(g.sequence, g.step / 2, helpObjectBytes(g)) : nullptr;
 		if (_isCDi)
 			g.flashCounter = 0;
 		else
@@ -190,7 +197,7 @@ void FestrelEngine::closeTolverHelpRtf() {
 // The first help object, and the start cursor 10 pixels inside its picture's lower right
 // corner; null (with a warning) when the table is empty.
 byte *FestrelEngine::helpStart(const HelpGame &g, int16 &x, int16 &y) {
-	byte *first = helpTableEntry(g.table, 0);
+	byte *first = helpTableEntry(g.table, 0, helpObjectBytes(g));
 	if (!first) {
 		const char *name = _isCDi ? g.cdiName : g.pcName;
 		warning(g.prax ? "FestrelEngine::%s(): The help object table is empty"
@@ -198,7 +205,8 @@ byte *FestrelEngine::helpStart(const HelpGame &g, int16 &x, int16 &y) {
 		        name);
 		return nullptr;
 	}
-	if (const byte *picture = getResolvedPtr(first, 4)) {
+	const byte *picture = getResolvedPtr(first, 4);
+	if (readable(picture, kPictureHeaderSize)) {
 		x = (int16)((int16)pictureWord(picture, 6) + (int16)pictureWord(picture, 10) - 10);
 		y = (int16)((int16)pictureWord(picture, 8) + (int16)pictureWord(picture, 12) - 10);
 	}
@@ -240,11 +248,11 @@ int16 FestrelEngine::runHelpScreenPC(HelpGame &g) {
 		_tolverCurrent = _tolverLoop = _tolverPending = _tolverPendingLoop = nullptr;
 
 	drawHelpScene(g);
-	for (int i = 0; byte *object = helpTableEntry(g.table, i); i++)
+	for (int i = 0; byte *object = helpTableEntry(g.table, i, helpObjectBytes(g)); i++)
 		displayPic(getResolvedPtr(object, 4), 0, 0, 0);
 	_xp->updateDisplay();
 
-	for (int i = 0; byte *object = helpTableEntry(g.table, i); i++) {
+	for (int i = 0; byte *object = helpTableEntry(g.table, i, helpObjectBytes(g)); i++) {
 		const int16 count = helpColorCount(g, object, true);
 		_xp->getPalette(firstColor(object), count, object + l.normal);
 		if (!g.prax)
@@ -344,10 +352,10 @@ int16 FestrelEngine::runHelpScreenPC(HelpGame &g) {
 
 	_xp->hideCursor();
 	_xp->enableController();
-	for (int i = 0; byte *object = helpTableEntry(g.table, i); i++)
+	for (int i = 0; byte *object = helpTableEntry(g.table, i, helpObjectBytes(g)); i++)
 		hiliteHelpObject(g, object, object == g.hovered);
 	_xp->updateDisplay();
-	for (int i = 0; byte *object = helpTableEntry(g.table, i); i++)
+	for (int i = 0; byte *object = helpTableEntry(g.table, i, helpObjectBytes(g)); i++)
 		hiliteHelpObject(g, object, false);
 	drawHelpScene(g);
 	_xp->updateDisplay();
@@ -385,7 +393,7 @@ int16 FestrelEngine::runHelpScreenCDi(HelpGame &g) {
 		waitFlip();
 	};
 	auto drawObjects = [&]() {
-		for (int i = 0; byte *object = helpTableEntry(g.table, i); i++)
+		for (int i = 0; byte *object = helpTableEntry(g.table, i, helpObjectBytes(g)); i++)
 			drawPic(getResolvedPtr(object, 4), vp0, 0, 0);
 	};
 	if (g.prax) {
@@ -400,7 +408,7 @@ int16 FestrelEngine::runHelpScreenCDi(HelpGame &g) {
 		flip();
 	}
 
-	for (int i = 0; byte *object = helpTableEntry(g.table, i); i++) {
+	for (int i = 0; byte *object = helpTableEntry(g.table, i, helpObjectBytes(g)); i++) {
 		if (kindOf(object) == kSpoken)
 			spoken = object;
 		const int16 count = helpColorCount(g, object, true);
@@ -496,11 +504,11 @@ int16 FestrelEngine::runHelpScreenCDi(HelpGame &g) {
 		return 0;
 	}
 	hideCursor();
-	for (int i = 0; byte *object = helpTableEntry(g.table, i); i++)
+	for (int i = 0; byte *object = helpTableEntry(g.table, i, helpObjectBytes(g)); i++)
 		hiliteHelpObject(g, object, object == g.hovered);
 	_colorChanged = 1;
 	waitFrame(_palMode ? 16 : 20);
-	for (int i = 0; byte *object = helpTableEntry(g.table, i); i++)
+	for (int i = 0; byte *object = helpTableEntry(g.table, i, helpObjectBytes(g)); i++)
 		hiliteHelpObject(g, object, false);
 	drawHelpScene(g);
 	flip();

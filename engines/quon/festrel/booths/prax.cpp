@@ -65,11 +65,16 @@ int16 FestrelEngine::praxTotal() const {
 }
 
 byte *FestrelEngine::praxFramePicture(const PraxEntityState &e) const {
-	return e.animation ? praxRef(e.animation, e.frameIndex * kAnimEntry) : nullptr;
+	byte *picture = e.animation ? praxRef(e.animation, e.frameIndex * kAnimEntry) : nullptr;
+	return readable(picture, kPictureHeaderSize) ? picture : nullptr;
 }
 
 int16 FestrelEngine::praxFrameDuration(const PraxEntityState &e) const {
-	return e.animation ? (int16)READ_UINT16(e.animation + e.frameIndex * kAnimEntry + 4) : 0;
+	return praxAnimEntryHeld(e) ? (int16)READ_UINT16(e.animation + e.frameIndex * kAnimEntry + 4) : 0;
+}
+
+bool FestrelEngine::praxAnimEntryHeld(const PraxEntityState &e) const {
+	return e.animation && e.frameIndex >= 0 && readable(e.animation, (uint32)(e.frameIndex + 1) * kAnimEntry);
 }
 
 // --- Load callbacks ---
@@ -177,8 +182,11 @@ bool FestrelEngine::initPrax() {
 	if (!lib || !getQUONGroup(lib, 0, 1))
 		return false;
 	_praxGroupLoaded = true;
-	for (int i = 0; i < 4; i++)
-		_praxRects[i] = memberAddr(lib, (int16)(kRectLeft + i));
+	for (int i = 0; i < 4; i++) {
+		byte *rect = memberAddr(lib, (int16)(kRectLeft + i));
+		// A rectangle is four words.
+		_praxRects[i] = readable(rect, 8) ? rect : nullptr;
+	}
 	_praxBackdrop = memberAddr(lib, (int16)((_isCDi || _displayMode == 0) ? kBackdrop : kBackdropSmall));
 	_praxOverlay = memberAddr(lib, praxMember(kOverlay));
 	for (int i = 0; i < 10; i++)
@@ -464,9 +472,9 @@ int16 FestrelEngine::playPrax() {
 			e->flags &= ~kPraxWrapped;
 			if (--e->frameCountdown <= 0) {
 				// A list that is only its end entry stays on it.
-				if (e->animation && READ_UINT32(e->animation + e->frameIndex * kAnimEntry) != 0)
+				if (praxAnimEntryHeld(*e) && READ_UINT32(e->animation + e->frameIndex * kAnimEntry) != 0)
 					e->frameIndex++;
-				if (e->animation && READ_UINT32(e->animation + e->frameIndex * kAnimEntry) == 0) {
+				if (praxAnimEntryHeld(*e) && READ_UINT32(e->animation + e->frameIndex * kAnimEntry) == 0) {
 					e->frameIndex = 0;
 					e->flags |= kPraxWrapped;
 				}
@@ -625,7 +633,7 @@ bool FestrelEngine::spawnBalloon() {
 	seq[0] = (byte)(seq[0] + 1 >= paths ? 0 : seq[0] + 1);
 	byte *laneTable = praxRef(_praxPaths, lane * 4);
 	byte *path = praxRef(laneTable, pathNumber * 4);
-	if (!path)
+	if (!readable(path, 6))
 		return false;
 	PraxEntityState *b = _praxEntities[found];
 	b->path = path;
