@@ -23,9 +23,10 @@ int16 field16(const byte *p, int offset) {
 
 } // End of anonymous namespace
 
-bool QuonEngine::inLoadedMember(const byte *pointer, uint32 &left) const {
+const QUONMemberEntry *QuonEngine::loadedMemberAt(const byte *pointer, const QUONLib **holder) const {
 	// A member that holds the pointer wins over one it only ends.
-	bool atEnd = false;
+	const QUONMemberEntry *ends = nullptr;
+	const QUONLib *endsLib = nullptr;
 	for (const Common::ScopedPtr<QUONLib> &lib : _openLibs) {
 		for (const QUONGroupEntry &group : lib->groups) {
 			if (!group.directory)
@@ -34,37 +35,33 @@ bool QuonEngine::inLoadedMember(const byte *pointer, uint32 &left) const {
 				if (!m.data || pointer < m.data || pointer > m.data + m.size)
 					continue;
 				if (pointer < m.data + m.size) {
-					left = (uint32)(m.data + m.size - pointer);
-					return true;
+					if (holder)
+						*holder = lib.get();
+					return &m;
 				}
-				atEnd = true;
+				if (!ends) {
+					ends = &m;
+					endsLib = lib.get();
+				}
 			}
 		}
 	}
-	left = 0;
-	return atEnd;
+	if (holder)
+		*holder = endsLib;
+	return ends;
+}
+
+bool QuonEngine::inLoadedMember(const byte *pointer, uint32 &left) const {
+	const QUONMemberEntry *m = loadedMemberAt(pointer);
+	left = m ? (uint32)(m->data + m->size - pointer) : 0;
+	return m != nullptr;
 }
 
 bool QuonEngine::readable(const byte *pointer, uint32 n) const {
 	if (!pointer)
 		return false;
-	// The member that holds the pointer, else one it ends.
 	const QUONLib *holder = nullptr;
-	const QUONMemberEntry *member = nullptr;
-	for (const Common::ScopedPtr<QUONLib> &lib : _openLibs) {
-		for (const QUONGroupEntry &group : lib->groups) {
-			if (!group.directory)
-				continue;
-			for (const QUONMemberEntry &m : group.members) {
-				if (!m.data || pointer < m.data || pointer > m.data + m.size)
-					continue;
-				if (!member || pointer < m.data + m.size) {
-					holder = lib.get();
-					member = &m;
-				}
-			}
-		}
-	}
+	const QUONMemberEntry *member = loadedMemberAt(pointer, &holder);
 	if (!member)
 		return true;
 	const uint32 left = (uint32)(member->data + member->size - pointer);

@@ -902,6 +902,9 @@ private:
 	uint32 loadedBytesFrom(const byte *pointer) const;
 	// Whether pointer lies in a loaded member or at its end, and the member's bytes from there.
 	bool inLoadedMember(const byte *pointer, uint32 &left) const;
+	// The loaded member that holds pointer, else one it ends (null: none); holder, when given,
+	// receives its library.
+	const QUONMemberEntry *loadedMemberAt(const byte *pointer, const QUONLib **holder = nullptr) const;
 
 	int16 recordTotal(int32 offset) const;
 	int16 recordNameLength(int32 offset) const;

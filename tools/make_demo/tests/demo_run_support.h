@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "common/host-module.h"
 #include "common/str.h"
 #include "testing/testing.h"
@@ -68,6 +70,25 @@ inline const char *missingMediaModule() {
 		if (!Common::isHostModuleAvailable(module))
 			return module;
 	return nullptr;
+}
+
+// Where this build leaves out one of the media modules, suite's one test NeedTheMediaModules,
+// which skips naming it; true then, and the demos are not registered.
+class NeedsTheMediaModule : public testing::Test {
+public:
+	explicit NeedsTheMediaModule(const char *module) : _module(module) {}
+	void TestBody() override { TAVRINO_REQUIRE_HOST_MODULE(_module); }
+
+private:
+	const char *_module;
+};
+
+inline bool registerMissingMediaModule(const char *suite) {
+	const char *module = missingMediaModule();
+	if (module)
+		testing::RegisterTest(suite, "NeedTheMediaModules", nullptr, nullptr, __FILE__, __LINE__,
+		                      [module]() -> testing::Test * { return new NeedsTheMediaModule(module); });
+	return module != nullptr;
 }
 
 // A demo's name as a test's name: '-' written '_'.

@@ -238,21 +238,9 @@ private:
 	std::string _demo;
 };
 
-class DemoMenusNeedTheMediaModules : public testing::Test {
-public:
-	explicit DemoMenusNeedTheMediaModules(const char *module) : _module(module) {}
-	void TestBody() override { TAVRINO_REQUIRE_HOST_MODULE(_module); }
-
-private:
-	const char *_module;
-};
-
 const bool registered = [] {
-	if (const char *module = DemoRunSupport::missingMediaModule()) {
-		testing::RegisterTest("DemoMenus", "NeedTheMediaModules", nullptr, nullptr, __FILE__, __LINE__,
-		                      [module]() -> testing::Test * { return new DemoMenusNeedTheMediaModules(module); });
+	if (DemoRunSupport::registerMissingMediaModule("DemoMenus"))
 		return true;
-	}
 	for (const std::string &demo : DemoRunSupport::listDemos()) {
 		const MenuCase *found = nullptr;
 		for (const MenuCase &c : kCases)

@@ -45,15 +45,6 @@ private:
 	std::string _demo;
 };
 
-class DemoRunsNeedTheMediaModules : public testing::Test {
-public:
-	explicit DemoRunsNeedTheMediaModules(const char *module) : _module(module) {}
-	void TestBody() override { TAVRINO_REQUIRE_HOST_MODULE(_module); }
-
-private:
-	const char *_module;
-};
-
 class DemoRunsListTheDemos : public testing::Test {
 public:
 	void TestBody() override { FAIL() << "tavrino-make-demo --list names no demo"; }
@@ -61,11 +52,8 @@ public:
 
 // One test per demo the tool lists.
 const bool registered = [] {
-	if (const char *module = DemoRunSupport::missingMediaModule()) {
-		testing::RegisterTest("DemoRuns", "NeedTheMediaModules", nullptr, nullptr, __FILE__, __LINE__,
-		                      [module]() -> testing::Test * { return new DemoRunsNeedTheMediaModules(module); });
+	if (DemoRunSupport::registerMissingMediaModule("DemoRuns"))
 		return true;
-	}
 	const std::vector<std::string> demos = DemoRunSupport::listDemos();
 	if (demos.empty())
 		testing::RegisterTest("DemoRuns", "ListTheDemos", nullptr, nullptr, __FILE__, __LINE__,
