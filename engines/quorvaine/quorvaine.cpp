@@ -121,10 +121,11 @@ bool QuorvaineEngine::hasFeature(EngineFeature feature) const {
 }
 
 bool QuorvaineEngine::canLoadGameStateCurrently(Common::U32String *message) {
-	if (_script)
+	if (_script && _conversationsOpen == 0)
 		return true;
 	if (message)
-		*message = Common::U32String("The game's data is not loaded yet");
+		*message = Common::U32String(_script ? "The game can be loaded once the conversation is over"
+		                                     : "The game's data is not loaded yet");
 	return false;
 }
 

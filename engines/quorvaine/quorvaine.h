@@ -151,6 +151,9 @@ public:
 	bool hasCurrentSaveRoomState() const { return _currentSaveRoomState.valid; }
 	const SaveRoomState &getCurrentSaveRoomState() const { return _currentSaveRoomState; }
 	bool hasPendingLoadedSaveRoomState() const { return _pendingLoadedSaveRoomState.valid; }
+	// A conversation runs its own loop, which a loaded game would only reach once it ended: no
+	// game is loaded while one is open.
+	void noteConversationOpen(bool open) { _conversationsOpen += open ? 1 : -1; }
 	const SaveRoomState &getPendingLoadedSaveRoomState() const { return _pendingLoadedSaveRoomState; }
 	void clearPendingLoadedSaveRoomState();
 	uint32 getPendingLoadedDisc() const { return _pendingLoadedDisc; }
@@ -190,6 +193,7 @@ private:
 	SaveRoomState _currentSaveRoomState;
 	SaveRoomState _pendingLoadedSaveRoomState;
 	uint32 _pendingLoadedDisc;
+	int _conversationsOpen = 0;
 	Common::Array<byte> _pendingDialogueBlob;
 	uint32 _pendingDialogueBlobVersion;
 	Flow *_flow;

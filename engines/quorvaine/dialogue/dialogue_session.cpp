@@ -102,6 +102,7 @@ RoomNpcDialogueSession::RoomNpcDialogueSession(QuorvaineEngine &engine, Common::
       _normalMenuFont(nullptr), _highlightMenuFont(nullptr), _subtitleFontIsCft(false), _normalMenuFontIsCft(false),
       _highlightMenuFontIsCft(false), _showNpcPortrait(false), _showPcPortrait(false), _hasResources(false),
       _hasQueuedResult(false) {
+	_engine.noteConversationOpen(true);
 	ResourceManager *resources = engine.getResources();
 	_hasResources = resources != nullptr;
 	if (!_script || !_text || !_art || !_fallbackFont || !backdrop.isValid() || !palette || !resources)
@@ -133,6 +134,7 @@ RoomNpcDialogueSession::RoomNpcDialogueSession(QuorvaineEngine &engine, Common::
 }
 
 RoomNpcDialogueSession::~RoomNpcDialogueSession() {
+	_engine.noteConversationOpen(false);
 }
 
 void RoomNpcDialogueSession::loadTextFonts() {

@@ -154,6 +154,21 @@ TEST_F(DialogueSessionTest, SetUpPicksFontsPanelFarewellAndBothHeads) {
 	});
 }
 
+// A game loaded during a conversation would wait until it ended: none is loaded while one is open,
+// and the player is told why.
+TEST_F(DialogueSessionTest, NoGameIsLoadedWhileAConversationIsOpen) {
+	run([&](QuorvaineEngine &engine, Flow &flow) {
+		EXPECT_TRUE(engine.canLoadGameStateCurrently());
+		{
+			Conversation c(engine, flow);
+			Common::U32String why;
+			EXPECT_FALSE(engine.canLoadGameStateCurrently(&why));
+			EXPECT_EQ(Common::U32String("The game can be loaded once the conversation is over"), why);
+		}
+		EXPECT_TRUE(engine.canLoadGameStateCurrently());
+	});
+}
+
 TEST_F(DialogueSessionTest, SetUpFailsWithoutPanelOrPicture) {
 	run(
 	    [&](QuorvaineEngine &engine, Flow &flow) {
