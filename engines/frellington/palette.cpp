@@ -3,6 +3,7 @@
 
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "engines/engine.h"
 #include "graphics/palette.h"
 
 #include "frellington/frellington.h"
@@ -12,10 +13,15 @@ namespace Frellington {
 
 namespace {
 
-void showPalette(const byte *palette) {
+// One step of a fade: the palette shown, then a wait. False once the game is asked to quit, which
+// ends the fade (a fade hears the quit the menu or the window asks for).
+bool showPalette(const byte *palette) {
 	g_system->getPaletteManager()->setPalette(palette, 0, 256);
 	g_system->updateScreen();
+	if (Engine::shouldQuit())
+		return false;
 	g_system->delayMillis(20);
+	return true;
 }
 
 // The byte range [3 * first, 3 * (first + count)) kept inside the palette.
@@ -51,7 +57,8 @@ void FrellingtonEngine::paletteFadeIn(int first, int count, int step) {
 				changed = true;
 			}
 		}
-		showPalette(working);
+		if (!showPalette(working))
+			break;
 	}
 }
 
@@ -69,7 +76,8 @@ void FrellingtonEngine::paletteFadeOut(int first, int count, int step) {
 				changed = true;
 			}
 		}
-		showPalette(working);
+		if (!showPalette(working))
+			break;
 	}
 }
 
@@ -94,7 +102,8 @@ void FrellingtonEngine::paletteFadeColor(int entry, int red, int green, int blue
 			else
 				colour[c] = (byte)CLIP(up[c] ? v + step : v - step, 0, 255);
 		}
-		showPalette(palette);
+		if (!showPalette(palette))
+			break;
 	}
 }
 

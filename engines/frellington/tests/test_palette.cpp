@@ -2,6 +2,7 @@
 
 #include "backends/graphics-init.h"
 #include "common/system.h"
+#include "engines/engine.h"
 #include "graphics/palette.h"
 #include "testing/testing.h"
 
@@ -59,6 +60,31 @@ TEST_F(FrellingtonPalettes, FadesCountTheirPasses) {
 	EXPECT_EQ(p[30], engine->_palette[30]);
 	EXPECT_EQ(p[35], engine->_palette[35]);
 	EXPECT_EQ(p[36], 0);
+}
+
+// A quit asked for (the host's menu, the window) ends a fade at its next step: nothing more is
+// waited for, in the intro as anywhere.
+TEST_F(FrellingtonPalettes, FadesEndOnAQuit) {
+	struct Case {
+		const char *what;
+		void (*fade)(FrellingtonEngine &);
+	} cases[] = {
+		{ "fade out", [](FrellingtonEngine &e) { e.paletteFadeOut(0, 256, 1); } },
+		{ "fade in", [](FrellingtonEngine &e) { e.paletteFadeIn(0, 256, 1); } },
+		{ "one colour", [](FrellingtonEngine &e) { e.paletteFadeColor(109, 63, 63, 63, 1); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		memset(engine->_palette, 255, sizeof(engine->_palette));
+		byte black[768] = {};
+		g_system->getPaletteManager()->setPalette(black, 0, 256);
+		Engine::quitGame();
+		const uint32 frames = host->frameCount(), millis = g_system->getMillis();
+		c.fade(*engine);
+		EXPECT_EQ(host->frameCount() - frames, 1u);
+		EXPECT_EQ(g_system->getMillis(), millis);
+		Engine::resetQuitState();
+	}
 }
 
 TEST_F(FrellingtonPalettes, AColourWalksUntilAllThreeComponentsArrive) {
