@@ -27,7 +27,9 @@ mpg123_handle *newHandle(bool feed) {
 	mpg123_handle *mh = mpg123_new(nullptr, &err);
 	if (!mh)
 		return nullptr;
-	mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | (feed ? 0 : MPG123_GAPLESS), 0.0);
+	// Tags at the start are passed over, not read: nothing here uses them, and reading one sets
+	// aside whatever size it claims, whatever the file holds.
+	mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2 | (feed ? 0 : MPG123_GAPLESS), 0.0);
 	// Every rate, mono or stereo, always as signed 16-bit samples.
 	mpg123_format_none(mh);
 	const long *rates = nullptr;

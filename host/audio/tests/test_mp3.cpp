@@ -1,5 +1,6 @@
 #include "audio/decoders/mp3.h"
 #include "common/memstream.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,24 @@ TEST(MP3, PacketsDecodeAsTheyArrive) {
 	s->finish();
 	readAll(s.get());
 	EXPECT_TRUE(s->endOfStream());
+}
+
+// A tag at the start whose size claims far more than the file holds (2^28 - 1 bytes here) sets
+// nothing aside for it: the tag is passed over, not read.
+TEST(MP3, ATagClaimingMoreThanTheFileCostsNoMoreThanTheFile) {
+	TAVRINO_REQUIRE_HOST_MODULE("mpg123");
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap use is measured in the sanitizer build";
+	Bytes file = { 'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F };
+	const Bytes frames = silentFrames(4);
+	file.insert(file.end(), frames.begin(), frames.end());
+	Testing::HeapPeak heap;
+	{
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeMP3Stream(memStream(file), DisposeAfterUse::YES));
+		if (s)
+			readAll(s.get());
+	}
+	EXPECT_LE(heap.bytes(), 8u << 20);
 }
 
 TEST(MP3, RefusesWhatIsNotMpegAudio) {
