@@ -31,6 +31,8 @@ bool File::open(SeekableReadStream *stream, const String &name) {
 		return false;
 	_handle.reset(stream);
 	_name = name;
+	// A member of an archive keeps the name its archive gave it ("ARCHIVE: member").
+	setStreamName(stream->getStreamName().empty() ? name : stream->getStreamName());
 	_closedEos = false;
 	return true;
 }
@@ -38,6 +40,7 @@ bool File::open(SeekableReadStream *stream, const String &name) {
 void File::close() {
 	_handle.reset();
 	_name.clear();
+	setStreamName(String());
 	_closedEos = false;
 }
 

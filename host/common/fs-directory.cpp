@@ -169,7 +169,11 @@ SeekableReadStream *FSDirectory::createReadStreamForMember(const Path &path) con
 	FSNode node = getNodeForMember(path);
 	if (!node.isValid())
 		return nullptr;
-	return node.createReadStream();
+	SeekableReadStream *s = node.createReadStream();
+	// Named as the game asked for it, relative to the folder.
+	if (s)
+		s->setStreamName(path.toString());
+	return s;
 }
 
 bool FSDirectory::getChildren(const Path &path, Array<String> &list, FSNode::ListMode mode, bool hidden) const {

@@ -253,7 +253,10 @@ FSNode FSNode::findChildIgnoringCase(const String &name) const {
 SeekableReadStream *FSNode::createReadStream() const {
 	if (_path.empty())
 		return nullptr;
-	return openStdioReadStream(_path.toString().c_str());
+	SeekableReadStream *s = openStdioReadStream(_path.toString().c_str());
+	if (s)
+		s->setStreamName(getName());
+	return s;
 }
 
 SeekableWriteStream *FSNode::createWriteStream() const {

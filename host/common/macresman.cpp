@@ -3,6 +3,7 @@
 #include "common/memstream.h"
 #include "common/substream.h"
 #include "common/textconsole.h"
+#include "common/util.h"
 
 namespace Common {
 
@@ -303,18 +304,19 @@ const MacResManager::Resource *MacResManager::findResource(uint32 typeID, uint16
 	return nullptr;
 }
 
-SeekableReadStream *MacResManager::readResource(const Resource &res) {
+SeekableReadStream *MacResManager::readResource(const Resource &res, uint32 typeID) {
+	const String name = String::format("%s: resource '%s' %u", _baseFileName.c_str(), tag2str(typeID).c_str(), res.id);
 	if (!_resStream)
 		return nullptr;
 	uint64 at = (uint64)res.dataOffset;
 	byte lenBytes[4];
 	if (at + 4 > _resDataLength || !readAt(*_resStream, _resDataOffset + (uint32)at, lenBytes, 4)) {
-		warning("MacResManager: resource %u lies outside the data area", res.id);
+		warning("%s lies outside the data area", name.c_str());
 		return nullptr;
 	}
 	uint32 len = READ_BE_UINT32(lenBytes);
 	if (at + 4 + len > _resDataLength) {
-		warning("MacResManager: resource %u is longer than the data area", res.id);
+		warning("%s is longer than the data area", name.c_str());
 		return nullptr;
 	}
 	byte *buf = (byte *)malloc(MAX<uint32>(len, 1));
@@ -322,12 +324,14 @@ SeekableReadStream *MacResManager::readResource(const Resource &res) {
 		free(buf);
 		return nullptr;
 	}
-	return new MemoryReadStream(buf, len, DisposeAfterUse::YES);
+	MemoryReadStream *out = new MemoryReadStream(buf, len, DisposeAfterUse::YES);
+	out->setStreamName(name);
+	return out;
 }
 
 SeekableReadStream *MacResManager::getResource(uint32 typeID, uint16 resID) {
 	const Resource *r = findResource(typeID, resID);
-	return r ? readResource(*r) : nullptr;
+	return r ? readResource(*r, typeID) : nullptr;
 }
 
 SeekableReadStream *MacResManager::getResource(uint32 typeID, const String &name) {
@@ -335,7 +339,7 @@ SeekableReadStream *MacResManager::getResource(uint32 typeID, const String &name
 		if (t.tag == typeID)
 			for (const Resource &r : t.resources)
 				if (r.nameOffset >= 0 && r.name == name)
-					return readResource(r);
+					return readResource(r, typeID);
 	return nullptr;
 }
 
@@ -343,7 +347,7 @@ SeekableReadStream *MacResManager::getResource(const String &name) {
 	for (const ResType &t : _types)
 		for (const Resource &r : t.resources)
 			if (r.nameOffset >= 0 && r.name == name)
-				return readResource(r);
+				return readResource(r, t.tag);
 	return nullptr;
 }
 

@@ -118,7 +118,7 @@ private:
 	bool loadResourceMap();
 	SeekableReadStream *openFork(const ForkSource &fork) const;
 	const Resource *findResource(uint32 typeID, uint16 resID) const;
-	SeekableReadStream *readResource(const Resource &res);
+	SeekableReadStream *readResource(const Resource &res, uint32 typeID);
 
 	Archive *_archive = nullptr;
 	ForkSource _dataFork, _resFork;

@@ -33,10 +33,15 @@ const byte *ReadStream::readSpare(byte *spare, uint32 n) {
 
 SeekableReadStream *ReadStream::readStream(uint32 dataSize) {
 	byte *buf = (byte *)malloc(dataSize ? dataSize : 1);
-	if (!buf)
-		return new MemoryReadStream(nullptr, 0);
-	uint32 got = read(buf, dataSize);
-	return new MemoryReadStream(buf, got, DisposeAfterUse::YES);
+	MemoryReadStream *out;
+	if (!buf) {
+		out = new MemoryReadStream(nullptr, 0);
+	} else {
+		uint32 got = read(buf, dataSize);
+		out = new MemoryReadStream(buf, got, DisposeAfterUse::YES);
+	}
+	out->setStreamName(getStreamName());
+	return out;
 }
 
 String ReadStream::readString(char terminator, uint32 maxLen) {

@@ -12,6 +12,18 @@ public:
 	// True after a failed operation (a read past the end, a failed write or seek).
 	virtual bool err() const { return false; }
 	virtual void clearErr() {}
+
+	// What the bytes are, for messages about them: a file's name as the game asked for it,
+	// "ARCHIVE: member" for a member cut from an archive (or "FILE: resource 'TYPE' 128" from a
+	// resource fork), empty when the stream was made from nothing named. A stream cut from or
+	// read out of another keeps the other's name; readers begin their warnings and errors with it.
+	const String &getStreamName() const { return _streamName; }
+	void setStreamName(const String &name) { _streamName = name; }
+	// The name with ": " after it, or nothing when there is none: the start of a message.
+	String streamPrefix() const { return _streamName.empty() ? String() : _streamName + ": "; }
+
+private:
+	String _streamName;
 };
 
 class WriteStream : virtual public Stream {

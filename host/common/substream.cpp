@@ -22,6 +22,8 @@ uint32 SubReadStream::read(void *dataPtr, uint32 dataSize) {
 SeekableSubReadStream::SeekableSubReadStream(SeekableReadStream *parentStream, uint32 begin, uint32 end,
                                              DisposeAfterUse::Flag disposeParentStream)
 	: _parentStream(parentStream, disposeParentStream), _begin(begin), _end(end < begin ? begin : end) {
+	if (parentStream)
+		setStreamName(parentStream->getStreamName());
 }
 
 uint32 SeekableSubReadStream::read(void *dataPtr, uint32 dataSize) {

@@ -11,7 +11,10 @@ namespace Common {
 class SubReadStream : virtual public ReadStream {
 public:
 	SubReadStream(ReadStream *parentStream, uint32 end, DisposeAfterUse::Flag disposeParentStream = DisposeAfterUse::NO)
-		: _parentStream(parentStream, disposeParentStream), _end(end) {}
+		: _parentStream(parentStream, disposeParentStream), _end(end) {
+		if (parentStream)
+			setStreamName(parentStream->getStreamName());
+	}
 
 	uint32 read(void *dataPtr, uint32 dataSize) override;
 	bool eos() const override { return _eos; }
@@ -71,7 +74,10 @@ class SeekableReadStreamEndianWrapper : public SeekableReadStreamEndian {
 public:
 	SeekableReadStreamEndianWrapper(SeekableReadStream *parentStream, bool bigEndian,
 	                                DisposeAfterUse::Flag disposeParentStream = DisposeAfterUse::YES)
-		: SeekableReadStreamEndian(bigEndian), _parentStream(parentStream, disposeParentStream) {}
+		: SeekableReadStreamEndian(bigEndian), _parentStream(parentStream, disposeParentStream) {
+		if (parentStream)
+			setStreamName(parentStream->getStreamName());
+	}
 
 	uint32 read(void *dataPtr, uint32 dataSize) override { return _parentStream->read(dataPtr, dataSize); }
 	bool eos() const override { return _parentStream->eos(); }

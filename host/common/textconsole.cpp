@@ -2,8 +2,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
+
+#include "common/stream.h"
 
 namespace Common {
 
@@ -28,6 +34,16 @@ String s_lastPrinted;
 uint32 s_repeats = 0;
 bool s_flushRegistered = false;
 
+// Per file warned of by fileWarning, how many later warnings about it were held back.
+std::map<std::string, uint32> s_fileWarnings;
+
+void registerFlushLocked() {
+	if (!s_flushRegistered) {
+		s_flushRegistered = true;
+		atexit(flushRepeatedWarnings);
+	}
+}
+
 void printRepeatsLocked() {
 	if (s_repeats == 0)
 		return;
@@ -42,10 +58,7 @@ void printWarning(const String &msg) {
 	std::lock_guard<std::mutex> lock(s_printMutex);
 	if (!s_lastPrinted.empty() && msg == s_lastPrinted) {
 		s_repeats++;
-		if (!s_flushRegistered) {
-			s_flushRegistered = true;
-			atexit(flushRepeatedWarnings);
-		}
+		registerFlushLocked();
 		return;
 	}
 	printRepeatsLocked();
@@ -60,7 +73,67 @@ void flushRepeatedWarnings() {
 	std::lock_guard<std::mutex> lock(s_printMutex);
 	printRepeatsLocked();
 	s_lastPrinted.clear();
+	if (!s_quietWarnings) {
+		for (auto &f : s_fileWarnings) {
+			if (f.second == 1)
+				fprintf(stderr, "Warning: %s: one more warning about this file was not shown\n", f.first.c_str());
+			else if (f.second > 1)
+				fprintf(stderr, "Warning: %s: %u more warnings about this file were not shown\n", f.first.c_str(), f.second);
+		}
+	}
+	for (auto &f : s_fileWarnings)
+		f.second = 0;
 	fflush(stderr);
+}
+
+void forgetFileWarnings() {
+	std::lock_guard<std::mutex> lock(s_printMutex);
+	s_fileWarnings.clear();
+}
+
+namespace {
+
+void tellFileWarning(const String &name, const char *s, va_list va) {
+	String msg = String::vformat(s, va);
+	if (name.empty()) {
+		warning("%s", msg.c_str());
+		return;
+	}
+	msg = name + ": " + msg;
+	if (WarningRecorder *recorder = t_recorder)
+		recorder->record(msg);
+	const char *colon = strstr(name.c_str(), ": ");
+	const std::string file = colon ? std::string(name.c_str(), colon - name.c_str()) : std::string(name.c_str());
+	{
+		std::lock_guard<std::mutex> lock(s_printMutex);
+		auto it = s_fileWarnings.find(file);
+		if (it != s_fileWarnings.end()) {
+			it->second++;
+			registerFlushLocked();
+			return;
+		}
+		s_fileWarnings[file] = 0;
+	}
+	if (!s_quietWarnings)
+		printWarning(msg);
+	if (OutputHook hook = s_warningHook)
+		hook("warning", msg.c_str());
+}
+
+} // End of anonymous namespace
+
+void fileWarning(const String &name, const char *s, ...) {
+	va_list va;
+	va_start(va, s);
+	tellFileWarning(name, s, va);
+	va_end(va);
+}
+
+void fileWarning(const Stream &stream, const char *s, ...) {
+	va_list va;
+	va_start(va, s);
+	tellFileWarning(stream.getStreamName(), s, va);
+	va_end(va);
 }
 
 WarningRecorder::WarningRecorder() : _outer(t_recorder) {

@@ -26,8 +26,20 @@ typedef void (*OutputHook)(const char *kind, const char *message);
 void setWarningHook(OutputHook hook);
 // When set, warnings are not printed to stderr (the hook still sees them).
 void setQuietWarnings(bool quiet);
-// Prints the count of a repeated warning still held back, if any.
+// Prints the count of a repeated warning still held back, if any, and of the warnings about a
+// file that fileWarning held back.
 void flushRepeatedWarnings();
+
+class Stream;
+// A warning about the bytes of one file, told as "NAME: message". Only the first warning about a
+// file is told, the file being NAME up to its first ": " (so the members of an archive count as
+// the archive): a damaged file is told once, not once per use. The rest are counted, and their
+// count is told once at exit; the warning hook sees only the warnings told. Without a name it is
+// a plain warning.
+void fileWarning(const String &name, const char *s, ...) GCC_PRINTF(2, 3);
+void fileWarning(const Stream &stream, const char *s, ...) GCC_PRINTF(2, 3);
+// Forgets which files were warned of (a new game started in the same process).
+void forgetFileWarnings();
 
 // Remembers the last warning given on this thread while it lives, so that a step which warned
 // and then failed can hand that text on in its error. Recorders nest; each sees the warnings

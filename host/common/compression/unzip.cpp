@@ -243,11 +243,15 @@ public:
 			StackLock lock(_mutex);
 			data = extractZipEntry(*_stream, e, err);
 		}
+		const String &archiveName = _stream->getStreamName();
+		const String memberName = archiveName.empty() ? k : archiveName + ": " + k;
 		if (!data) {
-			warning("ZIP archive: %s", err.c_str());
+			warning("%s: %s", archiveName.empty() ? "ZIP archive" : memberName.c_str(), err.c_str());
 			return nullptr;
 		}
-		return new MemoryReadStream(data, e.uncompressedSize, DisposeAfterUse::YES);
+		MemoryReadStream *out = new MemoryReadStream(data, e.uncompressedSize, DisposeAfterUse::YES);
+		out->setStreamName(memberName);
+		return out;
 	}
 
 private:

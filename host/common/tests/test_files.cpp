@@ -1,6 +1,7 @@
 #include "common/file.h"
 #include "common/fs.h"
 #include "common/hashmap.h"
+#include "common/memstream.h"
 #include "common/path.h"
 #include "common/substream.h"
 #include "fixture_files.h"
@@ -198,6 +199,32 @@ TEST_F(FileTest, OpensThroughTheSearchManagerIgnoringCase) {
 	EXPECT_TRUE(f.eos());
 	EXPECT_FALSE(f.open("nothing.here"));
 	EXPECT_FALSE(f.isOpen());
+}
+
+// Messages about a file's bytes begin with its name, however the bytes were reached.
+TEST_F(FileTest, StreamsCarryTheNameOfWhatTheyRead) {
+	_tmp.writeFile("Data/VOSKCD.SND", std::string("0123456789"));
+	Common::File f;
+	ASSERT_TRUE(f.open("data/voskcd.snd"));
+	EXPECT_EQ(f.getStreamName(), "data/voskcd.snd");
+	EXPECT_EQ(f.streamPrefix(), "data/voskcd.snd: ");
+	Common::SeekableSubReadStream sub(&f, 2, 6);
+	EXPECT_EQ(sub.getStreamName(), "data/voskcd.snd");
+	Common::ScopedPtr<Common::SeekableReadStream> copy(sub.readStream(3));
+	EXPECT_EQ(copy->getStreamName(), "data/voskcd.snd");
+	Common::SeekableReadStreamEndianWrapper endian(copy.release(), true);
+	EXPECT_EQ(endian.getStreamName(), "data/voskcd.snd");
+	f.close();
+	EXPECT_EQ(f.getStreamName(), "");
+	ASSERT_TRUE(f.open(Common::FSNode(_tmp.pathOf("Data/VOSKCD.SND"))));
+	EXPECT_EQ(f.getStreamName(), "VOSKCD.SND");
+	// A stream an archive named keeps that name in the file that takes it over.
+	Common::MemoryReadStream *member = new Common::MemoryReadStream(nullptr, 0);
+	member->setStreamName("SONIDOS.DAT: 3");
+	ASSERT_TRUE(f.open(member, "3"));
+	EXPECT_EQ(f.getStreamName(), "SONIDOS.DAT: 3");
+	Common::MemoryReadStream unnamed(nullptr, 0);
+	EXPECT_EQ(unnamed.streamPrefix(), "");
 }
 
 TEST_F(FileTest, OpensANodeDirectly) {

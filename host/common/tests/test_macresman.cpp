@@ -154,6 +154,9 @@ TEST(MacResManager, EveryFormOfResourceForkIsFound) {
 		EXPECT_EQ(readAll(m.getDataFork()), c.hasData ? toString(data) : "<none>");
 		EXPECT_EQ(m.getFileType(), c.type);
 		expectSampleResources(m);
+		Common::ScopedPtr<Common::SeekableReadStream> res(m.getResource(MKTAG('P', 'I', 'C', 'T'), 128));
+		ASSERT_TRUE(res);
+		EXPECT_EQ(res->getStreamName(), "MIRVEX DATA: resource 'PICT' 128");
 		m.close();
 		EXPECT_FALSE(m.isOpen());
 		EXPECT_EQ(m.getResource(MKTAG('P', 'I', 'C', 'T'), 128), nullptr);

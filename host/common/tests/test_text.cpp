@@ -1,5 +1,6 @@
 #include "common/str.h"
 #include "common/textconsole.h"
+#include "common/memstream.h"
 #include "common/debug.h"
 #include "common/debug-channels.h"
 #include "common/language.h"
@@ -541,4 +542,41 @@ TEST(Util, HexdumpAndTags) {
 	EXPECT_EQ(String("RIFF"), tag2str(MKTAG('R', 'I', 'F', 'F')));
 	EXPECT_EQ(MKTAG('a', 'b', ' ', ' '), str2tag("ab"));
 	EXPECT_EQ(MKTAG('W', 'A', 'V', 'E'), str2tag("WAVE"));
+}
+
+// A damaged file used many times is told once, naming it; its archive's members count as it.
+TEST(TextConsole, FileWarningsAreToldOncePerFileNamingIt) {
+	forgetFileWarnings();
+	flushRepeatedWarnings();
+	g_messages.clear();
+	setWarningHook(recordHook);
+	testing::internal::CaptureStderr();
+	for (int i = 0; i < 49; i++)
+		fileWarning("VOSKCD.SND", "sound %d: not a VOC file", i);
+	fileWarning("SONIDOS.DAT: 3", "not a RIFF WAVE file");
+	fileWarning("SONIDOS.DAT: 7", "not a RIFF WAVE file");
+	fileWarning("", "a warning about nothing named");
+	flushRepeatedWarnings();
+	std::string err = testing::internal::GetCapturedStderr();
+	setWarningHook(nullptr);
+	EXPECT_EQ("Warning: VOSKCD.SND: sound 0: not a VOC file\n"
+	          "Warning: SONIDOS.DAT: 3: not a RIFF WAVE file\n"
+	          "Warning: a warning about nothing named\n"
+	          "Warning: SONIDOS.DAT: one more warning about this file was not shown\n"
+	          "Warning: VOSKCD.SND: 48 more warnings about this file were not shown\n",
+	          err);
+	ASSERT_EQ(3u, g_messages.size());
+	EXPECT_EQ("VOSKCD.SND: sound 0: not a VOC file", g_messages[0].second);
+	// Forgotten, a file is told again.
+	forgetFileWarnings();
+	setQuietWarnings(true);
+	setWarningHook(recordHook);
+	MemoryReadStream named(nullptr, 0);
+	named.setStreamName("VOSKCD.SND");
+	fileWarning(named, "again");
+	setWarningHook(nullptr);
+	setQuietWarnings(false);
+	ASSERT_EQ(4u, g_messages.size());
+	EXPECT_EQ("VOSKCD.SND: again", g_messages[3].second);
+	forgetFileWarnings();
 }

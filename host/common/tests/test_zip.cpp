@@ -100,6 +100,8 @@ TEST(Zip, DataBeforeTheArchiveAndOpeningByPathOrNode) {
 	Common::ScopedPtr<Common::Archive> byNode(Common::makeZipArchive(Common::FSNode(onDisk)));
 	ASSERT_TRUE(byNode);
 	EXPECT_EQ(readAll(byNode->createReadStreamForMember("readme.txt")), "read me");
+	Common::ScopedPtr<Common::SeekableReadStream> member(byNode->createReadStreamForMember("readme.txt"));
+	EXPECT_EQ(member->getStreamName(), "pack.zip: readme.txt");
 
 	SearchMan.clear();
 	SearchMan.addDirectory("tmp", tmp.path());
