@@ -35,6 +35,23 @@ public:
 	bool hasPalette() const { return getPaletteColorCount() != 0; }
 	// Palette index the picture marks as transparent, or -1.
 	virtual int getTransparentColor() const { return -1; }
+
+	// The largest picture the caller can show: a picture wider or taller is refused from its
+	// header, before anything is set aside for it. At most kMaxImageDimension a side.
+	void setMaxSize(int maxWidth, int maxHeight) {
+		_maxWidth = maxWidth < kMaxImageDimension ? maxWidth : kMaxImageDimension;
+		_maxHeight = maxHeight < kMaxImageDimension ? maxHeight : kMaxImageDimension;
+	}
+	int maxWidth() const { return _maxWidth; }
+	int maxHeight() const { return _maxHeight; }
+	// True when a width x height picture is within both the caller's and the decoders' limits.
+	bool fitsMaxSize(int64 width, int64 height) const {
+		return width >= 0 && height >= 0 && width <= _maxWidth && height <= _maxHeight;
+	}
+
+private:
+	int _maxWidth = kMaxImageDimension;
+	int _maxHeight = kMaxImageDimension;
 };
 
 // Base of the decoders that read a whole picture file into memory and keep one surface and an
