@@ -86,6 +86,7 @@ void ConfigManager::clear() {
 	_gameDomains.clear();
 	_activeDomainName.clear();
 	_filename.clear();
+	_commandLine.clear();
 }
 
 String ConfigManager::getDefaultConfigFileName() {
@@ -137,6 +138,7 @@ bool ConfigManager::loadFromStream(SeekableReadStream &stream) {
 	changed();
 	_appDomain.clear();
 	_gameDomains.clear();
+	_commandLine.clear();
 	for (const INIFile::Section &s : ini.getSections()) {
 		Domain *d;
 		if (s.name.equalsIgnoreCase(kApplicationDomain)) {
@@ -156,8 +158,15 @@ bool ConfigManager::saveToStream(WriteStream &stream) const {
 	INIFile ini;
 	ini.allowNonEnglishCharacters();
 	ini.addSection(kApplicationDomain);
-	for (const String &k : _appDomain.sortedKeys())
+	for (const String &k : _appDomain.sortedKeys()) {
+		const CommandLineValue *given = commandLineValue(kApplicationDomain, k);
+		if (given && _appDomain.getVal(k) == given->given) {
+			if (given->hadStored)
+				ini.setKey(k, kApplicationDomain, given->stored);
+			continue;
+		}
 		ini.setKey(k, kApplicationDomain, _appDomain.getVal(k));
+	}
 	StringArray names;
 	for (DomainMap::const_iterator it = _gameDomains.begin(); it != _gameDomains.end(); ++it)
 		names.push_back(it->first);
@@ -165,10 +174,43 @@ bool ConfigManager::saveToStream(WriteStream &stream) const {
 	for (const String &name : names) {
 		const Domain &d = _gameDomains.getVal(name);
 		ini.addSection(name);
-		for (const String &k : d.sortedKeys())
-			ini.setKey(k, name, d.getVal(k));
+		for (const String &k : d.sortedKeys()) {
+			const String &value = d.getVal(k);
+			const CommandLineValue *given = commandLineValue(name, k);
+			if (given && value == given->given) {
+				// This run's command line, not the player's setting: the file keeps its own.
+				if (given->hadStored)
+					ini.setKey(k, name, given->stored);
+				continue;
+			}
+			ini.setKey(k, name, value);
+		}
 	}
 	return ini.saveToStream(stream);
+}
+
+const ConfigManager::CommandLineValue *ConfigManager::commandLineValue(const String &domain, const String &key) const {
+	for (const CommandLineValue &v : _commandLine)
+		if (v.domain.equalsIgnoreCase(domain) && v.key.equalsIgnoreCase(key))
+			return &v;
+	return nullptr;
+}
+
+void ConfigManager::setFromCommandLine(const String &key, const String &value, const String &domain) {
+	if (!commandLineValue(domain, key)) {
+		CommandLineValue v;
+		v.domain = domain;
+		v.key = key;
+		const Domain *d = findDomain(domain);
+		v.hadStored = d && d->contains(key);
+		if (v.hadStored)
+			v.stored = d->getVal(key);
+		_commandLine.push_back(v);
+	}
+	for (CommandLineValue &v : _commandLine)
+		if (v.domain.equalsIgnoreCase(domain) && v.key.equalsIgnoreCase(key))
+			v.given = value;
+	set(key, value, domain);
 }
 
 // Creates every missing folder on the way to the file.

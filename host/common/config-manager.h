@@ -78,6 +78,10 @@ public:
 	void setInt(const String &key, int value, const String &domain = String());
 	void setBool(const String &key, bool value, const String &domain = String());
 	void setPath(const String &key, const Path &value, const String &domain = String());
+	// A value given on the command line for this run: read as if set in the domain, but never
+	// written back. The file keeps what it held for the key (or nothing), unless the key is set
+	// again with another value before the configuration is written, whoever writes it.
+	void setFromCommandLine(const String &key, const String &value, const String &domain);
 	void removeKey(const String &key, const String &domain);
 	// Removes the key from the domain that a plain write would change.
 	void removeKey(const String &key) { removeKey(key, String()); }
@@ -124,8 +128,17 @@ private:
 	Domain *findDomain(const String &domName) const;
 	void changed();
 
+	// Where a command-line value stands in for the file's own.
+	struct CommandLineValue {
+		String domain, key;
+		bool hadStored;
+		String stored, given;
+	};
+	const CommandLineValue *commandLineValue(const String &domain, const String &key) const;
+
 	Domain _appDomain;
 	Domain _transientDomain;
+	Array<CommandLineValue> _commandLine;
 	Domain _defaults;
 	DomainMap _gameDomains;
 	String _activeDomainName;

@@ -386,8 +386,10 @@ void ConfigDialog::open() {
 		_loadedSteps[i] = (uint32)stepOfVolume(ConfMan.getInt(kVolumeSettings[i].key, inForce(kVolumeSettings[i].key, _domain)));
 		p->setSelectedTag(_loadedSteps[i]);
 	}
-	((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->setState(ConfMan.getBool("mute", inForce("mute", _domain)));
-	((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->setState(ConfMan.getBool("subtitles", inForce("subtitles", _domain)));
+	_loadedMute = ConfMan.getBool("mute", inForce("mute", _domain));
+	_loadedSubtitles = ConfMan.getBool("subtitles", inForce("subtitles", _domain));
+	((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->setState(_loadedMute);
+	((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->setState(_loadedSubtitles);
 	if (_enginePage)
 		_enginePage->load();
 }
@@ -398,8 +400,13 @@ void ConfigDialog::save() {
 		if (p->getSelectedTag() != _loadedSteps[i])
 			ConfMan.setInt(kVolumeSettings[i].key, volumeOfStep((int)p->getSelectedTag()), _domain);
 	}
-	ConfMan.setBool("mute", ((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->getState(), _domain);
-	ConfMan.setBool("subtitles", ((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->getState(), _domain);
+	// Only what the player changed is written.
+	const bool mute = ((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->getState();
+	if (mute != _loadedMute)
+		ConfMan.setBool("mute", mute, _domain);
+	const bool subtitles = ((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->getState();
+	if (subtitles != _loadedSubtitles)
+		ConfMan.setBool("subtitles", subtitles, _domain);
 	if (_enginePage)
 		_enginePage->save();
 	ConfMan.flushToDisk();

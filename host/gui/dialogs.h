@@ -197,6 +197,8 @@ private:
 	OptionsContainerWidget *_enginePage = nullptr;
 	// The volume steps shown when the dialog opened.
 	uint32 _loadedSteps[3] = { 0, 0, 0 };
+	bool _loadedMute = false;
+	bool _loadedSubtitles = false;
 };
 
 // The host's in-game main menu, titled with the game's description: a column of buttons that

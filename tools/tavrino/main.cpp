@@ -232,14 +232,15 @@ int runGame(const Options &o, const Choice &c) {
 	ConfMan.setActiveDomain(c.target);
 	ConfMan.set("gameid", c.gameId, c.target);
 	ConfMan.set("engineid", meta->getName(), c.target);
+	// What the command line gives is for this run only: never written back to the file.
 	if (!o.gamePath.empty())
-		ConfMan.set("path", o.gamePath, c.target);
+		ConfMan.setFromCommandLine("path", o.gamePath, c.target);
 	if (o.saveSlot >= 0)
-		ConfMan.setInt("save_slot", o.saveSlot, c.target);
+		ConfMan.setFromCommandLine("save_slot", Common::String::format("%d", o.saveSlot), c.target);
 	if (!o.savePath.empty())
-		ConfMan.set("savepath", o.savePath, c.target);
+		ConfMan.setFromCommandLine("savepath", o.savePath, c.target);
 	if (o.fullscreen)
-		ConfMan.setBool("fullscreen", true, c.target);
+		ConfMan.setFromCommandLine("fullscreen", "true", c.target);
 	if (!o.randomSeed.empty())
 		ConfMan.set("random_seed", o.randomSeed, Common::ConfigManager::kTransientDomain);
 	else if (o.headless && !ConfMan.hasKey("random_seed"))

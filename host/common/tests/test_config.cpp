@@ -274,6 +274,28 @@ TEST_F(ConfigTest, FileRoundTripLeavesSessionValuesOut) {
 	EXPECT_FALSE(ConfMan.flushToDisk());
 }
 
+// A later run with the same file and no --savepath must not save into the first run's folder.
+TEST_F(ConfigTest, CommandLineValuesAreNeverWrittenBack) {
+	String file = _dir + "/tavrino.ini";
+	FILE *f = fopen(file.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fputs("[quorvaine]\npath=/games/quorvaine\nmusic_volume=100\n", f);
+	fclose(f);
+	ConfMan.loadDefaultConfigFile(file);
+	ConfMan.setActiveDomain("quorvaine");
+	ConfMan.setFromCommandLine("path", "/elsewhere", "quorvaine");
+	ConfMan.setFromCommandLine("savepath", "S1", "quorvaine");
+	ConfMan.setFromCommandLine("save_slot", "2", "quorvaine");
+	ConfMan.setFromCommandLine("fullscreen", "true", "quorvaine");
+	EXPECT_EQ(String("S1"), ConfMan.get("savepath"));
+	EXPECT_EQ(String("/elsewhere"), ConfMan.get("path", "quorvaine"));
+	// The player changes one of them and another setting; the rest are this run's only.
+	ConfMan.setBool("fullscreen", false);
+	ConfMan.setInt("music_volume", 200);
+	ASSERT_TRUE(ConfMan.flushToDisk());
+	EXPECT_EQ("[tavrino]\n\n[quorvaine]\nfullscreen=false\nmusic_volume=200\npath=/games/quorvaine\n", readFile(file));
+}
+
 TEST_F(ConfigTest, DefaultFileFollowsXdgConfigHome) {
 	const char *old = getenv("XDG_CONFIG_HOME");
 	std::string saved = old ? old : "";

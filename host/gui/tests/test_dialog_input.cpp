@@ -646,6 +646,8 @@ TEST_F(DialogInputTest, OptionsAreSavedOnlyWithOK) {
 			act(d, "click:ConfigDialog.Ok");
 		});
 		EXPECT_FALSE(ConfMan.hasKey("music_volume", "savegame"));
+		EXPECT_FALSE(ConfMan.hasKey("mute", "savegame"));
+		EXPECT_FALSE(ConfMan.hasKey("subtitles", "savegame"));
 	}
 	ConfMan.removeKey("music_volume", Common::ConfigManager::kApplicationDomain);
 	ConfMan.removeKey("mute", Common::ConfigManager::kApplicationDomain);

@@ -179,6 +179,9 @@ public:
 		const Common::String trouble = linesWith(text, "Warning") + linesWith(text, "Error");
 		EXPECT_TRUE(trouble.empty()) << "the " << _case.demo << " demo, saved and loaded through the menu:\n"
 		                             << trouble.c_str();
+		// What the command line gave is this run's only, whoever wrote the configuration.
+		const Common::String written = Testing::readTextFile(config);
+		EXPECT_FALSE(written.contains("savepath=") || written.contains("\npath=")) << written.c_str();
 		const bool named = run("grep -l -a 'Menu save' " + saves + "/*", out) == 0;
 		if (_case.refusal) {
 			EXPECT_TRUE(text.contains(Common::String("Message: ") + _case.refusal)) << text.c_str();
