@@ -250,6 +250,8 @@ int runGame(const Options &o, const Choice &c) {
 
 	Backends::HeadlessSystem *headless = nullptr;
 	Common::ScopedPtr<Backends::ContactSheet> sheet;
+	// The run's sound, written to its file as it is rendered.
+	Backends::WavFileWriter wav;
 	OSystem *system = nullptr;
 	if (o.headless) {
 		headless = new Backends::HeadlessSystem(o.savePath);
@@ -277,7 +279,13 @@ int runGame(const Options &o, const Choice &c) {
 		if (!o.contactSheet.empty())
 			sheet.reset(new Backends::ContactSheet((uint32)o.contactInterval));
 		headless->setFrameHook(frameHook, sheet.get());
-		headless->setKeepSamples(!o.wavFile.empty());
+		if (!o.wavFile.empty()) {
+			if (!wav.open(o.wavFile, Backends::HeadlessSystem::kOutputRate, 2)) {
+				Backends::uninstallSystem(true);
+				return fail("cannot write the sound file " + o.wavFile);
+			}
+			headless->setSoundCapture(&wav);
+		}
 	}
 
 	if (!o.gamePath.empty())
@@ -337,8 +345,9 @@ int runGame(const Options &o, const Choice &c) {
 		status = fail("cannot write the screenshot " + o.screenshot);
 	if (sheet && !sheet->writePNG(o.contactSheet) && status == 0)
 		status = fail("cannot write the contact sheet " + o.contactSheet);
-	if (headless && !o.wavFile.empty() &&
-	    !Backends::writeWavFile(o.wavFile, headless->samples(), Backends::HeadlessSystem::kOutputRate, 2) && status == 0)
+	if (headless)
+		headless->setSoundCapture(nullptr);
+	if (wav.isOpen() && !wav.close() && status == 0)
 		status = fail("cannot write the sound file " + o.wavFile);
 
 	if (keymapper)

@@ -227,6 +227,11 @@ void HeadlessSystem::renderAudio(uint32 frames) {
 		if (_keepSamples)
 			_samples.push_back(s);
 	}
+	if (_soundCapture) {
+		_captureBuffer.resize(frames * 2);
+		memcpy(_captureBuffer.data(), _mixBuffer.data(), frames * 4);
+		_soundCapture->append(_captureBuffer.data(), frames * 2);
+	}
 	_soundRenderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

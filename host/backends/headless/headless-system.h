@@ -47,6 +47,8 @@ class HeadlessEventSource;
 // Stopping: stop() (or the clock passing the time given to setStopMillis) keeps the frame shown
 // at that moment and asks the game to quit, as a person closing the window would; a game that
 // asks a question first still draws on, and the kept frame stays the one of the stop.
+class WavFileWriter;
+
 class HeadlessSystem : public BaseSystem {
 public:
 	// Headless runs play the same way every time: the random seed their callers configure (in
@@ -121,6 +123,8 @@ public:
 	// frames can tell the sound synthesis apart from the game's own work.
 	double soundRenderSeconds() const { return _soundRenderSeconds; }
 	void setKeepSamples(bool keep) { _keepSamples = keep; }
+	// Every sample rendered from now on also goes to this file as it is rendered (null: none).
+	void setSoundCapture(WavFileWriter *capture) { _soundCapture = capture; }
 	// Interleaved left/right samples rendered while keeping was on.
 	const Common::Array<int16> &samples() const { return _samples; }
 	void clearSamples() { _samples.clear(); }
@@ -181,6 +185,8 @@ private:
 	int _peak;
 	double _soundRenderSeconds;
 	bool _keepSamples;
+	WavFileWriter *_soundCapture = nullptr;
+	Common::Array<int16> _captureBuffer;
 	Common::Array<int16> _samples;
 	Common::Array<byte> _mixBuffer;
 	Common::ScopedPtr<OpenGL::Context> _glContext;

@@ -71,14 +71,20 @@ bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path) {
 }
 
 bool writeWavFile(const Common::String &path, const Common::Array<int16> &samples, uint32 rate, uint channels) {
-	if (channels == 0 || rate == 0)
+	WavFileWriter out;
+	if (!out.open(path, rate, channels))
 		return false;
-	const uint64 dataBytes = (uint64)samples.size() * 2;
-	if (dataBytes > 0xFFFFFFFFull - 36)
-		return false;
-	byte header[44];
+	out.append(samples.data(), samples.size());
+	return out.close();
+}
+
+namespace {
+
+const uint64 kMaxWavData = 0xFFFFFFFFull - 36;
+
+void wavHeader(byte (&header)[44], uint32 rate, uint channels, uint32 dataBytes) {
 	memcpy(header, "RIFF", 4);
-	WRITE_LE_UINT32(header + 4, (uint32)(36 + dataBytes));
+	WRITE_LE_UINT32(header + 4, 36 + dataBytes);
 	memcpy(header + 8, "WAVEfmt ", 8);
 	WRITE_LE_UINT32(header + 16, 16);
 	WRITE_LE_UINT16(header + 20, 1); // PCM
@@ -88,27 +94,70 @@ bool writeWavFile(const Common::String &path, const Common::Array<int16> &sample
 	WRITE_LE_UINT16(header + 32, (uint16)(channels * 2));
 	WRITE_LE_UINT16(header + 34, 16);
 	memcpy(header + 36, "data", 4);
-	WRITE_LE_UINT32(header + 40, (uint32)dataBytes);
-	FILE *f = fopen(path.c_str(), "wb");
-	if (!f)
+	WRITE_LE_UINT32(header + 40, dataBytes);
+}
+
+} // End of anonymous namespace
+
+WavFileWriter::~WavFileWriter() {
+	close();
+}
+
+bool WavFileWriter::open(const Common::String &path, uint32 rate, uint channels) {
+	close();
+	if (channels == 0 || rate == 0)
 		return false;
-	StdioWriteStream out(f);
-	out.write(header, sizeof(header));
+	_f = fopen(path.c_str(), "wb");
+	if (!_f)
+		return false;
+	_dataBytes = 0;
+	_err = false;
+	byte header[44];
+	wavHeader(header, rate, channels, 0);
+	if (fwrite(header, 1, sizeof(header), _f) != sizeof(header))
+		_err = true;
+	return true;
+}
+
+void WavFileWriter::append(const int16 *samples, uint32 count) {
+	if (!_f)
+		return;
 	// The samples in little-endian order, whatever the machine's.
 	byte buffer[4096];
 	uint32 fill = 0;
-	for (int16 v : samples) {
-		WRITE_LE_UINT16(buffer + fill, (uint16)v);
+	for (uint32 i = 0; i < count; i++) {
+		if (_dataBytes + fill + 2 > kMaxWavData) {
+			_err = true;
+			break;
+		}
+		WRITE_LE_UINT16(buffer + fill, (uint16)samples[i]);
 		fill += 2;
 		if (fill == sizeof(buffer)) {
-			out.write(buffer, fill);
+			if (fwrite(buffer, 1, fill, _f) != fill)
+				_err = true;
+			_dataBytes += fill;
 			fill = 0;
 		}
 	}
-	out.write(buffer, fill);
-	const bool ok = out.close();
-	if (!ok)
-		remove(path.c_str());
+	if (fill && fwrite(buffer, 1, fill, _f) != fill)
+		_err = true;
+	_dataBytes += fill;
+}
+
+bool WavFileWriter::close() {
+	if (!_f)
+		return false;
+	// The header's sizes, now that they are known.
+	bool ok = !_err;
+	if (ok) {
+		byte sizes[4];
+		WRITE_LE_UINT32(sizes, (uint32)(36 + _dataBytes));
+		ok = fseek(_f, 4, SEEK_SET) == 0 && fwrite(sizes, 1, 4, _f) == 4;
+		WRITE_LE_UINT32(sizes, (uint32)_dataBytes);
+		ok = ok && fseek(_f, 40, SEEK_SET) == 0 && fwrite(sizes, 1, 4, _f) == 4;
+	}
+	ok = fclose(_f) == 0 && ok;
+	_f = nullptr;
 	return ok;
 }
 

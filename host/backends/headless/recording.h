@@ -4,6 +4,8 @@
 // Keeping a headless run for a person to look at and listen to: frames and contact sheets as
 // PNG pictures, the mixed sound as a WAV file.
 
+#include <cstdio>
+
 #include "backends/base/base-system.h"
 #include "common/array.h"
 #include "common/str.h"
@@ -17,6 +19,31 @@ bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path);
 
 // Writes interleaved 16-bit samples as a PCM WAV file; false when it cannot be written.
 bool writeWavFile(const Common::String &path, const Common::Array<int16> &samples, uint32 rate, uint channels);
+
+// A PCM WAV file written as its samples come, so that a run of any length holds none of its sound
+// in memory. The sizes in the header are set when it is closed; a file stops growing at the
+// largest size a WAV file can give (4 GB), and close() then answers false.
+class WavFileWriter {
+public:
+	WavFileWriter() {}
+	~WavFileWriter();
+	WavFileWriter(const WavFileWriter &) = delete;
+	WavFileWriter &operator=(const WavFileWriter &) = delete;
+
+	// Creates the file; false when it cannot be (or channels or rate is 0).
+	bool open(const Common::String &path, uint32 rate, uint channels);
+	bool isOpen() const { return _f != nullptr; }
+	// Appends interleaved 16-bit samples in the machine's order.
+	void append(const int16 *samples, uint32 count);
+	// Sets the header's sizes and closes the file; false when any write failed.
+	bool close();
+	uint64 dataBytes() const { return _dataBytes; }
+
+private:
+	FILE *_f = nullptr;
+	uint64 _dataBytes = 0;
+	bool _err = false;
+};
 
 // A contact sheet: one small picture of the run every `intervalMillis` of the clock, in rows of
 // `columns`, each labelled with its time. offer() is given every presented frame; it takes the

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "backends/headless/recording.h"
+#include "backends/headless/headless-system.h"
 #include "common/endian.h"
 #include "testing/testing.h"
 
@@ -97,6 +98,44 @@ TEST(Recording, WavAndPngFilesHoldWhatWasGiven) {
 	EXPECT_EQ(frame.pixels, back.pixels);
 	EXPECT_FALSE(Backends::writeRGBFramePNG(Backends::RGBFrame(), host.rootDir() + "/empty.png"));
 	EXPECT_EQ(nullptr, fopen((host.rootDir() + "/empty.png").c_str(), "rb"));
+}
+
+// A run that never ends must not hold its sound in memory: it goes to the file as it comes.
+TEST(Recording, TheSoundCaptureWritesAsTheRunGoes) {
+	Testing::TestHost host;
+	const Common::String wav = host.rootDir() + "/run.wav";
+	auto fileSize = [&]() {
+		FILE *f = fopen(wav.c_str(), "rb");
+		if (!f)
+			return -1L;
+		fseek(f, 0, SEEK_END);
+		const long n = ftell(f);
+		fclose(f);
+		return n;
+	};
+	const uint32 rate = Backends::HeadlessSystem::kOutputRate;
+	Backends::WavFileWriter capture;
+	ASSERT_TRUE(capture.open(wav, rate, 2));
+	host.system().setSoundCapture(&capture);
+	g_system->delayMillis(1000);
+	const long afterOneSecond = fileSize();
+	g_system->delayMillis(1000);
+	EXPECT_TRUE(host.system().samples().empty());
+	// At most a buffer's worth waits in the writer; the rest is in the file already.
+	const long perSecond = (long)rate * 4;
+	EXPECT_GE(afterOneSecond, 44 + perSecond - 8192);
+	EXPECT_GE(fileSize(), 44 + 2 * perSecond - 8192);
+	host.system().setSoundCapture(nullptr);
+	ASSERT_TRUE(capture.close());
+	byte header[44];
+	FILE *f = fopen(wav.c_str(), "rb");
+	ASSERT_TRUE(f);
+	ASSERT_EQ(44u, fread(header, 1, 44, f));
+	fclose(f);
+	EXPECT_EQ((uint32)(fileSize() - 44), READ_LE_UINT32(header + 40));
+	EXPECT_EQ((uint32)(fileSize() - 8), READ_LE_UINT32(header + 4));
+	EXPECT_EQ(rate, READ_LE_UINT32(header + 24));
+	EXPECT_FALSE(capture.open(host.rootDir() + "/no/dir/a.wav", 22050, 2));
 }
 
 } // End of anonymous namespace
