@@ -22,9 +22,20 @@ public:
 	T &operator[](uint32 i) { assert(i < Base::size()); return Base::operator[](i); }
 	const T &operator[](uint32 i) const { assert(i < Base::size()); return Base::operator[](i); }
 
+	// GCC 12's optimiser reports the vector's own growth copy as out of bounds when it inlines
+	// these into a caller that appended a few bytes just before (a false report, its bug 107852).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 	void push_back(const T &v) { Base::push_back(v); }
 	void push_back(T &&v) { Base::push_back(std::move(v)); }
 	void push_back(const Array<T> &a) { Base::insert(Base::end(), a.begin(), a.end()); }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 	void insert_at(uint32 idx, const T &v) { assert(idx <= size()); Base::insert(Base::begin() + idx, v); }
 	void insert_at(uint32 idx, const Array<T> &a) { assert(idx <= size()); Base::insert(Base::begin() + idx, a.begin(), a.end()); }
 	T remove_at(uint32 idx) {

@@ -140,6 +140,12 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 // and the four interleaved into pixels. The interleaving works within 16-byte lanes, so the
 // indices are first put in the order that brings the pixels out in theirs: position q of the
 // four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) + q % 4.
+// The byte permutation's intrinsic starts from an undefined vector, which GCC 12 reports as
+// maybe used uninitialised (a false report: every lane is written).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowsTo32Wide(byte *dst, const byte *src, int dstPitch,
                                                                               int srcPitch, int w, int h,
                                                                               const uint32 *map) {
@@ -175,6 +181,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowsTo32Wide(byt
 		clutRowTo32Portable(d + 4 * x, s + x, w - x, map);
 	}
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 bool wideClutAvailable() {
 	static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&

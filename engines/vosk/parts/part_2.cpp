@@ -6,6 +6,7 @@
 #include "common/debug.h"
 #include "common/textconsole.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace Vosk {
@@ -127,8 +128,7 @@ void VoskEngine::part2ApplyObjectState(int object) {
 	if ((all || object == 8) && _objectsState[23] == 1) {
 		roomArea(13).object = 8;
 		// The name of the placed object, at most 30 characters.
-		strncpy(_roomObjectNames[8], _globalObjectNames[11], kObjectNameWidth - 1);
-		_roomObjectNames[8][kObjectNameWidth - 1] = 0;
+		snprintf(_roomObjectNames[8], kObjectNameWidth, "%s", _globalObjectNames[11]);
 		_roomActionsTable[457] = 32;
 	}
 }
