@@ -32,6 +32,8 @@ enum MysteryLayout {
 	kLayoutFloppy = 2
 };
 
+// The cases a profile records, numbered from 0.
+const uint kMysteryCount = 55;
 const uint kMysteryHeaderSize = 142;
 const uint kMaxNotes = 100;
 const uint kGallerySlots = 5;
