@@ -130,6 +130,13 @@ void VoskEngine::readTableFile() {
 }
 
 const ResourceRecord *VoskEngine::findData(int id) const {
+	const ResourceRecord *r = lookUpData(id);
+	if (!r)
+		error("Resource %d is not in '%s'", id, kTableFileName);
+	return r;
+}
+
+const ResourceRecord *VoskEngine::lookUpData(int id) const {
 	int lo = 0, hi = (int)_resourceTable.size() - 1;
 	while (lo <= hi) {
 		const int mid = (lo + hi) / 2;
@@ -141,7 +148,7 @@ const ResourceRecord *VoskEngine::findData(int id) const {
 		else
 			lo = mid + 1;
 	}
-	error("Resource %d is not in '%s'", id, kTableFileName);
+	return nullptr;
 }
 
 int VoskEngine::loadData(int id, uint8 *dst, int capacity) {
