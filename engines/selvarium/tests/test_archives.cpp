@@ -220,8 +220,28 @@ TEST_F(SelvariumArn, EntriesFollowEachOtherInTheirDataFile) {
 }
 
 // Entries that would reach past their data or name a data file that is not loaded are
-// refused with a warning; the rest of the index still loads.
+// refused; the rest of the index still loads. The index is warned of once, naming it.
 TEST_F(SelvariumArn, EntriesOutsideTheLoadedDataAreRefused) {
+	const struct {
+		ArnEntry entry;
+		const char *told; // null: refused without a word of its own
+	} damaged[] = {
+		{ { "unloaded", 0, 0, 10, 10, 4, 0 }, "image unloaded names data file 4, which is not loaded" },
+		{ { "nofile", 0, 0, 1, 1, 0, 0 }, "image nofile names data file 0, which is not loaded" },
+		{ { "past", 0, 0, 30, 30, 2, 0 }, "image past reaches past the end of data file 2" },
+		{ { "wrongsize", 0, 0, 10, 10, 1, 100 }, "image wrongsize: 100 bytes do not fit its rectangle" },
+		{ { "upside", 10, 10, 0, 0, 1, 200 }, "image upside: 200 bytes do not fit its rectangle" },
+	};
+	for (const auto &d : damaged) {
+		WarningLog warnings;
+		Common::ScopedPtr<ARN> arn(load({ d.entry, { "fine", 0, 0, 10, 10, 1, 0 } }));
+		ASSERT_TRUE(arn) << d.entry.name;
+		EXPECT_FALSE(arn->get(d.entry.name)) << d.entry.name;
+		EXPECT_TRUE(arn->get("fine")) << d.entry.name;
+		ASSERT_EQ(1u, warnings.messages().size()) << d.entry.name;
+		EXPECT_EQ(Common::String("BDataHeader.vit: ") + d.told, warnings.messages()[0]);
+	}
+
 	WarningLog warnings;
 	Common::ScopedPtr<ARN> arn(load({
 		{ "unloaded", 0, 0, 10, 10, 4, 0 },
@@ -235,9 +255,7 @@ TEST_F(SelvariumArn, EntriesOutsideTheLoadedDataAreRefused) {
 	ASSERT_TRUE(arn);
 	for (const char *name : { "unloaded", "nofile", "past", "wrongsize", "upside" })
 		EXPECT_FALSE(arn->get(name)) << name;
-	EXPECT_TRUE(warnings.contains("entry unloaded names data file 4, which is not loaded"));
-	EXPECT_TRUE(warnings.contains("entry past reaches past the end of data file 2"));
-	EXPECT_TRUE(warnings.contains("entry wrongsize: 100 bytes do not fit its rectangle"));
+	EXPECT_EQ(1u, warnings.messages().size());
 	ASSERT_TRUE(arn->get("fine"));
 	EXPECT_EQ(5, arn->get("fine")->surface.w);
 	EXPECT_EQ(5000, firstPixel(arn->get("fine")));
@@ -277,7 +295,7 @@ TEST(SelvariumBigf, MissingFileOrWrongMagicIsFatal) {
 	Testing::TestHost host;
 	Bytes wrong = bigfFile({}, Bytes(), "BIGF\n");
 	ASSERT_TRUE(host.writeGameFile("wrong.big", wrong.data(), wrong.size()));
-	EXPECT_TRUE(Testing::expectFatalError([&] { BIGF b("wrong.big"); }, "invalid BIGF magic"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { BIGF b("wrong.big"); }, "wrong.big: invalid BIGF magic"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { BIGF b("none.big"); }, "can't open none.big"));
 }
 
