@@ -43,11 +43,15 @@ bool Mystery::loadFile(const Common::String &name) {
 	Common::Array<byte> bytes((uint)f.size());
 	if (f.read(bytes.data(), bytes.size()) != bytes.size())
 		return false;
-	return load(bytes.data(), bytes.size());
+	if (!load(bytes.data(), bytes.size()))
+		return false;
+	_fileName = name;
+	return true;
 }
 
 void Mystery::clear() {
 	_data.clear();
+	_fileName.clear();
 	_loaded = false;
 	_number = 0;
 	_numSuspects = 0;
