@@ -397,6 +397,8 @@ public:
 	const ResourceRecord *findData(int id) const;
 	// The record of a resource, or null when the table file does not hold it.
 	const ResourceRecord *lookUpData(int id) const;
+	// "FILE: ", the name of the file that holds the resource, for the messages about its bytes.
+	Common::String resourceFilePrefix(int id) const;
 	// Reads resource id into a buffer of capacity bytes and answers its size. A resource that
 	// does not fit the buffer is a fatal error.
 	int loadData(int id, uint8 *dst, int capacity);
