@@ -160,8 +160,8 @@ int VoskEngine::loadData(int id, uint8 *dst, int capacity) {
 	debugC(9, kDebugVosk, "loadData() id %d", id);
 	const ResourceRecord *r = findData(id);
 	if (r->size < 0 || r->size > capacity)
-		error("Resource %d of %d bytes in '%s' does not fit its buffer of %d bytes", id, r->size,
-		      r->source == 2 ? kTableFileName : _dataFileName.c_str(), capacity);
+		error("%s: the record of resource %d gives %d bytes in '%s', which does not fit its buffer of %d bytes", kTableFileName,
+		      id, r->size, r->source == 2 ? kTableFileName : _dataFileName.c_str(), capacity);
 	Common::File &file = r->source == 2 ? _tableFile : _dataFile;
 	file.clearErr();
 	uint32 got = 0;
@@ -182,7 +182,8 @@ Common::Array<uint8> VoskEngine::loadResource(int id) {
 	// Both are taken as unsigned: a negative offset or size lies past any file.
 	const uint64 offset = (uint32)r->offset, size = (uint32)r->size;
 	if (file.size() < 0 || offset + size > (uint64)file.size())
-		error("Resource %d lies outside its file '%s'", id, r->source == 2 ? kTableFileName : _dataFileName.c_str());
+		error("%s: the record of resource %d lies outside its file '%s'", kTableFileName, id,
+		      r->source == 2 ? kTableFileName : _dataFileName.c_str());
 	Common::Array<uint8> buffer(r->size);
 	loadData(id, buffer.data(), r->size);
 	return buffer;

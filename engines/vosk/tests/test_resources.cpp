@@ -92,7 +92,7 @@ TEST(VoskTableFile, EntriesPastTheirFileAreFatal) {
 	for (const Case &c : cases) {
 		r.offset = c.offset;
 		r.size = c.size;
-		EXPECT_TRUE(Testing::expectFatalError([&] { e.loadResource(500); }, "Resource 500 lies outside its file 'VOSK.DAT'"))
+		EXPECT_TRUE(Testing::expectFatalError([&] { e.loadResource(500); }, "VOSK.TBL: the record of resource 500 lies outside its file 'VOSK.DAT'"))
 		    << c.offset << " " << c.size;
 	}
 	// What ends at the end of the file is read.
@@ -189,7 +189,9 @@ TEST(VoskResources, FixedBuffersBoundTheirResources) {
 		VoskFixture f;
 		f.startupResources(4).replace(c.id, Bytes(c.size, 1));
 		VoskRig rig(VoskFixture::description(4, 0), f);
-		EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine().startUp(); }, "does not fit its buffer")) << c.id;
+		EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine().startUp(); },
+		                                      Common::String::format("VOSK.TBL: the record of resource %d gives %u bytes", c.id, c.size).c_str()))
+			<< c.id;
 	}
 	VoskFixture f;
 	f.startupResources(4).resource(700, 8193, 1).resource(701, 8192, 2);
