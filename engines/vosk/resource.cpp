@@ -151,9 +151,9 @@ const ResourceRecord *VoskEngine::lookUpData(int id) const {
 	return nullptr;
 }
 
-Common::String VoskEngine::resourceFilePrefix(int id) const {
+Common::String VoskEngine::resourceFileName(int id) const {
 	const ResourceRecord *r = lookUpData(id);
-	return Common::String(r && r->source == 2 ? kTableFileName : _dataFileName.c_str()) + ": ";
+	return r && r->source == 2 ? kTableFileName : _dataFileName;
 }
 
 int VoskEngine::loadData(int id, uint8 *dst, int capacity) {

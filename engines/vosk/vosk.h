@@ -397,8 +397,10 @@ public:
 	const ResourceRecord *findData(int id) const;
 	// The record of a resource, or null when the table file does not hold it.
 	const ResourceRecord *lookUpData(int id) const;
-	// "FILE: ", the name of the file that holds the resource, for the messages about its bytes.
-	Common::String resourceFilePrefix(int id) const;
+	// The name of the file that holds the resource, and "FILE: ", for the messages about its
+	// bytes.
+	Common::String resourceFileName(int id) const;
+	Common::String resourceFilePrefix(int id) const { return resourceFileName(id) + ": "; }
 	// Reads resource id into a buffer of capacity bytes and answers its size. A resource that
 	// does not fit the buffer is a fatal error.
 	int loadData(int id, uint8 *dst, int capacity);
