@@ -177,7 +177,7 @@ void SelvariumEngine::startLight(const Common::String &name) {
 		return;
 	}
 	if (!readLightMap(*stream, _lightMap))
-		warning("invalid light effect %s", name.c_str());
+		Common::fileWarning(*stream, "invalid light effect %s", name.c_str());
 }
 
 void SelvariumEngine::stopLight() {
