@@ -43,7 +43,7 @@ ARN *ARN::create() {
 		Common::Array<byte> data;
 		data.resize((uint32)MAX<int64>(size, 0));
 		if (data.size() && file->read(data.data(), data.size()) != data.size())
-			error("arn short read");
+			error("%s: short read of the image data", name.c_str());
 		toHostOrder(data);
 		arn->_data.push_back(std::move(data));
 	}
@@ -64,7 +64,7 @@ void ARN::readIndex(Common::SeekableReadStream &index) {
 	for (uint32 i = 0; i < count; i++) {
 		byte rec[kEntrySize];
 		if (index.read(rec, kEntrySize) != kEntrySize) {
-			warning("arn: index ends after %u of %u entries", i, count);
+			Common::fileWarning(index, "the image index ends after %u of %u entries", i, count);
 			break;
 		}
 		char nameBuf[33];
@@ -87,17 +87,17 @@ void ARN::readIndex(Common::SeekableReadStream &index) {
 		// Entries that do not describe pixels inside a loaded data file are refused, so
 		// no surface ever reaches past its data.
 		if (fileNo < 1 || fileNo > _data.size()) {
-			warning("arn: entry %s names data file %u, which is not loaded", name.c_str(), fileNo);
+			Common::fileWarning(index, "image %s names data file %u, which is not loaded", name.c_str(), fileNo);
 			continue;
 		}
 		const Common::Array<byte> &data = _data[fileNo - 1];
 		if (w < 0 || h < 0 || !fitsInt16(w) || !fitsInt16(h) || !fitsInt16(left) || !fitsInt16(top) ||
 		    !fitsInt16(right) || !fitsInt16(bottom) || (int64)size != kBytesPerPixel * w * h) {
-			warning("arn: entry %s: %u bytes do not fit its rectangle", name.c_str(), size);
+			Common::fileWarning(index, "image %s: %u bytes do not fit its rectangle", name.c_str(), size);
 			continue;
 		}
 		if ((uint64)start + size > data.size()) {
-			warning("arn: entry %s reaches past the end of data file %u", name.c_str(), fileNo);
+			Common::fileWarning(index, "image %s reaches past the end of data file %u", name.c_str(), fileNo);
 			continue;
 		}
 		Entry entry;

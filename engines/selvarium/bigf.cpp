@@ -18,7 +18,7 @@ BIGF::BIGF(const Common::String &path) : _path(path), _dataStart(0) {
 	if (!file.open(Common::Path(path, '/')))
 		error("can't open %s", path.c_str());
 	if (file.readString(0, kMaxMagic) != "BIGF\r\n")
-		error("invalid BIGF magic");
+		error("%s: invalid BIGF magic", path.c_str());
 	for (;;) {
 		Common::String name = file.readString();
 		if (name.empty() || file.eos())

@@ -169,13 +169,15 @@ void SelvariumEngine::resetLensflare() {
 }
 
 void SelvariumEngine::startLight(const Common::String &name) {
-	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name));
+	bool damaged = false;
+	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name, nullptr, &damaged));
 	if (!stream) {
-		warning("can't open light effect %s", name.c_str());
+		if (!damaged)
+			warning("can't open light effect %s", name.c_str());
 		return;
 	}
 	if (!readLightMap(*stream, _lightMap))
-		warning("invalid light effect %s", name.c_str());
+		Common::fileWarning(*stream, "invalid light effect %s", name.c_str());
 }
 
 void SelvariumEngine::stopLight() {

@@ -45,9 +45,11 @@ void SelvariumEngine::playMovie(const Common::String &name) {
 		warning("can't play %s", name.c_str());
 		return;
 	}
-	Common::SeekableReadStream *stream = open(name);
+	bool damaged = false;
+	Common::SeekableReadStream *stream = open(name, nullptr, &damaged);
 	if (!stream) {
-		warning("can't open movie %s", name.c_str());
+		if (!damaged)
+			warning("can't open movie %s", name.c_str());
 		return;
 	}
 	if (!decoder->loadStream(stream)) {

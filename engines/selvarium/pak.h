@@ -7,8 +7,8 @@
 namespace Selvarium {
 
 // Unpacks a PAKF file (36-byte header, then byte-oriented LZ77 codes) into a memory stream
-// owned by the caller. memberName, when given, receives the packed content's name. Damage of
-// any kind is a fatal error.
+// owned by the caller, named "FILE: content" after the packed file. memberName, when given,
+// receives the packed content's name. A damaged file gives null, warned once naming the file.
 Common::SeekableReadStream *unpack(Common::SeekableReadStream &stream, Common::String *memberName = nullptr);
 
 } // End of namespace Selvarium

@@ -287,6 +287,10 @@ bool SelvariumEngine::enterScript() {
 		for (WarpCursorState &test : warp) {
 			Common::String name = readName(in);
 			test.cursor = name.hasSuffix(".VR") || name.hasSuffix(".vr") ? Common::String() : name;
+			// A cursor the game cannot show is told once, naming the save it came from; the
+			// region shows the default cursor.
+			if (!test.cursor.empty() && !_failedCursors.contains(test.cursor) && !loadCursor(test.cursor, -1, -1))
+				Common::fileWarning(_loadedSaveName, "the saved cursor %s cannot be loaded", test.cursor.c_str());
 		}
 	if (_script)
 		for (const Script::VariableDeclaration &decl : _script->getVars())
@@ -366,7 +370,8 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	const Common::String oldCurrent = _currentScript, oldNext = _nextScript;
 	const Common::Path oldDir = _scriptDir;
 	setNextScript(script);
-	Common::ScopedPtr<Common::SeekableReadStream> scriptFile(open(_nextScript));
+	bool damaged = false;
+	Common::ScopedPtr<Common::SeekableReadStream> scriptFile(open(_nextScript, nullptr, &damaged));
 	Common::String failure;
 	Common::ScopedPtr<Script> parsed(scriptFile ? Script::tryLoad(*scriptFile, version(), failure) : nullptr);
 	if (!parsed) {
@@ -374,7 +379,7 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 		_nextScript = oldNext;
 		_scriptDir = oldDir;
 		if (!scriptFile)
-			return Common::Error(Common::kReadingFailed, Common::String::format("the saved game's script %s is missing", script.c_str()));
+			return Common::Error(Common::kReadingFailed, Common::String::format(damaged ? "the saved game's script %s is damaged" : "the saved game's script %s is missing", script.c_str()));
 		// What the parser found is in the log only: the file may hold any bytes.
 		debug("the saved game's script %s: %s", script.c_str(), failure.c_str());
 		return Common::Error(Common::kReadingFailed, Common::String::format("the saved game's script %s is not a script", script.c_str()));
@@ -404,6 +409,11 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	}
 	_loaded = false;
 	return Common::kNoError;
+}
+
+Common::Error SelvariumEngine::loadGameState(int slot) {
+	_loadedSaveName = getSaveStateName(slot);
+	return Engine::loadGameState(slot);
 }
 
 bool SelvariumEngine::testSaveSlot(int32 slot) {

@@ -58,6 +58,7 @@ Script *Script::tryLoad(Common::SeekableReadStream &stream, int version, Common:
 	else
 		error("unsupported script version: %d", version);
 
+	script->_fileName = stream.getStreamName();
 	stream.seek(0);
 	int64 size = stream.size();
 	if (size < 0)
@@ -123,7 +124,7 @@ Script::WarpPtr Script::addWarp(const Common::String &vrFile, const Common::Stri
 	warp->vrFile = vrFile;
 	warp->regionFile = regionFile;
 	if (_warpIndex.contains(vrFile))
-		warning("duplicate warp %s", vrFile.c_str());
+		Common::fileWarning(_fileName, "duplicate warp %s", vrFile.c_str());
 	else
 		_warpIndex.setVal(vrFile, (int)_warps.size());
 	_warps.push_back(warp);

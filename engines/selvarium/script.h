@@ -97,6 +97,9 @@ protected:
 	Common::HashMap<Common::String, int, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _warpIndex;
 	Common::Array<WarpPtr> _warps;
 	Common::Array<VariableDeclaration> _declarations;
+	// The name of the file the script was read from (its stream's), which its warnings begin
+	// with.
+	Common::String _fileName;
 
 private:
 	static void parseLines(Script &script, const Common::Array<char> &buffer);

@@ -171,7 +171,8 @@ void ScriptV1::finish(uint lastLineNo) {
 		scriptError("plugin block opened at line %u has no endplugin at the end of the script (line %u)", _pluginLine, lastLineNo);
 	if (_pendingConditional) {
 		// Shipped scripts may end on a condition with nothing under it; it guards nothing.
-		warning("conditional at line %u has no command at the end of the script (line %u); dropped", _conditionalLine, lastLineNo);
+		Common::fileWarning(_fileName, "conditional at line %u has no command at the end of the script (line %u); dropped",
+		                    _conditionalLine, lastLineNo);
 		_pendingConditional.reset();
 	}
 }

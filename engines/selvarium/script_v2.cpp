@@ -143,7 +143,7 @@ void ScriptV2::closeAllScopes() {
 void ScriptV2::closeAllScopesWithWarning(uint lineNo) {
 	if (_conditionals.empty())
 		return;
-	warning("condition didn't have endif at the last test at line %d", lineNo);
+	Common::fileWarning(_fileName, "condition didn't have endif at the last test at line %d", lineNo);
 	closeAllScopes();
 }
 
@@ -211,14 +211,14 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 			if (open.conditional->addElseScope())
 				open.scope = open.conditional->elseScope();
 			else
-				warning("double else in condition at line %d", lineNo);
+				Common::fileWarning(_fileName, "double else in condition at line %d", lineNo);
 			return;
 		}
 		if (p.maybe("endif]")) {
 			if (!_currentTest)
 				scriptError("endif without test at line %d", lineNo);
 			if (_conditionals.empty())
-				warning("endif without conditional at line %d", lineNo);
+				Common::fileWarning(_fileName, "endif without conditional at line %d", lineNo);
 			else
 				closeScope();
 			return;

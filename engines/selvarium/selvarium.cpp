@@ -326,44 +326,53 @@ Common::String SelvariumEngine::removeDrive(const Common::String &name) {
 	return name;
 }
 
-Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Common::String *memberName) {
+Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Common::String *memberName, bool *damaged) {
 	debug("open %s", name.c_str());
+	bool found = false;
+	if (!damaged)
+		damaged = &found;
+	*damaged = false;
 	char sep = name.contains('/') ? '/' : '\\';
 	Common::Path path(name, sep);
 	if (!_scriptDir.empty()) {
-		Common::SeekableReadStream *s = tryOpen(_scriptDir.join(path).normalize(), memberName);
-		if (s)
+		Common::SeekableReadStream *s = tryOpen(_scriptDir.join(path).normalize(), memberName, damaged);
+		if (s || *damaged)
 			return s;
 	}
 	if (!name.contains('/') && !name.contains('\\')) {
-		Common::SeekableReadStream *s = tryOpen(Common::Path(Common::String::format("cd1/Install/%s", name.c_str())), memberName);
-		if (s)
+		Common::SeekableReadStream *s = tryOpen(Common::Path(Common::String::format("cd1/Install/%s", name.c_str())), memberName, damaged);
+		if (s || *damaged)
 			return s;
-		s = tryOpen(Common::Path(Common::String::format("Install/%s", name.c_str())), memberName);
-		if (s)
+		s = tryOpen(Common::Path(Common::String::format("Install/%s", name.c_str())), memberName, damaged);
+		if (s || *damaged)
 			return s;
 	}
-	return tryOpen(path, memberName);
+	return tryOpen(path, memberName, damaged);
 }
 
-Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, Common::String *memberName) {
+Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, Common::String *memberName, bool *damaged) {
 	Common::ScopedPtr<Common::File> file(new Common::File());
 	Common::String text = path.toString('/');
+	Common::String pak;
 	if (file->open(path)) {
 		debug("opened %s", text.c_str());
-		if (endsWithIgnoreCase(text, ".pak"))
-			return unpack(*file, memberName);
-		return file.release();
-	}
-	int dot = text.findLastOf('.');
-	if (dot < 0)
-		return nullptr;
-	Common::String pak = Common::String(text.c_str(), (uint32)dot) + ".pak";
-	if (file->open(Common::Path(pak))) {
+		if (!endsWithIgnoreCase(text, ".pak"))
+			return file.release();
+	} else {
+		int dot = text.findLastOf('.');
+		if (dot < 0)
+			return nullptr;
+		pak = Common::String(text.c_str(), (uint32)dot) + ".pak";
+		if (!file->open(Common::Path(pak)))
+			return nullptr;
 		debug("opened %s", pak.c_str());
-		return unpack(*file, memberName);
 	}
-	return nullptr;
+	// A packed file that is damaged was warned of, naming it: the game goes on as without it,
+	// and the caller learns that it was there.
+	Common::SeekableReadStream *unpacked = unpack(*file, memberName);
+	if (!unpacked && damaged)
+		*damaged = true;
+	return unpacked;
 }
 
 // --- Fonts and text table ---
@@ -498,9 +507,10 @@ void SelvariumEngine::loadNextScript() {
 	debug("loading script from %s", _nextScript.c_str());
 	Common::String name = _nextScript;
 	_nextScript.clear();
-	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name));
+	bool damaged = false;
+	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name, nullptr, &damaged));
 	if (!stream)
-		error("can't open script file %s", name.c_str());
+		error(damaged ? "the script file %s is damaged" : "can't open script file %s", name.c_str());
 	installScript(Script::load(*stream, version(), name));
 }
 
@@ -1052,9 +1062,12 @@ const SelvariumEngine::CachedCursor *SelvariumEngine::loadCursor(const Common::S
 	CursorCache::const_iterator it = _cursorCache.find(name);
 	if (it != _cursorCache.end())
 		return &it->second;
+	if (_failedCursors.contains(name))
+		return nullptr;
 	Graphics::ManagedSurface *pic = loadSurface(name);
 	if (!pic) {
 		warning("can't load cursor from %s", name.c_str());
+		_failedCursors[name] = true;
 		return nullptr;
 	}
 	CachedCursor entry;
@@ -1074,15 +1087,19 @@ const SelvariumEngine::CachedCursor *SelvariumEngine::loadCursor(int32 slot, con
 		return nullptr;
 	}
 	_preloadedCursors[slot].name = name;
+	// Asked for by the script: loaded again, also when it failed before.
 	_cursorCache.erase(name);
+	_failedCursors.erase(name);
 	return loadCursor(name, hotX, hotY);
 }
 
 Graphics::ManagedSurface *SelvariumEngine::loadSurface(const Common::String &name) {
 	Common::String member = name;
-	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name, &member));
+	bool damaged = false;
+	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name, &member, &damaged));
 	if (!stream) {
-		warning("can't find image %s", name.c_str());
+		if (!damaged)
+			warning("can't find image %s", name.c_str());
 		return nullptr;
 	}
 	Common::ScopedPtr<Image::ImageDecoder> decoder;

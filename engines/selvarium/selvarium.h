@@ -166,9 +166,12 @@ public:
 	// --- Files ---
 	// Opens a game file: in the script folder, then (bare names) under "cd1/Install" and
 	// "Install", then as given; each attempt also tries the ".pak" twin. memberName receives
-	// the name held in a package.
-	Common::SeekableReadStream *open(const Common::String &name, Common::String *memberName = nullptr);
-	Common::SeekableReadStream *tryOpen(const Common::Path &path, Common::String *memberName = nullptr);
+	// the name held in a package. A damaged package found on the way ends the search: it was
+	// warned of, naming it, null is answered and damaged (when given) is set.
+	Common::SeekableReadStream *open(const Common::String &name, Common::String *memberName = nullptr,
+	                                 bool *damaged = nullptr);
+	Common::SeekableReadStream *tryOpen(const Common::Path &path, Common::String *memberName = nullptr,
+	                                    bool *damaged = nullptr);
 	static Common::String removeDrive(const Common::String &name);
 
 	// --- Camera and rendering ---
@@ -397,6 +400,8 @@ public:
 	// Reads and checks the whole record first: a damaged record gives 11 with the game as it
 	// was.
 	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
+	// Remembers the save file's name for the messages about it, then loads it as the host does.
+	Common::Error loadGameState(int slot) override;
 	bool testSaveSlot(int32 slot);
 	// Reads the record of a slot's save file; false when there is none or it is damaged.
 	bool readSaveSlot(int32 slot, GameState &state);
@@ -523,6 +528,10 @@ private:
 	Common::ScopedPtr<ARN> _arn; // null when the game has no image archive
 	PreloadedCursor _preloadedCursors[16];
 	CursorCache _cursorCache;
+	// The cursors whose pictures could not be loaded: told once, not tried again each frame.
+	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _failedCursors;
+	// The save file being loaded or loaded last, for the messages about what it holds.
+	Common::String _loadedSaveName;
 	Common::Array<Common::Array<WarpCursorState> > _cursorStates;
 	Common::String _defaultCursors[2];
 	VR _vr;

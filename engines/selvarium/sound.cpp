@@ -28,9 +28,12 @@ void SelvariumEngine::playSound(const Common::String &name, Audio::Mixer::SoundT
 		debug("already playing, skipping...");
 		return;
 	}
-	Common::SeekableReadStream *file = open(name);
+	bool damaged = false;
+	Common::SeekableReadStream *file = open(name, nullptr, &damaged);
 	if (!file) {
-		warning("can't load sound %s", name.c_str());
+		// A damaged file was told once, naming it; a missing one is told each time.
+		if (!damaged)
+			warning("can't load sound %s", name.c_str());
 		return;
 	}
 	if (music) {

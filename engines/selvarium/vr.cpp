@@ -1050,12 +1050,13 @@ void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStr
 					debug("animation loop, frame: %d", anim.loopFrame);
 				} else {
 					stream.skip(subSize - 8);
-					warning("unknown frame type %08x", subId);
+					Common::fileWarning(stream, "unknown frame type %08x", subId);
 				}
 				stream.seek(subStart + subSize);
 			}
 			if (anim.frames.size() != expected)
-				warning("animation %s has %u frames, expected %u", anim.name.c_str(), anim.frames.size(), expected);
+				Common::fileWarning(stream, "animation %s has %u frames, expected %u", anim.name.c_str(), anim.frames.size(),
+				                    expected);
 			result.animations.push_back(std::move(anim));
 		}
 		stream.seek(chunkEnd);

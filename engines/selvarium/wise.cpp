@@ -98,7 +98,8 @@ void skipCompressedStream(Common::SeekableReadStream &stream, uint32 size) {
 }
 
 // Walks the install script and collects the files it installs into the main folder.
-void readInstallScript(const Common::Array<byte> &script, const OpcodeTables &tables, MemberTable &members) {
+void readInstallScript(const Common::Array<byte> &script, const OpcodeTables &tables, MemberTable &members,
+                       const Common::String &prefix) {
 	Common::MemoryReadStream s(script.data(), script.size());
 	s.seek(17);
 	for (int i = 0; i < 4; i++)
@@ -106,7 +107,7 @@ void readInstallScript(const Common::Array<byte> &script, const OpcodeTables &ta
 	s.skip(6);
 	const uint32 languages = s.readByte();
 	if (languages == 0 || languages > 127)
-		error("invalid number of languages (%u)", languages);
+		error("%sinvalid number of languages (%u)", prefix.c_str(), languages);
 	const uint32 texts = (languages < 2 ? 7 : 2 * (languages + 4)) + 44 * languages;
 	for (uint32 i = 0; i < texts; i++)
 		s.readString();
@@ -114,12 +115,12 @@ void readInstallScript(const Common::Array<byte> &script, const OpcodeTables &ta
 	while (s.pos() < s.size()) {
 		const uint32 op = s.readByte();
 		if (op >= kNumOpcodes || tables.numBytes[op] == 0)
-			error("invalid opcode");
+			error("%sinvalid opcode", prefix.c_str());
 		Common::Array<byte> args(tables.numBytes[op] - 1u);
 		if (args.size())
 			s.read(args.data(), args.size());
 		if (op == kInstallFileOpcode && args.size() < kMinInstallFileArguments)
-			error("invalid opcode 0 with %u argument bytes", args.size());
+			error("%sinvalid opcode 0 with %u argument bytes", prefix.c_str(), args.size());
 		const uint32 count = tables.numStrings[op] + languages * tables.numLocalized[op];
 		Common::String destination;
 		for (uint32 i = 0; i < count; i++) {
@@ -131,11 +132,11 @@ void readInstallScript(const Common::Array<byte> &script, const OpcodeTables &ta
 			s.skip(12 * (languages - 1));
 		if (op != kInstallFileOpcode)
 			continue;
-		const uint32 prefix = sizeof(kMainFolder) - 1;
-		if (destination.size() < prefix || !Common::String(destination.c_str(), prefix).equalsIgnoreCase(kMainFolder))
+		const uint32 folder = sizeof(kMainFolder) - 1;
+		if (destination.size() < folder || !Common::String(destination.c_str(), folder).equalsIgnoreCase(kMainFolder))
 			continue;
 		MemberRange range = { READ_LE_UINT32(&args[2]), READ_LE_UINT32(&args[6]) };
-		Common::String member(destination.c_str() + prefix);
+		Common::String member(destination.c_str() + folder);
 		debug("adding entry %s %08x %08x", member.c_str(), range.start, range.end);
 		members.setVal(Common::Path(member, '\\'), range);
 	}
@@ -167,14 +168,26 @@ public:
 		auto it = _members.find(path);
 		if (it == _members.end())
 			return nullptr;
+		// Messages about a member name the installer and the member.
+		const Common::String name = _stream->getStreamName().empty() ? Common::String()
+		                                                              : _stream->getStreamName() + ": " + path.toString('\\');
 		_stream->seek(_base + it->second.start);
-		Common::Array<byte> bytes = inflateWithCrc(*_stream, (int64)it->second.end - it->second.start);
+		Common::Array<byte> bytes;
+		// A damaged member is warned of once and is missing: the game goes on as without it.
+		if (const char *fault = tryInflateWithCrc(*_stream, (int64)it->second.end - it->second.start, bytes)) {
+			Common::fileWarning(name, "%s", fault);
+			return nullptr;
+		}
 		byte *copy = (byte *)malloc(bytes.size() ? bytes.size() : 1);
-		if (!copy)
-			error("createReadStreamForMember: malloc failed");
+		if (!copy) {
+			Common::fileWarning(name, "cannot allocate %u bytes", bytes.size());
+			return nullptr;
+		}
 		if (bytes.size())
 			memcpy(copy, bytes.data(), bytes.size());
-		return new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES);
+		Common::MemoryReadStream *out = new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES);
+		out->setStreamName(name);
+		return out;
 	}
 
 	char getPathSeparator() const override {
@@ -189,22 +202,32 @@ private:
 
 } // End of anonymous namespace
 
-Common::Array<byte> inflateWithCrc(Common::SeekableReadStream &stream, int64 size) {
+const char *tryInflateWithCrc(Common::SeekableReadStream &stream, int64 size, Common::Array<byte> &bytes) {
+	bytes.clear();
 	if (size <= 4)
-		error("compressed stream can't be shorted than 4 bytes");
+		return "compressed stream can't be shorted than 4 bytes";
 	debug("inflating %u bytes of compressed data", (uint32)size);
 	const int64 start = stream.pos();
 	if (start < 0 || start + size > 0xFFFFFFFFLL)
-		error("inflateZlibHeaderless failed");
+		return "inflateZlibHeaderless failed";
 	Common::SeekableSubReadStream packed(&stream, (uint32)start, (uint32)(start + size - 4));
 	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 	if (!Common::inflateZlibHeaderless(&out, &packed))
-		error("inflateZlibHeaderless failed");
+		return "inflateZlibHeaderless failed";
 	stream.seek(start + size - 4);
 	const uint32 crc = stream.readUint32LE();
-	Common::Array<byte> bytes(out.getData(), (uint32)out.size());
-	if (stream.eos() || Common::CRC32::checksum(bytes.data(), bytes.size()) != crc)
-		error("CRC mismatch");
+	bytes = Common::Array<byte>(out.getData(), (uint32)out.size());
+	if (stream.eos() || Common::CRC32::checksum(bytes.data(), bytes.size()) != crc) {
+		bytes.clear();
+		return "CRC mismatch";
+	}
+	return nullptr;
+}
+
+Common::Array<byte> inflateWithCrc(Common::SeekableReadStream &stream, int64 size) {
+	Common::Array<byte> bytes;
+	if (const char *fault = tryInflateWithCrc(stream, size, bytes))
+		error("%s%s", stream.streamPrefix().c_str(), fault);
 	return bytes;
 }
 
@@ -300,7 +323,7 @@ Common::Archive *createWISEArchive(Common::SeekableReadStream *stream) {
 	const int64 base = stream->pos();
 	debug("base stream offset: %08x", (uint32)base);
 	MemberTable members;
-	readInstallScript(script, tables, members);
+	readInstallScript(script, tables, members, stream->streamPrefix());
 	return new WiseArchive(owned.release(), base, members);
 }
 

@@ -10,12 +10,17 @@ namespace Selvarium {
 // Opens a setup program (a 16-bit NE executable with a compressed overlay) as a read-only
 // archive of the files it installs into its main folder. Takes the stream: the archive keeps
 // it, and it is freed when no archive results (a program that is not such an installer).
-// Damaged compressed data and a damaged install script are fatal errors.
+// Damaged compressed data and a damaged install script are fatal errors naming the program; a
+// damaged member is warned of once, naming the program and the member, and is missing. The
+// members' streams are named "PROGRAM: member".
 Common::Archive *createWISEArchive(Common::SeekableReadStream *stream);
 
 // Inflates the raw deflate stream of `size` bytes at the stream's position, the last 4 of
-// them the CRC-32 of the inflated bytes, and leaves the stream after it. Damage is fatal.
+// them the CRC-32 of the inflated bytes, and leaves the stream after it. Damage is fatal,
+// naming the stream.
 Common::Array<byte> inflateWithCrc(Common::SeekableReadStream &stream, int64 size);
+// The same, answering what is wrong (bytes then empty), or null when nothing is.
+const char *tryInflateWithCrc(Common::SeekableReadStream &stream, int64 size, Common::Array<byte> &bytes);
 
 } // End of namespace Selvarium
 

@@ -109,14 +109,9 @@ const VoskEngine::PartRoute *VoskEngine::findPartRoute(int16 code) const {
 }
 
 bool VoskEngine::isStandInRoom(int16 code) const {
+	// The room scripts are the rows without a routine of their own.
 	const PartRoute *route = findPartRoute(code);
-	if (!route || !route->routine)
-		return false;
-	const PartRoutine r = route->routine;
-	if (r == &VoskEngine::part79)
-		return code != 790; // 790 is the cutscene before the room
-	return r == &VoskEngine::part69 || r == &VoskEngine::part70 || r == &VoskEngine::part71 || r == &VoskEngine::part72 ||
-	       r == &VoskEngine::part76 || r == &VoskEngine::part77 || r == &VoskEngine::part81 || r == &VoskEngine::partMaze;
+	return route && route->routine;
 }
 
 void VoskEngine::partMainDispatch(int16 code) {

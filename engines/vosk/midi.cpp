@@ -49,10 +49,8 @@ bool MidiParser_CTMF::loadMusic(const byte *data, uint32 size) {
 	const int count = READ_LE_UINT16(data + 36);
 	_basicTempo = READ_LE_UINT16(data + 38);
 	// A song whose instruments or music lie outside it is refused like one of another format.
-	if (count > kMaxInstruments) {
-		warning("MidiParser_CTMF::loadMusic: %d instruments, at most %d", count, kMaxInstruments);
+	if (count > kMaxInstruments)
 		return false;
-	}
 	if ((count > 0 && (uint32)_instrumentsDataOffset + (count - 1) * kInstrumentRecordSize + sizeof(AdlibInstrument) > size) ||
 	    _musicDataOffset > size)
 		return false;
@@ -391,12 +389,13 @@ MidiPlayer::~MidiPlayer() {
 	_driver.reset();
 }
 
-void MidiPlayer::playMusic(uint8 *data, uint32 size) {
+bool MidiPlayer::playMusic(uint8 *data, uint32 size) {
 	stopMusic();
 	Common::StackLock lock(_mutex);
 	_isPlaying = _parser->loadMusic(data, size);
 	_parser->setTrack(0);
 	_driver->setInstruments(_parser->instruments(), _parser->instrumentsCount());
+	return _isPlaying;
 }
 
 void MidiPlayer::stopMusic() {
@@ -471,7 +470,10 @@ void VoskEngine::startMusic(int resource) {
 	}
 	_midiPlayer->stopMusic();
 	_musicData = loadResource(resource);
-	_midiPlayer->playMusic(_musicData.data(), _musicData.size());
+	// A song that cannot be played is told once, naming its file and resource; the game goes on
+	// without music.
+	if (!_midiPlayer->playMusic(_musicData.data(), _musicData.size()))
+		Common::fileWarning(resourceFileName(resource), "song resource %d is not a song the music player can play", resource);
 }
 
 void VoskEngine::playMusic(int cue, bool force) {

@@ -119,8 +119,9 @@ public:
 	explicit MidiPlayer(Audio::Mixer *mixer, OPL::OPL *chip = nullptr);
 	~MidiPlayer();
 
-	// Plays the song; the caller keeps the data alive while it plays.
-	void playMusic(uint8 *data, uint32 size);
+	// Plays the song; the caller keeps the data alive while it plays. False when the bytes are
+	// not a song it can play (nothing then plays).
+	bool playMusic(uint8 *data, uint32 size);
 	void stopMusic();
 	bool isPlaying();
 

@@ -256,7 +256,7 @@ void VoskEngine::readOptionsMenuTexts(int id, int count, int first, int split, i
 	uint32 pos = 0;
 	for (int i = 0; i < count; i++) {
 		if (pos >= data.size() || data[pos] >= data.size() - pos)
-			error("Invalid options menu text resource %d", id);
+			error("%sInvalid options menu text resource %d", resourceFilePrefix(id).c_str(), id);
 		const uint8 length = data[pos];
 		const int text = first + i + (i >= split ? skip : 0);
 		if (text >= 0 && text < kOptionsTextCount)
@@ -264,7 +264,7 @@ void VoskEngine::readOptionsMenuTexts(int id, int count, int first, int split, i
 		pos += 1 + length;
 	}
 	if (pos != data.size())
-		error("Unexpected data in options menu text resource %d", id);
+		error("%sUnexpected data in options menu text resource %d", resourceFilePrefix(id).c_str(), id);
 }
 
 void VoskEngine::drawOptionsMenuText(int text, int x, int y, int color) {

@@ -56,10 +56,10 @@ void decodeMainTextTable(const uint8 *data, const MainTextTable &table, char *ro
 }
 
 // Copies a plain field (version 3): the length byte, then the characters.
-void copyFloppyText(const uint8 *field, char *dst, int width) {
+void copyFloppyText(const uint8 *field, char *dst, int width, const Common::String &prefix) {
 	const int len = field[0];
 	if (len >= width)
-		error("Invalid text length in the floppy text table");
+		error("%sInvalid text length in the floppy text table", prefix.c_str());
 	memcpy(dst, field + 1, len);
 	dst[len] = 0;
 }
@@ -130,6 +130,13 @@ void VoskEngine::readTableFile() {
 }
 
 const ResourceRecord *VoskEngine::findData(int id) const {
+	const ResourceRecord *r = lookUpData(id);
+	if (!r)
+		error("Resource %d is not in '%s'", id, kTableFileName);
+	return r;
+}
+
+const ResourceRecord *VoskEngine::lookUpData(int id) const {
 	int lo = 0, hi = (int)_resourceTable.size() - 1;
 	while (lo <= hi) {
 		const int mid = (lo + hi) / 2;
@@ -141,15 +148,20 @@ const ResourceRecord *VoskEngine::findData(int id) const {
 		else
 			lo = mid + 1;
 	}
-	error("Resource %d is not in '%s'", id, kTableFileName);
+	return nullptr;
+}
+
+Common::String VoskEngine::resourceFileName(int id) const {
+	const ResourceRecord *r = lookUpData(id);
+	return r && r->source == 2 ? kTableFileName : _dataFileName;
 }
 
 int VoskEngine::loadData(int id, uint8 *dst, int capacity) {
 	debugC(9, kDebugVosk, "loadData() id %d", id);
 	const ResourceRecord *r = findData(id);
 	if (r->size < 0 || r->size > capacity)
-		error("Resource %d of %d bytes in '%s' does not fit its buffer of %d bytes", id, r->size,
-		      r->source == 2 ? kTableFileName : _dataFileName.c_str(), capacity);
+		error("%s: the record of resource %d gives %d bytes in '%s', which does not fit its buffer of %d bytes", kTableFileName,
+		      id, r->size, r->source == 2 ? kTableFileName : _dataFileName.c_str(), capacity);
 	Common::File &file = r->source == 2 ? _tableFile : _dataFile;
 	file.clearErr();
 	uint32 got = 0;
@@ -170,7 +182,8 @@ Common::Array<uint8> VoskEngine::loadResource(int id) {
 	// Both are taken as unsigned: a negative offset or size lies past any file.
 	const uint64 offset = (uint32)r->offset, size = (uint32)r->size;
 	if (file.size() < 0 || offset + size > (uint64)file.size())
-		error("Resource %d lies outside its file '%s'", id, r->source == 2 ? kTableFileName : _dataFileName.c_str());
+		error("%s: the record of resource %d lies outside its file '%s'", kTableFileName, id,
+		      r->source == 2 ? kTableFileName : _dataFileName.c_str());
 	Common::Array<uint8> buffer(r->size);
 	loadData(id, buffer.data(), r->size);
 	return buffer;
@@ -187,7 +200,7 @@ void VoskEngine::loadAnimData(const int *ids, int offset) {
 		memset(_animData, 0, kAnimDataSize);
 	for (; *ids; ids++) {
 		if (offset < 0 || offset > kAnimDataSize)
-			error("Animation resource %d lies beyond the animation buffer", *ids);
+			error("%sAnimation resource %d lies beyond the animation buffer", resourceFilePrefix(*ids).c_str(), *ids);
 		offset += loadData(*ids, _animData + offset, kAnimDataSize - offset);
 	}
 }
@@ -203,7 +216,7 @@ const char *VoskEngine::getString(int id) const {
 void VoskEngine::loadMainTexts() {
 	const ResourceRecord *panel = findData(322);
 	if (panel->size > 3840 || panel->size % 320 != 0)
-		error("Invalid verbs panel dimensions");
+		error("%sInvalid verbs panel dimensions (resource 322)", resourceFilePrefix(322).c_str());
 	_verbsPanelImageSize = loadData(322, _verbsPanelImage, 320 * 12);
 	debugC(9, kDebugVosk, "loadMainTexts()");
 	if (_gameVersion == 5) {
@@ -223,23 +236,23 @@ void VoskEngine::loadMainTexts() {
 	if (_gameVersion == 3) {
 		loadData(1246, _floppySentenceColors, sizeof(_floppySentenceColors));
 		if (size < 2234 || (size - 2234) % 102 != 0 || (size - 2234) / 102 > kGlobalDialogueTextCount || size <= 2335)
-			error("Invalid main text resource");
+			error("%sInvalid main text resource 323", resourceFilePrefix(323).c_str());
 		const int n = (size - 2234) / 102;
 		for (int r = 0; r < kVerbPrepositionCount; r++)
 			copyFloppyText(texts.data() + kPrepositionTable.first + r * kPrepositionTable.stride, _verbPrepositions[r],
-			               kVerbPrepositionWidth);
+			               kVerbPrepositionWidth, resourceFilePrefix(323));
 		for (int r = 0; r < kGlobalObjectNameCount; r++)
 			copyFloppyText(texts.data() + kObjectNameTable.first + r * kObjectNameTable.stride, _globalObjectNames[r],
-			               kObjectNameWidth);
+			               kObjectNameWidth, resourceFilePrefix(323));
 		for (int r = 0; r < n; r++)
 			copyFloppyText(texts.data() + kDialogueTextTable.first + r * kDialogueTextTable.stride,
-			               _globalDialogueTexts[r], kGlobalDialogueTextWidth);
+			               _globalDialogueTexts[r], kGlobalDialogueTextWidth, resourceFilePrefix(323));
 
 		const Common::Array<uint8> verbs = loadResource(1240);
 		if (verbs.size() != 192)
-			error("Invalid verbs text resource");
+			error("%sInvalid verbs text resource 1240", resourceFilePrefix(1240).c_str());
 		for (int k = 1; k <= 8; k++)
-			copyFloppyText(verbs.data() + (k - 1) * 24, _verbsName[k], kVerbNameWidth);
+			copyFloppyText(verbs.data() + (k - 1) * 24, _verbsName[k], kVerbNameWidth, resourceFilePrefix(1240));
 		debugC(9, kDebugVosk, "loadMainTexts() %u dialogue texts", (uint)n);
 		return;
 	}
@@ -247,7 +260,7 @@ void VoskEngine::loadMainTexts() {
 	// The scrambled layout ends with the verb names.
 	const int needed = (int)kVerbNameTable.first + (kVerbNameTable.rows - 1) * kVerbNameTable.stride + kVerbNameTable.width;
 	if (size < needed)
-		error("Invalid main text resource");
+		error("%sInvalid main text resource 323", resourceFilePrefix(323).c_str());
 	decodeMainTextTable(texts.data(), kPrepositionTable, &_verbPrepositions[0][0], "_verbPrepositions");
 	decodeMainTextTable(texts.data(), kObjectNameTable, &_globalObjectNames[0][0], "_globalObjectNames");
 	decodeMainTextTable(texts.data(), kDialogueTextTable, &_globalDialogueTexts[0][0], "_globalDialogueTexts");
@@ -314,14 +327,14 @@ void VoskEngine::loadDialogueData(int id) {
 	// A conversation of few words may give a state block shorter than 205 bytes (a negative
 	// offset); only a block that does not exist or does not fit is refused.
 	if (dialogueDataSize < 0 || dialogueDataSize > (int)sizeof(_gameState.dialogueData))
-		error("Dialogue resource %d: a state block of %d bytes does not fit the game state", id, dialogueDataSize);
+		error("%sDialogue resource %d: a state block of %d bytes does not fit the game state", resourceFilePrefix(id).c_str(), id, dialogueDataSize);
 	if (questionsCount < 0 || questionsCount > MAX_DIALOGUE_QUESTIONS || repliesCount < 0 ||
 	    repliesCount > MAX_DIALOGUE_REPLIES)
-		error("Dialogue resource %d: %d questions and %d replies are too many", id, questionsCount, repliesCount);
+		error("%sDialogue resource %d: %d questions and %d replies are too many", resourceFilePrefix(id).c_str(), id, questionsCount, repliesCount);
 	// Every record read lies inside the resource.
 	if (dialogueDataSize + questionsCount * kQuestionRecordSize > dataSize ||
 	    (repliesCount > 0 && (repliesOffset < 0 || repliesOffset + kReplyRecordSize * (repliesCount + 1) > dataSize)))
-		error("Dialogue resource %d is shorter than its questions and replies", id);
+		error("%sDialogue resource %d is shorter than its questions and replies", resourceFilePrefix(id).c_str(), id);
 
 	if (_dialogueResumed != 1)
 		memcpy(_gameState.dialogueData, data.data(), dialogueDataSize);
@@ -339,7 +352,7 @@ void VoskEngine::loadDialogueData(int id) {
 		}
 		if (questionSounds < 0 || questionSounds + (questionsCount + 1) * 2 > dataSize || replySounds < 0 ||
 		    replySoundsCount < 0 || replySounds + (replySoundsCount + 1) * 2 > dataSize)
-			error("Dialogue resource %d: its speech ids lie outside it", id);
+			error("%sDialogue resource %d: its speech ids lie outside it", resourceFilePrefix(id).c_str(), id);
 		for (int i = 0; i < questionsCount; i++)
 			_dialogueQuestionSpeech[i] = READ_LE_UINT16(data.data() + questionSounds + 2 + 2 * i);
 		for (int j = 0; j < MIN(replySoundsCount, MAX_DIALOGUE_REPLIES); j++)

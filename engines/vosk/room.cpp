@@ -30,7 +30,7 @@ void VoskEngine::loadRoomData(int paletteId, int imageId, int areasId, int maskI
 		const Common::Array<uint8> areas = loadResource(areasId);
 		memset(_roomObjectAreasTable, 0, sizeof(_roomObjectAreasTable));
 		if (areas.size() % 5 != 0)
-			error("Invalid room area resource %d", areasId);
+			error("%sInvalid room area resource %d", resourceFilePrefix(areasId).c_str(), areasId);
 		decodeRoomAreas(areas.data(), areas.size() / 5);
 	}
 	if (maskId) {

@@ -93,7 +93,7 @@ void VoskEngine::syncGameFields(Common::Serializer &s) {
 	s.syncBytes(_inventoryInfo, sizeof(_inventoryInfo));
 }
 
-const char *VoskEngine::checkLoadedGame() const {
+Common::String VoskEngine::checkLoadedGame() const {
 	// The path indices address the 101 walk records; at the end of a path the last index
 	// stands one past the last record.
 	if (_walkDataLastIndex > kWalkDataCount || _walkDataCurrentIndex > kWalkDataCount)
@@ -119,6 +119,11 @@ const char *VoskEngine::checkLoadedGame() const {
 		return "unknown room code";
 	if (isStandInRoom(_currentPart))
 		return "a room that a saved game cannot resume";
+	// The room's set-up must find its data in the game's files: a room the edition has no data
+	// for would end the game.
+	const int missing = missingRoomResource(route->gamePart);
+	if (missing >= 0)
+		return Common::String::format("room %d needs resource %d, which 'VOSK.TBL' does not hold", _currentPart, missing);
 	// A pending action runs when the hero arrives: codes above 100 go to the room's own handler,
 	// which stops the game on a code it does not list (unless the room only warns about it).
 	if (_actionCode >= 200)
@@ -143,12 +148,12 @@ Common::Error VoskEngine::syncGame(Common::Serializer &s) {
 	syncGameFields(keeper);
 
 	syncGameFields(s);
-	const char *fault = s.err() ? "the payload is shorter than a saved game" : checkLoadedGame();
-	if (fault) {
+	const Common::String fault = s.err() ? Common::String("the payload is shorter than a saved game") : checkLoadedGame();
+	if (!fault.empty()) {
 		Common::MemoryReadStream back(kept.getData(), kept.size());
 		Common::Serializer restorer(&back, nullptr);
 		syncGameFields(restorer);
-		return Common::Error(Common::kReadingFailed, Common::String::format("Damaged saved game: %s", fault));
+		return Common::Error(Common::kReadingFailed, Common::String::format("Damaged saved game: %s", fault.c_str()));
 	}
 
 	_musicSuspended = true;
@@ -180,9 +185,11 @@ Common::Error VoskEngine::loadGameStream(Common::SeekableReadStream *stream) {
 }
 
 bool VoskEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	if (!_saveAllowed && msg)
+	// A state the load would refuse is not written: such a save could never be loaded.
+	const bool allowed = _saveAllowed && checkLoadedGame().empty();
+	if (!allowed && msg)
 		*msg = Common::U32String("The game cannot be saved at this moment.");
-	return _saveAllowed;
+	return allowed;
 }
 
 bool VoskEngine::canLoadGameStateCurrently(Common::U32String *msg) {

@@ -24,10 +24,25 @@ int VoskEngine::getTalkMode() const {
 	return MIN<int>(_gameState.talkMode, 2);
 }
 
-void VoskEngine::playSample(uint32 offset, Audio::Mixer::SoundType type, Audio::SoundHandle *handle) {
+void VoskEngine::playSample(int entry, uint32 offset, Audio::Mixer::SoundType type, Audio::SoundHandle *handle) {
 	Common::ScopedPtr<Common::File> file(new Common::File());
-	if (!file->open(Common::Path(_soundFileName, '/')) || offset > (uint64)file->size())
+	if (!file->open(Common::Path(_soundFileName, '/'))) {
+		Common::fileWarning(_soundFileName, "cannot be opened to play sound entry %d", entry);
 		return;
+	}
+	// A sound that cannot be played is told once, naming the file and the sound; the game goes
+	// on without it.
+	if (offset >= (uint64)file->size()) {
+		Common::fileWarning(*file, "sound entry %d at offset %u lies past the end of the file", entry, offset);
+		return;
+	}
+	static const char kVocSignature[] = "Creative Voice File\x1a";
+	char signature[sizeof(kVocSignature) - 1];
+	if (!file->seek(offset) || file->read(signature, sizeof(signature)) != sizeof(signature) ||
+	    memcmp(signature, kVocSignature, sizeof(signature)) != 0) {
+		Common::fileWarning(*file, "sound entry %d at offset %u is not a VOC sound", entry, offset);
+		return;
+	}
 	// The sample starts at the offset: the stream sees the file from there on.
 	const uint32 end = (uint32)file->size();
 	Common::SeekableReadStream *sample = new Common::SeekableSubReadStream(file.release(), offset, end, DisposeAfterUse::YES);
@@ -49,7 +64,7 @@ void VoskEngine::playSound(int num, int type) {
 			warning("playSound: invalid sound id %d", num);
 			return;
 		}
-		playSample(_soundTable[index], Audio::Mixer::kSFXSoundType, &_sfxHandle);
+		playSample(index, _soundTable[index], Audio::Mixer::kSFXSoundType, &_sfxHandle);
 	} else if (type == 0) {
 		if (getTalkMode() == 2) {
 			stopDialogueSpeech();
@@ -71,7 +86,7 @@ void VoskEngine::playSound(int num, int type) {
 			warning("playSound: invalid speech id %d", num - 1);
 			return;
 		}
-		playSample(_soundTable[index], Audio::Mixer::kSpeechSoundType, &_speechHandle);
+		playSample(index, _soundTable[index], Audio::Mixer::kSpeechSoundType, &_speechHandle);
 	}
 }
 

@@ -349,8 +349,9 @@ public:
 	// 12.
 	Common::Error syncGame(Common::Serializer &s);
 	void syncGameFields(Common::Serializer &s);
-	// What is wrong with the state just read, or null when the game can go on with it.
-	const char *checkLoadedGame() const;
+	// What is wrong with the state just read, or empty when the game can go on with it. The
+	// game saves only a state this accepts.
+	Common::String checkLoadedGame() const;
 
 	// The debug console's access.
 	void debugSetFastMode(int factor);
@@ -377,9 +378,13 @@ public:
 	const PartRoute *findPartRoute(int16 code) const;
 	// Runs the routine that owns the room code (a fatal error when none does).
 	void partMainDispatch(int16 code);
-	// Whether the room code belongs to a stand-in room (a blank room whose exit goes back to
-	// where the hero came from), which keeps nothing a saved game could resume.
+	// Whether the room code is played by a stand-in routine rather than a room script: a blank
+	// room whose exit goes back to where the hero came from, a blank page of a cutscene, the
+	// logo, the opening or the credits. None of them keeps anything a saved game could resume.
 	bool isStandInRoom(int16 code) const;
+	// The first resource a room script's set-up loads (its room data and action table) that the
+	// table file does not hold, or -1 when it holds them all.
+	virtual int missingRoomResource(int gamePart) const;
 	// Whether the meanwhile rule considers the room code that a routine left.
 	static bool meanwhileApplies(int16 code);
 	void partMainCheckMeanwhile();
@@ -390,6 +395,12 @@ public:
 	// The table file and the resources.
 	void readTableFile();
 	const ResourceRecord *findData(int id) const;
+	// The record of a resource, or null when the table file does not hold it.
+	const ResourceRecord *lookUpData(int id) const;
+	// The name of the file that holds the resource, and "FILE: ", for the messages about its
+	// bytes.
+	Common::String resourceFileName(int id) const;
+	Common::String resourceFilePrefix(int id) const { return resourceFileName(id) + ": "; }
 	// Reads resource id into a buffer of capacity bytes and answers its size. A resource that
 	// does not fit the buffer is a fatal error.
 	int loadData(int id, uint8 *dst, int capacity);
@@ -481,8 +492,8 @@ public:
 	void followSpeechAndSkip(bool waitLoop);
 	void waitForEndOfDialogue(bool cutscene, bool animateTalking, bool updateBackground, int x, int y, int r, int g, int b);
 	void startNextDialogueLine(bool cutscene, int x, int y, int r, int g, int b);
-	// Plays the VOC sample at offset of the sound file.
-	void playSample(uint32 offset, Audio::Mixer::SoundType type, Audio::SoundHandle *handle);
+	// Plays entry (an index of the sound table) from its offset in the sound file.
+	void playSample(int entry, uint32 offset, Audio::Mixer::SoundType type, Audio::SoundHandle *handle);
 	// Decodes one list of room texts into rows first..last (each `width` bytes) and answers the
 	// bytes it used, its end marker included.
 	int decodeRoomTextList(const uint8 *src, int size, char *rows, int width, int first, int last, const char *name);

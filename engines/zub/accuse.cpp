@@ -298,7 +298,7 @@ void ZUBEngine::accuseRightPick(int picked) {
 			const byte *end = mystery.blobAt(0) + mystery.dataSize();
 			const uint n = block[0];
 			if (!advanceFloppyDialogRecords(block + 1, n, end, true)) {
-				warning("doAccuse: malformed Mac solved chain");
+				Common::fileWarning(mystery.fileName(), "the solved chain is malformed");
 			} else if (n <= 3) {
 				displayFloppyDialogRecords(block + 1, n, 1);
 			} else {

@@ -146,7 +146,7 @@ void ZUBEngine::floppyRightPick() {
 			playAnm("SCRAPBK.ANI", 120, false, true, true, false);
 			displayFloppyDialogRecords(last, 3, 1);
 		} else {
-			warning("doAccuseFloppy: malformed solved chain");
+			Common::fileWarning(mystery.fileName(), "the solved chain is malformed");
 			displayFloppyDialogRecords(block + 1, n, 1);
 		}
 	}

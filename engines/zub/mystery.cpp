@@ -8,7 +8,9 @@ namespace Zub {
 
 bool Mystery::load(const byte *data, uint32 size) {
 	clear();
-	if (!data || size < kMysteryHeaderSize || memcmp(data, "ZUBM", 4) != 0 || data[4] > kLayoutFloppy)
+	// A case whose number the profile has no place for could be played but never recorded.
+	if (!data || size < kMysteryHeaderSize || memcmp(data, "ZUBM", 4) != 0 || data[4] > kLayoutFloppy ||
+	    data[5] >= kMysteryCount)
 		return false;
 	for (uint pos = 8; pos < 32; pos += 4) {
 		if (READ_LE_UINT32(data + pos) >= size)
@@ -41,11 +43,15 @@ bool Mystery::loadFile(const Common::String &name) {
 	Common::Array<byte> bytes((uint)f.size());
 	if (f.read(bytes.data(), bytes.size()) != bytes.size())
 		return false;
-	return load(bytes.data(), bytes.size());
+	if (!load(bytes.data(), bytes.size()))
+		return false;
+	_fileName = name;
+	return true;
 }
 
 void Mystery::clear() {
 	_data.clear();
+	_fileName.clear();
 	_loaded = false;
 	_number = 0;
 	_numSuspects = 0;

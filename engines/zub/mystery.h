@@ -32,6 +32,8 @@ enum MysteryLayout {
 	kLayoutFloppy = 2
 };
 
+// The cases a profile records, numbered from 0.
+const uint kMysteryCount = 55;
 const uint kMysteryHeaderSize = 142;
 const uint kMaxNotes = 100;
 const uint kGallerySlots = 5;
@@ -46,6 +48,8 @@ public:
 	// Takes a mystery file; false (and nothing loaded) when its header or a block does not fit.
 	bool load(const byte *data, uint32 size);
 	bool loadFile(const Common::String &name);
+	// The file the case was read from (empty for one given as bytes), for messages about it.
+	const Common::String &fileName() const { return _fileName; }
 	void clear();
 
 	bool isLoaded() const { return _loaded; }
@@ -103,6 +107,7 @@ public:
 	Common::Array<byte> chainSteps(uint c) const;
 
 private:
+	Common::String _fileName;
 	uint32 blockOffset(uint headerPos) const;
 
 	Common::Array<byte> _data;

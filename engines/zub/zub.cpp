@@ -178,12 +178,9 @@ Common::Error ZUBEngine::startUp() {
 	if (playerName.empty())
 		playerName = "Player";
 	// What the player solved before is kept in the profile under the player's name.
-	for (const ProfilePickerEntry &row : listProfiles()) {
-		if (row.description == playerName) {
-			loadProfile(row.slot);
-			break;
-		}
-	}
+	const int slot = findProfileSlot(playerName);
+	if (slot >= 0)
+		loadProfile(slot);
 	if (!sitePalettes.empty())
 		setSitePalette(0);
 	g_system->showMouse(true);
@@ -437,6 +434,15 @@ Common::Array<ProfilePickerEntry> ZUBEngine::listProfiles() const {
 	return rows;
 }
 
+int ZUBEngine::findProfileSlot(const Common::String &name) const {
+	// The first: the one start-up reads is the one a solve writes.
+	for (const ProfilePickerEntry &row : listProfiles()) {
+		if (row.description == name)
+			return row.slot;
+	}
+	return -1;
+}
+
 bool ZUBEngine::loadProfile(int slot) {
 	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(getSaveStateName(slot)));
 	Profile p;
@@ -451,11 +457,7 @@ bool ZUBEngine::loadProfile(int slot) {
 Common::Error ZUBEngine::saveProfile(const Common::String &name) {
 	if (name.size() > kMaxProfileName)
 		return Common::Error(Common::kWritingFailed, "the player's name is too long");
-	int slot = -1;
-	for (const ProfilePickerEntry &row : listProfiles()) {
-		if (row.description == name)
-			slot = row.slot;
-	}
+	int slot = findProfileSlot(name);
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
 	for (int s = 1; slot < 0 && s <= kMaxProfileSlot; s++) {
 		if (!saves->exists(getSaveStateName(s)))

@@ -28,7 +28,6 @@ namespace Zub {
 class LennoScrollBar;
 class ZUBEngine;
 
-const uint kMysteryCount = 55;
 const int16 kScreenNone = -1;
 const uint16 kNoPreviousScreen = 0xFFFF;
 const uint32 kNoTimeLimit = 0xFFFFFFFF;
@@ -156,6 +155,8 @@ public:
 	virtual Common::Error saveProfile(const Common::String &name);
 	virtual void advanceChainStageAfterSolve(uint number);
 	Common::Array<ProfilePickerEntry> listProfiles() const;
+	// The slot of the player's profile (the first readable one of that name); -1 when none.
+	int findProfileSlot(const Common::String &name) const;
 	bool loadProfile(int slot);
 
 	// --- Services of the other investigation screens ---

@@ -27,6 +27,8 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Common::MemoryReadStream in(data, (uint32)size);
 	Common::String name;
 	Common::ScopedPtr<Common::SeekableReadStream> out(Selvarium::unpack(in, &name));
+	if (!out)
+		return;
 	byte buf[256];
 	uint32 sum = name.size();
 	for (;;) {

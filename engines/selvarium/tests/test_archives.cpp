@@ -77,20 +77,23 @@ TEST(SelvariumPak, PackedBytesComeBackWithTheirName) {
 	EXPECT_EQ("abcdefghijklmnop", name);
 }
 
-TEST(SelvariumPak, DamageIsFatal) {
+// The damages a packed file is refused for, each with the warning that names it.
+struct PakDamage {
+	const char *what;
+	Bytes file;
+	const char *message;
+};
+
+Common::Array<PakDamage> pakDamages() {
 	const Bytes abc = codesOf({ 0x02, 'a', 'b', 'c' });
 	Bytes badSignature = pakFile(abc, 3);
 	badSignature[0] = 'X';
-	const struct {
-		const char *what;
-		Bytes file;
-		const char *message;
-	} cases[] = {
+	return {
 		{ "signature", badSignature, "invalid PAKF signature" },
 		{ "one byte over the file size", pakFile(abc, 3, "a", 3, 1), "invalid PAKF size" },
 		{ "one byte under the file size", pakFile(abc, 3, "a", 3, -1), "invalid PAKF size" },
 		{ "shorter than its header", bytesOf("PAKF"), "invalid PAKF size" },
-		{ "method", pakFile(abc, 3, "a", 2), "invalid compression method 2" },
+		{ "method", pakFile(abc, 3, "a", 7), "invalid compression method 7" },
 		{ "reference before the start", pakFile(codesOf({ 0x00, 'a', 0xC0, 0x01 }), 8), "invalid decompression offset" },
 		{ "literal past the size", pakFile(abc, 2), "invalid decompression size" },
 		{ "reference past the size", pakFile(codesOf({ 0x02, 'a', 'b', 'c', 0xC4, 0x02 }), 7), "invalid decompression size" },
@@ -99,8 +102,50 @@ TEST(SelvariumPak, DamageIsFatal) {
 		{ "more than the codes can give", pakFile(abc, 4 * 32 + 1), "invalid decompression size" },
 		{ "a header size of 4 GB", pakFile(abc, 0xFFFFFFFFu), "invalid decompression size" },
 	};
-	for (const auto &c : cases)
-		EXPECT_TRUE(Testing::expectFatalError([&] { unpackBytes(c.file); }, c.message)) << c.what;
+}
+
+TEST(SelvariumPak, DamageIsRefusedNamingTheFile) {
+	for (const PakDamage &c : pakDamages()) {
+		WarningLog warnings;
+		Common::MemoryReadStream in(c.file.data(), c.file.size());
+		in.setStreamName("hall.pak");
+		Common::String name = "kept";
+		Common::ScopedPtr<Common::SeekableReadStream> out(unpack(in, &name));
+		EXPECT_FALSE(out) << c.what;
+		EXPECT_EQ("kept", name) << c.what;
+		ASSERT_EQ(1u, warnings.messages().size()) << c.what;
+		EXPECT_EQ(Common::String("hall.pak: ") + c.message, warnings.messages()[0]) << c.what;
+	}
+}
+
+// A damaged package is warned of once, naming it, and the game goes on as without the file: a
+// panorama keeps the picture shown before, a sound stays silent however often it is asked for.
+// A script, which the game cannot go on without, ends it naming the script.
+TEST(SelvariumPak, ADamagedPackageIsWarnedOnceAndTheGameGoesOn) {
+	for (const PakDamage &c : pakDamages()) {
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst", "[warp]=hall.vr\n[test]=-1\n");
+		game.bytes("hall.pak", c.file);
+		game.bytes("pick.pak", c.file);
+		game.bytes("next.pak", c.file);
+		game.pcx("Cursor1.pcx", 8, 8, 255, 255, 255);
+		game.pcx("Cursor2.pcx", 8, 8, 255, 255, 255);
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+		ASSERT_TRUE(engine);
+		WarningLog warnings;
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode()) << c.what;
+		for (int i = 0; i < 3; i++)
+			engine->playSound("pick.wav", Audio::Mixer::kSFXSoundType, 200, 1, false, 0);
+		EXPECT_TRUE(host.playedSounds().empty()) << c.what;
+		EXPECT_EQ(2u, warnings.messages().size()) << c.what;
+		EXPECT_TRUE(warnings.contains((Common::String("hall.pak: ") + c.message).c_str())) << c.what;
+		EXPECT_TRUE(warnings.contains((Common::String("pick.pak: ") + c.message).c_str())) << c.what;
+
+		engine->setNextScript("next.lst");
+		EXPECT_TRUE(Testing::expectFatalError([&] { engine->loadNextScript(); }, "the script file next.lst is damaged")) << c.what;
+		EXPECT_TRUE(warnings.contains((Common::String("next.pak: ") + c.message).c_str())) << c.what;
+	}
 }
 
 // The engine's file lookup unpacks ".pak" files, also in place of a missing file.
@@ -175,8 +220,28 @@ TEST_F(SelvariumArn, EntriesFollowEachOtherInTheirDataFile) {
 }
 
 // Entries that would reach past their data or name a data file that is not loaded are
-// refused with a warning; the rest of the index still loads.
+// refused; the rest of the index still loads. The index is warned of once, naming it.
 TEST_F(SelvariumArn, EntriesOutsideTheLoadedDataAreRefused) {
+	const struct {
+		ArnEntry entry;
+		const char *told; // null: refused without a word of its own
+	} damaged[] = {
+		{ { "unloaded", 0, 0, 10, 10, 4, 0 }, "image unloaded names data file 4, which is not loaded" },
+		{ { "nofile", 0, 0, 1, 1, 0, 0 }, "image nofile names data file 0, which is not loaded" },
+		{ { "past", 0, 0, 30, 30, 2, 0 }, "image past reaches past the end of data file 2" },
+		{ { "wrongsize", 0, 0, 10, 10, 1, 100 }, "image wrongsize: 100 bytes do not fit its rectangle" },
+		{ { "upside", 10, 10, 0, 0, 1, 200 }, "image upside: 200 bytes do not fit its rectangle" },
+	};
+	for (const auto &d : damaged) {
+		WarningLog warnings;
+		Common::ScopedPtr<ARN> arn(load({ d.entry, { "fine", 0, 0, 10, 10, 1, 0 } }));
+		ASSERT_TRUE(arn) << d.entry.name;
+		EXPECT_FALSE(arn->get(d.entry.name)) << d.entry.name;
+		EXPECT_TRUE(arn->get("fine")) << d.entry.name;
+		ASSERT_EQ(1u, warnings.messages().size()) << d.entry.name;
+		EXPECT_EQ(Common::String("BDataHeader.vit: ") + d.told, warnings.messages()[0]);
+	}
+
 	WarningLog warnings;
 	Common::ScopedPtr<ARN> arn(load({
 		{ "unloaded", 0, 0, 10, 10, 4, 0 },
@@ -190,9 +255,7 @@ TEST_F(SelvariumArn, EntriesOutsideTheLoadedDataAreRefused) {
 	ASSERT_TRUE(arn);
 	for (const char *name : { "unloaded", "nofile", "past", "wrongsize", "upside" })
 		EXPECT_FALSE(arn->get(name)) << name;
-	EXPECT_TRUE(warnings.contains("entry unloaded names data file 4, which is not loaded"));
-	EXPECT_TRUE(warnings.contains("entry past reaches past the end of data file 2"));
-	EXPECT_TRUE(warnings.contains("entry wrongsize: 100 bytes do not fit its rectangle"));
+	EXPECT_EQ(1u, warnings.messages().size());
 	ASSERT_TRUE(arn->get("fine"));
 	EXPECT_EQ(5, arn->get("fine")->surface.w);
 	EXPECT_EQ(5000, firstPixel(arn->get("fine")));
@@ -232,7 +295,7 @@ TEST(SelvariumBigf, MissingFileOrWrongMagicIsFatal) {
 	Testing::TestHost host;
 	Bytes wrong = bigfFile({}, Bytes(), "BIGF\n");
 	ASSERT_TRUE(host.writeGameFile("wrong.big", wrong.data(), wrong.size()));
-	EXPECT_TRUE(Testing::expectFatalError([&] { BIGF b("wrong.big"); }, "invalid BIGF magic"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { BIGF b("wrong.big"); }, "wrong.big: invalid BIGF magic"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { BIGF b("none.big"); }, "can't open none.big"));
 }
 

@@ -179,7 +179,10 @@ TEST(SelvariumEffects, LightMap) {
 	{
 		WarningLog log;
 		g.engine().startLight("short.raw");
-		EXPECT_TRUE(log.contains("invalid light effect short.raw"));
+		g.engine().startLight("short.raw");
+		// Told once, naming the file.
+		ASSERT_EQ(1u, log.messages().size());
+		EXPECT_EQ("short.raw: invalid light effect short.raw", log.messages()[0]);
 		EXPECT_EQ(307200u, g.engine().lightMap().size()) << "the previous map stays";
 	}
 	g.engine().stopLight();

@@ -11,6 +11,7 @@
 #include "fixtures/archive_writers.h"
 #include "fixtures/game_builder.h"
 #include "fixtures/installer_writer.h"
+#include "fixtures/script_writer.h"
 #include "selvarium/selvarium.h"
 #include "selvarium/wise.h"
 
@@ -24,7 +25,9 @@ Common::SeekableReadStream *streamOf(const Bytes &bytes) {
 	byte *copy = (byte *)malloc(bytes.size() + 1);
 	if (bytes.size())
 		memcpy(copy, bytes.data(), bytes.size());
-	return new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES);
+	Common::MemoryReadStream *s = new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES);
+	s->setStreamName("install.exe");
+	return s;
 }
 
 Common::Archive *archiveOf(const Bytes &file) {
@@ -129,7 +132,9 @@ TEST(SelvariumInstaller, OtherProgramsGiveNoArchive) {
 	EXPECT_FALSE(createWISEArchive(nullptr));
 }
 
-TEST(SelvariumInstaller, DamagedScriptsAndStreamsAreFatal) {
+// A damaged install script ends the game naming the installer; a damaged member is warned of
+// once, naming the installer and the member, and is missing.
+TEST(SelvariumInstaller, DamagedScriptsAreFatalAndDamagedMembersMissing) {
 	InstallerOptions shortFile, shorterFile, noLanguage, tooManyLanguages, badOpcode, unknownOpcode;
 	shortFile.installFileBytes = 11; // 10 argument bytes, fewer than the installers' 11
 	shorterFile.installFileBytes = 6; // the file's start and end would be read past them
@@ -142,12 +147,12 @@ TEST(SelvariumInstaller, DamagedScriptsAndStreamsAreFatal) {
 		Bytes file;
 		const char *message;
 	} cases[] = {
-		{ "file instruction with 10 argument bytes", installerFile(kFiles, shortFile), "invalid opcode 0 with 10 argument bytes" },
-		{ "file instruction with 5 argument bytes", installerFile(kFiles, shorterFile), "invalid opcode 0 with 5 argument bytes" },
-		{ "no language", installerFile(kFiles, noLanguage), "invalid number of languages (0)" },
-		{ "128 languages", installerFile(kFiles, tooManyLanguages), "invalid number of languages (128)" },
-		{ "opcode 32", installerFile(kFiles, badOpcode), "invalid opcode" },
-		{ "opcode without a size", installerFile(kFiles, unknownOpcode), "invalid opcode" },
+		{ "file instruction with 10 argument bytes", installerFile(kFiles, shortFile), "install.exe: invalid opcode 0 with 10 argument bytes" },
+		{ "file instruction with 5 argument bytes", installerFile(kFiles, shorterFile), "install.exe: invalid opcode 0 with 5 argument bytes" },
+		{ "no language", installerFile(kFiles, noLanguage), "install.exe: invalid number of languages (0)" },
+		{ "128 languages", installerFile(kFiles, tooManyLanguages), "install.exe: invalid number of languages (128)" },
+		{ "opcode 32", installerFile(kFiles, badOpcode), "install.exe: invalid opcode" },
+		{ "opcode without a size", installerFile(kFiles, unknownOpcode), "install.exe: invalid opcode" },
 	};
 	for (const auto &c : cases)
 		EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<Common::Archive> a(archiveOf(c.file)); }, c.message))
@@ -157,8 +162,15 @@ TEST(SelvariumInstaller, DamagedScriptsAndStreamsAreFatal) {
 	damaged.damageFirstFile = true;
 	Common::ScopedPtr<Common::Archive> archive(archiveOf(installerFile(kFiles, damaged)));
 	ASSERT_TRUE(archive);
-	EXPECT_TRUE(Testing::expectFatalError([&] { memberText(*archive, "DATA\\INTRO.VR"); }, "CRC mismatch"));
+	WarningLog warnings;
+	for (int i = 0; i < 2; i++)
+		EXPECT_EQ("<none>", memberText(*archive, "DATA\\INTRO.VR"));
+	ASSERT_EQ(1u, warnings.messages().size());
+	EXPECT_EQ("install.exe: DATA\\INTRO.VR: CRC mismatch", warnings.messages()[0]);
 	EXPECT_EQ("second script", memberText(*archive, "SCRIPT.LST"));
+	Common::ScopedPtr<Common::SeekableReadStream> member(archive->createReadStreamForMember(Common::Path("SCRIPT.LST", '\\')));
+	ASSERT_TRUE(member);
+	EXPECT_EQ("install.exe: SCRIPT.LST", member->getStreamName());
 }
 
 TEST(SelvariumInstaller, CompressedStreamsWithTheirCrc) {
@@ -175,7 +187,7 @@ TEST(SelvariumInstaller, CompressedStreamsWithTheirCrc) {
 		const char *message; // null: inflates
 	} cases[] = {
 		{ "whole", good, (int64)good.size(), nullptr },
-		{ "CRC only", good, 4, "compressed stream can't be shorted than 4 bytes" },
+		{ "CRC only", good, 4, "setup.bin: compressed stream can't be shorted than 4 bytes" },
 		{ "cut", good, (int64)good.size() - 5, "inflateZlibHeaderless failed" },
 		{ "damaged data", badData, (int64)badData.size(), "inflateZlibHeaderless failed" },
 		{ "wrong CRC", badCrc, (int64)badCrc.size(), "CRC mismatch" },
@@ -188,6 +200,7 @@ TEST(SelvariumInstaller, CompressedStreamsWithTheirCrc) {
 		file.push_back('x');
 		file.push_back('y');
 		Common::MemoryReadStream in(file.data(), file.size());
+		in.setStreamName("setup.bin");
 		in.seek(3);
 		if (c.message) {
 			EXPECT_TRUE(Testing::expectFatalError([&] { inflateWithCrc(in, c.size); }, c.message)) << c.what;

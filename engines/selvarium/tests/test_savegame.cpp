@@ -251,6 +251,39 @@ TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 	}
 }
 
+// A cursor a save gives whose picture the game cannot load is told once, naming the save, and
+// not tried again at every frame the pointer is over its region.
+TEST(SelvariumSavedCursor, ACursorThatCannotBeLoadedIsToldOnceNamingTheSave) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", "[warp]=hall.vr,hall.tst\n[test]=-1\n[test]=0\n");
+	game.flatPicture("hall.vr", 100);
+	game.regions("hall.tst", 1, { RegionRecord{ 0, 640, 0, 480 } });
+	game.pcx("Cursor1.pcx", 8, 8, 255, 255, 255);
+	game.pcx("Cursor2.pcx", 8, 8, 255, 255, 255);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	ASSERT_EQ(0, engine->warpIdx());
+	engine->setCursor("gone.pcx", "hall.vr", 0);
+	engine->captureContext();
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	engine->setCursor("", "hall.vr", 0);
+
+	WarningLog warnings;
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+	ASSERT_TRUE(engine->enterScript());
+	for (int i = 0; i < 30; i++)
+		engine->tick(1.0f / 60);
+	uint told = 0;
+	for (const Common::String &m : warnings.messages())
+		told += m.contains("gone.pcx");
+	EXPECT_EQ(3u, told); // the picture, the cursor and the save
+	const Common::String save = engine->getSaveStateName(1);
+	EXPECT_TRUE(warnings.contains((save + ": the saved cursor gone.pcx cannot be loaded").c_str()));
+}
+
 TEST_F(SelvariumSaves, AFailedWriteGives12AndKeepsTheOldSlot) {
 	engine->captureContext();
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());

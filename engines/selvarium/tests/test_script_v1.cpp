@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/memstream.h"
+
 #include <cmath>
 #include <functional>
 
@@ -23,6 +25,22 @@ Common::ScopedPtr<Script> load1(const Common::String &text) {
 }
 
 // Every way a line may end, seen through the line number of the bad directive at the end.
+// A script's warnings begin with the name of the file it came from, and a file is told of once.
+TEST(ScriptLoadTest, WarningsNameTheScriptFileOnce) {
+	for (int version : { 1, 2 }) {
+		const Common::String text = version == 1 ? "[warp]=HALL.VR\n[test]=-1\n[warp]=hall.vr\n[warp]=Hall.vr\n"
+		                                         : "[warp]:HALL.VR\n[warp]:hall.vr\n[warp]:Hall.vr\n";
+		WarningLog warnings;
+		Common::MemoryReadStream stream((const byte *)text.c_str(), text.size());
+		stream.setStreamName("levels/hall.lst");
+		Common::ScopedPtr<Script> s(Script::load(stream, version));
+		ASSERT_TRUE(s) << version;
+		EXPECT_EQ(3u, s->numWarps()) << version;
+		ASSERT_EQ(1u, warnings.messages().size()) << version;
+		EXPECT_EQ("levels/hall.lst: duplicate warp hall.vr", warnings.messages()[0]) << version;
+	}
+}
+
 TEST(ScriptLoadTest, LineEndsAndLineNumbers) {
 	const struct {
 		const char *bytes;

@@ -6,6 +6,7 @@
 #include "audio/audiocd.h"
 #include "backends/headless/headless-system.h"
 #include "testing/recording_opl.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/fixture_engine.h"
@@ -273,6 +274,28 @@ TEST(VoskMusic, SongsOfAnotherFormatAreRefused) {
 		EXPECT_EQ(r.player.isPlaying(), c.plays) << c.what;
 		r.runTimer(10);
 	}
+}
+
+// A song resource that is not a song is told once, naming its file and resource, however often
+// its cue starts; the other songs play.
+TEST(VoskMusic, ASongThatCannotPlayIsToldOnceNamingIt) {
+	VoskFixture f;
+	addCueSongs(f);
+	Bytes bad = shortSong();
+	bad[36] = 17; // more instruments than the card holds
+	f.replace(302, bad);
+	StartedRig r(4, kFeatureAdLib, f);
+	FixtureEngine &e = r.e();
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings;
+	for (int i = 0; i < 3; i++) {
+		e.startMusic(302);
+		EXPECT_FALSE(e._midiPlayer->isPlaying());
+	}
+	ASSERT_EQ(warnings.messages.size(), 1u);
+	EXPECT_EQ(warnings.messages[0], "VOSK.DAT: song resource 302 is not a song the music player can play");
+	e.startMusic(303);
+	EXPECT_TRUE(e._midiPlayer->isPlaying());
 }
 
 // An AdLib edition with every song of the cues (each a short one) and a CD edition.

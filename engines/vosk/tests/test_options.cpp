@@ -268,7 +268,7 @@ TEST(VoskOptionsMenu, Texts) {
 		const char *message;
 	};
 	const Bad bad[] = {
-		{ { 5, 'a', 'b' }, "Invalid options menu text resource 1227" },
+		{ { 5, 'a', 'b' }, "VOSK.DAT: Invalid options menu text resource 1227" },
 		{ {}, "Invalid options menu text resource 1227" },
 		{ { 1, 'a', 0 }, "Unexpected data in options menu text resource 1227" },
 	};

@@ -92,7 +92,7 @@ TEST(VoskTableFile, EntriesPastTheirFileAreFatal) {
 	for (const Case &c : cases) {
 		r.offset = c.offset;
 		r.size = c.size;
-		EXPECT_TRUE(Testing::expectFatalError([&] { e.loadResource(500); }, "Resource 500 lies outside its file 'VOSK.DAT'"))
+		EXPECT_TRUE(Testing::expectFatalError([&] { e.loadResource(500); }, "VOSK.TBL: the record of resource 500 lies outside its file 'VOSK.DAT'"))
 		    << c.offset << " " << c.size;
 	}
 	// What ends at the end of the file is read.
@@ -189,7 +189,9 @@ TEST(VoskResources, FixedBuffersBoundTheirResources) {
 		VoskFixture f;
 		f.startupResources(4).replace(c.id, Bytes(c.size, 1));
 		VoskRig rig(VoskFixture::description(4, 0), f);
-		EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine().startUp(); }, "does not fit its buffer")) << c.id;
+		EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine().startUp(); },
+		                                      Common::String::format("VOSK.TBL: the record of resource %d gives %u bytes", c.id, c.size).c_str()))
+			<< c.id;
 	}
 	VoskFixture f;
 	f.startupResources(4).resource(700, 8193, 1).resource(701, 8192, 2);
@@ -208,7 +210,7 @@ TEST(VoskResources, VerbPanelDimensions) {
 		f.startupResources(4).replace(322, Bytes(size, 7));
 		VoskRig rig(VoskFixture::description(4, 0), f);
 		if (size % 320 != 0 || size > 3840) {
-			EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine().startUp(); }, "Invalid verbs panel dimensions")) << size;
+			EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine().startUp(); }, "VOSK.DAT: Invalid verbs panel dimensions")) << size;
 		} else {
 			rig.engine().startUp();
 			EXPECT_EQ(rig.engine()._verbsPanelImageSize, (int)size);
@@ -254,7 +256,7 @@ TEST(VoskMainTexts, ScrambledResourceTooShort) {
 	VoskFixture h;
 	h.startupResources(4).replace(323, raw);
 	VoskRig rig3(VoskFixture::description(4, 0), h);
-	EXPECT_TRUE(Testing::expectFatalError([&] { rig3.engine().startUp(); }, "Invalid main text resource"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { rig3.engine().startUp(); }, "VOSK.DAT: Invalid main text resource"));
 }
 
 TEST(VoskMainTexts, FloppySizeRules) {
@@ -266,7 +268,7 @@ TEST(VoskMainTexts, FloppySizeRules) {
 	const Case cases[] = {
 		{ 2336, nullptr, 1 },
 		{ 2234 + 102 * 300, nullptr, 300 },
-		{ 2234, "Invalid main text resource", 0 },
+		{ 2234, "VOSK.DAT: Invalid main text resource", 0 },
 		{ 2338, "Invalid main text resource", 0 },
 		{ 2234 + 102 * 301, "Invalid main text resource", 0 },
 		{ 100, "Invalid main text resource", 0 },
@@ -304,8 +306,8 @@ TEST(VoskMainTexts, FloppyTextLengthAndVerbSize) {
 		const char *fatal;
 	};
 	const Case cases[] = {
-		{ 323, longText, "Invalid text length in the floppy text table" },
-		{ 1240, Bytes(191, 0), "Invalid verbs text resource" },
+		{ 323, longText, "VOSK.DAT: Invalid text length in the floppy text table" },
+		{ 1240, Bytes(191, 0), "VOSK.DAT: Invalid verbs text resource" },
 		{ 1240, Bytes(193, 0), "Invalid verbs text resource" },
 	};
 	for (const Case &c : cases) {

@@ -54,7 +54,7 @@ void fillSavedFields(FixtureEngine &e) {
 	e._walkCurrentFrame = 5;
 	e._walkToObjectFacing = 2;
 	e._pendingAction = { 1, 2, 3, 4, 5, 6 };
-	e._currentPart = 740;
+	e._currentPart = 340; // its room only warns about the pending action 150
 	e._mazeRoom = 9;
 	e._part7EntranceSeen = true;
 	e._actionCode = 150;
@@ -112,7 +112,7 @@ TEST(VoskSaves, PayloadLayout) {
 		{ 2019, { 50 } },
 		{ 2040, { 3, 4, 5, 2 } },
 		{ 2067, { 1, 2, 3, 4, 5, 6 } },
-		{ 2083, { 0xE4, 0x02, 9, 1 } },
+		{ 2083, { 0x54, 0x01, 9, 1 } },
 		{ 2093, { 150, 2 } },
 		{ 2097, { 0x2C, 0x01, 100, 0, 2, 0xFD, 1, 0, 0xFF, 0xFF, 0x03, 0x02, 4, 0, 5, 0 } },
 		{ 2113, { 1, 1, 0, 1, 7, 8, 3 } },
@@ -159,7 +159,7 @@ TEST(VoskSaves, RoundTrip) {
 
 	ASSERT_EQ(Common::kNoError, loadPayload(e, p).getCode());
 	EXPECT_TRUE(e._gameLoaded);
-	EXPECT_EQ(740, e._currentPart);
+	EXPECT_EQ(340, e._currentPart);
 	EXPECT_EQ(-3, e._gameState.lightLevel);
 	EXPECT_EQ(-2, e._walkData[0].dxPos);
 	EXPECT_EQ(-1, e._gameState.partCounters[1]);
@@ -174,7 +174,8 @@ TEST(VoskSaves, RoundTrip) {
 		EXPECT_EQ(p[i], again[i]) << "offset " << i;
 }
 
-// The loaded room decides the hero's colours and whether the cursor shows.
+// The loaded room decides the hero's colours and whether the cursor shows (the rooms past 899
+// that hide it are stand-ins, which no save resumes).
 TEST(VoskSaves, LoadSwitchesToTheRoom) {
 	struct Case {
 		int16 code;
@@ -183,10 +184,8 @@ TEST(VoskSaves, LoadSwitchesToTheRoom) {
 	};
 	const Case cases[] = {
 		{ 61, PAL_VOSK_1, true },
-		{ 740, PAL_VOSK_1, true },
-		{ 850, PAL_VOSK_1, true },
-		{ 900, PAL_VOSK_1, false },
-		{ 970, PAL_VOSK_1, false },
+		{ 340, PAL_VOSK_1, true },
+		{ 500, PAL_VOSK_1, true },
 	};
 	for (const Case &c : cases) {
 		StartedRig r;
@@ -314,6 +313,77 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 	}
 }
 
+// A save naming a room that a stand-in plays (a cutscene's blank page, the logo, the opening,
+// the credits) is refused before anything of the game changes: nothing there would take the
+// game on from it. The game does not save in such a room either.
+TEST(VoskSaves, ARoomAStandInPlaysIsRefusedAndNotSaved) {
+	const int16 codes[] = { 730, 740, 750, 780, 790, 800, 850, 900, 904, 910, 970, 980 };
+	for (int16 code : codes) {
+		StartedRig r;
+		FixtureEngine &e = r.e();
+		e._currentPart = 61;
+		Bytes p = savePayload(e);
+		p[2083] = (uint8)(code & 0xFF);
+		p[2084] = (uint8)(code >> 8);
+		e._objectsState[5] = 7;
+		const Bytes before = savePayload(e);
+		const Common::Error result = loadPayload(e, p);
+		EXPECT_EQ(Common::kReadingFailed, result.getCode()) << code;
+		EXPECT_TRUE(result.getDesc().contains("a room that a saved game cannot resume")) << result.getDesc().c_str();
+		EXPECT_FALSE(e._gameLoaded) << code;
+		EXPECT_EQ(before, savePayload(e)) << code;
+		e._currentPart = code;
+		e._saveAllowed = true;
+		EXPECT_FALSE(e.canSaveGameStateCurrently()) << code;
+	}
+}
+
+// A save naming a room whose data the game's files do not hold is refused naming the resource
+// the room would have ended the game on, before anything of the game changes; the same save
+// loads where the files hold the room. The game does not save in such a room.
+TEST(VoskSaves, ARoomWhoseDataTheFilesDoNotHoldIsRefused) {
+	struct Case {
+		int version;
+		int16 code;
+		int missing;
+	};
+	const Case cases[] = { { 4, 150, 171 }, { 4, 320, 1145 }, { 4, 122, 227 }, { 4, 281, 75 }, { 3, 150, 171 }, { 3, 320, 1145 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.code);
+		const uint32 features = c.version == 3 ? kFeatureAdLib : kFeatureSpeech;
+		StartedRig r(c.version, features);
+		FixtureEngine &e = r.e();
+		e.realRoomScripts = true;
+		e._currentPart = c.code;
+		e._saveAllowed = true;
+		EXPECT_FALSE(e.canSaveGameStateCurrently());
+		const Bytes p = savePayload(e);
+		e._currentPart = 61;
+		e._objectsState[5] = 7;
+		const Bytes before = savePayload(e);
+		const Common::Error result = loadPayload(e, p);
+		EXPECT_EQ(Common::kReadingFailed, result.getCode());
+		EXPECT_TRUE(result.getDesc().contains(Common::String::format("room %d needs resource %d", c.code, c.missing)))
+			<< result.getDesc().c_str();
+		EXPECT_FALSE(e._gameLoaded);
+		EXPECT_EQ(before, savePayload(e));
+	}
+
+	// Fennel's room data and action table there, its save is taken.
+	VoskFixture f;
+	for (int id : { 163, 169, 170, 171, 172, 173 })
+		f.resource(id, 1, 0);
+	StartedRig r(4, kFeatureSpeech, f);
+	r.e().realRoomScripts = true;
+	r.e()._currentPart = 150;
+	r.e()._saveAllowed = true;
+	EXPECT_TRUE(r.e().canSaveGameStateCurrently());
+	const Bytes p = savePayload(r.e());
+	r.e()._currentPart = 61;
+	EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
+	EXPECT_EQ(150, r.e()._currentPart);
+}
+
 // Through the host's save container: a slot written and read back; a write that fails gives 12
 // and the slot keeps the game saved before.
 TEST(VoskSaves, HostSlotsAndAFailedWrite) {
@@ -343,6 +413,7 @@ TEST(VoskSaves, PermissionFlags) {
 		{ false, true, false, true },
 	};
 	StartedRig r;
+	r.e()._currentPart = 61;
 	for (const Case &c : cases) {
 		r.e()._saveAllowed = c.saveAllowed;
 		r.e()._loadAllowed = c.loadAllowed;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
+#include "common/file.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/fixture_engine.h"
@@ -87,6 +89,42 @@ TEST(VoskSound, IdsOutsideTheTable) {
 		} else {
 			EXPECT_TRUE(warnings.messages.empty()) << c.num;
 		}
+	}
+}
+
+// A sound the sound file does not hold (its offset at or past the end, or no VOC sound there) is
+// told once, naming the file and the entry, however often it is asked for; the other sounds play.
+TEST(VoskSound, ASoundTheFileDoesNotHoldIsToldOnceNamingIt) {
+	struct Case {
+		const char *what;
+		int type, num, entry;
+		uint32 offset; // 0: the end of the file
+		const char *told;
+	};
+	const Case cases[] = {
+		{ "an effect past the end", 1, 3, 2, 0xFFFFFF00u, "sound entry 2 at offset 4294967040 lies past the end of the file" },
+		{ "an effect at the end", 1, 3, 2, 0, "lies past the end of the file" },
+		{ "an effect inside another sound", 1, 3, 2, 5, "sound entry 2 at offset 5 is not a VOC sound" },
+		{ "speech past the end", 0, 4, 104, 0xFFFFFF00u, "sound entry 104 at offset 4294967040 lies past the end of the file" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		SoundRig r;
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		Common::File sounds;
+		ASSERT_TRUE(sounds.open(Common::Path(r.e()._soundFileName, '/')));
+		r.e()._soundTable[c.entry] = c.offset ? c.offset : (uint32)sounds.size();
+		for (int i = 0; i < 3; i++) {
+			r.e().playSound(c.num, c.type);
+			r.rig.host().advanceTime(3000);
+		}
+		EXPECT_TRUE(r.played().empty());
+		ASSERT_EQ(warnings.messages.size(), 1u);
+		EXPECT_TRUE(warnings.messages[0].hasPrefix(r.e()._soundFileName + ": ")) << warnings.messages[0].c_str();
+		EXPECT_TRUE(warnings.messages[0].contains(c.told)) << warnings.messages[0].c_str();
+		r.e().playSound(c.type == 1 ? 5 : 6, c.type);
+		EXPECT_EQ(r.played().size(), 1u);
 	}
 }
 

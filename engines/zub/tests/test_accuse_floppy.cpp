@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/zub_fixture.h"
@@ -138,7 +139,8 @@ TEST(ZubAccuseFloppy, RightPickChainEndingVoiceAndProfile) {
 		FixtureEngine &e = rig.engine();
 		e.withPlayers(true, true);
 		rig.script({ "key 32", "key 32", "key 9", "key 13" });
-		Testing::WarningLog warnings("doAccuseFloppy");
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("CASE.DAT: the solved chain is malformed");
 		e.doAccuse();
 		EXPECT_EQ(c.warned ? 1u : 0u, warnings.messages.size());
 		EXPECT_EQ(c.dialog, e.logged("dialog"));

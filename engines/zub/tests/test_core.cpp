@@ -247,11 +247,15 @@ TEST(ZubMystery, RefusesFilesWhoseHeaderOrBlocksDoNotFit) {
 	Mystery m;
 	ASSERT_TRUE(m.load(good.data(), good.size()));
 	Bytes shortFile(good.begin(), good.begin() + kMysteryHeaderSize - 1);
-	Bytes badMagic = good, badLayout = good, badOffset = good;
+	Bytes badMagic = good, badLayout = good, badOffset = good, badNumber = good, lastNumber = good;
 	badMagic[0] = 'X';
 	badLayout[4] = 3;
 	badOffset[20] = 0xFF; // the notes index far beyond the end
-	for (const Bytes *b : { &shortFile, &badMagic, &badLayout, &badOffset }) {
+	badNumber[5] = 55; // a case the profile cannot record
+	lastNumber[5] = 54;
+	ASSERT_TRUE(m.load(lastNumber.data(), lastNumber.size()));
+	EXPECT_EQ(54u, m.number());
+	for (const Bytes *b : { &shortFile, &badMagic, &badLayout, &badOffset, &badNumber }) {
 		EXPECT_FALSE(m.load(b->data(), b->size()));
 		EXPECT_FALSE(m.isLoaded());
 	}
@@ -394,7 +398,8 @@ TEST(ZubEngine, DamagedOrMissingDataFilesAreToldByName) {
 		const char *what;
 		ZubEdition edition;
 		const char *file;
-		int damage; // 0 removed, 1 cut to 3 bytes, 2 the count at 4 set to 0xFFFF, 3 cut by 68 bytes
+		int damage; // 0 removed, 1 cut to 3 bytes, 2 the count at 4 set to 0xFFFF, 3 cut by 68 bytes,
+		            // 4 the byte at 5 set to 55
 		const char *message;
 	};
 	const Case cases[] = {
@@ -405,6 +410,7 @@ TEST(ZubEngine, DamagedOrMissingDataFilesAreToldByName) {
 		{ "a font cut short", kEditionFirstDosCD, "MAIN.FNT", 1, "the game data file MAIN.FNT is damaged" },
 		{ "a palette file of part of a palette", kEditionFirstDosCD, "PALETTES.PAL", 3, "the game data file PALETTES.PAL is damaged" },
 		{ "a case file cut short", kEditionFirstDosCD, "CASE.DAT", 1, "the game data file CASE.DAT is damaged" },
+		{ "a case number no profile records", kEditionFirstDosCD, "CASE.DAT", 4, "the game data file CASE.DAT is damaged" },
 		{ "a Mac font cut short", kEditionFirstMacCD, "MAC.FNT", 1, "the game data file MAC.FNT is damaged" },
 	};
 	for (const Case &c : cases) {
@@ -427,6 +433,8 @@ TEST(ZubEngine, DamagedOrMissingDataFilesAreToldByName) {
 				b.resize(3);
 			else if (c.damage == 2)
 				WRITE_LE_UINT16(&b[4], 0xFFFF);
+			else if (c.damage == 4)
+				b[5] = 55;
 			else
 				b.resize(b.size() - 68);
 			ASSERT_TRUE(host.writeGameFile(c.file, b.data(), b.size()));
@@ -521,16 +529,18 @@ Bytes readSave(const Common::String &name) {
 TEST(ZubProfiles, TheStartReadsThePlayersProfileAndASolveKeepsIt) {
 	struct Case {
 		const char *what;
-		Bytes slot1;
+		Bytes slot1, slot2; // slot 2 empty: no file
 		byte case10; // after the start
 		int savedSlot; // where the solve is saved
 	};
 	Bytes damaged = profileBytes("Player", 10, 2, 1);
 	damaged.resize(20);
 	const Case cases[] = {
-		{ "the player's own profile", profileBytes("Player", 10, 2, 1), 2, 1 },
-		{ "another player's profile", profileBytes("Ann", 10, 2, 1), 0, 2 },
-		{ "a profile cut short", damaged, 0, 2 },
+		{ "the player's own profile", profileBytes("Player", 10, 2, 1), Bytes(), 2, 1 },
+		{ "another player's profile", profileBytes("Ann", 10, 2, 1), Bytes(), 0, 2 },
+		{ "a profile cut short", damaged, Bytes(), 0, 2 },
+		// Of two profiles under the player's name the first is read and written.
+		{ "two profiles of the player", profileBytes("Player", 10, 2, 1), profileBytes("Player", 20, 1, 4), 2, 1 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -541,6 +551,8 @@ TEST(ZubProfiles, TheStartReadsThePlayersProfileAndASolveKeepsIt) {
 		Common::ScopedPtr<ZUBEngine> e(static_cast<ZUBEngine *>(host.createEngine(meta, &zubGameDescription(kEditionFirstDosCD)->desc)));
 		ASSERT_TRUE(e);
 		writeSave(e->getSaveStateName(1), c.slot1);
+		if (!c.slot2.empty())
+			writeSave(e->getSaveStateName(2), c.slot2);
 		ASSERT_EQ(Common::kNoError, e->startUp().getCode());
 		EXPECT_EQ(c.case10, e->progress[10]);
 		// A solve of case 3 saves the profile.
@@ -552,6 +564,9 @@ TEST(ZubProfiles, TheStartReadsThePlayersProfileAndASolveKeepsIt) {
 		EXPECT_EQ(c.case10, saved[12 + 10]);
 		if (c.savedSlot != 1) {
 			EXPECT_EQ(c.slot1, readSave(e->getSaveStateName(1)));
+		}
+		if (!c.slot2.empty()) {
+			EXPECT_EQ(c.slot2, readSave(e->getSaveStateName(2)));
 		}
 	}
 }
