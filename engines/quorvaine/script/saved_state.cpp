@@ -8,6 +8,7 @@
 
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/save_game.h"
+#include "quorvaine/script/record_ranges.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -177,6 +178,15 @@ private:
 	bool _ok;
 };
 
+const Common::String &recordName(const ObjectRecord &r) {
+	return r.id;
+}
+
+template<class T>
+const Common::String &recordName(const T &r) {
+	return r.name;
+}
+
 template<class T>
 T *findNamed(Common::Array<T> &table, const Common::String &name) {
 	for (T &r : table)
@@ -211,6 +221,21 @@ void clampStats(const Script &script, RuntimeSaveState &st, const char *reason) 
 	st.bullets38 = Script::clampCombatResourceCount(5, st.bullets38);
 	st.gas = Script::clampCombatResourceCount(14, st.gas);
 	st.playerCombatLoadout = script.validatePlayerCombatLoadoutAgainstInventory(st.objects, st.playerCombatLoadout, reason);
+}
+
+// Whether every record of a loaded table keeps its numbers in the game's ranges, the ones the
+// town's own records are read into: a saved position, depth or stat beyond them is damage.
+template<class T>
+bool savedRecordsInRange(const Common::Array<T> &table, const char *kind) {
+	for (const T &r : table) {
+		T kept = r;
+		if (!keepRecordInRange(kept)) {
+			warning("Quorvaine: saved %s '%s' has a position, depth or stat beyond the game's range", kind,
+			        recordName(r).c_str());
+			return false;
+		}
+	}
+	return true;
 }
 
 } // namespace
@@ -283,11 +308,17 @@ bool syncRuntimeSaveState(Script &script, Common::Serializer &s, int64 bytesAvai
 	section.syncTable(script.runtimeMonsters, kMinMonsterBytes);
 	if (!section.ok())
 		return false;
+	if (s.isLoading() && (!savedRecordsInRange(script.runtimeObjects, "object") ||
+	                      !savedRecordsInRange(script.runtimeAnims, "animation") ||
+	                      !savedRecordsInRange(script.runtimeRegions, "region") ||
+	                      !savedRecordsInRange(script.runtimeNpcs, "character") ||
+	                      !savedRecordsInRange(script.runtimeMonsters, "monster")))
+		return false;
 	if (s.isLoading())
 		rederiveMonsterBaseIndices(script, script.runtimeMonsters);
 	syncInt(s, script.playerHitPoints);
 	section.syncTable(script.runtimeTimers, kMinTimerBytes);
-	if (!section.ok())
+	if (!section.ok() || (s.isLoading() && !savedRecordsInRange(script.runtimeTimers, "timer")))
 		return false;
 	syncInt(s, script.playerCombatLoadout);
 	syncBool(s, script.playerControlPaused);
