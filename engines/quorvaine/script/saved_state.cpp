@@ -268,6 +268,7 @@ void RuntimeSaveState::applyTo(Script &script) const {
 	script.runtimeNpcs = npcs;
 	script.runtimeMonsters = monsters;
 	script.runtimeTimers = timers;
+	script.forgetRuntimeTimerIndex();
 	script.playerHitPoints = playerHitPoints;
 	script.playerCombatLoadout = playerCombatLoadout;
 	script.playerControlPaused = playerControlPaused;
@@ -318,6 +319,8 @@ bool syncRuntimeSaveState(Script &script, Common::Serializer &s, int64 bytesAvai
 		rederiveMonsterBaseIndices(script, script.runtimeMonsters);
 	syncInt(s, script.playerHitPoints);
 	section.syncTable(script.runtimeTimers, kMinTimerBytes);
+	if (s.isLoading())
+		script.forgetRuntimeTimerIndex();
 	if (!section.ok() || (s.isLoading() && !savedRecordsInRange(script.runtimeTimers, "timer")))
 		return false;
 	syncInt(s, script.playerCombatLoadout);
@@ -505,6 +508,7 @@ void restoreRuntimeMonsters(Script &script, const Common::Array<MonsterRecord> &
 }
 
 void restoreRuntimeTimers(Script &script, const Common::Array<TimerRecord> &saved) {
+	script.forgetRuntimeTimerIndex();
 	restoreNamed(script.runtimeTimers, saved, [](TimerRecord &p, const TimerRecord &r) {
 		p.initial = r.initial;
 		p.current = r.current;
