@@ -689,6 +689,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		s.syncAsUint16LE(o->sceneIndex);
 		s.syncAsUint16LE(o->orientation);
 		s.syncAsUint16LE(o->verticalOffsetScale);
+		// An orientation names the animation slot the object shows.
+		if (loading && !isValidOrientation(o->orientation))
+			return errorCode(Common::kReadingFailed, kDamaged);
 		if (o->sceneIndex != scene && o->sceneIndex != kInventoryLocationBase + actor && id != actor)
 			continue;
 		Character blank;
@@ -699,6 +702,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 			c->object = o;
 		}
 		if (!syncObjectDetails(s, *o, c ? *c : blank, source))
+			return errorCode(Common::kReadingFailed, kDamaged);
+		if (loading && !isValidOrientation((c ? *c : blank).previousOrientation))
 			return errorCode(Common::kReadingFailed, kDamaged);
 	}
 	if (s.err())
