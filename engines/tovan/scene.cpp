@@ -64,7 +64,8 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry, bool withCha
 		_pendingSceneStrings.clear();
 	}
 	if (!loadSceneGraphics(s))
-		error("changeScene(): Failed to load scene graphics for scene %u", s);
+		error("%schangeScene(): Failed to load scene graphics for scene %u",
+		      _resourceStream ? _resourceStream->streamPrefix().c_str() : "", s);
 	_hudPage = 1;
 	_hudToggle = 0;
 	_bottomHudVisible = true;
@@ -209,8 +210,11 @@ bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
 	st.readUint32LE();
 	st.readUint32LE();
 	// The graphics offset comes from the file: one that points nowhere fails the scene (and
-	// the scene change stops the engine) instead of decoding the file's header as a picture.
-	if (g == 0 || g >= st.size())
+	// the scene change stops the engine) instead of decoding the file's header as a picture,
+	// and so does one too close to the end for the graphics to be there: the picture and the
+	// four maps of 200 rows, each row at least its length word, and the palettes between them.
+	const int64 kLeastGraphicsBytes = 5 * 200 * 2 + 768 + 256 + 3;
+	if (g == 0 || g >= st.size() || st.size() - (int64)g < kLeastGraphicsBytes)
 		return false;
 	st.seek(g);
 
