@@ -125,7 +125,25 @@ void TovanEngine::readAmigaResources() {
 		if (n != 0 && n <= _uiImages.size() && loadAmigaCursorResource(n, frame))
 			_uiImages[n - 1] = frame;
 	};
-	if (info.loaded) {
+	// The information block's five interface words are panel colours and name its pictures
+	// (0: none; a colour names no picture). A word beyond the 256 colours is neither: damage,
+	// and when no word names a picture then, the pictures are taken as without the block, so
+	// the verbs and cursors are still there.
+	bool listed = info.loaded;
+	if (listed) {
+		bool named = false, damaged = false;
+		for (uint i = 0; i < 5; i++) {
+			const uint16 n = info.cursorIds[i];
+			if (n != 0 && n <= kImageCount && archive.hasResource(kAmigaResObject, n))
+				named = true;
+			if (n > 255) {
+				damaged = true;
+				Common::fileWarning("Info", "interface word %u (%u) is neither a colour nor a picture", i + 1, n);
+			}
+		}
+		listed = named || !damaged;
+	}
+	if (listed) {
 		for (uint i = 0; i < 5; i++)
 			loadImage(info.cursorIds[i]);
 		loadImage(info.extraCursorId);
