@@ -111,8 +111,10 @@ void TovanEngine::readAmigaResources() {
 		free(buffer);
 		error("readAmigaResources(): Failed reading scene table");
 	}
+	const Common::String tableName = table->getStreamName();
 	table.reset();
 	_resourceStream.reset(new Common::MemoryReadStream(buffer, tableSize, DisposeAfterUse::YES));
+	_resourceStream->setStreamName(tableName);
 	debugC(1, kDebugFilePath, "Amiga scene table loaded (%d bytes), %u scenes, %u archive members", (int)tableSize,
 	       (uint)archive.getSceneCount(), (uint)archive.getResourceCount());
 
@@ -242,7 +244,8 @@ void TovanEngine::readAmigaResources() {
 
 bool TovanEngine::loadAmigaSceneBackground(uint32 p) {
 	ByteArray chunk;
-	if (!_amigaArchive || p == 0 || p > 65535 || !_amigaArchive->readResource(kAmigaResScene, (uint16)p, chunk))
+	Common::String chunkName;
+	if (!_amigaArchive || p == 0 || p > 65535 || !_amigaArchive->readResource(kAmigaResScene, (uint16)p, chunk, &chunkName))
 		return false;
 	const byte *d = chunk.data();
 	const uint32 n = chunk.size();
@@ -331,6 +334,7 @@ bool TovanEngine::loadAmigaSceneBackground(uint32 p) {
 	}
 
 	_pendingSceneScript.clear();
+	_pendingSceneSource = chunkName;
 	_pendingSceneStrings.clear();
 	(void)extractAmigaMxmmSceneScript(d, n, _pendingSceneScript, _pendingSceneStrings);
 	debugC(1, kDebugFilePath,

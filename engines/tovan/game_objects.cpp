@@ -39,7 +39,9 @@ Common::MemoryReadStream *readOwnedStream(Common::SeekableReadStream &stream, ui
 	const uint32 got = stream.read(buf, n);
 	if (got < n)
 		memset(buf + got, 0, n - got);
-	return new Common::MemoryReadStream(buf, n, DisposeAfterUse::YES);
+	Common::MemoryReadStream *copy = new Common::MemoryReadStream(buf, n, DisposeAfterUse::YES);
+	copy->setStreamName(stream.getStreamName());
+	return copy;
 }
 
 const uint32 kMaxSlotBlob = 16777216;
@@ -95,7 +97,9 @@ bool GameObject::isAnimSlotLoaded(uint16 slot) const {
 }
 
 Common::MemoryReadStream *GameObject::getScriptStream() const {
-	return new Common::MemoryReadStream(script.empty() ? nullptr : script.data(), script.size());
+	Common::MemoryReadStream *stream = new Common::MemoryReadStream(script.empty() ? nullptr : script.data(), script.size());
+	stream->setStreamName(scriptSource);
+	return stream;
 }
 
 void GameObject::resetDrawBounds() {
@@ -382,6 +386,7 @@ bool TovanEngine::loadObjectData(GameObject *object) {
 		object->script.resize(len);
 		if (len)
 			s.read(object->script.data(), len);
+		object->scriptSource = s.getStreamName();
 	}
 	return true;
 }

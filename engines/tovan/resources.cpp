@@ -486,6 +486,7 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 			o->script.resize(len);
 			if (len)
 				s.read(o->script.data(), len);
+			o->scriptSource = s.getStreamName();
 		}
 		objects[i - 1] = std::move(o);
 	}

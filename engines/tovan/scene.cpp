@@ -157,11 +157,14 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry, bool withCha
 
 void TovanEngine::takeAmigaSceneScript(Scenes &scenes) {
 	ByteArray script = _pendingSceneScript, strings = _pendingSceneStrings;
+	Common::String source = _pendingSceneSource;
 	_pendingSceneScript.clear();
 	_pendingSceneStrings.clear();
+	_pendingSceneSource.clear();
 	// Without a script of the scene's own, the resource stream may hold one in object form.
 	if (script.empty() && _resourceStream) {
 		Common::SeekableReadStream &st = *_resourceStream;
+		source = st.getStreamName();
 		ByteArray whole((uint32)st.size());
 		st.seek(0);
 		if (whole.empty() || st.read(whole.data(), whole.size()) == whole.size()) {
@@ -175,6 +178,7 @@ void TovanEngine::takeAmigaSceneScript(Scenes &scenes) {
 		st.clearErr();
 	}
 	scenes.sceneScript.reset(copyIntoOwnedStream(script));
+	scenes.sceneScript->setStreamName(source);
 	scenes.sceneStrings.reset(copyIntoOwnedStream(strings));
 	scenes.specialAnimOffsets.clear();
 }

@@ -406,6 +406,7 @@ public:
 	// The planar-disk volumes, registered with the file search as "tovanamiga" while open.
 	Common::ScopedPtr<TovanAmigaArchive> _amigaArchive;
 	ByteArray _pendingSceneScript, _pendingSceneStrings;
+	Common::String _pendingSceneSource; // the member the pending script came from
 	bool _bottomHudVisible = true;
 	Graphics::ManagedSurface _hudSurfaces[6];
 	bool _hudSurfaceLoaded[6] = {};

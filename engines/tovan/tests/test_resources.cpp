@@ -4,6 +4,7 @@
 #include "common/memstream.h"
 #include "common/system.h"
 #include "fixtures/resource_writer.h"
+#include "fixtures/script_writer.h"
 #include "testing/testing.h"
 #include "tovan/detection.h"
 #include "tovan/game_objects.h"
@@ -252,6 +253,18 @@ TEST(TovanResources, ObjectEntriesThatAliasOneRecordDoNotMultiplyIt) {
 	ASSERT_TRUE(hero);
 	for (uint slot = 1; slot <= 20; slot++)
 		EXPECT_FALSE(hero->blobs[slot - 1].empty()) << slot;
+	EXPECT_EQ(1u, warnings.messages.size());
+}
+
+// A script error names the file the script came from.
+TEST(TovanResources, ScriptErrorsNameTheFileOfTheScript) {
+	ResourceWriter w = firstGeneration();
+	TovanTest::ScriptWriter script(false);
+	script.emit(0x60); // no opcode of the first generation
+	w.scenes[0].script = Bytes(script.bytes().begin(), script.bytes().end());
+	LoadedGame game(w);
+	Testing::WarningLog warnings("RESOURCE.TQZ: Script error 0x07");
+	game.engine->_scriptExecutor->run(false);
 	EXPECT_EQ(1u, warnings.messages.size());
 }
 
