@@ -400,6 +400,35 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 	});
 }
 
+// Objects move across the screen and between owners, never nearer or farther: a saved depth
+// other than the object's own (the room's background brought in front of everyone) refuses the
+// save, the running game as it was; the depth the town gives loads.
+TEST_F(SaveGameTest, ASavedObjectDepthOtherThanItsOwnIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeObjects.empty());
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		const int32 own = script.runtimeObjects[0].baseZ;
+		for (const int32 z : { own, own + 1, own - 1, own - 1000 }) {
+			before.applyTo(script);
+			script.runtimeObjects[0].z = z;
+			script.runtimeObjects[0].x = script.runtimeObjects[0].baseX + 1; // carried away: still loads
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			const bool loads = z == own;
+			EXPECT_EQ(loadPayload(engine, p), loads ? Common::kNoError : Common::kReadingFailed) << z;
+			if (!loads) {
+				EXPECT_EQ(payloadOf(engine), running) << z;
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << z;
+			}
+			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
 // Far more run-time flags than the town declares: each is looked up among those before it.
 TEST_F(SaveGameTest, ASaveWithVeryManyFlagRecordsLoadsWhole) {
 	runGame([&](QuorvaineEngine &engine, Flow &) {
