@@ -169,6 +169,21 @@ TEST_F(DialogueSessionTest, NoGameIsLoadedWhileAConversationIsOpen) {
 	});
 }
 
+// Nor is one saved while a conversation is open: loaded, the room would come back without it.
+TEST_F(DialogueSessionTest, NoGameIsSavedWhileAConversationIsOpen) {
+	run([&](QuorvaineEngine &engine, Flow &flow) {
+		engine.captureCurrentSaveRoomState("FRONT", "START", 120, 300, 40, 3, 1, "");
+		EXPECT_TRUE(engine.canSaveGameStateCurrently());
+		{
+			Conversation c(engine, flow);
+			Common::U32String why;
+			EXPECT_FALSE(engine.canSaveGameStateCurrently(&why));
+			EXPECT_EQ(Common::U32String("The game can be saved once the conversation is over"), why);
+		}
+		EXPECT_TRUE(engine.canSaveGameStateCurrently());
+	});
+}
+
 TEST_F(DialogueSessionTest, SetUpFailsWithoutPanelOrPicture) {
 	run(
 	    [&](QuorvaineEngine &engine, Flow &flow) {
