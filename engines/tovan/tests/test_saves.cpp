@@ -477,6 +477,40 @@ TEST(TovanSaves, TheFirstGenerationOffersSavingAndLoading) {
 	EXPECT_TRUE(why.empty());
 }
 
+// A choice of lines or the game's own panel is not saved: while one is shown the host's menu
+// cannot save, and says why; loading stays open. A line being said (it goes by itself) does
+// not stop a save.
+TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
+	SaveWorld w(saveGameWorld(1));
+	View1 &v = w.view();
+	v._textBoxShown = 1;
+	v._speechActShown = 1;
+	EXPECT_TRUE(w.engine().canSaveGameStateCurrently());
+	v._textBoxShown = 0;
+	v._speechActShown = 0;
+	const struct {
+		const char *what;
+		std::function<void(View1 &, bool)> show;
+		const char *why;
+	} cases[] = {
+		{ "a choice of lines", [](View1 &view, bool on) { view._dialogueChoiceShown = on; },
+		  "The game can be saved once the talk is over" },
+		{ "the save panel", [](View1 &view, bool on) { view._panelState = on ? View1::kPanelSaveLoad : View1::kPanelNone; },
+		  "The game can be saved once its panel is closed" },
+		{ "the inventory", [](View1 &view, bool on) { view._panelState = on ? View1::kPanelInventory : View1::kPanelNone; },
+		  "The game can be saved once its panel is closed" },
+	};
+	for (const auto &c : cases) {
+		c.show(v, true);
+		Common::U32String why;
+		EXPECT_FALSE(w.engine().canSaveGameStateCurrently(&why)) << c.what;
+		EXPECT_EQ(Common::U32String(c.why), why) << c.what;
+		EXPECT_TRUE(w.engine().canLoadGameStateCurrently()) << c.what;
+		c.show(v, false);
+		EXPECT_TRUE(w.engine().canSaveGameStateCurrently()) << c.what;
+	}
+}
+
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 	SaveWorld w(saveGameWorld());
 	playSomeGame(w);
