@@ -407,6 +407,35 @@ TEST(TovanResources, SecondGenerationGlobalsHudAndObjects) {
 	EXPECT_EQ(e._sceneDataOffsets.size(), 128u);
 }
 
+// The second generation reads an object's animations when its scene is entered: entries that
+// alias one record do not multiply it either.
+TEST(TovanResources, SecondGenerationObjectEntriesThatAliasOneRecordDoNotMultiplyIt) {
+	ResourceWriter w = secondGeneration();
+	for (uint slot = 1; slot <= 37; slot++)
+		w.objects[0].slots[slot].blob = makeBlob({ 11 }, { solidFrame(64, 64, (byte)slot) });
+	Common::Array<byte> file = w.build();
+	const uint32 directory = 530 + 6132;
+	const uint32 record = READ_LE_UINT32(file.data() + directory + 12 * 1);
+	ASSERT_NE(0u, record);
+	for (uint32 i = 2; i <= 512; i++)
+		Testing::writeLE32(file, directory + 12 * i, record);
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
+	TovanEngine engine(g_system, tovanGameDescription((TovanEdition)0));
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings("RESOURCE.TQZ: object");
+	engine.readResourceFile();
+	for (const Common::ScopedPtr<GameObject> &o : GameObjects::instance().objects)
+		if (o)
+			(void)engine.loadObjectData(o.get());
+	EXPECT_LE(engine.objectBytesHeld(nullptr), 4 * (uint64)file.size());
+	GameObject *first = GameObjects::getObjectByIndex(1);
+	ASSERT_TRUE(first);
+	for (uint slot = 1; slot <= 37; slot++)
+		EXPECT_FALSE(first->blobs[slot - 1].empty()) << slot;
+	EXPECT_EQ(1u, warnings.messages.size());
+}
+
 TEST(TovanResources, SecondGenerationDamagedAssets) {
 	struct Case {
 		const char *what;
