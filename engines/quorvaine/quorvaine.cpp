@@ -129,11 +129,25 @@ bool QuorvaineEngine::canLoadGameStateCurrently(Common::U32String *message) {
 	return false;
 }
 
+// A conversation is not part of a save: one saved while a conversation is open would come back
+// in the room without it.
 bool QuorvaineEngine::canSaveGameStateCurrently(Common::U32String *message) {
-	if (_script && _currentSaveRoomState.valid)
+	if (!canSaveFromGameScreens(message))
+		return false;
+	if (_gameScreensOpen == 0)
 		return true;
 	if (message)
-		*message = Common::U32String(_script ? "The game can be saved only in a room" : "The game's data is not loaded yet");
+		*message = Common::U32String("Use the game's own save screen while its menu is open");
+	return false;
+}
+
+bool QuorvaineEngine::canSaveFromGameScreens(Common::U32String *message) const {
+	if (_script && _currentSaveRoomState.valid && _conversationsOpen == 0)
+		return true;
+	if (message)
+		*message = Common::U32String(!_script ? "The game's data is not loaded yet"
+		                             : !_currentSaveRoomState.valid ? "The game can be saved only in a room"
+		                                                            : "The game can be saved once the conversation is over");
 	return false;
 }
 

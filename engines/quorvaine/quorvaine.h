@@ -74,7 +74,11 @@ public:
 	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
 	bool canLoadGameStateCurrently(Common::U32String *message = nullptr) override;
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
+	// The host's menu does not save while one of the game's own menus or save screens is open:
+	// loaded, the game would come back in the room without it.
 	bool canSaveGameStateCurrently(Common::U32String *message = nullptr) override;
+	// Whether the game's own menus may save now (they are open themselves).
+	bool canSaveFromGameScreens(Common::U32String *message = nullptr) const;
 
 	// ---- services ----
 	ResourceManager *getResources() override { return _resources.get(); }
@@ -154,6 +158,8 @@ public:
 	// A conversation runs its own loop, which a loaded game would only reach once it ended: no
 	// game is loaded while one is open.
 	void noteConversationOpen(bool open) { _conversationsOpen += open ? 1 : -1; }
+	// The game's own menus and save screens note that they are open.
+	void noteGameScreenOpen(bool open) { _gameScreensOpen += open ? 1 : -1; }
 	const SaveRoomState &getPendingLoadedSaveRoomState() const { return _pendingLoadedSaveRoomState; }
 	void clearPendingLoadedSaveRoomState();
 	uint32 getPendingLoadedDisc() const { return _pendingLoadedDisc; }
@@ -194,6 +200,7 @@ private:
 	SaveRoomState _pendingLoadedSaveRoomState;
 	uint32 _pendingLoadedDisc;
 	int _conversationsOpen = 0;
+	int _gameScreensOpen = 0;
 	Common::Array<byte> _pendingDialogueBlob;
 	uint32 _pendingDialogueBlobVersion;
 	Flow *_flow;
@@ -202,6 +209,18 @@ private:
 	bool _pathfindingDebug;
 	bool _timerDebug;
 	Common::String _emptyMusicPath;
+};
+
+// Notes one of the game's own menus or save screens open while it lives.
+class GameScreenOpen {
+public:
+	explicit GameScreenOpen(QuorvaineEngine &engine) : _engine(engine) { _engine.noteGameScreenOpen(true); }
+	~GameScreenOpen() { _engine.noteGameScreenOpen(false); }
+	GameScreenOpen(const GameScreenOpen &) = delete;
+	GameScreenOpen &operator=(const GameScreenOpen &) = delete;
+
+private:
+	QuorvaineEngine &_engine;
 };
 
 // The one live engine object, or null.

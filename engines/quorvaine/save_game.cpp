@@ -173,6 +173,15 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	}
 	debugC(1, kSaveDebugDiscResolution, "Quorvaine: reloaded town script after save restore disc switch %d -> %d",
 	       oldDisc, newDisc);
+	// An object's depth is the town's for it: play moves objects across the screen and between
+	// owners, never nearer or farther. A saved depth of its own (a background brought in front
+	// of the room) is damage.
+	for (const ObjectRecord &o : scratch.runtimeObjects) {
+		if (o.z != o.baseZ) {
+			warning("Quorvaine: saved object '%s' stands at depth %d, not at its own %d", o.id.c_str(), o.z, o.baseZ);
+			return Common::kReadingFailed;
+		}
+	}
 	// The room must be one that can be set up, the placement one it allows, and the dialogue
 	// state one the characters can read: the room runner applies them when it enters the room.
 	RoomSetupState room;

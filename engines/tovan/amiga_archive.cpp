@@ -318,11 +318,14 @@ Common::SeekableReadStream *TovanAmigaArchive::createReadStreamForResource(Amiga
 	return createReadStreamForMember(Common::Path(makeResourceName(type, number), '/'));
 }
 
-bool TovanAmigaArchive::readResource(AmigaResourceType type, uint16 number, Common::Array<byte> &out) const {
+bool TovanAmigaArchive::readResource(AmigaResourceType type, uint16 number, Common::Array<byte> &out,
+                                     Common::String *name) const {
 	out.clear();
 	Common::ScopedPtr<Common::SeekableReadStream> s(createReadStreamForResource(type, number));
 	if (!s)
 		return false;
+	if (name)
+		*name = s->getStreamName();
 	out.resize((uint32)s->size());
 	return out.empty() || s->read(out.data(), out.size()) == out.size();
 }
@@ -339,7 +342,10 @@ Common::SeekableReadStream *TovanAmigaArchive::readAndDecompressEntry(const Entr
 		if (!copy)
 			return nullptr;
 		memcpy(copy, _infoBytes.data(), _infoBytes.size());
-		return ownedStream(copy, _infoBytes.size());
+		Common::SeekableReadStream *info = ownedStream(copy, _infoBytes.size());
+		if (info)
+			info->setStreamName(kInfoName);
+		return info;
 	}
 	if (entry.dir.volume == 0xFFFF || entry.dir.volume >= _volumes.size() || !_volumes[entry.dir.volume].file)
 		return nullptr;
@@ -354,7 +360,10 @@ Common::SeekableReadStream *TovanAmigaArchive::readAndDecompressEntry(const Entr
 		return nullptr;
 	uint32 length = 0;
 	byte *data = decompressPayload(stored.data(), entry.size, length);
-	return ownedStream(data, length);
+	Common::SeekableReadStream *member = ownedStream(data, length);
+	if (member)
+		member->setStreamName(v.file->getStreamName() + ": " + entry.name);
+	return member;
 }
 
 // --- Bytes ---

@@ -75,7 +75,8 @@ public:
 	Common::SeekableReadStream *createReadStreamForResource(AmigaResourceType type, uint16 number) const;
 	Common::SeekableReadStream *createSceneTableStream() const;
 	// The whole resource; false when it is missing, cannot be opened or comes short.
-	bool readResource(AmigaResourceType type, uint16 number, Common::Array<byte> &out) const;
+	// `name`, when given, is set to the name of the stream the bytes came from.
+	bool readResource(AmigaResourceType type, uint16 number, Common::Array<byte> &out, Common::String *name = nullptr) const;
 	uint16 getSceneCount() const { return _sceneCount; }
 	uint16 getResourceCount() const { return _resourceCount; }
 	const AmigaInfoData &getInfo() const { return _info; }

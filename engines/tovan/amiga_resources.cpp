@@ -111,8 +111,10 @@ void TovanEngine::readAmigaResources() {
 		free(buffer);
 		error("readAmigaResources(): Failed reading scene table");
 	}
+	const Common::String tableName = table->getStreamName();
 	table.reset();
 	_resourceStream.reset(new Common::MemoryReadStream(buffer, tableSize, DisposeAfterUse::YES));
+	_resourceStream->setStreamName(tableName);
 	debugC(1, kDebugFilePath, "Amiga scene table loaded (%d bytes), %u scenes, %u archive members", (int)tableSize,
 	       (uint)archive.getSceneCount(), (uint)archive.getResourceCount());
 
@@ -125,7 +127,25 @@ void TovanEngine::readAmigaResources() {
 		if (n != 0 && n <= _uiImages.size() && loadAmigaCursorResource(n, frame))
 			_uiImages[n - 1] = frame;
 	};
-	if (info.loaded) {
+	// The information block's five interface words are panel colours and name its pictures
+	// (0: none; a colour names no picture). A word beyond the 256 colours is neither: damage,
+	// and when no word names a picture then, the pictures are taken as without the block, so
+	// the verbs and cursors are still there.
+	bool listed = info.loaded;
+	if (listed) {
+		bool named = false, damaged = false;
+		for (uint i = 0; i < 5; i++) {
+			const uint16 n = info.cursorIds[i];
+			if (n != 0 && n <= kImageCount && archive.hasResource(kAmigaResObject, n))
+				named = true;
+			if (n > 255) {
+				damaged = true;
+				Common::fileWarning("Info", "interface word %u (%u) is neither a colour nor a picture", i + 1, n);
+			}
+		}
+		listed = named || !damaged;
+	}
+	if (listed) {
 		for (uint i = 0; i < 5; i++)
 			loadImage(info.cursorIds[i]);
 		loadImage(info.extraCursorId);
@@ -224,7 +244,8 @@ void TovanEngine::readAmigaResources() {
 
 bool TovanEngine::loadAmigaSceneBackground(uint32 p) {
 	ByteArray chunk;
-	if (!_amigaArchive || p == 0 || p > 65535 || !_amigaArchive->readResource(kAmigaResScene, (uint16)p, chunk))
+	Common::String chunkName;
+	if (!_amigaArchive || p == 0 || p > 65535 || !_amigaArchive->readResource(kAmigaResScene, (uint16)p, chunk, &chunkName))
 		return false;
 	const byte *d = chunk.data();
 	const uint32 n = chunk.size();
@@ -313,6 +334,7 @@ bool TovanEngine::loadAmigaSceneBackground(uint32 p) {
 	}
 
 	_pendingSceneScript.clear();
+	_pendingSceneSource = chunkName;
 	_pendingSceneStrings.clear();
 	(void)extractAmigaMxmmSceneScript(d, n, _pendingSceneScript, _pendingSceneStrings);
 	debugC(1, kDebugFilePath,

@@ -29,8 +29,10 @@ static int16 stepTowards(int16 v, int16 target) {
 }
 
 int perspectivePercentAt(int y, uint16 thresholdY, uint16 scaleFactor, uint16 basePct) {
-	int32 depth = ((int32)y - (int32)thresholdY) * (int32)scaleFactor / 100;
-	return (int32)basePct + depth;
+	// The scene's words may be any: worked out wide, and kept to what a percentage of a walk
+	// speed or a picture's size can mean, so the speeds and sizes made from it stay in range.
+	const int64 depth = ((int64)y - (int64)thresholdY) * (int64)scaleFactor / 100;
+	return (int)CLIP<int64>((int64)basePct + depth, -32768, 32767);
 }
 
 static Pathfinding &pathfinding() {

@@ -84,7 +84,8 @@ private:
 // Ends any walk of the character where it stands.
 void resetCharacterWalkPath(Character *character);
 
-// The perspective percentage at screen row y: base + (y - threshold) * factor / 100.
+// The perspective percentage at screen row y: base + (y - threshold) * factor / 100, kept
+// within -32768..32767.
 int perspectivePercentAt(int y, uint16 thresholdY, uint16 scaleFactor, uint16 basePct);
 
 } // namespace Tovan

@@ -39,7 +39,9 @@ Common::MemoryReadStream *readOwnedStream(Common::SeekableReadStream &stream, ui
 	const uint32 got = stream.read(buf, n);
 	if (got < n)
 		memset(buf + got, 0, n - got);
-	return new Common::MemoryReadStream(buf, n, DisposeAfterUse::YES);
+	Common::MemoryReadStream *copy = new Common::MemoryReadStream(buf, n, DisposeAfterUse::YES);
+	copy->setStreamName(stream.getStreamName());
+	return copy;
 }
 
 const uint32 kMaxSlotBlob = 16777216;
@@ -95,7 +97,9 @@ bool GameObject::isAnimSlotLoaded(uint16 slot) const {
 }
 
 Common::MemoryReadStream *GameObject::getScriptStream() const {
-	return new Common::MemoryReadStream(script.empty() ? nullptr : script.data(), script.size());
+	Common::MemoryReadStream *stream = new Common::MemoryReadStream(script.empty() ? nullptr : script.data(), script.size());
+	stream->setStreamName(scriptSource);
+	return stream;
 }
 
 void GameObject::resetDrawBounds() {
@@ -252,6 +256,22 @@ uint16 TovanEngine::resolveAnimSlotIndex(const GameObject *object) const {
 	return object->orientation;
 }
 
+uint64 TovanEngine::objectBytesBudget() const {
+	return _resourceStream ? 4 * (uint64)MAX<int64>(_resourceStream->size(), 0) : 0;
+}
+
+uint64 TovanEngine::objectBytesHeld(const GameObject *except) const {
+	uint64 held = 0;
+	for (const Common::ScopedPtr<GameObject> &o : GameObjects::instance().objects) {
+		if (!o || o.get() == except)
+			continue;
+		for (const ByteArray &b : o->blobs)
+			held += b.size();
+		held += o->overloadBlob.size() + o->script.size();
+	}
+	return held;
+}
+
 bool TovanEngine::loadObjectData(GameObject *object) {
 	if (!object) {
 		scriptError(25);
@@ -278,11 +298,20 @@ bool TovanEngine::loadObjectData(GameObject *object) {
 
 	if (isV2())
 		s.readUint16LE();
+	const uint64 budget = objectBytesBudget();
+	uint64 held = objectBytesHeld(object);
 	for (uint i = 0; i < slots; i++) {
 		s.readUint16LE();
 		keys[i] = s.readUint16LE();
 		const uint32 n = s.readUint32LE();
 		if ((s.eos() && n != 0) || n > kMaxSlotBlob) {
+			scriptError(1);
+			return false;
+		}
+		held += n;
+		if (held > budget) {
+			Common::fileWarning(s, "object %u: its record at 0x%x repeats what other objects already hold; its animations are left out",
+			                    object->index, object->dataOffset);
 			scriptError(1);
 			return false;
 		}
@@ -348,10 +377,16 @@ bool TovanEngine::loadObjectData(GameObject *object) {
 			s.readUint16LE();
 			s.readUint16LE();
 		}
-		const uint16 len = s.readUint16LE();
+		uint16 len = s.readUint16LE();
+		if ((int64)len > s.size() - s.pos() || held + len > budget) {
+			Common::fileWarning(s, "object %u: its script at 0x%x runs past the file or repeats what other objects hold; it is left out",
+			                    object->index, block);
+			len = 0;
+		}
 		object->script.resize(len);
 		if (len)
 			s.read(object->script.data(), len);
+		object->scriptSource = s.getStreamName();
 	}
 	return true;
 }
@@ -387,6 +422,12 @@ bool TovanEngine::loadAnimationFromSceneData(uint16 objectId, uint16 slot, byte 
 	const uint32 n = _resourceStream->readUint32LE();
 	_resourceStream->seek(offset + 16);
 	if (n > kMaxSlotBlob || (int64)n > _resourceStream->size() - _resourceStream->pos()) {
+		scriptError(1);
+		return false;
+	}
+	if (objectBytesHeld(nullptr) + n > objectBytesBudget()) {
+		Common::fileWarning(*_resourceStream, "the animation at 0x%x, loaded into object %u, repeats what the objects already hold; it is left out",
+		                    offset, objectId);
 		scriptError(1);
 		return false;
 	}

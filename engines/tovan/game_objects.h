@@ -82,6 +82,7 @@ struct GameObject {
 	Common::Array<byte> mirrors;          // per slot: 1 when the blob was mirrored (bytes: an array of bool has no element references)
 	Common::Array<uint16> walkSpeeds;
 	ByteArray script;
+	Common::String scriptSource; // the file the script was read from
 	ByteArray strings;                    // planar-disk edition only
 	uint32 resources[kObjectResourceCount] = {};
 	StoredWalkRuntime runtime;

@@ -82,6 +82,7 @@ void TovanEngine::readResourceFile() {
 		const uint32 got = file->read(buf, size);
 		file.reset();
 		_resourceStream.reset(new Common::MemoryReadStream(buf, got, DisposeAfterUse::YES));
+		_resourceStream->setStreamName(name);
 		loadResourceFileV1();
 	} else if (_dataVersion == 2) {
 		_tqzDirectoryOffset = 530;
@@ -381,6 +382,10 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 	Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
 	objects.resize(kMaxGameObjects);
 	const bool v2 = isV2();
+	// What the objects take of the file: entries that alias one record must not read it again
+	// and again (see objectBytesBudget).
+	const uint64 budget = objectBytesBudget();
+	uint64 held = 0;
 	for (uint16 i = 1; i <= kMaxGameObjects; i++) {
 		s.seek(_tqzDirectoryOffset + 6132 + 12 * (uint32)i);
 		const uint32 record = s.readUint32LE();
@@ -426,8 +431,15 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 				ByteArray blob;
 				// A size beyond the bytes left is a damaged record: the slot stays empty.
 				if (n && (int64)n <= s.size() - s.pos()) {
-					blob.resize(n);
-					s.read(blob.data(), n);
+					if (held + n > budget) {
+						Common::fileWarning(s, "object %u: its record at 0x%x repeats what other objects already hold; its animations are left out",
+						                    i, record);
+						s.skip(n);
+					} else {
+						blob.resize(n);
+						s.read(blob.data(), n);
+						held += n;
+					}
 				}
 				const uint16 speed = s.readUint16LE();
 				const byte mirror = s.readByte();
@@ -443,6 +455,15 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 			o->hasShading = s.readByte() != 0;
 			o->hasScaling = s.readByte() != 0;
 		}
+		if (!isValidOrientation(o->orientation)) {
+			// It would name no slot: the object shows its first animation instead.
+			uint16 first = 0;
+			for (uint k = 0; k < o->blobs.size() && k < maxOrientations() && !first; k++)
+				if (!o->blobs[k].empty())
+					first = (uint16)(k + 1);
+			Common::fileWarning(s, "object %u: orientation %u names no animation slot; it shows slot %u", i, o->orientation, first);
+			o->orientation = first;
+		}
 
 		s.seek(_tqzDirectoryOffset + 6136 + 12 * (uint32)i);
 		const uint32 block = s.readUint32LE();
@@ -455,10 +476,17 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 				s.readUint16LE();
 				s.readUint16LE();
 			}
-			const uint16 len = s.readUint16LE();
+			uint16 len = s.readUint16LE();
+			if ((int64)len > s.size() - s.pos() || held + len > budget) {
+				Common::fileWarning(s, "object %u: its script at 0x%x runs past the file or repeats what other objects hold; it is left out",
+				                    i, block);
+				len = 0;
+			}
+			held += len;
 			o->script.resize(len);
 			if (len)
 				s.read(o->script.data(), len);
+			o->scriptSource = s.getStreamName();
 		}
 		objects[i - 1] = std::move(o);
 	}

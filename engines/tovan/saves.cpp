@@ -286,6 +286,7 @@ bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const
 		if (scriptSize)
 			s.syncBytes(script.data(), scriptSize);
 		o.script = std::move(script);
+		o.scriptSource = source ? source->getStreamName() : Common::String();
 	} else if (scriptSize) {
 		// A saving serializer only reads the bytes it is given.
 		s.syncBytes(const_cast<byte *>(o.script.data()), scriptSize);
@@ -417,6 +418,7 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 		bytes = data.get();
 	}
 	Common::MemoryReadStream in(bytes, size);
+	in.setStreamName(stream->getStreamName());
 
 	// The running game in the same format, to put back should the load fail halfway. A save
 	// of the running game takes about as much as the one loaded: room for that is made at once.
@@ -689,6 +691,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		s.syncAsUint16LE(o->sceneIndex);
 		s.syncAsUint16LE(o->orientation);
 		s.syncAsUint16LE(o->verticalOffsetScale);
+		// An orientation names the animation slot the object shows.
+		if (loading && !isValidOrientation(o->orientation))
+			return errorCode(Common::kReadingFailed, kDamaged);
 		if (o->sceneIndex != scene && o->sceneIndex != kInventoryLocationBase + actor && id != actor)
 			continue;
 		Character blank;
@@ -699,6 +704,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 			c->object = o;
 		}
 		if (!syncObjectDetails(s, *o, c ? *c : blank, source))
+			return errorCode(Common::kReadingFailed, kDamaged);
+		if (loading && !isValidOrientation((c ? *c : blank).previousOrientation))
 			return errorCode(Common::kReadingFailed, kDamaged);
 	}
 	if (s.err())

@@ -64,7 +64,8 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry, bool withCha
 		_pendingSceneStrings.clear();
 	}
 	if (!loadSceneGraphics(s))
-		error("changeScene(): Failed to load scene graphics for scene %u", s);
+		error("%schangeScene(): Failed to load scene graphics for scene %u",
+		      _resourceStream ? _resourceStream->streamPrefix().c_str() : "", s);
 	_hudPage = 1;
 	_hudToggle = 0;
 	_bottomHudVisible = true;
@@ -156,11 +157,14 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry, bool withCha
 
 void TovanEngine::takeAmigaSceneScript(Scenes &scenes) {
 	ByteArray script = _pendingSceneScript, strings = _pendingSceneStrings;
+	Common::String source = _pendingSceneSource;
 	_pendingSceneScript.clear();
 	_pendingSceneStrings.clear();
+	_pendingSceneSource.clear();
 	// Without a script of the scene's own, the resource stream may hold one in object form.
 	if (script.empty() && _resourceStream) {
 		Common::SeekableReadStream &st = *_resourceStream;
+		source = st.getStreamName();
 		ByteArray whole((uint32)st.size());
 		st.seek(0);
 		if (whole.empty() || st.read(whole.data(), whole.size()) == whole.size()) {
@@ -174,6 +178,7 @@ void TovanEngine::takeAmigaSceneScript(Scenes &scenes) {
 		st.clearErr();
 	}
 	scenes.sceneScript.reset(copyIntoOwnedStream(script));
+	scenes.sceneScript->setStreamName(source);
 	scenes.sceneStrings.reset(copyIntoOwnedStream(strings));
 	scenes.specialAnimOffsets.clear();
 }
@@ -209,8 +214,11 @@ bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
 	st.readUint32LE();
 	st.readUint32LE();
 	// The graphics offset comes from the file: one that points nowhere fails the scene (and
-	// the scene change stops the engine) instead of decoding the file's header as a picture.
-	if (g == 0 || g >= st.size())
+	// the scene change stops the engine) instead of decoding the file's header as a picture,
+	// and so does one too close to the end for the graphics to be there: the picture and the
+	// four maps of 200 rows, each row at least its length word, and the palettes between them.
+	const int64 kLeastGraphicsBytes = 5 * 200 * 2 + 768 + 256 + 3;
+	if (g == 0 || g >= st.size() || st.size() - (int64)g < kLeastGraphicsBytes)
 		return false;
 	st.seek(g);
 

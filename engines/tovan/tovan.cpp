@@ -104,8 +104,20 @@ bool TovanEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 	return canSaveOrLoad(msg);
 }
 
+// A choice of lines and the game's own panels are not part of a save: one saved while they are
+// shown would come back without them. (A line being said is not either, but it goes by itself.)
 bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	return canSaveOrLoad(msg);
+	if (!canSaveOrLoad(msg))
+		return false;
+	const View1 *view = View1::find();
+	const char *why = nullptr;
+	if (view->_dialogueChoiceShown)
+		why = "The game can be saved once the talk is over";
+	else if (view->_panelState != View1::kPanelNone)
+		why = "The game can be saved once its panel is closed";
+	if (why && msg)
+		*msg = Common::U32String(why);
+	return why == nullptr;
 }
 
 bool TovanEngine::canSaveOrLoad(Common::U32String *msg) const {

@@ -310,6 +310,15 @@ public:
 
 	// --- Objects and animations ---
 	bool loadObjectData(GameObject *object);
+	// What the objects may hold of the resource file in animations and scripts: four times its
+	// bytes. Records that alias (many objects naming one record, or one animation loaded into
+	// many slots) would otherwise read the same bytes again for each; beyond this, what they
+	// add is damage and is left out.
+	uint64 objectBytesBudget() const;
+	// The bytes of animations and scripts all objects hold, but `except`.
+	uint64 objectBytesHeld(const GameObject *except) const;
+	// An orientation the object may show: 0 or one of its slots up to maxOrientations().
+	bool isValidOrientation(uint32 orientation) const { return orientation <= maxOrientations(); }
 	// The animation's stored size is bounded like a slot blob (16777216 bytes) and by the bytes
 	// the file really holds; a larger size fails with script error 1 and changes no slot.
 	bool loadAnimationFromSceneData(uint16 objectId, uint16 slot, byte index, bool mirror, uint16 sourceObjectId);
@@ -397,6 +406,7 @@ public:
 	// The planar-disk volumes, registered with the file search as "tovanamiga" while open.
 	Common::ScopedPtr<TovanAmigaArchive> _amigaArchive;
 	ByteArray _pendingSceneScript, _pendingSceneStrings;
+	Common::String _pendingSceneSource; // the member the pending script came from
 	bool _bottomHudVisible = true;
 	Graphics::ManagedSurface _hudSurfaces[6];
 	bool _hudSurfaceLoaded[6] = {};

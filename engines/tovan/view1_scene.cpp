@@ -278,8 +278,8 @@ void View1::drawObject(Graphics::ManagedSurface &surface, GameObject *o, Charact
 	}
 
 	const int x = o->position.x, y = o->position.y;
-	int scale = (int)engine->_walkBaseSpeedPct +
-	            (y - (int)engine->_walkDepthThresholdY) * (int)engine->_walkDepthScaleFactor / 100;
+	const int scale = perspectivePercentAt(y, engine->_walkDepthThresholdY, engine->_walkDepthScaleFactor,
+	                                       engine->_walkBaseSpeedPct);
 	uint16 scale16 = (uint16)scale;
 	if (o->doubleSize)
 		scale16 = (uint16)(2 * scale16);

@@ -85,9 +85,10 @@ Common::Error MenuSystem::runSaveSlotMenu(Flow &flow, SaveLoadMode mode, bool &d
 	if (!resources || !meta)
 		return Common::Error(Common::kReadingFailed, "the slot menu needs the resources and the meta engine");
 	const bool allowed =
-		mode == kLoadMode ? _engine.canLoadGameStateCurrently() : _engine.canSaveGameStateCurrently();
+		mode == kLoadMode ? _engine.canLoadGameStateCurrently() : _engine.canSaveFromGameScreens();
 	if (!allowed)
 		return Common::Error(Common::kNoError);
+	const GameScreenOpen open(_engine);
 	const Text *text = _engine.getText();
 	const CftFontResource *highlight = text ? text->findFont("MEDFONT1") : nullptr;
 	const CftFontResource *normal = text ? text->findFont("MEDFONT2") : nullptr;

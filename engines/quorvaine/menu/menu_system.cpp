@@ -291,7 +291,7 @@ Common::Error MenuSystem::runMainMenu(Flow &flow) {
 	if (!art)
 		return Common::Error(Common::kReadingFailed, "the menu art is missing");
 	MainMenu menu(*art, flow, _engine);
-	buildVisibleMenuItems(_menuItems, _engine.canSaveGameStateCurrently(), _engine.canLoadGameStateCurrently(),
+	buildVisibleMenuItems(_menuItems, _engine.canSaveFromGameScreens(), _engine.canLoadGameStateCurrently(),
 	                      menu.selection.items);
 	if (flow.takePendingGameOverReturn()) {
 		Common::Error error = showGameOverBackdrop(flow);
@@ -453,7 +453,8 @@ void MenuSystem::clearMainMenuBackdrop() {
 Common::Error MenuSystem::runRoomMenu(const IndexedBitmap &backdrop, const unsigned char *palette, float brightness,
                                       Flow &flow, bool allowSave) {
 	RoomMenu menu(backdrop, palette, brightness, flow);
-	const bool canSave = allowSave && _engine.canSaveGameStateCurrently();
+	const GameScreenOpen open(_engine);
+	const bool canSave = allowSave && _engine.canSaveFromGameScreens();
 	buildVisibleMenuItems(_menuItems, canSave, _engine.canLoadGameStateCurrently(), menu.selection.items);
 	menu.selection.selectedIndex = menu.selection.items.empty() ? -1 : 0;
 	flow.resetCursorAnimationSequence();

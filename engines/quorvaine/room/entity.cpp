@@ -46,7 +46,23 @@ Entity::~Entity() {
 }
 
 bool Entity::hasValidCurrentFrame() const {
-	return _currentFrame >= 0 && (uint32)_currentFrame < _frames.size();
+	return _currentFrame >= 0 && (uint32)_currentFrame < frameCount();
+}
+
+const Common::Array<AbmFrame> &Entity::getSourceFrames() const {
+	static const Common::Array<AbmFrame> kNoFrames;
+	return _sourceFrames ? *_sourceFrames : kNoFrames;
+}
+
+void Entity::setSourceFrames(const SharedAbmFrames &frames) {
+	_sourceFrames = frames;
+	const uint32 n = frameCount();
+	_scaledFrames.clear();
+	_scaledFrames.resize(n);
+	_frameScaled.clear();
+	_frameScaled.resize(n, 0);
+	_frameScales.clear();
+	_frameScales.resize(n, 1.0f);
 }
 
 // ---- loading ----
@@ -62,11 +78,7 @@ bool Entity::loadBitmapResource(ResourceManager &resources, const Common::String
 		warning("Quorvaine: invalid runtime bitmap '%s'", path.c_str());
 		return false;
 	}
-	_frames.clear();
-	_frames.push_back(frame);
-	_sourceFrames = _frames;
-	_frameScales.clear();
-	_frameScales.resize(_frames.size(), 1.0f);
+	setSourceFrames(SharedAbmFrames(new Common::Array<AbmFrame>(1, frame)));
 	_resourcePath = path;
 	_currentFrame = _firstFrame = _lastFrame = 0;
 	_animationEnabled = false;
@@ -77,36 +89,44 @@ bool Entity::loadBitmapResource(ResourceManager &resources, const Common::String
 	return true;
 }
 
-bool Entity::loadAbmResource(ResourceManager &resources, const Common::String &path) {
+SharedAbmFrames Entity::decodeAbmResource(ResourceManager &resources, const Common::String &path) {
 	Common::Array<byte> data;
 	if (!resources.loadFile(path, data) || data.size() <= 7) {
 		warning("Quorvaine: unable to load runtime entity animation '%s'", path.c_str());
-		return false;
+		return SharedAbmFrames();
 	}
-	// Decoded aside so that a damaged animation leaves the entity as it was.
-	Common::Array<AbmFrame> frames;
-	if (!decodeAbm(data, frames)) {
+	Common::ScopedPtr<Common::Array<AbmFrame>> frames(new Common::Array<AbmFrame>());
+	if (!decodeAbm(data, *frames)) {
 		warning("Quorvaine: unable to decode runtime entity animation '%s'", path.c_str());
-		return false;
+		return SharedAbmFrames();
 	}
-	_frames.swap(frames);
+	return SharedAbmFrames(frames.release());
+}
+
+bool Entity::loadAbmResource(ResourceManager &resources, const Common::String &path) {
+	// Decoded aside so that a damaged animation leaves the entity as it was.
+	const SharedAbmFrames frames = decodeAbmResource(resources, path);
+	if (!frames)
+		return false;
+	setAbmFrames(frames, path);
+	return true;
+}
+
+void Entity::setAbmFrames(const SharedAbmFrames &frames, const Common::String &path) {
+	setSourceFrames(frames);
 	_resourcePath = path;
-	_sourceFrames = _frames;
-	_frameScales.clear();
-	_frameScales.resize(_frames.size(), 1.0f);
-	if (_frames.empty()) {
+	if (frameCount() == 0) {
 		_currentFrame = _firstFrame = _lastFrame = -1;
 		_animationEnabled = false;
 	} else {
 		_currentFrame = _firstFrame = 0;
-		_lastFrame = (int32)_frames.size() - 1;
+		_lastFrame = (int32)frameCount() - 1;
 		_animationEnabled = true;
 	}
 	_drawable = true;
 	_depthScale = 1.0f;
 	updateBoundsFromCurrentFrame();
 	_hitTestMode = kEntityHitOpaquePixel;
-	return true;
 }
 
 // ---- placement ----
@@ -129,8 +149,8 @@ Common::Point Entity::getDrawOrigin() const {
 	int x = _screenBaseX;
 	int y = _screenBaseY;
 	if (hasValidCurrentFrame()) {
-		x += _frames[_currentFrame].offsetX;
-		y += _frames[_currentFrame].offsetY;
+		x += workingFrame(_currentFrame).offsetX;
+		y += workingFrame(_currentFrame).offsetY;
 	}
 	return Common::Point((int16)x, (int16)y);
 }
@@ -140,8 +160,8 @@ Common::Rect Entity::getFrameRect() const {
 	int w = _boundsWidth;
 	int h = _boundsHeight;
 	if (hasValidCurrentFrame()) {
-		w = (int)_frames[_currentFrame].bitmap.width;
-		h = (int)_frames[_currentFrame].bitmap.height;
+		w = (int)workingFrame(_currentFrame).bitmap.width;
+		h = (int)workingFrame(_currentFrame).bitmap.height;
 	}
 	return Common::Rect(origin.x, origin.y, (int16)(origin.x + w), (int16)(origin.y + h));
 }
@@ -149,7 +169,7 @@ Common::Rect Entity::getFrameRect() const {
 bool Entity::getCurrentFrameMetrics(int &width, int &height, int &offsetX, int &offsetY) const {
 	if (!hasValidCurrentFrame())
 		return false;
-	frameMetrics(_frames[_currentFrame], width, height, offsetX, offsetY);
+	frameMetrics(workingFrame(_currentFrame), width, height, offsetX, offsetY);
 	return true;
 }
 
@@ -174,9 +194,7 @@ void Entity::setPosition(int x, int y, float z) {
 }
 
 void Entity::configureHotspotBounds(int width, int height) {
-	_frames.clear();
-	_sourceFrames.clear();
-	_frameScales.clear();
+	setSourceFrames(SharedAbmFrames());
 	_currentFrame = _firstFrame = _lastFrame = -1;
 	_animationEnabled = false;
 	_drawable = false;
@@ -197,39 +215,32 @@ uint32 Entity::scaleDimension(uint32 n, float scale) {
 }
 
 void Entity::setDepthScale(float scale) {
-	if (_frames.empty())
+	if (frameCount() == 0)
 		return;
 	if (scale < 0.0f || isnan(scale))
 		scale = 1.0f;
 	scale = MIN(scale, kMaxRoomDepthScale);
 	if (fabsf(_depthScale - scale) < kScaleEpsilon)
 		return;
-	if (_sourceFrames.empty()) {
-		_sourceFrames = _frames;
-		_frameScales.clear();
-		_frameScales.resize(_frames.size(), 1.0f);
-	}
 	_depthScale = scale;
 	updateBoundsFromCurrentFrame();
 	updateScreenBaseFromCurrentFrame();
 }
 
 void Entity::scaleCurrentFrame() {
-	if (_sourceFrames.empty() || _currentFrame < 0 || (uint32)_currentFrame >= _sourceFrames.size() ||
-	    (uint32)_currentFrame >= _frames.size())
+	if (!hasValidCurrentFrame())
 		return;
-	if (_frameScales.size() < _frames.size())
-		_frameScales.resize(_frames.size(), 1.0f);
 	if (_frameScales[_currentFrame] == _depthScale)
 		return;
-	const AbmFrame &source = _sourceFrames[_currentFrame];
-	AbmFrame &target = _frames[_currentFrame];
+	const AbmFrame &source = (*_sourceFrames)[_currentFrame];
+	AbmFrame &target = _scaledFrames[_currentFrame];
 	const uint32 sw = source.bitmap.width, sh = source.bitmap.height;
 	const uint32 nw = scaleDimension(sw, _depthScale);
 	const uint32 nh = scaleDimension(sh, _depthScale);
 	// A frame that would grow past any screen keeps its size.
 	if (fabsf(_depthScale - 1.0f) < kScaleEpsilon || (uint64)nw * nh > kMaxScaledFramePixels) {
-		target = source;
+		target = AbmFrame();
+		_frameScaled[_currentFrame] = 0;
 	} else {
 		AbmFrame scaled;
 		scaled.bitmap.width = nw;
@@ -247,19 +258,21 @@ void Entity::scaleCurrentFrame() {
 		scaled.offsetX = source.offsetX;
 		scaled.offsetY = (int32)CLIP<float>((float)source.offsetY * _depthScale, -1.0e9f, 1.0e9f);
 		target = scaled;
+		_frameScaled[_currentFrame] = 1;
 	}
 	_frameScales[_currentFrame] = _depthScale;
 	debugC(3, kRoomDebugActors, "Quorvaine: entity depth scale name='%s' frame=%u scale=%.4f size=%ux%u", _name.c_str(),
-	       (uint32)_currentFrame, _depthScale, target.bitmap.width, target.bitmap.height);
+	       (uint32)_currentFrame, _depthScale, workingFrame(_currentFrame).bitmap.width,
+	       workingFrame(_currentFrame).bitmap.height);
 }
 
 void Entity::updateBoundsFromCurrentFrame() {
 	scaleCurrentFrame();
-	if (_frames.empty()) {
+	if (frameCount() == 0) {
 		_boundsWidth = _boundsHeight = 0;
 		return;
 	}
-	const AbmFrame &frame = hasValidCurrentFrame() ? _frames[_currentFrame] : _frames[0];
+	const AbmFrame &frame = hasValidCurrentFrame() ? workingFrame(_currentFrame) : workingFrame(0);
 	_boundsWidth = (int32)frame.bitmap.width;
 	_boundsHeight = (int32)frame.bitmap.height;
 }
@@ -280,16 +293,16 @@ void Entity::setAnimationRate(int rate) {
 
 void Entity::setAnimationEnabled(bool enabled) {
 	const bool old = _animationEnabled;
-	_animationEnabled = enabled && !_frames.empty() && _currentFrame >= 0;
+	_animationEnabled = enabled && frameCount() != 0 && _currentFrame >= 0;
 	if (_classId == kEntityClassNpc && old != _animationEnabled)
 		debugC(2, kRoomDebugActors, "Quorvaine: npc animation enabled npc='%s' enabled=%d->%d frame=%d range=%d..%d",
 		       _name.c_str(), old, _animationEnabled, _currentFrame, _firstFrame, _lastFrame);
 }
 
 void Entity::setAnimationFrameRange(int first, int last, bool looping) {
-	if (_frames.empty())
+	if (frameCount() == 0)
 		return;
-	const int maxFrame = (int)_frames.size() - 1;
+	const int maxFrame = (int)frameCount() - 1;
 	first = CLIP(first, 0, maxFrame);
 	last = CLIP(last, 0, maxFrame);
 	if (last < first) {
@@ -316,9 +329,9 @@ void Entity::setAnimationFrameRange(int first, int last, bool looping) {
 }
 
 void Entity::setAnimationSequence(int sequence) {
-	if (_frames.empty() || sequence == _animationSequence)
+	if (frameCount() == 0 || sequence == _animationSequence)
 		return;
-	const int maxFrame = (int)_frames.size() - 1;
+	const int maxFrame = (int)frameCount() - 1;
 	_animationSequence = sequence;
 	_looping = true;
 	_playBackwards = false;
@@ -332,7 +345,7 @@ void Entity::setAnimationSequence(int sequence) {
 }
 
 void Entity::setCurrentFrame(int frame, bool keepScreenBase) {
-	if (_frames.empty())
+	if (frameCount() == 0)
 		return;
 	advanceAnimationFrame(frame);
 	if (!keepScreenBase)
@@ -340,7 +353,7 @@ void Entity::setCurrentFrame(int frame, bool keepScreenBase) {
 }
 
 void Entity::advanceAnimationFrame(int step) {
-	if (_frames.empty())
+	if (frameCount() == 0)
 		return;
 	if (step == -2) {
 		const int next = _currentFrame + 1;
@@ -375,7 +388,7 @@ void Entity::advanceAnimationFrame(int step) {
 			_currentFrame = next;
 		}
 	} else {
-		_currentFrame = CLIP(step, 0, (int)_frames.size() - 1);
+		_currentFrame = CLIP(step, 0, (int)frameCount() - 1);
 	}
 	updateBoundsFromCurrentFrame();
 }
@@ -426,7 +439,7 @@ bool Entity::hasOpaqueFrame() const {
 }
 
 bool Entity::hasOpaqueFramesInRange(int first, int last) const {
-	const Common::Array<AbmFrame> &frames = _sourceFrames.empty() ? _frames : _sourceFrames;
+	const Common::Array<AbmFrame> &frames = getSourceFrames();
 	if (frames.empty() || first < 0 || last < first || last >= (int)frames.size())
 		return false;
 	for (int i = first; i <= last; i++) {
@@ -446,7 +459,7 @@ bool Entity::isOpaqueAt(const Common::Point &p) const {
 	const Common::Rect rect = getFrameRect();
 	if (!rect.contains(p))
 		return false;
-	const IndexedBitmap &bitmap = _frames[_currentFrame].bitmap;
+	const IndexedBitmap &bitmap = workingFrame(_currentFrame).bitmap;
 	const uint32 col = (uint32)(p.x - rect.left);
 	const uint32 row = (uint32)(p.y - rect.top);
 	const uint32 index = row * bitmap.width + col;
@@ -536,10 +549,10 @@ bool Entity::overlapsEntity(const Entity &other) const {
 // ---- drawing ----
 
 void Entity::drawEntityFrame(Graphics::Screen &screen, uint32 index) const {
-	if (index >= _frames.size())
+	if (index >= frameCount())
 		return;
 	const Common::Point origin = getDrawOrigin();
-	blitTransparentBitmap(screen, _frames[index].bitmap, origin.x, origin.y);
+	blitTransparentBitmap(screen, workingFrame(index).bitmap, origin.x, origin.y);
 }
 
 void Entity::draw(Graphics::Screen &screen) const {
@@ -558,7 +571,7 @@ bool Entity::measureCurrentFrameTransparency(unsigned long &pixels, unsigned lon
 	pixels = transparent = keyedTransparent = 0;
 	if (!hasOpaqueFrame())
 		return false;
-	const IndexedBitmap &bitmap = _frames[_currentFrame].bitmap;
+	const IndexedBitmap &bitmap = workingFrame(_currentFrame).bitmap;
 	const uint32 count = bitmap.width * bitmap.height;
 	pixels = count;
 	if (!bitmap.isValid())

@@ -2,6 +2,7 @@
 #define QUORVAINE_ROOM_ENTITY_H
 
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str.h"
 #include "common/types.h"
@@ -62,6 +63,9 @@ enum EntityHitTestMode {
 // `sourceFrames`, and `frameScales` remembers the scale each working frame has), and answers
 // point and overlap tests. Colour index 0 is transparent everywhere. A larger z is farther back.
 // Coordinates of the draw origin and rectangles are 16-bit (Common::Point / Common::Rect).
+// Decoded frames, shared by whoever shows the same picture.
+typedef Common::SharedPtr<const Common::Array<AbmFrame>> SharedAbmFrames;
+
 class Entity {
 public:
 	Entity();
@@ -73,6 +77,11 @@ public:
 	// position, anchor, rate, looping flags and sequence alone.
 	bool loadBitmapResource(ResourceManager &resources, const Common::String &path);
 	bool loadAbmResource(ResourceManager &resources, const Common::String &path);
+	// The same with frames decoded before (the resource read once for every entity showing it).
+	void setAbmFrames(const SharedAbmFrames &frames, const Common::String &path);
+	// The frames of an ABM animation, decoded once; null after a host warning when the resource
+	// cannot be read or decoded.
+	static SharedAbmFrames decodeAbmResource(ResourceManager &resources, const Common::String &path);
 	void setName(const Common::String &name) { _name = name; }
 	const Common::String &getName() const { return _name; }
 	const Common::String &getResourcePath() const { return _resourcePath; }
@@ -117,10 +126,13 @@ public:
 	int getCurrentFrame() const { return _currentFrame; }
 	int getFirstFrame() const { return _firstFrame; }
 	int getLastFrame() const { return _lastFrame; }
-	int getFrameCount() const { return (int)_frames.size(); }
-	bool hasFrames() const { return !_frames.empty(); }
-	const Common::Array<AbmFrame> &getFrames() const { return _frames; }
-	const Common::Array<AbmFrame> &getSourceFrames() const { return _sourceFrames; }
+	int getFrameCount() const { return (int)frameCount(); }
+	bool hasFrames() const { return frameCount() != 0; }
+	// Frame `index` (below getFrameCount()) as it is drawn: scaled for the depth it was last
+	// current at, or the decoded frame itself.
+	const AbmFrame &getFrame(uint32 index) const { return workingFrame(index); }
+	// The decoded frames, shared with every entity made from the same picture.
+	const Common::Array<AbmFrame> &getSourceFrames() const;
 	// Clamped to the animation, swapped when reversed; first == last disables the animation.
 	void setAnimationFrameRange(int first, int last, bool looping);
 	// Selects the block of ten frames seq*10 .. seq*10+9 (cut to the animation) and loops it.
@@ -191,8 +203,18 @@ private:
 
 	Common::String _name;
 	Common::String _resourcePath;
-	Common::Array<AbmFrame> _frames;
-	Common::Array<AbmFrame> _sourceFrames;
+	uint32 frameCount() const { return _sourceFrames ? _sourceFrames->size() : 0; }
+	const AbmFrame &workingFrame(uint32 index) const {
+		return _frameScaled[index] ? _scaledFrames[index] : (*_sourceFrames)[index];
+	}
+	// New frames, none of them scaled yet.
+	void setSourceFrames(const SharedAbmFrames &frames);
+
+	// The decoded frames, never changed once made, so that the entities of one picture share
+	// them; an entity keeps its own copy of a frame only once it is drawn at another scale.
+	SharedAbmFrames _sourceFrames;
+	Common::Array<AbmFrame> _scaledFrames;
+	Common::Array<byte> _frameScaled;
 	Common::Array<float> _frameScales;
 	int32 _classId;
 	int32 _x;

@@ -32,6 +32,7 @@ void EntityManager::clearSceneEntities(bool keepGlobalTimers) {
 	// The others go with the old list.
 	_sceneEntities = std::move(kept);
 	_expiredTimerNames.clear();
+	_sceneAnimations.clear();
 	_timerPauseDepth = 0;
 }
 
@@ -50,9 +51,15 @@ Common::ScopedPtr<Entity> EntityManager::spawnAbmEntityFromResource(const Common
                                                                     const Common::String &path, int classId,
                                                                     const Common::Point &position, float z, int rate,
                                                                     bool looping, bool pingPong) {
-	Common::ScopedPtr<Entity> e(new Entity());
-	if (!e->loadAbmResource(_resources, path))
+	SharedAbmFrames frames;
+	if (!_sceneAnimations.tryGetVal(path, frames)) {
+		frames = Entity::decodeAbmResource(_resources, path);
+		_sceneAnimations.setVal(path, frames);
+	}
+	if (!frames)
 		return nullptr;
+	Common::ScopedPtr<Entity> e(new Entity());
+	e->setAbmFrames(frames, path);
 	e->setName(name);
 	e->setClassId(classId);
 	e->setPosition(position.x, position.y, z);

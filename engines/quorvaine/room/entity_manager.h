@@ -2,6 +2,8 @@
 #define QUORVAINE_ROOM_ENTITY_MANAGER_H
 
 #include "common/array.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str.h"
@@ -36,8 +38,8 @@ public:
 	// Destroys the scene entities and the cursor.
 	void clear();
 	// Destroys the scene entities except, with keepGlobalTimers, global timers (which keep
-	// their order and their own paused state); empties the expired names and resets the pause
-	// depth to 0. The cursor is not touched.
+	// their order and their own paused state); empties the expired names, forgets the decoded
+	// animations and resets the pause depth to 0. The cursor is not touched.
 	void clearSceneEntities(bool keepGlobalTimers);
 	// Takes the first entity of that name (ignoring case) out of the list and hands it over.
 	Common::ScopedPtr<Entity> detachSceneEntityByName(const Common::String &name);
@@ -111,6 +113,10 @@ private:
 	Common::Array<Common::String> _expiredTimerNames;
 	Common::ScopedPtr<Entity> _cursorEntity;
 	int32 _timerPauseDepth;
+	// The animations of the scene's entities by resource path, decoded once however many
+	// entities show them (null for one that could not be read); emptied with the scene.
+	typedef Common::HashMap<Common::String, SharedAbmFrames, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> AnimationCache;
+	AnimationCache _sceneAnimations;
 };
 
 } // End of namespace Quorvaine

@@ -10,6 +10,7 @@
 #include "quorvaine/room/inventory.h"
 #include "quorvaine/room/scene_entities.h"
 #include "quorvaine/room/scene_state.h"
+#include "quorvaine/script/record_ranges.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -176,9 +177,13 @@ Common::Error ItemInteractions::beginRoomItemCarry(const ObjectRecord &object, I
 			_carriedItemBitmap = IndexedBitmap();
 	}
 
-	// One column off its base position marks the object as moved away from home.
+	// One column off its base position marks the object as moved away from home; at the
+	// right edge of the range positions are kept in, the column to its left does.
 	ObjectRecord moved = object;
-	moved.x = object.x + 1;
+	if (object.x < kRecordMaxX)
+		moved.x = object.x + 1;
+	else if (object.x == object.baseX)
+		moved.x = object.x - 1;
 	script->syncRuntimeObjectRecord(moved);
 	hideCarriedRoomItem();
 	debugC(2, kItemDebug, "Quorvaine: carrying room item object='%s' owner='%s'", object.id.c_str(), object.owner.c_str());

@@ -84,7 +84,7 @@ int PlayerMovement::clampPlayerCenterXToNativeBounds(const RoomPlayerState &stat
 	if (!entity || frame < 0 || frame >= entity->getFrameCount())
 		return CLIP(x, 0, kScreenWidth - 1);
 	// The unscaled width: the limits do not move while the player changes depth.
-	const Common::Array<AbmFrame> &source = entity->getSourceFrames().empty() ? entity->getFrames() : entity->getSourceFrames();
+	const Common::Array<AbmFrame> &source = entity->getSourceFrames();
 	const int w = frame < (int)source.size() ? (int)source[frame].bitmap.width : 0;
 	const int h = w / 2;
 	const int lo = h + 4;

@@ -668,10 +668,17 @@ void SceneEntities::syncCurrentRoomRuntimeState(const Common::Array<RegionRecord
 		if (r.room.equalsIgnoreCase(_setup.roomName))
 			_script->setRuntimeRegionEnabled(r.name, findByName(regions, r.name) != nullptr);
 	}
+	// The first scene entity of each name, found once: a room may hold very many.
+	Common::HashMap<Common::String, const Entity *, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> firstByName;
+	if (_entities) {
+		const Common::Array<Common::ScopedPtr<Entity>> &list = _entities->getSceneEntities();
+		for (uint32 i = list.size(); i-- > 0;)
+			firstByName.setVal(list[i]->getName(), list[i].get());
+	}
 	if (_entities) {
 		for (uint32 i = 0; i < _setup.roomAnims.size(); i++) {
 			const AnimRecord &a = _setup.roomAnims[i];
-			const Entity *e = _entities->findSceneEntityByName(a.name);
+			const Entity *e = firstByName.getValOrDefault(a.name, nullptr);
 			if (e)
 				_script->syncRuntimeAnimState(a.name, e->isAnimationEnabled(), a.shown, e->getCurrentFrame());
 		}
@@ -679,19 +686,18 @@ void SceneEntities::syncCurrentRoomRuntimeState(const Common::Array<RegionRecord
 	for (uint32 i = 0; i < _setup.roomMonsters.size(); i++)
 		_script->syncRuntimeMonsterRecord(_setup.roomMonsters[i]);
 	if (_entities) {
-		// Copy the names first: syncing writes into the table being walked.
-		Common::Array<TimerRecord> timers = _script->runtimeTimers;
-		for (uint32 i = 0; i < timers.size(); i++) {
-			const Entity *e = _entities->findSceneEntityByName(timers[i].name);
+		for (uint32 i = 0; i < _script->runtimeTimers.size(); i++) {
+			const Entity *e = firstByName.getValOrDefault(_script->runtimeTimers[i].name, nullptr);
 			if (!e || e->getClassId() != kEntityClassTimer)
 				continue;
-			const TimerRecord *r = _script->findRuntimeTimerRecord(timers[i].name);
-			TimerRecord copy = r ? *r : timers[i];
-			copy.current = e->getTimerCurrentValue();
-			copy.enabled = e->isTimerEnabled();
-			copy.loop = e->isTimerLooping();
-			copy.global = e->isTimerGlobal();
-			_script->syncRuntimeTimerRecord(copy);
+			// A name given twice is the first record of it.
+			TimerRecord *r = _script->findRuntimeTimer(_script->runtimeTimers[i].name);
+			if (!r)
+				continue;
+			r->current = e->getTimerCurrentValue();
+			r->enabled = e->isTimerEnabled();
+			r->loop = e->isTimerLooping();
+			r->global = e->isTimerGlobal();
 		}
 	}
 }

@@ -116,6 +116,7 @@ void Script::resetRuntimeState() {
 	}
 	for (TimerRecord &t : runtimeTimers)
 		t.current = t.initial;
+	forgetRuntimeTimerIndex();
 }
 
 // ---- flags ----
@@ -425,12 +426,35 @@ bool Script::syncRuntimeMonsterRecord(const MonsterRecord &monster) {
 
 // ---- timers ----
 
+int32 Script::runtimeTimerIndexOf(const Common::String &name) const {
+	if (name.empty())
+		return -1;
+	for (int pass = 0; pass < 2; pass++) {
+		if (pass == 1 || _runtimeTimerIndexSize != runtimeTimers.size()) {
+			// Each name's first record: the table is walked from its end.
+			_runtimeTimerIndex.clear();
+			for (uint32 i = runtimeTimers.size(); i-- > 0;)
+				_runtimeTimerIndex.setVal(runtimeTimers[i].name, i);
+			_runtimeTimerIndexSize = runtimeTimers.size();
+		}
+		uint32 at = 0;
+		if (!_runtimeTimerIndex.tryGetVal(name, at))
+			return -1;
+		// A record renamed since the index was made has it made again.
+		if (at < runtimeTimers.size() && runtimeTimers[at].name.equalsIgnoreCase(name))
+			return (int32)at;
+	}
+	return -1;
+}
+
 TimerRecord *Script::findRuntimeTimer(const Common::String &name) {
-	return findByName(runtimeTimers, name);
+	const int32 at = runtimeTimerIndexOf(name);
+	return at < 0 ? nullptr : &runtimeTimers[at];
 }
 
 const TimerRecord *Script::findRuntimeTimerRecord(const Common::String &name) const {
-	return findByName(runtimeTimers, name);
+	const int32 at = runtimeTimerIndexOf(name);
+	return at < 0 ? nullptr : &runtimeTimers[at];
 }
 
 bool Script::syncRuntimeTimerRecord(const TimerRecord &timer) {

@@ -8,6 +8,7 @@
 
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/save_game.h"
+#include "quorvaine/script/record_ranges.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -177,6 +178,15 @@ private:
 	bool _ok;
 };
 
+const Common::String &recordName(const ObjectRecord &r) {
+	return r.id;
+}
+
+template<class T>
+const Common::String &recordName(const T &r) {
+	return r.name;
+}
+
 template<class T>
 T *findNamed(Common::Array<T> &table, const Common::String &name) {
 	for (T &r : table)
@@ -213,6 +223,21 @@ void clampStats(const Script &script, RuntimeSaveState &st, const char *reason) 
 	st.playerCombatLoadout = script.validatePlayerCombatLoadoutAgainstInventory(st.objects, st.playerCombatLoadout, reason);
 }
 
+// Whether every record of a loaded table keeps its numbers in the game's ranges, the ones the
+// town's own records are read into: a saved position, depth or stat beyond them is damage.
+template<class T>
+bool savedRecordsInRange(const Common::Array<T> &table, const char *kind) {
+	for (const T &r : table) {
+		T kept = r;
+		if (!keepRecordInRange(kept)) {
+			warning("Quorvaine: saved %s '%s' has a position, depth or stat beyond the game's range", kind,
+			        recordName(r).c_str());
+			return false;
+		}
+	}
+	return true;
+}
+
 } // namespace
 
 RuntimeSaveState RuntimeSaveState::capture(const Script &script) {
@@ -243,6 +268,7 @@ void RuntimeSaveState::applyTo(Script &script) const {
 	script.runtimeNpcs = npcs;
 	script.runtimeMonsters = monsters;
 	script.runtimeTimers = timers;
+	script.forgetRuntimeTimerIndex();
 	script.playerHitPoints = playerHitPoints;
 	script.playerCombatLoadout = playerCombatLoadout;
 	script.playerControlPaused = playerControlPaused;
@@ -283,11 +309,19 @@ bool syncRuntimeSaveState(Script &script, Common::Serializer &s, int64 bytesAvai
 	section.syncTable(script.runtimeMonsters, kMinMonsterBytes);
 	if (!section.ok())
 		return false;
+	if (s.isLoading() && (!savedRecordsInRange(script.runtimeObjects, "object") ||
+	                      !savedRecordsInRange(script.runtimeAnims, "animation") ||
+	                      !savedRecordsInRange(script.runtimeRegions, "region") ||
+	                      !savedRecordsInRange(script.runtimeNpcs, "character") ||
+	                      !savedRecordsInRange(script.runtimeMonsters, "monster")))
+		return false;
 	if (s.isLoading())
 		rederiveMonsterBaseIndices(script, script.runtimeMonsters);
 	syncInt(s, script.playerHitPoints);
 	section.syncTable(script.runtimeTimers, kMinTimerBytes);
-	if (!section.ok())
+	if (s.isLoading())
+		script.forgetRuntimeTimerIndex();
+	if (!section.ok() || (s.isLoading() && !savedRecordsInRange(script.runtimeTimers, "timer")))
 		return false;
 	syncInt(s, script.playerCombatLoadout);
 	syncBool(s, script.playerControlPaused);
@@ -474,6 +508,7 @@ void restoreRuntimeMonsters(Script &script, const Common::Array<MonsterRecord> &
 }
 
 void restoreRuntimeTimers(Script &script, const Common::Array<TimerRecord> &saved) {
+	script.forgetRuntimeTimerIndex();
 	restoreNamed(script.runtimeTimers, saved, [](TimerRecord &p, const TimerRecord &r) {
 		p.initial = r.initial;
 		p.current = r.current;

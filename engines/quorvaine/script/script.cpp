@@ -45,6 +45,7 @@ bool Script::load(ResourceManager &resources) {
 	runtimeNpcs.clear();
 	runtimeMonsters.clear();
 	runtimeTimers.clear();
+	forgetRuntimeTimerIndex();
 	playerHitPoints = 30;
 	playerCombatLoadout = kDefaultPlayerCombatLoadout;
 	playerControlPaused = false;

@@ -2,6 +2,8 @@
 #define QUORVAINE_SCRIPT_SCRIPT_H
 
 #include "common/array.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/str.h"
 #include "common/str-array.h"
 #include "common/types.h"
@@ -184,8 +186,13 @@ public:
 	bool syncRuntimeMonsterRecord(const MonsterRecord &monster);
 	static bool matchesMonsterIdentity(const MonsterRecord &candidate, const MonsterRecord &query);
 
+	// The first run-time timer of that name (ignoring case). Timers are looked up one by one
+	// every frame, so the lookup goes through an index of the table, made again when the table
+	// changed its size; whoever replaces the table's records wholesale calls
+	// forgetRuntimeTimerIndex.
 	TimerRecord *findRuntimeTimer(const Common::String &name);
 	const TimerRecord *findRuntimeTimerRecord(const Common::String &name) const;
+	void forgetRuntimeTimerIndex() const { _runtimeTimerIndexSize = kNoRuntimeTimerIndex; }
 	bool syncRuntimeTimerRecord(const TimerRecord &timer);
 	bool setRuntimeTimerEnabled(const Common::String &name, bool enabled);
 
@@ -313,6 +320,12 @@ public:
 	Common::Array<NpcRecord> runtimeNpcs;
 	Common::Array<MonsterRecord> runtimeMonsters;
 	Common::Array<TimerRecord> runtimeTimers;
+	// The index of findRuntimeTimer: each name's first record, for a table of that size.
+	typedef Common::HashMap<Common::String, uint32, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> RuntimeTimerIndex;
+	static const uint32 kNoRuntimeTimerIndex = 0xFFFFFFFFu;
+	mutable RuntimeTimerIndex _runtimeTimerIndex;
+	mutable uint32 _runtimeTimerIndexSize = kNoRuntimeTimerIndex;
+	int32 runtimeTimerIndexOf(const Common::String &name) const;
 	int32 nails = 0;
 	int32 shells = 0;
 	int32 bullets9 = 0;

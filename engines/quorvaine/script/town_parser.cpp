@@ -3,8 +3,10 @@
 #include "quorvaine/script/script.h"
 
 #include "common/debug.h"
+#include "common/textconsole.h"
 
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/script/record_ranges.h"
 
 namespace Quorvaine {
 
@@ -99,6 +101,14 @@ private:
 	const Common::StringArray &_tokens;
 	uint _keyword;
 };
+
+// A record whose numbers lay outside the game's ranges is kept with them brought to the edges.
+template<class T>
+void keepTownRecordInRange(const Common::String &file, const char *kind, const Common::String &name, T &r) {
+	if (!keepRecordInRange(r))
+		Common::fileWarning(file, "%s '%s' has a position, depth or stat beyond the game's range; it is brought to the edge",
+		                    kind, name.c_str());
+}
 
 // The game's screen, in which objects' bounds lie.
 const int32 kScreenWidth = 640;
@@ -313,6 +323,7 @@ void Script::parseEntranceRecord(const Common::StringArray &tokens, uint keyword
 	r.facing = parseFacingName(r.facingName);
 	r.room = l.word(2);
 	r.name = l.word(3);
+	keepTownRecordInRange(townScriptPath, "ENTRANCE", r.name, r);
 	if (!r.room.empty() && !r.name.empty())
 		entrances.push_back(r);
 }
@@ -348,6 +359,7 @@ void Script::parseMapLocationRecord(const Common::StringArray &tokens, uint keyw
 	}
 	r.label = underscoresToBlanks(l.word(1));
 	r.destination = l.word(2);
+	keepTownRecordInRange(townScriptPath, "MAP_LOCATION", r.destination, r);
 	if (!r.destination.empty())
 		mapLocations.push_back(r);
 }
@@ -364,6 +376,7 @@ void Script::parseRoomRecord(ResourceManager &resources, const Common::StringArr
 		r.walkBandBottomY = l.number(4);
 		r.fullScaleDepth = l.number(5);
 		r.farScalePercent = l.number(6);
+		keepTownRecordInRange(townScriptPath, "ROOM", l.word(1), r);
 		if (r.farDepth != r.fullScaleDepth) {
 			// Single precision, as the room depth mapping expects; the depth difference is
 			// taken in 32-bit unsigned arithmetic so that extreme values cannot overflow.
@@ -408,6 +421,7 @@ void Script::parseNpcRecord(ResourceManager &resources, const Common::StringArra
 	if (r.active)
 		r.visible = true;
 	r.savedVisible = r.visible;
+	keepTownRecordInRange(townScriptPath, "NPC", r.name, r);
 	if (!r.room.empty() && !r.model.empty() && !r.name.empty())
 		npcs.push_back(r);
 }
@@ -456,6 +470,7 @@ void Script::parseMonsterRecord(ResourceManager &resources, const Common::String
 		r.screenBoundsMin = parseAsciiIntOrZero(l.word(22));
 	if (!l.word(23).empty())
 		r.screenBoundsMax = parseAsciiIntOrZero(l.word(23));
+	keepTownRecordInRange(townScriptPath, "MONSTER", r.name, r);
 	r.hp = r.maxHp;
 	r.savedVisible = r.visible;
 	if (r.active)
@@ -473,6 +488,7 @@ void Script::parseTimerRecord(const Common::StringArray &tokens, uint keywordInd
 	TimerRecord r;
 	if (l.numberCount() >= 1)
 		r.initial = l.number(1);
+	keepTownRecordInRange(townScriptPath, "TIMER", l.word(1), r);
 	r.current = r.initial;
 	r.name = l.word(1);
 	r.room = l.word(2);
@@ -504,6 +520,7 @@ void Script::parseRegionRecord(const Common::StringArray &tokens, uint keywordIn
 	r.action = l.word(4);
 	r.enabled = l.flag(5);
 	r.clickable = l.flag(6);
+	keepTownRecordInRange(townScriptPath, "REGION", r.name, r);
 	if (!r.room.empty() && !r.name.empty())
 		regions.push_back(r);
 }
@@ -530,6 +547,7 @@ void Script::parseAnimRecord(ResourceManager &resources, const Common::StringArr
 	r.extraFlag = l.flag(9);
 	r.runtimeAnimating = r.animating;
 	r.runtimeShown = r.shown;
+	keepTownRecordInRange(townScriptPath, "ANIM", r.name, r);
 	if (!r.room.empty() && !r.path.empty() && !r.name.empty())
 		anims.push_back(r);
 }
@@ -562,6 +580,7 @@ void Script::parseObjectRecord(ResourceManager &resources, const Common::StringA
 	r.x = r.baseX;
 	r.y = r.baseY;
 	r.z = r.baseZ;
+	keepTownRecordInRange(townScriptPath, "OBJECT", r.id, r);
 	r.owner = r.baseOwner;
 	r.runtimeVisible = r.visible;
 	r.identShown = r.ident.empty();

@@ -169,6 +169,41 @@ TEST_F(DialogueSessionTest, NoGameIsLoadedWhileAConversationIsOpen) {
 	});
 }
 
+// Nor is one saved while a conversation is open: loaded, the room would come back without it.
+TEST_F(DialogueSessionTest, NoGameIsSavedWhileAConversationIsOpen) {
+	run([&](QuorvaineEngine &engine, Flow &flow) {
+		engine.captureCurrentSaveRoomState("FRONT", "START", 120, 300, 40, 3, 1, "");
+		EXPECT_TRUE(engine.canSaveGameStateCurrently());
+		{
+			Conversation c(engine, flow);
+			Common::U32String why;
+			EXPECT_FALSE(engine.canSaveGameStateCurrently(&why));
+			EXPECT_EQ(Common::U32String("The game can be saved once the conversation is over"), why);
+		}
+		EXPECT_TRUE(engine.canSaveGameStateCurrently());
+	});
+}
+
+// While one of the game's own menus or save screens is open the host's menu does not save (the
+// load would come back without it); the game's own screens still do.
+TEST_F(DialogueSessionTest, TheHostsMenuDoesNotSaveWhileAGameScreenIsOpen) {
+	run([&](QuorvaineEngine &engine, Flow &) {
+		engine.captureCurrentSaveRoomState("FRONT", "START", 120, 300, 40, 3, 1, "");
+		{
+			const GameScreenOpen menu(engine);
+			{
+				const GameScreenOpen slots(engine);
+				Common::U32String why;
+				EXPECT_FALSE(engine.canSaveGameStateCurrently(&why));
+				EXPECT_EQ(Common::U32String("Use the game's own save screen while its menu is open"), why);
+				EXPECT_TRUE(engine.canSaveFromGameScreens());
+			}
+			EXPECT_FALSE(engine.canSaveGameStateCurrently());
+		}
+		EXPECT_TRUE(engine.canSaveGameStateCurrently());
+	});
+}
+
 TEST_F(DialogueSessionTest, SetUpFailsWithoutPanelOrPicture) {
 	run(
 	    [&](QuorvaineEngine &engine, Flow &flow) {

@@ -205,12 +205,12 @@ TEST_F(RoomEntityTest, DepthScalingResamplesOnlyTheCurrentFrame) {
 	EXPECT_EQ(2, e.getBoundsWidth());
 	EXPECT_EQ(Common::Point(106, 47), e.getDrawOrigin());
 	// Source columns 0 and 2 of row 0.
-	EXPECT_EQ(1, e.getFrames()[0].bitmap.pixels[0]);
-	EXPECT_EQ(3, e.getFrames()[0].bitmap.pixels[1]);
+	EXPECT_EQ(1, e.getFrame(0).bitmap.pixels[0]);
+	EXPECT_EQ(3, e.getFrame(0).bitmap.pixels[1]);
 	// The other frame is untouched until it becomes current.
-	EXPECT_EQ(4u, e.getFrames()[1].bitmap.width);
+	EXPECT_EQ(4u, e.getFrame(1).bitmap.width);
 	e.setCurrentFrame(1, false);
-	EXPECT_EQ(2u, e.getFrames()[1].bitmap.width);
+	EXPECT_EQ(2u, e.getFrame(1).bitmap.width);
 	EXPECT_EQ(4u, e.getSourceFrames()[1].bitmap.width);
 
 	e.setDepthScale(0.0f); // every side becomes 1 pixel
@@ -246,7 +246,7 @@ TEST_F(RoomEntityTest, DepthScalesAndTheFramesTheyMakeAreBounded) {
 		EXPECT_EQ(16, w) << scale;
 		EXPECT_EQ(8, h) << scale;
 		EXPECT_EQ(-28, oy) << scale;
-		EXPECT_EQ(16u * 8u, e.getFrames()[0].bitmap.pixels.size()) << scale;
+		EXPECT_EQ(16u * 8u, e.getFrame(0).bitmap.pixels.size()) << scale;
 	}
 	// A frame that would pass four screens' worth of pixels keeps its own size.
 	Entity big;

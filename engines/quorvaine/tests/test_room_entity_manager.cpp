@@ -239,6 +239,40 @@ TEST_F(RoomEntityManagerTest, SceneAnimationSpawns) {
 	EXPECT_EQ(-1, _manager->findSceneEntityDrawIndexByName("GHOST"));
 }
 
+// However many characters show one animation, it is decoded once and its frames are shared; an
+// entity drawn at another depth scale keeps its own copy of that frame only, and the others are
+// drawn as decoded. A missing animation is warned of once. A new scene decodes afresh.
+TEST_F(RoomEntityManagerTest, EntitiesOfOneAnimationShareItsFrames) {
+	Testing::WarningLog warnings("Quorvaine:");
+	Common::Array<Entity *> actors;
+	for (int i = 0; i < 50; i++)
+		actors.push_back(_manager->spawnSceneActorEntity(Common::String::format("NPC%d", i), "ANIM8.ABM",
+		                                                 Common::Point(100, 100), 10.0f, 0));
+	for (Entity *e : actors) {
+		ASSERT_TRUE(e);
+		EXPECT_EQ(&actors[0]->getSourceFrames(), &e->getSourceFrames());
+	}
+	ASSERT_EQ(8, actors[0]->getFrameCount());
+	const uint32 width = actors[0]->getFrame(0).bitmap.width;
+	actors[1]->setDepthScale(0.5f);
+	EXPECT_EQ(width / 2, actors[1]->getFrame(0).bitmap.width);
+	EXPECT_EQ(width, actors[0]->getFrame(0).bitmap.width);
+	EXPECT_EQ(width, actors[1]->getSourceFrames()[0].bitmap.width);
+	actors[1]->setDepthScale(1.0f);
+	EXPECT_EQ(width, actors[1]->getFrame(0).bitmap.width);
+
+	for (int i = 0; i < 5; i++)
+		EXPECT_FALSE(_manager->spawnSceneActorEntity("GHOST", "MISSING.ABM", Common::Point(0, 0), 0.0f, 0));
+	EXPECT_EQ(1u, warnings.messages.size());
+
+	_manager->clearSceneEntities(false);
+	Entity *fresh = _manager->spawnSceneActorEntity("NPC", "ANIM8.ABM", Common::Point(0, 0), 0.0f, 0);
+	ASSERT_TRUE(fresh);
+	Entity *other = _manager->spawnSceneActorEntity("NPC2", "anim8.abm", Common::Point(0, 0), 0.0f, 0);
+	ASSERT_TRUE(other);
+	EXPECT_EQ(&fresh->getSourceFrames(), &other->getSourceFrames());
+}
+
 TEST_F(RoomEntityManagerTest, CursorLivesOutsideTheScene) {
 	Entity *cursor = _manager->spawnCursorEntity(Common::Point(10, 20));
 	ASSERT_TRUE(cursor);

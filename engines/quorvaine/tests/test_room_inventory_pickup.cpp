@@ -170,6 +170,33 @@ void pickupSession(QuorvaineEngine &engine, void *refCon) {
 		}
 	}
 
+	// At the right edge of where the town places things (a screen beyond the screen's right
+	// edge), the column to the left marks it as carried away, so the position stays one a
+	// saved game may hold.
+	{
+		ObjectRecord edge = mug("MUG", "TAKE");
+		edge.x = edge.baseX = 1279;
+		script->runtimeObjects.clear();
+		script->runtimeObjects.push_back(edge);
+		SceneState scene;
+		scene.setup.roomName = "HALL";
+		scene.objects.push_back(edge);
+		SceneEntities sceneEntities(scene.setup, script, engine.getResources(), engine.getRuntimeEntities());
+		InventorySystem inventory(engine);
+		Player player;
+		Common::String pendingRegion, pendingTarget;
+		bool flagA = false, flagB = false;
+		SaveRoomState pendingSave;
+		RecordingCallbacks callbacks;
+		Interaction interaction(engine, *flow, scene, player, pendingRegion, pendingTarget, flagA, flagB, pendingSave,
+		                        false, callbacks);
+		ItemInteractions items(engine, scene, sceneEntities, inventory, pendingTarget);
+		bool needsRedraw = false;
+		EXPECT_EQ(items.beginRoomItemCarry(edge, interaction, callbacks, needsRedraw).getCode(), Common::kNoError);
+		EXPECT_TRUE(items.hasCarriedRoomItem());
+		EXPECT_EQ(script->runtimeObjects[0].x, 1278);
+	}
+
 	// A chain that starts with a text blocks the pickup before anything moves.
 	{
 		ObjectRecord pickup = mug("MUG", "REFUSE");

@@ -300,6 +300,135 @@ TEST_F(SaveGameTest, PlacementsTheRoomCannotHoldAreRefused) {
 	});
 }
 
+// Records a save adds to a room (or lays over the town's) keep the ranges the town's records are
+// read into: positions a screen beyond the 640 x 480 screen, depths and stats a million either
+// way. One number beyond them refuses the save, the running game left as it was; at the edges
+// the save loads.
+TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		struct Case {
+			const char *what;
+			std::function<void(Script &, int32)> add;
+			int32 edge, beyond;
+		};
+		auto npc = [](Script &s, std::function<void(NpcRecord &)> f) {
+			NpcRecord n;
+			n.name = "ADDED_NPC";
+			n.room = "START";
+			n.model = "ACTORS/BOB.ACT";
+			n.visible = true;
+			f(n);
+			s.runtimeNpcs.push_back(n);
+		};
+		auto monster = [](Script &s, std::function<void(MonsterRecord &)> f) {
+			MonsterRecord m;
+			m.name = "ADDED_MONSTER";
+			m.room = "START";
+			m.model = "ACTORS/RAT.ACT";
+			m.visible = true;
+			f(m);
+			s.runtimeMonsters.push_back(m);
+		};
+		auto object = [](Script &s, std::function<void(ObjectRecord &)> f) {
+			ObjectRecord o;
+			o.id = "ADDED_OBJECT";
+			o.owner = o.baseOwner = "START";
+			o.visible = o.runtimeVisible = true;
+			f(o);
+			s.runtimeObjects.push_back(o);
+		};
+		const Case cases[] = {
+			{ "npc x", [&](Script &s, int32 v) { npc(s, [v](NpcRecord &n) { n.x = v; }); }, -640, INT32_MIN },
+			{ "npc y", [&](Script &s, int32 v) { npc(s, [v](NpcRecord &n) { n.y = v; }); }, 959, INT32_MAX },
+			{ "npc depth", [&](Script &s, int32 v) { npc(s, [v](NpcRecord &n) { n.z = v; }); }, 1000000, INT32_MAX },
+			{ "monster x", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.x = v; }); }, 1279, INT32_MAX },
+			{ "monster depth", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.z = v; }); }, -1000000, INT32_MIN },
+			{ "monster hit points", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.hp = m.maxHp = v; }); }, 1000000, INT32_MAX },
+			{ "monster damage", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.damage = v; }); }, -1000000, INT32_MIN },
+			{ "monster reach", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.engage = v; }); }, 1000000, INT32_MAX },
+			{ "monster left bound", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.screenBoundsMin = v; }); }, -640, INT32_MIN },
+			{ "monster right bound", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.screenBoundsMax = v; }); }, 1279, 1280 },
+			{ "monster sound frame", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.attackSoundFrame = v; }); }, 1000000, INT32_MAX },
+			{ "object x", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.x = v; }); }, -640, -641 },
+			{ "object base y", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.baseY = v; }); }, 959, INT32_MAX },
+			{ "object depth extent", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.depthExtent = v; }); }, 1000000, INT32_MAX },
+			{ "object of the town moved", [](Script &s, int32 v) { s.runtimeObjects[0].x = v; }, 1279, INT32_MAX },
+			{ "animation x", [](Script &s, int32 v) {
+				 AnimRecord a;
+				 a.name = "ADDED_ANIM";
+				 a.room = "START";
+				 a.path = "ANIMS/A.FLC";
+				 a.x = v;
+				 s.runtimeAnims.push_back(a);
+			 }, 1279, INT32_MAX },
+			{ "region depth", [](Script &s, int32 v) {
+				 RegionRecord r;
+				 r.name = "ADDED_REGION";
+				 r.room = "START";
+				 r.zMax = v;
+				 s.runtimeRegions.push_back(r);
+			 }, 1000000, INT32_MAX },
+			{ "timer", [](Script &s, int32 v) {
+				 TimerRecord t;
+				 t.name = "ADDED_TIMER";
+				 t.room = "START";
+				 t.initial = t.current = v;
+				 s.runtimeTimers.push_back(t);
+			 }, 1000000, INT32_MAX },
+		};
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		for (const Case &c : cases) {
+			for (const bool atEdge : { true, false }) {
+				SCOPED_TRACE(Common::String::format("%s %s", c.what, atEdge ? "at the edge" : "beyond").c_str());
+				before.applyTo(script);
+				c.add(script, atEdge ? c.edge : c.beyond);
+				const Bytes p = payloadOf(engine);
+				before.applyTo(script);
+				engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+				const Bytes running = payloadOf(engine);
+				Testing::WarningLog warnings("Quorvaine:");
+				EXPECT_EQ(loadPayload(engine, p), atEdge ? Common::kNoError : Common::kReadingFailed);
+				if (!atEdge) {
+					EXPECT_EQ(payloadOf(engine), running);
+					EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
+					ASSERT_EQ(warnings.messages.size(), 1u);
+				}
+				engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+			}
+		}
+	});
+}
+
+// Objects move across the screen and between owners, never nearer or farther: a saved depth
+// other than the object's own (the room's background brought in front of everyone) refuses the
+// save, the running game as it was; the depth the town gives loads.
+TEST_F(SaveGameTest, ASavedObjectDepthOtherThanItsOwnIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeObjects.empty());
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		const int32 own = script.runtimeObjects[0].baseZ;
+		for (const int32 z : { own, own + 1, own - 1, own - 1000 }) {
+			before.applyTo(script);
+			script.runtimeObjects[0].z = z;
+			script.runtimeObjects[0].x = script.runtimeObjects[0].baseX + 1; // carried away: still loads
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			const bool loads = z == own;
+			EXPECT_EQ(loadPayload(engine, p), loads ? Common::kNoError : Common::kReadingFailed) << z;
+			if (!loads) {
+				EXPECT_EQ(payloadOf(engine), running) << z;
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << z;
+			}
+			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
 // Far more run-time flags than the town declares: each is looked up among those before it.
 TEST_F(SaveGameTest, ASaveWithVeryManyFlagRecordsLoadsWhole) {
 	runGame([&](QuorvaineEngine &engine, Flow &) {

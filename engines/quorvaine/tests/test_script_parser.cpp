@@ -339,6 +339,108 @@ TEST_F(TownTest, ObjectBoundsBeyondTheScreenStopAtItsEdge) {
 	}
 }
 
+// Positions a screen beyond the 640 x 480 screen's edges, depths and stats beyond a million
+// either way are damage: each is brought to that edge, and the town script is warned of once.
+TEST_F(TownTest, NumbersBeyondTheGameRangesStopAtTheirEdges) {
+	const char *const big = "2147483647", *const small = "-2147483648";
+	TownScriptBuilder b;
+	b.line(Common::String::format("%s %s %s ENTRANCE FRONT HALL HALL_DOOR", big, small, big));
+	b.line(Common::String::format("%s %s %s %s 0 %s %s MAP_LOCATION L HALL_DOOR", small, big, big, small, big, small));
+	b.line(Common::String::format("%s %s %s %s %s %s ROOM HALL m a b c p F e x", small, big, big, small, big, big));
+	b.line(Common::String::format("%s %s %s %s %s %s OBJECT HALL THING \"\" \"\" e \"\" e \"\" F T \"\" \"\"",
+	                              small, big, "0", "0", big, small));
+	b.line(Common::String::format("%s %s %s %s ANIM HALL A.FLC SPARK T T T F F F", big, small, small, big));
+	b.line(Common::String::format("%s %s %s %s NPC HALL BOB.ACT BOB \"\" T T \"\" \"\" \"\"", small, big, big, big));
+	b.line(Common::String::format("%s %s %s %s %s %s %s %s 0 0 MONSTER HALL RAT RAT.ACT a b c d LEFT PROJ s1 s2 s3 h1 h2 h3 x1 x2 d T T o %s %s",
+	                              big, big, small, big, big, small, small, big, small, big));
+	b.line(Common::String::format("%s TIMER TICK HALL A T T T", big));
+	b.line(Common::String::format("%s %s %s %s %s %s REGION R FRONT HALL A T T", small, small, big, big, small, big));
+	writeTown(b.build());
+	Script script;
+	{
+		Testing::WarningLog warnings("QUORVAN.SCR");
+		ASSERT_TRUE(script.load(*_resources));
+		ASSERT_EQ(1u, warnings.messages.size());
+		EXPECT_TRUE(warnings.messages[0].hasPrefix("QUORVAN.SCR: ")) << warnings.messages[0].c_str();
+	}
+
+	const int32 xs[] = { -640, 1279 }, ys[] = { -480, 959 }, far = 1000000;
+	ASSERT_EQ(1u, script.entrances.size());
+	EXPECT_EQ(xs[1], script.entrances[0].x);
+	EXPECT_EQ(ys[0], script.entrances[0].y);
+	EXPECT_EQ(far, script.entrances[0].z);
+	ASSERT_EQ(1u, script.mapLocations.size());
+	const MapLocationRecord &l = script.mapLocations[0];
+	EXPECT_EQ(xs[0], l.left);
+	EXPECT_EQ(ys[1], l.top);
+	EXPECT_EQ(xs[1], l.right);
+	EXPECT_EQ(ys[0], l.bottom);
+	EXPECT_EQ(xs[1], l.labelX);
+	EXPECT_EQ(ys[0], l.labelY);
+	ASSERT_EQ(1u, script.rooms.size());
+	const RoomRecord &r = script.rooms[0];
+	EXPECT_EQ(-far, r.nearDepth);
+	EXPECT_EQ(far, r.farDepth);
+	EXPECT_EQ(ys[1], r.walkBandTopY);
+	EXPECT_EQ(ys[0], r.walkBandBottomY);
+	EXPECT_EQ(far, r.fullScaleDepth);
+	EXPECT_FLOAT_EQ(0.0f, r.depthScaleSlope); // far and full-scale depths meet at the edge
+	ASSERT_EQ(1u, script.objects.size());
+	const ObjectRecord &o = script.objects[0];
+	EXPECT_EQ(xs[0], o.baseX);
+	EXPECT_EQ(xs[0], o.x);
+	EXPECT_EQ(ys[1], o.baseY);
+	EXPECT_EQ(ys[1], o.y);
+	EXPECT_EQ(far, o.baseZ);
+	EXPECT_EQ(far, o.z);
+	EXPECT_EQ(-far, o.depthExtent);
+	ASSERT_EQ(1u, script.anims.size());
+	EXPECT_EQ(xs[1], script.anims[0].x);
+	EXPECT_EQ(ys[0], script.anims[0].y);
+	EXPECT_EQ(-far, script.anims[0].z);
+	EXPECT_EQ(far, script.anims[0].rate);
+	ASSERT_EQ(1u, script.npcs.size());
+	EXPECT_EQ(xs[0], script.npcs[0].x);
+	EXPECT_EQ(ys[1], script.npcs[0].y);
+	EXPECT_EQ(far, script.npcs[0].z);
+	EXPECT_EQ(far, script.npcs[0].frameDelay);
+	ASSERT_EQ(1u, script.monsters.size());
+	const MonsterRecord &m = script.monsters[0];
+	EXPECT_EQ(xs[1], m.x);
+	EXPECT_EQ(ys[1], m.y);
+	EXPECT_EQ(-far, m.z);
+	EXPECT_EQ(far, m.engage);
+	EXPECT_EQ(far, m.maxHp);
+	EXPECT_EQ(far, m.hp);
+	EXPECT_EQ(-far, m.damage);
+	EXPECT_EQ(-far, m.attackSoundFrame);
+	EXPECT_EQ(far, m.hitSoundFrame);
+	EXPECT_EQ(xs[0], m.screenBoundsMin);
+	EXPECT_EQ(xs[1], m.screenBoundsMax);
+	ASSERT_EQ(1u, script.timers.size());
+	EXPECT_EQ(far, script.timers[0].initial);
+	EXPECT_EQ(far, script.timers[0].current);
+	ASSERT_EQ(1u, script.regions.size());
+	const RegionRecord &g = script.regions[0];
+	EXPECT_EQ(xs[0], g.left);
+	EXPECT_EQ(ys[0], g.top);
+	EXPECT_EQ(xs[1], g.right);
+	EXPECT_EQ(ys[1], g.bottom);
+	EXPECT_EQ(-far, g.zMin);
+	EXPECT_EQ(far, g.zMax);
+
+	// The edges themselves are in range, and the sample town is read without a word.
+	TownScriptBuilder edges = SampleTown::builder();
+	edges.line("-640 959 1000000 ENTRANCE FRONT HALL EDGE_DOOR");
+	edges.line("1279 -480 -1000000 -1000000 OBJECT HALL EDGE \"\" \"\" e \"\" e \"\" F T \"\" \"\"");
+	writeTown(edges.build());
+	Common::forgetFileWarnings();
+	Testing::WarningLog clean("QUORVAN.SCR");
+	Script plain;
+	ASSERT_TRUE(plain.load(*_resources));
+	EXPECT_TRUE(clean.messages.empty()) << clean.messages[0].c_str();
+}
+
 TEST_F(TownTest, LoadAppliesConfigurationAndFailsWithoutTownScript) {
 	writeTown(SampleTown::builder().build(), "TOWNS/OTHER.SCR");
 	ASSERT_TRUE(host().writeGameFile("CONFIG.INI", "TOWN=.\\TOWNS\\MISSING.SCR\nGAMMA=4\n"));

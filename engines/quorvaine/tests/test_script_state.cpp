@@ -7,6 +7,7 @@
 
 #include "fixtures/town_script_builder.h"
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/save_game.h"
 #include "quorvaine/script/script.h"
 
 using namespace Quorvaine;
@@ -290,6 +291,41 @@ TEST_F(StateTest, CharacterDeathsAndMonsters) {
 	query.room.clear();
 	query.baseIndex = -1;
 	EXPECT_NE(nullptr, _script.findBaseMonster(query));
+}
+
+// Timers are found by name every frame, so the table is indexed: the first record of a name
+// (ignoring case) is found as the table grows, after the record found is renamed, after a
+// save's table replaces the run-time one and after a reset.
+TEST_F(StateTest, TimersAreFoundByNameAsTheTableChanges) {
+	EXPECT_EQ(&_script.runtimeTimers[0], _script.findRuntimeTimer("clock"));
+	EXPECT_FALSE(_script.findRuntimeTimer("T5"));
+	for (int i = 0; i < 2000; i++) {
+		TimerRecord t;
+		t.name = Common::String::format("T%d", i % 1000); // each name twice
+		t.initial = i;
+		_script.runtimeTimers.push_back(t);
+	}
+	for (int i = 0; i < 1000; i += 111) {
+		const TimerRecord *t = _script.findRuntimeTimerRecord(Common::String::format("t%d", i));
+		ASSERT_TRUE(t) << i;
+		EXPECT_EQ(i, t->initial) << "the first of the name";
+	}
+	_script.runtimeTimers[5].name = "RENAMED"; // T4's first record
+	ASSERT_TRUE(_script.findRuntimeTimer("T4"));
+	EXPECT_EQ(1004, _script.findRuntimeTimer("T4")->initial);
+	EXPECT_FALSE(_script.findRuntimeTimer(""));
+
+	// A table of the same size with other names, as a loaded save gives.
+	RuntimeSaveState saved = RuntimeSaveState::capture(_script);
+	for (uint32 i = 0; i < saved.timers.size(); i++)
+		saved.timers[i].name = Common::String::format("S%u", saved.timers.size() - 1 - i);
+	saved.applyTo(_script);
+	ASSERT_TRUE(_script.findRuntimeTimer("S0"));
+	EXPECT_EQ(&_script.runtimeTimers.back(), _script.findRuntimeTimer("s0"));
+	EXPECT_FALSE(_script.findRuntimeTimer("CLOCK"));
+	_script.resetRuntimeState();
+	EXPECT_EQ(&_script.runtimeTimers[0], _script.findRuntimeTimer("CLOCK"));
+	EXPECT_FALSE(_script.findRuntimeTimer("S0"));
 }
 
 TEST_F(StateTest, TimersTextsLabelsAndStoryDay) {

@@ -165,8 +165,8 @@ void ScriptExecutor::setScriptError(uint16 code) {
 	if (_errorCode != 0)
 		return;
 	_errorCode = code;
-	warning("Script error 0x%02x at object %u opcode 0x%02x pos %u", code, _executingObjectId, _currentOpcode,
-	        _currentOpcodePos);
+	warning("%sScript error 0x%02x at object %u opcode 0x%02x pos %u", _script ? _script->streamPrefix().c_str() : "",
+	        code, _executingObjectId, _currentOpcode, _currentOpcodePos);
 }
 
 void ScriptExecutor::recordScriptErrorPosition() {

@@ -187,6 +187,42 @@ TEST(TovanAmigaStart, InterfaceImagesAreTheListedSpritesWithBorrowedCursorsAndPl
 	}
 }
 
+// The information block's interface words are panel colours and name its pictures. A word
+// beyond the 256 colours is warned of, naming the block, and when no word names a picture then,
+// the pictures are taken as without the block; colours that name no picture are no damage.
+TEST(TovanAmigaStart, InterfaceWordsBeyondTheColoursAreWarnedOf) {
+	const struct {
+		std::initializer_list<uint16> words;
+		std::initializer_list<uint> loaded, missing;
+		uint warnings;
+	} cases[] = {
+		{ {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {1, 2, 19, 23}, {}, 1 },
+		{ {256, 0, 0, 0, 0}, {1, 2, 19, 23}, {}, 1 },
+		{ {2, 0xFFFF, 0, 0, 0}, {2, 23}, {1}, 1 },
+		{ {255, 5, 0, 0, 0}, {23}, {1, 2}, 0 }, // colours: nothing is damaged
+		{ {2, 19, 0, 0, 0}, {2, 19, 23}, {1}, 0 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(*c.words.begin());
+		Testing::TestHost host;
+		AmigaDiskWriter disk;
+		disk.chunk("MM", 4, sceneOf(17, 0x0F00));
+		for (uint16 n : {1, 2, 19, 23})
+			disk.chunk("OO", n, square((uint16)(n % 16 + 1), (byte)(n % 31 + 1)), false);
+		disk.info(infoWith(4, c.words));
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Info:");
+		StartedSet set(disk, host);
+		const Common::Array<AnimFrame> &images = set.engine._uiImages;
+		ASSERT_EQ(33u, images.size());
+		for (uint n : c.loaded)
+			EXPECT_EQ(n % 16 + 1, images[n - 1].sprite.width) << "image " << n;
+		for (uint n : c.missing)
+			EXPECT_TRUE(images[n - 1].sprite.empty()) << "image " << n;
+		EXPECT_EQ(c.warnings, warnings.messages.size());
+	}
+}
+
 TEST_F(TovanAmigaGame, FontsTakeTheInterfaceColours) {
 	// Glyph "A": four pixels 16, 17, 1 and 40; glyph "B" in font 2 only.
 	AmigaFontGlyph a{'A', 0, 2, {16, 17, 1, 40}};

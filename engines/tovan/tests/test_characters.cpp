@@ -57,6 +57,17 @@ TEST(CharacterWalk, SpeedFollowsPerspectiveAndSlotSpeed) {
 	}
 	EXPECT_EQ(120, Tovan::perspectivePercentAt(150, 100, 40, 100));
 	EXPECT_EQ(80, Tovan::perspectivePercentAt(50, 100, 40, 100));
+	// A scene's words at their edges: the percentage stops at what 16 bits hold, and a walk
+	// at the largest slot speed stays a number.
+	EXPECT_EQ(-32768, Tovan::perspectivePercentAt(170, 65535, 65535, 0));
+	EXPECT_EQ(32767, Tovan::perspectivePercentAt(199, 0, 65535, 65535));
+	Walker edge(Common::Point(10, 190));
+	edge.obj->orientation = 1;
+	edge.obj->walkSpeeds[0] = 65535;
+	edge.w.engine()._walkDepthThresholdY = 0;
+	edge.w.engine()._walkDepthScaleFactor = 65535;
+	edge.w.engine()._walkBaseSpeedPct = 65535;
+	EXPECT_EQ(65535 * 32767 / 100, edge.ch.walkSpeed());
 }
 
 TEST(CharacterWalk, LegsStepInTheErrorPattern) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "common/endian.h"
 #include "common/memstream.h"
+#include "common/system.h"
 #include "fixtures/resource_writer.h"
+#include "fixtures/script_writer.h"
 #include "testing/testing.h"
 #include "tovan/detection.h"
 #include "tovan/game_objects.h"
@@ -197,6 +200,74 @@ TEST(TovanResources, FirstGenerationGlobalsObjectsAndStartScene) {
 	EXPECT_EQ(e._sceneDataOffsets.size(), 32u);
 }
 
+// An object's orientation names the slot it shows, 0 and 1..20 in the first generation: one
+// beyond them is warned of, naming the file, and the object shows its first animation.
+TEST(TovanResources, ObjectOrientationsNameAnAnimationSlot) {
+	const struct {
+		uint16 stored, shown;
+		bool warned;
+	} cases[] = { { 20, 20, false }, { 0, 0, false }, { 21, 1, true }, { 22, 1, true }, { 0xFFFF, 1, true } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.stored);
+		ResourceWriter w = firstGeneration();
+		w.objects[0].orientation = c.stored;
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("RESOURCE.TQZ");
+		LoadedGame game(w);
+		GameObject *hero = GameObjects::getObjectByIndex(2);
+		ASSERT_TRUE(hero);
+		EXPECT_EQ(c.shown, hero->orientation);
+		EXPECT_EQ(c.warned ? 1u : 0u, warnings.messages.size());
+	}
+}
+
+// Every object entry naming the hero's record would read its animations again for each: what
+// the objects hold stays within four times the file's bytes, the hero keeps his own and the
+// file is warned of once.
+TEST(TovanResources, ObjectEntriesThatAliasOneRecordDoNotMultiplyIt) {
+	ResourceWriter w = firstGeneration();
+	for (uint slot = 2; slot <= 20; slot++)
+		w.objects[0].slots[slot].blob = makeBlob({ 11 }, { solidFrame(64, 64, (byte)slot) });
+	Common::Array<byte> file = w.build();
+	const uint32 directory = 16 + 6132;
+	const uint32 heroRecord = READ_LE_UINT32(file.data() + directory + 12 * 2);
+	ASSERT_NE(0u, heroRecord);
+	for (uint32 i = 1; i <= 512; i++)
+		Testing::writeLE32(file, directory + 12 * i, heroRecord);
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
+	TovanEngine engine(g_system, tovanGameDescription((TovanEdition)0));
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings("RESOURCE.TQZ");
+	engine.readResourceFile();
+	uint64 held = 0;
+	for (const Common::ScopedPtr<GameObject> &o : GameObjects::instance().objects) {
+		if (!o)
+			continue;
+		for (const ByteArray &b : o->blobs)
+			held += b.size();
+		held += o->script.size();
+	}
+	EXPECT_LE(held, 4 * (uint64)file.size());
+	GameObject *hero = GameObjects::getObjectByIndex(2);
+	ASSERT_TRUE(hero);
+	for (uint slot = 1; slot <= 20; slot++)
+		EXPECT_FALSE(hero->blobs[slot - 1].empty()) << slot;
+	EXPECT_EQ(1u, warnings.messages.size());
+}
+
+// A script error names the file the script came from.
+TEST(TovanResources, ScriptErrorsNameTheFileOfTheScript) {
+	ResourceWriter w = firstGeneration();
+	TovanTest::ScriptWriter script(false);
+	script.emit(0x60); // no opcode of the first generation
+	w.scenes[0].script = Bytes(script.bytes().begin(), script.bytes().end());
+	LoadedGame game(w);
+	Testing::WarningLog warnings("RESOURCE.TQZ: Script error 0x07");
+	game.engine->_scriptExecutor->run(false);
+	EXPECT_EQ(1u, warnings.messages.size());
+}
+
 TEST(TovanResources, FirstGenerationFontCountsAboveTheTableAreClamped) {
 	ResourceWriter w = firstGeneration();
 	w.font2.clear();
@@ -334,6 +405,35 @@ TEST(TovanResources, SecondGenerationGlobalsHudAndObjects) {
 	ASSERT_EQ(e._sceneHotspotIds.size(), 32u);
 	EXPECT_EQ(e._sceneHotspotIds[31], 0x99);
 	EXPECT_EQ(e._sceneDataOffsets.size(), 128u);
+}
+
+// The second generation reads an object's animations when its scene is entered: entries that
+// alias one record do not multiply it either.
+TEST(TovanResources, SecondGenerationObjectEntriesThatAliasOneRecordDoNotMultiplyIt) {
+	ResourceWriter w = secondGeneration();
+	for (uint slot = 1; slot <= 37; slot++)
+		w.objects[0].slots[slot].blob = makeBlob({ 11 }, { solidFrame(64, 64, (byte)slot) });
+	Common::Array<byte> file = w.build();
+	const uint32 directory = 530 + 6132;
+	const uint32 record = READ_LE_UINT32(file.data() + directory + 12 * 1);
+	ASSERT_NE(0u, record);
+	for (uint32 i = 2; i <= 512; i++)
+		Testing::writeLE32(file, directory + 12 * i, record);
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
+	TovanEngine engine(g_system, tovanGameDescription((TovanEdition)0));
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings("RESOURCE.TQZ: object");
+	engine.readResourceFile();
+	for (const Common::ScopedPtr<GameObject> &o : GameObjects::instance().objects)
+		if (o)
+			(void)engine.loadObjectData(o.get());
+	EXPECT_LE(engine.objectBytesHeld(nullptr), 4 * (uint64)file.size());
+	GameObject *first = GameObjects::getObjectByIndex(1);
+	ASSERT_TRUE(first);
+	for (uint slot = 1; slot <= 37; slot++)
+		EXPECT_FALSE(first->blobs[slot - 1].empty()) << slot;
+	EXPECT_EQ(1u, warnings.messages.size());
 }
 
 TEST(TovanResources, SecondGenerationDamagedAssets) {

@@ -396,6 +396,55 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 	}
 }
 
+// An object's orientation names the animation slot it shows: 0 and the slots 1..20 of the first
+// generation's 21 (the 21st is the overload slot, shown only through its trigger). The hero's
+// orientation or the one a pickup put aside beyond them refuses the save; at 20 it loads.
+TEST(TovanSaves, SavedOrientationsNameAnAnimationSlot) {
+	uint orientationAt = 0, previousAt = 0;
+	{
+		SaveWorld w(saveGameWorld());
+		playSomeGame(w);
+		object(1)->orientation = 9;
+		const Payload nine = w.save();
+		object(1)->orientation = 10;
+		int at = firstDifference(nine, w.save());
+		ASSERT_GE(at, 0);
+		orientationAt = (uint)at;
+		characterOf(w, 1)->previousOrientation = 3;
+		const Payload three = w.save();
+		characterOf(w, 1)->previousOrientation = 4;
+		at = firstDifference(three, w.save());
+		ASSERT_GE(at, 0);
+		previousAt = (uint)at;
+	}
+	const struct {
+		uint at;
+		uint16 value;
+		bool loads;
+	} cases[] = {
+		{ orientationAt, 20, true }, { orientationAt, 0, true }, { orientationAt, 21, false },
+		{ orientationAt, 22, false }, { orientationAt, 0xFFFF, false }, { previousAt, 20, true },
+		{ previousAt, 21, false }, { previousAt, 0xFFFF, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("word at %u = %u", c.at, c.value).c_str());
+		SaveWorld w(saveGameWorld());
+		playSomeGame(w);
+		Payload saved = w.save();
+		Testing::writeLE16(saved, c.at, c.value);
+		playElsewhere(w);
+		const Payload before = w.save();
+		Testing::WarningLog quiet;
+		EXPECT_EQ(c.loads ? Common::kNoError : Common::kReadingFailed, w.load(saved).getCode());
+		if (c.loads) {
+			EXPECT_EQ(c.value, c.at == orientationAt ? object(1)->orientation : characterOf(w, 1)->previousOrientation);
+		} else {
+			EXPECT_EQ(-1, firstDifference(before, w.save()));
+			EXPECT_EQ(2u, Scenes::instance().currentScene);
+		}
+	}
+}
+
 TEST(TovanSaves, SecondGenerationDataNeitherSavesNorLoads) {
 	Payload firstGeneration;
 	{
@@ -426,6 +475,40 @@ TEST(TovanSaves, TheFirstGenerationOffersSavingAndLoading) {
 	EXPECT_TRUE(w.engine().canSaveGameStateCurrently(&why));
 	EXPECT_TRUE(w.engine().canLoadGameStateCurrently(&why));
 	EXPECT_TRUE(why.empty());
+}
+
+// A choice of lines or the game's own panel is not saved: while one is shown the host's menu
+// cannot save, and says why; loading stays open. A line being said (it goes by itself) does
+// not stop a save.
+TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
+	SaveWorld w(saveGameWorld(1));
+	View1 &v = w.view();
+	v._textBoxShown = 1;
+	v._speechActShown = 1;
+	EXPECT_TRUE(w.engine().canSaveGameStateCurrently());
+	v._textBoxShown = 0;
+	v._speechActShown = 0;
+	const struct {
+		const char *what;
+		std::function<void(View1 &, bool)> show;
+		const char *why;
+	} cases[] = {
+		{ "a choice of lines", [](View1 &view, bool on) { view._dialogueChoiceShown = on; },
+		  "The game can be saved once the talk is over" },
+		{ "the save panel", [](View1 &view, bool on) { view._panelState = on ? View1::kPanelSaveLoad : View1::kPanelNone; },
+		  "The game can be saved once its panel is closed" },
+		{ "the inventory", [](View1 &view, bool on) { view._panelState = on ? View1::kPanelInventory : View1::kPanelNone; },
+		  "The game can be saved once its panel is closed" },
+	};
+	for (const auto &c : cases) {
+		c.show(v, true);
+		Common::U32String why;
+		EXPECT_FALSE(w.engine().canSaveGameStateCurrently(&why)) << c.what;
+		EXPECT_EQ(Common::U32String(c.why), why) << c.what;
+		EXPECT_TRUE(w.engine().canLoadGameStateCurrently()) << c.what;
+		c.show(v, false);
+		EXPECT_TRUE(w.engine().canSaveGameStateCurrently()) << c.what;
+	}
 }
 
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {

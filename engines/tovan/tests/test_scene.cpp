@@ -173,6 +173,20 @@ TEST(TovanScene, UnreadableSceneGraphicsStopTheEngine) {
 		                                      "changeScene(): Failed to load scene graphics for scene 2"))
 			<< version;
 	}
+	// Graphics said to start at the file's last byte, or too near its end for a picture and its
+	// maps: the scene cannot be shown, and the error names the file.
+	for (int version : { 1, 2 }) {
+		for (uint32 back : { 1u, 100u, 1000u }) {
+			ResourceWriter w = twoScenes(version);
+			w.scenes[1].rawGraphicsOffset = 1; // the file keeps its size
+			const uint32 size = w.build().size();
+			w.scenes[1].rawGraphicsOffset = size - back;
+			LoadedGame game(w);
+			EXPECT_TRUE(Testing::expectFatalError([&] { game.engine->changeScene(2, false); },
+			                                      "RESOURCE.TQZ: changeScene(): Failed to load scene graphics for scene 2"))
+				<< version << " " << back;
+		}
+	}
 }
 
 TEST(TovanScene, SecondGenerationSceneWithoutABlockHasNoResources) {

@@ -272,12 +272,25 @@ TEST(ViewFrame, DamagedDataStaysBounded) {
 	// A frame record that claims more pixels than its blob holds is skipped, not read past.
 	GameObject *cut = w.addObject(2, 50, 50, block('a', 4, 4));
 	cut->blobs[0].resize(cut->blobs[0].size() - 3);
-	w.addObject(3, 80, 60, block('b', 4, 4));
+	GameObject *front = w.addObject(3, 80, 60, block('b', 4, 4));
 	View1 &v = w.makeView();
 	v.draw();
 	EXPECT_EQ(0u, w.screen().getPixel(50, 49));
 	EXPECT_EQ(11u, w.screen().getPixel(80, 59)) << "objects in front are still drawn";
 	EXPECT_EQ(0, w.interp()._errorCode);
+
+	// The scene's perspective words at their edges draw the objects at a size they can have.
+	w.engine()._walkDepthThresholdY = 65535;
+	w.engine()._walkDepthScaleFactor = 65535;
+	w.engine()._walkBaseSpeedPct = 0;
+	front->hasScaling = true;
+	v.draw();
+	w.engine()._walkDepthThresholdY = 0;
+	w.engine()._walkBaseSpeedPct = 65535;
+	v.draw();
+	w.engine()._walkDepthThresholdY = 100;
+	w.engine()._walkDepthScaleFactor = 0;
+	w.engine()._walkBaseSpeedPct = 100;
 
 	// A text box shown for many frames keeps the text log within its limit.
 	v._textLines = Common::Array<Common::String>{"ab", "ba"};
