@@ -15,6 +15,8 @@
 #include "gui/saveload.h"
 #include "testing/testing.h"
 
+#include "mirvex/level_file.h"
+
 #include "fixtures/mirvex_fixtures.h"
 
 using namespace Mirvex;
@@ -991,6 +993,101 @@ TEST(MirvexSave, AStateTheGameCannotBeInIsRefused) {
 		EXPECT_EQ(e.gameMode, kModeMaze);
 		EXPECT_EQ(e.weapons, 0);
 		EXPECT_EQ(e.armor, 0);
+	}
+}
+
+// Each level's count of open airlocks comes after the level's block in the save; the game raises
+// it as the player opens an airlock and lowers it as he closes one. The saves the game makes at
+// every step load back; a count above the airlocks that stand open, or below zero, is refused.
+TEST(MirvexSave, TheOpenAirlockCountIsCheckedAgainstTheLevel) {
+	MapBuilder maps;
+	maps.level(1).box(0, 0, 8, 8).start(1, 1, 0);
+	maps.door(2, 2, kSlotXPlus, true, kFeatureAirlock).door(5, 5, kSlotYPlus, true, kFeatureAirlock);
+	maps.door(6, 1, kSlotXPlus, false, kFeatureAirlock); // open in the level file
+	maps.level(2).box(0, 0, 8, 8).door(3, 3, kSlotYPlus, true, kFeatureAirlock);
+	// Where each level's count lies: after the header, the 17 state values, the options, the
+	// player and, per level, its block and count.
+	uint32 countAt[kLevelCount];
+	uint32 at = 6 + 17 * 4 + 4 + 3 + 13 * 4;
+	for (int i = 0; i < kLevelCount; i++) {
+		Common::MemoryWriteStreamDynamic block(DisposeAfterUse::YES);
+		writeLevel(block, maps.levelMap(i + 1));
+		at += (uint32)block.size();
+		countAt[i] = at;
+		at += 4;
+	}
+	const struct {
+		const char *what;
+		int x, y, side, closed;
+		int32 count; // the level's count afterwards
+	} steps[] = {
+		{ "new game", -1, 0, 0, 0, 0 },
+		{ "open the first", 2, 2, kSlotXPlus, 0, 1 },
+		{ "open the second", 5, 5, kSlotYPlus, 0, 2 },
+		{ "close the first from its other side", 3, 2, kSlotXMinus, 1, 1 },
+		{ "close the one the level left open", 6, 1, kSlotXPlus, 1, 0 },
+		{ "close the second", 5, 5, kSlotYPlus, 1, 0 },
+		{ "open the one the level left open", 7, 1, kSlotXMinus, 0, 1 },
+		{ "close it", 6, 1, kSlotXPlus, 1, 0 },
+	};
+	// One host at a time: every save is made first, then each is loaded into a fresh game.
+	Common::Array<Common::Array<byte> > saves;
+	{
+		MirvexRig rig(kEditionDOS, maps);
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		for (const auto &s : steps) {
+			SCOPED_TRACE(s.what);
+			if (s.x >= 0) {
+				ASSERT_TRUE(e.setDoorState(s.x, s.y, s.side, s.closed));
+			}
+			ASSERT_EQ(e.map().openAirlocks, s.count);
+			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+			ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
+			saves.push_back(Common::Array<byte>(out.getData(), (uint32)out.size()));
+			ASSERT_EQ((int32)READ_BE_UINT32(&saves.back()[countAt[0]]), s.count);
+		}
+	}
+	for (uint i = 0; i < saves.size(); i++) {
+		SCOPED_TRACE(steps[i].what);
+		MirvexRig other(kEditionDOS, maps);
+		other.engine().startNewGame();
+		Common::MemoryReadStream in(saves[i].data(), saves[i].size());
+		EXPECT_EQ(other.engine().loadGameStream(&in).getCode(), Common::kNoError);
+		EXPECT_EQ(other.engine().map().openAirlocks, steps[i].count);
+	}
+	const Common::Array<byte> &oneOpen = saves[1], &allShut = saves[5];
+
+	const struct {
+		const char *what;
+		const Common::Array<byte> *save;
+		int level;
+		int32 count;
+		bool taken;
+	} cases[] = {
+		{ "every airlock shut, none counted", &allShut, 1, 0, true },
+		{ "every airlock shut, one counted", &allShut, 1, 1, false },
+		{ "the largest count", &allShut, 1, INT32_MAX, false },
+		{ "a count below zero", &allShut, 1, -1, false },
+		{ "another level's airlock shut, one counted", &allShut, 2, 1, false },
+		{ "a level without airlocks, one counted", &allShut, 5, 1, false },
+		{ "two airlocks open, both counted", &oneOpen, 1, 2, true },
+		{ "two airlocks open, three counted", &oneOpen, 1, 3, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Array<byte> bytes = *c.save;
+		WRITE_BE_UINT32(&bytes[countAt[c.level - 1]], (uint32)c.count);
+		MirvexRig other(kEditionDOS, maps);
+		MirvexEngine &f = other.engine();
+		f.startNewGame();
+		f.power[2] = 99;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		EXPECT_EQ(f.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(f.power[2], c.taken ? 256 : 99);
+		if (!c.taken) {
+			EXPECT_EQ(f.map().openAirlocks, 0);
+		}
 	}
 }
 
