@@ -95,11 +95,17 @@ TEST(MirvexIntro, AKeyStartsTheScrollOutTheSkipActionSkips) {
 	struct Case {
 		const char *what;
 		bool skipAction;
+		Common::KeyCode key; // pressed at 1 s when there is no skip then
 		Common::Array<int> sounds;
+		bool scrolls;
+		uint32 until; // the text's end, from the start
 	} cases[] = {
 	    // The key ends the text; the skip while the first flight plays jumps to the flash.
-	    { "key, then skip in the flight", false, { 33, 26, 9 } },
-	    { "the skip action while the text waits", true, { 33, 9 } },
+	    { "key, then skip in the flight", false, Common::KEYCODE_SPACE, { 33, 26, 9 }, true, 3000 },
+	    { "the skip action while the text waits", true, Common::KEYCODE_INVALID, { 33, 9 }, false, 1000 },
+	    // A modifier alone is no key: the text waits on for the skip.
+	    { "Ctrl alone, then the skip", false, Common::KEYCODE_LCTRL, { 33, 9 }, false, 3000 },
+	    { "Shift alone, then the skip", false, Common::KEYCODE_RSHIFT, { 33, 9 }, false, 3000 },
 	};
 	for (const Case &c : cases) {
 		SequenceRig s;
@@ -107,7 +113,7 @@ TEST(MirvexIntro, AKeyStartsTheScrollOutTheSkipActionSkips) {
 		if (c.skipAction)
 			s.skipAt(start + 1000);
 		else
-			s.rig.events().at(start + 1000).key(Common::KEYCODE_SPACE);
+			s.rig.events().at(start + 1000).key(c.key);
 		s.skipAt(start + 3000);
 		s.engine().playIntro();
 		EXPECT_EQ(c.sounds, soundsOf(s.rig.calls)) << c.what;
@@ -117,8 +123,8 @@ TEST(MirvexIntro, AKeyStartsTheScrollOutTheSkipActionSkips) {
 		ASSERT_EQ(12u, lines.size()) << c.what;
 		EXPECT_EQ("Mankind has left the", lines[0]);
 		EXPECT_EQ("Press any key to begin", lines[10]);
-		EXPECT_EQ(c.skipAction ? 1 : 1 + 42, countCalls(s.rig.calls, "drawString 'the Adventure")) << c.what;
-		EXPECT_GE(s.millis() - start, (c.skipAction ? 1000u : 3000u) + 700) << c.what;
+		EXPECT_EQ(c.scrolls ? 1 + 42 : 1, countCalls(s.rig.calls, "drawString 'the Adventure")) << c.what;
+		EXPECT_GE(s.millis() - start, c.until + 700) << c.what;
 	}
 }
 

@@ -161,6 +161,18 @@ TEST_F(MirvexMessages, DosTextPagesOneAndTwo) {
 	EXPECT_TRUE(strings[42].hasPrefix(Common::String("drawString '") + kPressAnyKey));
 }
 
+// A message waits for a key: Ctrl or Shift pressed alone is none, the next key closes it.
+TEST_F(MirvexMessages, AModifierAloneDoesNotCloseAMessage) {
+	for (int modifier : { Common::KEYCODE_LCTRL, Common::KEYCODE_RSHIFT, Common::KEYCODE_LALT }) {
+		const uint32 start = _rig.host().millis();
+		keyIn(50, modifier);
+		keyIn(400);
+		e().inform("Door locked", true);
+		EXPECT_GE(_rig.host().millis() - start, 400u) << modifier;
+		drawn();
+	}
+}
+
 TEST_F(MirvexMessages, PageBoxShadowAndClosingWithoutReadBack) {
 	ASSERT_TRUE(TextFileWriter().entry("ab").write(_rig.host().gameDir(), "T.DAT"));
 	keyIn(20);
