@@ -18,6 +18,7 @@
 #include "mirvex/level_file.h"
 
 #include "fixtures/mirvex_fixtures.h"
+#include "fixtures/panel_rig.h"
 
 using namespace Mirvex;
 using namespace MirvexFixtures;
@@ -870,6 +871,53 @@ TEST(MirvexRun, ALevelFileThatCannotBeReadEndsTheRunNamingIt) {
 		const Common::Error result = rig.run(400);
 		EXPECT_EQ(result.getCode(), Common::kReadingFailed);
 		EXPECT_TRUE(result.getDesc().contains(kLevelFileName)) << result.getDesc().c_str();
+		EXPECT_TRUE(only(rig.calls, { "playIntro" }).empty());
+	}
+}
+
+// The door, airlock and elevator panels take the player out of the first rooms: without one of
+// them (missing, or a file that cannot be read) the run ends, naming it, before the intro. Their
+// other names and the other panels do not stop it.
+TEST(MirvexRun, APassagePanelThatCannotBeReadEndsTheRunNamingIt) {
+	const struct {
+		MirvexEdition edition;
+		const char *panel;   // the file written in its place (null: none)
+		const char *replaced; // what is written there instead
+		const char *named;   // the file the error names (null: the game starts)
+	} cases[] = {
+		{ kEditionDOS, "door.pic", nullptr, "door.pic" },
+		{ kEditionDOS, "airlock.pic", nullptr, "airlock.pic" },
+		{ kEditionDOS, "elev.pic", nullptr, "elev.pic" },
+		{ kEditionMac, "airlock.pic", nullptr, "airlock.pic" },
+		{ kEditionDOS, "door.pic", "cut", "door.pic" },
+		{ kEditionDOS, "elev.pic", "elevator", nullptr },
+		{ kEditionDOS, "desk.pic", nullptr, nullptr },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.panel << " " << (c.replaced ? c.replaced : "missing"));
+		MirvexRig rig(c.edition);
+		rig.passagePanels = false;
+		const Common::String dir = rig.host().gameDir();
+		const bool mac = c.edition == kEditionMac;
+		for (const char *name : { "door.pic", "airlock.pic", "elev.pic", "desk.pic" }) {
+			ASSERT_TRUE(actionPanel(mac, 2).write(dir, name));
+		}
+		remove((dir + "/" + c.panel).c_str());
+		if (c.replaced && !strcmp(c.replaced, "cut")) {
+			const Bytes whole = actionPanel(mac, 2).bytes();
+			ASSERT_TRUE(writeFile(dir + "/" + c.panel, whole.data(), whole.size() / 2));
+		} else if (c.replaced) {
+			ASSERT_TRUE(actionPanel(mac, 2).write(dir, c.replaced));
+		}
+		rig.host().events().addQuit(300);
+		const Common::Error result = rig.run(400);
+		if (!c.named) {
+			EXPECT_EQ(result.getCode(), Common::kNoError);
+			EXPECT_EQ(only(rig.calls, { "playIntro" }).size(), 1u);
+			continue;
+		}
+		EXPECT_EQ(result.getCode(), Common::kReadingFailed);
+		EXPECT_TRUE(result.getDesc().contains(c.named)) << result.getDesc().c_str();
 		EXPECT_TRUE(only(rig.calls, { "playIntro" }).empty());
 	}
 }
