@@ -545,3 +545,27 @@ TEST(DravEndToEnd, AQuitIsAskedAboutAtOnceWhereverTheGameWaits) {
 		EXPECT_LT(end, watch.asked + 1000) << "No ends the run";
 	}
 }
+
+// A quit asked for again while the question about saving waits for the button to go up (a piece
+// of the shapes puzzle still held) is the answer: the run ends at once, not when the button is
+// let go.
+TEST(DravEndToEnd, AQuitAgainWhileAPieceIsHeldEndsTheRun) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
+	// The demo's own steps up to the piece lifted at 12.7 s and dragged; let go 3 s later.
+	ASSERT_TRUE(host.system().eventScript().parse((shifted(events, "12850", 0) + "12850 move 50 70\n").c_str()));
+	host.system().eventScript().addQuit(13000);
+	host.system().eventScript().addQuit(13200);
+	host.system().eventScript().parse("16000 lup 50 70\n");
+	const DetectedGames found = Drav::DravMetaEngineDetection().detectGames(host.gameDir());
+	ASSERT_EQ(1u, found.size());
+	Drav::DravMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	EXPECT_LT(host.system().getMillis(), 13200u + 500) << "ended at the second quit";
+	Engine::resetQuitState();
+}
