@@ -262,6 +262,8 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	_dashboard = options[2];
 	_automap = options[3];
 	_player = player;
+	// The dashboard's power bars show the powers loaded.
+	updateDOSPowerBars();
 	for (int i = 0; i < kLevelCount; i++)
 		_levels[i] = levels[i];
 	_map = _levels[level - 1];

@@ -929,12 +929,13 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	maps.level(1).door(2, 2, kSlotXPlus, true).thing(20, true, 7, 0x345, 0x678).moved(33, 4, 5, 6).level(3).wall(9, 9, 3);
 	// One host at a time: the save is made, then loaded into fresh games.
 	Common::Array<byte> saved;
+	Common::Array<int32> bars; // the dashboard's power bars at saving
 	{
 	MirvexRig rig(kEditionDOS, maps);
 	MirvexEngine &e = rig.engine();
 	e.startNewGame();
 	e.setDoorState(2, 2, kSlotXPlus, 0);
-	e.power[0] = 17;
+	e.setPower(17 - 256, 0, 0);
 	e.weapons = 2;
 	e.corePower[1] = 1;
 	e._automap = 1;
@@ -943,10 +944,12 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	e._player.depth = 1234;
 	e._visited[0][1][1] = 1;
 	e._visited[7][31][31] = 1;
+	bars = Common::Array<int32>(e._dosPowerLevels, 3);
 	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 	ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
 	saved = Common::Array<byte>(out.getData(), (uint32)out.size());
 	}
+	ASSERT_NE(bars, Common::Array<int32>(3, bars[1])) << "the weapon's bar is shorter than the others";
 
 	// Truncated anywhere: refused, the game untouched.
 	const uint32 size = saved.size();
@@ -963,7 +966,7 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	}
 
 	// Loaded into a fresh game: the state comes back, a non-zero visited byte reads as 1, the
-	// layout is redone and the panel openers are reset.
+	// dashboard's power bars and the layout are redone and the panel openers are reset.
 	Common::Array<byte> bytes = saved;
 	const uint32 visitedAt = size - MirvexEngine::kBattleStateSize - 4 - 8 * 32 * 32;
 	bytes[visitedAt + 5] = 7;
@@ -976,7 +979,8 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	other.take();
 	Common::MemoryReadStream in(bytes.data(), bytes.size());
 	ASSERT_EQ(f.loadGameStream(&in).getCode(), Common::kNoError);
-	EXPECT_EQ(other.take(), Common::StringArray({ "deleteAnimation", "updateViewportLayout" }));
+	EXPECT_EQ(other.take(), Common::StringArray({ "updateDOSPowerBars", "deleteAnimation", "updateViewportLayout" }));
+	EXPECT_EQ(Common::Array<int32>(f._dosPowerLevels, 3), bars) << "the dashboard shows the powers loaded";
 	EXPECT_EQ(f.panelResult, 0);
 	EXPECT_EQ(Common::Array<int32>(f.airlockWall, 3), Common::Array<int32>({ -1, -1, -1 }));
 	EXPECT_FALSE(f.teleportUsed);
