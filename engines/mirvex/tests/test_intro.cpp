@@ -210,7 +210,7 @@ TEST(MirvexIntro, StoryFontMissingOrBroken) {
 		const char *debugLine;
 	} cases[] = {
 	    { "a FONT when there is no NFNT", MKTAG('F', 'O', 'N', 'T'), false, nullptr, nullptr },
-	    { "broken", MKTAG('N', 'F', 'N', 'T'), true, "playIntro: failed to load Commando 12pt font", nullptr },
+	    { "broken", MKTAG('N', 'F', 'N', 'T'), true, "resource 'NFNT' 24332: the Commando 12pt font cannot be loaded", nullptr },
 	    { "missing: the ids there are", MKTAG('N', 'F', 'N', 'T'), false, nullptr, "  NFNT 7" },
 	};
 	for (const Case &c : cases) {
@@ -222,10 +222,12 @@ TEST(MirvexIntro, StoryFontMissingOrBroken) {
 		res.raw(c.type, c.debugLine ? 7 : 24332, font);
 		ASSERT_TRUE(res.write(s.rig.host().gameDir(), kMacResourceFileName));
 		s.engine().openMacResources();
-		Testing::WarningLog warnings("playIntro");
+		Testing::WarningLog warnings;
 		const Common::ScopedPtr<Graphics::Font> f(s.engine().loadStoryFont());
 		EXPECT_EQ(!c.broken && !c.debugLine, (bool)f) << c.what;
-		EXPECT_EQ(c.warning ? Common::StringArray({ c.warning }) : Common::StringArray(), warnings.messages) << c.what;
+		// Told by the resource file it came from.
+		const Common::String told = c.warning ? Common::String(kMacResourceFileName) + ": " + c.warning : Common::String();
+		EXPECT_EQ(c.warning ? Common::StringArray({ told }) : Common::StringArray(), warnings.messages) << c.what;
 	}
 	// Without a font the Macintosh intro tells the DOS story, shown at once.
 	SequenceRig s(kEditionMac, "macintosh");
@@ -273,11 +275,18 @@ TEST(MirvexIntro, DrawPict) {
 	                    Common::String::format("setPixel 32 24 %u", packRGB(0, 0, 255)) };
 	for (const Case &c : cases) {
 		s.rig.calls.clear();
-		Testing::WarningLog warnings("drawPict");
+		Testing::WarningLog warnings;
 		EXPECT_EQ(c.result, e.drawPict(c.id)) << c.id;
 		EXPECT_EQ(c.pixels, only(s.rig.calls, { "setPixel" })) << c.id;
 		EXPECT_EQ(c.result ? 1 : 0, countCalls(s.rig.calls, "copyToScreen")) << c.id;
-		EXPECT_EQ(c.id == 4 ? 1u : 0u, warnings.messages.size()) << c.id;
+		// The undecodable one is told by the resource file it came from (after what the decoder
+		// itself says).
+		if (c.id == 4) {
+			ASSERT_FALSE(warnings.messages.empty());
+			EXPECT_EQ(Common::String(kMacResourceFileName) + ": resource 'PICT' 4: the picture 4 cannot be decoded", warnings.messages.back());
+		} else {
+			EXPECT_TRUE(warnings.messages.empty()) << c.id;
+		}
 	}
 }
 

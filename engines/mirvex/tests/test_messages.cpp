@@ -235,6 +235,18 @@ TEST_F(MirvexMessages, MissingFileOutOfRangeEntryAndTheKeySetting) {
 
 // --- Macintosh look ---
 
+// A text file whose entries are cut short is told once, by its name, however many pages are asked.
+TEST_F(MirvexMessages, ADamagedTextFileIsToldOnceByItsName) {
+	const byte cut[2] = { 0, 0 };
+	ASSERT_TRUE(writeFile(_rig.host().gameDir() + "/T.DAT", cut, sizeof(cut)));
+	Testing::WarningLog log;
+	e().doText(0, 0);
+	e().doText(0, 0);
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].hasPrefix("T.DAT: ")) << log.messages[0].c_str();
+	EXPECT_TRUE(drawn().empty());
+}
+
 TEST_F(MirvexMessages, MacPopupBoxClampAndVisibleLines) {
 	Common::StringArray lines = { "one", "two" };
 	Common::Rect box;
