@@ -496,6 +496,8 @@ public:
 	void soundReadHeader(byte *destination, uint16 index, uint16 size);
 	void objHdrReadFromXms(byte *destination, uint32 baseOffset, uint16 entrySize, uint16 index);
 	// The entry's rate code, 0 when it cannot be played.
+	// Tells once, naming the sound file, that sound index cannot be played and why.
+	void soundEntryRefused(uint16 index, const char *why);
 	byte soundOpenEntry(uint16 index);
 	// Warms the sound file's tile cache at an entry's first bytes; false for an entry that
 	// does not lie inside the file.
