@@ -1,6 +1,8 @@
 // Puzzle dispatch and chapter status: what a puzzle has reached lives in the story's tables
 // between runs and in puzzleState and puzzleContext while it runs.
 
+#include <stdarg.h>
+
 #include "common/debug.h"
 #include "common/textconsole.h"
 
@@ -81,6 +83,14 @@ void DravGame::puzzleLoadContext() {
 	debugC(5, kDebugTables, "puzzleLoadContext: loading puzzle %d context, state %d, size %d", currentPuzzle,
 	       puzzleState, (int)puzzleContext.size());
 	debugHexDump(puzzleContext);
+}
+
+void DravGame::storedProgressWarning(const char *s, ...) {
+	va_list va;
+	va_start(va, s);
+	const Common::String text = Common::String::vformat(s, va);
+	va_end(va);
+	Common::fileWarning(gameFileName.encode(), "%s", text.c_str());
 }
 
 void DravGame::puzzleSaveContext() {

@@ -182,9 +182,9 @@ void DravGame::storyDrawZoom() {
 	toolbox->PenNormal();
 }
 
-// A host quit request ends the flashing as a press does, and is left for the pump to hear. So
-// does a quit already taken (in the wait for the button's release that comes before a flash,
-// whose event is gone by now).
+// A host quit request is asked about at once: the flashing ends when the player quits, and goes
+// on when he cancels. A quit already taken (in the wait for the button's release that comes
+// before a flash, whose event is gone by now) ends it too.
 void DravGame::flashRect(int16 top, int16 left, int16 bottom, int16 right, int16 periodMs) {
 	const Common::Rect r = rectOf(top, left, bottom, right);
 	const int32 passes = (int32)periodMs * 60 / 1000;
@@ -194,8 +194,12 @@ void DravGame::flashRect(int16 top, int16 left, int16 bottom, int16 right, int16
 		do {
 			toolbox->GetNextEvent(everyEvent, event);
 			if (event.what == kHostQuitEvt || event.what == kHostReturnToLauncherEvt) {
-				toolbox->repostHostQuit();
-				return;
+				// The flash shows in whichever phase it was when the question has gone.
+				menuQuit();
+				if (stateBits & 32)
+					return;
+				event.modifiers = btnState;
+				continue;
 			}
 			if (event.what == nullEvent) {
 				count++;
@@ -500,10 +504,11 @@ void DravGame::cursorExplodingWatchShort() {
 
 // Measured as the ticks gone since start, so that a wrap of the tick count does not end the
 // wait early.
+// A quit the host asked for ends the wait: the question about it comes next, not after the wait.
 void DravGame::waitTicks(uint32 start, int16 ticks) {
 	do
 		toolbox->Delay(0);
-	while (ticks > 0 && toolbox->TickCount() - start < (uint32)ticks);
+	while (ticks > 0 && !toolbox->hostQuitPending() && toolbox->TickCount() - start < (uint32)ticks);
 }
 
 void DravGame::delay(int16 ticks) {

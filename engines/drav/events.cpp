@@ -224,7 +224,12 @@ void DravGame::sub_128_61ec() {
 			onUpdateEvent();
 		else if (event.what == diskEvt)
 			onDiskEvent();
-		else if (quitRequested(event))
+		else if (quitRequested(event) && askingToQuit) {
+			// Asked again while the question waits for the button to go up (a piece still held,
+			// say): the question's box hears it next, as the answer to quit.
+			toolbox->repostHostQuit();
+			break;
+		} else if (quitRequested(event))
 			menuQuit();
 		else if (event.what == nullEvent)
 			toolbox->Delay(0);

@@ -236,6 +236,9 @@ public:
 	// The running puzzle's status and packed progress (entry currentPuzzle of table 2): loaded
 	// into puzzleState and puzzleContext, a status of 100 as 101, and stored back.
 	void puzzleLoadContext();
+	// A puzzle's stored progress that cannot be used, told once by the game file it was read
+	// from (a plain warning while no game file is open).
+	void storedProgressWarning(const char *s, ...) GCC_PRINTF(2, 3);
 	void puzzleSaveContext();
 	// Rows of 16 bytes in hexadecimal on the tables' debug channel when it is on.
 	static void debugHexDump(const Common::String &bytes);

@@ -19,13 +19,13 @@ Common::String puzzlesFileOf(const DravGame &g) {
 } // End of anonymous namespace
 
 Common::String DravGame::puzzleRecordName() const {
-	return Common::String::format("\"%s\", puzzle %d", puzzlesFileOf(*this).c_str(), currentPuzzle);
+	return Common::String::format("%s: puzzle %d", puzzlesFileOf(*this).c_str(), currentPuzzle);
 }
 
 const byte *DravGame::puzzlesTake(const char *routine, uint32 n) {
 	if (puzzleReadPos < 0 || (uint32)puzzleReadPos > puzzleData.size() || n > puzzleData.size() - (uint32)puzzleReadPos)
-		error("DravGame::%s: read past the end of the puzzle data of \"%s\" at %d (%u bytes)", routine,
-		      puzzlesFileOf(*this).c_str(), puzzleReadPos, (uint)puzzleData.size());
+		error("%s: DravGame::%s: read past the end of the puzzle data at %d (%u bytes)", puzzlesFileOf(*this).c_str(), routine,
+		      puzzleReadPos, (uint)puzzleData.size());
 	const byte *p = puzzleData.data() + puzzleReadPos;
 	puzzleReadPos += (int32)n;
 	return p;
@@ -76,7 +76,7 @@ int16 DravGame::puzzlesReadCount(const char *table, int16 bound) {
 	const int16 n = puzzlesReadShort();
 	// The tables have room for so many entries only.
 	if (n > bound)
-		error("DravGame::readPuzzlesHeader: \"%s\" has %d %s, at most %d", puzzlesFileOf(*this).c_str(), n, table, bound);
+		error("%s: DravGame::readPuzzlesHeader: %d %s, at most %d", puzzlesFileOf(*this).c_str(), n, table, bound);
 	return n;
 }
 
@@ -179,7 +179,7 @@ void DravGame::fetchPuzzleData() {
 	const int64 p = (int64)puzzlePositions[n] - 1;
 	const int64 length = (int64)puzzlePositions[n + 1] - puzzlePositions[n];
 	if (p < 0 || p / 1000 > INT16_MAX || length < 0)
-		error("DravGame::fetchPuzzleData: \"%s\" is damaged: puzzle %d lies at positions %d to %d",
+		error("%s: DravGame::fetchPuzzleData: the file is damaged: puzzle %d lies at positions %d to %d",
 		      puzzlesFileOf(*this).c_str(), n, puzzlePositions[n], puzzlePositions[n + 1]);
 	const int16 rec = (int16)(p / 1000), offset = (int16)(p % 1000);
 	basic->record(1, rec, offset);

@@ -31,6 +31,12 @@ const byte kMacArrow[16 * 16] = {
 };
 const byte kMacArrowPalette[3 * 3] = { 0, 0, 0, 0, 0, 0, 255, 255, 255 };
 
+// The lock and modifier keys (Shift, Ctrl, Alt, Meta and the like): pressed alone they are no
+// key press of the player's.
+bool isModifierKey(Common::KeyCode k) {
+	return k >= Common::KEYCODE_NUMLOCK && k <= Common::KEYCODE_COMPOSE;
+}
+
 } // End of anonymous namespace
 
 bool MirvexEngine::checkSkipRequested() {
@@ -73,6 +79,9 @@ bool MirvexEngine::waitForInput() {
 			any = true;
 			switch (event.type) {
 			case Common::EVENT_KEYDOWN:
+				if (isModifierKey(event.kbd.keycode))
+					break;
+				return false;
 			case Common::EVENT_LBUTTONDOWN:
 			case Common::EVENT_QUIT:
 			case Common::EVENT_RETURN_TO_LAUNCHER:
@@ -130,6 +139,9 @@ bool MirvexEngine::waitForMessageInput() {
 				quitGame();
 				return false;
 			case Common::EVENT_KEYDOWN:
+				if (isModifierKey(event.kbd.keycode))
+					break;
+				return true;
 			case Common::EVENT_LBUTTONDOWN:
 			case Common::EVENT_RBUTTONDOWN:
 			case Common::EVENT_CUSTOM_ENGINE_ACTION_START:

@@ -129,7 +129,7 @@ bool MirvexEngine::drawPict(int id) {
 	}
 	::Image::PICTDecoder decoder;
 	if (!decoder.loadStream(*res)) {
-		warning("drawPict: failed to decode PICT %d", id);
+		Common::fileWarning(*res, "the picture %d cannot be decoded", id);
 		return false;
 	}
 	const Graphics::Surface *src = decoder.getSurface();
@@ -184,7 +184,7 @@ Common::ScopedPtr<Graphics::Font> MirvexEngine::loadStoryFont() {
 	Graphics::MacFONTFont *mac = new Graphics::MacFONTFont();
 	font.reset(mac);
 	if (!mac->loadFont(*res, 12, 0)) {
-		warning("playIntro: failed to load Commando 12pt font");
+		Common::fileWarning(*res, "the Commando 12pt font cannot be loaded");
 		font.reset();
 	}
 	return font;

@@ -353,6 +353,7 @@ void MirvexEngine::doText(int entry, int mode) {
 		warning("doText: Could not open text file");
 		return;
 	}
+	const Common::String fileName = file->getStreamName();
 	Common::StringArray lines;
 	uint32 count = 0;
 	const TextEntryResult result = readTextEntry(*file, entry, textKey(), lines, count);
@@ -362,7 +363,7 @@ void MirvexEngine::doText(int entry, int mode) {
 		return;
 	}
 	if (result == kTextEntryDamaged) {
-		warning("doText: Entry %d of the text file is damaged", entry);
+		Common::fileWarning(fileName, "the text file is damaged at entry %d", entry);
 		return;
 	}
 	if (result != kTextEntryOk || !_renderer)

@@ -291,6 +291,9 @@ Common::Error MirvexEngine::run() {
 	// Without its levels there is no game to play.
 	if (!loadLevelFile())
 		return Common::Error(Common::kReadingFailed, Common::String::format("the level file \"%s\" is missing or damaged", kLevelFileName));
+	const Common::String panel = missingPassagePanel();
+	if (!panel.empty())
+		return Common::Error(Common::kReadingFailed, Common::String::format("the panel file \"%s.pic\" is missing or damaged", panel.c_str()));
 	if (!loadGameStateAtStart()) {
 		playIntro();
 		if (shouldQuit())

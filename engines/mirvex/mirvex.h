@@ -351,6 +351,8 @@ public:
 	virtual void battleCommand(int32 x, int32 y);
 	virtual void battleShoot();
 	virtual bool loadAnimation(const Common::String &name);
+	// The first of the door, airlock and elevator panels that cannot be read (empty when all can).
+	Common::String missingPassagePanel() const;
 	virtual void playAnimation();
 	virtual void drawMacMenuBar();
 	virtual bool processMacMenuEvent(const Common::Event &event);

@@ -81,8 +81,8 @@ Common::ScopedPtr<Image> readPanelImage(Common::SeekableReadStreamEndian &in, bo
 	// Drawing reads pixel x of a row from byte x / 8: a row of rowBytes bytes holds no more than
 	// 8 x rowBytes pixels. A wider picture would be drawn from bytes it does not have.
 	if (img->height > 0 && img->width > 8 * (int)img->rowBytes) {
-		warning("Mirvex: a panel picture of %d x %d pixels does not fit its rows of %d bytes", img->width, img->height,
-		        img->rowBytes);
+		Common::fileWarning(in, "a panel picture of %d x %d pixels does not fit its rows of %d bytes", img->width, img->height,
+		                    img->rowBytes);
 		return Common::ScopedPtr<Image>();
 	}
 	Common::Array<byte> raw;

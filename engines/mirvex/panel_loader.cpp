@@ -62,7 +62,44 @@ const char *panelAlias(const Common::String &lower) {
 	return nullptr;
 }
 
+// Opens and reads the panel `name` ("name.pic", "name" or its other name); false when none of its
+// files opens or the one that opens is damaged, told when `warn` is set.
+bool readPanelNamed(const Common::String &name, bool mac, PanelFile &panel, bool warn) {
+	Common::String lower = name;
+	lower.toLowercase();
+	Common::ScopedPtr<Common::SeekableReadStream> file(Common::MacResManager::openFileOrDataFork(Common::Path(name + ".pic", '/')));
+	if (!file)
+		file.reset(Common::MacResManager::openFileOrDataFork(Common::Path(name, '/')));
+	if (!file && panelAlias(lower))
+		file.reset(Common::MacResManager::openFileOrDataFork(Common::Path(panelAlias(lower), '/')));
+	if (!file) {
+		if (warn)
+			warning("Could not open animation file %s", name.c_str());
+		return false;
+	}
+	const Common::String fileName = file->getStreamName().empty() ? name + ".pic" : file->getStreamName();
+	Common::SeekableReadStreamEndianWrapper in(file.release(), mac);
+	if (!readPanelFile(in, mac, panel)) {
+		if (warn)
+			Common::fileWarning(fileName, "the animation file is damaged");
+		return false;
+	}
+	return true;
+}
+
 } // End of anonymous namespace
+
+Common::String MirvexEngine::missingPassagePanel() const {
+	// Without its doors, airlocks and elevators the player cannot leave the first rooms.
+	static const char *const kNeeded[] = { "door", "airlock", "elev" };
+	const bool mac = getPlatform() == Common::kPlatformMacintosh;
+	for (const char *name : kNeeded) {
+		PanelFile panel;
+		if (!readPanelNamed(name, mac, panel, false))
+			return name;
+	}
+	return Common::String();
+}
 
 bool MirvexEngine::loadAnimation(const Common::String &name) {
 	noteCall("loadAnimation " + name);
@@ -75,23 +112,11 @@ bool MirvexEngine::loadAnimation(const Common::String &name) {
 			if (n && lower == n)
 				animationColors = row.codes;
 
-	Common::ScopedPtr<Common::SeekableReadStream> file(Common::MacResManager::openFileOrDataFork(Common::Path(name + ".pic", '/')));
-	if (!file)
-		file.reset(Common::MacResManager::openFileOrDataFork(Common::Path(name, '/')));
-	if (!file && panelAlias(lower))
-		file.reset(Common::MacResManager::openFileOrDataFork(Common::Path(panelAlias(lower), '/')));
-	if (!file) {
-		warning("Could not open animation file %s", name.c_str());
-		return false;
-	}
 	const bool mac = getPlatform() == Common::kPlatformMacintosh;
-	Common::SeekableReadStreamEndianWrapper in(file.release(), mac);
 	// Read whole before anything is replaced: a damaged file leaves the panel as it was.
 	PanelFile panel;
-	if (!readPanelFile(in, mac, panel)) {
-		warning("The animation file %s is damaged", name.c_str());
+	if (!readPanelNamed(name, mac, panel, true))
 		return false;
-	}
 	deleteAnimation();
 	memcpy(topPattern, panel.topPattern, sizeof(topPattern));
 	memcpy(bottomPattern, panel.bottomPattern, sizeof(bottomPattern));

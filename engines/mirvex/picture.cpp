@@ -27,8 +27,10 @@ PictSurface MirvexEngine::loadPictSurface(int id) {
 		return PictSurface();
 	}
 	::Image::PICTDecoder decoder;
-	if (!decoder.loadStream(*res) || !decoder.getSurface())
+	if (!decoder.loadStream(*res) || !decoder.getSurface()) {
+		Common::fileWarning(*res, "the picture %d cannot be decoded", id);
 		return PictSurface();
+	}
 	const Graphics::Surface &src = *decoder.getSurface();
 	const bool indexed = src.format.bytesPerPixel == 1;
 	const byte *palette = decoder.getPalette();

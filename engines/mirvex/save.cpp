@@ -78,6 +78,38 @@ bool playableState(const Common::Array<int32> &s) {
 	return true;
 }
 
+// The airlock walls of a level that stand open, a wall open when either of its sides is: each
+// airlock the player opens raises the level's count by one and each he closes lowers it, so the
+// count the game keeps is never above this.
+int32 openAirlockWalls(const LevelMap &map) {
+	static const int dx[4] = { 0, 1, -1, 0 };
+	static const int dy[4] = { 1, 0, 0, -1 };
+	static const int opposite[4] = { kSlotYMinus, kSlotXMinus, kSlotXPlus, kSlotYPlus };
+	int32 open = 0;
+	for (int x = 0; x < kFeatureGrid; x++) {
+		for (int y = 0; y < kFeatureGrid; y++) {
+			for (int side = 0; side < kFeatureSlots; side++) {
+				const WallFeature &f = map.features[x][y][side];
+				if (f.type != kFeatureAirlock)
+					continue;
+				// A wall with an airlock on both sides is counted once, from the cell of the lower x or y.
+				const WallFeature *g = nullptr;
+				if (side < 4) {
+					const int nx = x + dx[side], ny = y + dy[side];
+					if (nx >= 0 && ny >= 0 && nx < kFeatureGrid && ny < kFeatureGrid && map.features[nx][ny][opposite[side]].type == kFeatureAirlock) {
+						if (nx < x || ny < y)
+							continue;
+						g = &map.features[nx][ny][opposite[side]];
+					}
+				}
+				if (!f.closed || (g && !g->closed))
+					open++;
+			}
+		}
+	}
+	return open;
+}
+
 } // End of anonymous namespace
 
 // The battle state: the tanks, the entrance, the ship and the projectile, whether it flies and its
@@ -194,7 +226,9 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	for (LevelMap &l : levels) {
 		if (!readLevel(in, l))
 			return Common::Error(Common::kReadingFailed, "truncated level");
-		l.openAirlocks = MAX<int32>(0, in.readSint32BE());
+		l.openAirlocks = in.readSint32BE();
+		if (!inRange(l.openAirlocks, 0, openAirlockWalls(l)))
+			return Common::Error(Common::kReadingFailed, "damaged count of open airlocks");
 	}
 	Common::Array<byte> visited;
 	visited.resize(sizeof(_visited));
@@ -228,6 +262,8 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	_dashboard = options[2];
 	_automap = options[3];
 	_player = player;
+	// The dashboard's power bars show the powers loaded.
+	updateDOSPowerBars();
 	for (int i = 0; i < kLevelCount; i++)
 		_levels[i] = levels[i];
 	_map = _levels[level - 1];

@@ -251,8 +251,8 @@ byte NibraEngine::actorRunScript(uint16 h, bool &descend) {
 			a->move = (int16)step;
 		const int32 dx = (int32)((int64)step * a->moveDx / a->move);
 		const int32 dy = (int32)((int64)step * a->moveDy / a->move);
-		a->x += dx;
-		a->y += dy;
+		a->x = clampPosition((int64)a->x + dx);
+		a->y = clampPosition((int64)a->y + dy);
 		a->moveDx -= dx;
 		a->moveDy -= dy;
 		a->move = (int16)MAX<int32>(a->move - step, 0);

@@ -75,7 +75,7 @@ void NibraEngine::animFileLoadFrame(uint16 index, uint16 frameKey, uint16 actorI
 	memcpy(_animHeader, _animFileData.data() + start, kAnimHeader);
 	const uint16 magic = READ_LE_UINT16(_animHeader);
 	if (magic != (_animGulvern ? kMagicGulvernAnim : kMagicOlderAnim))
-		error("Invalid frame header in ANMFILE.DAT for animation %u", (uint)index);
+		error("ANMFILE.DAT: invalid frame header for animation %u", (uint)index);
 	_animPixels.assign(framebufferBytes(), 0xFF);
 	animPixelsChanged();
 	_animStorage.clear();
@@ -187,7 +187,7 @@ void NibraEngine::animFileTickCommands() {
 		if (_animGulvern && code == kCmdFrame && (int32)size <= 8) {
 			const int64 target = (int64)position + (int32)size;
 			if (target < 0 || target > (int64)fileSize)
-				error("Invalid Gulvern animation frame command cursor: index=%u frameKey=%u position=%u command=0x%04X "
+				error("ANMFILE.DAT: invalid Gulvern animation frame command cursor: index=%u frameKey=%u position=%u command=0x%04X "
 				      "signedSize=%d header=%02X %02X %02X %02X %02X %02X %02X %02X",
 				      (uint)_animIndex, (uint)_animFrameKey, position, (uint)code, (int)(int32)size, header[0],
 				      header[1], header[2], header[3], header[4], header[5], header[6], header[7]);
@@ -196,7 +196,7 @@ void NibraEngine::animFileTickCommands() {
 			break;
 		}
 		if (size < h || size > fileSize - position)
-			error("Invalid animation command size in ANMFILE.DAT: index=%u frameKey=%u position=%u command=0x%04X "
+			error("ANMFILE.DAT: invalid animation command size: index=%u frameKey=%u position=%u command=0x%04X "
 			      "size=%u headerSize=%u remaining=%u argument=%u gulvern=%u engineVersion=%u "
 			      "header=%02X %02X %02X %02X %02X %02X %02X %02X",
 			      (uint)_animIndex, (uint)_animFrameKey, position, (uint)code, size, h, fileSize - position,
@@ -236,7 +236,7 @@ void NibraEngine::animFileTickCommands() {
 			}
 			break;
 		}
-		error("Unknown animation command 0x%04X in ANMFILE.DAT", (uint)code);
+		error("ANMFILE.DAT: unknown animation command 0x%04X", (uint)code);
 	}
 	if (ended)
 		animFrameShutdown(false);

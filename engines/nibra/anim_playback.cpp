@@ -39,7 +39,7 @@ int16 NibraEngine::animFrameVocCounterDelta() {
 	if (counter == 0)
 		return 0;
 	if (_animClockFreq == 0)
-		error("Invalid VOC clock frequency in ANMFILE.DAT");
+		error("ANMFILE.DAT: invalid VOC clock frequency");
 	const int32 due = (int32)(int16)_animTick * 100 / (int32)(int16)_animClockFreq;
 	return (int16)(counter - (uint32)due);
 }

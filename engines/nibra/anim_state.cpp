@@ -102,7 +102,7 @@ void NibraEngine::animFileRestoreStreamPosition(const byte *src) {
 	const uint64 base = (uint64)_animStartOffsets[_animIndex] + 16;
 	const uint32 rel = READ_LE_UINT32(src + l.streamPos);
 	if (base > fileSize || rel > fileSize - base)
-		error("Invalid restored stream position in ANMFILE.DAT");
+		error("ANMFILE.DAT: invalid restored stream position");
 	_animCursor = (uint32)base + rel;
 	_animStreamPos = rel;
 }
@@ -134,7 +134,7 @@ void NibraEngine::animFileRebuildStorage(uint32 target) {
 		if (size < h || size > fileSize - pos) {
 			byte header[8] = {};
 			memcpy(header, p, h);
-			error("Invalid command while rebuilding animation storage: index=%u frameKey=%u position=%u target=%u "
+			error("ANMFILE.DAT: invalid command while rebuilding animation storage: index=%u frameKey=%u position=%u target=%u "
 			      "command=0x%04X size=%u signedSize=%d header=%02X %02X %02X %02X %02X %02X %02X %02X",
 			      (uint)_animIndex, (uint)_animFrameKey, (uint)pos, _animCursor, (uint)code, size, (int)(int32)size,
 			      header[0], header[1], header[2], header[3], header[4], header[5], header[6], header[7]);

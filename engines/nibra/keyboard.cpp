@@ -5,6 +5,7 @@
 
 #include "common/events.h"
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "common/timer.h"
 
 #include "nibra/nibra.h"
@@ -29,18 +30,25 @@ uint countBits(uint32 v) {
 
 } // End of anonymous namespace
 
-bool parseKeyboardMap(const byte *data, uint32 size, byte map[256]) {
+bool parseKeyboardMap(const byte *data, uint32 size, byte map[256], bool *damaged) {
 	memset(map, 0xFF, 256);
+	if (damaged)
+		*damaged = false;
 	uint32 pos = 0;
 	while (pos < size && data[pos] != 0)
 		pos++;
-	if (pos >= size)
+	if (pos >= size) {
+		if (damaged)
+			*damaged = true;
 		return false;
+	}
 	pos++;
 	bool any = false;
 	while (pos < size) {
 		if (pos + 1 >= size || data[pos + 1] > 23) {
 			memset(map, 0xFF, 256);
+			if (damaged)
+				*damaged = true;
 			return false;
 		}
 		map[data[pos]] = data[pos + 1];
@@ -183,14 +191,22 @@ bool NibraEngine::hostKeyboardLoadDatMap() {
 		f.reset(pathFOpen(Common::Path("KEYBOARD.DAT"), true));
 	if (!f)
 		return false;
+	const Common::String name = f->getStreamName().empty() ? Common::String("KEYBOARD.DAT") : f->getStreamName();
 	const int64 size = f->size();
 	// A keyboard map is a few hundred bytes; anything beyond 64 KiB is not one.
-	if (size <= 0 || size > 65536)
+	if (size <= 0 || size > 65536) {
+		Common::fileWarning(name, "a keyboard map of %lld bytes is not one; the host keys reach no contact", (long long)size);
 		return false;
+	}
 	Common::Array<byte> data((uint32)size);
-	if (f->read(data.data(), (uint32)size) != (uint32)size)
+	if (f->read(data.data(), (uint32)size) != (uint32)size) {
+		Common::fileWarning(name, "the keyboard map cannot be read; the host keys reach no contact");
 		return false;
-	_hostKeyMapLoaded = parseKeyboardMap(data.data(), data.size(), _hostKeyMap);
+	}
+	bool damaged = false;
+	_hostKeyMapLoaded = parseKeyboardMap(data.data(), data.size(), _hostKeyMap, &damaged);
+	if (damaged)
+		Common::fileWarning(name, "the keyboard map is damaged (its text has no end, a pair is cut or names a contact past 23); the host keys reach no contact");
 	return _hostKeyMapLoaded;
 }
 

@@ -56,7 +56,9 @@ void onImGuiCleanup();
 // Reads a keyboard map (a text ending in a 0 byte, then pairs of a virtual-key code and a
 // contact number) into map (256 entries, 0xFF for none); false, with an empty map, when the
 // text is not ended, a pair is cut short or names a contact above 23, or there is no pair.
-bool parseKeyboardMap(const byte *data, uint32 size, byte map[256]);
+// damaged, when given, tells the first three (a file that is no map) from the last (a map
+// without keys).
+bool parseKeyboardMap(const byte *data, uint32 size, byte map[256], bool *damaged = nullptr);
 
 enum {
 	kInputQueueSlots = 20,
@@ -494,6 +496,8 @@ public:
 	void soundReadHeader(byte *destination, uint16 index, uint16 size);
 	void objHdrReadFromXms(byte *destination, uint32 baseOffset, uint16 entrySize, uint16 index);
 	// The entry's rate code, 0 when it cannot be played.
+	// Tells once, naming the sound file, that sound index cannot be played and why.
+	void soundEntryRefused(uint16 index, const char *why);
 	byte soundOpenEntry(uint16 index);
 	// Warms the sound file's tile cache at an entry's first bytes; false for an entry that
 	// does not lie inside the file.

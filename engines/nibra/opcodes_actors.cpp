@@ -73,8 +73,8 @@ int NibraEngine::opSetPosition(Actor *actor, uint32 &pc) {
 		if (y != kKeep)
 			a->y = (int32)y * 4096;
 	} else {
-		a->x += (int32)x * 4096;
-		a->y += (int32)y * 4096;
+		a->x = clampPosition((int64)a->x + (int64)x * 4096);
+		a->y = clampPosition((int64)a->y + (int64)y * 4096);
 	}
 	return 0;
 }
@@ -289,8 +289,8 @@ int NibraEngine::opMove(Actor *actor, uint32 &pc) {
 	}
 	int32 dx, dy;
 	if (absolute) {
-		dx = x == kKeep ? 0 : (int32)x * 4096 - a->x;
-		dy = y == kKeep ? 0 : (int32)y * 4096 - a->y;
+		dx = x == kKeep ? 0 : (int32)((int64)x * 4096 - a->x);
+		dy = y == kKeep ? 0 : (int32)((int64)y * 4096 - a->y);
 	} else {
 		dx = (int32)x * 4096;
 		dy = (int32)y * 4096;

@@ -25,7 +25,7 @@ void NibraEngine::colorDatReadEntry(uint16 index) {
 	colorDatOpen();
 	const uint32 offset = ((uint32)index * kPaletteBytes) & 0xFFFF;
 	if (!_colorFile->seek(offset, SEEK_SET))
-		error("Could not seek to palette %u in COLORS.DAT", index);
+		error("COLORS.DAT: cannot seek to palette %u", index);
 	if (_colorFile->read(_targetPalette, kPaletteBytes) != kPaletteBytes)
 		error("COLORS.DAT is truncated while reading palette %u", index);
 	if (_engineVersion == 3)

@@ -172,7 +172,7 @@ void NibraEngine::scriptError(const char *format, ...) {
 	va_start(va, format);
 	const Common::String what = Common::String::vformat(format, va);
 	va_end(va);
-	error("%s in NIBRA.OBJ", what.c_str());
+	error("NIBRA.OBJ: %s", what.c_str());
 }
 
 int NibraEngine::opUnknown(Actor *actor, uint32 &pc) {

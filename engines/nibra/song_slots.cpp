@@ -62,23 +62,31 @@ void NibraEngine::sceneEntryReadFromXms(byte *destination, uint16 index, uint16 
 }
 
 bool NibraEngine::sceneEntryLoad(uint16 song, uint16 slot) {
-	// The directory in the tables block holds the file's entries only.
-	if (!_midiFile || song >= _midiEntryCount)
+	if (!_midiFile)
 		return false;
+	// A song that cannot be played is told once, naming the song file.
+	const Common::String name = _midiFile->getStreamName().empty() ? Common::String("MIDIFILE.DAT") : _midiFile->getStreamName();
+	// The directory in the tables block holds the file's entries only.
+	if (song >= _midiEntryCount) {
+		Common::fileWarning(name, "song %u is not one of the file's %u; it is not played", (uint)song, (uint)_midiEntryCount);
+		return false;
+	}
 	byte entry[kMidiEntryBytes];
 	sceneEntryReadFromXms(entry, song, kMidiEntryBytes);
 	const uint32 length = READ_LE_UINT16(entry);
 	const uint32 offset = READ_LE_UINT32(entry + 2);
 	const uint32 place = (uint32)_songSlotSize * slot;
 	const uint32 size = _songBuffer.size();
-	if (place > size || length > size - place)
+	if (place > size || length > size - place) {
+		Common::fileWarning(name, "song %u of %u bytes does not fit song slot %u; it is not played", (uint)song, length, (uint)slot);
 		return false;
-	if (!_midiFile->seek(offset, SEEK_SET))
-		return false;
+	}
 	// A short read leaves the slot as it was.
 	Common::Array<byte> bytes(length);
-	if (length && _midiFile->read(bytes.data(), length) != length)
+	if (!_midiFile->seek(offset, SEEK_SET) || (length && _midiFile->read(bytes.data(), length) != length)) {
+		Common::fileWarning(name, "song %u of %u bytes at %u runs past the end of the file; it is not played", (uint)song, length, offset);
 		return false;
+	}
 	if (length)
 		memcpy(_songBuffer.data() + place, bytes.data(), length);
 	if (slot < kSongSlotsRecorded)

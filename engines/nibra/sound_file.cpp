@@ -15,6 +15,13 @@ const uint32 kVocDirectoryEntry = 8;
 
 } // End of anonymous namespace
 
+void NibraEngine::soundEntryRefused(uint16 index, const char *why) {
+	const Common::String name = _vocFile && _vocFile->stream && !_vocFile->stream->getStreamName().empty()
+	                                ? _vocFile->stream->getStreamName()
+	                                : Common::String("VOCFILE.DAT");
+	Common::fileWarning(name, "sound %u %s; it is not played", (uint)index, why);
+}
+
 bool NibraEngine::soundOpenVocFile() {
 	soundCloseVocFile();
 	const uint32 budget = sysGetExtMemKB() < kXmsTotalKB ? 131072 : 262144;
@@ -98,7 +105,12 @@ byte NibraEngine::soundOpenEntry(uint16 index) {
 			return 0;
 		return s.soundRateCode();
 	}
-	if (!_vocFile || index >= _vocEntryCount) {
+	if (!_vocFile) {
+		s.setFault(true);
+		return 0;
+	}
+	if (index >= _vocEntryCount) {
+		soundEntryRefused(index, Common::String::format("is not one of the file's %u", (uint)_vocEntryCount).c_str());
 		s.setFault(true);
 		return 0;
 	}
@@ -107,6 +119,7 @@ byte NibraEngine::soundOpenEntry(uint16 index) {
 	const uint32 length = READ_LE_UINT32(entry);
 	const uint32 offset = READ_LE_UINT32(entry + 4);
 	if (offset > _vocFile->fileSize || length > _vocFile->fileSize - offset) {
+		soundEntryRefused(index, Common::String::format("of %u bytes at %u runs past the file's %u bytes", length, offset, _vocFile->fileSize).c_str());
 		s.setFault(true);
 		return 0;
 	}
@@ -117,6 +130,7 @@ byte NibraEngine::soundOpenEntry(uint16 index) {
 	s.soundChunkSize = chunk;
 	if (_soundCompressed) {
 		if (length <= 4) {
+			soundEntryRefused(index, Common::String::format("of %u bytes is too short for its compressed header", length).c_str());
 			s.setFault(true);
 			return 0;
 		}

@@ -122,6 +122,14 @@ struct XmsMove {
 	byte *destBuffer = nullptr;
 };
 
+// The positions the game can draw: a 16-bit pixel coordinate with its 12 fraction bits. A
+// position a script reaches past them stays at their edge.
+const int32 kPositionMin = -32768 * 4096;
+const int32 kPositionMax = 32767 * 4096 + 4095;
+inline int32 clampPosition(int64 v) {
+	return v < kPositionMin ? kPositionMin : (v > kPositionMax ? kPositionMax : (int32)v);
+}
+
 // Everything that moves, waits or draws: one entry of the actor table. Positions and distances
 // are fixed point with 12 fraction bits.
 struct Actor {

@@ -135,7 +135,7 @@ void DravGame::cardsUnpack(const Common::String &progress) {
 		return;
 	// A deck with cards missing or twice (a short or damaged progress) would deal the same
 	// card to both hands.
-	warning("cardsRun: the stored deck is not whole, a new one is dealt");
+	storedProgressWarning("cardsRun: the stored deck is not whole, a new one is dealt");
 	for (int16 i = 0; i < kCards; i++)
 		cardsDeck[i] = i;
 	cardsHandDealt = 0;

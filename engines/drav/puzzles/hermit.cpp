@@ -24,7 +24,7 @@ void DravGame::hermitRun() {
 		hermitStage = status;
 	// A status no play leaves (from a damaged game file) starts the chapter afresh.
 	if (hermitStage < 1 || hermitStage > 6) {
-		warning("hermitRun: status %d has no stage, starting at stage 1", status);
+		storedProgressWarning("hermitRun: status %d has no stage, starting at stage 1", status);
 		hermitStage = 1;
 	}
 

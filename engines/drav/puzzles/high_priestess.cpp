@@ -142,7 +142,7 @@ void DravGame::thoth99Enchantments() {
 		n = 1;
 	// A count from a damaged game file beyond the record's pairs starts afresh.
 	if (n > kEnchantments) {
-		warning("thoth99Enchantments: %d boxes left of %d, starting afresh", n, (int)kEnchantments);
+		storedProgressWarning("thoth99Enchantments: %d boxes left of %d, starting afresh", n, (int)kEnchantments);
 		n = top;
 	}
 	if (!isDemo && n == kEnchantments) {

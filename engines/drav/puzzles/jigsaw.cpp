@@ -76,7 +76,7 @@ void DravGame::jigsawRun() {
 			for (k = 1; k <= n; k++)
 				basic->put(cellRects[k].left, cellRects[k].top, jigsawPieceImages[jigsawPieceAt[k]], srcCopy);
 		} else {
-			warning("jigsawRun: the stored arrangement does not fit the puzzle, starting from the picture");
+			storedProgressWarning("jigsawRun: the stored arrangement does not fit the puzzle, starting from the picture");
 		}
 	}
 

@@ -39,12 +39,12 @@ void DravGame::mazeReadRecord() {
 	const GridInfo &g = gridInfo;
 	// The cell tables have room for 31 columns, 31 rows and 511 cells; the items for 127 entries.
 	if (g.columns < 1 || g.rows < 1 || g.columns >= kMazeTable || g.rows >= kMazeTable || mazeCells() >= kMazeCells)
-		error("DravGame::mazeRun: %s: a grid of %d x %d cells does not fit", puzzleRecordName().c_str(), g.columns, g.rows);
+		error("%s: DravGame::mazeRun: a grid of %d x %d cells does not fit", puzzleRecordName().c_str(), g.columns, g.rows);
 	if (!mazeInTable(mazeStartColumn(), mazeStartRow()))
-		error("DravGame::mazeRun: %s: the start (%d, %d) lies outside the cell tables", puzzleRecordName().c_str(),
+		error("%s: DravGame::mazeRun: the start (%d, %d) lies outside the cell tables", puzzleRecordName().c_str(),
 		      mazeStartColumn(), mazeStartRow());
 	if (mazeEntryCount() < 0 || mazeEntryCount() >= kMazeItems)
-		error("DravGame::mazeRun: %s: %d entries, at most %d", puzzleRecordName().c_str(), mazeEntryCount(), kMazeItems - 1);
+		error("%s: DravGame::mazeRun: %d entries, at most %d", puzzleRecordName().c_str(), mazeEntryCount(), kMazeItems - 1);
 
 	// The boxes, as the program's FOR loops lay them out; the layout stops at the table's end
 	// (a zero step would lay boxes for ever).
@@ -60,7 +60,7 @@ void DravGame::mazeReadRecord() {
 		} while (basic->incrAndCheck(left, g.lastLeft, g.cellWidth));
 	} while (j < kCellRects && basic->incrAndCheck(top, g.lastTop, g.cellHeight));
 	if (j < mazeCells())
-		error("DravGame::mazeRun: %s: %d boxes for %d cells", puzzleRecordName().c_str(), j, mazeCells());
+		error("%s: DravGame::mazeRun: %d boxes for %d cells", puzzleRecordName().c_str(), j, mazeCells());
 
 	for (int16 k = 1; k <= mazeEntryCount(); k++) {
 		basic->indexRawSet(puzzlesReadString(), 1, k);

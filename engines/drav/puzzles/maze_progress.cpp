@@ -102,12 +102,12 @@ void DravGame::mazeLoadState() {
 	mazeDoorCell = mazeProgressWord(11);
 	// Damaged progress must not place the player or the door outside the cell tables.
 	if (!mazeInTable(mazePlayerColumn, mazePlayerRow)) {
-		warning("mazeLoadState: no cell at (%d, %d), back to the start", mazePlayerColumn, mazePlayerRow);
+		storedProgressWarning("mazeLoadState: no cell at (%d, %d), back to the start", mazePlayerColumn, mazePlayerRow);
 		mazePlayerColumn = mazeStartColumn();
 		mazePlayerRow = mazeStartRow();
 	}
 	if (!mazeCellValid(mazeDoorCell)) {
-		warning("mazeLoadState: no door cell %d", mazeDoorCell);
+		storedProgressWarning("mazeLoadState: no door cell %d", mazeDoorCell);
 		mazeDoorShutSide = mazeDoorOpenSide = mazeDoorCell = 0;
 	}
 
@@ -131,7 +131,7 @@ void DravGame::mazeLoadState() {
 			const int16 j = mazeProgressWord(mazeReadPos), code = mazeProgressWord((int16)(mazeReadPos + 2));
 			mazeReadPos = (int16)(mazeReadPos + 4);
 			if (!mazeCellValid(j)) {
-				warning("mazeLoadState: no cell %d for a letter", j);
+				storedProgressWarning("mazeLoadState: no cell %d for a letter", j);
 				continue;
 			}
 			const Common::Rect b = mazeBox(j);

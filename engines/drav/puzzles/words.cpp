@@ -32,7 +32,7 @@ Common::Rect rectOf(int16 top, int16 left, int16 bottom, int16 right) {
 void DravGame::jumbleLayOutCells() {
 	// The letters' tables hold a board of up to 31 x 31 cells.
 	if (gridInfo.columns < 0 || gridInfo.columns >= kJumbleGrid || gridInfo.rows < 0 || gridInfo.rows >= kJumbleGrid)
-		error("DravGame::jumbleRun: %s: a board of %d x %d cells", puzzleRecordName().c_str(), gridInfo.columns, gridInfo.rows);
+		error("%s: DravGame::jumbleRun: a board of %d x %d cells", puzzleRecordName().c_str(), gridInfo.columns, gridInfo.rows);
 	jumbleCellCount = 0;
 	int16 y = gridInfo.firstTop;
 	do {
@@ -59,7 +59,7 @@ int16 DravGame::jumbleReadCell(bool signedMark) {
 	const int16 v = puzzlesReadShort();
 	const int16 cell = (int16)(signedMark && v < 0 ? -(int32)v : v);
 	if (!jumbleOnBoard(cell))
-		error("DravGame::jumbleRun: %s: cell %d is not on the board of %d cells", puzzleRecordName().c_str(), v, jumbleCellCount);
+		error("%s: DravGame::jumbleRun: cell %d is not on the board of %d cells", puzzleRecordName().c_str(), v, jumbleCellCount);
 	return v;
 }
 

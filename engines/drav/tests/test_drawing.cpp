@@ -177,6 +177,39 @@ TEST_F(DravDrawing, FlashRectEndsWhenTheGameIsQuitting) {
 	EXPECT_EQ(0, shell->blackIn(Common::Rect(0, 0, 512, 342)));
 }
 
+// A quit the host asks for while the frame flashes is asked about at once: No ends the flash,
+// Cancel lets it flash on until the press.
+TEST_F(DravDrawing, FlashRectAsksAboutAQuitAtOnce) {
+	const struct {
+		const char *what;
+		int x; // of the button clicked in the question's box
+		bool quits;
+	} cases[] = { { "No", 256, true }, { "Cancel", 326, false } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Engine::resetQuitState();
+		game().stateBits = 0;
+		game().storyFlags = 0;
+		game().event.modifiers = btnState;
+		const uint32 start = host().millis();
+		// The answer, then (for a flash that goes on) the press.
+		Common::String script = Common::String::format("%u click %d 182\n", start + 800, c.x);
+		if (!c.quits)
+			script += Common::String::format("%u ldown 5 50\n%u lup 5 50\n", start + 3000, start + 3100);
+		ASSERT_TRUE(host().loadEventScript(script));
+		host().events().addQuit(start + 500);
+		game().flashRect(100, 100, 110, 110, 500);
+		EXPECT_EQ(Common::U32String("Do you wish to save this game?"), game().messageLines[0]);
+		EXPECT_EQ(c.quits, (game().stateBits & 32) != 0);
+		EXPECT_EQ(c.quits, Engine::shouldQuit());
+		if (c.quits)
+			EXPECT_LT(host().millis(), start + 1500) << "ended at the answer";
+		else
+			EXPECT_GE(host().millis(), start + 3000) << "flashed on until the press";
+	}
+	Engine::resetQuitState();
+}
+
 // The strip messages are drawn in the menu-bar port, whose clear leaves 7 pixels at each end.
 TEST_F(DravDrawing, StripMessagesClearTheStrip) {
 	shell->fill(kQDBlack);

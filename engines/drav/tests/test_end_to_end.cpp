@@ -462,3 +462,110 @@ TEST(DravEndToEnd, DemoGameFromTheTitleToTheEnd) {
 	EXPECT_EQ(100, end.status[85]);
 	EXPECT_EQ(100, end.status[1]);
 }
+
+// A quit the host asks for (its main menu's Quit) is heard wherever the game waits: the start-up
+// over the title (nothing to save yet: the run ends), the story's pages, the shapes puzzle, its
+// flashing frame once solved and the page after it. The game plays the same frames as without
+// the quit until it asks its question about saving, within a few frames, and No ends the run.
+TEST(DravEndToEnd, AQuitIsAskedAboutAtOnceWhereverTheGameWaits) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	const struct {
+		const char *what;
+		uint32 at; // in the demo's own script's time
+		bool asks;
+	} cases[] = {
+		{ "the title's start-up", 1500, false }, { "the first page", 6000, true },
+		{ "the second page", 9000, true },      { "the puzzle", 12000, true },
+		{ "the puzzle solved", 16500, true },   { "its frame flashing", 18000, true },
+		{ "the page after it", 21000, true },
+	};
+	const uint32 kLast = 21000 + 3000;
+	struct Watch {
+		uint32 at = 0; // 0: the run without a quit, which notes its frames
+		std::vector<uint64> *frames = nullptr;
+		uint32 asked = 0;
+		bool quitAsked = false;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			Watch *w = (Watch *)refCon;
+			const uint64 h = frameHash(system.lastFrame());
+			const uint32 n = system.frameCount();
+			if (!w->at) {
+				if (w->frames->size() <= n)
+					w->frames->resize(n + 1);
+				(*w->frames)[n] = h;
+				return;
+			}
+			if (w->asked || system.getMillis() < w->at)
+				return;
+			if (!w->quitAsked) {
+				w->quitAsked = true;
+				Engine::quitGame();
+				return;
+			}
+			if (n < w->frames->size() && (*w->frames)[n] == h)
+				return;
+			w->asked = system.getMillis();
+			system.eventScript().addClick(w->asked + 200, kNo.x, kNo.y);
+		}
+	};
+	std::vector<uint64> frames;
+	auto play = [&](Watch &watch) -> uint32 {
+		Testing::TestHost host;
+		host.system().setKeepAllFrames(false);
+		Common::String events;
+		EXPECT_TRUE(writeDemoGame(host.gameDir(), events));
+		EXPECT_TRUE(host.system().eventScript().parse(shifted(events, "# Leave", 0).c_str()));
+		// Whatever happened, the run ends then.
+		host.events().addQuit(kLast);
+		host.system().eventScript().addClick(kLast + 500, kNo.x, kNo.y);
+		watch.frames = &frames;
+		host.system().setFrameHook(&Watch::hook, &watch);
+		const DetectedGames found = Drav::DravMetaEngineDetection().detectGames(host.gameDir());
+		EXPECT_EQ(1u, found.size());
+		Drav::DravMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		host.system().setFrameHook(nullptr, nullptr);
+		Engine::resetQuitState();
+		return host.system().getMillis();
+	};
+	Watch base;
+	play(base);
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Watch watch;
+		watch.at = c.at;
+		const uint32 end = play(watch);
+		if (!c.asks) {
+			EXPECT_LE(end - c.at, 250u) << "ended " << end - c.at << " ms after the quit";
+			continue;
+		}
+		ASSERT_NE(watch.asked, 0u) << "never asked";
+		EXPECT_LE(watch.asked - c.at, 250u) << "asked " << watch.asked - c.at << " ms after the quit";
+		EXPECT_LT(end, watch.asked + 1000) << "No ends the run";
+	}
+}
+
+// A quit asked for again while the question about saving waits for the button to go up (a piece
+// of the shapes puzzle still held) is the answer: the run ends at once, not when the button is
+// let go.
+TEST(DravEndToEnd, AQuitAgainWhileAPieceIsHeldEndsTheRun) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
+	// The demo's own steps up to the piece lifted at 12.7 s and dragged; let go 3 s later.
+	ASSERT_TRUE(host.system().eventScript().parse((shifted(events, "12850", 0) + "12850 move 50 70\n").c_str()));
+	host.system().eventScript().addQuit(13000);
+	host.system().eventScript().addQuit(13200);
+	host.system().eventScript().parse("16000 lup 50 70\n");
+	const DetectedGames found = Drav::DravMetaEngineDetection().detectGames(host.gameDir());
+	ASSERT_EQ(1u, found.size());
+	Drav::DravMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	EXPECT_LT(host.system().getMillis(), 13200u + 500) << "ended at the second quit";
+	Engine::resetQuitState();
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ptr.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "drav/detection.h"
@@ -347,9 +348,12 @@ TEST_F(DravHighPriestess, StoredCountsBelowOne) {
 // boxes left of that moment.
 TEST_F(DravHighPriestess, LeaveAndSave) {
 	downTo = 98;
-	Testing::WarningLog warnings("thoth99Enchantments");
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings(kGameFile);
 	visit(0, enchantmentsLeft(100));
-	EXPECT_EQ(1u, warnings.messages.size());
+	// Told by the game file the count was read from.
+	ASSERT_EQ(1u, warnings.messages.size());
+	EXPECT_TRUE(warnings.messages[0].hasPrefix(Common::String(kGameFile) + ": thoth99Enchantments: ")) << warnings.messages[0].c_str();
 	EXPECT_EQ(std::vector<int16>({ 99, 98 }), counts);
 	EXPECT_EQ(254, firstFont);
 

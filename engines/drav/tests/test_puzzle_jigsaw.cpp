@@ -5,6 +5,7 @@
 
 #include "common/path.h"
 #include "common/ptr.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "drav/game.h"
@@ -199,9 +200,12 @@ TEST_F(DravJigsaw, DamagedProgress) {
 	for (const std::string &progress : cases) {
 		SCOPED_TRACE(testing::PrintToString(progress));
 		load(JigsawRecord(3, 2, { 2, 1, 3, 4, 5, 6 }));
-		Testing::WarningLog warnings("jigsawRun");
+		// Told by the game file it was read from, once for the file: each case is another file.
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("drav-mac-Jigsaw.003");
 		visit(4, progress, "", false);
-		EXPECT_EQ(Common::StringArray({ "jigsawRun: the stored arrangement does not fit the puzzle, starting from the picture" }),
+		visit(4, progress, "", false);
+		EXPECT_EQ(Common::StringArray({ "drav-mac-Jigsaw.003: jigsawRun: the stored arrangement does not fit the puzzle, starting from the picture" }),
 		          warnings.messages);
 		EXPECT_EQ(record, shown());
 		EXPECT_EQ(jigsawProgress(record), stored());

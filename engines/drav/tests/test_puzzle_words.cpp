@@ -447,11 +447,11 @@ TEST_F(DravWords, DamagedRecordsAndProgress) {
 		size_t cut; // bytes taken off the record's end
 		const char *message;
 	} cases[] = {
-		{ kRow, { 1, 5 }, 0, "\"Drav's Puzzles\", puzzle 3: cell 5 is not on the board" },
-		{ kRow, { 1, -5 }, 0, "\"Drav's Puzzles\", puzzle 3: cell -5 is not on the board" },
-		{ kRow, { 0, 1 }, 0, "\"Drav's Puzzles\", puzzle 3: cell 0 is not on the board" },
-		{ { 32, 1 }, { 1, 2 }, 0, "\"Drav's Puzzles\", puzzle 3: a board of 32 x 1 cells" },
-		{ kRow, { 1, 2 }, 3, "read past the end of the puzzle data of \"Drav's Puzzles\"" },
+		{ kRow, { 1, 5 }, 0, "Drav's Puzzles: puzzle 3: DravGame::jumbleRun: cell 5 is not on the board" },
+		{ kRow, { 1, -5 }, 0, "Drav's Puzzles: puzzle 3: DravGame::jumbleRun: cell -5 is not on the board" },
+		{ kRow, { 0, 1 }, 0, "Drav's Puzzles: puzzle 3: DravGame::jumbleRun: cell 0 is not on the board" },
+		{ { 32, 1 }, { 1, 2 }, 0, "Drav's Puzzles: puzzle 3: DravGame::jumbleRun: a board of 32 x 1 cells" },
+		{ kRow, { 1, 2 }, 3, "Drav's Puzzles: DravGame::puzzlesRead" },
 	};
 	for (const auto &c : cases) {
 		std::vector<byte> record = jumbleRecord({ jumbleSubpuzzle(3, c.board, { word("AB", c.cells) }) });

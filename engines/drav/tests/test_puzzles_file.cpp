@@ -287,11 +287,11 @@ TEST_F(DravPuzzlesFile, DamagedPositionsNameTheFile) {
 		int32 first, second;
 		const char *fault; // null: the record is read
 	} cases[] = {
-		{ 0x7FFFFFFF, (int32)0x80000000, "\"Drav's Puzzles\" is damaged" },
-		{ (int32)0x80000000, 1, "\"Drav's Puzzles\" is damaged" },
-		{ 0, 10, "\"Drav's Puzzles\" is damaged" },
-		{ 200, 100, "\"Drav's Puzzles\" is damaged" },
-		{ 0x7FFFFFFF, 0x7FFFFFFF, "\"Drav's Puzzles\" is damaged" },
+		{ 0x7FFFFFFF, (int32)0x80000000, "Drav's Puzzles: DravGame::fetchPuzzleData: the file is damaged" },
+		{ (int32)0x80000000, 1, "Drav's Puzzles: DravGame::fetchPuzzleData: the file is damaged" },
+		{ 0, 10, "Drav's Puzzles: DravGame::fetchPuzzleData: the file is damaged" },
+		{ 200, 100, "Drav's Puzzles: DravGame::fetchPuzzleData: the file is damaged" },
+		{ 0x7FFFFFFF, 0x7FFFFFFF, "Drav's Puzzles: DravGame::fetchPuzzleData: the file is damaged" },
 		{ 1000000, 1000000, nullptr }, // past the end of the file: no bytes
 		{ 1, 0x7FFFFFFF, nullptr },    // the whole file, from its first byte
 	};
@@ -321,5 +321,5 @@ TEST_F(DravPuzzlesFile, DamagedPositionsNameTheFile) {
 	// Reading an empty record names the file too.
 	game.puzzleData.clear();
 	game.puzzleReadPos = 0;
-	EXPECT_TRUE(expectFatalError([&] { game.puzzlesReadByte(); }, "of \"Drav's Puzzles\""));
+	EXPECT_TRUE(expectFatalError([&] { game.puzzlesReadByte(); }, "Drav's Puzzles: DravGame::"));
 }

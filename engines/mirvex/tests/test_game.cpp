@@ -15,7 +15,10 @@
 #include "gui/saveload.h"
 #include "testing/testing.h"
 
+#include "mirvex/level_file.h"
+
 #include "fixtures/mirvex_fixtures.h"
+#include "fixtures/panel_rig.h"
 
 using namespace Mirvex;
 using namespace MirvexFixtures;
@@ -872,6 +875,53 @@ TEST(MirvexRun, ALevelFileThatCannotBeReadEndsTheRunNamingIt) {
 	}
 }
 
+// The door, airlock and elevator panels take the player out of the first rooms: without one of
+// them (missing, or a file that cannot be read) the run ends, naming it, before the intro. Their
+// other names and the other panels do not stop it.
+TEST(MirvexRun, APassagePanelThatCannotBeReadEndsTheRunNamingIt) {
+	const struct {
+		MirvexEdition edition;
+		const char *panel;   // the file written in its place (null: none)
+		const char *replaced; // what is written there instead
+		const char *named;   // the file the error names (null: the game starts)
+	} cases[] = {
+		{ kEditionDOS, "door.pic", nullptr, "door.pic" },
+		{ kEditionDOS, "airlock.pic", nullptr, "airlock.pic" },
+		{ kEditionDOS, "elev.pic", nullptr, "elev.pic" },
+		{ kEditionMac, "airlock.pic", nullptr, "airlock.pic" },
+		{ kEditionDOS, "door.pic", "cut", "door.pic" },
+		{ kEditionDOS, "elev.pic", "elevator", nullptr },
+		{ kEditionDOS, "desk.pic", nullptr, nullptr },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.panel << " " << (c.replaced ? c.replaced : "missing"));
+		MirvexRig rig(c.edition);
+		rig.passagePanels = false;
+		const Common::String dir = rig.host().gameDir();
+		const bool mac = c.edition == kEditionMac;
+		for (const char *name : { "door.pic", "airlock.pic", "elev.pic", "desk.pic" }) {
+			ASSERT_TRUE(actionPanel(mac, 2).write(dir, name));
+		}
+		remove((dir + "/" + c.panel).c_str());
+		if (c.replaced && !strcmp(c.replaced, "cut")) {
+			const Bytes whole = actionPanel(mac, 2).bytes();
+			ASSERT_TRUE(writeFile(dir + "/" + c.panel, whole.data(), whole.size() / 2));
+		} else if (c.replaced) {
+			ASSERT_TRUE(actionPanel(mac, 2).write(dir, c.replaced));
+		}
+		rig.host().events().addQuit(300);
+		const Common::Error result = rig.run(400);
+		if (!c.named) {
+			EXPECT_EQ(result.getCode(), Common::kNoError);
+			EXPECT_EQ(only(rig.calls, { "playIntro" }).size(), 1u);
+			continue;
+		}
+		EXPECT_EQ(result.getCode(), Common::kReadingFailed);
+		EXPECT_TRUE(result.getDesc().contains(c.named)) << result.getDesc().c_str();
+		EXPECT_TRUE(only(rig.calls, { "playIntro" }).empty());
+	}
+}
+
 // --- Saved games ---
 
 TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
@@ -879,12 +929,13 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	maps.level(1).door(2, 2, kSlotXPlus, true).thing(20, true, 7, 0x345, 0x678).moved(33, 4, 5, 6).level(3).wall(9, 9, 3);
 	// One host at a time: the save is made, then loaded into fresh games.
 	Common::Array<byte> saved;
+	Common::Array<int32> bars; // the dashboard's power bars at saving
 	{
 	MirvexRig rig(kEditionDOS, maps);
 	MirvexEngine &e = rig.engine();
 	e.startNewGame();
 	e.setDoorState(2, 2, kSlotXPlus, 0);
-	e.power[0] = 17;
+	e.setPower(17 - 256, 0, 0);
 	e.weapons = 2;
 	e.corePower[1] = 1;
 	e._automap = 1;
@@ -893,10 +944,12 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	e._player.depth = 1234;
 	e._visited[0][1][1] = 1;
 	e._visited[7][31][31] = 1;
+	bars = Common::Array<int32>(e._dosPowerLevels, 3);
 	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 	ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
 	saved = Common::Array<byte>(out.getData(), (uint32)out.size());
 	}
+	ASSERT_NE(bars, Common::Array<int32>(3, bars[1])) << "the weapon's bar is shorter than the others";
 
 	// Truncated anywhere: refused, the game untouched.
 	const uint32 size = saved.size();
@@ -913,7 +966,7 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	}
 
 	// Loaded into a fresh game: the state comes back, a non-zero visited byte reads as 1, the
-	// layout is redone and the panel openers are reset.
+	// dashboard's power bars and the layout are redone and the panel openers are reset.
 	Common::Array<byte> bytes = saved;
 	const uint32 visitedAt = size - MirvexEngine::kBattleStateSize - 4 - 8 * 32 * 32;
 	bytes[visitedAt + 5] = 7;
@@ -926,7 +979,8 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	other.take();
 	Common::MemoryReadStream in(bytes.data(), bytes.size());
 	ASSERT_EQ(f.loadGameStream(&in).getCode(), Common::kNoError);
-	EXPECT_EQ(other.take(), Common::StringArray({ "deleteAnimation", "updateViewportLayout" }));
+	EXPECT_EQ(other.take(), Common::StringArray({ "updateDOSPowerBars", "deleteAnimation", "updateViewportLayout" }));
+	EXPECT_EQ(Common::Array<int32>(f._dosPowerLevels, 3), bars) << "the dashboard shows the powers loaded";
 	EXPECT_EQ(f.panelResult, 0);
 	EXPECT_EQ(Common::Array<int32>(f.airlockWall, 3), Common::Array<int32>({ -1, -1, -1 }));
 	EXPECT_FALSE(f.teleportUsed);
@@ -991,6 +1045,101 @@ TEST(MirvexSave, AStateTheGameCannotBeInIsRefused) {
 		EXPECT_EQ(e.gameMode, kModeMaze);
 		EXPECT_EQ(e.weapons, 0);
 		EXPECT_EQ(e.armor, 0);
+	}
+}
+
+// Each level's count of open airlocks comes after the level's block in the save; the game raises
+// it as the player opens an airlock and lowers it as he closes one. The saves the game makes at
+// every step load back; a count above the airlocks that stand open, or below zero, is refused.
+TEST(MirvexSave, TheOpenAirlockCountIsCheckedAgainstTheLevel) {
+	MapBuilder maps;
+	maps.level(1).box(0, 0, 8, 8).start(1, 1, 0);
+	maps.door(2, 2, kSlotXPlus, true, kFeatureAirlock).door(5, 5, kSlotYPlus, true, kFeatureAirlock);
+	maps.door(6, 1, kSlotXPlus, false, kFeatureAirlock); // open in the level file
+	maps.level(2).box(0, 0, 8, 8).door(3, 3, kSlotYPlus, true, kFeatureAirlock);
+	// Where each level's count lies: after the header, the 17 state values, the options, the
+	// player and, per level, its block and count.
+	uint32 countAt[kLevelCount];
+	uint32 at = 6 + 17 * 4 + 4 + 3 + 13 * 4;
+	for (int i = 0; i < kLevelCount; i++) {
+		Common::MemoryWriteStreamDynamic block(DisposeAfterUse::YES);
+		writeLevel(block, maps.levelMap(i + 1));
+		at += (uint32)block.size();
+		countAt[i] = at;
+		at += 4;
+	}
+	const struct {
+		const char *what;
+		int x, y, side, closed;
+		int32 count; // the level's count afterwards
+	} steps[] = {
+		{ "new game", -1, 0, 0, 0, 0 },
+		{ "open the first", 2, 2, kSlotXPlus, 0, 1 },
+		{ "open the second", 5, 5, kSlotYPlus, 0, 2 },
+		{ "close the first from its other side", 3, 2, kSlotXMinus, 1, 1 },
+		{ "close the one the level left open", 6, 1, kSlotXPlus, 1, 0 },
+		{ "close the second", 5, 5, kSlotYPlus, 1, 0 },
+		{ "open the one the level left open", 7, 1, kSlotXMinus, 0, 1 },
+		{ "close it", 6, 1, kSlotXPlus, 1, 0 },
+	};
+	// One host at a time: every save is made first, then each is loaded into a fresh game.
+	Common::Array<Common::Array<byte> > saves;
+	{
+		MirvexRig rig(kEditionDOS, maps);
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		for (const auto &s : steps) {
+			SCOPED_TRACE(s.what);
+			if (s.x >= 0) {
+				ASSERT_TRUE(e.setDoorState(s.x, s.y, s.side, s.closed));
+			}
+			ASSERT_EQ(e.map().openAirlocks, s.count);
+			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+			ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
+			saves.push_back(Common::Array<byte>(out.getData(), (uint32)out.size()));
+			ASSERT_EQ((int32)READ_BE_UINT32(&saves.back()[countAt[0]]), s.count);
+		}
+	}
+	for (uint i = 0; i < saves.size(); i++) {
+		SCOPED_TRACE(steps[i].what);
+		MirvexRig other(kEditionDOS, maps);
+		other.engine().startNewGame();
+		Common::MemoryReadStream in(saves[i].data(), saves[i].size());
+		EXPECT_EQ(other.engine().loadGameStream(&in).getCode(), Common::kNoError);
+		EXPECT_EQ(other.engine().map().openAirlocks, steps[i].count);
+	}
+	const Common::Array<byte> &oneOpen = saves[1], &allShut = saves[5];
+
+	const struct {
+		const char *what;
+		const Common::Array<byte> *save;
+		int level;
+		int32 count;
+		bool taken;
+	} cases[] = {
+		{ "every airlock shut, none counted", &allShut, 1, 0, true },
+		{ "every airlock shut, one counted", &allShut, 1, 1, false },
+		{ "the largest count", &allShut, 1, INT32_MAX, false },
+		{ "a count below zero", &allShut, 1, -1, false },
+		{ "another level's airlock shut, one counted", &allShut, 2, 1, false },
+		{ "a level without airlocks, one counted", &allShut, 5, 1, false },
+		{ "two airlocks open, both counted", &oneOpen, 1, 2, true },
+		{ "two airlocks open, three counted", &oneOpen, 1, 3, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Array<byte> bytes = *c.save;
+		WRITE_BE_UINT32(&bytes[countAt[c.level - 1]], (uint32)c.count);
+		MirvexRig other(kEditionDOS, maps);
+		MirvexEngine &f = other.engine();
+		f.startNewGame();
+		f.power[2] = 99;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		EXPECT_EQ(f.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(f.power[2], c.taken ? 256 : 99);
+		if (!c.taken) {
+			EXPECT_EQ(f.map().openAirlocks, 0);
+		}
 	}
 }
 

@@ -115,13 +115,15 @@ TEST(MirvexColourTable, TheGameLoadsItAtTheStart) {
 }
 
 // A Mac edition whose colour resource file holds 'PICT' 1 (one-bit art) and 2 (eight bits),
-// and whose main resource file holds 2 too (hidden by the colour file's) and 3 (true colour).
+// and whose main resource file holds 2 too (hidden by the colour file's), 3 (true colour) and 4
+// (ten bytes that are no picture).
 class PictFixture : public ::testing::Test {
 protected:
 	void SetUp() override {
 		MacResourceBuilder colour, main;
 		colour.pict(1, MacResourceBuilder::twoColour(4, 3), 1).pict(2, ImageTest::makeIndexed(5, 4, 6));
 		main.pict(2, MacResourceBuilder::solid(2, 2, 0x102030)).pict(3, MacResourceBuilder::solid(3, 2, 0x336699));
+		main.raw(MKTAG('P', 'I', 'C', 'T'), 4, FormatWriters::Bytes(10, 0));
 		ASSERT_TRUE(colour.write(rig.host().gameDir(), kMacColorResourceFileName));
 		ASSERT_TRUE(main.write(rig.host().gameDir(), kMacResourceFileName));
 		rig.engine().openMacResources();
@@ -135,6 +137,14 @@ protected:
 
 	MirvexRig rig{ kEditionMac };
 };
+
+// A picture that cannot be decoded is told by the resource file it came from.
+TEST_F(PictFixture, APictureThatCannotBeDecodedIsToldByItsFile) {
+	Testing::WarningLog log;
+	EXPECT_FALSE(rig.engine().loadPictSurface(4));
+	ASSERT_FALSE(log.messages.empty());
+	EXPECT_EQ(Common::String(kMacResourceFileName) + ": resource 'PICT' 4: the picture 4 cannot be decoded", log.messages.back());
+}
 
 TEST_F(PictFixture, PicturesBecomeOpaqueSurfacesOneBitArtInverted) {
 	Testing::WarningLog log("loadPictSurface");

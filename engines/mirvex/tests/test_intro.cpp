@@ -95,11 +95,17 @@ TEST(MirvexIntro, AKeyStartsTheScrollOutTheSkipActionSkips) {
 	struct Case {
 		const char *what;
 		bool skipAction;
+		Common::KeyCode key; // pressed at 1 s when there is no skip then
 		Common::Array<int> sounds;
+		bool scrolls;
+		uint32 until; // the text's end, from the start
 	} cases[] = {
 	    // The key ends the text; the skip while the first flight plays jumps to the flash.
-	    { "key, then skip in the flight", false, { 33, 26, 9 } },
-	    { "the skip action while the text waits", true, { 33, 9 } },
+	    { "key, then skip in the flight", false, Common::KEYCODE_SPACE, { 33, 26, 9 }, true, 3000 },
+	    { "the skip action while the text waits", true, Common::KEYCODE_INVALID, { 33, 9 }, false, 1000 },
+	    // A modifier alone is no key: the text waits on for the skip.
+	    { "Ctrl alone, then the skip", false, Common::KEYCODE_LCTRL, { 33, 9 }, false, 3000 },
+	    { "Shift alone, then the skip", false, Common::KEYCODE_RSHIFT, { 33, 9 }, false, 3000 },
 	};
 	for (const Case &c : cases) {
 		SequenceRig s;
@@ -107,7 +113,7 @@ TEST(MirvexIntro, AKeyStartsTheScrollOutTheSkipActionSkips) {
 		if (c.skipAction)
 			s.skipAt(start + 1000);
 		else
-			s.rig.events().at(start + 1000).key(Common::KEYCODE_SPACE);
+			s.rig.events().at(start + 1000).key(c.key);
 		s.skipAt(start + 3000);
 		s.engine().playIntro();
 		EXPECT_EQ(c.sounds, soundsOf(s.rig.calls)) << c.what;
@@ -117,8 +123,8 @@ TEST(MirvexIntro, AKeyStartsTheScrollOutTheSkipActionSkips) {
 		ASSERT_EQ(12u, lines.size()) << c.what;
 		EXPECT_EQ("Mankind has left the", lines[0]);
 		EXPECT_EQ("Press any key to begin", lines[10]);
-		EXPECT_EQ(c.skipAction ? 1 : 1 + 42, countCalls(s.rig.calls, "drawString 'the Adventure")) << c.what;
-		EXPECT_GE(s.millis() - start, (c.skipAction ? 1000u : 3000u) + 700) << c.what;
+		EXPECT_EQ(c.scrolls ? 1 + 42 : 1, countCalls(s.rig.calls, "drawString 'the Adventure")) << c.what;
+		EXPECT_GE(s.millis() - start, c.until + 700) << c.what;
 	}
 }
 
@@ -204,7 +210,7 @@ TEST(MirvexIntro, StoryFontMissingOrBroken) {
 		const char *debugLine;
 	} cases[] = {
 	    { "a FONT when there is no NFNT", MKTAG('F', 'O', 'N', 'T'), false, nullptr, nullptr },
-	    { "broken", MKTAG('N', 'F', 'N', 'T'), true, "playIntro: failed to load Commando 12pt font", nullptr },
+	    { "broken", MKTAG('N', 'F', 'N', 'T'), true, "resource 'NFNT' 24332: the Commando 12pt font cannot be loaded", nullptr },
 	    { "missing: the ids there are", MKTAG('N', 'F', 'N', 'T'), false, nullptr, "  NFNT 7" },
 	};
 	for (const Case &c : cases) {
@@ -216,10 +222,12 @@ TEST(MirvexIntro, StoryFontMissingOrBroken) {
 		res.raw(c.type, c.debugLine ? 7 : 24332, font);
 		ASSERT_TRUE(res.write(s.rig.host().gameDir(), kMacResourceFileName));
 		s.engine().openMacResources();
-		Testing::WarningLog warnings("playIntro");
+		Testing::WarningLog warnings;
 		const Common::ScopedPtr<Graphics::Font> f(s.engine().loadStoryFont());
 		EXPECT_EQ(!c.broken && !c.debugLine, (bool)f) << c.what;
-		EXPECT_EQ(c.warning ? Common::StringArray({ c.warning }) : Common::StringArray(), warnings.messages) << c.what;
+		// Told by the resource file it came from.
+		const Common::String told = c.warning ? Common::String(kMacResourceFileName) + ": " + c.warning : Common::String();
+		EXPECT_EQ(c.warning ? Common::StringArray({ told }) : Common::StringArray(), warnings.messages) << c.what;
 	}
 	// Without a font the Macintosh intro tells the DOS story, shown at once.
 	SequenceRig s(kEditionMac, "macintosh");
@@ -267,11 +275,18 @@ TEST(MirvexIntro, DrawPict) {
 	                    Common::String::format("setPixel 32 24 %u", packRGB(0, 0, 255)) };
 	for (const Case &c : cases) {
 		s.rig.calls.clear();
-		Testing::WarningLog warnings("drawPict");
+		Testing::WarningLog warnings;
 		EXPECT_EQ(c.result, e.drawPict(c.id)) << c.id;
 		EXPECT_EQ(c.pixels, only(s.rig.calls, { "setPixel" })) << c.id;
 		EXPECT_EQ(c.result ? 1 : 0, countCalls(s.rig.calls, "copyToScreen")) << c.id;
-		EXPECT_EQ(c.id == 4 ? 1u : 0u, warnings.messages.size()) << c.id;
+		// The undecodable one is told by the resource file it came from (after what the decoder
+		// itself says).
+		if (c.id == 4) {
+			ASSERT_FALSE(warnings.messages.empty());
+			EXPECT_EQ(Common::String(kMacResourceFileName) + ": resource 'PICT' 4: the picture 4 cannot be decoded", warnings.messages.back());
+		} else {
+			EXPECT_TRUE(warnings.messages.empty()) << c.id;
+		}
 	}
 }
 

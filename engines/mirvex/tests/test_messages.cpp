@@ -161,6 +161,18 @@ TEST_F(MirvexMessages, DosTextPagesOneAndTwo) {
 	EXPECT_TRUE(strings[42].hasPrefix(Common::String("drawString '") + kPressAnyKey));
 }
 
+// A message waits for a key: Ctrl or Shift pressed alone is none, the next key closes it.
+TEST_F(MirvexMessages, AModifierAloneDoesNotCloseAMessage) {
+	for (int modifier : { Common::KEYCODE_LCTRL, Common::KEYCODE_RSHIFT, Common::KEYCODE_LALT }) {
+		const uint32 start = _rig.host().millis();
+		keyIn(50, modifier);
+		keyIn(400);
+		e().inform("Door locked", true);
+		EXPECT_GE(_rig.host().millis() - start, 400u) << modifier;
+		drawn();
+	}
+}
+
 TEST_F(MirvexMessages, PageBoxShadowAndClosingWithoutReadBack) {
 	ASSERT_TRUE(TextFileWriter().entry("ab").write(_rig.host().gameDir(), "T.DAT"));
 	keyIn(20);
@@ -222,6 +234,18 @@ TEST_F(MirvexMessages, MissingFileOutOfRangeEntryAndTheKeySetting) {
 }
 
 // --- Macintosh look ---
+
+// A text file whose entries are cut short is told once, by its name, however many pages are asked.
+TEST_F(MirvexMessages, ADamagedTextFileIsToldOnceByItsName) {
+	const byte cut[2] = { 0, 0 };
+	ASSERT_TRUE(writeFile(_rig.host().gameDir() + "/T.DAT", cut, sizeof(cut)));
+	Testing::WarningLog log;
+	e().doText(0, 0);
+	e().doText(0, 0);
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].hasPrefix("T.DAT: ")) << log.messages[0].c_str();
+	EXPECT_TRUE(drawn().empty());
+}
 
 TEST_F(MirvexMessages, MacPopupBoxClampAndVisibleLines) {
 	Common::StringArray lines = { "one", "two" };

@@ -219,6 +219,7 @@ TEST(MirvexRendererChoice, SoftwareUnlessOpenGLIsAskedFor) {
 		if (wanted)
 			ConfMan.set("renderer", wanted);
 		ASSERT_TRUE(MapBuilder().writeGame(host, kEditionDOS));
+		ASSERT_TRUE(writePassagePanels(host.gameDir(), false));
 		MirvexMetaEngine meta;
 		Common::ScopedPtr<Engine> engine(host.createEngine(meta, &mirvexGameDescription(kEditionDOS)->desc));
 		MirvexEngine &e = *static_cast<MirvexEngine *>(engine.get());

@@ -4,6 +4,7 @@
 
 #include "common/memstream.h"
 #include "common/substream.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/mirvex_fixtures.h"
@@ -150,9 +151,12 @@ TEST(MirvexPanelFile, DamagedFilesAreRefused) {
 			damaged.push_back(PanelWriter(mac).picture(*bad, PanelImage::filled(16, 8, 0xFF), Common::Rect()).bytes());
 		for (size_t i = 0; i < damaged.size(); i++) {
 			ASSERT_TRUE(writeFile(rig.host().gameDir() + "/broken.pic", damaged[i].data(), damaged[i].size()));
+			// Each damaged file is another file: told again, by its name.
+			Common::forgetFileWarnings();
 			Testing::WarningLog log;
 			EXPECT_FALSE(e.loadAnimation("broken")) << i;
-			EXPECT_EQ(log.messages, Common::StringArray({ "The animation file broken is damaged" })) << i;
+			EXPECT_FALSE(e.loadAnimation("broken")) << i;
+			EXPECT_EQ(log.messages, Common::StringArray({ "broken.pic: the animation file is damaged" })) << i << ": once";
 			EXPECT_EQ(e.animSprites.size(), 2u) << i;
 			EXPECT_EQ(e.animPictures.size(), 2u) << i;
 		}
@@ -198,9 +202,8 @@ TEST(MirvexPanelFile, PicturesWiderThanTheirRowsAreRefused) {
 				continue;
 			}
 			EXPECT_EQ(log.messages,
-			          Common::StringArray({ Common::String::format("Mirvex: a panel picture of %d x %d pixels does not fit its rows of %d bytes",
-			                                                       c.width, c.height, c.rowBytes),
-			                                "The animation file wide is damaged" }));
+			          Common::StringArray({ Common::String::format("wide.pic: a panel picture of %d x %d pixels does not fit its rows of %d bytes",
+			                                                       c.width, c.height, c.rowBytes) }));
 			EXPECT_EQ(e.animPictures.size(), 2u) << "the desk stays";
 			e.drawAnimation();
 		}

@@ -236,6 +236,39 @@ TEST(NibraActorOps, PositionsAndSelectors) {
 	}
 }
 
+// A 16-bit pixel coordinate is all the game can draw: moves a script makes past it, at once or
+// over frames, leave the actor at its edge (the last, from the top of 20,000 pixels, would overflow
+// the position).
+TEST(NibraActorOps, PositionsStayWithinWhatCanBeDrawn) {
+	const struct {
+		const char *what;
+		ScriptAssembler code;
+		int16 startX, startY;
+		int frames;
+		int32 pixelX, pixelY;
+	} cases[] = {
+		{ "moved by twice at once", ScriptAssembler().moveBy(0, 20000, (uint16)-20000).moveBy(0, 20000, (uint16)-20000), 20000, -20000, 0, 32767, -32768 },
+		{ "moved by and back", ScriptAssembler().moveBy(0, 20000, 0).moveBy(0, (uint16)-20000, 0), 20000, 0, 0, 12767, 0 },
+		{ "moved by over a frame", ScriptAssembler().move(0x70, 0, 20000, (uint16)-20000, 1, 0, 220), 20000, -20000, 4, 32767, -32768 },
+		{ "moved to the farthest place", ScriptAssembler().move(0x71, 0, 32767, (uint16)-32768, 1, 0, 220), -32768, 32767, 4, 32767, -32768 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Rig rig;
+		// Then it idles, a frame at a time.
+		ASSERT_TRUE(rig.load(ScriptAssembler(c.code).label("idle").yield().jumpIf(299, 0, "idle")));
+		NibraEngine &e = *rig.engine;
+		e.actorInit(1, 0, 1, 1, 20, c.startX, c.startY, 0, 1);
+		e.setFrameTicks(2, 2, 2, 2);
+		bool descend;
+		e.actorRunScript(1, descend);
+		for (int f = 0; f < c.frames; f++)
+			e.actorTickTree(e.sceneGetHandle(1));
+		EXPECT_EQ(rig.actor(1).x >> 12, c.pixelX);
+		EXPECT_EQ(rig.actor(1).y >> 12, c.pixelY);
+	}
+}
+
 TEST(NibraActorOps, MovementDurations) {
 	struct Case {
 		const char *what;

@@ -326,11 +326,11 @@ TEST(NibraAnimFile, BrokenStreamsStopTheEngine) {
 	Testing::appendLE32(markerBefore, (uint32)-100);
 	Testing::appendLE16(markerBefore, 0);
 	const Case cases[] = {
-		{ "unknown command", false, unknown, "Unknown animation command 0x5858 in ANMFILE.DAT" },
+		{ "unknown command", false, unknown, "ANMFILE.DAT: unknown animation command 0x5858" },
 		{ "header cut", false, cut, "ANMFILE.DAT is truncated while reading an animation command" },
-		{ "size below the header", false, small, "Invalid animation command size in ANMFILE.DAT: index=0 frameKey=3" },
+		{ "size below the header", false, small, "ANMFILE.DAT: invalid animation command size: index=0 frameKey=3" },
 		{ "size past the file", false, longer, "size=400 headerSize=4" },
-		{ "marker before the file", true, markerBefore, "Invalid Gulvern animation frame command cursor: index=0 frameKey=3" },
+		{ "marker before the file", true, markerBefore, "ANMFILE.DAT: invalid Gulvern animation frame command cursor: index=0 frameKey=3" },
 	};
 	for (const Case &c : cases) {
 		AnimStream s;
@@ -354,7 +354,7 @@ TEST(NibraAnimFile, BrokenStreamsStopTheEngine) {
 	AnimRig rig;
 	ASSERT_TRUE(rig.load(badMagic));
 	EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine->animFileLoadFrame(0, 0, 0); },
-	                                      "Invalid frame header in ANMFILE.DAT for animation 0"));
+	                                      "ANMFILE.DAT: invalid frame header for animation 0"));
 	EXPECT_TRUE(Testing::expectFatalError([&] {
 		byte out[4];
 		rig.engine->animFrameReadStorage(out, 0, 1);

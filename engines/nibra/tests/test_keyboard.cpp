@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include "common/events.h"
 #include "common/keyboard.h"
+#include "common/textconsole.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 
@@ -82,6 +85,54 @@ TEST_F(NibraKeyboard, MapFileIsTakenFromTheRootThenTheDataDirectory) {
 	engine->setInputDevice(1);
 	EXPECT_TRUE(engine->hostKeyboardLoadDatMap());
 	EXPECT_FALSE(engine->hostKeyMapLoaded());
+}
+
+// A keyboard map that cannot be used leaves the host keys without contacts, and is told once,
+// naming the file, however many scenes load it; a map without pairs and no map at all are not
+// told.
+TEST_F(NibraKeyboard, AMapThatCannotBeUsedIsToldOnceNamingTheFile) {
+	const Bytes good = keyboardMapBytes("ok", { { 'U', 2 } }), pairless = keyboardMapBytes("text only", {}), empty;
+	Bytes oversized = keyboardMapBytes("big", { { 'U', 2 } });
+	oversized.insert(oversized.begin(), 65537 - oversized.size(), 'x');
+	const Bytes noTerminator = NibraFixtures::bytesOf({ 'a', 'b', 'c' });
+	Bytes cutPair = keyboardMapBytes("map", { { 'U', 0 } });
+	cutPair.push_back('Q');
+	const Bytes badContact = keyboardMapBytes("x", { { 'U', 0 }, { 'V', 24 } });
+	const struct {
+		const char *what;
+		const Bytes *bytes; // null: no file
+		bool loaded, told;
+	} cases[] = {
+		{ "a good map", &good, true, false },
+		{ "over 64 KiB", &oversized, false, true },
+		{ "empty", &empty, false, true },
+		{ "text without its 0 byte", &noTerminator, false, true },
+		{ "a pair cut short", &cutPair, false, true },
+		{ "contact 24", &badContact, false, true },
+		{ "no pair", &pairless, false, false },
+		{ "no file", nullptr, false, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		make(2);
+		Common::forgetFileWarnings();
+		const Common::String path = host().gameDir() + "/KEYBOARD.DAT";
+		remove(path.c_str());
+		if (c.bytes) {
+			ASSERT_TRUE(host().writeGameFile("KEYBOARD.DAT", c.bytes->data(), c.bytes->size()));
+		}
+		Testing::WarningLog log;
+		EXPECT_EQ(engine->hostKeyboardLoadDatMap(), c.loaded);
+		EXPECT_EQ(engine->hostKeyboardLoadDatMap(), c.loaded) << "a scene loads it again";
+		EXPECT_EQ(engine->hostKeyMapLoaded(), c.loaded);
+		EXPECT_EQ(engine->hostKeyMapEntry('U'), c.loaded ? 2 : 0xFF);
+		if (!c.told) {
+			EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+			continue;
+		}
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix("KEYBOARD.DAT: ")) << log.messages[0].c_str();
+	}
 }
 
 TEST_F(NibraKeyboard, KeyQueueAndFlags) {

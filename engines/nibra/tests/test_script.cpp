@@ -86,16 +86,16 @@ TEST(NibraScript, FaultsStopTheEngine) {
 	};
 	const Case cases[] = {
 		{ "undefined opcode", ScriptAssembler().b(0x27), 2,
-		  "Unknown script opcode 0x27 at script PC 0x00000014 in NIBRA.OBJ" },
+		  "NIBRA.OBJ: Unknown script opcode 0x27 at script PC 0x00000014" },
 		{ "opcode above 0x7F", ScriptAssembler().nop().b(0x80), 2,
-		  "Unknown script opcode 0x80 at script PC 0x00000015 in NIBRA.OBJ" },
+		  "NIBRA.OBJ: Unknown script opcode 0x80 at script PC 0x00000015" },
 		{ "newest-runtime jump elsewhere", ScriptAssembler().b(0x48).w(1).d(20), 2, "Unknown script opcode 0x48" },
 		{ "operand beyond the code", ScriptAssembler().b(0x05).w(1), 2,
-		  "Script fault while executing opcode 0x05 at script PC 0x00000014 in NIBRA.OBJ" },
+		  "NIBRA.OBJ: Script fault while executing opcode 0x05 at script PC 0x00000014" },
 		{ "fetch beyond the code", ScriptAssembler().nop(), 2,
-		  "Script fault while fetching opcode at script PC 0x00000015 in NIBRA.OBJ" },
+		  "NIBRA.OBJ: Script fault while fetching opcode at script PC 0x00000015" },
 		{ "unknown query", ScriptAssembler().b(0x75).b(9).w(100).w(0), 3,
-		  "Unknown script opcode 0x75 subopcode 0x09 at script PC 0x00000014 in NIBRA.OBJ" },
+		  "NIBRA.OBJ: Unknown script opcode 0x75 subopcode 0x09 at script PC 0x00000014" },
 		{ "older runtimes know query 1 only", ScriptAssembler().b(0x75).b(2).w(100).w(0), 2,
 		  "Unknown script opcode 0x75 subopcode 0x02" },
 	};

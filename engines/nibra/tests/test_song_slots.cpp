@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/textconsole.h"
+
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/script_assembler.h"
@@ -109,12 +111,26 @@ TEST(NibraSongSlots, SongsLoadIntoTheirSlotsAndPlayOnAChannel) {
 	EXPECT_EQ(e.slotSong(1), 2u);
 	EXPECT_EQ(e.slotSong(2), 0u);
 	EXPECT_EQ(e.slotSong(0), 0xFFFFu);
-	// A song longer than the room behind its slot is not loaded and changes nothing.
+	// A song longer than the room behind its slot is not loaded and changes nothing; it is told,
+	// naming the song file, once for the file.
 	const Common::Array<byte> before = e.songBuffer();
-	EXPECT_FALSE(e.sceneEntryLoad(3, 2));
-	EXPECT_EQ(e.songBuffer(), before);
-	EXPECT_EQ(e.slotSong(2), 0u);
-	EXPECT_FALSE(e.sceneEntryLoad(4, 0)) << "a song the file does not hold";
+	Common::forgetFileWarnings();
+	{
+		Testing::WarningLog log;
+		EXPECT_FALSE(e.sceneEntryLoad(3, 2));
+		EXPECT_EQ(e.songBuffer(), before);
+		EXPECT_EQ(e.slotSong(2), 0u);
+		EXPECT_FALSE(e.sceneEntryLoad(4, 0)) << "a song the file does not hold";
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix("VIX/ENGLISH/MIDIFILE.DAT: song 3 ")) << log.messages[0].c_str();
+	}
+	Common::forgetFileWarnings();
+	{
+		Testing::WarningLog log;
+		EXPECT_FALSE(e.sceneEntryLoad(4, 0));
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix("VIX/ENGLISH/MIDIFILE.DAT: song 4 is not one")) << log.messages[0].c_str();
+	}
 
 	ASSERT_TRUE(e.midiDriver());
 	e.sceneEntrySetVolume(4, 40);

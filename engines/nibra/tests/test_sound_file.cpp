@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/textconsole.h"
+
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 
@@ -84,8 +86,12 @@ TEST(NibraSoundFile, OpeningEntries) {
 		EXPECT_FALSE(e.soundFault());
 		EXPECT_EQ(e.soundLength(), 57u);
 		EXPECT_EQ(e.soundDataOffset(), 4 + 16 + 57u);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
 		EXPECT_EQ(e.soundOpenEntry(2), 0) << "no such entry";
 		EXPECT_TRUE(e.soundFault());
+		EXPECT_EQ(e.soundOpenEntry(2), 0) << "asked again";
+		EXPECT_EQ(log.messages, Common::StringArray({ "VIX/ENGLISH/VOCFILE.DAT: sound 2 is not one of the file's 2; it is not played" })) << "told once";
 		EXPECT_EQ(e.soundOpenEntry(0xFFFF), 0) << "no animation sound";
 	}
 	{
@@ -100,8 +106,12 @@ TEST(NibraSoundFile, OpeningEntries) {
 	}
 	SoundRig rig;
 	ASSERT_TRUE(rig.load(compressedFile(100)));
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
 	EXPECT_EQ(rig.engine->soundOpenEntry(0), 0) << "runs past the file";
 	EXPECT_TRUE(rig.engine->soundFault());
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].hasPrefix("VIX/ENGLISH/VOCFILE.DAT: sound 0 of 100 bytes")) << log.messages[0].c_str();
 }
 
 } // End of anonymous namespace
