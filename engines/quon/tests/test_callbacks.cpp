@@ -317,7 +317,11 @@ TEST_F(QuonCallbacksCDi, APictureLargerThanTheDisplayMemoryIsRefused) {
 	for (const auto &c : cases) {
 		SCOPED_TRACE(Common::String::format("%04X %u x %u", c.flags, c.w, c.h).c_str());
 		QnbWriter w;
-		w.group().member(picture(0, 0, 0, 1000, 1000), 8).member(picture(c.flags, 0, 0, c.w, c.h, 0, false), 8);
+		// The source, larger than a sector, is stored: packed, its codes would have to end each
+		// sector.
+		w.group()
+		    .member(picture(0, 0, 0, 1000, 1000), 8, QnbWriter::kStored)
+		    .member(picture(c.flags, 0, 0, c.w, c.h, 0, false), 8);
 		open(w);
 		Testing::WarningLog log("QuonEngine::initPic()");
 		ASSERT_NE(engine.getQUONMemberCDi(lib, 0), nullptr);
