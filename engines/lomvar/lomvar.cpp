@@ -55,7 +55,7 @@ QEXEngine::QEXEngine(OSystem *system, const LomvarGameDescription *description)
 	  screenMode(kScreenModeNone), logoTicks(0), stillTicks(0), gameOverTicks(0), stillIndex(0),
 	  pendingClockTickDelta(0), idleTicks(0), activeMediaDisc(1), captionReadPos(0), nextCaptionFrame(99999),
 	  replayIndex(0), previousScreenMode(kScreenModeNone), lastTickTime(0), lastScreenUpdateTime(0),
-	  dispatchOnMovieEnd(false), movieWithoutControls(false), movieHidCursor(false), cursorVisibleBeforeMovie(false),
+	  dispatchOnMovieEnd(false), activeMovieNumber(0), activeMovieInHistory(false), movieWithoutControls(false), movieHidCursor(false), cursorVisibleBeforeMovie(false),
 	  moviePaused(false), sceneChoiceActive(false), mapControlsActive(false), titleActive(false),
 	  systemOpenedFromTitle(false), systemSubmode(0), systemWaveVolume(0xffff), saveLoadPanelOverTitle(false),
 	  moveChoiceButtonIndex(0), sceneChoiceButtonCount(0), lastLoggedClockTicks(-1), computerChoiceGroup(0),

@@ -462,6 +462,10 @@ public:
 	uint32 lastScreenUpdateTime;
 	Common::Point mousePosition;
 	bool dispatchOnMovieEnd;
+	// The story movie playing (0: none) and whether its start was kept in the movie history:
+	// a save made while it plays asks for it again, so that the load plays it from its start.
+	uint32 activeMovieNumber;
+	bool activeMovieInHistory;
 	bool movieWithoutControls, movieHidCursor, cursorVisibleBeforeMovie, moviePaused;
 	bool sceneChoiceActive;
 	bool mapControlsActive;

@@ -9,6 +9,7 @@
 #include "common/textconsole.h"
 #include "common/translation.h"
 #include "engines/metaengine.h"
+#include "graphics/screen.h"
 #include "gui/message.h"
 
 #include "lomvar/cinema.h"
@@ -115,7 +116,18 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 	Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(name, true));
 	if (!file)
 		return Common::Error(Common::kWritingFailed, name + " cannot be created");
-	writeSaveState(*file, gameState);
+	// A story movie that plays is asked for again: the load plays it from its start and goes on
+	// as its end would. A replay is no moment of the story: its save is the screen it replays on.
+	uint32 saved[kStateWordCount];
+	memcpy(saved, gameState, sizeof(saved));
+	const bool replaying = screenMode == kScreenModeSceneMovieReplay || screenMode == kScreenModeMapMovieReplay;
+	if (activeMovie && dispatchOnMovieEnd && activeMovieNumber != 0 && !replaying) {
+		saved[kStateMovieRequest / 4] = activeMovieNumber;
+		const uint32 count = saved[kStateMovieHistoryCount / 4];
+		if (activeMovieInHistory && count > 0)
+			saved[kStateMovieHistoryCount / 4] = count - 1;
+	}
+	writeSaveState(*file, saved);
 	if (file->err())
 		return Common::Error(Common::kWritingFailed, name + " could not be written");
 	MetaEngine::appendExtendedSave(file.get(), getTotalPlayTime(),
@@ -143,7 +155,15 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	file.reset();
 	cinemaViewer.reset();
 	resetTransientRuntimeStateAfterLoad();
-	processGameStateDispatcher(false);
+	// Nothing of the screen before the load stays: the logo, the title or a movie's picture.
+	if (screen) {
+		screen->fillRect(Common::Rect(0, 0, screen->w, screen->h), screen->format.RGBToColor(0, 0, 0));
+		screen->makeAllDirty();
+		screen->update();
+	}
+	// A state that shows no screen of the story is the one of the title, where it was saved.
+	if (!processGameStateDispatcher(false) && !activeMovie && !shouldQuit() && showTitleScreen())
+		startMenuBackgroundMusic();
 	return Common::Error(Common::kNoError);
 }
 

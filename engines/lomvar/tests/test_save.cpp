@@ -105,6 +105,43 @@ TEST_F(LomvarSave, LoadShowsTheScreenOfTheState) {
 	}
 }
 
+// A load ends whatever the screen was doing and shows the moment it was saved at: a save made
+// during the opening plays the opening again from its start, over nothing of the screen before,
+// and goes on to the scene as its end does; one made on the title shows the title, also when
+// it is loaded during the opening.
+TEST_F(LomvarSave, LoadShowsTheSavedMomentWhateverTheScreenWasDoing) {
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0006.avi", movie.data(), movie.size()));
+	start();
+	ASSERT_TRUE(engine->showTitleScreen());
+	ASSERT_TRUE(engine->startNewGameFromTitle());
+	ASSERT_TRUE(engine->isActiveMoviePlaying());
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(6, "", false).getCode());
+	engine->stopActiveMovieAndDispatch();
+	ASSERT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	ASSERT_EQ(kMainDayColour, rgb(10, 10));
+	const bool choices = engine->sceneChoiceActive;
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(6).getCode());
+	EXPECT_TRUE(engine->isActiveMoviePlaying());
+	EXPECT_FALSE(engine->sceneChoiceActive);
+	EXPECT_EQ(0u, rgb(10, 10)) << "the scene is gone";
+	engine->stopActiveMovieAndDispatch();
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	EXPECT_EQ(choices, engine->sceneChoiceActive);
+	EXPECT_EQ(kMainDayColour, rgb(10, 10));
+	EXPECT_EQ(0u, engine->gameState[1]) << "no movie is asked for";
+
+	start();
+	ASSERT_TRUE(engine->showTitleScreen());
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(7, "", false).getCode());
+	ASSERT_TRUE(engine->startNewGameFromTitle());
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(7).getCode());
+	EXPECT_FALSE(engine->isActiveMoviePlaying());
+	EXPECT_TRUE(engine->titleActive);
+	EXPECT_EQ(options.titleColour, rgb(130, 110)) << "the opening's picture is gone";
+	EXPECT_EQ(options.titleColour, rgb(10, 10));
+}
+
 // The forms a load accepts: the save with its header, and a bare file of exactly 1024 bytes.
 // Anything else is refused with code 11 and changes neither the state nor the screen.
 TEST_F(LomvarSave, AcceptedForms) {
