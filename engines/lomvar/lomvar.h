@@ -99,6 +99,18 @@ typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> SurfacePt
 class Debugger;
 class CinemaViewer;
 
+// Counts a wait while it runs.
+class WaitScope {
+public:
+	explicit WaitScope(int &depth) : _depth(depth) { _depth++; }
+	~WaitScope() { _depth--; }
+	WaitScope(const WaitScope &) = delete;
+	WaitScope &operator=(const WaitScope &) = delete;
+
+private:
+	int &_depth;
+};
+
 class QEXEngine : public Engine {
 public:
 	QEXEngine(OSystem *system, const LomvarGameDescription *description);
@@ -163,8 +175,10 @@ public:
 	bool handleEscapeAction();
 	void handleSkipKey();
 	void serviceCursorRefresh(bool drawn);
-	void delayWithEventPolling(uint32 millis) { delayWithEventPolling(millis, true); }
-	void delayWithEventPolling(uint32 millis, bool handleInput);
+	// Both end early when a saved game was loaded meanwhile (the host's menu loads while the
+	// events are polled); false then, and the caller goes no further with what it was doing.
+	bool delayWithEventPolling(uint32 millis) { return delayWithEventPolling(millis, true); }
+	bool delayWithEventPolling(uint32 millis, bool handleInput);
 
 	// --- Movies, music and sounds ---
 	// Starts a numbered movie; false, with a warning naming it, when it cannot start: the caller
@@ -198,7 +212,7 @@ public:
 	Common::U32String decodeExecutableTextForDisplay(const Common::String &raw) const;
 
 	// --- Logo, title, still and game-over screens ---
-	void blitScreenWithLineReveal(const Graphics::Surface &picture, bool presentAtEnd);
+	bool blitScreenWithLineReveal(const Graphics::Surface &picture, bool presentAtEnd);
 	bool showInitialLogoScreen();
 	bool transitionFromLogoToTitle();
 	bool showTitleScreen();
@@ -262,6 +276,8 @@ public:
 	bool isSaveSlotOccupied(int slot) const;
 	void writeContinueState();
 	void resetTransientRuntimeStateAfterLoad();
+	// Puts a loaded state in place: ends whatever the screen was doing and shows its moment.
+	void showLoadedState(const uint32 *state);
 	// Tells the player that a save or load failed, with the host's reason.
 	void tellSaveLoadFailure(const Common::Error &result, bool saving);
 
@@ -466,6 +482,13 @@ public:
 	// a save made while it plays asks for it again, so that the load plays it from its start.
 	uint32 activeMovieNumber;
 	bool activeMovieInHistory;
+	// How many saved games were loaded: a wait sees a load happen in it.
+	uint32 loadCount;
+	// The waits running (a line reveal, a delay): a load asked for in one is put in place when
+	// the main loop is back, with the state read at once (pendingLoad).
+	int waitDepth;
+	bool hasPendingLoad;
+	uint32 pendingLoad[kStateWordCount];
 	bool movieWithoutControls, movieHidCursor, cursorVisibleBeforeMovie, moviePaused;
 	bool sceneChoiceActive;
 	bool mapControlsActive;

@@ -150,9 +150,24 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	if (!file)
 		return Common::Error(Common::kReadingFailed, name + " cannot be opened");
 	// A file that is not a whole save leaves the state as it was.
-	if (!readSaveState(*file, gameState))
+	uint32 state[kStateWordCount];
+	if (!readSaveState(*file, state))
 		return Common::Error(Common::kReadingFailed, name + " is damaged or not a saved game of this game");
 	file.reset();
+	loadCount++;
+	if (waitDepth > 0) {
+		// Asked for while a wait runs (the host's menu polls the events): the main loop puts it
+		// in place, once the wait and what it was part of are over.
+		memcpy(pendingLoad, state, sizeof(pendingLoad));
+		hasPendingLoad = true;
+		return Common::Error(Common::kNoError);
+	}
+	showLoadedState(state);
+	return Common::Error(Common::kNoError);
+}
+
+void QEXEngine::showLoadedState(const uint32 *state) {
+	memcpy(gameState, state, sizeof(gameState));
 	cinemaViewer.reset();
 	resetTransientRuntimeStateAfterLoad();
 	// Nothing of the screen before the load stays: the logo, the title or a movie's picture.
@@ -164,7 +179,6 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	// A state that shows no screen of the story is the one of the title, where it was saved.
 	if (!processGameStateDispatcher(false) && !activeMovie && !shouldQuit() && showTitleScreen())
 		startMenuBackgroundMusic();
-	return Common::Error(Common::kNoError);
 }
 
 bool QEXEngine::readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes) const {

@@ -2,6 +2,7 @@
 
 #include "common/config-manager.h"
 #include "common/ptr.h"
+#include "common/savefile.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
@@ -65,6 +66,45 @@ TEST(LomvarRun, StartUpFailures) {
 		EXPECT_EQ(c.expected, result.getCode());
 		EXPECT_EQ(Common::String(c.file), result.getExtra());
 	}
+}
+
+// A game loaded while the logo is still being revealed (as the host's menu loads while the
+// reveal polls the events) ends the reveal: no row of the logo is drawn after it, and the
+// scene of the save stays, not the logo nor the title after it.
+TEST(LomvarRun, LoadDuringTheLogoShowsTheSavedScene) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeGame(host, GameOptions()));
+	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
+	ASSERT_TRUE(engine);
+	const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
+	{
+		Common::ScopedPtr<Common::OutSaveFile> out(
+		    host.system().getSavefileManager()->openForSaving(engine->getSaveStateName(1), false));
+		ASSERT_TRUE(out);
+		out->write(save.data(), save.size());
+		out->finalize();
+	}
+	struct Loader {
+		QEXEngine *engine;
+		bool loaded = false;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			Loader *l = (Loader *)refCon;
+			if (!l->loaded && system.getMillis() >= 100) {
+				l->loaded = true;
+				EXPECT_EQ(Common::kNoError, l->engine->loadGameState(1).getCode());
+			}
+		}
+	} loader = { engine.get() };
+	host.system().setFrameHook(&Loader::hook, &loader);
+	ASSERT_TRUE(host.loadEventScript("6000 quit\n"));
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+	host.system().setFrameHook(nullptr, nullptr);
+	ASSERT_TRUE(loader.loaded);
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	EXPECT_FALSE(engine->titleActive);
+	// The save's words hold its night flag: the night scene, top to bottom.
+	for (int y : { 60, 240, 470 })
+		EXPECT_EQ(kMainNightColour, host.lastFrame().pixel(10, y)) << "no row of the logo is left at " << y;
 }
 
 // A title picture that is missing or cannot be decoded leaves the logo up and is told once, not
