@@ -144,6 +144,9 @@ public:
 	                                                      bool anyDisc) const;
 	Graphics::Surface *loadImageFromStream(Common::SeekableReadStream *stream, const Common::String &name) const;
 	Graphics::Surface *loadProgramBitmap(const Common::String &name) const;
+	// The file loadProgramBitmap reads for name: the bitmap itself, else the picture that stands
+	// for it, else (neither is there) name.
+	Common::String programBitmapFile(const Common::String &name) const;
 	const Graphics::Surface *getUiBitmap(const Common::String &name);
 	Graphics::Surface *loadBitmap(const Common::String &name);
 	Graphics::Surface *loadDiscBitmap(const Common::String &path) const;

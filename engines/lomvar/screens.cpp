@@ -125,7 +125,8 @@ bool QEXEngine::showTitleScreen() {
 		titleBitmap.reset(loadBitmap("16mtitle.bmp"));
 		if (!titleBitmap) {
 			titlePictureFailed = true;
-			warning("QEXEngine::showTitleScreen(): Missing or unreadable 16mtitle.bmp");
+			// The file named is the one read (or looked for), not the name the game asks by.
+			Common::fileWarning(programBitmapFile("16mtitle.bmp"), "QEXEngine::showTitleScreen(): the title picture is missing or unreadable");
 			return false;
 		}
 		if (titleBitmap && translationLoaded)

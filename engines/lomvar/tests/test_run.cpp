@@ -109,19 +109,32 @@ TEST(LomvarRun, LoadDuringTheLogoShowsTheSavedScene) {
 
 // A title picture that is missing or cannot be decoded leaves the logo up and is told once, not
 // at each 50 ms tick that would bring the title.
+// The warning names the file read: the program's picture that stands for the title when the
+// bitmap is not there.
 TEST(LomvarRun, BrokenTitlePictureToldOnce) {
-	for (bool missing : { true, false }) {
-		SCOPED_TRACE(missing ? "missing" : "broken");
+	const struct {
+		const char *name;
+		const char *file; // written broken, or null: missing
+		const char *named;
+	} cases[] = {
+		{ "missing", nullptr, "16mtitle.bmp" },
+		{ "broken", "16mtitle.bmp", "16mtitle.bmp" },
+		{ "broken program picture", "PTITLE.PIC", "PTITLE.PIC" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const bool missing = c.file == nullptr;
 		Testing::TestHost host;
 		GameOptions options;
 		options.title = false;
 		ASSERT_TRUE(writeGame(host, options));
 		if (!missing) {
 			const Bytes broken = { 'B', 'M', 1, 2, 3, 4, 5, 6 };
-			ASSERT_TRUE(host.writeGameFile("16mtitle.bmp", broken.data(), broken.size()));
+			ASSERT_TRUE(host.writeGameFile(c.file, broken.data(), broken.size()));
 		}
 		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 		ASSERT_TRUE(engine);
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		ASSERT_TRUE(host.loadEventScript("6000 quit\n"));
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
@@ -129,7 +142,10 @@ TEST(LomvarRun, BrokenTitlePictureToldOnce) {
 		EXPECT_GT(engine->logoTicks, 100);
 		int told = 0;
 		for (uint32 i = 0; i < log.messages.size(); i++) {
-			told += log.messages[i].contains("16mtitle.bmp");
+			told += log.messages[i].hasPrefix(Common::String(c.named) + ": ");
+			if (strcmp(c.named, "16mtitle.bmp") != 0) {
+				EXPECT_FALSE(log.messages[i].contains("16mtitle.bmp")) << log.messages[i].c_str();
+			}
 			for (uint32 j = 0; j < i; j++)
 				EXPECT_NE(log.messages[i], log.messages[j]);
 		}
