@@ -131,7 +131,9 @@ Common::Error QEXEngine::run() {
 		return Common::Error(Common::kReadingFailed, programFileName());
 
 	resetGameState();
-	if (!showInitialLogoScreen())
+	// A game asked for at start is shown in place of the logo; one that cannot be loaded is told
+	// and the game starts with the logo.
+	if (!loadGameStateAtStart() && !showInitialLogoScreen())
 		return Common::Error(Common::kReadingFailed, "16mlogo.bmp");
 
 	mainLoop();

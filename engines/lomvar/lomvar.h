@@ -224,6 +224,8 @@ public:
 	// Leaves the title for the opening movie; true when it plays. Without it the game goes on at once.
 	bool startNewGameFromTitle();
 	bool showPendingStillImageScreen();
+	// The id of the still on the screen, or 0.
+	uint32 shownStillId() const;
 	void completePendingStillImageScreen();
 	bool dispatchGameOverScreen();
 	bool dispatchEndingStillDisplayState();

@@ -96,7 +96,21 @@ bool QEXEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 bool QEXEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	if (activeCinemaViewer && msg)
 		*msg = _("The game cannot be saved while the movie gallery is open");
-	return !activeCinemaViewer;
+	if (activeCinemaViewer)
+		return false;
+	// The game's own menu saves there; a save would not bring the menu back.
+	if (screenMode == kScreenModeSystem) {
+		if (msg)
+			*msg = _("The game is saved from its own menu while it is open");
+		return false;
+	}
+	// Before the title there is no game to save: the logo comes back only at start.
+	if (screenMode == kScreenModeLogo || (screenMode == kScreenModeNone && !titleActive && !activeMovie)) {
+		if (msg)
+			*msg = _("The game can be saved once its title is shown");
+		return false;
+	}
+	return true;
 }
 
 bool QEXEngine::canSaveAutosaveCurrently() {
@@ -127,6 +141,9 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 		if (activeMovieInHistory && count > 0)
 			saved[kStateMovieHistoryCount / 4] = count - 1;
 	}
+	// So is a still on the screen.
+	if (screenMode == kScreenModeStill && shownStillId() != 0)
+		saved[kStateStillRequest / 4] = shownStillId();
 	writeSaveState(*file, saved);
 	if (file->err())
 		return Common::Error(Common::kWritingFailed, name + " could not be written");
@@ -175,6 +192,17 @@ void QEXEngine::showLoadedState(const uint32 *state) {
 		screen->fillRect(Common::Rect(0, 0, screen->w, screen->h), screen->format.RGBToColor(0, 0, 0));
 		screen->makeAllDirty();
 		screen->update();
+	}
+	// A movie the state asks for plays over the screen it was started from: a scene's over the
+	// scene, the opening (asked for before any screen of the story) as the title starts it.
+	const uint32 movie = stateDword(kStateMovieRequest);
+	if (movie != 0 && stateDword(kStateControlCode) == 1) {
+		showMainSceneScreen();
+	} else if (movie != 0 && stateDword(kStateControlCode) == 0) {
+		stateDword(kStateMovieRequest) = 0;
+		if (!playNumberedMovie(movie, true))
+			dispatchAfterMovie();
+		return;
 	}
 	// A state that shows no screen of the story is the one of the title, where it was saved.
 	if (!processGameStateDispatcher(false) && !activeMovie && !shouldQuit() && showTitleScreen())

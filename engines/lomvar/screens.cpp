@@ -189,6 +189,10 @@ bool QEXEngine::startNewGameFromTitle() {
 	return false;
 }
 
+uint32 QEXEngine::shownStillId() const {
+	return screenMode == kScreenModeStill && stillIndex >= 0 && stillIndex < 8 ? kFirstStillId + (uint32)stillIndex : 0;
+}
+
 bool QEXEngine::showPendingStillImageScreen() {
 	const uint32 id = stateDword(kStateStillRequest);
 	if (id == 0)

@@ -107,6 +107,32 @@ TEST(LomvarRun, LoadDuringTheLogoShowsTheSavedScene) {
 		EXPECT_EQ(kMainNightColour, host.lastFrame().pixel(10, y)) << "no row of the logo is left at " << y;
 }
 
+// A save asked for at start is shown in place of the logo; one that cannot be loaded is told,
+// and the game starts with the logo.
+TEST(LomvarRun, SaveSlotAtStart) {
+	for (bool good : { true, false }) {
+		SCOPED_TRACE(good ? "good save" : "no such save");
+		Testing::TestHost host;
+		ASSERT_TRUE(writeGame(host, GameOptions()));
+		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
+		ASSERT_TRUE(engine);
+		if (good) {
+			const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
+			Common::ScopedPtr<Common::OutSaveFile> out(
+			    host.system().getSavefileManager()->openForSaving(engine->getSaveStateName(2), false));
+			ASSERT_TRUE(out);
+			out->write(save.data(), save.size());
+			out->finalize();
+		}
+		ConfMan.setInt("save_slot", 2);
+		ASSERT_TRUE(host.loadEventScript("1000 quit\n"));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+		ConfMan.removeKey("save_slot");
+		EXPECT_EQ(good ? kScreenModeMainScene : kScreenModeLogo, engine->getScreenMode());
+		EXPECT_EQ(good ? kMainNightColour : GameOptions().logoColour, host.lastFrame().pixel(10, 240));
+	}
+}
+
 // A title picture that is missing or cannot be decoded leaves the logo up and is told once, not
 // at each 50 ms tick that would bring the title.
 // The warning names the file read: the program's picture that stands for the title when the
