@@ -79,6 +79,7 @@ enum {
 	kScriptStackSize = 256,
 	kDiscCount = 5,
 	kMovieHistorySize = 15,
+	kOpeningMovie = 6,            // played by a new game before any screen of the story
 	// Control codes 0 to 6.
 	kControlCodeCount = 7,
 	// The rows of both editions' scene choice tables: choice sets 1 to 105.

@@ -195,15 +195,15 @@ void QEXEngine::showLoadedState(const uint32 *state) {
 	}
 	// A movie the state asks for plays over the screen it was started from: a scene's over the
 	// scene, the opening (asked for before any screen of the story) as the title starts it.
-	const uint32 movie = stateDword(kStateMovieRequest);
-	if (movie != 0 && stateDword(kStateControlCode) == 1) {
-		showMainSceneScreen();
-	} else if (movie != 0 && stateDword(kStateControlCode) == 0) {
+	const uint32 movie = stateDword(kStateMovieRequest), code = stateDword(kStateControlCode);
+	if (movie == kOpeningMovie && code == 0) {
 		stateDword(kStateMovieRequest) = 0;
 		if (!playNumberedMovie(movie, true))
 			dispatchAfterMovie();
 		return;
 	}
+	if (movie != 0 && code != 2)
+		showMainSceneScreen();
 	// A state that shows no screen of the story is the one of the title, where it was saved.
 	if (!processGameStateDispatcher(false) && !activeMovie && !shouldQuit() && showTitleScreen())
 		startMenuBackgroundMusic();

@@ -182,7 +182,7 @@ bool QEXEngine::startNewGameFromTitle() {
 		screen->update();
 	}
 	stateDword(kStateSequence) = 1;
-	if (playNumberedMovie(6, true))
+	if (playNumberedMovie(kOpeningMovie, true))
 		return true;
 	// Without the opening the game starts as it would after it.
 	dispatchAfterMovie();
