@@ -143,28 +143,36 @@ TEST_F(LomvarSave, LoadShowsTheSavedMomentWhateverTheScreenWasDoing) {
 }
 
 // A save made while a scene's movie plays comes back as that movie over its scene, from its
-// start, and the movie history holds it once.
+// start, whatever control code the script left, and the movie history holds it once.
 TEST_F(LomvarSave, SavedDuringASceneMovie) {
 	const Bytes movie = writeAvi();
 	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0006.avi", movie.data(), movie.size()));
-	start();
-	engine->gameState[0] = 1;
-	engine->gameState[7] = 1;
-	ASSERT_TRUE(engine->showMainSceneScreen());
-	engine->gameState[1] = 6;
-	ASSERT_TRUE(engine->processGameStateDispatcher(false));
-	ASSERT_TRUE(engine->isActiveMoviePlaying());
-	ASSERT_EQ(1u, engine->gameState[34]);
-	ASSERT_EQ(Common::kNoError, engine->saveGameState(8, "", false).getCode());
-	engine->stopActiveMovieAndDispatch();
-	ASSERT_FALSE(engine->isActiveMoviePlaying());
-	ASSERT_EQ(Common::kNoError, engine->loadGameState(8).getCode());
-	EXPECT_TRUE(engine->isActiveMoviePlaying());
-	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
-	EXPECT_EQ(kMainDayColour, rgb(10, 10)) << "the scene around the movie";
-	EXPECT_EQ(1u, engine->gameState[34]);
-	EXPECT_EQ(6u, engine->gameState[16]);
-	EXPECT_EQ(0u, engine->gameState[1]);
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0007.avi", movie.data(), movie.size()));
+	const struct {
+		uint32 code, movie;
+	} cases[] = { { 1, 6 }, { 0, 7 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.code);
+		start();
+		engine->gameState[0] = 1;
+		engine->gameState[7] = 1;
+		ASSERT_TRUE(engine->showMainSceneScreen());
+		engine->gameState[0] = c.code;
+		engine->gameState[1] = c.movie;
+		ASSERT_TRUE(engine->processGameStateDispatcher(false));
+		ASSERT_TRUE(engine->isActiveMoviePlaying());
+		ASSERT_EQ(1u, engine->gameState[34]);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(8, "", false).getCode());
+		engine->stopActiveMovie();
+		ASSERT_FALSE(engine->isActiveMoviePlaying());
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(8).getCode());
+		EXPECT_TRUE(engine->isActiveMoviePlaying());
+		EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_EQ(kMainDayColour, rgb(10, 10)) << "the scene around the movie";
+		EXPECT_EQ(1u, engine->gameState[34]);
+		EXPECT_EQ(c.movie, engine->gameState[16]);
+		EXPECT_EQ(0u, engine->gameState[1]);
+	}
 }
 
 // So does a save made while a still is on the screen: the still, with its time from the start.
