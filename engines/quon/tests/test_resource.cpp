@@ -162,7 +162,8 @@ TEST_F(QuonLibrary, MissingMemberWarnsAndResolvesToNull) {
 	w.group().member(pattern(8, 1)).member(pattern(8, 2)).member(reference(2, 3, 0), 1);
 	w.group().member(pattern(8, 3));
 	open(w.write());
-	Testing::WarningLog log("QuonEngine::resolvePendingFixups()");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("test.qnb: QuonEngine::resolvePendingFixups()");
 	ASSERT_TRUE(engine.getQUONGroup(lib, 0x0100, 1));
 	ASSERT_EQ(log.messages.size(), 1u);
 	EXPECT_TRUE(log.messages[0].contains("The member 0x0203 is not loaded")) << log.messages[0].c_str();
@@ -201,7 +202,8 @@ TEST_F(QuonLibrary, NullAndUnresolvedFields) {
 
 TEST_F(QuonLibrary, ReadsStayWithinTheirMember) {
 	// A member of 1 byte where a reference, a colour map or a picture is read: nothing past it
-	// is read, and the library is named once; the engine's own bytes are read as they are.
+	// is read, and the library is named once, for both its short members; the engine's own
+	// bytes are read as they are.
 	QnbWriter w;
 	w.group().member(Bytes(1, 0x80), 0).member(Bytes(8, 0), 0);
 	open(w.write(), "short.qnb");
@@ -209,14 +211,15 @@ TEST_F(QuonLibrary, ReadsStayWithinTheirMember) {
 	const byte *shortMember = engine.memberAddr(lib, 0);
 	const byte *whole = engine.memberAddr(lib, 1);
 	ASSERT_NE(shortMember, nullptr);
-	Testing::WarningLog log("QuonEngine");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
 	EXPECT_EQ(engine.getResolvedPtr(shortMember, 0), nullptr);
 	engine.displayColors(shortMember, 0, 0);
 	engine.displayPic(shortMember, 0, 0, 0);
 	EXPECT_FALSE(engine.readable(whole + 4, 8));
 	EXPECT_TRUE(engine.readable(whole + 4, 4));
-	ASSERT_EQ(log.messages.size(), 2u);
-	EXPECT_TRUE(log.messages[0].contains("short.qnb")) << log.messages[0].c_str();
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].hasPrefix("short.qnb: QuonEngine")) << log.messages[0].c_str();
 	byte own[4] = { 0, 0, 0, 0 };
 	EXPECT_TRUE(engine.readable(own, 4));
 	EXPECT_FALSE(engine.readable(nullptr, 1));
@@ -632,7 +635,8 @@ TEST_F(QuonLibraryCDi, FunctionReferences) {
 	for (const Case &c : cases) {
 		byte field[4];
 		WRITE_BE_UINT32(field, c.value);
-		Testing::WarningLog log("QuonEngine::resolveFunction()");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::resolveFunction()");
 		engine.resolveFunction(field);
 		uint32 v = READ_UINT32(field);
 		if (c.resolved) {
