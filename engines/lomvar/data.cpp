@@ -143,18 +143,33 @@ Graphics::Surface *QEXEngine::loadImageFromStream(Common::SeekableReadStream *st
 		decoder.reset(new Image::PICTDecoder());
 	else
 		decoder.reset(new Image::BitmapDecoder());
+	// A picture larger than the game can show is refused from its header.
+	decoder->setMaxSize(kMaxPictureSide, kMaxPictureSide);
 	if (!decoder->loadStream(*owned) || !decoder->getSurface()) {
-		warning("QEXEngine::loadImageFromStream(): Could not decode %s", name.c_str());
+		Common::fileWarning(name, "QEXEngine::loadImageFromStream(): the picture could not be decoded, or is larger than "
+		                          "the game can show (%d a side)",
+		                    kMaxPictureSide);
 		return nullptr;
 	}
 	const Graphics::Surface *decoded = decoder->getSurface();
 	if (decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
-		warning("QEXEngine::loadImageFromStream(): %s is %d x %d pixels, larger than the game can show (%d a side)",
-		        name.c_str(), decoded->w, decoded->h, kMaxPictureSide);
+		Common::fileWarning(name, "QEXEngine::loadImageFromStream(): the picture is %d x %d pixels, larger than the game can "
+		                          "show (%d a side)",
+		                    decoded->w, decoded->h, kMaxPictureSide);
 		return nullptr;
 	}
 	const Graphics::PixelFormat format = screenFormat();
 	return decoder->getSurface()->convertTo(format, decoder->getPalette(), decoder->getPaletteColorCount());
+}
+
+Common::String QEXEngine::programBitmapFile(const Common::String &name) const {
+	if (programSearchSet.hasFile(Common::Path(name)))
+		return name;
+	for (const ProgramPicName &p : kProgramBitmapPicNames) {
+		if (name.equalsIgnoreCase(p.bitmap) && programSearchSet.hasFile(Common::Path(p.pic)))
+			return p.pic;
+	}
+	return name;
 }
 
 Graphics::Surface *QEXEngine::loadProgramBitmap(const Common::String &name) const {

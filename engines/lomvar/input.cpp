@@ -110,8 +110,8 @@ void QEXEngine::handleLeftButtonDown(const Common::Point &point) {
 		}
 		if (kStripRightButton.contains(point)) {
 			drawMovieControlStrip(152, true);
-			delayWithEventPolling(kStripPressMillis, false);
-			stopActiveMovieAndDispatch();
+			if (delayWithEventPolling(kStripPressMillis, false))
+				stopActiveMovieAndDispatch();
 			return;
 		}
 	}
@@ -128,8 +128,8 @@ void QEXEngine::handleLeftButtonDown(const Common::Point &point) {
 		if (onPicture) {
 			if (shouldDrawMovieControlStrip())
 				drawMovieControlStrip(152, true);
-			delayWithEventPolling(kStripPressMillis, false);
-			stopActiveMovieAndDispatch();
+			if (delayWithEventPolling(kStripPressMillis, false))
+				stopActiveMovieAndDispatch();
 			return;
 		}
 	}
@@ -153,7 +153,8 @@ void QEXEngine::handleLeftButtonDown(const Common::Point &point) {
 		if (kStripRightButton.contains(point)) {
 			playUiSound();
 			drawSceneChoiceControlStrip(152, true);
-			delayWithEventPolling(kStripPressMillis, false);
+			if (!delayWithEventPolling(kStripPressMillis, false))
+				return;
 			previousScreenMode = screenMode;
 			sceneChoiceActive = false;
 			mapControlsActive = false;
@@ -182,8 +183,8 @@ void QEXEngine::handleLeftButtonDown(const Common::Point &point) {
 		return;
 	if (titleShowsCinemaButton && !saveLoadPanelOverTitle && CinemaViewer::titleButtonRect().contains(point)) {
 		CinemaViewer::pressTitleButton(*this);
-		delayWithEventPolling(kTitlePressMillis);
-		runCinemaViewer();
+		if (delayWithEventPolling(kTitlePressMillis))
+			runCinemaViewer();
 		return;
 	}
 	for (uint i = 1; i < ARRAYSIZE(kTitleButtonTable); i++) {
@@ -191,7 +192,8 @@ void QEXEngine::handleLeftButtonDown(const Common::Point &point) {
 		if (!button.rect().contains(point))
 			continue;
 		drawTitleButton(i, true);
-		delayWithEventPolling(kTitlePressMillis);
+		if (!delayWithEventPolling(kTitlePressMillis))
+			return;
 		switch (button.id) {
 		case 51:
 			startNewGameFromTitle();
@@ -250,8 +252,8 @@ void QEXEngine::handleSkipKey() {
 	if (activeMovie) {
 		if (shouldDrawMovieControlStrip())
 			drawMovieControlStrip(152, true);
-		delayWithEventPolling(kStripPressMillis, false);
-		stopActiveMovieAndDispatch();
+		if (delayWithEventPolling(kStripPressMillis, false))
+			stopActiveMovieAndDispatch();
 		return;
 	}
 	if (screenMode == kScreenModeLogo) {
@@ -277,20 +279,24 @@ void QEXEngine::serviceCursorRefresh(bool drawn) {
 	}
 }
 
-void QEXEngine::delayWithEventPolling(uint32 millis, bool handleInput) {
-	const uint32 start = _system->getMillis();
+bool QEXEngine::delayWithEventPolling(uint32 millis, bool handleInput) {
+	const uint32 start = _system->getMillis(), loads = loadCount;
+	WaitScope wait(waitDepth);
 	while (!shouldQuit()) {
 		const uint32 elapsed = _system->getMillis() - start;
 		if (elapsed >= millis)
-			return;
+			break;
 		pollEvents(handleInput);
+		if (loadCount != loads)
+			return false;
 		updateMenuBackgroundMusic();
 		serviceCursorRefresh(false);
 		const uint32 after = _system->getMillis() - start;
 		if (after >= millis)
-			return;
+			break;
 		_system->delayMillis(MIN<uint32>(10, millis - after));
 	}
+	return true;
 }
 
 } // End of namespace Lomvar

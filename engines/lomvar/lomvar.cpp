@@ -55,7 +55,9 @@ QEXEngine::QEXEngine(OSystem *system, const LomvarGameDescription *description)
 	  screenMode(kScreenModeNone), logoTicks(0), stillTicks(0), gameOverTicks(0), stillIndex(0),
 	  pendingClockTickDelta(0), idleTicks(0), activeMediaDisc(1), captionReadPos(0), nextCaptionFrame(99999),
 	  replayIndex(0), previousScreenMode(kScreenModeNone), lastTickTime(0), lastScreenUpdateTime(0),
-	  dispatchOnMovieEnd(false), movieWithoutControls(false), movieHidCursor(false), cursorVisibleBeforeMovie(false),
+	  dispatchOnMovieEnd(false), activeMovieNumber(0), activeMovieInHistory(false), loadCount(0), waitDepth(0),
+	  hasPendingLoad(false),
+	  movieWithoutControls(false), movieHidCursor(false), cursorVisibleBeforeMovie(false),
 	  moviePaused(false), sceneChoiceActive(false), mapControlsActive(false), titleActive(false),
 	  systemOpenedFromTitle(false), systemSubmode(0), systemWaveVolume(0xffff), saveLoadPanelOverTitle(false),
 	  moveChoiceButtonIndex(0), sceneChoiceButtonCount(0), lastLoggedClockTicks(-1), computerChoiceGroup(0),
@@ -63,6 +65,7 @@ QEXEngine::QEXEngine(OSystem *system, const LomvarGameDescription *description)
 	  preparedComputerCard(nullptr), continueSaveFailureTold(false), invalidStateWord(0) {
 	memset(gameState, 0, sizeof(gameState));
 	memset(scriptStack, 0, sizeof(scriptStack));
+	memset(pendingLoad, 0, sizeof(pendingLoad));
 }
 
 QEXEngine::~QEXEngine() {
@@ -128,7 +131,9 @@ Common::Error QEXEngine::run() {
 		return Common::Error(Common::kReadingFailed, programFileName());
 
 	resetGameState();
-	if (!showInitialLogoScreen())
+	// A game asked for at start is shown in place of the logo; one that cannot be loaded is told
+	// and the game starts with the logo.
+	if (!loadGameStateAtStart() && !showInitialLogoScreen())
 		return Common::Error(Common::kReadingFailed, "16mlogo.bmp");
 
 	mainLoop();
@@ -146,6 +151,10 @@ void QEXEngine::loopDecoder(Video::VideoDecoder &decoder) {
 
 void QEXEngine::mainLoop() {
 	while (!shouldQuit()) {
+		if (hasPendingLoad) {
+			hasPendingLoad = false;
+			showLoadedState(pendingLoad);
+		}
 		if (!pollEvents())
 			break;
 

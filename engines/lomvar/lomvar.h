@@ -79,6 +79,7 @@ enum {
 	kScriptStackSize = 256,
 	kDiscCount = 5,
 	kMovieHistorySize = 15,
+	kOpeningMovie = 6,            // played by a new game before any screen of the story
 	// Control codes 0 to 6.
 	kControlCodeCount = 7,
 	// The rows of both editions' scene choice tables: choice sets 1 to 105.
@@ -98,6 +99,18 @@ typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> SurfacePt
 
 class Debugger;
 class CinemaViewer;
+
+// Counts a wait while it runs.
+class WaitScope {
+public:
+	explicit WaitScope(int &depth) : _depth(depth) { _depth++; }
+	~WaitScope() { _depth--; }
+	WaitScope(const WaitScope &) = delete;
+	WaitScope &operator=(const WaitScope &) = delete;
+
+private:
+	int &_depth;
+};
 
 class QEXEngine : public Engine {
 public:
@@ -132,6 +145,9 @@ public:
 	                                                      bool anyDisc) const;
 	Graphics::Surface *loadImageFromStream(Common::SeekableReadStream *stream, const Common::String &name) const;
 	Graphics::Surface *loadProgramBitmap(const Common::String &name) const;
+	// The file loadProgramBitmap reads for name: the bitmap itself, else the picture that stands
+	// for it, else (neither is there) name.
+	Common::String programBitmapFile(const Common::String &name) const;
 	const Graphics::Surface *getUiBitmap(const Common::String &name);
 	Graphics::Surface *loadBitmap(const Common::String &name);
 	Graphics::Surface *loadDiscBitmap(const Common::String &path) const;
@@ -163,8 +179,10 @@ public:
 	bool handleEscapeAction();
 	void handleSkipKey();
 	void serviceCursorRefresh(bool drawn);
-	void delayWithEventPolling(uint32 millis) { delayWithEventPolling(millis, true); }
-	void delayWithEventPolling(uint32 millis, bool handleInput);
+	// Both end early when a saved game was loaded meanwhile (the host's menu loads while the
+	// events are polled); false then, and the caller goes no further with what it was doing.
+	bool delayWithEventPolling(uint32 millis) { return delayWithEventPolling(millis, true); }
+	bool delayWithEventPolling(uint32 millis, bool handleInput);
 
 	// --- Movies, music and sounds ---
 	// Starts a numbered movie; false, with a warning naming it, when it cannot start: the caller
@@ -198,7 +216,7 @@ public:
 	Common::U32String decodeExecutableTextForDisplay(const Common::String &raw) const;
 
 	// --- Logo, title, still and game-over screens ---
-	void blitScreenWithLineReveal(const Graphics::Surface &picture, bool presentAtEnd);
+	bool blitScreenWithLineReveal(const Graphics::Surface &picture, bool presentAtEnd);
 	bool showInitialLogoScreen();
 	bool transitionFromLogoToTitle();
 	bool showTitleScreen();
@@ -207,6 +225,8 @@ public:
 	// Leaves the title for the opening movie; true when it plays. Without it the game goes on at once.
 	bool startNewGameFromTitle();
 	bool showPendingStillImageScreen();
+	// The id of the still on the screen, or 0.
+	uint32 shownStillId() const;
 	void completePendingStillImageScreen();
 	bool dispatchGameOverScreen();
 	bool dispatchEndingStillDisplayState();
@@ -262,6 +282,8 @@ public:
 	bool isSaveSlotOccupied(int slot) const;
 	void writeContinueState();
 	void resetTransientRuntimeStateAfterLoad();
+	// Puts a loaded state in place: ends whatever the screen was doing and shows its moment.
+	void showLoadedState(const uint32 *state);
 	// Tells the player that a save or load failed, with the host's reason.
 	void tellSaveLoadFailure(const Common::Error &result, bool saving);
 
@@ -462,6 +484,17 @@ public:
 	uint32 lastScreenUpdateTime;
 	Common::Point mousePosition;
 	bool dispatchOnMovieEnd;
+	// The story movie playing (0: none) and whether its start was kept in the movie history:
+	// a save made while it plays asks for it again, so that the load plays it from its start.
+	uint32 activeMovieNumber;
+	bool activeMovieInHistory;
+	// How many saved games were loaded: a wait sees a load happen in it.
+	uint32 loadCount;
+	// The waits running (a line reveal, a delay): a load asked for in one is put in place when
+	// the main loop is back, with the state read at once (pendingLoad).
+	int waitDepth;
+	bool hasPendingLoad;
+	uint32 pendingLoad[kStateWordCount];
 	bool movieWithoutControls, movieHidCursor, cursorVisibleBeforeMovie, moviePaused;
 	bool sceneChoiceActive;
 	bool mapControlsActive;

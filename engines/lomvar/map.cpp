@@ -95,7 +95,8 @@ bool QEXEngine::showMapScreen() {
 	renderClockAndChipToSurface(*picture, 0, (int32)stateDword(kStateClock));
 	if (mapControlsActive)
 		composeMapControlsToSurface(*picture, *picture);
-	blitScreenWithLineReveal(*picture, false);
+	if (!blitScreenWithLineReveal(*picture, false))
+		return true;
 	picture.reset();
 	screenMode = kScreenModeMap;
 	lastTickTime = _system->getMillis();

@@ -66,6 +66,8 @@ bool QEXEngine::playNumberedMovie(uint32 movie, bool noControls) {
 	activeMovie->start();
 	moviePaused = false;
 	dispatchOnMovieEnd = true;
+	activeMovieNumber = movie;
+	activeMovieInHistory = false;
 
 	if (noControls || screenMode == kScreenModeNone) {
 		cursorVisibleBeforeMovie = CursorMan.isVisible();
@@ -86,6 +88,7 @@ bool QEXEngine::processPendingMovieRequest() {
 	if (count < kMovieHistorySize)
 		stateDword(kStateMovieHistoryCount) = count + 1;
 	stateDword(kStateMovieRequest) = 0;
+	activeMovieInHistory = started && count < kMovieHistorySize;
 	if (!started) {
 		// Nothing would ever end this movie: the dispatcher goes on as its end would.
 		dispatchOnMovieEnd = false;
@@ -127,6 +130,8 @@ void QEXEngine::stopActiveMovie() {
 		movieWithoutControls = false;
 		moviePaused = false;
 	}
+	activeMovieNumber = 0;
+	activeMovieInHistory = false;
 }
 
 void QEXEngine::stopActiveMovieAndDispatch() {

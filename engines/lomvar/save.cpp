@@ -9,6 +9,7 @@
 #include "common/textconsole.h"
 #include "common/translation.h"
 #include "engines/metaengine.h"
+#include "graphics/screen.h"
 #include "gui/message.h"
 
 #include "lomvar/cinema.h"
@@ -95,7 +96,21 @@ bool QEXEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 bool QEXEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	if (activeCinemaViewer && msg)
 		*msg = _("The game cannot be saved while the movie gallery is open");
-	return !activeCinemaViewer;
+	if (activeCinemaViewer)
+		return false;
+	// The game's own menu saves there; a save would not bring the menu back.
+	if (screenMode == kScreenModeSystem) {
+		if (msg)
+			*msg = _("The game is saved from its own menu while it is open");
+		return false;
+	}
+	// Before the title there is no game to save: the logo comes back only at start.
+	if (screenMode == kScreenModeLogo || (screenMode == kScreenModeNone && !titleActive && !activeMovie)) {
+		if (msg)
+			*msg = _("The game can be saved once its title is shown");
+		return false;
+	}
+	return true;
 }
 
 bool QEXEngine::canSaveAutosaveCurrently() {
@@ -115,7 +130,21 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 	Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(name, true));
 	if (!file)
 		return Common::Error(Common::kWritingFailed, name + " cannot be created");
-	writeSaveState(*file, gameState);
+	// A story movie that plays is asked for again: the load plays it from its start and goes on
+	// as its end would. A replay is no moment of the story: its save is the screen it replays on.
+	uint32 saved[kStateWordCount];
+	memcpy(saved, gameState, sizeof(saved));
+	const bool replaying = screenMode == kScreenModeSceneMovieReplay || screenMode == kScreenModeMapMovieReplay;
+	if (activeMovie && dispatchOnMovieEnd && activeMovieNumber != 0 && !replaying) {
+		saved[kStateMovieRequest / 4] = activeMovieNumber;
+		const uint32 count = saved[kStateMovieHistoryCount / 4];
+		if (activeMovieInHistory && count > 0)
+			saved[kStateMovieHistoryCount / 4] = count - 1;
+	}
+	// So is a still on the screen.
+	if (screenMode == kScreenModeStill && shownStillId() != 0)
+		saved[kStateStillRequest / 4] = shownStillId();
+	writeSaveState(*file, saved);
 	if (file->err())
 		return Common::Error(Common::kWritingFailed, name + " could not be written");
 	MetaEngine::appendExtendedSave(file.get(), getTotalPlayTime(),
@@ -138,13 +167,46 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	if (!file)
 		return Common::Error(Common::kReadingFailed, name + " cannot be opened");
 	// A file that is not a whole save leaves the state as it was.
-	if (!readSaveState(*file, gameState))
+	uint32 state[kStateWordCount];
+	if (!readSaveState(*file, state))
 		return Common::Error(Common::kReadingFailed, name + " is damaged or not a saved game of this game");
 	file.reset();
+	loadCount++;
+	if (waitDepth > 0) {
+		// Asked for while a wait runs (the host's menu polls the events): the main loop puts it
+		// in place, once the wait and what it was part of are over.
+		memcpy(pendingLoad, state, sizeof(pendingLoad));
+		hasPendingLoad = true;
+		return Common::Error(Common::kNoError);
+	}
+	showLoadedState(state);
+	return Common::Error(Common::kNoError);
+}
+
+void QEXEngine::showLoadedState(const uint32 *state) {
+	memcpy(gameState, state, sizeof(gameState));
 	cinemaViewer.reset();
 	resetTransientRuntimeStateAfterLoad();
-	processGameStateDispatcher(false);
-	return Common::Error(Common::kNoError);
+	// Nothing of the screen before the load stays: the logo, the title or a movie's picture.
+	if (screen) {
+		screen->fillRect(Common::Rect(0, 0, screen->w, screen->h), screen->format.RGBToColor(0, 0, 0));
+		screen->makeAllDirty();
+		screen->update();
+	}
+	// A movie the state asks for plays over the screen it was started from: a scene's over the
+	// scene, the opening (asked for before any screen of the story) as the title starts it.
+	const uint32 movie = stateDword(kStateMovieRequest), code = stateDword(kStateControlCode);
+	if (movie == kOpeningMovie && code == 0) {
+		stateDword(kStateMovieRequest) = 0;
+		if (!playNumberedMovie(movie, true))
+			dispatchAfterMovie();
+		return;
+	}
+	if (movie != 0 && code != 2)
+		showMainSceneScreen();
+	// A state that shows no screen of the story is the one of the title, where it was saved.
+	if (!processGameStateDispatcher(false) && !activeMovie && !shouldQuit() && showTitleScreen())
+		startMenuBackgroundMusic();
 }
 
 bool QEXEngine::readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes) const {

@@ -276,7 +276,8 @@ void QEXEngine::handleSceneChoiceSelection(int button) {
 		return;
 	const int32 set = (int32)stateDword(kStateChoiceSet);
 	drawSceneChoiceButtons(set, true, button);
-	delayWithEventPolling(kChoicePressMillis);
+	if (!delayWithEventPolling(kChoicePressMillis))
+		return;
 	stopSceneIdleMovie();
 	sceneChoiceActive = false;
 	stateDword(kStateMovieHistoryCount) = 0;
@@ -308,7 +309,8 @@ bool QEXEngine::drawMainSceneScreen(bool reveal) {
 	applyPendingClockTickDelta();
 	renderClockAndChipToSurface(*picture, 0, (int32)stateDword(kStateClock));
 	if (reveal) {
-		blitScreenWithLineReveal(*picture, false);
+		if (!blitScreenWithLineReveal(*picture, false))
+			return true;
 	} else if (screen) {
 		const int w = MIN<int>(picture->w, 640);
 		const int h = MIN<int>(picture->h, 480);

@@ -37,9 +37,11 @@ bool gameCompleted() {
 
 } // End of anonymous namespace
 
-void QEXEngine::blitScreenWithLineReveal(const Graphics::Surface &picture, bool presentAtEnd) {
+bool QEXEngine::blitScreenWithLineReveal(const Graphics::Surface &picture, bool presentAtEnd) {
 	if (!screen)
-		return;
+		return true;
+	const uint32 loads = loadCount;
+	WaitScope wait(waitDepth);
 	const int w = MIN<int>(picture.w, 640);
 	const int h = MIN<int>(picture.h, 480);
 	const int pairs = (h + 1) / 2;
@@ -50,6 +52,8 @@ void QEXEngine::blitScreenWithLineReveal(const Graphics::Surface &picture, bool 
 		const int target = (int)MIN<uint32>(elapsed / 2 + 1, (uint32)pairs);
 		if (target <= i) {
 			pollEvents(false);
+			if (loadCount != loads)
+				return false;
 			serviceCursorRefresh(false);
 			_system->delayMillis(1);
 			continue;
@@ -66,15 +70,21 @@ void QEXEngine::blitScreenWithLineReveal(const Graphics::Surface &picture, bool 
 		if (presentAtEnd || i < pairs)
 			screen->update();
 		pollEvents(false);
+		if (loadCount != loads)
+			return false;
 	}
+	return true;
 }
 
 bool QEXEngine::showInitialLogoScreen() {
 	SurfacePtr logo(loadBitmap("16mlogo.bmp"));
 	if (!logo)
 		return false;
-	blitScreenWithLineReveal(*logo, true);
+	const bool revealed = blitScreenWithLineReveal(*logo, true);
 	logo.reset();
+	// A game loaded meanwhile shows its own screen.
+	if (!revealed)
+		return true;
 	screenMode = kScreenModeLogo;
 	titleActive = false;
 	systemOpenedFromTitle = false;
@@ -115,7 +125,8 @@ bool QEXEngine::showTitleScreen() {
 		titleBitmap.reset(loadBitmap("16mtitle.bmp"));
 		if (!titleBitmap) {
 			titlePictureFailed = true;
-			warning("QEXEngine::showTitleScreen(): Missing or unreadable 16mtitle.bmp");
+			// The file named is the one read (or looked for), not the name the game asks by.
+			Common::fileWarning(programBitmapFile("16mtitle.bmp"), "QEXEngine::showTitleScreen(): the title picture is missing or unreadable");
 			return false;
 		}
 		if (titleBitmap && translationLoaded)
@@ -125,7 +136,8 @@ bool QEXEngine::showTitleScreen() {
 	}
 	if (!titleBitmap)
 		return false;
-	blitScreenWithLineReveal(*titleBitmap, true);
+	if (!blitScreenWithLineReveal(*titleBitmap, true))
+		return true;
 	screenMode = kScreenModeNone;
 	titleActive = true;
 	systemOpenedFromTitle = false;
@@ -170,11 +182,15 @@ bool QEXEngine::startNewGameFromTitle() {
 		screen->update();
 	}
 	stateDword(kStateSequence) = 1;
-	if (playNumberedMovie(6, true))
+	if (playNumberedMovie(kOpeningMovie, true))
 		return true;
 	// Without the opening the game starts as it would after it.
 	dispatchAfterMovie();
 	return false;
+}
+
+uint32 QEXEngine::shownStillId() const {
+	return screenMode == kScreenModeStill && stillIndex >= 0 && stillIndex < 8 ? kFirstStillId + (uint32)stillIndex : 0;
 }
 
 bool QEXEngine::showPendingStillImageScreen() {
@@ -262,7 +278,8 @@ bool QEXEngine::dispatchGameOverScreen() {
 		}
 	}
 
-	blitScreenWithLineReveal(*picture, false);
+	if (!blitScreenWithLineReveal(*picture, false))
+		return true;
 	picture.reset();
 	screenMode = kScreenModeGameOver;
 	gameOverTicks = 0;

@@ -85,8 +85,9 @@ void QuonEngine::initPic() {
 	uint32 count = pixelCount(p);
 	// Pixels the display memory cannot hold are never made room for.
 	if (count > CdiCompositor::kLargestBuffer) {
-		warning("QuonEngine::initPic(): a picture of %d x %d pixels in %s is larger than the display memory",
-		        beWord(p, QuonEngine::kPictureWidth), beWord(p, QuonEngine::kPictureHeight), libName(_curLib).c_str());
+		Common::fileWarning(libName(_curLib),
+		                    "QuonEngine::initPic(): a picture of %d x %d pixels is larger than the display memory",
+		                    beWord(p, QuonEngine::kPictureWidth), beWord(p, QuonEngine::kPictureHeight));
 		m.data = nullptr;
 		return;
 	}
@@ -95,8 +96,8 @@ void QuonEngine::initPic() {
 		// Pixels the display cannot reach (its memory is full) are not kept.
 		if (_cdiCompositor && !_cdiCompositor->registerBuffer(pixels, count)) {
 			_xp->freeMem(pixels);
-			warning("QuonEngine::initPic(): the display memory has no room for a picture of %u pixels in %s", count,
-			        libName(_curLib).c_str());
+			Common::fileWarning(libName(_curLib),
+			                    "QuonEngine::initPic(): the display memory has no room for a picture of %u pixels", count);
 			m.data = nullptr;
 			return;
 		}
@@ -107,12 +108,14 @@ void QuonEngine::initPic() {
 		byte *source = memberAddr(_curLib, (int16)id);
 		byte *sourcePixels = isPicture(source) ? getResolvedPtr(source, QuonEngine::kPicturePixels) : nullptr;
 		if (!sourcePixels) {
-			warning("QuonEngine::initPic(): the picture sharing the pixels is not loaded");
+			Common::fileWarning(libName(_curLib),
+			                    "QuonEngine::initPic(): the picture sharing the pixels is not loaded");
 			m.data = nullptr;
 			return;
 		}
 		if (!sharedPixelsFit(source, sourcePixels, offset, count)) {
-			warning("QuonEngine::initPic(): the shared pixels lie past those of the picture sharing them");
+			Common::fileWarning(libName(_curLib),
+			                    "QuonEngine::initPic(): the shared pixels lie past those of the picture sharing them");
 			m.data = nullptr;
 			return;
 		}
@@ -120,7 +123,8 @@ void QuonEngine::initPic() {
 	} else {
 		byte *source = memberAddrOffset(_curLib, READ_BE_UINT32(p + QuonEngine::kPicturePixels));
 		if (!isPicture(source)) {
-			warning("QuonEngine::initPic(): the source of the mirrored picture is not loaded");
+			Common::fileWarning(libName(_curLib),
+			                    "QuonEngine::initPic(): the source of the mirrored picture is not loaded");
 			m.data = nullptr;
 			return;
 		}
@@ -143,7 +147,8 @@ const byte *QuonEngine::mirrorSourcePixels(const byte *source, const byte *pictu
 	// Pixels behind a header are bounded by their member too.
 	uint32 inMember = 0;
 	if (!pixels || sw <= 0 || sh <= 0 || (uint32)(sw * sh) < count || (inLoadedMember(pixels, inMember) && inMember < count)) {
-		warning("QuonEngine::initPic(): the source of the mirrored picture is smaller than the picture");
+		Common::fileWarning(libName(_curLib),
+		                    "QuonEngine::initPic(): the source of the mirrored picture is smaller than the picture");
 		return nullptr;
 	}
 	return pixels;
@@ -236,11 +241,13 @@ void QuonEngine::initSoundMap() {
 	initDefault();
 	QUONMemberEntry &m = *_curMember;
 	if (!m.data) {
-		warning("QuonEngine::initSoundMap(): the member could not be loaded");
+		Common::fileWarning(libName(_curLib),
+		                    "QuonEngine::initSoundMap(): the member could not be loaded");
 		return;
 	}
 	if (m.size < kSoundMapHeader) {
-		warning("QuonEngine::initSoundMap(): the member is shorter than its header");
+		Common::fileWarning(libName(_curLib),
+		                    "QuonEngine::initSoundMap(): the member is shorter than its header");
 		return;
 	}
 	uint32 length = m.size - kSoundMapHeader;

@@ -34,14 +34,16 @@ uint32 fillLength(byte op, byte b1) {
 	return 4 * (32 * (uint32)b1 - (op & 0x1F) + 32);
 }
 
-} // End of anonymous namespace
-
-void QuonEngine::decompress(byte *dest, uint32 size, const byte *src, uint32 srcSize) {
-	// The stored stream is trusted no further than its buffers: an opcode that would read past
-	// the stored bytes, write past the member or refer before its start ends the unpacking.
+// Carries out the codes of a stored stream of srcSize bytes for an output of size bytes, writing
+// them into dest unless it is null, and returns how many bytes they wrote. The stream is trusted
+// no further than its buffers: an opcode that would read past the stored bytes, write past the
+// member or refer before its start ends the unpacking. clean tells whether the codes ended
+// within the stored bytes with the member full.
+uint32 unpackPc(byte *dest, uint32 size, const byte *src, uint32 srcSize, bool &clean) {
 	const byte *in = src, *inEnd = src + srcSize;
-	byte *out = dest, *end = dest + size;
+	uint32 out = 0;
 	int32 remaining = (int32)size;
+	clean = false;
 	while (in < inEnd) {
 		byte op = *in++;
 		uint32 written = 0;
@@ -49,9 +51,10 @@ void QuonEngine::decompress(byte *dest, uint32 size, const byte *src, uint32 src
 			uint32 n = 31 - (op & 0x1F);
 			if (op == 0x3F)
 				n = 0;
-			if (n > (uint32)(inEnd - in) || n > (uint32)(end - out))
+			if (n > (uint32)(inEnd - in) || n > size - out)
 				break;
-			memcpy(out, in, n);
+			if (dest)
+				memcpy(dest + out, in, n);
 			in += n;
 			written = n;
 		} else if (op < 0xC0) {
@@ -59,9 +62,10 @@ void QuonEngine::decompress(byte *dest, uint32 size, const byte *src, uint32 src
 				break;
 			uint32 n, distance;
 			backReference(op, *in++, n, distance);
-			if (distance == 0 || distance > (uint32)(out - dest) || n > (uint32)(end - out))
+			if (distance == 0 || distance > out || n > size - out)
 				break;
-			copyBack(out, distance, n);
+			if (dest)
+				copyBack(dest + out, distance, n);
 			written = n;
 		} else if (op < 0xE0) {
 			if (inEnd - in < 3)
@@ -69,20 +73,37 @@ void QuonEngine::decompress(byte *dest, uint32 size, const byte *src, uint32 src
 			uint32 n = fillLength(op, in[0]);
 			byte value = in[2];
 			in += 3;
-			if (n > (uint32)(end - out))
+			if (n > size - out)
 				break;
-			memset(out, value, n);
+			if (dest)
+				memset(dest + out, value, n);
 			written = n;
 		} else {
-			if (remaining <= 0)
-				return;
+			if (remaining <= 0) {
+				clean = true;
+				return out;
+			}
 			continue;
 		}
 		out += written;
 		remaining -= written;
 	}
-	if (remaining > 0 || in < inEnd)
-		warning("QuonEngine::decompress(): the data does not fit the buffers");
+	clean = remaining <= 0 && in >= inEnd;
+	return out;
+}
+
+} // End of anonymous namespace
+
+uint32 QuonEngine::unpackedLength(const byte *src, uint32 srcSize, uint32 size) {
+	bool clean;
+	return unpackPc(nullptr, size, src, srcSize, clean);
+}
+
+void QuonEngine::decompress(byte *dest, uint32 size, const byte *src, uint32 srcSize, const Common::String &name) {
+	bool clean;
+	unpackPc(dest, size, src, srcSize, clean);
+	if (!clean)
+		Common::fileWarning(name, "QuonEngine::decompress(): the data does not fit the buffers");
 }
 
 byte *QuonEngine::decompressCDi(byte *dest, uint32 size, byte flags) {
@@ -94,20 +115,31 @@ byte *QuonEngine::decompressCDi(byte *dest, uint32 size, byte flags) {
 }
 
 byte *QuonEngine::unpackWindow(byte *dest, uint32 size, byte flags) {
-	byte *start = dest, *out = dest, *end = dest + size;
+	const char *fault = nullptr;
+	walkWindow(dest, size, flags, fault);
+	if (fault)
+		Common::fileWarning(_curLib && _curLib->file ? libName(_curLib) : Common::String(), "%s", fault);
+	return dest;
+}
+
+uint32 QuonEngine::walkWindow(byte *dest, uint32 size, byte flags, const char *&fault) {
+	// With dest null the codes are only followed, and the bytes they would write counted.
+	uint32 out = 0;
 	const byte *in = _readCursor;
 	const char *pastEnd = "QuonEngine::decompressCDi(): the data runs past the end of the buffer";
 	const char *noFit = "QuonEngine::decompressCDi(): the data does not fit the buffers";
+	fault = nullptr;
 
 	if (flags & QUONMemberEntry::kFlagStored) {
 		uint32 left = size;
 		int32 avail = _readAvail;
 		while ((int64)left > avail) {
 			if (avail < 0 || avail > _readEnd - in) {
-				warning("%s", pastEnd);
-				return start;
+				fault = pastEnd;
+				return out;
 			}
-			memcpy(out, in, avail);
+			if (dest)
+				memcpy(dest + out, in, avail);
 			out += avail;
 			left -= avail;
 			nextBlock();
@@ -115,26 +147,28 @@ byte *QuonEngine::unpackWindow(byte *dest, uint32 size, byte flags) {
 			avail = kForm2UserSize;
 		}
 		if (left > (uint32)(_readEnd - in)) {
-			warning("%s", pastEnd);
-			return start;
+			fault = pastEnd;
+			return out;
 		}
-		memcpy(out, in, left);
-		return start;
+		if (dest)
+			memcpy(dest + out, in, left);
+		return out + left;
 	}
 
 	for (;;) {
 		if (in >= _readEnd) {
-			warning("%s", pastEnd);
-			return start;
+			fault = pastEnd;
+			return out;
 		}
 		byte op = *in++;
 		uint32 inLeft = (uint32)(_readEnd - in);
-		uint32 room = (uint32)(end - out);
+		uint32 room = size - out;
 		if (op < 0x40) {
 			uint32 n = op == 0x3F ? 1 : 31 - (op & 0x1F);
 			if ((op < 0x20 && (op & 1)) || n > inLeft || n > room)
 				break;
-			memcpy(out, in, n);
+			if (dest)
+				memcpy(dest + out, in, n);
 			in += n;
 			out += n;
 		} else if (op < 0xC0) {
@@ -143,9 +177,10 @@ byte *QuonEngine::unpackWindow(byte *dest, uint32 size, byte flags) {
 			uint32 n, distance;
 			backReference(op, *in++, n, distance);
 			uint32 minimum = op < 0x80 ? 1 : 4;
-			if (distance < minimum || distance > (uint32)(out - start) || n > room)
+			if (distance < minimum || distance > out || n > room)
 				break;
-			copyBack(out, distance, n);
+			if (dest)
+				copyBack(dest + out, distance, n);
 			out += n;
 		} else if (op < 0xE0) {
 			if (inLeft <= 2)
@@ -155,20 +190,27 @@ byte *QuonEngine::unpackWindow(byte *dest, uint32 size, byte flags) {
 			in += 3;
 			if (n > room)
 				break;
-			for (uint32 i = 0; i < n; i++)
-				out[i] = pair[i & 1];
+			if (dest) {
+				for (uint32 i = 0; i < n; i++)
+					dest[out + i] = pair[i & 1];
+			}
 			out += n;
 		} else {
-			if ((uint32)(out - start) >= size)
-				return start;
+			if (out >= size)
+				return out;
 			if (!(_curGroup->flags & QUONGroupEntry::kFlagResident)) {
+				// Followed only, codes that go on past the library's last block give no more.
+				if (!dest && (!_curLib || _bufferStart + 2 * kForm2UserSize > libFileSize(_curLib->file))) {
+					fault = pastEnd;
+					return out;
+				}
 				nextBlock();
 				in = _readCursor;
 			}
 		}
 	}
-	warning("%s", noFit);
-	return start;
+	fault = noFit;
+	return out;
 }
 
 } // End of namespace Quon

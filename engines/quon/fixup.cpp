@@ -57,7 +57,8 @@ void QuonEngine::resolvePendingFixups() {
 		uint32 reference = READ_BE_UINT32(field);
 		byte *address = memberAddrOffset(_curLib, reference);
 		if (!address)
-			warning("QuonEngine::resolvePendingFixups(): The member 0x%04X is not loaded", reference >> 16);
+			Common::fileWarning(libName(_curLib), "QuonEngine::resolvePendingFixups(): The member 0x%04X is not loaded",
+			                    reference >> 16);
 		WRITE_UINT32(field, appendResolved(address));
 	}
 }
@@ -74,7 +75,7 @@ void QuonEngine::resolveFunction(byte *field) {
 	}
 	const QUONCallbacks *callbacks = _curLib ? &_curLib->callbacks : nullptr;
 	if (!callbacks || value >= callbacks->groupSlotCount || !callbacks->groupFree) {
-		warning("QuonEngine::resolveFunction(): function index %u is out of range", value);
+		Common::fileWarning(libName(_curLib), "QuonEngine::resolveFunction(): function index %u is out of range", value);
 		WRITE_UINT32(field, 0);
 		return;
 	}

@@ -71,8 +71,8 @@ bool QuonEngine::readable(const byte *pointer, uint32 n) const {
 		if (told == member->data)
 			return false;
 	_toldShortMembers.push_back(member->data);
-	warning("QuonEngine: a member of %s of %u bytes is too short for the %u bytes read from it", libName(holder).c_str(),
-	        member->size, (uint32)(pointer - member->data) + n);
+	Common::fileWarning(libName(holder), "QuonEngine: a member of %u bytes is too short for the %u bytes read from it",
+	                    member->size, (uint32)(pointer - member->data) + n);
 	return false;
 }
 

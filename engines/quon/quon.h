@@ -502,8 +502,12 @@ public:
 	void initBuffer(QUONLib *lib, uint32 offset);
 	void nextBlock();
 
-	// Unpacks a stored stream of srcSize bytes into size bytes.
-	void decompress(byte *dest, uint32 size, const byte *src, uint32 srcSize);
+	// Unpacks a stored stream of srcSize bytes into size bytes; a stream that does not fill them
+	// exactly is told once, of the file name names.
+	void decompress(byte *dest, uint32 size, const byte *src, uint32 srcSize,
+	                const Common::String &name = Common::String());
+	// How many of size bytes the codes of a stored stream write, unpacking nothing.
+	static uint32 unpackedLength(const byte *src, uint32 srcSize, uint32 size);
 	// Unpacks (or copies, with flag 0x08) the current member from the CD-i read window.
 	byte *decompressCDi(byte *dest, uint32 size, byte flags);
 
@@ -912,6 +916,12 @@ private:
 	void drawSSprite(SSprite *s, int16 layer);
 	// decompressCDi into a given buffer.
 	byte *unpackWindow(byte *dest, uint32 size, byte flags);
+	// Follows the codes of the read window for an output of size bytes, writing them into dest
+	// unless it is null; returns the bytes written, and in fault the warning of a stream that
+	// broke off (null when it ended well).
+	uint32 walkWindow(byte *dest, uint32 size, byte flags, const char *&fault);
+	// Points the read window at the member m of the current group.
+	bool openReadWindow(QUONLib *lib, QUONGroupEntry &group, const QUONMemberEntry &m);
 	QUONGroupEntry *groupEntry(QUONLib *lib, uint16 id) const;
 	// The entry of a member whose group's directory is loaded, or null.
 	QUONMemberEntry *loadedDirectoryMember(QUONLib *lib, uint16 id) const;

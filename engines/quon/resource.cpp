@@ -274,19 +274,29 @@ byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
 		return m.data;
 
 	if (!memberFitsLibrary(lib, group, index)) {
-		warning("QuonEngine::getQUONMember(): the member does not fit its library file");
+		Common::fileWarning(libName(lib), "QuonEngine::getQUONMember(): the member 0x%04X does not fit its library file",
+		                    (uint16)memberId);
 		return nullptr;
 	}
-	const uint32 stored = (m.flags & QUONMemberEntry::kFlagStored) ? m.size : storedLength(group, index);
-	m.data = _xp->allocMem(m.size);
 	bool ok;
 	if (m.flags & QUONMemberEntry::kFlagStored) {
+		m.data = _xp->allocMem(m.size);
 		ok = libRead(lib->file, m.offset, m.data, m.size);
 	} else {
+		// A packed member is given no more room than its codes fill.
+		const uint32 stored = storedLength(group, index);
 		XpBlock packed(*_xp, stored);
 		ok = libRead(lib->file, m.offset, packed.get(), stored);
-		if (ok)
-			decompress(m.data, m.size, packed.get(), stored);
+		if (ok && unpackedLength(packed.get(), stored, m.size) < m.size) {
+			Common::fileWarning(libName(lib),
+			                    "QuonEngine::getQUONMember(): the codes of the member 0x%04X give less than its %u bytes",
+			                    (uint16)memberId, m.size);
+			return nullptr;
+		}
+		if (ok) {
+			m.data = _xp->allocMem(m.size);
+			decompress(m.data, m.size, packed.get(), stored, libName(lib));
+		}
 	}
 	if (!ok) {
 		_xp->freeMem(m.data);
@@ -345,14 +355,39 @@ byte *QuonEngine::getQUONMemberCDi(QUONLib *lib, int16 memberId) {
 	// The type's load callback allocates the member's size: nothing is read for a member that
 	// its library cannot hold.
 	if (!memberFitsLibrary(lib, group, indexOf((uint16)memberId))) {
-		warning("QuonEngine::getQUONMemberCDi(): the member does not fit its library file");
+		Common::fileWarning(libName(lib), "QuonEngine::getQUONMemberCDi(): the member 0x%04X does not fit its library file",
+		                    (uint16)memberId);
 		return nullptr;
 	}
+	if (!openReadWindow(lib, group, m))
+		return nullptr;
+	if (!(m.flags & QUONMemberEntry::kFlagStored)) {
+		// A packed member is given no more room than its codes fill: they are followed once
+		// before the type's load callback allocates its size.
+		const char *fault;
+		if (walkWindow(nullptr, m.size, m.flags, fault) < m.size) {
+			Common::fileWarning(libName(lib),
+			                    "QuonEngine::getQUONMemberCDi(): the codes of the member 0x%04X give less than its %u bytes",
+			                    (uint16)memberId, m.size);
+			return nullptr;
+		}
+		openReadWindow(lib, group, m);
+	}
+	runCallback(lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
+	if (m.loadCallback)
+		runCallback(lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
+	if (_loadDepth == 0 && _pendingCount)
+		resolvePendingFixups();
+	return _curMember->data;
+}
+
+bool QuonEngine::openReadWindow(QUONLib *lib, QUONGroupEntry &group, const QUONMemberEntry &m) {
 	if (group.flags & QUONGroupEntry::kFlagResident) {
 		uint32 start = group.dataStart();
 		if (!group.residentData || m.offset < start || m.offset - start >= group.packedSize) {
-			warning("QuonEngine::getQUONMemberCDi(): the member is outside of the resident group data");
-			return nullptr;
+			Common::fileWarning(libName(lib),
+			                    "QuonEngine::getQUONMemberCDi(): the member is outside of the resident group data");
+			return false;
 		}
 		_readCursor = group.residentData + (m.offset - start);
 		_readEnd = group.residentData + group.packedSize;
@@ -364,12 +399,7 @@ byte *QuonEngine::getQUONMemberCDi(QUONLib *lib, int16 memberId) {
 		_readEnd = _sectorBuffer + kForm2UserSize;
 		_readAvail = (int32)(_readEnd - _readCursor);
 	}
-	runCallback(lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
-	if (m.loadCallback)
-		runCallback(lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
-	if (_loadDepth == 0 && _pendingCount)
-		resolvePendingFixups();
-	return _curMember->data;
+	return true;
 }
 
 void QuonEngine::initBuffer(QUONLib *lib, uint32 offset) {

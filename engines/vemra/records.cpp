@@ -18,6 +18,7 @@ const uint32 kMaxScreenSide = 4096;
 const uint32 kMaxGridSide = 4096;
 const uint32 kMaxGridCells = 1u << 22;
 const uint32 kMaxTableSize = 65536;
+const uint32 kMaxObjectTypes = 256;
 
 // Little-endian fields of a record; reads past its end give 0.
 class RecordReader {
@@ -137,6 +138,16 @@ void VemraEngine::readElementsConfig(const Common::Array<byte> &data) {
 	for (uint32 c : counts)
 		if (c > kMaxTableSize)
 			error("The run file %s: Elements configuration: a table of %u entries", getRunFile().c_str(), c);
+	// No more than the game can show: a cell is at least a pixel of the screen, and a cell
+	// names its object type by a byte.
+	const uint64 screenPixels = screenWidth && screenHeight ? (uint64)screenWidth * screenHeight
+	                                                        : (uint64)kMaxScreenSide * kMaxScreenSide;
+	if ((uint64)gridWidth * gridHeight > screenPixels)
+		error("The run file %s: Elements configuration: a grid of %u x %u cells on a screen of %u x %u pixels",
+		      getRunFile().c_str(), gridWidth, gridHeight, screenWidth, screenHeight);
+	if (counts[0] > kMaxObjectTypes)
+		error("The run file %s: Elements configuration: %u object types, more than a cell can name (%u)",
+		      getRunFile().c_str(), counts[0], kMaxObjectTypes);
 
 	gridShift = 2;
 	for (uint32 n = 2; n <= 8; n++) {

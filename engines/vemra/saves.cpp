@@ -268,16 +268,27 @@ bool VemraEngine::loadObjectData(SaveReader &r, Object &o) {
 }
 
 bool VemraEngine::writeSaveFile(uint32 slot) {
-	if (currentScreen < 0 || (uint32)currentScreen >= gameScreens.size()) {
+	Common::Array<byte> out;
+	if (!makeSaveImage(out)) {
 		warning("No game screen is shown: nothing to save");
 		return false;
 	}
+	// The host writes the file beside the old one and replaces it only when it is whole.
+	const bool written = writeWholeSave(makeSaveName(getRunFile(), slot, "sav"), out);
+	if (!written)
+		warning("The game could not be saved in slot %u", slot);
+	return written;
+}
+
+bool VemraEngine::makeSaveImage(Common::Array<byte> &out) {
+	if (currentScreen < 0 || (uint32)currentScreen >= gameScreens.size())
+		return false;
 	savedFps = vm.memory().getU8(vmFpsAddr);
 	savedFrameCounter = vm.memory().getU32(vmFrameCounterAddr);
 	bgCount = backgroundCount;
 	moduleToLoad = currentModule;
 	screenToShow = (uint32)currentScreen;
-	Common::Array<byte> out;
+	out.clear();
 	out.resize(kSettingsSize);
 	writeSettings(out.data());
 	for (const Common::Array<XorArg> &list : vmRanges)
@@ -304,11 +315,7 @@ bool VemraEngine::writeSaveFile(uint32 slot) {
 		for (const Object &o : parked)
 			writeObjectData(out, o);
 	}
-	// The host writes the file beside the old one and replaces it only when it is whole.
-	const bool written = writeWholeSave(makeSaveName(getRunFile(), slot, "sav"), out);
-	if (!written)
-		warning("The game could not be saved in slot %u", slot);
-	return written;
+	return true;
 }
 
 bool VemraEngine::loadSaveFile(uint32 slot) {
@@ -318,15 +325,29 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	Common::Array<byte> data;
 	if (!readWholeSave(name, data) || data.size() < kSettingsSize)
 		return refuseSave(name, "cannot be read");
-	// What a refused file leaves: the settings, and the memory the state file keeps, of the
-	// module playing now.
+	// The moment the game is at, as a save of it would hold it: a refused file brings it back
+	// whole. Before a game screen is shown, the settings and the memory the state file keeps,
+	// of the module playing now.
+	Common::Array<byte> moment;
+	const bool haveMoment = makeSaveImage(moment);
 	const uint32 playing = currentModule;
 	byte keptSettings[kSettingsSize];
 	writeSettings(keptSettings);
 	Common::Array<byte> keptMemory;
 	writeVMData(keptMemory, vmRanges[0]);
 	writeVMData(keptMemory, vmRanges[1]);
+	const int32 track = (int32)currentMidiTrack, cursor = cursorSprite;
 
+	Common::String fault;
+	if (applySaveImage(data, track, cursor, fault))
+		return true;
+	Common::String again;
+	if (!haveMoment || !applySaveImage(moment, track, cursor, again))
+		restartAfterFailedLoad(playing, keptSettings, keptMemory);
+	return refuseSave(name, fault);
+}
+
+bool VemraEngine::applySaveImage(const Common::Array<byte> &data, int32 track, int32 cursor, Common::String &fault) {
 	const bool sound = soundEnabled, music = musicEnabled, input = inputEnabled, movies = moviesEnabled,
 	           option = optionFlag;
 	readSettings(data.data(), kSettingsSize, 24);
@@ -338,16 +359,14 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	moviesEnabled = movies;
 	optionFlag = option;
 	setMusicVolume(0);
-	const int32 track = (int32)currentMidiTrack, cursor = cursorSprite;
 
 	freshStart = loadingSave = true;
 	const bool loaded = loadModule(moduleToLoad);
 	freshStart = loadingSave = false;
 	if (!loaded) {
-		restartAfterFailedLoad(playing, keptSettings, keptMemory);
-		return refuseSave(name, Common::String::format("names module %u, which does not load", moduleToLoad));
+		fault = Common::String::format("names module %u, which does not load", moduleToLoad);
+		return false;
 	}
-
 	// Everything the file holds is checked before any of it is used.
 	SaveReader r(data, kSettingsSize);
 	const byte *ranges[3];
@@ -382,15 +401,13 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		}
 		parked.push_back(std::move(p));
 	}
-	const char *fault = ok ? nullptr : "is damaged";
+	fault = ok ? "" : "is damaged";
 	if (ok && !canShowSavedScreen(screenToShow, parked)) {
 		ok = false;
 		fault = "shows a game screen that cannot be shown";
 	}
-	if (!ok) {
-		restartAfterFailedLoad(playing, keptSettings, keptMemory);
-		return refuseSave(name, fault);
-	}
+	if (!ok)
+		return false;
 	for (int l = 0; l < 3; l++)
 		readVMData(ranges[l], vmRanges[l]);
 	for (ParkedScreen &p : parked) {

@@ -504,7 +504,7 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 		bottom = MAX<int64>(bottom, b->dstY + b->h);
 		area += (uint64)b->w * b->h;
 	}
-	if (right - left > kMaxImageDimension || bottom - top > kMaxImageDimension)
+	if (!fitsMaxSize(right - left, bottom - top))
 		return fail("picture too large");
 	if ((uint64)(right - left) * (uint64)(bottom - top) > area * 2 + 65536)
 		return fail("pixel blocks scattered over too large an area");

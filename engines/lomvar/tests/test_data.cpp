@@ -205,26 +205,28 @@ TEST_F(LomvarData, UndecodablePicture) {
 	ASSERT_TRUE(host().writeGameFile("qex1/bmp/still/16m/pstill_1.bmp", "not a picture"));
 	engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
 	ASSERT_TRUE(engine->initializeSearchPaths());
+	Common::forgetFileWarnings();
 	Testing::WarningLog log;
 	EXPECT_FALSE(engine->loadDiscBitmap("bmp/still/16m/pstill_1.bmp"));
 	ASSERT_FALSE(log.messages.empty());
-	EXPECT_EQ(Common::String("QEXEngine::loadImageFromStream(): Could not decode bmp/still/16m/pstill_1.bmp"), log.messages.back());
+	EXPECT_EQ(Common::String("bmp/still/16m/pstill_1.bmp: QEXEngine::loadImageFromStream(): the picture could not be decoded, "
+	                         "or is larger than the game can show (2048 a side)"),
+	          log.messages.back());
 }
 
-// A picture wider or taller than any the game shows is refused, naming the file.
+// A picture wider or taller than any the game shows is refused by the decoder from its header,
+// before its pixels are set aside, naming the file.
 TEST_F(LomvarData, PictureLargerThanTheGameShows) {
+	const char *const kRefusal = "bmp/still/16m/pstill_1.bmp: QEXEngine::loadImageFromStream(): the picture could not be "
+	                             "decoded, or is larger than the game can show (2048 a side)";
 	struct Case {
 		const char *name;
 		int w, h;
 		const char *refusal; // null: shown
 	} cases[] = {
 		{"2048 x 8", 2048, 8, nullptr},
-		{"2049 x 8", 2049, 8,
-		 "QEXEngine::loadImageFromStream(): bmp/still/16m/pstill_1.bmp is 2049 x 8 pixels, larger than the game can "
-		 "show (2048 a side)"},
-		{"8 x 2049", 8, 2049,
-		 "QEXEngine::loadImageFromStream(): bmp/still/16m/pstill_1.bmp is 8 x 2049 pixels, larger than the game can "
-		 "show (2048 a side)"},
+		{"2049 x 8", 2049, 8, kRefusal},
+		{"8 x 2049", 8, 2049, kRefusal},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -232,6 +234,7 @@ TEST_F(LomvarData, PictureLargerThanTheGameShows) {
 		ASSERT_TRUE(host().writeGameFile("qex1/bmp/still/16m/pstill_1.bmp", picture.data(), picture.size()));
 		engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
 		ASSERT_TRUE(engine->initializeSearchPaths());
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		SurfacePtr shown(engine->loadDiscBitmap("bmp/still/16m/pstill_1.bmp"));
 		EXPECT_EQ(shown != nullptr, c.refusal == nullptr);

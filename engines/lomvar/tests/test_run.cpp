@@ -2,6 +2,7 @@
 
 #include "common/config-manager.h"
 #include "common/ptr.h"
+#include "common/savefile.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
@@ -67,21 +68,99 @@ TEST(LomvarRun, StartUpFailures) {
 	}
 }
 
+// A game loaded while the logo is still being revealed (as the host's menu loads while the
+// reveal polls the events) ends the reveal: no row of the logo is drawn after it, and the
+// scene of the save stays, not the logo nor the title after it.
+TEST(LomvarRun, LoadDuringTheLogoShowsTheSavedScene) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeGame(host, GameOptions()));
+	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
+	ASSERT_TRUE(engine);
+	const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
+	{
+		Common::ScopedPtr<Common::OutSaveFile> out(
+		    host.system().getSavefileManager()->openForSaving(engine->getSaveStateName(1), false));
+		ASSERT_TRUE(out);
+		out->write(save.data(), save.size());
+		out->finalize();
+	}
+	struct Loader {
+		QEXEngine *engine;
+		bool loaded = false;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			Loader *l = (Loader *)refCon;
+			if (!l->loaded && system.getMillis() >= 100) {
+				l->loaded = true;
+				EXPECT_EQ(Common::kNoError, l->engine->loadGameState(1).getCode());
+			}
+		}
+	} loader = { engine.get() };
+	host.system().setFrameHook(&Loader::hook, &loader);
+	ASSERT_TRUE(host.loadEventScript("6000 quit\n"));
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+	host.system().setFrameHook(nullptr, nullptr);
+	ASSERT_TRUE(loader.loaded);
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	EXPECT_FALSE(engine->titleActive);
+	// The save's words hold its night flag: the night scene, top to bottom.
+	for (int y : { 60, 240, 470 })
+		EXPECT_EQ(kMainNightColour, host.lastFrame().pixel(10, y)) << "no row of the logo is left at " << y;
+}
+
+// A save asked for at start is shown in place of the logo; one that cannot be loaded is told,
+// and the game starts with the logo.
+TEST(LomvarRun, SaveSlotAtStart) {
+	for (bool good : { true, false }) {
+		SCOPED_TRACE(good ? "good save" : "no such save");
+		Testing::TestHost host;
+		ASSERT_TRUE(writeGame(host, GameOptions()));
+		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
+		ASSERT_TRUE(engine);
+		if (good) {
+			const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
+			Common::ScopedPtr<Common::OutSaveFile> out(
+			    host.system().getSavefileManager()->openForSaving(engine->getSaveStateName(2), false));
+			ASSERT_TRUE(out);
+			out->write(save.data(), save.size());
+			out->finalize();
+		}
+		ConfMan.setInt("save_slot", 2);
+		ASSERT_TRUE(host.loadEventScript("1000 quit\n"));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+		ConfMan.removeKey("save_slot");
+		EXPECT_EQ(good ? kScreenModeMainScene : kScreenModeLogo, engine->getScreenMode());
+		EXPECT_EQ(good ? kMainNightColour : GameOptions().logoColour, host.lastFrame().pixel(10, 240));
+	}
+}
+
 // A title picture that is missing or cannot be decoded leaves the logo up and is told once, not
 // at each 50 ms tick that would bring the title.
+// The warning names the file read: the program's picture that stands for the title when the
+// bitmap is not there.
 TEST(LomvarRun, BrokenTitlePictureToldOnce) {
-	for (bool missing : { true, false }) {
-		SCOPED_TRACE(missing ? "missing" : "broken");
+	const struct {
+		const char *name;
+		const char *file; // written broken, or null: missing
+		const char *named;
+	} cases[] = {
+		{ "missing", nullptr, "16mtitle.bmp" },
+		{ "broken", "16mtitle.bmp", "16mtitle.bmp" },
+		{ "broken program picture", "PTITLE.PIC", "PTITLE.PIC" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const bool missing = c.file == nullptr;
 		Testing::TestHost host;
 		GameOptions options;
 		options.title = false;
 		ASSERT_TRUE(writeGame(host, options));
 		if (!missing) {
 			const Bytes broken = { 'B', 'M', 1, 2, 3, 4, 5, 6 };
-			ASSERT_TRUE(host.writeGameFile("16mtitle.bmp", broken.data(), broken.size()));
+			ASSERT_TRUE(host.writeGameFile(c.file, broken.data(), broken.size()));
 		}
 		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 		ASSERT_TRUE(engine);
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		ASSERT_TRUE(host.loadEventScript("6000 quit\n"));
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
@@ -89,7 +168,10 @@ TEST(LomvarRun, BrokenTitlePictureToldOnce) {
 		EXPECT_GT(engine->logoTicks, 100);
 		int told = 0;
 		for (uint32 i = 0; i < log.messages.size(); i++) {
-			told += log.messages[i].contains("16mtitle.bmp");
+			told += log.messages[i].hasPrefix(Common::String(c.named) + ": ");
+			if (strcmp(c.named, "16mtitle.bmp") != 0) {
+				EXPECT_FALSE(log.messages[i].contains("16mtitle.bmp")) << log.messages[i].c_str();
+			}
 			for (uint32 j = 0; j < i; j++)
 				EXPECT_NE(log.messages[i], log.messages[j]);
 		}

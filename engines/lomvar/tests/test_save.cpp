@@ -105,6 +105,95 @@ TEST_F(LomvarSave, LoadShowsTheScreenOfTheState) {
 	}
 }
 
+// A load ends whatever the screen was doing and shows the moment it was saved at: a save made
+// during the opening plays the opening again from its start, over nothing of the screen before,
+// and goes on to the scene as its end does; one made on the title shows the title, also when
+// it is loaded during the opening.
+TEST_F(LomvarSave, LoadShowsTheSavedMomentWhateverTheScreenWasDoing) {
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0006.avi", movie.data(), movie.size()));
+	start();
+	ASSERT_TRUE(engine->showTitleScreen());
+	ASSERT_TRUE(engine->startNewGameFromTitle());
+	ASSERT_TRUE(engine->isActiveMoviePlaying());
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(6, "", false).getCode());
+	engine->stopActiveMovieAndDispatch();
+	ASSERT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	ASSERT_EQ(kMainDayColour, rgb(10, 10));
+	const bool choices = engine->sceneChoiceActive;
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(6).getCode());
+	EXPECT_TRUE(engine->isActiveMoviePlaying());
+	EXPECT_FALSE(engine->sceneChoiceActive);
+	EXPECT_EQ(0u, rgb(10, 10)) << "the scene is gone";
+	engine->stopActiveMovieAndDispatch();
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	EXPECT_EQ(choices, engine->sceneChoiceActive);
+	EXPECT_EQ(kMainDayColour, rgb(10, 10));
+	EXPECT_EQ(0u, engine->gameState[1]) << "no movie is asked for";
+
+	start();
+	ASSERT_TRUE(engine->showTitleScreen());
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(7, "", false).getCode());
+	ASSERT_TRUE(engine->startNewGameFromTitle());
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(7).getCode());
+	EXPECT_FALSE(engine->isActiveMoviePlaying());
+	EXPECT_TRUE(engine->titleActive);
+	EXPECT_EQ(options.titleColour, rgb(130, 110)) << "the opening's picture is gone";
+	EXPECT_EQ(options.titleColour, rgb(10, 10));
+}
+
+// A save made while a scene's movie plays comes back as that movie over its scene, from its
+// start, whatever control code the script left, and the movie history holds it once.
+TEST_F(LomvarSave, SavedDuringASceneMovie) {
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0006.avi", movie.data(), movie.size()));
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0007.avi", movie.data(), movie.size()));
+	const struct {
+		uint32 code, movie;
+	} cases[] = { { 1, 6 }, { 0, 7 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.code);
+		start();
+		engine->gameState[0] = 1;
+		engine->gameState[7] = 1;
+		ASSERT_TRUE(engine->showMainSceneScreen());
+		engine->gameState[0] = c.code;
+		engine->gameState[1] = c.movie;
+		ASSERT_TRUE(engine->processGameStateDispatcher(false));
+		ASSERT_TRUE(engine->isActiveMoviePlaying());
+		ASSERT_EQ(1u, engine->gameState[34]);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(8, "", false).getCode());
+		engine->stopActiveMovie();
+		ASSERT_FALSE(engine->isActiveMoviePlaying());
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(8).getCode());
+		EXPECT_TRUE(engine->isActiveMoviePlaying());
+		EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_EQ(kMainDayColour, rgb(10, 10)) << "the scene around the movie";
+		EXPECT_EQ(1u, engine->gameState[34]);
+		EXPECT_EQ(c.movie, engine->gameState[16]);
+		EXPECT_EQ(0u, engine->gameState[1]);
+	}
+}
+
+// So does a save made while a still is on the screen: the still, with its time from the start.
+TEST_F(LomvarSave, SavedDuringAStill) {
+	const Bytes still = writeSolidBmp(640, 480, 0x5A5A10);
+	ASSERT_TRUE(host().writeGameFile("qex1/bmp/still/16m/pstill_1.bmp", still.data(), still.size()));
+	start();
+	engine->gameState[0] = 1;
+	engine->gameState[12] = 52;
+	ASSERT_TRUE(engine->processGameStateDispatcher(false));
+	ASSERT_EQ(kScreenModeStill, engine->getScreenMode());
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
+	engine->completePendingStillImageScreen();
+	ASSERT_NE(kScreenModeStill, engine->getScreenMode());
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(4).getCode());
+	EXPECT_EQ(kScreenModeStill, engine->getScreenMode());
+	EXPECT_EQ(0x5A5A10u, rgb(320, 240));
+	EXPECT_EQ(0, engine->stillTicks);
+	EXPECT_EQ(0u, engine->gameState[12]);
+}
+
 // The forms a load accepts: the save with its header, and a bare file of exactly 1024 bytes.
 // Anything else is refused with code 11 and changes neither the state nor the screen.
 TEST_F(LomvarSave, AcceptedForms) {
@@ -271,6 +360,14 @@ TEST_F(LomvarSave, HostEntries) {
 	EXPECT_TRUE(engine->hasFeature(kSupportsSavingDuringRuntime));
 	EXPECT_FALSE(engine->hasFeature(kSupportsSubtitleOptions));
 	EXPECT_FALSE(engine->hasFeature(kEngineFeature4));
+	// Before the title (the logo) there is no game to save, and the host's menu is told why.
+	Common::U32String whyNotYet;
+	EXPECT_FALSE(engine->canSaveGameStateCurrently(&whyNotYet));
+	EXPECT_EQ(Common::String(whyNotYet), "The game can be saved once its title is shown");
+	ASSERT_TRUE(engine->showInitialLogoScreen());
+	EXPECT_FALSE(engine->canSaveGameStateCurrently());
+	EXPECT_TRUE(engine->canLoadGameStateCurrently());
+	ASSERT_TRUE(engine->showTitleScreen());
 	EXPECT_TRUE(engine->canSaveGameStateCurrently());
 	EXPECT_TRUE(engine->canLoadGameStateCurrently());
 	EXPECT_FALSE(engine->canSaveAutosaveCurrently());
@@ -283,6 +380,14 @@ TEST_F(LomvarSave, HostEntries) {
 	engine->activeCinemaViewer = nullptr;
 	EXPECT_EQ(Common::String(whyNotSave), "The game cannot be saved while the movie gallery is open");
 	EXPECT_EQ(Common::String(whyNotLoad), "A saved game cannot be loaded while the movie gallery is open");
+	// The game's own menu saves while it is open: the host's does not (its save would come
+	// back without the menu), and says so.
+	engine->enterSystemMenu();
+	ASSERT_EQ(kScreenModeSystem, engine->getScreenMode());
+	Common::U32String whyNotInMenu;
+	EXPECT_FALSE(engine->canSaveGameStateCurrently(&whyNotInMenu));
+	EXPECT_EQ(Common::String(whyNotInMenu), "The game is saved from its own menu while it is open");
+	EXPECT_TRUE(engine->canLoadGameStateCurrently());
 }
 
 // A 1024-byte file with the header is a save cut short, not a bare state, also when it is read

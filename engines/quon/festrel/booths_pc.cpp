@@ -33,6 +33,15 @@ int16 FestrelEngine::boothShow(int16 id, int16 previousId) {
 	_previousShow = previousId;
 	const int16 r = openBooth(id);
 	closeBooth();
+	if (r == kBoothUnshown) {
+		// A booth that cannot be shown sends the player back to the entrance; without the
+		// entrance the game cannot go on.
+		if (id == kMainEntrance) {
+			failGame("FestrelEngine::boothShow(): The main entrance of " + libName(_mainLib) + " cannot be shown");
+			return 0;
+		}
+		return kMainEntrance;
+	}
 	if (id == kMainEntrance) {
 		switch (r) {
 		case 0: return kRimbexsBooth;
@@ -78,8 +87,8 @@ bool FestrelEngine::loadBooth(int16 id) {
 			return true;
 		const int16 group = (int16)(_memberBase + (id - 2) * 256);
 		if (!getQUONGroup(_mainLib, group, 1)) {
-			if (_isCDi)
-				warning("FestrelEngine::loadBooth(): The group %d of the booth could not be loaded", group);
+			Common::fileWarning(libName(_mainLib), "FestrelEngine::loadBooth(): The group %d of the booth could not be loaded",
+			                    group);
 			return false;
 		}
 		if (_isCDi) {
@@ -94,13 +103,11 @@ bool FestrelEngine::loadBooth(int16 id) {
 			return true;
 		const int16 entrance = (int16)(_memberBase + kEntranceGroup);
 		if (!getQUONGroup(_mainLib, entrance, 1)) {
-			if (_isCDi)
-				warning("FestrelEngine::loadBooth(): The group of the main entrance could not be loaded");
+			Common::fileWarning(libName(_mainLib), "FestrelEngine::loadBooth(): The group of the main entrance could not be loaded");
 			return false;
 		}
 		if (!getQUONGroup(_mainLib, lettersGroup(), 1)) {
-			if (_isCDi)
-				warning("FestrelEngine::loadBooth(): The group of the letters could not be loaded");
+			Common::fileWarning(libName(_mainLib), "FestrelEngine::loadBooth(): The group of the letters could not be loaded");
 			freeQUONGroup(_mainLib, entrance, 1);
 			return false;
 		}
@@ -164,13 +171,13 @@ int16 FestrelEngine::openBooth(int16 id) {
 	}
 	_currentBooth = id;
 	if (!loadBooth(id))
-		return -1;
+		return kBoothUnshown;
 	byte *picture = takeBoothMembers(id);
 	if (_isCDi) {
 		_onHotSpot = 0;
 		if (!_boothCycleSet || !_boothColors || !picture || !_boothFade || !_boothOverlay) {
-			warning("FestrelEngine::openBooth(): The resources of the booth are missing");
-			return -1;
+			Common::fileWarning(libName(_mainLib), "FestrelEngine::openBooth(): The resources of the booth are missing");
+			return kBoothUnshown;
 		}
 		_boothPictCDi = picture;
 		displayBoothCDi();
@@ -178,8 +185,10 @@ int16 FestrelEngine::openBooth(int16 id) {
 		copyCycleSpecs();
 	} else {
 		// A library without the screen's picture cannot show it.
-		if (!picture)
-			return -1;
+		if (!picture) {
+			Common::fileWarning(libName(_mainLib), "FestrelEngine::openBooth(): The picture of the screen is missing");
+			return kBoothUnshown;
+		}
 		quonPict2Pict(&_boothPicture, picture);
 		displayBooth(0);
 		loadColors();

@@ -153,7 +153,10 @@ public:
 	static const char *const kGameRecords[6];
 	bool loadBooth(int16 id);
 	void unloadBooth();
-	// The hot spot chosen, or -1 (not opened, or the host asked to quit).
+	// What openBooth returns for a screen its library cannot show.
+	static const int16 kBoothUnshown = -2;
+	// The hot spot chosen, -1 when the host asked to quit, or kBoothUnshown (told once, naming
+	// the library).
 	int16 openBooth(int16 id);
 	void closeBooth();
 	void displayBooth(int16 behind);

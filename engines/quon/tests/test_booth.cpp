@@ -223,6 +223,56 @@ TEST(QuonBoothStartUp, PCWalkThroughTheBooths) {
 	EXPECT_EQ(rig.festrel()._cursorY, kEntranceExit.y);
 }
 
+// A booth its library cannot show sends the player back to the entrance, told once naming the
+// library, however often the player walks in; without the entrance or its letters the game
+// ends with an error naming it.
+TEST(QuonBoothStartUp, PCScreensTheLibraryCannotShow) {
+	const uint32 kQuitAt = 4000;
+	const struct Case {
+		const char *name;
+		int group;
+		bool goesOn;
+	} cases[] = {
+		{ "Zimm's booth", 1, true },
+		{ "the entrance", 7, false },
+		{ "the letters", 8, false },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelPC);
+		BoothGamePC game;
+		game.damagedGroup = c.group;
+		game.write(rig.host());
+		ASSERT_TRUE(rig.host().loadEventScript(clickOn(1000, kEntranceRight) + clickOn(2000, kEntranceRight) +
+		                                       Common::String::format("%u quit\n", kQuitAt)));
+		rig.host().system().setKeepAllFrames(false);
+		ConfMan.setBool("extended_viewport", true);
+		Watch watch;
+		watch.engine = &rig.festrel();
+		rig.host().system().setFrameHook(&Watch::hook, &watch);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		const Common::Error result = rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+		rig.host().system().setFrameHook(nullptr, nullptr);
+		ASSERT_EQ(log.messages.size(), c.goesOn ? 1u : 2u) << c.name;
+		EXPECT_TRUE(log.messages[0].hasPrefix("booths.qnb: ")) << log.messages[0].c_str();
+		if (c.goesOn) {
+			EXPECT_EQ(result.getCode(), Common::kNoError) << c.name;
+			EXPECT_GE(rig.host().millis(), kQuitAt) << c.name;
+			const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 9, 3 }, { 3, 9 }, { 9, 3 } };
+			ASSERT_EQ(watch.screens.size(), 5u) << c.name;
+			for (int i = 0; i < 5; i++) {
+				EXPECT_EQ(watch.screens[i].first, expected[i][0]) << i;
+				EXPECT_EQ(watch.screens[i].second, expected[i][1]) << i;
+			}
+		} else {
+			EXPECT_NE(result.getCode(), Common::kNoError) << c.name;
+			EXPECT_TRUE(result.getDesc().contains("booths.qnb")) << result.getDesc().c_str();
+			EXPECT_LT(rig.host().millis(), 1000u) << c.name;
+		}
+		EXPECT_EQ(rig.festrel()._mainLib, nullptr) << c.name;
+	}
+}
+
 TEST(QuonBoothStartUp, PCEntranceClicks) {
 	const struct Case {
 		const char *name;

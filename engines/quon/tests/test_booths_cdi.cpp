@@ -553,15 +553,38 @@ TEST(QuonCDiBooths, EntranceAndBoothAnimations) {
 }
 
 // A screen whose fade, overlay or picture is missing is not opened: the game ends.
+// A booth the library cannot show sends the player back to the entrance, told once naming
+// the library, however often the player walks in.
+TEST(QuonCDiBooths, BoothTheLibraryCannotShowLeadsBackToTheEntrance) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi game;
+	game.damagedGroup = 2; // Zimm's booth
+	CDiWatch watch;
+	Common::forgetFileWarnings();
+	const Common::StringArray warnings =
+	    playCDi(rig, cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(3000, kCDiEntranceRight) + "5000 quit\n", watch, game);
+	EXPECT_GE(rig.host().millis(), 5000u);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_TRUE(warnings[0].hasPrefix("zq10.qnb: ")) << warnings[0].c_str();
+	ASSERT_FALSE(watch.screens.empty());
+	EXPECT_EQ(watch.screens.back().booth, FestrelEngine::kMainEntrance);
+	EXPECT_EQ(watch.screens.back().previous, FestrelEngine::kZimmsBooth);
+	EXPECT_EQ(rig.festrel()._mainLib, nullptr);
+}
+
 TEST(QuonCDiBooths, EntranceWithoutItsOverlayEndsTheGame) {
 	QuonRig rig(kEditionFestrelCDi);
 	BoothGameCDi game;
 	game.noEntranceOverlay = true;
 	CDiWatch watch;
+	Common::forgetFileWarnings();
 	const Common::StringArray warnings = playCDi(rig, "5000 quit\n", watch, game);
 	EXPECT_LT(rig.host().millis(), 5000u);
-	ASSERT_EQ(warnings.size(), 1u);
+	// Told naming the library, and the game's end with it.
+	ASSERT_EQ(warnings.size(), 2u);
+	EXPECT_TRUE(warnings[0].hasPrefix("zq10.qnb: ")) << warnings[0].c_str();
 	EXPECT_NE(strstr(warnings[0].c_str(), "openBooth(): The resources of the booth are missing"), nullptr);
+	EXPECT_NE(strstr(warnings[1].c_str(), "The main entrance of zq10.qnb cannot be shown"), nullptr) << warnings[1].c_str();
 	EXPECT_EQ(rig.festrel()._loadedGroups, 0);
 	EXPECT_EQ(rig.festrel()._mainLib, nullptr);
 }

@@ -284,7 +284,8 @@ TEST_F(QuonCallbacksCDi, PictureWithoutItsSourceLoadsAsNothing) {
 		w.group().member(picture(c.flags, 0, 0, 2, 2, 0x01000000, false), 8); // group 1 is not loaded
 		w.group().member(picture(0, 0, 0, 2, 2), 8);
 		open(w);
-		Testing::WarningLog log("QuonEngine::initPic()");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::initPic()");
 		EXPECT_EQ(engine.getQUONMemberCDi(lib, 0), nullptr) << c.flags;
 		ASSERT_EQ(log.messages.size(), 1u) << c.flags;
 		EXPECT_TRUE(log.messages[0].contains(c.warning)) << c.flags;
@@ -296,7 +297,8 @@ TEST_F(QuonCallbacksCDi, PictureWithoutItsSourceLoadsAsNothing) {
 		QnbWriter w;
 		w.group().member(picture(0, 0, 0, 2, 2, 0xFFFFFFFF, !headerOnly), 8).member(picture(0x0070, 0, 0, headerOnly ? 2 : 8, 2, 0, false), 8);
 		open(w);
-		Testing::WarningLog log("QuonEngine::initPic()");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::initPic()");
 		ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1)) << headerOnly;
 		EXPECT_EQ(pixelsOf(1, headerOnly ? 4 : 16), Bytes(headerOnly ? 4 : 16, 0)) << headerOnly;
 		EXPECT_EQ(log.messages.size(), 1u) << headerOnly;
@@ -317,9 +319,14 @@ TEST_F(QuonCallbacksCDi, APictureLargerThanTheDisplayMemoryIsRefused) {
 	for (const auto &c : cases) {
 		SCOPED_TRACE(Common::String::format("%04X %u x %u", c.flags, c.w, c.h).c_str());
 		QnbWriter w;
-		w.group().member(picture(0, 0, 0, 1000, 1000), 8).member(picture(c.flags, 0, 0, c.w, c.h, 0, false), 8);
+		// The source, larger than a sector, is stored: packed, its codes would have to end each
+		// sector.
+		w.group()
+		    .member(picture(0, 0, 0, 1000, 1000), 8, QnbWriter::kStored)
+		    .member(picture(c.flags, 0, 0, c.w, c.h, 0, false), 8);
 		open(w);
-		Testing::WarningLog log("QuonEngine::initPic()");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::initPic()");
 		ASSERT_NE(engine.getQUONMemberCDi(lib, 0), nullptr);
 		EXPECT_EQ(engine.getQUONMemberCDi(lib, 1) != nullptr, c.loads);
 		if (!c.loads) {
@@ -354,7 +361,8 @@ TEST_F(QuonCallbacksCDi, SharedPixelsStayInTheirSource) {
 			.member(own ? picture(c.sourceFlags, 0, 0, 3, 3, 0, false) : picture(0, 0, 0, 2, 2), 8)
 			.member(picture(0x0030, 0, 0, c.w, c.h, c.offset, false), 8);
 		open(w);
-		Testing::WarningLog log("QuonEngine::initPic()");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::initPic()");
 		engine.getQUONGroupCDi(lib, 0, 1);
 		if (c.taken) {
 			ASSERT_NE(member(1), nullptr);
@@ -426,7 +434,8 @@ TEST_F(QuonCallbacksCDi, SoundMapsCountTheirGroups) {
 	QnbWriter w;
 	w.group().member(Bytes(8 + 1280, 0x80), 19).member(Bytes(8 + 200, 0x80), 19).member(Bytes(5, 1), 19);
 	open(w);
-	Testing::WarningLog log("QuonEngine::initSoundMap()");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("zq10.qnb: QuonEngine::initSoundMap()");
 	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
 	EXPECT_EQ(READ_UINT16(member(0) + 2), 10);
 	EXPECT_EQ(READ_UINT32(member(0) + 4), 1280u);

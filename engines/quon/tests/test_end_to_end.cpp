@@ -79,7 +79,7 @@ struct Edition {
 // Detects the game written into the host's game folder (of that platform), makes its engine of
 // meta and plays it, watched, until its script quits.
 void playShow(Testing::TestHost &host, Common::Platform platform, const QuonMetaEngine &meta, ShowWatch &watch,
-              Common::ScopedPtr<Engine> &engine) {
+              Common::ScopedPtr<Engine> &engine, Common::ErrorCode ending = Common::kNoError) {
 	const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
 	ASSERT_EQ(1u, found.size());
 	EXPECT_EQ(platform, found[0].desc->platform);
@@ -87,7 +87,7 @@ void playShow(Testing::TestHost &host, Common::Platform platform, const QuonMeta
 	ASSERT_TRUE(engine);
 	watch.engine = static_cast<FestrelEngine *>(engine.get());
 	host.system().setFrameHook(&ShowWatch::hook, &watch);
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	EXPECT_EQ(ending, host.runEngine(engine.get(), 0).getCode());
 	host.system().setFrameHook(nullptr, nullptr);
 }
 
@@ -157,9 +157,10 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 }
 
 // A booth library damaged in the title's neighbourhood (4,096 bytes from offset 98,178 of the
-// demo's set to 0x80): the title picture still waits on the screen when its group is freed, and
-// the entrance that follows draws a picture of another kind over it. The show goes on to the
-// entrance without reading the freed title (the sanitizer build reports such a read).
+// demo's set to 0x80): the title picture still waits on the screen when its group is freed,
+// and the codes of the entrance's picture that follows no longer fill it. The show goes from
+// the title to the entrance without reading the freed title (the sanitizer build reports such
+// a read), and, without the entrance, ends with an error that names the library.
 TEST(QuonEndToEnd, DamagedBoothLibraryReachesTheEntrance) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
 	Testing::TestHost host;
@@ -183,9 +184,13 @@ TEST(QuonEndToEnd, DamagedBoothLibraryReachesTheEntrance) {
 	ShowWatch watch;
 	Common::ScopedPtr<Engine> engine;
 	Testing::WarningLog warnings;
-	ASSERT_NO_FATAL_FAILURE(playShow(host, Common::kPlatformWindows, meta, watch, engine));
+	Common::forgetFileWarnings();
+	ASSERT_NO_FATAL_FAILURE(playShow(host, Common::kPlatformWindows, meta, watch, engine, Common::kReadingFailed));
 	ASSERT_FALSE(watch.screens.empty());
 	EXPECT_EQ(FestrelEngine::kMainEntrance, watch.screens[0].booth);
+	ASSERT_EQ(warnings.messages.size(), 2u);
+	EXPECT_TRUE(warnings.messages[0].hasPrefix("booths.qnb: ")) << warnings.messages[0].c_str();
+	EXPECT_TRUE(warnings.messages[1].contains("The main entrance of booths.qnb cannot be shown"));
 }
 
 // Sets the size of member k of group g in the library file to 1 byte; a CD-i library is in

@@ -135,7 +135,8 @@ TEST(QuonPrax, LaunchLanes) {
 		ASSERT_TRUE(r.start());
 		r.e._prax.x = c.praxX;
 		bool seen[2] = { false, false };
-		Testing::WarningLog log("FestrelEngine::");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("prax.qnb: FestrelEngine::");
 		for (int i = 0; i < 40; i++) {
 			const int16 lane = r.e.selectBalloonRow();
 			ASSERT_TRUE(lane == 0 || lane == 1) << lane;
@@ -303,21 +304,27 @@ TEST(QuonPrax, StartFailures) {
 		const char *name;
 		int descriptorBytes;
 		int extraKinds, extraLanes;
+		uint32 firstMemberSize; // 0: as written
 	} cases[] = {
-		{ "short level descriptor", 6, 0, 0 },
-		{ "more kinds than the animation table holds", 14, 1, 0 },
-		{ "more lanes than the tables hold", 14, 0, 1 },
+		{ "short level descriptor", 6, 0, 0, 0 },
+		{ "the first member claiming 2 GB", 14, 0, 0, 0x7FFFFFFF },
+		{ "more kinds than the animation table holds", 14, 1, 0, 0 },
+		{ "more lanes than the tables hold", 14, 0, 1, 0 },
 	};
 	for (const Case &c : cases) {
 		PraxArchive a;
 		a.level.descriptorBytes = c.descriptorBytes;
 		a.extraKinds = c.extraKinds;
 		a.extraLanes = c.extraLanes;
+		a.firstMemberSize = c.firstMemberSize;
 		PraxRig r(a);
 		r.chosen();
-		Testing::WarningLog log("FestrelEngine::");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
 		EXPECT_EQ(r.e.praxGame(0), 4) << c.name;
-		EXPECT_FALSE(log.messages.empty()) << c.name;
+		// Told once, naming the library.
+		ASSERT_EQ(log.messages.size(), 1u) << c.name;
+		EXPECT_TRUE(log.messages[0].hasPrefix("prax.qnb: ")) << log.messages[0].c_str();
 		EXPECT_EQ(r.record()[0], -1) << "nothing is saved without a level";
 		EXPECT_EQ(r.e._games[FestrelEngine::kPrax].lib, nullptr) << c.name;
 	}

@@ -162,7 +162,8 @@ TEST_F(QuonLibrary, MissingMemberWarnsAndResolvesToNull) {
 	w.group().member(pattern(8, 1)).member(pattern(8, 2)).member(reference(2, 3, 0), 1);
 	w.group().member(pattern(8, 3));
 	open(w.write());
-	Testing::WarningLog log("QuonEngine::resolvePendingFixups()");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("test.qnb: QuonEngine::resolvePendingFixups()");
 	ASSERT_TRUE(engine.getQUONGroup(lib, 0x0100, 1));
 	ASSERT_EQ(log.messages.size(), 1u);
 	EXPECT_TRUE(log.messages[0].contains("The member 0x0203 is not loaded")) << log.messages[0].c_str();
@@ -201,7 +202,8 @@ TEST_F(QuonLibrary, NullAndUnresolvedFields) {
 
 TEST_F(QuonLibrary, ReadsStayWithinTheirMember) {
 	// A member of 1 byte where a reference, a colour map or a picture is read: nothing past it
-	// is read, and the library is named once; the engine's own bytes are read as they are.
+	// is read, and the library is named once, for both its short members; the engine's own
+	// bytes are read as they are.
 	QnbWriter w;
 	w.group().member(Bytes(1, 0x80), 0).member(Bytes(8, 0), 0);
 	open(w.write(), "short.qnb");
@@ -209,14 +211,15 @@ TEST_F(QuonLibrary, ReadsStayWithinTheirMember) {
 	const byte *shortMember = engine.memberAddr(lib, 0);
 	const byte *whole = engine.memberAddr(lib, 1);
 	ASSERT_NE(shortMember, nullptr);
-	Testing::WarningLog log("QuonEngine");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
 	EXPECT_EQ(engine.getResolvedPtr(shortMember, 0), nullptr);
 	engine.displayColors(shortMember, 0, 0);
 	engine.displayPic(shortMember, 0, 0, 0);
 	EXPECT_FALSE(engine.readable(whole + 4, 8));
 	EXPECT_TRUE(engine.readable(whole + 4, 4));
-	ASSERT_EQ(log.messages.size(), 2u);
-	EXPECT_TRUE(log.messages[0].contains("short.qnb")) << log.messages[0].c_str();
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].hasPrefix("short.qnb: QuonEngine")) << log.messages[0].c_str();
 	byte own[4] = { 0, 0, 0, 0 };
 	EXPECT_TRUE(engine.readable(own, 4));
 	EXPECT_FALSE(engine.readable(nullptr, 1));
@@ -246,8 +249,8 @@ TEST_F(QuonLibrary, PendingListFullDropsTheRest) {
 }
 
 // A member is allocated only when its library can hold it: a stored one within the file, a
-// packed one at most 8,192 times its stored bytes (the most a fill opcode gives); member 1 is
-// a packed run of 1,000 bytes stored in 5.
+// packed one no larger than its codes fill (not the most a fill opcode could give); member 1
+// is a packed run of 1,000 bytes stored in 5.
 TEST_F(QuonLibrary, MemberSizesTheFileCannotHold) {
 	QnbWriter w;
 	w.group().member(pattern(16, 1), 0, QnbWriter::kStored).member(Bytes(1000, 7), 0);
@@ -261,8 +264,9 @@ TEST_F(QuonLibrary, MemberSizesTheFileCannotHold) {
 		{ "stored, as written", 0, 16, true },
 		{ "stored past the end of the file", 0, (uint32)archive.size(), false },
 		{ "stored, 3 GB", 0, 0xC0000000, false },
-		{ "packed, the most its bytes give", 1, 5 * 8192, true },
-		{ "packed, one more", 1, 5 * 8192 + 1, false },
+		{ "packed, what its codes give", 1, 1000, true },
+		{ "packed, one more", 1, 1001, false },
+		{ "packed, the most a fill of its 5 bytes could give", 1, 5 * 8192, false },
 		{ "packed, 3 GB", 1, 0xC8000000, false },
 	};
 	for (const Case &c : cases) {
@@ -270,7 +274,8 @@ TEST_F(QuonLibrary, MemberSizesTheFileCannotHold) {
 		WRITE_BE_UINT32(&damaged[32 + 16 * c.member + 4], c.size);
 		engine.closeQUONLib(&lib);
 		open(damaged, c.name);
-		Testing::WarningLog log("QuonEngine::getQUONMember()");
+		// Told naming the library.
+		Testing::WarningLog log((Common::String(c.name) + ": QuonEngine::getQUONMember()").c_str());
 		byte *data = engine.getQUONMember(lib, (int16)c.member);
 		EXPECT_EQ(data != nullptr, c.loads) << c.name;
 		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
@@ -562,7 +567,8 @@ TEST_F(QuonLibraryCDi, MemberOutsideTheResidentData) {
 	const uint32 start = group.dataStart(), end = start + group.packedSize;
 	for (uint32 offset : { start - 1, end, end + 1000 }) {
 		group.members[0].offset = offset;
-		Testing::WarningLog log("QuonEngine::getQUONMemberCDi()");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::getQUONMemberCDi()");
 		EXPECT_EQ(engine.getQUONMemberCDi(lib, 0), nullptr) << offset - start;
 		EXPECT_EQ(log.messages.size(), 1u) << offset - start;
 	}
@@ -570,7 +576,7 @@ TEST_F(QuonLibraryCDi, MemberOutsideTheResidentData) {
 
 // On the disc too, a member is allocated only when its library can hold it: a stored one within
 // the sectors' user data (one sector of 2,324 bytes here, member 0 starting at 64), a packed
-// one at most 8,192 times its stored bytes; member 1 is a packed run of 1,000 bytes stored in 5.
+// one no larger than its codes fill; member 1 is a packed run of 1,000 bytes stored in 5.
 // Members are read from the sectors or from the resident group data.
 TEST_F(QuonLibraryCDi, MemberSizesTheFileCannotHold) {
 	QnbWriter w;
@@ -587,8 +593,11 @@ TEST_F(QuonLibraryCDi, MemberSizesTheFileCannotHold) {
 		{ "stored, past the end of the file", 0, 2324 - 64 + 1, false, false },
 		{ "stored, 3 GB", 0, 0xC0000000, false, false },
 		{ "stored, 3 GB, resident", 0, 0xC0000000, true, false },
-		{ "packed, the most its bytes give", 1, 5 * 8192, true, true },
-		{ "packed, one more", 1, 5 * 8192 + 1, true, false },
+		{ "packed, what its codes give", 1, 1000, true, true },
+		{ "packed, what its codes give, streamed", 1, 1000, false, true },
+		{ "packed, one more", 1, 1001, true, false },
+		{ "packed, one more, streamed", 1, 1001, false, false },
+		{ "packed, the most a fill of its 5 bytes could give", 1, 5 * 8192, true, false },
 		{ "packed, 3 GB", 1, 0xC8000000, false, false },
 	};
 	for (const Case &c : cases) {
@@ -599,7 +608,8 @@ TEST_F(QuonLibraryCDi, MemberSizesTheFileCannotHold) {
 		if (c.resident) {
 			ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 0)) << c.name;
 		}
-		Testing::WarningLog log("QuonEngine::getQUONMemberCDi()");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::getQUONMemberCDi()");
 		byte *data = engine.getQUONMemberCDi(lib, (int16)c.member);
 		EXPECT_EQ(data != nullptr, c.loads) << c.name;
 		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
@@ -625,7 +635,8 @@ TEST_F(QuonLibraryCDi, FunctionReferences) {
 	for (const Case &c : cases) {
 		byte field[4];
 		WRITE_BE_UINT32(field, c.value);
-		Testing::WarningLog log("QuonEngine::resolveFunction()");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::resolveFunction()");
 		engine.resolveFunction(field);
 		uint32 v = READ_UINT32(field);
 		if (c.resolved) {

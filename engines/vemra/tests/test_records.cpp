@@ -153,6 +153,33 @@ TEST(VemraRecords, ElementsConfigurationSizesTheGridAndTables) {
 	EXPECT_TRUE(Testing::expectFatalError([&] { e.readElementsConfig(elementsRecord(manySprites)); }, "table"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { e.readElementsConfig(Bytes(51, 0)); },
 	                                      "The run file vemra.exe: Elements configuration of 51 bytes"));
+	// No more than the game shows: a cell is at least a pixel of the 640 x 480 screen, and a
+	// cell names its type by a byte.
+	e.screenWidth = 640;
+	e.screenHeight = 480;
+	const struct {
+		uint32 width, height, types;
+		const char *refusal; // null: taken
+	} shown[] = {
+		{ 640, 480, 256, nullptr },
+		{ 4096, 1024, 0, "a grid of 4096 x 1024 cells on a screen of 640 x 480 pixels" },
+		{ 641, 480, 0, "a grid of 641 x 480 cells" },
+		{ 20, 15, 257, "257 object types" },
+	};
+	for (const auto &c : shown) {
+		Elements el;
+		el.gridWidth = c.width;
+		el.gridHeight = c.height;
+		el.types = c.types;
+		if (c.refusal) {
+			EXPECT_TRUE(Testing::expectFatalError([&] { e.readElementsConfig(elementsRecord(el)); }, c.refusal))
+			    << c.refusal;
+		} else {
+			e.readElementsConfig(elementsRecord(el));
+			EXPECT_EQ((uint32)c.width * c.height, e.grid.data.size());
+			EXPECT_EQ(c.types, e.objectTypes.size());
+		}
+	}
 }
 
 Bytes gameState24() {

@@ -290,8 +290,8 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	r.set(MoverGame::clickCounter(), 7);
 
 	// Cut short, naming a module that does not exist, or with another state file's name in
-	// its record, the file is refused: the state file is as it was, the module starts
-	// afresh with the memory the state file keeps, and the game goes on.
+	// its record, the file is refused: the state file is as it was, the module goes on as it
+	// was, its memory, grid and objects as they were (the mover a step further each time).
 	Bytes otherModule = good;
 	otherModule[8] = 9;
 	Bytes otherName = Bytes(good.data(), 92 + 4 + 10);
@@ -314,8 +314,11 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 		{ "screen 5", screen5 },
 		{ "screen 0xFFFFFFFF", screenMax },
 	};
+	r.set(MoverGame::saveMemory(), 9);
 	for (const auto &d : damaged) {
 		SCOPED_TRACE(d.name);
+		ASSERT_TRUE(r.mover());
+		const Common::Point cell = r.mover()->cell;
 		writeSave("VEMRA5.sav", d.file);
 		GUI::GuiManager::instance().clearRecords();
 		EXPECT_FALSE(e.loadSaveFile(5));
@@ -332,8 +335,10 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 		EXPECT_TRUE(now.size() == state.size() && !memcmp(now.data(), state.data(), state.size()));
 		EXPECT_EQ(7u, r.u32(MoverGame::clickCounter()));
 		EXPECT_EQ(6u, r.u32(MoverGame::runMemory()));
+		EXPECT_EQ(9u, r.u32(MoverGame::saveMemory()));
 		ASSERT_TRUE(r.mover());
-		EXPECT_EQ(MoverGame::moverStart(), r.mover()->cell);
+		EXPECT_EQ(cell, r.mover()->cell);
+		EXPECT_EQ(MoverGame::kMoverType, e.grid.at(cell).typeId);
 		EXPECT_EQ(1, r.step());
 	}
 	// The next module change writes the memory the game holds.

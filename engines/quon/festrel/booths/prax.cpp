@@ -84,7 +84,7 @@ Quon::QUONMemberEntry *FestrelEngine::praxLoadedMember(const char *routine) {
 		initDefault();
 	QUONMemberEntry *m = _curMember;
 	if (!m || !m->data) {
-		warning("FestrelEngine::%s(): The member could not be loaded", routine);
+		Common::fileWarning(libName(_curLib), "FestrelEngine::%s(): The member could not be loaded", routine);
 		return nullptr;
 	}
 	return m;
@@ -107,7 +107,8 @@ void FestrelEngine::swapPraxAnimDesc() {
 		if (!_isCDi) {
 			int16 count = (int16)READ_UINT16(r + 14);
 			if (count < 0 || count > 7) {
-				warning("FestrelEngine::swapPraxAnimDesc(): The colour count %d is cut to 7", count);
+				Common::fileWarning(libName(_curLib), "FestrelEngine::swapPraxAnimDesc(): The colour count %d is cut to 7",
+				                    count);
 				count = count < 0 ? 0 : 7;
 			}
 			unpackColors(count, r + 16);
@@ -296,7 +297,8 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 	_praxBalloonAnims = memberAddr(lib, (int16)(sceneGroup << 8 | 9));
 	_praxCycle = memberAddr(lib, (int16)(sceneGroup << 8 | 10));
 	if (!desc || memberSize(lib, (int16)(levelGroup << 8)) < 14) {
-		warning("FestrelEngine::initPraxLevel(): The level descriptor of level %d is missing", level);
+		Common::fileWarning(libName(_games[kPrax].lib),
+		                    "FestrelEngine::initPraxLevel(): The level descriptor of level %d is missing", level);
 		freeQUONGroup(lib, (int16)(sceneGroup << 8), 1);
 		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
 		return false;
@@ -306,8 +308,9 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 	if (memberSize(lib, (int16)(levelGroup << 8 | 1)) < 2u * laneCount ||
 	    memberSize(lib, (int16)(levelGroup << 8 | 50)) < 4u * laneCount ||
 	    memberSize(lib, (int16)(sceneGroup << 8 | 9)) < 4u * kindCount) {
-		warning("FestrelEngine::initPraxLevel(): The tables of level %d do not hold its %u lanes and %u kinds", level,
-		        laneCount, kindCount);
+		Common::fileWarning(libName(_games[kPrax].lib),
+		                    "FestrelEngine::initPraxLevel(): The tables of level %d do not hold its %u lanes and %u kinds",
+		                    level, laneCount, kindCount);
 		freeQUONGroup(lib, (int16)(sceneGroup << 8), 1);
 		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
 		return false;
@@ -675,7 +678,8 @@ int16 FestrelEngine::selectBalloonRow() {
 	if (allowed.empty()) {
 		if (rows <= 0)
 			return -1;
-		warning("FestrelEngine::selectBalloonRow(): No lane lies outside the exclusion band");
+		Common::fileWarning(libName(_games[kPrax].lib),
+		                    "FestrelEngine::selectBalloonRow(): No lane lies outside the exclusion band");
 		return (int16)(praxLane * 2 >= rows ? 0 : rows - 1);
 	}
 	return allowed[_xp->getRandom((uint16)allowed.size())];
@@ -727,7 +731,8 @@ void FestrelEngine::renderPraxScene() {
 			if (picture && target)
 				drawPic(picture, target, x, y);
 			else if (!picture)
-				warning("FestrelEngine::renderPraxScene(): The animation frame is missing");
+				Common::fileWarning(libName(_games[kPrax].lib),
+				                    "FestrelEngine::renderPraxScene(): The animation frame is missing");
 			if (e->mode == 11 && _praxOverlay && target)
 				drawPic(_praxOverlay, target, (int16)(x + 10), (int16)(y + 25));
 		} else {
