@@ -91,7 +91,7 @@ bool BitmapDecoder::loadStream(Common::SeekableReadStream &stream) {
 	int64 h64 = topDown ? -(int64)height : height;
 	if (width <= 0 || h64 == 0)
 		return fail("empty or negative picture size");
-	if (width > kMaxImageDimension || h64 > kMaxImageDimension)
+	if (!fitsMaxSize(width, h64))
 		return fail("picture too large");
 	int h = (int)h64, w = width;
 

@@ -218,7 +218,7 @@ bool GIFDecoder::loadStream(Common::SeekableReadStream &stream) {
 	pos += 9;
 	if (w == 0 || h == 0)
 		return fail("empty frame");
-	if (w > kMaxImageDimension || h > kMaxImageDimension)
+	if (!fitsMaxSize(w, h))
 		return fail("frame too large");
 	const byte *table = globalTable;
 	uint32 tableCount = globalCount;
