@@ -13,9 +13,14 @@
 namespace Audio {
 
 bool checkStreamRate(int rate, const char *what) {
+	return checkStreamRate(rate, what, Common::String());
+}
+
+bool checkStreamRate(int rate, const char *what, const Common::String &fileName) {
 	if (rate > 0 && rate <= kMaxStreamRate)
 		return true;
-	warning("%s: refusing a sound at %d Hz, a rate no sound device plays (1 to %d Hz)", what, rate, kMaxStreamRate);
+	Common::fileWarning(fileName, "%s: refusing a sound at %d Hz, a rate no sound device plays (1 to %d Hz)", what, rate,
+	                    kMaxStreamRate);
 	return false;
 }
 

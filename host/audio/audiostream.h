@@ -8,6 +8,7 @@
 namespace Common {
 class Path;
 class SeekableReadStream;
+class String;
 }
 
 namespace Audio {
@@ -20,6 +21,9 @@ const int kMaxStreamRate = 192000;
 // True for a rate from 1 to kMaxStreamRate; otherwise warns, naming `what` (the service that
 // refuses the stream), and gives false.
 bool checkStreamRate(int rate, const char *what);
+// The same for a sound read from a file: the warning begins with the file's name (when it has
+// one) and is told once for the file (Common::fileWarning).
+bool checkStreamRate(int rate, const char *what, const Common::String &fileName);
 
 // A source of signed 16-bit samples in native byte order. Stereo streams deliver interleaved
 // left, right pairs, so a request for numSamples of a stereo stream asks for numSamples / 2

@@ -96,13 +96,13 @@ bool INIFile::loadFromStream(SeekableReadStream &stream) {
 		if (first == '[') {
 			uint32 close = line.find(']');
 			if (close == String::npos) {
-				warning("INIFile: line %d: section name not closed by ']'", lineno);
+				fileWarning(stream, "INIFile: line %d: section name not closed by ']'", lineno);
 				return false;
 			}
 			String name = line.substr(1, close - 1);
 			name.trim();
 			if (!isValidName(name)) {
-				warning("INIFile: line %d: invalid section name \"%s\"", lineno, name.c_str());
+				fileWarning(stream, "INIFile: line %d: invalid section name \"%s\"", lineno, name.c_str());
 				return false;
 			}
 			addSection(name);
@@ -119,7 +119,7 @@ bool INIFile::loadFromStream(SeekableReadStream &stream) {
 		if (eq == String::npos) {
 			if (_requireKeyValueDelimiter) {
 				if (!_suppressValuelessLineWarning)
-					warning("INIFile: line %d: no '=' in \"%s\", skipped", lineno, line.c_str());
+					fileWarning(stream, "INIFile: line %d: no '=' in \"%s\", skipped", lineno, line.c_str());
 				comment.clear();
 				continue;
 			}
@@ -132,11 +132,11 @@ bool INIFile::loadFromStream(SeekableReadStream &stream) {
 		}
 
 		if (!current) {
-			warning("INIFile: line %d: key \"%s\" outside any section", lineno, key.c_str());
+			fileWarning(stream, "INIFile: line %d: key \"%s\" outside any section", lineno, key.c_str());
 			return false;
 		}
 		if (!isValidName(key)) {
-			warning("INIFile: line %d: invalid key name \"%s\"", lineno, key.c_str());
+			fileWarning(stream, "INIFile: line %d: invalid key name \"%s\"", lineno, key.c_str());
 			return false;
 		}
 		current->setKey(key, value);

@@ -69,7 +69,7 @@ bool parseAppleDouble(SeekableReadStream &s, Array<AppleEntry> &entries) {
 		return false;
 	uint32 count = READ_BE_UINT16(h + 24);
 	if (26 + (int64)count * 12 > size) {
-		warning("MacResManager: truncated AppleDouble entry table");
+		fileWarning(s, "MacResManager: truncated AppleDouble entry table");
 		return false;
 	}
 	for (uint32 i = 0; i < count; i++) {
@@ -78,7 +78,7 @@ bool parseAppleDouble(SeekableReadStream &s, Array<AppleEntry> &entries) {
 			return false;
 		AppleEntry entry = {READ_BE_UINT32(e), READ_BE_UINT32(e + 4), READ_BE_UINT32(e + 8)};
 		if ((uint64)entry.offset + entry.length > (uint64)size) {
-			warning("MacResManager: AppleDouble entry %u lies outside the file", entry.id);
+			fileWarning(s, "MacResManager: AppleDouble entry %u lies outside the file", entry.id);
 			return false;
 		}
 		entries.push_back(entry);

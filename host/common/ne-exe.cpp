@@ -16,14 +16,15 @@ bool NEResources::loadFromEXE(SeekableReadStream *stream) {
 	clear();
 	if (!stream)
 		return false;
+	_fileName = stream->getStreamName();
 	int64 size = stream->size();
 	if (size <= 0 || size > 0x7FFFFFFF || !stream->seek(0)) {
-		warning("NEResources: the executable cannot be read");
+		fileWarning(_fileName, "NEResources: the executable cannot be read");
 		return false;
 	}
 	_file.resize((uint32)size);
 	if (stream->read(_file.data(), (uint32)size) != (uint32)size) {
-		warning("NEResources: the executable cannot be read");
+		fileWarning(_fileName, "NEResources: the executable cannot be read");
 		clear();
 		return false;
 	}
@@ -88,7 +89,7 @@ bool NEResources::parse() {
 			fault = "the resource table is damaged";
 	}
 	if (fault) {
-		warning("NEResources: %s", fault);
+		fileWarning(_fileName, "NEResources: %s", fault);
 		clear();
 		return false;
 	}

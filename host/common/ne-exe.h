@@ -90,6 +90,7 @@ private:
 	SeekableReadStream *copyOut(uint32 offset, uint32 size) const;
 
 	Array<byte> _file;
+	String _fileName; // of the executable, for the warnings
 	Array<NESegment> _segments;
 	uint16 _autoDataSegment = 0;
 	Array<Resource> _resources;

@@ -116,15 +116,31 @@ const char *decodeLZW(const byte *data, uint32 size, int minCodeSize, byte *out,
 	return nullptr;
 }
 
-// The most pixels `size` bytes of codes can give. A code is at least minCodeSize + 1 bits; after
-// a clear code the first code gives one pixel and each later one at most one more than the
-// longest string so far, up to the longest string the table can hold.
+// The most pixels `size` bytes of codes can give. After a clear code the k-th code gives at
+// most k pixels (the first one, then at most one more than the longest string so far), and
+// every code after the first adds a table entry, the codes growing a bit wider each time the
+// table reaches a power of two; once the table is full every code is 12 bits wide and gives at
+// most the longest string. A clear code starts the short, narrow codes again, which never give
+// more pixels a bit than the codes of a full table, so one run of codes without a clear is the
+// most a stream can hold.
 uint64 maxLZWPixels(uint32 size, int minCodeSize) {
-	const uint64 codes = (uint64)size * 8 / (minCodeSize + 1);
-	const uint64 longest = (uint64)kMaxCodes - ((1u << minCodeSize) + 2) + 1;
-	if (codes <= longest)
-		return codes * (codes + 1) / 2;
-	return longest * (longest + 1) / 2 + (codes - longest) * longest;
+	const uint64 bits = (uint64)size * 8;
+	int width = minCodeSize + 1;
+	uint32 next = (1u << minCodeSize) + 2;
+	uint64 used = 0, pixels = 0, codes = 0;
+	while (next < (uint32)kMaxCodes) {
+		if (used + width > bits)
+			return pixels;
+		used += width;
+		codes++;
+		pixels += codes;
+		if (codes > 1) {
+			next++;
+			if (next == (1u << width) && width < kMaxCodeBits)
+				width++;
+		}
+	}
+	return pixels + (bits - used) / kMaxCodeBits * codes;
 }
 
 // Moves the rows of an interlaced picture, stored in the order of the four passes, to their
@@ -218,7 +234,7 @@ bool GIFDecoder::loadStream(Common::SeekableReadStream &stream) {
 	pos += 9;
 	if (w == 0 || h == 0)
 		return fail("empty frame");
-	if (w > kMaxImageDimension || h > kMaxImageDimension)
+	if (!fitsMaxSize(w, h))
 		return fail("frame too large");
 	const byte *table = globalTable;
 	uint32 tableCount = globalCount;

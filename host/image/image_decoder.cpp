@@ -15,8 +15,12 @@ void PictureDecoder::destroy() {
 	_transparentColor = -1;
 }
 
+void PictureDecoder::warn(const char *reason) {
+	Common::fileWarning(_streamName, "%s: %s", _formatName, reason);
+}
+
 bool PictureDecoder::fail(const char *reason) {
-	warning("%s: %s", _formatName, reason);
+	warn(reason);
 	destroy();
 	return false;
 }
@@ -24,6 +28,7 @@ bool PictureDecoder::fail(const char *reason) {
 bool PictureDecoder::readWholeFile(Common::SeekableReadStream &stream, uint32 minSize, const char *tooShortReason,
                                    Common::Array<byte> &file) {
 	destroy();
+	_streamName = stream.getStreamName();
 	int64 start = stream.pos();
 	int64 total = stream.size() - start;
 	if (start < 0 || total < (int64)minSize)

@@ -12,8 +12,22 @@ namespace Image {
 // bytes the stream can still deliver before anything is allocated.
 const int kMaxImageDimension = 16384;
 
+// Run-length codes give at most about 128 bytes of picture for a byte of data (a two-byte code
+// of up to 255 one-byte pixels). A decoder sets aside no more than its data can fill at the
+// rate of its format, counted in the bytes of its output (its surface's bytes per pixel, and
+// any buffer it unpacks into); a picture of up to kSmallPictureBytes is always allowed.
+const uint64 kRunLengthFill = 128;
+const uint64 kSmallPictureBytes = 1 << 20;
+
+// True when `bytes` of output are within what dataBytes of data can fill at fillPerByte bytes
+// a byte (see kRunLengthFill).
+inline bool dataCanFill(uint64 bytes, uint64 dataBytes, uint64 fillPerByte) {
+	return bytes <= kSmallPictureBytes || bytes / fillPerByte <= dataBytes;
+}
+
 // What every picture decoder offers. A decoder starts empty (no surface, no palette); loadStream
-// replaces whatever it held. On failure it warns with the reason, returns false and is empty again.
+// replaces whatever it held. On failure it warns with the reason, returns false and is empty again;
+// the warning begins with the stream's name when it has one.
 //
 // Surfaces are 8-bit palette surfaces (PixelFormat::createFormatCLUT8) for pictures stored as
 // palette indices, with the palette given by getPalette(); every other picture is a 32-bit
@@ -70,9 +84,13 @@ protected:
 	// formatName prefixes every warning ("PCX: file too large").
 	explicit PictureDecoder(const char *formatName);
 
-	// Warns with the reason, empties the decoder and returns false.
+	// Warns with the reason (after the stream's name and the format's), empties the decoder and
+	// returns false.
 	bool fail(const char *reason);
-	// Empties the decoder and reads everything from the stream's position to its end into file.
+	// Warns as fail does, without failing.
+	void warn(const char *reason);
+	// Empties the decoder, takes the stream's name for its warnings and reads everything from the
+	// stream's position to its end into file.
 	// Fails (with the warning) when fewer than minSize bytes are left, the file is over 2 GiB or
 	// the read comes up short.
 	bool readWholeFile(Common::SeekableReadStream &stream, uint32 minSize, const char *tooShortReason,
@@ -85,6 +103,7 @@ protected:
 
 private:
 	const char *_formatName;
+	Common::String _streamName;
 };
 
 } // End of namespace Image

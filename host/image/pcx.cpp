@@ -76,7 +76,7 @@ bool PCXDecoder::loadStream(Common::SeekableReadStream &stream) {
 	if (xMax < xMin || yMax < yMin)
 		return fail("inconsistent picture window");
 	int width = xMax - xMin + 1, height = yMax - yMin + 1;
-	if (width > kMaxImageDimension || height > kMaxImageDimension)
+	if (!fitsMaxSize(width, height))
 		return fail("picture too large");
 
 	bool trueColor = bits == 8 && (planes == 3 || planes == 4);
@@ -105,6 +105,9 @@ bool PCXDecoder::loadStream(Common::SeekableReadStream &stream) {
 	uint64 available = encoded ? (uint64)dataSize * 32 : dataSize;
 	if (needed > available)
 		return fail("pixel data truncated");
+	// Pixels of fewer bits than a byte come out as a byte each.
+	if (!dataCanFill((uint64)width * height * (trueColor ? 4 : 1), dataSize, kRunLengthFill))
+		return fail("pixel data too short for the picture size");
 
 	if (trueColor) {
 		_surface.create((int16)width, (int16)height, Graphics::PixelFormat::createFormatRGBA32());

@@ -416,8 +416,6 @@ const char *skipOpcode(Reader &r, uint16 op) {
 	if (op >= 0x8000 && op <= 0x80FF)
 		return nullptr;
 	// 0x8100 - 0xFFFF, QuickTime blocks among them: a 32-bit length.
-	if (op == 0x8200 || op == 0x8201)
-		warning("PICT: QuickTime picture block skipped");
 	r.skip(r.u32());
 	return nullptr;
 }
@@ -483,6 +481,8 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 			break;
 		}
 		default:
+			if (op == 0x8200 || op == 0x8201)
+				warn("QuickTime picture block skipped");
 			problem = skipOpcode(r, op);
 			break;
 		}
@@ -508,8 +508,11 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 		return fail("picture too large");
 	if ((uint64)(right - left) * (uint64)(bottom - top) > area * 2 + 65536)
 		return fail("pixel blocks scattered over too large an area");
-
+	// A direct first block makes the whole picture 32-bit, whatever its other blocks hold.
 	const Block &first = *blocks[0];
+	if (!dataCanFill((uint64)(right - left) * (uint64)(bottom - top) * (first.direct ? 4 : 1), size, kRunLengthFill))
+		return fail("pixel data too short for the picture size");
+
 	_surface.create((int16)(right - left), (int16)(bottom - top),
 	                first.direct ? Graphics::PixelFormat::createFormatRGBA32() : Graphics::PixelFormat::createFormatCLUT8());
 	if (!first.direct) {
@@ -520,7 +523,7 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 	Common::Array<byte> row;
 	for (const Common::ScopedPtr<Block> &b : blocks) {
 		if (b->direct && !first.direct) {
-			warning("PICT: direct pixels on an indexed picture dropped");
+			warn("direct pixels on an indexed picture dropped");
 			continue;
 		}
 		row.resize(b->rowLen);

@@ -8,8 +8,10 @@ namespace Image {
 
 namespace {
 
+// The error pointer is the stream read from (null when writing): its name begins the warning.
 void pngError(png_structp png, png_const_charp msg) {
-	warning("PNG: %s", msg);
+	const Common::Stream *stream = (const Common::Stream *)png_get_error_ptr(png);
+	Common::fileWarning(stream ? stream->getStreamName() : Common::String(), "PNG: %s", msg);
 	png_longjmp(png, 1);
 }
 
@@ -54,6 +56,8 @@ struct ReadContext {
 	byte palette[256 * 3];
 	uint16 paletteCount = 0;
 	int transparentColor = -1;
+	int maxWidth = kMaxImageDimension;
+	int maxHeight = kMaxImageDimension;
 };
 
 // n pixels of R, G, B, A bytes in place as native RGBA32 values (r24 g16 b8 a0): the bytes
@@ -92,6 +96,8 @@ void decode(ReadContext &c) {
 	int bitDepth = png_get_bit_depth(png, info), colorType = png_get_color_type(png, info);
 	if (width == 0 || height == 0 || width > (png_uint_32)kMaxImageDimension || height > (png_uint_32)kMaxImageDimension)
 		png_error(png, "picture size not supported");
+	if (width > (png_uint_32)c.maxWidth || height > (png_uint_32)c.maxHeight)
+		png_error(png, "picture too large");
 	// The pixels are allocated whole before decoding: refuse sizes no picture of ours reaches.
 	if ((uint64)width * height > (uint64)64 * 1024 * 1024)
 		png_error(png, "picture too large");
@@ -101,8 +107,12 @@ void decode(ReadContext &c) {
 	const uint64 rawRow = ((uint64)width * png_get_channels(png, info) * bitDepth + 7) / 8 + 1;
 	if (left < 0 || (uint64)height * rawRow > (uint64)left * 1032 + 1024)
 		png_error(png, "image data truncated");
-
+	// The same for the surface, at its own bytes a pixel: a picture of few bits a pixel becomes
+	// a byte a pixel (palette indices) or four.
 	bool paletted = colorType == PNG_COLOR_TYPE_PALETTE;
+	if (!dataCanFill((uint64)width * height * (paletted ? 1 : 4), (uint64)left, 1032))
+		png_error(png, "image data too short for the picture size");
+
 	if (paletted) {
 		png_colorp plte = nullptr;
 		int num = 0;
@@ -255,13 +265,15 @@ bool PNGDecoder::loadStream(Common::SeekableReadStream &stream) {
 	destroy();
 	byte sig[8];
 	if (stream.read(sig, 8) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
-		warning("PNG: no PNG signature");
+		Common::fileWarning(stream, "PNG: no PNG signature");
 		return false;
 	}
 
 	ReadContext c;
 	c.stream = &stream;
-	c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+	c.maxWidth = maxWidth();
+	c.maxHeight = maxHeight();
+	c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, (Common::Stream *)&stream, pngError, pngWarning);
 	if (!c.png)
 		return false;
 	c.info = png_create_info_struct(c.png);

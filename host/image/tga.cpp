@@ -46,7 +46,7 @@ bool TGADecoder::loadStream(Common::SeekableReadStream &stream) {
 		return fail("colour-mapped picture without a colour map");
 	if (w == 0 || h == 0)
 		return fail("empty picture");
-	if (w > kMaxImageDimension || h > kMaxImageDimension)
+	if (!fitsMaxSize(w, h))
 		return fail("picture too large");
 	if (kind == 1 && depth != 8)
 		return fail("unsupported index size (only 8-bit indices)");
@@ -93,39 +93,46 @@ bool TGADecoder::loadStream(Common::SeekableReadStream &stream) {
 	if (rle ? pixels > (uint64)dataSize / (1 + pixelBytes) * 128 + 128 : pixels * pixelBytes > dataSize)
 		return fail("pixel data truncated");
 
-	// Run-length pixels are unpacked in file order into one buffer; plain ones are read where
-	// they are.
-	Common::Array<byte> raw;
-	const byte *pixelData = f + pos;
-	if (rle) {
-		raw.resize((uint32)(pixels * pixelBytes));
-		pixelData = raw.data();
-		uint64 done = 0;
-		const byte *d = f + pos, *end = f + size;
-		while (done < pixels) {
-			if (d >= end)
-				return fail("pixel data truncated");
-			byte packet = *d++;
-			uint32 count = (packet & 0x7F) + 1u;
-			if (count > pixels - done)
-				count = (uint32)(pixels - done); // a packet may not reach past the picture
-			if (packet & 0x80) {
-				if ((uint32)(end - d) < pixelBytes)
-					return fail("pixel data truncated");
-				for (uint32 i = 0; i < count; i++)
-					memcpy(&raw[(uint32)((done + i) * pixelBytes)], d, pixelBytes);
-				d += pixelBytes;
-			} else {
-				if ((uint64)(end - d) < (uint64)count * pixelBytes)
-					return fail("pixel data truncated");
-				memcpy(&raw[(uint32)(done * pixelBytes)], d, count * pixelBytes);
-				d += count * pixelBytes;
-			}
-			done += count;
-		}
-	}
+	// The surface is all that is set aside (run-length pixels are unpacked a row at a time): it
+	// stays within what the data can fill.
+	const bool paletted = kind == 1 || (kind == 3 && depth == 8);
+	if (!dataCanFill(pixels * (paletted ? 1 : 4), dataSize, kRunLengthFill))
+		return fail("pixel data too short for the picture size");
 
-	bool paletted = kind == 1 || (kind == 3 && depth == 8);
+	// Run-length packets run across rows: a packet is unpacked into as many rows as it reaches,
+	// one row at a time. Plain pixels are read where they are.
+	Common::Array<byte> rowBuffer;
+	if (rle)
+		rowBuffer.resize((uint32)w * pixelBytes);
+	const byte *d = f + pos, *const end = f + size;
+	const byte *runSrc = nullptr;
+	uint32 runLeft = 0;
+	bool runRepeats = false;
+	uint64 done = 0;
+	auto unpackRow = [&]() -> bool {
+		for (int i = 0; i < w; i++, done++) {
+			if (!runLeft) {
+				if (d >= end)
+					return false;
+				const byte packet = *d++;
+				runLeft = (packet & 0x7F) + 1u;
+				if (runLeft > pixels - done)
+					runLeft = (uint32)(pixels - done); // a packet may not reach past the picture
+				runRepeats = (packet & 0x80) != 0;
+				const uint64 bytes = runRepeats ? pixelBytes : (uint64)runLeft * pixelBytes;
+				if ((uint64)(end - d) < bytes)
+					return false;
+				runSrc = d;
+				d += bytes;
+			}
+			memcpy(&rowBuffer[(uint32)i * pixelBytes], runSrc, pixelBytes);
+			if (!runRepeats)
+				runSrc += pixelBytes;
+			runLeft--;
+		}
+		return true;
+	};
+
 	if (kind == 3 && depth == 8) {
 		for (int i = 0; i < 256; i++)
 			memset(_palette + i * 3, i, 3);
@@ -137,7 +144,12 @@ bool TGADecoder::loadStream(Common::SeekableReadStream &stream) {
 	for (int row = 0; row < h; row++) {
 		int y = topDown ? row : h - 1 - row;
 		byte *dst = (byte *)_surface.getBasePtr(0, y);
-		const byte *src = pixelData + (size_t)row * w * pixelBytes;
+		const byte *src = f + pos + (size_t)row * w * pixelBytes;
+		if (rle) {
+			if (!unpackRow())
+				return fail("pixel data truncated");
+			src = rowBuffer.data();
+		}
 		if (kind == 2 && pixelBytes == 3 && !rightToLeft) {
 			for (int x = 0; x < w; x++, src += 3)
 				WRITE_UINT32(dst + x * 4, (uint32)src[2] << 24 | (uint32)src[1] << 16 | (uint32)src[0] << 8 | 0xFF);

@@ -407,7 +407,7 @@ bool FourXMDecoder::loadStream(Common::SeekableReadStream *stream) {
 		uint32 listEnd = (size > end - data) ? end : data + size;
 		if (tag == kTagLIST && type == kTagHEAD && !header) {
 			if (!parseHeader(data + 4, listEnd, version, width, height)) {
-				warning("FourXMDecoder: a damaged header or one without a video track");
+				Common::fileWarning(*stream, "FourXMDecoder: a damaged header or one without a video track");
 				close();
 				return false;
 			}
@@ -424,7 +424,7 @@ bool FourXMDecoder::loadStream(Common::SeekableReadStream *stream) {
 
 	Common::ScopedPtr<FourXMVideoTrack> video(new FourXMVideoTrack(width, height, _frames.size(), _fps));
 	if (!video->open(version)) {
-		warning("FourXMDecoder: the pictures cannot be decoded on this system");
+		Common::fileWarning(*stream, "FourXMDecoder: the pictures cannot be decoded on this system");
 		close();
 		return false;
 	}
@@ -437,7 +437,7 @@ bool FourXMDecoder::loadStream(Common::SeekableReadStream *stream) {
 			_audioTrack = audio.get();
 			addTrack(audio.release());
 		} else {
-			warning("FourXMDecoder: the sound track cannot be decoded; the movie plays without it");
+			Common::fileWarning(*stream, "FourXMDecoder: the sound track cannot be decoded; the movie plays without it");
 		}
 	}
 	return true;

@@ -527,14 +527,15 @@ const CodecTag kCodecTags[] = {
 #endif
 
 // The codec for a stream; null (with a warning) when the host cannot decode it.
-AVICodec *createCodec(const BitmapInfo &info, uint32 handler) {
+// name is the file's, for the warnings.
+AVICodec *createCodec(const BitmapInfo &info, uint32 handler, const Common::String &name) {
 	int w = info.width, h = info.height < 0 ? -info.height : info.height;
 	bool topDown = info.height < 0;
 	uint32 c = info.compression;
 	if (c == 0 || c == MKTAG('D', 'I', 'B', ' ') || c == MKTAG('R', 'G', 'B', ' ') || c == MKTAG('r', 'a', 'w', ' ')) {
 		if (info.bitCount == 8 || info.bitCount == 16 || info.bitCount == 24 || info.bitCount == 32)
 			return new DIBCodec(w, h, topDown, info.bitCount);
-		warning("AVIDecoder: %d-bit uncompressed video is not supported", info.bitCount);
+		Common::fileWarning(name, "AVIDecoder: %d-bit uncompressed video is not supported", info.bitCount);
 		return nullptr;
 	}
 	if (c == 1 || c == MKTAG('R', 'L', 'E', '8') || c == MKTAG('R', 'L', 'E', ' ')) {
@@ -554,8 +555,26 @@ AVICodec *createCodec(const BitmapInfo &info, uint32 handler) {
 #else
 	(void)handler;
 #endif
-	warning("AVIDecoder: no decoder for video codec 0x%08X", c);
+	Common::fileWarning(name, "AVIDecoder: no decoder for video codec 0x%08X", c);
 	return nullptr;
+}
+
+// The bytes of a second of sound in the format: whole frames for PCM; ADPCM blocks of
+// blockAlign bytes, each beginning with a header per channel (IMA: 4 bytes and one sample;
+// Microsoft: 7 bytes and two samples) followed by 4-bit samples. 0 for blocks too small to hold
+// their headers.
+uint32 bytesPerSecondOf(const WaveFormat &w) {
+	uint64 samplesPerBlock = 1;
+	if (w.tag == kWaveFormatIMAADPCM) {
+		if (w.blockAlign <= 4u * w.channels)
+			return 0;
+		samplesPerBlock = (uint64)(w.blockAlign - 4u * w.channels) * 2 / w.channels + 1;
+	} else if (w.tag == kWaveFormatMSADPCM) {
+		if (w.blockAlign <= 7u * w.channels)
+			return 0;
+		samplesPerBlock = (uint64)(w.blockAlign - 7u * w.channels) * 2 / w.channels + 2;
+	}
+	return (uint32)MAX<uint64>(1, (uint64)w.rate * w.blockAlign / samplesPerBlock);
 }
 
 // Reads size bytes at offset; false when the file holds fewer.
@@ -618,7 +637,7 @@ public:
 			// chunks still change the palette shown when their frames come.
 			const bool ahead = _codec->delays() && e.kind != kKindPalette;
 			if (!ahead && !readChunk(_stream, e.offset, e.size, _buffer)) {
-				warning("AVIDecoder: a chunk reaches past the end of the file; the video ends here");
+				Common::fileWarning(*_stream, "AVIDecoder: a chunk reaches past the end of the file; the video ends here");
 				_broken = true;
 				return nullptr;
 			}
@@ -632,7 +651,7 @@ public:
 			bool shown = true;
 			if (ahead && e.size != 0) {
 				if (!feedCodec()) {
-					warning("AVIDecoder: a chunk reaches past the end of the file; the video ends here");
+					Common::fileWarning(*_stream, "AVIDecoder: a chunk reaches past the end of the file; the video ends here");
 					_broken = true;
 					return nullptr;
 				}
@@ -641,7 +660,7 @@ public:
 				shown = _codec->decode(_buffer.data(), _buffer.size(), e.key);
 			}
 			if (!shown)
-				warning("AVIDecoder: frame %d could not be decoded", _curFrame + 1);
+				Common::fileWarning(*_stream, "AVIDecoder: frame %d could not be decoded", _curFrame + 1);
 			const byte *own = _codec->getOwnPalette();
 			if (own && _paletted && memcmp(own, _palette, 768) != 0) {
 				memcpy(_palette, own, 768);
@@ -905,7 +924,7 @@ bool AVIDecoder::loadStream(Common::SeekableReadStream *stream) {
 	for (Common::Array<ChunkEntry> *list : {&_videoChunks, &_audioChunks}) {
 		for (uint32 i = 0; i < list->size(); i++) {
 			if ((int64)(*list)[i].offset + (*list)[i].size > size) {
-				warning("AVIDecoder: the file is cut short; playing up to its last whole chunk");
+				Common::fileWarning(*stream, "AVIDecoder: the file is cut short; playing up to its last whole chunk");
 				list->resize(i);
 				break;
 			}
@@ -920,7 +939,7 @@ bool AVIDecoder::loadStream(Common::SeekableReadStream *stream) {
 		close();
 		return false;
 	}
-	AVICodec *codec = createCodec(info, parsed.videoHeader.handler);
+	AVICodec *codec = createCodec(info, parsed.videoHeader.handler, stream->getStreamName());
 	if (!codec) {
 		close();
 		return false;
@@ -1037,12 +1056,18 @@ bool AVIDecoder::parseStreamList(uint32 end, ParsedStreams &parsed) {
 					usable = false;
 				if (w.tag == kWaveFormatPCM && usable)
 					w.blockAlign = w.channels * (w.bitsPerSample / 8);
+				// How many bytes make a second of sound follows from the format; the header's
+				// own figure is not trusted (a wrong one would queue the whole sound at once, or
+				// starve it).
+				if (usable)
+					w.avgBytesPerSec = bytesPerSecondOf(w);
+				usable = usable && w.avgBytesPerSec > 0;
 				if (usable) {
 					parsed.audioHeader = header;
 					parsed.audio = w;
 					_audioStreamNo = number;
 				} else {
-					warning("AVIDecoder: audio format 0x%04X is not supported; the video plays silent", w.tag);
+					Common::fileWarning(*stream, "AVIDecoder: audio format 0x%04X is not supported; the video plays silent", w.tag);
 				}
 			}
 		}
@@ -1126,7 +1151,7 @@ void AVIDecoder::scanMovi(uint32 start, uint32 end) {
 		uint64 next = (uint64)pos + 8 + size + (size & 1);
 		if (next > end) {
 			if (no >= 0)
-				warning("AVIDecoder: the data list is cut short");
+				Common::fileWarning(*stream, "AVIDecoder: the data list is cut short");
 			break;
 		}
 		pos = (uint32)next;

@@ -126,7 +126,7 @@ bool FlicDecoder::FlicVideoTrack::rewind() {
 }
 
 void FlicDecoder::FlicVideoTrack::endWithWarning(const char *what) {
-	warning("FlicDecoder: %s in frame %d; the video ends here", what, _curFrame + 1);
+	Common::fileWarning(*_stream, "FlicDecoder: %s in frame %d; the video ends here", what, _curFrame + 1);
 	_broken = true;
 }
 

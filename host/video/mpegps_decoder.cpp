@@ -74,6 +74,8 @@ public:
 
 	// The last read came back short and nothing has been added to the stream since.
 	bool atDataEnd() const { return _short && _stream->pos() >= _stream->size(); }
+	// The file read, which names the warnings about it.
+	const Common::SeekableReadStream &stream() const { return *_stream; }
 	// The data starts with the start code of a pack, a system header or a packet.
 	bool startsWithSystemCode() {
 		return need(4) && _buf[0] == 0 && _buf[1] == 0 && _buf[2] == 1 && _buf[3] >= 0xB9;
@@ -374,7 +376,7 @@ void MPEGPSDecoder::MPEGVideoTrack::convertFrame() {
 	}
 	const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get((AVPixelFormat)_frame->format);
 	if (!desc || desc->nb_components < 3 || !(desc->flags & AV_PIX_FMT_FLAG_PLANAR) || desc->comp[0].depth != 8) {
-		warning("MPEGPSDecoder: pictures in an unsupported layout");
+		Common::fileWarning(_demuxer->stream(), "MPEGPSDecoder: pictures in an unsupported layout");
 		return;
 	}
 	int cw = desc->log2_chroma_w, ch = desc->log2_chroma_h;
@@ -428,7 +430,7 @@ bool MPEGPSDecoder::loadStream(Common::SeekableReadStream *stream) {
 		return false;
 	_fileStream.reset(stream);
 	if (!isVideoAvailable()) {
-		warning("MPEGPSDecoder: no MPEG video decoder is available");
+		Common::fileWarning(*stream, "MPEGPSDecoder: no MPEG video decoder is available");
 		close();
 		return false;
 	}

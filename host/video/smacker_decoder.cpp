@@ -27,6 +27,10 @@ const uint32 kAudio16Bits = 0x20000000;
 const uint32 kAudioStereo = 0x10000000;
 const uint32 kAudioTransformCodecs = 0x0C000000;
 
+// How far a track's sound may run ahead of the end of the frame that carries it: files put a
+// second or so of sound in their first frames; a chunk beyond this is dropped.
+const uint32 kSoundLeadMs = 3000;
+
 // Block types.
 enum {
 	kBlockMono = 0,
@@ -409,11 +413,18 @@ void SmackerDecoder::SmackerVideoTrack::decodeFrame(const byte *data, uint32 siz
 
 class SmackerDecoder::SmackerAudioTrack : public QueuedAudioTrack {
 public:
-	SmackerAudioTrack(Audio::Mixer::SoundType type, uint32 rate, bool stereo, bool is16, bool compressed)
-		: QueuedAudioTrack(type, rate, stereo), _stereo(stereo), _is16(is16), _compressed(compressed) {}
+	SmackerAudioTrack(Audio::Mixer::SoundType type, uint32 rate, bool stereo, bool is16, bool compressed,
+	                  const Common::String &fileName)
+		: QueuedAudioTrack(type, rate, stereo), _stereo(stereo), _is16(is16), _compressed(compressed),
+		  _bytesPerSecond((uint64)rate * (stereo ? 2 : 1) * (is16 ? 2 : 1)), _fileName(fileName) {}
 
-	// The sound of one frame (the chunk after its length field).
-	void queueChunk(const byte *data, uint32 size);
+	bool rewind() override {
+		_queuedBytes = 0;
+		return QueuedAudioTrack::rewind();
+	}
+
+	// The sound of one frame (the chunk after its length field), whose frame ends at untilMs.
+	void queueChunk(const byte *data, uint32 size, uint32 untilMs);
 
 private:
 	byte rawFlags() const {
@@ -422,28 +433,40 @@ private:
 			flags |= Audio::FLAG_STEREO;
 		return flags;
 	}
-	bool decompress(const byte *data, uint32 size, byte *&out, uint32 &outSize);
+	bool decompress(const byte *data, uint32 size, uint64 allowed, byte *&out, uint32 &outSize);
 
 	bool _stereo, _is16, _compressed;
+	uint64 _bytesPerSecond;
+	Common::String _fileName;
+	uint64 _queuedBytes = 0; // since the start
 };
 
-void SmackerDecoder::SmackerAudioTrack::queueChunk(const byte *data, uint32 size) {
+void SmackerDecoder::SmackerAudioTrack::queueChunk(const byte *data, uint32 size, uint32 untilMs) {
 	if (!queue())
 		return;
+	// The sound queued may reach kSoundLeadMs past the frame's end, no further.
+	const uint64 reach = _bytesPerSecond * ((uint64)untilMs + kSoundLeadMs) / 1000;
+	const uint64 allowed = reach > _queuedBytes ? reach - _queuedBytes : 0;
 	byte *out = nullptr;
 	uint32 outSize = 0;
 	if (_compressed) {
-		if (!decompress(data, size, out, outSize))
+		if (!decompress(data, size, allowed, out, outSize))
 			return;
 	} else {
 		if (size == 0)
 			return;
+		if (size > allowed) {
+			Common::fileWarning(_fileName, "SmackerDecoder: a sound chunk runs more than %u ms ahead of its frame; it is dropped",
+			                    kSoundLeadMs);
+			return;
+		}
 		out = (byte *)malloc(size);
 		if (!out)
 			return;
 		memcpy(out, data, size);
 		outSize = size;
 	}
+	_queuedBytes += outSize;
 	if (outSize)
 		queue()->queueBuffer(out, outSize, DisposeAfterUse::YES, rawFlags());
 	else
@@ -455,7 +478,8 @@ void SmackerDecoder::SmackerAudioTrack::queueChunk(const byte *data, uint32 size
 // per channel (two, low and high byte, for 16-bit sound), the first sample of each channel
 // (the last channel first; 16-bit samples high byte first) and then the differences,
 // channels interleaved, added with wrap-around.
-bool SmackerDecoder::SmackerAudioTrack::decompress(const byte *data, uint32 size, byte *&out, uint32 &outSize) {
+bool SmackerDecoder::SmackerAudioTrack::decompress(const byte *data, uint32 size, uint64 allowed, byte *&out,
+                                                   uint32 &outSize) {
 	if (size < 4)
 		return false;
 	uint32 unpacked = READ_LE_UINT32(data);
@@ -466,15 +490,18 @@ bool SmackerDecoder::SmackerAudioTrack::decompress(const byte *data, uint32 size
 	bool stereo = bits.getBit() != 0;
 	bool is16 = bits.getBit() != 0;
 	if (stereo != _stereo || is16 != _is16) {
-		warning("SmackerDecoder: a sound chunk's format differs from its track's");
+		Common::fileWarning(_fileName, "SmackerDecoder: a sound chunk's format differs from its track's");
 		return false;
 	}
 	const uint channels = stereo ? 2 : 1;
 	const uint sampleBytes = is16 ? 2 : 1;
 	if (unpacked > (1u << 24) || unpacked % (channels * sampleBytes)) {
-		warning("SmackerDecoder: a sound chunk of an impossible size");
+		Common::fileWarning(_fileName, "SmackerDecoder: a sound chunk of an impossible size");
 		return false;
 	}
+	// Only the part of the sound that stays within the allowance is unpacked (and set aside).
+	const uint32 frameBytes = channels * sampleBytes;
+	const uint32 kept = (uint32)MIN<uint64>(unpacked, allowed - allowed % frameBytes);
 	ByteTree trees[4];
 	for (uint i = 0; i < channels * sampleBytes; i++)
 		if (!trees[i].read(bits))
@@ -492,18 +519,20 @@ bool SmackerDecoder::SmackerAudioTrack::decompress(const byte *data, uint32 size
 	bool readsBits = false;
 	for (uint i = 0; i < channels * sampleBytes; i++)
 		readsBits = readsBits || trees[i].readsBits();
-	uint32 samples = unpacked / sampleBytes;
-	out = (byte *)malloc(unpacked ? unpacked : 1);
+	const uint32 samples = unpacked / sampleBytes, keptSamples = kept / sampleBytes;
+	out = (byte *)malloc(kept ? kept : 1);
 	if (!out)
 		return false;
-	for (uint32 i = 0; i < samples; i++) {
+	unpacked = kept;
+	for (uint32 i = 0; i < keptSamples; i++) {
 		uint ch = (stereo && (i & 1)) ? 1 : 0;
 		if (i >= channels && readsBits && bits.eos()) {
 			// The chunk claims more sound than its bits hold: what was decoded plays.
-			warning("SmackerDecoder: a sound chunk is cut short after %u of its %u samples", i, samples);
+			Common::fileWarning(_fileName, "SmackerDecoder: a sound chunk is cut short after %u of its %u samples", i, samples);
 			unpacked = (i - i % channels) * sampleBytes;
 			break;
 		}
+
 		if (i >= channels) {
 			if (is16) {
 				uint32 lo = trees[ch * 2].decode(bits);
@@ -518,6 +547,9 @@ bool SmackerDecoder::SmackerAudioTrack::decompress(const byte *data, uint32 size
 		else
 			out[i] = (byte)pred[ch];
 	}
+	if (unpacked == kept && keptSamples < samples)
+		Common::fileWarning(_fileName, "SmackerDecoder: a sound chunk runs more than %u ms ahead of its frame; the rest is dropped",
+		                    kSoundLeadMs);
 	outSize = unpacked;
 	return true;
 }
@@ -572,14 +604,14 @@ bool SmackerDecoder::loadStream(Common::SeekableReadStream *stream) {
 	const byte *audioRates = header + 72;
 
 	if (width == 0 || height == 0 || width > 4096 || height > 4096 || frames == 0 || frames > 0x100000) {
-		warning("SmackerDecoder: a header with impossible values (%ux%u, %u frames)", width, height, frames);
+		Common::fileWarning(*stream, "SmackerDecoder: a header with impossible values (%ux%u, %u frames)", width, height, frames);
 		close();
 		return false;
 	}
 	uint32 entries = frames + ((flags & kFlagRingFrame) ? 1 : 0);
 	int64 tablesEnd = (int64)kHeaderSize + (int64)entries * 5 + treeSize;
 	if (stream->size() < tablesEnd) {
-		warning("SmackerDecoder: the file ends inside its header");
+		Common::fileWarning(*stream, "SmackerDecoder: the file ends inside its header");
 		close();
 		return false;
 	}
@@ -601,7 +633,7 @@ bool SmackerDecoder::loadStream(Common::SeekableReadStream *stream) {
 
 	Common::ScopedPtr<SmackerVideoTrack> video(new SmackerVideoTrack((uint16)width, (uint16)height, frames, rate, flags, version4));
 	if (!video->readTrees(trees.data(), treeSize)) {
-		warning("SmackerDecoder: damaged Huffman trees");
+		Common::fileWarning(*stream, "SmackerDecoder: damaged Huffman trees");
 		close();
 		return false;
 	}
@@ -613,14 +645,15 @@ bool SmackerDecoder::loadStream(Common::SeekableReadStream *stream) {
 		if (!(word & kAudioPresent))
 			continue;
 		if (word & kAudioTransformCodecs) {
-			warning("SmackerDecoder: sound track %d uses a codec that is not supported; it is skipped", i);
+			Common::fileWarning(*stream, "SmackerDecoder: sound track %d uses a codec that is not supported; it is skipped", i);
 			continue;
 		}
 		uint32 sampleRate = word & 0xFFFFFF;
 		if (sampleRate == 0)
 			continue;
 		_audioTracks[i] = new SmackerAudioTrack(_soundType, sampleRate, (word & kAudioStereo) != 0,
-		                                        (word & kAudio16Bits) != 0, (word & kAudioCompressed) != 0);
+		                                        (word & kAudio16Bits) != 0, (word & kAudioCompressed) != 0,
+		                                        stream->getStreamName());
 		addTrack(_audioTracks[i]);
 	}
 	return true;
@@ -664,11 +697,11 @@ void SmackerDecoder::readNextPacket() {
 			break;
 		}
 		if (_audioTracks[i])
-			_audioTracks[i]->queueChunk(data.data() + pos + 4, len - 4);
+			_audioTracks[i]->queueChunk(data.data() + pos + 4, len - 4, _videoTrack->getFrameTime((int)_nextFrame + 1));
 		pos += len;
 	}
 	if (!ok) {
-		warning("SmackerDecoder: frame %u is damaged or cut short; the video ends here", _nextFrame);
+		Common::fileWarning(*_fileStream, "SmackerDecoder: frame %u is damaged or cut short; the video ends here", _nextFrame);
 		_broken = true;
 		_videoTrack->setBroken();
 		for (SmackerAudioTrack *t : _audioTracks)

@@ -326,7 +326,7 @@ private:
 
 RewindableAudioStream *makeADPCMStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse,
                                        uint32 size, ADPCMType type, int rate, int channels, uint32 blockAlign) {
-	bool ok = stream && rate > 0 && (channels == 1 || channels == 2);
+	bool ok = stream && (channels == 1 || channels == 2) && checkStreamRate(rate, "makeADPCMStream", stream->getStreamName());
 	if (ok && type == kADPCMOki && channels != 1)
 		ok = false;
 	if (ok && type == kADPCMMSIma && (blockAlign < 4u * channels + 4u * channels || blockAlign > 65536))

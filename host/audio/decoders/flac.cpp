@@ -35,10 +35,11 @@ public:
 		if (!FLAC__stream_decoder_process_until_end_of_metadata(_decoder))
 			return false;
 		if (_channels > 2) {
-			warning("makeFLACStream: refusing a sound of %d channels; the mixer plays mono and stereo sound", _channels);
+			Common::fileWarning(*_stream, "makeFLACStream: refusing a sound of %d channels; the mixer plays mono and stereo sound",
+			                    _channels);
 			return false;
 		}
-		if (_channels < 1 || _bits < 4 || _bits > 32 || !checkStreamRate(_rate, "makeFLACStream"))
+		if (_channels < 1 || _bits < 4 || _bits > 32 || !checkStreamRate(_rate, "makeFLACStream", _stream->getStreamName()))
 			return false;
 		if (_totalFrames == 0) {
 			// The encoder could not note the length (it wrote to a pipe): count the frames.

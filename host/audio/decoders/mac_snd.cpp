@@ -138,7 +138,7 @@ SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream) {
 	byte flags = FLAG_UNSIGNED;
 	if (channels == 2)
 		flags |= FLAG_STEREO;
-	return makeRawStream(data, (uint32)bytes, rate, flags, DisposeAfterUse::YES);
+	return makeRawStream(data, (uint32)bytes, rate, flags, DisposeAfterUse::YES, stream->getStreamName().c_str());
 }
 
 } // End of anonymous namespace

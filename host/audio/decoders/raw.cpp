@@ -115,7 +115,7 @@ SeekableAudioStream *makeRawEndian(Common::SeekableReadStream *s, DisposeAfterUs
 SeekableAudioStream *makeRawStream(Common::SeekableReadStream *stream, int rate, byte flags, DisposeAfterUse::Flag disposeAfterUse) {
 	if (!stream)
 		return nullptr;
-	if (!checkStreamRate(rate, "makeRawStream")) {
+	if (!checkStreamRate(rate, "makeRawStream", stream->getStreamName())) {
 		Common::DisposablePtr<Common::SeekableReadStream> refused(stream, disposeAfterUse);
 		return nullptr;
 	}
@@ -129,13 +129,17 @@ SeekableAudioStream *makeRawStream(Common::SeekableReadStream *stream, int rate,
 	                  : makeRawEndian<false, false>(stream, disposeAfterUse, rate, flags & ~FLAG_LITTLE_ENDIAN);
 }
 
-SeekableAudioStream *makeRawStream(const byte *buffer, uint32 size, int rate, byte flags, DisposeAfterUse::Flag disposeAfterUse) {
-	if (!checkStreamRate(rate, "makeRawStream")) {
+SeekableAudioStream *makeRawStream(const byte *buffer, uint32 size, int rate, byte flags, DisposeAfterUse::Flag disposeAfterUse,
+                                   const char *fileName) {
+	const Common::String name(fileName ? fileName : "");
+	if (!checkStreamRate(rate, "makeRawStream", name)) {
 		if (disposeAfterUse == DisposeAfterUse::YES)
 			free(const_cast<byte *>(buffer));
 		return nullptr;
 	}
-	return makeRawStream(new Common::MemoryReadStream(buffer, size, disposeAfterUse), rate, flags, DisposeAfterUse::YES);
+	Common::MemoryReadStream *data = new Common::MemoryReadStream(buffer, size, disposeAfterUse);
+	data->setStreamName(name);
+	return makeRawStream(data, rate, flags, DisposeAfterUse::YES);
 }
 
 } // End of namespace Audio

@@ -26,13 +26,15 @@ enum RawFlags {
 
 // A stream over size bytes of raw samples at rate. With disposeAfterUse YES the buffer, which
 // must come from malloc, is freed with free() when the stream is deleted. A trailing partial
-// frame is ignored. Null for a rate checkStreamRate (audio/audiostream.h) refuses.
+// frame is ignored. Null for a rate checkStreamRate (audio/audiostream.h) refuses. fileName, when
+// given, names the file the samples come from: its warnings begin with it.
 SeekableAudioStream *makeRawStream(const byte *buffer, uint32 size, int rate, byte flags,
-                                   DisposeAfterUse::Flag disposeAfterUse = DisposeAfterUse::YES);
+                                   DisposeAfterUse::Flag disposeAfterUse = DisposeAfterUse::YES,
+                                   const char *fileName = nullptr);
 
 // A stream over the raw samples of a seekable stream, from its current position to its end.
 // The data is read as it plays. Null for a null stream or a rate checkStreamRate refuses (an
-// owned stream is then deleted).
+// owned stream is then deleted; the warning begins with the stream's name).
 SeekableAudioStream *makeRawStream(Common::SeekableReadStream *stream, int rate, byte flags,
                                    DisposeAfterUse::Flag disposeAfterUse = DisposeAfterUse::YES);
 

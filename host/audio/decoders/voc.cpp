@@ -157,12 +157,12 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 
 	byte header[26];
 	if (stream->read(header, 26) != 26 || memcmp(header, kVOCSignature, kVOCSignatureSize) != 0) {
-		warning("makeVOCStream: not a VOC file");
+		Common::fileWarning(*stream, "makeVOCStream: not a VOC file");
 		return nullptr;
 	}
 	const uint16 headerSize = READ_LE_UINT16(header + 20);
 	if (headerSize < 26 || !stream->seek(headerSize)) {
-		warning("makeVOCStream: bad header size %u", headerSize);
+		Common::fileWarning(*stream, "makeVOCStream: bad header size %u", headerSize);
 		return nullptr;
 	}
 
@@ -185,7 +185,7 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 	bool full = false;
 	auto tooLong = [&]() {
 		if (!full)
-			warning("makeVOCStream: the sound is too long; the rest is dropped");
+			Common::fileWarning(*stream, "makeVOCStream: the sound is too long; the rest is dropped");
 		full = true;
 	};
 	// Plays segments [first, end) once more: the last section grows when it ends at first.
@@ -239,14 +239,14 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 		if (stream->read(bh, 1) != 1 || bh[0] == 0)
 			break; // terminator (or the file simply ends)
 		if (stream->read(bh + 1, 3) != 3) {
-			warning("makeVOCStream: truncated block header");
+			Common::fileWarning(*stream, "makeVOCStream: truncated block header");
 			break;
 		}
 		const byte type = bh[0];
 		uint32 size = READ_LE_UINT24(bh + 1);
 		const int64 payload = blockPos + 4;
 		if (payload + size > fileSize) {
-			warning("makeVOCStream: block of type %d is cut short", type);
+			Common::fileWarning(*stream, "makeVOCStream: block of type %d is cut short", type);
 			size = (uint32)(fileSize - payload);
 		}
 
@@ -263,7 +263,7 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 				break;
 			int codec = b[1];
 			if (codec != 0 && codec != 4) {
-				warning("makeVOCStream: unsupported codec %d", codec);
+				Common::fileWarning(*stream, "makeVOCStream: unsupported codec %d", codec);
 				break;
 			}
 			blockRate = extRate ? extRate : getSampleRateFromVOCRate(b[0]);
@@ -320,7 +320,7 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 			const int channels = b[5];
 			const int codec = READ_LE_UINT16(b + 6);
 			if (!((codec == 0 && bits == 8) || (codec == 4 && bits == 16)) || channels < 1 || channels > 2) {
-				warning("makeVOCStream: unsupported codec %d (%d bits, %d channels)", codec, bits, channels);
+				Common::fileWarning(*stream, "makeVOCStream: unsupported codec %d (%d bits, %d channels)", codec, bits, channels);
 				break;
 			}
 			blockFlags = bits == 16 ? (FLAG_16BITS | FLAG_LITTLE_ENDIAN) : (flags & FLAG_UNSIGNED);
@@ -356,7 +356,7 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 				rate = blockRate;
 				rawFlags = blockFlags;
 			} else if (blockRate != rate || blockFlags != rawFlags) {
-				warning("makeVOCStream: a block changes the sound format; the rest is dropped");
+				Common::fileWarning(*stream, "makeVOCStream: a block changes the sound format; the rest is dropped");
 				break;
 			}
 			frameBytes = ((rawFlags & FLAG_16BITS) ? 2 : 1) * ((rawFlags & FLAG_STEREO) ? 2 : 1);
@@ -372,7 +372,7 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 	}
 
 	if (segments.empty() || rate <= 0) {
-		warning("makeVOCStream: no sound data");
+		Common::fileWarning(*stream, "makeVOCStream: no sound data");
 		return nullptr;
 	}
 	owner.disownPtr();

@@ -38,7 +38,7 @@ bool loadWAVFromStream(Common::SeekableReadStream &stream, WAVInfo &info) {
 	byte hdr[12];
 	if (!readExact(stream, hdr, 12) || READ_BE_UINT32(hdr) != MKTAG('R', 'I', 'F', 'F') ||
 	    READ_BE_UINT32(hdr + 8) != MKTAG('W', 'A', 'V', 'E')) {
-		warning("loadWAVFromStream: not a RIFF WAVE file");
+		Common::fileWarning(stream, "loadWAVFromStream: not a RIFF WAVE file");
 		return false;
 	}
 
@@ -47,7 +47,7 @@ bool loadWAVFromStream(Common::SeekableReadStream &stream, WAVInfo &info) {
 	for (;;) {
 		byte chunk[8];
 		if (!readExact(stream, chunk, 8)) {
-			warning("loadWAVFromStream: %s", haveFormat ? "no data chunk" : "no fmt chunk");
+			Common::fileWarning(stream, "loadWAVFromStream: %s", haveFormat ? "no data chunk" : "no fmt chunk");
 			return false;
 		}
 		const uint32 tag = READ_BE_UINT32(chunk);
@@ -58,7 +58,7 @@ bool loadWAVFromStream(Common::SeekableReadStream &stream, WAVInfo &info) {
 			byte fmt[40];
 			memset(fmt, 0, sizeof(fmt));
 			if (size < 16 || !readExact(stream, fmt, MIN<uint32>(size, sizeof(fmt)))) {
-				warning("loadWAVFromStream: truncated fmt chunk");
+				Common::fileWarning(stream, "loadWAVFromStream: truncated fmt chunk");
 				return false;
 			}
 			info.formatTag = READ_LE_UINT16(fmt);
@@ -73,13 +73,13 @@ bool loadWAVFromStream(Common::SeekableReadStream &stream, WAVInfo &info) {
 			if (info.formatTag == kWaveFormatExtensible && extraSize >= 22 && size >= 40)
 				info.formatTag = READ_LE_UINT16(fmt + 24); // first bytes of the sub-format id
 			if (info.channels == 0 || info.rate <= 0) {
-				warning("loadWAVFromStream: no channels or no rate");
+				Common::fileWarning(stream, "loadWAVFromStream: no channels or no rate");
 				return false;
 			}
 			haveFormat = true;
 		} else if (tag == MKTAG('d', 'a', 't', 'a')) {
 			if (!haveFormat) {
-				warning("loadWAVFromStream: data chunk before the fmt chunk");
+				Common::fileWarning(stream, "loadWAVFromStream: data chunk before the fmt chunk");
 				return false;
 			}
 			info.dataOffset = (uint32)payload;
@@ -99,7 +99,7 @@ bool loadWAVFromStream(Common::SeekableReadStream &stream, WAVInfo &info) {
 		// Chunks are padded to an even size.
 		int64 next = payload + size + (size & 1);
 		if (next > fileSize || !stream.seek(next)) {
-			warning("loadWAVFromStream: truncated chunk");
+			Common::fileWarning(stream, "loadWAVFromStream: truncated chunk");
 			return false;
 		}
 	}
@@ -127,7 +127,7 @@ RewindableAudioStream *makeWAVStream(Common::SeekableReadStream *stream, Dispose
 
 	if (info.formatTag == kWaveFormatPCM) {
 		if ((info.bitsPerSample != 8 && info.bitsPerSample != 16) || info.channels > 2) {
-			warning("makeWAVStream: unsupported PCM format (%d bits, %d channels)", info.bitsPerSample, info.channels);
+			Common::fileWarning(*stream, "makeWAVStream: unsupported PCM format (%d bits, %d channels)", info.bitsPerSample, info.channels);
 			return nullptr;
 		}
 		owned.disownPtr();
@@ -148,7 +148,7 @@ RewindableAudioStream *makeWAVStream(Common::SeekableReadStream *stream, Dispose
 		return factory(stream, disposeAfterUse, info);
 	}
 
-	warning("makeWAVStream: unsupported format tag 0x%04x", info.formatTag);
+	Common::fileWarning(*stream, "makeWAVStream: unsupported format tag 0x%04x", info.formatTag);
 	return nullptr;
 }
 

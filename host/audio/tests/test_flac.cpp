@@ -19,6 +19,7 @@ TEST(FLACStream, NeedsTheEncoderLibrary) {
 #include "audio/timestamp.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
+#include "common/textconsole.h"
 
 namespace {
 
@@ -109,9 +110,11 @@ TEST(FLACStream, MoreChannelsThanTheMixerPlaysAreRefusedWithAWarning) {
 		const std::vector<int16> samples(channels * 2048, 1000);
 		const std::vector<byte> file = encode(samples, true, channels);
 		ASSERT_FALSE(file.empty());
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
-		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeFLACStream(
-			new Common::MemoryReadStream(file.data(), (uint32)file.size()), DisposeAfterUse::YES));
+		Common::MemoryReadStream *stream = new Common::MemoryReadStream(file.data(), (uint32)file.size());
+		stream->setStreamName("MUSIC.DAT: 2");
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeFLACStream(stream, DisposeAfterUse::YES));
 		if (channels == 1) {
 			ASSERT_TRUE(s);
 			EXPECT_FALSE(s->isStereo());
@@ -122,7 +125,9 @@ TEST(FLACStream, MoreChannelsThanTheMixerPlaysAreRefusedWithAWarning) {
 		EXPECT_FALSE(s);
 		ASSERT_EQ(1u, log.messages.size());
 		EXPECT_TRUE(log.messages[0].contains(Common::String::format("%u channels", channels))) << log.messages[0].c_str();
+		EXPECT_TRUE(log.messages[0].hasPrefix("MUSIC.DAT: 2: makeFLACStream: ")) << log.messages[0].c_str();
 	}
+	Common::forgetFileWarnings();
 }
 
 } // End of anonymous namespace

@@ -155,21 +155,23 @@ SeekableReadStream *wrapCompressedReadStream(SeekableReadStream *toBeWrapped, Di
 	DisposablePtr<SeekableReadStream> parent(toBeWrapped, disposeParent);
 	int64 len = toBeWrapped->size() - start;
 	if (len <= 0 || len > 0x7FFFFFFF) {
-		warning("wrapCompressedReadStream: gzip data of unusable size");
+		fileWarning(*toBeWrapped, "wrapCompressedReadStream: gzip data of unusable size");
 		return nullptr;
 	}
 	Array<byte> packed((uint32)len);
 	if (toBeWrapped->read(packed.data(), (uint32)len) != (uint32)len) {
-		warning("wrapCompressedReadStream: gzip data could not be read");
+		fileWarning(*toBeWrapped, "wrapCompressedReadStream: gzip data could not be read");
 		return nullptr;
 	}
 	byte *out;
 	uint32 outSize;
 	if (!inflateGzip(packed.data(), (uint32)len, out, outSize)) {
-		warning("wrapCompressedReadStream: damaged or truncated gzip data");
+		fileWarning(*toBeWrapped, "wrapCompressedReadStream: damaged or truncated gzip data");
 		return nullptr;
 	}
-	return new MemoryReadStream(out, outSize, DisposeAfterUse::YES);
+	MemoryReadStream *unpacked = new MemoryReadStream(out, outSize, DisposeAfterUse::YES);
+	unpacked->setStreamName(toBeWrapped->getStreamName());
+	return unpacked;
 }
 
 bool deflateBuffer(Array<byte> &out, const byte *src, uint32 srcSize, DeflateFormat format, int level) {

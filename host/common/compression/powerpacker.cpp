@@ -53,6 +53,11 @@ byte *PowerPackerStream::unpackBuffer(const byte *data, uint32 length, uint32 &o
 	uint skip = data[length - 1];
 	if (size == 0 || skip > 32)
 		return nullptr;
+	// A match gives at most 7 bytes for each 3 bits (its longest count), so a byte of packed
+	// data fills at most 19 bytes: a larger size comes from a damaged field and is refused
+	// before anything is set aside for it.
+	if ((uint64)size > (uint64)(length - 12) * 19 + 16)
+		return nullptr;
 
 	BackwardBits in(data + 8, data + length - 4);
 	in.bits(skip);

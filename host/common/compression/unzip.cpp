@@ -246,7 +246,10 @@ public:
 		const String &archiveName = _stream->getStreamName();
 		const String memberName = archiveName.empty() ? k : archiveName + ": " + k;
 		if (!data) {
-			warning("%s: %s", archiveName.empty() ? "ZIP archive" : memberName.c_str(), err.c_str());
+			if (archiveName.empty())
+				warning("ZIP archive: %s", err.c_str());
+			else
+				fileWarning(memberName, "%s", err.c_str());
 			return nullptr;
 		}
 		MemoryReadStream *out = new MemoryReadStream(data, e.uncompressedSize, DisposeAfterUse::YES);
@@ -278,7 +281,7 @@ Archive *makeZipArchive(SeekableReadStream *stream, bool flattenTree) {
 	Array<ZipEntry> entries;
 	String err;
 	if (!readZipDirectory(*owned, entries, err)) {
-		warning("makeZipArchive: %s", err.c_str());
+		fileWarning(*owned, "makeZipArchive: %s", err.c_str());
 		return nullptr;
 	}
 	return new ZipArchive(owned.release(), entries, flattenTree);

@@ -6,6 +6,7 @@
 #include "common/engine-data.h"
 #include "common/memstream.h"
 #include "format_writers.h"
+#include "testing/heap_peak.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -275,6 +276,32 @@ TEST(PowerPacker, BlocksFromTheTestPackerUnpack) {
 			EXPECT_EQ(stream.readFixedString((uint32)stream.size()).str(), toString(data));
 		}
 	}
+}
+
+// A size field beyond what the packed bits can fill sets nothing aside for it.
+TEST(PowerPacker, ASizeBeyondWhatTheBitsFillIsRefusedBeforeItsBuffer) {
+	const byte widths[4] = {9, 10, 12, 13};
+	Bytes claim = toBytes("PP20");
+	claim.insert(claim.end(), widths, widths + 4);
+	for (int i = 0; i < 40; i++)
+		claim.push_back(0xFF); // matches of the longest count
+	claim.insert(claim.end(), {0xFF, 0xFF, 0xFF, 0}); // 16 MB
+	Testing::HeapPeak peak;
+	uint32 len = 99;
+	byte *out = Common::PowerPackerStream::unpackBuffer(claim.data(), (uint32)claim.size(), len);
+	EXPECT_EQ(out, nullptr);
+	EXPECT_EQ(len, 0u);
+	free(out);
+	if (Testing::HeapPeak::available()) {
+		EXPECT_LT(peak.bytes(), 65536u);
+	}
+	// A long run, packed as densely as the test packer can, is read.
+	Bytes runs(20000, 'x');
+	Bytes packed = packPowerPacker(runs, widths);
+	out = Common::PowerPackerStream::unpackBuffer(packed.data(), (uint32)packed.size(), len);
+	ASSERT_NE(out, nullptr);
+	EXPECT_EQ(Bytes(out, out + len), runs);
+	free(out);
 }
 
 TEST(PowerPacker, InconsistentBlocksGiveNothing) {

@@ -143,6 +143,17 @@ TEST(GIFDecoder, SetsAsideNoMoreThanThePictureAndWhatItsCodesCanCover) {
 		claimed.insert(claimed.end(), 240, 0x55);
 	}
 	claimed.insert(claimed.end(), {0, 0x3B});
+	// 4096 x 4096 pixels claimed by 8,160 bytes: codes of 9 bits would give them all, but the
+	// codes widen as the table grows (up to 12 bits), and so give fewer than 14.5 million.
+	Bytes wide = writeGIF(makeIndexed(4, 4, 256), -1, false, false);
+	WRITE_LE_UINT16(&wide[frame + 5], 4096);
+	WRITE_LE_UINT16(&wide[frame + 7], 4096);
+	wide.resize(frame + 11);
+	for (int block = 0; block < 34; block++) {
+		wide.push_back(240);
+		wide.insert(wide.end(), 240, 0x55);
+	}
+	wide.insert(wide.end(), {0, 0x3B});
 	struct Case {
 		const char *name;
 		const Bytes &file;
@@ -151,6 +162,7 @@ TEST(GIFDecoder, SetsAsideNoMoreThanThePictureAndWhatItsCodesCanCover) {
 	} cases[] = {
 		{"interlaced 1024 x 512", interlaced, true, 1024 * 512 + 2 * interlaced.size() + 65536},
 		{"2048 x 2048 from 1,200 bytes", claimed, false, 65536},
+		{"4096 x 4096 from 8,160 bytes", wide, false, 65536},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);

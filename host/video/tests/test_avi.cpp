@@ -17,6 +17,7 @@ extern "C" {
 #include "audio/mixer.h"
 #include "common/endian.h"
 #include "common/random.h"
+#include "common/stream.h"
 #include "testing/testing.h"
 
 using namespace VideoTest;
@@ -597,5 +598,92 @@ TEST(AVIDecoder, CodecsWithADecodingDelayShowEveryPictureOnItsOwnFrame) {
 	TAVRINO_REQUIRE_HOST_MODULE("avcodec");
 }
 #endif
+
+} // End of anonymous namespace
+
+namespace {
+
+// A memory stream that counts the bytes read from it.
+class CountingStream : public Common::SeekableReadStream {
+public:
+	CountingStream(const Bytes &data, uint32 &count) : _data(data), _count(count) {}
+	bool eos() const override { return _eos; }
+	uint32 read(void *dataPtr, uint32 dataSize) override {
+		const uint32 n = (uint32)MIN<uint64>(dataSize, _data.size() - _pos);
+		memcpy(dataPtr, _data.data() + _pos, n);
+		_pos += n;
+		_count += n;
+		_eos = n < dataSize;
+		return n;
+	}
+	int64 pos() const override { return (int64)_pos; }
+	int64 size() const override { return (int64)_data.size(); }
+	bool seek(int64 offset, int whence = SEEK_SET) override {
+		const int64 to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? (int64)_pos + offset : (int64)_data.size() + offset;
+		if (to < 0 || to > (int64)_data.size())
+			return false;
+		_pos = (size_t)to;
+		_eos = false;
+		return true;
+	}
+
+private:
+	Bytes _data;
+	uint32 &_count;
+	size_t _pos = 0;
+	bool _eos = false;
+};
+
+// The sound is queued a second or so ahead of the clock, by what a second of its format is,
+// whatever bytes a second its header declares.
+TEST(AVIDecoder, SoundIsQueuedBySecondsOfItsFormatNotByTheHeadersFigure) {
+	// An IMA ADPCM block of 36 bytes holds 65 samples.
+	Bytes imaBlock(36, 0);
+	struct Case {
+		const char *name;
+		uint16 format, bits, blockAlign, samplesPerBlock;
+		Bytes block;
+		uint32 declared;
+		uint32 bytesPerSecond; // of the format, at 11025 Hz mono
+	} cases[] = {
+		{"PCM, declared right", 1, 8, 0, 0, {0x80}, 0, 11025},
+		{"PCM, declared 0xFFFFFFFF", 1, 8, 0, 0, {0x80}, 0xFFFFFFFF, 11025},
+		{"PCM, declared 1", 1, 8, 0, 0, {0x80}, 1, 11025},
+		{"IMA ADPCM, declared 0xFFFFFFFF", 0x11, 4, 36, 65, imaBlock, 0xFFFFFFFF, 11025 * 36 / 65},
+	};
+	const int frames = 100; // ten seconds
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		AviOptions o = clipOptions();
+		o.audioRate = 11025;
+		o.audioBits = c.bits;
+		o.audioFormat = c.format;
+		o.audioBlockAlign = c.blockAlign;
+		o.audioSamplesPerBlock = c.samplesPerBlock;
+		o.audioBytesPerSecond = c.declared;
+		Bytes audio;
+		for (uint32 i = 0; audio.size() < c.bytesPerSecond * 10; i++)
+			audio.insert(audio.end(), c.block.begin(), c.block.end());
+		const Bytes file = writeAvi(o, makeClip(frames).frames, audio);
+		uint32 read = 0;
+		Video::AVIDecoder d(Audio::Mixer::kSFXSoundType);
+		ASSERT_TRUE(d.loadStream(new CountingStream(file, read)));
+		read = 0;
+		d.start();
+		EXPECT_FALSE(d.needsUpdate() && d.decodeNextFrame() == nullptr);
+		// A second ahead, plus the chunk that reaches past it; not the whole sound.
+		EXPECT_GE(read, c.bytesPerSecond);
+		EXPECT_LE(read, c.bytesPerSecond * 3 / 2);
+		// The queue keeps ahead of the clock as it plays.
+		for (int step = 0; step < 200; step++) {
+			while (d.needsUpdate())
+				ASSERT_NE(d.decodeNextFrame(), nullptr);
+			host.advanceTime(10);
+		}
+		EXPECT_GE(read, c.bytesPerSecond * 3);
+		EXPECT_LE(read, c.bytesPerSecond * 7 / 2 + file.size() / frames * 30);
+	}
+}
 
 } // End of anonymous namespace

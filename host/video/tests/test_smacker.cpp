@@ -8,6 +8,8 @@
 #include "video/smacker_decoder.h"
 #include "video/tests/smacker_writer.h"
 #include "common/endian.h"
+#include "common/stream.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 using namespace VideoTest;
@@ -228,6 +230,39 @@ TEST(SmackerDecoder, ASoundChunkCutShortPlaysWhatItHolds) {
 		EXPECT_EQ((int16)((mono[i] - 128) * 256), out[i * 2]) << i;
 	EXPECT_TRUE(decoder.endOfVideo());
 	EXPECT_EQ(1u, warnings.messages().size());
+}
+
+// Chunks whose few bits unpack to far more sound than the video lasts (one-leaf trees cost no
+// bits a sample): what runs more than a few seconds ahead of its frame is dropped, once told.
+TEST(SmackerDecoder, SoundFarAheadOfItsFrameIsDropped) {
+	Testing::TestHost host;
+	host.system().setKeepSamples(true);
+	TwoFrames t = makeTwoFrames();
+	t.file.audioWords[0] = 0x80000000 | 0x40000000 | 22050; // compressed 8-bit mono
+	for (int f = 0; f < 2; f++) {
+		SmkFrame &fr = t.file.frames[f];
+		fr.hasAudio[0] = true;
+		fr.audio[0] = packSound(std::vector<int>(64, 200), {}, false);
+		WRITE_LE_UINT32(fr.audio[0].data(), 1u << 24); // 16 MB of one value, 12 minutes
+	}
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings;
+	Video::SmackerDecoder decoder;
+	Common::SeekableReadStream *stream = makeStream(t.file.build());
+	stream->setStreamName("LOGO.SMK");
+	ASSERT_TRUE(decoder.loadStream(stream));
+	decoder.start();
+	ASSERT_NE(nullptr, decoder.decodeNextFrame());
+	ASSERT_NE(nullptr, decoder.decodeNextFrame());
+	for (int step = 0; step < 100 && !decoder.endOfVideo(); step++)
+		host.advanceTime(100);
+	EXPECT_TRUE(decoder.endOfVideo()) << "the sound plays for a few seconds, not for minutes";
+	const Common::Array<int16> &out = host.system().samples();
+	ASSERT_GT(out.size(), 22050u * 2);
+	EXPECT_EQ((int16)((200 - 128) * 256), out[22050 * 2]);
+	ASSERT_EQ(1u, warnings.messages.size());
+	EXPECT_TRUE(warnings.messages[0].hasPrefix("LOGO.SMK: SmackerDecoder: a sound chunk runs more than")) << warnings.messages[0].c_str();
+	Common::forgetFileWarnings();
 }
 
 TEST(SmackerDecoder, RefusesDamagedHeaders) {

@@ -260,6 +260,7 @@ Bytes writeAvi(const AviOptions &o, const Common::Array<AviFrame> &frames, const
 	uint32 blockAlign = o.audioBlockAlign ? o.audioBlockAlign : o.audioChannels * (o.audioBits / 8);
 	uint32 bytesPerSec = o.audioSamplesPerBlock ? (uint32)((uint64)o.audioRate * blockAlign / o.audioSamplesPerBlock)
 	                                            : o.audioRate * blockAlign;
+	const uint32 declaredBytesPerSec = o.audioBytesPerSecond ? o.audioBytesPerSecond : bytesPerSec;
 
 	Riff r;
 	r.beginList("RIFF", "AVI ");
@@ -340,7 +341,7 @@ Bytes writeAvi(const AviOptions &o, const Common::Array<AviFrame> &frames, const
 		put16(strf, o.audioFormat);
 		put16(strf, o.audioChannels);
 		put32(strf, o.audioRate);
-		put32(strf, bytesPerSec);
+		put32(strf, declaredBytesPerSec);
 		put16(strf, blockAlign);
 		put16(strf, o.audioBits);
 		if (o.audioFormat != 1) {

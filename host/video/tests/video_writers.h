@@ -92,6 +92,9 @@ struct AviOptions {
 	uint16 audioFormat = 1;
 	uint16 audioBlockAlign = 0;
 	uint16 audioSamplesPerBlock = 0;
+	// When not 0, the bytes a second the sound's format declares (right or wrong); else the
+	// right figure.
+	uint32 audioBytesPerSecond = 0;
 	bool writeIndex = true;
 	// The audio stream is declared first (stream 00) and the video second.
 	bool audioFirst = false;
