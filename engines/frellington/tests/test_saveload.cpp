@@ -158,7 +158,7 @@ TEST_F(FrellingtonSaves, AnUnreadableSlotLeavesTheGameAsItWas) {
 		ASSERT_EQ(1u, log.messages.size());
 		EXPECT_EQ(c.told, log.messages[0]);
 
-		// The game's own load list tells it too, and its slot picture stays.
+		// The game's own load list tells it too, and its game menu is back.
 		engine->_useOriginalSaveLoad = true;
 		engine->_logic->r0_handleRoomEvent1();
 		menuClick(150, 60); // row 2: load
@@ -167,7 +167,8 @@ TEST_F(FrellingtonSaves, AnUnreadableSlotLeavesTheGameAsItWas) {
 		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
 		ASSERT_EQ(1u, told.size());
 		EXPECT_EQ(c.told, told[0].encode());
-		EXPECT_EQ(engine->_logic->_saveLoadMenuMode, 2);
+		EXPECT_EQ(engine->_logic->_saveLoadMenuMode, 0);
+		EXPECT_EQ(engine->_gameState, kStateMenu);
 		engine->_logic->menuExit();
 		EXPECT_EQ(engine->_logic->_r0_flags, 0x42);
 		EXPECT_EQ(engine->_bexelX, 77);
