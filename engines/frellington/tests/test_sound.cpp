@@ -79,6 +79,32 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
+// A sound that cannot be played is left out, and told once, naming its file.
+TEST_F(FrellingtonSounds, ASoundThatCannotBePlayedIsToldOnceNamingItsFile) {
+	struct Case {
+		const char *file;
+		Bytes bytes;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ "hush.ABT", writeAbt(4410, 0, 8, 128, Bytes({ 0x7F, 0x7F })),
+		  "hush.ABT: a sound at 0 Hz, a rate no sound device plays; it is left out" },
+		{ "stub.ABT", Bytes(5, 1), "stub.ABT: a compressed sound of 5 bytes is shorter than its 9-byte header; it is left out" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.file);
+		ASSERT_TRUE(host->writeGameFile(c.file, c.bytes.data(), c.bytes.size()));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		engine->playSound(c.file, 0);
+		engine->playSound(c.file, 1);
+		EXPECT_TRUE(host->playedSounds().empty());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_EQ(c.told, log.messages[0]);
+	}
+	Common::forgetFileWarnings();
+}
+
 TEST_F(FrellingtonSounds, PlaysRawAndCompressedFilesOneAtATime) {
 	const Bytes raw(9000, 0x90); // one second at 9000 Hz
 	ASSERT_TRUE(host->writeGameFile("door.snd", raw.data(), raw.size()));
