@@ -241,6 +241,8 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	Common::MemoryReadStream stream(payload.data(), payload.size());
 	Common::Serializer s(&stream, nullptr);
 	synchronize(s);
+	// A room event the game left had due belongs to it; entering the loaded room sets its own.
+	_engine->_roomEventNum = 0;
 	if (_engine->_musicEnabled)
 		_engine->changeMusic();
 	return true;

@@ -119,6 +119,26 @@ TEST_F(FrellingtonSaves, ReloadingRestoresTheGame) {
 
 // The host's load while the game menu is open closes the menu as the menu's own load does: the
 // game goes on in room play, taking clicks on the room again.
+// A room event of the game left (the basement's menu of a new game, due at its next pass) is not
+// carried into the loaded game: the loaded room sets its own.
+TEST_F(FrellingtonSaves, ALoadDropsTheRoomEventOfTheGameLeft) {
+	engine->_logic->_r0_flags |= 0x02; // the planning has started: the basement opens no menu
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "planning").getCode());
+	engine->_logic->_r0_flags &= ~0x02;
+	engine->_roomEventNum = 1;
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+	EXPECT_EQ(0, engine->_roomEventNum);
+	engine->mainLoopPass();
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	EXPECT_FALSE((bool)engine->_logic->_menuSurface);
+
+	// Without the planning, the loaded basement opens its menu as a new game's does.
+	engine->_logic->_r0_flags &= ~0x02;
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "new").getCode());
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(4).getCode());
+	EXPECT_EQ(1, engine->_roomEventNum);
+}
+
 TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "room play").getCode());
 	engine->_logic->r0_handleRoomEvent1();
