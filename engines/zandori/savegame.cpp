@@ -22,6 +22,8 @@ const uint32 kResetEntryBytes = 5;
 
 // A room's picture, in which every walk box, hot spot and stand of the protagonist lies.
 const int kRoomW = 640, kRoomH = 400;
+// The game's items, each with its inventory picture.
+const int kLastItem = 112;
 // A hot spot's width and height are bytes in the room data.
 const int kMaxHotSpotSize = 255;
 
@@ -252,6 +254,21 @@ bool syncGameStateData(SaveSync &sync, GameStateData &state) {
 	s.syncAsSint16LE(state._selectedItem);
 	if (s.err())
 		return false;
+	if (s.isLoading()) {
+		// Every item carried, and the one in hand (-1 for none), is one of the game's.
+		for (byte item : state._inventory) {
+			if (item > kLastItem) {
+				sync.refusal = Common::String::format(
+				    "The saved game's inventory holds item %d; the game's items are 0 to %d.", item, kLastItem);
+				return false;
+			}
+		}
+		if (state._selectedItem < -1 || state._selectedItem > kLastItem) {
+			sync.refusal = Common::String::format("The saved game holds item %d in hand; the game's items are 0 to %d.",
+			                                      state._selectedItem, kLastItem);
+			return false;
+		}
+	}
 	if (s.isLoading())
 		state.clearBranches();
 	// No room holds more stickers than the game has.

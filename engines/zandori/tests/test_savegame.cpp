@@ -338,6 +338,40 @@ TEST_F(ZandoriSave, PlacesAndSizesOutsideTheRoomAreRefused) {
 	}
 }
 
+// The items a save carries and holds in hand are the game's (0 to 112, -1 in hand for none).
+TEST_F(ZandoriSave, ItemsTheGameLacksAreRefused) {
+	GameStateData *before = z()._gameState.get();
+	struct Case {
+		ByteBuffer inventory;
+		int selected;
+		const char *message; // null: taken
+	};
+	const Case cases[] = {
+		{ ByteBuffer{ 0, 112, 57 }, 112, nullptr },
+		{ ByteBuffer(), -1, nullptr },
+		{ ByteBuffer{ 5, 113 }, 5, "The saved game's inventory holds item 113; the game's items are 0 to 112." },
+		{ ByteBuffer{ 255 }, -1, "The saved game's inventory holds item 255; the game's items are 0 to 112." },
+		{ ByteBuffer{ 5 }, 113, "The saved game holds item 113 in hand; the game's items are 0 to 112." },
+		{ ByteBuffer{ 5 }, -2, "The saved game holds item -2 in hand; the game's items are 0 to 112." },
+		{ ByteBuffer{ 5 }, 32767, "The saved game holds item 32767 in hand; the game's items are 0 to 112." },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.selected);
+		PayloadDef d;
+		d.inventory = c.inventory;
+		d.selected = (int16)c.selected;
+		const Common::Error e = load(payload(d));
+		if (!c.message) {
+			EXPECT_EQ(Common::kNoError, e.getCode()) << e.getDesc().c_str();
+			before = z()._gameState.get();
+			continue;
+		}
+		EXPECT_EQ(kSaveFailed, e.getCode());
+		EXPECT_EQ(c.message, e.getExtra());
+		EXPECT_EQ(before, z()._gameState.get());
+	}
+}
+
 TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
 	ResetEntry e;
 	e._room = 0;
