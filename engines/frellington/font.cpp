@@ -23,7 +23,7 @@ void GFTFont::loadFromFile(const char *fileName) {
 	if (!file.open(Common::Path(fileName)))
 		error("GFTFont::loadFromFile() Could not open %s", fileName);
 	if (!loadFromStream(file))
-		error("GFTFont::loadFromFile() Invalid font %s", fileName);
+		error("%s: GFTFont::loadFromFile() invalid font", fileName);
 }
 
 bool GFTFont::loadFromStream(Common::SeekableReadStream &stream) {

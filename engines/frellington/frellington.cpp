@@ -64,6 +64,13 @@ bool FrellingtonEngine::canSaveOrLoadNow(Common::U32String *msg, const char *wha
 }
 
 bool FrellingtonEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	// A scene that waits goes on when its wait ends, over whatever was loaded: a save made then
+	// is taken whole (the scene's state is not in it), but no game is loaded under the scene.
+	if (_isGameStarted && _sceneWaits > 0) {
+		if (msg)
+			*msg = Common::U32String("The game cannot be loaded while a scene plays; it can be once the scene is over.");
+		return false;
+	}
 	return canSaveOrLoadNow(msg, "loaded");
 }
 
@@ -283,6 +290,7 @@ void FrellingtonEngine::updateEvents() {
 }
 
 void FrellingtonEngine::waitMillis(uint32 millis) {
+	const SceneWait wait(*this);
 	const uint32 start = _system->getMillis();
 	while (_system->getMillis() - start < millis && !shouldQuit() && !(_introRunning && _escapePressed)) {
 		updateEvents();

@@ -101,6 +101,18 @@ public:
 	void updateEvents();
 	void waitMillis(uint32 millis);
 	void waitSeconds(uint32 seconds);
+	// Held while a scene waits for time to pass (waitMillis): the host's menu can open there,
+	// but no game is loaded, since the scene goes on when the wait ends.
+	class SceneWait {
+	public:
+		explicit SceneWait(FrellingtonEngine &vm) : _vm(vm) { _vm._sceneWaits++; }
+		~SceneWait() { _vm._sceneWaits--; }
+		SceneWait(const SceneWait &) = delete;
+		SceneWait &operator=(const SceneWait &) = delete;
+
+	private:
+		FrellingtonEngine &_vm;
+	};
 	int32 getRandom(int32 max);
 	void initMouseCursor();
 	bool isPointAtBexel(int32 x, int32 y) const;
@@ -329,6 +341,7 @@ public:
 	uint32 _mapPaletteTicks;
 	Common::ScopedPtr<QJIntro> _intro;
 	bool _isGameStarted;
+	int _sceneWaits = 0;
 };
 
 } // End of namespace Frellington

@@ -54,7 +54,7 @@ void GxlArchive::readDirectory(const Common::String &name) {
 	_file->seek(0);
 	const uint16 signature = _file->readUint16BE();
 	if (_file->eos() || signature != kGxlSignature)
-		error("Invalid GXL signature in %s", name.c_str());
+		error("%s: invalid GXL signature", name.c_str());
 	_file->seek(kGxlCountOffset);
 	const uint16 count = _file->readUint16LE();
 	const int64 fileSize = _file->size();
@@ -63,7 +63,7 @@ void GxlArchive::readDirectory(const Common::String &name) {
 	if (fileSize > (int64)kGxlDirectoryOffset)
 		available = (uint32)((fileSize - kGxlDirectoryOffset) / kGxlEntrySize);
 	if (_file->eos() || count > available)
-		warning("GxlArchive: %s lists %u members, only %u fit in the file", name.c_str(), (uint)count, available);
+		Common::fileWarning(name, "the archive lists %u members, only %u fit in the file", (uint)count, available);
 	const uint32 entries = MIN<uint32>(count, available);
 
 	_file->seek(kGxlDirectoryOffset);
@@ -120,7 +120,9 @@ Common::SeekableReadStream *GxlArchive::createReadStreamForMember(const Common::
 		free(data);
 		return nullptr;
 	}
-	return new Common::MemoryReadStream(data, header.size, DisposeAfterUse::YES);
+	Common::MemoryReadStream *member = new Common::MemoryReadStream(data, header.size, DisposeAfterUse::YES);
+	member->setStreamName(_name + ": " + path.toString());
+	return member;
 }
 
 Common::ScopedPtr<Image::PCXDecoder> GxlArchive::loadImage(const char *name) {
@@ -132,16 +134,16 @@ Common::ScopedPtr<Image::PCXDecoder> GxlArchive::loadImage(const char *name) {
 	if (!hasFile(Common::Path(fileName)) && dot != Common::String::npos && dot > 8)
 		fileName = Common::String(fileName.c_str(), 8) + Common::String(fileName.c_str() + dot);
 	if (!hasFile(Common::Path(fileName)))
-		error("loadImage() Could not find '%s' in %s", fileName.c_str(), _name.c_str());
+		error("%s: loadImage() Could not find '%s'", _name.c_str(), fileName.c_str());
 
 	Common::ScopedPtr<Image::PCXDecoder> decoder(new Image::PCXDecoder());
 	Common::ScopedPtr<Common::SeekableReadStream> stream(createReadStreamForMember(Common::Path(fileName)));
 	if (!stream) {
-		warning("loadImage() failed to create read stream for \"%s\" in %s", fileName.c_str(), _name.c_str());
+		Common::fileWarning(_name + ": " + fileName, "the member lies outside the archive; its picture is left out");
 		return decoder;
 	}
 	if (!decoder->loadStream(*stream))
-		error("loadImage() Could not process '%s' in %s", fileName.c_str(), _name.c_str());
+		error("%s: loadImage() Could not process the picture", stream->getStreamName().c_str());
 	return decoder;
 }
 
@@ -149,7 +151,7 @@ Common::ScopedPtr<QJSurface> GxlArchive::loadSurface(const char *name) {
 	Common::ScopedPtr<Image::PCXDecoder> decoder = loadImage(name);
 	const Graphics::Surface *surface = decoder->getSurface();
 	if (!surface) {
-		warning("%s() failed to get surface data for \"%s\"", "loadSurfaceIntern", name);
+		Common::fileWarning(_name + ": " + name, "the picture cannot be read");
 		return Common::ScopedPtr<QJSurface>();
 	}
 	return Common::ScopedPtr<QJSurface>(new QJSurface(*surface));

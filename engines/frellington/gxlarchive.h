@@ -61,6 +61,12 @@ public:
 private:
 	void readDirectory(const Common::String &name);
 
+public:
+	// The archive's file name, "r00.GXL".
+	const Common::String &getName() const { return _name; }
+
+private:
+
 	typedef Common::HashMap<Common::String, GxlHeader, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> HeaderMap;
 	HeaderMap _headers;
 	Common::ScopedPtr<Common::SeekableReadStream> _file;

@@ -89,10 +89,14 @@ void GameLogic::handleGameMenu() {
 			menuExit();
 		} else {
 			Common::String why;
-			if (loadSavegame(slot, false, &why))
+			if (loadSavegame(slot, false, &why)) {
 				menuExit();
-			else
+			} else {
+				// Nothing was loaded: the player is told why, and the game menu is back as it
+				// was before Load, drawn whole.
 				GUIErrorMessage(Common::U32String(why));
+				closeSaveLoadMenu();
+			}
 		}
 		return;
 	}

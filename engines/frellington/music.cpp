@@ -59,30 +59,43 @@ void MusicManager::send(uint32 b) {
 void MusicManager::playMusic(const char *name, bool loop) {
 	if (!_driver)
 		return;
+	// A song that cannot be played leaves the game without music, which the player is told once
+	// per song file; the game goes on.
+	auto silent = [&](const Common::String &why) {
+		stop();
+		_isPlaying = false;
+		Common::fileWarning(Common::String(name), "%s; the game goes on without music", why.c_str());
+	};
 	Common::File file;
-	if (!file.open(Common::Path(name)))
-		error("playMusic : Unable to open %s", name);
+	if (!file.open(Common::Path(name))) {
+		silent("the song cannot be opened");
+		return;
+	}
 	const int64 size = file.size();
-	if (size <= 3)
-		error("playMusic() wrong music resource size in %s", name);
+	if (size <= 3) {
+		silent(Common::String::format("a song of %d bytes is too short", (int)size));
+		return;
+	}
 
 	// The parser reads the song bytes from the timer thread: stop it before they change.
 	stop();
 	Common::StackLock lock(_mutex);
 	_songBuffer.resize((uint32)size);
 	_songBuffer.resize(file.read(_songBuffer.data(), (uint32)size));
-	if (_songBuffer.size() < 4)
-		error("playMusic() wrong music resource size in %s", name);
+	if (_songBuffer.size() < 4) {
+		silent("the song cannot be read");
+		return;
+	}
 
 	if (READ_BE_UINT32(_songBuffer.data()) != MKTAG('F', 'O', 'R', 'M')) {
-		warning("playMusic() Unexpected signature 0x%08x in %s, expected 'FORM'", READ_BE_UINT32(_songBuffer.data()),
-		        name);
-		_isPlaying = false;
+		silent(Common::String::format("unexpected signature 0x%08x, expected 'FORM'", READ_BE_UINT32(_songBuffer.data())));
 		return;
 	}
 	Common::ScopedPtr<MidiParser> parser(MidiParser::createParser_XMIDI(MidiParser::defaultXMidiCallback, nullptr, nullptr, nullptr));
-	if (!parser->loadMusic(_songBuffer.data(), _songBuffer.size()))
-		error("midiPlay() wrong music resource %s", name);
+	if (!parser->loadMusic(_songBuffer.data(), _songBuffer.size())) {
+		silent("the song is not an XMIDI song the game can play");
+		return;
+	}
 	_parser = parser.release(); // the host's player deletes its parser
 	_parser->setTrack(0);
 	_parser->setMidiDriver(this);

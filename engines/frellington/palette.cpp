@@ -35,7 +35,7 @@ void fadeRange(int first, int count, int &from, int &to) {
 void FrellingtonEngine::loadPalette(GxlArchive *archive, const char *name) {
 	Common::ScopedPtr<Image::PCXDecoder> decoder = archive->loadImage(name);
 	if (!decoder->hasPalette()) {
-		warning("loadPalette() Could not load palette from '%s'", name);
+		Common::fileWarning(archive->getName() + ": " + name, "the picture holds no palette; the colours stay as they were");
 		return;
 	}
 	memset(_palette, 0, sizeof(_palette));

@@ -97,7 +97,7 @@ void FrellingtonEngine::loadRoomMask(int roomNumber) {
 	if (!file.open(Common::Path(name)))
 		error("FrellingtonEngine::loadRoomMask() Could not open %s", name.c_str());
 	if (!readRoomMask(file, _roomMask))
-		error("FrellingtonEngine::loadRoomMask() Wrong file size in %s", name.c_str());
+		error("%s: FrellingtonEngine::loadRoomMask() wrong file size", name.c_str());
 }
 
 void FrellingtonEngine::fillRoomMaskArea(int x1, int y1, int x2, int y2, bool blocked) {

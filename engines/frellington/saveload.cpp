@@ -12,8 +12,10 @@
 #include "frellington/logic.h"
 #include "frellington/metaengine.h"
 #include "frellington/room_objects.h"
+#include "frellington/roommask.h"
 #include "frellington/music.h"
 #include "frellington/savegame_header.h"
+#include "frellington/text.h"
 
 namespace Frellington {
 
@@ -43,12 +45,17 @@ void syncBool16(Common::Serializer &s, bool &v) {
 
 // Where the payload keeps the fields a load uses to open files or index tables.
 const uint32 kPayloadBexelX = 0;
+const uint32 kPayloadFennickX = 4;
 const uint32 kPayloadRoom = 16;
 const uint32 kPayloadVerb = 21;
 const uint32 kPayloadMusicEnabled = 25;
 const uint32 kPayloadMusicIndex = 29;
 const uint32 kPayloadMenuGameState = 33;
 const uint32 kPayloadMazePosition = 34;
+const uint32 kPayloadDialogChoices = 39;
+const int kDialogChoiceCount = 5;
+// The text file of the dialog lines the player chooses from.
+const char *const kDialogTextFile = "c04.txt";
 // The flag bytes, in the order the payload keeps them from kPayloadFlags on: room 8's is the 18th.
 const uint32 kPayloadFlags = 1107;
 const uint32 kPayloadHallFlags = kPayloadFlags + 17;
@@ -72,6 +79,17 @@ Common::String GameLogic::damagedPayloadField(const byte *payload) {
 	const Common::String mask = Common::String::format("r%02d.msk", room);
 	if ((int16)READ_LE_UINT16(payload + kPayloadBexelX) != -1 && !Common::File::exists(Common::Path(mask)))
 		return Common::String::format("names room %d, whose walk mask %s the game does not have", room, mask.c_str());
+	// Each actor stands within the room's picture, or is out of the room (x -1, whatever the y).
+	static const struct {
+		uint32 at;
+		const char *name;
+	} kActors[] = { { kPayloadBexelX, "Bexel" }, { kPayloadFennickX, "Fennick" } };
+	for (const auto &actor : kActors) {
+		const int x = (int16)READ_LE_UINT16(payload + actor.at), y = (int16)READ_LE_UINT16(payload + actor.at + 2);
+		if (x != -1 && (x < 0 || x >= kRoomWidth || y < 0 || y >= kRoomHeight))
+			return Common::String::format("places %s at (%d, %d), outside the room's %dx%d picture", actor.name, x, y,
+			                              kRoomWidth, kRoomHeight);
+	}
 	const int verb = payload[kPayloadVerb];
 	if (verb < kFirstVerb || verb > kLastVerb)
 		return Common::String::format("names verb %d, the verbs are %d to %d", verb, kFirstVerb, kLastVerb);
@@ -80,6 +98,21 @@ Common::String GameLogic::damagedPayloadField(const byte *payload) {
 	const int state = payload[kPayloadMenuGameState];
 	if (state > kStateExtremeCloseUp || state == kStateMenu)
 		return Common::String::format("names game state %d, which the game cannot go on from", state);
+	// In a dialog the game goes on showing its lines, up to the first -1, from the dialog text.
+	if (state == kStateDialog) {
+		Common::File lines;
+		if (!lines.open(Common::Path(kDialogTextFile)))
+			return Common::String::format("holds a dialog, whose text file %s the game does not have", kDialogTextFile);
+		const int count = (int)(lines.size() / kTextRecordSize) + (lines.size() % kTextRecordSize ? 1 : 0);
+		for (int i = 0; i < kDialogChoiceCount; i++) {
+			const int line = (int16)READ_LE_UINT16(payload + kPayloadDialogChoices + 2 * i);
+			if (line == -1)
+				break;
+			if (line < 0 || line >= count)
+				return Common::String::format("names dialog line %d, which the text file %s (lines 0 to %d) does not have",
+				                              line, kDialogTextFile, count - 1);
+		}
+	}
 	const int cell = (int16)READ_LE_UINT16(payload + kPayloadMazePosition);
 	if (cell < 0 || cell >= kMazeCellCount)
 		return Common::String::format("names maze cell %d, the maze's cells are 0 to %d", cell, kMazeCellCount - 1);
@@ -208,6 +241,8 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	Common::MemoryReadStream stream(payload.data(), payload.size());
 	Common::Serializer s(&stream, nullptr);
 	synchronize(s);
+	// A room event the game left had due belongs to it; entering the loaded room sets its own.
+	_engine->_roomEventNum = 0;
 	if (_engine->_musicEnabled)
 		_engine->changeMusic();
 	return true;

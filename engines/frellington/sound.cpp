@@ -83,8 +83,11 @@ Common::Array<byte> SoundManager::abtDecomp(Common::SeekableReadStream &file, ui
 	}
 	Common::Array<byte> out;
 	sampleCount = rate = 0;
-	if (data.size() < 9)
+	if (data.size() < 9) {
+		Common::fileWarning(file, "a compressed sound of %u bytes is shorter than its 9-byte header; it is left out",
+		                    data.size());
 		return out;
+	}
 	const uint32 n = READ_LE_UINT16(&data[0]);
 	rate = READ_LE_UINT16(&data[2]);
 	const int blockLength = data[4];
@@ -159,13 +162,17 @@ void SoundManager::playSound(const char *name, bool wait) {
 	if (samples.empty() || !_mixer)
 		return;
 
+	if (rate == 0 || rate > (uint32)Audio::kMaxStreamRate) {
+		Common::fileWarning(file, "a sound at %u Hz, a rate no sound device plays; it is left out", rate);
+		return;
+	}
 	byte *buffer = (byte *)malloc(samples.size());
 	if (!buffer)
 		return;
 	memcpy(buffer, samples.data(), samples.size());
 	Common::ScopedPtr<Audio::AudioStream> stream(Audio::makeRawStream(buffer, samples.size(), (int)rate, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
 	if (!stream) {
-		warning("playSound(): %s has an unusable sample rate %u", name, rate);
+		Common::fileWarning(file, "the sound cannot be played");
 		return;
 	}
 	if (_mixer->isSoundHandleActive(*_effectsHandle))

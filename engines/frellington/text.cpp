@@ -13,7 +13,7 @@ namespace Frellington {
 Common::String readTextRecord(Common::SeekableReadStream &stream, int index) {
 	Common::String text;
 	if (index < 0 || (int64)index * kTextRecordSize >= stream.size()) {
-		warning("readTextRecord(): record %d lies beyond the text file", index);
+		Common::fileWarning(stream, "record %d lies beyond the text file", index);
 		return text;
 	}
 	stream.seek((int64)index * kTextRecordSize);

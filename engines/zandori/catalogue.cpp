@@ -51,7 +51,7 @@ Common::Array<LibraryBook> readCatalogue(Common::SeekableReadStream &file) {
 	byte record[kCatalogueRecordSize];
 	while ((uint32)file.pos() <= kCatalogueLastRecordStart) {
 		if (file.read(record, kCatalogueRecordSize) != kCatalogueRecordSize) {
-			warning("readCatalogue(): the catalogue ends inside record %u", books.size());
+			Common::fileWarning(file, "the catalogue ends inside record %u", books.size());
 			break;
 		}
 		books.push_back(parseLibraryBook(record));

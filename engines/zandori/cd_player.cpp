@@ -44,7 +44,7 @@ void CDPlayer::loadControls() {
 	readUntilBuda(file, kControlsOffset, block);
 	rleDecompress(block.data(), block.size(), block.size(), 0, needed, data, true);
 	if (data.size() < needed) {
-		warning("CDPlayer: the controls hold %u bytes of %u", data.size(), needed);
+		Common::fileWarning(file, "the CD player's controls hold %u bytes of %u", data.size(), needed);
 		return;
 	}
 	const byte *p = data.data();

@@ -243,7 +243,7 @@ uint32 DialogManager::readTextBlock(const byte *script, uint32 length, uint32 st
 		if (b >= 0x20 && b <= 0x83) {
 			text += (char)b;
 		} else if (b == kLineBreak || b == kPageBreak) {
-			warning("Found unexpected line/page break control code in readTextBlock at pos %u", p);
+			Common::fileWarning(kConversationFile, "a line or page break inside a conversation line at %u", p);
 			text += ' ';
 		}
 	}
@@ -460,7 +460,7 @@ bool DialogManager::handleGoBack(Common::Array<uint32> &stack, ConversationState
 
 void DialogManager::startConversation(const byte *script, uint32 length, int speaker, int spriteIndex) {
 	if (!script || length == 0) {
-		warning("startConversation: No conversation data");
+		Common::fileWarning(kConversationFile, "the room has no conversation data");
 		return;
 	}
 	// The room's script may change under the conversation (a used-up choice is written into
@@ -507,7 +507,7 @@ void DialogManager::startConversation(const byte *script, uint32 length, int spe
 		goBack = false;
 		const uint32 menuStart = state.position;
 		if (menuStart == lastMenuStart && shownAtLastMenu == _shownCount) {
-			warning("startConversation: the conversation at %u comes back without a word", menuStart);
+			Common::fileWarning(kConversationFile, "the conversation at %u comes back without a word", menuStart);
 			break;
 		}
 		lastMenuStart = menuStart;

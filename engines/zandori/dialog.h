@@ -19,6 +19,8 @@ class ZandoriEngine;
 typedef Common::Array<Common::String> TextLines;
 typedef Common::Array<TextLines> TextPages;
 
+// The file the rooms' conversation data comes from.
+static const char *const kConversationFile = "ORMUND.1";
 static const uint kLineChars = 47;
 static const uint kPageLines = 5;
 static const byte kOrmundColour = 13;

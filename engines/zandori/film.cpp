@@ -19,7 +19,7 @@ bool readChunk(Common::SeekableReadStream &stream, ChunkHeader &chunk) {
 	chunk._reserved = READ_LE_UINT32(head + 4);
 	chunk._type = head[8];
 	if (chunk._blockCount == 0) {
-		warning("readChunk(): a chunk of no blocks at %d ends the film", (int)(stream.pos() - kFilmHeaderSize));
+		Common::fileWarning(stream, "a chunk of no blocks at %d ends the film", (int)(stream.pos() - kFilmHeaderSize));
 		return false;
 	}
 	const uint64 length = (uint64)chunk._blockCount * kFilmBlockSize - kFilmHeaderSize;
@@ -64,7 +64,7 @@ void decodeCopyBlock(const ByteBuffer &data, ByteBuffer &picture) {
 		if (count == 0 || offset + count > kFilmFrameBytes)
 			break;
 		if (in + count > size) {
-			warning("decodeCopyBlock(): a run of %u bytes passes the end of its chunk", count);
+			Common::fileWarning(kFilmFile, "a run of %u bytes passes the end of its chunk", count);
 			break;
 		}
 		memcpy(picture.data() + offset, data.data() + in, count);

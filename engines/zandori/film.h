@@ -27,6 +27,8 @@ struct ChunkHeader {
 	ByteBuffer _data; // the chunk less its 9-byte header; shorter when the file ends inside it
 };
 
+// The intro film's chunk file.
+static const char *const kFilmFile = "ESCENAX.SSN";
 static const uint32 kFilmBlockSize = 20480;
 static const uint32 kFilmHeaderSize = 9;
 static const uint32 kFilmFrameBytes = 640 * 400;

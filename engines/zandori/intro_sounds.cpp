@@ -39,7 +39,7 @@ bool readVoiceIndex(Common::SeekableReadStream &file, VoiceIndex &index) {
 		if (file.eos() || file.err())
 			break;
 		if ((int64)v._offset + v._size > fileSize) {
-			warning("readVoiceIndex(): the sound %s lies outside the file", name.c_str());
+			Common::fileWarning(file, "the sound %s lies outside the file", name.c_str());
 			continue;
 		}
 		index[name] = v;

@@ -122,7 +122,7 @@ void ZandoriEngine::animateStatuePaletteFade(bool reverse) {
 	}
 	byte block[kStatueBlockSize];
 	if (!file.seek(kStatuePaletteOffset) || file.read(block, sizeof(block)) != sizeof(block)) {
-		warning("Could not read the statue's colours from JUEGO.EXE");
+		Common::fileWarning(file, "the statue's colours cannot be read");
 		return;
 	}
 	const byte *from = block + (reverse ? kStatueColoursB : kStatueColoursA);

@@ -105,8 +105,8 @@ ByteBuffer readResource(Common::File &file, uint32 offset, uint32 length, const 
 		out.resize(file.read(out.data(), out.size()));
 	}
 	if (out.size() < length)
-		warning("%s ends before the end of %s: %u of %u bytes at offset %u", file.getName(), resource, out.size(), length,
-		        offset);
+		Common::fileWarning(file, "ends before the end of %s: %u of %u bytes at offset %u", resource, out.size(), length,
+		                    offset);
 	return out;
 }
 
@@ -163,8 +163,8 @@ void ResourceManager::loadInventoryItems() {
 	const int64 length = file.size() - (int64)kInventoryIconsOffset;
 	ByteBuffer icons = readResource(file, kInventoryIconsOffset, length > 0 ? (uint32)length : 0, "the inventory icons");
 	if (!setInventoryIcons(icons))
-		error("ResourceManager::loadInventoryItems(): ORMUND.4 holds %u bytes of icons, too few for %d items",
-		      icons.size(), kNumInventoryObjects);
+		error("ORMUND.4: ResourceManager::loadInventoryItems(): %u bytes of icons, too few for %d items", icons.size(),
+		      kNumInventoryObjects);
 }
 
 void ResourceManager::loadHardcodedText() {
@@ -228,8 +228,7 @@ void ResourceManager::loadOrmundAnims() {
 		error("ResourceManager::loadOrmundAnims(): Could not open ORMUND.3");
 	const ByteBuffer raw = readResource(file, 0, (uint32)file.size(), "the protagonist's frames");
 	if (!setOrmundFramesFromBlock(raw))
-		error("ResourceManager::loadOrmundAnims(): ORMUND.3 decodes to too few bytes for the protagonist (%u are "
-		      "needed)",
+		error("ORMUND.3: ResourceManager::loadOrmundAnims(): too few bytes for the protagonist (%u are needed)",
 		      kOrmundFrameBytes);
 	Common::File seven;
 	if (!seven.open("ORMUND.7"))
@@ -238,7 +237,7 @@ void ResourceManager::loadOrmundAnims() {
 		ByteBuffer idle;
 		rleDecompressSingleBuda(seven, kIdleOffsets[i], idle, (uint32)kIdleFrames * kOrmundW * kOrmundH);
 		if (idle.size() < (uint32)kIdleFrames * kOrmundW * kOrmundH)
-			warning("%s ends before the end of the idle frames: they decode to %u bytes", seven.getName(), idle.size());
+			Common::fileWarning(seven, "ends before the end of the idle frames: they decode to %u bytes", idle.size());
 		_idleFrames[i] = framesOf(idle.data(), idle.size(), 0, kIdleFrames, kOrmundW, kOrmundH);
 	}
 }

@@ -55,7 +55,7 @@ bool RoomManager::readSlot(Common::SeekableReadStream &file, uint32 base, int sl
 	if (!readSlotEntry(file, base, slot, offset, size) || size == 0)
 		return false;
 	if ((int64)offset + size > file.size()) {
-		warning("Room directory slot %d at %u points past the end of %s", slot, base, "ORMUND.1");
+		Common::fileWarning(file, "room directory slot %d at %u points past the end of the file", slot, base);
 		return false;
 	}
 	out.resize(size);
@@ -126,7 +126,7 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	readSlot(file, base, kSlotMetadata, metadata);
 	if (metadata.size() < kMetaHotSpotCount + 1) {
 		// Too short to hold even the counts: the room gets no sprites, hot spots, exits or boxes.
-		warning("RoomManager::loadRoomMetadata(): metadata block of room %d holds only %u bytes", room, metadata.size());
+		Common::fileWarning(file, "the metadata block of room %d holds only %u bytes", room, metadata.size());
 		metadata.clear();
 	} else {
 		resetMetadataDefaults(room, metadata);
@@ -167,7 +167,7 @@ void RoomManager::loadExits(const byte *block, uint32 size) {
 	_currentRoomExits.clear();
 	const byte count = countAt(block, size, kMetaExitCount);
 	if (!recordsFit(size, kMetaExits, count, kExitRecordSize)) {
-		warning("RoomManager::loadExits(): %d exits pass the end of room %d's metadata", count, _currentRoom);
+		Common::fileWarning(kRoomFile, "%d exits pass the end of room %d's metadata", count, _currentRoom);
 		return;
 	}
 	const Common::Array<ExitChange> &changes = state()._roomExitChanges[_currentRoom];
@@ -199,7 +199,7 @@ void RoomManager::loadWalkboxes(const byte *block, uint32 size) {
 	const byte count = countAt(block, size, kMetaWalkBoxCount);
 	const Common::Array<WalkBoxChange> &changes = state()._roomWalkBoxChanges[_currentRoom];
 	if (!recordsFit(size, kMetaWalkBoxes, count, kWalkBoxRecordSize)) {
-		warning("RoomManager::loadWalkboxes(): %d walk boxes pass the end of room %d's metadata", count, _currentRoom);
+		Common::fileWarning(kRoomFile, "%d walk boxes pass the end of room %d's metadata", count, _currentRoom);
 	} else {
 		for (int i = 0; i < count; i++) {
 			const WalkBoxChange *replacement = nullptr;
@@ -242,7 +242,7 @@ void RoomManager::loadHotspots(const byte *block, uint32 size) {
 	_staticHotspots.clear();
 	const byte count = countAt(block, size, kMetaHotSpotCount);
 	if (!recordsFit(size, kMetaHotSpots, count, kHotSpotRecordSize)) {
-		warning("RoomManager::loadHotspots(): %d hot spots pass the end of room %d's metadata", count, _currentRoom);
+		Common::fileWarning(kRoomFile, "%d hot spots pass the end of room %d's metadata", count, _currentRoom);
 		return;
 	}
 	const Common::Array<HotSpotChange> &changes = state()._roomHotSpotChanges[_currentRoom];

@@ -20,6 +20,8 @@ class ResourceManager;
 struct SaveGameData;
 
 // The main room file holds, at room * 104, a directory of 13 slots of (offset, size).
+// The room file, which holds every room's data.
+static const char *const kRoomFile = "ORMUND.1";
 static const uint32 kRoomDirectorySize = 104;
 enum RoomSlot {
 	kSlotBackground = 0, // slots 0 to 7

@@ -31,7 +31,7 @@ bool RoomManager::getPalette(Common::SeekableReadStream &file, uint32 base, byte
 	if (!readSlotEntry(file, base, kSlotPalette, offset, size) || size == 0)
 		return false;
 	if (size > kPaletteBytes || (int64)offset + size > file.size()) {
-		warning("RoomManager::getPalette(): palette of %u bytes at %u refused", size, offset);
+		Common::fileWarning(file, "a room palette of %u bytes at %u refused", size, offset);
 		return false;
 	}
 	byte buf[kPaletteBytes];

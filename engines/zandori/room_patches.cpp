@@ -26,8 +26,9 @@ int RoomManager::applyPatches(Common::SeekableReadStream &patches, int room, Byt
 		if (recordRoom != room)
 			continue;
 		if ((uint32)offset + length > block.size()) {
-			warning("Patch of room %d at %u (%u bytes) passes the end of a %u-byte block; not applied", room, offset,
-			        length, block.size());
+			Common::fileWarning(patches,
+			                    "the patch of room %d at %u (%u bytes) passes the end of a %u-byte block; not applied",
+			                    room, offset, length, block.size());
 			continue;
 		}
 		if (length)

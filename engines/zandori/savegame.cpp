@@ -20,6 +20,13 @@ const uint32 kHotSpotChangeBytes = 22;
 const uint32 kSpriteChangeBytes = 3;
 const uint32 kResetEntryBytes = 5;
 
+// A room's picture, in which every walk box, hot spot and stand of the protagonist lies.
+const int kRoomW = 640, kRoomH = 400;
+// The game's items, each with its inventory picture.
+const int kLastItem = 112;
+// A hot spot's width and height are bytes in the room data.
+const int kMaxHotSpotSize = 255;
+
 // One per-room list: the number of rooms, then each room's number, record count and records.
 // Rooms without records are not written: an empty list and no list load the same.
 // A loaded list may name only the game's rooms, and hold for each no more than maxRecords
@@ -127,8 +134,16 @@ void syncWalkBoxChange(SaveSync &sync, WalkBoxChange &change) {
 	sync.s.syncAsByte(change._room);
 	sync.s.syncAsByte(change._boxIndex);
 	syncWalkBox(sync, change._box);
-	if (sync.s.isLoading())
-		change._box._index = change._boxIndex;
+	if (!sync.s.isLoading() || sync.s.err())
+		return;
+	change._box._index = change._boxIndex;
+	// A box reaches from its corner to its corner plus its size, both within the picture.
+	const WalkBox &b = change._box;
+	if (b._x < 0 || b._y < 0 || b._w < 0 || b._h < 0 || b._x + b._w > kRoomW || b._y + b._h > kRoomH)
+		sync.refusal = Common::String::format(
+		    "The saved game's walk box %d of room %d, at (%d, %d) of size %dx%d, does not lie within the room's "
+		    "%dx%d picture.",
+		    change._boxIndex, change._room, b._x, b._y, b._w, b._h, kRoomW, kRoomH);
 }
 
 void syncHotSpot(SaveSync &sync, HotSpot &h) {
@@ -155,6 +170,15 @@ void syncHotSpotChange(SaveSync &sync, HotSpotChange &change) {
 	sync.s.syncAsByte(change._room);
 	sync.s.syncAsByte(change._hotspotIndex);
 	syncHotSpot(sync, change._hotspot);
+	if (!sync.s.isLoading() || sync.s.err())
+		return;
+	const HotSpot &h = change._hotspot;
+	if (h._x < 0 || h._y < 0 || h._x >= kRoomW || h._y >= kRoomH || h._w < 0 || h._h < 0 || h._w > kMaxHotSpotSize ||
+	    h._h > kMaxHotSpotSize)
+		sync.refusal = Common::String::format(
+		    "The saved game's hot spot %d, at (%d, %d) of size %dx%d, does not lie within the room's %dx%d picture "
+		    "(a hot spot is at most %dx%d).",
+		    change._hotspotIndex, h._x, h._y, h._w, h._h, kRoomW, kRoomH, kMaxHotSpotSize, kMaxHotSpotSize);
 }
 
 void syncSpriteChange(SaveSync &sync, SpriteChange &change) {
@@ -195,8 +219,17 @@ bool syncGeneralData(SaveSync &sync, SaveGameData &data) {
 	data._ormundDirection = facing;
 	if (s.err())
 		return false;
+	if (!s.isLoading())
+		return true;
+	// The protagonist stands within the room's picture.
+	if (data._ormundX > kRoomW || data._ormundY > kRoomH) {
+		sync.refusal = Common::String::format(
+		    "The saved game places the protagonist at (%u, %u), outside the room's %dx%d picture.", data._ormundX,
+		    data._ormundY, kRoomW, kRoomH);
+		return false;
+	}
 	// A room or facing the game does not have is a damaged payload.
-	return !s.isLoading() || (data._room < kNumRooms && facing <= 3);
+	return data._room < kNumRooms && facing <= 3;
 }
 
 bool syncGameStateData(SaveSync &sync, GameStateData &state) {
@@ -221,6 +254,21 @@ bool syncGameStateData(SaveSync &sync, GameStateData &state) {
 	s.syncAsSint16LE(state._selectedItem);
 	if (s.err())
 		return false;
+	if (s.isLoading()) {
+		// Every item carried, and the one in hand (-1 for none), is one of the game's.
+		for (byte item : state._inventory) {
+			if (item > kLastItem) {
+				sync.refusal = Common::String::format(
+				    "The saved game's inventory holds item %d; the game's items are 0 to %d.", item, kLastItem);
+				return false;
+			}
+		}
+		if (state._selectedItem < -1 || state._selectedItem > kLastItem) {
+			sync.refusal = Common::String::format("The saved game holds item %d in hand; the game's items are 0 to %d.",
+			                                      state._selectedItem, kLastItem);
+			return false;
+		}
+	}
 	if (s.isLoading())
 		state.clearBranches();
 	// No room holds more stickers than the game has.
@@ -237,7 +285,8 @@ bool syncGameStateData(SaveSync &sync, GameStateData &state) {
 
 Common::Error syncSaveData(SaveSync &sync, SaveGameData &data) {
 	if (!syncGeneralData(sync, data))
-		return Common::Error(kSaveFailed, "Failed to sync general save game data.");
+		return Common::Error(kSaveFailed, sync.refusal.empty() ? Common::String("Failed to sync general save game data.")
+		                                                       : sync.refusal);
 	if (!data._stateData || !syncGameStateData(sync, *data._stateData))
 		return Common::Error(kSaveFailed,
 		                     sync.refusal.empty() ? Common::String("Failed to sync game state data.") : sync.refusal);

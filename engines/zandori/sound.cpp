@@ -46,7 +46,56 @@ const uint32 kHeaderSkip = 80;
 const int kFirstFreeChannel = 3;
 const uint32 kCDFramesPerSecond = 75;
 
+// Why a RIFF WAVE sound cannot be played (empty when it can): the same walk over its chunks as
+// the host's reader, so that what the host would refuse is told here, naming the sound, and the
+// host is handed only what it plays. The game's WAVE sounds are 8- or 16-bit PCM, mono or stereo.
+Common::String waveFault(const byte *data, uint32 size) {
+	if (size < 12 || memcmp(data, "RIFF", 4) != 0 || memcmp(data + 8, "WAVE", 4) != 0)
+		return "not a RIFF WAVE file";
+	bool haveFormat = false;
+	uint32 pos = 12;
+	for (;;) {
+		if (size - pos < 8)
+			return haveFormat ? "a WAVE file with no data chunk" : "a WAVE file with no format chunk";
+		const byte *chunk = data + pos;
+		const uint32 chunkSize = READ_LE_UINT32(chunk + 4);
+		pos += 8;
+		if (memcmp(chunk, "fmt ", 4) == 0) {
+			if (chunkSize < 16 || size - pos < 16)
+				return "a WAVE file whose format chunk is cut short";
+			const byte *fmt = data + pos;
+			const uint16 tag = READ_LE_UINT16(fmt);
+			const uint16 channels = READ_LE_UINT16(fmt + 2);
+			const int32 rate = (int32)READ_LE_UINT32(fmt + 4);
+			const uint16 bits = READ_LE_UINT16(fmt + 14);
+			if (tag != 1)
+				return Common::String::format("a WAVE file of format %u, not PCM", tag);
+			if (channels == 0 || channels > 2)
+				return Common::String::format("a WAVE file of %u channels", channels);
+			if (rate <= 0 || rate > Audio::kMaxStreamRate)
+				return Common::String::format("a WAVE file at %d Hz, a rate no sound device plays", rate);
+			if (bits != 8 && bits != 16)
+				return Common::String::format("a WAVE file of %u-bit samples", bits);
+			haveFormat = true;
+		} else if (memcmp(chunk, "data", 4) == 0) {
+			if (!haveFormat)
+				return "a WAVE file whose data comes before its format";
+			return Common::String();
+		}
+		// Chunks are padded to an even size.
+		const uint64 next = (uint64)pos + chunkSize + (chunkSize & 1);
+		if (next > size)
+			return "a WAVE file with a chunk past its end";
+		pos = (uint32)next;
+	}
+}
+
 } // End of anonymous namespace
+
+void SoundManager::warnSound(const SonidoFile &file, const Common::String &why) {
+	Common::fileWarning(Common::String(kPackName) + ": " + file._name, "%s (%u bytes at %u); the sound is left out",
+	                    why.c_str(), file._size, file._offset);
+}
 
 SoundManager::SoundManager(Audio::Mixer *mixer, AudioCDManager *cd, Common::RandomSource *random)
 	: _mixer(mixer), _sfxChannelVolume(128), _musicPaused(0), _currentMusicTrack(0), _musicStartFrame(0),
@@ -71,15 +120,18 @@ bool SoundManager::loadSoundIndex(Common::SeekableReadStream &pack) {
 	pack.skip(3);
 	for (int i = 0; i < count; i++) {
 		char name[12];
-		if (pack.read(name, 12) != 12)
-			break;
-		pack.skip(1);
 		SonidoFile f;
-		f._name = Common::String(name, strnlen(name, 12));
-		f._offset = pack.readUint32LE();
-		f._size = pack.readUint32LE();
-		if (pack.err() || pack.eos())
+		const bool whole = pack.read(name, 12) == 12 && pack.skip(1);
+		if (whole) {
+			f._name = Common::String(name, strnlen(name, 12));
+			f._offset = pack.readUint32LE();
+			f._size = pack.readUint32LE();
+		}
+		if (!whole || pack.err() || pack.eos()) {
+			Common::fileWarning(pack, "the directory lists %d sounds but ends after %d; the others are left out", count,
+			                    i);
 			break;
+		}
 		_soundIndex[f._name] = f;
 	}
 	return true;
@@ -128,15 +180,16 @@ int SoundManager::playSound(const SonidoFile &file, int channel, int loop) {
 		return -1;
 	}
 	if ((int64)file._offset + file._size > pack.size()) {
-		warning("Sound %s at offset %u with size %u passes the end of SONIDOS.DAT", file._name.c_str(), file._offset,
-		        file._size);
+		warnSound(file, Common::String::format("it passes the end of the pack's %u bytes", (uint32)pack.size()));
 		return -1;
 	}
 	ByteBuffer data;
 	data.resize(file._size);
 	pack.seek(file._offset, SEEK_SET);
-	if (pack.read(data.data(), file._size) != file._size)
+	if (pack.read(data.data(), file._size) != file._size) {
+		warnSound(file, "it cannot be read");
 		return -1;
+	}
 	pack.close();
 	return playSoundData(file, data, channel, loop);
 }
@@ -145,9 +198,17 @@ int SoundManager::playSoundData(const SonidoFile &file, ByteBuffer &data, int ch
 	const SoundFormat format = detectFormat(data.data(), data.size());
 	const uint32 rate = getSampleRate(data.data(), data.size(), format);
 	const uint32 skip = (format == kSoundHeaderA || format == kSoundHeaderB) ? kHeaderSkip : 0;
-	if (format == kSoundUnknown || skip > data.size() || (format != kSoundWave && rate == 0)) {
-		debug("Unknown sound format on sound with name %s at offset %d, with size %d", file._name.c_str(),
-		      (int)file._offset, (int)file._size);
+	Common::String fault;
+	if (format == kSoundUnknown)
+		fault = Common::String::format("of no sound layout the game knows in its %u bytes", data.size());
+	else if (skip > data.size())
+		fault = Common::String::format("shorter than its %u-byte header", skip);
+	else if (format == kSoundWave)
+		fault = waveFault(data.data(), data.size());
+	else if ((int32)rate <= 0 || (int32)rate > Audio::kMaxStreamRate)
+		fault = Common::String::format("at %d Hz, a rate no sound device plays", (int32)rate);
+	if (!fault.empty()) {
+		warnSound(file, fault);
 		return -1;
 	}
 
@@ -166,8 +227,7 @@ int SoundManager::playSoundData(const SonidoFile &file, ByteBuffer &data, int ch
 	else
 		stream.reset(Audio::makeRawStream(samples, n, (int)rate, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
 	if (!stream) {
-		debug("Unknown sound format on sound with name %s at offset %d, with size %d", file._name.c_str(),
-		      (int)file._offset, (int)file._size);
+		warnSound(file, "it cannot be decoded");
 		return -1;
 	}
 

@@ -99,6 +99,8 @@ public:
 	uint32 _musicStartMillis;
 
 private:
+	// Tells, once for the pack, that one of its sounds is left out and why.
+	static void warnSound(const SonidoFile &file, const Common::String &why);
 	uint randomNumber(uint max);
 	void applySoundSettings();
 	// Stops what plays on channel so that its handle can take a new sound.

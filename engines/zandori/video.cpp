@@ -154,13 +154,13 @@ void VideoManager::loadPalette(ChunkHeader &chunk) {
 	if (readFilmPalette(chunk._data, palette))
 		_screen->setPalette(palette, 0, 256);
 	else
-		warning("VideoManager::loadPalette(): a palette chunk of %u bytes", chunk._data.size());
+		Common::fileWarning(kFilmFile, "a palette chunk of %u bytes", chunk._data.size());
 }
 
 void VideoManager::playVoice(const AudioEffect &cue, int channel) {
 	VoiceData voice;
 	if (!_voiceIndex.tryGetVal(cue._name, voice)) {
-		warning("VideoManager: the sound %s of picture %d is not in introsnd.dat", cue._name.c_str(), cue._frame);
+		Common::fileWarning("ESCENAX.SCR", "the sound %s of picture %d is not in introsnd.dat", cue._name.c_str(), cue._frame);
 		return;
 	}
 	ByteBuffer samples = readVoice(_introSound, voice);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/media_writers.h"
@@ -92,11 +93,13 @@ TEST(FrellingtonGxlArchive, DirectoryAndMemberFaults) {
 	{
 		Common::Array<GxlMember> members;
 		members.push_back(pcxMember("one", solidPcx(2, 2, 1)));
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		const Bytes bytes = writeGxl(members, 60000);
 		const Common::ScopedPtr<GxlArchive> gxl(archiveOf(bytes));
 		EXPECT_TRUE(gxl->hasFile("one.pcx"));
 		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix("test.GXL: ")) << log.messages[0].c_str();
 		EXPECT_TRUE(log.messages[0].contains(Common::String::format("60000 members, only %u fit", (uint)(bytes.size() - 128) / 26)));
 	}
 	// A member whose data run past the end gives no stream, and loadImage an empty decoder.
@@ -107,14 +110,19 @@ TEST(FrellingtonGxlArchive, DirectoryAndMemberFaults) {
 		bytes.resize(bytes.size() - 10);
 		const Common::ScopedPtr<GxlArchive> gxl(archiveOf(bytes));
 		EXPECT_EQ(gxl->createReadStreamForMember("cut.pcx"), nullptr);
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		Common::ScopedPtr<Image::PCXDecoder> d = gxl->loadImage("cut");
 		EXPECT_EQ(d->getSurface(), nullptr);
 		EXPECT_FALSE((bool)gxl->loadSurface("cut"));
+		// Told once, naming the archive and the member.
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix("test.GXL: cut.PCX: ")) << log.messages[0].c_str();
+		Common::forgetFileWarnings();
 	}
 	// A wrong signature, a missing picture and an undecodable one stop the game.
 	EXPECT_TRUE(Testing::expectFatalError([] { Common::ScopedPtr<GxlArchive>(archiveOf(writeGxl(Common::Array<GxlMember>(), -1, 0x01CB))); },
-	                                      "Invalid GXL signature in test.GXL"));
+	                                      "test.GXL: invalid GXL signature"));
 	Common::Array<GxlMember> members;
 	GxlMember junk;
 	junk.name = "junk";
@@ -123,10 +131,10 @@ TEST(FrellingtonGxlArchive, DirectoryAndMemberFaults) {
 	members.push_back(junk);
 	const Common::ScopedPtr<GxlArchive> gxl(archiveOf(writeGxl(members)));
 	EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage("missing"); },
-	                                      "loadImage() Could not find 'missing.PCX' in test.GXL"));
+	                                      "test.GXL: loadImage() Could not find 'missing.PCX'"));
 	Testing::WarningLog log;
 	EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage("junk"); },
-	                                      "loadImage() Could not process 'junk.PCX' in test.GXL"));
+	                                      "test.GXL: junk.PCX: loadImage() Could not process the picture"));
 }
 
 TEST(FrellingtonGxlArchive, AMissingArchiveFileAnswersNothing) {
@@ -155,14 +163,14 @@ TEST(FrellingtonGxlArchive, ErrorsNameTheArchiveFile) {
 	Bytes badSignature = writeGxl(members);
 	badSignature[0] ^= 0xFF;
 	ASSERT_TRUE(host.writeGameFile("r00.GXL", badSignature.data(), badSignature.size()));
-	EXPECT_TRUE(Testing::expectFatalError([] { GxlArchive room("r00"); }, "Invalid GXL signature in r00.GXL"));
+	EXPECT_TRUE(Testing::expectFatalError([] { GxlArchive room("r00"); }, "r00.GXL: invalid GXL signature"));
 
 	Bytes badName = writeGxl(members);
 	badName[128 + 1] = 'X'; // the member's first name letter
 	ASSERT_TRUE(host.writeGameFile("r00.GXL", badName.data(), badName.size()));
 	GxlArchive room("r00");
 	EXPECT_TRUE(Testing::expectFatalError([&] { room.loadImage("backg.pcx"); },
-	                                      "loadImage() Could not find 'backg.pcx' in r00.GXL"));
+	                                      "r00.GXL: loadImage() Could not find 'backg.pcx'"));
 }
 
 } // End of anonymous namespace

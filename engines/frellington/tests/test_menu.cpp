@@ -111,42 +111,71 @@ TEST_F(FrellingtonMenu, TheGamesOwnSlotsSaveWithTheDefaultDescription) {
 	in->read(description, 20);
 	EXPECT_STREQ(description, "Unnamed savegame 12");
 
-	// Loading an empty slot keeps the slot picture.
+	// Loading an empty slot is refused, and the game menu is back as it was before Load.
 	logic->r0_handleRoomEvent1();
 	click(150, 60); // row 2: load
 	EXPECT_EQ(logic->_saveLoadMenuMode, 2);
 	Testing::WarningLog log;
 	click(100, 50); // slot 2: empty
-	EXPECT_EQ(logic->_saveLoadMenuMode, 2);
-	EXPECT_EQ(engine->_gameState, kStateMenu);
-	click(100, 125); // closes the slot picture
 	EXPECT_EQ(logic->_saveLoadMenuMode, 0);
-	click(160, 50); // slot 8... is the main menu again: sound
+	EXPECT_EQ(engine->_gameState, kStateMenu);
+	click(160, 50); // the main menu's sound
 	EXPECT_FALSE(engine->_soundEnabled);
+	// The slot picture still closes by a click below its slots.
+	click(150, 60);
+	EXPECT_EQ(logic->_saveLoadMenuMode, 2);
+	click(100, 125);
+	EXPECT_EQ(logic->_saveLoadMenuMode, 0);
 }
 
-// A damaged save in one of the game's own slots is refused: the player is told, the slot
-// picture stays and the game is as it was.
+// A damaged save in one of the game's own slots is refused: the player is told, naming it, and
+// the game goes on as it was before the load, in the game menu drawn whole, which takes clicks.
 TEST_F(FrellingtonMenu, ADamagedSlotIsRefusedAndTold) {
-	Bytes damaged = writePayload(PayloadFields());
-	damaged[16] = 200; // room 200
-	ASSERT_TRUE(writeSaveFile(*host, "qj02.sav", damaged));
+	struct Case {
+		uint32 at;
+		byte value;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ 16, 200, "qj02.sav is damaged: it names room 200, the game's rooms are 0 to 39." },
+		{ 33, 7, "qj02.sav is damaged: it names game state 7, which the game cannot go on from." },
+	};
 	engine->_useOriginalSaveLoad = true;
 	engine->_bexelX = 120;
 	logic->_r0_flags = 0x44;
-	logic->r0_handleRoomEvent1();
-	click(150, 60); // row 2: load
-	GUI::GuiManager::instance().clearRecords();
-	Testing::WarningLog log;
-	click(100, 50); // slot 2
-	ASSERT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
-	EXPECT_EQ("qj02.sav is damaged: it names room 200, the game's rooms are 0 to 39.",
-	          GUI::GuiManager::instance().getErrorLog()[0].encode());
-	EXPECT_EQ(logic->_saveLoadMenuMode, 2);
-	EXPECT_EQ(engine->_gameState, kStateMenu);
-	EXPECT_EQ(engine->_bexelX, 120);
-	EXPECT_EQ(logic->_r0_flags, 0x44);
-	EXPECT_EQ(engine->_currentRoomNumber, 0);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.told);
+		Bytes damaged = writePayload(PayloadFields());
+		damaged[c.at] = c.value;
+		ASSERT_TRUE(writeSaveFile(*host, "qj02.sav", damaged));
+		logic->r0_handleRoomEvent1();
+		const Graphics::Surface &menu = *logic->_menuSurface;
+		const Common::Array<byte> before((const byte *)menu.getPixels(), menu.pitch * menu.h);
+		click(150, 60); // row 2: load
+		ASSERT_EQ(logic->_saveLoadMenuMode, 2);
+		GUI::GuiManager::instance().clearRecords();
+		Testing::WarningLog log;
+		click(100, 50); // slot 2
+		ASSERT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
+		EXPECT_EQ(c.told, GUI::GuiManager::instance().getErrorLog()[0].encode());
+		EXPECT_EQ(logic->_saveLoadMenuMode, 0);
+		EXPECT_EQ(engine->_gameState, kStateMenu);
+		EXPECT_EQ(engine->_mouseBounds, Common::Rect(113, 20, 206, 136));
+		ASSERT_TRUE((bool)logic->_menuSurface);
+		const Graphics::Surface &after = *logic->_menuSurface;
+		EXPECT_EQ(before, Common::Array<byte>((const byte *)after.getPixels(), after.pitch * after.h));
+		EXPECT_EQ(engine->_bexelX, 120);
+		EXPECT_EQ(logic->_r0_flags, 0x44);
+		EXPECT_EQ(engine->_currentRoomNumber, 0);
+		// The menu answers: music on and off again, then it closes on Play... once played, by
+		// the planning dialog; here by the menu's own exit.
+		click(150, 20);
+		EXPECT_TRUE(engine->_musicEnabled);
+		click(150, 20);
+		EXPECT_FALSE(engine->_musicEnabled);
+		logic->menuExit();
+		EXPECT_EQ(engine->_gameState, kStateRoom);
+	}
 }
 
 TEST_F(FrellingtonMenu, PlayStartsThePlanningDialogOnce) {

@@ -68,7 +68,7 @@ TEST_F(FrellingtonRooms, ARoomChangeOpensTheArchiveMaskAndBackground) {
 	engine->_bexelX = 50;
 	EXPECT_TRUE(Testing::expectFatalError([&] { engine->changeRoom(4); }, "FrellingtonEngine::loadRoomMask() Could not open r04.msk"));
 	ASSERT_TRUE(host->writeGameFile("r04.msk", Bytes(5999, 0xFF).data(), 5999));
-	EXPECT_TRUE(Testing::expectFatalError([&] { engine->loadRoomMask(4); }, "FrellingtonEngine::loadRoomMask() Wrong file size in r04.msk"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { engine->loadRoomMask(4); }, "r04.msk: FrellingtonEngine::loadRoomMask() wrong file size"));
 }
 
 TEST_F(FrellingtonRooms, WalkabilityFollowsTheMaskBits) {

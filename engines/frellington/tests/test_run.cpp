@@ -286,6 +286,24 @@ TEST_F(FrellingtonInput, LoadingAndSavingOnlyInRoomPlayAndTheMenu) {
 		EXPECT_EQ(canLoad, whyNotLoad.empty()) << state;
 		EXPECT_EQ(canSave, whyNotSave.empty()) << state;
 	}
+	// While a scene waits (a line said, a walk, a pause), no game can be loaded: the scene would
+	// go on over the loaded game when the wait ends. The player is told why. Saving goes on.
+	engine->_isGameStarted = true;
+	for (int state : { 0, 4 }) {
+		engine->_gameState = state;
+		{
+			FrellingtonEngine::SceneWait wait(*engine);
+			Common::U32String whyNotLoad, whyNotSave;
+			EXPECT_FALSE(engine->canLoadGameStateCurrently(&whyNotLoad)) << state;
+			EXPECT_TRUE(engine->canSaveGameStateCurrently(&whyNotSave)) << state;
+			EXPECT_EQ("The game cannot be loaded while a scene plays; it can be once the scene is over.",
+			          whyNotLoad.encode());
+			EXPECT_TRUE(whyNotSave.empty());
+			FrellingtonEngine::SceneWait nested(*engine);
+		}
+		EXPECT_TRUE(engine->canLoadGameStateCurrently()) << state;
+		EXPECT_TRUE(engine->canSaveGameStateCurrently()) << state;
+	}
 	for (int f = 0; f <= 5; f++)
 		EXPECT_FALSE(engine->hasFeature((EngineFeature)f)) << f;
 }

@@ -119,6 +119,26 @@ TEST_F(FrellingtonSaves, ReloadingRestoresTheGame) {
 
 // The host's load while the game menu is open closes the menu as the menu's own load does: the
 // game goes on in room play, taking clicks on the room again.
+// A room event of the game left (the basement's menu of a new game, due at its next pass) is not
+// carried into the loaded game: the loaded room sets its own.
+TEST_F(FrellingtonSaves, ALoadDropsTheRoomEventOfTheGameLeft) {
+	engine->_logic->_r0_flags |= 0x02; // the planning has started: the basement opens no menu
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "planning").getCode());
+	engine->_logic->_r0_flags &= ~0x02;
+	engine->_roomEventNum = 1;
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+	EXPECT_EQ(0, engine->_roomEventNum);
+	engine->mainLoopPass();
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	EXPECT_FALSE((bool)engine->_logic->_menuSurface);
+
+	// Without the planning, the loaded basement opens its menu as a new game's does.
+	engine->_logic->_r0_flags &= ~0x02;
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "new").getCode());
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(4).getCode());
+	EXPECT_EQ(1, engine->_roomEventNum);
+}
+
 TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "room play").getCode());
 	engine->_logic->r0_handleRoomEvent1();
@@ -158,7 +178,7 @@ TEST_F(FrellingtonSaves, AnUnreadableSlotLeavesTheGameAsItWas) {
 		ASSERT_EQ(1u, log.messages.size());
 		EXPECT_EQ(c.told, log.messages[0]);
 
-		// The game's own load list tells it too, and its slot picture stays.
+		// The game's own load list tells it too, and its game menu is back.
 		engine->_useOriginalSaveLoad = true;
 		engine->_logic->r0_handleRoomEvent1();
 		menuClick(150, 60); // row 2: load
@@ -167,7 +187,8 @@ TEST_F(FrellingtonSaves, AnUnreadableSlotLeavesTheGameAsItWas) {
 		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
 		ASSERT_EQ(1u, told.size());
 		EXPECT_EQ(c.told, told[0].encode());
-		EXPECT_EQ(engine->_logic->_saveLoadMenuMode, 2);
+		EXPECT_EQ(engine->_logic->_saveLoadMenuMode, 0);
+		EXPECT_EQ(engine->_gameState, kStateMenu);
 		engine->_logic->menuExit();
 		EXPECT_EQ(engine->_logic->_r0_flags, 0x42);
 		EXPECT_EQ(engine->_bexelX, 77);
@@ -198,6 +219,16 @@ TEST_F(FrellingtonSaves, ADamagedSaveIsRefusedWithTheGameUntouched) {
 		{ 1124, 0x20, false, "it holds a game that has ended." },
 		{ 34, 77, true, "it names maze cell 77, the maze's cells are 0 to 76." },
 		{ 34, -1, true, "it names maze cell -1, the maze's cells are 0 to 76." },
+		{ 0, 32767, true, "it places Bexel at (32767, 112), outside the room's 320x150 picture." },
+		{ 0, -32000, true, "it places Bexel at (-32000, 112), outside the room's 320x150 picture." },
+		{ 0, 320, true, "it places Bexel at (320, 112), outside the room's 320x150 picture." },
+		{ 0, -2, true, "it places Bexel at (-2, 112), outside the room's 320x150 picture." },
+		{ 2, 150, true, "it places Bexel at (94, 150), outside the room's 320x150 picture." },
+		{ 2, -1, true, "it places Bexel at (94, -1), outside the room's 320x150 picture." },
+		{ 4, 32767, true, "it places Fennick at (32767, 111), outside the room's 320x150 picture." },
+		{ 4, -32000, true, "it places Fennick at (-32000, 111), outside the room's 320x150 picture." },
+		{ 6, 32767, true, "it places Fennick at (147, 32767), outside the room's 320x150 picture." },
+		{ 6, -32768, true, "it places Fennick at (147, -32768), outside the room's 320x150 picture." },
 	};
 	engine->_logic->_r0_flags = 0x42;
 	engine->_bexelX = 77;
@@ -270,7 +301,10 @@ TEST_F(FrellingtonSaves, SavesAtTheEdgesOfTheirFieldsLoad) {
 		bool word;
 	};
 	const Case cases[] = { { 21, 1, false }, { 21, 10, false }, { 33, 1, false },   { 33, 5, false },
-		                   { 34, 0, true },  { 34, 76, true },  { 16, 39, false },  { 1124, 0xDF, false } };
+		                   { 34, 0, true },  { 34, 76, true },  { 16, 39, false },  { 1124, 0xDF, false },
+		                   // The actors anywhere in the room, and out of it (x -1) whatever their y.
+		                   { 0, 0, true },   { 0, 319, true },  { 2, 0, true },     { 2, 149, true },
+		                   { 4, 0, true },   { 4, 319, true },  { 6, 0, true },     { 6, 149, true } };
 	ASSERT_TRUE(writeRoom(*host, 39, {}, writeMask(true)));
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.at * 1000 + c.value);
@@ -287,6 +321,58 @@ TEST_F(FrellingtonSaves, SavesAtTheEdgesOfTheirFieldsLoad) {
 	hidden[0] = hidden[1] = 0xFF;
 	ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", hidden));
 	EXPECT_TRUE(engine->_logic->loadSavegame(8, false));
+	hidden[2] = hidden[3] = 0x80;
+	hidden[4] = hidden[5] = 0xFF;
+	hidden[6] = hidden[7] = 0x7F;
+	ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", hidden));
+	EXPECT_TRUE(engine->_logic->loadSavegame(8, false));
+}
+
+// A save made in a dialog goes on with the dialog's lines, read from c04.txt: each line listed up
+// to the first -1 must be one of the file's, or the save is refused, naming it, before anything
+// changes. Out of a dialog the lines are set again before they are shown, so they are not read.
+TEST_F(FrellingtonSaves, ADialogSaveWhoseLinesTheTextFileLacksIsRefused) {
+	ASSERT_TRUE(writeMessages(*host, "c04", 40));
+	struct Case {
+		int state;
+		int lines[5];
+		const char *message; // null: taken
+	};
+	const Case cases[] = {
+		{ 2, { 1000, -1, -1, -1, -1 }, "it names dialog line 1000, which the text file c04.txt (lines 0 to 39) does not have." },
+		{ 2, { 40, -1, -1, -1, -1 }, "it names dialog line 40, which the text file c04.txt (lines 0 to 39) does not have." },
+		{ 2, { -2, -1, -1, -1, -1 }, "it names dialog line -2, which the text file c04.txt (lines 0 to 39) does not have." },
+		{ 2, { 0, 1, 2, 3, 32767 }, "it names dialog line 32767, which the text file c04.txt (lines 0 to 39) does not have." },
+		{ 2, { 0, 39, -1, -1, -1 }, nullptr },
+		{ 2, { 5, -1, 1000, -32768, 7 }, nullptr },
+		{ 0, { 1000, -2, -1, -1, -1 }, nullptr },
+	};
+	engine->_logic->_r0_flags = 0x42;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.lines[0] * 10 + c.state);
+		Bytes payload = writePayload(PayloadFields());
+		payload[33] = (byte)c.state;
+		for (int i = 0; i < 5; i++) {
+			payload[39 + 2 * i] = (byte)c.lines[i];
+			payload[40 + 2 * i] = (byte)(c.lines[i] >> 8);
+		}
+		ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", payload));
+		Testing::WarningLog log;
+		const Common::Error e = engine->loadGameState(8);
+		if (!c.message) {
+			EXPECT_EQ(Common::kNoError, e.getCode()) << e.getDesc().c_str();
+			EXPECT_TRUE(log.messages.empty());
+			engine->_logic->_r0_flags = 0x42;
+			continue;
+		}
+		const Common::String expected = Common::String("qj08.sav is damaged: ") + c.message;
+		EXPECT_EQ(17, (int)e.getCode());
+		EXPECT_EQ(expected, e.getExtra());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_EQ(expected, log.messages[0]);
+		EXPECT_EQ(engine->_logic->_r0_flags, 0x42);
+		EXPECT_EQ(engine->_gameState, kStateRoom);
+	}
 }
 
 TEST_F(FrellingtonSaves, RestartLoadsTheRestartState) {

@@ -4,6 +4,7 @@
 #include "audio/softsynth/softsynth.h"
 #include "common/memstream.h"
 #include "testing/byte_writer.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -77,6 +78,32 @@ protected:
 	Common::ScopedPtr<Testing::TestHost> host;
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
+
+// A sound that cannot be played is left out, and told once, naming its file.
+TEST_F(FrellingtonSounds, ASoundThatCannotBePlayedIsToldOnceNamingItsFile) {
+	struct Case {
+		const char *file;
+		Bytes bytes;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ "hush.ABT", writeAbt(4410, 0, 8, 128, Bytes({ 0x7F, 0x7F })),
+		  "hush.ABT: a sound at 0 Hz, a rate no sound device plays; it is left out" },
+		{ "stub.ABT", Bytes(5, 1), "stub.ABT: a compressed sound of 5 bytes is shorter than its 9-byte header; it is left out" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.file);
+		ASSERT_TRUE(host->writeGameFile(c.file, c.bytes.data(), c.bytes.size()));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		engine->playSound(c.file, 0);
+		engine->playSound(c.file, 1);
+		EXPECT_TRUE(host->playedSounds().empty());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_EQ(c.told, log.messages[0]);
+	}
+	Common::forgetFileWarnings();
+}
 
 TEST_F(FrellingtonSounds, PlaysRawAndCompressedFilesOneAtATime) {
 	const Bytes raw(9000, 0x90); // one second at 9000 Hz
@@ -229,43 +256,77 @@ TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
 	engine->changeMusic();
 	EXPECT_TRUE(engine->_music->checkMidiDone());
 
-	// A file that is not XMIDI is only warned about.
+	// A song that cannot be played stops the music, and the player is told once per song file,
+	// naming it; the game goes on.
 	ASSERT_TRUE(host->writeGameFile("odd.xmi", "RIFFdata", 8));
-	Testing::WarningLog log;
-	engine->_music->playMusic("odd.xmi", false);
-	EXPECT_TRUE(engine->_music->checkMidiDone());
-	ASSERT_EQ(log.messages.size(), 1u);
-	EXPECT_TRUE(log.messages[0].contains("Unexpected signature 0x52494646 in odd.xmi"));
 	ASSERT_TRUE(host->writeGameFile("tiny.xmi", "FOR", 3));
-	EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("tiny.xmi", false); },
-	                                      "wrong music resource size in tiny.xmi"));
 	ASSERT_TRUE(host->writeGameFile("bad.xmi", "FORMjunkjunk", 12));
-	EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("bad.xmi", false); },
-	                                      "midiPlay() wrong music resource bad.xmi"));
-
-	// A damaged song stops the game naming its file.
 	struct Case {
 		const char *what;
-		uint32 at; // where the damage goes; the song is cut there when cut is set
+		const char *file;
+		uint32 at; // where the damage goes in a song of pop-a.xmi's; the song is cut there when cut is set
 		uint32 value;
 		bool cut;
+		const char *told;
 	};
 	const Case cases[] = {
-		{ "a damaged XMID tag", 8, 0x584D4944 ^ 0x01000000, false },
-		{ "an EVNT size of 0xFFFFFFFF", 16, 0xFFFFFFFF, false },
-		{ "a FORM size of 0", 4, 0, false },
-		{ "a song cut to 4 bytes", 4, 0, true },
+		{ "a file that is not XMIDI", "odd.xmi", 0, 0, false, "odd.xmi: unexpected signature 0x52494646, expected 'FORM'" },
+		{ "a song of 3 bytes", "tiny.xmi", 0, 0, false, "tiny.xmi: a song of 3 bytes is too short" },
+		{ "a FORM of junk", "bad.xmi", 0, 0, false, "bad.xmi: the song is not an XMIDI song" },
+		{ "a song the game lacks", "none.xmi", 0, 0, false, "none.xmi: the song cannot be opened" },
+		{ "a damaged XMID tag", "pop-a.xmi", 8, 0x584D4944 ^ 0x01000000, false, "pop-a.xmi: the song is not an XMIDI song" },
+		{ "an EVNT size of 0xFFFFFFFF", "pop-a.xmi", 16, 0xFFFFFFFF, false, "pop-a.xmi: the song is not an XMIDI song" },
+		{ "a FORM size of 0", "pop-a.xmi", 4, 0, false, "pop-a.xmi: the song is not an XMIDI song" },
+		{ "a song cut to 4 bytes", "pop-a.xmi", 4, 0, true, "pop-a.xmi: the song is not an XMIDI song" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
-		Bytes song = writeXmidi(Bytes{ 0x90, 60, 100, 10 });
-		if (c.cut)
-			song.resize(c.at);
-		else
-			Testing::writeBE32(song, c.at, c.value);
-		ASSERT_TRUE(host->writeGameFile("pop-a.xmi", song.data(), song.size()));
-		EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("pop-a.xmi", false); }, "pop-a.xmi"));
+		if (c.at) {
+			Bytes song = writeXmidi(Bytes{ 0x90, 60, 100, 10 });
+			if (c.cut)
+				song.resize(c.at);
+			else
+				Testing::writeBE32(song, c.at, c.value);
+			ASSERT_TRUE(host->writeGameFile("pop-a.xmi", song.data(), song.size()));
+		}
+		engine->_music->playMusic("metal2.xmi", true);
+		ASSERT_FALSE(engine->_music->checkMidiDone());
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		engine->_music->playMusic(c.file, false);
+		EXPECT_TRUE(engine->_music->checkMidiDone());
+		engine->_music->playMusic(c.file, true);
+		EXPECT_TRUE(engine->_music->checkMidiDone());
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix(c.told)) << log.messages[0].c_str();
+		EXPECT_TRUE(log.messages[0].contains("the game goes on without music")) << log.messages[0].c_str();
 	}
+	Common::forgetFileWarnings();
+}
+
+// A save made with music off may name a song this copy of the game lacks: switching the music
+// on then leaves the game silent, saying so once, and the game goes on.
+TEST_F(FrellingtonMusicPlayer, SwitchingOnASongTheGameLacksLeavesItSilent) {
+	ASSERT_EQ(0, remove((host->gameDir() + "/metal3.xmi").c_str()));
+	GameLogic logic(engine.get());
+	Bytes payload = writePayload(PayloadFields());
+	payload[29] = 3;
+	ASSERT_TRUE(writeSaveFile(*host, savegameFileName(4), payload));
+	ASSERT_TRUE(logic.loadSavegame(4, false));
+	EXPECT_FALSE(engine->_musicEnabled);
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	for (int i = 0; i < 4; i++)
+		logic.toggleMusicEnabled();
+	EXPECT_TRUE(engine->_music->checkMidiDone());
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_EQ("metal3.xmi: the song cannot be opened; the game goes on without music", log.messages[0]);
+	// Another song plays as before.
+	engine->_musicEnabled = true;
+	engine->_musicIndex = 0;
+	engine->changeMusic();
+	EXPECT_FALSE(engine->_music->checkMidiDone());
+	Common::forgetFileWarnings();
 }
 
 TEST(FrellingtonMusic, OtherDevicesPlayNothing) {

@@ -107,6 +107,11 @@ TEST(FrellingtonFont, RefusesFontsThatDoNotFitTheirFile) {
 	Testing::TestHost host;
 	GFTFont font;
 	EXPECT_TRUE(Testing::expectFatalError([&] { font.loadFromFile("none.gft"); }, "GFTFont::loadFromFile() Could not open none.gft"));
+	// A damaged font file stops the game, the error beginning with the file's name.
+	Bytes bad = good;
+	bad[82] = 0;
+	ASSERT_TRUE(host.writeGameFile("bad.gft", bad.data(), bad.size()));
+	EXPECT_TRUE(Testing::expectFatalError([&] { font.loadFromFile("bad.gft"); }, "bad.gft: "));
 }
 
 TEST(FrellingtonFont, WrapsAtTheLastSpaceAndBreaksOverlongWords) {
@@ -162,9 +167,16 @@ TEST(FrellingtonText, RecordsReadBackUnderTheMask) {
 	const Common::String third = readTextRecord(s, 3);
 	EXPECT_EQ(third.size(), 59u);
 	EXPECT_EQ(third[58], 'b');
+	// A record past the end is empty, and told once, naming the file the stream reads.
+	s.setStreamName("c09.txt");
+	Common::forgetFileWarnings();
 	Testing::WarningLog log;
 	EXPECT_EQ(readTextRecord(s, 4), "");
 	EXPECT_EQ(readTextRecord(s, -1), "");
+	EXPECT_EQ(readTextRecord(s, 1000), "");
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ("c09.txt: record 4 lies beyond the text file", log.messages[0]);
+	Common::forgetFileWarnings();
 }
 
 class FrellingtonTextDisplay : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "common/memstream.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/conversation_writer.h"
@@ -408,7 +409,8 @@ TEST_F(ZandoriConversation, AMenuThatComesBackWithoutAWordEnds) {
 	ByteBuffer &data = z()._roomManager->_conversationData;
 	data = w.bytes;
 	z()._roomManager->_conversationDataSize = data.size();
-	Testing::WarningLog log("startConversation");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("ORMUND.1: the conversation at");
 	talk();
 	EXPECT_FALSE(z().shouldQuit());
 	EXPECT_EQ(Common::StringArray{ "Hi." }, texts());

@@ -11,6 +11,7 @@
 #include "engines/engine.h"
 #include "gui/dialogs.h"
 #include "gui/saveload.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/largest_allocation.h"
@@ -185,22 +186,19 @@ TEST_F(ZandoriMenu, MissingFilesStopTheGame) {
 	}
 }
 
-// ORMUND.7 cut to 5,000 bytes: the menu still opens, black where the file ends, and says so.
+// ORMUND.7 cut to 5,000 bytes: the menu still opens, black where the file ends, and says so
+// once, naming the file and the first of its parts that the file lacks (the palette, read first;
+// the picture and the buttons lie past its end as well).
 TEST_F(ZandoriMenu, ACutDataFileIsToldWhenTheMenuLoads) {
 	const Common::String path = host.gameDir() + "/ORMUND.7";
 	ASSERT_EQ(0, truncate(path.c_str(), 5000));
 	MenuManager menu(z()._screen.get(), z()._events.get(), z()._resourceManager.get(), &sound());
+	Common::forgetFileWarnings();
 	Testing::WarningLog log;
 	menu.loadMenu();
-	bool picture = false, palette = false, button = false;
-	for (const Common::String &m : log.messages) {
-		picture = picture || m.hasPrefix("ORMUND.7 ends before the end of the menu picture: 0 of 65536 bytes");
-		palette = palette || m.hasPrefix("ORMUND.7 ends before the end of the menu palette");
-		button = button || m.hasPrefix("ORMUND.7 ends before the end of a menu button");
-	}
-	EXPECT_TRUE(picture);
-	EXPECT_TRUE(palette);
-	EXPECT_TRUE(button);
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].hasPrefix("ORMUND.7: ends before the end of the menu palette: 0 of 768 bytes"))
+	    << log.messages[0].c_str();
 	EXPECT_EQ(0, *(const byte *)menu._background.getBasePtr(320, 200));
 }
 

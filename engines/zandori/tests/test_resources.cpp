@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/largest_allocation.h"
@@ -55,19 +56,20 @@ TEST_F(ZandoriResources, ShortReadsWarnNamingTheFileAndTheResource) {
 	};
 	const Case cases[] = {
 		{ "ORMUND.7", 5000, &ResourceManager::loadCursors,
-		  "ORMUND.7 ends before the end of the pointer pictures: 0 of 288 bytes" },
+		  "ORMUND.7: ends before the end of the pointer pictures: 0 of 288 bytes" },
 		// The last pointer picture lacks its last byte.
 		{ "ORMUND.7", 3571440 + 287, &ResourceManager::loadCursors,
-		  "ORMUND.7 ends before the end of the pointer pictures: 287 of 288 bytes at offset 3571440" },
-		{ "ORMUND.7", 5000, &ResourceManager::loadInteractionIcons, "ORMUND.7 ends before the end of the action balloon" },
-		{ "ORMUND.7", 5000, &ResourceManager::loadOrmundAnims, "ORMUND.7 ends before the end of the idle frames" },
-		{ "ORMUND.4", 5000, &ResourceManager::loadInteractionIcons, "ORMUND.4 ends before the end of the verb icons" },
+		  "ORMUND.7: ends before the end of the pointer pictures: 287 of 288 bytes at offset 3571440" },
+		{ "ORMUND.7", 5000, &ResourceManager::loadInteractionIcons, "ORMUND.7: ends before the end of the action balloon" },
+		{ "ORMUND.7", 5000, &ResourceManager::loadOrmundAnims, "ORMUND.7: ends before the end of the idle frames" },
+		{ "ORMUND.4", 5000, &ResourceManager::loadInteractionIcons, "ORMUND.4: ends before the end of the verb icons" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.message);
 		write(smallWorld());
 		const Common::String path = host.gameDir() + "/" + c.file;
 		ASSERT_EQ(0, truncate(path.c_str(), c.cut));
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		(res.*c.load)();
 		ASSERT_FALSE(log.messages.empty());

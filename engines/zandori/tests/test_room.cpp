@@ -1,11 +1,16 @@
 // Room loading: the directory, the metadata block, the text block, the patch files and the
 // lookups.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
+#include "common/textconsole.h"
 
 #include "fixtures/room_fixture.h"
+#include "zandori/catalogue.h"
+#include "zandori/film.h"
 #include "zandori/gamestate.h"
 
 using namespace Zandori;
@@ -346,11 +351,83 @@ TEST(ZandoriRoom, ShortOrEmptyMetadataGivesAnEmptyRoom) {
 	file[entry + 4] = 10;
 	file[entry + 5] = file[entry + 6] = file[entry + 7] = 0;
 	ASSERT_TRUE(f.host.writeGameFile("ORMUND.1", file.data(), file.size()));
-	Testing::WarningLog log("RoomManager::loadRoomMetadata()");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("ORMUND.1: the metadata block of room 1");
 	f.load(1);
 	EXPECT_EQ(1u, log.messages.size());
 	EXPECT_TRUE(f.rooms->_currentRoomWalkboxes.empty());
 	EXPECT_TRUE(f.rooms->_currentRoomHotspots.empty());
+}
+
+// The readers of the game's files begin what they warn of with the file's name, and a damaged
+// file is told once, however often it is read.
+TEST(ZandoriRoom, WarningsAboutDataNameTheirFileOnce) {
+	RoomFixture f;
+	auto named = [](const ByteBuffer &bytes, const char *name) {
+		Common::MemoryReadStream *s = new Common::MemoryReadStream(bytes.data(), bytes.size());
+		s->setStreamName(name);
+		return s;
+	};
+	ByteBuffer catalogue = filled(kCatalogueOffset + 50, 0);
+	ByteBuffer emptyChunk = filled(kFilmHeaderSize, 0);
+	ByteBuffer longRun = filled(4, 0);
+	Testing::appendAll(longRun, ByteBuffer{ 0, 0, 0, 0, 10, 1, 2 });
+	ByteBuffer patch;
+	Testing::appendLE16(patch, 0);
+	Testing::appendLE16(patch, 100);
+	Testing::appendAll(patch, ByteBuffer{ 5, 1, 2, 3, 4, 5 });
+	ByteBuffer directory = filled(kRoomDirectorySize, 0);
+	Testing::writeLE32(directory, kSlotPalette * 8, 0);
+	Testing::writeLE32(directory, kSlotPalette * 8 + 4, 1000);
+	ByteBuffer exits = filled(kMetaExitCount + 1, 0);
+	exits[kMetaExitCount] = 200;
+	ByteBuffer boxes = filled(kMetaWalkBoxCount + 1, 0);
+	boxes[kMetaWalkBoxCount] = 200;
+	struct Case {
+		const char *what;
+		const char *prefix;
+		std::function<void()> read;
+	};
+	const Case cases[] = {
+		{ "a catalogue cut short", "JUEGO.EXE: ",
+		  [&] { Common::ScopedPtr<Common::SeekableReadStream> s(named(catalogue, "JUEGO.EXE")); readCatalogue(*s); } },
+		{ "a film chunk of no blocks", "ESCENAX.SSN: ",
+		  [&] {
+			  Common::ScopedPtr<Common::SeekableReadStream> s(named(emptyChunk, "ESCENAX.SSN"));
+			  ChunkHeader c;
+			  readChunk(*s, c);
+		  } },
+		{ "a film run past its chunk", "ESCENAX.SSN: ",
+		  [&] {
+			  ByteBuffer picture;
+			  decodeCopyBlock(longRun, picture);
+		  } },
+		{ "a patch past its block", "ORMUND.8: ",
+		  [&] {
+			  Common::ScopedPtr<Common::SeekableReadStream> s(named(patch, "ORMUND.8"));
+			  ByteBuffer block = filled(10, 0);
+			  RoomManager::applyPatches(*s, 0, block);
+		  } },
+		{ "a room palette past the file", "ORMUND.1: ",
+		  [&] {
+			  Common::ScopedPtr<Common::SeekableReadStream> s(named(directory, "ORMUND.1"));
+			  byte palette[768];
+			  f.rooms->getPalette(*s, 0, palette);
+		  } },
+		{ "exits past the metadata", "ORMUND.1: ", [&] { f.rooms->loadExits(exits.data(), exits.size()); } },
+		{ "walk boxes past the metadata", "ORMUND.1: ", [&] { f.rooms->loadWalkboxes(boxes.data(), boxes.size()); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		c.read();
+		c.read();
+		EXPECT_EQ(1u, log.messages.size());
+		for (const Common::String &m : log.messages)
+			EXPECT_TRUE(m.hasPrefix(c.prefix)) << m.c_str();
+	}
+	Common::forgetFileWarnings();
 }
 
 TEST(ZandoriRoom, Lookups) {

@@ -112,13 +112,13 @@ TEST_F(ZandoriSave, EveryKindOfListReadsAndWritesBack) {
 	ASSERT_EQ(1u, s._roomWalkBoxChanges[3].size());
 	const WalkBoxChange &box = s._roomWalkBoxChanges[3][0];
 	EXPECT_EQ(4, box._box._index);
-	EXPECT_EQ(-20, box._box._y);
+	EXPECT_EQ(20, box._box._y);
 	EXPECT_EQ(1, box._box._flags);
 	ASSERT_EQ(1u, s._roomHotSpotChanges[3].size());
 	const HotSpot &h = s._roomHotSpotChanges[3][0]._hotspot;
 	EXPECT_EQ(0x01020304, h._spare);
-	EXPECT_EQ(70000 - 65536, h._w);
-	EXPECT_EQ(-5, h._h);
+	EXPECT_EQ(40, h._w);
+	EXPECT_EQ(5, h._h);
 	EXPECT_EQ(628, h._extra);
 	EXPECT_EQ(0, h._isEnabled);
 	EXPECT_EQ(77, h._zOrder);
@@ -258,6 +258,114 @@ TEST_F(ZandoriSave, AShortOrDamagedPayloadIsRefusedAndTheGameGoesOn) {
 		PayloadDef d;
 		d.lists[c.list] = c.bytes;
 		const Common::Error e = load(payload(d));
+		EXPECT_EQ(kSaveFailed, e.getCode());
+		EXPECT_EQ(c.message, e.getExtra());
+		EXPECT_EQ(before, z()._gameState.get());
+	}
+}
+
+// Places and sizes a save gives lie within the room's 640x400 picture, as every walk box, hot
+// spot and stand of the protagonist the game makes does: anything else is refused, saying which,
+// and the game goes on as it was.
+TEST_F(ZandoriSave, PlacesAndSizesOutsideTheRoomAreRefused) {
+	GameStateData *before = z()._gameState.get();
+	z()._ormund._x = 222;
+	auto box = [](int16 x, int16 y, int16 w, int16 h) {
+		ByteBuffer b{ 0, 0 };
+		for (int16 v : { x, y, w, h })
+			Testing::appendLE16(b, (uint16)v);
+		put8(b, 0);
+		return oneRoomList(0, 1, b);
+	};
+	auto spot = [](int16 x, int16 y, int16 w, int16 h) {
+		ByteBuffer b{ 0, 2, 2, 2 };
+		Testing::appendLE32(b, 0);
+		for (int16 v : { x, y, w, h })
+			Testing::appendLE16(b, (uint16)v);
+		put8(b, 8);
+		Testing::appendLE16(b, 5);
+		Testing::appendAll(b, ByteBuffer{ 1, 0, 0 });
+		return oneRoomList(0, 1, b);
+	};
+	struct Case {
+		const char *what;
+		int list; // -1: the protagonist's place
+		ByteBuffer bytes;
+		int x, y;
+		bool taken;
+	};
+	const Case cases[] = {
+		{ "a box over the whole picture", 2, box(0, 0, 640, 400), 0, 0, true },
+		{ "a box of no size", 2, box(639, 399, 0, 0), 0, 0, true },
+		{ "a box of the game's", 2, box(436, 356, 4, 14), 0, 0, true },
+		{ "a box from -32768 over all", 2, box(-32768, -32768, 32767, 32767), 0, 0, false },
+		{ "a box left of the picture", 2, box(-1, 10, 5, 5), 0, 0, false },
+		{ "a box above the picture", 2, box(10, -1, 5, 5), 0, 0, false },
+		{ "a box past the right edge", 2, box(600, 10, 41, 5), 0, 0, false },
+		{ "a box past the bottom", 2, box(10, 390, 5, 11), 0, 0, false },
+		{ "a box of negative width", 2, box(10, 10, -1, 5), 0, 0, false },
+		{ "a box of negative height", 2, box(10, 10, 5, -1), 0, 0, false },
+		{ "a box at 32767", 2, box(32767, 32767, 0, 0), 0, 0, false },
+		{ "a hot spot of the game's", 3, spot(221, 202, 50, 56), 0, 0, true },
+		{ "a hot spot at the corner", 3, spot(639, 399, 1, 1), 0, 0, true },
+		{ "a hot spot left of the picture", 3, spot(-5, 10, 5, 5), 0, 0, false },
+		{ "a hot spot below the picture", 3, spot(5, 400, 5, 5), 0, 0, false },
+		{ "a hot spot of negative size", 3, spot(5, 5, 5, -5), 0, 0, false },
+		{ "a hot spot over all", 3, spot(0, 0, 32767, 32767), 0, 0, false },
+		{ "the protagonist at the corner", -1, ByteBuffer(), 640, 400, true },
+		{ "the protagonist right of the picture", -1, ByteBuffer(), 641, 10, false },
+		{ "the protagonist below the picture", -1, ByteBuffer(), 10, 401, false },
+		{ "the protagonist at 65535", -1, ByteBuffer(), 65535, 65535, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		PayloadDef d;
+		d.x = (uint16)c.x;
+		d.y = (uint16)c.y;
+		if (c.list >= 0)
+			d.lists[c.list] = c.bytes;
+		const Common::Error e = load(payload(d));
+		if (c.taken) {
+			EXPECT_EQ(Common::kNoError, e.getCode()) << e.getDesc().c_str();
+			before = z()._gameState.get();
+			z()._ormund._x = 222;
+			continue;
+		}
+		EXPECT_EQ(kSaveFailed, e.getCode());
+		EXPECT_TRUE(e.getExtra().contains("640x400")) << e.getExtra().c_str();
+		EXPECT_EQ(before, z()._gameState.get());
+		EXPECT_EQ(222, z()._ormund._x);
+	}
+}
+
+// The items a save carries and holds in hand are the game's (0 to 112, -1 in hand for none).
+TEST_F(ZandoriSave, ItemsTheGameLacksAreRefused) {
+	GameStateData *before = z()._gameState.get();
+	struct Case {
+		ByteBuffer inventory;
+		int selected;
+		const char *message; // null: taken
+	};
+	const Case cases[] = {
+		{ ByteBuffer{ 0, 112, 57 }, 112, nullptr },
+		{ ByteBuffer(), -1, nullptr },
+		{ ByteBuffer{ 5, 113 }, 5, "The saved game's inventory holds item 113; the game's items are 0 to 112." },
+		{ ByteBuffer{ 255 }, -1, "The saved game's inventory holds item 255; the game's items are 0 to 112." },
+		{ ByteBuffer{ 5 }, 113, "The saved game holds item 113 in hand; the game's items are 0 to 112." },
+		{ ByteBuffer{ 5 }, -2, "The saved game holds item -2 in hand; the game's items are 0 to 112." },
+		{ ByteBuffer{ 5 }, 32767, "The saved game holds item 32767 in hand; the game's items are 0 to 112." },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.selected);
+		PayloadDef d;
+		d.inventory = c.inventory;
+		d.selected = (int16)c.selected;
+		const Common::Error e = load(payload(d));
+		if (!c.message) {
+			EXPECT_EQ(Common::kNoError, e.getCode()) << e.getDesc().c_str();
+			before = z()._gameState.get();
+			continue;
+		}
 		EXPECT_EQ(kSaveFailed, e.getCode());
 		EXPECT_EQ(c.message, e.getExtra());
 		EXPECT_EQ(before, z()._gameState.get());

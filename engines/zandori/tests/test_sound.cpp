@@ -7,6 +7,7 @@
 #include "common/config-manager.h"
 #include "common/memstream.h"
 #include "common/random.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/world_writer.h"
@@ -64,6 +65,22 @@ TEST_F(ZandoriSound, ReadsThePackDirectory) {
 	ASSERT_EQ(1u, log.messages.size());
 	EXPECT_TRUE(log.messages[0].hasPrefix("SONIDOS.DAT has invalid magic")) << log.messages[0].c_str();
 	EXPECT_TRUE(other._soundIndex.empty());
+
+	// A directory that ends before the sounds it counts keeps those it holds, and says so.
+	Common::Array<PackEntry> two;
+	two.push_back(PackEntry{ "BUHO_ZZZ.SMP", rawSound(200) });
+	ByteBuffer cut = packFile(two);
+	cut[4] = 3;
+	cut.resize(8 + 21 + 10);
+	ASSERT_TRUE(host.writeGameFile("SONIDOS.DAT", cut.data(), cut.size()));
+	Common::forgetFileWarnings();
+	SoundManager third(host.mixer(), cd);
+	third.loadSoundIndex();
+	EXPECT_EQ(1u, third._soundIndex.size());
+	ASSERT_EQ(2u, log.messages.size());
+	EXPECT_EQ("SONIDOS.DAT: the directory lists 3 sounds but ends after 1; the others are left out",
+	          log.messages[1]);
+	Common::forgetFileWarnings();
 }
 
 TEST_F(ZandoriSound, DetectsFormats) {
@@ -131,6 +148,66 @@ TEST_F(ZandoriSound, PlaysPackSoundsOnFreeChannels) {
 	EXPECT_EQ(4u, played.size());
 	sound->stopAllSounds();
 	EXPECT_FALSE(sound->isPlaying());
+}
+
+// A sound of the pack that cannot be played is left out, and the player is told once, naming the
+// pack and the sound, whatever was wrong with it; the host's decoders are not handed it.
+TEST_F(ZandoriSound, ASoundThatCannotBePlayedIsToldOnceNamingThePackAndTheSound) {
+	ByteBuffer waveNoRate = waveSound(8000, 100);
+	Testing::writeLE32(waveNoRate, 24, 0);
+	ByteBuffer notWave = waveSound(8000, 100);
+	notWave[8] = 'X';
+	ByteBuffer waveNoChannels = waveSound(8000, 100);
+	Testing::writeLE16(waveNoChannels, 22, 0);
+	ByteBuffer waveNoData = waveSound(8000, 100);
+	waveNoData[36] = 'X';
+	ByteBuffer waveBits = waveSound(8000, 100);
+	Testing::writeLE16(waveBits, 34, 12);
+	ByteBuffer waveCut = waveSound(8000, 100);
+	waveCut.resize(30);
+	ByteBuffer shortHeader = headedSound(1, 22050, 10);
+	shortHeader.resize(40);
+	struct Case {
+		const char *what;
+		ByteBuffer bytes;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ "a rate of 0", headedSound(1, 0, 500), "0 Hz" },
+		{ "a rate of -1", headedSound(2, 0xFFFFFFFF, 500), "-1 Hz" },
+		{ "a rate past what a device plays", headedSound(2, 400000, 500), "400000 Hz" },
+		{ "10 bytes", filled(10, 1), "10 bytes" },
+		{ "a headed sound shorter than its header", shortHeader, "header" },
+		{ "a WAVE file of rate 0", waveNoRate, "0 Hz" },
+		{ "a WAVE file of no channels", waveNoChannels, "channels" },
+		{ "a WAVE file of 12-bit samples", waveBits, "12-bit" },
+		{ "a RIFF file that is no WAVE file", notWave, "not a RIFF WAVE file" },
+		{ "a WAVE file without its data", waveNoData, "no data" },
+		{ "a WAVE file cut short", waveCut, "WAVE" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Array<PackEntry> entries;
+		entries.push_back(PackEntry{ "BUHO_ZZZ.SMP", c.bytes });
+		entries.push_back(PackEntry{ "BIRD_1_1.SMP", rawSound(200) });
+		const ByteBuffer pack = packFile(entries);
+		ASSERT_TRUE(host.writeGameFile("SONIDOS.DAT", pack.data(), pack.size()));
+		SoundManager s(host.mixer(), cd);
+		s.loadSoundIndex();
+		const uint32 playedBefore = host.playedSounds().size();
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		EXPECT_EQ(-1, s.playSound((uint8)1, -1, 0));
+		EXPECT_EQ(-1, s.playSound((uint8)1, -1, -1));
+		EXPECT_EQ(playedBefore, host.playedSounds().size());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix("SONIDOS.DAT: BUHO_ZZZ.SMP: ")) << log.messages[0].c_str();
+		EXPECT_TRUE(log.messages[0].contains(c.told)) << log.messages[0].c_str();
+		// The other sounds of the pack still play.
+		EXPECT_EQ(3, s.playSound((uint8)2, -1, 0));
+		EXPECT_EQ(1u, log.messages.size());
+	}
+	Common::forgetFileWarnings();
 }
 
 TEST_F(ZandoriSound, AllChannelsBusyTakesChannelZeroAndStopsItsSound) {

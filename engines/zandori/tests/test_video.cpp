@@ -9,6 +9,7 @@
 #include "common/config-manager.h"
 #include "common/system.h"
 #include "engines/engine.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/film_writer.h"
@@ -226,7 +227,8 @@ TEST_F(ZandoriFilm, ACueMissingFromTheSoundFileIsSkipped) {
 	video().initMetadata();
 	z()._soundManager->playSound(filled(200000, 0x80), 1);
 	const uint32 sounds = host.playedSounds().size();
-	Testing::WarningLog log("VideoManager: the sound NOWHERE");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("ESCENAX.SCR: the sound NOWHERE");
 	video()._soundCues[3] = AudioEffect{ 3, "NOWHERE" };
 	video().playCues(3);
 	EXPECT_EQ(1u, log.messages.size());
