@@ -1114,8 +1114,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	for (const SavedScreenText &t : st.screenTexts) {
 		if (t.used && (t.ref.type != 3 || !checkSaveResource(t.ref, 3, why) || t.actorIndex < -1 || t.actorIndex > 19))
 			return why.empty() ? (why = "a screen text does not hold together", false) : false;
-		// Its speech goes on from the recording before the saved one (0: none).
-		if (t.used && t.talkieIndex != 0 && !checkSavedSpeech(t, why))
+		// Its speech goes on from the recording before the saved one (-1 and 0: none).
+		if (t.used && t.talkieIndex != -1 && t.talkieIndex != 0 && !checkSavedSpeech(t, why))
 			return false;
 	}
 	for (int i = 0; i < 3; i++) {
@@ -1362,7 +1362,8 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 		t.centered = s.centered;
 		t.actorIndex = s.actorIndex;
 		t.talkieEndTicks = s.talkieEndTicks;
-		t.talkieIndex = (int16)(s.talkieIndex - 1);
+		// The page's speech plays again; a text without speech stays without.
+		t.talkieIndex = s.talkieIndex == -1 ? (int16)-1 : (int16)(s.talkieIndex - 1);
 		t.chunkCount = s.chunkCount;
 		t.chunkIndex = s.chunkIndex;
 		t.inventoryMode = 0;
