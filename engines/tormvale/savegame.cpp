@@ -996,6 +996,31 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	}
 	if (st.backgroundResourceIndex != -1 && !checkSaveResource(st.background, 1, why))
 		return false;
+	// The camera keeps the game area inside the background: at most its size less the area's
+	// (640 x 316), never below 0; without a background, inside the largest a picture can be.
+	int32 cameraMaxX = 32767 - 640, cameraMaxY = 32767 - 316;
+	if (st.backgroundResourceIndex != -1) {
+		Common::String damage;
+		const int16 slot = _res->tryLoad<PictureResource>(st.background.pakName, st.background.pakSlot, 1, damage);
+		if (slot < 0) {
+			why = damage;
+			return false;
+		}
+		const Graphics::Surface *picture = _res->get<PictureResource>(slot)->getSurface();
+		cameraMaxX = MAX<int32>(0, picture->w - MIN<int32>(picture->w, 640));
+		cameraMaxY = MAX<int32>(0, picture->h - MIN<int32>(picture->h, 316));
+		_res->unload(slot);
+	}
+	if (ABS<int32>(st.cameraFollowOffsetX) > 640 || ABS<int32>(st.cameraFollowOffsetY) > 316) {
+		why = Common::String::format("the camera's offset %d, %d from the followed actor lies past the game area",
+		                             st.cameraFollowOffsetX, st.cameraFollowOffsetY);
+		return false;
+	}
+	if (st.cameraX < 0 || st.cameraX > cameraMaxX || st.cameraY < 0 || st.cameraY > cameraMaxY) {
+		why = Common::String::format("the camera at %d, %d lies outside the background (0, 0 to %d, %d)", st.cameraX,
+		                             st.cameraY, cameraMaxX, cameraMaxY);
+		return false;
+	}
 	if (st.backgroundObjectsResourceIndex != -1 && !checkSaveResource(st.backgroundObjects, 2, why))
 		return false;
 	bool anyItem = false;
