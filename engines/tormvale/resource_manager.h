@@ -131,7 +131,12 @@ public:
 	// with it, when it cannot be read.
 	template<class T>
 	int16 tryLoad(const Common::String &pakName, int16 pakSlot, int16 type, Common::String &why) {
-		int16 slotIndex = find(pakName, pakSlot, type);
+		// A slot is shared only by holders of the same kind: the same bytes read as another kind
+		// take a slot of their own.
+		int16 slotIndex = -1;
+		for (int16 i = 0; i < kSlotCount && slotIndex < 0; i++)
+			if (matches(i, pakName, pakSlot, type) && dynamic_cast<const T *>(_slots[i].resource.get()))
+				slotIndex = i;
 		if (slotIndex >= 0) {
 			_slots[slotIndex].refCount++;
 			return slotIndex;
@@ -163,7 +168,12 @@ public:
 	T *get(int16 slotIndex) {
 		if (slotIndex < 0 || slotIndex >= kSlotCount)
 			error("ResourceManager::get() Invalid slotIndex %d", slotIndex);
-		return static_cast<T *>(_slots[slotIndex].resource.get());
+		BaseResource *resource = _slots[slotIndex].resource.get();
+		T *typed = dynamic_cast<T *>(resource);
+		if (resource && !typed)
+			error("ResourceManager::get() %s in slot %d was not read as the kind asked for",
+			      resource->getOrigin().c_str(), slotIndex);
+		return typed;
 	}
 
 	void unload(int16 slotIndex);
@@ -180,6 +190,10 @@ public:
 	int16 getFreeSlotCount() const { return _freeSlotCount; }
 
 private:
+	bool matches(int16 slotIndex, const Common::String &pakName, int16 pakSlot, int16 type) const {
+		const ResourceSlot &slot = _slots[slotIndex];
+		return slot.type == type && slot.pakSlot == pakSlot && slot.pakName == pakName;
+	}
 	static void checkPlaceholder(const Common::String &pakName, int16 pakSlot, const Common::Array<byte> &data);
 
 	ResourceSlot _slots[kSlotCount];
