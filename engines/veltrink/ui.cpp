@@ -337,7 +337,8 @@ bool UI::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &bloc
 		block.inputStringLength = stream->readUint16BE();
 		block.verbIndex = stream->readByte();
 		block.hilite = stream->readByte();
-		block.keyboardTransition = stream->readByte() != 0;
+		block.keyboardTransitionByte = stream->readByte();
+		block.keyboardTransition = block.keyboardTransitionByte != 0;
 		block.flashLight.status = stream->readByte();
 		block.flashLight.object = stream->readByte();
 		block.flashLight.x = stream->readSint32BE();
@@ -346,9 +347,28 @@ bool UI::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &bloc
 	return !stream->eos() && !stream->err();
 }
 
+bool UI::blockIsPossible(const SavedBlock &block, SaveFlags flags) {
+	if (block.verbInterfaceMode > kModeLetterKeyboard)
+		return false;
+	// A keyboard outlasts its prompt only when the interpreter mode has just become 2: it then
+	// answers the next prompt at once.
+	if (block.verbInterfaceMode > kModeFlashLight && block.interpreterMode != 2)
+		return false;
+	if (flags & kSaveTemp)
+		return true;
+	// Outside the game's own save command the game is saved only where the verbs tab waits for
+	// input, with no video phone (canSaveHere).
+	if (!(flags & kSaveInGame) && (block.verbInterfaceMode > kModeFlashLight || block.videoPhoneMode != 0))
+		return false;
+	// The flash light moves only inside its area.
+	return block.keyboardTransitionByte <= 1 && block.flashLight.x >= kFlashLightMinX &&
+	       block.flashLight.x < kFlashLightEndX && block.flashLight.y >= kFlashLightMinY &&
+	       block.flashLight.y < kFlashLightEndY;
+}
+
 bool UI::checkState(Common::ReadStream *stream, SaveFlags flags) const {
 	SavedBlock block{};
-	return readBlock(stream, flags, block);
+	return readBlock(stream, flags, block) && blockIsPossible(block, flags);
 }
 
 void UI::loadState(Common::ReadStream *stream, SaveFlags flags) {

@@ -134,10 +134,13 @@ private:
 	struct SavedBlock {
 		uint16 verbInterfaceMode, interpreterMode, videoPhoneMode, inputStringLength;
 		uint8 verbIndex, hilite;
+		uint8 keyboardTransitionByte;
 		bool keyboardTransition;
 		FlashLightStatus flashLight;
 	};
 	static bool readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block);
+	// Whether the block is of a state the interface can be in when a save of those flags is made.
+	static bool blockIsPossible(const SavedBlock &block, SaveFlags flags);
 
 	// Commands for the queue, each started at once: the command word, then no operand, one
 	// word or a 32-bit address.
