@@ -205,6 +205,10 @@ ResourcePointer &ResourcePointer::operator=(const uint8 *position) {
 	return *this;
 }
 
+Common::String filePrefix(const ResourcePointer &ptr) {
+	return ptr.fileName() ? Common::String::format("%s: ", ptr.fileName()) : Common::String();
+}
+
 void ResourcePointer::checkOffset(int distance, const char *name) const {
 	const uint32 sum = _offset + (uint32)distance;
 	// A position past the end with a distance that wraps the sum back into the block is out too.

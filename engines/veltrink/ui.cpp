@@ -180,7 +180,7 @@ void UI::printDialogStringHead() {
 	}
 	// A name of the game's own ends within its 25 bytes.
 	assert(*(d - 1) == 0xFF);
-	_gfx->printText(_printBuffer);
+	_gfx->printText(_printBuffer, own ? name.fileName() : FanTranslationHandlerDetection::kTranslationsFile);
 	_dialogLineY = (uint8)(_headLineYOffset + kLineHeight);
 }
 
@@ -228,7 +228,8 @@ void UI::printDialogStringBody() {
 		}
 	}
 	*d = 0xFF;
-	_gfx->printText(_printBuffer);
+	_gfx->printText(_printBuffer,
+	                _textIsScripts ? _scriptTextSource : FanTranslationHandlerDetection::kTranslationsFile);
 }
 
 bool UI::checkStringPrintProgress() {

@@ -45,9 +45,11 @@ public:
 	// pressed: this frame's mapped buttons.
 	bool displayDialog(int dialogNumber, int textOffset, uint16 pressed);
 	// The texts of the script just loaded, size bytes; a text that runs past them ends there.
-	void setScriptTextResource(const uint8 *text, uint32 size) {
+	// source, a text that outlives them, names their file in the errors of their printing.
+	void setScriptTextResource(const uint8 *text, uint32 size, const char *source = nullptr) {
 		_scriptTextResource = text;
 		_scriptTextSize = size;
+		_scriptTextSource = source;
 	}
 
 	int8 getSelectedVerb() const { return _selectedVerb; }
@@ -208,6 +210,8 @@ private:
 	uint8 _printBuffer[256];
 	const uint8 *_scriptTextResource;
 	uint32 _scriptTextSize;
+	const char *_scriptTextSource = nullptr;
+	const char *_verbJobSource = nullptr; // the file of the verb text in _verbJob
 	// The dialog text after translation, and whether it is the script's own.
 	const uint8 *_text;
 	bool _textIsScripts;

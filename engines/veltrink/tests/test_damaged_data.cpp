@@ -36,6 +36,13 @@ TEST(VeltrinkDamagedData, TheMessageNamesTheFile) {
 		  "PCMLT_01.BIN)" },
 		{ "PCMLT_01.BIN", 16406, bytesOf({ 0x00, 0x00, 0x00, 0x10 }),
 		  "Error reading file in PCMDRMDT.BIN (sound address 0x20 of PCMLT_01.BIN)" },
+		// A control code's operand in the keeper's first words, which then run on into codes the
+		// font has no glyph for.
+		{ "SP06.BIN", 56, bytesOf({ 0x00, 0x00 }), "SP06.BIN: drawGlyph(): Invalid char 00D2" },
+		// The low half of the address of the module's table of graphics scripts.
+		{ "DATA_A0.BIN", 6, bytesOf({ 0xFF, 0xFF }), "DATA_A0.BIN: runScript(): Unknown opcode 0xaa" },
+		// The type of the room's first palette event.
+		{ "DATA_A0.BIN", 280, bytesOf({ 0x7F }), "DATA_A0.BIN: SCDPalette::processEventQueue(): Invalid opcode 0x7f" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.message);
