@@ -3,6 +3,7 @@
 #include "common/debug.h"
 #include "common/endian.h"
 #include "common/textconsole.h"
+#include "engines/engine.h"
 
 #include "veltrink/memmap.h"
 #include "veltrink/saveload.h"
@@ -105,7 +106,7 @@ void ScriptArray::write(uint8 index, uint16 value) {
 // ScriptEngine: construction, flags and arrays
 
 ScriptEngine::ScriptEngine(CmdQueue *queue, ScriptServices *services, const ResourcePointer &resident)
-	: _queue(queue), _services(services), _script(nullptr), _pos(0), _scanPos(0), _result(0), _nesting(0) {
+	: _queue(queue), _services(services), _script(nullptr), _pos(0), _scanPos(0), _result(0), _nesting(0), _steps(0) {
 	memset(_arrayData, 0, sizeof(_arrayData));
 	memset(_flags, 0, sizeof(_flags));
 	makeOpcodeTable(resident);
@@ -211,6 +212,12 @@ Common::String ScriptEngine::scriptFile() const {
 	return inScriptFile(_script->scriptNo);
 }
 
+Common::String ScriptEngine::scriptPrefix() const {
+	if (!_script || _script->scriptNo < FIO::kFileFirstScript || _script->scriptNo >= FIO::kFileSubcode)
+		return Common::String();
+	return Common::String::format("%s: ", FIO::_resFileList[_script->scriptNo]);
+}
+
 Common::String ScriptEngine::inScriptFile(int scriptNo) {
 	if (scriptNo < FIO::kFileFirstScript || scriptNo >= FIO::kFileSubcode)
 		return Common::String();
@@ -281,6 +288,7 @@ uint8 ScriptEngine::countFunctionOps() {
 	for (uint32 steps = 0;; steps++) {
 		if (steps > kMaxLinkSteps)
 			error("%s(): Function list does not end", "countFunctionOps");
+		step("countFunctionOps");
 		count++;
 		if (!isExecFuncOpcode())
 			break;
@@ -305,6 +313,7 @@ void ScriptEngine::seekToFunctionOp(int k) {
 	for (uint32 steps = 0;; steps++) {
 		if (steps > kMaxLinkSteps)
 			error("%s(): Function list does not end", "seekToFunctionOp");
+		step("seekToFunctionOp");
 		if (!isExecFuncOpcode())
 			return;
 		uint16 weight = 1;
@@ -329,11 +338,13 @@ void ScriptEngine::seekToFunctionOp(int k) {
 }
 
 void ScriptEngine::jump() {
+	step("jump");
 	if (++_nesting > kMaxNesting)
 		error("%s(): Instructions nested too deep%s", "jump", scriptFile().c_str());
 	for (uint32 steps = 0; opcodeHasFlag8(); steps++) {
 		if (steps > kMaxLinkSteps)
 			error("%s(): Linked instructions do not end", "jump");
+		step("jump");
 		followLink("jump");
 	}
 	uint16 kinds[3];
@@ -348,7 +359,13 @@ void ScriptEngine::jump() {
 	_nesting--;
 }
 
+void ScriptEngine::step(const char *caller) {
+	if (++_steps > kMaxStepsPerRun)
+		error("%s%s(): The script does not end within %u steps", scriptPrefix().c_str(), caller, kMaxStepsPerRun);
+}
+
 void ScriptEngine::runOpcode() {
+	step("runOpcode");
 	if (++_nesting > kMaxNesting)
 		error("%s(): Instructions nested too deep%s", "runOpcode", scriptFile().c_str());
 	const ScriptEngineOpcode &op = _opcodes[getOpcode(_pos)];
@@ -408,6 +425,7 @@ void ScriptEngine::run(Script &script) {
 	_pos = script.function;
 	script.sentenceDone = 0;
 	_nesting = 0;
+	_steps = 0;
 	runOpcode();
 }
 
@@ -546,7 +564,7 @@ void ScriptEngine::o_runFunction() {
 	int n = countFunctionOps();
 	if (n < 1)
 		n = 1;
-	for (int i = 1; i <= n; i++)
+	for (int i = 1; i <= n && !Engine::shouldQuit(); i++)
 		runListElement(at, i);
 }
 

@@ -195,6 +195,9 @@ public:
 	static const int kFlagBytes = 352;
 	// How deep instructions may nest (operands, bodies, subroutines) before the script is refused.
 	static const int kMaxNesting = 64;
+	// How many instructions and links one run of the script may go through: nested function
+	// lists multiply, and a run past this is a script that does not end.
+	static const uint32 kMaxStepsPerRun = 1u << 20;
 
 	enum {
 		kArraySentenceFloors = 0,
@@ -242,6 +245,8 @@ public:
 	// " in" and the name of script file scriptNo, for the messages of faults in its data; empty
 	// for a number that names no script.
 	static Common::String inScriptFile(int scriptNo);
+	// "NAME: " of the running script's file, for the errors that begin with it.
+	Common::String scriptPrefix() const;
 	// Whether script file fileNo (its bytes in code) holds a jump, sub-script run or subroutine
 	// call to that function of script scriptNo: a place a script can be in.
 	bool namesFunction(const uint8 *code, uint32 size, uint8 fileNo, uint8 scriptNo, uint16 function) const;
@@ -362,6 +367,9 @@ private:
 	uint16 _result;
 	Common::Array<ScriptEngineOpcode> _opcodes;
 	int _nesting;
+	uint32 _steps; // instructions and links gone through in this run
+	// One more of them; stops the game naming the script once a run has gone through too many.
+	void step(const char *caller);
 };
 
 } // End of namespace Veltrink
