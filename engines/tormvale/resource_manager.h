@@ -24,7 +24,7 @@ public:
 	// False when load had to leave part of the resource unread (it names more than its bytes
 	// can hold); what was read is kept.
 	bool isReadWhole() const { return _readWhole; }
-	// Where the resource came from ("KSVGA.KRO, SA02 slot 3"), for the errors it gives in play.
+	// Where the resource came from ("KSVGA.KRO: SA02 slot 3"), for the errors it gives in play.
 	const Common::String &getOrigin() const { return _origin; }
 	void setOrigin(const Common::String &origin) { _origin = origin; }
 
@@ -150,6 +150,7 @@ public:
 			_loader->load(pakName, pakSlot, type, data);
 			checkPlaceholder(pakName, pakSlot, data);
 			Common::MemoryReadStream stream(data.data(), data.size());
+			stream.setStreamName(origin);
 			resource->setOrigin(origin);
 			resource->load(stream);
 		} catch (const ResourceDamage &damage) {
@@ -157,8 +158,10 @@ public:
 			return -1;
 		}
 		if (!resource->isReadWhole())
-			warning("ResourceManager::load() %s names more than its %u bytes hold; only part of it was read",
-			        origin.c_str(), data.size());
+			Common::fileWarning(origin,
+			                    "ResourceManager::load() The resource names more than its %u bytes hold; only part "
+			                    "of it was read",
+			                    data.size());
 		slotIndex = add(pakName, pakSlot, type);
 		_slots[slotIndex].resource.reset(resource.release());
 		return slotIndex;

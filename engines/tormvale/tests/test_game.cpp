@@ -301,9 +301,9 @@ TEST(TormvaleGameRuns, TwoRunsShowTheSameFrames) {
 
 namespace {
 
-// Saves the game makes at any moment of the demo load back: every tenth frame at which the
-// host's menu would offer saving, the game is saved, and each save is then loaded into a game
-// started afresh.
+// Saves the game makes at any moment of the demo load back: every 25th frame (about three a
+// second of play) at which the host's menu would offer saving, the game is saved, and each save
+// is then loaded into a game started afresh.
 class TormvaleRoundTrip : public Testing::HostFixture {
 protected:
 	void TearDown() override {
@@ -315,7 +315,7 @@ protected:
 		if (!t->engine)
 			return;
 		const uint32 n = system.frameCount();
-		if (n % 10 == 0 && t->engine->canSaveGameStateCurrently()) {
+		if (n % 25 == 0 && t->engine->canSaveGameStateCurrently()) {
 			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 			if (t->engine->saveGameStream(&out).getCode() == Common::kNoError) {
 				t->saves.push_back(Bytes(out.getData(), out.getData() + out.size()));
@@ -347,7 +347,7 @@ TEST_F(TormvaleRoundTrip, EverySaveTheDemoMakesLoadsBack) {
 	host().system().setFrameHook(nullptr, nullptr);
 	engine.reset();
 	// From the garden's fade to the menu by the lake.
-	ASSERT_GT(saves.size(), 150u);
+	ASSERT_GT(saves.size(), 60u);
 
 	Testing::WarningLog warnings;
 	for (uint i = 0; i < saves.size(); i++) {

@@ -210,13 +210,13 @@ TEST(TormvaleResourceManager, GameArchivesThroughTheManager) {
 TEST(TormvaleResourceManager, AResourceReadInPartIsNamedInAWarning) {
 	FakeLoader loader;
 	ResourceManager res(&loader);
-	Testing::WarningLog log("ResourceManager::load");
+	Testing::WarningLog log;
 	res.load<BytesResource>("SA02", 1, 4);
 	EXPECT_TRUE(log.messages.empty());
 	// What was read is kept, and play goes on with it.
 	const int16 slot = res.load<PartResource>("S_CURSOR", 0, 14);
 	ASSERT_EQ(1u, log.messages.size());
-	EXPECT_TRUE(log.messages[0].contains("S_CURSOR slot 0")) << log.messages[0].c_str();
+	EXPECT_TRUE(log.messages[0].hasPrefix("S_CURSOR slot 0: ResourceManager::load()")) << log.messages[0].c_str();
 	EXPECT_NE(nullptr, res.get<PartResource>(slot));
 	EXPECT_EQ(slot, res.load<PartResource>("S_CURSOR", 0, 14));
 	EXPECT_EQ(1u, log.messages.size());
