@@ -1525,7 +1525,7 @@ bool refuse(Common::U32String *msg, const char *why) {
 } // End of anonymous namespace
 
 bool TormvaleEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	if (!canLoadGameStateCurrently(msg))
+	if (!canSaveOrLoadNow(msg, "saved"))
 		return false;
 	if (!_gameStarted || !_sceneActive || _currModuleNum == -1 || _currSceneNum == -1)
 		return refuse(msg, "The game can be saved once a scene is under way.");
@@ -1535,15 +1535,24 @@ bool TormvaleEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 }
 
 bool TormvaleEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	return canSaveOrLoadNow(msg, "loaded");
+}
+
+bool TormvaleEngine::canSaveOrLoadNow(Common::U32String *msg, const char *done) {
+	const char *why = nullptr;
 	if (_muxPlaying || _playMuxPending)
-		return refuse(msg, "A game cannot be loaded while a video plays.");
-	if (_screensaverRunning)
-		return refuse(msg, "A game cannot be loaded while the screensaver runs.");
-	if (_inventoryActive)
-		return refuse(msg, "A game cannot be loaded while the inventory is open.");
-	if (_messageDialogActive)
-		return refuse(msg, "A game cannot be loaded while a message is shown.");
-	return true;
+		why = "while a video plays";
+	else if (_screensaverRunning)
+		why = "while the screensaver runs";
+	else if (_inventoryActive)
+		why = "while the inventory is open";
+	else if (_messageDialogActive)
+		why = "while a message is shown";
+	if (!why)
+		return true;
+	if (msg)
+		*msg = Common::U32String(Common::String::format("A game cannot be %s %s.", done, why));
+	return false;
 }
 
 void TormvaleEngine::getSavegameThumbnail(Graphics::Surface &thumb) {

@@ -545,6 +545,10 @@ TEST_F(TormvaleSaveGame, WhenSavingAndLoadingAreAllowed) {
 		EXPECT_EQ(c.canLoad, e.canLoadGameStateCurrently(&loadWhy));
 		EXPECT_EQ(c.canSave, saveWhy.empty());
 		EXPECT_EQ(c.canLoad, loadWhy.empty());
+		// Each names what it refuses.
+		const Common::String save = saveWhy.encode(), load = loadWhy.encode();
+		EXPECT_TRUE(save.empty() || (save.contains("saved") && !save.contains("loaded"))) << save.c_str();
+		EXPECT_TRUE(load.empty() || (load.contains("loaded") && !load.contains("saved"))) << load.c_str();
 		if (c.flag)
 			e.*c.flag = old;
 	}
