@@ -307,6 +307,16 @@ uint8 UI::checkFlashLightPos(int16 column, int16 row) const {
 	return map[kLightMapColumns * row + column];
 }
 
+const char *UI::whyNoSaveHere() const {
+	if (_videoPhoneMode != 0)
+		return "The video phone is in use.";
+	if (_verbInterfaceMode > kModeFlashLight)
+		return "A keyboard is open.";
+	if ((_progress2 & 0xFF) != kStepInput)
+		return "The game saves only while the verbs tab waits for a choice.";
+	return nullptr;
+}
+
 bool UI::canSaveHere() const {
 	return _videoPhoneMode == 0 && _verbInterfaceMode <= kModeFlashLight && (_progress2 & 0xFF) == kStepInput;
 }

@@ -81,6 +81,8 @@ public:
 
 	// The verb menu waits for input, outside the keyboards and the video phone.
 	bool canSaveHere() const;
+	// Why canSaveHere is false, for the player; null when it is true.
+	const char *whyNoSaveHere() const;
 
 	void saveState(Common::WriteStream *stream, SaveFlags flags) const;
 	void loadState(Common::ReadStream *stream, SaveFlags flags);

@@ -158,6 +158,29 @@ TEST(VeltrinkUIBlock, WrittenAndReadByTheFlags) {
 	}
 }
 
+// Why the interface refuses a save, first the video phone, then a keyboard, then a tab that does
+// not wait for a choice.
+TEST(VeltrinkUIBlock, TheRefusedSaveSaysWhy) {
+	const struct {
+		uint16 mode, videoPhone;
+		const char *why;
+	} cases[] = {
+		{ 0, 1, "video phone" },
+		{ 3, 1, "video phone" },
+		{ 2, 0, "keyboard" },
+		{ 1, 0, "verbs tab waits" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.why);
+		UIRig r;
+		r.ui.setVerbInterfaceMode(c.mode);
+		r.ui.setVideoPhoneMode(c.videoPhone);
+		EXPECT_FALSE(r.ui.canSaveHere());
+		ASSERT_NE(nullptr, r.ui.whyNoSaveHere());
+		EXPECT_TRUE(strstr(r.ui.whyNoSaveHere(), c.why)) << r.ui.whyNoSaveHere();
+	}
+}
+
 // A UI block of a whole save: the magic, the modes, the typed length 0, verb 0 and row 0, then
 // the keyboard transition byte, the light's status and object 0 and its position.
 Bytes uiBlock(uint16 mode, uint16 interpreter, uint16 videoPhone, uint8 transition, int32 x, int32 y) {
