@@ -217,8 +217,8 @@ void CmdQueue::m_animOps(const uint16 *&p) {
 		break;
 	default:
 		// The operation is an operand of the running script's instruction.
-		error("%s(): Unknown command %d%s", "m_animOps", operation,
-		      ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str());
+		error("%s%s(): Unknown command %d", ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str(),
+		      "m_animOps", operation);
 	}
 	p += 2;
 	done();

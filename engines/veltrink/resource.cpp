@@ -215,9 +215,9 @@ void ResourcePointer::checkOffset(int distance, const char *name) const {
 	const bool farPastEnd = distance >= 0 && _offset >= _dataSize;
 	if (sum < _dataSize && !farPastEnd)
 		return;
-	const Common::String file = _fileName ? Common::String::format(" in %s", _fileName) : Common::String();
 	// A step back from the block's start wraps the unsigned offset, and is told so.
-	error("%s(): Offset %u is out of bounds (data size %u)%s", name, farPastEnd ? _offset : sum, _dataSize, file.c_str());
+	error("%s%s(): Offset %u is out of bounds (data size %u)", filePrefix(*this).c_str(), name,
+	      farPastEnd ? _offset : sum, _dataSize);
 }
 
 uint8 ResourcePointer::operator[](int distance) const {

@@ -242,11 +242,9 @@ public:
 	// Whether a whole instruction, each of its operands known and inside the data, starts at
 	// offset of a script's code.
 	bool isInstruction(const uint8 *code, uint32 size, uint32 offset) const;
-	// " in" and the name of script file scriptNo, for the messages of faults in its data; empty
+	// The name of script file scriptNo and ": ", which the messages of faults in its data begin with; empty
 	// for a number that names no script.
 	static Common::String inScriptFile(int scriptNo);
-	// "NAME: " of the running script's file, for the errors that begin with it.
-	Common::String scriptPrefix() const;
 	// Whether script file fileNo (its bytes in code) holds a jump, sub-script run or subroutine
 	// call to that function of script scriptNo: a place a script can be in.
 	bool namesFunction(const uint8 *code, uint32 size, uint8 fileNo, uint8 scriptNo, uint16 function) const;
@@ -268,7 +266,7 @@ private:
 	void makeOpcodeTable(const ResourcePointer &resident);
 	void resetArrays();
 
-	// " in " and the name of the running script's file, for the messages about damage in it.
+	// The name of the running script's file and ": ", which the messages about damage in it begin with.
 	Common::String scriptFile() const;
 	uint8 getOpcode(uint32 offset) const;
 	uint16 safeReadUINT16(uint32 offset, const char *caller) const;

@@ -274,7 +274,7 @@ namespace {
 
 // Samples that cannot be read: what went wrong, the file read and the sound tables' address.
 [[noreturn]] void samplesError(const char *what, int file, uint32 address) {
-	error("%s(): %s in %s (sound address 0x%X of %s)", "getSamplesStream", what, FIO::_resFileList[file], address,
+	error("%s: %s(): %s (sound address 0x%X of %s)", FIO::_resFileList[file], "getSamplesStream", what, address,
 	      FIO::_resFileList[SegaSoundDevice::kFilePCMTables]);
 }
 

@@ -564,8 +564,8 @@ TEST_F(VeltrinkScript, ScriptsThatDoNotFitAreRefused) {
 	selfCall.label("main").op(12).ref("main");
 	loop.label("main").op(30, "main").op(45);
 	const Case cases[] = {
-		{ "opcode 75", badOpcode.build(), "getOpcode(): Opcode 75 is out of bounds in SP03.BIN" },
-		{ "operand past the end", cutOperand.build(), "o_fmMusicStart(): Offset 1 is out of bounds (data size 2) in SP03.BIN" },
+		{ "opcode 75", badOpcode.build(), "SP03.BIN: getOpcode(): Opcode 75 is out of bounds" },
+		{ "operand past the end", cutOperand.build(), "SP03.BIN: o_fmMusicStart(): Offset 1 is out of bounds (data size 2)" },
 		{ "a subroutine that calls itself", selfCall.build(), "nested too deep" },
 		{ "a list that links to itself", loop.build(), "does not end" },
 		{ "runs nested in runs", nestedRuns, "SP03.BIN: runOpcode(): The script does not end within 1048576 steps" },
