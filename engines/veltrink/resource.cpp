@@ -66,11 +66,11 @@ ByteBuffer FIO::fileData(const Common::Path &path, uint32 *size) {
 	if (size)
 		*size = length > 0 ? (uint32)length : 0;
 	if (!stream) {
-		warning("%s(): Unable to open file %s", "fileData", path.baseName().c_str());
+		Common::fileWarning(path.baseName(), "%s(): Unable to open the file", "fileData");
 		return ByteBuffer();
 	}
 	if (length < 0 || length > 0x7FFFFFFF) {
-		warning("%s(): Unable to read file %s", "fileData", path.baseName().c_str());
+		Common::fileWarning(path.baseName(), "%s(): Unable to read the file", "fileData");
 		if (size)
 			*size = 0;
 		return ByteBuffer();
@@ -79,7 +79,7 @@ ByteBuffer FIO::fileData(const Common::Path &path, uint32 *size) {
 	ByteBuffer data(new uint8[len > 0 ? len : 1]);
 	if (stream->read(data.get(), len) != len) {
 		// A file that does not deliver the length it reports is not handed on half read.
-		warning("%s(): Unable to read file %s", "fileData", path.baseName().c_str());
+		Common::fileWarning(path.baseName(), "%s(): Unable to read the file", "fileData");
 		if (size)
 			*size = 0;
 		return ByteBuffer();

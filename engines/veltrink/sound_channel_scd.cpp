@@ -524,7 +524,9 @@ void RaveloMCDSndChannel::interpret(const uint8 *&cursor, bool rhythm, const cha
 	for (;;) {
 		checkPtr(cursor, 1, name);
 		if (++bytesRead > kMaxBytesPerStep) {
-			warning("Sound channel %d: the sequence of sound %d runs on without a note; stopped", _number, _soundId);
+			Common::fileWarning(FIO::_resFileList[SegaSoundDevice::kFileFMDriver],
+			                    "Sound channel %d: the sequence of sound %d runs on without a note; stopped", _number,
+			                    _soundId);
 			stop();
 			return;
 		}

@@ -84,7 +84,7 @@ TEST_F(VeltrinkFiles, IndicesOutsideTheTableAndMissingFiles) {
 	EXPECT_FALSE((bool)fio.fileData(96, &size));
 	EXPECT_EQ(0u, size);
 	ASSERT_EQ(1u, log.messages.size());
-	EXPECT_NE(nullptr, strstr(log.messages[0].c_str(), "fileData(): Unable to open file SUBCODE.BIN"));
+	EXPECT_NE(nullptr, strstr(log.messages[0].c_str(), "SUBCODE.BIN: fileData(): Unable to open the file"));
 }
 
 TEST(VeltrinkPointer, AddressesAndBounds) {
