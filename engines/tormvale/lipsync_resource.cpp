@@ -19,7 +19,7 @@ void LipSyncSoundResource::load(Common::MemoryReadStream &source) {
 	loadWaveData(source, waveSize);
 	// The channels start four bytes before the end of the wave file.
 	if (source.err() || waveSize < 4 || (int64)waveSize > source.size() - wavePos) {
-		warning("LipSyncSoundResource::load() The wave file runs past the end of the resource");
+		Common::fileWarning(source, "LipSyncSoundResource::load() The wave file runs past the end of the resource");
 		_data.clear();
 		return;
 	}
@@ -29,7 +29,7 @@ void LipSyncSoundResource::load(Common::MemoryReadStream &source) {
 	debug(8, "LipSyncSoundResource::load() channelCount = %d", channelCount);
 	// Each channel takes at least nine bytes.
 	if (source.err() || channelCount > (uint32)(source.size() - source.pos()) / 9) {
-		warning("LipSyncSoundResource::load() %u channels do not fit the resource", channelCount);
+		Common::fileWarning(source, "LipSyncSoundResource::load() %u channels do not fit the resource", channelCount);
 		return;
 	}
 	for (uint32 c = 0; c < channelCount; c++) {
@@ -41,7 +41,7 @@ void LipSyncSoundResource::load(Common::MemoryReadStream &source) {
 		debug(8, "LipSyncSoundResource::load() channel: flag = %d; parentChannel = %d; parentFrameMultiplier = %d",
 		      channel.flag, channel.parentChannel, channel.parentFrameMultiplier);
 		if (source.err() || itemCount > (uint32)(source.size() - source.pos()) / 2) {
-			warning("LipSyncSoundResource::load() The items of channel %u do not fit the resource", c);
+			Common::fileWarning(source, "LipSyncSoundResource::load() The items of channel %u do not fit the resource", c);
 			_channels.clear();
 			return;
 		}
@@ -56,7 +56,7 @@ void LipSyncSoundResource::load(Common::MemoryReadStream &source) {
 	// A channel's parent is another channel of this resource or none.
 	for (LipSyncChannel &channel : _channels) {
 		if (channel.parentChannel < -1 || channel.parentChannel >= (int16)_channels.size()) {
-			warning("LipSyncSoundResource::load() No channel %d to follow", channel.parentChannel);
+			Common::fileWarning(source, "LipSyncSoundResource::load() No channel %d to follow", channel.parentChannel);
 			channel.parentChannel = -1;
 		}
 	}

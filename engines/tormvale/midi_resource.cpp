@@ -27,8 +27,8 @@ void putBytes(Common::Array<byte> &out, const char *s, uint n) {
 		out.push_back((byte)s[i]);
 }
 
-bool fail(Common::Array<byte> &out, const char *message) {
-	warning("%s", message);
+bool fail(const Common::SeekableReadStream &source, Common::Array<byte> &out, const char *message) {
+	Common::fileWarning(source, "%s", message);
 	out.clear();
 	return false;
 }
@@ -39,9 +39,9 @@ bool MidiResource::convertHMPtoSMF(Common::SeekableReadStream &source, Common::A
 	out.clear();
 	char signature[8];
 	if (source.read(signature, 8) != 8 || memcmp(signature, "HMIMIDIP", 8) != 0)
-		return fail(out, "convertHMPtoSMF: Invalid HMP header");
+		return fail(source, out, "convertHMPtoSMF: Invalid HMP header");
 	if (source.size() < kHeaderSize)
-		return fail(out, "convertHMPtoSMF: The first track has no end");
+		return fail(source, out, "convertHMPtoSMF: The first track has no end");
 	source.seek(kTrackCountOffset);
 	const uint32 trackCount = source.readUint32LE();
 	// Track 0 is passed over up to its end-of-track event; a file without one has no songs.
@@ -53,7 +53,7 @@ bool MidiResource::convertHMPtoSMF(Common::SeekableReadStream &source, Common::A
 		track0Ended = last3 == 0xFF2F00;
 	}
 	if (!track0Ended || source.err())
-		return fail(out, "convertHMPtoSMF: The first track has no end");
+		return fail(source, out, "convertHMPtoSMF: The first track has no end");
 
 	putBytes(out, "MThd", 4);
 	putBE32(out, 6);
@@ -70,11 +70,11 @@ bool MidiResource::convertHMPtoSMF(Common::SeekableReadStream &source, Common::A
 
 	for (uint32 i = 1; i < trackCount; i++) {
 		if (source.readUint32LE() != i || source.err())
-			return fail(out, "convertHMPtoSMF: Invalid HMP track number");
+			return fail(source, out, "convertHMPtoSMF: Invalid HMP track number");
 		const uint32 chunkLength = source.readUint32LE();
 		source.readUint32LE();
 		if (source.err() || chunkLength < 12 || chunkLength - 12 > (uint32)(source.size() - source.pos()))
-			return fail(out, "convertHMPtoSMF: Invalid track length");
+			return fail(source, out, "convertHMPtoSMF: Invalid track length");
 		const int64 trackEnd = source.pos() + (chunkLength - 12);
 		putBytes(out, "MTrk", 4);
 		const uint lengthAt = out.size();
@@ -86,7 +86,7 @@ bool MidiResource::convertHMPtoSMF(Common::SeekableReadStream &source, Common::A
 			int n = 0;
 			for (;;) {
 				if (n == kMaxDeltaGroups || source.pos() >= trackEnd)
-					return fail(out, "convertHMPtoSMF: Invalid delta time");
+					return fail(source, out, "convertHMPtoSMF: Invalid delta time");
 				const byte b = source.readByte();
 				groups[n++] = b & 0x7F;
 				if (b & 0x80)
@@ -105,7 +105,7 @@ bool MidiResource::convertHMPtoSMF(Common::SeekableReadStream &source, Common::A
 					out.push_back(source.readByte());
 				if (type == 0x2F) {
 					if (length != 0)
-						return fail(out, "convertHMPtoSMF: End of track with non-zero size");
+						return fail(source, out, "convertHMPtoSMF: End of track with non-zero size");
 					ended = true;
 				}
 			} else {
@@ -125,7 +125,7 @@ bool MidiResource::convertHMPtoSMF(Common::SeekableReadStream &source, Common::A
 					dataBytes = 1;
 					break;
 				default:
-					warning("convertHMPtoSMF: Invalid HMP command %02X", event);
+					Common::fileWarning(source, "convertHMPtoSMF: Invalid HMP command %02X", event);
 					out.clear();
 					return false;
 				}
@@ -134,10 +134,10 @@ bool MidiResource::convertHMPtoSMF(Common::SeekableReadStream &source, Common::A
 				previousStatus = event;
 			}
 			if (source.err() || source.pos() > trackEnd)
-				return fail(out, "convertHMPtoSMF: Invalid track length");
+				return fail(source, out, "convertHMPtoSMF: Invalid track length");
 		}
 		if (source.pos() != trackEnd)
-			return fail(out, "convertHMPtoSMF: Invalid track length");
+			return fail(source, out, "convertHMPtoSMF: Invalid track length");
 		const uint32 length = out.size() - lengthAt - 4;
 		out[lengthAt] = (byte)(length >> 24);
 		out[lengthAt + 1] = (byte)(length >> 16);

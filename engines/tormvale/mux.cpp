@@ -102,7 +102,7 @@ bool MuxPlayer::open(Common::SeekableReadStream *stream) {
 	debug(3, "width = %d; height = %d", _width, _height);
 	debug(3, "u3 = %d; u4 = %d; u5 = %d; u6 = %d; u7 = %d; u8 = %d", _u3, _u4, _u5, _u6, _u7, _u8);
 	if (_file->err() || _width > kMaxWidth || _height > kMaxHeight) {
-		warning("MuxPlayer::open() Bad video header (%d x %d)", _width, _height);
+		Common::fileWarning(*_file, "MuxPlayer::open() Bad video header (%d x %d)", _width, _height);
 		_file.reset();
 		return false;
 	}
@@ -111,7 +111,7 @@ bool MuxPlayer::open(Common::SeekableReadStream *stream) {
 	// than the file.
 	_frameOffsetCount = _headerSize > 32 ? (_headerSize - 32) / 4 : 0;
 	if ((int64)32 + (int64)_frameOffsetCount * 4 > _file->size()) {
-		warning("MuxPlayer::open() The frame table is longer than the file");
+		Common::fileWarning(*_file, "MuxPlayer::open() The frame table is longer than the file");
 		_file.reset();
 		return false;
 	}
@@ -119,7 +119,7 @@ bool MuxPlayer::open(Common::SeekableReadStream *stream) {
 	for (uint32 i = 0; i < _frameOffsetCount; i++)
 		_frameOffsets[i] = _file->readUint32LE() & 0x3FFFFFFF;
 	if (_frameCount > _frameOffsetCount)
-		warning("MuxPlayer::open() %u frames, but a table of %u", _frameCount, _frameOffsetCount);
+		Common::fileWarning(*_file, "MuxPlayer::open() %u frames, but a table of %u", _frameCount, _frameOffsetCount);
 
 	_frameBuffer.resize((uint32)_width * _height);
 	_ownAudioStream.reset(_sampleRate ? Audio::makeQueuingAudioStream(_sampleRate, false) : nullptr);
@@ -264,7 +264,7 @@ void MuxPlayer::handleAudio(uint32 size) {
 
 void MuxPlayer::handleVideo(uint32 size) {
 	if (size < kPictureHeaderSize || size > bytesLeft()) {
-		warning("MuxPlayer::handleVideo() Bad picture chunk of %u bytes", size);
+		Common::fileWarning(*_file, "MuxPlayer::handleVideo() Bad picture chunk of %u bytes", size);
 		skipBytes(size);
 		return;
 	}
@@ -287,18 +287,19 @@ void MuxPlayer::handleVideo(uint32 size) {
 	if (flags & 4) {
 		debug(3, "decompress...");
 		if (streamsSize > kMaxExpandedPictureSize) {
-			warning("MuxPlayer::handleVideo() A picture that expands to %llu bytes", (unsigned long long)streamsSize);
+			Common::fileWarning(*_file, "MuxPlayer::handleVideo() A picture that expands to %llu bytes",
+			                    (unsigned long long)streamsSize);
 			return;
 		}
 		expanded.resize((uint32)streamsSize);
 		if (!decompress(payload.data(), expanded.data(), payloadSize, (uint32)streamsSize)) {
-			warning("MuxPlayer::handleVideo() Damaged packed picture");
+			Common::fileWarning(*_file, "MuxPlayer::handleVideo() Damaged packed picture");
 			return;
 		}
 		debug(3, "decompress ok");
 		streams = expanded.data();
 	} else if (streamsSize > payloadSize) {
-		warning("MuxPlayer::handleVideo() Picture streams of %llu bytes in a payload of %u",
+		Common::fileWarning(*_file, "MuxPlayer::handleVideo() Picture streams of %llu bytes in a payload of %u",
 		        (unsigned long long)streamsSize, payloadSize);
 		return;
 	}

@@ -67,7 +67,7 @@ void TormvaleResourceLoader::load(const Common::String &pakName, int16 pakSlot, 
 Common::String TormvaleResourceLoader::describe(const Common::String &pakName, int16 pakSlot, int16 type) const {
 	for (const Common::ScopedPtr<KroArchive> &a : _archives) {
 		if (a->hasResourceType(type))
-			return Common::String::format("%s, %s slot %d", a->getFilename().c_str(), pakName.c_str(), pakSlot);
+			return Common::String::format("%s: %s slot %d", a->getFilename().c_str(), pakName.c_str(), pakSlot);
 	}
 	return ResourceLoader::describe(pakName, pakSlot, type);
 }

@@ -24,7 +24,7 @@ public:
 	// False when load had to leave part of the resource unread (it names more than its bytes
 	// can hold); what was read is kept.
 	bool isReadWhole() const { return _readWhole; }
-	// Where the resource came from ("KSVGA.KRO, SA02 slot 3"), for the errors it gives in play.
+	// Where the resource came from ("KSVGA.KRO: SA02 slot 3"), for the errors it gives in play.
 	const Common::String &getOrigin() const { return _origin; }
 	void setOrigin(const Common::String &origin) { _origin = origin; }
 
@@ -131,7 +131,12 @@ public:
 	// with it, when it cannot be read.
 	template<class T>
 	int16 tryLoad(const Common::String &pakName, int16 pakSlot, int16 type, Common::String &why) {
-		int16 slotIndex = find(pakName, pakSlot, type);
+		// A slot is shared only by holders of the same kind: the same bytes read as another kind
+		// take a slot of their own.
+		int16 slotIndex = -1;
+		for (int16 i = 0; i < kSlotCount && slotIndex < 0; i++)
+			if (matches(i, pakName, pakSlot, type) && dynamic_cast<const T *>(_slots[i].resource.get()))
+				slotIndex = i;
 		if (slotIndex >= 0) {
 			_slots[slotIndex].refCount++;
 			return slotIndex;
@@ -145,6 +150,7 @@ public:
 			_loader->load(pakName, pakSlot, type, data);
 			checkPlaceholder(pakName, pakSlot, data);
 			Common::MemoryReadStream stream(data.data(), data.size());
+			stream.setStreamName(origin);
 			resource->setOrigin(origin);
 			resource->load(stream);
 		} catch (const ResourceDamage &damage) {
@@ -152,8 +158,10 @@ public:
 			return -1;
 		}
 		if (!resource->isReadWhole())
-			warning("ResourceManager::load() %s names more than its %u bytes hold; only part of it was read",
-			        origin.c_str(), data.size());
+			Common::fileWarning(origin,
+			                    "ResourceManager::load() The resource names more than its %u bytes hold; only part "
+			                    "of it was read",
+			                    data.size());
 		slotIndex = add(pakName, pakSlot, type);
 		_slots[slotIndex].resource.reset(resource.release());
 		return slotIndex;
@@ -163,7 +171,12 @@ public:
 	T *get(int16 slotIndex) {
 		if (slotIndex < 0 || slotIndex >= kSlotCount)
 			error("ResourceManager::get() Invalid slotIndex %d", slotIndex);
-		return static_cast<T *>(_slots[slotIndex].resource.get());
+		BaseResource *resource = _slots[slotIndex].resource.get();
+		T *typed = dynamic_cast<T *>(resource);
+		if (resource && !typed)
+			error("ResourceManager::get() %s in slot %d was not read as the kind asked for",
+			      resource->getOrigin().c_str(), slotIndex);
+		return typed;
 	}
 
 	void unload(int16 slotIndex);
@@ -180,6 +193,10 @@ public:
 	int16 getFreeSlotCount() const { return _freeSlotCount; }
 
 private:
+	bool matches(int16 slotIndex, const Common::String &pakName, int16 pakSlot, int16 type) const {
+		const ResourceSlot &slot = _slots[slotIndex];
+		return slot.type == type && slot.pakSlot == pakSlot && slot.pakName == pakName;
+	}
 	static void checkPlaceholder(const Common::String &pakName, int16 pakSlot, const Common::Array<byte> &data);
 
 	ResourceSlot _slots[kSlotCount];

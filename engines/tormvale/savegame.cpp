@@ -996,6 +996,31 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	}
 	if (st.backgroundResourceIndex != -1 && !checkSaveResource(st.background, 1, why))
 		return false;
+	// The camera keeps the game area inside the background: at most its size less the area's
+	// (640 x 316), never below 0; without a background, inside the largest a picture can be.
+	int32 cameraMaxX = 32767 - 640, cameraMaxY = 32767 - 316;
+	if (st.backgroundResourceIndex != -1) {
+		Common::String damage;
+		const int16 slot = _res->tryLoad<PictureResource>(st.background.pakName, st.background.pakSlot, 1, damage);
+		if (slot < 0) {
+			why = damage;
+			return false;
+		}
+		const Graphics::Surface *picture = _res->get<PictureResource>(slot)->getSurface();
+		cameraMaxX = MAX<int32>(0, picture->w - MIN<int32>(picture->w, 640));
+		cameraMaxY = MAX<int32>(0, picture->h - MIN<int32>(picture->h, 316));
+		_res->unload(slot);
+	}
+	if (ABS<int32>(st.cameraFollowOffsetX) > 640 || ABS<int32>(st.cameraFollowOffsetY) > 316) {
+		why = Common::String::format("the camera's offset %d, %d from the followed actor lies past the game area",
+		                             st.cameraFollowOffsetX, st.cameraFollowOffsetY);
+		return false;
+	}
+	if (st.cameraX < 0 || st.cameraX > cameraMaxX || st.cameraY < 0 || st.cameraY > cameraMaxY) {
+		why = Common::String::format("the camera at %d, %d lies outside the background (0, 0 to %d, %d)", st.cameraX,
+		                             st.cameraY, cameraMaxX, cameraMaxY);
+		return false;
+	}
 	if (st.backgroundObjectsResourceIndex != -1 && !checkSaveResource(st.backgroundObjects, 2, why))
 		return false;
 	bool anyItem = false;
@@ -1114,8 +1139,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	for (const SavedScreenText &t : st.screenTexts) {
 		if (t.used && (t.ref.type != 3 || !checkSaveResource(t.ref, 3, why) || t.actorIndex < -1 || t.actorIndex > 19))
 			return why.empty() ? (why = "a screen text does not hold together", false) : false;
-		// Its speech goes on from the recording before the saved one (0: none).
-		if (t.used && t.talkieIndex != 0 && !checkSavedSpeech(t, why))
+		// Its speech goes on from the recording before the saved one (-1 and 0: none).
+		if (t.used && t.talkieIndex != -1 && t.talkieIndex != 0 && !checkSavedSpeech(t, why))
 			return false;
 	}
 	for (int i = 0; i < 3; i++) {
@@ -1362,7 +1387,8 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 		t.centered = s.centered;
 		t.actorIndex = s.actorIndex;
 		t.talkieEndTicks = s.talkieEndTicks;
-		t.talkieIndex = (int16)(s.talkieIndex - 1);
+		// The page's speech plays again; a text without speech stays without.
+		t.talkieIndex = s.talkieIndex == -1 ? (int16)-1 : (int16)(s.talkieIndex - 1);
 		t.chunkCount = s.chunkCount;
 		t.chunkIndex = s.chunkIndex;
 		t.inventoryMode = 0;
@@ -1499,7 +1525,7 @@ bool refuse(Common::U32String *msg, const char *why) {
 } // End of anonymous namespace
 
 bool TormvaleEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	if (!canLoadGameStateCurrently(msg))
+	if (!canSaveOrLoadNow(msg, "saved"))
 		return false;
 	if (!_gameStarted || !_sceneActive || _currModuleNum == -1 || _currSceneNum == -1)
 		return refuse(msg, "The game can be saved once a scene is under way.");
@@ -1509,15 +1535,24 @@ bool TormvaleEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 }
 
 bool TormvaleEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	return canSaveOrLoadNow(msg, "loaded");
+}
+
+bool TormvaleEngine::canSaveOrLoadNow(Common::U32String *msg, const char *done) {
+	const char *why = nullptr;
 	if (_muxPlaying || _playMuxPending)
-		return refuse(msg, "A game cannot be loaded while a video plays.");
-	if (_screensaverRunning)
-		return refuse(msg, "A game cannot be loaded while the screensaver runs.");
-	if (_inventoryActive)
-		return refuse(msg, "A game cannot be loaded while the inventory is open.");
-	if (_messageDialogActive)
-		return refuse(msg, "A game cannot be loaded while a message is shown.");
-	return true;
+		why = "while a video plays";
+	else if (_screensaverRunning)
+		why = "while the screensaver runs";
+	else if (_inventoryActive)
+		why = "while the inventory is open";
+	else if (_messageDialogActive)
+		why = "while a message is shown";
+	if (!why)
+		return true;
+	if (msg)
+		*msg = Common::U32String(Common::String::format("A game cannot be %s %s.", done, why));
+	return false;
 }
 
 void TormvaleEngine::getSavegameThumbnail(Graphics::Surface &thumb) {

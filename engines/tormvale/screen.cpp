@@ -326,8 +326,9 @@ void Screen::warnIfBudgetSpent(const AnimationResource *animation) {
 	if (!_drawBudgetSpent)
 		return;
 	_drawBudgetSpent = false;
-	warning("%s: Screen::drawAnimationElement() Its elements draw more than the animation's %u bytes allow",
-	        animation->getOrigin().c_str(), animation->getDrawBudget());
+	Common::fileWarning(animation->getOrigin(),
+	                    "Screen::drawAnimationElement() Its elements draw more than the animation's %u bytes allow",
+	                    animation->getDrawBudget());
 }
 
 void Screen::drawAnimationCommand(const AnimationResource *animation, const AnimationCommand &command, int16 x,
@@ -340,7 +341,8 @@ void Screen::drawAnimationCommand(const AnimationResource *animation, const Anim
 void Screen::drawAnimationElementAt(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
                                     uint16 flags, int depth, uint32 &budget) {
 	if (depth >= kMaxElementDepth) {
-		warning("Screen::drawAnimationElement() Elements nested too deep at element %d", elementIndex);
+		Common::fileWarning(animation->getOrigin(), "Screen::drawAnimationElement() Elements nested too deep at element %d",
+		                    elementIndex);
 		return;
 	}
 	const AnimationElement *element = animation->getElement(elementIndex);
@@ -357,7 +359,7 @@ void Screen::drawAnimationCommandAt(const AnimationResource *animation, const An
 	}
 	budget--;
 	if (command.cmd != 0 && command.cmd != 1) {
-		warning("Screen::drawAnimationCommand() Unknown command %d", command.cmd);
+		Common::fileWarning(animation->getOrigin(), "Screen::drawAnimationCommand() Unknown command %d", command.cmd);
 		return;
 	}
 	if (command.points.empty())

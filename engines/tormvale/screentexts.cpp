@@ -64,7 +64,8 @@ void TormvaleEngine::addScreenText(ScreenText &text, int16 textSlot, const Commo
 	text.textSlot = textSlot;
 	text.textIndex = resource->getIndex(identifier);
 	if (text.textIndex < 0)
-		warning("TormvaleEngine::addScreenText() The text resource has no entry '%s'", identifier.c_str());
+		Common::fileWarning(resource->getOrigin(), "TormvaleEngine::addScreenText() The text resource has no entry '%s'",
+		                    identifier.c_str());
 	// An unknown entry shows one empty page.
 	const TextItem &item = resource->getText(identifier);
 	text.chunkCount = text.textIndex < 0 ? 1 : (int16)item.chunks.size();

@@ -312,8 +312,9 @@ void TormvaleEngine::runScripts(int16 programIndex) {
 			if (_currScript->status != kScriptRunning || _currScript->ip == before)
 				break;
 			if (++steps >= kMaxBurstSteps) {
-				warning("TormvaleEngine::runScripts() Script %d of program %d keeps running; its frame ends", i,
-				        programIndex);
+				Common::fileWarning(_currScript->origin(),
+				                    "TormvaleEngine::runScripts() Script %d of program %d keeps running; its frame ends", i,
+				                    programIndex);
 				break;
 			}
 		}
@@ -342,8 +343,9 @@ void TormvaleEngine::runInitScript(int16 programIndex) {
 		// that never stops, is cut short instead of hanging the game.
 		waitSteps = _currScript->status != kScriptRunning && _currScript->status != kScriptFree ? waitSteps + 1 : 0;
 		if (waitSteps >= kMaxInitScriptWaitSteps || ++steps >= kMaxInitScriptSteps) {
-			warning("TormvaleEngine::runInitScript() The init script of program %d %s; it stops", programIndex,
-			        waitSteps ? "waits for what cannot come" : "does not end");
+			Common::fileWarning(_currScript->origin(),
+			                    "TormvaleEngine::runInitScript() The init script of program %d %s; it stops", programIndex,
+			                    waitSteps ? "waits for what cannot come" : "does not end");
 			stopScript(programIndex, 0);
 			break;
 		}

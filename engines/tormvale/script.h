@@ -65,7 +65,7 @@ struct Script {
 	int16 readInt16();
 	// A NUL-terminated string, padded to an even number of bytes.
 	Common::String readString();
-	// Where the script's code comes from ("KSVGA.KRO, SM02 slot 3"), for errors.
+	// Where the script's code comes from ("KSVGA.KRO: SM02 slot 3"), for errors.
 	Common::String origin() const;
 
 private:

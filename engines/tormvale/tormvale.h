@@ -140,6 +140,8 @@ public:
 	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	// Whether a game can be saved or loaded (done: "saved" or "loaded") at this moment, and why not.
+	bool canSaveOrLoadNow(Common::U32String *msg, const char *done);
 	// The thumbnail of a save made now: the game screen kept behind the menu, or the screen.
 	void getSavegameThumbnail(Graphics::Surface &thumb);
 	// The container header of a slot's saved game (description, date, play time and, when asked

@@ -398,7 +398,8 @@ void Animator_SCD::runAnimScript(AnimObject &a) {
 	// such a run ends after kMaxEntriesPerRun entries and goes on at the next frame.
 	for (int entries = 0; step != -1; entries++) {
 		if (entries == kMaxEntriesPerRun) {
-			warning("Animator_SCD::runAnimScript(): slot %d runs %d entries without a frame", a.id, entries);
+			Common::fileWarning(a.script.fileName() ? a.script.fileName() : "",
+			                    "Animator_SCD::runAnimScript(): slot %d runs %d entries without a frame", a.id, entries);
 			return;
 		}
 		a.scriptPos = (uint16)(a.scriptPos + step);

@@ -152,8 +152,7 @@ uint16 Animator_SCD::decodeBlock(const ResourcePointer &block, uint8 *dst, uint3
 	const uint32 avail = block.dataSize() - block.offset();
 	const int got = Util::decodeSCDData(block() + 2, avail - 2, dst, MIN<uint32>(dstSize, length));
 	if (got != (int)length)
-		error("%s(): Decode size mismatch%s", caller,
-		      block.fileName() ? Common::String::format(" in %s", block.fileName()).c_str() : "");
+		error("%s%s(): Decode size mismatch", filePrefix(block).c_str(), caller);
 	return length;
 }
 

@@ -1,5 +1,6 @@
 #include "common/textconsole.h"
 
+#include "veltrink/fantranslations.h"
 #include "veltrink/memmap.h"
 #include "veltrink/presentation.h"
 #include "veltrink/script.h"
@@ -166,7 +167,9 @@ void CmdQueue::m_printText(const uint16 *&p) {
 	const uint32 available = MIN<uint32>(text.dataSize() - text.offset(), kMaxTextLength);
 	if (TextRenderer_SCD::textLength(text(), available) < 0)
 		error("%s(): Text without an end", "m_printText");
-	_vm->gfx()->printText(_vm->translator()->process(address, text()));
+	const uint8 *printed = _vm->translator()->process(address, text());
+	_vm->gfx()->printText(printed,
+	                      printed == text() ? text.fileName() : FanTranslationHandlerDetection::kTranslationsFile);
 	p += 2;
 	done();
 }
@@ -214,8 +217,8 @@ void CmdQueue::m_animOps(const uint16 *&p) {
 		break;
 	default:
 		// The operation is an operand of the running script's instruction.
-		error("%s(): Unknown command %d%s", "m_animOps", operation,
-		      ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str());
+		error("%s%s(): Unknown command %d", ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str(),
+		      "m_animOps", operation);
 	}
 	p += 2;
 	done();
@@ -346,7 +349,8 @@ void CmdQueue::m_loadResource(const uint16 *&p) {
 				error("%s(): Unable to load script file %d", "m_loadResource", file);
 			script.dataSize = size;
 			_vm->translator()->loadFile(file, FanTranslationHandler::kResourceScript);
-			_vm->ui()->setScriptTextResource(script.getTextResource(), size - script.textOffset);
+			_vm->ui()->setScriptTextResource(script.getTextResource(), size - script.textOffset,
+			                                 file < FIO::_resFileListSize ? FIO::_resFileList[file] : nullptr);
 		} else if (target == MEM_MODULE_LOCATION) {
 			_vm->loadModule(file);
 			_vm->translator()->loadFile(file, FanTranslationHandler::kResourceModule);

@@ -265,8 +265,8 @@ void parseTranslations(Common::Platform platform, Common::Language language, Tra
 				if (!versionValue.empty()) {
 					const int version = atoi(versionValue.c_str());
 					if (version < kTranslationsVersion)
-						warning("Translation file '%s' is outdated (version %d, expected %d)", kTranslationsFile, version,
-						        kTranslationsVersion);
+						Common::fileWarning(kTranslationsFile, "The translation file is outdated (version %d, expected %d)",
+						                    version, kTranslationsVersion);
 					versionValue.clear();
 				}
 				if (!platformValue.empty() && Common::parsePlatform(platformValue) == platform) {

@@ -147,7 +147,7 @@ void ConsoleGraphics::runScript(ResourcePointer data, int index) {
 		uint8 length = p[1];
 		ResourcePointer args = p + 2;
 		if (op >= ARRAYSIZE(kScriptOps))
-			error("%s(): Unknown opcode 0x%02x", "runScript", op);
+			error("%s%s(): Unknown opcode 0x%02x", filePrefix(data).c_str(), "runScript", op);
 		const ScriptOp handler = kScriptOps[op];
 		(this->*handler)(args, length);
 		p = args + length;
@@ -418,9 +418,9 @@ void ConsoleGraphics::setTextFont(const uint8 *glyphs, uint32 glyphBytes, const 
 	_text->setCharWidthTable(widths, widthCount);
 }
 
-void ConsoleGraphics::printText(const uint8 *text) {
+void ConsoleGraphics::printText(const uint8 *text, const char *source) {
 	if (_text)
-		_text->enqueuePrintJob(text);
+		_text->enqueuePrintJob(text, source);
 }
 
 void ConsoleGraphics::setTextPrintDelay(uint16 delay) {

@@ -49,7 +49,7 @@ public:
 	void clearAnimParameterFlags(uint8 slot, int parameter, int mask) override;
 	void addAnimParameterFlags(uint8 slot, int parameter, int mask);
 	bool isTextInQueue() const override;
-	void printText(const uint8 *text) override;
+	void printText(const uint8 *text, const char *source = nullptr) override;
 	void setTextPrintDelay(uint16 delay);
 	void runScript(ResourcePointer data, int index) override;
 	bool holdsScript(const uint8 *module, uint32 size, int index) const override;

@@ -149,7 +149,7 @@ public:
 	virtual ~TextRenderer() {}
 	virtual void setFont(const uint8 *font, uint32 size) = 0;
 	virtual void setCharWidthTable(const uint8 *widths, uint32 size) = 0;
-	virtual void enqueuePrintJob(const uint8 *text) = 0;
+	virtual void enqueuePrintJob(const uint8 *text, const char *source = nullptr) = 0;
 	virtual void setPrintDelay(uint16 delay) = 0;
 	virtual bool needsPrint() const = 0;
 	virtual void draw() = 0;

@@ -118,7 +118,7 @@ void SCDPalette::processEventQueue() {
 		if (e.opcode == 0)
 			continue;
 		if (e.opcode >= ARRAYSIZE(kEventProcs))
-			error("SCDPalette::processEventQueue(): Invalid opcode 0x%02x", e.opcode);
+			error("%sSCDPalette::processEventQueue(): Invalid opcode 0x%02x", filePrefix(e.module).c_str(), e.opcode);
 		if (_refreshCountdown && cancelsRefresh(e.opcode))
 			_refreshCountdown = 0;
 		const EventProc proc = kEventProcs[e.opcode];

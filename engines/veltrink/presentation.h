@@ -103,8 +103,9 @@ public:
 	virtual void clearAnimParameterFlags(uint8 slot, int parameter, int mask) = 0;
 	// True while a print job is still being drawn.
 	virtual bool isTextInQueue() const = 0;
-	// A print job ended by 0xFF; the renderer keeps the pointer until it has drawn it.
-	virtual void printText(const uint8 *text) = 0;
+	// A print job ended by 0xFF; the renderer keeps the pointer until it has drawn it. source, a
+	// text that outlives the job, names the file the text came from in the errors it gives.
+	virtual void printText(const uint8 *text, const char *source = nullptr) = 0;
 	// The delay between two characters of the text being printed.
 	virtual void setTextPrintDelay(uint16 delay) = 0;
 	// Runs graphics script `index` of the 16-bit offset table at data.

@@ -66,11 +66,11 @@ ByteBuffer FIO::fileData(const Common::Path &path, uint32 *size) {
 	if (size)
 		*size = length > 0 ? (uint32)length : 0;
 	if (!stream) {
-		warning("%s(): Unable to open file %s", "fileData", path.baseName().c_str());
+		Common::fileWarning(path.baseName(), "%s(): Unable to open the file", "fileData");
 		return ByteBuffer();
 	}
 	if (length < 0 || length > 0x7FFFFFFF) {
-		warning("%s(): Unable to read file %s", "fileData", path.baseName().c_str());
+		Common::fileWarning(path.baseName(), "%s(): Unable to read the file", "fileData");
 		if (size)
 			*size = 0;
 		return ByteBuffer();
@@ -79,7 +79,7 @@ ByteBuffer FIO::fileData(const Common::Path &path, uint32 *size) {
 	ByteBuffer data(new uint8[len > 0 ? len : 1]);
 	if (stream->read(data.get(), len) != len) {
 		// A file that does not deliver the length it reports is not handed on half read.
-		warning("%s(): Unable to read file %s", "fileData", path.baseName().c_str());
+		Common::fileWarning(path.baseName(), "%s(): Unable to read the file", "fileData");
 		if (size)
 			*size = 0;
 		return ByteBuffer();
@@ -205,15 +205,19 @@ ResourcePointer &ResourcePointer::operator=(const uint8 *position) {
 	return *this;
 }
 
+Common::String filePrefix(const ResourcePointer &ptr) {
+	return ptr.fileName() ? Common::String::format("%s: ", ptr.fileName()) : Common::String();
+}
+
 void ResourcePointer::checkOffset(int distance, const char *name) const {
 	const uint32 sum = _offset + (uint32)distance;
 	// A position past the end with a distance that wraps the sum back into the block is out too.
 	const bool farPastEnd = distance >= 0 && _offset >= _dataSize;
 	if (sum < _dataSize && !farPastEnd)
 		return;
-	const Common::String file = _fileName ? Common::String::format(" in %s", _fileName) : Common::String();
 	// A step back from the block's start wraps the unsigned offset, and is told so.
-	error("%s(): Offset %u is out of bounds (data size %u)%s", name, farPastEnd ? _offset : sum, _dataSize, file.c_str());
+	error("%s%s(): Offset %u is out of bounds (data size %u)", filePrefix(*this).c_str(), name,
+	      farPastEnd ? _offset : sum, _dataSize);
 }
 
 uint8 ResourcePointer::operator[](int distance) const {

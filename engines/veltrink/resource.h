@@ -63,6 +63,11 @@ private:
 // access is checked against the block; values are big-endian. fileName, a text that outlives
 // the pointer, names the block's game file in the messages of accesses outside it; none for
 // the engine's own data.
+class ResourcePointer;
+// "NAME: " of the game file a pointer's block came from, for the messages about its bytes that
+// begin with the file's name; empty for a block of no file.
+Common::String filePrefix(const ResourcePointer &ptr);
+
 class ResourcePointer {
 public:
 	ResourcePointer();

@@ -53,6 +53,7 @@ public:
 	bool isSaveSlotUsed(int16 slot) const;
 	// Saving is enabled and no temp state is held.
 	bool canSaveHere() const { return _savingEnabled && !_tempState; }
+	bool savingEnabled() const { return _savingEnabled; }
 	void enableSaving(bool enable) { _savingEnabled = enable; }
 	// Refreshes the four slots of the game's own save and load screens.
 	void updateSaveSlotsStatus(GameState &state);

@@ -3,6 +3,7 @@
 #include "common/debug.h"
 #include "common/endian.h"
 #include "common/textconsole.h"
+#include "engines/engine.h"
 
 #include "veltrink/memmap.h"
 #include "veltrink/saveload.h"
@@ -105,7 +106,7 @@ void ScriptArray::write(uint8 index, uint16 value) {
 // ScriptEngine: construction, flags and arrays
 
 ScriptEngine::ScriptEngine(CmdQueue *queue, ScriptServices *services, const ResourcePointer &resident)
-	: _queue(queue), _services(services), _script(nullptr), _pos(0), _scanPos(0), _result(0), _nesting(0) {
+	: _queue(queue), _services(services), _script(nullptr), _pos(0), _scanPos(0), _result(0), _nesting(0), _steps(0) {
 	memset(_arrayData, 0, sizeof(_arrayData));
 	memset(_flags, 0, sizeof(_flags));
 	makeOpcodeTable(resident);
@@ -214,22 +215,22 @@ Common::String ScriptEngine::scriptFile() const {
 Common::String ScriptEngine::inScriptFile(int scriptNo) {
 	if (scriptNo < FIO::kFileFirstScript || scriptNo >= FIO::kFileSubcode)
 		return Common::String();
-	return Common::String::format(" in %s", FIO::_resFileList[scriptNo]);
+	return Common::String::format("%s: ", FIO::_resFileList[scriptNo]);
 }
 
 uint8 ScriptEngine::getOpcode(uint32 offset) const {
 	if (offset >= _script->dataSize)
-		error("%s(): Offset %u is out of bounds (data size %u)%s", "getOpcode", offset, _script->dataSize,
-		      scriptFile().c_str());
+		error("%s%s(): Offset %u is out of bounds (data size %u)", scriptFile().c_str(), "getOpcode", offset,
+		      _script->dataSize);
 	const uint8 op = _script->data.get()[offset];
 	if (op >= _opcodes.size())
-		error("%s(): Opcode %d is out of bounds%s", "getOpcode", op, scriptFile().c_str());
+		error("%s%s(): Opcode %d is out of bounds", scriptFile().c_str(), "getOpcode", op);
 	return op;
 }
 
 uint16 ScriptEngine::safeReadUINT16(uint32 offset, const char *caller) const {
 	if (offset + 2 > _script->dataSize || offset + 2 < offset)
-		error("%s(): Offset %u is out of bounds (data size %u)%s", caller, offset, _script->dataSize, scriptFile().c_str());
+		error("%s%s(): Offset %u is out of bounds (data size %u)", scriptFile().c_str(), caller, offset, _script->dataSize);
 	return READ_BE_UINT16(_script->data.get() + offset);
 }
 
@@ -281,6 +282,7 @@ uint8 ScriptEngine::countFunctionOps() {
 	for (uint32 steps = 0;; steps++) {
 		if (steps > kMaxLinkSteps)
 			error("%s(): Function list does not end", "countFunctionOps");
+		step("countFunctionOps");
 		count++;
 		if (!isExecFuncOpcode())
 			break;
@@ -305,6 +307,7 @@ void ScriptEngine::seekToFunctionOp(int k) {
 	for (uint32 steps = 0;; steps++) {
 		if (steps > kMaxLinkSteps)
 			error("%s(): Function list does not end", "seekToFunctionOp");
+		step("seekToFunctionOp");
 		if (!isExecFuncOpcode())
 			return;
 		uint16 weight = 1;
@@ -329,11 +332,13 @@ void ScriptEngine::seekToFunctionOp(int k) {
 }
 
 void ScriptEngine::jump() {
+	step("jump");
 	if (++_nesting > kMaxNesting)
-		error("%s(): Instructions nested too deep%s", "jump", scriptFile().c_str());
+		error("%s%s(): Instructions nested too deep", scriptFile().c_str(), "jump");
 	for (uint32 steps = 0; opcodeHasFlag8(); steps++) {
 		if (steps > kMaxLinkSteps)
 			error("%s(): Linked instructions do not end", "jump");
+		step("jump");
 		followLink("jump");
 	}
 	uint16 kinds[3];
@@ -348,12 +353,18 @@ void ScriptEngine::jump() {
 	_nesting--;
 }
 
+void ScriptEngine::step(const char *caller) {
+	if (++_steps > kMaxStepsPerRun)
+		error("%s%s(): The script does not end within %u steps", scriptFile().c_str(), caller, kMaxStepsPerRun);
+}
+
 void ScriptEngine::runOpcode() {
+	step("runOpcode");
 	if (++_nesting > kMaxNesting)
-		error("%s(): Instructions nested too deep%s", "runOpcode", scriptFile().c_str());
+		error("%s%s(): Instructions nested too deep", scriptFile().c_str(), "runOpcode");
 	const ScriptEngineOpcode &op = _opcodes[getOpcode(_pos)];
 	if (!op.handler || !op.handler->isValid())
-		error("%s(): Invalid opcode %d%s", "runOpcode", getOpcode(_pos), scriptFile().c_str());
+		error("%s%s(): Invalid opcode %d", scriptFile().c_str(), "runOpcode", getOpcode(_pos));
 	(*op.handler)();
 	_nesting--;
 }
@@ -381,7 +392,7 @@ void ScriptEngine::runOpcodeOrReadVar(uint16 kind, uint16 &out) {
 		break;
 	}
 	default:
-		error("%s(): Invalid opcode length %d%s", "runOpcodeOrReadVar", kind, scriptFile().c_str());
+		error("%s%s(): Invalid opcode length %d", scriptFile().c_str(), "runOpcodeOrReadVar", kind);
 	}
 }
 
@@ -408,6 +419,7 @@ void ScriptEngine::run(Script &script) {
 	_pos = script.function;
 	script.sentenceDone = 0;
 	_nesting = 0;
+	_steps = 0;
 	runOpcode();
 }
 
@@ -546,7 +558,7 @@ void ScriptEngine::o_runFunction() {
 	int n = countFunctionOps();
 	if (n < 1)
 		n = 1;
-	for (int i = 1; i <= n; i++)
+	for (int i = 1; i <= n && !Engine::shouldQuit(); i++)
 		runListElement(at, i);
 }
 
@@ -660,7 +672,7 @@ void ScriptEngine::o_runSubScript() {
 	ScriptArray &returns = _arrays[kArraySubScripts];
 	// A call that cannot record both its script and its function would return somewhere else.
 	if (returns.pos() + 2 > returns.size())
-		error("%s(): Sub-script calls nested too deep%s", "o_runSubScript", scriptFile().c_str());
+		error("%s%s(): Sub-script calls nested too deep", scriptFile().c_str(), "o_runSubScript");
 	setArrayLastEntry(kArraySubScripts, _script->scriptNo);
 	uint16 target;
 	if (p1 == 5) {

@@ -195,6 +195,9 @@ public:
 	static const int kFlagBytes = 352;
 	// How deep instructions may nest (operands, bodies, subroutines) before the script is refused.
 	static const int kMaxNesting = 64;
+	// How many instructions and links one run of the script may go through: nested function
+	// lists multiply, and a run past this is a script that does not end.
+	static const uint32 kMaxStepsPerRun = 1u << 20;
 
 	enum {
 		kArraySentenceFloors = 0,
@@ -239,7 +242,7 @@ public:
 	// Whether a whole instruction, each of its operands known and inside the data, starts at
 	// offset of a script's code.
 	bool isInstruction(const uint8 *code, uint32 size, uint32 offset) const;
-	// " in" and the name of script file scriptNo, for the messages of faults in its data; empty
+	// The name of script file scriptNo and ": ", which the messages of faults in its data begin with; empty
 	// for a number that names no script.
 	static Common::String inScriptFile(int scriptNo);
 	// Whether script file fileNo (its bytes in code) holds a jump, sub-script run or subroutine
@@ -263,7 +266,7 @@ private:
 	void makeOpcodeTable(const ResourcePointer &resident);
 	void resetArrays();
 
-	// " in " and the name of the running script's file, for the messages about damage in it.
+	// The name of the running script's file and ": ", which the messages about damage in it begin with.
 	Common::String scriptFile() const;
 	uint8 getOpcode(uint32 offset) const;
 	uint16 safeReadUINT16(uint32 offset, const char *caller) const;
@@ -362,6 +365,9 @@ private:
 	uint16 _result;
 	Common::Array<ScriptEngineOpcode> _opcodes;
 	int _nesting;
+	uint32 _steps; // instructions and links gone through in this run
+	// One more of them; stops the game naming the script once a run has gone through too many.
+	void step(const char *caller);
 };
 
 } // End of namespace Veltrink

@@ -18,15 +18,15 @@ void fmDataDamaged(const char *caller, const char *format, ...) {
 	va_start(args, format);
 	const Common::String what = Common::String::vformat(format, args);
 	va_end(args);
-	error("%s(): %s is damaged: %s", caller, FIO::_resFileList[SegaSoundDevice::kFileFMDriver], what.c_str());
+	error("%s: %s(): %s", FIO::_resFileList[SegaSoundDevice::kFileFMDriver], caller, what.c_str());
 }
 
 namespace {
 
 // A read of a sequence outside its track: the game's own words, then the file and why.
 void invalidMemoryAccess(const char *caller, const char *why, int soundId) {
-	error("%s(): Invalid memory access attempt in %s (the sequence of sound %d %s)", caller,
-	      FIO::_resFileList[SegaSoundDevice::kFileFMDriver], soundId, why);
+	error("%s: %s(): Invalid memory access attempt (the sequence of sound %d %s)",
+	      FIO::_resFileList[SegaSoundDevice::kFileFMDriver], caller, soundId, why);
 }
 
 } // End of anonymous namespace
@@ -524,7 +524,9 @@ void RaveloMCDSndChannel::interpret(const uint8 *&cursor, bool rhythm, const cha
 	for (;;) {
 		checkPtr(cursor, 1, name);
 		if (++bytesRead > kMaxBytesPerStep) {
-			warning("Sound channel %d: the sequence of sound %d runs on without a note; stopped", _number, _soundId);
+			Common::fileWarning(FIO::_resFileList[SegaSoundDevice::kFileFMDriver],
+			                    "Sound channel %d: the sequence of sound %d runs on without a note; stopped", _number,
+			                    _soundId);
 			stop();
 			return;
 		}

@@ -120,8 +120,10 @@ bool SegaSoundDevice::fmLoadData() {
 	if (!data)
 		return false;
 	if (!_driver->loadData(data.get(), size)) {
-		warning("%s(): %s is %u bytes, fewer than the %u its instruments and sound effects take", "fmLoadData",
-		        FIO::_resFileList[kFileFMDriver], size, (uint32)(RaveloMCDAudioDriver::kInstrumentDataSize + RaveloMCDAudioDriver::kSfxTrackDataSize));
+		Common::fileWarning(FIO::_resFileList[kFileFMDriver],
+		                    "%s(): The file is %u bytes, fewer than the %u its instruments and sound effects take",
+		                    "fmLoadData", size,
+		                    (uint32)(RaveloMCDAudioDriver::kInstrumentDataSize + RaveloMCDAudioDriver::kSfxTrackDataSize));
 		return false;
 	}
 	return true;
@@ -133,8 +135,8 @@ bool SegaSoundDevice::pcmLoadData() {
 	if (!data)
 		return false;
 	if (size < kPCMTablesMinSize) {
-		warning("%s(): %s is %u bytes, fewer than the %u its tables take", "pcmLoadData", FIO::_resFileList[kFilePCMTables],
-		        size, (uint32)kPCMTablesMinSize);
+		Common::fileWarning(FIO::_resFileList[kFilePCMTables], "%s(): The file is %u bytes, fewer than the %u its tables take",
+		                    "pcmLoadData", size, (uint32)kPCMTablesMinSize);
 		return false;
 	}
 	_pcmResourceInfo.resize(kNumResources);
@@ -274,7 +276,7 @@ namespace {
 
 // Samples that cannot be read: what went wrong, the file read and the sound tables' address.
 [[noreturn]] void samplesError(const char *what, int file, uint32 address) {
-	error("%s(): %s in %s (sound address 0x%X of %s)", "getSamplesStream", what, FIO::_resFileList[file], address,
+	error("%s: %s(): %s (sound address 0x%X of %s)", FIO::_resFileList[file], "getSamplesStream", what, address,
 	      FIO::_resFileList[SegaSoundDevice::kFilePCMTables]);
 }
 

@@ -8,7 +8,8 @@ namespace Veltrink {
 
 TextRenderer_SCD::TextRenderer_SCD(Animator *animator)
 	: _needsPrint(0), _suspended(0), _x(0), _y(0), _fixedPitch(0), _printDelay(0), _delayCounter(0), _color(0),
-	  _textPos(nullptr), _animator(animator), _font(nullptr), _fontSize(0), _charWidths(nullptr), _charWidthsSize(0) {
+	  _textPos(nullptr), _textSource(nullptr), _animator(animator), _font(nullptr), _fontSize(0), _charWidths(nullptr),
+	  _charWidthsSize(0) {
 }
 
 void TextRenderer_SCD::setFont(const uint8 *font, uint32 size) {
@@ -21,8 +22,9 @@ void TextRenderer_SCD::setCharWidthTable(const uint8 *widths, uint32 size) {
 	_charWidthsSize = size;
 }
 
-void TextRenderer_SCD::enqueuePrintJob(const uint8 *text) {
+void TextRenderer_SCD::enqueuePrintJob(const uint8 *text, const char *source) {
 	_textPos = text;
+	_textSource = source;
 	_needsPrint = 1;
 	_printDelay = 0;
 	_delayCounter = 0;
@@ -60,7 +62,7 @@ void TextRenderer_SCD::draw() {
 				const uint16 glyph = (uint16)(c - 0x20);
 				drawGlyph(glyph);
 				if (glyph >= _charWidthsSize)
-					error("%s(): Invalid char %04X", "draw", glyph);
+					error("%s%s(): Invalid char %04X", sourcePrefix().c_str(), "draw", glyph);
 				_x = (uint16)(_x + (_fixedPitch ? (int)kFixedAdvance : (int)_charWidths[glyph]));
 				break;
 			}
@@ -135,12 +137,16 @@ int32 TextRenderer_SCD::textLength(const uint8 *text, uint32 available) {
 	return -1;
 }
 
+Common::String TextRenderer_SCD::sourcePrefix() const {
+	return _textSource ? Common::String::format("%s: ", _textSource) : Common::String();
+}
+
 void TextRenderer_SCD::drawGlyph(uint16 glyph) {
 	int x = _x;
 	if (_fixedPitch && (glyph == 0x11 || glyph == 0x29))
 		x++; // the narrow one and capital I sit in the middle of the fixed pitch
 	if (!_font || 8u * glyph >= _fontSize || _fontSize - 8u * glyph < 8)
-		error("%s(): Invalid char %04X", "drawGlyph", glyph);
+		error("%s%s(): Invalid char %04X", sourcePrefix().c_str(), "drawGlyph", glyph);
 	uint8 *buffer = _animator->getTextRenderBuffer();
 	const uint8 *pattern = _font + 8 * glyph;
 	const uint8 nibble = _color & 0x0F;

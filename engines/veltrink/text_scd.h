@@ -6,6 +6,8 @@
 // one-bit pattern with a proportional advance, drawn in 4-bit colour into the animator's text
 // layer, whose changed tile rows the animator then uploads.
 
+#include "common/str.h"
+
 #include "veltrink/gfxparts.h"
 
 namespace Veltrink {
@@ -18,13 +20,15 @@ public:
 
 	void setFont(const uint8 *font, uint32 size) override;
 	void setCharWidthTable(const uint8 *widths, uint32 size) override;
-	void enqueuePrintJob(const uint8 *text) override;
+	void enqueuePrintJob(const uint8 *text, const char *source = nullptr) override;
 	void setPrintDelay(uint16 delay) override;
 	void draw() override;
 	void reset() override;
 	bool needsPrint() const override { return _needsPrint != 0; }
 
 	void drawGlyph(uint16 glyph);
+	// "NAME: " of the file the text being printed came from, for the errors about its bytes.
+	Common::String sourcePrefix() const;
 
 	// The bytes the printer reads of a text, its end code included, or -1 when the text has no
 	// end within the given bytes (an operand of a control code may hold the end code's value).
@@ -44,6 +48,7 @@ private:
 	uint16 _delayCounter;
 	uint8 _color;
 	const uint8 *_textPos;
+	const char *_textSource; // the file the text being printed came from; null when none is known
 	Animator *_animator;
 	const uint8 *_font;
 	uint32 _fontSize;

@@ -180,7 +180,7 @@ void UI::printDialogStringHead() {
 	}
 	// A name of the game's own ends within its 25 bytes.
 	assert(*(d - 1) == 0xFF);
-	_gfx->printText(_printBuffer);
+	_gfx->printText(_printBuffer, own ? name.fileName() : FanTranslationHandlerDetection::kTranslationsFile);
 	_dialogLineY = (uint8)(_headLineYOffset + kLineHeight);
 }
 
@@ -228,7 +228,8 @@ void UI::printDialogStringBody() {
 		}
 	}
 	*d = 0xFF;
-	_gfx->printText(_printBuffer);
+	_gfx->printText(_printBuffer,
+	                _textIsScripts ? _scriptTextSource : FanTranslationHandlerDetection::kTranslationsFile);
 }
 
 bool UI::checkStringPrintProgress() {
@@ -306,6 +307,16 @@ uint8 UI::checkFlashLightPos(int16 column, int16 row) const {
 	return map[kLightMapColumns * row + column];
 }
 
+const char *UI::whyNoSaveHere() const {
+	if (_videoPhoneMode != 0)
+		return "The video phone is in use.";
+	if (_verbInterfaceMode > kModeFlashLight)
+		return "A keyboard is open.";
+	if ((_progress2 & 0xFF) != kStepInput)
+		return "The game saves only while the verbs tab waits for a choice.";
+	return nullptr;
+}
+
 bool UI::canSaveHere() const {
 	return _videoPhoneMode == 0 && _verbInterfaceMode <= kModeFlashLight && (_progress2 & 0xFF) == kStepInput;
 }
@@ -337,7 +348,8 @@ bool UI::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &bloc
 		block.inputStringLength = stream->readUint16BE();
 		block.verbIndex = stream->readByte();
 		block.hilite = stream->readByte();
-		block.keyboardTransition = stream->readByte() != 0;
+		block.keyboardTransitionByte = stream->readByte();
+		block.keyboardTransition = block.keyboardTransitionByte != 0;
 		block.flashLight.status = stream->readByte();
 		block.flashLight.object = stream->readByte();
 		block.flashLight.x = stream->readSint32BE();
@@ -346,9 +358,28 @@ bool UI::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &bloc
 	return !stream->eos() && !stream->err();
 }
 
+bool UI::blockIsPossible(const SavedBlock &block, SaveFlags flags) {
+	if (block.verbInterfaceMode > kModeLetterKeyboard)
+		return false;
+	// A keyboard outlasts its prompt only when the interpreter mode has just become 2: it then
+	// answers the next prompt at once.
+	if (block.verbInterfaceMode > kModeFlashLight && block.interpreterMode != 2)
+		return false;
+	if (flags & kSaveTemp)
+		return true;
+	// Outside the game's own save command the game is saved only where the verbs tab waits for
+	// input, with no video phone (canSaveHere).
+	if (!(flags & kSaveInGame) && (block.verbInterfaceMode > kModeFlashLight || block.videoPhoneMode != 0))
+		return false;
+	// The flash light moves only inside its area.
+	return block.keyboardTransitionByte <= 1 && block.flashLight.x >= kFlashLightMinX &&
+	       block.flashLight.x < kFlashLightEndX && block.flashLight.y >= kFlashLightMinY &&
+	       block.flashLight.y < kFlashLightEndY;
+}
+
 bool UI::checkState(Common::ReadStream *stream, SaveFlags flags) const {
 	SavedBlock block{};
-	return readBlock(stream, flags, block);
+	return readBlock(stream, flags, block) && blockIsPossible(block, flags);
 }
 
 void UI::loadState(Common::ReadStream *stream, SaveFlags flags) {

@@ -45,9 +45,11 @@ public:
 	// pressed: this frame's mapped buttons.
 	bool displayDialog(int dialogNumber, int textOffset, uint16 pressed);
 	// The texts of the script just loaded, size bytes; a text that runs past them ends there.
-	void setScriptTextResource(const uint8 *text, uint32 size) {
+	// source, a text that outlives them, names their file in the errors of their printing.
+	void setScriptTextResource(const uint8 *text, uint32 size, const char *source = nullptr) {
 		_scriptTextResource = text;
 		_scriptTextSize = size;
+		_scriptTextSource = source;
 	}
 
 	int8 getSelectedVerb() const { return _selectedVerb; }
@@ -79,6 +81,8 @@ public:
 
 	// The verb menu waits for input, outside the keyboards and the video phone.
 	bool canSaveHere() const;
+	// Why canSaveHere is false, for the player; null when it is true.
+	const char *whyNoSaveHere() const;
 
 	void saveState(Common::WriteStream *stream, SaveFlags flags) const;
 	void loadState(Common::ReadStream *stream, SaveFlags flags);
@@ -134,10 +138,13 @@ private:
 	struct SavedBlock {
 		uint16 verbInterfaceMode, interpreterMode, videoPhoneMode, inputStringLength;
 		uint8 verbIndex, hilite;
+		uint8 keyboardTransitionByte;
 		bool keyboardTransition;
 		FlashLightStatus flashLight;
 	};
 	static bool readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block);
+	// Whether the block is of a state the interface can be in when a save of those flags is made.
+	static bool blockIsPossible(const SavedBlock &block, SaveFlags flags);
 
 	// Commands for the queue, each started at once: the command word, then no operand, one
 	// word or a 32-bit address.
@@ -205,6 +212,8 @@ private:
 	uint8 _printBuffer[256];
 	const uint8 *_scriptTextResource;
 	uint32 _scriptTextSize;
+	const char *_scriptTextSource = nullptr;
+	const char *_verbJobSource = nullptr; // the file of the verb text in _verbJob
 	// The dialog text after translation, and whether it is the script's own.
 	const uint8 *_text;
 	bool _textIsScripts;

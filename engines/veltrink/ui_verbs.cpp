@@ -563,6 +563,7 @@ uint8 UI::drawVerb(uint8 row) {
 	const uint16 offset = _scriptVerbsArray->read(index);
 	const uint8 *own = _scriptTextResource && offset < _scriptTextSize ? _scriptTextResource + offset : nullptr;
 	const uint8 *text = own && _translator ? _translator->process(MEM_SCRIPT_TEXT_LOCATION + offset, own) : own;
+	_verbJobSource = text && text != own ? FanTranslationHandlerDetection::kTranslationsFile : _scriptTextSource;
 	for (int i = 0; i < kVerbTextBytes; i++) {
 		// The script's own text ends where the script's texts end.
 		const uint8 c = text && text != own ? text[i] : scriptTextByte((uint32)offset + i);
@@ -577,7 +578,7 @@ uint8 UI::drawVerb(uint8 row) {
 void UI::printVerbJob(uint8 row) {
 	_verbJob[7] = kVerbX;
 	_verbJob[8] = (uint8)(kRowHeight * row);
-	_gfx->printText(_verbJob);
+	_gfx->printText(_verbJob, _verbJobSource);
 }
 
 void UI::drawHiliteVerb(bool on) {

@@ -69,6 +69,8 @@ VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &descripti
 	  _spareSaveByte(false),
 	  _consolePresentation(new ConsolePresentation()), _presentation(_consolePresentation.get()) {
 	assert(system);
+	// A new game: the damaged files of one before it are told again.
+	Common::forgetFileWarnings();
 	MemMapping::initMapping(description.version != 0 ? 1 : 0);
 }
 
@@ -680,9 +682,18 @@ Common::Error VeltrinkEngine::saveGameState(int slot, const Common::String &desc
 }
 
 bool VeltrinkEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	const char *why = nullptr;
+	if (!_saveLoad->canSaveHere())
+		why = _saveLoad->savingEnabled() ? "The game keeps a scene's state to go back to."
+		                                  : "The game proper has not begun.";
+	else if (!_ui->canSaveHere())
+		why = _ui->whyNoSaveHere();
+	else if (!_actionSeq->canSaveHere())
+		why = "A shooting sequence is under way.";
+	// The reason follows the general message.
 	if (msg)
-		*msg = Common::U32String(kCannotSaveMessage);
-	return _saveLoad->canSaveHere() && _ui->canSaveHere() && _actionSeq->canSaveHere();
+		*msg = Common::U32String(why ? Common::String::format("%s\n%s", kCannotSaveMessage, why) : kCannotSaveMessage);
+	return !why;
 }
 
 void VeltrinkEngine::pauseEngineIntern(bool pause) {

@@ -208,19 +208,19 @@ TEST_F(TormvaleGameArchives, DamagedResourcesNameTheirArchivePakAndSlot) {
 		const char *origin, *message;
 	} cases[] = {
 		{ "animation", [&](Common::String &why) { return res.tryLoad<AnimationResource>("SA02", 3, 4, why); },
-		  "KSVGA.KRO, SA02 slot 3: ", "AnimationResource::load()" },
+		  "KSVGA.KRO: SA02 slot 3: ", "AnimationResource::load()" },
 		{ "script", [&](Common::String &why) { return res.tryLoad<ScriptResource>("SM02", 1, 10, why); },
-		  "KSVGA.KRO, SM02 slot 1: ", "ScriptResource::load()" },
+		  "KSVGA.KRO: SM02 slot 1: ", "ScriptResource::load()" },
 		{ "font", [&](Common::String &why) { return res.tryLoad<FontResource>("SA02", 5, 7, why); },
-		  "KSVGA.KRO, SA02 slot 5: ", "FontResource::load()" },
+		  "KSVGA.KRO: SA02 slot 5: ", "FontResource::load()" },
 		{ "palette", [&](Common::String &why) { return res.tryLoad<PaletteResource>("SA02", 1, 6, why); },
-		  "KSVGA.KRO, SA02 slot 1: ", "768 bytes" },
+		  "KSVGA.KRO: SA02 slot 1: ", "768 bytes" },
 		{ "no such pak", [&](Common::String &why) { return res.tryLoad<TextResource>("E_T99", 0, 3, why); },
-		  "E_KLANG.KRO, E_T99 slot 0: ", "PakName E_T99 not found" },
+		  "E_KLANG.KRO: E_T99 slot 0: ", "PakName E_T99 not found" },
 		{ "past the archive", [&](Common::String &why) { return res.tryLoad<AnimationResource>("S_PANEL", 14, 11, why); },
-		  "KSVGA.KRO, S_PANEL slot 14: ", "lies beyond" },
+		  "KSVGA.KRO: S_PANEL slot 14: ", "lies beyond" },
 		{ "before the pak", [&](Common::String &why) { return res.tryLoad<AnimationResource>("SA03", -1, 4, why); },
-		  "KSVGA.KRO, SA03 slot -1: ", "lies beyond" },
+		  "KSVGA.KRO: SA03 slot -1: ", "lies beyond" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -231,7 +231,7 @@ TEST_F(TormvaleGameArchives, DamagedResourcesNameTheirArchivePakAndSlot) {
 		EXPECT_EQ(ResourceManager::kSlotCount, res.getFreeSlotCount());
 		// Loaded for play, the same stops the game with the same words.
 		EXPECT_TRUE(Testing::expectFatalError([&] { res.load<AnimationResource>("SA02", 3, 4); },
-		                                      "KSVGA.KRO, SA02 slot 3: AnimationResource::load()"));
+		                                      "KSVGA.KRO: SA02 slot 3: AnimationResource::load()"));
 	}
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/mixer.h"
 #include "common/config-manager.h"
+#include "common/memstream.h"
 #include "testing/testing.h"
 
 #include "fixtures/demo_game.h"
@@ -296,4 +297,70 @@ TEST(TormvaleGameRuns, TwoRunsShowTheSameFrames) {
 	// The intro, the fade, the walk and the signpost.
 	Testing::expectTwoRunsShowTheSameFrames(meta, tormvaleGameDescription(kEditionEnglish), writeDemoGame,
 	                                        kDemoIntroFrames + 600);
+}
+
+namespace {
+
+// Saves the game makes at any moment of the demo load back: every 25th frame (about three a
+// second of play) at which the host's menu would offer saving, the game is saved, and each save
+// is then loaded into a game started afresh.
+class TormvaleRoundTrip : public Testing::HostFixture {
+protected:
+	void TearDown() override {
+		engine.reset();
+		Testing::HostFixture::TearDown();
+	}
+	static void frameHook(Backends::HeadlessSystem &system, void *refCon) {
+		TormvaleRoundTrip *t = (TormvaleRoundTrip *)refCon;
+		if (!t->engine)
+			return;
+		const uint32 n = system.frameCount();
+		if (n % 25 == 0 && t->engine->canSaveGameStateCurrently()) {
+			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+			if (t->engine->saveGameStream(&out).getCode() == Common::kNoError) {
+				t->saves.push_back(Bytes(out.getData(), out.getData() + out.size()));
+				t->savedAt.push_back(n);
+			}
+		}
+		if (n >= t->maxFrames)
+			Engine::quitGame();
+	}
+
+	TormvaleMetaEngine meta;
+	Common::ScopedPtr<TormvaleEngine> engine;
+	Common::Array<Bytes> saves;
+	Common::Array<uint32> savedAt;
+	uint32 maxFrames = 0;
+};
+
+} // End of anonymous namespace
+
+TEST_F(TormvaleRoundTrip, EverySaveTheDemoMakesLoadsBack) {
+	host().system().setKeepAllFrames(false);
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host().gameDir(), events));
+	ASSERT_TRUE(host().loadEventScript(events));
+	maxFrames = demoExitConfirmFrame() + 200;
+	engine.reset(static_cast<TormvaleEngine *>(host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+	host().system().setFrameHook(&TormvaleRoundTrip::frameHook, this);
+	ASSERT_EQ(Common::kNoError, engine->run().getCode());
+	host().system().setFrameHook(nullptr, nullptr);
+	engine.reset();
+	// From the garden's fade to the menu by the lake.
+	ASSERT_GT(saves.size(), 60u);
+
+	Testing::WarningLog warnings;
+	for (uint i = 0; i < saves.size(); i++) {
+		SCOPED_TRACE(Common::String::format("saved on frame %u", savedAt[i]).c_str());
+		Common::ScopedPtr<TormvaleEngine> e(
+		    static_cast<TormvaleEngine *>(host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+		e->startUp();
+		Common::MemoryReadStream in(saves[i].data(), saves[i].size());
+		const Common::Error result = e->loadGameStream(&in);
+		EXPECT_EQ(Common::kNoError, result.getCode()) << result.getDesc().c_str();
+		// The scene goes on from the save.
+		for (int f = 0; f < 3 && result.getCode() == Common::kNoError; f++)
+			e->updateScreen(false, 320, 240);
+	}
+	EXPECT_TRUE(warnings.messages.empty()) << warnings.messages[0].c_str();
 }

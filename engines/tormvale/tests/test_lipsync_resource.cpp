@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/sound_writers.h"
@@ -11,8 +12,10 @@ using namespace TormvaleFixtures;
 
 namespace {
 
-void load(LipSyncSoundResource &r, const Bytes &b) {
+void load(LipSyncSoundResource &r, const Bytes &b, const char *name = nullptr) {
 	Common::MemoryReadStream stream(b.data(), b.size());
+	if (name)
+		stream.setStreamName(name);
 	r.load(stream);
 }
 
@@ -73,11 +76,18 @@ TEST(TormvaleLipSyncResource, CountsThatDoNotFitAreRefused) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		LipSyncSoundResource r;
-		load(r, c.bytes);
+		load(r, c.bytes, "E_KLANG.KRO: E_SPEECH slot 7");
 		EXPECT_EQ(c.channels, r.getChannelCount());
 		EXPECT_EQ(c.data, r.getDataSize() > 0);
+		// Told once, naming the resource; another of the archive's is not told again.
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix("E_KLANG.KRO: E_SPEECH slot 7: LipSyncSoundResource::load()"))
+		    << log.messages[0].c_str();
+		LipSyncSoundResource again;
+		load(again, c.bytes, "E_KLANG.KRO: E_SPEECH slot 8");
 		EXPECT_EQ(1u, log.messages.size());
 		if (r.getChannelCount() > 0) {
 			EXPECT_EQ(-1, r.getChannel(0).parentChannel);

@@ -47,6 +47,13 @@ public:
 	void load(Common::MemoryReadStream &) override { setNotReadWhole(); }
 };
 
+// Another kind read from the same bytes: only their number.
+class LengthResource : public BaseResource {
+public:
+	void load(Common::MemoryReadStream &source) override { length = source.size(); }
+	int64 length = -1;
+};
+
 const Bytes &bytesIn(ResourceManager &res, int16 slot) {
 	return res.get<BytesResource>(slot)->bytes;
 }
@@ -86,6 +93,24 @@ TEST(TormvaleResourceManager, HoldersShareOneSlot) {
 	EXPECT_EQ(3, pakSlot);
 	EXPECT_EQ(2, type);
 	EXPECT_EQ(-1, res.find("S_PANEL", 4, 11));
+}
+
+// The same pak, slot and type read as two kinds are two slots, each shared by its own kind's
+// holders; a slot is never handed out as the other kind.
+TEST(TormvaleResourceManager, AResourceReadAsOneKindIsNeverUsedAsAnother) {
+	FakeLoader loader;
+	ResourceManager res(&loader);
+	const int16 bytes = res.load<BytesResource>("E_SPEECH", 2, 16);
+	res.unload(bytes); // cached, not held
+	const int16 length = res.load<LengthResource>("E_SPEECH", 2, 16);
+	EXPECT_NE(bytes, length);
+	EXPECT_EQ(2, loader.reads);
+	EXPECT_EQ((int64)strlen("E_SPEECH:2:16"), res.get<LengthResource>(length)->length);
+	EXPECT_EQ(length, res.load<LengthResource>("E_SPEECH", 2, 16));
+	EXPECT_EQ(bytes, res.load<BytesResource>("E_SPEECH", 2, 16));
+	EXPECT_EQ(2, loader.reads);
+	EXPECT_EQ(bytesOf("E_SPEECH:2:16"), bytesIn(res, bytes));
+	EXPECT_TRUE(Testing::expectFatalError([&] { res.get<LengthResource>(bytes); }, "E_SPEECH slot 2"));
 }
 
 TEST(TormvaleResourceManager, PurgeFreesCachedOrAllSlots) {
@@ -185,13 +210,13 @@ TEST(TormvaleResourceManager, GameArchivesThroughTheManager) {
 TEST(TormvaleResourceManager, AResourceReadInPartIsNamedInAWarning) {
 	FakeLoader loader;
 	ResourceManager res(&loader);
-	Testing::WarningLog log("ResourceManager::load");
+	Testing::WarningLog log;
 	res.load<BytesResource>("SA02", 1, 4);
 	EXPECT_TRUE(log.messages.empty());
 	// What was read is kept, and play goes on with it.
 	const int16 slot = res.load<PartResource>("S_CURSOR", 0, 14);
 	ASSERT_EQ(1u, log.messages.size());
-	EXPECT_TRUE(log.messages[0].contains("S_CURSOR slot 0")) << log.messages[0].c_str();
+	EXPECT_TRUE(log.messages[0].hasPrefix("S_CURSOR slot 0: ResourceManager::load()")) << log.messages[0].c_str();
 	EXPECT_NE(nullptr, res.get<PartResource>(slot));
 	EXPECT_EQ(slot, res.load<PartResource>("S_CURSOR", 0, 14));
 	EXPECT_EQ(1u, log.messages.size());

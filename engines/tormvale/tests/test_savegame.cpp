@@ -394,6 +394,14 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "screen text font -1", [&](SaveState &st) { screenText(st, -1); }, "font -1" },
 		{ "screen text speech past its pak", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = 300; }, "speech" },
 		{ "screen text speech -5", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = -5; }, "speech" },
+		// The fixture's background is 4 x 2: the camera stays at 0, 0.
+		{ "camera x 32767", [](SaveState &st) { st.cameraX = 32767; }, "camera at 32767, 0" },
+		{ "camera y -32768", [](SaveState &st) { st.cameraY = -32768; }, "camera at 0, -32768" },
+		{ "camera x 1 past a small background", [](SaveState &st) { st.cameraX = 1; }, "camera at 1, 0" },
+		{ "camera y -1 without a background", [](SaveState &st) { st.backgroundResourceIndex = -1; st.cameraY = -1; }, "camera at 0, -1" },
+		{ "camera x 32767 without a background", [](SaveState &st) { st.backgroundResourceIndex = -1; st.cameraX = 32767; }, "camera at 32767, 0" },
+		{ "camera offset x 32767", [](SaveState &st) { st.cameraFollowOffsetX = 32767; }, "offset 32767, 0" },
+		{ "camera offset y -32768", [](SaveState &st) { st.cameraFollowOffsetY = -32768; }, "offset 0, -32768" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -416,6 +424,32 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 	}
 	// The scene as it was saved loads.
 	EXPECT_EQ(Common::kNoError, load(save()).getCode());
+}
+
+// The camera of a scrolling background goes as far as the background's size less the game
+// area's, and no further.
+TEST_F(TormvaleSaveGame, TheSavedCameraStaysInsideTheBackground) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	e.setBackground("SA02", 4, 4);
+	e._cameraFollowActor = -1;
+	const struct {
+		int16 x, y;
+		bool loads;
+	} cases[] = {
+		{ 0, 0, true }, { 2, 2, true }, { 3, 0, false }, { 0, 3, false }, { -1, 0, false }, { 2, -1, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("camera %d, %d", c.x, c.y).c_str());
+		e._cameraX = c.x;
+		e._cameraY = c.y;
+		const Bytes bytes = save();
+		e._cameraX = e._cameraY = 1;
+		const Common::Error result = load(bytes);
+		EXPECT_EQ(c.loads ? Common::kNoError : Common::kReadingFailed, result.getCode()) << result.getDesc().c_str();
+		EXPECT_EQ(c.loads ? c.x : 1, e._cameraX);
+		EXPECT_EQ(c.loads ? c.y : 1, e._cameraY);
+	}
 }
 
 // A damaged save in a slot is refused the same way wherever it is loaded from: at start, and
@@ -511,6 +545,10 @@ TEST_F(TormvaleSaveGame, WhenSavingAndLoadingAreAllowed) {
 		EXPECT_EQ(c.canLoad, e.canLoadGameStateCurrently(&loadWhy));
 		EXPECT_EQ(c.canSave, saveWhy.empty());
 		EXPECT_EQ(c.canLoad, loadWhy.empty());
+		// Each names what it refuses.
+		const Common::String save = saveWhy.encode(), load = loadWhy.encode();
+		EXPECT_TRUE(save.empty() || (save.contains("saved") && !save.contains("loaded"))) << save.c_str();
+		EXPECT_TRUE(load.empty() || (load.contains("loaded") && !load.contains("saved"))) << load.c_str();
 		if (c.flag)
 			e.*c.flag = old;
 	}

@@ -207,9 +207,9 @@ TEST_F(TormvaleScenes, AChangeToNoSceneOfTheGameIsAnError) {
 		int16 module;
 		const char *message;
 	} cases[] = {
-		{ 6, "KSVGA.KRO, SM06 slot 1: ScriptOpcodes::op_gotoScene() Module -1 scene 0 is none of the game's" },
-		{ 8, "KSVGA.KRO, SM08 slot 1: ScriptOpcodes::op_gotoScene() Module 99 scene 0" },
-		{ 9, "KSVGA.KRO, SM09 slot 1: ScriptOpcodes::op_gotoScene() Module 2 scene -5" },
+		{ 6, "KSVGA.KRO: SM06 slot 1: ScriptOpcodes::op_gotoScene() Module -1 scene 0 is none of the game's" },
+		{ 8, "KSVGA.KRO: SM08 slot 1: ScriptOpcodes::op_gotoScene() Module 99 scene 0" },
+		{ 9, "KSVGA.KRO: SM09 slot 1: ScriptOpcodes::op_gotoScene() Module 2 scene -5" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.module);

@@ -261,6 +261,24 @@ TEST_F(TormvaleScreenTexts, SpeechPlaysPerPageWithLipSyncFrames) {
 	EXPECT_EQ(-1, e._lipSyncAnimationSlot);
 }
 
+// The same recording spoken first without lip sync, then with it: the second time it is read
+// with its mouth animation, whose frames show.
+TEST_F(TormvaleScreenTexts, ALineSpokenWithoutLipSyncIsSpokenWithItLater) {
+	TormvaleEngine &e = *engine;
+	e._screen->clear();
+	int16 i = loose(300, 200, "SAY");
+	e.updateScreenTexts();
+	ASSERT_NE(-1, e._talkieSoundSlot);
+	e.unloadScreenText(i);
+	e.startLipSync("SA02", 1, 4, -1, 100, 150);
+	i = loose(300, 200, "SAY");
+	e.updateScreenTexts();
+	ASSERT_NE(-1, e._talkieSoundSlot);
+	EXPECT_EQ(1u, e._lipSyncChannelStatus.size());
+	EXPECT_EQ(203, *(const byte *)e._screen->getScreen()->getBasePtr(100, 150));
+	e.unloadScreenText(i);
+}
+
 TEST_F(TormvaleScreenTexts, SpeechWaitsForAClickUnlessItEndsTheDialog) {
 	TormvaleEngine &e = *engine;
 	struct Case {

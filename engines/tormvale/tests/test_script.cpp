@@ -219,10 +219,10 @@ TEST_F(TormvaleVM, BadByteCodeNamesItsProgram) {
 		Asm code;
 		const char *message;
 	} cases[] = {
-		{ "opcode 0x9A", a().w(0x9A), "KSVGA.KRO, SM02 slot 2: ScriptOpcodes::execOpcode() No opcode 0x9A" },
-		{ "operand past the end", a().op(k_op_add).k(1), "KSVGA.KRO, SM02 slot 2: Script::read()" },
-		{ "jump past the end", a().op(k_op_jumpRel).w(1), "KSVGA.KRO, SM02 slot 2: ScriptOpcodes::jump()" },
-		{ "expressions nested without end", nested(300), "KSVGA.KRO, SM02 slot 2: ScriptOpcodes::evaluate()" },
+		{ "opcode 0x9A", a().w(0x9A), "KSVGA.KRO: SM02 slot 2: ScriptOpcodes::execOpcode() No opcode 0x9A" },
+		{ "operand past the end", a().op(k_op_add).k(1), "KSVGA.KRO: SM02 slot 2: Script::read()" },
+		{ "jump past the end", a().op(k_op_jumpRel).w(1), "KSVGA.KRO: SM02 slot 2: ScriptOpcodes::jump()" },
+		{ "expressions nested without end", nested(300), "KSVGA.KRO: SM02 slot 2: ScriptOpcodes::evaluate()" },
 	};
 	for (const auto &c : cases) {
 		TormvaleEngine &e = start({ a(), c.code });

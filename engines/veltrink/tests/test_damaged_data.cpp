@@ -27,15 +27,22 @@ TEST(VeltrinkDamagedData, TheMessageNamesTheFile) {
 	};
 	const Case cases[] = {
 		// An operation of the keeper's first animation command.
-		{ "SP06.BIN", 88, bytesOf({ 0 }), "m_animOps(): Unknown command 100 in SP06.BIN" },
+		{ "SP06.BIN", 88, bytesOf({ 0 }), "SP06.BIN: m_animOps(): Unknown command 100" },
 		// The packed length of the keeper's room's first picture.
-		{ "DATA_A0.BIN", 262, bytesOf({ 0xFF, 0xFF }), "loadDataFromGfxScript(): Decode size mismatch in DATA_A0.BIN" },
+		{ "DATA_A0.BIN", 262, bytesOf({ 0xFF, 0xFF }), "DATA_A0.BIN: loadDataFromGfxScript(): Decode size mismatch" },
 		// The address of the first resident sound, out in the resources, and before the samples.
 		{ "PCMLT_01.BIN", 16406, bytesOf({ 0x00, 0x15, 0x50, 0x00 }),
-		  "Assertion failed: addr < 0x65000 || _pcmResourceNumber >= 0 in PCMLD_01.BIN (sound address 0x155010 of "
-		  "PCMLT_01.BIN)" },
+		  "PCMLD_01.BIN: getSamplesStream(): Assertion failed: addr < 0x65000 || _pcmResourceNumber >= 0 (sound address "
+		  "0x155010 of PCMLT_01.BIN)" },
 		{ "PCMLT_01.BIN", 16406, bytesOf({ 0x00, 0x00, 0x00, 0x10 }),
-		  "Error reading file in PCMDRMDT.BIN (sound address 0x20 of PCMLT_01.BIN)" },
+		  "PCMDRMDT.BIN: getSamplesStream(): Error reading file (sound address 0x20 of PCMLT_01.BIN)" },
+		// A control code's operand in the keeper's first words, which then run on into codes the
+		// font has no glyph for.
+		{ "SP06.BIN", 56, bytesOf({ 0x00, 0x00 }), "SP06.BIN: drawGlyph(): Invalid char 00D2" },
+		// The low half of the address of the module's table of graphics scripts.
+		{ "DATA_A0.BIN", 6, bytesOf({ 0xFF, 0xFF }), "DATA_A0.BIN: runScript(): Unknown opcode 0xaa" },
+		// The type of the room's first palette event.
+		{ "DATA_A0.BIN", 280, bytesOf({ 0x7F }), "DATA_A0.BIN: SCDPalette::processEventQueue(): Invalid opcode 0x7f" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.message);

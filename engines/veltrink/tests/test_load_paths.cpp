@@ -36,11 +36,11 @@ struct DemoRun {
 	Common::ScopedPtr<Engine> engine;
 	VeltrinkEngine *game = nullptr;
 	Common::Error result;
+	Common::String demoEvents; // the demo's own event script
 
 	explicit DemoRun(const Common::String &events) {
 		host.system().setKeepAllFrames(false);
 		host.system().setAudioCDManager(new FakeAudioCDManager());
-		Common::String demoEvents;
 		EXPECT_TRUE(writeDemoGame(host, demoEvents));
 		EXPECT_TRUE(host.loadEventScript(events));
 	}
@@ -163,6 +163,11 @@ const Damage kDamages[] = {
 	// a pair.
 	{"a sub-script returning to script 2", 0, 4 + 18 + 64 + 32 + 1, 1, 2, 0, 4 + 18 + 64 + 32 + 2, 2, 2, kNone, 0, 0, 0, 0},
 	{"half a sub-script return", 0, 4 + 18 + 64 + 32 + 1, 1, 1, 0, 4 + 18 + 64 + 32 + 2, 2, 63, kNone, 0, 0, 0, 0},
+	// The interface's block: the verb interface mode after the magic, the flash light's x at 17.
+	{"the phone keypad up at the tab", 5, 4, 2, 2, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
+	{"the letter keyboard up at the tab", 5, 4, 2, 3, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
+	{"verb interface mode 255", 5, 4, 2, 255, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
+	{"the flash light far right", 5, 17, 2, 0x7FFF, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 };
 
 Bytes damaged(const Bytes &good, const Damage &d) {
@@ -369,3 +374,48 @@ TEST(VeltrinkLoadPaths, ADamagedSavePickedInTheTitlesLoadMenuLeavesTheTitle) {
 }
 
 } // End of anonymous namespace
+
+// Every save the game makes while the demo plays loads back: wherever the host's menu would
+// offer saving, the game is saved every few frames through the host, and each save is then
+// named at start of a game of its own, which comes back to the keeper's room without a word.
+TEST(VeltrinkLoadPaths, EverySaveTheDemoMakesLoadsBack) {
+	Common::Array<Bytes> saves;
+	{
+		DemoRun run("");
+		ASSERT_TRUE(run.host.loadEventScript(run.demoEvents));
+		int slot = 0;
+		uint32 last = 0;
+		Testing::WarningLog log;
+		run.play(100000, [&](Backends::HeadlessSystem &system) {
+			if (slot < 990 && system.frameCount() >= last + 5 && run.game->canSaveGameStateCurrently() &&
+			    !run.game->saveLoad()->hasPendingRequest()) {
+				EXPECT_EQ(Common::kNoError, run.game->saveGameState(slot++, "Round trip").getCode());
+				last = system.frameCount();
+			}
+			return true;
+		});
+		EXPECT_EQ(Common::kNoError, run.result.getCode());
+		EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+		for (int i = 0; i < slot; i++) {
+			saves.push_back(run.readSave(i));
+			EXPECT_FALSE(saves.back().empty()) << i;
+		}
+	}
+	// The verbs tab waits at the bell for a while.
+	ASSERT_GT(saves.size(), 3u);
+	for (uint i = 0; i < saves.size(); i++) {
+		SCOPED_TRACE(Common::String::format("save %u", i).c_str());
+		DemoRun run("");
+		run.writeSave(1, saves[i]);
+		ConfMan.setInt("save_slot", 1, run.host.target());
+		bool inRoom = false;
+		Testing::WarningLog log;
+		run.play(300, [&](Backends::HeadlessSystem &) {
+			inRoom = run.module() == kKeeperRoomModule && run.game->canSaveGameStateCurrently();
+			return !inRoom;
+		});
+		EXPECT_EQ(Common::kNoError, run.result.getCode());
+		EXPECT_TRUE(inRoom);
+		EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+	}
+}

@@ -84,7 +84,7 @@ TEST_F(VeltrinkFiles, IndicesOutsideTheTableAndMissingFiles) {
 	EXPECT_FALSE((bool)fio.fileData(96, &size));
 	EXPECT_EQ(0u, size);
 	ASSERT_EQ(1u, log.messages.size());
-	EXPECT_NE(nullptr, strstr(log.messages[0].c_str(), "fileData(): Unable to open file SUBCODE.BIN"));
+	EXPECT_NE(nullptr, strstr(log.messages[0].c_str(), "SUBCODE.BIN: fileData(): Unable to open the file"));
 }
 
 TEST(VeltrinkPointer, AddressesAndBounds) {
@@ -195,13 +195,13 @@ TEST_F(VeltrinkFiles, DataModules) {
 
 	Common::ScopedPtr<SceneModule> shortOne(fio.loadModule(0));
 	EXPECT_TRUE(Testing::expectFatalError([&]() { shortOne->getGfxData(); },
-	                                      "readUINT32(): Offset 7 is out of bounds (data size 6) in DATA_A0.BIN"));
+	                                      "DATA_A0.BIN: readUINT32(): Offset 7 is out of bounds (data size 6)"));
 	// Pointers made from a module's pointer name its file too.
 	const ResourcePointer table = title->getPtr(0x28010);
 	EXPECT_TRUE(Testing::expectFatalError([&]() { table.getDataFromTable(0).readUINT32(); },
-	                                      "readUINT32(): Offset 21 is out of bounds (data size 20) in DATA_D2.BIN"));
+	                                      "DATA_D2.BIN: readUINT32(): Offset 21 is out of bounds (data size 20)"));
 	EXPECT_TRUE(Testing::expectFatalError([&]() { table[-0x28011]; },
-	                                      "operator[](): Offset 4294803455 is out of bounds (data size 20) in DATA_D2.BIN"));
+	                                      "DATA_D2.BIN: operator[](): Offset 4294803455 is out of bounds (data size 20)"));
 
 	// A module whose file is missing is made without data and fails when first used.
 	Testing::WarningLog log;
@@ -209,7 +209,7 @@ TEST_F(VeltrinkFiles, DataModules) {
 	ASSERT_TRUE((bool)missing);
 	EXPECT_EQ(0u, missing->size());
 	EXPECT_TRUE(Testing::expectFatalError([&]() { missing->getPtr(0x28000); },
-	                                      "ResourcePointer(): Offset 0 is out of bounds (data size 0) in DATA_F0.BIN"));
+	                                      "DATA_F0.BIN: ResourcePointer(): Offset 0 is out of bounds (data size 0)"));
 }
 
 TEST(VeltrinkMemoryMap, EditionsAndLocations) {

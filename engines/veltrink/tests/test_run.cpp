@@ -118,7 +118,7 @@ TEST(VeltrinkStartUp, ResidentBlockFailuresNameTheFile) {
 	const Case cases[] = {
 		{ "missing", false, 0, "SUBCODE.BIN is missing or cannot be read" },
 		{ "empty", true, 0, "SUBCODE.BIN is empty" },
-		{ "too short for its font", true, 64, "in SUBCODE.BIN" },
+		{ "too short for its font", true, 64, "SUBCODE.BIN: " },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);

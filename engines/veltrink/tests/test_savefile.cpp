@@ -582,11 +582,13 @@ TEST_F(VeltrinkSaveFiles, SaveGateAndItsMessage) {
 	// The verb menu is not waiting for input: no save, and the message is given.
 	EXPECT_FALSE(_engine->canSaveGameStateCurrently(&msg));
 	EXPECT_TRUE(msg.encode().hasPrefix("Saving not possible right now.\nFor now"));
+	// It says why.
+	EXPECT_TRUE(msg.encode().contains("verbs tab waits for a choice")) << msg.encode().c_str();
 	EXPECT_TRUE(_engine->canLoadGameStateCurrently());
 	saves().enableSaving(false);
 	msg.clear();
 	EXPECT_FALSE(_engine->canSaveGameStateCurrently(&msg));
-	EXPECT_FALSE(msg.empty());
+	EXPECT_TRUE(msg.encode().contains("The game proper has not begun.")) << msg.encode().c_str();
 }
 
 } // End of anonymous namespace

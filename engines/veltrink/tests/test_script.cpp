@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
+#include "engines/engine.h"
 #include "testing/testing.h"
 
 #include "fixtures/builders.h"
@@ -551,16 +552,23 @@ TEST_F(VeltrinkScript, ScriptsThatDoNotFitAreRefused) {
 		Bytes code;
 		const char *message;
 	};
+	// Functions inside conditional runs inside functions, each run going through the lists
+	// nested in it again: a run that would not end in the lifetime of the game.
+	const char *nestedRunsHex = "2034413e203441452034413e20344145001e00150d000000031f0f00106b001e00150d000000031f0f00106b0000020000c9";
+	Bytes nestedRuns;
+	for (const char *p = nestedRunsHex; p[0] && p[1]; p += 2)
+		nestedRuns.push_back((uint8)strtol(Common::String(p, 2).c_str(), nullptr, 16));
 	Assembler badOpcode, cutOperand, selfCall, loop;
 	badOpcode.label("main").b(75);
 	cutOperand.label("main").op(10).b(1);
 	selfCall.label("main").op(12).ref("main");
 	loop.label("main").op(30, "main").op(45);
 	const Case cases[] = {
-		{ "opcode 75", badOpcode.build(), "getOpcode(): Opcode 75 is out of bounds in SP03.BIN" },
-		{ "operand past the end", cutOperand.build(), "o_fmMusicStart(): Offset 1 is out of bounds (data size 2) in SP03.BIN" },
+		{ "opcode 75", badOpcode.build(), "SP03.BIN: getOpcode(): Opcode 75 is out of bounds" },
+		{ "operand past the end", cutOperand.build(), "SP03.BIN: o_fmMusicStart(): Offset 1 is out of bounds (data size 2)" },
 		{ "a subroutine that calls itself", selfCall.build(), "nested too deep" },
 		{ "a list that links to itself", loop.build(), "does not end" },
+		{ "runs nested in runs", nestedRuns, "SP03.BIN: runOpcode(): The script does not end within 1048576 steps" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -571,6 +579,13 @@ TEST_F(VeltrinkScript, ScriptsThatDoNotFitAreRefused) {
 		state.script.function = 0;
 		EXPECT_TRUE(Testing::expectFatalError([&]() { engine().run(state.script); }, c.message));
 	}
+	// Once the player quits, the function lists run no further.
+	state.script.data.reset(new uint8[nestedRuns.size()]);
+	memcpy(state.script.data.get(), nestedRuns.data(), nestedRuns.size());
+	state.script.dataSize = nestedRuns.size();
+	Engine::quitGame();
+	EXPECT_NO_THROW(engine().run(state.script));
+	Engine::resetQuitState();
 	state.script.function = 100;
 	EXPECT_TRUE(Testing::expectFatalError([&]() { engine().run(state.script); },
 	                                      "getOpcode(): Offset 100 is out of bounds"));

@@ -111,12 +111,12 @@ TEST_F(SoundDevice_, SamplesThatCannotBeReadNameTheFileReadAndTheTables) {
 	};
 	const Case cases[] = {
 		{ "a resource's address with no resource chosen", 0x155000 - 16, 0,
-		  "getSamplesStream(): Assertion failed: addr < 0x65000 || _pcmResourceNumber >= 0 in PCMLD_01.BIN (sound "
+		  "PCMLD_01.BIN: getSamplesStream(): Assertion failed: addr < 0x65000 || _pcmResourceNumber >= 0 (sound "
 		  "address 0x155000 of PCMLT_01.BIN)" },
 		{ "before the resident samples", 0, 0,
-		  "getSamplesStream(): Error reading file in PCMDRMDT.BIN (sound address 0x10 of PCMLT_01.BIN)" },
+		  "PCMDRMDT.BIN: getSamplesStream(): Error reading file (sound address 0x10 of PCMLT_01.BIN)" },
 		{ "samples longer than the resident area", 0x55000, 65536 + 10,
-		  "getSamplesStream(): Samples stream overflow in PCMDRMDT.BIN (sound address 0x55010 of PCMLT_01.BIN)" },
+		  "PCMDRMDT.BIN: getSamplesStream(): Samples stream overflow (sound address 0x55010 of PCMLT_01.BIN)" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);

@@ -254,12 +254,12 @@ TEST(FMDriver, DamagedTablesAreToldByTheFileAndWhat) {
 	};
 	const Case cases[] = {
 		{ "track past the data", musicTable, 0x00FFFF00,
-		  "getTrack(): FMWR_1.BIN is damaged: music track 0 lies at 16776960, outside its track data" },
+		  "FMWR_1.BIN: getTrack(): music track 0 lies at 16776960, outside its track data" },
 		{ "header cut by the end", musicTable, musicSize - 2,
-		  "startSound(): FMWR_1.BIN is damaged: the track header of sound 63 runs past its track data" },
+		  "FMWR_1.BIN: startSound(): the track header of sound 63 runs past its track data" },
 		{ "channel outside", header, 0x7FFFFFF0,
-		  "startSound(): FMWR_1.BIN is damaged: the sequence of channel 0 of sound 63 lies outside its track data" },
-		{ "instrument outside", 0, 7680 - 3, "setProgram(): FMWR_1.BIN is damaged: instrument 0 lies at 7677" },
+		  "FMWR_1.BIN: startSound(): the sequence of channel 0 of sound 63 lies outside its track data" },
+		{ "instrument outside", 0, 7680 - 3, "FMWR_1.BIN: setProgram(): instrument 0 lies at 7677" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -283,14 +283,14 @@ TEST(FMDriver, ReadsOutsideTheSequenceAndBadIdsStopTheEngine) {
 		r.tick();
 		EXPECT_FALSE(r.driver->channel(7).busy());
 		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->getStatus(); },
-		                                      "addToMessage(): Invalid memory access attempt in FMWR_1.BIN (the sequence of sound 63 reads outside its track data)"));
+		                                      "FMWR_1.BIN: addToMessage(): Invalid memory access attempt (the sequence of sound 63 reads outside its track data)"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFD, 0xFF, 0xFF, 0xF0, 0x00 }))); // a jump before the sequence
 		r.driver->doCommand(63, 0);
 		r.tick(2);
 		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->doCommand(1, 0); },
-		                                      "jump(): Invalid memory access attempt in FMWR_1.BIN (the sequence of sound 63 jumps outside its track data)"));
+		                                      "FMWR_1.BIN: jump(): Invalid memory access attempt (the sequence of sound 63 jumps outside its track data)"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFF })));

@@ -158,6 +158,103 @@ TEST(VeltrinkUIBlock, WrittenAndReadByTheFlags) {
 	}
 }
 
+// Why the interface refuses a save, first the video phone, then a keyboard, then a tab that does
+// not wait for a choice.
+TEST(VeltrinkUIBlock, TheRefusedSaveSaysWhy) {
+	const struct {
+		uint16 mode, videoPhone;
+		const char *why;
+	} cases[] = {
+		{ 0, 1, "video phone" },
+		{ 3, 1, "video phone" },
+		{ 2, 0, "keyboard" },
+		{ 1, 0, "verbs tab waits" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.why);
+		UIRig r;
+		r.ui.setVerbInterfaceMode(c.mode);
+		r.ui.setVideoPhoneMode(c.videoPhone);
+		EXPECT_FALSE(r.ui.canSaveHere());
+		ASSERT_NE(nullptr, r.ui.whyNoSaveHere());
+		EXPECT_TRUE(strstr(r.ui.whyNoSaveHere(), c.why)) << r.ui.whyNoSaveHere();
+	}
+}
+
+// A UI block of a whole save: the magic, the modes, the typed length 0, verb 0 and row 0, then
+// the keyboard transition byte, the light's status and object 0 and its position.
+Bytes uiBlock(uint16 mode, uint16 interpreter, uint16 videoPhone, uint8 transition, int32 x, int32 y) {
+	Bytes b = bytesOf({ 0x56, 0x4B, 0x54, 0x52 });
+	for (uint16 w : { mode, interpreter, videoPhone, (uint16)0 }) {
+		b.push_back((byte)(w >> 8));
+		b.push_back((byte)w);
+	}
+	for (byte v : { (byte)0, (byte)0, transition, (byte)0, (byte)0 })
+		b.push_back(v);
+	for (int32 v : { x, y })
+		for (int shift = 24; shift >= 0; shift -= 8)
+			b.push_back((byte)((uint32)v >> shift));
+	return b;
+}
+
+// The block of a temp state: the magic and the two modes.
+Bytes tempBlock(uint16 mode, uint16 interpreter) {
+	const Bytes whole = uiBlock(mode, interpreter, 0, 0, 0, 0);
+	return Bytes(whole.begin(), whole.begin() + 8);
+}
+
+// The block is checked against the states the interface can be in when a save is made: from
+// the host's menu only with the verbs tab waiting (with or without the light) and no video
+// phone; a keyboard only while its text waits for the next prompt (interpreter mode 2); the
+// light inside its area.
+TEST(VeltrinkUIBlock, OnlyStatesTheGameCanBeSavedInAreTaken) {
+	const struct {
+		const char *name;
+		Bytes bytes;
+		uint16 flags;
+		bool taken;
+	} cases[] = {
+		{ "verbs tab", uiBlock(0, 0, 0, 0, 0, 0), 0, true },
+		{ "flash light at its corners", uiBlock(1, 0, 0, 1, -71 * kOne, 37 * kOne - 1), 0, true },
+		{ "flash light at its other corners", uiBlock(1, 1, 0, 0, 69 * kOne - 1, -39 * kOne), kSaveInGame, true },
+		{ "phone keypad from the host's menu", uiBlock(2, 2, 0, 0, 0, 0), 0, false },
+		{ "letter keyboard from the host's menu", uiBlock(3, 2, 0, 0, 0, 0), 0, false },
+		{ "mode 4", uiBlock(4, 2, 0, 0, 0, 0), kSaveInGame, false },
+		{ "mode 65535", uiBlock(0xFFFF, 0, 0, 0, 0, 0), kSaveInGame, false },
+		{ "keyboard kept for the next prompt", uiBlock(3, 2, 0, 0, 0, 0), kSaveInGame, true },
+		{ "keyboard without a prompt to answer", uiBlock(2, 0, 0, 0, 0, 0), kSaveInGame, false },
+		{ "video phone from the host's menu", uiBlock(0, 0, 1, 0, 0, 0), 0, false },
+		{ "video phone in the game's own save", uiBlock(0, 0, 1, 0, 0, 0), kSaveInGame, true },
+		{ "transition byte 2", uiBlock(0, 0, 0, 2, 0, 0), 0, false },
+		{ "light left of its area", uiBlock(1, 0, 0, 0, -71 * kOne - 1, 0), 0, false },
+		{ "light right of its area", uiBlock(1, 0, 0, 0, 69 * kOne, 0), 0, false },
+		{ "light above its area", uiBlock(1, 0, 0, 0, 0, -39 * kOne - 1), 0, false },
+		{ "light below its area", uiBlock(1, 0, 0, 0, 0, 37 * kOne), 0, false },
+		{ "light at the largest x", uiBlock(1, 0, 0, 0, 0x7FFFFFFF, 0), 0, false },
+		{ "temp state in a keyboard", tempBlock(2, 2), kSaveTemp, true },
+		{ "temp state in mode 3 without its prompt", tempBlock(3, 0), kSaveTemp, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		UIRig r;
+		Common::MemoryReadStream in(c.bytes.data(), c.bytes.size());
+		EXPECT_EQ(c.taken, r.ui.checkState(&in, c.flags));
+	}
+	// What the interface writes of itself is taken.
+	UIRig r;
+	r.ui.setVerbInterfaceMode(UI::kModeFlashLight);
+	for (int i = 0; i < 100; i++)
+		r.ui.moveFlashLight(-kOne, 0);
+	for (int i = 0; i < 100; i++)
+		r.ui.moveFlashLight(0, kOne);
+	for (uint16 flags : { (uint16)0, (uint16)kSaveInGame, (uint16)kSaveTemp }) {
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		r.ui.saveState(&out, flags);
+		Common::MemoryReadStream in(out.getData(), (uint32)out.size());
+		EXPECT_TRUE(r.ui.checkState(&in, flags)) << flags;
+	}
+}
+
 } // End of anonymous namespace
 
 namespace {
