@@ -298,6 +298,17 @@ class Build:
 			with open(cache, errors='replace') as f:
 				self.sanitized = 'TAVRINO_SANITIZE:BOOL=ON' in f.read()
 
+	def tells_end(self):
+		"""Whether this build's program has --print-end (a build before it runs the checks without
+		telling where a run ended, so that an early end with exit 0 goes unseen)."""
+		if not hasattr(self, '_tells_end'):
+			try:
+				out = subprocess.run([self.tavrino, '--help'], capture_output=True, text=True).stdout
+			except OSError:
+				out = ''
+			self._tells_end = '--print-end' in out
+		return self._tells_end
+
 	def check(self):
 		for p in (self.tavrino, self.make_demo):
 			if not os.access(p, os.X_OK):
@@ -381,7 +392,9 @@ class Runner:
 	def command(self, folder, events=None, stop=None, save_slot=None, savepath=None, game=None, screenshot=True,
 	            sheet=False):
 		args = [self.build.tavrino, '--plugin-dir', self.build.plugins, '--path', game or self.demo.game, '--config',
-		        self.demo.config, '--headless', '--print-end', '--savepath', savepath or os.path.join(folder, 'saves')]
+		        self.demo.config, '--headless', '--savepath', savepath or os.path.join(folder, 'saves')]
+		if self.build.tells_end():
+			args.append('--print-end')
 		if events is not None:
 			path = os.path.join(folder, 'run.events')
 			with open(path, 'w') as f:
