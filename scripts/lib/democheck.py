@@ -613,8 +613,10 @@ def judge_roundtrip_load(run, at_saving, saved_idle, base=None):
 	seen = judge_run_health(run, base)
 	for m in messages(run.out):
 		seen.append('refused or told: ' + m[:200])
+	shown = messages(run.out)
 	for e in errors(run.out):
-		seen.append('error: ' + e[:200])
+		if e not in shown:
+			seen.append('error: ' + e[:200])
 	for w in warnings(run.out):
 		seen.append('warning: ' + w[:200])
 	if run.status not in (0, None):
