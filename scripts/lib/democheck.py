@@ -436,12 +436,16 @@ class Runner:
 
 
 def run_program(args, env, timeout, folder):
-	"""Runs a program with its output into a file, measuring its CPU time and peak memory."""
+	"""Runs a program with its output into a file, measuring its CPU time and peak memory (through
+	GNU time, whose small image is all the program's process holds before it starts: a process
+	forked from this one would count this one's memory as the program's)."""
 	r = RunResult()
 	out_path = os.path.join(folder, 'out.txt')
+	usage_path = os.path.join(folder, 'usage.txt')
 	start = time.monotonic()
 	with open(out_path, 'wb') as out:
-		proc = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, env=env, cwd=folder, start_new_session=True)
+		proc = subprocess.Popen(['/usr/bin/time', '-f', '%M %U %S', '-o', usage_path] + args, stdout=out,
+		                        stderr=subprocess.STDOUT, env=env, cwd=folder, start_new_session=True)
 		timer = threading.Timer(timeout, _stop, (proc, r))
 		timer.start()
 		_, raw, usage = os.wait4(proc.pid, 0)
@@ -449,11 +453,24 @@ def run_program(args, env, timeout, folder):
 		proc.returncode = 0
 	r.wall = time.monotonic() - start
 	r.cpu = usage.ru_utime + usage.ru_stime
-	r.rss_kb = usage.ru_maxrss
-	if os.WIFSIGNALED(raw):
-		r.signal = os.WTERMSIG(raw)
-	else:
-		r.status = os.WEXITSTATUS(raw)
+	try:
+		with open(usage_path) as f:
+			told = f.read().splitlines()
+	except OSError:
+		told = []
+	for line in told:
+		m = re.match(r'Command terminated by signal (\d+)', line)
+		if m:
+			r.signal = int(m.group(1))
+		m = re.fullmatch(r'(\d+) ([\d.]+) ([\d.]+)', line.strip())
+		if m:
+			r.rss_kb = int(m.group(1))
+			r.cpu = float(m.group(2)) + float(m.group(3))
+	if r.signal is None:
+		if os.WIFSIGNALED(raw):
+			r.signal = os.WTERMSIG(raw)
+		else:
+			r.status = os.WEXITSTATUS(raw)
 	with open(out_path, 'rb') as f:
 		r.out = f.read().decode('utf-8', 'replace')
 	m = re.search(r'^End: (\d+) ms, (\d+) frames$', r.out, re.M)

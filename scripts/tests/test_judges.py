@@ -231,6 +231,29 @@ class Damage(unittest.TestCase):
 			self.assertEqual(dc.slot_of(name), slot, name)
 
 
+class Measuring(unittest.TestCase):
+	"""What run_program reads of a program's end: its status or signal, and its own peak memory,
+	not the memory of the process that starts it."""
+
+	def measure(self, args):
+		with tempfile.TemporaryDirectory() as d:
+			return dc.run_program(args, dict(os.environ), 60, d)
+
+	def test_status_signal_and_output(self):
+		r = self.measure(['sh', '-c', 'echo told; exit 3'])
+		self.assertEqual((r.status, r.signal, r.out), (3, None, 'told\n'))
+		r = self.measure(['sh', '-c', 'kill -11 $$'])
+		self.assertEqual((r.status, r.signal), (None, 11))
+
+	def test_peak_memory_is_the_programs_own(self):
+		held = b'x' * (300 << 20)  # this process holds 300 MB while it starts the program
+		small = self.measure(['true'])
+		big = self.measure([sys.executable, '-c', 'b = b"y" * (200 << 20)'])
+		del held
+		self.assertLess(small.rss_kb, 100 << 10)
+		self.assertGreater(big.rss_kb, 200 << 10)
+
+
 class Scripts(unittest.TestCase):
 	def test_lines_moments_and_the_menu(self):
 		lines = dc.script_lines('# a comment\n300 move 1 2\n\nf20 key 13 # frames\n900 quit\n')
