@@ -734,12 +734,13 @@ def cases(data_size, ranges, widths=(1, 2, 4), offsets=None):
 
 
 def sample_offsets(ranges, count):
-	"""A fixed choice of count offsets spread over the ranges: the first of each range, then
-	evenly spaced ones."""
+	"""A fixed choice of count offsets spread over the ranges: the first of each range (when
+	count allows one for each), then evenly spaced ones."""
 	every = [o for s, e in ranges for o in range(s, e)]
 	if count >= len(every):
 		return set(every)
-	chosen = set(s for s, e in ranges if e > s)
+	starts = [s for s, e in ranges if e > s]
+	chosen = set(starts) if count >= len(starts) else set()
 	step = len(every) / float(max(1, count - len(chosen)) + 1)
 	i = step
 	while len(chosen) < count and int(i) < len(every):
