@@ -209,6 +209,8 @@ class Damage(unittest.TestCase):
 		self.assertEqual(len(chosen), 6)
 		self.assertTrue({0, 200} <= chosen)
 		self.assertEqual(chosen, dc.sample_offsets([(0, 100), (200, 300)], 6))
+		# Fewer offsets than ranges: spread over their bytes, the 100th of the 200 the one.
+		self.assertEqual(dc.sample_offsets([(0, 100), (200, 300)], 1), {200})
 
 	def test_the_parts_of_a_save(self):
 		desc = b'rt 3000'
