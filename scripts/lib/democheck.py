@@ -233,6 +233,7 @@ class SaveLayout:
 
 	def __init__(self):
 		self.description = None
+		self.engine_id = None     # its length byte and the id's bytes, as stored
 		self.play_time = None
 		self.header = (0, 0)
 		self.thumb_header = (0, 0)
@@ -247,6 +248,7 @@ def save_layout(data):
 			return None
 		lay = SaveLayout()
 		e = data[pos + 8]
+		lay.engine_id = data[pos:pos + 9 + e][8:]
 		p = pos + 9 + e
 		if len(data) < p + 2:
 			return None
@@ -272,6 +274,18 @@ def save_layout(data):
 			lay.payload = (0, off)
 			return lay
 	return None
+
+
+def listed(data, undamaged):
+	"""Whether the host's save chooser lists a save's bytes: their header reads as the undamaged
+	save's does (the container's magic, version 1 and the same engine id)."""
+	if undamaged is None:
+		return True
+	lay = save_layout(data)
+	if lay is None:
+		return False
+	start = lay.header[0]
+	return data[start + 4:start + 6] == b'\x00\x01' and lay.engine_id == undamaged.engine_id
 
 
 def slot_of(name):

@@ -228,6 +228,23 @@ class Damage(unittest.TestCase):
 		self.assertEqual((lay.description, lay.payload), ('rt 3000', (0, 6)))
 		self.assertIsNone(dc.save_layout(b'not a save'))
 
+	def test_the_saves_the_chooser_lists(self):
+		desc = b'rt 3000'
+		header = b'TVSG' + struct.pack('>HHB', 1, 2, 5) + b'tovan' + struct.pack('>H', len(desc)) + desc + \
+		    struct.pack('>HBBBBII', 2026, 1, 1, 0, 0, 3000, 0)
+		good = header + b'PAYLOAD'
+		lay = dc.save_layout(good)
+		cases = [
+			('a damaged payload', good[:-1] + b'X', True),
+			('a damaged description', good.replace(b'rt 3000', b'rt 9999'), True),
+			('a damaged magic', b'XVSG' + good[4:], False),
+			('a newer container', good[:4] + b'\x00\x02' + good[6:], False),
+			('another engine', good.replace(b'tovan', b'tovax'), False),
+		]
+		for name, data, shown in cases:
+			with self.subTest(name):
+				self.assertEqual(dc.listed(data, lay), shown)
+
 	def test_slot_of_a_saves_name(self):
 		for name, slot in [('tovan.001', 1), ('qj01.sav', 1), ('drav-Autosave.000', 0), ('VEMRA1.sav', 1), ('x', None)]:
 			self.assertEqual(dc.slot_of(name), slot, name)
