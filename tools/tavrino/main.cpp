@@ -27,7 +27,7 @@ namespace {
 const char *const kVersion = "tavrino 0.1";
 
 struct Options {
-	bool help = false, version = false, listEngines = false, headless = false, fullscreen = false;
+	bool help = false, version = false, listEngines = false, headless = false, fullscreen = false, printEnd = false;
 	Common::String detectDir, gamePath, engine, eventsFile, screenshot, savePath, configFile, pluginDir, debugFlags;
 	Common::String contactSheet, wavFile;
 	Common::String randomSeed;
@@ -53,6 +53,8 @@ void usage() {
 	       "  --contact-sheet FILE  headless: write a PNG of a frame every interval, labelled\n"
 	       "  --contact-interval MS headless: the contact sheet's interval (default 2000)\n"
 	       "  --wav FILE            headless: write the mixed sound of the run as a WAV file\n"
+	       "  --print-end           headless: print the game's clock and the frames presented\n"
+	       "                        when the run ends\n"
 	       "  --random-seed N       start the random sources from N (headless runs use a fixed\n"
 	       "                        seed by default, windowed ones the clock)\n"
 	       "  --save-slot N         load save slot N at start\n"
@@ -109,6 +111,8 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 			o.headless = true;
 		else if (a == "--fullscreen")
 			o.fullscreen = true;
+		else if (a == "--print-end")
+			o.printEnd = true;
 		else if (a == "--detect")
 			ok = needValue(o.detectDir);
 		else if (a == "--path")
@@ -340,6 +344,10 @@ int runGame(const Options &o, const Choice &c) {
 	}
 	engine.reset(); // before its launch context is cleared
 	Engine::setLaunchContext(Common::String(), nullptr);
+	if (headless && o.printEnd) {
+		printf("End: %u ms, %u frames\n", headless->getMillis(), headless->frameCount());
+		fflush(stdout);
+	}
 
 	if (headless && !o.screenshot.empty() && !headless->writeScreenshot(o.screenshot) && status == 0)
 		status = fail("cannot write the screenshot " + o.screenshot);

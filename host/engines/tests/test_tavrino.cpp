@@ -168,6 +168,25 @@ TEST(TavrinoProgram, HeadlessRunWritesTheContactSheetAndTheSound) {
 	EXPECT_TRUE(sound) << "the start tone was mixed in";
 }
 
+// --print-end tells where the run's clock and frames ended: the rectangle's game presents a
+// frame every 16 ms, so a run stopped after 30 frames ends at 480 ms, and one stopped once its
+// clock passes 1000 ms ends on the frame after it, the 63rd. Without the option nothing is told.
+TEST(TavrinoProgram, HeadlessRunTellsWhereItEnded) {
+	Testing::TestHost host;
+	const struct {
+		const char *args, *told;
+	} cases[] = {
+		{ "--frames 30 --print-end", "End: 480 ms, 30 frames\n" },
+		{ "--stop-at 1000 --print-end", "End: 1008 ms, 63 frames\n" },
+		{ "--frames 30", "" },
+	};
+	for (const auto &c : cases) {
+		RunResult r = runTavrino(host, Common::String("--headless --engine testrect ") + c.args + " --savepath " + host.saveDir());
+		ASSERT_EQ(r.status, 0) << r.err.c_str();
+		EXPECT_STREQ(c.told, r.out.c_str()) << c.args;
+	}
+}
+
 TEST(TavrinoProgram, DetectsAndRunsTheGameOfAFolder) {
 	Testing::TestHost host;
 	ASSERT_TRUE(host.writeGameFile("TestRect.Dat", "data"));

@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""The judges of the round trip and the damage sweep (scripts/lib/democheck.py), each on runs
+that hold and runs that fall short: made-up run results (output, exit, clock, memory, time,
+pictures), and the reading of the files the tools damage."""
+
+import os
+import struct
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'lib'))
+import democheck as dc  # noqa: E402
+
+W, H = 20, 10  # 200 pixels: one pixel is half a percent
+
+
+def picture(changed=0, colour=(200, 40, 40), step=(26, 0, 0)):
+	"""A grey picture with its first `changed` pixels moved by `step` from grey."""
+	rgb = bytearray(bytes(colour) * (W * H))
+	for i in range(changed):
+		for c in range(3):
+			rgb[i * 3 + c] = (colour[c] + step[c]) % 256
+	return dc.Picture(W, H, rgb)
+
+
+def run(out='', status=0, signal=None, timed_out=False, cpu=0.5, rss_mb=50, end_ms=10000, end_frames=600, pic=None):
+	r = dc.RunResult()
+	r.out, r.status, r.signal, r.timed_out = out, status, signal, timed_out
+	r.cpu, r.rss_kb, r.end_ms, r.end_frames = cpu, rss_mb * 1024, end_ms, end_frames
+	r.picture = pic if pic is not None else picture()
+	return r
+
+
+class Pictures(unittest.TestCase):
+	def test_a_pixel_differs_by_more_than_a_tenth_of_a_channel(self):
+		cases = [
+			((25, 0, 0), 0.0),    # 25 of 255 is within the tenth
+			((26, 0, 0), 5.0),    # 26 is past it: 10 of 200 pixels
+			((0, 0, 230), 5.0),   # any channel, either way (-26 modulo 256)
+		]
+		for step, percent in cases:
+			with self.subTest(step=step):
+				self.assertAlmostEqual(dc.differing_percent(picture(), picture(10, step=step)), percent)
+
+	def test_missing_or_other_sized_pictures_differ_wholly(self):
+		self.assertEqual(dc.differing_percent(picture(), None), 100.0)
+		self.assertEqual(dc.differing_percent(picture(), dc.Picture(W, H + 1, bytes(W * (H + 1) * 3))), 100.0)
+
+	def test_png_written_reads_back(self):
+		p = picture(7)
+		with tempfile.TemporaryDirectory() as d:
+			path = os.path.join(d, 'p.png')
+			dc.write_png(path, p)
+			back = dc.read_png(path)
+		self.assertEqual((back.width, back.height, back.rgb), (p.width, p.height, p.rgb))
+
+
+class RunHealth(unittest.TestCase):
+	def test_a_clean_run_holds(self):
+		self.assertEqual(dc.judge_run_health(run('Message: Saved [OK]\nEnd: 10000 ms, 600 frames\n'), run()), [])
+
+	def test_what_ends_or_spoils_a_run(self):
+		base = run(cpu=1.0, rss_mb=50, out='Warning: told twice\nWarning: told twice\n')
+		cases = [
+			('signal', run(status=None, signal=11), 'signal 11'),
+			('stopped', run(status=None, timed_out=True), 'did not end'),
+			('address', run('==1==ERROR: AddressSanitizer: heap-buffer-overflow on address\n', status=1), 'sanitizer'),
+			('undefined', run('a.cpp:3:5: runtime error: shift exponent 40\n', status=1), 'sanitizer'),
+			('assertion', run('tavrino: x.cpp:10: f: Assertion `n < 4\' failed.\n', status=None, signal=6), 'assertion'),
+			('memory', run(rss_mb=151), '101 MB over'),
+			('time', run(cpu=5.5), 'CPU'),
+			('told 4 times', run('Warning: a\n' * 4), 'printed 4 times'),
+			('told again', run('Warning: a\nWarning: the last message was repeated 3 times\n'), 'printed 4 times'),
+		]
+		for name, r, seen in cases:
+			with self.subTest(name):
+				found = dc.judge_run_health(r, base)
+				self.assertTrue(any(seen in s for s in found), found)
+
+	def test_the_bounds_themselves_hold(self):
+		base = run(cpu=1.0, rss_mb=50)
+		cases = [
+			('100 MB over', run(rss_mb=150)),
+			('5 times the time', run(cpu=5.0)),
+			('more than 5 times but not 2 s more', run(cpu=0.6), run(cpu=0.1)),
+			('told 3 times', run('Warning: a\n' * 3)),
+			('told as often as the undamaged run', run('Warning: a\n' * 5), run('Warning: a\n' * 5)),
+		]
+		for case in cases:
+			name, r = case[0], case[1]
+			b = case[2] if len(case) > 2 else base
+			with self.subTest(name):
+				self.assertEqual(dc.judge_run_health(r, b), [])
+
+
+class RoundTripLoad(unittest.TestCase):
+	def test_a_load_that_shows_the_moment_of_saving_holds(self):
+		at, idle = picture(), picture(40)
+		for name, shown in [('as at saving, but for 2% of it', picture(4)), ('as 2 s on without input', picture(41))]:
+			with self.subTest(name):
+				self.assertEqual(dc.judge_roundtrip_load(run(pic=shown), at, idle), [])
+
+	def test_a_load_that_falls_short(self):
+		at, idle = picture(), picture(40)
+		cases = [
+			('another picture', run(pic=picture(5)), 'pixels differ'),
+			('refused', run('Message: tovan.003 is damaged [OK]\n'), 'refused or told'),
+			('a warning', run('Warning: a script ran past its end\n'), 'warning'),
+			('an error', run('Error: cannot read the room\n', status=1), 'error'),
+			('a sanitizer report', run('==1==ERROR: LeakSanitizer: detected memory leaks\n', status=1), 'sanitizer'),
+			('no picture', run(pic=dc.Picture(0, 0, b'')), 'pixels differ'),
+		]
+		for name, r, seen in cases:
+			with self.subTest(name):
+				found = dc.judge_roundtrip_load(r, at, idle)
+				self.assertTrue(any(seen in s for s in found), found)
+
+
+class TakingInput(unittest.TestCase):
+	def test_the_loaded_game_answers_as_the_played_on_one(self):
+		on, idle = picture(60), picture()
+		cases = [
+			('the input changes nothing played on', picture(), None, picture(), picture(), True),
+			('the loaded game shows what the played-on one does', picture(60), None, on, idle, True),
+			('the loaded game answers otherwise', picture(30), picture(), on, idle, True),
+			('the loaded game stays as it was', picture(1), picture(), on, idle, False),
+			('not known without the idle run', picture(30), None, on, idle, None),
+		]
+		for name, loaded_in, loaded_idle, played_on, played_idle, answers in cases:
+			with self.subTest(name):
+				self.assertEqual(dc.answers_input(loaded_in, loaded_idle, played_on, played_idle), answers)
+
+
+class DamagedSave(unittest.TestCase):
+	base = run()
+
+	def test_sound_outcomes(self):
+		cases = [
+			('refused naming the file', run('Error: Reading data failed (quon.004: its room is 900)\n'
+			                                'Message: Reading data failed (quon.004: its room is 900) [OK]\n')),
+			('taken and played on', run()),
+			('taken with a warning naming it', run('Warning: quon.004: a counter past its end, set to 0\n')),
+		]
+		for name, r in cases:
+			with self.subTest(name):
+				self.assertEqual(dc.judge_damaged_save(r, self.base, 'saves/quon.004'), [])
+
+	def test_faults(self):
+		cases = [
+			('refused without naming the file', run('Message: The game could not be loaded [OK]\n'), True, 'does not name'),
+			('taken, then the game ends', run('', status=1), True, 'exit status 1'),
+			('taken, then the game quits early', run(end_ms=3000, end_frames=100), True, 'ended at 3000'),
+			('taken, and an error', run('Error: the room has no exit\n'), True, 'printed an error'),
+			('taken, and no input after it', run(), False, 'takes no input'),
+			('refused, then the game ends', run('Message: quon.004 is damaged [OK]\n', status=1), True, 'then ended'),
+			('a crash', run(status=None, signal=11), True, 'signal'),
+		]
+		for name, r, answers, seen in cases:
+			with self.subTest(name):
+				found = dc.judge_damaged_save(r, self.base, 'saves/quon.004', answers)
+				self.assertTrue(any(seen in s for s in found), found)
+
+
+class DamagedData(unittest.TestCase):
+	base = run()
+
+	def test_sound_outcomes(self):
+		cases = [
+			('plays on', run()),
+			('plays on, warned once', run('Warning: ROOMS.DAT: room 4 has 70000 exits, read none\n')),
+			('ends naming the file', run('Error: rooms.dat: the directory runs past the end\n', status=1, end_ms=0)),
+		]
+		for name, r in cases:
+			with self.subTest(name):
+				self.assertEqual(dc.judge_damaged_data(r, self.base, 'DATA/ROOMS.DAT'), [])
+
+	def test_faults(self):
+		cases = [
+			('ends without naming the file', run('Error: cannot read the directory\n', status=1, end_ms=0), 'without naming'),
+			('ends with exit 0 before its quit', run(end_ms=2000, end_frames=90), 'exit 0'),
+			('runs away with memory', run(rss_mb=400), 'MB over'),
+			('does not end', run(status=None, timed_out=True), 'did not end'),
+			('tells one warning over and over', run('Warning: ROOMS.DAT: bad exit\n' * 9), 'printed 9 times'),
+		]
+		for name, r, seen in cases:
+			with self.subTest(name):
+				found = dc.judge_damaged_data(r, self.base, 'DATA/ROOMS.DAT')
+				self.assertTrue(any(seen in s for s in found), found)
+
+
+class Damage(unittest.TestCase):
+	def test_values_of_each_width(self):
+		self.assertEqual(dc.damage_values(1, 100), [0, 0xFF, 0x7F, 0x80, 101])
+		self.assertEqual(dc.damage_values(1, 300), [0, 0xFF, 0x7F, 0x80])  # the size does not fit
+		self.assertEqual(dc.damage_values(2, 300), [0, 0xFFFF, 0x7FFF, 0x8000, 301])
+		self.assertEqual(dc.damage_values(4, 300), [0, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 301])
+
+	def test_a_field_is_set_in_the_files_byte_order(self):
+		data = bytes(range(8))
+		self.assertEqual(dc.damaged(data, 2, 2, 0x1234, 'le'), b'\x00\x01\x34\x12\x04\x05\x06\x07')
+		self.assertEqual(dc.damaged(data, 2, 2, 0x1234, 'be'), b'\x00\x01\x12\x34\x04\x05\x06\x07')
+		self.assertIsNone(dc.damaged(data, 6, 4, 0, 'le'))       # past the end
+		self.assertIsNone(dc.damaged(data, 0, 1, 0, 'le'))       # already that value
+
+	def test_fields_and_a_fixed_sample_of_offsets(self):
+		self.assertEqual(dc.cases(5, [(3, 9)]), [(3, 1), (3, 2), (4, 1)])
+		chosen = dc.sample_offsets([(0, 100), (200, 300)], 6)
+		self.assertEqual(len(chosen), 6)
+		self.assertTrue({0, 200} <= chosen)
+		self.assertEqual(chosen, dc.sample_offsets([(0, 100), (200, 300)], 6))
+		# Fewer offsets than ranges: spread over their bytes, the 100th of the 200 the one.
+		self.assertEqual(dc.sample_offsets([(0, 100), (200, 300)], 1), {200})
+
+	def test_the_parts_of_a_save(self):
+		desc = b'rt 3000'
+		header = b'TVSG' + struct.pack('>HHB', 1, 2, 5) + b'tovan' + struct.pack('>H', len(desc)) + desc + \
+		    struct.pack('>HBBBBII', 2026, 1, 1, 0, 0, 3000, 30)
+		data = header + b'THMB' + bytes(26) + b'PAYLOAD'
+		lay = dc.save_layout(data)
+		self.assertEqual((lay.description, lay.play_time), ('rt 3000', 3000))
+		self.assertEqual(lay.header, (0, len(header)))
+		self.assertEqual(lay.thumb_header, (len(header), len(header) + 22))
+		self.assertEqual(lay.payload, (len(header) + 30, len(data)))
+		# The same header after a payload the engine wrote first, found through the trailer.
+		tail = b'ENGINE' + header + b'THMB' + bytes(26) + b'TVSX' + struct.pack('>I', 6)
+		lay = dc.save_layout(tail)
+		self.assertEqual((lay.description, lay.payload), ('rt 3000', (0, 6)))
+		self.assertIsNone(dc.save_layout(b'not a save'))
+
+	def test_the_saves_the_chooser_lists(self):
+		desc = b'rt 3000'
+		header = b'TVSG' + struct.pack('>HHB', 1, 2, 5) + b'tovan' + struct.pack('>H', len(desc)) + desc + \
+		    struct.pack('>HBBBBII', 2026, 1, 1, 0, 0, 3000, 0)
+		good = header + b'PAYLOAD'
+		lay = dc.save_layout(good)
+		cases = [
+			('a damaged payload', good[:-1] + b'X', True),
+			('a damaged description', good.replace(b'rt 3000', b'rt 9999'), True),
+			('a damaged magic', b'XVSG' + good[4:], False),
+			('a newer container', good[:4] + b'\x00\x02' + good[6:], False),
+			('another engine', good.replace(b'tovan', b'tovax'), False),
+		]
+		for name, data, shown in cases:
+			with self.subTest(name):
+				self.assertEqual(dc.listed(data, lay), shown)
+
+	def test_slot_of_a_saves_name(self):
+		for name, slot in [('tovan.001', 1), ('qj01.sav', 1), ('drav-Autosave.000', 0), ('VEMRA1.sav', 1), ('x', None)]:
+			self.assertEqual(dc.slot_of(name), slot, name)
+
+
+class Measuring(unittest.TestCase):
+	"""What run_program reads of a program's end: its status or signal, and its own peak memory,
+	not the memory of the process that starts it."""
+
+	def measure(self, args):
+		with tempfile.TemporaryDirectory() as d:
+			return dc.run_program(args, dict(os.environ), 60, d)
+
+	def test_status_signal_and_output(self):
+		r = self.measure(['sh', '-c', 'echo told; exit 3'])
+		self.assertEqual((r.status, r.signal, r.out), (3, None, 'told\n'))
+		r = self.measure(['sh', '-c', 'kill -11 $$'])
+		self.assertEqual((r.status, r.signal), (None, 11))
+
+	def test_peak_memory_is_the_programs_own(self):
+		held = b'x' * (300 << 20)  # this process holds 300 MB while it starts the program
+		small = self.measure(['true'])
+		big = self.measure([sys.executable, '-c', 'b = b"y" * (200 << 20)'])
+		del held
+		self.assertLess(small.rss_kb, 100 << 10)
+		self.assertGreater(big.rss_kb, 200 << 10)
+
+
+class Scripts(unittest.TestCase):
+	def test_lines_moments_and_the_menu(self):
+		lines = dc.script_lines('# a comment\n300 move 1 2\n\nf20 key 13 # frames\n900 quit\n')
+		self.assertEqual([(m.word(), b) for m, b in lines], [('300', 'move 1 2'), ('f20', 'key 13'), ('900', 'quit')])
+		self.assertEqual(dc.script_text(dc.menu_save(dc.Moment(5000), 'rt 5000')),
+		                 '5000 key ctrl+286\n5000 dialog press GlobalMenu.Save\n5000 dialog type rt 5000\n5000 dialog key 13\n')
+
+
+if __name__ == '__main__':
+	unittest.main()
