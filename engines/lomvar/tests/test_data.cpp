@@ -208,17 +208,16 @@ TEST_F(LomvarData, UndecodablePicture) {
 	Common::forgetFileWarnings();
 	Testing::WarningLog log;
 	EXPECT_FALSE(engine->loadDiscBitmap("bmp/still/16m/pstill_1.bmp"));
-	ASSERT_FALSE(log.messages.empty());
-	EXPECT_EQ(Common::String("bmp/still/16m/pstill_1.bmp: QEXEngine::loadImageFromStream(): the picture could not be decoded, "
-	                         "or is larger than the game can show (2048 a side)"),
-	          log.messages.back());
+	// Told once, by the decoder, naming the file; the game's own line about the same file is
+	// not told again.
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].hasPrefix("bmp/still/16m/pstill_1.bmp: BMP: ")) << log.messages[0].c_str();
 }
 
 // A picture wider or taller than any the game shows is refused by the decoder from its header,
 // before its pixels are set aside, naming the file.
 TEST_F(LomvarData, PictureLargerThanTheGameShows) {
-	const char *const kRefusal = "bmp/still/16m/pstill_1.bmp: QEXEngine::loadImageFromStream(): the picture could not be "
-	                             "decoded, or is larger than the game can show (2048 a side)";
+	const char *const kRefusal = "bmp/still/16m/pstill_1.bmp: BMP: picture too large";
 	struct Case {
 		const char *name;
 		int w, h;
@@ -239,8 +238,8 @@ TEST_F(LomvarData, PictureLargerThanTheGameShows) {
 		SurfacePtr shown(engine->loadDiscBitmap("bmp/still/16m/pstill_1.bmp"));
 		EXPECT_EQ(shown != nullptr, c.refusal == nullptr);
 		if (c.refusal) {
-			ASSERT_FALSE(log.messages.empty());
-			EXPECT_EQ(Common::String(c.refusal), log.messages.back());
+			ASSERT_EQ(1u, log.messages.size());
+			EXPECT_EQ(Common::String(c.refusal), log.messages[0]);
 		}
 	}
 }

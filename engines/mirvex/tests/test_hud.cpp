@@ -142,8 +142,8 @@ protected:
 TEST_F(PictFixture, APictureThatCannotBeDecodedIsToldByItsFile) {
 	Testing::WarningLog log;
 	EXPECT_FALSE(rig.engine().loadPictSurface(4));
-	ASSERT_FALSE(log.messages.empty());
-	EXPECT_EQ(Common::String(kMacResourceFileName) + ": resource 'PICT' 4: the picture 4 cannot be decoded", log.messages.back());
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].hasPrefix(Common::String(kMacResourceFileName) + ": resource 'PICT' 4: ")) << log.messages[0].c_str();
 }
 
 TEST_F(PictFixture, PicturesBecomeOpaqueSurfacesOneBitArtInverted) {

@@ -279,11 +279,11 @@ TEST(MirvexIntro, DrawPict) {
 		EXPECT_EQ(c.result, e.drawPict(c.id)) << c.id;
 		EXPECT_EQ(c.pixels, only(s.rig.calls, { "setPixel" })) << c.id;
 		EXPECT_EQ(c.result ? 1 : 0, countCalls(s.rig.calls, "copyToScreen")) << c.id;
-		// The undecodable one is told by the resource file it came from (after what the decoder
-		// itself says).
+		// The undecodable one is told once, by the resource file it came from.
 		if (c.id == 4) {
-			ASSERT_FALSE(warnings.messages.empty());
-			EXPECT_EQ(Common::String(kMacResourceFileName) + ": resource 'PICT' 4: the picture 4 cannot be decoded", warnings.messages.back());
+			ASSERT_EQ(1u, warnings.messages.size());
+			EXPECT_TRUE(warnings.messages[0].hasPrefix(Common::String(kMacResourceFileName) + ": resource 'PICT' 4: "))
+			    << warnings.messages[0].c_str();
 		} else {
 			EXPECT_TRUE(warnings.messages.empty()) << c.id;
 		}
