@@ -29,8 +29,8 @@ using DemoRunSupport::binary;
 using DemoRunSupport::linesWith;
 using DemoRunSupport::run;
 
-// Of the contact sheet's pixels, how many percent may differ from the golden one by more than
-// kPixelThreshold (10%) in a colour channel.
+// Of the contact sheet's pixels, how many whole percent (rounded down) may differ from the golden
+// one by more than kPixelThreshold (10%) in a colour channel: below 2% passes.
 const int kMaxDiffPercent = 1;
 const int kPixelThreshold = 25;
 
