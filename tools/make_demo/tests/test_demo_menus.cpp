@@ -6,7 +6,8 @@
 // warning, no error, no sanitizer report), the save must be there under its name, and the frame
 // a little after the load must show what the game showed when it was saved. Each demo is a test
 // of its own ("DemoMenus.<name>", a '-' in the name written '_'); a demo without a case here fails
-// its test, so that a new demo gets one.
+// its test, so that a new demo gets one. A demo skips, naming it, where the build leaves out a
+// host module it plays with (demo_run_support.h).
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,10 @@ const MenuCase kCases[] = {
 	{ "veltrink", "35000", "38000", nullptr, false },
 };
 
-// Of the pixels, how many percent may differ (by more than 10%) between the moment of saving and
-// a little after the load: a pointer, a flame's frame, a fade step.
+// Of the pixels, how many percent may differ (by more than 10% in a colour channel) between the
+// moment of saving and a little after the load: a pointer, a flame's frame, a fade step.
 const int kMaxDiffPercent = 2;
+const int kPixelThreshold = 25;
 
 // A moment of a script: a number of milliseconds or of frames ("f<N>").
 struct Moment {
@@ -106,32 +108,12 @@ std::vector<Line> scriptLines(const Common::String &script) {
 	return lines;
 }
 
-// The pixels of two frames of one size that differ by more than 10% in a colour channel, in
-// percent of the frame; 100 when the sizes differ.
-int differingPercent(const Backends::RGBFrame &a, const Backends::RGBFrame &b) {
-	if (a.width != b.width || a.height != b.height || a.width == 0)
-		return 100;
-	uint32 differ = 0;
-	for (int y = 0; y < a.height; y++) {
-		for (int x = 0; x < a.width; x++) {
-			const uint32 p = a.pixel(x, y), q = b.pixel(x, y);
-			for (int shift = 0; shift < 24; shift += 8) {
-				const int d = (int)((p >> shift) & 0xFF) - (int)((q >> shift) & 0xFF);
-				if (d > 25 || d < -25) {
-					differ++;
-					break;
-				}
-			}
-		}
-	}
-	return (int)(differ * 100 / (uint32)(a.width * a.height));
-}
-
 class DemoMenu : public testing::Test {
 public:
 	explicit DemoMenu(const MenuCase &c) : _case(c) {}
 
 	void TestBody() override {
+		DEMO_REQUIRE_ITS_MODULES(_case.demo);
 		Testing::TestHost host;
 		const Common::String root = host.rootDir(), game = host.gameDir(), demoEvents = root + "/demo.events",
 		                     config = root + "/demo.ini", out = root + "/out.txt";
@@ -203,7 +185,7 @@ public:
 		Backends::RGBFrame savedFrame, loadedFrame;
 		ASSERT_TRUE(Testing::readRGBPng(root + "/saved.png", savedFrame));
 		ASSERT_TRUE(Testing::readRGBPng(root + "/loaded.png", loadedFrame));
-		const int percent = differingPercent(savedFrame, loadedFrame);
+		const int percent = DemoRunSupport::differingPercent(savedFrame, loadedFrame, kPixelThreshold);
 		EXPECT_LE(percent, kMaxDiffPercent) << "after the load " << percent
 		                                    << "% of the pixels differ from the moment of saving";
 	}
@@ -242,8 +224,6 @@ private:
 };
 
 const bool registered = [] {
-	if (DemoRunSupport::registerMissingMediaModule("DemoMenus"))
-		return true;
 	for (const std::string &demo : DemoRunSupport::listDemos()) {
 		const MenuCase *found = nullptr;
 		for (const MenuCase &c : kCases)

@@ -4,8 +4,20 @@
 // warning printed on the way, a sanitizer report or a failed exit fails the demo's test. Each demo
 // is a test of its own ("DemoRuns.<name>", a '-' in the name written '_').
 //
+// The run is compared with the demo's golden files in tools/make_demo/golden, which every build
+// (natively and big-endian) must match: its contact sheet (<demo>-sheet.png, within a small
+// tolerance, as floating-point contraction on another processor may move a pixel) and the
+// checksums of the games it saved (<demo>.saves; none when the file is absent), whose formats
+// have one byte order on every machine. TAVRINO_WRITE_DEMO_GOLDENS=1 writes them anew from this
+// build's runs instead.
+//
 // The demos play with the host's media libraries (outline fonts, the FM and General MIDI
-// synthesizers, the codecs); a build without their modules (the big-endian one) skips them.
+// synthesizers, the codecs): a demo skips, naming it, where the build leaves out a module it
+// plays with (the table in demo_run_support.h, which the run checks against the modules it opens).
+
+#include <stdlib.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -17,18 +29,31 @@ using DemoRunSupport::binary;
 using DemoRunSupport::linesWith;
 using DemoRunSupport::run;
 
+// Of the contact sheet's pixels, how many whole percent (rounded down) may differ from the golden
+// one by more than kPixelThreshold (10%) in a colour channel: below 2% passes.
+const int kMaxDiffPercent = 1;
+const int kPixelThreshold = 25;
+
+std::vector<std::string> sortedWords(const std::string &list) {
+	std::vector<std::string> w = DemoRunSupport::words(list);
+	std::sort(w.begin(), w.end());
+	return w;
+}
+
 class DemoRun : public testing::Test {
 public:
 	explicit DemoRun(const std::string &demo) : _demo(demo) {}
 
 	void TestBody() override {
+		DEMO_REQUIRE_ITS_MODULES(_demo);
 		Testing::TestHost host;
 		const Common::String root = host.rootDir(), game = host.gameDir(), events = root + "/demo.events",
 		                     config = root + "/demo.ini", out = root + "/out.txt";
 		ASSERT_EQ(0, run(binary("tavrino-make-demo") + " " + _demo.c_str() + " " + game + " " + events + " " + config, out))
 		    << Testing::readTextFile(out).c_str();
 		const Common::String command = "XDG_CONFIG_HOME=" + root + "/config XDG_DATA_HOME=" + root +
-		                               "/data ASAN_OPTIONS=detect_leaks=1 " + binary("tavrino") + " --plugin-dir " +
+		                               "/data ASAN_OPTIONS=detect_leaks=1 LD_DEBUG=files LD_DEBUG_OUTPUT=" + root +
+		                               "/loader " + binary("tavrino") + " --plugin-dir " +
 		                               Testing::pluginDir() + " --path " + game + " --config " + config +
 		                               " --headless --events " + events + " --screenshot " + root +
 		                               "/last.png --contact-sheet " + root + "/sheet.png --contact-interval 2000 --wav " +
@@ -39,6 +64,30 @@ public:
 		EXPECT_FALSE(text.contains("Sanitizer")) << text.c_str();
 		const Common::String warnings = linesWith(text, "Warning");
 		EXPECT_TRUE(warnings.empty()) << "the " << _demo << " demo warns:\n" << warnings.c_str();
+		EXPECT_EQ(sortedWords(DemoRunSupport::demoModules(_demo.c_str())),
+		          sortedWords(DemoRunSupport::openedMediaModules(root + "/loader")))
+		    << "the media modules of the " << _demo << " demo's entry, and those its run opened";
+
+		const Common::String sheet = root + "/sheet.png", golden = Common::String(TAVRINO_DEMO_GOLDEN_DIR) + "/" +
+		                                                        _demo.c_str() + "-sheet.png",
+		                     goldenSaves = Common::String(TAVRINO_DEMO_GOLDEN_DIR) + "/" + _demo.c_str() + ".saves";
+		ASSERT_EQ(0, run("cd " + host.saveDir() + " && find . -type f | LC_ALL=C sort | xargs -r -d '\\n' sha256sum",
+		                 root + "/saves.txt"));
+		const Common::String saves = Testing::readTextFile(root + "/saves.txt");
+		if (getenv("TAVRINO_WRITE_DEMO_GOLDENS")) {
+			ASSERT_EQ(0, run("mkdir -p " + Common::String(TAVRINO_DEMO_GOLDEN_DIR) + " && cp " + sheet + " " + golden, out));
+			ASSERT_EQ(0, run(saves.empty() ? "rm -f " + goldenSaves : "cp " + root + "/saves.txt " + goldenSaves, out));
+			return;
+		}
+		Backends::RGBFrame runFrame, goldenFrame;
+		ASSERT_TRUE(Testing::readRGBPng(sheet, runFrame));
+		ASSERT_TRUE(Testing::readRGBPng(golden, goldenFrame)) << "no golden contact sheet " << golden.c_str();
+		const int percent = DemoRunSupport::differingPercent(runFrame, goldenFrame, kPixelThreshold);
+		EXPECT_LE(percent, kMaxDiffPercent) << percent << "% of the pixels of the " << _demo
+		                                    << " demo's contact sheet differ from " << golden.c_str();
+		const Common::String expectedSaves =
+		    run("test -f " + goldenSaves, out) == 0 ? Testing::readTextFile(goldenSaves) : Common::String();
+		EXPECT_EQ(expectedSaves, saves) << "the checksums of the games the " << _demo << " demo saved";
 	}
 
 private:
@@ -52,8 +101,6 @@ public:
 
 // One test per demo the tool lists.
 const bool registered = [] {
-	if (DemoRunSupport::registerMissingMediaModule("DemoRuns"))
-		return true;
 	const std::vector<std::string> demos = DemoRunSupport::listDemos();
 	if (demos.empty())
 		testing::RegisterTest("DemoRuns", "ListTheDemos", nullptr, nullptr, __FILE__, __LINE__,
