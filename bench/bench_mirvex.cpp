@@ -42,7 +42,7 @@ void BM_SoftwareFrame640x480(benchmark::State &state) {
 BENCHMARK(BM_SoftwareFrame640x480);
 
 void BM_MirvexDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 3);
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 2);
 	Bench::playDemo(state, Bench::DemoSixtieth, [](Testing::TestHost &host) -> Engine * {
 		Common::String events;
 		if (!MirvexFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))

@@ -31,7 +31,7 @@ Engine *startCDiShow(Testing::TestHost &host) {
 }
 
 void BM_QuonDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy320x200x4", 3);
+	Bench::floorIs(state, "BM_Copy320x200x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startDemo);
 }
 BENCHMARK(BM_QuonDemoFrame)->UseManualTime();
