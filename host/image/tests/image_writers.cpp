@@ -625,6 +625,8 @@ uint32 crc32Of(const byte *data, size_t n, uint32 crc = 0) {
 	return ~crc;
 }
 
+} // End of anonymous namespace
+
 void pngChunk(Bytes &out, const char *type, const Bytes &data) {
 	put32BE(out, (uint32)data.size());
 	const size_t start = out.size();
@@ -632,6 +634,8 @@ void pngChunk(Bytes &out, const char *type, const Bytes &data) {
 	out.insert(out.end(), data.begin(), data.end());
 	put32BE(out, crc32Of(&out[start], out.size() - start));
 }
+
+namespace {
 
 int paeth(int a, int b, int c) {
 	const int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);

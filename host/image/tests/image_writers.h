@@ -84,6 +84,8 @@ struct PNGOptions {
 	bool transparency = false;
 };
 Bytes writePNG(const Picture &p, int colorType, int bits, const PNGOptions &options = PNGOptions());
+// Appends a PNG chunk of the type with its length and checksum.
+void pngChunk(Bytes &out, const char *type, const Bytes &data);
 
 } // End of namespace ImageTest
 

@@ -161,24 +161,6 @@ Bytes deflateZeros(uint32 n) {
 	return out;
 }
 
-uint32 crc32Of(const Bytes &b, size_t from) {
-	uint32 crc = ~0u;
-	for (size_t i = from; i < b.size(); i++) {
-		crc ^= b[i];
-		for (int k = 0; k < 8; k++)
-			crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-	}
-	return ~crc;
-}
-
-void pngChunk(Bytes &out, const char *type, const Bytes &data) {
-	put32BE(out, (uint32)data.size());
-	const size_t start = out.size();
-	out.insert(out.end(), type, type + 4);
-	out.insert(out.end(), data.begin(), data.end());
-	put32BE(out, crc32Of(out, start));
-}
-
 // A w x h 1-bit grey PNG, all black, its rows deflated as runs.
 Bytes pngBlackBits(int w, int h) {
 	Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
