@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "common/host-module.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,14 +86,17 @@ TEST(VideoDecoderNames, ADamagedVideoIsToldOnceByItsName) {
 		Bytes file;
 		bool loads;
 		const char *message;
+		const char *module; // the host module the decoder needs, or null
 	} cases[] = {
-		{"INTRO.FLC", play<Video::FlicDecoder>, flicCutShort(), true, "FlicDecoder: "},
-		{"MOVIES.LIB: intro.avi", play<Video::AVIDecoder>, aviOfUnknownCodec(), false, "AVIDecoder: no decoder for video codec"},
-		{"LOGO.SMK", play<Video::SmackerDecoder>, smackerOfNoWidth(), false, "SmackerDecoder: a header with impossible values"},
-		{"END.4XM", play<Video::FourXMDecoder>, fourXMWithoutTracks(), false, "FourXMDecoder: a damaged header"},
+		{"INTRO.FLC", play<Video::FlicDecoder>, flicCutShort(), true, "FlicDecoder: ", nullptr},
+		{"MOVIES.LIB: intro.avi", play<Video::AVIDecoder>, aviOfUnknownCodec(), false, "AVIDecoder: no decoder for video codec", nullptr},
+		{"LOGO.SMK", play<Video::SmackerDecoder>, smackerOfNoWidth(), false, "SmackerDecoder: a header with impossible values", nullptr},
+		{"END.4XM", play<Video::FourXMDecoder>, fourXMWithoutTracks(), false, "FourXMDecoder: a damaged header", "avcodec"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
+		if (c.module && !Common::isHostModuleAvailable(c.module))
+			continue;
 		Common::forgetFileWarnings();
 		{
 			Testing::WarningLog log;
