@@ -2,6 +2,7 @@
 #include "common/debug.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -28,6 +29,11 @@ void *openModule(const char *name) {
 	if (found != handles.end())
 		return found->second;
 	std::string path = hostLibraryFolder() + "libtavrino_" + name + ".so";
+	// A library built with OpenMP (the General MIDI synthesizer reads a SoundFont's samples on
+	// every core) leaves its worker threads spinning, each on a core, for a while after each
+	// piece of work unless told to wait asleep; the policy is read as the library loads. One the
+	// user set stays.
+	setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
 	// The module stays loaded for the life of the process: the objects it makes refer to its code.
 	void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 	if (!handle) {

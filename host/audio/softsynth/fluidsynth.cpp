@@ -177,11 +177,6 @@ public:
 		fluid_settings_setnum(_settings, "synth.sample-rate", (double)_rate);
 		fluid_settings_setnum(_settings, "synth.gain", kGain);
 		fluid_settings_setint(_settings, "synth.threadsafe-api", 1);
-		// A General MIDI SoundFont holds every instrument and a song plays a few: their samples
-		// are read as a channel first selects them, not the whole file at start, and none are
-		// locked into memory.
-		fluid_settings_setint(_settings, "synth.dynamic-sample-loading", 1);
-		fluid_settings_setint(_settings, "synth.lock-memory", 0);
 		_synth = new_fluid_synth(_settings);
 		_path = getSoundFontPath();
 		// Taken before the file is read: a file changed while it is read is read again next time.
