@@ -33,7 +33,7 @@ Engine *startDemo(Testing::TestHost &host) {
 }
 
 void BM_VemraDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy640x480x4", 3);
+	Bench::floorIs(state, "BM_Copy640x480x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startDemo);
 }
 BENCHMARK(BM_VemraDemoFrame)->UseManualTime();

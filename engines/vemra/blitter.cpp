@@ -39,18 +39,26 @@ void Blitter::copy(const Graphics::Surface *src, const Common::Rect &srcRect, Gr
 		return;
 	const int sx0 = srcRect.left + (target.left - dstRect.left);
 	const int sy0 = srcRect.top + (target.top - dstRect.top);
+	// The columns whose source, plain or mirrored, lies within src.
+	const int firstCol = MAX<int>(0, -sx0);
+	const int endCol = MIN<int>(target.width(), src->w - sx0);
 	for (int row = 0; row < target.height(); row++) {
 		const int sy = flipV ? src->h - 1 - sy0 - row : sy0 + row;
 		if (sy < 0 || sy >= src->h)
 			continue;
 		const byte *s = (const byte *)src->getBasePtr(0, sy);
 		byte *d = (byte *)dst->getBasePtr(target.left, target.top + row);
-		for (int col = 0; col < target.width(); col++) {
-			const int sx = flipH ? src->w - 1 - sx0 - col : sx0 + col;
-			if (sx < 0 || sx >= src->w)
-				continue;
-			if (s[sx])
-				d[col] = s[sx];
+		if (flipH) {
+			const int last = src->w - 1 - sx0;
+			for (int col = firstCol; col < endCol; col++) {
+				if (s[last - col])
+					d[col] = s[last - col];
+			}
+		} else {
+			for (int col = firstCol; col < endCol; col++) {
+				if (s[sx0 + col])
+					d[col] = s[sx0 + col];
+			}
 		}
 	}
 }

@@ -156,14 +156,52 @@ Common::Array<byte> *GameFile::readCompressedData() {
 	return out.release();
 }
 
+namespace {
+
+// Copies a match of length bytes from distance bytes back (distance 1 repeats the last byte; a
+// source that overlaps the bytes it writes repeats its first distance bytes).
+inline void copyMatch(byte *dst, uint32 distance, uint32 length) {
+	if (distance == 1) {
+		memset(dst, dst[-1], length);
+	} else if (distance >= length) {
+		memcpy(dst, dst - distance, length);
+	} else {
+		for (uint32 k = 0; k < length; k++)
+			dst[k] = dst[(int32)k - (int32)distance];
+	}
+}
+
+} // End of anonymous namespace
+
 bool GameFile::decompress(const Common::Array<byte> *in, Common::Array<byte> *out) {
 	const uint32 inSize = in->size();
 	const uint32 outSize = out->size();
 	const byte *src = in->data();
 	byte *dst = out->data();
+	// An item takes at most 2 bytes in and makes at most 18 out.
+	const uint32 kGroupIn = 8 * 2, kGroupOut = 8 * 18;
 	uint32 i = 0, o = 0;
 	while (i < inSize) {
 		uint32 flags = src[i++];
+		if (inSize - i >= kGroupIn && outSize - o >= kGroupOut) {
+			// The eight items of the group are within both buffers: only the distances are checked.
+			for (int bit = 0; bit < 8; bit++, flags >>= 1) {
+				if (flags & 1) {
+					dst[o++] = src[i++];
+					continue;
+				}
+				const byte lo = src[i], hi = src[i + 1];
+				i += 2;
+				const uint32 length = (hi & 0x0F) + 3;
+				const uint32 distance = lo + (hi >> 4) * 256;
+				if (distance > o)
+					return false;
+				if (distance)
+					copyMatch(dst + o, distance, length);
+				o += length;
+			}
+			continue;
+		}
 		for (int bit = 0; bit < 8; bit++, flags >>= 1) {
 			if (i >= inSize)
 				return true;
@@ -181,8 +219,9 @@ bool GameFile::decompress(const Common::Array<byte> *in, Common::Array<byte> *ou
 			const uint32 distance = lo + (hi >> 4) * 256;
 			if (distance > o || length > outSize - o)
 				return false;
-			for (uint32 k = 0; k < length; k++, o++)
-				dst[o] = dst[o - distance];
+			if (distance)
+				copyMatch(dst + o, distance, length);
+			o += length;
 		}
 	}
 	return true;

@@ -24,12 +24,37 @@ const uint32 kMaxLateFrames = 8;
 struct MoviePlayer::Cursor {
 	Cursor(const Common::Rect &rect, Graphics::Surface *surface) : r(rect), s(surface), x(rect.left), y(rect.top) {}
 	bool done() const { return y >= r.bottom || r.isEmpty(); }
-	void add(byte v) {
-		if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
-			byte *p = (byte *)s->getBasePtr(x, y);
-			*p = (byte)(*p + v);
+	// Adds up to n bytes of src to the pixels along the rectangle, a row's piece at a time, and
+	// returns how many it took: fewer when the rectangle ends first.
+	uint32 addBytes(const byte *src, uint32 n) {
+		uint32 used = 0;
+		while (used < n && !done()) {
+			const uint32 k = MIN<uint32>(n - used, (uint32)toEnd());
+			const int from = MAX<int>(x, 0), to = MIN<int>(x + (int)k, s->w);
+			if (y >= 0 && y < s->h && from < to) {
+				byte *p = (byte *)s->getBasePtr(from, y);
+				const byte *q = src + used + (from - x);
+				for (int i = 0; i < to - from; i++)
+					p[i] = (byte)(p[i] + q[i]);
+			}
+			used += k;
+			step((int)k);
 		}
-		step(1);
+		return used;
+	}
+	// Adds v to up to n pixels along the rectangle.
+	void addRun(byte v, int n) {
+		while (n > 0 && !done()) {
+			const int k = MIN<int>(n, toEnd());
+			const int from = MAX<int>(x, 0), to = MIN<int>(x + k, s->w);
+			if (y >= 0 && y < s->h && from < to) {
+				byte *p = (byte *)s->getBasePtr(from, y);
+				for (int i = 0; i < to - from; i++)
+					p[i] = (byte)(p[i] + v);
+			}
+			n -= k;
+			step(k);
+		}
 	}
 	void step(int n) {
 		x += n;
@@ -192,8 +217,8 @@ int MoviePlayer::processControlChunk() {
 
 uint32 MoviePlayer::blit0(const Common::Rect &r, uint32 pos, Graphics::Surface *s) {
 	Cursor c(r, s);
-	while (!c.done() && pos < imageData.size())
-		c.add(imageData[pos++]);
+	if (pos < imageData.size())
+		pos += c.addBytes(imageData.data() + pos, imageData.size() - pos);
 	return pos;
 }
 
@@ -205,17 +230,14 @@ uint32 MoviePlayer::blit1(const Common::Rect &r, uint32 pos, Graphics::Surface *
 		if (b < 0x80) {
 			c.step(b + 1);
 		} else if (b < 0xC0) {
-			for (int n = (b & 0x3F) + 1; n > 0 && pos < end && !c.done(); n--)
-				c.add(imageData[pos++]);
+			pos += c.addBytes(imageData.data() + pos, MIN<uint32>((b & 0x3F) + 1, end - pos));
 		} else if (b == 0xC0) {
 			c.step(c.toEnd());
 		} else if (b == 0xC1) {
-			for (int n = c.toEnd(); n > 0 && pos < end; n--)
-				c.add(imageData[pos++]);
+			pos += c.addBytes(imageData.data() + pos, MIN<uint32>(c.toEnd(), end - pos));
 		} else {
 			const byte v = pos < end ? imageData[pos++] : 0;
-			for (int n = (b & 0x3F) + 1; n > 0 && !c.done(); n--)
-				c.add(v);
+			c.addRun(v, (b & 0x3F) + 1);
 		}
 	}
 	return pos;
@@ -225,8 +247,8 @@ uint32 MoviePlayer::blit2(const Common::Rect &r, uint32 pos, Graphics::Surface *
 	Cursor c(r, s);
 	const uint32 end = imageData.size();
 	auto literal = [&](int n) {
-		for (; n > 0 && pos < end && !c.done(); n--)
-			c.add(imageData[pos++]);
+		if (n > 0)
+			pos += c.addBytes(imageData.data() + pos, MIN<uint32>((uint32)n, end - pos));
 	};
 	while (!c.done() && pos < end) {
 		const byte b = imageData[pos++];
@@ -236,8 +258,7 @@ uint32 MoviePlayer::blit2(const Common::Rect &r, uint32 pos, Graphics::Surface *
 			literal(c.toEnd());
 		} else if (b < 0x80) {
 			const byte v = pos < end ? imageData[pos++] : 0;
-			for (int n = b + 1; n > 0 && !c.done(); n--)
-				c.add(v);
+			c.addRun(v, b + 1);
 		} else if (b < 0xC0) {
 			c.step((b & 0x3F) + 1);
 		} else if (b == 0xC0) {
@@ -255,8 +276,8 @@ uint32 MoviePlayer::blit3(const Common::Rect &r, uint32 pos, Graphics::Surface *
 	Cursor c(r, s);
 	const uint32 end = imageData.size();
 	auto literal = [&](int n) {
-		for (; n > 0 && pos < end && !c.done(); n--)
-			c.add(imageData[pos++]);
+		if (n > 0)
+			pos += c.addBytes(imageData.data() + pos, MIN<uint32>((uint32)n, end - pos));
 	};
 	while (!c.done() && pos < end) {
 		const byte b = imageData[pos++];
@@ -270,8 +291,7 @@ uint32 MoviePlayer::blit3(const Common::Rect &r, uint32 pos, Graphics::Surface *
 			literal(c.toEnd());
 		} else {
 			const byte v = pos < end ? imageData[pos++] : 0;
-			for (int n = (b & 0x3F) + 1; n > 0 && !c.done(); n--)
-				c.add(v);
+			c.addRun(v, (b & 0x3F) + 1);
 		}
 	}
 	return pos;

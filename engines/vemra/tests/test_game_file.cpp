@@ -251,6 +251,11 @@ TEST(VemraRunFile, DecompressorCopiesOverlapsAndRefusesCorruptInput) {
 		{ "reference past the output", bytesOf({ 0x01, 'A', 0x01, 0x0F }), 8, false, Bytes() },
 		{ "literal past the output", bytesOf({ 0x03, 'A', 'B' }), 1, false, Bytes() },
 		{ "reference cut off", bytesOf({ 0x01, 'A', 0x01 }), 8, false, Bytes() },
+		// Whole groups of eight items, far from either end.
+		{ "reference before the output, in a long stream", concat(bytesOf({ 0x00, 0x01, 0x00 }), Bytes(30, 0x01)), 400, false,
+		  Bytes() },
+		{ "reference before the output, after a group", concat(bytesOf({ 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x00, 0x09, 0x00 }), Bytes(30, 0x01)),
+		  400, false, Bytes() },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -270,6 +275,25 @@ TEST(VemraRunFile, DecompressorCopiesOverlapsAndRefusesCorruptInput) {
 	Bytes out(far.size(), 0);
 	ASSERT_TRUE(GameFile::decompress(&packed, &out));
 	EXPECT_EQ(far, out);
+	// Runs of one byte and of short periods, each copied over the bytes it makes, and patterns
+	// met again further on, in streams long and short.
+	Bytes mixed;
+	for (int period = 1; period <= 20; period++) {
+		for (int i = 0; i < 40 + period * 7; i++)
+			mixed.push_back((byte)(period * 11 + i % period));
+		for (int i = 0; i < period * 3; i++)
+			mixed.push_back((byte)(i * 97 + period));
+	}
+	for (int i = 0; i < 300; i++)
+		mixed.push_back(mixed[i * 3 + 17]);
+	for (uint32 size : { 5u, 40u, 150u, 151u, 600u, (uint32)mixed.size() }) {
+		SCOPED_TRACE(size);
+		const Bytes data(mixed.begin(), mixed.begin() + size);
+		const Bytes stream = lzCompress(data);
+		Bytes unpacked(data.size(), 0);
+		ASSERT_TRUE(GameFile::decompress(&stream, &unpacked));
+		EXPECT_EQ(data, unpacked);
+	}
 }
 
 } // End of anonymous namespace

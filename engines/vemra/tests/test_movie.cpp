@@ -132,6 +132,28 @@ TEST(VemraMovie, BlitModesAddTheirBytesToTheScreen) {
 		EXPECT_STREQ(c.row1, cin.row(1).c_str());
 	}
 	{
+		// Moved up and left past the screen's corner, a record over more than the whole screen
+		// spends a byte on every place of its rectangle, and adds only those on the screen.
+		Bytes all;
+		for (int i = 1; i <= 72; i++)
+			all.push_back((byte)i);
+		Cinema cin;
+		ASSERT_TRUE(cin.play(MovieWriter().image(1, Bytes(), 10).origin((uint32)-2, (uint32)-1)
+		                         .image(0, MovieWriter::record(0, true, 0, 0, 12, 6, all)).end().bytes()));
+		EXPECT_STREQ("25 26 27 28 29 30 31 32 ", cin.row(0).c_str());
+		EXPECT_STREQ("37 38 39 40 41 42 43 44 ", cin.row(1).c_str());
+		EXPECT_STREQ("61 62 63 64 65 66 67 68 ", cin.row(3).c_str());
+	}
+	{
+		// Runs of one byte over two rows and past the screen's sides.
+		Cinema cin;
+		ASSERT_TRUE(cin.play(MovieWriter().image(1, Bytes(), 10).origin((uint32)-2, (uint32)-1)
+		                         .image(0, MovieWriter::record(2, true, 0, 0, 12, 3, bytesOf({ 0x17, 5, 0x0B, 7 }))).end().bytes()));
+		EXPECT_STREQ("15 15 15 15 15 15 15 15 ", cin.row(0).c_str());
+		EXPECT_STREQ("17 17 17 17 17 17 17 17 ", cin.row(1).c_str());
+		EXPECT_STREQ("10 10 10 10 10 10 10 10 ", cin.row(2).c_str());
+	}
+	{
 		// Packed payloads unpack first.
 		Cinema cin;
 		ASSERT_TRUE(cin.play(MovieWriter().image(1, Bytes(), 7).image(0, MovieWriter::wholeArea(0, true, Bytes(32, 2)), 0, true).end().bytes()));

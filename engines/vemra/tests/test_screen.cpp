@@ -51,6 +51,9 @@ TEST(VemraBlitter, TransparentCopiesClippedAndMirrored) {
 		{ "empty height reaches the bottom", Common::Rect(0, 0, 3, 2), Common::Rect(0, 3, 3, 3), 0, { "99999", "99999", "99999", "12399" } },
 		{ "mirrored within the whole sheet", Common::Rect(1, 0, 3, 2), Common::Rect(0, 0, 2, 2), 1, { "21999", "94999", "99999", "99999" } },
 		{ "wholly outside", Common::Rect(0, 0, 3, 2), Common::Rect(6, 0, 9, 2), 0, { "99999", "99999", "99999", "99999" } },
+		{ "a source rectangle wider than the sheet", Common::Rect(-1, 0, 4, 2), Common::Rect(0, 0, 5, 2), 0, { "91239", "94969", "99999", "99999" } },
+		{ "mirrored, wider than the sheet", Common::Rect(-1, 0, 4, 2), Common::Rect(0, 0, 5, 2), 1, { "93219", "96949", "99999", "99999" } },
+		{ "starting inside the sheet, reaching past it", Common::Rect(2, 0, 5, 2), Common::Rect(0, 2, 3, 4), 0, { "99999", "99999", "39999", "69999" } },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
