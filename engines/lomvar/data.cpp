@@ -40,6 +40,34 @@ const ProgramPicName kProgramBitmapPicNames[] = {
 // a side beyond this is not one of them and is refused before it is converted.
 const int kMaxPictureSide = 2048;
 
+// A picture of 32-bit pixels with four 8-bit channels (what the BMP and PNG decoders give) in
+// another 32-bit format of 8-bit channels: each channel moved to its place in the screen's
+// pixel, alpha where the screen has it. Any other picture goes through the host's conversion.
+Graphics::Surface *convertPicture(const Graphics::Surface &picture, const Graphics::PixelFormat &to, const byte *palette,
+                                  int paletteCount) {
+	const Graphics::PixelFormat &from = picture.format;
+	const bool fromChannels = from.bytesPerPixel == 4 && !from.rLoss && !from.gLoss && !from.bLoss && !from.aLoss;
+	const bool toChannels = to.bytesPerPixel == 4 && !to.rLoss && !to.gLoss && !to.bLoss && (!to.aLoss || to.aLoss == 8);
+	if (!fromChannels || !toChannels || !picture.getPixels() || picture.w <= 0 || picture.h <= 0)
+		return picture.convertTo(to, palette, paletteCount);
+	Graphics::Surface *out = new Graphics::Surface();
+	out->create(picture.w, picture.h, to);
+	const uint rFrom = from.rShift, gFrom = from.gShift, bFrom = from.bShift, aFrom = from.aShift;
+	const uint rTo = to.rShift, gTo = to.gShift, bTo = to.bShift, aTo = to.aShift;
+	// Without alpha in the screen, the picture's is dropped.
+	const uint32 alphaMask = to.aLoss ? 0 : 0xFF;
+	for (int y = 0; y < picture.h; y++) {
+		const uint32 *src = (const uint32 *)picture.getBasePtr(0, y);
+		uint32 *dst = (uint32 *)out->getBasePtr(0, y);
+		for (int x = 0; x < picture.w; x++) {
+			const uint32 v = src[x];
+			dst[x] = ((v >> rFrom) & 0xFF) << rTo | ((v >> gFrom) & 0xFF) << gTo | ((v >> bFrom) & 0xFF) << bTo |
+			         ((v >> aFrom) & alphaMask) << aTo;
+		}
+	}
+	return out;
+}
+
 // The discs tried for a name, from the given one on, wrapping from 5 to 1.
 int wrappedDisc(int disc, int k) {
 	return (disc + k - 1) % kDiscCount + 1;
@@ -158,8 +186,7 @@ Graphics::Surface *QEXEngine::loadImageFromStream(Common::SeekableReadStream *st
 		                    decoded->w, decoded->h, kMaxPictureSide);
 		return nullptr;
 	}
-	const Graphics::PixelFormat format = screenFormat();
-	return decoder->getSurface()->convertTo(format, decoder->getPalette(), decoder->getPaletteColorCount());
+	return convertPicture(*decoded, screenFormat(), decoder->getPalette(), decoder->getPaletteColorCount());
 }
 
 Common::String QEXEngine::programBitmapFile(const Common::String &name) const {

@@ -2,6 +2,7 @@
 
 #include "common/ptr.h"
 #include "common/stream.h"
+#include "graphics/screen.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_files.h"
@@ -198,6 +199,66 @@ TEST_F(LomvarData, PictureCache) {
 	EXPECT_EQ(0x10, r);
 	EXPECT_EQ(0x20, g);
 	EXPECT_EQ(0x30, b);
+}
+
+namespace {
+
+uint32 threeColours(int x, int y) {
+	static const uint32 kColours[3] = { 0x102030, 0xF08040, 0x01FE7F };
+	return kColours[(x + y) % 3];
+}
+
+} // End of anonymous namespace
+
+// Pictures come in the screen's format whatever it is: each colour channel in its place, alpha
+// kept where both have it and opaque where only the screen has it.
+TEST_F(LomvarData, PicturesInTheScreenFormat) {
+	const Bytes bmp = writeBmp(5, 3, &threeColours);
+	ASSERT_TRUE(host().writeGameFile("qex1/pict/p.bmp", bmp.data(), bmp.size()));
+	// A PNG with a half-transparent pixel.
+	Graphics::Surface source;
+	source.create(2, 1, Graphics::PixelFormat::createFormatRGBA32());
+	source.setPixel(0, 0, source.format.ARGBToColor(0x80, 0x11, 0x22, 0x33));
+	source.setPixel(1, 0, source.format.ARGBToColor(0xFF, 0xC0, 0x80, 0x40));
+	const Bytes png = writePng(source);
+	source.free();
+	ASSERT_TRUE(host().writeGameFile("qex1/pict/p.png", png.data(), png.size()));
+	engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
+	ASSERT_TRUE(engine->initializeSearchPaths());
+
+	const struct Case {
+		const char *name;
+		Graphics::PixelFormat format;
+	} cases[] = {
+		{"alpha, red, green, blue", Graphics::PixelFormat::createFormatARGB32()},
+		{"red, green, blue, alpha", Graphics::PixelFormat::createFormatRGBA32()},
+		{"blue, green, red, alpha", Graphics::PixelFormat::createFormatBGRA32()},
+		{"alpha, blue, green, red", Graphics::PixelFormat::createFormatABGR32()},
+		{"no alpha, red, green, blue", Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0)},
+		{"16-bit 5-6-5", Graphics::PixelFormat(2, 5, 6, 5, 0, 11, 5, 0, 0)},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		engine->screen.reset(new Graphics::Screen(8, 8, c.format));
+		SurfacePtr picture(engine->loadImageFromStream(engine->createDiscReadStream(1, "pict/p.bmp"), "pict/p.bmp"));
+		ASSERT_TRUE(picture);
+		ASSERT_EQ(c.format, picture->format);
+		ASSERT_EQ(5, picture->w);
+		ASSERT_EQ(3, picture->h);
+		for (int y = 0; y < 3; y++) {
+			for (int x = 0; x < 5; x++) {
+				const uint32 rgb = threeColours(x, y);
+				EXPECT_EQ(c.format.ARGBToColor(0xFF, (uint8)(rgb >> 16), (uint8)(rgb >> 8), (uint8)rgb), picture->getPixel(x, y))
+				    << x << ", " << y;
+			}
+		}
+		SurfacePtr translucent(engine->loadImageFromStream(engine->createDiscReadStream(1, "pict/p.png"), "pict/p.png"));
+		ASSERT_TRUE(translucent);
+		ASSERT_EQ(c.format, translucent->format);
+		EXPECT_EQ(c.format.ARGBToColor(0x80, 0x11, 0x22, 0x33), translucent->getPixel(0, 0));
+		EXPECT_EQ(c.format.ARGBToColor(0xFF, 0xC0, 0x80, 0x40), translucent->getPixel(1, 0));
+	}
+	engine->screen.reset();
 }
 
 // A picture that is not what its name says is refused with a warning.
