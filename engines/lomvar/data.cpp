@@ -219,20 +219,30 @@ Graphics::Surface *QEXEngine::loadProgramBitmap(const Common::String &name) cons
 
 const Graphics::Surface *QEXEngine::getUiBitmap(const Common::String &name) {
 	const Graphics::PixelFormat format = screenFormat();
-	if (name == "16mchip.bmp") {
-		if (chipBitmapCache && chipBitmapCache->format != format)
-			chipBitmapCache.reset();
-		if (!chipBitmapCache)
-			chipBitmapCache.reset(loadProgramBitmap(name));
-		return chipBitmapCache.get();
+	UiPicture *slot = nullptr;
+	for (UiPicture &p : uiPictures) {
+		if (p.name == name) {
+			slot = &p;
+			break;
+		}
 	}
-	if (uiBitmapCache && (uiBitmapCacheName != name || uiBitmapCache->format != format))
-		uiBitmapCache.reset();
-	if (!uiBitmapCache) {
-		uiBitmapCache.reset(loadProgramBitmap(name));
-		uiBitmapCacheName = name;
+	if (!slot) {
+		// A free slot, else the last one gives way.
+		slot = &uiPictures[kUiPictureSlots - 1];
+		for (UiPicture &p : uiPictures) {
+			if (p.name.empty()) {
+				slot = &p;
+				break;
+			}
+		}
+		slot->picture.reset();
+		slot->name = name;
 	}
-	return uiBitmapCache.get();
+	if (slot->picture && slot->picture->format != format)
+		slot->picture.reset();
+	if (!slot->picture)
+		slot->picture.reset(loadProgramBitmap(name));
+	return slot->picture.get();
 }
 
 Graphics::Surface *QEXEngine::loadBitmap(const Common::String &name) {

@@ -73,8 +73,8 @@ QEXEngine::~QEXEngine() {
 	if (engineDataLoaded)
 		SearchMan.remove("data");
 	screen.reset();
-	uiBitmapCache.reset();
-	chipBitmapCache.reset();
+	for (UiPicture &slot : uiPictures)
+		slot.picture.reset();
 	computerBitmap.reset();
 	computerDetailScreenCopy.reset();
 	stopActiveMovie();

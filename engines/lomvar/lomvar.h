@@ -148,6 +148,8 @@ public:
 	// The file loadProgramBitmap reads for name: the bitmap itself, else the picture that stands
 	// for it, else (neither is there) name.
 	Common::String programBitmapFile(const Common::String &name) const;
+	// A picture of the program folder the screens cut their parts from, read once and kept in
+	// the screen's format, each name in a slot of its own.
 	const Graphics::Surface *getUiBitmap(const Common::String &name);
 	Graphics::Surface *loadBitmap(const Common::String &name);
 	Graphics::Surface *loadDiscBitmap(const Common::String &path) const;
@@ -460,9 +462,14 @@ public:
 	Common::ScopedPtr<CinemaViewer> cinemaViewer;
 	CinemaViewer *activeCinemaViewer = nullptr;
 	bool titleShowsCinemaButton;
-	SurfacePtr uiBitmapCache;
-	Common::String uiBitmapCacheName;
-	SurfacePtr chipBitmapCache;
+	// The pictures getUiBitmap keeps: the main scene's by day and by night, the map's, the
+	// system menu's and the chip's sheets (a slot names a missing picture until it is read).
+	struct UiPicture {
+		Common::String name;
+		SurfacePtr picture;
+	};
+	enum { kUiPictureSlots = 5 };
+	UiPicture uiPictures[kUiPictureSlots];
 	Audio::SoundHandle uiSoundHandle;
 	uint32 gameState[kStateWordCount];
 	uint32 scriptStack[kScriptStackSize];

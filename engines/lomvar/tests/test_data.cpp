@@ -168,33 +168,51 @@ TEST_F(LomvarData, RequiredDisc) {
 	EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
 }
 
-// The shared picture slot holds one picture; the chip picture has a slot of its own.
+// Each sheet picture is read once and kept in a slot of its own: reading another does not put
+// it out, so a screen that comes back reads none again; a missing picture is looked for again.
 TEST_F(LomvarData, PictureCache) {
 	const Bytes main = writeSolidBmp(8, 4, 0x102030);
 	const Bytes chip = writeSolidBmp(4, 4, 0x405060);
+	const Bytes sys = writeSolidBmp(4, 2, 0x708090);
 	ASSERT_TRUE(host().writeGameFile("16mmain.bmp", main.data(), main.size()));
 	ASSERT_TRUE(host().writeGameFile("pict/16mchip.bmp", chip.data(), chip.size()));
+	ASSERT_TRUE(host().writeGameFile("16msys.bmp", sys.data(), sys.size()));
 	engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
 	ASSERT_TRUE(engine->initializeSearchPaths());
+	uint8 r, g, b;
 
 	const Graphics::Surface *first = engine->getUiBitmap("16mmain.bmp");
 	ASSERT_TRUE(first);
 	EXPECT_EQ(8, first->w);
 	const Graphics::Surface *chipPicture = engine->getUiBitmap("16mchip.bmp");
 	ASSERT_TRUE(chipPicture);
-	EXPECT_EQ(first, engine->getUiBitmap("16mmain.bmp"));
-	EXPECT_EQ(chipPicture, engine->getUiBitmap("16mchip.bmp"));
-	// A missing picture takes the shared slot; the chip stays.
 	EXPECT_FALSE(engine->getUiBitmap("16mmap.bmp"));
-	EXPECT_EQ(Common::String("16mmap.bmp"), engine->uiBitmapCacheName);
-	EXPECT_EQ(chipPicture, engine->getUiBitmap("16mchip.bmp"));
+	const Graphics::Surface *sysPicture = engine->getUiBitmap("16msys.bmp");
+	ASSERT_TRUE(sysPicture);
+	EXPECT_EQ(4, sysPicture->w);
 
-	// Pictures to draw on are copies; the cached one stays as it was.
+	// The main picture changed on disk is not read again: the one kept is still shown.
+	const Bytes changed = writeSolidBmp(8, 4, 0xA0B0C0);
+	ASSERT_TRUE(host().writeGameFile("16mmain.bmp", changed.data(), changed.size()));
+	const Graphics::Surface *again = engine->getUiBitmap("16mmain.bmp");
+	ASSERT_TRUE(again);
+	again->format.colorToRGB(again->getPixel(7, 3), r, g, b);
+	EXPECT_EQ(0x102030u, (uint32)r << 16 | (uint32)g << 8 | b);
+	EXPECT_EQ(first, again);
+	EXPECT_EQ(chipPicture, engine->getUiBitmap("16mchip.bmp"));
+	EXPECT_EQ(sysPicture, engine->getUiBitmap("16msys.bmp"));
+	// The missing map, once it is there, is found.
+	const Bytes map = writeSolidBmp(6, 2, 0x112233);
+	ASSERT_TRUE(host().writeGameFile("16mmap.bmp", map.data(), map.size()));
+	const Graphics::Surface *mapPicture = engine->getUiBitmap("16mmap.bmp");
+	ASSERT_TRUE(mapPicture);
+	EXPECT_EQ(6, mapPicture->w);
+
+	// Pictures to draw on are copies; the kept one stays as it was.
 	SurfacePtr copy(engine->loadBitmap("16mmain.bmp"));
 	ASSERT_TRUE(copy);
 	EXPECT_NE(engine->getUiBitmap("16mmain.bmp"), copy.get());
 	const Graphics::PixelFormat &f = copy->format;
-	uint8 r, g, b;
 	f.colorToRGB(copy->getPixel(7, 3), r, g, b);
 	EXPECT_EQ(0x10, r);
 	EXPECT_EQ(0x20, g);
