@@ -322,26 +322,36 @@ void QEXEngine::checkCurrentMediaPathReady() {
 	stateDword(kStateMovieHistoryCount) = 0;
 }
 
+namespace {
+
+const char *const kKoreanFaces[] = { "NotoSansKR-Regular.otf", "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
+const char *const kCaptionFaces[] = { "VL-Gothic-Regular.ttf", "NotoSansJP-Regular.otf", nullptr };
+const char *const kUiFaces[] = { "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
+
+// The first of the faces that loads at the size.
+Graphics::Font *loadFontOfFaces(const char *const *faces, int size, int sizeMode) {
+	for (const char *const *face = faces; *face; face++) {
+		if (Graphics::Font *font = Graphics::loadTTFFontFromArchive(*face, size, sizeMode, 0, Graphics::kTTFRenderModeNormal))
+			return font;
+	}
+	return nullptr;
+}
+
+} // End of anonymous namespace
+
 void QEXEngine::loadFonts() {
 	const bool korean = gameDescription && gameDescription->desc.language == Common::KO_KOR;
-	static const char *const kKoreanFaces[] = { "NotoSansKR-Regular.otf", "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
-	static const char *const kCaptionFaces[] = { "VL-Gothic-Regular.ttf", "NotoSansJP-Regular.otf", nullptr };
-	static const char *const kUiFaces[] = { "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
+	captionFont.reset(loadFontOfFaces(korean ? kKoreanFaces : kCaptionFaces, 18, Graphics::kTTFSizeModeCharacter));
+	uiFont.reset(loadFontOfFaces(korean ? kKoreanFaces : kUiFaces, 16, Graphics::kTTFSizeModeCharacter));
+}
 
-	struct FontSlot {
-		Common::ScopedPtr<Graphics::Font> *font;
-		int size;
-		int sizeMode;
-		const char *const *faces;
-	} slots[] = {
-		{ &captionFont, 18, Graphics::kTTFSizeModeCharacter, korean ? kKoreanFaces : kCaptionFaces },
-		{ &gameOverFont, 20, Graphics::kTTFSizeModeCell, korean ? kKoreanFaces : kCaptionFaces },
-		{ &uiFont, 16, Graphics::kTTFSizeModeCharacter, korean ? kKoreanFaces : kUiFaces },
-	};
-	for (FontSlot &slot : slots) {
-		for (const char *const *face = slot.faces; *face && !*slot.font; face++)
-			slot.font->reset(Graphics::loadTTFFontFromArchive(*face, slot.size, slot.sizeMode, 0, Graphics::kTTFRenderModeNormal));
+const Graphics::Font *QEXEngine::getGameOverFont() {
+	if (!gameOverFontLoaded) {
+		gameOverFontLoaded = true;
+		const bool korean = gameDescription && gameDescription->desc.language == Common::KO_KOR;
+		gameOverFont.reset(loadFontOfFaces(korean ? kKoreanFaces : kCaptionFaces, 20, Graphics::kTTFSizeModeCell));
 	}
+	return gameOverFont.get();
 }
 
 } // End of namespace Lomvar

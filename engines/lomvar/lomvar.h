@@ -156,7 +156,9 @@ public:
 	Graphics::Surface *loadDiscBitmapFromAnyDisc(const Common::String &path) const;
 	bool switchActiveMediaDisc(int disc);
 	void checkCurrentMediaPathReady();
+	// The captions' and the screens' fonts; the game-over screen's is read when it is first shown.
 	void loadFonts();
+	const Graphics::Font *getGameOverFont();
 
 	// --- Scene script and game state ---
 	// Loads the four byte files; on failure the name of the one that failed goes to failedFile.
@@ -452,6 +454,7 @@ public:
 	bool translatesEditionPictures() const;
 	Common::ScopedPtr<Graphics::FontSJIS> sjisFont;
 	Common::ScopedPtr<Graphics::Font> captionFont, gameOverFont, uiFont;
+	bool gameOverFontLoaded = false;
 	Common::ScopedPtr<Video::VideoDecoder> menuMusic, gameOverMusic, sceneIdleMovie, mapMoveMusic, activeMovie;
 	SurfacePtr titleBitmap;
 	// The title picture could not be loaded (and that was told).
