@@ -316,6 +316,18 @@ void SoftwareRenderer::blendSurface(const Graphics::Surface &surface, int x, int
 	uint32 *out = _surfaceRow.data();
 	for (int row = row0; row < row1; row++) {
 		const uint32 *src = (const uint32 *)surface.getBasePtr(col0, row);
+		if (_matching && (uint)n <= _lastOps.size() - _matched) {
+			// While the frame logs what the frame before it did, a row is only compared with
+			// that log, a colour at a time.
+			const uint32 *last = _lastOps.data() + _matched;
+			uint32 differ = 0;
+			for (int i = 0; i < n; i++)
+				differ |= last[i] ^ (src[i] ? toARGB(src[i]) : 0);
+			if (!differ) {
+				_matched += (uint)n;
+				continue;
+			}
+		}
 		for (int i = 0; i < n; i++)
 			out[i] = src[i] ? toARGB(src[i]) : 0;
 		logWords(out, (uint)n);
