@@ -52,6 +52,8 @@ Graphics::Surface *convertPicture(const Graphics::Surface &picture, const Graphi
 		return picture.convertTo(to, palette, paletteCount);
 	Graphics::Surface *out = new Graphics::Surface();
 	out->create(picture.w, picture.h, to);
+	if (!out->getPixels())
+		return out;
 	const uint rFrom = from.rShift, gFrom = from.gShift, bFrom = from.bShift, aFrom = from.aShift;
 	const uint rTo = to.rShift, gTo = to.gShift, bTo = to.bShift, aTo = to.aShift;
 	// Without alpha in the screen, the picture's is dropped.
