@@ -37,7 +37,7 @@ void BM_SoftwareFrame640x480(benchmark::State &state) {
 		benchmark::ClobberMemory();
 	}
 	state.SetItemsProcessed((int64_t)state.iterations() * kW * kH);
-	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 3);
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 2);
 }
 BENCHMARK(BM_SoftwareFrame640x480);
 

@@ -177,6 +177,13 @@ bool CinemaViewer::load() {
 		if (!pieceFitsInside(p.rawSurface(), b.source.left, b.source.top, b.source.width(), b.source.height()))
 			return false;
 	}
+	return true;
+}
+
+void CinemaViewer::loadFonts() {
+	if (fontsLoaded)
+		return;
+	fontsLoaded = true;
 	for (int i = 0; i < 2; i++) {
 		Common::ScopedPtr<Graphics::Font> &font = i == 0 ? labelFont : captionFont;
 		const int size = i == 0 ? 12 : 14;
@@ -184,7 +191,6 @@ bool CinemaViewer::load() {
 		if (!font)
 			font.reset(Graphics::loadTTFFontFromArchive("VL-Gothic-Regular.ttf", size, 0, 0, 1, nullptr));
 	}
-	return true;
 }
 
 bool CinemaViewer::loadLabels() {
@@ -326,6 +332,7 @@ void QEXEngine::pauseEngineIntern(bool pause) {
 }
 
 void CinemaViewer::run() {
+	loadFonts();
 	page = 0;
 	backdropIndex = 0;
 	scrollTop = 0;
@@ -618,6 +625,7 @@ void CinemaViewer::drawSelection(bool reveal) {
 }
 
 void CinemaViewer::drawRows() {
+	loadFonts();
 	const Graphics::Font *font = labelFont.get();
 	if (!font)
 		font = engine.systemFont();

@@ -63,8 +63,11 @@ public:
 	explicit CinemaViewer(QEXEngine &engine);
 	~CinemaViewer();
 
-	// Labels, pictures and fonts; false leaves the gallery unusable.
+	// Labels and pictures; false leaves the gallery unusable.
 	bool load();
+	// The fonts of its labels and captions, read when the gallery first runs (a font that is
+	// missing is not looked for again).
+	void loadFonts();
 	bool loadLabels();
 	bool loadPicture(unsigned index, Graphics::ManagedSurface &into);
 	Common::U32String translate(const Common::String &key, const Common::U32String &fallback) const;
@@ -134,6 +137,7 @@ public:
 	uint32 repeatAt;
 	uint32 endAt;
 	bool running;
+	bool fontsLoaded = false;
 	bool userPaused, enginePaused, dragging;
 	bool cursorMoved;
 	uint32 dragIndex;

@@ -267,6 +267,7 @@ void CinemaViewer::drawCaptions() {
 	const int spacing = captionSize + 2;
 	captionSize = 14;
 	const Caption &c = captions[nextCaption++];
+	loadFonts();
 	const Graphics::Font *font = captionFont ? captionFont.get() : engine.captionFont.get();
 	if (!font)
 		return;

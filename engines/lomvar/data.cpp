@@ -40,6 +40,36 @@ const ProgramPicName kProgramBitmapPicNames[] = {
 // a side beyond this is not one of them and is refused before it is converted.
 const int kMaxPictureSide = 2048;
 
+// A picture of 32-bit pixels with four 8-bit channels (what the BMP and PNG decoders give) in
+// another 32-bit format of 8-bit channels: each channel moved to its place in the screen's
+// pixel, alpha where the screen has it. Any other picture goes through the host's conversion.
+Graphics::Surface *convertPicture(const Graphics::Surface &picture, const Graphics::PixelFormat &to, const byte *palette,
+                                  int paletteCount) {
+	const Graphics::PixelFormat &from = picture.format;
+	const bool fromChannels = from.bytesPerPixel == 4 && !from.rLoss && !from.gLoss && !from.bLoss && !from.aLoss;
+	const bool toChannels = to.bytesPerPixel == 4 && !to.rLoss && !to.gLoss && !to.bLoss && (!to.aLoss || to.aLoss == 8);
+	if (!fromChannels || !toChannels || !picture.getPixels() || picture.w <= 0 || picture.h <= 0)
+		return picture.convertTo(to, palette, paletteCount);
+	Graphics::Surface *out = new Graphics::Surface();
+	out->create(picture.w, picture.h, to);
+	if (!out->getPixels())
+		return out;
+	const uint rFrom = from.rShift, gFrom = from.gShift, bFrom = from.bShift, aFrom = from.aShift;
+	const uint rTo = to.rShift, gTo = to.gShift, bTo = to.bShift, aTo = to.aShift;
+	// Without alpha in the screen, the picture's is dropped.
+	const uint32 alphaMask = to.aLoss ? 0 : 0xFF;
+	for (int y = 0; y < picture.h; y++) {
+		const uint32 *src = (const uint32 *)picture.getBasePtr(0, y);
+		uint32 *dst = (uint32 *)out->getBasePtr(0, y);
+		for (int x = 0; x < picture.w; x++) {
+			const uint32 v = src[x];
+			dst[x] = ((v >> rFrom) & 0xFF) << rTo | ((v >> gFrom) & 0xFF) << gTo | ((v >> bFrom) & 0xFF) << bTo |
+			         ((v >> aFrom) & alphaMask) << aTo;
+		}
+	}
+	return out;
+}
+
 // The discs tried for a name, from the given one on, wrapping from 5 to 1.
 int wrappedDisc(int disc, int k) {
 	return (disc + k - 1) % kDiscCount + 1;
@@ -158,8 +188,7 @@ Graphics::Surface *QEXEngine::loadImageFromStream(Common::SeekableReadStream *st
 		                    decoded->w, decoded->h, kMaxPictureSide);
 		return nullptr;
 	}
-	const Graphics::PixelFormat format = screenFormat();
-	return decoder->getSurface()->convertTo(format, decoder->getPalette(), decoder->getPaletteColorCount());
+	return convertPicture(*decoded, screenFormat(), decoder->getPalette(), decoder->getPaletteColorCount());
 }
 
 Common::String QEXEngine::programBitmapFile(const Common::String &name) const {
@@ -192,20 +221,30 @@ Graphics::Surface *QEXEngine::loadProgramBitmap(const Common::String &name) cons
 
 const Graphics::Surface *QEXEngine::getUiBitmap(const Common::String &name) {
 	const Graphics::PixelFormat format = screenFormat();
-	if (name == "16mchip.bmp") {
-		if (chipBitmapCache && chipBitmapCache->format != format)
-			chipBitmapCache.reset();
-		if (!chipBitmapCache)
-			chipBitmapCache.reset(loadProgramBitmap(name));
-		return chipBitmapCache.get();
+	UiPicture *slot = nullptr;
+	for (UiPicture &p : uiPictures) {
+		if (p.name == name) {
+			slot = &p;
+			break;
+		}
 	}
-	if (uiBitmapCache && (uiBitmapCacheName != name || uiBitmapCache->format != format))
-		uiBitmapCache.reset();
-	if (!uiBitmapCache) {
-		uiBitmapCache.reset(loadProgramBitmap(name));
-		uiBitmapCacheName = name;
+	if (!slot) {
+		// A free slot, else the last one gives way.
+		slot = &uiPictures[kUiPictureSlots - 1];
+		for (UiPicture &p : uiPictures) {
+			if (p.name.empty()) {
+				slot = &p;
+				break;
+			}
+		}
+		slot->picture.reset();
+		slot->name = name;
 	}
-	return uiBitmapCache.get();
+	if (slot->picture && slot->picture->format != format)
+		slot->picture.reset();
+	if (!slot->picture)
+		slot->picture.reset(loadProgramBitmap(name));
+	return slot->picture.get();
 }
 
 Graphics::Surface *QEXEngine::loadBitmap(const Common::String &name) {
@@ -285,26 +324,36 @@ void QEXEngine::checkCurrentMediaPathReady() {
 	stateDword(kStateMovieHistoryCount) = 0;
 }
 
+namespace {
+
+const char *const kKoreanFaces[] = { "NotoSansKR-Regular.otf", "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
+const char *const kCaptionFaces[] = { "VL-Gothic-Regular.ttf", "NotoSansJP-Regular.otf", nullptr };
+const char *const kUiFaces[] = { "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
+
+// The first of the faces that loads at the size.
+Graphics::Font *loadFontOfFaces(const char *const *faces, int size, int sizeMode) {
+	for (const char *const *face = faces; *face; face++) {
+		if (Graphics::Font *font = Graphics::loadTTFFontFromArchive(*face, size, sizeMode, 0, Graphics::kTTFRenderModeNormal))
+			return font;
+	}
+	return nullptr;
+}
+
+} // End of anonymous namespace
+
 void QEXEngine::loadFonts() {
 	const bool korean = gameDescription && gameDescription->desc.language == Common::KO_KOR;
-	static const char *const kKoreanFaces[] = { "NotoSansKR-Regular.otf", "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
-	static const char *const kCaptionFaces[] = { "VL-Gothic-Regular.ttf", "NotoSansJP-Regular.otf", nullptr };
-	static const char *const kUiFaces[] = { "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
+	captionFont.reset(loadFontOfFaces(korean ? kKoreanFaces : kCaptionFaces, 18, Graphics::kTTFSizeModeCharacter));
+	uiFont.reset(loadFontOfFaces(korean ? kKoreanFaces : kUiFaces, 16, Graphics::kTTFSizeModeCharacter));
+}
 
-	struct FontSlot {
-		Common::ScopedPtr<Graphics::Font> *font;
-		int size;
-		int sizeMode;
-		const char *const *faces;
-	} slots[] = {
-		{ &captionFont, 18, Graphics::kTTFSizeModeCharacter, korean ? kKoreanFaces : kCaptionFaces },
-		{ &gameOverFont, 20, Graphics::kTTFSizeModeCell, korean ? kKoreanFaces : kCaptionFaces },
-		{ &uiFont, 16, Graphics::kTTFSizeModeCharacter, korean ? kKoreanFaces : kUiFaces },
-	};
-	for (FontSlot &slot : slots) {
-		for (const char *const *face = slot.faces; *face && !*slot.font; face++)
-			slot.font->reset(Graphics::loadTTFFontFromArchive(*face, slot.size, slot.sizeMode, 0, Graphics::kTTFRenderModeNormal));
+const Graphics::Font *QEXEngine::getGameOverFont() {
+	if (!gameOverFontLoaded) {
+		gameOverFontLoaded = true;
+		const bool korean = gameDescription && gameDescription->desc.language == Common::KO_KOR;
+		gameOverFont.reset(loadFontOfFaces(korean ? kKoreanFaces : kCaptionFaces, 20, Graphics::kTTFSizeModeCell));
 	}
+	return gameOverFont.get();
 }
 
 } // End of namespace Lomvar

@@ -73,8 +73,8 @@ QEXEngine::~QEXEngine() {
 	if (engineDataLoaded)
 		SearchMan.remove("data");
 	screen.reset();
-	uiBitmapCache.reset();
-	chipBitmapCache.reset();
+	for (UiPicture &slot : uiPictures)
+		slot.picture.reset();
 	computerBitmap.reset();
 	computerDetailScreenCopy.reset();
 	stopActiveMovie();
@@ -120,7 +120,8 @@ Common::Error QEXEngine::run() {
 
 	sjisFont.reset(Graphics::FontSJIS::createFont(Common::kPlatformUnknown));
 	loadFonts();
-	if (!sjisFont && !captionFont && !gameOverFont && !uiFont)
+	// The game-over screen's font is of the captions' faces.
+	if (!sjisFont && !captionFont && !uiFont)
 		warning("QEXEngine::run(): No CJK font available; captions and choice text will not render");
 
 	// The player is told which file failed.

@@ -148,13 +148,17 @@ public:
 	// The file loadProgramBitmap reads for name: the bitmap itself, else the picture that stands
 	// for it, else (neither is there) name.
 	Common::String programBitmapFile(const Common::String &name) const;
+	// A picture of the program folder the screens cut their parts from, read once and kept in
+	// the screen's format, each name in a slot of its own.
 	const Graphics::Surface *getUiBitmap(const Common::String &name);
 	Graphics::Surface *loadBitmap(const Common::String &name);
 	Graphics::Surface *loadDiscBitmap(const Common::String &path) const;
 	Graphics::Surface *loadDiscBitmapFromAnyDisc(const Common::String &path) const;
 	bool switchActiveMediaDisc(int disc);
 	void checkCurrentMediaPathReady();
+	// The captions' and the screens' fonts; the game-over screen's is read when it is first shown.
 	void loadFonts();
+	const Graphics::Font *getGameOverFont();
 
 	// --- Scene script and game state ---
 	// Loads the four byte files; on failure the name of the one that failed goes to failedFile.
@@ -450,6 +454,7 @@ public:
 	bool translatesEditionPictures() const;
 	Common::ScopedPtr<Graphics::FontSJIS> sjisFont;
 	Common::ScopedPtr<Graphics::Font> captionFont, gameOverFont, uiFont;
+	bool gameOverFontLoaded = false;
 	Common::ScopedPtr<Video::VideoDecoder> menuMusic, gameOverMusic, sceneIdleMovie, mapMoveMusic, activeMovie;
 	SurfacePtr titleBitmap;
 	// The title picture could not be loaded (and that was told).
@@ -460,9 +465,14 @@ public:
 	Common::ScopedPtr<CinemaViewer> cinemaViewer;
 	CinemaViewer *activeCinemaViewer = nullptr;
 	bool titleShowsCinemaButton;
-	SurfacePtr uiBitmapCache;
-	Common::String uiBitmapCacheName;
-	SurfacePtr chipBitmapCache;
+	// The pictures getUiBitmap keeps: the main scene's by day and by night, the map's, the
+	// system menu's and the chip's sheets (a slot names a missing picture until it is read).
+	struct UiPicture {
+		Common::String name;
+		SurfacePtr picture;
+	};
+	enum { kUiPictureSlots = 5 };
+	UiPicture uiPictures[kUiPictureSlots];
 	Audio::SoundHandle uiSoundHandle;
 	uint32 gameState[kStateWordCount];
 	uint32 scriptStack[kScriptStackSize];

@@ -248,9 +248,10 @@ bool QEXEngine::dispatchGameOverScreen() {
 		return false;
 
 	const uint32 message = stateDword(kStateSelectedChoice);
-	if (message < gameOverTexts.size() && !gameOverTexts[message].empty() && gameOverFont) {
+	const Graphics::Font *gameOverTextFont = getGameOverFont();
+	if (message < gameOverTexts.size() && !gameOverTexts[message].empty() && gameOverTextFont) {
 		const Common::U32String &text = gameOverTexts[message];
-		const Graphics::Font &font = *gameOverFont;
+		const Graphics::Font &font = *gameOverTextFont;
 		const uint32 white = picture->format.RGBToColor(255, 255, 255);
 		const int boxWidth = kGameOverTextBox.width();
 		const uint32 length = text.size();

@@ -96,7 +96,14 @@ void MirvexEngine::drawCorridor() {
 				// edge along its top and bottom lines.
 				const int rise = farR.top - nearR.top;
 				for (int row = nearR.top; row < nearR.bottom; row++) {
-					const int fromEdge = row < farR.top ? row - nearR.top : row >= farR.bottom ? nearR.bottom - 1 - row : rise;
+					if (row >= farR.top && row < farR.bottom) {
+						// Beside the far section the wall keeps its whole width: one rectangle.
+						const int16 end = (int16)MIN<int>(farR.bottom, nearR.bottom);
+						_renderer->fillRect(Common::Rect((int16)x0, (int16)row, (int16)x1, end), colour);
+						row = end - 1;
+						continue;
+					}
+					const int fromEdge = row < farR.top ? row - nearR.top : nearR.bottom - 1 - row;
 					const int len = rise > 0 ? (x1 - x0) * fromEdge / rise : x1 - x0;
 					if (len <= 0)
 						continue;

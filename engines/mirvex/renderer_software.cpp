@@ -27,22 +27,16 @@ void SoftwareRenderer::setCanvasSize(int w, int h) {
 	computeScreenViewport();
 }
 
-void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
-	// Drawing that is never shown or looked at is drawn now and then, so that its log does not
-	// grow without end (several frames' worth of a full screen).
-	if (loggedWords() >= kMostLoggedWords)
-		flush();
+void SoftwareRenderer::noteCovering(Op op, const uint32 *a) {
 	// A frame that starts by covering the whole canvas, row by row, with plain spans draws
 	// the same pixels whatever the canvas held before it.
 	if (_covering && op == kOpSpan && _coveredRows < _canvasH) {
-		const uint32 *a = args.begin();
 		if (a[0] == 0 && (int)a[1] == _canvasW - 1 && (int)a[2] == _coveredRows && a[3] == 0) {
 			_coveredRows++;
 		} else {
 			_covering = false;
 		}
 	} else if (_covering && op == kOpFill && _coveredRows < _canvasH) {
-		const uint32 *a = args.begin();
 		if (a[0] == 0 && (int)a[1] == _canvasW - 1 && (int)a[2] == _coveredRows && a[4] == 0) {
 			_coveredRows = (int)a[3];
 		} else {
@@ -51,11 +45,37 @@ void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
 	} else if (_coveredRows < _canvasH) {
 		_covering = false;
 	}
-	uint32 words[10];
-	assert(args.size() < sizeof(words) / sizeof(words[0]));
+}
+
+template<uint N>
+inline void SoftwareRenderer::logOp(Op op, const uint32 (&args)[N]) {
+	static_assert(N >= 1 && N < 9, "an operation has one to eight values");
+	// Drawing that is never shown or looked at is drawn now and then, so that its log does not
+	// grow without end (several frames' worth of a full screen).
+	if (loggedWords() >= kMostLoggedWords)
+		flush();
+	if (_covering)
+		noteCovering(op, args);
+	// The words of one operation, a known few: compared and copied in place.
+	uint32 words[N + 1];
 	words[0] = (uint32)op;
-	memcpy(words + 1, args.begin(), args.size() * sizeof(uint32));
-	logWords(words, 1 + (uint)args.size());
+	for (uint i = 0; i < N; i++)
+		words[i + 1] = args[i];
+	if (_matching) {
+		if (N + 1 <= _lastOps.size() - _matched) {
+			const uint32 *last = _lastOps.data() + _matched;
+			bool same = true;
+			for (uint i = 0; i <= N; i++)
+				same &= last[i] == words[i];
+			if (same) {
+				_matched += N + 1;
+				return;
+			}
+		}
+		stopMatching();
+	}
+	for (uint i = 0; i <= N; i++)
+		_ops.push_back(words[i]);
 }
 
 void SoftwareRenderer::logWords(const uint32 *words, uint n) {
@@ -296,6 +316,18 @@ void SoftwareRenderer::blendSurface(const Graphics::Surface &surface, int x, int
 	uint32 *out = _surfaceRow.data();
 	for (int row = row0; row < row1; row++) {
 		const uint32 *src = (const uint32 *)surface.getBasePtr(col0, row);
+		if (_matching && (uint)n <= _lastOps.size() - _matched) {
+			// While the frame logs what the frame before it did, a row is only compared with
+			// that log, a colour at a time.
+			const uint32 *last = _lastOps.data() + _matched;
+			uint32 differ = 0;
+			for (int i = 0; i < n; i++)
+				differ |= last[i] ^ (src[i] ? toARGB(src[i]) : 0);
+			if (!differ) {
+				_matched += (uint)n;
+				continue;
+			}
+		}
 		for (int i = 0; i < n; i++)
 			out[i] = src[i] ? toARGB(src[i]) : 0;
 		logWords(out, (uint)n);

@@ -67,7 +67,10 @@ private:
 		kOpColumn,  // x, top, bottom (exclusive), exclusive-or, colour: a pixel on each row
 	};
 	static const uint kMostLoggedWords = 1u << 20;
-	void logOp(Op op, std::initializer_list<uint32> args);
+	template<uint N>
+	void logOp(Op op, const uint32 (&args)[N]);
+	// Follows whether the frame so far covers the canvas from the top (see _coveredRows).
+	void noteCovering(Op op, const uint32 *args);
 	// Adds n words to the log. While the frame's log so far is word for word the start of the
 	// log last drawn, the words are only compared with that log and not written down.
 	void logWords(const uint32 *words, uint n);

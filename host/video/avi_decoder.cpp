@@ -161,21 +161,19 @@ public:
 		for (int y = 0; y < _surface.h; y++) {
 			const byte *in = data + stride * (uint32)(_topDown ? y : _surface.h - 1 - y);
 			byte *out = (byte *)_surface.getBasePtr(0, y);
+			if (_bits == 24 || _bits == 32) {
+				// Blue, green, red (and a fourth byte left out) into 0x00RRGGBB values.
+				const int step = _bits / 8;
+				uint32 *pixels = (uint32 *)out;
+				for (int x = 0; x < _surface.w; x++, in += step)
+					pixels[x] = (uint32)in[2] << 16 | (uint32)in[1] << 8 | in[0];
+				continue;
+			}
 			for (int x = 0; x < _surface.w; x++) {
-				switch (_bits) {
-				case 8:
+				if (_bits == 8)
 					out[x] = in[x];
-					break;
-				case 16:
+				else
 					Graphics::writePixelValue(out + x * 2, 2, READ_LE_UINT16(in + x * 2) & 0x7FFF);
-					break;
-				case 24:
-					Graphics::writePixelValue(out + x * 4, 4, xrgbFormat().RGBToColor(in[x * 3 + 2], in[x * 3 + 1], in[x * 3]));
-					break;
-				default:
-					Graphics::writePixelValue(out + x * 4, 4, xrgbFormat().RGBToColor(in[x * 4 + 2], in[x * 4 + 1], in[x * 4]));
-					break;
-				}
 			}
 		}
 		return true;

@@ -500,6 +500,24 @@ const Graphics::Surface *VideoDecoder::convertFrame(const Graphics::Surface *fra
 		_convertedFrame.create(frame->w, frame->h, _outputFormat);
 	}
 	const Graphics::PixelFormat &src = frame->format;
+	const Graphics::PixelFormat &dst = _outputFormat;
+	if (src.bytesPerPixel == 4 && dst.bytesPerPixel == 4 && !src.rLoss && !src.gLoss && !src.bLoss && !dst.rLoss &&
+	    !dst.gLoss && !dst.bLoss && src.aLoss == 8 && (!dst.aLoss || dst.aLoss == 8)) {
+		// 8-bit colour channels on both sides, none of alpha in the frame: each channel moved to
+		// its place, opaque.
+		const uint32 opaque = dst.aLoss ? 0 : 0xFFu << dst.aShift;
+		const uint rIn = src.rShift, gIn = src.gShift, bIn = src.bShift;
+		const uint rOut = dst.rShift, gOut = dst.gShift, bOut = dst.bShift;
+		for (int y = 0; y < frame->h; y++) {
+			const uint32 *in = (const uint32 *)frame->getBasePtr(0, y);
+			uint32 *out = (uint32 *)_convertedFrame.getBasePtr(0, y);
+			for (int x = 0; x < frame->w; x++) {
+				const uint32 v = in[x];
+				out[x] = ((v >> rIn) & 0xFF) << rOut | ((v >> gIn) & 0xFF) << gOut | ((v >> bIn) & 0xFF) << bOut | opaque;
+			}
+		}
+		return &_convertedFrame;
+	}
 	const byte *pal = src.isCLUT8() ? track->getPalette() : nullptr;
 	for (int y = 0; y < frame->h; y++) {
 		const byte *in = (const byte *)frame->getBasePtr(0, y);

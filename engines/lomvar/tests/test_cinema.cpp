@@ -234,6 +234,8 @@ TEST_F(LomvarCinema, ButtonsAndPauses) {
 	v.running = true;
 	v.page = 1;
 	v.drawSelection(false);
+	// The list's labels are drawn in the gallery's own font, read when it is first wanted.
+	EXPECT_TRUE(v.labelFont);
 	v.click(at(kListOrigin, 80, 168));
 	EXPECT_EQ(17, v.pressedImage);
 	v.release();

@@ -2,6 +2,7 @@
 
 #include "common/ptr.h"
 #include "common/stream.h"
+#include "graphics/screen.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_files.h"
@@ -167,37 +168,115 @@ TEST_F(LomvarData, RequiredDisc) {
 	EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
 }
 
-// The shared picture slot holds one picture; the chip picture has a slot of its own.
+// Each sheet picture is read once and kept in a slot of its own: reading another does not put
+// it out, so a screen that comes back reads none again; a missing picture is looked for again.
 TEST_F(LomvarData, PictureCache) {
 	const Bytes main = writeSolidBmp(8, 4, 0x102030);
 	const Bytes chip = writeSolidBmp(4, 4, 0x405060);
+	const Bytes sys = writeSolidBmp(4, 2, 0x708090);
 	ASSERT_TRUE(host().writeGameFile("16mmain.bmp", main.data(), main.size()));
 	ASSERT_TRUE(host().writeGameFile("pict/16mchip.bmp", chip.data(), chip.size()));
+	ASSERT_TRUE(host().writeGameFile("16msys.bmp", sys.data(), sys.size()));
 	engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
 	ASSERT_TRUE(engine->initializeSearchPaths());
+	uint8 r, g, b;
 
 	const Graphics::Surface *first = engine->getUiBitmap("16mmain.bmp");
 	ASSERT_TRUE(first);
 	EXPECT_EQ(8, first->w);
 	const Graphics::Surface *chipPicture = engine->getUiBitmap("16mchip.bmp");
 	ASSERT_TRUE(chipPicture);
-	EXPECT_EQ(first, engine->getUiBitmap("16mmain.bmp"));
-	EXPECT_EQ(chipPicture, engine->getUiBitmap("16mchip.bmp"));
-	// A missing picture takes the shared slot; the chip stays.
 	EXPECT_FALSE(engine->getUiBitmap("16mmap.bmp"));
-	EXPECT_EQ(Common::String("16mmap.bmp"), engine->uiBitmapCacheName);
-	EXPECT_EQ(chipPicture, engine->getUiBitmap("16mchip.bmp"));
+	const Graphics::Surface *sysPicture = engine->getUiBitmap("16msys.bmp");
+	ASSERT_TRUE(sysPicture);
+	EXPECT_EQ(4, sysPicture->w);
 
-	// Pictures to draw on are copies; the cached one stays as it was.
+	// The main picture changed on disk is not read again: the one kept is still shown.
+	const Bytes changed = writeSolidBmp(8, 4, 0xA0B0C0);
+	ASSERT_TRUE(host().writeGameFile("16mmain.bmp", changed.data(), changed.size()));
+	const Graphics::Surface *again = engine->getUiBitmap("16mmain.bmp");
+	ASSERT_TRUE(again);
+	again->format.colorToRGB(again->getPixel(7, 3), r, g, b);
+	EXPECT_EQ(0x102030u, (uint32)r << 16 | (uint32)g << 8 | b);
+	EXPECT_EQ(first, again);
+	EXPECT_EQ(chipPicture, engine->getUiBitmap("16mchip.bmp"));
+	EXPECT_EQ(sysPicture, engine->getUiBitmap("16msys.bmp"));
+	// The missing map, once it is there, is found.
+	const Bytes map = writeSolidBmp(6, 2, 0x112233);
+	ASSERT_TRUE(host().writeGameFile("16mmap.bmp", map.data(), map.size()));
+	const Graphics::Surface *mapPicture = engine->getUiBitmap("16mmap.bmp");
+	ASSERT_TRUE(mapPicture);
+	EXPECT_EQ(6, mapPicture->w);
+
+	// Pictures to draw on are copies; the kept one stays as it was.
 	SurfacePtr copy(engine->loadBitmap("16mmain.bmp"));
 	ASSERT_TRUE(copy);
 	EXPECT_NE(engine->getUiBitmap("16mmain.bmp"), copy.get());
 	const Graphics::PixelFormat &f = copy->format;
-	uint8 r, g, b;
 	f.colorToRGB(copy->getPixel(7, 3), r, g, b);
 	EXPECT_EQ(0x10, r);
 	EXPECT_EQ(0x20, g);
 	EXPECT_EQ(0x30, b);
+}
+
+namespace {
+
+uint32 threeColours(int x, int y) {
+	static const uint32 kColours[3] = { 0x102030, 0xF08040, 0x01FE7F };
+	return kColours[(x + y) % 3];
+}
+
+} // End of anonymous namespace
+
+// Pictures come in the screen's format whatever it is: each colour channel in its place, alpha
+// kept where both have it and opaque where only the screen has it.
+TEST_F(LomvarData, PicturesInTheScreenFormat) {
+	const Bytes bmp = writeBmp(5, 3, &threeColours);
+	ASSERT_TRUE(host().writeGameFile("qex1/pict/p.bmp", bmp.data(), bmp.size()));
+	// A PNG with a half-transparent pixel.
+	Graphics::Surface source;
+	source.create(2, 1, Graphics::PixelFormat::createFormatRGBA32());
+	source.setPixel(0, 0, source.format.ARGBToColor(0x80, 0x11, 0x22, 0x33));
+	source.setPixel(1, 0, source.format.ARGBToColor(0xFF, 0xC0, 0x80, 0x40));
+	const Bytes png = writePng(source);
+	source.free();
+	ASSERT_TRUE(host().writeGameFile("qex1/pict/p.png", png.data(), png.size()));
+	engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
+	ASSERT_TRUE(engine->initializeSearchPaths());
+
+	const struct Case {
+		const char *name;
+		Graphics::PixelFormat format;
+	} cases[] = {
+		{"alpha, red, green, blue", Graphics::PixelFormat::createFormatARGB32()},
+		{"red, green, blue, alpha", Graphics::PixelFormat::createFormatRGBA32()},
+		{"blue, green, red, alpha", Graphics::PixelFormat::createFormatBGRA32()},
+		{"alpha, blue, green, red", Graphics::PixelFormat::createFormatABGR32()},
+		{"no alpha, red, green, blue", Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0)},
+		{"16-bit 5-6-5", Graphics::PixelFormat(2, 5, 6, 5, 0, 11, 5, 0, 0)},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		engine->screen.reset(new Graphics::Screen(8, 8, c.format));
+		SurfacePtr picture(engine->loadImageFromStream(engine->createDiscReadStream(1, "pict/p.bmp"), "pict/p.bmp"));
+		ASSERT_TRUE(picture);
+		ASSERT_EQ(c.format, picture->format);
+		ASSERT_EQ(5, picture->w);
+		ASSERT_EQ(3, picture->h);
+		for (int y = 0; y < 3; y++) {
+			for (int x = 0; x < 5; x++) {
+				const uint32 rgb = threeColours(x, y);
+				EXPECT_EQ(c.format.ARGBToColor(0xFF, (uint8)(rgb >> 16), (uint8)(rgb >> 8), (uint8)rgb), picture->getPixel(x, y))
+				    << x << ", " << y;
+			}
+		}
+		SurfacePtr translucent(engine->loadImageFromStream(engine->createDiscReadStream(1, "pict/p.png"), "pict/p.png"));
+		ASSERT_TRUE(translucent);
+		ASSERT_EQ(c.format, translucent->format);
+		EXPECT_EQ(c.format.ARGBToColor(0x80, 0x11, 0x22, 0x33), translucent->getPixel(0, 0));
+		EXPECT_EQ(c.format.ARGBToColor(0xFF, 0xC0, 0x80, 0x40), translucent->getPixel(1, 0));
+	}
+	engine->screen.reset();
 }
 
 // A picture that is not what its name says is refused with a warning.

@@ -5,6 +5,7 @@
 
 #include "fixtures/game_files.h"
 #include "lomvar/lomvar.h"
+#include "screen_fixture.h"
 
 using namespace Lomvar;
 using namespace LomvarFixtures;
@@ -234,4 +235,26 @@ TEST_F(LomvarDispatcher, StillRequests) {
 	EXPECT_EQ(0u, engine->gameState[12]);
 	EXPECT_EQ(kScreenModeStill, engine->getScreenMode());
 	EXPECT_EQ(0, engine->stillIndex);
+}
+
+namespace {
+
+class LomvarGameOver : public LomvarTests::ScreenFixture {};
+
+} // End of anonymous namespace
+
+// The game-over screen writes the message the script chose in white within its text box over
+// its picture; the screen's font is read when the screen is first shown.
+TEST_F(LomvarGameOver, ShowsTheChosenMessage) {
+	const Bytes picture = writeSolidBmp(640, 480, 0x204060);
+	ASSERT_TRUE(host().writeGameFile("qex1/bmp/still/16m/pover.bmp", picture.data(), picture.size()));
+	engine->gameOverTexts.clear();
+	engine->gameOverTexts.push_back(Common::U32String("A"));
+	engine->gameOverTexts.push_back(Common::U32String("The last ferry has gone"));
+	engine->stateDword(kStateSelectedChoice) = 1;
+	ASSERT_TRUE(engine->dispatchGameOverScreen());
+	EXPECT_EQ(kScreenModeGameOver, engine->getScreenMode());
+	const Common::Rect box(100, 200, 540, 400);
+	EXPECT_GT(count(box, 0xFFFFFF), 20);
+	EXPECT_EQ(640 * 480 - box.width() * box.height(), count(Common::Rect(0, 0, 640, 480), 0x204060) - count(box, 0x204060));
 }

@@ -452,6 +452,38 @@ TEST(AVIDecoder, ConvertsFramesToTheOutputFormatItAccepts) {
 		}
 	}
 	{
+		// Blue, green, red bytes of three pixels, the row padded to 12 bytes.
+		AviOptions o;
+		o.width = 3;
+		o.height = 1;
+		o.bitCount = 24;
+		AviFrame fr;
+		fr.raw = {0x30, 0x20, 0x10, 0x40, 0x80, 0xF0, 0x7F, 0xFE, 0x01, 0, 0, 0};
+		const uint32 rgb[3] = {0x102030, 0xF08040, 0x01FE7F};
+		const struct {
+			const char *name;
+			Graphics::PixelFormat format;
+		} formats[] = {
+			{"true colour to alpha, red, green, blue", Graphics::PixelFormat::createFormatARGB32()},
+			{"true colour to red, green, blue, alpha", Graphics::PixelFormat::createFormatRGBA32()},
+			{"true colour to blue, green, red, alpha", Graphics::PixelFormat::createFormatBGRA32()},
+			{"true colour to alpha, blue, green, red", Graphics::PixelFormat::createFormatABGR32()},
+			{"true colour to 32 bits without alpha", Graphics::PixelFormat(4, 8, 8, 8, 0, 0, 8, 16, 0)},
+			{"true colour to 16 bits", rgb565},
+		};
+		for (const auto &c : formats) {
+			SCOPED_TRACE(c.name);
+			Video::AVIDecoder d;
+			ASSERT_TRUE(d.loadStream(makeStream(writeAvi(o, {fr}, Bytes()))));
+			ASSERT_TRUE(d.setOutputPixelFormat(c.format));
+			const Graphics::Surface *s = d.decodeNextFrame();
+			ASSERT_NE(s, nullptr);
+			ASSERT_EQ(s->format, c.format);
+			for (int x = 0; x < 3; x++)
+				EXPECT_EQ(s->getPixel(x, 0), c.format.RGBToColor((byte)(rgb[x] >> 16), (byte)(rgb[x] >> 8), (byte)rgb[x])) << x;
+		}
+	}
+	{
 		SCOPED_TRACE("true colour to CLUT8 only with a dithering palette");
 		AviOptions o;
 		o.width = 2;
