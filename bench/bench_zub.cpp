@@ -24,13 +24,13 @@ Engine *startDemo(Testing::TestHost &host) {
 }
 
 void BM_ZubDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy320x200x4", 3);
+	Bench::floorIs(state, "BM_Copy320x200x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startDemo<false>);
 }
 BENCHMARK(BM_ZubDemoFrame)->UseManualTime();
 
 void BM_ZubMacDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy512x384x4", 3);
+	Bench::floorIs(state, "BM_Copy512x384x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startDemo<true>);
 }
 BENCHMARK(BM_ZubMacDemoFrame)->UseManualTime();

@@ -10,6 +10,7 @@
 #include "audio/mixer.h"
 #include "common/endian.h"
 #include "common/textconsole.h"
+#include "common/util.h"
 
 #include "quon/cdi/devices.h"
 
@@ -91,12 +92,11 @@ bool CdiAudio::isSupportedCoding(byte coding) {
 	return (coding & 0x02) == 0 && ((coding >> 2) & 3) <= 1 && ((coding >> 4) & 3) == 0 && (coding & 0x40) == 0;
 }
 
-int16 CdiAudio::decodeSample(byte param, int16 x, int16 *history) {
-	int f = (param >> 4) & 3;
-	int r = param & 15;
-	if (r > 12)
-		r = 12;
-	int32 y = ((int32)x >> r) + ((kFilterK0[f] * history[0] + kFilterK1[f] * history[1] + 128) >> 8);
+namespace {
+
+// decodeSample() for a unit's parameters, worked out once a unit.
+inline int16 predict(int32 x, int r, int32 k0, int32 k1, int16 *history) {
+	int32 y = (x >> r) + ((k0 * history[0] + k1 * history[1] + 128) >> 8);
 	if (y < -32768)
 		y = -32768;
 	else if (y > 32767)
@@ -104,6 +104,18 @@ int16 CdiAudio::decodeSample(byte param, int16 x, int16 *history) {
 	history[1] = history[0];
 	history[0] = (int16)y;
 	return (int16)y;
+}
+
+inline int shiftOf(byte param) {
+	const int r = param & 15;
+	return r > 12 ? 12 : r;
+}
+
+} // End of anonymous namespace
+
+int16 CdiAudio::decodeSample(byte param, int16 x, int16 *history) {
+	const int f = (param >> 4) & 3;
+	return predict(x, shiftOf(param), kFilterK0[f], kFilterK1[f], history);
 }
 
 int16 CdiAudio::clampSample(float value) {
@@ -115,9 +127,13 @@ int16 CdiAudio::clampSample(float value) {
 }
 
 void CdiAudio::decodeUnit(int channel, byte param, const byte *data, int shift, int16 *out) {
+	const int f = (param >> 4) & 3;
+	const int r = shiftOf(param);
+	const int32 k0 = kFilterK0[f], k1 = kFilterK1[f];
+	int16 *history = _history[channel];
 	for (int s = 0; s < kUnitSamples; s++) {
-		int16 x = (int16)(uint16)(((data[4 * s] >> shift) & 15) << 12);
-		out[s] = decodeSample(param, x, _history[channel]);
+		const int16 x = (int16)(uint16)(((data[4 * s] >> shift) & 15) << 12);
+		out[s] = predict(x, r, k0, k1, history);
 	}
 }
 
@@ -143,6 +159,43 @@ int32 CdiAudio::decodeGroups(byte coding, const byte *groups, int32 groupCount, 
 	const bool half = isHalfRate(coding);
 	const int16 *left = _work[0].data();
 	const int16 *right = stereo ? _work[1].data() : _work[0].data();
+	// Weights of 0 and 1 (no attenuation, or silence) give whole sums, which the float steps
+	// hold exactly: those are added as integers.
+	bool whole = true;
+	int32 unit[4];
+	for (int i = 0; i < 4; i++) {
+		whole = whole && (_attenuation[i] == 0 || _attenuation[i] == 255);
+		unit[i] = _attenuation[i] == 255 ? 1 : 0;
+	}
+	if (whole) {
+		// Mixed first, then each frame of a half rate after the mean of itself and the one
+		// before (the first after itself).
+		int16 mixed[2][kSectorGroups * kMonoGroupSamples];
+		for (int32 i = 0; i < m; i++) {
+			mixed[0][i] = (int16)CLIP<int32>(left[i] * unit[0] + right[i] * unit[3], -32768, 32767);
+			mixed[1][i] = (int16)CLIP<int32>(left[i] * unit[1] + right[i] * unit[2], -32768, 32767);
+		}
+		if (!half) {
+			for (int32 i = 0; i < m; i++) {
+				out[2 * i] = mixed[0][i];
+				out[2 * i + 1] = mixed[1][i];
+			}
+			return m;
+		}
+		if (m > 0) {
+			out[0] = mixed[0][0];
+			out[1] = mixed[1][0];
+		}
+		for (int32 i = 1; i < m; i++) {
+			out[4 * i] = (int16)(((int32)mixed[0][i - 1] + mixed[0][i]) >> 1);
+			out[4 * i + 1] = (int16)(((int32)mixed[1][i - 1] + mixed[1][i]) >> 1);
+		}
+		for (int32 i = 0; i < m; i++) {
+			out[4 * i + 2] = mixed[0][i];
+			out[4 * i + 3] = mixed[1][i];
+		}
+		return 2 * m;
+	}
 	int32 frames = 0;
 	int16 prevL = 0, prevR = 0;
 	for (int32 i = 0; i < m; i++) {

@@ -118,6 +118,8 @@ CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	_shownBytes.resize(2 * kPlaneCopies);
 	_decoded.resize(kCdiScreenHeight);
 	_mixFactors[0] = _mixFactors[1] = -1;
+	for (MixedPair &kept : _mixedPairs)
+		kept.a = kept.b = kept.colour = ~0u;
 	_recentBuffers[0] = _recentBuffers[1] = 0;
 	for (Common::Array<uint32> &out : _mixOut)
 		out.resize(kMixRange);
@@ -1110,6 +1112,9 @@ bool CdiCompositor::externalPixel(int32 x, int32 y, uint32 *colour) const {
 void CdiCompositor::buildMixTables(int32 factorA, int32 factorB) {
 	if (_mixFactors[0] == factorA && _mixFactors[1] == factorB)
 		return;
+	// No pair is that of pixels behind both planes, which are never mixed.
+	for (MixedPair &kept : _mixedPairs)
+		kept.a = kept.b = ~0u;
 	_mixFactors[0] = factorA;
 	_mixFactors[1] = factorB;
 	for (int32 c = 0; c < 256; c++) {
@@ -1306,12 +1311,20 @@ inline uint64 twoPairs(const uint32 *colours) {
 	return both;
 }
 
-inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) const {
+inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) {
+	// A row mostly mixes a few pairs over and over: the last ones mixed are kept by a hash of
+	// them.
+	MixedPair &kept = _mixedPairs[(a * 0x9E3779B1u ^ b * 0x85EBCA77u) >> (32 - kMixedPairBits)];
+	if (kept.a == a && kept.b == b)
+		return kept.colour;
 	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
 	const int32 base = 16 + kMixOffset;
-	return _mixOut[0][base + shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF]] |
-	       _mixOut[1][base + shareA[a >> 8 & 0xFF] + shareB[b >> 8 & 0xFF]] |
-	       _mixOut[2][base + shareA[a & 0xFF] + shareB[b & 0xFF]];
+	kept.a = a;
+	kept.b = b;
+	kept.colour = _mixOut[0][base + shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF]] |
+	              _mixOut[1][base + shareA[a >> 8 & 0xFF] + shareB[b >> 8 & 0xFF]] |
+	              _mixOut[2][base + shareA[a & 0xFF] + shareB[b & 0xFF]];
+	return kept.colour;
 }
 
 void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {

@@ -280,7 +280,7 @@ private:
 	struct DecodedRow;
 	// Whether two rows were mixed as the same runs of colour pairs.
 	static bool sameRuns(const DecodedRow &a, const DecodedRow &b);
-	uint32 mixPair(uint32 a, uint32 b) const;
+	uint32 mixPair(uint32 a, uint32 b);
 	void buildMixTables(int32 factorA, int32 factorB);
 
 	Graphics::PixelFormat _format;
@@ -426,6 +426,12 @@ private:
 	int32 _mixFactors[2];
 	int16 _mixShare[2][256];
 	Common::Array<uint32> _mixOut[3];
+	// The colours of the pairs last mixed with these tables.
+	struct MixedPair {
+		uint32 a, b, colour;
+	};
+	static const int kMixedPairBits = 7;
+	MixedPair _mixedPairs[1 << kMixedPairBits];
 };
 
 } // End of namespace Quon
