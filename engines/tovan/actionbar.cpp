@@ -139,8 +139,11 @@ void ActionBar::rebuildProtagonistItems() {
 		if (o && o->sceneIndex == owner && !listed(o))
 			_items.push_back(o);
 	}
-	for (uint16 id = 1; id <= kMaxGameObjects; id++) {
-		GameObject *o = GameObjects::getObjectByIndex(id);
+	// Object id is at place id - 1 of the table (see GameObjects::getObjectByIndex).
+	const Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
+	const uint last = MIN<uint>(kMaxGameObjects, objects.size());
+	for (uint place = 0; place < last; place++) {
+		GameObject *o = objects[place].get();
 		if (o && o->sceneIndex == owner && !listed(o))
 			_items.push_back(o);
 	}

@@ -8,6 +8,8 @@
 #include "tovan/tovan.h"
 #include "tovan/view1.h"
 
+#include <string.h>
+
 namespace Tovan {
 
 namespace {
@@ -179,20 +181,25 @@ bool TovanEngine::readMegaPicImage(Common::SeekableReadStream *stream, int width
 		byte *row = rowPtr(dest, y);
 		int x = 0;
 		uint k = 0;
+		// A run reaching past the row's end is cut there; a literal run past the row's bytes
+		// puts what there is and fails.
 		while (x < width && k < len) {
 			const byte c = buffer[k++];
 			if (c & 0x80) {
 				if (k == len)
 					return false;
 				const byte v = buffer[k++];
-				for (int i = 0; i < (c & 0x7F) && x < width; i++)
-					row[x++] = v;
+				const int n = MIN<int>(c & 0x7F, width - x);
+				memset(row + x, v, n);
+				x += n;
 			} else {
-				for (int i = 0; i < c && x < width; i++) {
-					if (k == len)
-						return false;
-					row[x++] = buffer[k++];
-				}
+				const int n = MIN<int>(c, width - x);
+				const int there = MIN<int>(n, (int)(len - k));
+				memcpy(row + x, buffer + k, there);
+				x += there;
+				k += there;
+				if (there < n)
+					return false;
 			}
 		}
 	}

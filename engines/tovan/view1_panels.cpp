@@ -38,8 +38,11 @@ void View1::setInventorySource(GameObject *source) {
 	const uint16 owner = (uint16)(kInventoryLocationBase +
 	                              (isActiveActor(source) ? (uint16)Scenes::instance().activeActorId : source->index));
 	_inventoryItems.clear();
-	for (uint16 id = 1; id <= kMaxGameObjects; id++) {
-		GameObject *o = GameObjects::getObjectByIndex(id);
+	// Object id is at place id - 1 of the table (see GameObjects::getObjectByIndex).
+	const Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
+	const uint last = MIN<uint>(kMaxGameObjects, objects.size());
+	for (uint place = 0; place < last; place++) {
+		GameObject *o = objects[place].get();
 		if (o && o->sceneIndex == owner)
 			_inventoryItems.push_back(o);
 	}

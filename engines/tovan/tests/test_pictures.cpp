@@ -169,6 +169,8 @@ TEST_F(TovanPictures, MegaPicRows) {
 	const Case cases[] = {
 		{ "repeat then literals", 5, { 0x83, 5, 2, 7, 8 }, true, { 5, 5, 5, 7, 8 } },
 		{ "a repeat longer than the row is cut", 4, { 0x86, 9 }, true, { 9, 9, 9, 9 } },
+		{ "a literal run longer than the row is cut", 3, { 4, 1, 2, 3, 4 }, true, { 1, 2, 3 } },
+		{ "runs after a cut one are not read", 2, { 0x83, 6, 0x82, 7 }, true, { 6, 6 } },
 		{ "a short row leaves the rest 0", 4, { 0x82, 4 }, true, { 4, 4, 0, 0 } },
 		{ "a repeat without its colour", 4, { 0x82 }, false, {} },
 		{ "a literal run longer than the row's bytes", 4, { 5, 1, 2 }, false, {} },

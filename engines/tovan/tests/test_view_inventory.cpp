@@ -5,6 +5,7 @@
 
 #include "common/ptr.h"
 #include "fixtures/view_fixtures.h"
+#include "tovan/actionbar.h"
 #include "tovan/characters.h"
 
 using namespace Tovan;
@@ -148,4 +149,29 @@ TEST(ViewInventory, PickupMovesTheObjectIntoTheList) {
 		EXPECT_EQ(1u, v._pendingCharacterDeletes.size()) << c.name;
 		EXPECT_TRUE(walker->pendingDelete);
 	}
+}
+
+// What an actor carries is looked for at every place of the object table, in the order of the
+// ids, up to the last object of the game (512); a place beyond it holds none. The inventory's
+// list and the action bar's strip both read it so.
+TEST(ViewInventory, ListsReadEveryPlaceOfTheObjectTable) {
+	ViewWorld w(1);
+	carry(w, 0);
+	for (uint16 id : {512, 2, 300, 513})
+		w.addObject(id, 0, 0, TextSprite(2, 2, 3))->sceneIndex = 1024 + 1;
+	w.addObject(511, 0, 0, TextSprite(2, 2, 3))->sceneIndex = 1024 + 7; // another actor's
+	View1 &v = w.makeView();
+	auto idsOf = [](const Common::Array<GameObject *> &list) {
+		Common::Array<uint16> ids;
+		for (const GameObject *o : list)
+			ids.push_back(o ? o->index : 0);
+		return ids;
+	};
+	const Common::Array<uint16> expected = {2, 300, 512};
+	v.setInventorySource(GameObjects::getProtagonistObject());
+	EXPECT_EQ(expected, idsOf(v._inventoryItems));
+	v._inventoryItems.clear();
+	ActionBar bar(&v);
+	bar.rebuildProtagonistItems();
+	EXPECT_EQ(expected, idsOf(bar._items));
 }
