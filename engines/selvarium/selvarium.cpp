@@ -826,11 +826,11 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 	LoadedPicture kept;
 	kept.key = key;
 	// Decoded when first shown: a warp whose script goes straight on to another leaves it coded.
-	kept.vr = VR::loadDeferred(_rgb565, stream, _warp->vrFile);
-	if (kept.vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1) {
-		kept.vr.decodePicture();
-		kept.vr.surface->convertToInPlace(_pixelFormat);
-	}
+	// On a screen of other pixels it is decoded in 16 bits and converted into them.
+	if (_pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1)
+		kept.vr = VR::loadDeferredFrom565(_pixelFormat, stream, _warp->vrFile);
+	else
+		kept.vr = VR::loadDeferred(_rgb565, stream, _warp->vrFile);
 	if (_loadedPictures.size() >= kKept)
 		_loadedPictures.remove_at(0);
 	lendPicture(kept);
