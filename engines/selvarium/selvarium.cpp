@@ -145,7 +145,6 @@ Common::Error SelvariumEngine::startUp() {
 		return Common::Error((Common::ErrorCode)3);
 
 	_arn.reset(ARN::create());
-	loadFonts();
 	setCursorDefault(0, Common::String("Cursor1.pcx"));
 	setCursorDefault(1, Common::String("Cursor2.pcx"));
 
@@ -377,32 +376,30 @@ Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, C
 
 // --- Fonts and text table ---
 
-void SelvariumEngine::loadFonts() {
-	int lang = _gameDescription ? (int)_gameDescription->language : 0;
-	const char *regular = "NotoSans-Regular.ttf", *bold = "NotoSans-Bold.ttf";
-	if (lang == Common::JA_JPN) {
-		regular = bold = "NotoSansJP-Regular.otf";
-	} else if (lang == Common::ZH_TWN) {
-		regular = "NotoSansTC-Regular.otf";
-		bold = "NotoSansTC-Bold.otf";
-	}
-	static const int kSizes[6] = { 8, 10, 12, 14, 16, 18 };
-	for (int i = 0; i < 6; i++) {
-		_fonts[i].reset(Graphics::loadTTFFontFromArchive(regular, kSizes[i], Graphics::kTTFSizeModeCharacter, 0, Graphics::kTTFRenderModeLight));
-		_boldFonts[i].reset(Graphics::loadTTFFontFromArchive(bold, kSizes[i], Graphics::kTTFSizeModeCharacter, 0, Graphics::kTTFRenderModeLight));
-		if (lang == Common::JA_JPN) {
-			if (!_fonts[i])
-				_fonts[i].reset(Graphics::loadTTFFontFromArchive("VL-Gothic-Regular.ttf", kSizes[i], 1, 0, Graphics::kTTFRenderModeLight));
-			if (!_boldFonts[i])
-				_boldFonts[i].reset(Graphics::loadTTFFontFromArchive("VL-Gothic-Regular.ttf", kSizes[i], 1, 0, Graphics::kTTFRenderModeLight));
-		}
-	}
-}
-
+// A font is read when it is first asked for: a game that shows little text reads few of them.
 Graphics::Font *SelvariumEngine::font(int sizeIndex, bool bold) const {
 	if (sizeIndex < 0 || sizeIndex >= 6)
 		return nullptr;
-	return bold ? _boldFonts[sizeIndex].get() : _fonts[sizeIndex].get();
+	Common::ScopedPtr<Graphics::Font> &slot = bold ? _boldFonts[sizeIndex] : _fonts[sizeIndex];
+	bool &tried = _fontTried[bold ? 1 : 0][sizeIndex];
+	if (tried)
+		return slot.get();
+	tried = true;
+	int lang = _gameDescription ? (int)_gameDescription->language : 0;
+	const char *regular = "NotoSans-Regular.ttf", *boldName = "NotoSans-Bold.ttf";
+	if (lang == Common::JA_JPN) {
+		regular = boldName = "NotoSansJP-Regular.otf";
+	} else if (lang == Common::ZH_TWN) {
+		regular = "NotoSansTC-Regular.otf";
+		boldName = "NotoSansTC-Bold.otf";
+	}
+	static const int kSizes[6] = { 8, 10, 12, 14, 16, 18 };
+	const int size = kSizes[sizeIndex];
+	slot.reset(Graphics::loadTTFFontFromArchive(bold ? boldName : regular, size, Graphics::kTTFSizeModeCharacter, 0,
+	                                            Graphics::kTTFRenderModeLight));
+	if (lang == Common::JA_JPN && !slot)
+		slot.reset(Graphics::loadTTFFontFromArchive("VL-Gothic-Regular.ttf", size, 1, 0, Graphics::kTTFRenderModeLight));
+	return slot.get();
 }
 
 
