@@ -333,20 +333,31 @@ Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Co
 	*damaged = false;
 	char sep = name.contains('/') ? '/' : '\\';
 	Common::Path path(name, sep);
-	if (!_scriptDir.empty()) {
-		Common::SeekableReadStream *s = tryOpen(_scriptDir.join(path).normalize(), memberName, damaged);
+	// A name found before is opened where it was found, as long as it is still there: the
+	// places before it in the search are not looked for on disk again.
+	const Common::String key = _scriptDir.toString('/') + '|' + name;
+	Common::HashMap<Common::String, Common::Path>::const_iterator known = _foundAt.find(key);
+	if (known != _foundAt.end()) {
+		Common::SeekableReadStream *s = tryOpen(known->second, memberName, damaged);
 		if (s || *damaged)
 			return s;
 	}
+	Common::Array<Common::Path> places;
+	if (!_scriptDir.empty())
+		places.push_back(_scriptDir.join(path).normalize());
 	if (!name.contains('/') && !name.contains('\\')) {
-		Common::SeekableReadStream *s = tryOpen(Common::Path(Common::String::format("cd1/Install/%s", name.c_str())), memberName, damaged);
-		if (s || *damaged)
-			return s;
-		s = tryOpen(Common::Path(Common::String::format("Install/%s", name.c_str())), memberName, damaged);
+		places.push_back(Common::Path(Common::String::format("cd1/Install/%s", name.c_str())));
+		places.push_back(Common::Path(Common::String::format("Install/%s", name.c_str())));
+	}
+	places.push_back(path);
+	for (const Common::Path &place : places) {
+		Common::SeekableReadStream *s = tryOpen(place, memberName, damaged);
+		if (s)
+			_foundAt[key] = place;
 		if (s || *damaged)
 			return s;
 	}
-	return tryOpen(path, memberName, damaged);
+	return nullptr;
 }
 
 Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, Common::String *memberName, bool *damaged) {

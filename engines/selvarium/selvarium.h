@@ -499,6 +499,8 @@ private:
 	Common::Point _mouseRel;
 	Common::String _nextScript;
 	Common::Path _scriptDir;
+	// Where open() found each name it was asked for (its script folder and the name as keys).
+	Common::HashMap<Common::String, Common::Path> _foundAt;
 	int32 _warpIdx;
 	int32 _lastVRWarpIdx;
 	Script::ConstWarpPtr _warp;
