@@ -1016,6 +1016,7 @@ void VR::decodePicture() const {
 	Common::ScopedPtr<CodedPicture> coded(std::move(_coded));
 	const byte *p = coded->payload.data();
 	const uint32 a = coded->symbolsSize, b = coded->bitsSize, size = coded->payload.size();
+	surface->create(coded->w, coded->h, coded->format);
 	try {
 		if (coded->from565)
 			decodeVRImageFrom565(surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b,
@@ -1076,14 +1077,12 @@ void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStr
 				vrDataError("vr picture payload is short");
 			if (result.surface)
 				vrDataError("2d/3d picture in the same file");
+			// Its pixels are made when it is decoded.
 			result.surface.reset(new Graphics::ManagedSurface());
 			bool cube = id == kChunkCube || id == kChunkCubeAscii;
 			if (cube) {
 				result.vr = true;
 				result.faceWidth511 = g_engine && (g_engine->gameIdMatches("morvath2") || g_engine->gameIdMatches("tessany"));
-				result.surface->create(256, 6144, format);
-			} else {
-				result.surface->create(640, 480, format);
 			}
 			// The payload: the size of the symbol section, then (after it) the size of the
 			// coefficient-bit section, that section with its 4 pad bytes, and the DC bytes to
@@ -1096,7 +1095,8 @@ void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStr
 			uint32 b = READ_LE_UINT32(payload.data() + 8 + a);
 			if ((uint64)a + b + 16 > payloadSize)
 				vrDataError("vr picture payload is damaged");
-			result._coded.reset(new CodedPicture{ std::move(payload), a, b, (int32)quality, from565 });
+			result._coded.reset(new CodedPicture{ std::move(payload), a, b, (int32)quality, from565, (int16)(cube ? 256 : 640),
+			                                      (int16)(cube ? 6144 : 480), format });
 			if (!deferred)
 				result.decodePicture();
 		} else if (id == kChunkAnim || id == kChunkAnimAscii) {

@@ -199,8 +199,9 @@ public:
 	                     const Common::String &name = Common::String());
 	// The same, but the picture's coded data (its sizes checked) is decoded only when its
 	// pixels are first wanted: to draw, copy or change them, to play an animation, or through
-	// decodePicture. A picture that a warp passes straight on is then never decoded; damaged
-	// coded data is fatal when it is decoded.
+	// decodePicture; the surface is empty (0 x 0) until then. A picture that a warp passes
+	// straight on is then never decoded and takes no memory for its pixels; damaged coded data
+	// is fatal when it is decoded.
 	static VR loadDeferred(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream,
 	                       const Common::String &name = Common::String());
 	// As loadDeferred into 16-bit RGB 5-6-5 pixels, the picture then converted into format
@@ -273,6 +274,9 @@ private:
 		int32 quality;
 		// Decoded by decodeVRImageFrom565.
 		bool from565;
+		// The picture's size and pixels, which its surface takes when it is decoded.
+		int16 w, h;
+		Graphics::PixelFormat format;
 	};
 	mutable Common::ScopedPtr<CodedPicture> _coded;
 
