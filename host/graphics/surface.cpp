@@ -100,7 +100,8 @@ void Surface::copyFrom(const Surface &surf) {
 	                     pitch == (int32)w * format.bytesPerPixel;
 	if (!inPlace) {
 		free();
-		create(surf.w, surf.h, surf.format);
+		// Every byte is copied over, unless there is nothing to copy.
+		allocate(surf.w, surf.h, surf.format, !surf.pixels);
 	}
 	if (!pixels || !surf.pixels || pixels == surf.pixels)
 		return;
