@@ -23,7 +23,7 @@ namespace {
 const int kW = 640, kH = 480;
 
 void BM_SelvariumDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 3);
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 2);
 	Bench::playDemo(state, Bench::DemoSixtieth, [](Testing::TestHost &host) -> Engine * {
 		Common::String events;
 		if (!SelvariumFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))

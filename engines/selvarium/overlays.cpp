@@ -138,9 +138,10 @@ Graphics::Font *SelvariumEngine::getFont(int32 size, bool bold) const {
 	int i = 0;
 	while (i < 5 && size >= kBelow[i])
 		i++;
-	if (bold && _boldFonts[i])
-		return _boldFonts[i].get();
-	return _fonts[i].get();
+	if (bold)
+		if (Graphics::Font *f = font(i, true))
+			return f;
+	return font(i, false);
 }
 
 void SelvariumEngine::paintText(const TextState &t) {

@@ -145,7 +145,6 @@ Common::Error SelvariumEngine::startUp() {
 		return Common::Error((Common::ErrorCode)3);
 
 	_arn.reset(ARN::create());
-	loadFonts();
 	setCursorDefault(0, Common::String("Cursor1.pcx"));
 	setCursorDefault(1, Common::String("Cursor2.pcx"));
 
@@ -334,20 +333,31 @@ Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Co
 	*damaged = false;
 	char sep = name.contains('/') ? '/' : '\\';
 	Common::Path path(name, sep);
-	if (!_scriptDir.empty()) {
-		Common::SeekableReadStream *s = tryOpen(_scriptDir.join(path).normalize(), memberName, damaged);
+	// A name found before is opened where it was found, as long as it is still there: the
+	// places before it in the search are not looked for on disk again.
+	const Common::String key = _scriptDir.toString('/') + '|' + name;
+	Common::HashMap<Common::String, Common::Path>::const_iterator known = _foundAt.find(key);
+	if (known != _foundAt.end()) {
+		Common::SeekableReadStream *s = tryOpen(known->second, memberName, damaged);
 		if (s || *damaged)
 			return s;
 	}
+	Common::Array<Common::Path> places;
+	if (!_scriptDir.empty())
+		places.push_back(_scriptDir.join(path).normalize());
 	if (!name.contains('/') && !name.contains('\\')) {
-		Common::SeekableReadStream *s = tryOpen(Common::Path(Common::String::format("cd1/Install/%s", name.c_str())), memberName, damaged);
-		if (s || *damaged)
-			return s;
-		s = tryOpen(Common::Path(Common::String::format("Install/%s", name.c_str())), memberName, damaged);
+		places.push_back(Common::Path(Common::String::format("cd1/Install/%s", name.c_str())));
+		places.push_back(Common::Path(Common::String::format("Install/%s", name.c_str())));
+	}
+	places.push_back(path);
+	for (const Common::Path &place : places) {
+		Common::SeekableReadStream *s = tryOpen(place, memberName, damaged);
+		if (s)
+			_foundAt[key] = place;
 		if (s || *damaged)
 			return s;
 	}
-	return tryOpen(path, memberName, damaged);
+	return nullptr;
 }
 
 Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, Common::String *memberName, bool *damaged) {
@@ -377,32 +387,30 @@ Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, C
 
 // --- Fonts and text table ---
 
-void SelvariumEngine::loadFonts() {
-	int lang = _gameDescription ? (int)_gameDescription->language : 0;
-	const char *regular = "NotoSans-Regular.ttf", *bold = "NotoSans-Bold.ttf";
-	if (lang == Common::JA_JPN) {
-		regular = bold = "NotoSansJP-Regular.otf";
-	} else if (lang == Common::ZH_TWN) {
-		regular = "NotoSansTC-Regular.otf";
-		bold = "NotoSansTC-Bold.otf";
-	}
-	static const int kSizes[6] = { 8, 10, 12, 14, 16, 18 };
-	for (int i = 0; i < 6; i++) {
-		_fonts[i].reset(Graphics::loadTTFFontFromArchive(regular, kSizes[i], Graphics::kTTFSizeModeCharacter, 0, Graphics::kTTFRenderModeLight));
-		_boldFonts[i].reset(Graphics::loadTTFFontFromArchive(bold, kSizes[i], Graphics::kTTFSizeModeCharacter, 0, Graphics::kTTFRenderModeLight));
-		if (lang == Common::JA_JPN) {
-			if (!_fonts[i])
-				_fonts[i].reset(Graphics::loadTTFFontFromArchive("VL-Gothic-Regular.ttf", kSizes[i], 1, 0, Graphics::kTTFRenderModeLight));
-			if (!_boldFonts[i])
-				_boldFonts[i].reset(Graphics::loadTTFFontFromArchive("VL-Gothic-Regular.ttf", kSizes[i], 1, 0, Graphics::kTTFRenderModeLight));
-		}
-	}
-}
-
+// A font is read when it is first asked for: a game that shows little text reads few of them.
 Graphics::Font *SelvariumEngine::font(int sizeIndex, bool bold) const {
 	if (sizeIndex < 0 || sizeIndex >= 6)
 		return nullptr;
-	return bold ? _boldFonts[sizeIndex].get() : _fonts[sizeIndex].get();
+	Common::ScopedPtr<Graphics::Font> &slot = bold ? _boldFonts[sizeIndex] : _fonts[sizeIndex];
+	bool &tried = _fontTried[bold ? 1 : 0][sizeIndex];
+	if (tried)
+		return slot.get();
+	tried = true;
+	int lang = _gameDescription ? (int)_gameDescription->language : 0;
+	const char *regular = "NotoSans-Regular.ttf", *boldName = "NotoSans-Bold.ttf";
+	if (lang == Common::JA_JPN) {
+		regular = boldName = "NotoSansJP-Regular.otf";
+	} else if (lang == Common::ZH_TWN) {
+		regular = "NotoSansTC-Regular.otf";
+		boldName = "NotoSansTC-Bold.otf";
+	}
+	static const int kSizes[6] = { 8, 10, 12, 14, 16, 18 };
+	const int size = kSizes[sizeIndex];
+	slot.reset(Graphics::loadTTFFontFromArchive(bold ? boldName : regular, size, Graphics::kTTFSizeModeCharacter, 0,
+	                                            Graphics::kTTFRenderModeLight));
+	if (lang == Common::JA_JPN && !slot)
+		slot.reset(Graphics::loadTTFFontFromArchive("VL-Gothic-Regular.ttf", size, 1, 0, Graphics::kTTFRenderModeLight));
+	return slot.get();
 }
 
 
@@ -826,11 +834,11 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 	LoadedPicture kept;
 	kept.key = key;
 	// Decoded when first shown: a warp whose script goes straight on to another leaves it coded.
-	kept.vr = VR::loadDeferred(_rgb565, stream, _warp->vrFile);
-	if (kept.vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1) {
-		kept.vr.decodePicture();
-		kept.vr.surface->convertToInPlace(_pixelFormat);
-	}
+	// On a screen of other pixels it is decoded in 16 bits and converted into them.
+	if (_pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1)
+		kept.vr = VR::loadDeferredFrom565(_pixelFormat, stream, _warp->vrFile);
+	else
+		kept.vr = VR::loadDeferred(_rgb565, stream, _warp->vrFile);
 	if (_loadedPictures.size() >= kKept)
 		_loadedPictures.remove_at(0);
 	lendPicture(kept);

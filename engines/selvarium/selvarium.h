@@ -480,7 +480,6 @@ private:
 	void hoverAndCursor();
 	void drawCursor(const CachedCursor &cursor);
 	void loadTextTable();
-	void loadFonts();
 	void fillLevels();
 	void readLevelIni();
 	const Common::Array<WarpCursorState> *warpCursorStates() const;
@@ -500,6 +499,8 @@ private:
 	Common::Point _mouseRel;
 	Common::String _nextScript;
 	Common::Path _scriptDir;
+	// Where open() found each name it was asked for (its script folder and the name as keys).
+	Common::HashMap<Common::String, Common::Path> _foundAt;
 	int32 _warpIdx;
 	int32 _lastVRWarpIdx;
 	Script::ConstWarpPtr _warp;
@@ -551,8 +552,10 @@ private:
 	Common::String _currentScript;
 	Common::String _contextLabel;
 	Common::HashMap<int32, Common::U32String> _texts;
-	Common::ScopedPtr<Graphics::Font> _fonts[6];
-	Common::ScopedPtr<Graphics::Font> _boldFonts[6];
+	// Read when first asked for (font()); _fontTried marks those asked for, regular then bold.
+	mutable Common::ScopedPtr<Graphics::Font> _fonts[6];
+	mutable Common::ScopedPtr<Graphics::Font> _boldFonts[6];
+	mutable bool _fontTried[2][6] = {};
 	Common::Array<Level> _levels;
 	int32 _nextLevel;
 	bool _restarted;

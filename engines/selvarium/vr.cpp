@@ -24,6 +24,7 @@
 #include "common/huffman.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "graphics/conversion.h"
 #include "graphics/screen.h"
 #include "video/4xm_utils.h"
 
@@ -545,9 +546,45 @@ __attribute__((target("avx2"))) void sweepStripWide(int32 *cells, uint16 *out, i
 
 #endif
 
-// Whole 16-bit picture of W pixels a row.
+// The 5-6-5 colours of the diffusion given in another pixel format, as the host's conversion
+// between formats gives them: each component widened to 8 bits by repeating its top bits, then
+// cut to the bits the format keeps; alpha opaque.
+struct From565 {
+	uint32 alpha;
+	uint32 rLoss, gLoss, bLoss, rShift, gShift, bShift;
+
+	explicit From565(const Graphics::PixelFormat &f)
+	    : alpha(f.ARGBToColor(0xFF, 0, 0, 0)), rLoss(f.rLoss), gLoss(f.gLoss), bLoss(f.bLoss), rShift(f.rShift),
+	      gShift(f.gShift), bShift(f.bShift) {}
+
+	uint32 color(uint32 c) const {
+		const uint32 r5 = c >> 11, g6 = (c >> 5) & 63, b5 = c & 31;
+		const uint32 r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
+		return alpha | (r >> rLoss) << rShift | (g >> gLoss) << gShift | (b >> bLoss) << bShift;
+	}
+};
+
+// One row of a strip's colours (every eighth of from) into a row of the picture: as they are,
+// or through from565 into 16 or 32 bits.
+SELV_WIDE_CLONES void writeStripRow(byte *dst, const uint16 *from, int w, const From565 *from565, int bpp) {
+	if (!from565) {
+		uint16 *d = (uint16 *)dst;
+		for (int x = 0; x < w; x++)
+			WRITE_UINT16(d + x, from[(size_t)x * 8]);
+	} else if (bpp == 4) {
+		uint32 *d = (uint32 *)dst;
+		for (int x = 0; x < w; x++)
+			WRITE_UINT32(d + x, from565->color(from[(size_t)x * 8]));
+	} else {
+		uint16 *d = (uint16 *)dst;
+		for (int x = 0; x < w; x++)
+			WRITE_UINT16(d + x, (uint16)from565->color(from[(size_t)x * 8]));
+	}
+}
+
+// Whole 16-bit picture of W pixels a row (its colours through from565 when that is given).
 template<int W>
-void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx) {
+void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx, const From565 *from565) {
 	Common::Array<int32> levelsOf((size_t)(W + 7) * kStepCells, 0);
 	Common::Array<uint16> colours((size_t)(W + 7) * 8, 0);
 	int32 *const cells = &levelsOf[0];
@@ -581,21 +618,18 @@ void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx) {
 		else
 #endif
 			sweepStrip(cells, out, W);
-		for (int j = 0; j < 8; j++) {
-			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + j);
-			const uint16 *from = out + (size_t)j * 9;
-			for (int x = 0; x < W; x++)
-				WRITE_UINT16(dst + x, from[(size_t)x * 8]);
-		}
+		for (int j = 0; j < 8; j++)
+			writeStripRow((byte *)surface.getBasePtr(0, y0 + j), out + (size_t)j * 9, W, from565,
+			              surface.format.bytesPerPixel);
 	}
 }
 
 // The two picture sizes that are decoded whole: the cube's column of tiles and the flat picture.
-bool decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
+bool decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx, const From565 *from565 = nullptr) {
 	if (surface.w == 256 && surface.h == 6144)
-		decodeStripsOf<256>(surface, ctx);
+		decodeStripsOf<256>(surface, ctx, from565);
 	else if (surface.w == 640 && surface.h == 480)
-		decodeStripsOf<640>(surface, ctx);
+		decodeStripsOf<640>(surface, ctx, from565);
 	else
 		return false;
 	return true;
@@ -815,32 +849,11 @@ uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v
 	return format.RGBToColor(clampByte(r), clampByte(g), clampByte(b));
 }
 
-void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2,
-                   uint32 part2Size, const byte *part3, uint32 part3Size, int32 quality,
-                   const Common::Array<uint32> *blocks) {
-	if (quality == 0)
-		vrDataError("invalid vr picture quality 0");
-	int32 tables[128];
-	buildQuantTables(quality, tables);
-	Common::Huffman huffman;
-	uint32 consumed = 0;
-	if (!Video::FourXM::loadStatistics(part1, part1Size, huffman, consumed))
-		vrDataError("vr picture frequency table is damaged");
-	if (!huffman.isValid())
-		vrDataError("vr picture frequency table gives no code");
+namespace {
 
-	if (consumed > part1Size)
-		vrDataError("vr picture frequency table is damaged");
-	VRBitReader symbols(part1 + consumed, part1Size - consumed);
-	VRReversedBitReader bits(part2, part2Size), dc(part3, part3Size);
-	Common::ScopedPtr<DCOnlyPlanes> dcOnly(new DCOnlyPlanes());
-	const VRCodeTable codes(huffman);
-	MacroblockContext ctx = { &dc, tables, &codes, &symbols, &bits, dcOnly.get() };
-
+// Each block of a picture (or those at the offsets of blocks) decoded into it in turn.
+void decodeEachBlock(Graphics::Surface &surface, MacroblockContext &ctx, const Common::Array<uint32> *blocks) {
 	const int bpp = surface.format.bytesPerPixel;
-	if (!blocks && bpp == 2 && decodeStrips(surface, ctx))
-		return;
-
 	uint32 count;
 	if (blocks)
 		count = blocks->size();
@@ -871,6 +884,61 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 			}
 		}
 	}
+}
+
+void decodeInto(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2, uint32 part2Size,
+                const byte *part3, uint32 part3Size, int32 quality, const Common::Array<uint32> *blocks,
+                const From565 *from565) {
+	if (quality == 0)
+		vrDataError("invalid vr picture quality 0");
+	int32 tables[128];
+	buildQuantTables(quality, tables);
+	Common::Huffman huffman;
+	uint32 consumed = 0;
+	if (!Video::FourXM::loadStatistics(part1, part1Size, huffman, consumed))
+		vrDataError("vr picture frequency table is damaged");
+	if (!huffman.isValid())
+		vrDataError("vr picture frequency table gives no code");
+
+	if (consumed > part1Size)
+		vrDataError("vr picture frequency table is damaged");
+	VRBitReader symbols(part1 + consumed, part1Size - consumed);
+	VRReversedBitReader bits(part2, part2Size), dc(part3, part3Size);
+	Common::ScopedPtr<DCOnlyPlanes> dcOnly(new DCOnlyPlanes());
+	const VRCodeTable codes(huffman);
+	MacroblockContext ctx = { &dc, tables, &codes, &symbols, &bits, dcOnly.get() };
+
+	const int bpp = surface.format.bytesPerPixel;
+	if (from565) {
+		if ((bpp == 2 || bpp == 4) && decodeStrips(surface, ctx, from565))
+			return;
+		// Other sizes and pixel sizes: the 16-bit picture, then converted.
+		Graphics::Surface picture565;
+		picture565.create(surface.w, surface.h, Graphics::PixelFormat::createFormatRGB565());
+		if (!decodeStrips(picture565, ctx))
+			decodeEachBlock(picture565, ctx, nullptr);
+		Graphics::crossBlit((byte *)surface.getPixels(), (const byte *)picture565.getPixels(), surface.pitch,
+		                    picture565.pitch, surface.w, surface.h, surface.format, picture565.format);
+		picture565.free();
+		return;
+	}
+	if (!blocks && bpp == 2 && decodeStrips(surface, ctx))
+		return;
+	decodeEachBlock(surface, ctx, blocks);
+}
+
+} // End of anonymous namespace
+
+void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2,
+                   uint32 part2Size, const byte *part3, uint32 part3Size, int32 quality,
+                   const Common::Array<uint32> *blocks) {
+	decodeInto(surface, part1, part1Size, part2, part2Size, part3, part3Size, quality, blocks, nullptr);
+}
+
+void decodeVRImageFrom565(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2,
+                          uint32 part2Size, const byte *part3, uint32 part3Size, int32 quality) {
+	const From565 from565(surface.format);
+	decodeInto(surface, part1, part1Size, part2, part2Size, part3, part3Size, quality, nullptr, &from565);
 }
 
 VR &VR::operator=(VR &&o) {
@@ -915,11 +983,16 @@ void VR::copySettings(const VR &o) {
 }
 
 VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, const Common::String &name) {
-	return load(format, stream, false, name);
+	return load(format, stream, false, name, false);
 }
 
 VR VR::loadDeferred(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, const Common::String &name) {
-	return load(format, stream, true, name);
+	return load(format, stream, true, name, false);
+}
+
+VR VR::loadDeferredFrom565(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream,
+                           const Common::String &name) {
+	return load(format, stream, true, name, true);
 }
 
 void vrDataError(const char *s, ...) {
@@ -943,20 +1016,25 @@ void VR::decodePicture() const {
 	Common::ScopedPtr<CodedPicture> coded(std::move(_coded));
 	const byte *p = coded->payload.data();
 	const uint32 a = coded->symbolsSize, b = coded->bitsSize, size = coded->payload.size();
+	surface->create(coded->w, coded->h, coded->format);
 	try {
-		decodeVRImage(surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b, size - (16 + a + b),
-		              coded->quality);
+		if (coded->from565)
+			decodeVRImageFrom565(surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b,
+			                     size - (16 + a + b), coded->quality);
+		else
+			decodeVRImage(surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b, size - (16 + a + b),
+			              coded->quality);
 	} catch (const VRDataError &e) {
 		damaged(e);
 	}
 }
 
 VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred,
-            const Common::String &name) {
+            const Common::String &name, bool from565) {
 	VR result;
 	result.fileName = name;
 	try {
-		result.readChunks(format, stream, deferred);
+		result.readChunks(format, stream, deferred, from565 && format != Graphics::PixelFormat::createFormatRGB565());
 	} catch (const VRDataError &e) {
 		result.damaged(e);
 	}
@@ -964,7 +1042,8 @@ VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &str
 	return result;
 }
 
-void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred) {
+void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred,
+                    bool from565) {
 	VR &result = *this;
 	uint32 magic = stream.readUint32LE();
 	if (magic == kMagicNumeric)
@@ -998,14 +1077,12 @@ void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStr
 				vrDataError("vr picture payload is short");
 			if (result.surface)
 				vrDataError("2d/3d picture in the same file");
+			// Its pixels are made when it is decoded.
 			result.surface.reset(new Graphics::ManagedSurface());
 			bool cube = id == kChunkCube || id == kChunkCubeAscii;
 			if (cube) {
 				result.vr = true;
 				result.faceWidth511 = g_engine && (g_engine->gameIdMatches("morvath2") || g_engine->gameIdMatches("tessany"));
-				result.surface->create(256, 6144, format);
-			} else {
-				result.surface->create(640, 480, format);
 			}
 			// The payload: the size of the symbol section, then (after it) the size of the
 			// coefficient-bit section, that section with its 4 pad bytes, and the DC bytes to
@@ -1018,7 +1095,8 @@ void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStr
 			uint32 b = READ_LE_UINT32(payload.data() + 8 + a);
 			if ((uint64)a + b + 16 > payloadSize)
 				vrDataError("vr picture payload is damaged");
-			result._coded.reset(new CodedPicture{ std::move(payload), a, b, (int32)quality });
+			result._coded.reset(new CodedPicture{ std::move(payload), a, b, (int32)quality, from565, (int16)(cube ? 256 : 640),
+			                                      (int16)(cube ? 6144 : 480), format });
 			if (!deferred)
 				result.decodePicture();
 		} else if (id == kChunkAnim || id == kChunkAnimAscii) {

@@ -140,6 +140,11 @@ NORETURN_PRE void vrDataError(const char *s, ...) GCC_PRINTF(1, 2) NORETURN_POST
 void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2,
                    uint32 part2Size, const byte *part3, uint32 part3Size, int32 quality,
                    const Common::Array<uint32> *blocks = nullptr);
+// The whole picture as decodeVRImage decodes it into a 16-bit RGB 5-6-5 surface, each colour
+// then given in surface's format as Graphics::crossBlit converts it (the surface keeps no
+// 16-bit copy).
+void decodeVRImageFrom565(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2,
+                          uint32 part2Size, const byte *part3, uint32 part3Size, int32 quality);
 
 // One panorama picture file: a flat 640x480 picture or a 360-degree cube stored as 24
 // quadrant tiles of 256x256 one under the other, plus its named animations.
@@ -194,10 +199,15 @@ public:
 	                     const Common::String &name = Common::String());
 	// The same, but the picture's coded data (its sizes checked) is decoded only when its
 	// pixels are first wanted: to draw, copy or change them, to play an animation, or through
-	// decodePicture. A picture that a warp passes straight on is then never decoded; damaged
-	// coded data is fatal when it is decoded.
+	// decodePicture; the surface is empty (0 x 0) until then. A picture that a warp passes
+	// straight on is then never decoded and takes no memory for its pixels; damaged coded data
+	// is fatal when it is decoded.
 	static VR loadDeferred(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream,
 	                       const Common::String &name = Common::String());
+	// As loadDeferred into 16-bit RGB 5-6-5 pixels, the picture then converted into format
+	// (decodeVRImageFrom565), without a 16-bit copy of it being kept.
+	static VR loadDeferredFrom565(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream,
+	                              const Common::String &name = Common::String());
 	// Decodes the pixels that loadDeferred left coded; nothing once they are.
 	void decodePicture() const;
 
@@ -262,12 +272,18 @@ private:
 		Common::Array<byte> payload;
 		uint32 symbolsSize, bitsSize;
 		int32 quality;
+		// Decoded by decodeVRImageFrom565.
+		bool from565;
+		// The picture's size and pixels, which its surface takes when it is decoded.
+		int16 w, h;
+		Graphics::PixelFormat format;
 	};
 	mutable Common::ScopedPtr<CodedPicture> _coded;
 
 	static VR load(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred,
-	               const Common::String &name);
-	void readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred);
+	               const Common::String &name, bool from565);
+	void readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred,
+	                bool from565);
 	// Ends the game on damaged data of this picture, naming its file.
 	NORETURN_PRE void damaged(const VRDataError &e) const NORETURN_POST;
 	// Takes the flags and phases of another picture.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include "common/memstream.h"
 #include "common/ptr.h"
@@ -162,6 +163,27 @@ TEST(SelvariumPak, TheFileLookupUnpacks) {
 		ASSERT_TRUE(s) << name;
 		EXPECT_EQ(Common::String(name).hasPrefix("textes") ? "packed text" : "twin", s->readLine()) << name;
 		EXPECT_TRUE(member.hasSuffix(".txt")) << name;
+	}
+}
+
+// A name is looked for in the installed folders first, then where it is named. Opened again, it
+// comes from where it was found as long as it is there; once it is gone from there, the search
+// goes on to the next place that has it.
+TEST(SelvariumFiles, ANameFoundBeforeIsOpenedWhereItIsNow) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("Install/notes.txt", "installed");
+	game.text("notes.txt", "plain");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	const char *expected[] = { "installed", "installed", "plain", "plain" };
+	for (int round = 0; round < 4; round++) {
+		if (round == 2) {
+			ASSERT_EQ(0, remove((host.gameDir() + "/Install/notes.txt").c_str()));
+		}
+		Common::ScopedPtr<Common::SeekableReadStream> s(engine->open("notes.txt"));
+		ASSERT_TRUE(s) << "round " << round;
+		EXPECT_EQ(expected[round], s->readLine()) << "round " << round;
 	}
 }
 

@@ -310,6 +310,11 @@ TEST(SelvariumVRDecoder, APictureReadForLaterDecodesWhenItsPixelsAreFirstWanted)
 		ASSERT_TRUE(untouched.hasSurface());
 		EXPECT_NE(expected, rawHash(untouched));
 		EXPECT_EQ(1u, untouched.animations.size());
+		// No memory is taken for its pixels until they are wanted.
+		EXPECT_EQ(nullptr, untouched.surface->getPixels());
+		untouched.decodePicture();
+		EXPECT_EQ(640, untouched.surface->w);
+		EXPECT_EQ(480, untouched.surface->h);
 	}
 
 	struct Case {

@@ -219,6 +219,47 @@ TEST(SelvariumVRWholePictures, DecodeAsThePlainDecodingOfTheirBlocks) {
 	}
 }
 
+// A picture read for a screen of other pixels is decoded as the 16-bit picture and each of its
+// colours then given in the screen's format: each 5- or 6-bit component widened to 8 bits by
+// repeating its top bits, cut to the bits the format keeps, alpha opaque.
+TEST(SelvariumVRWholePictures, GivenInAnotherFormatAsTheirSixteenBitColoursConverted) {
+	struct Case {
+		const char *name;
+		bool cube;
+		Graphics::PixelFormat format;
+		int32 quality;
+		uint32 seed;
+	} cases[] = {
+		{ "flat, 32-bit ARGB", false, Graphics::PixelFormat::createFormatARGB32(), 75, 11 },
+		{ "cube, 32-bit ABGR", true, Graphics::PixelFormat::createFormatABGR32(), 40, 12 },
+		{ "flat, 16-bit 5-5-5", false, Graphics::PixelFormat(2, 5, 5, 5, 0, 10, 5, 0, 0), 100, 13 },
+		{ "flat, 24-bit", false, Graphics::PixelFormat(3, 8, 8, 8, 0, 16, 8, 0, 0), 60, 14 },
+		{ "flat, 5-6-5 itself", false, Graphics::PixelFormat::createFormatRGB565(), 90, 15 },
+	};
+	for (const Case &c : cases) {
+		const int w = c.cube ? 256 : 640, h = c.cube ? 6144 : 480;
+		const Common::Array<BlockCoefs> blocks = randomBlocks((uint32)(w / 8 * (h / 8)), c.seed);
+		VRFileWriter writer;
+		writer.addPicture(c.cube, c.quality, blocks);
+		const Common::Array<byte> file = writer.finish();
+		const Common::Array<uint16> want16 = expected565(Samples(blocks, c.quality, w, h));
+		Common::MemoryReadStream stream(file.data(), file.size());
+		VR vr = VR::loadDeferredFrom565(c.format, stream);
+		ASSERT_TRUE(vr.hasSurface()) << c.name;
+		const Graphics::Surface &got = vr.getSurface();
+		ASSERT_TRUE(got.format == c.format) << c.name;
+		ASSERT_EQ(w, got.w) << c.name;
+		ASSERT_EQ(h, got.h) << c.name;
+		for (int y = 0; y < h; y++)
+			for (int x = 0; x < w; x++) {
+				const uint32 v = want16[(uint32)(y * w + x)];
+				const uint32 r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+				const uint32 want = c.format.RGBToColor((uint8)(r << 3 | r >> 2), (uint8)(g << 2 | g >> 4), (uint8)(b << 3 | b >> 2));
+				ASSERT_EQ(want, got.getPixel(x, y)) << c.name << " at " << x << "," << y;
+			}
+	}
+}
+
 // The decoder's inverse transform gives the host transform's samples for every kind of plane:
 // each position alone at small and extreme values, planes of one value throughout, and random
 // planes dense and sparse over the whole 16-bit range and over small ranges.
