@@ -1,11 +1,4 @@
 #include "graphics/surface.h"
-
-#include <stdlib.h>
-#include <string.h>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "common/array.h"
 #include "common/ptr.h"
 #include "graphics/primitives.h"
@@ -18,26 +11,6 @@ namespace {
 // Plot callback for the primitives: writes one pixel, clipped to the surface.
 void surfacePlot(int x, int y, uint32 color, void *data) {
 	((Surface *)data)->setPixel(x, y, color);
-}
-
-// n bytes of pixels (zeroed when cleared). Those of 1 MiB and more lie on whole 2 MiB pages,
-// which the system may then give as huge pages (where it offers them): each is then set up on
-// its first touch at once, instead of every 4 KiB of it.
-void *allocatePixels(size_t n, bool cleared) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-	const size_t kHugePage = (size_t)2 << 20;
-	if (n >= kHugePage / 2) {
-		const size_t whole = (n + kHugePage - 1) & ~(kHugePage - 1);
-		void *p = nullptr;
-		if (whole < n || posix_memalign(&p, kHugePage, whole) != 0)
-			return nullptr;
-		madvise(p, whole, MADV_HUGEPAGE);
-		if (cleared)
-			memset(p, 0, n);
-		return p;
-	}
-#endif
-	return cleared ? calloc(n, 1) : malloc(n);
 }
 } // End of anonymous namespace
 
@@ -63,7 +36,7 @@ void Surface::allocate(int16 width, int16 height, const PixelFormat &f, bool cle
 	format = f;
 	pitch = (int32)w * f.bytesPerPixel;
 	size_t n = (size_t)pitch * h;
-	pixels = !n ? nullptr : allocatePixels(n, cleared);
+	pixels = !n ? nullptr : cleared ? calloc(n, 1) : malloc(n);
 	_owned = pixels != nullptr;
 	// A negative size, or one that memory cannot give, makes a 0 x 0 surface: no row of it can be
 	// reached through a null pointer.
