@@ -695,3 +695,32 @@ TEST(SurfaceCreate, ASizeWithoutPixelsMakesAnEmptySurface) {
 	EXPECT_EQ(7, s.pitch);
 	s.free();
 }
+
+// Surfaces of every size come out zeroed, also where the memory of one just freed is given
+// again, and hold a write to their last pixel: small ones, those of 1 MiB and more, one just
+// past 2 MiB and a 6 MiB one.
+TEST(SurfaceCreate, EverySizeComesOutZeroedAfterAnotherWasFreed) {
+	const struct {
+		int16 w, h;
+		int bpp;
+	} cases[] = { { 64, 48, 2 }, { 640, 480, 2 }, { 640, 480, 4 }, { 1024, 513, 4 }, { 256, 6144, 4 } };
+	for (const auto &c : cases) {
+		const PixelFormat format = c.bpp == 2 ? PixelFormat::createFormatRGB565() : PixelFormat::createFormatARGB32();
+		for (int round = 0; round < 3; round++) {
+			Surface s;
+			s.create(c.w, c.h, format);
+			ASSERT_NE(nullptr, s.getPixels()) << c.w << " x " << c.h;
+			const size_t n = (size_t)s.pitch * s.h;
+			const byte *p = (const byte *)s.getPixels();
+			size_t nonZero = 0;
+			for (size_t i = 0; i < n; i++)
+				nonZero += p[i] != 0;
+			EXPECT_EQ(0u, nonZero) << c.w << " x " << c.h << " x " << c.bpp << ", round " << round;
+			// Every byte written, so that a surface given the same memory next finds it used.
+			memset(s.getPixels(), 0xA5, n);
+			s.setPixel(c.w - 1, c.h - 1, 0x1234);
+			EXPECT_EQ(0x1234u, s.getPixel(c.w - 1, c.h - 1));
+			s.free();
+		}
+	}
+}
