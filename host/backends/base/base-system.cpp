@@ -63,7 +63,7 @@ void buildColourTable(const byte *palette, uint32 *table) {
 Graphics::PixelFormat xrgb32() { return Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0); }
 
 // n 8-bit pixels through the colour table, in the vector steps where the processor has them.
-void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
+void convertRow8(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTable &clut) {
 	Graphics::clutRowTo32((byte *)dst, src, n, clut, true);
 }
 
@@ -231,7 +231,7 @@ BaseSystem::BaseSystem()
 	  _frameShakeX(0), _frameShakeY(0), _frameOverlay(false), _presentedTop(0), _presentedBottom(0) {
 	memset(_cursorPalette, 0, sizeof(_cursorPalette));
 	memset(_framePalette, 0, sizeof(_framePalette));
-	memset(_frameClut, 0, sizeof(_frameClut));
+	memset(&_frameClut, 0, sizeof(_frameClut));
 }
 
 BaseSystem::~BaseSystem() {
@@ -657,7 +657,7 @@ void BaseSystem::buildComponentTables() {
 	}
 }
 
-void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const {
+void BaseSystem::convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const {
 	const int w = (int)_screenW, h = (int)_screenH;
 	const uint bpp = _screenFormat.bytesPerPixel;
 	// The columns the shaken screen covers: output x takes screen x - shakeX.
@@ -775,12 +775,14 @@ void BaseSystem::composeFrame(RGBFrame &frame) const {
 	frame.palette = Common::Array<byte>(_palette.data(), 256 * 3);
 	if (!w || !h)
 		return;
-	uint32 clut[256];
-	buildColourTable(_palette.data(), clut);
+	uint32 values[256];
+	buildColourTable(_palette.data(), values);
+	Graphics::ClutRowTable clut;
+	clut.set(values);
 	convertRows(frame, clut, 0, h);
 	if (_overlayVisible)
 		blendOverlay(frame);
-	drawCursor(frame, clut);
+	drawCursor(frame, clut.map);
 }
 
 bool BaseSystem::copyOpenGLFrame(OpenGL::Context &context) {
@@ -877,7 +879,9 @@ void BaseSystem::presentFrame() {
 			all = true;
 		}
 		memcpy(_framePalette, _palette.data(), sizeof(_framePalette));
-		buildColourTable(_framePalette, _frameClut);
+		uint32 values[256];
+		buildColourTable(_framePalette, values);
+		_frameClut.set(values);
 		_frameClutValid = true;
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
 	}
@@ -972,7 +976,7 @@ void BaseSystem::presentFrame() {
 	// Drawn again where it moved or changed, or where converted rows may have covered it;
 	// otherwise the frame still shows it as it is.
 	if (all || cursorMoved || cursorCovered || paletteChanged || _overlayVisible)
-		drawCursor(_lastFrame, _frameClut);
+		drawCursor(_lastFrame, _frameClut.map);
 	// A palette change may have changed the cursor's colours.
 	if ((cursorMoved || paletteChanged) && !cursor.isEmpty()) {
 		if (_presentedTop == _presentedBottom) {

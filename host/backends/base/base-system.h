@@ -7,6 +7,7 @@
 #include "common/ptr.h"
 #include "common/mutex.h"
 #include "backends/base/imgui-host.h"
+#include "graphics/conversion.h"
 
 namespace Graphics { struct Surface; }
 namespace OpenGL { class Context; }
@@ -213,7 +214,7 @@ private:
 	}
 	void markAll() { _allDirty = true; }
 	// Converts screen rows [y0, y1) into frame rows, shake applied, through the 8-bit colour table.
-	void convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const;
+	void convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const;
 	// A true-colour screen's component values, expanded to 8 bits and placed where the frame's
 	// pixel holds them (as the pixel format's own conversion expands them); built when the
 	// screen's format is set.
@@ -271,7 +272,7 @@ private:
 	bool _cursorChanged;
 	// What _lastFrame shows: its palette and colour table, shake, overlay and cursor rectangle.
 	byte _framePalette[256 * 3];
-	uint32 _frameClut[256];
+	Graphics::ClutRowTable _frameClut;
 	bool _frameClutValid;
 	int _frameShakeX, _frameShakeY;
 	bool _frameOverlay;
