@@ -239,6 +239,9 @@ private:
 	// n 16-bit pixels converted eight at a time in vector lanes; the last n % 8 through table
 	// (a table of every value), or worked out one by one without it.
 	static void convertRow16(const byte *src, uint32 *dst, int n, const Row16 &layout, const uint32 *table);
+	// convertRow16() 32 pixels a step in 512-bit lanes, the last step masked to the row's end,
+	// where the processor has them (false: it does not, nothing was written).
+	static bool convertRow16Wide(const byte *src, uint32 *dst, int n, const Row16 &layout);
 	void buildComponentTables();
 	// The overlay and the cursor over a converted frame.
 	void blendOverlay(RGBFrame &frame) const;
