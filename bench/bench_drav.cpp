@@ -33,7 +33,7 @@ Engine *startDemo(Testing::TestHost &host) {
 }
 
 void BM_DravDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy512x342x4", 3);
+	Bench::floorIs(state, "BM_Copy512x342x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startDemo);
 }
 BENCHMARK(BM_DravDemoFrame)->UseManualTime();

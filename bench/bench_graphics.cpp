@@ -137,7 +137,7 @@ void BM_PresentChangedFrame640x480_16bit(benchmark::State &state) {
 			screen->setPixel(x, y, (uint32)((x * 37 + y * 1031) & 0xFFFF));
 	sys->unlockScreen();
 	sys->updateScreen();
-	Bench::floorIs(state, "BM_Memcpy640x480x4", 3);
+	Bench::floorIs(state, "BM_Memcpy640x480x4", 2);
 	for (auto _ : state) {
 		sys->lockScreen();
 		sys->unlockScreen();

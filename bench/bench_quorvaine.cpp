@@ -19,7 +19,7 @@ Engine *startQuorvaineDemo(Testing::TestHost &host) {
 }
 
 void BM_QuorvaineDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy640x480x4", 3);
+	Bench::floorIs(state, "BM_Copy640x480x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, startQuorvaineDemo);
 }
 BENCHMARK(BM_QuorvaineDemoFrame)->UseManualTime();

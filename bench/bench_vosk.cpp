@@ -10,7 +10,7 @@
 namespace {
 
 void BM_VoskDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy320x200x4", 3);
+	Bench::floorIs(state, "BM_Copy320x200x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, [](Testing::TestHost &host) -> Engine * {
 		Common::String events;
 		if (!VoskFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))

@@ -37,7 +37,7 @@ Engine *startDemo(Testing::TestHost &host) {
 }
 
 void BM_ZandoriDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy640x400x4", 3);
+	Bench::floorIs(state, "BM_Copy640x400x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startDemo);
 }
 BENCHMARK(BM_ZandoriDemoFrame)->UseManualTime();

@@ -8,6 +8,22 @@
 
 namespace Frellington {
 
+namespace {
+
+// The rectangle from (x1, y1) to (x2, y2), right and bottom excluded, brought within the sides a
+// screen can have (empty when it has no area).
+Common::Rect bounds(int x1, int y1, int x2, int y2) {
+	x1 = CLIP(x1, 0, 0x7FFF);
+	y1 = CLIP(y1, 0, 0x7FFF);
+	x2 = CLIP(x2, 0, 0x7FFF);
+	y2 = CLIP(y2, 0, 0x7FFF);
+	if (x2 <= x1 || y2 <= y1)
+		return Common::Rect();
+	return Common::Rect((int16)x1, (int16)y1, (int16)x2, (int16)y2);
+}
+
+} // End of anonymous namespace
+
 void drawSurfaceIntern(Graphics::Surface *dst, const Graphics::Surface *src, int x, int y, bool transparent) {
 	if (!dst || !src || !dst->pixels || !src->pixels)
 		return;
@@ -143,14 +159,42 @@ Screen::Screen() : _vgaSurface(nullptr), _updateCounter(0) {
 }
 
 Screen::~Screen() {
-	// An update left open by an interrupted sequence still gives the host screen back.
-	if (_updateCounter > 0 && _vgaSurface)
-		g_system->unlockScreen();
+	// An update left open by an interrupted sequence still leaves its drawing on the host screen.
+	if (_updateCounter > 0 && _vgaSurface && g_system)
+		handOverDrawn();
+}
+
+void Screen::markDrawn(const Common::Rect &r) {
+	if (!_vgaSurface)
+		return;
+	Common::Rect c = r;
+	c.clip(Common::Rect(_vgaSurface->w, _vgaSurface->h));
+	_drawn.extend(c);
+}
+
+void Screen::handOverDrawn() {
+	if (!_drawn.isEmpty())
+		g_system->copyRectToScreen(_vgaSurface->getBasePtr(_drawn.left, _drawn.top), _vgaSurface->pitch, _drawn.left,
+		                           _drawn.top, _drawn.width(), _drawn.height());
+	_drawn = Common::Rect();
 }
 
 void Screen::beginUpdate() {
-	if (_updateCounter == 0)
-		_vgaSurface = g_system->lockScreen();
+	if (_updateCounter == 0) {
+		if (!_picture || _picture->w != g_system->getWidth() || _picture->h != g_system->getHeight() ||
+		    _picture->format != g_system->getScreenFormat()) {
+			// The host screen as it stands, taken once.
+			_picture.reset();
+			if (const Graphics::Surface *host = g_system->lockScreen()) {
+				Graphics::Surface *copy = new Graphics::Surface();
+				copy->copyFrom(*host);
+				_picture.reset(copy);
+			}
+			g_system->unlockScreen();
+		}
+		_vgaSurface = _picture && _picture->getPixels() ? _picture.get() : nullptr;
+		_drawn = Common::Rect();
+	}
 	_updateCounter++;
 }
 
@@ -159,7 +203,8 @@ void Screen::endUpdate() {
 		return;
 	_updateCounter--;
 	if (_updateCounter == 0) {
-		g_system->unlockScreen();
+		if (_vgaSurface)
+			handOverDrawn();
 		_vgaSurface = nullptr;
 		g_system->updateScreen();
 	}
@@ -172,6 +217,7 @@ void Screen::drawSurface(const Graphics::Surface *surface, int x, int y) {
 	}
 	beginUpdate();
 	drawSurfaceIntern(_vgaSurface, surface, x, y, false);
+	markDrawn(bounds(x, y, x + surface->w, y + surface->h));
 	endUpdate();
 }
 
@@ -182,45 +228,57 @@ void Screen::drawSurfaceTransparent(const Graphics::Surface *surface, int x, int
 	}
 	beginUpdate();
 	drawSurfaceIntern(_vgaSurface, surface, x, y, true);
+	markDrawn(bounds(x, y, x + surface->w, y + surface->h));
 	endUpdate();
 }
 
 void Screen::frameRect(int x1, int y1, int x2, int y2, byte colour) {
 	beginUpdate();
 	frameRectOn(_vgaSurface, x1, y1, x2, y2, colour);
+	markDrawn(bounds(x1, y1, x2, y2));
 	endUpdate();
 }
 
 void Screen::fillSquare(int x, int y, int size, byte colour) {
 	beginUpdate();
 	fillRectOn(_vgaSurface, x, y, x + size, y + size, colour);
+	markDrawn(bounds(x, y, x + size, y + size));
 	endUpdate();
 }
 
 void Screen::fillRect(int x1, int y1, int x2, int y2, byte colour) {
 	beginUpdate();
 	fillRectOn(_vgaSurface, x1, y1, x2, y2, colour);
+	markDrawn(bounds(x1, y1, x2, y2));
 	endUpdate();
 }
 
 void Screen::clear(byte colour) {
 	beginUpdate();
-	if (_vgaSurface)
+	if (_vgaSurface) {
 		fillRectOn(_vgaSurface, 0, 0, _vgaSurface->w, _vgaSurface->h, colour);
+		markDrawn(Common::Rect(_vgaSurface->w, _vgaSurface->h));
+	}
 	endUpdate();
 }
 
 void Screen::drawText(const GFTFont *font, const Common::String &text, int x, int y, byte colour) {
 	beginUpdate();
-	if (font && _vgaSurface)
+	if (font && _vgaSurface) {
 		font->drawText(_vgaSurface, text, x, y, colour);
+		// Its characters' rows, across the screen.
+		markDrawn(bounds(0, y, _vgaSurface->w, y + font->getHeight()));
+	}
 	endUpdate();
 }
 
 void Screen::drawWrappedText(const GFTFont *font, const Common::String &text, int x, int y, int width, byte colour) {
 	beginUpdate();
-	if (font && _vgaSurface)
+	if (font && _vgaSurface) {
 		font->drawWrappedText(_vgaSurface, text, x, y, width, colour);
+		// Its lines' rows, from the first down.
+		markDrawn(bounds(0, y, _vgaSurface->w, _vgaSurface->h));
+	}
 	endUpdate();
 }
 

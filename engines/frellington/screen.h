@@ -6,6 +6,7 @@
 // around it.
 
 #include "common/ptr.h"
+#include "common/rect.h"
 #include "common/str.h"
 #include "graphics/surface.h"
 
@@ -43,8 +44,9 @@ void scaleSurfaceOnto(Graphics::Surface *dst, const Graphics::Surface *source);
 void frameRectOn(Graphics::Surface *dst, int x1, int y1, int x2, int y2, byte colour);
 void fillRectOn(Graphics::Surface *dst, int x1, int y1, int x2, int y2, byte colour);
 
-// Drawing onto the host screen. beginUpdate locks the host screen at the outermost level;
-// the outermost endUpdate unlocks it and shows the result.
+// Drawing onto the host screen. The screen's drawing goes to a picture of it kept here (taken
+// from the host screen when it is first drawn on, or when the host screen's size changed); the
+// outermost endUpdate hands the host what the update drew over and shows the result.
 class Screen {
 public:
 	Screen();
@@ -53,8 +55,13 @@ public:
 	void beginUpdate();
 	void endUpdate();
 	int32 updateCounter() const { return _updateCounter; }
-	// The locked host screen while an update is open, else null.
-	Graphics::Surface *vgaSurface() const { return _vgaSurface; }
+	// The picture of the screen while an update is open, else null. What is written through it
+	// directly is handed over whole.
+	Graphics::Surface *vgaSurface() {
+		if (_vgaSurface)
+			markDrawn(Common::Rect(_vgaSurface->w, _vgaSurface->h));
+		return _vgaSurface;
+	}
 
 	void drawSurface(const Graphics::Surface *surface, int x, int y);
 	void drawSurfaceTransparent(const Graphics::Surface *surface, int x, int y);
@@ -70,7 +77,16 @@ public:
 	const Graphics::Surface *screenshot() const { return _screenshot.get(); }
 
 private:
+	// Adds r (clipped to the screen) to what the open update drew over.
+	void markDrawn(const Common::Rect &r);
+	// Copies what the open update drew over onto the host screen.
+	void handOverDrawn();
+
 	Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> _screenshot;
+	// The picture of the host screen the drawing goes to, and the part of it drawn over since the
+	// host was last handed it.
+	Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> _picture;
+	Common::Rect _drawn;
 	Graphics::Surface *_vgaSurface;
 	int32 _updateCounter;
 };

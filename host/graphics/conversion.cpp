@@ -136,49 +136,58 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 	return _mm512_mask_blend_epi8(upper, lower, higher);
 }
 
-// clutRowTo32() for a block, 64 pixels a step: each of the values' four bytes looked up apart
-// and the four interleaved into pixels. The interleaving works within 16-byte lanes, so the
-// indices are first put in the order that brings the pixels out in theirs: position q of the
-// four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) + q % 4.
+// clutRowTo32() for a row, 64 pixels a step, through a table made ready: each of the values'
+// four bytes looked up apart and the four interleaved into pixels. The interleaving works within
+// 16-byte lanes, so the indices are first put in the order that brings the pixels out in theirs:
+// position q of the four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) +
+// q % 4. The last step of a row that does not end on a step reads and writes only the row's own
+// pixels (masked loads and stores).
 // The byte permutation's intrinsic starts from an undefined vector, which GCC 12 reports as
 // maybe used uninitialised (a false report: every lane is written).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowsTo32Wide(byte *dst, const byte *src, int dstPitch,
-                                                                              int srcPitch, int w, int h,
-                                                                              const uint32 *map) {
-	alignas(64) byte bytes[4][256];
-	for (int i = 0; i < 256; i++)
-		for (int k = 0; k < 4; k++)
-			bytes[k][i] = (byte)(map[i] >> (8 * k));
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowTo32Wide(byte *d, const byte *s, int w,
+                                                                             const ClutRowTable &table) {
 	__m512i planes[4][4];
 	for (int k = 0; k < 4; k++)
 		for (int j = 0; j < 4; j++)
-			planes[k][j] = _mm512_load_si512((const void *)(bytes[k] + 64 * j));
-	alignas(64) byte orderBytes[64];
-	for (int q = 0; q < 64; q++)
-		orderBytes[q] = (byte)(16 * (q / 4 % 4) + 4 * (q / 16) + q % 4);
+			planes[k][j] = _mm512_load_si512((const void *)(table.planes[k] + 64 * j));
+	alignas(64) static const byte orderBytes[64] = {
+#define GRAPHICS_ORDER_ROW(q) (byte)(16 * ((q) / 4 % 4) + 4 * ((q) / 16) + (q) % 4)
+#define GRAPHICS_ORDER_FOUR(q) GRAPHICS_ORDER_ROW(q), GRAPHICS_ORDER_ROW((q) + 1), GRAPHICS_ORDER_ROW((q) + 2), GRAPHICS_ORDER_ROW((q) + 3)
+		GRAPHICS_ORDER_FOUR(0),  GRAPHICS_ORDER_FOUR(4),  GRAPHICS_ORDER_FOUR(8),  GRAPHICS_ORDER_FOUR(12),
+		GRAPHICS_ORDER_FOUR(16), GRAPHICS_ORDER_FOUR(20), GRAPHICS_ORDER_FOUR(24), GRAPHICS_ORDER_FOUR(28),
+		GRAPHICS_ORDER_FOUR(32), GRAPHICS_ORDER_FOUR(36), GRAPHICS_ORDER_FOUR(40), GRAPHICS_ORDER_FOUR(44),
+		GRAPHICS_ORDER_FOUR(48), GRAPHICS_ORDER_FOUR(52), GRAPHICS_ORDER_FOUR(56), GRAPHICS_ORDER_FOUR(60),
+#undef GRAPHICS_ORDER_FOUR
+#undef GRAPHICS_ORDER_ROW
+	};
 	const __m512i order = _mm512_load_si512((const void *)orderBytes);
-	for (int y = 0; y < h; y++) {
-		const byte *s = src + (ptrdiff_t)y * srcPitch;
-		byte *d = dst + (ptrdiff_t)y * dstPitch;
-		int x = 0;
-		for (; x + 64 <= w; x += 64) {
-			const __m512i indices = _mm512_permutexvar_epi8(order, _mm512_loadu_si512((const void *)(s + x)));
-			const __mmask64 upper = _mm512_movepi8_mask(indices);
-			const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
-			const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
-			const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
-			const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
-			byte *out = d + 4 * x;
-			_mm512_storeu_si512((void *)out, _mm512_unpacklo_epi16(low01, low23));
-			_mm512_storeu_si512((void *)(out + 64), _mm512_unpackhi_epi16(low01, low23));
-			_mm512_storeu_si512((void *)(out + 128), _mm512_unpacklo_epi16(high01, high23));
-			_mm512_storeu_si512((void *)(out + 192), _mm512_unpackhi_epi16(high01, high23));
+	for (int x = 0; x < w; x += 64) {
+		const int left = w - x;
+		const __m512i loaded = left >= 64 ? _mm512_loadu_si512((const void *)(s + x))
+		                                  : _mm512_maskz_loadu_epi8((__mmask64)((1ull << left) - 1), (const void *)(s + x));
+		const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
+		const __mmask64 upper = _mm512_movepi8_mask(indices);
+		const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
+		const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
+		const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
+		const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
+		const __m512i out[4] = { _mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
+		                         _mm512_unpacklo_epi16(high01, high23), _mm512_unpackhi_epi16(high01, high23) };
+		byte *o = d + 4 * x;
+		if (left >= 64) {
+			for (int j = 0; j < 4; j++)
+				_mm512_storeu_si512((void *)(o + 64 * j), out[j]);
+			continue;
 		}
-		clutRowTo32Portable(d + 4 * x, s + x, w - x, map);
+		// Store j holds pixels [16j, 16j + 16) of the step.
+		for (int j = 0; j < 4 && 16 * j < left; j++) {
+			const int n = MIN(left - 16 * j, 16);
+			_mm512_mask_storeu_epi32((void *)(o + 64 * j), (__mmask16)((1u << n) - 1), out[j]);
+		}
 	}
 }
 #if defined(__GNUC__) && !defined(__clang__)
@@ -202,6 +211,13 @@ bool clutVectorsAvailable() {
 #endif
 }
 
+void ClutRowTable::set(const uint32 *values) {
+	memcpy(map, values, sizeof(map));
+	for (int i = 0; i < 256; i++)
+		for (int k = 0; k < 4; k++)
+			planes[k][i] = (byte)(values[i] >> (8 * k));
+}
+
 void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
 	if (vectors && rowVectorsAvailable()) {
@@ -214,10 +230,23 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 	clutRowTo32Portable(dst, src, n, map);
 }
 
+void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (vectors && n >= 64 && wideClutAvailable()) {
+		clutRowTo32Wide(dst, src, n, table);
+		return;
+	}
+#endif
+	clutRowTo32(dst, src, n, table.map, vectors);
+}
+
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
 	if (vectors && w >= 64 && wideClutAvailable()) {
-		clutRowsTo32Wide(dst, src, dstPitch, srcPitch, w, h, map);
+		ClutRowTable table;
+		table.set(map);
+		for (int y = 0; y < h; y++)
+			clutRowTo32Wide(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table);
 		return;
 	}
 #endif

@@ -26,6 +26,19 @@ bool crossBlitMap(byte *dst, const byte *src, int dstPitch, int srcPitch, int w,
 // same pixels; tests compare them. Frames of 8-bit screens are made with it, a row at a time.
 void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vectors);
 
+// A colour table made ready for converting many rows: its 256 values, and the same split into
+// their four bytes (byte k of every value in planes[k], k = 0 the lowest) for the 512-bit byte
+// permutes. Built once with set() for as long as the table stays the same.
+struct ClutRowTable {
+	uint32 map[256];
+	alignas(64) byte planes[4][256];
+	void set(const uint32 *values);
+};
+
+// clutRowTo32() through a table made ready: with vectors, rows of 64 pixels or more take 512-bit
+// byte permutes where the processor has them (the same pixels).
+void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors);
+
 // clutRowTo32() for a w x h block that does not overlap the indices, as crossBlitMap() makes 32-bit
 // pixels; with vectors, rows of 64 pixels or more take 512-bit byte permutes where the processor
 // has them.

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "backends/graphics-init.h"
+#include "common/memstream.h"
 #include "common/system.h"
 #include "testing/testing.h"
 
+#include "fixtures/media_writers.h"
+#include "frellington/font.h"
 #include "frellington/screen.h"
 
 using namespace Frellington;
@@ -121,6 +126,99 @@ TEST(FrellingtonBlit, RectanglesHaveExclusiveRightAndBottomEdges) {
 	s.clear(0);
 	s.fillSquare(8, 8, 5, 2);
 	EXPECT_EQ(countNonZero(s), 4);
+}
+
+// Each drawing operation of the screen reaches the host screen, on a host screen that already
+// showed a picture: afterwards the host screen holds what the same drawing gives on a copy of
+// that picture, everywhere.
+TEST(FrellingtonScreen, TheHostScreenShowsWhatEachOperationDrew) {
+	Testing::TestHost host;
+	initGraphics(320, 200);
+	QJSurface model(320, 200);
+	for (int y = 0; y < 200; y++)
+		for (int x = 0; x < 320; x++)
+			*(byte *)model.getBasePtr(x, y) = (byte)(7 + (x * 3 + y * 5) % 200);
+	g_system->copyRectToScreen(model.getPixels(), model.pitch, 0, 0, 320, 200);
+
+	Common::Array<int> widths;
+	widths.push_back(4);
+	widths.push_back(6);
+	widths.push_back(3);
+	GFTFont font;
+	{
+		const FrellingtonFixtures::Bytes bytes = FrellingtonFixtures::writeGft('A', 'C', widths, 5);
+		Common::MemoryReadStream s(bytes.data(), bytes.size());
+		ASSERT_TRUE(font.loadFromStream(s));
+	}
+	QJSurface picture = numbered(30, 12);
+	QJSurface holed = numbered(9, 9);
+	*(byte *)holed.getBasePtr(4, 4) = 0;
+
+	struct Case {
+		const char *what;
+		std::function<void(Screen &)> onScreen;
+		std::function<void(Graphics::Surface &)> onModel;
+	};
+	const Case cases[] = {
+		{ "a picture", [&](Screen &s) { s.drawSurface(&picture, 40, 30); },
+		  [&](Graphics::Surface &m) { drawSurfaceIntern(&m, &picture, 40, 30, false); } },
+		{ "a picture over the top left corner", [&](Screen &s) { s.drawSurface(&picture, -10, -5); },
+		  [&](Graphics::Surface &m) { drawSurfaceIntern(&m, &picture, -10, -5, false); } },
+		{ "a picture over the bottom right corner", [&](Screen &s) { s.drawSurface(&picture, 305, 195); },
+		  [&](Graphics::Surface &m) { drawSurfaceIntern(&m, &picture, 305, 195, false); } },
+		{ "a picture with a hole", [&](Screen &s) { s.drawSurfaceTransparent(&holed, 100, 100); },
+		  [&](Graphics::Surface &m) { drawSurfaceIntern(&m, &holed, 100, 100, true); } },
+		{ "a frame", [&](Screen &s) { s.frameRect(200, 20, 260, 70, 3); },
+		  [&](Graphics::Surface &m) { frameRectOn(&m, 200, 20, 260, 70, 3); } },
+		{ "a square", [&](Screen &s) { s.fillSquare(150, 150, 6, 4); },
+		  [&](Graphics::Surface &m) { fillRectOn(&m, 150, 150, 156, 156, 4); } },
+		{ "a box", [&](Screen &s) { s.fillRect(10, 120, 90, 140, 5); },
+		  [&](Graphics::Surface &m) { fillRectOn(&m, 10, 120, 90, 140, 5); } },
+		{ "a line of text", [&](Screen &s) { s.drawText(&font, "ABCAB", 250, 90, 6); },
+		  [&](Graphics::Surface &m) { font.drawText(&m, "ABCAB", 250, 90, 6); } },
+		{ "wrapped text", [&](Screen &s) { s.drawWrappedText(&font, "AB CA BC AB CA", 20, 160, 30, 8); },
+		  [&](Graphics::Surface &m) { font.drawWrappedText(&m, "AB CA BC AB CA", 20, 160, 30, 8); } },
+		{ "pixels written on the screen's own picture",
+		  [&](Screen &s) {
+			  s.beginUpdate();
+			  s.vgaSurface()->setPixel(300, 10, 9);
+			  s.vgaSurface()->setPixel(5, 190, 9);
+			  s.endUpdate();
+		  },
+		  [&](Graphics::Surface &m) {
+			  m.setPixel(300, 10, 9);
+			  m.setPixel(5, 190, 9);
+		  } },
+		{ "nested updates", [&](Screen &s) {
+			  s.beginUpdate();
+			  s.fillRect(60, 60, 70, 64, 10);
+			  s.drawSurface(&picture, 270, 150);
+			  s.endUpdate();
+		  },
+		  [&](Graphics::Surface &m) {
+			  fillRectOn(&m, 60, 60, 70, 64, 10);
+			  drawSurfaceIntern(&m, &picture, 270, 150, false);
+		  } },
+		{ "a cleared screen", [&](Screen &s) { s.clear(11); }, [&](Graphics::Surface &m) { fillRectOn(&m, 0, 0, 320, 200, 11); } },
+		{ "a line of text on it", [&](Screen &s) { s.drawText(&font, "CAB", 0, 0, 12); },
+		  [&](Graphics::Surface &m) { font.drawText(&m, "CAB", 0, 0, 12); } },
+	};
+	Screen screen;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		c.onScreen(screen);
+		c.onModel(model);
+		const Graphics::Surface *shown = g_system->lockScreen();
+		int wrong = 0, firstX = -1, firstY = -1;
+		for (int y = 0; y < 200; y++)
+			for (int x = 0; x < 320; x++)
+				if (at(*shown, x, y) != at(model, x, y) && wrong++ == 0) {
+					firstX = x;
+					firstY = y;
+				}
+		g_system->unlockScreen();
+		EXPECT_EQ(0, wrong) << "first at " << firstX << "," << firstY;
+	}
 }
 
 TEST(FrellingtonScreen, UpdatesNestAndShowOnceAtTheOuterEnd) {

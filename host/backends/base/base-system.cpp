@@ -63,7 +63,7 @@ void buildColourTable(const byte *palette, uint32 *table) {
 Graphics::PixelFormat xrgb32() { return Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0); }
 
 // n 8-bit pixels through the colour table, in the vector steps where the processor has them.
-void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
+void convertRow8(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTable &clut) {
 	Graphics::clutRowTo32((byte *)dst, src, n, clut, true);
 }
 
@@ -231,7 +231,7 @@ BaseSystem::BaseSystem()
 	  _frameShakeX(0), _frameShakeY(0), _frameOverlay(false), _presentedTop(0), _presentedBottom(0) {
 	memset(_cursorPalette, 0, sizeof(_cursorPalette));
 	memset(_framePalette, 0, sizeof(_framePalette));
-	memset(_frameClut, 0, sizeof(_frameClut));
+	memset(&_frameClut, 0, sizeof(_frameClut));
 }
 
 BaseSystem::~BaseSystem() {
@@ -543,7 +543,80 @@ Common::Rect BaseSystem::cursorRect() const {
 BaseSystem::Row16Component::Row16Component(uint shift, uint bits)
     : shift((uint16)shift), mask((uint16)((1u << bits) - 1)), up((uint16)(8 - bits)), bits((uint16)bits) {}
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// A component of 16-bit pixels in 32 lanes expanded to 8 bits, as convertRow16's vector steps do.
+struct WideExpand {
+	int left;
+	uint16 top, times;
+	explicit WideExpand(uint shift, uint bits, uint mask)
+	    : left((int)(16 - shift - bits)), top((uint16)(mask << (16 - bits))), times((uint16)(256 + (1u << (8 - bits)))) {}
+};
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i expandWide(__m512i v, const WideExpand &e, __m512i top,
+                                                                     __m512i times) {
+	return _mm512_mulhi_epu16(_mm512_and_si512(_mm512_sll_epi16(v, _mm_cvtsi32_si128(e.left)), top), times);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void convertRow16Avx512(const byte *src, uint32 *dst, int n,
+                                                                    const WideExpand *parts) {
+	const __m512i rTop = _mm512_set1_epi16((short)parts[0].top), rTimes = _mm512_set1_epi16((short)parts[0].times);
+	const __m512i gTop = _mm512_set1_epi16((short)parts[1].top), gTimes = _mm512_set1_epi16((short)parts[1].times);
+	const __m512i bTop = _mm512_set1_epi16((short)parts[2].top), bTimes = _mm512_set1_epi16((short)parts[2].times);
+	// Pixel i of a step is the 32-bit value high[i] << 16 | low[i], its halves in memory order.
+	alignas(64) uint16 firstOrder[32], secondOrder[32];
+	for (int i = 0; i < 16; ++i) {
+		firstOrder[2 * i] = (uint16)i;
+		firstOrder[2 * i + 1] = (uint16)(32 + i);
+		secondOrder[2 * i] = (uint16)(16 + i);
+		secondOrder[2 * i + 1] = (uint16)(48 + i);
+	}
+	const __m512i first = _mm512_load_si512((const void *)firstOrder), second = _mm512_load_si512((const void *)secondOrder);
+	for (int x = 0; x < n; x += 32) {
+		const int left = n - x;
+		const __m512i v = left >= 32 ? _mm512_loadu_si512((const void *)(src + 2 * x))
+		                             : _mm512_maskz_loadu_epi16((__mmask32)((1ull << left) - 1), (const void *)(src + 2 * x));
+		const __m512i high = expandWide(v, parts[0], rTop, rTimes);
+		const __m512i low = _mm512_or_si512(_mm512_slli_epi16(expandWide(v, parts[1], gTop, gTimes), 8),
+		                                    expandWide(v, parts[2], bTop, bTimes));
+		const __m512i a = _mm512_permutex2var_epi16(low, first, high), b = _mm512_permutex2var_epi16(low, second, high);
+		if (left >= 32) {
+			_mm512_storeu_si512((void *)(dst + x), a);
+			_mm512_storeu_si512((void *)(dst + x + 16), b);
+			continue;
+		}
+		_mm512_mask_storeu_epi32((void *)(dst + x), (__mmask16)(left >= 16 ? 0xFFFF : (1u << left) - 1), a);
+		if (left > 16)
+			_mm512_mask_storeu_epi32((void *)(dst + x + 16), (__mmask16)((1u << (left - 16)) - 1), b);
+	}
+}
+
+} // End of anonymous namespace
+#endif
+
+bool BaseSystem::convertRow16Wide(const byte *src, uint32 *dst, int n, const Row16 &layout) {
+#if defined(__x86_64__) && defined(__GNUC__)
+	static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+	if (!available)
+		return false;
+	const WideExpand parts[3] = { WideExpand(layout.r.shift, layout.r.bits, layout.r.mask),
+	                              WideExpand(layout.g.shift, layout.g.bits, layout.g.mask),
+	                              WideExpand(layout.b.shift, layout.b.bits, layout.b.mask) };
+	convertRow16Avx512(src, dst, n, parts);
+	return true;
+#else
+	(void)src;
+	(void)dst;
+	(void)n;
+	(void)layout;
+	return false;
+#endif
+}
+
 void BaseSystem::convertRow16(const byte *src, uint32 *dst, int n, const Row16 &layout, const uint32 *table) {
+	if (n >= 32 && convertRow16Wide(src, dst, n, layout))
+		return;
 	typedef uint16 Lanes8 __attribute__((vector_size(16)));
 	// A component expanded to 8 bits by repeating its top bits (once is enough for 4 bits or
 	// more); its layout held in locals, which the stores into dst cannot change.
@@ -657,7 +730,7 @@ void BaseSystem::buildComponentTables() {
 	}
 }
 
-void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const {
+void BaseSystem::convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const {
 	const int w = (int)_screenW, h = (int)_screenH;
 	const uint bpp = _screenFormat.bytesPerPixel;
 	// The columns the shaken screen covers: output x takes screen x - shakeX.
@@ -775,12 +848,14 @@ void BaseSystem::composeFrame(RGBFrame &frame) const {
 	frame.palette = Common::Array<byte>(_palette.data(), 256 * 3);
 	if (!w || !h)
 		return;
-	uint32 clut[256];
-	buildColourTable(_palette.data(), clut);
+	uint32 values[256];
+	buildColourTable(_palette.data(), values);
+	Graphics::ClutRowTable clut;
+	clut.set(values);
 	convertRows(frame, clut, 0, h);
 	if (_overlayVisible)
 		blendOverlay(frame);
-	drawCursor(frame, clut);
+	drawCursor(frame, clut.map);
 }
 
 bool BaseSystem::copyOpenGLFrame(OpenGL::Context &context) {
@@ -877,7 +952,9 @@ void BaseSystem::presentFrame() {
 			all = true;
 		}
 		memcpy(_framePalette, _palette.data(), sizeof(_framePalette));
-		buildColourTable(_framePalette, _frameClut);
+		uint32 values[256];
+		buildColourTable(_framePalette, values);
+		_frameClut.set(values);
 		_frameClutValid = true;
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
 	}
@@ -972,7 +1049,7 @@ void BaseSystem::presentFrame() {
 	// Drawn again where it moved or changed, or where converted rows may have covered it;
 	// otherwise the frame still shows it as it is.
 	if (all || cursorMoved || cursorCovered || paletteChanged || _overlayVisible)
-		drawCursor(_lastFrame, _frameClut);
+		drawCursor(_lastFrame, _frameClut.map);
 	// A palette change may have changed the cursor's colours.
 	if ((cursorMoved || paletteChanged) && !cursor.isEmpty()) {
 		if (_presentedTop == _presentedBottom) {

@@ -7,6 +7,7 @@
 #include "common/ptr.h"
 #include "common/mutex.h"
 #include "backends/base/imgui-host.h"
+#include "graphics/conversion.h"
 
 namespace Graphics { struct Surface; }
 namespace OpenGL { class Context; }
@@ -213,7 +214,7 @@ private:
 	}
 	void markAll() { _allDirty = true; }
 	// Converts screen rows [y0, y1) into frame rows, shake applied, through the 8-bit colour table.
-	void convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const;
+	void convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const;
 	// A true-colour screen's component values, expanded to 8 bits and placed where the frame's
 	// pixel holds them (as the pixel format's own conversion expands them); built when the
 	// screen's format is set.
@@ -238,6 +239,9 @@ private:
 	// n 16-bit pixels converted eight at a time in vector lanes; the last n % 8 through table
 	// (a table of every value), or worked out one by one without it.
 	static void convertRow16(const byte *src, uint32 *dst, int n, const Row16 &layout, const uint32 *table);
+	// convertRow16() 32 pixels a step in 512-bit lanes, the last step masked to the row's end,
+	// where the processor has them (false: it does not, nothing was written).
+	static bool convertRow16Wide(const byte *src, uint32 *dst, int n, const Row16 &layout);
 	void buildComponentTables();
 	// The overlay and the cursor over a converted frame.
 	void blendOverlay(RGBFrame &frame) const;
@@ -271,7 +275,7 @@ private:
 	bool _cursorChanged;
 	// What _lastFrame shows: its palette and colour table, shake, overlay and cursor rectangle.
 	byte _framePalette[256 * 3];
-	uint32 _frameClut[256];
+	Graphics::ClutRowTable _frameClut;
 	bool _frameClutValid;
 	int _frameShakeX, _frameShakeY;
 	bool _frameOverlay;

@@ -245,8 +245,6 @@ TEST_F(HeadlessTest, TrueColourFramesConvertAsThePixelFormatDoes) {
 	}
 }
 
-// A 16-bit screen whose rows end between the eight-pixel steps of the conversion, shaken so
-// that each row starts off those steps too.
 // Rows of every length up to a few vector steps, from every byte offset, as frames of 8-bit
 // screens are made: each pixel takes its table entry, with the vector look-ups and without.
 TEST(HeadlessRows, EightBitRowsTakeTheirTableEntriesWithAndWithoutVectors) {
@@ -271,9 +269,12 @@ TEST(HeadlessRows, EightBitRowsTakeTheirTableEntriesWithAndWithoutVectors) {
 	}
 }
 
+// A 16-bit screen whose rows end between the eight- and the 32-pixel steps of the conversion,
+// shaken so that each row starts off those steps too; then, not shaken, its first row rewritten
+// alone: converting it leaves the row after it as it was.
 TEST_F(HeadlessTest, SixteenBitRowsOfAnyLengthConvertWhole) {
 	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
-	for (int w = 1; w <= 19; w += 3) {
+	for (int w : { 1, 4, 7, 10, 13, 16, 19, 31, 32, 33, 40, 47, 48, 49, 63, 64, 65, 97 }) {
 		SCOPED_TRACE(w);
 		initGraphics(w, 3, &format);
 		Graphics::Surface *s = g_system->lockScreen();
@@ -281,8 +282,15 @@ TEST_F(HeadlessTest, SixteenBitRowsOfAnyLengthConvertWhole) {
 			for (int x = 0; x < w; x++)
 				s->setPixel(x, y, (uint32)(x * 4099 + y * 22193 + 7) & 0xFFFF);
 		g_system->unlockScreen();
-		for (int shake = 0; shake < 2; shake++) {
+		for (int pass = 0; pass < 3; pass++) {
+			const int shake = pass == 0 ? 1 : 0;
 			g_system->setShakePos(shake, 0);
+			if (pass == 2) {
+				uint16 row[97];
+				for (int x = 0; x < w; x++)
+					row[x] = (uint16)(x * 6151 + 12345);
+				g_system->copyRectToScreen(row, (int)sizeof(row), 0, 0, w, 1);
+			}
 			g_system->updateScreen();
 			const RGBFrame &f = _sys->lastFrame();
 			for (int y = 0; y < 3; y++)

@@ -642,14 +642,14 @@ TEST(PixelFormats, Clut8BlocksWidenThroughTheColourTable) {
 }
 
 // Rows long enough for the vector steps (8 indices each, or 64 with 512-bit byte permutes) and
-// the ends they leave to the portable steps: both ways give each index's table value, in every
-// byte, through either half of the table, and write nothing past the rows.
+// the ends they leave to the portable steps or to masked steps: every way gives each index's
+// table value, in every byte, through either half of the table, and writes nothing past the rows.
 TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 	// Values whose four bytes all differ from each other and from their neighbours' bytes.
 	uint32 map[256];
 	for (int i = 0; i < 256; i++)
 		map[i] = (uint32)(i ^ 0x5A) << 24 | (uint32)(255 - i) << 16 | (uint32)((i * 7 + 3) & 0xFF) << 8 | (uint32)i;
-	const int widths[] = { 64, 65, 100, 127, 128, 129, 191, 192, 256 + 63, 643 };
+	const int widths[] = { 1, 63, 64, 65, 79, 80, 100, 112, 127, 128, 129, 191, 192, 256 + 63, 643 };
 	for (int w : widths) {
 		for (int shift = 0; shift < 4; shift++) {
 			const int h = 3, srcPitch = w + 7, dstPitch = 4 * w + 5;
@@ -670,6 +670,13 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 					ASSERT_EQ(0xEE, portable[shift + y * dstPitch + k]) << "width " << w << " row " << y;
 			ASSERT_EQ(0, memcmp(portable.data(), vectors.data(), portable.size())) << "width " << w << " shifted by " << shift
 			                                 << (Graphics::clutVectorsAvailable() ? "" : " (no vector steps here)");
+			// Row by row through the table made ready, as frames are presented.
+			Graphics::ClutRowTable table;
+			table.set(map);
+			Common::Array<byte> rows((size_t)dstPitch * h + 4, 0xEE);
+			for (int y = 0; y < h; y++)
+				Graphics::clutRowTo32(rows.data() + shift + y * dstPitch, src.data() + (size_t)y * srcPitch, w, table, true);
+			ASSERT_EQ(0, memcmp(portable.data(), rows.data(), portable.size())) << "rows of width " << w << " shifted by " << shift;
 		}
 	}
 }
