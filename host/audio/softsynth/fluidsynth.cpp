@@ -57,6 +57,10 @@ struct Synth {
 	int soundFont = -1;
 	Common::String path;
 	FileStamp file;
+	// The synthesizer that read the SoundFont, when it was moved here from it: its loader reads
+	// the samples a channel selects later, so it is deleted only after this one.
+	fluid_settings_t *originSettings = nullptr;
+	fluid_synth_t *origin = nullptr;
 };
 
 // Loading a SoundFont reads and prepares all its samples, and deleting a synthesizer hands them
@@ -77,7 +81,7 @@ public:
 		std::lock_guard<std::mutex> lock(_threadMutex);
 		if (_thread.joinable())
 			_thread.join();
-		deleteNow(_kept.settings, _kept.synth);
+		deleteNow(_kept.settings, _kept.synth, _kept.originSettings, _kept.origin);
 	}
 
 	// Moves the SoundFont of the kept synthesizer into synth when it was loaded from path, from
@@ -85,7 +89,9 @@ public:
 	// is deleted. Otherwise the kept one, if any, goes to the deleting thread and -1 is returned.
 	// (A SoundFont's samples are kept as the file has them, whatever the rate a synthesizer
 	// plays at.)
-	int takeSoundFont(fluid_synth_t *synth, const Common::String &path, const FileStamp &file) {
+	// The synthesizer whose loader reads the SoundFont's samples is handed to origin (to be
+	// deleted after synth).
+	int takeSoundFont(fluid_synth_t *synth, const Common::String &path, const FileStamp &file, Synth &origin) {
 		Synth kept;
 		{
 			std::lock_guard<std::mutex> lock(_keptMutex);
@@ -95,7 +101,7 @@ public:
 		if (!kept.synth)
 			return -1;
 		if (kept.path != path || !kept.file.sameAs(file)) {
-			remove(kept.settings, kept.synth);
+			remove(kept);
 			return -1;
 		}
 		fluid_sfont_t *font = fluid_synth_get_sfont_by_id(kept.synth, kept.soundFont);
@@ -110,11 +116,19 @@ public:
 				id = -1;
 			}
 		}
-		// Without its SoundFont there is little left to delete.
-		if (id >= 0)
+		if (id < 0) {
+			remove(kept);
+			return -1;
+		}
+		// Without its SoundFont there is little left to delete, unless it read it.
+		if (kept.origin) {
+			origin.settings = kept.originSettings;
+			origin.synth = kept.origin;
 			deleteNow(kept.settings, kept.synth);
-		else
-			remove(kept.settings, kept.synth);
+		} else {
+			origin.settings = kept.settings;
+			origin.synth = kept.synth;
+		}
 		return id;
 	}
 
@@ -127,21 +141,28 @@ public:
 			_kept = closed;
 		}
 		if (old.synth)
-			remove(old.settings, old.synth);
+			remove(old);
 	}
 
-	void remove(fluid_settings_t *settings, fluid_synth_t *synth) {
+	void remove(const Synth &s) {
 		std::lock_guard<std::mutex> lock(_threadMutex);
 		if (_thread.joinable())
 			_thread.join();
-		_thread = std::thread([settings, synth]() { deleteNow(settings, synth); });
+		fluid_settings_t *settings = s.settings, *originSettings = s.originSettings;
+		fluid_synth_t *synth = s.synth, *origin = s.origin;
+		_thread = std::thread([=]() { deleteNow(settings, synth, originSettings, origin); });
 	}
 
-	static void deleteNow(fluid_settings_t *settings, fluid_synth_t *synth) {
+	static void deleteNow(fluid_settings_t *settings, fluid_synth_t *synth, fluid_settings_t *originSettings = nullptr,
+	                      fluid_synth_t *origin = nullptr) {
 		if (synth)
 			delete_fluid_synth(synth);
 		if (settings)
 			delete_fluid_settings(settings);
+		if (origin)
+			delete_fluid_synth(origin);
+		if (originSettings)
+			delete_fluid_settings(originSettings);
 	}
 
 private:
@@ -187,7 +208,7 @@ public:
 		// Taken before the file is read: a file changed while it is read is read again next time.
 		_file = FileStamp::of(_path);
 		if (_synth) {
-			_soundFont = g_store.takeSoundFont(_synth, _path, _file);
+			_soundFont = g_store.takeSoundFont(_synth, _path, _file, _origin);
 			if (_soundFont < 0)
 				_soundFont = fluid_synth_sfload(_synth, _path.c_str(), 1);
 		}
@@ -215,6 +236,9 @@ public:
 		closed.soundFont = _soundFont;
 		closed.path = _path;
 		closed.file = _file;
+		closed.originSettings = _origin.settings;
+		closed.origin = _origin.synth;
+		_origin = Synth();
 		g_store.keep(closed);
 		_synth = nullptr;
 		_settings = nullptr;
@@ -298,10 +322,16 @@ private:
 	}
 	// Deletes a synthesizer that could not be made whole.
 	void releaseSynth() {
+		Synth s;
+		s.settings = _settings;
+		s.synth = _synth;
+		s.originSettings = _origin.settings;
+		s.origin = _origin.synth;
+		_origin = Synth();
 		if (_synth)
-			g_store.remove(_settings, _synth);
+			g_store.remove(s);
 		else
-			SynthStore::deleteNow(_settings, nullptr);
+			SynthStore::deleteNow(_settings, nullptr, s.originSettings, s.origin);
 		_synth = nullptr;
 		_settings = nullptr;
 		_soundFont = -1;
@@ -315,6 +345,8 @@ private:
 	int _soundFont;
 	Common::String _path;
 	FileStamp _file;
+	// The synthesizer that read _soundFont, when it is another one (settings and synth).
+	Synth _origin;
 	bool _isOpen;
 	int _rate;
 	int _framesToTick;
