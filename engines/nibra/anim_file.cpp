@@ -8,6 +8,7 @@
 #include "common/textconsole.h"
 
 #include "nibra/nibra.h"
+#include "nibra/pixel_runs.h"
 #include "nibra/sound_stream.h"
 
 namespace Nibra {
@@ -347,6 +348,26 @@ uint32 NibraEngine::animDecodeGulvern(const byte *data, uint32 len) {
 		for (uint32 row = 0; row < height && pos < len && dst < s; row++) {
 			pos++;
 			uint32 remaining = width;
+			// A row that fits the picture, its runs read while a whole run's bytes (a count and
+			// at most 128 more) are left: none of the bounds below can cut a run short there.
+			if (dst + width <= s) {
+				while (remaining > 0 && pos + 129 <= len) {
+					const int8 c = (int8)data[pos++];
+					uint32 n;
+					if (c < 0) {
+						n = MIN<uint32>((uint32)-c, remaining);
+						copyPixelRun(pixels + dst, data + pos, n);
+						pos += n;
+					} else {
+						n = MIN<uint32>((uint32)c, remaining);
+						fillPixelRun(pixels + dst, data[pos], n);
+						pos++;
+					}
+					dst += n;
+					written += n;
+					remaining -= n;
+				}
+			}
 			while (remaining > 0 && pos < len && dst < s) {
 				const int8 c = (int8)data[pos++];
 				uint32 n;
