@@ -187,6 +187,52 @@ TEST(NibraAnimFile, GulvernChunks) {
 	}
 }
 
+// A byte-run picture as wide as the screen, with literal runs and repeats of every length and
+// values that change from run to run, decodes as the picture it was made from; cut anywhere,
+// the stream gives the picture up to where it ends and leaves the rest as it was.
+TEST(NibraAnimFile, WideByteRunPicturesDecodeAsTheirSource) {
+	const uint16 width = 640, height = 4;
+	AnimStream s;
+	s.gulvern = true;
+	s.frame(NibraFixtures::gulvernChunk(99, Bytes()));
+	AnimRig g;
+	ASSERT_TRUE(g.load(fileOf(true, s, width, height), 0, "gulvern"));
+	NibraEngine &ge = *g.engine;
+	ge.animFileLoadFrame(0, 0, 0);
+	ASSERT_EQ(ge.animPixels().size(), 640u * 480u);
+	Bytes picture(width * height, 0);
+	uint32 at = 0;
+	byte value = 1;
+	// Rows 0 and 1: runs of one value 1, 2, 3, ... long; rows 2 and 3: values that change at
+	// every pixel for 1, 2, 3, ... pixels, between repeats of 2.
+	for (uint32 n = 1; at < 2u * width; n = n % 140 + 1, value = (byte)(value % 200 + 1))
+		for (uint32 k = 0; k < n && at < 2u * width; k++)
+			picture[at++] = value;
+	for (uint32 n = 1; at < picture.size(); n = n % 140 + 1) {
+		for (uint32 k = 0; k < n && at < picture.size(); k++)
+			picture[at++] = (byte)(k * 7 + n);
+		for (uint32 k = 0; k < 2 && at < picture.size(); k++)
+			picture[at++] = 250;
+	}
+	const Bytes chunk = NibraFixtures::encodeByteRun(picture, width, height);
+	Common::Array<byte> &px = ge.animPixels();
+	for (uint32 cut : { (uint32)chunk.size(), 7u, 200u, (uint32)chunk.size() / 2, (uint32)chunk.size() - 3 }) {
+		for (byte &b : px)
+			b = 0xFF;
+		const uint32 written = ge.animDecodeGulvern(chunk.data(), cut);
+		if (cut == chunk.size())
+			EXPECT_EQ(written, picture.size());
+		else
+			EXPECT_LT(written, picture.size()) << "cut at " << cut;
+		// The rows are as wide as the screen: what was written is the picture's first bytes.
+		uint32 wrong = 0;
+		for (uint32 i = 0; i < picture.size(); i++)
+			if (px[i] != (i < written ? picture[i] : 0xFF))
+				wrong++;
+		EXPECT_EQ(wrong, 0u) << "cut at " << cut;
+	}
+}
+
 TEST(NibraAnimFile, OlderFramesFollowTheTicks) {
 	Bytes blank(64000, 0xFF);
 	Bytes first = blank;
