@@ -233,6 +233,48 @@ TEST(NibraAnimFile, WideByteRunPicturesDecodeAsTheirSource) {
 	}
 }
 
+// An animation played again shows its pictures as the first time; after a scene change to a
+// file of the same layout with other pictures, those are shown, not the last file's.
+TEST(NibraAnimFile, PicturesPlayedAgainAndAfterANewFile) {
+	const uint16 width = 640, height = 3;
+	auto pictureOf = [&](byte seed) {
+		Bytes p(width * height, 0);
+		for (uint32 i = 0; i < p.size(); i++)
+			p[i] = (byte)(seed + i / 5 % 7 * 11 + (i % 3 == 0 ? i / 13 : 0));
+		return p;
+	};
+	auto fileWith = [&](const Bytes &picture) {
+		AnimStream s;
+		s.gulvern = true;
+		s.frame(NibraFixtures::encodeByteRun(picture, width, height));
+		return fileOf(true, s, width, height);
+	};
+	const Bytes first = pictureOf(1), second = pictureOf(100);
+	const Bytes firstFile = fileWith(first), secondFile = fileWith(second);
+	ASSERT_EQ(firstFile.size(), secondFile.size()) << "the two files lay their bytes out alike";
+	AnimRig g;
+	ASSERT_TRUE(g.load(firstFile, 0, "gulvern"));
+	NibraEngine &ge = *g.engine;
+	auto shows = [&](const Bytes &picture) {
+		const Common::Array<byte> &px = ge.animPixels();
+		uint32 wrong = 0;
+		for (uint32 i = 0; i < px.size(); i++)
+			if (px[i] != (i < picture.size() ? picture[i] : 0xFF))
+				wrong++;
+		return wrong;
+	};
+	ge.animFileLoadFrame(0, 0, 0);
+	EXPECT_EQ(shows(first), 0u) << "played first";
+	ge.animFrameShutdown(false);
+	ge.animFileLoadFrame(0, 0, 0);
+	EXPECT_EQ(shows(first), 0u) << "played again";
+	ge.assetsUnload();
+	ASSERT_TRUE(g.host.writeGameFile("GULVERN/ENGLISH/ANMFILE.DAT", secondFile.data(), secondFile.size()));
+	ASSERT_TRUE(ge.assetsLoad(0x4000, g.work.data()));
+	ge.animFileLoadFrame(0, 0, 0);
+	EXPECT_EQ(shows(second), 0u) << "the next scene's file";
+}
+
 TEST(NibraAnimFile, OlderFramesFollowTheTicks) {
 	Bytes blank(64000, 0xFF);
 	Bytes first = blank;
