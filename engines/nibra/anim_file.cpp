@@ -4,10 +4,13 @@
 // gulvern files use 8-byte command headers and two chunk codes over a picture of any size.
 // Also starting, holding and stopping the current animation.
 
+#include <utility>
+
 #include "common/endian.h"
 #include "common/textconsole.h"
 
 #include "nibra/nibra.h"
+#include "nibra/pixel_runs.h"
 #include "nibra/sound_stream.h"
 
 namespace Nibra {
@@ -43,6 +46,7 @@ bool NibraEngine::animFileOpen() {
 		return assetsRefuse("ANMFILE.DAT counts %u animations, whose %u-byte table runs past the file's %u bytes", count,
 		                    count * 4, data.size());
 	_animFileData.swap(data);
+	forgetDecodedPictures();
 	_animStartOffsets.resize(count);
 	for (uint32 i = 0; i < count; i++)
 		_animStartOffsets[i] = READ_LE_UINT32(_animFileData.data() + 16 + 4 * i);
@@ -56,6 +60,7 @@ bool NibraEngine::animFileOpen() {
 void NibraEngine::animFileShutdown() {
 	animFrameShutdown(true);
 	_animFileData.clear();
+	forgetDecodedPictures();
 	_animStartOffsets.clear();
 	_animFileLoaded = 0;
 	_animGulvern = 0;
@@ -343,10 +348,41 @@ uint32 NibraEngine::animDecodeGulvern(const byte *data, uint32 len) {
 	if (type == 15) {
 		const uint32 width = READ_LE_UINT16(_animHeader + 10);
 		const uint32 height = READ_LE_UINT16(_animHeader + 12);
+		// A picture of the file decoded before is copied as it came out.
+		const uintptr_t file = (uintptr_t)_animFileData.data(), from = (uintptr_t)data;
+		const bool inFile = !_animFileData.empty() && from >= file && from - file <= _animFileData.size() &&
+		                    len <= _animFileData.size() - (from - file);
+		const uint32 offset = inFile ? (uint32)(from - file) : 0;
+		if (inFile)
+			for (const DecodedPicture &d : _decodedPictures)
+				if (d.offset == offset && d.length == len && d.width == width && d.height == height && d.size == s) {
+					memcpy(pixels, d.pixels.data(), d.pixels.size());
+					return d.pixels.size();
+				}
 		uint32 pos = 6;
 		for (uint32 row = 0; row < height && pos < len && dst < s; row++) {
 			pos++;
 			uint32 remaining = width;
+			// A row that fits the picture, its runs read while a whole run's bytes (a count and
+			// at most 128 more) are left: none of the bounds below can cut a run short there.
+			if (dst + width <= s) {
+				while (remaining > 0 && pos + 129 <= len) {
+					const int8 c = (int8)data[pos++];
+					uint32 n;
+					if (c < 0) {
+						n = MIN<uint32>((uint32)-c, remaining);
+						copyPixelRun(pixels + dst, data + pos, n);
+						pos += n;
+					} else {
+						n = MIN<uint32>((uint32)c, remaining);
+						fillPixelRun(pixels + dst, data[pos], n);
+						pos++;
+					}
+					dst += n;
+					written += n;
+					remaining -= n;
+				}
+			}
 			while (remaining > 0 && pos < len && dst < s) {
 				const int8 c = (int8)data[pos++];
 				uint32 n;
@@ -367,6 +403,20 @@ uint32 NibraEngine::animDecodeGulvern(const byte *data, uint32 len) {
 			}
 			if (width < pitch)
 				dst += pitch - width;
+		}
+		// Rows as wide as the pitch leave no pixel between them: the decode wrote the first
+		// written pixels, each once, and nothing else.
+		if (inFile && width >= pitch && written == dst && written > 0 &&
+		    _decodedPictureBytes + written <= kDecodedPictureShare * (uint64)_animFileData.size()) {
+			DecodedPicture d;
+			d.offset = offset;
+			d.length = len;
+			d.width = width;
+			d.height = height;
+			d.size = s;
+			d.pixels.assign(pixels, pixels + written);
+			_decodedPictureBytes += written;
+			_decodedPictures.push_back(std::move(d));
 		}
 		return written;
 	}

@@ -10,6 +10,7 @@
 #include "common/textconsole.h"
 
 #include "nibra/nibra.h"
+#include "nibra/pixel_runs.h"
 
 namespace Nibra {
 
@@ -168,13 +169,12 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 				}
 				RowPicture &shown = pictures[row];
 				if (shown.serial == _animSerial && shown.source == (uint32)src && shown.left == left && shown.right == end) {
-					// Only what was written over the row since can differ from the picture.
+					// Only what was written over the row since can differ from the picture (and
+					// mostly does: a sprite went over it), put back as it is.
 					if (shown.stale()) {
 						const int32 l = shown.staleLeft, r = shown.staleRight;
-						if (memcmp(to + (l - left), from + (l - left), r - l) != 0) {
-							memcpy(to + (l - left), from + (l - left), r - l);
-							_unshown.markRow(row, l, r);
-						}
+						copyPixelRun(to + (l - left), from + (l - left), r - l);
+						_unshown.markRow(row, l, r);
 						shown.staleLeft = shown.staleRight = 0;
 					}
 					return true;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "nibra/nibra.h"
+#include "nibra/pixel_runs.h"
 
 namespace Nibra {
 
@@ -218,9 +219,9 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y, 
 			const SpriteRunTable::Run *r = runs + rowRuns[row], *const rowEnd = runs + rowRuns[row + 1];
 			for (; r < rowEnd; r++) {
 				if (r->solid)
-					memset(line + r->column, (byte)r->source, r->count);
+					fillPixelRun(line + r->column, (byte)r->source, r->count);
 				else
-					memcpy(line + r->column, source + r->source, r->count);
+					copyPixelRun(line + r->column, source + r->source, r->count);
 			}
 		}
 		if (!table->runs.empty()) {

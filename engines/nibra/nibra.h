@@ -1160,6 +1160,22 @@ private:
 	Common::Array<byte> _animFileData;
 	Common::Array<uint32> _animStartOffsets;
 	Common::Array<byte> _animPixels;
+	// Byte-run pictures of the loaded file whose rows were decoded one after another from the
+	// first pixel on, the bytes they wrote found by where the picture's bytes lie in the file:
+	// one met again (an animation played again) is copied, as whatever the pixels held before
+	// does not show through. They hold at most kDecodedPictureShare times the file's bytes,
+	// and go with the file.
+	enum { kDecodedPictureShare = 8 };
+	struct DecodedPicture {
+		uint32 offset = 0, length = 0, width = 0, height = 0, size = 0;
+		Common::Array<byte> pixels;
+	};
+	Common::Array<DecodedPicture> _decodedPictures;
+	uint32 _decodedPictureBytes = 0;
+	void forgetDecodedPictures() {
+		_decodedPictures.clear();
+		_decodedPictureBytes = 0;
+	}
 	Common::Array<byte> _animStorage;
 	uint32 _animChunkStreamOffset[kAnimChunkWindow] = {};
 	uint32 _animChunkStorageOffset[kAnimChunkWindow] = {};

@@ -40,9 +40,20 @@ int NibraEngine::opWaitKeyClear(Actor *actor, uint32 &pc) {
 
 int NibraEngine::opJumpIf(Actor *actor, uint32 &pc) {
 	(void)actor;
-	const uint16 key = scriptReadWord(pc);
-	const byte expected = scriptReadByte(pc + 2);
-	const uint32 target = scriptReadDword(pc + 3);
+	uint16 key;
+	byte expected;
+	uint32 target;
+	// The three operands at once where the block held has them all (the loop of every scene
+	// tests its keys with it each frame).
+	if (const byte *code = scriptCodeInHeldBlock(pc, 7)) {
+		key = READ_LE_UINT16(code);
+		expected = code[2];
+		target = READ_LE_UINT32(code + 3);
+	} else {
+		key = scriptReadWord(pc);
+		expected = scriptReadByte(pc + 2);
+		target = scriptReadDword(pc + 3);
+	}
 	if (key == 0 || (byte)keyBitTest(key) == expected)
 		pc = target;
 	else

@@ -18,8 +18,14 @@ int16 clampTo(int16 v, int16 hi) {
 	return v < 0 ? 0 : v > hi ? hi : v;
 }
 
+// The grids are 2 or 4 pixels wide: a power of two, so rounding down to a multiple of it
+// (towards minus infinity) is a mask, not a division.
 int16 alignDown(int16 v, int16 a) {
-	return (int16)(v - (v % a + a) % a);
+	return (int16)(v & -a);
+}
+
+bool onGrid(int16 v, int16 a) {
+	return (v & (a - 1)) == 0;
 }
 
 int16 alignUp(int16 v, int16 a) {
@@ -234,8 +240,8 @@ void NibraEngine::renderAddDirtyRectMerged(NibraRect n, uint depth) {
 		// the merge below wastes nothing, takes that rectangle out and lists it again as it was.
 		if (_dirtyCount == 1 && threshold > 0) {
 			const NibraRect &r = _dirtyRects[0];
-			if (r.left <= n.left && n.right <= r.right && r.top <= n.top && n.bottom <= r.bottom && r.left % a == 0 &&
-			    r.right % a == 0)
+			if (r.left <= n.left && n.right <= r.right && r.top <= n.top && n.bottom <= r.bottom && onGrid(r.left, a) &&
+			    onGrid(r.right, a))
 				return;
 		}
 		for (uint i = _dirtyCount; i-- > 0;) {

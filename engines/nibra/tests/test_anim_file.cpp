@@ -187,6 +187,94 @@ TEST(NibraAnimFile, GulvernChunks) {
 	}
 }
 
+// A byte-run picture as wide as the screen, with literal runs and repeats of every length and
+// values that change from run to run, decodes as the picture it was made from; cut anywhere,
+// the stream gives the picture up to where it ends and leaves the rest as it was.
+TEST(NibraAnimFile, WideByteRunPicturesDecodeAsTheirSource) {
+	const uint16 width = 640, height = 4;
+	AnimStream s;
+	s.gulvern = true;
+	s.frame(NibraFixtures::gulvernChunk(99, Bytes()));
+	AnimRig g;
+	ASSERT_TRUE(g.load(fileOf(true, s, width, height), 0, "gulvern"));
+	NibraEngine &ge = *g.engine;
+	ge.animFileLoadFrame(0, 0, 0);
+	ASSERT_EQ(ge.animPixels().size(), 640u * 480u);
+	Bytes picture(width * height, 0);
+	uint32 at = 0;
+	byte value = 1;
+	// Rows 0 and 1: runs of one value 1, 2, 3, ... long; rows 2 and 3: values that change at
+	// every pixel for 1, 2, 3, ... pixels, between repeats of 2.
+	for (uint32 n = 1; at < 2u * width; n = n % 140 + 1, value = (byte)(value % 200 + 1))
+		for (uint32 k = 0; k < n && at < 2u * width; k++)
+			picture[at++] = value;
+	for (uint32 n = 1; at < picture.size(); n = n % 140 + 1) {
+		for (uint32 k = 0; k < n && at < picture.size(); k++)
+			picture[at++] = (byte)(k * 7 + n);
+		for (uint32 k = 0; k < 2 && at < picture.size(); k++)
+			picture[at++] = 250;
+	}
+	const Bytes chunk = NibraFixtures::encodeByteRun(picture, width, height);
+	Common::Array<byte> &px = ge.animPixels();
+	for (uint32 cut : { (uint32)chunk.size(), 7u, 200u, (uint32)chunk.size() / 2, (uint32)chunk.size() - 3 }) {
+		for (byte &b : px)
+			b = 0xFF;
+		const uint32 written = ge.animDecodeGulvern(chunk.data(), cut);
+		if (cut == chunk.size())
+			EXPECT_EQ(written, picture.size());
+		else
+			EXPECT_LT(written, picture.size()) << "cut at " << cut;
+		// The rows are as wide as the screen: what was written is the picture's first bytes.
+		uint32 wrong = 0;
+		for (uint32 i = 0; i < picture.size(); i++)
+			if (px[i] != (i < written ? picture[i] : 0xFF))
+				wrong++;
+		EXPECT_EQ(wrong, 0u) << "cut at " << cut;
+	}
+}
+
+// An animation played again shows its pictures as the first time; after a scene change to a
+// file of the same layout with other pictures, those are shown, not the last file's.
+TEST(NibraAnimFile, PicturesPlayedAgainAndAfterANewFile) {
+	const uint16 width = 640, height = 3;
+	auto pictureOf = [&](byte seed) {
+		Bytes p(width * height, 0);
+		for (uint32 i = 0; i < p.size(); i++)
+			p[i] = (byte)(seed + i / 5 % 7 * 11 + (i % 3 == 0 ? i / 13 : 0));
+		return p;
+	};
+	auto fileWith = [&](const Bytes &picture) {
+		AnimStream s;
+		s.gulvern = true;
+		s.frame(NibraFixtures::encodeByteRun(picture, width, height));
+		return fileOf(true, s, width, height);
+	};
+	const Bytes first = pictureOf(1), second = pictureOf(100);
+	const Bytes firstFile = fileWith(first), secondFile = fileWith(second);
+	ASSERT_EQ(firstFile.size(), secondFile.size()) << "the two files lay their bytes out alike";
+	AnimRig g;
+	ASSERT_TRUE(g.load(firstFile, 0, "gulvern"));
+	NibraEngine &ge = *g.engine;
+	auto shows = [&](const Bytes &picture) {
+		const Common::Array<byte> &px = ge.animPixels();
+		uint32 wrong = 0;
+		for (uint32 i = 0; i < px.size(); i++)
+			if (px[i] != (i < picture.size() ? picture[i] : 0xFF))
+				wrong++;
+		return wrong;
+	};
+	ge.animFileLoadFrame(0, 0, 0);
+	EXPECT_EQ(shows(first), 0u) << "played first";
+	ge.animFrameShutdown(false);
+	ge.animFileLoadFrame(0, 0, 0);
+	EXPECT_EQ(shows(first), 0u) << "played again";
+	ge.assetsUnload();
+	ASSERT_TRUE(g.host.writeGameFile("GULVERN/ENGLISH/ANMFILE.DAT", secondFile.data(), secondFile.size()));
+	ASSERT_TRUE(ge.assetsLoad(0x4000, g.work.data()));
+	ge.animFileLoadFrame(0, 0, 0);
+	EXPECT_EQ(shows(second), 0u) << "the next scene's file";
+}
+
 TEST(NibraAnimFile, OlderFramesFollowTheTicks) {
 	Bytes blank(64000, 0xFF);
 	Bytes first = blank;
