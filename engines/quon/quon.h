@@ -811,6 +811,13 @@ public:
 	uint32 _fieldsRun;
 	bool _clockStarted;
 	int32 _heartbeatDepth;
+	// A heartbeat that follows the last one with nothing run in between that writes plane
+	// memory; every other heartbeat counts a write to it (for what the game ran before it).
+	bool _quietHeartbeat;
+	void quietHeartbeat() {
+		_quietHeartbeat = true;
+		pumpSignals();
+	}
 	// A page flip waits for the flip interval to run out.
 	bool _flipPending;
 

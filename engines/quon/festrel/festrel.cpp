@@ -85,6 +85,8 @@ FestrelEngine::FestrelEngine(OSystem *syst, const ADGameDescription *gameDesc)
 		n.node->reload = n.reload;
 		n.node->flags = IntNode::kFlagEveryField;
 	}
+	// The booth's pointer and hot spots and the screen saver draw only through displayPic().
+	_boothNode.countsItsWrites = _screenSaverNode.countsItsWrites = true;
 }
 
 void FestrelEngine::setMainScript(MainScript script, void *refCon) {
