@@ -5,7 +5,6 @@
 #include "common/textconsole.h"
 
 #include "quon/quon.h"
-#include "quon/cdi/compositor.h"
 #include "quon/xplib/xplib.h"
 
 namespace Quon {
@@ -112,8 +111,6 @@ void QuonEngine::displayPic(const byte *picture, int16 x, int16 y, int16 layer) 
 	XPPicDesc desc;
 	quonPict2Pict(&desc, picture);
 	_xp->displayPic(desc, (int16)(pictureShort(picture, kPictureX) + x), (int16)(pictureShort(picture, kPictureY) + y), layer);
-	if (_cdiCompositor)
-		_cdiCompositor->notePlaneWrites();
 }
 
 void QuonEngine::displayColors(const byte *colourMap, int16 layer, int16 half) {

@@ -315,4 +315,89 @@ TEST(QuonCDiViewPorts, SoftwareCursorIsDrawnAtTheFlipAndRemovedAfter) {
 	});
 }
 
+
+// The shown page's pixel the writers below change, and the colour index they write.
+byte *g_writtenPixel;
+const byte kWrittenIndex = 3;
+
+void writePixelCb() {
+	*g_writtenPixel = kWrittenIndex;
+}
+
+void writePixelSignal(int32) {
+	*g_writtenPixel = kWrittenIndex;
+}
+
+// A write to a shown page by each kind of writer, after fields that left the page as it was,
+// shows on the next frame: each writer counts its write (or the heartbeat after it does).
+TEST(QuonCDiViewPorts, PlaneWritesAfterUnchangedFieldsShow) {
+	inStartedCDiGame(false, [](QuonEngine &engine, Testing::TestHost &host) {
+		CdiPictures pics(engine);
+		byte *shownPage = pics.page(384, 240, 1);
+		byte *vp = pics.viewPort({ shownPage }, 0x21);
+		pics.group({ vp }, kPlaneAProgram, kPlaneBProgram);
+		engine.setPackedColor(1, 0xC00000);
+		engine.setPackedColor(kWrittenIndex, 0x0000C0);
+		engine.changeColorsImm();
+		engine.initVPGroup();
+		g_writtenPixel = pics.pixels(shownPage) + 100 * 384 + 100;
+		CdiCompositor &c = *engine._cdiCompositor;
+		// Which of the two colours the screen shows there: red (index 1) or blue (the written one).
+		auto shown = [&c]() {
+			byte r, g, b;
+			c.format().colorToRGB(c.screen().getPixel(100, 100), r, g, b);
+			return r > 0x80 && b == 0 ? "red" : (b > 0x80 && r == 0 ? "blue" : "another colour");
+		};
+		// A field, then one after it with nothing written in between.
+		auto unchangedFields = [&]() {
+			host.advanceTime(20);
+			engine.pumpSignals();
+			host.advanceTime(20);
+			engine.quietHeartbeat();
+		};
+		struct Case {
+			const char *writer;
+			std::function<void()> write; // writes the pixel and runs the next field
+		} const cases[] = {
+			{ "game code, then a heartbeat", [&]() { *g_writtenPixel = kWrittenIndex; host.advanceTime(20); engine.pumpSignals(); } },
+			{ "game code, then osSleep()", [&]() { *g_writtenPixel = kWrittenIndex; host.advanceTime(20); engine.osSleep(2); } },
+			{ "game code, then waitFrame()", [&]() { *g_writtenPixel = kWrittenIndex; engine.waitFrame(1); } },
+			{ "game code, then waitMilliseconds()", [&]() { *g_writtenPixel = kWrittenIndex; engine.waitMilliseconds(40); } },
+			{ "game code, then waitFlip()",
+			  [&]() {
+				  *g_writtenPixel = kWrittenIndex;
+				  host.advanceTime(20);
+				  engine._flipPending = true;
+				  engine.waitFlip();
+			  } },
+			{ "an interrupt node",
+			  [&]() {
+				  IntNode node;
+				  node.callback = writePixelCb;
+				  node.flags = IntNode::kFlagEveryField;
+				  engine.addIntNode(&node);
+				  host.advanceTime(20);
+				  engine.quietHeartbeat();
+				  engine.deleteIntNode(&node);
+			  } },
+			{ "a signal handler",
+			  [&]() {
+				  const int32 signal = engine.addSignal(writePixelSignal, 0);
+				  const int32 alarm = engine.almCycle(signal, 1); // 10 ms
+				  host.advanceTime(20);
+				  engine.quietHeartbeat();
+				  engine.almDelete(alarm);
+				  engine.removeSignal(signal);
+			  } },
+		};
+		for (const Case &k : cases) {
+			*g_writtenPixel = 1;
+			unchangedFields();
+			ASSERT_STREQ(shown(), "red") << k.writer;
+			k.write();
+			EXPECT_STREQ(shown(), "blue") << k.writer;
+		}
+	});
+}
+
 } // End of anonymous namespace
