@@ -1486,9 +1486,16 @@ void CdiCompositor::runField() {
 	const bool rowsSame = _shownValid && _shownRowCount == _rowCount &&
 	                      memcmp(_shownRows, _rows, _rowCount * sizeof(RowState)) == 0;
 
+	// With nothing changed but the cursor, only the rows it covered can change: the others are
+	// left as they are (by the loop too, which looks at them where plane memory is looked at).
+	int firstRow = 0, endRow = kCdiScreenHeight;
+	if (quiet && rowsSame && !changes.mix && _screenPlanesHeld && !kLookAtHeldPlanes) {
+		firstRow = oldFirst;
+		endRow = oldEnd;
+	}
 	// The last row mixed from its runs in this field.
 	int mixedAbove = -1;
-	for (int y = 0; y < kCdiScreenHeight; y++) {
+	for (int y = firstRow; y < endRow; y++) {
 		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
 		ShownRow &shown = _shown[y];
 		if (y >= _rowCount) {
