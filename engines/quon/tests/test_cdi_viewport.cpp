@@ -400,4 +400,53 @@ TEST(QuonCDiViewPorts, PlaneWritesAfterUnchangedFieldsShow) {
 	});
 }
 
+// The cursor moved after fields that left the screen as it was leaves its old place for the
+// picture and shows at its new one.
+TEST(QuonCDiViewPorts, CursorMovedAfterUnchangedFieldsMovesOnTheScreen) {
+	inStartedCDiGame(false, [](QuonEngine &engine, Testing::TestHost &host) {
+		CdiPictures pics(engine);
+		byte *vp = pics.viewPort({ pics.page(384, 240, 1) }, 0x21);
+		pics.group({ vp }, kPlaneAProgram, kPlaneBProgram);
+		engine.setPackedColor(1, 0xC00000);
+		engine.changeColorsImm();
+		engine.initVPGroup();
+		CdiCompositor &c = *engine._cdiCompositor;
+		byte pattern[32];
+		memset(pattern, 0xFF, sizeof(pattern));
+		ASSERT_EQ(c.gcPtn(kCdiVideoPath, 0, 0, 16, 16, 0, pattern), 0);
+		ASSERT_EQ(c.gcCol(kCdiVideoPath, 0x80808080), 0); // white
+		ASSERT_EQ(c.gcShow(kCdiVideoPath), 0);
+		auto shownAt = [&c](int x, int y) {
+			byte r, g, b;
+			c.format().colorToRGB(c.screen().getPixel(x, y), r, g, b);
+			return r > 0xF0 && g > 0xF0 && b > 0xF0 ? "white" : (r > 0x80 && g == 0 && b == 0 ? "red" : "another colour");
+		};
+		// A field after one with nothing written in between.
+		auto quietField = [&]() {
+			host.advanceTime(20);
+			engine.quietHeartbeat();
+		};
+		host.advanceTime(20);
+		engine.pumpSignals();
+		quietField();
+		struct Step {
+			int x, y; // where the cursor goes, in pixels
+		} const steps[] = { { 100, 100 }, { 200, 50 }, { 100, 100 }, { 100, 90 } };
+		int lastX = -1, lastY = -1;
+		for (const Step &k : steps) {
+			// The cursor is no plane memory: it moves between two heartbeats that are quiet.
+			ASSERT_EQ(c.gcPos(kCdiVideoPath, 2 * k.x, 2 * k.y), 0);
+			quietField();
+			EXPECT_STREQ(shownAt(k.x + 3, k.y + 3), "white") << k.x << "," << k.y;
+			// Where the cursor was, unless it still covers it.
+			const int oldX = lastX + 3, oldY = lastY + 3;
+			if (lastX >= 0 && !(oldX >= k.x && oldX < k.x + 16 && oldY >= k.y && oldY < k.y + 16)) {
+				EXPECT_STREQ(shownAt(oldX, oldY), "red") << k.x << "," << k.y;
+			}
+			lastX = k.x;
+			lastY = k.y;
+		}
+	});
+}
+
 } // End of anonymous namespace
