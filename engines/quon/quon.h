@@ -107,7 +107,9 @@ public:
 	void videoSig();
 	// One heartbeat: host events, the fields due, one render.
 	void pumpSignals();
-	void waitFrame(int32 n);
+	void waitFrame(int32 n) { waitFields(n, false); }
+	// waitFrame(); quiet: nothing that writes plane memory ran since the last heartbeat.
+	void waitFields(int32 n, bool quiet);
 	void waitMilliseconds(uint32 ms);
 	void osSleep(int32 n);
 	Common::String csdDevname(int32 type, int32 index) const;

@@ -295,8 +295,8 @@ void QuonEngine::osSleep(int32 n) {
 	}
 }
 
-void QuonEngine::waitFrame(int32 n) {
-	bool waited = false;
+void QuonEngine::waitFields(int32 n, bool quiet) {
+	bool waited = quiet;
 	for (int32 i = 0; i < n; i++) {
 		int16 start = _curIntState->count;
 		while (_curIntState->count == start && !shouldQuit()) {

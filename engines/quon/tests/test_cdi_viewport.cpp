@@ -362,6 +362,7 @@ TEST(QuonCDiViewPorts, PlaneWritesAfterUnchangedFieldsShow) {
 			{ "game code, then a heartbeat", [&]() { *g_writtenPixel = kWrittenIndex; host.advanceTime(20); engine.pumpSignals(); } },
 			{ "game code, then osSleep()", [&]() { *g_writtenPixel = kWrittenIndex; host.advanceTime(20); engine.osSleep(2); } },
 			{ "game code, then waitFrame()", [&]() { *g_writtenPixel = kWrittenIndex; engine.waitFrame(1); } },
+			{ "game code, then fadeICF()", [&]() { *g_writtenPixel = kWrittenIndex; engine.fadeICF(63, 63, 0, 0, 3); } },
 			{ "game code, then waitMilliseconds()", [&]() { *g_writtenPixel = kWrittenIndex; engine.waitMilliseconds(40); } },
 			{ "game code, then waitFlip()",
 			  [&]() {
