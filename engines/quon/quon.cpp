@@ -25,7 +25,7 @@ QuonEngine *g_engine = nullptr;
 QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _gameDescription(gameDesc), _rnd("Quon"), _extendedViewport(false), _isDemo(false),
 	  _isCDi(false), _palMode(false), _curIntState(&_intState), _intList(nullptr), _controllerCount(0),
-	  _hostButtons(0), _videoSignal(0), _fieldClockStart(0), _fieldsRun(0), _clockStarted(false), _heartbeatDepth(0),
+	  _hostButtons(0), _videoSignal(0), _fieldClockStart(0), _fieldsRun(0), _clockStarted(false), _heartbeatDepth(0), _quietHeartbeat(false),
 	  _flipPending(false), _mpegClipsPresent(false), _bufferLib(nullptr), _bufferStart(0xFFFFFFFF),
 	  _readCursor(nullptr), _readEnd(nullptr), _readAvail(0), _mainLib(nullptr), _pendingCapacity(1000),
 	  _pendingFixups(nullptr), _cachedFile(nullptr), _cachedFilePos(0xFFFFFFFF), _curLib(nullptr), _curGroup(nullptr),
@@ -45,6 +45,8 @@ QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	_cycleNode.callback = doCycleIntCb;
 	_cycleNode.reload = 1;
 	_cycleNode.flags = IntNode::kFlagDisabled;
+	// Fading and colour cycling change colours only.
+	_fadeNode.countsItsWrites = _cycleNode.countsItsWrites = true;
 }
 
 QuonEngine::~QuonEngine() {
@@ -153,6 +155,7 @@ Common::Error QuonEngine::run() {
 		}
 		CursorMan.showMouse(false);
 		_cdiCompositor.reset(new CdiCompositor(screen));
+		_cdiCompositor->countPlaneWrites();
 		_cdiPointer.reset(new CdiPointer());
 		_cdiCompositor->setPointer(_cdiPointer.get());
 		_cdiAudio.reset(new CdiAudio(_mixer));

@@ -107,7 +107,9 @@ public:
 	void videoSig();
 	// One heartbeat: host events, the fields due, one render.
 	void pumpSignals();
-	void waitFrame(int32 n);
+	void waitFrame(int32 n) { waitFields(n, false); }
+	// waitFrame(); quiet: nothing that writes plane memory ran since the last heartbeat.
+	void waitFields(int32 n, bool quiet);
 	void waitMilliseconds(uint32 ms);
 	void osSleep(int32 n);
 	Common::String csdDevname(int32 type, int32 index) const;
@@ -811,6 +813,13 @@ public:
 	uint32 _fieldsRun;
 	bool _clockStarted;
 	int32 _heartbeatDepth;
+	// A heartbeat that follows the last one with nothing run in between that writes plane
+	// memory; every other heartbeat counts a write to it (for what the game ran before it).
+	bool _quietHeartbeat;
+	void quietHeartbeat() {
+		_quietHeartbeat = true;
+		pumpSignals();
+	}
 	// A page flip waits for the flip interval to run out.
 	bool _flipPending;
 

@@ -33,6 +33,9 @@ struct IntNode {
 	int16 countdown = 0;
 	int16 reload = 0;
 	uint16 flags = 0;
+	// The callback writes plane memory only through calls that count their writes; the writes
+	// of any other are counted after it.
+	bool countsItsWrites = false;
 };
 
 // The field counters.

@@ -37,6 +37,18 @@ const int kRunRows = 48;
 const int32 kMixOffset = 32;
 const int32 kMixRange = 520;
 
+// Builds with assertions look at plane memory whose writes were counted as unchanged, and stop
+// when it changed all the same: a writer that does not count its writes.
+#ifdef NDEBUG
+const bool kLookAtHeldPlanes = false;
+#else
+const bool kLookAtHeldPlanes = true;
+#endif
+
+void planesChangedUncounted(const char *where) {
+	error("CdiCompositor::%s(): Plane memory changed while no write to it was counted", where);
+}
+
 const byte kDyuvDelta[16] = { 0, 1, 4, 9, 16, 27, 44, 79, 128, 177, 212, 229, 240, 247, 252, 255 };
 
 const uint32 kSixteenColours[16] = {
@@ -107,10 +119,12 @@ CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeO
 }
 
 CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
-	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _busChanges(0), _displayRunning(false),
+	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _busChanges(0), _planeWritesCounted(false),
+	  _planeWrites(0), _displayRunning(false),
 	  _signalArmed(false), _videoSignal(0), _warnedUnregistered(false), _pointer(nullptr), _pointerX(0),
 	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _tableChanges(0), _rowCount(0), _topRow(0), _interruptPending(false),
-	  _shownRowCount(0), _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0) {
+	  _shownRowCount(0), _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0),
+	  _shownPlaneWrites(0), _screenPlanesHeld(false) {
 	for (int y = 0; y < kCdiScreenHeight; y++)
 		_unpresented[y] = true;
 	memset(_shownFollows, 0, sizeof(_shownFollows));
@@ -533,6 +547,7 @@ int32 CdiCompositor::latchField() {
 	_interruptPending = false;
 	_rowCount = 0;
 	_topRow = 0;
+	_screenPlanesHeld = _shownValid && planesAsAt(_shownPlaneWrites, _shownBusChanges);
 	if (_displayRunning && !walkAgain())
 		walkField();
 	_latched = _live;
@@ -544,16 +559,8 @@ int32 CdiCompositor::latchField() {
 	return 0;
 }
 
-bool CdiCompositor::walkAgain() {
-	LastWalk &w = _lastWalk;
-	if (!w.valid || w.tableChanges != _tableChanges || w.execFct[0] != _execFct[0] || w.execFct[1] != _execFct[1])
-		return false;
-	for (int p = 0; p < 2; p++) {
-		if (w.clutBankBefore[p] != _clutBank[p] || w.displayParamsBefore[p] != _displayParams[p])
-			return false;
-	}
-	if (memcmp(&w.liveBefore, &_live, sizeof(_live)) != 0)
-		return false;
+bool CdiCompositor::runLengthRowsHold() {
+	const LastWalk &w = _lastWalk;
 	// The same start and tables walk the same way while each run-length row is as long as it was.
 	// Each block of rows of single pixels is looked at as a whole; when one is not, every
 	// step is checked on its own.
@@ -572,6 +579,31 @@ bool CdiCompositor::walkAgain() {
 		if (runLengthRowLength(step.row, step.plane, step.address, runs[step.plane]) != step.length)
 			return false;
 	}
+	return true;
+}
+
+bool CdiCompositor::walkAgain() {
+	LastWalk &w = _lastWalk;
+	if (!w.valid || w.tableChanges != _tableChanges || w.execFct[0] != _execFct[0] || w.execFct[1] != _execFct[1])
+		return false;
+	for (int p = 0; p < 2; p++) {
+		if (w.clutBankBefore[p] != _clutBank[p] || w.displayParamsBefore[p] != _displayParams[p])
+			return false;
+	}
+	if (memcmp(&w.liveBefore, &_live, sizeof(_live)) != 0)
+		return false;
+	// The same start and tables walk the same way while each run-length row is as long as it was,
+	// as it is while plane memory and the buffers are as they were.
+	const bool held = planesAsAt(w.planeWrites, w.busChanges);
+	if (!held || kLookAtHeldPlanes) {
+		if (!runLengthRowsHold()) {
+			if (held)
+				planesChangedUncounted("walkAgain");
+			return false;
+		}
+	}
+	w.planeWrites = _planeWrites;
+	w.busChanges = _busChanges;
 	_live = w.liveAfter;
 	for (int p = 0; p < 2; p++) {
 		_clutBank[p] = w.clutBankAfter[p];
@@ -590,6 +622,8 @@ void CdiCompositor::walkField() {
 	LastWalk &w = _lastWalk;
 	w.valid = false;
 	w.tableChanges = _tableChanges;
+	w.planeWrites = _planeWrites;
+	w.busChanges = _busChanges;
 	w.liveBefore = _live;
 	w.stepCount = 0;
 	for (int p = 0; p < 2; p++) {
@@ -1200,6 +1234,14 @@ inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, con
 }
 
 inline bool CdiCompositor::sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const {
+	if (!_screenPlanesHeld)
+		return lookAtBytesInRun(y, plane, bytes, avail, run);
+	if (kLookAtHeldPlanes && !lookAtBytesInRun(y, plane, bytes, avail, run))
+		planesChangedUncounted("sameBytesInRun");
+	return true;
+}
+
+inline bool CdiCompositor::lookAtBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const {
 	// A row of a screen row's width, with the rows after it that lie one after another where
 	// theirs were, is compared together with them.
 	// A row of the run, where the run has it, was found a full row then (the callers pass the
@@ -1428,6 +1470,7 @@ void CdiCompositor::runField() {
 	if (cursorChanged && _shownValid)
 		cursorRows(_shownCursor, _shownTopRow, oldFirst, oldEnd);
 	const bool busSame = _shownValid && _shownBusChanges == _busChanges;
+	_screenPlanesHeld = _shownValid && planesAsAt(_shownPlaneWrites, _shownBusChanges);
 	BytesRun runs[2];
 	// With no register the rows use changed, a row read where it was read before, of the same
 	// bytes, is left as it is (unless it is mixed again).
@@ -1443,9 +1486,16 @@ void CdiCompositor::runField() {
 	const bool rowsSame = _shownValid && _shownRowCount == _rowCount &&
 	                      memcmp(_shownRows, _rows, _rowCount * sizeof(RowState)) == 0;
 
+	// With nothing changed but the cursor, only the rows it covered can change: the others are
+	// left as they are (by the loop too, which looks at them where plane memory is looked at).
+	int firstRow = 0, endRow = kCdiScreenHeight;
+	if (quiet && rowsSame && !changes.mix && _screenPlanesHeld && !kLookAtHeldPlanes) {
+		firstRow = oldFirst;
+		endRow = oldEnd;
+	}
 	// The last row mixed from its runs in this field.
 	int mixedAbove = -1;
-	for (int y = 0; y < kCdiScreenHeight; y++) {
+	for (int y = firstRow; y < endRow; y++) {
 		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
 		ShownRow &shown = _shown[y];
 		if (y >= _rowCount) {
@@ -1527,6 +1577,7 @@ void CdiCompositor::runField() {
 	_shownCursor = _latchedCursor;
 	_shownTopRow = _topRow;
 	_shownBusChanges = _busChanges;
+	_shownPlaneWrites = _planeWrites;
 }
 
 void CdiCompositor::drawCursor() {

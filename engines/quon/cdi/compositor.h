@@ -119,6 +119,14 @@ public:
 	// The host byte at addr and, in avail, the bytes from there to the end of its buffer.
 	byte *hostSpan(uint32 addr, uint32 *avail) const;
 	void warnUnregisteredAddress(uint32 addr);
+	// Plane memory is the bytes of the registered buffers. Once its writes are counted, a field
+	// after which none was counted takes the bytes the screen was composed from as they were,
+	// unlooked at (builds with assertions look, and stop when they changed all the same); until
+	// then every field looks at them.
+	void countPlaneWrites() { _planeWritesCounted = true; }
+	// Counts a write (or a run of code that may write) to plane memory.
+	void notePlaneWrites() { _planeWrites++; }
+	uint32 planeWrites() const { return _planeWrites; }
 
 	// Display control.
 	int32 dcCrfct(int32 path, int32 plane, int32 length, int32 flags);
@@ -256,8 +264,12 @@ private:
 		const byte *bytes;
 		bool same;
 	};
-	// sameBytes() for bytes where the screen's row y read them, the buffers as they were.
+	// sameBytes() for bytes where the screen's row y read them, the buffers as they were: true
+	// without a look while _screenPlanesHeld.
 	bool sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const;
+	bool lookAtBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const;
+	// The last walk's run-length rows as long as they were.
+	bool runLengthRowsHold();
 	// Where the rows found the same with the screen's row y, as run found them, end: the run's
 	// end when it holds row y's bytes, else the next row.
 	int rowRunEnd(int y, int plane, const BytesRun &run) const;
@@ -293,6 +305,13 @@ private:
 	// Counts the changes to the buffers: a plane's row found at an address is found there again
 	// while it stays the same.
 	uint32 _busChanges;
+	bool _planeWritesCounted;
+	uint32 _planeWrites;
+	// Whether the plane memory is as it was when the count of writes to it was written and the
+	// buffers were as they were when their count of changes was.
+	bool planesAsAt(uint32 planeWrites, uint32 busChanges) const {
+		return _planeWritesCounted && planeWrites == _planeWrites && busChanges == _busChanges;
+	}
 	mutable uint _recentBuffers[2]; // where bufferAt() last found addresses, the latest first
 	bool _displayRunning;
 	int32 _execFct[2];
@@ -329,7 +348,7 @@ private:
 	// a word or link written as it was is none.
 	uint32 _tableChanges;
 	struct LastWalk {
-		LastWalk() : valid(false), tableChanges(0), stepCount(0), blockCount(0), interruptPending(false), rowCount(0), topRow(0) {}
+		LastWalk() : valid(false), tableChanges(0), planeWrites(0), busChanges(0), stepCount(0), blockCount(0), interruptPending(false), rowCount(0), topRow(0) {}
 		struct RunLengthStep {
 			int32 row;
 			int plane;
@@ -345,6 +364,9 @@ private:
 		};
 		bool valid;
 		uint32 tableChanges;
+		// The counts of plane writes and buffer changes when the run-length rows were last
+		// found as long as they were.
+		uint32 planeWrites, busChanges;
 		int32 execFct[2];
 		Registers liveBefore, liveAfter;
 		uint32 clutBankBefore[2], displayParamsBefore[2];
@@ -419,6 +441,9 @@ private:
 	CursorState _shownCursor;
 	int32 _shownTopRow;
 	uint32 _shownBusChanges; // _busChanges when the rows' bytes were last looked up
+	uint32 _shownPlaneWrites; // _planeWrites then
+	// Whether plane memory is as it was when the screen was composed (its writes counted).
+	bool _screenPlanesHeld;
 	// Rows of the screen surface the host has not been given yet.
 	bool _unpresented[kCdiScreenHeight];
 	// The mixing of the two planes for the contribution factors in _mixFactors: each plane's

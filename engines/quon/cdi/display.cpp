@@ -200,7 +200,8 @@ void QuonEngine::fadeICF(int16 fromA, int16 toA, int16 fromB, int16 toB, int16 s
 	uint16 a = (uint16)fromA, b = (uint16)fromB;
 	for (int16 i = 0; i < steps; i++) {
 		setICF((int16)a, (int16)b);
-		waitFrame(1);
+		// After the first step only the mixing factors change between heartbeats.
+		waitFields(1, i > 0);
 		a = (uint16)(a + stepA);
 		b = (uint16)(b + stepB);
 	}

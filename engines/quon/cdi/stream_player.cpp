@@ -366,6 +366,9 @@ bool CdiStreamPlayer::transferSector(byte channel, byte subMode, byte coding, co
 		return false;
 	}
 	memcpy(entry->buffer + entry->stored, data, length);
+	// The buffer may be one a plane shows.
+	if (_compositor)
+		_compositor->notePlaneWrites();
 	entry->stored += length;
 	entry->subMode = subMode;
 	entry->coding = coding;

@@ -145,6 +145,9 @@ void QuonEngine::dispatchSignal(int32 code) {
 		s.deferred--;
 		s.handler(s.argument);
 	}
+	// The field interrupt counts the writes of what it calls itself.
+	if (code != _videoSignal)
+		_cdiCompositor->notePlaneWrites();
 	s.deferred = 0;
 	s.busy = false;
 }
@@ -179,9 +182,11 @@ void QuonEngine::videoSig() {
 				continue;
 			node->countdown = node->reload;
 		}
-		if (node->callback)
+		if (node->callback) {
 			node->callback();
-		else
+			if (!node->countsItsWrites)
+				_cdiCompositor->notePlaneWrites();
+		} else
 			warning("QuonEngine::videoSig(): The interrupt node has no function");
 	}
 
@@ -204,6 +209,9 @@ void QuonEngine::releaseInput() {
 
 void QuonEngine::pumpSignals() {
 	_heartbeatDepth++;
+	if (!_quietHeartbeat)
+		_cdiCompositor->notePlaneWrites();
+	_quietHeartbeat = false;
 
 	Common::Event event;
 	while (!shouldQuit() && _eventMan && _eventMan->pollEvent(event)) {
@@ -279,22 +287,37 @@ void QuonEngine::pumpSignals() {
 }
 
 void QuonEngine::osSleep(int32 n) {
-	for (int32 i = 0; i < n; i++)
-		pumpSignals();
+	for (int32 i = 0; i < n; i++) {
+		if (i > 0)
+			quietHeartbeat();
+		else
+			pumpSignals();
+	}
 }
 
-void QuonEngine::waitFrame(int32 n) {
+void QuonEngine::waitFields(int32 n, bool quiet) {
+	bool waited = quiet;
 	for (int32 i = 0; i < n; i++) {
 		int16 start = _curIntState->count;
-		while (_curIntState->count == start && !shouldQuit())
-			osSleep(1);
+		while (_curIntState->count == start && !shouldQuit()) {
+			if (waited)
+				quietHeartbeat();
+			else
+				pumpSignals();
+			waited = true;
+		}
 	}
 }
 
 void QuonEngine::waitMilliseconds(uint32 ms) {
 	uint32 deadline = _system->getMillis() + ms;
+	bool waited = false;
 	while (deadline > _system->getMillis() && !shouldQuit()) {
-		pumpSignals();
+		if (waited)
+			quietHeartbeat();
+		else
+			pumpSignals();
+		waited = true;
 		_system->delayMillis(1);
 	}
 }

@@ -755,8 +755,14 @@ void QuonEngine::flipPage() {
 }
 
 void QuonEngine::waitFlip() {
-	while ((_flipPending || _deferredLct != 0) && !shouldQuit())
-		pumpSignals();
+	bool waited = false;
+	while ((_flipPending || _deferredLct != 0) && !shouldQuit()) {
+		if (waited)
+			quietHeartbeat();
+		else
+			pumpSignals();
+		waited = true;
+	}
 
 	if (_cursorViewPort && (READ_BE_UINT16(_cursorViewPort) & kVpRestore)) {
 		uint16 current = READ_BE_UINT16(_cursorViewPort + kVpCurrentPage);

@@ -321,9 +321,17 @@ void FestrelEngine::displayBoothCDi() {
 void FestrelEngine::boothEventLoopCDi() {
 	_curIntState->ticks = _idleFields;
 	_curIntState->tickStep = -1;
+	// Only a press handled or an idle animation played between two heartbeats writes plane
+	// memory.
+	bool idle = false;
 	while (!shouldQuit()) {
-		pumpSignals();
+		if (idle)
+			quietHeartbeat();
+		else
+			pumpSignals();
+		idle = true;
 		if (_buttonDown) {
+			idle = false;
 			_buttonDown = 0;
 			if (_onHotSpot && handleButtonPressCDi()) {
 				hideCursor();
@@ -332,6 +340,7 @@ void FestrelEngine::boothEventLoopCDi() {
 		}
 		if (_helpPlaying || _idleRlaPlaying || _curIntState->count != 0 || _entranceUsed || _idleRlaCount != 0)
 			continue;
+		idle = false;
 		_idleRlaPlaying = 1;
 		_idleRlaCount++;
 		prepareRla(kEntranceFile, kEntranceRecord, kEntranceMaps + kMapIdle, 0);

@@ -85,6 +85,9 @@ FestrelEngine::FestrelEngine(OSystem *syst, const ADGameDescription *gameDesc)
 		n.node->reload = n.reload;
 		n.node->flags = IntNode::kFlagEveryField;
 	}
+	// The booth's pointer and hot spots and the screen saver change colours, the cursor and the
+	// mixing only.
+	_boothNode.countsItsWrites = _screenSaverNode.countsItsWrites = true;
 }
 
 void FestrelEngine::setMainScript(MainScript script, void *refCon) {

@@ -211,6 +211,35 @@ TEST(QuonStreamPlayer, SectorsRoutedByTheirSubheaders) {
 	}
 }
 
+// A video sector stored into a buffer a plane shows, after fields that left the plane as it
+// was, shows on the next one.
+TEST(QuonStreamPlayer, SectorStoredInAShownBufferShows) {
+	Player p;
+	p.compositor.countPlaneWrites();
+	CdiDisplay d(p.compositor);
+	RtfWriter w;
+	w.header(dataRecord(1, {})).sector(RtfWriter::kVideo, 1, Bytes(2324, 1));
+	int32 path = p.open("a.rtf", w);
+	p.player.seekPath(path, 2048, 0);
+	Play play(2);
+	play.take(0, 40, 0); // room for a whole screen of pixels
+	const uint32 address = p.compositor.registerBuffer(play.memory[0].data(), play.memory[0].size());
+	// Plane A shows the buffer as a bitmap of colour indices: 0 black, 1 red.
+	d.field(0, { 0xC0000003, 0x78000000, 0xC1000008, 0xDB00003F, 0x80000000, 0x81C00000 });
+	d.line(0, 0, 0, 0x40000000 | address);
+	d.frame();
+	d.frame();
+	const uint32 black = d.pixel(10, 2);
+	ASSERT_EQ(play.memory[0][2 * 384 + 10], 0);
+	ASSERT_EQ(p.player.ssPlay(path, &play.pcb), 0);
+	p.run(14);
+	ASSERT_EQ(play.entries[0].stored, 2324u);
+	d.frame();
+	EXPECT_NE(d.pixel(10, 2), black);
+	EXPECT_EQ(d.pixel(10, 7), black); // past the sector's bytes
+	p.compositor.unregisterBuffer(play.memory[0].data());
+}
+
 TEST(QuonStreamPlayer, LoudspeakerChannelsBypassTheLists) {
 	Player p;
 	int32 path = p.open("a.rtf", fileOf(2, RtfWriter::kAudio, 3));

@@ -315,4 +315,139 @@ TEST(QuonCDiViewPorts, SoftwareCursorIsDrawnAtTheFlipAndRemovedAfter) {
 	});
 }
 
+
+// The shown page's pixel the writers below change, and the colour index they write.
+byte *g_writtenPixel;
+const byte kWrittenIndex = 3;
+
+void writePixelCb() {
+	*g_writtenPixel = kWrittenIndex;
+}
+
+void writePixelSignal(int32) {
+	*g_writtenPixel = kWrittenIndex;
+}
+
+// A write to a shown page by each kind of writer, after fields that left the page as it was,
+// shows on the next frame: each writer counts its write (or the heartbeat after it does).
+TEST(QuonCDiViewPorts, PlaneWritesAfterUnchangedFieldsShow) {
+	inStartedCDiGame(false, [](QuonEngine &engine, Testing::TestHost &host) {
+		CdiPictures pics(engine);
+		byte *shownPage = pics.page(384, 240, 1);
+		byte *vp = pics.viewPort({ shownPage }, 0x21);
+		pics.group({ vp }, kPlaneAProgram, kPlaneBProgram);
+		engine.setPackedColor(1, 0xC00000);
+		engine.setPackedColor(kWrittenIndex, 0x0000C0);
+		engine.changeColorsImm();
+		engine.initVPGroup();
+		g_writtenPixel = pics.pixels(shownPage) + 100 * 384 + 100;
+		CdiCompositor &c = *engine._cdiCompositor;
+		// Which of the two colours the screen shows there: red (index 1) or blue (the written one).
+		auto shown = [&c]() {
+			byte r, g, b;
+			c.format().colorToRGB(c.screen().getPixel(100, 100), r, g, b);
+			return r > 0x80 && b == 0 ? "red" : (b > 0x80 && r == 0 ? "blue" : "another colour");
+		};
+		// A field, then one after it with nothing written in between.
+		auto unchangedFields = [&]() {
+			host.advanceTime(20);
+			engine.pumpSignals();
+			host.advanceTime(20);
+			engine.quietHeartbeat();
+		};
+		struct Case {
+			const char *writer;
+			std::function<void()> write; // writes the pixel and runs the next field
+		} const cases[] = {
+			{ "game code, then a heartbeat", [&]() { *g_writtenPixel = kWrittenIndex; host.advanceTime(20); engine.pumpSignals(); } },
+			{ "game code, then osSleep()", [&]() { *g_writtenPixel = kWrittenIndex; host.advanceTime(20); engine.osSleep(2); } },
+			{ "game code, then waitFrame()", [&]() { *g_writtenPixel = kWrittenIndex; engine.waitFrame(1); } },
+			{ "game code, then fadeICF()", [&]() { *g_writtenPixel = kWrittenIndex; engine.fadeICF(63, 63, 0, 0, 3); } },
+			{ "game code, then waitMilliseconds()", [&]() { *g_writtenPixel = kWrittenIndex; engine.waitMilliseconds(40); } },
+			{ "game code, then waitFlip()",
+			  [&]() {
+				  *g_writtenPixel = kWrittenIndex;
+				  host.advanceTime(20);
+				  engine._flipPending = true;
+				  engine.waitFlip();
+			  } },
+			{ "an interrupt node",
+			  [&]() {
+				  IntNode node;
+				  node.callback = writePixelCb;
+				  node.flags = IntNode::kFlagEveryField;
+				  engine.addIntNode(&node);
+				  host.advanceTime(20);
+				  engine.quietHeartbeat();
+				  engine.deleteIntNode(&node);
+			  } },
+			{ "a signal handler",
+			  [&]() {
+				  const int32 signal = engine.addSignal(writePixelSignal, 0);
+				  const int32 alarm = engine.almCycle(signal, 1); // 10 ms
+				  host.advanceTime(20);
+				  engine.quietHeartbeat();
+				  engine.almDelete(alarm);
+				  engine.removeSignal(signal);
+			  } },
+		};
+		for (const Case &k : cases) {
+			*g_writtenPixel = 1;
+			unchangedFields();
+			ASSERT_STREQ(shown(), "red") << k.writer;
+			k.write();
+			EXPECT_STREQ(shown(), "blue") << k.writer;
+		}
+	});
+}
+
+// The cursor moved after fields that left the screen as it was leaves its old place for the
+// picture and shows at its new one.
+TEST(QuonCDiViewPorts, CursorMovedAfterUnchangedFieldsMovesOnTheScreen) {
+	inStartedCDiGame(false, [](QuonEngine &engine, Testing::TestHost &host) {
+		CdiPictures pics(engine);
+		byte *vp = pics.viewPort({ pics.page(384, 240, 1) }, 0x21);
+		pics.group({ vp }, kPlaneAProgram, kPlaneBProgram);
+		engine.setPackedColor(1, 0xC00000);
+		engine.changeColorsImm();
+		engine.initVPGroup();
+		CdiCompositor &c = *engine._cdiCompositor;
+		byte pattern[32];
+		memset(pattern, 0xFF, sizeof(pattern));
+		ASSERT_EQ(c.gcPtn(kCdiVideoPath, 0, 0, 16, 16, 0, pattern), 0);
+		ASSERT_EQ(c.gcCol(kCdiVideoPath, 0x80808080), 0); // white
+		ASSERT_EQ(c.gcShow(kCdiVideoPath), 0);
+		auto shownAt = [&c](int x, int y) {
+			byte r, g, b;
+			c.format().colorToRGB(c.screen().getPixel(x, y), r, g, b);
+			return r > 0xF0 && g > 0xF0 && b > 0xF0 ? "white" : (r > 0x80 && g == 0 && b == 0 ? "red" : "another colour");
+		};
+		// A field after one with nothing written in between.
+		auto quietField = [&]() {
+			host.advanceTime(20);
+			engine.quietHeartbeat();
+		};
+		host.advanceTime(20);
+		engine.pumpSignals();
+		quietField();
+		struct Step {
+			int x, y; // where the cursor goes, in pixels
+		} const steps[] = { { 100, 100 }, { 200, 50 }, { 100, 100 }, { 100, 90 } };
+		int lastX = -1, lastY = -1;
+		for (const Step &k : steps) {
+			// The cursor is no plane memory: it moves between two heartbeats that are quiet.
+			ASSERT_EQ(c.gcPos(kCdiVideoPath, 2 * k.x, 2 * k.y), 0);
+			quietField();
+			EXPECT_STREQ(shownAt(k.x + 3, k.y + 3), "white") << k.x << "," << k.y;
+			// Where the cursor was, unless it still covers it.
+			const int oldX = lastX + 3, oldY = lastY + 3;
+			if (lastX >= 0 && !(oldX >= k.x && oldX < k.x + 16 && oldY >= k.y && oldY < k.y + 16)) {
+				EXPECT_STREQ(shownAt(oldX, oldY), "red") << k.x << "," << k.y;
+			}
+			lastX = k.x;
+			lastY = k.y;
+		}
+	});
+}
+
 } // End of anonymous namespace
