@@ -28,7 +28,9 @@ namespace {
 
 Screen::Screen(OSystem *system)
 	: _system(system), _clipX1(0), _clipY1(0), _clipX2(kWidth - 1), _clipY2(kHeight - 1), _fontInterletter(1),
-	  _transPercent(0) {
+	  _transPercent(0), _nextDrawnText(0) {
+	for (DrawnText &t : _drawnTexts)
+		t.used = false;
 	_screenSurface.create(kWidth, kHeight, Graphics::PixelFormat::createFormatCLUT8());
 	_background.source = nullptr;
 	for (int y = 0; y < kHeight; y++) {
@@ -215,18 +217,112 @@ int16 Screen::getTextWidth(const FontResource *font, const Common::String &text)
 	return (int16)width;
 }
 
-void Screen::drawText(const FontResource *font, const Common::String &text, int16 x, int16 y) {
+void Screen::textBox(const FontResource *font, const Common::String &text, int16 x, int16 y,
+                     Common::Rect &box) const {
+	int32 boxX1 = kWidth, boxY1 = kHeight, boxX2 = 0, boxY2 = 0;
 	for (uint i = 0; i < text.size(); i++) {
 		const byte c = (byte)text[i];
 		if (!font->isValidChar(c))
 			continue;
 		const FontChar &glyph = font->getFontChar(c);
-		drawChar(glyph, font->getFontCharData(c), x, y, font->getFontCharInk(c));
+		if (glyph.dataOffset != 0 && font->getFontCharData(c)) {
+			// As drawGlyph clips it.
+			const int32 left = x - glyph.xOffset, top = y - glyph.yOffset;
+			const int32 x1 = MAX<int32>(MAX<int32>(left, _clipX1), 0);
+			const int32 y1 = MAX<int32>(MAX<int32>(top, _clipY1), 0);
+			const int32 x2 = MIN<int32>(MIN<int32>(left + glyph.width, _clipX2), kWidth);
+			const int32 y2 = MIN<int32>(MIN<int32>(top + glyph.height, _clipY2), kHeight);
+			if (x1 < x2 && y1 < y2) {
+				boxX1 = MIN(boxX1, x1);
+				boxY1 = MIN(boxY1, y1);
+				boxX2 = MAX(boxX2, x2);
+				boxY2 = MAX(boxY2, y2);
+			}
+		}
 		x += _fontInterletter + glyph.advance;
 	}
+	if (boxX1 >= boxX2 || boxY1 >= boxY2)
+		box = Common::Rect();
+	else
+		box = Common::Rect((int16)boxX1, (int16)boxY1, (int16)boxX2, (int16)boxY2);
+}
+
+void Screen::saveBox(const Common::Rect &box, Common::Array<byte> &pixels) const {
+	const int w = box.width();
+	pixels.resize((uint32)w * box.height());
+	for (int y = box.top; y < box.bottom; y++)
+		memcpy(pixels.data() + (uint32)(y - box.top) * w, _screenSurface.getBasePtr(box.left, y), w);
+}
+
+bool Screen::boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const {
+	const int w = box.width();
+	if (pixels.size() != (uint32)w * box.height())
+		return false;
+	for (int y = box.top; y < box.bottom; y++)
+		if (memcmp(pixels.data() + (uint32)(y - box.top) * w, _screenSurface.getBasePtr(box.left, y), w) != 0)
+			return false;
+	return true;
+}
+
+void Screen::drawText(const FontResource *font, const Common::String &text, int16 x, int16 y) {
+	Common::Rect box;
+	textBox(font, text, x, y, box);
+	if (box.isEmpty())
+		return;
+	touch(box.left, box.top, box.right, box.bottom);
+	DrawnText *slot = nullptr;
+	for (DrawnText &t : _drawnTexts) {
+		if (t.used && t.fontSerial == font->getSerial() && t.x == x && t.y == y && t.interletter == _fontInterletter &&
+		    t.clipX1 == _clipX1 && t.clipY1 == _clipY1 && t.clipX2 == _clipX2 && t.clipY2 == _clipY2 &&
+		    t.box == box && t.text == text && memcmp(t.colours, _fontColorTable, sizeof(t.colours)) == 0) {
+			slot = &t;
+			break;
+		}
+	}
+	if (slot && boxHolds(box, slot->before)) {
+		const int w = box.width();
+		for (int row = box.top; row < box.bottom; row++)
+			memcpy(_screenSurface.getBasePtr(box.left, row), slot->after.data() + (uint32)(row - box.top) * w, w);
+		return;
+	}
+	if (!slot) {
+		slot = &_drawnTexts[_nextDrawnText];
+		_nextDrawnText = (_nextDrawnText + 1) % kDrawnTexts;
+	}
+	slot->used = true;
+	slot->fontSerial = font->getSerial();
+	slot->text = text;
+	slot->x = x;
+	slot->y = y;
+	slot->interletter = _fontInterletter;
+	slot->clipX1 = _clipX1;
+	slot->clipY1 = _clipY1;
+	slot->clipX2 = _clipX2;
+	slot->clipY2 = _clipY2;
+	memcpy(slot->colours, _fontColorTable, sizeof(slot->colours));
+	slot->box = box;
+	saveBox(box, slot->before);
+	for (uint i = 0; i < text.size(); i++) {
+		const byte c = (byte)text[i];
+		if (!font->isValidChar(c))
+			continue;
+		const FontChar &glyph = font->getFontChar(c);
+		drawGlyph(glyph, font->getFontCharData(c), x, y, font->getFontCharInk(c));
+		x += _fontInterletter + glyph.advance;
+	}
+	saveBox(box, slot->after);
 }
 
 void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int16 y, const byte *ink) {
+	if (glyph.dataOffset == 0 || !glyphData)
+		return;
+	const int32 left = x - glyph.xOffset, top = y - glyph.yOffset;
+	touch(MAX<int32>(left, _clipX1), MAX<int32>(top, _clipY1), MIN<int32>(left + glyph.width, _clipX2),
+	      MIN<int32>(top + glyph.height, _clipY2));
+	drawGlyph(glyph, glyphData, x, y, ink);
+}
+
+void Screen::drawGlyph(const FontChar &glyph, const byte *glyphData, int16 x, int16 y, const byte *ink) {
 	if (glyph.dataOffset == 0 || !glyphData)
 		return;
 	const int32 left = x - glyph.xOffset, top = y - glyph.yOffset;
@@ -235,7 +331,6 @@ void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int
 	const int32 y1 = MAX<int32>(MAX<int32>(top, _clipY1), 0);
 	const int32 x2 = MIN<int32>(MIN<int32>(left + glyph.width, _clipX2), kWidth);
 	const int32 y2 = MIN<int32>(MIN<int32>(top + glyph.height, _clipY2), kHeight);
-	touch(x1, y1, x2, y2);
 	// Where the table leaves the glyph's 0s transparent, only the columns from a row's first to
 	// its last other pixel are looked at.
 	if (_fontColorTable[0] != 0)

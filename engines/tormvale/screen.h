@@ -8,6 +8,10 @@
 // The screen keeps, for each row, the columns written since the display was last given the
 // frame, and gives it only those. It also keeps the columns drawn over since the background was
 // last copied: copying the same part of the same background again puts back only those.
+//
+// A text drawn again as it was the last time (the same font, characters, place, colours, spacing
+// and clip) over the same pixels leaves the same pixels: the screen keeps what lay under the last
+// texts and what their drawing left there, and copies that back instead of drawing each glyph.
 
 #include "common/rect.h"
 #include "common/str.h"
@@ -104,6 +108,9 @@ private:
 	// A drawing that asks for more is cut there and warned about once.
 	void warnIfBudgetSpent(const AnimationResource *animation);
 	bool _drawBudgetSpent = false;
+	// The glyphs of the text and the box [x1, x2) x [y1, y2) they draw in (empty: none).
+	void textBox(const FontResource *font, const Common::String &text, int16 x, int16 y, Common::Rect &box) const;
+	void drawGlyph(const FontChar &glyph, const byte *glyphData, int16 x, int16 y, const byte *ink);
 	void drawAnimationElementAt(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
 	                            uint16 flags, int depth, uint32 &budget);
 	void drawAnimationCommandAt(const AnimationResource *animation, const AnimationCommand &command, int16 x,
@@ -127,6 +134,23 @@ private:
 		const void *pixels;
 		int16 sourceX, sourceY, destX, destY, width, height;
 	} _background;
+	// A text as it was last drawn: what drew it, its box, and the box's pixels before and after.
+	struct DrawnText {
+		bool used;
+		uint32 fontSerial;
+		Common::String text;
+		int16 x, y, interletter;
+		int32 clipX1, clipY1, clipX2, clipY2;
+		byte colours[256];
+		Common::Rect box;
+		Common::Array<byte> before, after;
+	};
+	enum { kDrawnTexts = 16 };
+	DrawnText _drawnTexts[kDrawnTexts];
+	int _nextDrawnText;
+	// The box's pixels into (or from) pixels, a row after the other.
+	void saveBox(const Common::Rect &box, Common::Array<byte> &pixels) const;
+	bool boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const;
 	// Draws the cels, its row buffer kept from one to the next.
 	AnimationCelDrawer<UnpackedCelSource> _celDrawer;
 };

@@ -161,6 +161,40 @@ TEST_F(TormvaleScreen, GlyphZerosFollowTheColourTable) {
 	EXPECT_EQ("7 7 7 7 7 7", row(*screen, 10, 9, 14));
 }
 
+// A text drawn again where it was, over the pixels it was drawn over the last time, shows what it
+// showed then; when a pixel of its box, its colours or its font changed since, it is drawn anew.
+TEST_F(TormvaleScreen, TextDrawnAgainShowsWhatIsUnderItNow) {
+	FontResource other;
+	loadFrom(other, FontBuilder(32, 126, 10, 3)
+	                    .glyph({ 'c', 4, 3, 0, 3, 5, { 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 } })
+	                    .build());
+	const struct {
+		const char *name;
+		int pixelX; // a pixel of the box set to 4 before the second drawing (-1: none)
+		int colour1; // what the table makes of value 1 then
+		bool otherFont;
+		const char *rows[3]; // rows 7 to 9, columns 9 to 14, after the second drawing
+	} cases[] = {
+		{ "nothing changed", -1, 1, false, { "7 7 7 7 7 7", "7 7 7 1 7 7", "7 7 7 7 7 7" } },
+		{ "a pixel of its box", 10, 1, false, { "7 4 7 7 7 7", "7 7 7 1 7 7", "7 7 7 7 7 7" } },
+		{ "its colours", -1, 30, false, { "7 7 7 7 7 7", "7 7 7 30 7 7", "7 7 7 7 7 7" } },
+		{ "its font", -1, 1, true, { "7 1 7 7 7 7", "7 7 7 7 7 7", "7 7 7 7 1 7" } },
+	};
+	for (const auto &c : cases) {
+		screen.reset(new Screen(g_system));
+		screen->fillRect(0, 0, 20, 20, 7);
+		screen->drawText(font.get(), "c", 10, 10);
+		// The same pixels as before the first drawing, but for the case's change.
+		screen->fillRect(0, 0, 20, 20, 7);
+		if (c.pixelX >= 0)
+			screen->fillRect(c.pixelX, 7, c.pixelX, 7, 4);
+		screen->setFontColorTable(1, c.colour1);
+		screen->drawText(c.otherFont ? &other : font.get(), "c", 10, 10);
+		for (int r = 0; r < 3; r++)
+			EXPECT_EQ(c.rows[r], row(*screen, 7 + r, 9, 14)) << c.name << ", row " << 7 + r;
+	}
+}
+
 // A cel drawn at one scale, then at its own size, then at the first scale again (mirrored)
 // shows each time what that scale makes of it.
 TEST_F(TormvaleScreen, CelsDrawAtEachScaleTheyAreGiven) {
