@@ -1,6 +1,7 @@
 #include "graphics/segarenderer.h"
 
 #include "common/endian.h"
+#include "graphics/conversion.h"
 #include "graphics/surface.h"
 
 #include <string.h>
@@ -453,6 +454,8 @@ void SegaRenderer::updatePixelValues() {
 	if (_bytesPerPixel != 1 && _pixelValuesStale) {
 		for (int c = 0; c < kColorCount; c++)
 			_pixelValues[c] = _format.RGBToColor(_colours[3 * c], _colours[3 * c + 1], _colours[3 * c + 2]);
+		for (int i = 0; i < 256; i++)
+			_pixelMap[i] = _pixelValues[i & (kColorCount - 1)];
 		_pixelValuesStale = false;
 	}
 }
@@ -474,8 +477,7 @@ void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0,
 			bottom = oy + 1;
 		uint8 *row = dest + (size_t)oy * _realWidth * _bytesPerPixel;
 		if (_bytesPerPixel == 4 && _realWidth == _width) {
-			for (int ox = x0; ox < x1; ox++)
-				WRITE_UINT32(row + 4 * ox, _pixelValues[indices[ox] & (kColorCount - 1)]);
+			clutRowTo32(row + 4 * x0, indices + x0, x1 - x0, _pixelMap, true);
 			continue;
 		}
 		for (int ox = x0; ox < x1; ox++) {
@@ -489,23 +491,25 @@ void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0,
 }
 
 void SegaRenderer::lineKey(int line, int32 *key) const {
+	// Each word stored on its own: the key is compared as a whole right after.
+	const uint8 *vram = _vram.data();
 	const uint16 hsAddr = (uint16)(_hscrollTable + (_hscrollMode == 2 ? line * 4 : 0));
-	const int32 k[kKeyWords] = {_displayEnabled,
-	                            _planeWidth,
-	                            _planeHeight,
-	                            _planeTable[0],
-	                            _planeTable[1],
-	                            _planeTable[2],
-	                            _windowX,
-	                            _windowY,
-	                            _windowW,
-	                            _windowH,
-	                            _spriteTable,
-	                            readUint16VRAM(hsAddr),
-	                            readUint16VRAM((uint16)(hsAddr + 2)),
-	                            _vsram[0],
-	                            _vsram[1]};
-	memcpy(key, k, sizeof(k));
+	const uint16 hsNext = (uint16)(hsAddr + 2);
+	key[0] = _displayEnabled;
+	key[1] = _planeWidth;
+	key[2] = _planeHeight;
+	key[3] = _planeTable[0];
+	key[4] = _planeTable[1];
+	key[5] = _planeTable[2];
+	key[6] = _windowX;
+	key[7] = _windowY;
+	key[8] = _windowW;
+	key[9] = _windowH;
+	key[10] = _spriteTable;
+	key[11] = (vram[hsAddr] << 8) | vram[(uint16)(hsAddr + 1)];
+	key[12] = (vram[hsNext] << 8) | vram[(uint16)(hsNext + 1)];
+	key[13] = _vsram[0];
+	key[14] = _vsram[1];
 }
 
 bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
@@ -521,8 +525,11 @@ bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
 }
 
 bool SegaRenderer::lineUnchanged(const LineRecord &record, const int32 *key) const {
-	if (!record.drawn || memcmp(record.key, key, sizeof(record.key)) != 0)
+	if (!record.drawn)
 		return false;
+	for (int i = 0; i < kKeyWords; i++)
+		if (record.key[i] != key[i])
+			return false;
 	return blocksUnchanged(record.blocks, record.seq);
 }
 

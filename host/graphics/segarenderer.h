@@ -160,6 +160,8 @@ private:
 	uint8 _colours[kColorCount * 3];
 	// The colours as pixel values of the output format, worked out again after they change.
 	uint32 _pixelValues[kColorCount];
+	// The same for any index byte, by its colour number (its low six bits).
+	uint32 _pixelMap[256];
 	bool _pixelValuesStale;
 
 	int _width, _height;
