@@ -51,6 +51,28 @@ inline int lowestBit(uint64 bits) {
 #endif
 }
 
+// The eight pixels of a tile's row (four bytes, the left pixel in the top half of the first),
+// each base | its colour where that is not 0 and 0 where it is, into out; flipped, right to
+// left. All eight at once in a word, without branches.
+inline void decodeTileRow(const uint8 *row, uint8 base, bool flip, uint8 *out) {
+	// Nibble 7 of word is the left pixel; nibble k of reversed is pixel k.
+	const uint32 word = READ_BE_UINT32(row);
+	uint32 reversed = SWAP_BYTES_32(word);
+	reversed = ((reversed >> 4) & 0x0F0F0F0Fu) | ((reversed & 0x0F0F0F0Fu) << 4);
+	// The nibble that goes to byte k of the value, which is out[k] in the machine's byte order.
+#if defined(TAVRINO_BIG_ENDIAN)
+	uint64 v = flip ? reversed : word;
+#else
+	uint64 v = flip ? word : reversed;
+#endif
+	v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+	v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+	v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+	const uint64 opaque = (v + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull;
+	const uint64 pixels = (v | (base * 0x0101010101010101ull)) & ((opaque >> 7) * 0xFF);
+	memcpy(out, &pixels, 8);
+}
+
 // Adds the block of video memory holding address to a line's set of blocks.
 inline void markBlock(uint64 *blocks, uint32 address) {
 	const uint32 b = (address & 0xFFFF) >> 8;
@@ -289,20 +311,7 @@ void SegaRenderer::decodePlaneRow(int plane, int py, uint8 *out, uint64 *blocks)
 		// The highest tile's last row ends at the last byte of video memory.
 		const uint8 *row = vram + (cell & kCellTileMask) * 32 + ty * 4;
 		const uint8 base = (uint8)((((cell >> 13) & 3) << 4) | ((cell & kCellPriority) ? kLinePriority : 0));
-		uint8 *pixels = out + cx * 8;
-		if (cell & kCellHFlip) {
-			for (int i = 0; i < 4; i++) {
-				const uint8 b = row[3 - i], lo = b & 0x0F, hi = b >> 4;
-				pixels[2 * i] = lo ? base | lo : 0;
-				pixels[2 * i + 1] = hi ? base | hi : 0;
-			}
-		} else {
-			for (int i = 0; i < 4; i++) {
-				const uint8 b = row[i], lo = b & 0x0F, hi = b >> 4;
-				pixels[2 * i] = hi ? base | hi : 0;
-				pixels[2 * i + 1] = lo ? base | lo : 0;
-			}
-		}
+		decodeTileRow(row, base, (cell & kCellHFlip) != 0, out + cx * 8);
 	}
 }
 
