@@ -87,9 +87,11 @@ SegaRenderer::SegaRenderer(const PixelFormat *format)
 	  _verticalScale(1.0f), _aspectCorrection(false), _planeWidth(64), _planeHeight(32), _windowX(0), _windowY(0),
 	  _windowW(0), _windowH(0), _spriteTable(0), _hscrollTable(0), _hscrollMode(0), _vscrollMode(0),
 	  _displayEnabled(true), _hintClient(nullptr), _hintReload(0), _hintEnabled(false), _vramSeq(0), _colourSeq(0),
-	  _changed(true), _shownDest(nullptr) {
+	  _linesSeq(0), _priorLinesSeq(0), _changed(true), _shownDest(nullptr) {
 	_vram.resize(kVRAMSize, 0);
 	memset(_blockSeq, 0, sizeof(_blockSeq));
+	memset(_writtenBlocks, 0, sizeof(_writtenBlocks));
+	memset(_priorBlocks, 0, sizeof(_priorBlocks));
 	memset(_vsram, 0, sizeof(_vsram));
 	memset(_colours, 0, sizeof(_colours));
 	_planeTable[0] = _planeTable[1] = _planeTable[2] = 0;
@@ -213,6 +215,7 @@ void SegaRenderer::writeBlocks(uint16 address, uint32 byteCount, Put put) {
 			changed = true;
 			_changed = true;
 			_blockSeq[at >> kBlockShift] = _vramSeq;
+			markBlock(_writtenBlocks, at);
 		}
 		done += n;
 	}
@@ -252,6 +255,8 @@ void SegaRenderer::writeUint16VRAM(uint16 address, uint16 word) {
 	_changed = true;
 	_blockSeq[address >> kBlockShift] = _vramSeq;
 	_blockSeq[next >> kBlockShift] = _vramSeq;
+	markBlock(_writtenBlocks, address);
+	markBlock(_writtenBlocks, next);
 }
 
 uint16 SegaRenderer::readUint16VRAM(uint16 address) const {
@@ -524,6 +529,15 @@ void SegaRenderer::lineKey(int line, int32 *key) const {
 bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
 	if (seq == _vramSeq)
 		return true;
+	// A block written after seq, when that is not before the last frame's lines began, is one
+	// of those written since then.
+	if (seq >= _priorLinesSeq) {
+		uint64 any = 0;
+		for (int w = 0; w < kBlockWords; w++)
+			any |= blocks[w] & (_priorBlocks[w] | _writtenBlocks[w]);
+		if (!any)
+			return true;
+	}
 	for (int w = 0; w < kBlockWords; w++) {
 		for (uint64 bits = blocks[w]; bits; bits &= bits - 1) {
 			if (_blockSeq[w * 64 + lowestBit(bits)] > seq)
@@ -554,6 +568,12 @@ void SegaRenderer::renderFrame(void *dest, int x0, int y0, int x1, int y1, bool 
 		return;
 	}
 	_changed = false;
+	// The blocks written since the last frame's lines began, and from now on those written
+	// since these begin.
+	memcpy(_priorBlocks, _writtenBlocks, sizeof(_priorBlocks));
+	memset(_writtenBlocks, 0, sizeof(_writtenBlocks));
+	_priorLinesSeq = _linesSeq;
+	_linesSeq = _vramSeq;
 	int counter = _hintReload;
 	int32 key[kKeyWords];
 	for (int line = 0; line < _height; line++) {

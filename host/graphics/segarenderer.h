@@ -190,6 +190,11 @@ private:
 	uint64 _vramSeq;
 	uint64 _blockSeq[kBlockCount];
 	uint64 _colourSeq;
+	// The blocks changed since the frame's lines began to be drawn (or since the first frame),
+	// those changed from the last frame's beginning to this one's, and the counts of changing
+	// writes at both beginnings.
+	uint64 _writtenBlocks[kBlockWords], _priorBlocks[kBlockWords];
+	uint64 _linesSeq, _priorLinesSeq;
 	// A record and the colour numbers of each line as last drawn.
 	Common::Array<LineRecord> _records;
 	Common::Array<uint8> _lineIndices;
