@@ -39,6 +39,18 @@ inline uint64 over(uint64 front, uint64 back) {
 	return (front & mask) | (back & ~mask);
 }
 
+// Sixteen line pixels as one vector value (the compiler's portable vector type).
+typedef uint8 Pixels16 __attribute__((vector_size(16)));
+
+// over() for sixteen pixels: each byte of front where it is not 0 and either high or over a
+// low one, else the byte of back.
+inline Pixels16 over16(Pixels16 front, Pixels16 back) {
+	const Pixels16 none = {};
+	const Pixels16 top = none + (uint8)kLinePriority;
+	const Pixels16 take = (Pixels16)(front != none) & (Pixels16)(((front | ~back) & top) != none);
+	return (front & take) | (back & ~take);
+}
+
 // The number of the lowest bit set in bits (not 0).
 inline int lowestBit(uint64 bits) {
 #if defined(__GNUC__)
@@ -437,9 +449,24 @@ void SegaRenderer::drawLine(int line, uint8 *indices, uint64 *blocks) {
 	// over both unless it is low and what it covers high. This is the order high sprite, high A,
 	// high B, low sprite, low A, low B of the first opaque pixel. A line pixel is 0 where it is
 	// transparent; its priority is a bit above the colour number.
-	// Eight pixels at a time in a 64-bit word, then one by one; a line no sprite reaches leaves
-	// out the sprite layer.
+	// Sixteen pixels at a time in a vector, eight in a 64-bit word, then one by one; a line no
+	// sprite reaches leaves out the sprite layer.
 	int x = 0;
+	const Pixels16 none = {};
+	const Pixels16 colourBytes = none + (uint8)(kColorCount - 1);
+	for (; x + 16 <= _width; x += 16) {
+		Pixels16 a, b;
+		memcpy(&a, lineA + x, 16);
+		memcpy(&b, lineB + x, 16);
+		Pixels16 c = over16(a, b);
+		if (sprites) {
+			Pixels16 sp;
+			memcpy(&sp, lineS + x, 16);
+			c = over16(sp, c);
+		}
+		c &= colourBytes;
+		memcpy(indices + x, &c, 16);
+	}
 	for (; x + 8 <= _width; x += 8) {
 		uint64 a, b;
 		memcpy(&a, lineA + x, 8);
