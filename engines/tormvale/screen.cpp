@@ -37,6 +37,8 @@ Screen::Screen(OSystem *system)
 		_coveredFirst[y] = kWidth;
 		_coveredEnd[y] = 0;
 	}
+	_coveredTop = kHeight;
+	_coveredBottom = 0;
 	forgetShownFrame();
 	clear();
 	for (int i = 0; i < 256; i++) {
@@ -59,14 +61,14 @@ Graphics::Surface *Screen::getScreen() {
 void Screen::update() {
 	// Each band of changed rows goes as one rectangle, from its leftmost to its rightmost
 	// changed column.
-	for (int32 y = 0; y < kHeight;) {
+	for (int32 y = _changedTop; y < _changedBottom;) {
 		if (_changedFirst[y] >= _changedEnd[y]) {
 			y++;
 			continue;
 		}
 		int32 first = _changedFirst[y], end = _changedEnd[y];
 		int32 bandEnd = y + 1;
-		while (bandEnd < kHeight && _changedFirst[bandEnd] < _changedEnd[bandEnd]) {
+		while (bandEnd < _changedBottom && _changedFirst[bandEnd] < _changedEnd[bandEnd]) {
 			first = MIN<int32>(first, _changedFirst[bandEnd]);
 			end = MAX<int32>(end, _changedEnd[bandEnd]);
 			bandEnd++;
@@ -79,6 +81,8 @@ void Screen::update() {
 		}
 		y = bandEnd;
 	}
+	_changedTop = kHeight;
+	_changedBottom = 0;
 	_system->updateScreen();
 }
 
@@ -87,6 +91,8 @@ void Screen::forgetShownFrame() {
 		_changedFirst[y] = 0;
 		_changedEnd[y] = kWidth;
 	}
+	_changedTop = 0;
+	_changedBottom = kHeight;
 }
 
 void Screen::touch(int32 x1, int32 y1, int32 x2, int32 y2) {
@@ -96,6 +102,10 @@ void Screen::touch(int32 x1, int32 y1, int32 x2, int32 y2) {
 	y2 = MIN<int32>(y2, kHeight);
 	if (x1 >= x2 || y1 >= y2)
 		return;
+	_changedTop = (int16)MIN<int32>(_changedTop, y1);
+	_changedBottom = (int16)MAX<int32>(_changedBottom, y2);
+	_coveredTop = (int16)MIN<int32>(_coveredTop, y1);
+	_coveredBottom = (int16)MAX<int32>(_coveredBottom, y2);
 	for (int32 y = y1; y < y2; y++) {
 		_changedFirst[y] = (int16)MIN<int32>(_changedFirst[y], x1);
 		_changedEnd[y] = (int16)MAX<int32>(_changedEnd[y], x2);
@@ -177,7 +187,10 @@ void Screen::copyBackground(const Graphics::Surface &source, int16 sourceX, int1
 		const int32 endCol = MIN<int32>(MIN<int32>(width, (int32)source.w - sourceX), (int32)kWidth - destX);
 		const int32 firstRow = MAX<int32>(MAX<int32>(0, -sourceY), -destY);
 		const int32 endRow = MIN<int32>(MIN<int32>(height, (int32)source.h - sourceY), (int32)kHeight - destY);
-		for (int32 row = firstRow; row < endRow; row++) {
+		// Only the rows drawn over since can hold anything else.
+		const int32 fromRow = MAX<int32>(firstRow, _coveredTop - destY);
+		const int32 toRow = MIN<int32>(endRow, _coveredBottom - destY);
+		for (int32 row = fromRow; row < toRow; row++) {
 			const int32 y = destY + row;
 			const int32 first = MAX<int32>(_coveredFirst[y], destX + firstCol);
 			const int32 end = MIN<int32>(_coveredEnd[y], destX + endCol);
@@ -187,15 +200,19 @@ void Screen::copyBackground(const Graphics::Surface &source, int16 sourceX, int1
 			       end - first);
 			_changedFirst[y] = (int16)MIN<int32>(_changedFirst[y], first);
 			_changedEnd[y] = (int16)MAX<int32>(_changedEnd[y], end);
+			_changedTop = (int16)MIN<int32>(_changedTop, y);
+			_changedBottom = (int16)MAX<int32>(_changedBottom, y + 1);
 		}
 	}
 	_background = copy;
 	// The picture now lies under all of its part; what lies outside it is no concern of the
 	// next copy.
-	for (int y = 0; y < kHeight; y++) {
+	for (int y = _coveredTop; y < _coveredBottom; y++) {
 		_coveredFirst[y] = kWidth;
 		_coveredEnd[y] = 0;
 	}
+	_coveredTop = kHeight;
+	_coveredBottom = 0;
 }
 
 void Screen::setClipRect(int32 x1, int32 y1, int32 x2, int32 y2) {

@@ -128,6 +128,8 @@ private:
 	// the last copyBackground; first >= end for none.
 	int16 _changedFirst[kHeight], _changedEnd[kHeight];
 	int16 _coveredFirst[kHeight], _coveredEnd[kHeight];
+	// The rows [top, bottom) outside which no row has changed or drawn-over columns.
+	int16 _changedTop, _changedBottom, _coveredTop, _coveredBottom;
 	// What the last copyBackground copied; no source when nothing is known.
 	struct BackgroundCopy {
 		const Graphics::Surface *source;
