@@ -28,9 +28,11 @@ namespace {
 
 Screen::Screen(OSystem *system)
 	: _system(system), _clipX1(0), _clipY1(0), _clipX2(kWidth - 1), _clipY2(kHeight - 1), _fontInterletter(1),
-	  _transPercent(0), _nextDrawnText(0) {
+	  _transPercent(0), _nextDrawnText(0), _nextDrawnCel(0) {
 	for (DrawnText &t : _drawnTexts)
 		t.used = false;
+	for (DrawnCel &c : _drawnCels)
+		c.used = false;
 	_screenSurface.create(kWidth, kHeight, Graphics::PixelFormat::createFormatCLUT8());
 	_background.source = nullptr;
 	for (int y = 0; y < kHeight; y++) {
@@ -369,6 +371,9 @@ void Screen::drawGlyph(const FontChar &glyph, const byte *glyphData, int16 x, in
 
 namespace {
 
+// The cels unpacked so far (by every kind of source).
+uint32 celUnpackings = 0;
+
 // Every row a reader or filter makes, into the cel's kept pixels.
 template<class T>
 void unpackRows(T &source, const AnimationCel &cel, int16 scale) {
@@ -379,6 +384,7 @@ void unpackRows(T &source, const AnimationCel &cel, int16 scale) {
 	cel.unpackedWidth = w;
 	cel.unpackedHeight = h;
 	cel.unpackedScale = scale;
+	cel.unpackedSerial = ++celUnpackings;
 }
 
 } // End of anonymous namespace
@@ -390,11 +396,14 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 	// The drawer takes the clip rectangle as 16-bit values.
 	if (!cel.drawable)
 		return;
-	if (cel.scale > 0)
-		touch(MAX<int32>(x, (int16)_clipX1), MAX<int32>(y - cel.height + 1, (int16)_clipY1),
-		      MIN<int32>(x + cel.width + 1, (int16)_clipX2 + 1), MIN<int32>(y + 1, (int16)_clipY2 + 1));
 	if (cel.scale <= 0)
 		return;
+	// The columns and rows the drawing may write, inside the clip rectangle and the screen.
+	const int32 boxX1 = MAX<int32>(MAX<int32>(x, (int16)_clipX1), 0);
+	const int32 boxY1 = MAX<int32>(MAX<int32>(y - cel.height + 1, (int16)_clipY1), 0);
+	const int32 boxX2 = MIN<int32>(MIN<int32>(x + cel.width + 1, (int16)_clipX2 + 1), kWidth);
+	const int32 boxY2 = MIN<int32>(MIN<int32>(y + 1, (int16)_clipY2 + 1), kHeight);
+	touch(boxX1, boxY1, boxX2, boxY2);
 	// The cel is unpacked (and shrunk) whole the first time it is drawn at a scale; the drawer
 	// then takes the same rows from what was kept.
 	const int16 scale = MIN<int16>(cel.scale, 100);
@@ -423,8 +432,41 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 			unpackRows(filter, cel, scale);
 		}
 	}
+	if (boxX1 >= boxX2 || boxY1 >= boxY2)
+		return;
+	const Common::Rect box((int16)boxX1, (int16)boxY1, (int16)boxX2, (int16)boxY2);
+	DrawnCel *slot = nullptr;
+	for (DrawnCel &c : _drawnCels) {
+		if (c.used && c.serial == cel.unpackedSerial && c.x == x && c.y == y && c.mirror == mirror &&
+		    c.clipX1 == _clipX1 && c.clipY1 == _clipY1 && c.clipX2 == _clipX2 && c.clipY2 == _clipY2 && c.box == box) {
+			slot = &c;
+			break;
+		}
+	}
+	if (slot && boxHolds(box, slot->before)) {
+		const int w = box.width();
+		for (int row = box.top; row < box.bottom; row++)
+			memcpy(_screenSurface.getBasePtr(box.left, row), slot->after.data() + (uint32)(row - box.top) * w, w);
+		return;
+	}
+	if (!slot) {
+		slot = &_drawnCels[_nextDrawnCel];
+		_nextDrawnCel = (_nextDrawnCel + 1) % kDrawnCels;
+	}
+	slot->used = true;
+	slot->serial = cel.unpackedSerial;
+	slot->x = x;
+	slot->y = y;
+	slot->mirror = mirror;
+	slot->clipX1 = _clipX1;
+	slot->clipY1 = _clipY1;
+	slot->clipX2 = _clipX2;
+	slot->clipY2 = _clipY2;
+	slot->box = box;
+	saveBox(box, slot->before);
 	UnpackedCelSource source(cel.unpacked.data(), cel.unpackedWidth, cel.unpackedHeight);
 	_celDrawer.draw(source, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
+	saveBox(box, slot->after);
 }
 
 void Screen::drawAnimationElement(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,

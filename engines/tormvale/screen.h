@@ -12,6 +12,7 @@
 // A text drawn again as it was the last time (the same font, characters, place, colours, spacing
 // and clip) over the same pixels leaves the same pixels: the screen keeps what lay under the last
 // texts and what their drawing left there, and copies that back instead of drawing each glyph.
+// So with a cel drawn again from the same kept pixels at the same place, mirrored or not, and clip.
 
 #include "common/rect.h"
 #include "common/str.h"
@@ -150,6 +151,20 @@ private:
 	enum { kDrawnTexts = 16 };
 	DrawnText _drawnTexts[kDrawnTexts];
 	int _nextDrawnText;
+	// A cel as it was last drawn from its kept pixels: what drew it, its box, and the box's
+	// pixels before and after.
+	struct DrawnCel {
+		bool used;
+		uint32 serial;
+		int16 x, y;
+		bool mirror;
+		int32 clipX1, clipY1, clipX2, clipY2;
+		Common::Rect box;
+		Common::Array<byte> before, after;
+	};
+	enum { kDrawnCels = 16 };
+	DrawnCel _drawnCels[kDrawnCels];
+	int _nextDrawnCel;
 	// The box's pixels into (or from) pixels, a row after the other.
 	void saveBox(const Common::Rect &box, Common::Array<byte> &pixels) const;
 	bool boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const;

@@ -228,6 +228,42 @@ TEST_F(TormvaleScreen, CelsDrawAtEachScaleTheyAreGiven) {
 	}
 }
 
+// A cel drawn again at the same place over the pixels it was drawn over the last time shows what
+// it showed then; when a pixel of its box changed since, or another cel or the mirrored one is
+// drawn there, that is drawn anew.
+TEST_F(TormvaleScreen, CelDrawnAgainShowsWhatIsUnderItNow) {
+	// Cel 0: 3 x 1 of a transparent pixel, 5 and 6; cel 1: 8, a transparent pixel, 9.
+	AnimationResource anim;
+	loadFrom(anim, AnimationBuilder()
+	                   .element(0, { { 1, 0, 0, { { 0, 0 } } } })
+	                   .cel(3, 1, { celRow({ { 1, { 5, 6 } } }, 0) })
+	                   .cel(3, 1, { celRow({ { 0, { 8 } }, { 1, { 9 } } }, 0) })
+	                   .build());
+	const struct {
+		const char *name;
+		int pixelX; // a pixel of the box set to 4 before the second drawing (-1: none)
+		int cel; // the second drawing's cel
+		uint16 flags; // and its flags
+		const char *row; // row 100 from column 49 to 54 after the second drawing
+	} cases[] = {
+		{ "nothing changed", -1, 0, 0, "7 7 5 6 7 7" },
+		{ "a pixel of its box", 50, 0, 0, "7 4 5 6 7 7" },
+		{ "another cel", -1, 1, 0, "7 8 7 9 7 7" },
+		{ "mirrored", -1, 0, 0x8000, "7 7 6 5 7 7" },
+	};
+	for (const auto &c : cases) {
+		screen.reset(new Screen(g_system));
+		screen->fillRect(0, 0, 200, 200, 7);
+		screen->drawAnimationCelSprite(*anim.getCel(0), 50, 100, 0);
+		// The same pixels as before the first drawing, but for the case's change.
+		screen->fillRect(0, 0, 200, 200, 7);
+		if (c.pixelX >= 0)
+			screen->fillRect(c.pixelX, 100, c.pixelX, 100, 4);
+		screen->drawAnimationCelSprite(*anim.getCel(c.cel), 50, 100, c.flags);
+		EXPECT_EQ(c.row, row(*screen, 100, 49, 54)) << c.name;
+	}
+}
+
 // A cel claiming far more pixels than its few bytes make is neither unpacked nor drawn, at its
 // own size or shrunk; the cel after it draws as always.
 TEST_F(TormvaleScreen, ACelItsDataCannotFillIsNotUnpacked) {
