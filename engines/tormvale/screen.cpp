@@ -41,6 +41,9 @@ Screen::Screen(OSystem *system)
 	}
 	_coveredTop = kHeight;
 	_coveredBottom = 0;
+	_writes = 0;
+	for (int y = 0; y < kHeight; y++)
+		_rowWrites[y] = 0;
 	forgetShownFrame();
 	clear();
 	for (int i = 0; i < 256; i++) {
@@ -108,7 +111,9 @@ void Screen::touch(int32 x1, int32 y1, int32 x2, int32 y2) {
 	_changedBottom = (int16)MAX<int32>(_changedBottom, y2);
 	_coveredTop = (int16)MIN<int32>(_coveredTop, y1);
 	_coveredBottom = (int16)MAX<int32>(_coveredBottom, y2);
+	const uint32 write = ++_writes;
 	for (int32 y = y1; y < y2; y++) {
+		_rowWrites[y] = write;
 		_changedFirst[y] = (int16)MIN<int32>(_changedFirst[y], x1);
 		_changedEnd[y] = (int16)MAX<int32>(_changedEnd[y], x2);
 		_coveredFirst[y] = (int16)MIN<int32>(_coveredFirst[y], x1);
@@ -189,6 +194,7 @@ void Screen::copyBackground(const Graphics::Surface &source, int16 sourceX, int1
 		const int32 endCol = MIN<int32>(MIN<int32>(width, (int32)source.w - sourceX), (int32)kWidth - destX);
 		const int32 firstRow = MAX<int32>(MAX<int32>(0, -sourceY), -destY);
 		const int32 endRow = MIN<int32>(MIN<int32>(height, (int32)source.h - sourceY), (int32)kHeight - destY);
+		const uint32 write = ++_writes;
 		// Only the rows drawn over since can hold anything else.
 		const int32 fromRow = MAX<int32>(firstRow, _coveredTop - destY);
 		const int32 toRow = MIN<int32>(endRow, _coveredBottom - destY);
@@ -204,6 +210,7 @@ void Screen::copyBackground(const Graphics::Surface &source, int16 sourceX, int1
 			_changedEnd[y] = (int16)MAX<int32>(_changedEnd[y], end);
 			_changedTop = (int16)MIN<int32>(_changedTop, y);
 			_changedBottom = (int16)MAX<int32>(_changedBottom, y + 1);
+			_rowWrites[y] = write;
 		}
 	}
 	_background = copy;
@@ -215,6 +222,13 @@ void Screen::copyBackground(const Graphics::Surface &source, int16 sourceX, int1
 	}
 	_coveredTop = kHeight;
 	_coveredBottom = 0;
+}
+
+bool Screen::rowsWrittenSince(int16 y1, int16 y2, uint32 count) const {
+	for (int32 y = MAX<int32>(y1, 0); y <= MIN<int32>(y2, kHeight - 1); y++)
+		if (_rowWrites[y] > count)
+			return true;
+	return false;
 }
 
 void Screen::setClipRect(int32 x1, int32 y1, int32 x2, int32 y2) {

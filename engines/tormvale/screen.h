@@ -70,6 +70,11 @@ public:
 	// The background picture is about to go or change: the next copyBackground copies it whole.
 	void forgetBackground() { _background.source = nullptr; }
 
+	// The count of drawings so far, and whether any since the count was count wrote on a row
+	// from y1 to y2 (inclusive).
+	uint32 writeCount() const { return _writes; }
+	bool rowsWrittenSince(int16 y1, int16 y2, uint32 count) const;
+
 	void setClipRect(int32 x1, int32 y1, int32 x2, int32 y2);
 	int32 getClipX1() const { return _clipX1; }
 	int32 getClipY1() const { return _clipY1; }
@@ -129,6 +134,9 @@ private:
 	// the last copyBackground; first >= end for none.
 	int16 _changedFirst[kHeight], _changedEnd[kHeight];
 	int16 _coveredFirst[kHeight], _coveredEnd[kHeight];
+	// The count of drawings, and the count at the last one that wrote on each row.
+	uint32 _writes;
+	uint32 _rowWrites[kHeight];
 	// The rows [top, bottom) outside which no row has changed or drawn-over columns.
 	int16 _changedTop, _changedBottom, _coveredTop, _coveredBottom;
 	// What the last copyBackground copied; no source when nothing is known.

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
@@ -545,6 +547,36 @@ TEST_F(TormvaleScreen, UpdateShowsTheFrameBuffer) {
 	screen->update();
 	ASSERT_EQ(1u, host().frameCount());
 	EXPECT_EQ(0xFF0000u, host().lastFrame().pixel(639, 479));
+}
+
+// Every drawing counts as a write on the rows it draws on, a background put back on the rows it
+// puts back; no other row counts as written.
+TEST_F(TormvaleScreen, DrawingsCountAsWritesOnTheirRows) {
+	Graphics::Surface picture;
+	picture.create(40, 20, Graphics::PixelFormat::createFormatCLUT8());
+	memset(picture.getPixels(), 3, 40 * 20);
+	const struct {
+		const char *name;
+		std::function<void(Screen &)> before, draw; // before the count is taken, then after it
+		int16 first, last; // the rows written
+	} cases[] = {
+		{ "a fill", [](Screen &) {}, [](Screen &s) { s.fillRect(10, 20, 30, 25, 1); }, 20, 25 },
+		{ "a text", [](Screen &) {}, [&](Screen &s) { s.drawText(font.get(), "a", 10, 50); }, 48, 49 },
+		{ "a background put back where a fill was", [](Screen &s) { s.fillRect(12, 33, 14, 35, 1); },
+		  [&](Screen &s) { s.copyBackground(picture, 0, 0, 10, 30, 40, 20); }, 33, 35 },
+	};
+	for (const auto &c : cases) {
+		screen.reset(new Screen(g_system));
+		screen->copyBackground(picture, 0, 0, 10, 30, 40, 20);
+		c.before(*screen);
+		const uint32 count = screen->writeCount();
+		c.draw(*screen);
+		for (int16 y = 0; y < Screen::kHeight; y++)
+			EXPECT_EQ(y >= c.first && y <= c.last, screen->rowsWrittenSince(y, y, count)) << c.name << ", row " << y;
+		EXPECT_TRUE(screen->rowsWrittenSince(0, Screen::kHeight - 1, count)) << c.name;
+		EXPECT_FALSE(screen->rowsWrittenSince(c.last + 1, Screen::kHeight - 1, count)) << c.name;
+	}
+	picture.free();
 }
 
 TEST_F(TormvaleScreen, TheDisplayGetsEveryChangeAndTheBackgroundComesBackWhole) {
