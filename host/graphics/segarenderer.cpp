@@ -332,7 +332,7 @@ void SegaRenderer::decodePlaneRow(int plane, int py, uint8 *out, uint64 *blocks)
 	}
 }
 
-const uint8 *SegaRenderer::planeRow(int plane, int py, const uint64 *&blocks) {
+inline const uint8 *SegaRenderer::planeRow(int plane, int py, const uint64 *&blocks) {
 	if (_rowRecords[plane].empty()) {
 		memset(_scratchBlocks, 0, sizeof(_scratchBlocks));
 		decodePlaneRow(plane, py, _rowScratch.data(), _scratchBlocks);
@@ -352,7 +352,7 @@ const uint8 *SegaRenderer::planeRow(int plane, int py, const uint64 *&blocks) {
 	return pixels;
 }
 
-void SegaRenderer::planeLine(int plane, int line, uint8 *out, uint64 *blocks) {
+inline void SegaRenderer::planeLine(int plane, int line, uint8 *out, uint64 *blocks) {
 	const int widthPx = _planeWidth * 8;
 	const int heightPx = _planeHeight * 8;
 	uint16 hsAddr = _hscrollTable + (_hscrollMode == 2 ? line * 4 : 0) + plane * 2;
@@ -491,7 +491,7 @@ void SegaRenderer::drawLine(int line, uint8 *indices, uint64 *blocks) {
 	}
 }
 
-void SegaRenderer::updatePixelValues() {
+inline void SegaRenderer::updatePixelValues() {
 	if (_bytesPerPixel != 1 && _pixelValuesStale) {
 		for (int c = 0; c < kColorCount; c++)
 			_pixelValues[c] = _format.RGBToColor(_colours[3 * c], _colours[3 * c + 1], _colours[3 * c + 2]);
@@ -531,7 +531,7 @@ void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0,
 	}
 }
 
-void SegaRenderer::lineKey(int line, int32 *key) const {
+inline void SegaRenderer::lineKey(int line, int32 *key) const {
 	// Each word stored on its own: the key is compared as a whole right after.
 	const uint8 *vram = _vram.data();
 	const uint16 hsAddr = (uint16)(_hscrollTable + (_hscrollMode == 2 ? line * 4 : 0));
@@ -553,7 +553,7 @@ void SegaRenderer::lineKey(int line, int32 *key) const {
 	key[14] = _vsram[1];
 }
 
-bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
+inline bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
 	if (seq == _vramSeq)
 		return true;
 	// A block written after seq, when that is not before the last frame's lines began, is one
@@ -574,7 +574,7 @@ bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
 	return true;
 }
 
-bool SegaRenderer::lineUnchanged(const LineRecord &record, const int32 *key) const {
+inline bool SegaRenderer::lineUnchanged(const LineRecord &record, const int32 *key) const {
 	if (!record.drawn)
 		return false;
 	for (int i = 0; i < kKeyWords; i++)
