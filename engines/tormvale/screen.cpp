@@ -100,7 +100,7 @@ void Screen::forgetShownFrame() {
 	_changedBottom = kHeight;
 }
 
-void Screen::touch(int32 x1, int32 y1, int32 x2, int32 y2) {
+inline void Screen::touch(int32 x1, int32 y1, int32 x2, int32 y2) {
 	x1 = MAX<int32>(x1, 0);
 	y1 = MAX<int32>(y1, 0);
 	x2 = MIN<int32>(x2, kWidth);
@@ -280,14 +280,14 @@ void Screen::textBox(const FontResource *font, const Common::String &text, int16
 		box = Common::Rect((int16)boxX1, (int16)boxY1, (int16)boxX2, (int16)boxY2);
 }
 
-void Screen::saveBox(const Common::Rect &box, Common::Array<byte> &pixels) const {
+inline void Screen::saveBox(const Common::Rect &box, Common::Array<byte> &pixels) const {
 	const int w = box.width();
 	pixels.resize((uint32)w * box.height());
 	for (int y = box.top; y < box.bottom; y++)
 		memcpy(pixels.data() + (uint32)(y - box.top) * w, _screenSurface.getBasePtr(box.left, y), w);
 }
 
-bool Screen::boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const {
+inline bool Screen::boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const {
 	const int w = box.width();
 	if (pixels.size() != (uint32)w * box.height())
 		return false;
