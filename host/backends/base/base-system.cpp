@@ -673,13 +673,6 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 	// Any other 32-bit screen whose components are whole bytes: each is moved to its place.
 	const bool byteComponents = bpp == 4 && rMask == 0xFF && gMask == 0xFF && bMask == 0xFF && rShift % 8 == 0 &&
 	                            gShift % 8 == 0 && bShift % 8 == 0;
-	// An 8-bit screen that is not shaken: its rows and the frame's are the same blocks.
-	if (bpp == 1 && _shakeX == 0 && _shakeY == 0) {
-		if (y0 < y1)
-			Graphics::clutBlockTo32((byte *)&frame.pixels[(uint32)y0 * w], &_screen[(size_t)y0 * w], w * 4, w, w, y1 - y0,
-			                        clut, true);
-		return;
-	}
 	for (int y = y0; y < y1; ++y) {
 		uint32 *out = &frame.pixels[(uint32)y * w];
 		const int sy = y - _shakeY;

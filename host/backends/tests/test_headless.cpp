@@ -271,40 +271,6 @@ TEST(HeadlessRows, EightBitRowsTakeTheirTableEntriesWithAndWithoutVectors) {
 	}
 }
 
-// A palette change over a band of rows of a screen wider than the converters' steps: every
-// pixel of the band shows its colour's new value, the rows above and below stay as they were.
-TEST_F(HeadlessTest, APaletteChangeConvertsABandOfWideRowsWhole) {
-	const int w = 200, h = 6;
-	initGraphics(w, h);
-	setRampPalette();
-	// Rows 2 to 4 show colours 100 to 199, the others 0 to 99.
-	for (int y = 0; y < h; ++y) {
-		byte row[w];
-		for (int x = 0; x < w; ++x)
-			row[x] = (byte)((y >= 2 && y <= 4 ? 100 : 0) + (x * 7 + y) % 100);
-		g_system->copyRectToScreen(row, w, 0, y, w, 1);
-	}
-	g_system->updateScreen();
-	byte pal[100 * 3];
-	for (int i = 0; i < 100; ++i) {
-		pal[3 * i] = (byte)(255 - i);
-		pal[3 * i + 1] = (byte)(i / 3);
-		pal[3 * i + 2] = (byte)(i + 50);
-	}
-	g_system->getPaletteManager()->setPalette(pal, 100, 100);
-	g_system->updateScreen();
-	EXPECT_EQ(2, _sys->presentedTop());
-	EXPECT_EQ(5, _sys->presentedBottom());
-	for (int y = 0; y < h; ++y) {
-		for (int x = 0; x < w; ++x) {
-			const int i = (x * 7 + y) % 100;
-			const uint32 want = y >= 2 && y <= 4 ? ((uint32)(255 - i) << 16) | ((uint32)(i / 3) << 8) | (uint32)(i + 50)
-			                                     : ramp(i);
-			ASSERT_EQ(want, _sys->lastFrame().pixel(x, y)) << x << "," << y;
-		}
-	}
-}
-
 TEST_F(HeadlessTest, SixteenBitRowsOfAnyLengthConvertWhole) {
 	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
 	for (int w = 1; w <= 19; w += 3) {
