@@ -169,6 +169,8 @@ void TormvaleEngine::drawZoneDescription(int16 zoneIndex) {
 	memset(now.colours, 0, sizeof(now.colours));
 	now.interletter = 0;
 	now.clipX1 = now.clipY1 = now.clipX2 = now.clipY2 = 0;
+	// The text to draw, compared with the last one before it is copied.
+	const Common::String *line = nullptr;
 	const bool described = zone.hasText && zone.textSlot != -1;
 	if (described) {
 		const TextResource *text = _res->get<TextResource>(zone.textSlot);
@@ -178,7 +180,7 @@ void TormvaleEngine::drawZoneDescription(int16 zoneIndex) {
 		const FontResource *font = getActiveFontResource();
 		if (font && zone.textIndex >= 0 && (uint32)zone.textIndex < text->getCount()) {
 			now.hasText = true;
-			now.text = text->getText((uint)zone.textIndex).getChunkLineString(0, 0);
+			line = &text->getText((uint)zone.textIndex).getChunkLineString(0, 0);
 			now.fontSerial = font->getSerial();
 			for (int i = 0; i < 256; i++)
 				now.colours[i] = _screen->getFontColorTable((byte)i);
@@ -190,15 +192,17 @@ void TormvaleEngine::drawZoneDescription(int16 zoneIndex) {
 		}
 	}
 	const PanelDrawing &last = _panelDrawing;
-	const bool same = last.valid && last.hasText == now.hasText && last.text == now.text &&
+	const bool same = last.valid && last.hasText == now.hasText && (!line || last.text == *line) &&
 	                  last.fontSerial == now.fontSerial && memcmp(last.colours, now.colours, sizeof(now.colours)) == 0 &&
 	                  last.interletter == now.interletter && last.clipX1 == now.clipX1 && last.clipY1 == now.clipY1 &&
 	                  last.clipX2 == now.clipX2 && last.clipY2 == now.clipY2 &&
 	                  !_screen->rowsWrittenSince(kDescriptionTop, kDescriptionBottom, last.writes);
 	if (!same) {
 		_screen->fillRect(0, kDescriptionTop, Screen::kWidth - 1, kDescriptionBottom, 0);
-		if (now.hasText)
+		if (line) {
+			now.text = *line;
 			drawTextEx(0, Screen::kWidth - 1, kDescriptionTop, kDescriptionBottom, now.text);
+		}
 		now.writes = _screen->writeCount();
 		_panelDrawing = now;
 	}
