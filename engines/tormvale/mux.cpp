@@ -351,9 +351,8 @@ void MuxPlayer::decodeFrame(const byte *commands, const byte *pixels, byte *dst,
 			continue;
 		}
 		const byte pixel = pixels[p++];
-		const uint32 n = MIN<uint32>(count, dstSize - out);
-		memset(dst + out, pixel, n);
-		out += n;
+		for (uint32 k = 0; k < count && out < dstSize; k++)
+			dst[out++] = pixel;
 	}
 }
 
