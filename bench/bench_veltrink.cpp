@@ -34,7 +34,7 @@ Engine *startDemo(Testing::TestHost &host) {
 }
 
 void BM_VeltrinkDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy256x224x4", 3);
+	Bench::floorIs(state, "BM_Copy256x224x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startDemo);
 }
 BENCHMARK(BM_VeltrinkDemoFrame)->UseManualTime();

@@ -43,6 +43,8 @@ struct AnimationCel {
 	mutable Common::Array<byte> unpacked;
 	mutable int16 unpackedScale = 0;
 	mutable int16 unpackedWidth = 0, unpackedHeight = 0;
+	// A number no other unpacking in this process has: the kept pixels' identity.
+	mutable uint32 unpackedSerial = 0;
 };
 
 struct AnimationFrame {

@@ -9,6 +9,8 @@
 namespace Tormvale {
 
 void FontResource::load(Common::MemoryReadStream &source) {
+	static uint32 loads = 0;
+	_serial = ++loads;
 	const uint32 size = source.size();
 	if (size < 8)
 		resourceDamaged("FontResource::load() A font needs a header of 8 bytes, not %u", size);

@@ -17,8 +17,10 @@ struct FontChar {
 
 class FontResource : public BaseResource {
 public:
-	FontResource() : _firstChar(0), _lastChar(0), _glyphDataBase(0), _height(0), _unk1(0), _unk2(0) {}
+	FontResource() : _firstChar(0), _lastChar(0), _glyphDataBase(0), _height(0), _unk1(0), _unk2(0), _serial(0) {}
 	void load(Common::MemoryReadStream &source) override;
+	// A number no other font loaded in this process has (0 before the load).
+	uint32 getSerial() const { return _serial; }
 
 	// A code of the font's range that has a glyph record.
 	bool isValidChar(byte c) const { return c >= _firstChar && c <= _lastChar && (uint)(c - _firstChar) < _glyphs.size(); }
@@ -47,6 +49,7 @@ private:
 	Common::Array<uint32> _inkOffsets;
 	uint32 _glyphDataBase;
 	int16 _height, _unk1, _unk2;
+	uint32 _serial;
 };
 
 // One font slot of the engine.

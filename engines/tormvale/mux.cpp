@@ -51,17 +51,6 @@ private:
 
 } // End of anonymous namespace
 
-uint32 MemoryBitReadStream::readBit() {
-	if (_bitsLeft == 0) {
-		_bits = readUint32LE();
-		_bitsLeft = _bitsPerWord;
-	}
-	const uint32 bit = _bits & 0x80000000;
-	_bits <<= 1;
-	_bitsLeft--;
-	return bit;
-}
-
 MuxPlayer::MuxPlayer(TormvaleEngine *vm)
 	: _vm(vm), _audioStream(nullptr), _unknown0(0), _headerSize(0), _frameCount(0),
 	  _u3(0), _u4(0), _sampleRate(0), _u5(0), _frameTicks(0), _u6(0), _u7(0), _u8(0), _width(0), _height(0),

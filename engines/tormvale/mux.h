@@ -27,7 +27,17 @@ class MemoryBitReadStream : public Common::MemoryReadStream {
 public:
 	MemoryBitReadStream(const byte *data, uint32 size, int bitsPerWord)
 		: Common::MemoryReadStream(data, size), _bits(0), _bitsLeft(0), _bitsPerWord(bitsPerWord) {}
-	uint32 readBit();
+	// The next bit, as bit 31 of the value.
+	uint32 readBit() {
+		if (_bitsLeft == 0) {
+			_bits = readUint32LE();
+			_bitsLeft = _bitsPerWord;
+		}
+		const uint32 bit = _bits & 0x80000000;
+		_bits <<= 1;
+		_bitsLeft--;
+		return bit;
+	}
 
 private:
 	uint32 _bits;

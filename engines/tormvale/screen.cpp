@@ -28,13 +28,22 @@ namespace {
 
 Screen::Screen(OSystem *system)
 	: _system(system), _clipX1(0), _clipY1(0), _clipX2(kWidth - 1), _clipY2(kHeight - 1), _fontInterletter(1),
-	  _transPercent(0) {
+	  _transPercent(0), _nextDrawnText(0), _nextDrawnCel(0) {
+	for (DrawnText &t : _drawnTexts)
+		t.used = false;
+	for (DrawnCel &c : _drawnCels)
+		c.used = false;
 	_screenSurface.create(kWidth, kHeight, Graphics::PixelFormat::createFormatCLUT8());
 	_background.source = nullptr;
 	for (int y = 0; y < kHeight; y++) {
 		_coveredFirst[y] = kWidth;
 		_coveredEnd[y] = 0;
 	}
+	_coveredTop = kHeight;
+	_coveredBottom = 0;
+	_writes = 0;
+	for (int y = 0; y < kHeight; y++)
+		_rowWrites[y] = 0;
 	forgetShownFrame();
 	clear();
 	for (int i = 0; i < 256; i++) {
@@ -57,14 +66,14 @@ Graphics::Surface *Screen::getScreen() {
 void Screen::update() {
 	// Each band of changed rows goes as one rectangle, from its leftmost to its rightmost
 	// changed column.
-	for (int32 y = 0; y < kHeight;) {
+	for (int32 y = _changedTop; y < _changedBottom;) {
 		if (_changedFirst[y] >= _changedEnd[y]) {
 			y++;
 			continue;
 		}
 		int32 first = _changedFirst[y], end = _changedEnd[y];
 		int32 bandEnd = y + 1;
-		while (bandEnd < kHeight && _changedFirst[bandEnd] < _changedEnd[bandEnd]) {
+		while (bandEnd < _changedBottom && _changedFirst[bandEnd] < _changedEnd[bandEnd]) {
 			first = MIN<int32>(first, _changedFirst[bandEnd]);
 			end = MAX<int32>(end, _changedEnd[bandEnd]);
 			bandEnd++;
@@ -77,6 +86,8 @@ void Screen::update() {
 		}
 		y = bandEnd;
 	}
+	_changedTop = kHeight;
+	_changedBottom = 0;
 	_system->updateScreen();
 }
 
@@ -85,16 +96,24 @@ void Screen::forgetShownFrame() {
 		_changedFirst[y] = 0;
 		_changedEnd[y] = kWidth;
 	}
+	_changedTop = 0;
+	_changedBottom = kHeight;
 }
 
-void Screen::touch(int32 x1, int32 y1, int32 x2, int32 y2) {
+inline void Screen::touch(int32 x1, int32 y1, int32 x2, int32 y2) {
 	x1 = MAX<int32>(x1, 0);
 	y1 = MAX<int32>(y1, 0);
 	x2 = MIN<int32>(x2, kWidth);
 	y2 = MIN<int32>(y2, kHeight);
 	if (x1 >= x2 || y1 >= y2)
 		return;
+	_changedTop = (int16)MIN<int32>(_changedTop, y1);
+	_changedBottom = (int16)MAX<int32>(_changedBottom, y2);
+	_coveredTop = (int16)MIN<int32>(_coveredTop, y1);
+	_coveredBottom = (int16)MAX<int32>(_coveredBottom, y2);
+	const uint32 write = ++_writes;
 	for (int32 y = y1; y < y2; y++) {
+		_rowWrites[y] = write;
 		_changedFirst[y] = (int16)MIN<int32>(_changedFirst[y], x1);
 		_changedEnd[y] = (int16)MAX<int32>(_changedEnd[y], x2);
 		_coveredFirst[y] = (int16)MIN<int32>(_coveredFirst[y], x1);
@@ -175,7 +194,11 @@ void Screen::copyBackground(const Graphics::Surface &source, int16 sourceX, int1
 		const int32 endCol = MIN<int32>(MIN<int32>(width, (int32)source.w - sourceX), (int32)kWidth - destX);
 		const int32 firstRow = MAX<int32>(MAX<int32>(0, -sourceY), -destY);
 		const int32 endRow = MIN<int32>(MIN<int32>(height, (int32)source.h - sourceY), (int32)kHeight - destY);
-		for (int32 row = firstRow; row < endRow; row++) {
+		const uint32 write = ++_writes;
+		// Only the rows drawn over since can hold anything else.
+		const int32 fromRow = MAX<int32>(firstRow, _coveredTop - destY);
+		const int32 toRow = MIN<int32>(endRow, _coveredBottom - destY);
+		for (int32 row = fromRow; row < toRow; row++) {
 			const int32 y = destY + row;
 			const int32 first = MAX<int32>(_coveredFirst[y], destX + firstCol);
 			const int32 end = MIN<int32>(_coveredEnd[y], destX + endCol);
@@ -185,15 +208,27 @@ void Screen::copyBackground(const Graphics::Surface &source, int16 sourceX, int1
 			       end - first);
 			_changedFirst[y] = (int16)MIN<int32>(_changedFirst[y], first);
 			_changedEnd[y] = (int16)MAX<int32>(_changedEnd[y], end);
+			_changedTop = (int16)MIN<int32>(_changedTop, y);
+			_changedBottom = (int16)MAX<int32>(_changedBottom, y + 1);
+			_rowWrites[y] = write;
 		}
 	}
 	_background = copy;
 	// The picture now lies under all of its part; what lies outside it is no concern of the
 	// next copy.
-	for (int y = 0; y < kHeight; y++) {
+	for (int y = _coveredTop; y < _coveredBottom; y++) {
 		_coveredFirst[y] = kWidth;
 		_coveredEnd[y] = 0;
 	}
+	_coveredTop = kHeight;
+	_coveredBottom = 0;
+}
+
+bool Screen::rowsWrittenSince(int16 y1, int16 y2, uint32 count) const {
+	for (int32 y = MAX<int32>(y1, 0); y <= MIN<int32>(y2, kHeight - 1); y++)
+		if (_rowWrites[y] > count)
+			return true;
+	return false;
 }
 
 void Screen::setClipRect(int32 x1, int32 y1, int32 x2, int32 y2) {
@@ -215,18 +250,112 @@ int16 Screen::getTextWidth(const FontResource *font, const Common::String &text)
 	return (int16)width;
 }
 
-void Screen::drawText(const FontResource *font, const Common::String &text, int16 x, int16 y) {
+void Screen::textBox(const FontResource *font, const Common::String &text, int16 x, int16 y,
+                     Common::Rect &box) const {
+	int32 boxX1 = kWidth, boxY1 = kHeight, boxX2 = 0, boxY2 = 0;
 	for (uint i = 0; i < text.size(); i++) {
 		const byte c = (byte)text[i];
 		if (!font->isValidChar(c))
 			continue;
 		const FontChar &glyph = font->getFontChar(c);
-		drawChar(glyph, font->getFontCharData(c), x, y, font->getFontCharInk(c));
+		if (glyph.dataOffset != 0 && font->getFontCharData(c)) {
+			// As drawGlyph clips it.
+			const int32 left = x - glyph.xOffset, top = y - glyph.yOffset;
+			const int32 x1 = MAX<int32>(MAX<int32>(left, _clipX1), 0);
+			const int32 y1 = MAX<int32>(MAX<int32>(top, _clipY1), 0);
+			const int32 x2 = MIN<int32>(MIN<int32>(left + glyph.width, _clipX2), kWidth);
+			const int32 y2 = MIN<int32>(MIN<int32>(top + glyph.height, _clipY2), kHeight);
+			if (x1 < x2 && y1 < y2) {
+				boxX1 = MIN(boxX1, x1);
+				boxY1 = MIN(boxY1, y1);
+				boxX2 = MAX(boxX2, x2);
+				boxY2 = MAX(boxY2, y2);
+			}
+		}
 		x += _fontInterletter + glyph.advance;
 	}
+	if (boxX1 >= boxX2 || boxY1 >= boxY2)
+		box = Common::Rect();
+	else
+		box = Common::Rect((int16)boxX1, (int16)boxY1, (int16)boxX2, (int16)boxY2);
+}
+
+inline void Screen::saveBox(const Common::Rect &box, Common::Array<byte> &pixels) const {
+	const int w = box.width();
+	pixels.resize((uint32)w * box.height());
+	for (int y = box.top; y < box.bottom; y++)
+		memcpy(pixels.data() + (uint32)(y - box.top) * w, _screenSurface.getBasePtr(box.left, y), w);
+}
+
+inline bool Screen::boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const {
+	const int w = box.width();
+	if (pixels.size() != (uint32)w * box.height())
+		return false;
+	for (int y = box.top; y < box.bottom; y++)
+		if (memcmp(pixels.data() + (uint32)(y - box.top) * w, _screenSurface.getBasePtr(box.left, y), w) != 0)
+			return false;
+	return true;
+}
+
+void Screen::drawText(const FontResource *font, const Common::String &text, int16 x, int16 y) {
+	Common::Rect box;
+	textBox(font, text, x, y, box);
+	if (box.isEmpty())
+		return;
+	touch(box.left, box.top, box.right, box.bottom);
+	DrawnText *slot = nullptr;
+	for (DrawnText &t : _drawnTexts) {
+		if (t.used && t.fontSerial == font->getSerial() && t.x == x && t.y == y && t.interletter == _fontInterletter &&
+		    t.clipX1 == _clipX1 && t.clipY1 == _clipY1 && t.clipX2 == _clipX2 && t.clipY2 == _clipY2 &&
+		    t.box == box && t.text == text && memcmp(t.colours, _fontColorTable, sizeof(t.colours)) == 0) {
+			slot = &t;
+			break;
+		}
+	}
+	if (slot && boxHolds(box, slot->before)) {
+		const int w = box.width();
+		for (int row = box.top; row < box.bottom; row++)
+			memcpy(_screenSurface.getBasePtr(box.left, row), slot->after.data() + (uint32)(row - box.top) * w, w);
+		return;
+	}
+	if (!slot) {
+		slot = &_drawnTexts[_nextDrawnText];
+		_nextDrawnText = (_nextDrawnText + 1) % kDrawnTexts;
+	}
+	slot->used = true;
+	slot->fontSerial = font->getSerial();
+	slot->text = text;
+	slot->x = x;
+	slot->y = y;
+	slot->interletter = _fontInterletter;
+	slot->clipX1 = _clipX1;
+	slot->clipY1 = _clipY1;
+	slot->clipX2 = _clipX2;
+	slot->clipY2 = _clipY2;
+	memcpy(slot->colours, _fontColorTable, sizeof(slot->colours));
+	slot->box = box;
+	saveBox(box, slot->before);
+	for (uint i = 0; i < text.size(); i++) {
+		const byte c = (byte)text[i];
+		if (!font->isValidChar(c))
+			continue;
+		const FontChar &glyph = font->getFontChar(c);
+		drawGlyph(glyph, font->getFontCharData(c), x, y, font->getFontCharInk(c));
+		x += _fontInterletter + glyph.advance;
+	}
+	saveBox(box, slot->after);
 }
 
 void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int16 y, const byte *ink) {
+	if (glyph.dataOffset == 0 || !glyphData)
+		return;
+	const int32 left = x - glyph.xOffset, top = y - glyph.yOffset;
+	touch(MAX<int32>(left, _clipX1), MAX<int32>(top, _clipY1), MIN<int32>(left + glyph.width, _clipX2),
+	      MIN<int32>(top + glyph.height, _clipY2));
+	drawGlyph(glyph, glyphData, x, y, ink);
+}
+
+void Screen::drawGlyph(const FontChar &glyph, const byte *glyphData, int16 x, int16 y, const byte *ink) {
 	if (glyph.dataOffset == 0 || !glyphData)
 		return;
 	const int32 left = x - glyph.xOffset, top = y - glyph.yOffset;
@@ -235,7 +364,6 @@ void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int
 	const int32 y1 = MAX<int32>(MAX<int32>(top, _clipY1), 0);
 	const int32 x2 = MIN<int32>(MIN<int32>(left + glyph.width, _clipX2), kWidth);
 	const int32 y2 = MIN<int32>(MIN<int32>(top + glyph.height, _clipY2), kHeight);
-	touch(x1, y1, x2, y2);
 	// Where the table leaves the glyph's 0s transparent, only the columns from a row's first to
 	// its last other pixel are looked at.
 	if (_fontColorTable[0] != 0)
@@ -257,6 +385,9 @@ void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int
 
 namespace {
 
+// The cels unpacked so far (by every kind of source).
+uint32 celUnpackings = 0;
+
 // Every row a reader or filter makes, into the cel's kept pixels.
 template<class T>
 void unpackRows(T &source, const AnimationCel &cel, int16 scale) {
@@ -267,6 +398,7 @@ void unpackRows(T &source, const AnimationCel &cel, int16 scale) {
 	cel.unpackedWidth = w;
 	cel.unpackedHeight = h;
 	cel.unpackedScale = scale;
+	cel.unpackedSerial = ++celUnpackings;
 }
 
 } // End of anonymous namespace
@@ -278,11 +410,14 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 	// The drawer takes the clip rectangle as 16-bit values.
 	if (!cel.drawable)
 		return;
-	if (cel.scale > 0)
-		touch(MAX<int32>(x, (int16)_clipX1), MAX<int32>(y - cel.height + 1, (int16)_clipY1),
-		      MIN<int32>(x + cel.width + 1, (int16)_clipX2 + 1), MIN<int32>(y + 1, (int16)_clipY2 + 1));
 	if (cel.scale <= 0)
 		return;
+	// The columns and rows the drawing may write, inside the clip rectangle and the screen.
+	const int32 boxX1 = MAX<int32>(MAX<int32>(x, (int16)_clipX1), 0);
+	const int32 boxY1 = MAX<int32>(MAX<int32>(y - cel.height + 1, (int16)_clipY1), 0);
+	const int32 boxX2 = MIN<int32>(MIN<int32>(x + cel.width + 1, (int16)_clipX2 + 1), kWidth);
+	const int32 boxY2 = MIN<int32>(MIN<int32>(y + 1, (int16)_clipY2 + 1), kHeight);
+	touch(boxX1, boxY1, boxX2, boxY2);
 	// The cel is unpacked (and shrunk) whole the first time it is drawn at a scale; the drawer
 	// then takes the same rows from what was kept.
 	const int16 scale = MIN<int16>(cel.scale, 100);
@@ -311,8 +446,41 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 			unpackRows(filter, cel, scale);
 		}
 	}
+	if (boxX1 >= boxX2 || boxY1 >= boxY2)
+		return;
+	const Common::Rect box((int16)boxX1, (int16)boxY1, (int16)boxX2, (int16)boxY2);
+	DrawnCel *slot = nullptr;
+	for (DrawnCel &c : _drawnCels) {
+		if (c.used && c.serial == cel.unpackedSerial && c.x == x && c.y == y && c.mirror == mirror &&
+		    c.clipX1 == _clipX1 && c.clipY1 == _clipY1 && c.clipX2 == _clipX2 && c.clipY2 == _clipY2 && c.box == box) {
+			slot = &c;
+			break;
+		}
+	}
+	if (slot && boxHolds(box, slot->before)) {
+		const int w = box.width();
+		for (int row = box.top; row < box.bottom; row++)
+			memcpy(_screenSurface.getBasePtr(box.left, row), slot->after.data() + (uint32)(row - box.top) * w, w);
+		return;
+	}
+	if (!slot) {
+		slot = &_drawnCels[_nextDrawnCel];
+		_nextDrawnCel = (_nextDrawnCel + 1) % kDrawnCels;
+	}
+	slot->used = true;
+	slot->serial = cel.unpackedSerial;
+	slot->x = x;
+	slot->y = y;
+	slot->mirror = mirror;
+	slot->clipX1 = _clipX1;
+	slot->clipY1 = _clipY1;
+	slot->clipX2 = _clipX2;
+	slot->clipY2 = _clipY2;
+	slot->box = box;
+	saveBox(box, slot->before);
 	UnpackedCelSource source(cel.unpacked.data(), cel.unpackedWidth, cel.unpackedHeight);
 	_celDrawer.draw(source, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
+	saveBox(box, slot->after);
 }
 
 void Screen::drawAnimationElement(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,

@@ -8,6 +8,11 @@
 // The screen keeps, for each row, the columns written since the display was last given the
 // frame, and gives it only those. It also keeps the columns drawn over since the background was
 // last copied: copying the same part of the same background again puts back only those.
+//
+// A text drawn again as it was the last time (the same font, characters, place, colours, spacing
+// and clip) over the same pixels leaves the same pixels: the screen keeps what lay under the last
+// texts and what their drawing left there, and copies that back instead of drawing each glyph.
+// So with a cel drawn again from the same kept pixels at the same place, mirrored or not, and clip.
 
 #include "common/rect.h"
 #include "common/str.h"
@@ -65,6 +70,11 @@ public:
 	// The background picture is about to go or change: the next copyBackground copies it whole.
 	void forgetBackground() { _background.source = nullptr; }
 
+	// The count of drawings so far, and whether any since the count was count wrote on a row
+	// from y1 to y2 (inclusive).
+	uint32 writeCount() const { return _writes; }
+	bool rowsWrittenSince(int16 y1, int16 y2, uint32 count) const;
+
 	void setClipRect(int32 x1, int32 y1, int32 x2, int32 y2);
 	int32 getClipX1() const { return _clipX1; }
 	int32 getClipY1() const { return _clipY1; }
@@ -104,6 +114,9 @@ private:
 	// A drawing that asks for more is cut there and warned about once.
 	void warnIfBudgetSpent(const AnimationResource *animation);
 	bool _drawBudgetSpent = false;
+	// The glyphs of the text and the box [x1, x2) x [y1, y2) they draw in (empty: none).
+	void textBox(const FontResource *font, const Common::String &text, int16 x, int16 y, Common::Rect &box) const;
+	void drawGlyph(const FontChar &glyph, const byte *glyphData, int16 x, int16 y, const byte *ink);
 	void drawAnimationElementAt(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
 	                            uint16 flags, int depth, uint32 &budget);
 	void drawAnimationCommandAt(const AnimationResource *animation, const AnimationCommand &command, int16 x,
@@ -121,12 +134,48 @@ private:
 	// the last copyBackground; first >= end for none.
 	int16 _changedFirst[kHeight], _changedEnd[kHeight];
 	int16 _coveredFirst[kHeight], _coveredEnd[kHeight];
+	// The count of drawings, and the count at the last one that wrote on each row.
+	uint32 _writes;
+	uint32 _rowWrites[kHeight];
+	// The rows [top, bottom) outside which no row has changed or drawn-over columns.
+	int16 _changedTop, _changedBottom, _coveredTop, _coveredBottom;
 	// What the last copyBackground copied; no source when nothing is known.
 	struct BackgroundCopy {
 		const Graphics::Surface *source;
 		const void *pixels;
 		int16 sourceX, sourceY, destX, destY, width, height;
 	} _background;
+	// A text as it was last drawn: what drew it, its box, and the box's pixels before and after.
+	struct DrawnText {
+		bool used;
+		uint32 fontSerial;
+		Common::String text;
+		int16 x, y, interletter;
+		int32 clipX1, clipY1, clipX2, clipY2;
+		byte colours[256];
+		Common::Rect box;
+		Common::Array<byte> before, after;
+	};
+	enum { kDrawnTexts = 16 };
+	DrawnText _drawnTexts[kDrawnTexts];
+	int _nextDrawnText;
+	// A cel as it was last drawn from its kept pixels: what drew it, its box, and the box's
+	// pixels before and after.
+	struct DrawnCel {
+		bool used;
+		uint32 serial;
+		int16 x, y;
+		bool mirror;
+		int32 clipX1, clipY1, clipX2, clipY2;
+		Common::Rect box;
+		Common::Array<byte> before, after;
+	};
+	enum { kDrawnCels = 16 };
+	DrawnCel _drawnCels[kDrawnCels];
+	int _nextDrawnCel;
+	// The box's pixels into (or from) pixels, a row after the other.
+	void saveBox(const Common::Rect &box, Common::Array<byte> &pixels) const;
+	bool boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const;
 	// Draws the cels, its row buffer kept from one to the next.
 	AnimationCelDrawer<UnpackedCelSource> _celDrawer;
 };

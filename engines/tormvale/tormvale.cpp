@@ -153,6 +153,7 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_queuedZoneActionIndex = _fallbackZoneActionValue = _currZoneIndex = -1;
 	_zoneActionFlag = false;
 	_zoneDescriptionShown = false;
+	_panelDrawing.valid = false;
 	_dialogActive = false;
 	_dialogSelectedKeyword = -1;
 	_dialogEnded = false;
@@ -240,6 +241,7 @@ void TormvaleEngine::startUp() {
 	_cameraX = _cameraY = 0;
 
 	_screen.reset(new Screen(_system));
+	_panelDrawing.valid = false;
 	_resLoader.reset(new TormvaleResourceLoader(_languageChar));
 	const Common::FSNode gameDir(ConfMan.getPath("path"));
 	SearchMan.addSubDirectoryMatching(gameDir, Common::String::format("%c_video", tolower((byte)_languageChar)), 0, 1,

@@ -743,6 +743,19 @@ public:
 	int16 _actorFrameSoundsCount;
 	ObjectStorage<Zone, 50> _zones;
 	bool _zoneDescriptionShown;
+	// What the last description drew in its panel (no text: the panel filled alone), with what
+	// and where, and the screen's count of drawings right after: while none wrote on the panel's
+	// rows since, the same description drawn again would leave the same pixels.
+	struct PanelDrawing {
+		bool valid;
+		bool hasText;
+		Common::String text;
+		uint32 fontSerial;
+		byte colours[256];
+		int16 interletter;
+		int32 clipX1, clipY1, clipX2, clipY2;
+		uint32 writes;
+	} _panelDrawing;
 	ObjectStorage<ZoneAction, 70> _zoneActions;
 	int16 _queuedZoneActionIndex, _fallbackZoneActionValue, _currZoneIndex;
 	ZoneAction _currZoneAction;

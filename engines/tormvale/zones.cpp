@@ -161,18 +161,53 @@ bool TormvaleEngine::getZoneHasText(int16 zoneIndex) const {
 // Hovering.
 
 void TormvaleEngine::drawZoneDescription(int16 zoneIndex) {
-	_screen->fillRect(0, kDescriptionTop, Screen::kWidth - 1, kDescriptionBottom, 0);
 	const Zone &zone = _zones[zoneIndex];
-	if (!zone.hasText || zone.textSlot == -1)
-		return;
-	const TextResource *text = _res->get<TextResource>(zone.textSlot);
-	const FontColorDef &colors = getTextDisplayColor(3);
-	setFontColors(_mainFont, colors.outline, colors.ink);
-	setActiveFont(_mainFont);
-	if (zone.textIndex >= 0 && (uint32)zone.textIndex < text->getCount())
-		drawTextEx(0, Screen::kWidth - 1, kDescriptionTop, kDescriptionBottom,
-		           text->getText((uint)zone.textIndex).getChunkLineString(0, 0));
-	_zoneDescriptionShown = true;
+	PanelDrawing now;
+	now.valid = true;
+	now.hasText = false;
+	now.fontSerial = 0;
+	memset(now.colours, 0, sizeof(now.colours));
+	now.interletter = 0;
+	now.clipX1 = now.clipY1 = now.clipX2 = now.clipY2 = 0;
+	// The text to draw, compared with the last one before it is copied.
+	const Common::String *line = nullptr;
+	const bool described = zone.hasText && zone.textSlot != -1;
+	if (described) {
+		const TextResource *text = _res->get<TextResource>(zone.textSlot);
+		const FontColorDef &colors = getTextDisplayColor(3);
+		setFontColors(_mainFont, colors.outline, colors.ink);
+		setActiveFont(_mainFont);
+		const FontResource *font = getActiveFontResource();
+		if (font && zone.textIndex >= 0 && (uint32)zone.textIndex < text->getCount()) {
+			now.hasText = true;
+			line = &text->getText((uint)zone.textIndex).getChunkLineString(0, 0);
+			now.fontSerial = font->getSerial();
+			for (int i = 0; i < 256; i++)
+				now.colours[i] = _screen->getFontColorTable((byte)i);
+			now.interletter = _screen->getFontInterletter();
+			now.clipX1 = _screen->getClipX1();
+			now.clipY1 = _screen->getClipY1();
+			now.clipX2 = _screen->getClipX2();
+			now.clipY2 = _screen->getClipY2();
+		}
+	}
+	const PanelDrawing &last = _panelDrawing;
+	const bool same = last.valid && last.hasText == now.hasText && (!line || last.text == *line) &&
+	                  last.fontSerial == now.fontSerial && memcmp(last.colours, now.colours, sizeof(now.colours)) == 0 &&
+	                  last.interletter == now.interletter && last.clipX1 == now.clipX1 && last.clipY1 == now.clipY1 &&
+	                  last.clipX2 == now.clipX2 && last.clipY2 == now.clipY2 &&
+	                  !_screen->rowsWrittenSince(kDescriptionTop, kDescriptionBottom, last.writes);
+	if (!same) {
+		_screen->fillRect(0, kDescriptionTop, Screen::kWidth - 1, kDescriptionBottom, 0);
+		if (line) {
+			now.text = *line;
+			drawTextEx(0, Screen::kWidth - 1, kDescriptionTop, kDescriptionBottom, now.text);
+		}
+		now.writes = _screen->writeCount();
+		_panelDrawing = now;
+	}
+	if (described)
+		_zoneDescriptionShown = true;
 }
 
 void TormvaleEngine::updateZones(int16 x, int16 y) {

@@ -1,6 +1,7 @@
 #include "graphics/segarenderer.h"
 
 #include "common/endian.h"
+#include "graphics/conversion.h"
 #include "graphics/surface.h"
 
 #include <string.h>
@@ -38,6 +39,18 @@ inline uint64 over(uint64 front, uint64 back) {
 	return (front & mask) | (back & ~mask);
 }
 
+// Sixteen line pixels as one vector value (the compiler's portable vector type).
+typedef uint8 Pixels16 __attribute__((vector_size(16)));
+
+// over() for sixteen pixels: each byte of front where it is not 0 and either high or over a
+// low one, else the byte of back.
+inline Pixels16 over16(Pixels16 front, Pixels16 back) {
+	const Pixels16 none = {};
+	const Pixels16 top = none + (uint8)kLinePriority;
+	const Pixels16 take = (Pixels16)(front != none) & (Pixels16)(((front | ~back) & top) != none);
+	return (front & take) | (back & ~take);
+}
+
 // The number of the lowest bit set in bits (not 0).
 inline int lowestBit(uint64 bits) {
 #if defined(__GNUC__)
@@ -48,6 +61,28 @@ inline int lowestBit(uint64 bits) {
 		b++;
 	return b;
 #endif
+}
+
+// The eight pixels of a tile's row (four bytes, the left pixel in the top half of the first),
+// each base | its colour where that is not 0 and 0 where it is, into out; flipped, right to
+// left. All eight at once in a word, without branches.
+inline void decodeTileRow(const uint8 *row, uint8 base, bool flip, uint8 *out) {
+	// Nibble 7 of word is the left pixel; nibble k of reversed is pixel k.
+	const uint32 word = READ_BE_UINT32(row);
+	uint32 reversed = SWAP_BYTES_32(word);
+	reversed = ((reversed >> 4) & 0x0F0F0F0Fu) | ((reversed & 0x0F0F0F0Fu) << 4);
+	// The nibble that goes to byte k of the value, which is out[k] in the machine's byte order.
+#if defined(TAVRINO_BIG_ENDIAN)
+	uint64 v = flip ? reversed : word;
+#else
+	uint64 v = flip ? word : reversed;
+#endif
+	v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+	v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+	v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+	const uint64 opaque = (v + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull;
+	const uint64 pixels = (v | (base * 0x0101010101010101ull)) & ((opaque >> 7) * 0xFF);
+	memcpy(out, &pixels, 8);
 }
 
 // Adds the block of video memory holding address to a line's set of blocks.
@@ -64,9 +99,11 @@ SegaRenderer::SegaRenderer(const PixelFormat *format)
 	  _verticalScale(1.0f), _aspectCorrection(false), _planeWidth(64), _planeHeight(32), _windowX(0), _windowY(0),
 	  _windowW(0), _windowH(0), _spriteTable(0), _hscrollTable(0), _hscrollMode(0), _vscrollMode(0),
 	  _displayEnabled(true), _hintClient(nullptr), _hintReload(0), _hintEnabled(false), _vramSeq(0), _colourSeq(0),
-	  _changed(true), _shownDest(nullptr) {
+	  _linesSeq(0), _priorLinesSeq(0), _changed(true), _shownDest(nullptr) {
 	_vram.resize(kVRAMSize, 0);
 	memset(_blockSeq, 0, sizeof(_blockSeq));
+	memset(_writtenBlocks, 0, sizeof(_writtenBlocks));
+	memset(_priorBlocks, 0, sizeof(_priorBlocks));
 	memset(_vsram, 0, sizeof(_vsram));
 	memset(_colours, 0, sizeof(_colours));
 	_planeTable[0] = _planeTable[1] = _planeTable[2] = 0;
@@ -190,6 +227,7 @@ void SegaRenderer::writeBlocks(uint16 address, uint32 byteCount, Put put) {
 			changed = true;
 			_changed = true;
 			_blockSeq[at >> kBlockShift] = _vramSeq;
+			markBlock(_writtenBlocks, at);
 		}
 		done += n;
 	}
@@ -229,6 +267,8 @@ void SegaRenderer::writeUint16VRAM(uint16 address, uint16 word) {
 	_changed = true;
 	_blockSeq[address >> kBlockShift] = _vramSeq;
 	_blockSeq[next >> kBlockShift] = _vramSeq;
+	markBlock(_writtenBlocks, address);
+	markBlock(_writtenBlocks, next);
 }
 
 uint16 SegaRenderer::readUint16VRAM(uint16 address) const {
@@ -288,24 +328,11 @@ void SegaRenderer::decodePlaneRow(int plane, int py, uint8 *out, uint64 *blocks)
 		// The highest tile's last row ends at the last byte of video memory.
 		const uint8 *row = vram + (cell & kCellTileMask) * 32 + ty * 4;
 		const uint8 base = (uint8)((((cell >> 13) & 3) << 4) | ((cell & kCellPriority) ? kLinePriority : 0));
-		uint8 *pixels = out + cx * 8;
-		if (cell & kCellHFlip) {
-			for (int i = 0; i < 4; i++) {
-				const uint8 b = row[3 - i], lo = b & 0x0F, hi = b >> 4;
-				pixels[2 * i] = lo ? base | lo : 0;
-				pixels[2 * i + 1] = hi ? base | hi : 0;
-			}
-		} else {
-			for (int i = 0; i < 4; i++) {
-				const uint8 b = row[i], lo = b & 0x0F, hi = b >> 4;
-				pixels[2 * i] = hi ? base | hi : 0;
-				pixels[2 * i + 1] = lo ? base | lo : 0;
-			}
-		}
+		decodeTileRow(row, base, (cell & kCellHFlip) != 0, out + cx * 8);
 	}
 }
 
-const uint8 *SegaRenderer::planeRow(int plane, int py, const uint64 *&blocks) {
+inline const uint8 *SegaRenderer::planeRow(int plane, int py, const uint64 *&blocks) {
 	if (_rowRecords[plane].empty()) {
 		memset(_scratchBlocks, 0, sizeof(_scratchBlocks));
 		decodePlaneRow(plane, py, _rowScratch.data(), _scratchBlocks);
@@ -325,7 +352,7 @@ const uint8 *SegaRenderer::planeRow(int plane, int py, const uint64 *&blocks) {
 	return pixels;
 }
 
-void SegaRenderer::planeLine(int plane, int line, uint8 *out, uint64 *blocks) {
+inline void SegaRenderer::planeLine(int plane, int line, uint8 *out, uint64 *blocks) {
 	const int widthPx = _planeWidth * 8;
 	const int heightPx = _planeHeight * 8;
 	uint16 hsAddr = _hscrollTable + (_hscrollMode == 2 ? line * 4 : 0) + plane * 2;
@@ -422,9 +449,24 @@ void SegaRenderer::drawLine(int line, uint8 *indices, uint64 *blocks) {
 	// over both unless it is low and what it covers high. This is the order high sprite, high A,
 	// high B, low sprite, low A, low B of the first opaque pixel. A line pixel is 0 where it is
 	// transparent; its priority is a bit above the colour number.
-	// Eight pixels at a time in a 64-bit word, then one by one; a line no sprite reaches leaves
-	// out the sprite layer.
+	// Sixteen pixels at a time in a vector, eight in a 64-bit word, then one by one; a line no
+	// sprite reaches leaves out the sprite layer.
 	int x = 0;
+	const Pixels16 none = {};
+	const Pixels16 colourBytes = none + (uint8)(kColorCount - 1);
+	for (; x + 16 <= _width; x += 16) {
+		Pixels16 a, b;
+		memcpy(&a, lineA + x, 16);
+		memcpy(&b, lineB + x, 16);
+		Pixels16 c = over16(a, b);
+		if (sprites) {
+			Pixels16 sp;
+			memcpy(&sp, lineS + x, 16);
+			c = over16(sp, c);
+		}
+		c &= colourBytes;
+		memcpy(indices + x, &c, 16);
+	}
 	for (; x + 8 <= _width; x += 8) {
 		uint64 a, b;
 		memcpy(&a, lineA + x, 8);
@@ -449,10 +491,12 @@ void SegaRenderer::drawLine(int line, uint8 *indices, uint64 *blocks) {
 	}
 }
 
-void SegaRenderer::updatePixelValues() {
+inline void SegaRenderer::updatePixelValues() {
 	if (_bytesPerPixel != 1 && _pixelValuesStale) {
 		for (int c = 0; c < kColorCount; c++)
 			_pixelValues[c] = _format.RGBToColor(_colours[3 * c], _colours[3 * c + 1], _colours[3 * c + 2]);
+		for (int i = 0; i < 256; i++)
+			_pixelMap[i] = _pixelValues[i & (kColorCount - 1)];
 		_pixelValuesStale = false;
 	}
 }
@@ -474,8 +518,7 @@ void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0,
 			bottom = oy + 1;
 		uint8 *row = dest + (size_t)oy * _realWidth * _bytesPerPixel;
 		if (_bytesPerPixel == 4 && _realWidth == _width) {
-			for (int ox = x0; ox < x1; ox++)
-				WRITE_UINT32(row + 4 * ox, _pixelValues[indices[ox] & (kColorCount - 1)]);
+			clutRowTo32(row + 4 * x0, indices + x0, x1 - x0, _pixelMap, true);
 			continue;
 		}
 		for (int ox = x0; ox < x1; ox++) {
@@ -488,29 +531,40 @@ void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0,
 	}
 }
 
-void SegaRenderer::lineKey(int line, int32 *key) const {
+inline void SegaRenderer::lineKey(int line, int32 *key) const {
+	// Each word stored on its own: the key is compared as a whole right after.
+	const uint8 *vram = _vram.data();
 	const uint16 hsAddr = (uint16)(_hscrollTable + (_hscrollMode == 2 ? line * 4 : 0));
-	const int32 k[kKeyWords] = {_displayEnabled,
-	                            _planeWidth,
-	                            _planeHeight,
-	                            _planeTable[0],
-	                            _planeTable[1],
-	                            _planeTable[2],
-	                            _windowX,
-	                            _windowY,
-	                            _windowW,
-	                            _windowH,
-	                            _spriteTable,
-	                            readUint16VRAM(hsAddr),
-	                            readUint16VRAM((uint16)(hsAddr + 2)),
-	                            _vsram[0],
-	                            _vsram[1]};
-	memcpy(key, k, sizeof(k));
+	const uint16 hsNext = (uint16)(hsAddr + 2);
+	key[0] = _displayEnabled;
+	key[1] = _planeWidth;
+	key[2] = _planeHeight;
+	key[3] = _planeTable[0];
+	key[4] = _planeTable[1];
+	key[5] = _planeTable[2];
+	key[6] = _windowX;
+	key[7] = _windowY;
+	key[8] = _windowW;
+	key[9] = _windowH;
+	key[10] = _spriteTable;
+	key[11] = (vram[hsAddr] << 8) | vram[(uint16)(hsAddr + 1)];
+	key[12] = (vram[hsNext] << 8) | vram[(uint16)(hsNext + 1)];
+	key[13] = _vsram[0];
+	key[14] = _vsram[1];
 }
 
-bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
+inline bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
 	if (seq == _vramSeq)
 		return true;
+	// A block written after seq, when that is not before the last frame's lines began, is one
+	// of those written since then.
+	if (seq >= _priorLinesSeq) {
+		uint64 any = 0;
+		for (int w = 0; w < kBlockWords; w++)
+			any |= blocks[w] & (_priorBlocks[w] | _writtenBlocks[w]);
+		if (!any)
+			return true;
+	}
 	for (int w = 0; w < kBlockWords; w++) {
 		for (uint64 bits = blocks[w]; bits; bits &= bits - 1) {
 			if (_blockSeq[w * 64 + lowestBit(bits)] > seq)
@@ -520,9 +574,12 @@ bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
 	return true;
 }
 
-bool SegaRenderer::lineUnchanged(const LineRecord &record, const int32 *key) const {
-	if (!record.drawn || memcmp(record.key, key, sizeof(record.key)) != 0)
+inline bool SegaRenderer::lineUnchanged(const LineRecord &record, const int32 *key) const {
+	if (!record.drawn)
 		return false;
+	for (int i = 0; i < kKeyWords; i++)
+		if (record.key[i] != key[i])
+			return false;
 	return blocksUnchanged(record.blocks, record.seq);
 }
 
@@ -538,6 +595,12 @@ void SegaRenderer::renderFrame(void *dest, int x0, int y0, int x1, int y1, bool 
 		return;
 	}
 	_changed = false;
+	// The blocks written since the last frame's lines began, and from now on those written
+	// since these begin.
+	memcpy(_priorBlocks, _writtenBlocks, sizeof(_priorBlocks));
+	memset(_writtenBlocks, 0, sizeof(_writtenBlocks));
+	_priorLinesSeq = _linesSeq;
+	_linesSeq = _vramSeq;
 	int counter = _hintReload;
 	int32 key[kKeyWords];
 	for (int line = 0; line < _height; line++) {

@@ -160,6 +160,8 @@ private:
 	uint8 _colours[kColorCount * 3];
 	// The colours as pixel values of the output format, worked out again after they change.
 	uint32 _pixelValues[kColorCount];
+	// The same for any index byte, by its colour number (its low six bits).
+	uint32 _pixelMap[256];
 	bool _pixelValuesStale;
 
 	int _width, _height;
@@ -188,6 +190,11 @@ private:
 	uint64 _vramSeq;
 	uint64 _blockSeq[kBlockCount];
 	uint64 _colourSeq;
+	// The blocks changed since the frame's lines began to be drawn (or since the first frame),
+	// those changed from the last frame's beginning to this one's, and the counts of changing
+	// writes at both beginnings.
+	uint64 _writtenBlocks[kBlockWords], _priorBlocks[kBlockWords];
+	uint64 _linesSeq, _priorLinesSeq;
 	// A record and the colour numbers of each line as last drawn.
 	Common::Array<LineRecord> _records;
 	Common::Array<uint8> _lineIndices;

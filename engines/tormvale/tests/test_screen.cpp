@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
@@ -161,6 +163,40 @@ TEST_F(TormvaleScreen, GlyphZerosFollowTheColourTable) {
 	EXPECT_EQ("7 7 7 7 7 7", row(*screen, 10, 9, 14));
 }
 
+// A text drawn again where it was, over the pixels it was drawn over the last time, shows what it
+// showed then; when a pixel of its box, its colours or its font changed since, it is drawn anew.
+TEST_F(TormvaleScreen, TextDrawnAgainShowsWhatIsUnderItNow) {
+	FontResource other;
+	loadFrom(other, FontBuilder(32, 126, 10, 3)
+	                    .glyph({ 'c', 4, 3, 0, 3, 5, { 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 } })
+	                    .build());
+	const struct {
+		const char *name;
+		int pixelX; // a pixel of the box set to 4 before the second drawing (-1: none)
+		int colour1; // what the table makes of value 1 then
+		bool otherFont;
+		const char *rows[3]; // rows 7 to 9, columns 9 to 14, after the second drawing
+	} cases[] = {
+		{ "nothing changed", -1, 1, false, { "7 7 7 7 7 7", "7 7 7 1 7 7", "7 7 7 7 7 7" } },
+		{ "a pixel of its box", 10, 1, false, { "7 4 7 7 7 7", "7 7 7 1 7 7", "7 7 7 7 7 7" } },
+		{ "its colours", -1, 30, false, { "7 7 7 7 7 7", "7 7 7 30 7 7", "7 7 7 7 7 7" } },
+		{ "its font", -1, 1, true, { "7 1 7 7 7 7", "7 7 7 7 7 7", "7 7 7 7 1 7" } },
+	};
+	for (const auto &c : cases) {
+		screen.reset(new Screen(g_system));
+		screen->fillRect(0, 0, 20, 20, 7);
+		screen->drawText(font.get(), "c", 10, 10);
+		// The same pixels as before the first drawing, but for the case's change.
+		screen->fillRect(0, 0, 20, 20, 7);
+		if (c.pixelX >= 0)
+			screen->fillRect(c.pixelX, 7, c.pixelX, 7, 4);
+		screen->setFontColorTable(1, c.colour1);
+		screen->drawText(c.otherFont ? &other : font.get(), "c", 10, 10);
+		for (int r = 0; r < 3; r++)
+			EXPECT_EQ(c.rows[r], row(*screen, 7 + r, 9, 14)) << c.name << ", row " << 7 + r;
+	}
+}
+
 // A cel drawn at one scale, then at its own size, then at the first scale again (mirrored)
 // shows each time what that scale makes of it.
 TEST_F(TormvaleScreen, CelsDrawAtEachScaleTheyAreGiven) {
@@ -191,6 +227,42 @@ TEST_F(TormvaleScreen, CelsDrawAtEachScaleTheyAreGiven) {
 		screen->drawAnimationCelSprite(cel, 50, 103, c.flags);
 		EXPECT_EQ(c.top, row(*screen, 100, 50, 54)) << c.scale << " " << c.flags;
 		EXPECT_EQ(c.bottom, row(*screen, 103, 50, 54)) << c.scale << " " << c.flags;
+	}
+}
+
+// A cel drawn again at the same place over the pixels it was drawn over the last time shows what
+// it showed then; when a pixel of its box changed since, or another cel or the mirrored one is
+// drawn there, that is drawn anew.
+TEST_F(TormvaleScreen, CelDrawnAgainShowsWhatIsUnderItNow) {
+	// Cel 0: 3 x 1 of a transparent pixel, 5 and 6; cel 1: 8, a transparent pixel, 9.
+	AnimationResource anim;
+	loadFrom(anim, AnimationBuilder()
+	                   .element(0, { { 1, 0, 0, { { 0, 0 } } } })
+	                   .cel(3, 1, { celRow({ { 1, { 5, 6 } } }, 0) })
+	                   .cel(3, 1, { celRow({ { 0, { 8 } }, { 1, { 9 } } }, 0) })
+	                   .build());
+	const struct {
+		const char *name;
+		int pixelX; // a pixel of the box set to 4 before the second drawing (-1: none)
+		int cel; // the second drawing's cel
+		uint16 flags; // and its flags
+		const char *row; // row 100 from column 49 to 54 after the second drawing
+	} cases[] = {
+		{ "nothing changed", -1, 0, 0, "7 7 5 6 7 7" },
+		{ "a pixel of its box", 50, 0, 0, "7 4 5 6 7 7" },
+		{ "another cel", -1, 1, 0, "7 8 7 9 7 7" },
+		{ "mirrored", -1, 0, 0x8000, "7 7 6 5 7 7" },
+	};
+	for (const auto &c : cases) {
+		screen.reset(new Screen(g_system));
+		screen->fillRect(0, 0, 200, 200, 7);
+		screen->drawAnimationCelSprite(*anim.getCel(0), 50, 100, 0);
+		// The same pixels as before the first drawing, but for the case's change.
+		screen->fillRect(0, 0, 200, 200, 7);
+		if (c.pixelX >= 0)
+			screen->fillRect(c.pixelX, 100, c.pixelX, 100, 4);
+		screen->drawAnimationCelSprite(*anim.getCel(c.cel), 50, 100, c.flags);
+		EXPECT_EQ(c.row, row(*screen, 100, 49, 54)) << c.name;
 	}
 }
 
@@ -475,6 +547,36 @@ TEST_F(TormvaleScreen, UpdateShowsTheFrameBuffer) {
 	screen->update();
 	ASSERT_EQ(1u, host().frameCount());
 	EXPECT_EQ(0xFF0000u, host().lastFrame().pixel(639, 479));
+}
+
+// Every drawing counts as a write on the rows it draws on, a background put back on the rows it
+// puts back; no other row counts as written.
+TEST_F(TormvaleScreen, DrawingsCountAsWritesOnTheirRows) {
+	Graphics::Surface picture;
+	picture.create(40, 20, Graphics::PixelFormat::createFormatCLUT8());
+	memset(picture.getPixels(), 3, 40 * 20);
+	const struct {
+		const char *name;
+		std::function<void(Screen &)> before, draw; // before the count is taken, then after it
+		int16 first, last; // the rows written
+	} cases[] = {
+		{ "a fill", [](Screen &) {}, [](Screen &s) { s.fillRect(10, 20, 30, 25, 1); }, 20, 25 },
+		{ "a text", [](Screen &) {}, [&](Screen &s) { s.drawText(font.get(), "a", 10, 50); }, 48, 49 },
+		{ "a background put back where a fill was", [](Screen &s) { s.fillRect(12, 33, 14, 35, 1); },
+		  [&](Screen &s) { s.copyBackground(picture, 0, 0, 10, 30, 40, 20); }, 33, 35 },
+	};
+	for (const auto &c : cases) {
+		screen.reset(new Screen(g_system));
+		screen->copyBackground(picture, 0, 0, 10, 30, 40, 20);
+		c.before(*screen);
+		const uint32 count = screen->writeCount();
+		c.draw(*screen);
+		for (int16 y = 0; y < Screen::kHeight; y++)
+			EXPECT_EQ(y >= c.first && y <= c.last, screen->rowsWrittenSince(y, y, count)) << c.name << ", row " << y;
+		EXPECT_TRUE(screen->rowsWrittenSince(0, Screen::kHeight - 1, count)) << c.name;
+		EXPECT_FALSE(screen->rowsWrittenSince(c.last + 1, Screen::kHeight - 1, count)) << c.name;
+	}
+	picture.free();
 }
 
 TEST_F(TormvaleScreen, TheDisplayGetsEveryChangeAndTheBackgroundComesBackWhole) {

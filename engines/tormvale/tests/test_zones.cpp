@@ -62,6 +62,17 @@ protected:
 		return n;
 	}
 
+	// The description strip's pixels as they are, read without drawing.
+	Common::Array<byte> strip() const {
+		Common::Array<byte> pixels;
+		for (int y = 398; y < 480; y++) {
+			const byte *row = (const byte *)engine->_screen->frame().getBasePtr(0, y);
+			for (int x = 0; x < 640; x++)
+				pixels.push_back(row[x]);
+		}
+		return pixels;
+	}
+
 	TormvaleMetaEngine meta;
 	Common::ScopedPtr<TormvaleEngine> engine;
 };
@@ -137,6 +148,49 @@ TEST_F(TormvaleZones, HoverTakesTheLowestZoneAndTheMainActorsOwnLast) {
 	e.removeZone(0);
 	EXPECT_FALSE(e._zones[0].used);
 	EXPECT_EQ(holders - 2, e._res->getRefCount(textSlot));
+}
+
+// A description hovered again leaves the strip as it was drawn, unless something else drew on
+// it since or another description or other colours are asked for: then it is drawn anew.
+TEST_F(TormvaleZones, TheDescriptionStripIsDrawnAgainWhenSomethingChanged) {
+	TormvaleEngine &e = *engine;
+	textZone(10, 10, 50, 50, 3, "DOOR");
+	textZone(100, 10, 150, 50, 3, "ME");
+	// The fixture font's glyphs are 1s: value 1 takes the description's ink.
+	e._fonts[e._mainFont].colorIndex2 = 1;
+	e.updateZones(20, 20);
+	const Common::Array<byte> door = strip();
+	ASSERT_NE(Common::Array<byte>(door.size(), 0), door);
+	const FontColorDef colours = e._textDisplayColors[3];
+	const struct {
+		const char *name;
+		int16 fillTop, fillBottom; // rows filled with colour 9 before hovering again (-1: none)
+		int16 x; // where the pointer hovers then
+		byte shift; // added to the description colours then
+		bool showsDoor; // whether the strip then shows the door's description as at first
+	} cases[] = {
+		{ "nothing changed", -1, -1, 20, 0, true },
+		{ "the strip drawn over", 398, 479, 20, 0, true },
+		{ "one row of it drawn over", 470, 470, 20, 0, true },
+		{ "another description", -1, -1, 120, 0, false },
+		{ "other colours", -1, -1, 20, 1, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		e._textDisplayColors[3] = colours;
+		e.updateZones(20, 20);
+		if (c.fillTop >= 0)
+			e._screen->fillRect(0, c.fillTop, 639, c.fillBottom, 9);
+		e._textDisplayColors[3].ink = (byte)(colours.ink + c.shift);
+		e._textDisplayColors[3].outline = (byte)(colours.outline + c.shift);
+		e.updateZones(c.x, 20);
+		const Common::Array<byte> now = strip();
+		EXPECT_EQ(c.showsDoor, now == door);
+		uint nines = 0;
+		for (byte p : now)
+			nines += p == 9;
+		EXPECT_EQ(0u, nines);
+	}
 }
 
 TEST_F(TormvaleZones, ActionSearchWithFallbacks) {
