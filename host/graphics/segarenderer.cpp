@@ -43,13 +43,21 @@ inline uint64 over(uint64 front, uint64 back) {
 typedef uint8 Pixels16 __attribute__((vector_size(16)));
 
 // over() for sixteen pixels: each byte of front where it is not 0 and either high or over a
-// low one, else the byte of back.
+// low one, else the byte of back. (A processor without vector registers passes such values in
+// memory, which GCC notes as an ABI matter; this function is never called from another file.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 inline Pixels16 over16(Pixels16 front, Pixels16 back) {
 	const Pixels16 none = {};
 	const Pixels16 top = none + (uint8)kLinePriority;
 	const Pixels16 take = (Pixels16)(front != none) & (Pixels16)(((front | ~back) & top) != none);
 	return (front & take) | (back & ~take);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The number of the lowest bit set in bits (not 0).
 inline int lowestBit(uint64 bits) {
