@@ -287,6 +287,13 @@ inline void Screen::saveBox(const Common::Rect &box, Common::Array<byte> &pixels
 		memcpy(pixels.data() + (uint32)(y - box.top) * w, _screenSurface.getBasePtr(box.left, y), w);
 }
 
+// Puts the pixels saveBox kept back into the box.
+inline void Screen::restoreBox(const Common::Rect &box, const Common::Array<byte> &pixels) {
+	const int w = box.width();
+	for (int row = box.top; row < box.bottom; row++)
+		memcpy(_screenSurface.getBasePtr(box.left, row), pixels.data() + (uint32)(row - box.top) * w, w);
+}
+
 inline bool Screen::boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const {
 	const int w = box.width();
 	if (pixels.size() != (uint32)w * box.height())
@@ -313,9 +320,7 @@ void Screen::drawText(const FontResource *font, const Common::String &text, int1
 		}
 	}
 	if (slot && boxHolds(box, slot->before)) {
-		const int w = box.width();
-		for (int row = box.top; row < box.bottom; row++)
-			memcpy(_screenSurface.getBasePtr(box.left, row), slot->after.data() + (uint32)(row - box.top) * w, w);
+		restoreBox(box, slot->after);
 		return;
 	}
 	if (!slot) {
@@ -458,9 +463,7 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 		}
 	}
 	if (slot && boxHolds(box, slot->before)) {
-		const int w = box.width();
-		for (int row = box.top; row < box.bottom; row++)
-			memcpy(_screenSurface.getBasePtr(box.left, row), slot->after.data() + (uint32)(row - box.top) * w, w);
+		restoreBox(box, slot->after);
 		return;
 	}
 	if (!slot) {

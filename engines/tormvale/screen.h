@@ -176,6 +176,7 @@ private:
 	// The box's pixels into (or from) pixels, a row after the other.
 	void saveBox(const Common::Rect &box, Common::Array<byte> &pixels) const;
 	bool boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const;
+	void restoreBox(const Common::Rect &box, const Common::Array<byte> &pixels);
 	// Draws the cels, its row buffer kept from one to the next.
 	AnimationCelDrawer<UnpackedCelSource> _celDrawer;
 };
