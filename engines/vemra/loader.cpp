@@ -114,7 +114,7 @@ bool VemraEngine::enterModule(uint32 module) {
 		return false;
 	const int32 start = startScreen == -1 ? 0 : startScreen;
 	if (!switchToGameScreen(start, false))
-		return failLoad(Common::kReadingFailed, Common::String::format("Module %u cannot show its start screen %d", module, (int)start));
+		return failLoad(Common::kReadingFailed, Common::String::format("Module %u of the run file %s cannot show its start screen %d", module, getRunFile().c_str(), (int)start));
 	return true;
 }
 

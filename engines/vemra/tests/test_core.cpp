@@ -238,7 +238,7 @@ TEST(VemraEngine, RunEndsWithAnErrorThatSaysWhatFailedWhenTheGameCannotStart) {
 		  }),
 		  Common::kReadingFailed, "Module 0 of the run file vemra.exe: a record cannot be read (resource 0 of type 0x43)" },
 		{ "no game screen", kFile, moduleWith([](ResourceStreamWriter &, Elements &e) { e.screensA = 0; }),
-		  Common::kReadingFailed, "Module 0 cannot show its start screen 0" },
+		  Common::kReadingFailed, "Module 0 of the run file vemra.exe cannot show its start screen 0" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
