@@ -32,6 +32,7 @@
 #include "selvarium/selvarium.h"
 #include "selvarium/view_screen.h"
 #include "selvarium/vr_codes.h"
+#include "common/cpu-features.h"
 
 namespace Selvarium {
 
@@ -117,7 +118,7 @@ inline uint32 reversedLowBits(uint32 v, uint n) {
 #ifdef SELV_WIDE_LANES
 bool wideLanesThere() {
 	__builtin_cpu_init();
-	return __builtin_cpu_supports("avx2");
+	return TAVRINO_CPU_SUPPORTS("avx2");
 }
 
 bool wideLanes = wideLanesThere();

@@ -42,6 +42,7 @@ Screen::Screen(OSystem *system)
 	_coveredTop = kHeight;
 	_coveredBottom = 0;
 	_writes = 0;
+	_workDone = 0;
 	for (int y = 0; y < kHeight; y++)
 		_rowWrites[y] = 0;
 	forgetShownFrame();
@@ -112,6 +113,7 @@ inline void Screen::touch(int32 x1, int32 y1, int32 x2, int32 y2) {
 	_coveredTop = (int16)MIN<int32>(_coveredTop, y1);
 	_coveredBottom = (int16)MAX<int32>(_coveredBottom, y2);
 	const uint32 write = ++_writes;
+	_workDone += (uint64)(x2 - x1) * (uint64)(y2 - y1);
 	for (int32 y = y1; y < y2; y++) {
 		_rowWrites[y] = write;
 		_changedFirst[y] = (int16)MIN<int32>(_changedFirst[y], x1);
@@ -206,6 +208,7 @@ void Screen::copyBackground(const Graphics::Surface &source, int16 sourceX, int1
 				continue;
 			memcpy(_screenSurface.getBasePtr(first, y), source.getBasePtr(sourceX + (first - destX), sourceY + row),
 			       end - first);
+			_workDone += (uint64)(end - first);
 			_changedFirst[y] = (int16)MIN<int32>(_changedFirst[y], first);
 			_changedEnd[y] = (int16)MAX<int32>(_changedEnd[y], end);
 			_changedTop = (int16)MIN<int32>(_changedTop, y);
@@ -585,6 +588,7 @@ void Screen::buildPaletteTransTable(const byte *palette, byte blendColor) {
 		}
 		_paletteTransTable[j] = (byte)best;
 	}
+	_workDone += 256 * 256;
 }
 
 void Screen::drawTransparentRect(int16 x1, int16 y1, int16 x2, int16 y2) {

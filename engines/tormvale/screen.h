@@ -73,6 +73,9 @@ public:
 	// The count of drawings so far, and whether any since the count was count wrote on a row
 	// from y1 to y2 (inclusive).
 	uint32 writeCount() const { return _writes; }
+	// The work done so far: the pixels drawn, counted by the areas drawings wrote on, and the
+	// colours compared to build blending tables. Scripts' runners bound their bursts by it.
+	uint64 workDone() const { return _workDone; }
 	bool rowsWrittenSince(int16 y1, int16 y2, uint32 count) const;
 
 	void setClipRect(int32 x1, int32 y1, int32 x2, int32 y2);
@@ -137,6 +140,7 @@ private:
 	// The count of drawings, and the count at the last one that wrote on each row.
 	uint32 _writes;
 	uint32 _rowWrites[kHeight];
+	uint64 _workDone;
 	// The rows [top, bottom) outside which no row has changed or drawn-over columns.
 	int16 _changedTop, _changedBottom, _coveredTop, _coveredBottom;
 	// What the last copyBackground copied; no source when nothing is known.

@@ -5,6 +5,7 @@
 #include "common/textconsole.h"
 
 #include "tormvale/resources.h"
+#include "tormvale/screen.h"
 #include "tormvale/script_opcodes.h"
 #include "tormvale/tormvale.h"
 
@@ -12,14 +13,16 @@ namespace Tormvale {
 
 namespace {
 
-// A continue-flag burst that keeps a script running within one frame ends after this many steps,
-// and an init script after this many steps in all or this many steps in a row spent waiting:
-// scripts that would never give the frame back are cut short with a warning. Steps can be
-// costly (a step that ends the game clears the whole screen), so an init script gets no more of
-// them than a frame's burst.
-const int kMaxBurstSteps = 100000;
-const int kMaxInitScriptSteps = kMaxBurstSteps;
+// A continue-flag burst that keeps a script running within one frame ends after this much work
+// (scriptWork), and an init script after this much work in all or this many steps in a row spent
+// waiting: scripts that would never give the frame back are cut short with a warning. An init
+// script gets no more than a frame's burst; one started by a step of a burst counts in the work
+// of that step. The screen's work counts as the steps it is worth: a step that clears the screen
+// is worth 4,800 and one that sets a palette 1,024, so a burst of clears ends after about twenty.
+const uint64 kMaxBurstWork = 100000;
+const uint64 kMaxInitScriptWork = kMaxBurstWork;
 const int kMaxInitScriptWaitSteps = 1000;
+const uint64 kScreenWorkPerStep = 64;
 
 } // End of anonymous namespace
 
@@ -168,11 +171,16 @@ void TormvaleEngine::stopLocalScript(int16 scriptIndex) {
 	debug(1, "stopLocalScript(%d) OK", scriptIndex);
 }
 
+uint64 TormvaleEngine::scriptWork() const {
+	return _scriptSteps + (_screen ? _screen->workDone() / kScreenWorkPerStep : 0);
+}
+
 void TormvaleEngine::runCurrentScript() {
 	Script *s = _currScript;
 	bool done;
 	do {
 		done = true;
+		_scriptSteps++;
 		switch (s->status) {
 		case kScriptRunning: {
 			const int16 word = s->readInt16();
@@ -292,7 +300,7 @@ void TormvaleEngine::runScripts(int16 programIndex) {
 		if (_currScript->status == kScriptFree)
 			continue;
 		_scriptContinueFlag = false;
-		int steps = 0;
+		const uint64 burstStart = scriptWork();
 		for (;;) {
 			const byte *before = _currScript->ip;
 			runCurrentScript();
@@ -311,7 +319,7 @@ void TormvaleEngine::runScripts(int16 programIndex) {
 			// wait is tested again next frame.
 			if (_currScript->status != kScriptRunning || _currScript->ip == before)
 				break;
-			if (++steps >= kMaxBurstSteps) {
+			if (scriptWork() - burstStart >= kMaxBurstWork) {
 				Common::fileWarning(_currScript->origin(),
 				                    "TormvaleEngine::runScripts() Script %d of program %d keeps running; its frame ends", i,
 				                    programIndex);
@@ -326,7 +334,8 @@ void TormvaleEngine::runInitScript(int16 programIndex) {
 	_currScriptProgramIndex = programIndex;
 	_currScriptIndex = 0;
 	_currScript = &getScript(programIndex, 0);
-	int steps = 0, waitSteps = 0;
+	int waitSteps = 0;
+	const uint64 initStart = scriptWork();
 	const bool gameStarted = _gameStarted;
 	while (_currScript->status != kScriptFree) {
 		runCurrentScript();
@@ -342,7 +351,7 @@ void TormvaleEngine::runInitScript(int16 programIndex) {
 		// The init script runs without frames: a wait that nothing here can end, or a script
 		// that never stops, is cut short instead of hanging the game.
 		waitSteps = _currScript->status != kScriptRunning && _currScript->status != kScriptFree ? waitSteps + 1 : 0;
-		if (waitSteps >= kMaxInitScriptWaitSteps || ++steps >= kMaxInitScriptSteps) {
+		if (waitSteps >= kMaxInitScriptWaitSteps || scriptWork() - initStart >= kMaxInitScriptWork) {
 			Common::fileWarning(_currScript->origin(),
 			                    "TormvaleEngine::runInitScript() The init script of program %d %s; it stops", programIndex,
 			                    waitSteps ? "waits for what cannot come" : "does not end");

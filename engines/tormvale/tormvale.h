@@ -255,6 +255,11 @@ public:
 	void runCurrentScript();
 	void runScripts(int16 programIndex);
 	void runInitScript(int16 programIndex);
+	// The work scripts have made the engine do so far: their steps, with the screen's work (so
+	// many pixels drawn or colours compared as one step). Runners bound a burst by it, so that a
+	// loop of steps that each redraw the screen or rebuild the blending table ends as soon as a
+	// loop of cheap steps would.
+	uint64 scriptWork() const;
 	// Whether the game has been asked to end since scripts began to run in it (gameStarted: it
 	// was started then).
 	bool isGameEnding(bool gameStarted) const;
@@ -687,6 +692,7 @@ public:
 	Script *_currScript;
 	int16 _currScriptProgramIndex, _currScriptIndex;
 	bool _scriptContinueFlag;
+	uint64 _scriptSteps = 0;
 	bool _playMuxPending, _endSequence;
 	int16 _globalScriptVars[kGlobalScriptVarCount];
 	int16 _moduleScriptVars[kModuleScriptVarCount];

@@ -1,6 +1,7 @@
 #include "graphics/conversion.h"
 #include "graphics/surface.h"
 #include "common/endian.h"
+#include "common/cpu-features.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GRAPHICS_CLUT_VECTORS 1
@@ -122,7 +123,7 @@ __attribute__((target("avx2"))) void clutRowTo32Avx2(byte *dst, const byte *src,
 }
 
 bool rowVectorsAvailable() {
-	static const bool available = __builtin_cpu_supports("avx2");
+	static const bool available = TAVRINO_CPU_SUPPORTS("avx2");
 	return available;
 }
 
@@ -195,8 +196,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowTo32Wide(byte
 #endif
 
 bool wideClutAvailable() {
-	static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-	                              __builtin_cpu_supports("avx512vbmi");
+	static const bool available = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw") &&
+	                              TAVRINO_CPU_SUPPORTS("avx512vbmi");
 	return available;
 }
 #endif

@@ -24,8 +24,9 @@ protected:
 		Testing::HostFixture::TearDown();
 	}
 	TormvaleEngine &start(const Common::Array<Asm> &scene = Common::Array<Asm>(),
-	                      const Common::Array<Asm> &module = Common::Array<Asm>()) {
-		Common::Array<GameEntry> entries;
+	                      const Common::Array<Asm> &module = Common::Array<Asm>(),
+	                      const Common::Array<GameEntry> &resources = Common::Array<GameEntry>()) {
+		Common::Array<GameEntry> entries = resources;
 		if (!scene.empty())
 			entries.push_back({ "SM02", 2, program(scene) });
 		if (!module.empty())
@@ -383,6 +384,47 @@ TEST_F(TormvaleVM, AWaitEndsABurst) {
 	e.runScripts(0);
 	e.runScripts(0);
 	EXPECT_EQ(1, g(3));
+}
+
+TEST_F(TormvaleVM, RunawayLoopsThatDrawOrReadEndAsSoonAsCheapOnes) {
+	// A loop that clears the whole screen, or sets a palette (which builds its blending table), at
+	// every turn is cut short after a hundred turns at most, where a loop of cheap steps gets
+	// thousands: a frame, or a scene's entry, stays short whatever the loop does.
+	struct Case {
+		const char *name;
+		bool clears, init;
+		const char *warning;
+	} cases[] = {
+		{ "a burst of clears", true, false, "keeps running" },
+		{ "an init script of clears", true, true, "does not end" },
+		{ "a burst of palettes", false, false, "keeps running" },
+		{ "an init script of palettes", false, true, "does not end" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Asm loop = a().op(k_op_setScriptContinueFlag).incGlobal(2);
+		if (c.clears)
+			loop.op(k_op_clearBackground).k(0);
+		else
+			loop.op(k_op_setPalette).str("a02").k(1);
+		loop.loop();
+		const Common::Array<Asm> scene = c.init ? Common::Array<Asm>{ loop } : Common::Array<Asm>{ a(), loop };
+		TormvaleEngine &e = start(scene, Common::Array<Asm>(), { { "SA02", 1, Bytes(768, 7) } });
+		Testing::WarningLog log;
+		if (c.init) {
+			e.startScript(0, 0);
+			e.runInitScript(0);
+			EXPECT_EQ(kScriptFree, status(0, 0));
+		} else {
+			e.startScript(0, 1);
+			e.runScripts(0);
+		}
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains(c.warning)) << log.messages[0].c_str();
+		EXPECT_GT(g(2), 0);
+		EXPECT_LE(g(2), 100);
+		engine.reset();
+	}
 }
 
 TEST_F(TormvaleVM, EnterSceneScriptRunsAlone) {

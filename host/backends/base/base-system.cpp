@@ -5,6 +5,7 @@
 #include "graphics/conversion.h"
 #include "graphics/surface.h"
 #include "graphics/opengl/context.h"
+#include "common/cpu-features.h"
 
 #include <ctime>
 #if defined(__SSE2__)
@@ -160,7 +161,7 @@ __attribute__((target("avx2"))) void differingSpanAvx2(const byte *a, const byte
 // (empty, first == end, when they are the same).
 void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
 #ifdef BASE_SPAN_AVX2
-	static const bool avx2 = __builtin_cpu_supports("avx2");
+	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
 	if (avx2) {
 		differingSpanAvx2(a, b, n, first, end);
 		return;
@@ -597,7 +598,7 @@ __attribute__((target("avx512f,avx512bw"))) void convertRow16Avx512(const byte *
 
 bool BaseSystem::convertRow16Wide(const byte *src, uint32 *dst, int n, const Row16 &layout) {
 #if defined(__x86_64__) && defined(__GNUC__)
-	static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+	static const bool available = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
 	if (!available)
 		return false;
 	const WideExpand parts[3] = { WideExpand(layout.r.shift, layout.r.bits, layout.r.mask),

@@ -1,0 +1,14 @@
+#ifndef COMMON_CPU_FEATURES_H
+#define COMMON_CPU_FEATURES_H
+
+// Whether the processor running us has an instruction set extension, for code that picks a
+// faster path at run time: TAVRINO_CPU_SUPPORTS("avx2"). Fuzzing builds always answer no, so
+// that what a run covers, and with it the inputs a fixed seed makes, is the same on every
+// machine.
+#ifdef TAVRINO_FIXED_CPU
+#define TAVRINO_CPU_SUPPORTS(feature) false
+#else
+#define TAVRINO_CPU_SUPPORTS(feature) __builtin_cpu_supports(feature)
+#endif
+
+#endif
