@@ -221,7 +221,7 @@ struct TextBox {
 };
 
 void showTexts(DravGame &game, int entry, const TextBox &box, uint16 font, bool inverse) {
-	for (int16 k = box.first; k <= box.last; k++)
+	for (int k = box.first; k <= box.last; k++)
 		game.messageLines[k - box.first] = programText(game, entry, k);
 	game.showChoiceModal(font, (int16)(box.last - box.first), 0, false, inverse);
 }

@@ -156,7 +156,7 @@ void DravGame::puzzleRun() {
 			storyFlags = (int16)(storyFlags | 8);
 			demoSolved = true;
 			int16 next = 0;
-			for (int16 p = MAX<int16>(storyRenderedPage, 1); p <= pageCount && p <= kMaxPages && !next; p++)
+			for (int p = MAX<int16>(storyRenderedPage, 1); p <= pageCount && p <= kMaxPages && !next; p++)
 				if (pageVisible[p] && pageChapter[p] != chapter)
 					next = p;
 			storyNextPage = next == 0 || next == storyRenderedPage ? 1 : next;
@@ -186,7 +186,7 @@ void DravGame::puzzleRun() {
 			for (int16 j = 2; j <= 5; j++)
 				puzzleFlags[kFirstOfFour - 1 + j] = (int16)(puzzleFlags[kFirstOfFour - 1 + j] | 5);
 			storyNextPage = 0;
-			for (int16 p = 1; p <= pageCount && p <= kMaxPages; p++) {
+			for (int p = 1; p <= pageCount && p <= kMaxPages; p++) {
 				if (pageChapter[p] <= kFirstOfFour || pageChapter[p] > kFirstOfFour + 4)
 					continue;
 				pageVisible[p] = 1;

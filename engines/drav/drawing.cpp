@@ -485,7 +485,7 @@ void DravGame::cursorWatch() {
 }
 
 void DravGame::setWatchCursors(int16 first, int16 last, int16 ticks) {
-	for (int16 c = first; c <= last; c++) {
+	for (int c = first; c <= last; c++) {
 		toolbox->SetCursor(cursors[c]);
 		delay(ticks);
 	}

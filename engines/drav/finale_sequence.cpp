@@ -104,7 +104,7 @@ void DravPrologue::finaleCardRotate() {
 int16 DravPrologue::finaleReadTreasureGroup() {
 	const int16 n = basic->readDataInt();
 	const int16 kept = treasureGroupSize(n);
-	for (int16 i = 1; i <= n; i++) {
+	for (int i = 1; i <= n; i++) {
 		Span s;
 		s.x1 = basic->readDataInt();
 		s.x2 = basic->readDataInt();
@@ -149,7 +149,7 @@ void DravPrologue::finaleWind() {
 			newShape(s);
 			finaleDrawWind(count);
 		}
-		for (int16 i = 1; i <= count; i++) {
+		for (int i = 1; i <= count; i++) {
 			finaleDrawWind(i);
 			RainDrop &s = rainDrops[i];
 			s.x = (int16)(s.x + s.speed);

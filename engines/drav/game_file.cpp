@@ -279,7 +279,7 @@ void DravGame::newGame() {
 	gameFileVolume = 0;
 
 	if (isDemo) {
-		for (int16 i = 1; i <= pageCount; i++) {
+		for (int i = 1; i <= pageCount; i++) {
 			const int16 chapter = pageChapter[i];
 			const bool shown = chapter >= 1 && chapter <= kDemoChapters && demoChapterVisible[chapter] != 0;
 			pageVisible[i] = shown ? 1 : 0;
@@ -301,7 +301,7 @@ void DravGame::newGame() {
 	}
 
 	int16 chapter = 0;
-	for (int16 page = 1; page <= pageCount; page++) {
+	for (int page = 1; page <= pageCount; page++) {
 		if (pageChapter[page] != chapter + 1)
 			continue;
 		chapter++;

@@ -199,7 +199,7 @@ void DravGame::sub_128_2078() {
 
 void DravGame::menuChapterSelect() {
 	clearStateBits(64);
-	for (int16 p = MAX<int16>(menuChapter, 1); p <= pageCount && p <= kMaxPages; p++) {
+	for (int p = MAX<int16>(menuChapter, 1); p <= pageCount && p <= kMaxPages; p++) {
 		if (pageChapter[p] == menuChapter) {
 			storyNextPage = p;
 			break;

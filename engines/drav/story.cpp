@@ -136,7 +136,7 @@ void DravGame::menuSetup() {
 	// The first fifteen lines stand for page 1, which the page routine then leaves on the
 	// screen: lines past page 1's last belong to the pages after it and are not drawn.
 	const int16 lastLine = MIN<int16>(15, pageLastLine[1]);
-	for (int16 i = 1; i <= lastLine; i++) {
+	for (int i = 1; i <= lastLine; i++) {
 		toolbox->MoveTo(65, (int16)(45 + 15 * i));
 		toolbox->DrawString(basic->indexRaw(0, i));
 	}
@@ -163,7 +163,7 @@ void DravGame::storyUnlockChapter() {
 		return;
 	storyNextPage = 0;
 	storyFlags = (int16)(storyFlags | 8);
-	for (int16 i = 1; i <= pageCount && i <= kMaxPages; i++) {
+	for (int i = 1; i <= pageCount && i <= kMaxPages; i++) {
 		if (pageChapter[i] == t) {
 			pageVisible[i] = 1;
 			if (!storyNextPage)

@@ -150,7 +150,7 @@ void TormvaleEngine::stopScript(int16 programIndex, int16 scriptIndex) {
 void TormvaleEngine::stopScriptProgram(int16 programIndex) {
 	debug(1, "TormvaleEngine::stopScriptProgram(%d)", programIndex);
 	const ScriptProgram &p = getScriptProgram(programIndex);
-	for (int16 i = 0; i <= p.lastScriptIndex && i < ScriptProgram::kScriptCount; i++)
+	for (int i = 0; i <= p.lastScriptIndex && i < ScriptProgram::kScriptCount; i++)
 		stopScript(programIndex, i);
 	_lipSyncScriptIndex = -1;
 }
@@ -294,7 +294,7 @@ void TormvaleEngine::runScripts(int16 programIndex) {
 	ScriptProgram &p = getScriptProgram(programIndex);
 	_currScriptProgramIndex = programIndex;
 	const bool gameStarted = _gameStarted;
-	for (int16 i = 1; i <= p.lastScriptIndex && i < ScriptProgram::kScriptCount; i++) {
+	for (int i = 1; i <= p.lastScriptIndex && i < ScriptProgram::kScriptCount; i++) {
 		_currScript = &p.scripts[i];
 		_currScriptIndex = i;
 		if (_currScript->status == kScriptFree)

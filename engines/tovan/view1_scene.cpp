@@ -154,7 +154,7 @@ void View1::drawAllCharacters(Graphics::ManagedSurface *surface, bool update) {
 	};
 
 	if (update && n > 0) {
-		for (uint16 pos = 1; pos <= n; pos++) {
+		for (int pos = 1; pos <= n; pos++) {
 			const uint16 id = _sortedObjectIds[pos];
 			GameObject *o = GameObjects::instance().getObjectByIndex(id);
 			if (!o || o->index != id)
@@ -192,7 +192,7 @@ void View1::drawAllCharacters(Graphics::ManagedSurface *surface, bool update) {
 
 	if (surface && !se->hasScriptError() && n > 0) {
 		const uint16 mode = (update && _panelState == kPanelNone) ? 2 : 0;
-		for (uint16 pos = 1; pos <= n; pos++) {
+		for (int pos = 1; pos <= n; pos++) {
 			const uint16 id = _sortedObjectIds[pos];
 			GameObject *o = GameObjects::instance().getObjectByIndex(id);
 			if (!o || o->index != id)

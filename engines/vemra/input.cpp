@@ -44,7 +44,7 @@ enum ObjectInput {
 KeyCodes::KeyCodes() {
 	memset(winCodes, 0, sizeof(winCodes));
 	for (const KeyRange &r : kKeyRanges)
-		for (uint16 k = r.hostFirst; k <= r.hostLast; k++)
+		for (int k = r.hostFirst; k <= r.hostLast; k++)
 			winCodes[k] = (uint8)(r.winFirst + (k - r.hostFirst));
 }
 

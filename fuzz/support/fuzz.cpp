@@ -1,4 +1,5 @@
 #include "fuzz.h"
+#include "mutants.h"
 
 #include "common/memstream.h"
 #include "common/textconsole.h"
@@ -98,14 +99,30 @@ Bytes chosen(uint8 choice, const Common::Array<byte> &bytes) {
 
 } // End of namespace Fuzz
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+// TAVRINO_FUZZ_SEEDS=DIR writes the seeds to DIR and exits. With TAVRINO_FUZZ_MUTANTS=DIR2 too,
+// it then writes TAVRINO_FUZZ_MUTANT_COUNT inputs made from them (random seed
+// TAVRINO_FUZZ_MUTANT_SEED, dictionary TAVRINO_FUZZ_DICT) to DIR2.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 	Common::setQuietWarnings(true);
 	if (const char *dir = getenv("TAVRINO_FUZZ_SEEDS")) {
 		mkdir(dir, 0777);
 		Fuzz::Seeds seeds(dir);
 		Fuzz::writeSeeds(seeds);
 		printf("%d seeds written to %s\n", seeds.count(), dir);
-		exit(seeds.failed() || !seeds.count() ? 1 : 0);
+		if (seeds.failed() || !seeds.count())
+			exit(1);
+		if (const char *mutants = getenv("TAVRINO_FUZZ_MUTANTS")) {
+			mkdir(mutants, 0777);
+			const char *count = getenv("TAVRINO_FUZZ_MUTANT_COUNT");
+			const char *seed = getenv("TAVRINO_FUZZ_MUTANT_SEED");
+			const char *dict = getenv("TAVRINO_FUZZ_DICT");
+			std::string name = *argc > 0 ? (*argv)[0] : "";
+			name = name.substr(name.find_last_of('/') + 1);
+			if (!Fuzz::writeMutants(dir, mutants, dict ? dict : "", name, count ? (uint32)strtoul(count, nullptr, 10) : 0,
+			                        seed ? strtoull(seed, nullptr, 10) : 1))
+				exit(1);
+		}
+		exit(0);
 	}
 	if (Fuzz::prepare)
 		Fuzz::prepare();

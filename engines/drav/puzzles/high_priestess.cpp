@@ -151,7 +151,7 @@ void DravGame::thoth99Enchantments() {
 		drawTextCenter(thothText(8), 210);
 		delay(180);
 	}
-	for (int16 i = 1; i <= n; i++) {
+	for (int i = 1; i <= n; i++) {
 		const int16 boxTop = puzzlesReadShort();
 		const int16 boxLeft = puzzlesReadShort();
 		cellRects[i] = Common::Rect(boxLeft, boxTop, (int16)(boxLeft + kEnchantmentSide), (int16)(boxTop + kEnchantmentSide));
@@ -160,7 +160,7 @@ void DravGame::thoth99Enchantments() {
 		basic->picture(0, 20, rewardPicture);
 	copyScreen(0, puzzleBitmaps[0]);
 
-	for (int16 j = 1; j <= n; j++) {
+	for (int j = 1; j <= n; j++) {
 		const Common::Rect &box = cellRects[j];
 		toolbox->PenSize(5, 5);
 		toolbox->PenMode(patXor);

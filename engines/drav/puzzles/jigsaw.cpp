@@ -67,8 +67,8 @@ void DravGame::jigsawRun() {
 	} while (basic->incrAndCheck(y, gridInfo.lastTop, gridInfo.cellHeight));
 
 	k = 0;
-	for (int16 r = 1; r <= gridInfo.rows; r++)
-		for (int16 c = 1; c <= gridInfo.columns; c++)
+	for (int r = 1; r <= gridInfo.rows; r++)
+		for (int c = 1; c <= gridInfo.columns; c++)
 			jigsawCellNumber[c][r] = ++k;
 
 	if (!puzzleContext.empty()) {
@@ -120,7 +120,7 @@ bool DravGame::jigsawReadRecord(int16 &picture) {
 	}
 	bool seen[kJigsawMaxPieces + 1] = {};
 	int16 pieces[kJigsawMaxPieces + 1] = {};
-	for (int16 k = 1; k <= n; k++) {
+	for (int k = 1; k <= n; k++) {
 		const int16 p = puzzlesReadByte();
 		if (p < 1 || p > n || seen[p]) {
 			warning("jigsawRun: cell %d holds piece %d, which is not one of 1 to %d once", k, p, n);
@@ -130,7 +130,7 @@ bool DravGame::jigsawReadRecord(int16 &picture) {
 		pieces[k] = p;
 	}
 	jigsawPieceCount = n;
-	for (int16 k = 1; k <= n; k++)
+	for (int k = 1; k <= n; k++)
 		jigsawPieceAt[k] = pieces[k];
 	return true;
 }
@@ -141,14 +141,14 @@ bool DravGame::jigsawUnpack(const Common::String &progress) {
 		return false;
 	bool seen[kJigsawMaxPieces + 1] = {};
 	int16 pieces[kJigsawMaxPieces + 1] = {};
-	for (int16 k = 1; k <= n; k++) {
+	for (int k = 1; k <= n; k++) {
 		const int16 p = (int16)basic->decodeInt(basic->midStr(progress, (int16)(2 * k - 1), 2));
 		if (p < 1 || p > n || seen[p])
 			return false;
 		seen[p] = true;
 		pieces[k] = p;
 	}
-	for (int16 k = 1; k <= n; k++)
+	for (int k = 1; k <= n; k++)
 		jigsawPieceAt[k] = pieces[k];
 	return true;
 }
@@ -210,7 +210,7 @@ void DravGame::jigsawCancelSelect() {
 
 void DravGame::jigsawCheckIfSolved() {
 	puzzleSolved = true;
-	for (int16 k = 1; k <= jigsawPieceCount; k++) {
+	for (int k = 1; k <= jigsawPieceCount; k++) {
 		if (jigsawPieceAt[k] != k) {
 			puzzleSolved = false;
 			break;
@@ -222,7 +222,7 @@ void DravGame::jigsawCheckIfSolved() {
 
 void DravGame::jigsawStoreState() {
 	puzzleContext.clear();
-	for (int16 k = 1; k <= jigsawPieceCount; k++)
+	for (int k = 1; k <= jigsawPieceCount; k++)
 		puzzleContext += basic->encodeInt((uint16)jigsawPieceAt[k]);
 }
 
@@ -230,7 +230,7 @@ void DravGame::jigsawSuccess() {
 	if (puzzleState < 100) {
 		puzzleState = 100;
 		for (int pass = 0; pass < 2; pass++) {
-			for (int16 k = 1; k <= jigsawPieceCount; k++) {
+			for (int k = 1; k <= jigsawPieceCount; k++) {
 				toolbox->InvertRect(cellRects[k]);
 				delay(1);
 			}

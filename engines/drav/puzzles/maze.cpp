@@ -62,20 +62,20 @@ void DravGame::mazeReadRecord() {
 	if (j < mazeCells())
 		error("%s: DravGame::mazeRun: %d boxes for %d cells", puzzleRecordName().c_str(), j, mazeCells());
 
-	for (int16 k = 1; k <= mazeEntryCount(); k++) {
+	for (int k = 1; k <= mazeEntryCount(); k++) {
 		basic->indexRawSet(puzzlesReadString(), 1, k);
 		mazeItemCount[k] = 0;
 	}
 	j = 0;
-	for (int16 r = 1; r <= g.rows; r++)
-		for (int16 c = 1; c <= g.columns; c++) {
+	for (int r = 1; r <= g.rows; r++)
+		for (int c = 1; c <= g.columns; c++) {
 			j++;
 			mazeCellMask[j] = (uint16)puzzlesReadByte();
 			mazeCellNumber[c][r] = j;
 			mazeCellLetter[j] = 0;
 		}
-	for (int16 r = 1; r <= g.rows; r++)
-		for (int16 c = 1; c <= g.columns; c++)
+	for (int r = 1; r <= g.rows; r++)
+		for (int c = 1; c <= g.columns; c++)
 			mazeHotspotEntry[c][r] = puzzlesReadByte();
 }
 
@@ -107,8 +107,8 @@ void DravGame::mazeSetUp() {
 	mazeMessagePattern = mazeWallPattern();
 
 	mazeCurrentCell = 0;
-	for (int16 r = 1; r <= gridInfo.rows; r++) {
-		for (int16 c = 1; c <= gridInfo.columns; c++) {
+	for (int r = 1; r <= gridInfo.rows; r++) {
+		for (int c = 1; c <= gridInfo.columns; c++) {
 			mazeCurrentCell++;
 			for (int16 side = 1; side <= 4; side++)
 				if (mazeCellMask[mazeCurrentCell] & (wallBit(side) << 4))
@@ -122,7 +122,7 @@ void DravGame::mazeSetUp() {
 	}
 
 	if (puzzleContext.empty()) {
-		for (int16 k = 1; k <= mazeEntryCount(); k++) {
+		for (int k = 1; k <= mazeEntryCount(); k++) {
 			const Common::String entry = basic->indexRaw(1, k);
 			const int16 a = (int16)basic->decodeInt(basic->midStr(entry, 3, 2));
 			if (a == 666)
@@ -322,7 +322,7 @@ void DravGame::mazeSetupMenu() {
 	// The items held, on the metapuzzle's maze.
 	int16 item = 7;
 	const Common::U32String marker = mazeText(26), open = mazeText(29), close = mazeText(30), drop = mazeText(31);
-	for (int16 k = 1; k <= mazeEntryCount(); k++) {
+	for (int k = 1; k <= mazeEntryCount(); k++) {
 		if (mazeItemCount[k] < 1)
 			continue;
 		const Common::U32String entry = basic->index(1, k);

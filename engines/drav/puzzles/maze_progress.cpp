@@ -19,8 +19,8 @@ namespace {
 template<typename BitFn>
 void forEachMaskBit(DravGame &g, BitFn bit) {
 	int16 j = 0;
-	for (int16 r = 1; r <= g.gridInfo.rows; r++)
-		for (int16 c = 1; c <= g.gridInfo.columns; c++) {
+	for (int r = 1; r <= g.gridInfo.rows; r++)
+		for (int c = 1; c <= g.gridInfo.columns; c++) {
 			j++;
 			const uint16 mask = g.mazeCellMask[j];
 			if (g.mazeRevealWalls() != 0)
@@ -46,15 +46,15 @@ void DravGame::mazeStoreState() {
 	const int16 head[6] = { mazePlayerColumn, mazePlayerRow, mazePrevCell, mazeDoorShutSide, mazeDoorOpenSide, mazeDoorCell };
 	for (int16 v : head)
 		put(v);
-	for (int16 k = 1; k <= mazeEntryCount(); k++)
+	for (int k = 1; k <= mazeEntryCount(); k++)
 		put(mazeItemCount[k]);
 
 	const int16 n = mazeCells();
 	int16 letters = 0;
-	for (int16 j = 1; j <= n; j++)
+	for (int j = 1; j <= n; j++)
 		letters += mazeCellLetter[j] > 0;
 	put(letters);
-	for (int16 j = 1; j <= n; j++)
+	for (int j = 1; j <= n; j++)
 		if (mazeCellLetter[j] > 0) {
 			put(j);
 			put(mazeCellLetter[j]);
@@ -118,7 +118,7 @@ void DravGame::mazeLoadState() {
 		mazeDrawDoorSide(mazeDoorOpenSide, 2, "mazeLoadState");
 
 	mazeReadPos = 13;
-	for (int16 k = 1; k <= mazeEntryCount(); k++) {
+	for (int k = 1; k <= mazeEntryCount(); k++) {
 		mazeItemCount[k] = mazeProgressWord(mazeReadPos);
 		mazeReadPos = (int16)(mazeReadPos + 2);
 	}

@@ -200,7 +200,7 @@ void DravGame::sub_136_137c() {
 		failed = !mazeCellValid(mazeCurrentCell) || mazeCellLetter[mazeCurrentCell] != mazeArgWord(2);
 	} else if (sub == mazeString(17)) {
 		const int16 m = mazeArgWord(2);
-		for (int16 i = 1; i <= m && !failed; i++)
+		for (int i = 1; i <= m && !failed; i++)
 			failed = !hasLetter(mazeArgWord((int16)(2 * i + 2)));
 	} else if (sub == mazeString(18)) {
 		failed = mazePrevCell != mazeArgWord(2);

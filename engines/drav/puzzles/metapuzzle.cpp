@@ -171,7 +171,7 @@ void DravGame::metapuzzleSetupMenu() {
 	basic->menu(kPuzzleMenu, 2, 0, metapuzzleString(2));
 	const int16 m = 24;
 	uint16 item = 3;
-	for (int16 i = moduleFirstLine[m]; i <= moduleLastLine[m]; i++, item++)
+	for (int i = moduleFirstLine[m]; i <= moduleLastLine[m]; i++, item++)
 		basic->menu(kPuzzleMenu, item, 1, basic->index(0, i) + metapuzzleString(3));
 }
 

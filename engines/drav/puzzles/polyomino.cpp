@@ -31,8 +31,8 @@ const int32 kQuitEvents = (1 << kHostQuitEvt) | (1 << kHostReturnToLauncherEvt);
 template<typename F> void DravGame::polyominoWalk(int16 column, int16 row, F f) {
 	const int16 shape = polyominoPieces[polyominoCurrentPiece].shape;
 	int16 bit = 0;
-	for (int16 r = row; r <= row + 3; r++)
-		for (int16 c = column; c <= column + 3; c++, bit++)
+	for (int r = row; r <= row + 3; r++)
+		for (int c = column; c <= column + 3; c++, bit++)
 			if (shape & bitValues[bit])
 				f(c, r, bit);
 }
@@ -65,7 +65,7 @@ void DravGame::polyominoRun() {
 		polyominoPictures[p].resize(polyominoPieceCount + 1);
 	}
 	const Common::Rect frame(0, 0, 512, 342);
-	for (int16 p = 1; p <= polyominoPieceCount; p++) {
+	for (int p = 1; p <= polyominoPieceCount; p++) {
 		const PolyominoOutline &o = outlines[p];
 		PolyHandle poly = toolbox->OpenPoly();
 		for (uint i = 0; i < o.points.size(); i++) {
@@ -176,8 +176,8 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 		} while (basic->incrAndCheck(x, g.lastLeft, g.cellWidth));
 	} while (basic->incrAndCheck(y, g.lastTop, g.cellHeight));
 	n = 0;
-	for (int16 r = 1; r <= g.rows; r++)
-		for (int16 c = 1; c <= g.columns; c++) {
+	for (int r = 1; r <= g.rows; r++)
+		for (int c = 1; c <= g.columns; c++) {
 			polyominoGrid[c][r] = 0;
 			polyominoCellNumbers[c][r] = ++n;
 		}
@@ -194,7 +194,7 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 	polyominoPieces.resize(polyominoPieceCount + 1);
 	outlines.clear();
 	outlines.resize(polyominoPieceCount + 1);
-	for (int16 p = 1; p <= polyominoPieceCount; p++) {
+	for (int p = 1; p <= polyominoPieceCount; p++) {
 		PolyominoPiece &piece = polyominoPieces[p];
 		PolyominoOutline &o = outlines[p];
 		const int16 last = puzzlesReadShort();
@@ -219,7 +219,7 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 		}
 		debug(5, "%d, %d, start position %d, %d", piece.width, piece.height, piece.column, piece.row);
 		// Pairs (y, x); a last odd byte has no partner and is passed over.
-		for (int16 i = 0; i <= last; i += 2) {
+		for (int i = 0; i <= last; i += 2) {
 			const int16 py = puzzlesReadByte();
 			if (i + 1 > last)
 				break;
@@ -249,8 +249,8 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 	}
 	polyominoTargetCells.clear();
 	polyominoTargetCells.push_back(0);
-	for (int16 r = polyominoTargetFirstRow; r <= polyominoTargetLastRow; r++)
-		for (int16 c = polyominoTargetFirstColumn; c <= polyominoTargetLastColumn; c++)
+	for (int r = polyominoTargetFirstRow; r <= polyominoTargetLastRow; r++)
+		for (int c = polyominoTargetFirstColumn; c <= polyominoTargetLastColumn; c++)
 			polyominoTargetCells.push_back((byte)puzzlesReadByte());
 	return true;
 }
@@ -262,12 +262,12 @@ bool DravGame::polyominoUnpack(const Common::String &progress) {
 	Common::Array<int16> places;
 	for (int16 k = 0; k < 2 * n; k++)
 		places.push_back((int16)basic->decodeInt(basic->midStr(progress, (int16)(2 * k + 1), 2)));
-	for (int16 p = 1; p <= n; p++) {
+	for (int p = 1; p <= n; p++) {
 		const int16 column = places[2 * p - 2], row = places[2 * p - 1];
 		if (column < 1 || column > kPolyominoColumns - 4 || row < 1 || row > kPolyominoRows - 4)
 			return false;
 	}
-	for (int16 p = 1; p <= n; p++) {
+	for (int p = 1; p <= n; p++) {
 		polyominoPieces[p].column = places[2 * p - 2];
 		polyominoPieces[p].row = places[2 * p - 1];
 	}
@@ -390,8 +390,8 @@ void DravGame::polyominoCancelMove() {
 }
 
 void DravGame::polyominoReset() {
-	for (int16 r = 1; r <= gridInfo.rows + 1; r++)
-		for (int16 c = 1; c <= gridInfo.columns + 1; c++)
+	for (int r = 1; r <= gridInfo.rows + 1; r++)
+		for (int c = 1; c <= gridInfo.columns + 1; c++)
 			polyominoGrid[c][r] = 0;
 	fillRect(20, 0, 342, 512, polyominoBackgroundPattern);
 	polyominoLayOut(true);
@@ -400,7 +400,7 @@ void DravGame::polyominoReset() {
 
 void DravGame::polyominoLayOut(bool startPlaces) {
 	polyominoEraseGhostOnMove = 0;
-	for (int16 p = 1; p <= polyominoPieceCount; p++) {
+	for (int p = 1; p <= polyominoPieceCount; p++) {
 		polyominoCurrentPiece = p;
 		const PolyominoPiece &piece = polyominoPieces[p];
 		polyominoMove(startPlaces ? piece.startColumn : piece.column, startPlaces ? piece.startRow : piece.row);
@@ -419,8 +419,8 @@ void DravGame::polyominoDrawFrame() {
 void DravGame::polyominoCheckIfSolved() {
 	puzzleSolved = true;
 	uint k = 1;
-	for (int16 r = polyominoTargetFirstRow; r <= polyominoTargetLastRow && puzzleSolved; r++)
-		for (int16 c = polyominoTargetFirstColumn; c <= polyominoTargetLastColumn; c++, k++)
+	for (int r = polyominoTargetFirstRow; r <= polyominoTargetLastRow && puzzleSolved; r++)
+		for (int c = polyominoTargetFirstColumn; c <= polyominoTargetLastColumn; c++, k++)
 			if (polyominoGrid[c][r] != polyominoTargetCells[k]) {
 				puzzleSolved = false;
 				break;
@@ -439,7 +439,7 @@ void DravGame::polyominoSuccess() {
 
 void DravGame::polyominoStoreState() {
 	puzzleContext.clear();
-	for (int16 p = 1; p <= polyominoPieceCount; p++) {
+	for (int p = 1; p <= polyominoPieceCount; p++) {
 		puzzleContext += basic->encodeInt((uint16)polyominoPieces[p].column);
 		puzzleContext += basic->encodeInt((uint16)polyominoPieces[p].row);
 	}

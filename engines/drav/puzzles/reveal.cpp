@@ -45,7 +45,7 @@ void DravGame::revealRun() {
 	// A button names one of the polygons that have a bit of the state word.
 	buttonPolygon = Common::Array<int16>((uint)b + 1, 0);
 	const int16 polygons = MIN<int16>(b, kRevealPolygons);
-	for (int16 i = 1; i <= b; i++) {
+	for (int i = 1; i <= b; i++) {
 		buttonPolygon[i] = puzzlesReadByte();
 		if (buttonPolygon[i] < 1 || buttonPolygon[i] > polygons) {
 			warning("revealRun: button %d toggles polygon %d, which is not one of 1 to %d", i, buttonPolygon[i], polygons);
@@ -56,7 +56,7 @@ void DravGame::revealRun() {
 	revealGoal = 0;
 	revealPolygons = Common::Array<PolyHandle>((uint)b + 1);
 	revealInverted = Common::Array<int16>((uint)b + 1, 0);
-	for (int16 p = 1; p <= b; p++) {
+	for (int p = 1; p <= b; p++) {
 		revealLoadCount = puzzlesReadShort();
 		revealPolygons[p] = toolbox->OpenPoly();
 		for (int16 j = 5; j < revealLoadCount; j = (int16)(j + 2)) {
@@ -81,7 +81,7 @@ void DravGame::revealRun() {
 	revealState = basic->decodeInt(puzzleContext);
 
 	basic->text(255, 12, 0, srcOr);
-	for (int16 i = 1; i <= b; i++) {
+	for (int i = 1; i <= b; i++) {
 		revealButton = i;
 		playTone((int16)(basic->rndInt(1000) + 25), 40, true);
 		const int16 left = (int16)(revealLeft + (i - 1) * revealPitch);
@@ -124,13 +124,13 @@ void DravGame::revealRun() {
 	if (puzzleSolved)
 		revealSuccess();
 	puzzleContext = basic->encodeInt(revealState);
-	for (int16 p = 1; p <= b; p++)
+	for (int p = 1; p <= b; p++)
 		toolbox->KillPoly(revealPolygons[p]);
 }
 
 void DravGame::revealOnClick() {
 	revealButton = 0;
-	for (int16 i = 1; i <= revealButtonCount && !revealButton; i++)
+	for (int i = 1; i <= revealButtonCount && !revealButton; i++)
 		if (toolbox->PtInRect(eventWhere, cellRects[i]))
 			revealButton = i;
 	if (!revealButton)
@@ -157,7 +157,7 @@ void DravGame::revealSelectButton() {
 void DravGame::revealReset() {
 	fillRect(kPicture[0], kPicture[1], kPicture[2], kPicture[3], 0);
 	// Every button shown pressed comes back, also one whose polygon another button took away.
-	for (int16 i = 1; i <= revealButtonCount; i++)
+	for (int i = 1; i <= revealButtonCount; i++)
 		if (revealInverted[i])
 			revealInvertButton(i);
 	revealState = 0;

@@ -52,7 +52,7 @@ void DravGame::sentenceRun() {
 	sentenceBoxWidth = 0;
 
 	sentenceUnpack(puzzleContext);
-	for (int16 j = 1; j <= n; j++) {
+	for (int j = 1; j <= n; j++) {
 		if (buttonActive[j] != 1)
 			continue;
 		playTone((int16)(basic->rndInt(1000) + 25), 40, true);
@@ -98,7 +98,7 @@ bool DravGame::sentenceReadRecord(int16 &picture) {
 	sentenceTitle = Common::U32String(puzzlesReadString(), Common::kMacRoman);
 	buttonPitch = (int16)(kButtonRow / n);
 	buttonsLeft = (int16)(256 - n * buttonPitch / 2);
-	for (int16 i = 1; i <= n; i++) {
+	for (int i = 1; i <= n; i++) {
 		buttonActive[i] = 0;
 		buttonKind[i] = puzzlesReadByte();
 		basic->indexRawSet(puzzlesReadString(), kSentenceTable, i);
@@ -111,7 +111,7 @@ bool DravGame::sentenceReadRecord(int16 &picture) {
 
 void DravGame::sentenceUnpack(const Common::String &context) {
 	const int16 n = buttonCount;
-	for (int16 j = 1; j <= n; j++)
+	for (int j = 1; j <= n; j++)
 		buttonActive[j] = context.empty() ? 1 : basic->castInt(basic->midStr(context, j, 1));
 	if (context.empty()) {
 		sentenceText = basic->index(kSentenceTable, 0);
@@ -141,7 +141,7 @@ void DravGame::sentenceOnClick() {
 
 	if (sentenceText == sentenceGoal)
 		return;
-	for (int16 j = 1; j <= buttonCount; j++)
+	for (int j = 1; j <= buttonCount; j++)
 		if (buttonActive[j] == 1)
 			return;
 
@@ -256,7 +256,7 @@ void DravGame::sentenceReverse() {
 void DravGame::sentenceUndo() {
 	sentenceBoxWidth = 0;
 	fillRect(sentenceBand.top, sentenceBand.left, sentenceBand.bottom, sentenceBand.right, 2);
-	for (int16 i = 1; i <= buttonCount; i++) {
+	for (int i = 1; i <= buttonCount; i++) {
 		buttonActive[i] = 1;
 		sentenceDrawButton(i);
 	}
@@ -297,7 +297,7 @@ void DravGame::sentenceStoreState() {
 		sentenceFailed = 0;
 		return;
 	}
-	for (int16 i = 1; i <= buttonCount; i++)
+	for (int i = 1; i <= buttonCount; i++)
 		puzzleContext += (char)('0' + ABS(buttonActive[i]) % 10);
 	const Common::String bytes = sentenceText.encode(Common::kMacRoman);
 	packedLength = (int16)bytes.size();
@@ -308,7 +308,7 @@ void DravGame::sentenceStoreState() {
 void DravGame::sentenceSuccess() {
 	if (puzzleState < 100) {
 		puzzleState = 100;
-		for (int16 i = 1; i <= buttonCount; i++)
+		for (int i = 1; i <= buttonCount; i++)
 			playTone((int16)(basic->rndInt(1000) + 25), 40, false);
 	}
 	menuClickMessage();

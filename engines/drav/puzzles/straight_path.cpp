@@ -47,13 +47,13 @@ bool DravGame::straightPathReadRecord() {
 	if (!straightPathLayOutCells())
 		return false;
 	const GridInfo &g = gridInfo;
-	for (int16 r = 1; r <= g.rows; r++)
-		for (int16 c = 1; c <= g.columns; c++)
+	for (int r = 1; r <= g.rows; r++)
+		for (int c = 1; c <= g.columns; c++)
 			straightPathGrid[c][r] = straightPathLetters[c][r] = 0;
 	pathText.clear();
 
 	pathLength = puzzlesReadShort();
-	for (int16 k = 1; k <= pathLength; k++) {
+	for (int k = 1; k <= pathLength; k++) {
 		const int16 c = puzzlesReadByte();
 		const int16 r = puzzlesReadByte();
 		if (c < 1 || c > g.columns || r < 1 || r > g.rows) {
@@ -74,10 +74,10 @@ void DravGame::straightPathRun() {
 		return;
 	const GridInfo &g = gridInfo;
 	basic->text(251, (uint16)g.textSize, 0, srcOr);
-	for (int16 r = 1; r <= g.rows; r++) {
+	for (int r = 1; r <= g.rows; r++) {
 		const int16 top = (int16)(g.firstTop + g.cellHeight * (r - 1));
 		fillRect(top, 0, (int16)(top + g.cellHeight + 2), 512, 0);
-		for (int16 c = 1; c <= g.columns; c++) {
+		for (int c = 1; c <= g.columns; c++) {
 			int16 &letter = straightPathLetters[c][r];
 			if (letter == 0)
 				letter = (int16)(basic->rndInt(26) + 64);
@@ -166,8 +166,8 @@ void DravGame::straightPathSuccess() {
 	const GridInfo &g = gridInfo;
 	toolbox->PenPat(pattern(1));
 	toolbox->PenMode(patBic);
-	for (int16 r = 1; r <= g.rows; r++)
-		for (int16 c = 1; c <= g.columns; c++)
+	for (int r = 1; r <= g.rows; r++)
+		for (int c = 1; c <= g.columns; c++)
 			if (straightPathGrid[c][r] == 0)
 				toolbox->PaintRect(cellRects[c + g.columns * (r - 1)]);
 	toolbox->PenNormal();

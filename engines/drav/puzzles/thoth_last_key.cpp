@@ -28,7 +28,7 @@ bool DravGame::sequenceInGrid(int16 stage) const {
 	const int16 first = stageStart[stage], last = stageEnd[stage];
 	if (!inRange(first, 0, kLastKeySequence - 1) || !inRange(last, first, kLastKeySequence - 1))
 		return false;
-	for (int16 i = first; i <= last; i++)
+	for (int i = first; i <= last; i++)
 		if (!inRange(cellSequence[i], 1, kLastKeyCells))
 			return false;
 	return true;
@@ -166,7 +166,7 @@ void DravGame::thothKeyLast() {
 			lastKeyFillCell(lastKeyCell(c, r), pat);
 			getNextEvent(everyEvent);
 		} else {
-			for (int16 i = stageStart[hermitStage]; i <= stageEnd[hermitStage]; i++) {
+			for (int i = stageStart[hermitStage]; i <= stageEnd[hermitStage]; i++) {
 				getNextEvent(everyEvent);
 				lastKeyFillCell(cellSequence[i], sequencePattern);
 				if (event.what == mouseDown || thothLeaving())

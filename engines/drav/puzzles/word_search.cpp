@@ -59,11 +59,11 @@ void DravGame::wordSearchUnpackMasks(const Common::String &progress) {
 	const int16 cells = (int16)(gridInfo.columns * gridInfo.rows);
 	const int16 used = MIN<int16>(maskCount, (int16)(cells / 16 + 1));
 	masks.resize(1);
-	for (int16 j = 1; j <= used; j++)
+	for (int j = 1; j <= used; j++)
 		masks.push_back(basic->decodeInt(basic->midStr(progress, (int16)(w + 2 * j + 1), 2)));
 	int16 k = 0;
-	for (int16 r = 1; r <= gridInfo.rows; r++)
-		for (int16 c = 1; c <= gridInfo.columns; c++, k++) {
+	for (int r = 1; r <= gridInfo.rows; r++)
+		for (int c = 1; c <= gridInfo.columns; c++, k++) {
 			const int16 j = (int16)(k / 16 + 1);
 			if (j <= used && (masks[j] & (uint16)bitValues[k % 16]))
 				wordSearchMarks[c][r] = 1;
@@ -95,7 +95,7 @@ void DravGame::wordSearchRun() {
 		wordSearchUnpackMasks(puzzleContext);
 	wordFound = Common::Array<int16>((uint)w + 1, 0);
 	wordsFound = 0;
-	for (int16 i = 1; i <= w; i++) {
+	for (int i = 1; i <= w; i++) {
 		wordFound[i] = basic->castInt(basic->midStr(puzzleContext, i, 1));
 		if (wordFound[i])
 			wordsFound++;
@@ -103,7 +103,7 @@ void DravGame::wordSearchRun() {
 
 	// Entry W + i of table 1 is word i as shown, entry i the form the drag must spell.
 	const Common::String separator = basic->strRaw((unsigned int)(stringBases[kWordSearchStrings] + kSeparatorText));
-	for (int16 i = 1; i <= w; i++) {
+	for (int i = 1; i <= w; i++) {
 		const Common::String shown = puzzlesReadString();
 		basic->indexRawSet(shown, 1, (int16)(w + i));
 		Common::String search;
@@ -120,11 +120,11 @@ void DravGame::wordSearchRun() {
 	basic->text(251, (uint16)g.textSize, 0, srcOr);
 	toolbox->PenPat(pattern(1));
 	toolbox->PenMode(patBic);
-	for (int16 r = 1; r <= g.rows; r++) {
+	for (int r = 1; r <= g.rows; r++) {
 		const Common::String row = puzzlesReadString();
 		const Common::Rect &first = cellRects[wordSearchCellNumber(1, r)];
 		fillRect((int16)(first.top - 1), 0, (int16)(first.bottom + 1), 512, 0);
-		for (int16 c = 1; c <= g.columns; c++) {
+		for (int c = 1; c <= g.columns; c++) {
 			const byte letter = (uint32)c <= row.size() ? (byte)row[c - 1] : 0;
 			wordSearchLetters[c][r] = letter;
 			const Common::Rect &cell = cellRects[wordSearchCellNumber(c, r)];
@@ -208,7 +208,7 @@ void DravGame::wordSearchOnClick() {
 
 	// Words that share the form the drag spells are found together.
 	selMatch = 0;
-	for (int16 i = 1; i <= wordCount; i++) {
+	for (int i = 1; i <= wordCount; i++) {
 		if (!wordFound[i] && selLetters == basic->indexRaw(1, i)) {
 			wordFound[i] = 1;
 			selMatch = i;
@@ -222,7 +222,7 @@ void DravGame::wordSearchOnClick() {
 	toolbox->PenNormal();
 	toolbox->PenPat(pattern(1));
 	toolbox->PenMode(patBic);
-	for (int16 k = 1; k <= selCount; k++) {
+	for (int k = 1; k <= selCount; k++) {
 		const int16 n = selection[k];
 		playTone((int16)(basic->rndInt(1000) + 10), 40, true);
 		toolbox->InvertRect(cellRects[n]);
@@ -231,7 +231,7 @@ void DravGame::wordSearchOnClick() {
 	}
 	toolbox->PenNormal();
 	wordsFound = 0;
-	for (int16 i = 1; i <= wordCount; i++)
+	for (int i = 1; i <= wordCount; i++)
 		if (wordFound[i])
 			wordsFound++;
 	if (wordsFound >= wordCount) {
@@ -247,7 +247,7 @@ void DravGame::wordSearchOnClick() {
 
 void DravGame::wordSearchBadSelect() {
 	playTone(20, 100, false);
-	for (int16 k = 1; k <= selCount; k++)
+	for (int k = 1; k <= selCount; k++)
 		toolbox->InvertRect(cellRects[selection[k]]);
 	selColumn = selRow = -1;
 	selCount = 0;
@@ -262,15 +262,15 @@ void DravGame::wordSearchDrawFooter() {
 
 void DravGame::wordSearchStoreState() {
 	puzzleContext.clear();
-	for (int16 i = 1; i <= wordCount; i++) {
+	for (int i = 1; i <= wordCount; i++) {
 		const Common::String flag = Common::String::format("%d", wordFound[i]);
 		puzzleContext += flag.lastChar();
 	}
 	int16 bit = 0;
 	maskCount = 1;
 	masks = Common::Array<uint16>(2, 0);
-	for (int16 r = 1; r <= gridInfo.rows; r++)
-		for (int16 c = 1; c <= gridInfo.columns; c++) {
+	for (int r = 1; r <= gridInfo.rows; r++)
+		for (int c = 1; c <= gridInfo.columns; c++) {
 			if (wordSearchMarks[c][r])
 				masks[maskCount] |= (uint16)bitValues[bit];
 			if (++bit == 16) {
@@ -280,11 +280,11 @@ void DravGame::wordSearchStoreState() {
 			}
 		}
 	Common::String line = Common::String::format("wordSearchStoreState: %04x ", (uint16)maskCount);
-	for (int16 j = 1; j <= maskCount; j++)
+	for (int j = 1; j <= maskCount; j++)
 		line += Common::String::format("%04x ", masks[j]);
 	debugC(5, kDebugTables, "%s", line.c_str());
 	puzzleContext += basic->encodeInt((uint16)maskCount);
-	for (int16 j = 1; j <= maskCount; j++)
+	for (int j = 1; j <= maskCount; j++)
 		puzzleContext += basic->encodeInt(masks[j]);
 }
 
@@ -295,8 +295,8 @@ void DravGame::wordSearchSuccess() {
 	puzzleSolved = true;
 	fillRect(1, patOr, 20, 0, 342, 512);
 	basic->text(251, (uint16)g.textSize, 0, srcOr);
-	for (int16 r = 1; r <= g.rows; r++)
-		for (int16 c = 1; c <= g.columns; c++) {
+	for (int r = 1; r <= g.rows; r++)
+		for (int c = 1; c <= g.columns; c++) {
 			if (!wordSearchMarks[c][r])
 				continue;
 			const Common::Rect &cell = cellRects[wordSearchCellNumber(c, r)];

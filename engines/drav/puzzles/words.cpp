@@ -243,7 +243,7 @@ void DravGame::sub_130_1426() {
 
 void DravGame::jumbleShuffle(int16 n) {
 	Common::Array<int16> pool;
-	for (int16 i = 1; i <= n; i++)
+	for (int i = 1; i <= n; i++)
 		pool.push_back(i);
 	bool lastFixed = false;
 	for (int16 m = n; m >= 1; m--) {
@@ -269,7 +269,7 @@ Common::U32String DravGame::sub_130_25d8(const Common::U32String &word) {
 	const int16 n = (int16)MIN<uint>(word.size(), kJumblePermutation);
 	jumbleShuffle(n);
 	Common::U32String out = word;
-	for (int16 j = 1; j <= n; j++)
+	for (int j = 1; j <= n; j++)
 		jumbleSetChar(out, j - 1, word[jumblePermutation[j] - 1]);
 	return out;
 }
@@ -339,8 +339,8 @@ void DravGame::jumbleRackSubpuzzle(int16 s) {
 		for (int r = 0; r < kJumbleGrid; r++)
 			jumbleCellWord[c][r] = jumbleCellLetter[c][r] = 0;
 	if (jumbleKind == 6) {
-		for (int16 r = 1; r <= gridInfo.rows; r++)
-			for (int16 c = 1; c <= gridInfo.columns; c++)
+		for (int r = 1; r <= gridInfo.rows; r++)
+			for (int c = 1; c <= gridInfo.columns; c++)
 				jumbleCellWord[c][r] = puzzlesReadByte();
 	}
 
@@ -373,7 +373,7 @@ void DravGame::jumbleRackSubpuzzle(int16 s) {
 	jumbleLetterCell.clear();
 	jumbleLetterCell.push_back(0);
 	const int16 words = puzzlesReadShort();
-	for (int16 w = 1; w <= words; w++) {
+	for (int w = 1; w <= words; w++) {
 		const Common::U32String word = decodeMac(puzzlesReadString());
 		jumbleAnswer += word;
 		if (s < puzzleState) {
@@ -475,7 +475,7 @@ void DravGame::jumbleSuccess() {
 		playTone((int16)(basic->rndInt(500) + 25), 66, false);
 	const int32 ticks = MAX<int32>(0, ((12 - jumbleLength / 10) * 60) / 1000);
 	for (int pass = 0; pass < 2; pass++) {
-		for (int16 k = 1; k <= jumbleLength; k++) {
+		for (int k = 1; k <= jumbleLength; k++) {
 			toolbox->Delay((uint32)ticks);
 			toolbox->InvertRect(cellRects[ABS(jumbleLetterCell[k])]);
 		}

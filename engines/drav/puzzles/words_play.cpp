@@ -267,7 +267,7 @@ void DravGame::sub_130_1a16() {
 	if (x == y)
 		return;
 	jumbleSelectSquare();
-	for (int16 p = 1; p <= jumbleLength; p++) {
+	for (int p = 1; p <= jumbleLength; p++) {
 		const uint32 c = jumbleLetters[p - 1];
 		if (c != x && c != y)
 			continue;
@@ -275,7 +275,7 @@ void DravGame::sub_130_1a16() {
 		jumbleRedrawLetter(p);
 	}
 	if (!jumbleHint.empty()) {
-		for (int16 p = 1; p <= jumbleEqualsPos - 2 && (uint)p <= jumbleHint.size(); p++) {
+		for (int p = 1; p <= jumbleEqualsPos - 2 && (uint)p <= jumbleHint.size(); p++) {
 			const uint32 c = jumbleHint[p - 1];
 			if (c == x || c == y)
 				jumbleSetChar(jumbleHint, (uint32)(p - 1), c == x ? y : x);

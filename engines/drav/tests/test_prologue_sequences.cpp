@@ -273,29 +273,33 @@ TEST_F(DravPrologueSequences, TextPageCaretsBecomeQuotes) {
 }
 
 // A treasure group longer than the span table keeps its first 250 spans; the rest are read past,
-// so the DATA after it stays in step and nothing beyond the table is written.
+// so the DATA after it stays in step and nothing beyond the table is written: up to the largest
+// count the DATA can give.
 TEST_F(DravPrologueSequences, TreasureGroupIsCapped) {
-	PrologueContent content = DravFixtures::standardPrologueContent();
-	std::vector<PrologueContent::Span> big;
-	for (int16 k = 1; k <= 300; k++)
-		big.push_back({ 300, 320, (int16)(k <= 250 ? 40 + k % 100 : 330) });
-	content.treasureGroups[0] = big;
-	writeProgram(content);
-	Graphics::ManagedSurface screen(512, 342);
-	DravPrologue p(kDravV20, kConstants);
-	ready(p, screen);
-	p.fillRect(0, 0, 342, 512, 0);
-	const GrafPort portBefore = p.windowPortRecord;
+	for (const int count : { 300, 32767 }) {
+		SCOPED_TRACE(count);
+		PrologueContent content = DravFixtures::standardPrologueContent();
+		std::vector<PrologueContent::Span> big;
+		for (int k = 1; k <= count; k++)
+			big.push_back({ 300, 320, (int16)(k <= 250 ? 40 + k % 100 : 330) });
+		content.treasureGroups[0] = big;
+		writeProgram(content);
+		Graphics::ManagedSurface screen(512, 342);
+		DravPrologue p(kDravV20, kConstants);
+		ready(p, screen);
+		p.fillRect(0, 0, 342, 512, 0);
+		const GrafPort portBefore = p.windowPortRecord;
 
-	p.finaleTreasure();
+		p.finaleTreasure();
 
-	EXPECT_EQ(40 + 250 % 100, p.spans[250].y);
-	EXPECT_EQ(content.letters[0].x, p.basic->readDataInt()) << "the letter points follow the groups";
-	EXPECT_EQ(portBefore.portBits.surface, p.windowPortRecord.portBits.surface);
-	EXPECT_EQ(portBefore.portRect, p.windowPortRecord.portRect);
-	for (int x = 290; x < 330; x++)
-		EXPECT_EQ(kQDWhite, pixel(screen, x, 330)) << "span beyond the table drawn at " << x;
-	EXPECT_EQ(kQDBlack, pixel(screen, 310, 40 + 250 % 100));
+		EXPECT_EQ(40 + 250 % 100, p.spans[250].y);
+		EXPECT_EQ(content.letters[0].x, p.basic->readDataInt()) << "the letter points follow the groups";
+		EXPECT_EQ(portBefore.portBits.surface, p.windowPortRecord.portBits.surface);
+		EXPECT_EQ(portBefore.portRect, p.windowPortRecord.portRect);
+		for (int x = 290; x < 330; x++)
+			EXPECT_EQ(kQDWhite, pixel(screen, x, 330)) << "span beyond the table drawn at " << x;
+		EXPECT_EQ(kQDBlack, pixel(screen, 310, 40 + 250 % 100));
+	}
 }
 
 } // End of anonymous namespace

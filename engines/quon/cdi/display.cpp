@@ -343,7 +343,7 @@ void QuonEngine::doFadeInt() {
 	byte *work = _viewPortList ? getResolvedPtr(_viewPortList, 4) : nullptr;
 	if (!work)
 		return;
-	for (int16 i = _fadeFirst; i <= _fadeLast; i++) {
+	for (int i = _fadeFirst; i <= _fadeLast; i++) {
 		byte *entry = work + kFadeEntrySize * i;
 		uint16 value[3];
 		for (int c = 0; c < 3; c++) {

@@ -210,7 +210,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 		dsBufferInit(&_rlaPictures[0], &_rlaPictures[1], _rlaDemoMemory[0], kRlaDemoPictureSize, demoRlNextCb, 0);
 		dsBufferInit(&_rlaPictures[1], &_rlaPictures[0], _rlaDemoMemory[1], kRlaDemoPictureSize, demoRlNextCb, 1);
 	} else {
-		for (int16 s = 1; s <= streams; s++) {
+		for (int s = 1; s <= streams; s++) {
 			const int32 size = dsBufferSize(&_rlaFile, pictureLabels[s - 1], 1, 0, nullptr);
 			if (size == -1) {
 				warning("QuonEngine::initRla(): Cannot read the size of the picture %d", s);

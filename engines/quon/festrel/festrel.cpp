@@ -240,7 +240,7 @@ void FestrelEngine::gameMain() {
 					                       &FestrelEngine::rimbexGame,   &FestrelEngine::winALetter,
 					                       &FestrelEngine::displayDemoPict, &FestrelEngine::endDemo };
 				const int16 last = _isDemo ? kEndDemo : kWinALetter;
-				for (int16 id = kZimmsBooth; id <= last; id++)
+				for (int id = kZimmsBooth; id <= last; id++)
 					registerSideShow(table, shows[id - kZimmsBooth], id);
 				_lettersWon = 0;
 				if (_isCDi) {
