@@ -98,27 +98,27 @@ void TormvaleEngine::setActorFrameSound(int16 slot, int16 soundIndex, int16 volu
 }
 
 void TormvaleEngine::clearActorFrameSoundsBySoundIndex(int16 soundIndex) {
-	for (int16 i = 0; i < _actorFrameSounds.count(); i++) {
+	for (int i = 0; i < _actorFrameSounds.count(); i++) {
 		if (_actorFrameSounds[i].soundIndex == soundIndex)
 			_actorFrameSounds[i].actorIndex = -1;
 	}
 }
 
 void TormvaleEngine::clearActorFrameSoundsByActorIndex(int16 actorIndex) {
-	for (int16 i = 0; i < _actorFrameSounds.count(); i++) {
+	for (int i = 0; i < _actorFrameSounds.count(); i++) {
 		if (_actorFrameSounds[i].actorIndex == actorIndex)
 			_actorFrameSounds[i].actorIndex = -1;
 	}
 }
 
 void TormvaleEngine::clearActorFrameSounds() {
-	for (int16 i = 0; i < _actorFrameSounds.count(); i++)
+	for (int i = 0; i < _actorFrameSounds.count(); i++)
 		_actorFrameSounds[i].actorIndex = -1;
 	_actorFrameSoundsCount = 0;
 }
 
 void TormvaleEngine::updateActorFrameSounds() {
-	for (int16 i = 0; i < _actorFrameSounds.count(); i++) {
+	for (int i = 0; i < _actorFrameSounds.count(); i++) {
 		ActorFrameSound &f = _actorFrameSounds[i];
 		if (f.actorIndex < 0 || f.actorIndex >= _actorSprites.count())
 			continue;

@@ -281,19 +281,19 @@ void TormvaleEngine::clearActors() {
 	_mainActorIndex = -1;
 	_mainActorSet = false;
 	_actorsCleared = true;
-	for (int16 i = 0; i < _actors.count(); i++) {
+	for (int i = 0; i < _actors.count(); i++) {
 		_actors[i].resourceIndex = -1;
 		_actors[i].altAnimationIndex = -1;
 		_actors[i].pathWalkerIndex = -1;
 		_actors[i].pathPointIndex = _actors[i].pathPointsCount = 0;
 	}
-	for (int16 i = 0; i < _altActorAnimations.count(); i++)
+	for (int i = 0; i < _altActorAnimations.count(); i++)
 		_altActorAnimations[i].resourceIndex = -1;
 	_pathWalkers.clear();
 }
 
 void TormvaleEngine::clearActorSprites() {
-	for (int16 i = 0; i < _actorSprites.count(); i++) {
+	for (int i = 0; i < _actorSprites.count(); i++) {
 		_actorSprites[i].used = false;
 		_actorSprites[i].actorIndex = i;
 	}
@@ -304,7 +304,7 @@ void TormvaleEngine::unloadActors() {
 	clearActorSprites();
 	if (!_actorsCleared)
 		return;
-	for (int16 i = 0; i < _actors.count(); i++) {
+	for (int i = 0; i < _actors.count(); i++) {
 		Actor &actor = _actors[i];
 		if (actor.resourceIndex == -1)
 			continue;
@@ -315,7 +315,7 @@ void TormvaleEngine::unloadActors() {
 		actor.pathWalkerIndex = -1;
 		actor.pathPointIndex = actor.pathPointsCount = 0;
 	}
-	for (int16 i = 0; i < _altActorAnimations.count(); i++) {
+	for (int i = 0; i < _altActorAnimations.count(); i++) {
 		if (_altActorAnimations[i].resourceIndex != -1) {
 			_res->unload(_altActorAnimations[i].resourceIndex);
 			_altActorAnimations[i].resourceIndex = -1;
@@ -345,7 +345,7 @@ void TormvaleEngine::actorWalkToPoint(int16 actorIndex, int16 x, int16 y) {
 	const int16 count = _pathSystem->getPathResultsCount();
 	int16 n = 0;
 	PathResultItem points[PathSystem::kResultCount];
-	for (int16 i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		if (n > 0 && points[n - 1].x == r[i].x && points[n - 1].y == r[i].y) {
 			points[n - 1].direction = r[i].direction;
 			points[n - 1].scale = r[i].scale;
@@ -365,7 +365,7 @@ void TormvaleEngine::actorWalkToPoint(int16 actorIndex, int16 x, int16 y) {
 		const bool wasIdle = actor.pathPointsCount == 0;
 		actor.pathPointsCount = n;
 		actor.pathPointIndex = 1;
-		for (int16 i = 0; i < n; i++)
+		for (int i = 0; i < n; i++)
 			walker.points[i] = points[i];
 		actor.currNode = points[0].node;
 		actor.currEdge = points[0].edge;
@@ -675,7 +675,7 @@ void TormvaleEngine::updateActors() {
 			_walkKeyActive = false;
 		}
 	}
-	for (int16 i = 0; i < _actors.count(); i++) {
+	for (int i = 0; i < _actors.count(); i++) {
 		if (_actors[i].resourceIndex == -1)
 			continue;
 		if (_actors[i].pathPointIndex > 0)

@@ -62,7 +62,7 @@ AnimationCommand *AnimationResource::loadAnimationCommand(Common::SeekableReadSt
 	debug(8, "AnimationResource::loadAnimationCommand() cmd = %d; pointsCount = %d; arg1 = %d; arg2 = %d", c->cmd,
 	      count, c->arg1, c->arg2);
 	need(source, 4 * count, "A command's points");
-	for (byte i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		Point p;
 		p.x = source.readSint16LE();
 		p.y = source.readSint16LE();
@@ -78,7 +78,7 @@ AnimationElement *AnimationResource::loadAnimationElement(Common::SeekableReadSt
 	e->flags = source.readByte();
 	const byte count = source.readByte();
 	debug(8, "AnimationResource::loadAnimationElement() cmdCount = %d; flags = %02X", count, e->flags);
-	for (byte i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		e->commands.push_back(Common::ScopedPtr<AnimationCommand>(loadAnimationCommand(source)));
 	return e.release();
 }
@@ -90,7 +90,7 @@ AnimationFrameList *AnimationResource::loadAnimationFrameList(Common::SeekableRe
 	const byte count = source.readByte();
 	debug(8, "AnimationResource::loadAnimationFrameList() frameCount = %d", count);
 	need(source, 8 * count, "A frame list");
-	for (byte i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		AnimationFrame frame;
 		frame.elementIndex = source.readUint16LE();
 		frame.ticks = source.readUint16LE();
@@ -207,7 +207,7 @@ Graphics::Surface *decompressAnimationCel(const AnimationCel &cel) {
 		return s.release();
 	const byte *src = cel.data.data();
 	const byte *srcEnd = src + cel.data.size();
-	for (uint16 y = 0; y < cel.height && src < srcEnd; y++) {
+	for (int y = 0; y < cel.height && src < srcEnd; y++) {
 		byte *row = (byte *)s->getBasePtr(0, y);
 		uint32 x = 0;
 		byte runs = *src++;

@@ -223,7 +223,7 @@ int16 TormvaleEngine::addClickBox(int16 x1, int16 y1, int16 x2, int16 y2, int16 
 }
 
 int16 TormvaleEngine::findClickBoxAtPos(int16 x, int16 y, int16 tag) const {
-	for (int16 i = 0; i < _clickBoxes.count(); i++) {
+	for (int i = 0; i < _clickBoxes.count(); i++) {
 		const ClickBox &box = _clickBoxes[i];
 		if (box.used && box.enabled && (tag == -1 || box.tag == tag) && isPointInClickBox(i, x, y))
 			return i;

@@ -110,7 +110,7 @@ AnimationCelScalingFilter::AnimationCelScalingFilter(AnimationCelReader &source,
 		const int32 remainderX = _sourceWidth - stepX * _scaledWidth;
 		_columns.resize(_scaledWidth);
 		int32 column = 0, errorX = _scaledWidth;
-		for (uint16 c = 0; c < _scaledWidth; c++) {
+		for (int c = 0; c < _scaledWidth; c++) {
 			_columns[c] = (uint16)column;
 			column += stepX;
 			if (errorX <= 0) {
@@ -149,7 +149,7 @@ bool AnimationCelScalingFilter::nextRow(byte *out) {
 	_source.readRow(_sourceRow.data());
 	const byte *src = _sourceRow.data();
 	const uint16 *columns = _columns.data();
-	for (uint16 c = 0; c < _scaledWidth; c++)
+	for (int c = 0; c < _scaledWidth; c++)
 		out[c] = src[columns[c]];
 	return true;
 }

@@ -208,7 +208,7 @@ void TormvaleEngine::updateDialog(int16 x, int16 y) {
 			row = (int16)(_dialogKeywordsCount - 1);
 	}
 	int16 hoveredLineY = firstLineY;
-	for (int16 i = 0; i < _dialogKeywordsCount; i++) {
+	for (int i = 0; i < _dialogKeywordsCount; i++) {
 		const int16 lineY = (int16)(firstLineY + i * _dialogKeywordHeight);
 		drawText(textX, lineY, dialog.keywords[_dialogKeywordIndices[i]].text);
 		if (i == row)

@@ -103,7 +103,7 @@ void TormvaleEngine::unloadFont(int16 index) {
 }
 
 void TormvaleEngine::unloadFonts() {
-	for (int16 i = 0; i < _fonts.count(); i++)
+	for (int i = 0; i < _fonts.count(); i++)
 		unloadFont(i);
 }
 

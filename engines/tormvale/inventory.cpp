@@ -109,7 +109,7 @@ void TormvaleEngine::clearInventoryItems() {
 }
 
 void TormvaleEngine::unloadInventoryItems() {
-	for (int16 i = 0; i < _inventoryItems.count(); i++) {
+	for (int i = 0; i < _inventoryItems.count(); i++) {
 		if (_inventoryItems[i].resourceIndex != -1)
 			_res->unload(_inventoryItems[i].resourceIndex);
 	}

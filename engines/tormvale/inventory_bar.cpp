@@ -90,7 +90,7 @@ void TormvaleEngine::updateInventoryItems() {
 	// highlighted earlier comes first in the bar.
 	if (_inventoryRebuildClickBoxes) {
 		int16 position = 0, x = 0;
-		for (int16 j = 0; j < _inventoryItems.count(); j++) {
+		for (int j = 0; j < _inventoryItems.count(); j++) {
 			if (_inventoryItems[j].isEmpty() || _inventoryItems[j].status != 1)
 				continue;
 			const int16 box = addClickBox(x, kSlotTop, (int16)(x + kSlotWidth - 1), kBarBottom, j);
@@ -107,7 +107,7 @@ void TormvaleEngine::updateInventoryItems() {
 	}
 
 	int16 position = 0, x = 0;
-	for (int16 j = 0; j < _inventoryItems.count(); j++) {
+	for (int j = 0; j < _inventoryItems.count(); j++) {
 		const InventoryItem &item = _inventoryItems[j];
 		if (item.isEmpty() || item.status != 1)
 			continue;

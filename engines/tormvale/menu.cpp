@@ -64,7 +64,7 @@ enum {
 } // End of anonymous namespace
 
 int8 findMenuRectAt(const MenuRect *rects, int8 count, int16 x, int16 y) {
-	for (int8 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		if (x >= rects[i].x1 && x <= rects[i].x2 && y >= rects[i].y1 && y <= rects[i].y2)
 			return i;
 	return -1;

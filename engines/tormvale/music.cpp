@@ -62,7 +62,7 @@ void TormvaleEngine::unloadMusic(int16 musicIndex) {
 }
 
 void TormvaleEngine::unloadMusics(bool all) {
-	for (int16 i = 0; i < _musicSlots.count(); i++) {
+	for (int i = 0; i < _musicSlots.count(); i++) {
 		if (!_musicSlots[i].isEmpty() && (all || !_musicSlots[i].keepLoaded))
 			unloadMusic(i);
 	}
@@ -105,7 +105,7 @@ void TormvaleEngine::stopMusic(int16 musicIndex) {
 }
 
 void TormvaleEngine::stopMusics() {
-	for (int16 i = 0; i < _musicSlots.count(); i++) {
+	for (int i = 0; i < _musicSlots.count(); i++) {
 		if (!_musicSlots[i].isEmpty() && _musicSlots[i].playing)
 			stopMusic(i);
 	}
@@ -138,7 +138,7 @@ void TormvaleEngine::setMusicVolume(int16 musicIndex, uint volume) {
 }
 
 void TormvaleEngine::suspendMusics() {
-	for (int16 i = 0; i < _musicSlots.count(); i++) {
+	for (int i = 0; i < _musicSlots.count(); i++) {
 		if (_musicSlots[i].isEmpty())
 			continue;
 		const bool wasPlaying = isMusicPlaying(i);
@@ -148,7 +148,7 @@ void TormvaleEngine::suspendMusics() {
 }
 
 void TormvaleEngine::resumeMusics() {
-	for (int16 i = 0; i < _musicSlots.count(); i++) {
+	for (int i = 0; i < _musicSlots.count(); i++) {
 		const MusicSlot &slot = _musicSlots[i];
 		if (slot.isEmpty() || !slot.resumeAfterSuspend)
 			continue;
@@ -158,7 +158,7 @@ void TormvaleEngine::resumeMusics() {
 }
 
 void TormvaleEngine::switchMusicType(bool digital) {
-	for (int16 i = 0; i < _musicSlots.count(); i++) {
+	for (int i = 0; i < _musicSlots.count(); i++) {
 		const MusicSlot slot = _musicSlots[i];
 		if (slot.isEmpty())
 			continue;

@@ -21,7 +21,7 @@ public:
 
 	// The lowest empty slot; a full table stops the game.
 	int16 getFreeSlot() const {
-		for (int16 i = 0; i < N; i++) {
+		for (int i = 0; i < N; i++) {
 			if (_records[i].isEmpty())
 				return i;
 		}
@@ -38,7 +38,7 @@ public:
 	}
 
 	void clear() {
-		for (int16 i = 0; i < N; i++)
+		for (int i = 0; i < N; i++)
 			_records[i].clear();
 	}
 

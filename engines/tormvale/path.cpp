@@ -185,7 +185,7 @@ int16 PathSystem::findPathConnectionEdge(int16 a, int16 b) const {
 	if (!isNodeUsed(a))
 		return -1;
 	const PathNode &n = _nodes[a];
-	for (int16 k = 0; k < PathNode::kConnectionCount; k++) {
+	for (int k = 0; k < PathNode::kConnectionCount; k++) {
 		if (n.connections[k].used && n.connections[k].node == b)
 			return n.connections[k].edge;
 	}
@@ -202,7 +202,7 @@ void PathSystem::setPathEdgeEnabled(int16 index, bool enabled) {
 	const int16 ends[2][2] = { { e.node1, e.node2 }, { e.node2, e.node1 } };
 	for (int i = 0; i < 2; i++) {
 		PathNode &n = _nodes[ends[i][0]];
-		for (int16 k = 0; k < PathNode::kConnectionCount; k++) {
+		for (int k = 0; k < PathNode::kConnectionCount; k++) {
 			if (n.connections[k].used && n.connections[k].node == ends[i][1]) {
 				n.connections[k].enabled = enabled;
 				break;
@@ -349,7 +349,7 @@ void PathSystem::removePathEdge(int16 e) {
 void PathSystem::unlinkPathNodeConnection(int16 a, int16 b) {
 	PathNode &na = _nodes[a];
 	PathNode &nb = _nodes[b];
-	for (int16 k = 0; k < PathNode::kConnectionCount; k++) {
+	for (int k = 0; k < PathNode::kConnectionCount; k++) {
 		if (na.connections[k].used && na.connections[k].node == b) {
 			na.connections[k].used = false;
 			na.connectionCount--;
@@ -727,7 +727,7 @@ bool PathSystem::findPathCore(int16 startNode, int16 startEdge, int16 startPolyg
 	if (_pathHelperCount == 0)
 		return false;
 
-	for (int16 c = 0; c < _pathHelperCount; c++) {
+	for (int c = 0; c < _pathHelperCount; c++) {
 		const PathHelper h = _pathHelpers[c];
 		int16 goalNode = h.node;
 		const int16 goalEdge = h.edge;
@@ -818,7 +818,7 @@ void PathSystem::calcPathSegment(int16 startNode, uint16 startCost, int16 exclud
 			h.open = false;
 			_openNodeCount--;
 			const PathNode &node = _nodes[n];
-			for (int16 k = 0; k < PathNode::kConnectionCount; k++) {
+			for (int k = 0; k < PathNode::kConnectionCount; k++) {
 				const PathNodeConnection &c = node.connections[k];
 				if (!c.used || !c.enabled)
 					continue;
@@ -909,7 +909,7 @@ void syncTables(Common::Serializer &s, bool &built, ObjectStorage<PathNode, Path
 	if (s.isLoading())
 		nodes.clear();
 	s.syncAsSint16LE(workNodeCount);
-	for (int16 i = 0; i < PathSystem::kNodeCount; i++) {
+	for (int i = 0; i < PathSystem::kNodeCount; i++) {
 		PathNode &n = nodes[i];
 		s.syncAsByte(n.used);
 		if (!n.used)
@@ -919,7 +919,7 @@ void syncTables(Common::Serializer &s, bool &built, ObjectStorage<PathNode, Path
 		s.syncAsSint16LE(n.y);
 		s.syncAsSint16LE(n.scale);
 		s.syncAsUint16LE(n.connectionCount);
-		for (int16 k = 0; k < PathNode::kConnectionCount; k++) {
+		for (int k = 0; k < PathNode::kConnectionCount; k++) {
 			PathNodeConnection &c = n.connections[k];
 			s.syncAsByte(c.used);
 			if (!c.used)
@@ -933,7 +933,7 @@ void syncTables(Common::Serializer &s, bool &built, ObjectStorage<PathNode, Path
 	if (s.isLoading())
 		edges.clear();
 	s.syncAsSint16LE(edgeCount);
-	for (int16 i = 0; i < PathSystem::kEdgeCount; i++) {
+	for (int i = 0; i < PathSystem::kEdgeCount; i++) {
 		PathEdge &e = edges[i];
 		s.syncAsByte(e.used);
 		if (!e.used)
@@ -950,7 +950,7 @@ void syncTables(Common::Serializer &s, bool &built, ObjectStorage<PathNode, Path
 	if (s.isLoading())
 		polygons.clear();
 	s.syncAsSint16LE(polygonCount);
-	for (int16 i = 0; i < PathSystem::kPolygonCount; i++) {
+	for (int i = 0; i < PathSystem::kPolygonCount; i++) {
 		PathPolygon &p = polygons[i];
 		s.syncAsByte(p.used);
 		if (!p.used)
@@ -984,7 +984,7 @@ bool PathSystem::isValidState() const {
 		if (n.temporary)
 			workNodes++;
 		int16 used = 0;
-		for (int16 k = 0; k < PathNode::kConnectionCount; k++) {
+		for (int k = 0; k < PathNode::kConnectionCount; k++) {
 			const PathNodeConnection &c = n.connections[k];
 			if (!c.used)
 				continue;

@@ -44,7 +44,7 @@ void PictureResource::load(Common::MemoryReadStream &source) {
 	_surface.create((int16)width, (int16)height, Graphics::PixelFormat::createFormatCLUT8());
 	if (!_surface.getPixels())
 		return;
-	for (uint16 y = 0; y < height; y++)
+	for (int y = 0; y < height; y++)
 		source.read(_surface.getBasePtr(0, y), width);
 }
 
@@ -154,7 +154,7 @@ TextItem *TextResource::loadItem(Common::SeekableReadStream &source) {
 			resourceDamaged("TextResource::load() Item %s runs past the end", name.c_str());
 		const byte lines = source.readByte();
 		Common::StringArray chunk;
-		for (byte l = 0; l < lines; l++) {
+		for (int l = 0; l < lines; l++) {
 			if (bytesLeft(source) < 1)
 				resourceDamaged("TextResource::load() Item %s runs past the end", name.c_str());
 			chunk.push_back(readString(source));

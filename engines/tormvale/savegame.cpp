@@ -312,7 +312,7 @@ void SaveSync::program(SavedProgram &p, int16 programIndex) {
 		p.scriptCount = (int16)MIN<uint>(resource->getCount(), ScriptProgram::kScriptCount);
 	}
 	HeldResource held(*_vm._res, slot);
-	for (int16 i = 0; i < ScriptProgram::kScriptCount; i++) {
+	for (int i = 0; i < ScriptProgram::kScriptCount; i++) {
 		SavedScript &sc = p.scripts[i];
 		if (loading())
 			sc = SavedScript();
@@ -443,13 +443,13 @@ bool SaveSync::sections() {
 		_vm._pathSystem->syncState(_s);
 	}
 
-	for (int16 i = 0; i < st.sceneItems.count(); i++)
+	for (int i = 0; i < st.sceneItems.count(); i++)
 		sceneItem(st.sceneItems[i]);
-	for (int16 i = 0; i < st.combinations.count(); i++)
+	for (int i = 0; i < st.combinations.count(); i++)
 		combination(st.combinations[i]);
 	i16(st.inventoryItemCursor);
 	i16(st.inventoryItemsCount);
-	for (int16 i = 0; i < st.inventoryItems.count(); i++)
+	for (int i = 0; i < st.inventoryItems.count(); i++)
 		inventoryItem(st.inventoryItems[i], st.inventoryItemRefs[i]);
 	i16(st.inventorySlotElement);
 	i16(st.inventoryItemsAnimation);
@@ -457,7 +457,7 @@ bool SaveSync::sections() {
 		ref(st.inventoryAnimation);
 	i16(st.actorFrameSoundsCount);
 	if (st.actorFrameSoundsCount > 0) {
-		for (int16 i = 0; i < st.actorFrameSounds.count(); i++)
+		for (int i = 0; i < st.actorFrameSounds.count(); i++)
 			frameSound(st.actorFrameSounds[i]);
 	}
 	flag(st.zoneActionFlag);
@@ -465,13 +465,13 @@ bool SaveSync::sections() {
 	flag(st.mainActorSet);
 	i16(st.cameraFollowOffsetX);
 	i16(st.cameraFollowOffsetY);
-	for (int16 i = 0; i < st.actorSprites.count(); i++)
+	for (int i = 0; i < st.actorSprites.count(); i++)
 		sprite(st.actorSprites[i]);
-	for (int16 i = 0; i < st.actors.count() && good(); i++)
+	for (int i = 0; i < st.actors.count() && good(); i++)
 		actor(st.actors[i], st.actorRefs[i], st.actorRoutes[i]);
-	for (int16 i = 0; i < st.altAnimations.count(); i++)
+	for (int i = 0; i < st.altAnimations.count(); i++)
 		altAnimation(st.altAnimations[i], st.altAnimationRefs[i]);
-	for (int16 i = 0; i < st.zones.count(); i++)
+	for (int i = 0; i < st.zones.count(); i++)
 		zone(st.zones[i], st.zoneRefs[i]);
 	i16(st.currZoneIndex);
 	flag(st.savedMainActorWalking);
@@ -479,7 +479,7 @@ bool SaveSync::sections() {
 	i16(st.savedMainActorWalkY);
 	zoneAction(st.savedZoneAction);
 	zoneAction(st.currZoneAction);
-	for (int16 i = 0; i < st.zoneActions.count(); i++)
+	for (int i = 0; i < st.zoneActions.count(); i++)
 		zoneAction(st.zoneActions[i]);
 	i16(st.queuedZoneActionIndex);
 	if (!good())
@@ -639,7 +639,7 @@ void TormvaleEngine::captureSaveState(SaveState &st) const {
 	st.inventoryItemCursor = _inventoryItemCursor;
 	st.inventoryItemsCount = _inventoryItemsCount;
 	st.inventoryItems = _inventoryItems;
-	for (int16 i = 0; i < _inventoryItems.count(); i++) {
+	for (int i = 0; i < _inventoryItems.count(); i++) {
 		if (!_inventoryItems[i].isEmpty())
 			refOf(_inventoryItems[i].resourceIndex, st.inventoryItemRefs[i]);
 	}
@@ -649,7 +649,7 @@ void TormvaleEngine::captureSaveState(SaveState &st) const {
 		refOf(_inventoryItemsAnimation, st.inventoryAnimation);
 	// The table is written whenever it holds a sound, whatever the running count says.
 	int16 frameSounds = 0;
-	for (int16 i = 0; i < _actorFrameSounds.count(); i++)
+	for (int i = 0; i < _actorFrameSounds.count(); i++)
 		frameSounds += _actorFrameSounds[i].isEmpty() ? 0 : 1;
 	st.actorFrameSoundsCount = frameSounds > 0 ? MAX<int16>(frameSounds, _actorFrameSoundsCount) : _actorFrameSoundsCount;
 	st.actorFrameSounds = _actorFrameSounds;
@@ -660,7 +660,7 @@ void TormvaleEngine::captureSaveState(SaveState &st) const {
 	st.cameraFollowOffsetY = _cameraFollowOffsetY;
 	st.actorSprites = _actorSprites;
 	st.actors = _actors;
-	for (int16 i = 0; i < _actors.count(); i++) {
+	for (int i = 0; i < _actors.count(); i++) {
 		const Actor &a = _actors[i];
 		if (a.isEmpty())
 			continue;
@@ -668,18 +668,18 @@ void TormvaleEngine::captureSaveState(SaveState &st) const {
 		st.actorRoutes[i].clear();
 		if (a.pathWalkerIndex >= 0 && a.pathWalkerIndex < _pathWalkers.count()) {
 			const int16 n = CLIP<int16>(a.pathPointsCount, 0, PathSystem::kResultCount);
-			for (int16 p = 0; p < n; p++)
+			for (int p = 0; p < n; p++)
 				st.actorRoutes[i].push_back(_pathWalkers[a.pathWalkerIndex].points[p]);
 			st.actors[i].pathPointsCount = n;
 		}
 	}
 	st.altAnimations = _altActorAnimations;
-	for (int16 i = 0; i < _altActorAnimations.count(); i++) {
+	for (int i = 0; i < _altActorAnimations.count(); i++) {
 		if (!_altActorAnimations[i].isEmpty())
 			refOf(_altActorAnimations[i].resourceIndex, st.altAnimationRefs[i]);
 	}
 	st.zones = _zones;
-	for (int16 i = 0; i < _zones.count(); i++) {
+	for (int i = 0; i < _zones.count(); i++) {
 		// A zone whose text never loaded is saved as one without text.
 		if (_zones[i].used && _zones[i].hasText && _zones[i].textSlot == -1)
 			st.zones[i].hasText = false;
@@ -735,7 +735,7 @@ void TormvaleEngine::captureSaveState(SaveState &st) const {
 			ss.waitFrameIndex = s.waitFrameIndex;
 		}
 	}
-	for (int16 i = 0; i < _dialogs.count(); i++) {
+	for (int i = 0; i < _dialogs.count(); i++) {
 		const Dialog &d = _dialogs[i];
 		SavedDialog &sd = st.dialogs[i];
 		sd.used = d.used;
@@ -758,7 +758,7 @@ void TormvaleEngine::captureSaveState(SaveState &st) const {
 		st.textColors[i].ink = _textDisplayColors[kSavedColorRecords[i]].ink;
 		st.textColors[i].outline = _textDisplayColors[kSavedColorRecords[i]].outline;
 	}
-	for (int16 i = 0; i < _screenTexts.count(); i++) {
+	for (int i = 0; i < _screenTexts.count(); i++) {
 		const ScreenText &t = _screenTexts[i];
 		SavedScreenText &st2 = st.screenTexts[i];
 		st2.used = t.used;
@@ -984,7 +984,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	if (!checkSavedZoneAction(st, st.currZoneAction, "zone action under way", why) ||
 	    !checkSavedZoneAction(st, st.savedZoneAction, "zone action put aside", why))
 		return false;
-	for (int16 i = 0; i < st.zoneActions.count(); i++) {
+	for (int i = 0; i < st.zoneActions.count(); i++) {
 		if (!checkSavedZoneAction(st, st.zoneActions[i], "zone action", why))
 			return false;
 	}
@@ -1024,7 +1024,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	if (st.backgroundObjectsResourceIndex != -1 && !checkSaveResource(st.backgroundObjects, 2, why))
 		return false;
 	bool anyItem = false;
-	for (int16 i = 0; i < st.inventoryItems.count(); i++) {
+	for (int i = 0; i < st.inventoryItems.count(); i++) {
 		const InventoryItem &item = st.inventoryItems[i];
 		if (item.isEmpty())
 			continue;
@@ -1046,7 +1046,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		if (!checkSaveResource(names, 3, why))
 			return false;
 	}
-	for (int16 i = 0; i < st.combinations.count(); i++) {
+	for (int i = 0; i < st.combinations.count(); i++) {
 		const InventoryItemCombination &c = st.combinations[i];
 		if (c.used && (c.item1 < 0 || c.item1 > 49 || c.item2 < 0 || c.item2 > 49 || c.scriptIndex < -1 ||
 		               c.scriptIndex >= ScriptProgram::kScriptCount)) {
@@ -1071,7 +1071,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			return false;
 		}
 	}
-	for (int16 i = 0; i < st.actors.count(); i++) {
+	for (int i = 0; i < st.actors.count(); i++) {
 		const Actor &a = st.actors[i];
 		if (a.isEmpty())
 			continue;
@@ -1090,18 +1090,18 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			return false;
 	}
 	int16 walking = 0;
-	for (int16 i = 0; i < st.actors.count(); i++)
+	for (int i = 0; i < st.actors.count(); i++)
 		walking += !st.actors[i].isEmpty() && st.actors[i].pathWalkerIndex >= 0 ? 1 : 0;
 	if (walking > _pathWalkers.count()) {
 		why = Common::String::format("%d actors walk, more than the game's %d path walkers", walking,
 		                             _pathWalkers.count());
 		return false;
 	}
-	for (int16 i = 0; i < st.altAnimations.count(); i++) {
+	for (int i = 0; i < st.altAnimations.count(); i++) {
 		if (!st.altAnimations[i].isEmpty() && !checkSaveResource(st.altAnimationRefs[i], 4, why))
 			return false;
 	}
-	for (int16 i = 0; i < st.zones.count(); i++) {
+	for (int i = 0; i < st.zones.count(); i++) {
 		const Zone &z = st.zones[i];
 		if (!z.used)
 			continue;
@@ -1113,7 +1113,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		if (z.hasText && !checkSaveResource(st.zoneRefs[i], 3, why))
 			return false;
 	}
-	for (int16 i = 0; i < st.sceneItems.count(); i++) {
+	for (int i = 0; i < st.sceneItems.count(); i++) {
 		const SceneItem &item = st.sceneItems[i];
 		if (!item.isEmpty() && (item.actorIndex < 0 || item.actorIndex > 19 || item.itemIndex < -1 || item.itemIndex > 49)) {
 			why = Common::String::format("scene item %d", i);
@@ -1129,7 +1129,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	}
 	if (st.currDialogIndex >= 0 && st.dialogs[st.currDialogIndex].used) {
 		const SavedDialog &d = st.dialogs[st.currDialogIndex];
-		for (int16 r = 0; r < st.dialogKeywordsCount; r++) {
+		for (int r = 0; r < st.dialogKeywordsCount; r++) {
 			if (st.dialogKeywordIndices[r] < 0 || (uint)st.dialogKeywordIndices[r] >= d.enabled.size()) {
 				why = Common::String::format("dialog row %d names keyword %d", r, st.dialogKeywordIndices[r]);
 				return false;
@@ -1160,7 +1160,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 void TormvaleEngine::restoreActorSprites() {
 	if (!_actorsCleared)
 		return;
-	for (int16 i = 0; i < _actors.count(); i++) {
+	for (int i = 0; i < _actors.count(); i++) {
 		const Actor &actor = _actors[i];
 		if (actor.isEmpty())
 			continue;
@@ -1215,13 +1215,13 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 	_inventoryItemCursor = st.inventoryItemCursor;
 	_inventoryItemsCount = st.inventoryItemsCount;
 	_inventoryItems = st.inventoryItems;
-	for (int16 i = 0; i < _inventoryItems.count(); i++) {
+	for (int i = 0; i < _inventoryItems.count(); i++) {
 		if (_inventoryItems[i].isEmpty())
 			continue;
 		const PakRef &r = st.inventoryItemRefs[i];
 		_inventoryItems[i].resourceIndex = _res->load<AnimationResource>(r.pakName, r.pakSlot, r.type);
 	}
-	for (int16 i = 0; i < _inventoryItems.count(); i++) {
+	for (int i = 0; i < _inventoryItems.count(); i++) {
 		if (!_inventoryItems[i].isEmpty())
 			loadInventoryItemText(i);
 	}
@@ -1241,7 +1241,7 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 
 	_actorSprites = st.actorSprites;
 	_actors = st.actors;
-	for (int16 i = 0; i < _actors.count(); i++) {
+	for (int i = 0; i < _actors.count(); i++) {
 		Actor &actor = _actors[i];
 		if (actor.isEmpty())
 			continue;
@@ -1262,7 +1262,7 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 		actor.fontIndex = _mainFont;
 	}
 	_altActorAnimations = st.altAnimations;
-	for (int16 i = 0; i < _altActorAnimations.count(); i++) {
+	for (int i = 0; i < _altActorAnimations.count(); i++) {
 		if (_altActorAnimations[i].isEmpty())
 			continue;
 		const PakRef &r = st.altAnimationRefs[i];
@@ -1272,7 +1272,7 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 	buildActorSpriteDrawQueue();
 
 	_zones = st.zones;
-	for (int16 i = 0; i < _zones.count(); i++) {
+	for (int i = 0; i < _zones.count(); i++) {
 		Zone &z = _zones[i];
 		if (z.used && z.hasText) {
 			Common::String pak = st.zoneRefs[i].pakName;
@@ -1346,7 +1346,7 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 		}
 	}
 
-	for (int16 i = 0; i < _dialogs.count(); i++) {
+	for (int i = 0; i < _dialogs.count(); i++) {
 		Dialog &d = _dialogs[i];
 		const SavedDialog &sd = st.dialogs[i];
 		d.clear();
@@ -1373,7 +1373,7 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 		_textDisplayColors[kSavedColorRecords[i]].ink = st.textColors[i].ink;
 		_textDisplayColors[kSavedColorRecords[i]].outline = st.textColors[i].outline;
 	}
-	for (int16 i = 0; i < _screenTexts.count(); i++) {
+	for (int i = 0; i < _screenTexts.count(); i++) {
 		ScreenText &t = _screenTexts[i];
 		const SavedScreenText &s = st.screenTexts[i];
 		t.clear();

@@ -338,7 +338,7 @@ void TormvaleEngine::updateSaveLoadMenu(int16 x, int16 y) {
 
 	const int16 n = (int16)_saveLoadEntries.size();
 	const int16 rows = MIN<int16>(n - _saveLoadTopRow, kVisibleRows);
-	for (int16 j = 0; j < rows; j++) {
+	for (int j = 0; j < rows; j++) {
 		const int16 e = _saveLoadTopRow + j;
 		const MenuRect &r = kSaveLoadRects[j];
 		Common::String text = _saveLoadEntries[e].description;

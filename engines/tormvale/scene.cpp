@@ -238,7 +238,7 @@ int16 TormvaleEngine::addSceneItem(int16 itemIndex, int16 nodeIndex) {
 }
 
 void TormvaleEngine::removeSceneItem(int16 itemIndex) {
-	for (int16 i = 0; i < _sceneItems.count(); i++) {
+	for (int i = 0; i < _sceneItems.count(); i++) {
 		SceneItem &item = _sceneItems[i];
 		if (item.itemIndex == itemIndex) {
 			clearActor(item.actorIndex);
@@ -249,7 +249,7 @@ void TormvaleEngine::removeSceneItem(int16 itemIndex) {
 }
 
 void TormvaleEngine::clearSceneItemActors() {
-	for (int16 i = 0; i < _sceneItems.count(); i++)
+	for (int i = 0; i < _sceneItems.count(); i++)
 		if (_sceneItems[i].actorIndex != -1)
 			clearActor(_sceneItems[i].actorIndex);
 }

@@ -401,7 +401,7 @@ template<class T>
 void unpackRows(T &source, const AnimationCel &cel, int16 scale) {
 	const int16 w = source.getWidth(), h = source.getHeight();
 	cel.unpacked.resize(w > 0 && h > 0 ? (uint32)w * (uint32)h : 0);
-	for (int16 row = 0; row < h && w > 0; row++)
+	for (int row = 0; row < h && w > 0; row++)
 		source.readRow(cel.unpacked.data() + (uint32)row * (uint32)w);
 	cel.unpackedWidth = w;
 	cel.unpackedHeight = h;

@@ -135,7 +135,7 @@ void TormvaleEngine::setupScreenText(ScreenText &text, const TextResource &resou
 }
 
 void TormvaleEngine::updateScreenTexts() {
-	for (int16 i = 0; i < _screenTexts.count(); i++) {
+	for (int i = 0; i < _screenTexts.count(); i++) {
 		ScreenText &text = _screenTexts[i];
 		if (!text.used || text.inventoryMode != _inventoryTextMode)
 			continue;
@@ -190,7 +190,7 @@ void TormvaleEngine::drawInventoryTextFrame(const ScreenText &text) {
 void TormvaleEngine::advanceScreenTexts() {
 	_screenTextAutoAdvance = false;
 	// Every text goes on, not only one.
-	for (int16 i = 0; i < _screenTexts.count(); i++) {
+	for (int i = 0; i < _screenTexts.count(); i++) {
 		ScreenText &text = _screenTexts[i];
 		if (!text.used)
 			continue;
@@ -223,7 +223,7 @@ void TormvaleEngine::unloadScreenText(int16 screenTextIndex) {
 }
 
 void TormvaleEngine::unloadScreenTexts() {
-	for (int16 i = 0; i < _screenTexts.count(); i++)
+	for (int i = 0; i < _screenTexts.count(); i++)
 		unloadScreenText(i);
 	_screenTextShowing = false;
 	_screenTextAutoAdvance = false;

@@ -34,7 +34,7 @@ void TormvaleEngine::unloadSound(int16 soundIndex) {
 }
 
 void TormvaleEngine::unloadSounds(bool all) {
-	for (int16 i = 0; i < _soundSlots.count(); i++) {
+	for (int i = 0; i < _soundSlots.count(); i++) {
 		SoundSlot &slot = _soundSlots[i];
 		if (slot.resourceSlot == -1 || (!all && slot.moduleSound))
 			continue;
@@ -100,7 +100,7 @@ void TormvaleEngine::setSoundVolume(int16 soundIndex, uint volume) {
 }
 
 void TormvaleEngine::suspendSounds() {
-	for (int16 i = 0; i < _soundSlots.count(); i++) {
+	for (int i = 0; i < _soundSlots.count(); i++) {
 		if (_soundSlots[i].resourceSlot == -1)
 			continue;
 		const bool endless = _soundSlots[i].endless;
@@ -110,7 +110,7 @@ void TormvaleEngine::suspendSounds() {
 }
 
 void TormvaleEngine::resumeSounds() {
-	for (int16 i = 0; i < _soundSlots.count(); i++) {
+	for (int i = 0; i < _soundSlots.count(); i++) {
 		if (_soundSlots[i].resourceSlot == -1 || !_soundSlots[i].endless)
 			continue;
 		setSoundVolume(i, _soundSlots[i].volume);

@@ -40,7 +40,7 @@ void TormvaleEngine::setBackgroundObjects(const Common::String &pakName, int16 p
 		o.resource = anim;
 	}
 	_backgroundObjectDrawQueue.clear();
-	for (int16 i = 0; i < _backgroundObjects.count(); i++)
+	for (int i = 0; i < _backgroundObjects.count(); i++)
 		if (_backgroundObjects[i].used)
 			_backgroundObjectDrawQueue.push_back(&_backgroundObjects[i]);
 	Common::sort(_backgroundObjectDrawQueue.begin(), _backgroundObjectDrawQueue.end(), CompareBackgroundObjectByY());
@@ -56,7 +56,7 @@ void TormvaleEngine::unloadBackgroundObjects() {
 
 void TormvaleEngine::buildActorSpriteDrawQueue() {
 	_actorSpriteDrawQueue.clear();
-	for (int16 i = 0; i < _actorSprites.count(); i++)
+	for (int i = 0; i < _actorSprites.count(); i++)
 		if (_actorSprites[i].used)
 			_actorSpriteDrawQueue.push_back(&_actorSprites[i]);
 }

@@ -97,7 +97,7 @@ void TormvaleEngine::removeZone(int16 zoneIndex) {
 }
 
 void TormvaleEngine::clearActorZone(int16 actorIndex) {
-	for (int16 i = 0; i < _zones.count(); i++) {
+	for (int i = 0; i < _zones.count(); i++) {
 		if (_zones[i].used && _zones[i].actorIndex == actorIndex) {
 			clearZone(i);
 			clearZoneZoneActions(i);
@@ -106,7 +106,7 @@ void TormvaleEngine::clearActorZone(int16 actorIndex) {
 }
 
 void TormvaleEngine::clearZones() {
-	for (int16 i = 0; i < _zones.count(); i++)
+	for (int i = 0; i < _zones.count(); i++)
 		clearZone(i);
 }
 
@@ -128,7 +128,7 @@ int16 TormvaleEngine::addZoneAction(int16 zoneIndex, int16 type, int16 nodeIndex
 }
 
 void TormvaleEngine::clearZoneZoneActions(int16 zoneIndex) {
-	for (int16 i = 0; i < _zoneActions.count(); i++) {
+	for (int i = 0; i < _zoneActions.count(); i++) {
 		if (_zoneActions[i].status == 1 && _zoneActions[i].zoneIndex == zoneIndex)
 			_zoneActions[i].status = 0;
 	}
@@ -140,7 +140,7 @@ void TormvaleEngine::clearZoneAction(int16 zoneActionIndex) {
 }
 
 void TormvaleEngine::clearZoneActions() {
-	for (int16 i = 0; i < _zoneActions.count(); i++)
+	for (int i = 0; i < _zoneActions.count(); i++)
 		clearZoneAction(i);
 	_currZoneAction.status = 0;
 }
@@ -214,7 +214,7 @@ void TormvaleEngine::updateZones(int16 x, int16 y) {
 	_currZoneIndex = -1;
 	bool found = false, cursorWanted = false;
 	int16 ownZone = -1;
-	for (int16 i = 0; i < _zones.count(); i++) {
+	for (int i = 0; i < _zones.count(); i++) {
 		Zone &zone = _zones[i];
 		if (!zone.used)
 			continue;
@@ -272,7 +272,7 @@ int16 TormvaleEngine::updateZoneActions(int16 type) {
 	_fallbackZoneActionValue = -1;
 	if (_currZoneIndex == -1)
 		return -1;
-	for (int16 i = 0; i < _zoneActions.count(); i++) {
+	for (int i = 0; i < _zoneActions.count(); i++) {
 		const ZoneAction &a = _zoneActions[i];
 		if (a.status == 0 || a.zoneIndex != _currZoneIndex)
 			continue;

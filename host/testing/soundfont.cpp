@@ -62,7 +62,7 @@ double wave(SoundFontWave kind, double phase) {
 Common::Array<byte> makeSoundFont(const Common::Array<SoundFontPreset> &presets) {
 	const uint16 n = (uint16)presets.size();
 	Bytes smpl, phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
-	for (uint16 i = 0; i < n; ++i) {
+	for (int i = 0; i < n; ++i) {
 		// Sample i, its instrument i and its preset i.
 		const uint32 start = smpl.size() / 2, end = start + kPeriod * kCycles;
 		for (uint32 s = 0; s < kPeriod * kCycles; ++s)

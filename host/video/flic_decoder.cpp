@@ -175,7 +175,7 @@ bool FlicDecoder::FlicVideoTrack::decodeFrameChunk(const byte *data, uint32 size
 		return false;
 	uint16 chunks = READ_LE_UINT16(data);
 	uint32 pos = kFrameHeaderSize - 6;
-	for (uint16 i = 0; i < chunks; i++) {
+	for (int i = 0; i < chunks; i++) {
 		if (size - pos < (uint32)kChunkHeaderSize)
 			return false;
 		uint32 chunkSize = READ_LE_UINT32(data + pos);
@@ -234,7 +234,7 @@ bool FlicDecoder::FlicVideoTrack::unpackPalette(const byte *data, uint32 size, b
 	uint16 packets = READ_LE_UINT16(data);
 	uint32 pos = 2;
 	uint32 index = 0;
-	for (uint16 p = 0; p < packets; p++) {
+	for (int p = 0; p < packets; p++) {
 		if (size - pos < 2)
 			return false;
 		index += data[pos];

@@ -60,7 +60,7 @@ SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream) {
 		uint16 numFormats = stream->readUint16BE();
 		if (numFormats > 1)
 			return nullptr;
-		for (uint16 i = 0; i < numFormats; ++i) {
+		for (int i = 0; i < numFormats; ++i) {
 			uint16 dataType = stream->readUint16BE();
 			stream->readUint32BE(); // initialisation options
 			if (dataType != kSampledSynth)
@@ -75,7 +75,7 @@ SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream) {
 	if (stream->err() || numCommands == 0)
 		return nullptr;
 	int64 headerOffset = -1;
-	for (uint16 i = 0; i < numCommands && headerOffset < 0; ++i) {
+	for (int i = 0; i < numCommands && headerOffset < 0; ++i) {
 		uint16 cmd = stream->readUint16BE();
 		stream->readUint16BE(); // param1
 		uint32 param2 = stream->readUint32BE();
