@@ -54,6 +54,13 @@ void Scope::exec(ExecutionContext &ctx, uint start) const {
 	for (uint i = start; i < n; ++i) {
 		if (!ctx.running)
 			break;
+		if (++ctx.commandsRun() > kMaxTestCommands) {
+			Common::fileWarning(g_engine->script() ? g_engine->script()->fileName() : Common::String(), "a test ran more than %d commands (its subroutines and calls included); it stops",
+			                    (int)kMaxTestCommands);
+			ctx.running = false;
+			ctx.aborted = true;
+			break;
+		}
 		_commands[i]->exec(ctx);
 	}
 	ctx.scope = previous;
@@ -90,10 +97,9 @@ void GoSub::exec(ExecutionContext &ctx) const {
 		ctx.aborted = true;
 		return;
 	}
-	ExecutionContext sub;
+	ExecutionContext sub = ctx.nested();
 	sub.inSubroutine = true;
 	sub.outermost = scope;
-	sub.depth = ctx.depth + 1;
 	scope->exec(sub, label->index);
 	if (sub.aborted) {
 		ctx.running = false;

@@ -23,15 +23,34 @@ struct ExecutionContext {
 	const Scope *outermost = nullptr;
 	// How many gosubs deep this context is (0 for a test's own run).
 	uint depth = 0;
-	// Set when a run was cut short because the gosub nesting limit was reached: the gosub
-	// that made this context then stops its caller as well, so the whole test ends.
+	// Set when a run was cut short because the gosub nesting limit or the count of commands was
+	// reached: the gosub or call that made this context then stops its caller as well, so the
+	// whole test ends.
 	bool aborted = false;
+	// The commands run so far by the test, its subroutines and the tests it called included:
+	// a nested context counts in the count of the context that made it.
+	uint32 *sharedCommands = nullptr;
+	uint32 ownCommands = 0;
+	uint32 &commandsRun() { return sharedCommands ? *sharedCommands : ownCommands; }
+	// A context for a subroutine or a called test run from this one.
+	ExecutionContext nested() {
+		ExecutionContext sub;
+		sub.depth = depth + 1;
+		sub.sharedCommands = &commandsRun();
+		return sub;
+	}
 };
 
-// Deepest gosub nesting a run may reach. A subroutine that reaches its own gosub again
-// (a label placed before the gosub) would otherwise nest without bound. A gosub that would
-// go deeper warns and ends the whole test (every enclosing run stops).
+// Deepest gosub (or call) nesting a run may reach. A subroutine that reaches its own gosub
+// again (a label placed before the gosub), or a test that calls itself, would otherwise nest
+// without bound. A gosub that would go deeper warns and ends the whole test (every enclosing
+// run stops).
 enum { kMaxGosubDepth = 32 };
+
+// The most commands a test may run, its subroutines and called tests included: nested runs
+// that each run the next level more than once would otherwise multiply at every level. A test
+// that reaches it warns and ends as a whole.
+enum { kMaxTestCommands = 10000 };
 
 // One script command: built once while the script loads, run any number of times.
 class Command {

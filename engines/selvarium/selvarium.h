@@ -140,7 +140,9 @@ public:
 
 	// --- Frame step, tests, hover and cursors ---
 	void tick(float dt);
-	void executeTest(int32 n);
+	// Runs test n of the warp; caller: the run that calls it, whose nesting and count of commands
+	// it shares (a test that goes too deep stops the caller too).
+	void executeTest(int32 n, ExecutionContext *caller = nullptr);
 	void scheduleTest(int32 n);
 	const Region *getRegion(int32 i) const;
 	PointF currentVRPos() const;
