@@ -457,10 +457,10 @@ int ScriptExecutor::executeOpcodes() {
 			break;
 		if (!_script || _script->eos() || _script->size() == 0 || _script->pos() >= (int64)effectiveScriptEnd())
 			break;
-		if (++_passOpcodes > kMaxPassOpcodes || Engine::shouldQuit()) {
+		if (++_passWork > kMaxPassWork || Engine::shouldQuit()) {
 			if (!Engine::shouldQuit())
-				warning("Tovan::ScriptExecutor: the script of object %u ran %u opcodes in one pass; the pass ends here",
-				        _executingObjectId, kMaxPassOpcodes);
+				warning("Tovan::ScriptExecutor: the script of object %u ran the work of %u opcodes in one pass; the pass ends here",
+				        _executingObjectId, kMaxPassWork);
 			_passCut = true;
 			break;
 		}
@@ -528,7 +528,7 @@ void ScriptExecutor::endPass() {
 }
 
 void ScriptExecutor::step() {
-	_passOpcodes = 0;
+	_passWork = 0;
 	_passCut = false;
 	bool cont = true;
 	while (cont && !_passCut) {
@@ -730,7 +730,9 @@ void ScriptExecutor::skipBlock(bool stopAtElse, const char *who) {
 	}
 	int depth = 1;
 	const int64 size = _script->size();
+	uint64 scanned = 0;
 	while (depth != 0 && _script->pos() < size) {
+		++scanned;
 		byte opcode = _script->readByte();
 		if (_script->pos() >= size)
 			break;
@@ -747,7 +749,12 @@ void ScriptExecutor::skipBlock(bool stopAtElse, const char *who) {
 		}
 		_script->skip(len);
 	}
+	addScanWork(scanned);
 	_expectedPos = (uint32)_script->pos();
+}
+
+void ScriptExecutor::addScreenWork() {
+	addPixelWork((uint64)_engine->screenWidth() * _engine->gameHeight());
 }
 
 void ScriptExecutor::scriptSkipBlock() {
