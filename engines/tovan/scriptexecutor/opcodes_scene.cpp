@@ -44,6 +44,8 @@ int ScriptExecutor::scriptChangeScene() {
 		oldPalette = _engine->_scenePalette;
 
 	_engine->changeScene(scene, false);
+	// The new scene's pictures and masks are decoded.
+	addScreenWork();
 
 	if (haveView) {
 		if (mode == 0)

@@ -527,9 +527,28 @@ void ScriptExecutor::endPass() {
 	}
 }
 
+namespace {
+
+struct NestedPass {
+	explicit NestedPass(uint32 &nesting) : _nesting(nesting) { ++_nesting; }
+	~NestedPass() { --_nesting; }
+	uint32 &_nesting;
+};
+
+} // namespace
+
 void ScriptExecutor::step() {
-	_passWork = 0;
-	_passCut = false;
+	if (_passNesting == 0) {
+		_passWork = 0;
+		_passCut = false;
+	} else if (_passNesting >= kMaxPassNesting) {
+		if (!_passCut)
+			warning("Tovan::ScriptExecutor: the script of object %u changed scenes %u deep in one pass; the pass ends here",
+			        _executingObjectId, kMaxPassNesting);
+		_passCut = true;
+		return;
+	}
+	NestedPass nested(_passNesting);
 	bool cont = true;
 	while (cont && !_passCut) {
 		if (_state == kStateIdle)

@@ -393,6 +393,11 @@ public:
 	uint64 _passWork = 0;
 	bool _passCut = false;
 	static const uint32 kMaxPassWork = 200000;
+	// Passes run inside a pass (the entry passes of the scene a pass changes to) share its
+	// work; they nest at most kMaxPassNesting deep, the changes of scenes going on from there
+	// ending the pass instead.
+	uint32 _passNesting = 0;
+	static const uint32 kMaxPassNesting = 16;
 	static const uint32 kPixelsPerStep = 64;
 	static const uint32 kBytesPerStep = 64;
 	static const uint32 kScannedPerStep = 8;

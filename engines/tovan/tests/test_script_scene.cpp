@@ -234,3 +234,64 @@ TEST(ScriptScenePass, RunawayLoopsOfHeavyStepsEndAsSoonAsCheapOnes) {
 		EXPECT_EQ(0, se._errorCode);
 	}
 }
+
+TEST(ScriptScenePass, ScenesWhoseEntriesChangeToEachOtherShareThePass) {
+	// Scene 1's script goes to scene 2 and scene 2's back to scene 1, each counting its entries
+	// in v260. Every change runs the new scene's entry passes inside the pass that asked for it:
+	// the changes stop after a bounded count, and the passes inside share the work of the first,
+	// so scenes that each decode forty masks before they change end it at the second entry.
+	struct Case {
+		const char *detail;
+		int version;
+		uint32 masks, mostEntries;
+		const char *warning;
+	} cases[] = {
+		{ "changes alone", 1, 0, 16, "changed scenes" },
+		{ "changes alone", 2, 0, 16, "changed scenes" },
+		{ "forty masks before each change", 2, 40, 2, "ran the work of" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.detail);
+		SCOPED_TRACE(c.version);
+		ResourceWriter w(c.version);
+		TovanFixtures::ObjectSpec hero;
+		hero.id = 1;
+		hero.scene = 1;
+		w.objects.push_back(hero);
+		for (uint16 id : { 1, 2 }) {
+			TovanFixtures::SceneSpec scene;
+			scene.id = id;
+			scene.resources[3] = TovanFixtures::maskPayload(Bytes(640 * 400, 5), 640, 400);
+			ScriptWriter s(c.version == 2);
+			s.emit(0x24, s.ops().var(260).lit(1));
+			if (c.masks) {
+				s.setVar(140, 0);
+				s.emit(0x14, s.ops().w(0x99));
+				s.emit(0x24, s.ops().var(140).lit(1));
+				s.emit(0x69, s.ops().b(3));
+				s.emit(0x05, s.ops().b(3).var(140).lit(c.masks));
+				s.emit(0x13, s.ops().w(0x99));
+				s.endIf();
+			}
+			if (c.version == 1)
+				s.emit(0x0C, s.ops().lit(3 - id).lit(1).lit(0));
+			else
+				s.emit(0x0C, s.ops().lit(3 - id));
+			scene.script = toBytes(s);
+			w.scenes.push_back(scene);
+		}
+		LoadedGame game(w);
+		Tovan::TovanEngine &e = *game.engine;
+		Tovan::View1 view;
+		view._sceneEntered = 1;
+		Testing::WarningLog warnings("Tovan::ScriptExecutor: the script");
+		e.changeScene(1, false);
+		ScriptExecutor &se = *e._scriptExecutor;
+		se.run(false);
+		const uint32 entries = se.getVariableValue(260);
+		EXPECT_GE(entries, 2u);
+		EXPECT_LE(entries, c.mostEntries);
+		ASSERT_EQ(1u, warnings.messages.size());
+		EXPECT_TRUE(warnings.messages[0].contains(c.warning)) << warnings.messages[0].c_str();
+	}
+}
