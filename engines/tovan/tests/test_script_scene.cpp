@@ -175,9 +175,9 @@ Bytes heavyLoop(int version, byte opcode, const TovanTest::Operands &operands) {
 } // namespace
 
 TEST(ScriptScenePass, RunawayLoopsOfHeavyStepsEndAsSoonAsCheapOnes) {
-	// A loop whose every turn decodes a mask of the whole screen, or scans a long script for its
-	// label, ends its pass after at most a thousand turns, with the warning a loop of cheap steps
-	// gives.
+	// A loop whose every turn decodes a mask of the whole screen, or shows a frame, or scans a
+	// long script for its label, ends its pass after at most a thousand turns, with the warning
+	// a loop of cheap steps gives.
 	struct Case {
 		const char *detail;
 		byte opcode;
@@ -185,6 +185,7 @@ TEST(ScriptScenePass, RunawayLoopsOfHeavyStepsEndAsSoonAsCheapOnes) {
 	} cases[] = {
 		{ "a distance mask at every turn", 0x69, false },
 		{ "an area mask at every turn", 0x6A, false },
+		{ "a frame shown at every turn", 0x0E, false },
 		{ "a long script scanned at every turn", 0x09, true },
 	};
 	for (const Case &c : cases) {
@@ -192,15 +193,21 @@ TEST(ScriptScenePass, RunawayLoopsOfHeavyStepsEndAsSoonAsCheapOnes) {
 		ResourceWriter w(2);
 		TovanFixtures::ObjectSpec hero;
 		hero.id = 1;
-		hero.scene = 1;
+		hero.scene = 2; // not drawn in the scene
 		w.objects.push_back(hero);
 		TovanFixtures::SceneSpec scene;
 		scene.id = 1;
 		// Resource 3: a distance mask of the whole game area; 4: an area mask, shown doubled.
 		scene.resources[3] = TovanFixtures::maskPayload(Bytes(640 * 400, 5), 640, 400);
 		scene.resources[4] = TovanFixtures::maskPayload(Bytes(320 * 200, 5), 320, 200);
+		// A background animation of two frames, whose frame the loop sets.
+		TovanFixtures::BgAnimSpec animation;
+		animation.blob = TovanFixtures::makeBlob({ 11, 12 }, { TovanFixtures::solidFrame(4, 4, 1), TovanFixtures::solidFrame(4, 4, 2) });
+		scene.animations.push_back(animation);
 		TovanTest::Operands operands(true);
-		if (c.opcode != 0x09)
+		if (c.opcode == 0x0E)
+			operands.lit(4097).lit(1);
+		else if (c.opcode != 0x09)
 			operands.b(c.opcode == 0x69 ? 3 : 4);
 		Bytes script;
 		if (c.longScript) {
