@@ -41,6 +41,18 @@ int Command::valueOf(const Common::String &arg) {
 Scope::~Scope() {
 }
 
+namespace {
+
+uint64 enginePixelWork() {
+	return g_engine ? g_engine->pixelWork() : 0;
+}
+
+Common::String scriptFileName() {
+	return g_engine && g_engine->script() ? g_engine->script()->fileName() : Common::String();
+}
+
+} // End of anonymous namespace
+
 void Scope::exec(ExecutionContext &ctx) const {
 	exec(ctx, 0);
 }
@@ -54,8 +66,13 @@ void Scope::exec(ExecutionContext &ctx, uint start) const {
 	for (uint i = start; i < n; ++i) {
 		if (!ctx.running)
 			break;
-		if (++ctx.commandsRun() > kMaxTestCommands) {
-			Common::fileWarning(g_engine->script() ? g_engine->script()->fileName() : Common::String(), "a test ran more than %d commands (its subroutines and calls included); it stops",
+		ExecutionContext &root = ctx.rootContext();
+		if (!root.started) {
+			root.started = true;
+			root.pixelWorkAtStart = enginePixelWork();
+		}
+		if (++root.commands + (enginePixelWork() - root.pixelWorkAtStart) / kPixelsPerCommand > kMaxTestCommands) {
+			Common::fileWarning(scriptFileName(), "a test ran more than %d commands (its subroutines and calls included); it stops",
 			                    (int)kMaxTestCommands);
 			ctx.running = false;
 			ctx.aborted = true;

@@ -27,16 +27,20 @@ struct ExecutionContext {
 	// reached: the gosub or call that made this context then stops its caller as well, so the
 	// whole test ends.
 	bool aborted = false;
-	// The commands run so far by the test, its subroutines and the tests it called included:
-	// a nested context counts in the count of the context that made it.
-	uint32 *sharedCommands = nullptr;
-	uint32 ownCommands = 0;
-	uint32 &commandsRun() { return sharedCommands ? *sharedCommands : ownCommands; }
+	// The context of the test's own run, whose count of commands a nested context (of a
+	// subroutine or a called test) shares; null in that run's own context.
+	ExecutionContext *root = nullptr;
+	// In the test's own run: the commands run so far by the test, its subroutines and the tests
+	// it called included, and the engine's pixel work when its first command ran.
+	uint32 commands = 0;
+	bool started = false;
+	uint64 pixelWorkAtStart = 0;
+	ExecutionContext &rootContext() { return root ? *root : *this; }
 	// A context for a subroutine or a called test run from this one.
 	ExecutionContext nested() {
 		ExecutionContext sub;
 		sub.depth = depth + 1;
-		sub.sharedCommands = &commandsRun();
+		sub.root = &rootContext();
 		return sub;
 	}
 };
@@ -48,9 +52,10 @@ struct ExecutionContext {
 enum { kMaxGosubDepth = 32 };
 
 // The most commands a test may run, its subroutines and called tests included: nested runs
-// that each run the next level more than once would otherwise multiply at every level. A test
-// that reaches it warns and ends as a whole.
-enum { kMaxTestCommands = 10000 };
+// that each run the next level more than once would otherwise multiply at every level. The
+// pictures its commands read and draw count as the commands they are worth, so many pixels as
+// one. A test that reaches it warns and ends as a whole.
+enum { kMaxTestCommands = 10000, kPixelsPerCommand = 1024 };
 
 // One script command: built once while the script loads, run any number of times.
 class Command {

@@ -1142,6 +1142,7 @@ Graphics::ManagedSurface *SelvariumEngine::loadSurface(const Common::String &nam
 	}
 	Graphics::ManagedSurface *surf = new Graphics::ManagedSurface();
 	surf->copyFrom(*decoder->getSurface());
+	_pixelWork += (uint64)surf->w * surf->h;
 	const byte *palette = decoder->getPalette();
 	if (palette)
 		surf->setPalette(palette, 0, decoder->getPaletteColorCount());
