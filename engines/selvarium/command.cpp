@@ -41,6 +41,18 @@ int Command::valueOf(const Common::String &arg) {
 Scope::~Scope() {
 }
 
+namespace {
+
+uint64 enginePixelWork() {
+	return g_engine ? g_engine->pixelWork() : 0;
+}
+
+Common::String scriptFileName() {
+	return g_engine && g_engine->script() ? g_engine->script()->fileName() : Common::String();
+}
+
+} // End of anonymous namespace
+
 void Scope::exec(ExecutionContext &ctx) const {
 	exec(ctx, 0);
 }
@@ -54,6 +66,18 @@ void Scope::exec(ExecutionContext &ctx, uint start) const {
 	for (uint i = start; i < n; ++i) {
 		if (!ctx.running)
 			break;
+		ExecutionContext &root = ctx.rootContext();
+		if (!root.started) {
+			root.started = true;
+			root.pixelWorkAtStart = enginePixelWork();
+		}
+		if (++root.commands + (enginePixelWork() - root.pixelWorkAtStart) / kPixelsPerCommand > kMaxTestCommands) {
+			Common::fileWarning(scriptFileName(), "a test ran more than %d commands (its subroutines and calls included); it stops",
+			                    (int)kMaxTestCommands);
+			ctx.running = false;
+			ctx.aborted = true;
+			break;
+		}
 		_commands[i]->exec(ctx);
 	}
 	ctx.scope = previous;
@@ -90,10 +114,9 @@ void GoSub::exec(ExecutionContext &ctx) const {
 		ctx.aborted = true;
 		return;
 	}
-	ExecutionContext sub;
+	ExecutionContext sub = ctx.nested();
 	sub.inSubroutine = true;
 	sub.outermost = scope;
-	sub.depth = ctx.depth + 1;
 	scope->exec(sub, label->index);
 	if (sub.aborted) {
 		ctx.running = false;

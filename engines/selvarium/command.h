@@ -23,15 +23,39 @@ struct ExecutionContext {
 	const Scope *outermost = nullptr;
 	// How many gosubs deep this context is (0 for a test's own run).
 	uint depth = 0;
-	// Set when a run was cut short because the gosub nesting limit was reached: the gosub
-	// that made this context then stops its caller as well, so the whole test ends.
+	// Set when a run was cut short because the gosub nesting limit or the count of commands was
+	// reached: the gosub or call that made this context then stops its caller as well, so the
+	// whole test ends.
 	bool aborted = false;
+	// The context of the test's own run, whose count of commands a nested context (of a
+	// subroutine or a called test) shares; null in that run's own context.
+	ExecutionContext *root = nullptr;
+	// In the test's own run: the commands run so far by the test, its subroutines and the tests
+	// it called included, and the engine's pixel work when its first command ran.
+	uint32 commands = 0;
+	bool started = false;
+	uint64 pixelWorkAtStart = 0;
+	ExecutionContext &rootContext() { return root ? *root : *this; }
+	// A context for a subroutine or a called test run from this one.
+	ExecutionContext nested() {
+		ExecutionContext sub;
+		sub.depth = depth + 1;
+		sub.root = &rootContext();
+		return sub;
+	}
 };
 
-// Deepest gosub nesting a run may reach. A subroutine that reaches its own gosub again
-// (a label placed before the gosub) would otherwise nest without bound. A gosub that would
-// go deeper warns and ends the whole test (every enclosing run stops).
+// Deepest gosub (or call) nesting a run may reach. A subroutine that reaches its own gosub
+// again (a label placed before the gosub), or a test that calls itself, would otherwise nest
+// without bound. A gosub that would go deeper warns and ends the whole test (every enclosing
+// run stops).
 enum { kMaxGosubDepth = 32 };
+
+// The most commands a test may run, its subroutines and called tests included: nested runs
+// that each run the next level more than once would otherwise multiply at every level. The
+// pictures its commands read and draw count as the commands they are worth, so many pixels as
+// one. A test that reaches it warns and ends as a whole.
+enum { kMaxTestCommands = 10000, kPixelsPerCommand = 1024 };
 
 // One script command: built once while the script loads, run any number of times.
 class Command {

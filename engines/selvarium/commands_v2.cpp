@@ -91,9 +91,9 @@ private:
 class Call : public Command {
 public:
 	explicit Call(const Args &args) : _test(parseInt(args[0])) {}
-	void exec(ExecutionContext &) const override {
+	void exec(ExecutionContext &ctx) const override {
 		debug("call %d", _test);
-		g_engine->executeTest(_test);
+		g_engine->executeTest(_test, &ctx);
 	}
 
 private:

@@ -116,6 +116,7 @@ void SelvariumEngine::showImageOverlay(const Common::String &name, int32 x, int3
 	}
 	_imageOverlay.reset(new Graphics::ManagedSurface());
 	_imageOverlay->convertFrom(*img, _pixelFormat);
+	_pixelWork += (uint64)img->w * img->h;
 	if (_imageOverlay->w > 0 && _imageOverlay->h > 0)
 		_imageOverlay->setTransparentColor(_imageOverlay->getPixel(_imageOverlay->w - 1, _imageOverlay->h - 1));
 	_imageOverlayPos = Common::Point((int16)x, (int16)y);
@@ -129,8 +130,10 @@ void SelvariumEngine::stopImageOverlay() {
 
 void SelvariumEngine::updateStage() {
 	renderVR(0);
-	if (_screen)
+	if (_screen) {
 		_screen->update();
+		_pixelWork += (uint64)_screen->w * _screen->h;
+	}
 }
 
 Graphics::Font *SelvariumEngine::getFont(int32 size, bool bold) const {

@@ -80,6 +80,7 @@ public:
 	ConstWarpPtr getInitScript() const;
 	uint numWarps() const { return _warps.size(); }
 	const Common::Array<VariableDeclaration> &getVars() const { return _declarations; }
+	const Common::String &fileName() const { return _fileName; }
 
 protected:
 	Script() {}

@@ -872,7 +872,7 @@ void SelvariumEngine::endPictureLoan(bool keepShowing) {
 	}
 }
 
-void SelvariumEngine::executeTest(int32 n) {
+void SelvariumEngine::executeTest(int32 n, ExecutionContext *caller) {
 	debug("execute test %d", n);
 	Script::ConstWarpPtr warp = _warp;
 	Script::TestPtr test = warp ? warp->getTest(n) : Script::TestPtr();
@@ -880,8 +880,23 @@ void SelvariumEngine::executeTest(int32 n) {
 		warning("invalid test id %d", n);
 		return;
 	}
-	ExecutionContext ctx;
+	if (!caller) {
+		ExecutionContext ctx;
+		test->scope.exec(ctx);
+		return;
+	}
+	if (caller->depth >= kMaxGosubDepth) {
+		warning("call %d: tests nested deeper than %d, test stopped", n, (int)kMaxGosubDepth);
+		caller->running = false;
+		caller->aborted = true;
+		return;
+	}
+	ExecutionContext ctx = caller->nested();
 	test->scope.exec(ctx);
+	if (ctx.aborted) {
+		caller->running = false;
+		caller->aborted = true;
+	}
 }
 
 void SelvariumEngine::scheduleTest(int32 n) {
@@ -1127,6 +1142,7 @@ Graphics::ManagedSurface *SelvariumEngine::loadSurface(const Common::String &nam
 	}
 	Graphics::ManagedSurface *surf = new Graphics::ManagedSurface();
 	surf->copyFrom(*decoder->getSurface());
+	_pixelWork += (uint64)surf->w * surf->h;
 	const byte *palette = decoder->getPalette();
 	if (palette)
 		surf->setPalette(palette, 0, decoder->getPaletteColorCount());

@@ -140,7 +140,9 @@ public:
 
 	// --- Frame step, tests, hover and cursors ---
 	void tick(float dt);
-	void executeTest(int32 n);
+	// Runs test n of the warp; caller: the run that calls it, whose nesting and count of commands
+	// it shares (a test that goes too deep stops the caller too).
+	void executeTest(int32 n, ExecutionContext *caller = nullptr);
 	void scheduleTest(int32 n);
 	const Region *getRegion(int32 i) const;
 	PointF currentVRPos() const;
@@ -158,6 +160,10 @@ public:
 	bool hasVariable(const Common::String &name) const { return _variables.declared(name); }
 	void setVariable(const Common::String &name, int32 value) { _variables.set(name, value); }
 	int32 getVariable(const Common::String &name) const { return _variables.get(name); }
+	// The pixels decoded, converted or drawn for scripts' commands so far (pictures read, the
+	// stage drawn at once); frames shown at the pace of the clock do not count. A test's run
+	// counts them in its count of commands.
+	uint64 pixelWork() const { return _pixelWork; }
 	Variables &variables() { return _variables; }
 	// Take and restore the snapshot of the variables that "variable.txt" lists.
 	void saveVariables();
@@ -549,6 +555,7 @@ private:
 	AngleX _angleX;
 	AngleY _angleY;
 	bool _showRegions;
+	uint64 _pixelWork = 0;
 	Common::String _currentScript;
 	Common::String _contextLabel;
 	Common::HashMap<int32, Common::U32String> _texts;

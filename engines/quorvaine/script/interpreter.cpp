@@ -4,6 +4,7 @@
 #include "quorvaine/script/script.h"
 
 #include "common/debug.h"
+#include "common/textconsole.h"
 
 namespace Quorvaine {
 
@@ -215,6 +216,12 @@ void Script::executeCommandChain(const Common::String &tag, const CommandExecuti
 	_chainNesting++;
 	Common::String current = tag;
 	for (uint32 step = 0; step < kMaxChainSteps && !current.empty() && !_runAborted; step++) {
+		if (++_runSteps > kMaxRunSteps) {
+			Common::fileWarning(townScriptPath, "the %s '%s' runs more than %u commands at once; it stops at '%s'", context.context,
+			                    safe(context.source), kMaxRunSteps, current.c_str());
+			_runAborted = true;
+			break;
+		}
 		const CommandRecord *found = findCommandRecord(current);
 		if (!found) {
 			debug(1, "Quorvaine: unresolved %s tag '%s' for '%s'", context.context, current.c_str(), safe(context.source));
@@ -235,6 +242,7 @@ void Script::executeCommandChain(const Common::String &tag, const CommandExecuti
 	if (_chainNesting == 0) {
 		_runAborted = false;
 		_execListNesting = 0;
+		_runSteps = 0;
 	}
 }
 

@@ -45,11 +45,15 @@ bool Script::hasActionableCommandChain(const Common::String &tag) const {
 	return false;
 }
 
-bool Script::probePickupBlockingCommandChain(const Common::String &tag, const Common::String &objectId, InteractionResult &result, uint depth) const {
+bool Script::probePickupBlockingCommandChain(const Common::String &tag, const Common::String &objectId, InteractionResult &result, uint depth,
+                                              uint32 &steps) const {
 	if (tag.empty() || depth > kMaxPickupProbeDepth)
 		return false;
 	Common::String current = tag;
 	for (uint32 step = 0; step < kMaxChainSteps && !current.empty(); step++) {
+		// Lists of lists would multiply the walk at every level: it gives up as a run would.
+		if (++steps > kMaxRunSteps)
+			return false;
 		const CommandRecord *c = findCommandRecord(current);
 		if (!c) {
 			debug(1, "Quorvaine: unresolved pickup preflight tag '%s' for '%s'", current.c_str(), objectId.c_str());
@@ -72,7 +76,7 @@ bool Script::probePickupBlockingCommandChain(const Common::String &tag, const Co
 			if (!list)
 				return false;
 			for (const Common::String &entry : list->entries)
-				if (probePickupBlockingCommandChain(entry, objectId, result, depth + 1))
+				if (probePickupBlockingCommandChain(entry, objectId, result, depth + 1, steps))
 					return true;
 			return false;
 		}
@@ -95,7 +99,8 @@ bool Script::isPickupBlockedByAction(const ObjectRecord &object, InteractionResu
 	if (!isPickupObject(object) || object.action.empty())
 		return false;
 	InteractionResult scratch;
-	return probePickupBlockingCommandChain(object.action, object.id, result ? *result : scratch, 0);
+	uint32 steps = 0;
+	return probePickupBlockingCommandChain(object.action, object.id, result ? *result : scratch, 0, steps);
 }
 
 bool Script::hasObjectInteraction(const ObjectRecord &object) const {

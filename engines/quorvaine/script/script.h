@@ -49,6 +49,10 @@ public:
 	// Steps of one chain and of one probe walk.
 	static constexpr uint32 kMaxChainSteps = 128;
 
+	// Steps of one run in all, its nested chains included: chains of exec lists of chains would
+	// otherwise multiply their steps at every level. A pickup probe's walk has the same bound.
+	static constexpr uint32 kMaxRunSteps = 4096;
+
 	// Nesting of exec lists walked by the pickup probe (depths 0 to 8).
 	static constexpr uint32 kMaxPickupProbeDepth = 8;
 
@@ -285,7 +289,9 @@ public:
 
 	// ---- chain probes ----
 	bool hasActionableCommandChain(const Common::String &tag) const;
-	bool probePickupBlockingCommandChain(const Common::String &tag, const Common::String &objectId, InteractionResult &result, uint depth) const;
+	// steps: the steps the walk has taken so far, its nested walks included.
+	bool probePickupBlockingCommandChain(const Common::String &tag, const Common::String &objectId, InteractionResult &result, uint depth,
+	                                     uint32 &steps) const;
 	bool isPickupObject(const ObjectRecord &object) const;
 	bool isPickupBlockedByAction(const ObjectRecord &object, InteractionResult *result = nullptr) const;
 	bool hasObjectInteraction(const ObjectRecord &object) const;
@@ -355,10 +361,11 @@ private:
 	void applyConfigText(ResourceManager &resources, const Common::Array<byte> &bytes, bool &parsed);
 
 	// Nesting of chain runs inside one entry operation (exec lists run chains inside a chain),
-	// and whether the run was stopped for nesting too deeply. Both are back to 0 and false when
-	// the outermost chain returns.
+	// the steps the run has taken in all, and whether the run was stopped for nesting too deeply
+	// or for taking too many steps. All are back to 0 and false when the outermost chain returns.
 	uint32 _chainNesting = 0;
 	uint32 _execListNesting = 0;
+	uint32 _runSteps = 0;
 	bool _runAborted = false;
 };
 

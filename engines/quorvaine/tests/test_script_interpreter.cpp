@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/ptr.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/town_script_builder.h"
@@ -535,6 +536,42 @@ TEST_F(InterpreterTest, ChainAndNestingLimits) {
 	EXPECT_TRUE(result.moveBitmapToPlayerZ.empty()) << "the outer chain stops too";
 	_script.executeActionTag("MIXED", result, true, ScriptExecutionContext());
 	EXPECT_EQ(1u, result.audioCommands.size());
+}
+
+TEST_F(InterpreterTest, NestedChainsShareOneRunsSteps) {
+	// Chains that run exec lists of chains would multiply their steps at every level (128 steps
+	// of lists of 128 steps); the run stops after a few thousand in all, with a warning naming
+	// the town script, and the next run has its full count again.
+	struct Case {
+		const char *detail;
+		Common::Array<const char *> entries;
+	} cases[] = {
+		{ "a chain of lists of chains", { "SOUND" } },
+		{ "a list of many long chains", Common::Array<const char *>(64, "SOUND") },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.detail);
+		_script.commands.resize(_commandCount);
+		_script.execLists.resize(1);
+		ExecListRecord inner;
+		inner.name = "INNER";
+		for (const char *entry : c.entries)
+			inner.entries.push_back(entry);
+		_script.execLists.push_back(inner);
+		addCommand("SOUND", "START_WAV", "SOUND/S.WAV", "SOUND");
+		addCommand("OUTER", "EXEC_LIST", "INNER", c.entries.size() == 1 ? "OUTER" : "");
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		InteractionResult result;
+		_script.executeActionTag("OUTER", result, true, ScriptExecutionContext());
+		EXPECT_GT(result.audioCommands.size(), 128u);
+		EXPECT_LE(result.audioCommands.size(), 4096u);
+		ASSERT_EQ(1u, warnings.messages.size());
+		EXPECT_TRUE(warnings.messages[0].contains("QUORVAN.SCR")) << warnings.messages[0].c_str();
+		EXPECT_TRUE(warnings.messages[0].contains("runs more than")) << warnings.messages[0].c_str();
+		_script.executeActionTag("SOUND", result, true, ScriptExecutionContext());
+		EXPECT_EQ(128u, result.audioCommands.size());
+	}
 }
 
 TEST_F(InterpreterTest, TimerChangesKeepTheFirstCopy) {

@@ -126,6 +126,10 @@ TEST_F(ProbeTest, WalksOverChains) {
 		{ "a missing list", { "START EXEC_LIST NONE - - -" }, {}, true, false, "", "" },
 		nestedLists(8, true),
 		nestedLists(9, false),
+		// Every level walks X four times, so the walk would take 4^8 turns before it reaches the
+		// text; the run itself never shows the text either (its lists nest until the run stops).
+		{ "a text behind lists of lists", { "START EXEC_LIST TOP - - -", "X EXEC_LIST WIDE - - -", "T SHOW_TEXT HELLO - - -" },
+		  { "TOP X T", "WIDE X X X X" }, true, false, "", "" },
 	};
 	for (const ProbeCase &c : cases) {
 		loadChains(_script, c);

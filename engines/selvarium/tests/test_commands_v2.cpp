@@ -121,6 +121,44 @@ TEST(CommandsV2Test, VariablesStoredStateAndLogs) {
 	runCases(cases, ARRAYSIZE(cases));
 }
 
+// A test that calls itself stops at the nesting limit; tests that each call the next level
+// twice would double their work at every level, and stop after a bounded count of commands in
+// all, sooner when each reads a picture of the whole screen. Either way the whole test ends
+// (the commands after the first call never run) with a warning, and the next test runs in full.
+TEST(CommandsV2Test, CallsNestAndCountAsTheirCaller) {
+	const struct {
+		const char *detail;
+		const char *test3;
+		const char *warning;
+		int mostRuns;
+	} cases[] = {
+		{ "a test that calls itself", "Add(n, n, 1)\nCall(3)\nafter = 1\n", "tests nested deeper than 32", 40 },
+		{ "a test that calls itself twice", "Add(n, n, 1)\nAdd(d, d, 1)\n[ifand]:d<16\nCall(3)\nCall(3)\n[endif]\nSub(d, d, 1)\n",
+		  "ran more than", 5000 },
+		{ "a test that loads a picture and calls itself twice",
+		  "Add(n, n, 1)\nSprite_Load(s, big.pcx)\nAdd(d, d, 1)\n[ifand]:d<16\nCall(3)\nCall(3)\n[endif]\nSub(d, d, 1)\n",
+		  "ran more than", 100 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.detail);
+		ScriptEngine run(2);
+		WarningLog warnings;
+		GameBuilder(run.host()).pcx("big.pcx", 640, 480, 10, 20, 30);
+		run.loadEngineScript(caseScript("Call(3)\n", Common::String("[var]:n\n[var]:d\n[var]:after\n[test]:3\n") + c.test3));
+		enter(run.engine(), "hall.vr");
+		warnings.clear();
+		run.runTest(0);
+		SelvariumEngine &e = run.engine();
+		EXPECT_GT(e.getVariable("n"), 1);
+		EXPECT_LE(e.getVariable("n"), c.mostRuns);
+		EXPECT_EQ(0, e.getVariable("after"));
+		EXPECT_EQ(0, e.getVariable("reached"));
+		EXPECT_TRUE(warnings.contains(c.warning));
+		run.runTest(2);
+		EXPECT_EQ(9, e.getVariable("x"));
+	}
+}
+
 // Goto_Warp ends the list only when the warp changes; Go_Back always ends it.
 TEST(CommandsV2Test, WarpsAndGoingBack) {
 	const Case cases[] = {

@@ -229,6 +229,34 @@ TEST(SelvariumTick, HoverAndLeaveTestsRunOnChanges) {
 	}
 }
 
+// Subroutines that each call the next level twice run the bottom level 2^9 times; when each of
+// them draws the stage, the warp's entry test ends after a few dozen, with a warning.
+TEST(SelvariumTick, SubroutineTreesThatDrawEndSoon) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	Common::String script = "[bool]=top\n[bool]=drawn\n[warp]=room1.vr,room1.tst\n[test]=-1\ngosub l1\ngosub l1\nset top=1\nend\n";
+	for (int level = 1; level < 9; level++)
+		script += Common::String::format("label l%d\ngosub l%d\ngosub l%d\nreturn\n", level, level + 1, level + 1);
+	script += "label l9\nplugin\nUpdateStage()\nendplugin\nreturn\n";
+	game.text("first.lst", script);
+	game.flatPicture("room1.vr", 0, 0, 0);
+	game.regions("room1.tst", 1, hoverRegions());
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	Testing::WarningLog warnings;
+	engine->tick(0.0f);
+	EXPECT_EQ(0, engine->getVariable("top"));
+	uint cut = 0;
+	for (const Common::String &m : warnings.messages) {
+		if (!m.contains("ran more than"))
+			continue;
+		cut++;
+		EXPECT_TRUE(m.contains("first.lst")) << m.c_str();
+	}
+	EXPECT_EQ(1u, cut);
+}
+
 // Cursor choice: the lowest region under the pointer with a cursor name shows that cursor;
 // otherwise the default cursor for "over a hot spot" or not, decided by the highest region.
 TEST(SelvariumTick, CursorChoiceAndDrawing) {

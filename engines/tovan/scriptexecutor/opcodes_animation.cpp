@@ -56,6 +56,7 @@ int ScriptExecutor::scriptChangeAnimation() {
 	if (!isV2() && index <= _engine->_backgroundAnimations.size())
 		_engine->updateBackgroundAnimationDepthMap(index - 1);
 	GameViewAccess::presentFrame(_engine);
+	addScreenWork();
 	return 0;
 }
 
@@ -118,6 +119,7 @@ int ScriptExecutor::scriptLoadSpecialAnim() {
 		return 0;
 	}
 	ByteArray blob = Scenes::readSpecialAnimBlob(number, _engine->getResourceStream());
+	addByteWork(blob.size());
 	if (mirror)
 		BackgroundAnimationBlob::mirrorAnimBlob(blob);
 	uint16 target = isV2() ? TovanEngine::specialAnimSlotToAnimSlot(special) : _engine->overloadAnimSlot();
@@ -203,6 +205,9 @@ int ScriptExecutor::scriptLoadObjectAnim() {
 		return 0;
 	}
 	_engine->loadAnimationFromSceneData(obj->index, slot, index, mirror != 0, _executingObjectId);
+	const ByteArray *loaded = obj->getAnimSlotBlob(slot);
+	if (loaded)
+		addByteWork(loaded->size());
 	return 0;
 }
 
@@ -343,6 +348,7 @@ int ScriptExecutor::scriptReloadSpecialAnim() {
 		setScriptError(1);
 		return 0;
 	}
+	addByteWork(anim->blob.size());
 	anim->activeVariant = 0;
 	return 0;
 }
@@ -373,6 +379,7 @@ int ScriptExecutor::scriptLoadSpecialAnimSlot() {
 		warning("loadSpecialAnimSlot: failed anim=%u slot=%u res=%u", index, variant, resource);
 		setScriptError(1);
 	}
+	addByteWork(anim->variants[variant - 1].size());
 	return 0;
 }
 

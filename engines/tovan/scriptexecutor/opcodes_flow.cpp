@@ -117,7 +117,9 @@ int ScriptExecutor::scriptSkipUntil14() {
 		return 0;
 	_script->seek(0);
 	const int64 size = _script->size();
+	uint64 scanned = 0;
 	while (_script->pos() < size) {
+		++scanned;
 		byte opcode = _script->readByte();
 		byte len = _script->readByte();
 		if (_script->eos())
@@ -127,6 +129,7 @@ int ScriptExecutor::scriptSkipUntil14() {
 			if (_script->eos())
 				break;
 			if (word == tag) {
+				addScanWork(scanned);
 				_expectedPos = (uint32)_script->pos();
 				return 0;
 			}
@@ -134,6 +137,7 @@ int ScriptExecutor::scriptSkipUntil14() {
 			_script->skip(len);
 		}
 	}
+	addScanWork(scanned);
 	setScriptError(32);
 	_script->seek(0, SEEK_END);
 	_expectedPos = (uint32)_script->pos();

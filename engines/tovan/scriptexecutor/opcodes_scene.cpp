@@ -44,6 +44,8 @@ int ScriptExecutor::scriptChangeScene() {
 		oldPalette = _engine->_scenePalette;
 
 	_engine->changeScene(scene, false);
+	// The new scene's pictures and masks are decoded.
+	addScreenWork();
 
 	if (haveView) {
 		if (mode == 0)
@@ -142,15 +144,19 @@ int ScriptExecutor::scriptResetToSceneScript() {
 
 int ScriptExecutor::scriptFadeToBlack() {
 	uint16 speed = scriptReadValue16();
-	if (speed != 0)
+	if (speed != 0) {
 		GameViewAccess::startFadeToBlack(_engine, speed);
+		addScreenWork();
+	}
 	return 0;
 }
 
 int ScriptExecutor::scriptFadeFromBlack() {
 	uint16 speed = scriptReadValue16();
-	if (speed != 0)
+	if (speed != 0) {
 		GameViewAccess::startFading(_engine, speed);
+		addScreenWork();
+	}
 	return 0;
 }
 
@@ -182,6 +188,7 @@ int ScriptExecutor::scriptShowActionBar() {
 		setBottomHudVisible(*_engine, true);
 		GameViewAccess::updateCursor(_engine);
 		GameViewAccess::redraw(_engine);
+		addScreenWork();
 	} else {
 		GameViewAccess::openScriptActionBar(_engine, _engine->screenWidth() / 2, _engine->gameHeight() / 2, _mouseMode);
 	}
@@ -194,6 +201,7 @@ int ScriptExecutor::scriptHideActionBar() {
 	if (_engine->hasNativeHudAssets() || GameViewAccess::hasPersistentActionBar(_engine)) {
 		setBottomHudVisible(*_engine, false);
 		GameViewAccess::redraw(_engine);
+		addScreenWork();
 	} else {
 		int mode = _mouseMode;
 		GameViewAccess::closeScriptActionBar(_engine, mode);
@@ -220,6 +228,8 @@ int ScriptExecutor::loadMask(int which) {
 		"loadWalkMask: failed resource %u", "loadShadowMask: failed resource %u"
 	};
 	bool ok;
+	// Every mask is a picture of the whole game area, decoded at its size or doubled to it.
+	addScreenWork();
 	switch (which) {
 	case 0:
 		ok = _engine->loadMaskFromResource(resource, _executingObjectId, _engine->_depthMap, _engine->screenWidth(),

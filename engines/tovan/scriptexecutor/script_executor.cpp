@@ -457,10 +457,10 @@ int ScriptExecutor::executeOpcodes() {
 			break;
 		if (!_script || _script->eos() || _script->size() == 0 || _script->pos() >= (int64)effectiveScriptEnd())
 			break;
-		if (++_passOpcodes > kMaxPassOpcodes || Engine::shouldQuit()) {
+		if (++_passWork > kMaxPassWork || Engine::shouldQuit()) {
 			if (!Engine::shouldQuit())
-				warning("Tovan::ScriptExecutor: the script of object %u ran %u opcodes in one pass; the pass ends here",
-				        _executingObjectId, kMaxPassOpcodes);
+				warning("Tovan::ScriptExecutor: the script of object %u ran the work of %u opcodes in one pass; the pass ends here",
+				        _executingObjectId, kMaxPassWork);
 			_passCut = true;
 			break;
 		}
@@ -527,9 +527,28 @@ void ScriptExecutor::endPass() {
 	}
 }
 
+namespace {
+
+struct NestedPass {
+	explicit NestedPass(uint32 &nesting) : _nesting(nesting) { ++_nesting; }
+	~NestedPass() { --_nesting; }
+	uint32 &_nesting;
+};
+
+} // namespace
+
 void ScriptExecutor::step() {
-	_passOpcodes = 0;
-	_passCut = false;
+	if (_passNesting == 0) {
+		_passWork = 0;
+		_passCut = false;
+	} else if (_passNesting >= kMaxPassNesting) {
+		if (!_passCut)
+			warning("Tovan::ScriptExecutor: the script of object %u changed scenes %u deep in one pass; the pass ends here",
+			        _executingObjectId, kMaxPassNesting);
+		_passCut = true;
+		return;
+	}
+	NestedPass nested(_passNesting);
 	bool cont = true;
 	while (cont && !_passCut) {
 		if (_state == kStateIdle)
@@ -730,7 +749,9 @@ void ScriptExecutor::skipBlock(bool stopAtElse, const char *who) {
 	}
 	int depth = 1;
 	const int64 size = _script->size();
+	uint64 scanned = 0;
 	while (depth != 0 && _script->pos() < size) {
+		++scanned;
 		byte opcode = _script->readByte();
 		if (_script->pos() >= size)
 			break;
@@ -747,7 +768,12 @@ void ScriptExecutor::skipBlock(bool stopAtElse, const char *who) {
 		}
 		_script->skip(len);
 	}
+	addScanWork(scanned);
 	_expectedPos = (uint32)_script->pos();
+}
+
+void ScriptExecutor::addScreenWork() {
+	addPixelWork((uint64)_engine->screenWidth() * _engine->gameHeight());
 }
 
 void ScriptExecutor::scriptSkipBlock() {

@@ -384,12 +384,28 @@ public:
 	bool _frameWaitActive;
 	uint16 _frameWaitCounter;
 	uint32 _expectedPos;
-	// Opcodes run in the current pass; a pass that reaches kMaxPassOpcodes (a script that
-	// jumps back on itself for ever) is ended with a warning, so the frame loop and its
-	// events come back.
-	uint32 _passOpcodes = 0;
+	// The work of the current pass, in opcodes: every opcode is one, and one that decodes a
+	// picture, reads a resource, shows the screen or scans the script for a label counts as
+	// the opcodes it is worth (so many pixels, bytes or instructions passed over as one). A
+	// pass that reaches kMaxPassWork (a script that jumps back on itself for ever) is ended
+	// with a warning, so the frame loop and its events come back; a loop of steps that each
+	// decode the screen ends as soon as a few hundred of them.
+	uint64 _passWork = 0;
 	bool _passCut = false;
-	static const uint32 kMaxPassOpcodes = 200000;
+	static const uint32 kMaxPassWork = 200000;
+	// Passes run inside a pass (the entry passes of the scene a pass changes to) share its
+	// work; they nest at most kMaxPassNesting deep, the changes of scenes going on from there
+	// ending the pass instead.
+	uint32 _passNesting = 0;
+	static const uint32 kMaxPassNesting = 16;
+	static const uint32 kPixelsPerStep = 64;
+	static const uint32 kBytesPerStep = 64;
+	static const uint32 kScannedPerStep = 8;
+	void addPixelWork(uint64 pixels) { _passWork += pixels / kPixelsPerStep; }
+	void addByteWork(uint64 bytes) { _passWork += bytes / kBytesPerStep; }
+	void addScanWork(uint64 instructions) { _passWork += instructions / kScannedPerStep; }
+	// A frame drawn and shown: the whole screen's pixels.
+	void addScreenWork();
 	uint8 _currentOpcode;
 	uint32 _currentOpcodePos;
 	Common::StringArray _scratchLines;

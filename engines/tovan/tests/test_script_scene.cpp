@@ -5,6 +5,7 @@
 
 #include "fixtures/resource_writer.h"
 #include "fixtures/script_writer.h"
+#include "testing/testing.h"
 #include "tovan/game_objects.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
@@ -158,3 +159,146 @@ TEST(ScriptSceneChange, ABlockingEntryScriptSuspendsAndTheRepeatPassFollowsLater
 }
 
 } // namespace
+
+namespace {
+
+// A scene script that counts its turns in v140 and at every turn does one heavy step, for ever.
+Bytes heavyLoop(int version, byte opcode, const TovanTest::Operands &operands) {
+	ScriptWriter s(version == 2);
+	s.emit(0x14, s.ops().w(0x99));
+	s.emit(0x24, s.ops().var(140).lit(1));
+	s.emit(opcode, operands);
+	s.emit(0x13, s.ops().w(0x99));
+	return toBytes(s);
+}
+
+} // namespace
+
+TEST(ScriptScenePass, RunawayLoopsOfHeavyStepsEndAsSoonAsCheapOnes) {
+	// A loop whose every turn decodes a mask of the whole screen, or shows a frame, or scans a
+	// long script for its label, ends its pass after at most a thousand turns, with the warning
+	// a loop of cheap steps gives.
+	struct Case {
+		const char *detail;
+		byte opcode;
+		bool longScript;
+	} cases[] = {
+		{ "a distance mask at every turn", 0x69, false },
+		{ "an area mask at every turn", 0x6A, false },
+		{ "a frame shown at every turn", 0x0E, false },
+		{ "a long script scanned at every turn", 0x09, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.detail);
+		ResourceWriter w(2);
+		TovanFixtures::ObjectSpec hero;
+		hero.id = 1;
+		hero.scene = 2; // not drawn in the scene
+		w.objects.push_back(hero);
+		TovanFixtures::SceneSpec scene;
+		scene.id = 1;
+		// Resource 3: a distance mask of the whole game area; 4: an area mask, shown doubled.
+		scene.resources[3] = TovanFixtures::maskPayload(Bytes(640 * 400, 5), 640, 400);
+		scene.resources[4] = TovanFixtures::maskPayload(Bytes(320 * 200, 5), 320, 200);
+		// A background animation of two frames, whose frame the loop sets.
+		TovanFixtures::BgAnimSpec animation;
+		animation.blob = TovanFixtures::makeBlob({ 11, 12 }, { TovanFixtures::solidFrame(4, 4, 1), TovanFixtures::solidFrame(4, 4, 2) });
+		scene.animations.push_back(animation);
+		TovanTest::Operands operands(true);
+		if (c.opcode == 0x0E)
+			operands.lit(4097).lit(1);
+		else if (c.opcode != 0x09)
+			operands.b(c.opcode == 0x69 ? 3 : 4);
+		Bytes script;
+		if (c.longScript) {
+			// The label comes after 16,000 instructions the jump back has to pass over.
+			ScriptWriter s(true);
+			s.emit(0x13, s.ops().w(0x99));
+			for (int i = 0; i < 16000; i++)
+				s.emit(0x09);
+			s.emit(0x14, s.ops().w(0x99));
+			s.emit(0x24, s.ops().var(140).lit(1));
+			s.emit(0x13, s.ops().w(0x99));
+			script = toBytes(s);
+		} else {
+			script = heavyLoop(2, c.opcode, operands);
+		}
+		scene.script = script;
+		w.scenes.push_back(scene);
+		LoadedGame game(w);
+		Tovan::TovanEngine &e = *game.engine;
+		Tovan::View1 view;
+		view._sceneEntered = 1;
+		Testing::WarningLog warnings("Tovan::ScriptExecutor: the script");
+		e.changeScene(1, false);
+		ScriptExecutor &se = *e._scriptExecutor;
+		se.run(false);
+		const uint32 turns = se.getVariableValue(140);
+		EXPECT_GT(turns, 0u);
+		EXPECT_LE(turns, 1000u);
+		ASSERT_EQ(1u, warnings.messages.size());
+		EXPECT_TRUE(warnings.messages[0].contains("in one pass")) << warnings.messages[0].c_str();
+		EXPECT_EQ(0, se._errorCode);
+	}
+}
+
+TEST(ScriptScenePass, ScenesWhoseEntriesChangeToEachOtherShareThePass) {
+	// Scene 1's script goes to scene 2 and scene 2's back to scene 1, each counting its entries
+	// in v260. Every change runs the new scene's entry passes inside the pass that asked for it:
+	// the changes stop after a bounded count, and the passes inside share the work of the first,
+	// so scenes that each decode forty masks before they change end it at the second entry.
+	struct Case {
+		const char *detail;
+		int version;
+		uint32 masks, mostEntries;
+		const char *warning;
+	} cases[] = {
+		{ "changes alone", 1, 0, 16, "changed scenes" },
+		{ "changes alone", 2, 0, 16, "changed scenes" },
+		{ "forty masks before each change", 2, 40, 2, "ran the work of" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.detail);
+		SCOPED_TRACE(c.version);
+		ResourceWriter w(c.version);
+		TovanFixtures::ObjectSpec hero;
+		hero.id = 1;
+		hero.scene = 1;
+		w.objects.push_back(hero);
+		for (uint16 id : { 1, 2 }) {
+			TovanFixtures::SceneSpec scene;
+			scene.id = id;
+			scene.resources[3] = TovanFixtures::maskPayload(Bytes(640 * 400, 5), 640, 400);
+			ScriptWriter s(c.version == 2);
+			s.emit(0x24, s.ops().var(260).lit(1));
+			if (c.masks) {
+				s.setVar(140, 0);
+				s.emit(0x14, s.ops().w(0x99));
+				s.emit(0x24, s.ops().var(140).lit(1));
+				s.emit(0x69, s.ops().b(3));
+				s.emit(0x05, s.ops().b(3).var(140).lit(c.masks));
+				s.emit(0x13, s.ops().w(0x99));
+				s.endIf();
+			}
+			if (c.version == 1)
+				s.emit(0x0C, s.ops().lit(3 - id).lit(1).lit(0));
+			else
+				s.emit(0x0C, s.ops().lit(3 - id));
+			scene.script = toBytes(s);
+			w.scenes.push_back(scene);
+		}
+		LoadedGame game(w);
+		Tovan::TovanEngine &e = *game.engine;
+		Tovan::View1 view;
+		view._sceneEntered = 1;
+		Testing::WarningLog warnings("Tovan::ScriptExecutor: the script");
+		e.changeScene(1, false);
+		ScriptExecutor &se = *e._scriptExecutor;
+		se.run(false);
+		const uint32 entries = se.getVariableValue(260);
+		EXPECT_GE(entries, 2u);
+		EXPECT_LE(entries, c.mostEntries);
+		ASSERT_EQ(1u, warnings.messages.size());
+		EXPECT_TRUE(warnings.messages[0].contains(c.warning)) << warnings.messages[0].c_str();
+	}
+}
