@@ -546,6 +546,44 @@ TEST_F(DravMaze, CountedEffectsStopWhenTheHostQuits) {
 	}
 }
 
+// A pass that goes round forever ends after the work of 32767 operations, a tick its effects
+// or delays wait being worth 16 of them and a tone one: a loop of cheap operations still runs
+// thousands of times, one of flashes, trails, delays or tones no more than about 34 seconds of
+// waits or 32767 tones, with the warning; a counted effect ends with the pass's work too. Each
+// round picks up item 1 once.
+TEST_F(DravMaze, RunawayPassesEndAfterTheirWork) {
+	MazeRecord r(10, 5);
+	r.startColumn = 3;
+	const std::string pickUp = mazeOp(2, mazeWords({ 1 })), back = mazeOp(6, "I" + mazeWords({ 120 }));
+	const struct {
+		const char *what;
+		std::string body;
+		int16 fewest, most;
+	} cases[] = {
+		{ "cheap", "", 16000, 16384 },
+		{ "flash", mazeOp(15, mazeWords({ 1, 0 })), 900, 1025 },                 // 2 ticks a round
+		{ "sprite", mazeOp(17, mazeWords({ 1, 14, 1, 0 })), 900, 1025 },         // 2 ticks
+		{ "line", mazeOp(16, mazeWords({ 1, 2, 1, 25, 2, 0 })), 900, 1025 },     // 2 ticks
+		{ "trail", mazeOp(19, mazeWords({ 1, 50, 2, 0 })), 35, 42 },             // 50 ticks
+		{ "frames", mazeOp(20, mazeWords({ 14, 1, 1, 0 })), 35, 43 },            // 48 ticks
+		{ "delay", mazeOp(18, mazeWords({ 32767 })), 1, 2 },                     // 1966 ticks
+		{ "tones", mazeOp(14, mazeWords({ 1000, 300, 10, 5, 0 })), 30, 33 },     // 1000 tones
+		// One effect of 60000 flashes ends with the pass's work, in the first round.
+		{ "long flash", mazeOp(15, mazeWords({ 30000, 0 })), 1, 1 },
+	};
+	game().soundOn = true;
+	for (const auto &c : cases) {
+		Testing::WarningLog log("mazeHotspot");
+		const uint32 start = host().system().getMillis();
+		runScript(r, "##" + pickUp + c.body + back);
+		EXPECT_GE(game().mazeItemCount[1], c.fewest) << c.what;
+		EXPECT_LE(game().mazeItemCount[1], c.most) << c.what;
+		EXPECT_LE(host().system().getMillis() - start, 35000u) << c.what;
+		ASSERT_EQ(1u, log.messages.size()) << c.what;
+		EXPECT_TRUE(log.messages[0].contains("does not end")) << c.what;
+	}
+}
+
 // Operation 20, mode 2: frames close in from (20, 0, 342, 342) toward the cell's box + 1, the
 // last one 24/25 of the way.
 TEST_F(DravMaze, FramesCloseInOnACell) {
@@ -825,3 +863,4 @@ TEST_F(DravMaze, LeaveAndResume) {
 	EXPECT_EQ(103, game().puzzleState) << "a replayed maze keeps its status";
 	EXPECT_TRUE(game().puzzleContext.empty());
 }
+
