@@ -10,6 +10,7 @@
 #include "drav/metaengine.h"
 #include "fixtures/maze_records.h"
 #include "fixtures/puzzles_writer.h"
+#include "fixtures/scot_writer.h"
 #include "fixtures/shell_screen.h"
 
 using namespace Drav;
@@ -584,6 +585,55 @@ TEST_F(DravMaze, RunawayPassesEndAfterTheirWork) {
 	}
 }
 
+// On the metapuzzle's maze each held item the menu lists is worth an operation: a pass that
+// picks up an item over and over with 126 items held ends after 32767 / 128 rounds. The time
+// the player holds the button down while a pass waits for its release is not the pass's work.
+TEST_F(DravMaze, RunawayPassesCountTheMenuNotThePlayer) {
+	{
+		MazeRecord r(4, 4);
+		const std::string name(200, 'x');
+		for (int k = 0; k < 126; k++)
+			r.entries.push_back(mazeEntry({}, 666, "@[:_" + name + "]"));
+		game().currentPuzzle = 87;
+		setUp(r);
+		for (int k = 1; k <= 126; k++)
+			game().mazeItemCount[k] = 1;
+		const std::string entry =
+			mazeEntry({}, 666, "##" + mazeOp(2, mazeWords({ 1 })) + mazeOp(6, "I" + mazeWords({ 127 })));
+		game().basic->indexRawSet(Common::String(entry.c_str(), entry.size()), 1, 127);
+		game().mazeHotspotEntry[game().mazePlayerColumn][game().mazePlayerRow] = 127;
+		game().mazeCellMask[game().mazeCurrentCell] |= kHotspotOn;
+		Testing::WarningLog log("mazeHotspot");
+		game().mazeHotspot();
+		EXPECT_GE(game().mazeItemCount[1], 200);
+		EXPECT_LE(game().mazeItemCount[1], 1 + 256);
+		EXPECT_EQ(1u, log.messages.size());
+	}
+
+	// The button is let go 60 seconds after the pass began waiting: the pass goes on. (The
+	// letters give the wait its own letter, U.)
+	newGame();
+	std::vector<std::string> strings = DravFixtures::mazeStrings();
+	strings[3][20] = 'U';
+	DravFixtures::ScotWriter w;
+	w.end();
+	for (int i = 0; i < game().stringBases[8]; i++)
+		w.tableStr("filler");
+	for (const std::string &t : strings)
+		w.tableStr(t);
+	game().basic->loadTables(w.bytes().data(), (uint32)w.bytes().size());
+	MazeRecord r(4, 4);
+	runScript(r, "");
+	const uint32 start = host().millis();
+	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u ldown 10 30\n%u lup 10 30\n", start, start + 60000)));
+	game().toolbox->Delay(0);
+	Testing::WarningLog log("mazeHotspot");
+	runScript(r, mazeOpLetter('U', "") + mazeOp(2, mazeWords({ 1 }), true));
+	EXPECT_GE(host().system().getMillis() - start, 59000u);
+	EXPECT_EQ(1, game().mazeItemCount[1]);
+	EXPECT_TRUE(log.messages.empty());
+}
+
 // Operation 20, mode 2: frames close in from (20, 0, 342, 342) toward the cell's box + 1, the
 // last one 24/25 of the way.
 TEST_F(DravMaze, FramesCloseInOnACell) {
@@ -863,4 +913,5 @@ TEST_F(DravMaze, LeaveAndResume) {
 	EXPECT_EQ(103, game().puzzleState) << "a replayed maze keeps its status";
 	EXPECT_TRUE(game().puzzleContext.empty());
 }
+
 
