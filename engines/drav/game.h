@@ -673,6 +673,12 @@ public:
 	void mazeDelay();
 	void mazeWaitForMouseUp();
 	void mazeClearText();
+	// The work done so far by the running pass of a hot-spot script: its operations, the tones
+	// it started, the menu entries it listed and the ticks its effects and delays waited, each
+	// tick being worth many operations. A pass ends once it is spent, and so do the counted
+	// effects and the delay of the operation running then; outside a pass nothing is spent.
+	uint32 mazePassWork() const;
+	bool mazePassSpent() const;
 
 	// Tones and animated effects.
 	void mazeLoadTone(int16 pos);
@@ -716,6 +722,10 @@ public:
 	int16 mazeScriptPos = 0;
 	int16 mazeScriptEnd = 0;
 	Common::String mazeOpArgument;
+	bool mazeInPass = false;
+	uint32 mazePassSteps = 0;     // operations, tones and menu entries
+	uint32 mazePassStartTick = 0;
+	uint32 mazePassIdleTicks = 0; // waited for the player's mouse button
 	Common::U32String mazeLastMessage;
 	bool mazeClearMessage = false;
 	int16 mazeCandidates[kMazeCandidates + 1] = {};

@@ -325,6 +325,7 @@ void DravGame::mazeSetupMenu() {
 	for (int k = 1; k <= mazeEntryCount(); k++) {
 		if (mazeItemCount[k] < 1)
 			continue;
+		mazePassSteps++;
 		const Common::U32String entry = basic->index(1, k);
 		if (basic->instr(1, entry, marker) == 0)
 			continue;

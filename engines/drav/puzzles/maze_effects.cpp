@@ -40,6 +40,7 @@ void DravGame::mazeLoadTone(int16 pos) {
 }
 
 void DravGame::mazePlayTone() {
+	mazePassSteps++;
 	playTone(mazeTonePitch, mazeToneDuration, false);
 	// A glide stops changing once it leaves 15 to 31999.
 	if (mazeTonePitch > 14 && mazeTonePitch <= 31999)
@@ -116,14 +117,14 @@ void DravGame::mazeWanderingWinds() {
 void DravGame::mazePickUpTone() {
 	const int16 n = mazeArgWord(1);
 	mazeLoadTone(3);
-	for (int16 i = 0; i < n; i++)
+	for (int16 i = 0; i < n && !mazePassSpent(); i++)
 		mazePlayTone();
 }
 
 void DravGame::mazeFireDemon() {
 	const int16 n = mazeArgWord(1);
 	mazeLoadTone(3);
-	for (int16 i = 0; i < n && !toolbox->hostQuitPending(); i++) {
+	for (int16 i = 0; i < n && !toolbox->hostQuitPending() && !mazePassSpent(); i++) {
 		toolbox->InvertRect(kPlayArea);
 		toolbox->Delay(0);
 		if (mazeTonePitch > 0)
@@ -146,7 +147,7 @@ void DravGame::sub_136_19d2() {
 	const int16 bx = (int16)(rb.left + (rb.right - rb.left) / 2 - 3), by = (int16)(rb.top + (rb.bottom - rb.top) / 2 - 3);
 	mazeEffectCell = a;
 	mazeEffectTarget = b;
-	for (int32 i = 0; i < 2 * (int32)n && !toolbox->hostQuitPending(); i++) {
+	for (int32 i = 0; i < 2 * (int32)n && !toolbox->hostQuitPending() && !mazePassSpent(); i++) {
 		mazeInvertShape(sa, a);
 		toolbox->MoveTo(ax, ay);
 		toolbox->LineTo(bx, by);
@@ -163,7 +164,7 @@ void DravGame::mazeNoisySprite() {
 	mazeLoadTone(7);
 	// Here every shape but the box is the oval.
 	const int16 shape = s == 1 ? 1 : 2;
-	for (int16 i = 0; i < n && !toolbox->hostQuitPending(); i++) {
+	for (int16 i = 0; i < n && !toolbox->hostQuitPending() && !mazePassSpent(); i++) {
 		if (mazeTonePitch > 0)
 			mazePlayTone();
 		mazeInvertShape(shape, j);

@@ -16,8 +16,12 @@ namespace {
 const Common::Rect kMessageBand(0, 310, 512, 342);
 // A failing condition sends the script back to the entry's first failure mark; a script that
 // keeps failing so would never end. An entry of 255 bytes holds at most 51 operations, so a
-// pass that runs this many has gone round hundreds of times.
-const int kMaxOperationsPerPass = 32767;
+// pass that does this much work (mazePassWork) has gone round hundreds of times. A tick that
+// the pass's effects and delays wait is worth 16 operations: a pass ends after about 34
+// seconds of them, more than the longest delay an operation can ask for, and a pass going
+// round a flash of the play area after a few hundred flashes instead of ten thousand.
+const uint32 kMaxPassWork = 32767;
+const uint32 kPassWorkPerTick = 16;
 
 } // End of anonymous namespace
 
@@ -49,11 +53,16 @@ void DravGame::mazeHotspot() {
 		warning("mazeHotspot: the script marks are missing");
 		mazeScriptPos = 0;
 	}
-	for (int ops = 0; mazeScriptPos > 0; ops++) {
-		if (ops == kMaxOperationsPerPass) {
+	mazeInPass = true;
+	mazePassSteps = 0;
+	mazePassStartTick = toolbox->TickCount();
+	mazePassIdleTicks = 0;
+	while (mazeScriptPos > 0) {
+		if (mazePassSpent()) {
 			warning("mazeHotspot: the script at (%d, %d) does not end", mazePlayerColumn, mazePlayerRow);
 			break;
 		}
+		mazePassSteps++;
 		const int16 at = basic->instr(mazeScriptPos, mazeScript, startMark);
 		mazeScriptPos = at;
 		if (at == 0)
@@ -72,7 +81,17 @@ void DravGame::mazeHotspot() {
 			mazeScriptPos = (int16)(at + 1);
 		mazeRunOperation(op);
 	}
+	mazeInPass = false;
 	mazePrevCell = mazeCurrentCell;
+}
+
+uint32 DravGame::mazePassWork() const {
+	const uint32 ticks = toolbox->TickCount() - mazePassStartTick - mazePassIdleTicks;
+	return mazePassSteps + MIN<uint32>(ticks, kMaxPassWork) * kPassWorkPerTick;
+}
+
+bool DravGame::mazePassSpent() const {
+	return mazeInPass && mazePassWork() >= kMaxPassWork;
 }
 
 void DravGame::mazeRunOperation(int16 op) {
@@ -289,11 +308,18 @@ void DravGame::mazeDelay() {
 		warning("mazeDelay: %d milliseconds", t);
 		return;
 	}
-	toolbox->Delay((uint32)((int32)t * 60 / 1000));
+	// Tick by tick, so that a pass spent ends the wait.
+	const uint32 end = toolbox->TickCount() + (uint32)((int32)t * 60 / 1000);
+	do
+		toolbox->Delay(0);
+	while ((int32)(toolbox->TickCount() - end) < 0 && !mazePassSpent());
 }
 
 void DravGame::mazeWaitForMouseUp() {
+	// The player's time is not the script's work.
+	const uint32 start = toolbox->TickCount();
 	waitForMouseUp();
+	mazePassIdleTicks += toolbox->TickCount() - start;
 }
 
 void DravGame::mazeClearText() {

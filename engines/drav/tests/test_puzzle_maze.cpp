@@ -10,6 +10,7 @@
 #include "drav/metaengine.h"
 #include "fixtures/maze_records.h"
 #include "fixtures/puzzles_writer.h"
+#include "fixtures/scot_writer.h"
 #include "fixtures/shell_screen.h"
 
 using namespace Drav;
@@ -546,6 +547,93 @@ TEST_F(DravMaze, CountedEffectsStopWhenTheHostQuits) {
 	}
 }
 
+// A pass that goes round forever ends after the work of 32767 operations, a tick its effects
+// or delays wait being worth 16 of them and a tone one: a loop of cheap operations still runs
+// thousands of times, one of flashes, trails, delays or tones no more than about 34 seconds of
+// waits or 32767 tones, with the warning; a counted effect ends with the pass's work too. Each
+// round picks up item 1 once.
+TEST_F(DravMaze, RunawayPassesEndAfterTheirWork) {
+	MazeRecord r(10, 5);
+	r.startColumn = 3;
+	const std::string pickUp = mazeOp(2, mazeWords({ 1 })), back = mazeOp(6, "I" + mazeWords({ 120 }));
+	const struct {
+		const char *what;
+		std::string body;
+		int16 fewest, most;
+	} cases[] = {
+		{ "cheap", "", 16000, 16384 },
+		{ "flash", mazeOp(15, mazeWords({ 1, 0 })), 900, 1025 },                 // 2 ticks a round
+		{ "sprite", mazeOp(17, mazeWords({ 1, 14, 1, 0 })), 900, 1025 },         // 2 ticks
+		{ "line", mazeOp(16, mazeWords({ 1, 2, 1, 25, 2, 0 })), 900, 1025 },     // 2 ticks
+		{ "trail", mazeOp(19, mazeWords({ 1, 50, 2, 0 })), 35, 42 },             // 50 ticks
+		{ "frames", mazeOp(20, mazeWords({ 14, 1, 1, 0 })), 35, 43 },            // 48 ticks
+		{ "delay", mazeOp(18, mazeWords({ 32767 })), 1, 2 },                     // 1966 ticks
+		{ "tones", mazeOp(14, mazeWords({ 1000, 300, 10, 5, 0 })), 30, 33 },     // 1000 tones
+		// One effect of 60000 flashes ends with the pass's work, in the first round.
+		{ "long flash", mazeOp(15, mazeWords({ 30000, 0 })), 1, 1 },
+	};
+	game().soundOn = true;
+	for (const auto &c : cases) {
+		Testing::WarningLog log("mazeHotspot");
+		const uint32 start = host().system().getMillis();
+		runScript(r, "##" + pickUp + c.body + back);
+		EXPECT_GE(game().mazeItemCount[1], c.fewest) << c.what;
+		EXPECT_LE(game().mazeItemCount[1], c.most) << c.what;
+		EXPECT_LE(host().system().getMillis() - start, 35000u) << c.what;
+		ASSERT_EQ(1u, log.messages.size()) << c.what;
+		EXPECT_TRUE(log.messages[0].contains("does not end")) << c.what;
+	}
+}
+
+// On the metapuzzle's maze each held item the menu lists is worth an operation: a pass that
+// picks up an item over and over with 126 items held ends after 32767 / 128 rounds. The time
+// the player holds the button down while a pass waits for its release is not the pass's work.
+TEST_F(DravMaze, RunawayPassesCountTheMenuNotThePlayer) {
+	{
+		MazeRecord r(4, 4);
+		const std::string name(200, 'x');
+		for (int k = 0; k < 126; k++)
+			r.entries.push_back(mazeEntry({}, 666, "@[:_" + name + "]"));
+		game().currentPuzzle = 87;
+		setUp(r);
+		for (int k = 1; k <= 126; k++)
+			game().mazeItemCount[k] = 1;
+		const std::string entry =
+			mazeEntry({}, 666, "##" + mazeOp(2, mazeWords({ 1 })) + mazeOp(6, "I" + mazeWords({ 127 })));
+		game().basic->indexRawSet(Common::String(entry.c_str(), entry.size()), 1, 127);
+		game().mazeHotspotEntry[game().mazePlayerColumn][game().mazePlayerRow] = 127;
+		game().mazeCellMask[game().mazeCurrentCell] |= kHotspotOn;
+		Testing::WarningLog log("mazeHotspot");
+		game().mazeHotspot();
+		EXPECT_GE(game().mazeItemCount[1], 200);
+		EXPECT_LE(game().mazeItemCount[1], 1 + 256);
+		EXPECT_EQ(1u, log.messages.size());
+	}
+
+	// The button is let go 60 seconds after the pass began waiting: the pass goes on. (The
+	// letters give the wait its own letter, U.)
+	newGame();
+	std::vector<std::string> strings = DravFixtures::mazeStrings();
+	strings[3][20] = 'U';
+	DravFixtures::ScotWriter w;
+	w.end();
+	for (int i = 0; i < game().stringBases[8]; i++)
+		w.tableStr("filler");
+	for (const std::string &t : strings)
+		w.tableStr(t);
+	game().basic->loadTables(w.bytes().data(), (uint32)w.bytes().size());
+	MazeRecord r(4, 4);
+	runScript(r, "");
+	const uint32 start = host().millis();
+	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u ldown 10 30\n%u lup 10 30\n", start, start + 60000)));
+	game().toolbox->Delay(0);
+	Testing::WarningLog log("mazeHotspot");
+	runScript(r, mazeOpLetter('U', "") + mazeOp(2, mazeWords({ 1 }), true));
+	EXPECT_GE(host().system().getMillis() - start, 59000u);
+	EXPECT_EQ(1, game().mazeItemCount[1]);
+	EXPECT_TRUE(log.messages.empty());
+}
+
 // Operation 20, mode 2: frames close in from (20, 0, 342, 342) toward the cell's box + 1, the
 // last one 24/25 of the way.
 TEST_F(DravMaze, FramesCloseInOnACell) {
@@ -825,3 +913,5 @@ TEST_F(DravMaze, LeaveAndResume) {
 	EXPECT_EQ(103, game().puzzleState) << "a replayed maze keeps its status";
 	EXPECT_TRUE(game().puzzleContext.empty());
 }
+
+
