@@ -282,8 +282,10 @@ bool QEXEngine::switchActiveMediaDisc(int disc) {
 }
 
 void QEXEngine::checkCurrentMediaPathReady() {
-	if (stateDword(kStatePlainPresentation) != 0)
+	if (stateDword(kStatePlainPresentation) != 0) {
 		clearDisplayAndResetState();
+		scriptWork += kScreenWork;
+	}
 	const uint32 index = stateDword(kStateRequiredDisc);
 	const int64 required = (int64)index + 1;
 	if (required == activeMediaDisc)
@@ -315,6 +317,7 @@ void QEXEngine::checkCurrentMediaPathReady() {
 		blitScreenWithLineReveal(black, true);
 		black.free();
 	}
+	scriptWork += kDiscChangeWork;
 
 	if (!switchActiveMediaDisc((int)required)) {
 		warning("QEXEngine::checkCurrentMediaPathReady(): Failed to switch to installed media directory qex%d", (int)required);

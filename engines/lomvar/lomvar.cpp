@@ -27,8 +27,22 @@ const int32 kIdleMovieTicks = 200;
 const int32 kGameOverTicks = 300;
 
 // A chain of script sequences that keeps leaving control code 0 is cut off after this many
-// dispatcher passes, so that a faulty script cannot hold the engine in one call.
+// dispatcher passes, or when the call has done kMaxDispatchWork, so that a faulty script cannot
+// hold the engine in one call.
 const int kMaxDispatcherPasses = 1000;
+
+// Gives a dispatcher call its share of the work and hands the outer call's share back at its end.
+class DispatchWorkShare {
+public:
+	DispatchWorkShare(uint64 &limit, uint64 work, uint64 share) : _limit(limit), _outer(limit) {
+		_limit = _outer ? MIN<uint64>(_outer, work + share) : work + share;
+	}
+	~DispatchWorkShare() { _limit = _outer; }
+
+private:
+	uint64 &_limit;
+	const uint64 _outer;
+};
 
 // 32 bits: alpha, red, green, blue from the top byte down.
 const Graphics::PixelFormat kRequestedScreenFormat(4, 8, 8, 8, 8, 16, 8, 0, 24);
@@ -52,6 +66,7 @@ const QEXEngine::ControlCodeHandler QEXEngine::kControlCodeHandlers[kControlCode
 QEXEngine::QEXEngine(OSystem *system, const LomvarGameDescription *description)
 	: Engine(system), gameDescription(description), programCodePage(Common::kWindows932), translationLoaded(false),
 	  engineDataLoaded(false), titleShowsCinemaButton(false), scriptStackDepth(0), scriptFault(false),
+	  scriptWork(0), scriptWorkLimit(0),
 	  screenMode(kScreenModeNone), logoTicks(0), stillTicks(0), gameOverTicks(0), stillIndex(0),
 	  pendingClockTickDelta(0), idleTicks(0), activeMediaDisc(1), captionReadPos(0), nextCaptionFrame(99999),
 	  replayIndex(0), previousScreenMode(kScreenModeNone), lastTickTime(0), lastScreenUpdateTime(0),
@@ -253,10 +268,13 @@ void QEXEngine::drawPictureClipped(const Graphics::Surface &picture, const Commo
 
 bool QEXEngine::processGameStateDispatcher(bool runScript) {
 	scriptFault = false;
+	DispatchWorkShare share(scriptWorkLimit, scriptWork, kMaxDispatchWork);
 	for (int pass = 0;; pass++) {
 		if (shouldQuit() || scriptFault)
 			return false;
-		if (pass >= kMaxDispatcherPasses) {
+		// The screens and files of a pass count in its work: a pass that has used up the call's
+		// share runs no script.
+		if (pass >= kMaxDispatcherPasses || scriptWork >= scriptWorkLimit) {
 			warning("QEXEngine::processGameStateDispatcher(): No screen after %d passes; stopping", pass);
 			return false;
 		}
@@ -271,8 +289,13 @@ bool QEXEngine::processGameStateDispatcher(bool runScript) {
 			return true;
 		if (processPendingMovieRequest())
 			return true;
-		if (runScript)
+		if (runScript) {
+			if (scriptWork >= scriptWorkLimit) {
+				warning("QEXEngine::processGameStateDispatcher(): No screen after %d passes; stopping", pass);
+				return false;
+			}
 			executeCurrentScriptSequence();
+		}
 
 		const uint32 code = stateDword(kStateControlCode);
 		if (code >= kControlCodeCount) {

@@ -128,6 +128,13 @@ public:
 	// --- Main loop and dispatcher ---
 	void mainLoop();
 	bool processGameStateDispatcher(bool runScript);
+	// The work one call of the dispatcher may do, counted in script statements: the statements of
+	// every sequence it runs, and the screens and files its passes go through, each worth the
+	// statements its work would take (a cleared screen 4,800, a change of disc and its reveal
+	// 40,000). A call started within another gets no more than what the outer call has left.
+	static const uint32 kMaxDispatchWork = 100000;
+	static const uint32 kScreenWork = 640 * 480 / 64;
+	static const uint32 kDiscChangeWork = 40000;
 	bool dispatchGameStateControlCode(uint32 code);
 	bool dispatchGameStateNoOp();
 	bool dispatchSceneChoiceControls();
@@ -478,6 +485,9 @@ public:
 	uint32 scriptStack[kScriptStackSize];
 	int32 scriptStackDepth;
 	bool scriptFault;
+	// The work done so far (never reset), and where the running dispatcher call's share ends
+	// (0 outside the dispatcher).
+	uint64 scriptWork, scriptWorkLimit;
 	ScreenMode screenMode;
 	int32 logoTicks, stillTicks, gameOverTicks;
 	int32 stillIndex;

@@ -90,7 +90,9 @@ bool QEXEngine::processPendingMovieRequest() {
 	stateDword(kStateMovieRequest) = 0;
 	activeMovieInHistory = started && count < kMovieHistorySize;
 	if (!started) {
-		// Nothing would ever end this movie: the dispatcher goes on as its end would.
+		// Nothing would ever end this movie: the dispatcher goes on as its end would, the
+		// file it tried to read counted as a screen's work.
+		scriptWork += kScreenWork;
 		dispatchOnMovieEnd = false;
 		return false;
 	}

@@ -204,8 +204,11 @@ bool QEXEngine::showPendingStillImageScreen() {
 		return false;
 	}
 	SurfacePtr still(loadDiscBitmap(kStillImageHighColorPaths[index]));
-	if (!still)
+	if (!still) {
+		// The request stays, and the next pass of the dispatcher reads the picture again.
+		scriptWork += kScreenWork;
 		return false;
+	}
 	if (translatesEditionPictures())
 		applyTranslatedStillImage(*still, (int)index, translation);
 	if (screen) {

@@ -34,10 +34,6 @@ uint32 referenceOffset(uint32 reference) {
 	return offset;
 }
 
-// A sequence whose branches lead back to themselves would run for ever: it is stopped after
-// this many statements.
-const uint32 kMaxStatementsPerSequence = 100000;
-
 } // End of anonymous namespace
 
 const QEXEngine::ScriptOperatorInfo QEXEngine::kScriptOperators[14] = {
@@ -233,14 +229,18 @@ void QEXEngine::executeCurrentScriptSequence() {
 		return;
 	}
 	uint32 position = READ_LE_UINT16(&scriptBytes[sequence * 2 - 2]);
-	for (uint32 statements = 0;; statements++) {
+	// A sequence whose branches lead back to themselves would run for ever: it is stopped when
+	// the dispatcher call that runs it has done its work.
+	const uint64 limit = scriptWorkLimit ? scriptWorkLimit : scriptWork + kMaxDispatchWork;
+	for (;;) {
 		if (scriptFault)
 			return;
-		if (statements >= kMaxStatementsPerSequence) {
+		if (scriptWork >= limit) {
 			warning("QEXEngine::executeCurrentScriptSequence(): Sequence %u does not end", sequence);
 			scriptFault = true;
 			return;
 		}
+		scriptWork++;
 		int32 statementFlag = -1;
 		const uint32 value = executeScriptExpression(position, statementFlag);
 		if (scriptFault || statementFlag != 0)

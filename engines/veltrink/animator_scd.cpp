@@ -347,6 +347,9 @@ void Animator_SCD::updateAnimations() {
 		int16 n = (int16)_gfxState.getDropFrames();
 		if ((a.groupMask || a.frameDrop) && pauseMask)
 			continue;
+		// A slot catching up on dropped frames runs its script once for each, all the runs of
+		// the frame within one run's entries: a frame stays short however many were dropped.
+		int entriesLeft = kMaxEntriesPerRun;
 		do {
 			if (!a.active)
 				break;
@@ -357,7 +360,8 @@ void Animator_SCD::updateAnimations() {
 			}
 			if (a.status & 1)
 				break;
-			runAnimScript(a);
+			if (!runAnimScript(a, entriesLeft))
+				break;
 			n--;
 		} while (n >= 0 && a.frameDrop);
 	}
@@ -381,26 +385,27 @@ void Animator_SCD::updateAnimations() {
 	}
 }
 
-void Animator_SCD::runAnimScript(AnimObject &a) {
+bool Animator_SCD::runAnimScript(AnimObject &a, int &entriesLeft) {
 	// A slot the game switched on without setting it up has no script to run.
 	if (!a.script.dataSize())
-		return;
+		return true;
 	a.delay--;
 	if (a.delay > 0) {
 		uint8 entry[4];
 		readEntry(a, a.scriptPos, entry);
 		if (entry[0] != 0x97)
 			a.status &= ~2;
-		return;
+		return true;
 	}
 	int step = a.hold ? 0 : 1;
 	// A script that jumps round without reaching a frame entry would hold the frame for ever;
-	// such a run ends after kMaxEntriesPerRun entries and goes on at the next frame.
-	for (int entries = 0; step != -1; entries++) {
-		if (entries == kMaxEntriesPerRun) {
+	// such a run ends when the slot's entries for the frame are used up, and goes on at the next
+	// frame.
+	for (int entries = 0; step != -1; entries++, entriesLeft--) {
+		if (entriesLeft <= 0) {
 			Common::fileWarning(a.script.fileName() ? a.script.fileName() : "",
 			                    "Animator_SCD::runAnimScript(): slot %d runs %d entries without a frame", a.id, entries);
-			return;
+			return false;
 		}
 		a.scriptPos = (uint16)(a.scriptPos + step);
 		a.status &= ~2;
@@ -416,6 +421,7 @@ void Animator_SCD::runAnimScript(AnimObject &a) {
 			error("Animator_SCD::runAnimScript(): opcode < _animProcs.size() fails for %d", opcode);
 		step = (this->*kAnimProcs[opcode])(a, entry + 1);
 	}
+	return true;
 }
 
 static int16 valueOf(const uint8 *data) {

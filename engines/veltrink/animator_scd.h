@@ -170,7 +170,9 @@ private:
 	// The four bytes of entry pos of the slot's script.
 	void readEntry(const AnimObject &a, uint16 pos, uint8 entry[4]) const;
 	ResourcePointer frameOf(const AnimObject &a, uint8 frame) const;
-	void runAnimScript(AnimObject &a);
+	// Runs the slot's script up to its next frame entry, within the entries left of the slot's
+	// share for this frame; false when the share ran out first.
+	bool runAnimScript(AnimObject &a, int &entriesLeft);
 	bool reachedAudioTimeStamp(const AnimObject &a) const;
 	void anim_setGroupParameter(AnimObject &a, int op, int16 value, bool childrenOnly);
 	void applyGroupOp(AnimObject &a, int op, int16 value);

@@ -258,3 +258,64 @@ TEST_F(LomvarGameOver, ShowsTheChosenMessage) {
 	EXPECT_GT(count(box, 0xFFFFFF), 20);
 	EXPECT_EQ(640 * 480 - box.width() * box.height(), count(Common::Rect(0, 0, 640, 480), 0x204060) - count(box, 0x204060));
 }
+
+namespace {
+
+class LomvarDispatcherWork : public LomvarTests::ScreenFixture {};
+
+} // End of anonymous namespace
+
+// A chain whose every pass does heavy work - a long loop, a cleared screen, a change of disc with
+// its reveal, a picture or a movie read again that cannot be shown - ends after a few passes,
+// where a chain of cheap passes gets a thousand: one call of the dispatcher stays short. Word 11
+// counts the sequence's runs.
+TEST_F(LomvarDispatcherWork, HeavyChainsEndAfterAFewPasses) {
+	const uint16 countRun[] = { ref(11), ref(11), 1, op(kOpAdd), op(kOpAssign) };
+	const Common::Array<uint16> count(countRun, countRun + ARRAYSIZE(countRun));
+	struct Case {
+		const char *name;
+		Bytes script;
+		uint32 still;
+		uint32 maxRuns;
+		const char *warning;
+	} cases[] = {
+		{ "16,383 statements a pass",
+		  ScriptAssembler(1)
+		      .sequence(1)
+		      .cond({ ref(10), 0, op(kOpAssign), 1, 1, op(kOpEq) }, "again")
+		      .label("again")
+		      .cond({ ref(10), ref(10), 1, op(kOpAdd), op(kOpAssign), ref(10), 0x3FFF, op(kOpGe) }, "again")
+		      .expr(count)
+		      .bytes(),
+		  0, 6, "QEXEngine::executeCurrentScriptSequence(): Sequence 1 does not end" },
+		{ "a cleared screen a pass",
+		  ScriptAssembler(1).sequence(1).cond({ ref(5), 1, op(kOpAssign), 1, 1, op(kOpEq) }, "end").label("end").expr(count).bytes(),
+		  0, 21, "QEXEngine::processGameStateDispatcher(): No screen after 21 passes; stopping" },
+		{ "a change of disc a pass",
+		  ScriptAssembler(1)
+		      .sequence(1)
+		      .cond({ ref(2), 1, ref(2), op(kOpSub), op(kOpAssign), 1, 1, op(kOpEq) }, "end")
+		      .label("end")
+		      .expr(count)
+		      .bytes(),
+		  0, 3, "QEXEngine::processGameStateDispatcher(): No screen after 3 passes; stopping" },
+		{ "a still that cannot be read a pass", ScriptAssembler(1).sequence(1).expr(count).bytes(), 52, 20,
+		  "QEXEngine::processGameStateDispatcher(): No screen after 20 passes; stopping" },
+		{ "a movie that cannot start a pass",
+		  ScriptAssembler(1).sequence(1).cond({ ref(1), 9, op(kOpAssign), 1, 1, op(kOpEq) }, "end").label("end").expr(count).bytes(),
+		  0, 21, "QEXEngine::processGameStateDispatcher(): No screen after 21 passes; stopping" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		start();
+		engine->setScriptBytes(c.script);
+		engine->gameState[12] = c.still;
+		Testing::WarningLog log("QEXEngine::");
+		// The frames of the reveals are not looked at.
+		host().system().setKeepAllFrames(false);
+		EXPECT_FALSE(engine->processGameStateDispatcher(true));
+		EXPECT_LE(engine->gameState[11], c.maxRuns);
+		ASSERT_FALSE(log.messages.empty());
+		EXPECT_STREQ(c.warning, log.messages.back().c_str());
+	}
+}

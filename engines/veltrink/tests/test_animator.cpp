@@ -439,4 +439,22 @@ TEST(VeltrinkAnimator, BadOpcodesStop) {
 	EXPECT_TRUE(Testing::expectFatalError([&]() { u.frames(1); }, "*data < 64"));
 }
 
+TEST(VeltrinkAnimator, CatchingUpDoesNotMultiplyARunawayLoop) {
+	// A slot allowed to drop frames loops for ever, sending a sound at each turn of three
+	// entries: however many frames were dropped, one frame runs no more entries of it than one
+	// run may, and warns.
+	for (uint16 dropped : { 0, 3, 600, 0xFFFF }) {
+		SCOPED_TRACE(dropped);
+		Anim t;
+		t.start({ { 0xAC, 0, 0, 0 }, { 0x9D, 5, 0, 0 }, { 0x81, 0, 0, 0 } });
+		t.vm.droppedFrames = dropped;
+		Testing::WarningLog log("Animator_SCD::runAnimScript()");
+		t.frames(1);
+		EXPECT_GE(t.log.size(), 300u);
+		EXPECT_LE(t.log.size(), 342u); // 1,024 entries
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_EQ(Common::String("Animator_SCD::runAnimScript(): slot 0 runs 1024 entries without a frame"), log.messages[0]);
+	}
+}
+
 } // End of anonymous namespace
