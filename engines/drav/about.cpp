@@ -87,7 +87,7 @@ void DravGame::menuAbout() {
 	enterModal(false);
 	textStyle(250, srcOr);
 	int16 w = 0;
-	for (int16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		w = MAX<int16>(w, toolbox->StringWidth(messageLines[i].encode(Common::kMacRoman)));
 	w = (int16)(w / 2 + 15);
 	const int16 h = (int16)((17 * count + 13) / 2);
@@ -104,7 +104,7 @@ void DravGame::menuAbout() {
 	toolbox->DrawString("the drav's gambol");
 
 	const int16 top = (int16)(190 - h);
-	for (int16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		drawTextCenter(messageLines[i], (int16)(top + 17 * i));
 
 	textStyle(252, srcOr);
@@ -193,7 +193,7 @@ void DravGame::metapuzzleComplete() {
 	                                      "Has not the drav gained the gift of wisdom?", "",
 	                                      "Congratulations!", "You may now view the finale.", "Okay" };
 	const int16 count = (int16)ARRAYSIZE(kLines);
-	for (int16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		messageLines[i] = Common::U32String(kLines[i]);
 	showChoiceModal(250, (int16)(count - 2), 1, false, true);
 

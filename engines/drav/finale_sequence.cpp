@@ -223,12 +223,12 @@ void DravPrologue::finalePulse(const Common::Point &p, bool down) {
 		marker();
 		if (!down)
 			r = Common::Rect(p.x, p.y, p.x, p.y);
-		for (int16 j = 0; j < n; j++) {
+		for (int j = 0; j < n; j++) {
 			Toolbox::InsetRect(r, -1, -1);
 			toolbox->InvertOval(r);
 		}
 		// The same rings again, from the outside in, so that the frame leaves the screen as it was.
-		for (int16 j = 0; j < n; j++) {
+		for (int j = 0; j < n; j++) {
 			toolbox->InvertOval(r);
 			Toolbox::InsetRect(r, 1, 1);
 		}
@@ -244,7 +244,7 @@ void DravPrologue::finaleCredits() {
 		const int16 n = basic->readDataInt();
 		const int16 h = basic->readDataInt();
 		int16 y = (int16)(65 - h / 2);
-		for (int16 i = 0; i < n; i++) {
+		for (int i = 0; i < n; i++) {
 			const int16 size = basic->readDataInt();
 			const Common::U32String text = basic->readDataStr();
 			textStyle(240, size, srcBic);
@@ -523,7 +523,7 @@ bool DravPrologue::finaleScenesToLetters() {
 	const Common::Rect textArea = tlbr(0, 0, 150, 395);
 	auto lines = [this](int16 first, int16 count, int16 top) {
 		textStyle(240, 12, srcBic);
-		for (int16 k = 0; k < count; k++)
+		for (int k = 0; k < count; k++)
 			drawQuote((int16)(first + k), 385, (int16)(top + 17 * k), k == 0, k == count - 1, true);
 	};
 

@@ -146,7 +146,7 @@ void DravPrologue::drawRainRecycle(int16 ticks) {
 
 void DravPrologue::prologueRenderNextText() {
 	const int16 n = basic->readDataInt();
-	for (int16 i = 0; i < n; i++) {
+	for (int i = 0; i < n; i++) {
 		const int16 x = basic->readDataInt();
 		const int16 y = basic->readDataInt();
 		const Common::U32String raw = basic->readDataStr();

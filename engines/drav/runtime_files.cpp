@@ -160,7 +160,7 @@ int32 DravBasic::readFileDblInt(int16 fileNo) {
 Common::String DravBasic::readFileStr(int16 fileNo, int16 n) {
 	Common::SeekableReadStream &in = inputFile("readFileStr", fileNo);
 	Common::String s;
-	for (int16 i = 0; i < n; i++) {
+	for (int i = 0; i < n; i++) {
 		byte b;
 		if (in.read(&b, 1) != 1)
 			break;

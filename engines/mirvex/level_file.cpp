@@ -47,7 +47,7 @@ bool readLevel(Common::ReadStream &in, LevelMap &map) {
 	const uint16 things = in.readUint16BE();
 	if (in.eos() || in.err() || things > kMaxThings || map.startX >= kMapSize || map.startY >= kMapSize)
 		return false;
-	for (uint16 i = 0; i < things; i++) {
+	for (int i = 0; i < things; i++) {
 		Thing t;
 		t.type = in.readByte();
 		t.alive = in.readByte() != 0;
@@ -61,7 +61,7 @@ bool readLevel(Common::ReadStream &in, LevelMap &map) {
 	const uint16 moved = in.readUint16BE();
 	if (in.eos() || in.err() || moved > kMaxThings)
 		return false;
-	for (uint16 i = 0; i < moved; i++) {
+	for (int i = 0; i < moved; i++) {
 		MovedObject m;
 		m.type = in.readByte();
 		m.level = in.readByte();

@@ -26,7 +26,7 @@ void QuonEngine::swapAllWords() {
 	if (!m || !m->data)
 		return;
 	int16 count = (int16)(m->size / 2);
-	for (int16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		swapWordAt(*m, i * 2);
 }
 
@@ -35,7 +35,7 @@ void QuonEngine::swapAllLongs() {
 	if (!m || !m->data)
 		return;
 	int16 count = (int16)(m->size / 4);
-	for (int16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		WRITE_UINT32(m->data + i * 4, READ_BE_UINT32(m->data + i * 4));
 }
 

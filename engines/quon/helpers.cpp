@@ -166,7 +166,7 @@ void QuonEngine::quonCycleToXPCycle(const byte *cycleSet, XPCycleState *states) 
 }
 
 void QuonEngine::unpackColors(int16 count, byte *colours) {
-	for (int16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		memmove(colours + 3 * i, colours + 4 * i + 1, 3);
 }
 

@@ -57,7 +57,7 @@ RTFResource *QuonEngine::openRTF(const Common::String &fileName) {
 	got = tableSize;
 	_xp->readFile(file, r->rawTable, got);
 	r->reserveTableSize(r->count);
-	for (int16 i = 0; i < r->count; i++)
+	for (int i = 0; i < r->count; i++)
 		r->table[i] = READ_BE_UINT32(r->rawTable + 4 * i);
 	return r;
 }

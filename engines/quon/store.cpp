@@ -127,7 +127,7 @@ bool QuonEngine::vDelete(const Common::String &name) {
 
 bool QuonEngine::nvSave(const byte *data, const Common::String &name, uint16 size) {
 	Common::String text;
-	for (uint16 i = 0; i < size; i++)
+	for (int i = 0; i < size; i++)
 		text += Common::String::format("%02x", data[i]);
 	ConfMan.set("nvram_" + name, text, ConfMan.getActiveDomainName());
 	ConfMan.flushToDisk();
@@ -150,7 +150,7 @@ bool QuonEngine::nvLoad(byte *dest, const Common::String &name, uint16 size) {
 			return false;
 		}
 	}
-	for (uint16 i = 0; i < size; i++)
+	for (int i = 0; i < size; i++)
 		dest[i] = (byte)((Common::hexDigitValue(text[2 * i]) << 4) | Common::hexDigitValue(text[2 * i + 1]));
 	return true;
 }

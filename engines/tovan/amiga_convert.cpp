@@ -188,7 +188,7 @@ bool convertAmigaAnimSlotToDosBlob(const byte *data, uint32 length, uint32 slotO
 	out.reserve(slot.frameCount + 14 + (uint32)slot.frameCount * ((uint32)slot.width * slot.height + 10));
 	writeBlobHeader(out, words, frameSteps(slot.frameCount), slot.frameCount);
 	ByteArray pixels;
-	for (uint16 k = 0; k < slot.frameCount; k++) {
+	for (int k = 0; k < slot.frameCount; k++) {
 		if (!decodeAmigaPlanarFrame(data + slot.pixelOffset, slot.width, slot.height, k, slot.frameCount, pixels))
 			return false;
 		writeFrame(out, slot.width, slot.height, pixels.data(), slot.width);

@@ -87,7 +87,7 @@ void fillGlyphTable(const Common::Array<AmigaMxffGlyph> &glyphs, GlyphData *tabl
 }
 
 void copyFont(const GlyphData *from, GlyphData *to, uint16 count) {
-	for (uint16 j = 0; j < count && j < Text::kFontSlots; j++)
+	for (int j = 0; j < count && j < Text::kFontSlots; j++)
 		to[j] = from[j];
 }
 

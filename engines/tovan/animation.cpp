@@ -268,16 +268,16 @@ void BackgroundAnimationBlob::mirrorAnimBlob(ByteArray &blob) {
 	AnimBlobView view(blob);
 	uint64 offset = (uint64)view.frameDataOffset() + 2;
 	const uint16 count = view.frameCount();
-	for (uint16 i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		if (blob.size() < offset + 10)
 			return;
 		const uint16 w = word(blob, (uint32)offset + 6), h = word(blob, (uint32)offset + 8);
 		if (blob.size() < offset + 10 + (uint64)w * h)
 			return;
 		byte *px = blob.data() + offset + 10;
-		for (uint16 y = 0; y < h; y++) {
+		for (int y = 0; y < h; y++) {
 			byte *row = px + (uint32)y * w;
-			for (uint16 k = 0; k < w / 2; k++) {
+			for (int k = 0; k < w / 2; k++) {
 				const byte t = row[k];
 				row[k] = row[w - 1 - k];
 				row[w - 1 - k] = t;
@@ -299,7 +299,7 @@ bool BackgroundAnimationBlob::framesFit(const ByteArray &blob) {
 	if (blob.size() < kMinBlobSize || blob.size() < offset)
 		return false;
 	const uint16 count = view.frameCount();
-	for (uint16 i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		if (blob.size() < offset + 10)
 			return false;
 		const uint16 w = word(blob, (uint32)offset + 6), h = word(blob, (uint32)offset + 8);

@@ -274,9 +274,9 @@ void rebuildHotspotSnapshot(const TovanEngine &engine, HotspotOverlaySnapshot &s
 		Common::Array<int64> sumX(count, 0), sumY(count, 0);
 		Common::Array<uint32> pixels(count, 0);
 		Common::Array<Common::Rect> bounds(count);
-		for (int16 y = 0; y < map.h; ++y) {
+		for (int y = 0; y < map.h; ++y) {
 			const byte *row = (const byte *)map.getBasePtr(0, y);
-			for (int16 x = 0; x < map.w; ++x) {
+			for (int x = 0; x < map.w; ++x) {
 				if (!row[x])
 					continue;
 				for (uint n = 0; n < count; ++n) {
@@ -306,8 +306,8 @@ void rebuildHotspotSnapshot(const TovanEngine &engine, HotspotOverlaySnapshot &s
 			if (*(const byte *)map.getBasePtr(c.x, c.y) != colour) {
 				uint64 best = (uint64)map.w * map.w + (uint64)map.h * map.h;
 				Common::Point nearest = c;
-				for (int16 y = bounds[n].top; y < bounds[n].bottom; ++y) {
-					for (int16 x = bounds[n].left; x < bounds[n].right; ++x) {
+				for (int y = bounds[n].top; y < bounds[n].bottom; ++y) {
+					for (int x = bounds[n].left; x < bounds[n].right; ++x) {
 						if (*(const byte *)map.getBasePtr(x, y) != colour)
 							continue;
 						uint64 d = Common::Point(x, y).sqrDist(c);

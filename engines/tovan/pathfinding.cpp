@@ -18,9 +18,9 @@ void Pathfinding::createMap(int16 width, int16 height) {
 	walkMap.free();
 	walkMap.create(width, height);
 	if (width > 0 && height > 0) {
-		for (int16 y = 0; y < height; ++y) {
+		for (int y = 0; y < height; ++y) {
 			byte *row = (byte *)walkMap.getBasePtr(0, y);
-			for (int16 x = 0; x < width; ++x)
+			for (int x = 0; x < width; ++x)
 				row[x] = 0;
 		}
 	}
@@ -141,7 +141,7 @@ void Pathfinding::snapToWalkable(int16 &y, int16 &x, int16 fallbackY, int16 fall
 		++y;
 	}
 	// A lower row whose shown point is exactly the clicked row wins.
-	for (int16 i = y; i < H; ++i) {
+	for (int i = y; i < H; ++i) {
 		if ((int)i - (int)walkabilityAt(i, x) == (int)y0)
 			y = i;
 	}

@@ -233,7 +233,7 @@ bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const
 	// The first 16 path nodes; the index is stored one higher when the path has nodes.
 	uint16 nodes[kStoredPathNodes] = {};
 	uint16 count = (uint16)MIN<uint>(c.path.size(), kStoredPathNodes);
-	for (uint16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		nodes[i] = c.path[i];
 	uint16 indexWord = (uint16)(c.path.empty() ? c.pathIndex : c.pathIndex + 1);
 	for (uint16 &n : nodes)
@@ -243,7 +243,7 @@ bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const
 	if (s.isLoading()) {
 		count = MIN<uint16>(count, kStoredPathNodes);
 		c.path.clear();
-		for (uint16 i = 0; i < count; i++)
+		for (int i = 0; i < count; i++)
 			c.path.push_back(nodes[i]);
 		c.pathIndex = (int16)(count ? indexWord - 1 : indexWord);
 	}

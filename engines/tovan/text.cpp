@@ -82,7 +82,7 @@ Text::Text()
 
 const GlyphData *Text::glyphFor(char c, const GlyphData *table, uint16 count) const {
 	count = clampCount(count);
-	for (uint16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		if (table[i].code == (byte)c)
 			return &table[i];
 	return nullptr;
@@ -110,7 +110,7 @@ bool Text::findGlyph(char c, GlyphData &out) const {
 int Text::widestGlyph(const GlyphData *table, uint16 count) {
 	count = clampCount(count);
 	int widest = 1;
-	for (uint16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		widest = MAX(widest, (int)table[i].sprite.width);
 	return widest;
 }
@@ -174,8 +174,8 @@ void Text::addDialogueFontFallbacks() {
 		semi.code = ';';
 		const uint16 w = semi.sprite.width;
 		const uint16 rows = MIN<uint16>((uint16)(comma->sprite.height / 2 + 1), semi.sprite.height);
-		for (uint16 r = 0; r < rows; r++)
-			for (uint16 x = 0; x < w; x++)
+		for (int r = 0; r < rows; r++)
+			for (int x = 0; x < w; x++)
 				semi.sprite.pixels[r * w + x] = colon->sprite.pixels[r * w + x];
 		font[_dialogueGlyphCount++] = semi;
 	}

@@ -446,7 +446,7 @@ void Animator_SCD::updateScrollState() {
 		_sr->writeUint16VRAM(base + 2, (uint16)(s.offsets[2] & 0x3FF));
 	} else {
 		_sr->setHScrollMode(2);
-		for (uint16 i = 0; i < s.lineCount && s.lineTable; i++)
+		for (int i = 0; i < s.lineCount && s.lineTable; i++)
 			_sr->writeUint16VRAM((uint16)(0xF822 + 4 * i), (uint16)(s.lineTable[i] & 0x3FF));
 	}
 }

@@ -49,7 +49,7 @@ void ConsoleGraphics::saveState(Common::WriteStream *stream, uint16 flags) {
 	stream->write(_animSaveLoadData.data(), kSlots);
 	if (flags & kSaveTemp)
 		return;
-	for (uint8 v = 0; v < GfxState::kVarCount; v++)
+	for (int v = 0; v < GfxState::kVarCount; v++)
 		stream->writeByte(_state.getVar(v));
 	_transitions->saveState(stream, flags);
 	if (flags & kSaveInGame)
@@ -145,7 +145,7 @@ void ConsoleGraphics::loadState(Common::ReadStream *stream, uint16 flags) {
 	if (flags & kSaveTemp)
 		return;
 	_verbAreaType = 0;
-	for (uint8 v = 0; v < GfxState::kVarCount; v++)
+	for (int v = 0; v < GfxState::kVarCount; v++)
 		_state.setVar(v, head.vars[v]);
 	// No load of graphics data is under way in a loaded game (what it would read is not in the
 	// save): the scene's graphics script, run again after the load, starts its own.

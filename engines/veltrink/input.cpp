@@ -141,11 +141,11 @@ void MouseHandler::followMouse(const Common::Point &pos, int eventType) {
 		Common::Point goal = cur;
 		if (r.posX != -1 && r.posY != -1) {
 			bool found = false;
-			for (int16 i = 0; i < r.columns && !found; i++) {
+			for (int i = 0; i < r.columns && !found; i++) {
 				const int16 x0 = (int16)(r.left + i * (r.cellWidth + r.gapX));
 				if (pos.x < x0 || pos.x > x0 + r.cellWidth - 1)
 					continue;
-				for (int16 j = 0; j < r.rows && !found; j++) {
+				for (int j = 0; j < r.rows && !found; j++) {
 					const int16 y0 = (int16)(r.top + j * (r.cellHeight + r.gapY));
 					if (pos.y >= y0 && pos.y <= y0 + r.cellHeight - 1) {
 						goal = Common::Point((int16)(r.posX + i), (int16)(r.posY + j));

@@ -428,7 +428,7 @@ bool ScriptEngine::postProcess(Script &script) {
 	if (script.nextFunction != kNoFunction) {
 		ScriptArray &history = _arrays[kArrayHistory];
 		if (history.pos() >= history.size()) {
-			for (uint8 i = 1; i < history.pos(); i++)
+			for (int i = 1; i < history.pos(); i++)
 				history.write(i - 1, history.read(i));
 			history.pos()--;
 		}
@@ -709,7 +709,7 @@ void ScriptEngine::o_checkSubRecurseState() {
 	const ScriptArray &calls = _arrays[kArraySubroutines];
 	if (p1 == 5) {
 		_result = 0;
-		for (uint8 i = 0; i < calls.pos(); i++) {
+		for (int i = 0; i < calls.pos(); i++) {
 			if (calls.read(i) == v)
 				_result = 1;
 		}
@@ -962,7 +962,7 @@ void ScriptEngine::o_sysOps() {
 		if (count > ARRAYSIZE(temp.history))
 			error("%s(): Out of bounds", "o_sysOps");
 		temp.historyCount = count;
-		for (uint8 i = 0; i < count; i++) {
+		for (int i = 0; i < count; i++) {
 			if (!getArrayEntry(kArrayHistory, i, temp.history[i]))
 				error("%s(): Out of bounds", "o_sysOps");
 		}
@@ -1049,7 +1049,7 @@ void ScriptEngine::saveState(Common::WriteStream *stream, const Script &script, 
 		if (inGame) {
 			const uint8 n = (uint8)MIN<uint16>(script.temp.historyCount & 0xFF, ARRAYSIZE(script.temp.history));
 			stream->writeByte(n);
-			for (uint8 i = 0; i < n; i++)
+			for (int i = 0; i < n; i++)
 				stream->writeUint16BE(script.temp.history[i]);
 		} else {
 			stream->write(_arrayData, sizeof(_arrayData));
@@ -1074,7 +1074,7 @@ bool ScriptEngine::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedB
 			const uint8 n = stream->readByte();
 			if (n > kArrayCapacities[kArrayHistory])
 				return false;
-			for (uint8 i = 0; i < n; i++)
+			for (int i = 0; i < n; i++)
 				block.history.push_back(stream->readUint16BE());
 		} else {
 			if (stream->read(block.arrays, sizeof(block.arrays)) != sizeof(block.arrays))
@@ -1120,7 +1120,7 @@ bool ScriptEngine::readPosition(Common::ReadStream *stream, SaveFlags flags, Sav
 		const uint8 *at = block.arrays;
 		for (int i = 0; i < kArraySubScripts; i++)
 			at += 2 + 2 * kArrayCapacities[i];
-		for (uint8 i = 0; i < at[1]; i++)
+		for (int i = 0; i < at[1]; i++)
 			position.returns.push_back(READ_BE_UINT16(at + 2 + 2 * i));
 		position.returnsWhole = at[1] % 2 == 0;
 	}

@@ -812,7 +812,7 @@ void UI::verbSelect2setResult() {
 	if (!_scriptVerbsArray)
 		return;
 	// Every entry the menu can hold, not only those offered.
-	for (uint8 i = 0; i < _scriptVerbsArray->size(); i++) {
+	for (int i = 0; i < _scriptVerbsArray->size(); i++) {
 		if (verbSelect2checkSelection(_scriptVerbsArray->read(i))) {
 			_selectedVerb = (int8)(i + 1);
 			return;

@@ -89,7 +89,7 @@ void drop(DravGame &g, int16 *cells, int16 *buffer, int16 base, const int16 *sou
 
 	// The moving contents go to the buffer, their cells are emptied.
 	int16 i = base;
-	for (int16 b = 0; b < size; b++) {
+	for (int b = 0; b < size; b++) {
 		const int16 k = cell(source, b);
 		buffer[++i] = cells[k];
 		debug(8, "(%d, %d) [src]: %d -> buffer 1", column(source, b), row(source, b), cells[k]);
@@ -98,7 +98,7 @@ void drop(DravGame &g, int16 *cells, int16 *buffer, int16 base, const int16 *sou
 	// They fill the target block; what stood there goes to the buffer after them.
 	int16 j = i;
 	i = base;
-	for (int16 b = 0; b < size; b++) {
+	for (int b = 0; b < size; b++) {
 		const int16 k = cell(target, b);
 		if (cells[k] != 0) {
 			buffer[++j] = cells[k];
@@ -110,7 +110,7 @@ void drop(DravGame &g, int16 *cells, int16 *buffer, int16 base, const int16 *sou
 	}
 	// The displaced contents fill the cells the block left, in reading order.
 	j = (int16)(base + size);
-	for (int16 b = 0; b < size; b++) {
+	for (int b = 0; b < size; b++) {
 		const int16 k = cell(source, b);
 		if (cells[k] != 0)
 			continue;

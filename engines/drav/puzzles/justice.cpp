@@ -174,7 +174,7 @@ void DravGame::justiceParseAction(const Common::String &action, int16 &raise, Co
 		count = number(2);
 		at = 4;
 	}
-	for (int16 i = 0; i < count; i++, at = (int16)(at + 2)) {
+	for (int i = 0; i < count; i++, at = (int16)(at + 2)) {
 		if ((uint32)at + 1 > action.size()) {
 			warning("justiceOnClick: the action lists %d blocks but holds %d", count, i);
 			return;

@@ -127,7 +127,7 @@ void DravGame::mazeSetUp() {
 			const int16 a = (int16)basic->decodeInt(basic->midStr(entry, 3, 2));
 			if (a == 666)
 				continue;
-			for (int16 i = 0; i < a; i++)
+			for (int i = 0; i < a; i++)
 				sub_136_2582(entry);
 		}
 		mazePlayerColumn = mazeStartColumn();

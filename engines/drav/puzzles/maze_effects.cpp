@@ -117,14 +117,14 @@ void DravGame::mazeWanderingWinds() {
 void DravGame::mazePickUpTone() {
 	const int16 n = mazeArgWord(1);
 	mazeLoadTone(3);
-	for (int16 i = 0; i < n && !mazePassSpent(); i++)
+	for (int i = 0; i < n && !mazePassSpent(); i++)
 		mazePlayTone();
 }
 
 void DravGame::mazeFireDemon() {
 	const int16 n = mazeArgWord(1);
 	mazeLoadTone(3);
-	for (int16 i = 0; i < n && !toolbox->hostQuitPending() && !mazePassSpent(); i++) {
+	for (int i = 0; i < n && !toolbox->hostQuitPending() && !mazePassSpent(); i++) {
 		toolbox->InvertRect(kPlayArea);
 		toolbox->Delay(0);
 		if (mazeTonePitch > 0)
@@ -164,7 +164,7 @@ void DravGame::mazeNoisySprite() {
 	mazeLoadTone(7);
 	// Here every shape but the box is the oval.
 	const int16 shape = s == 1 ? 1 : 2;
-	for (int16 i = 0; i < n && !toolbox->hostQuitPending() && !mazePassSpent(); i++) {
+	for (int i = 0; i < n && !toolbox->hostQuitPending() && !mazePassSpent(); i++) {
 		if (mazeTonePitch > 0)
 			mazePlayTone();
 		mazeInvertShape(shape, j);

@@ -127,7 +127,7 @@ void DravGame::mazeLoadState() {
 	if (letters > 0) {
 		basic->text(251, 12, 0, srcBic);
 		// Pairs past the end of the progress hold no letter.
-		for (int16 i = 0; i < letters && mazeReadPos > 0 && mazeReadPos <= (int32)puzzleContext.size(); i++) {
+		for (int i = 0; i < letters && mazeReadPos > 0 && mazeReadPos <= (int32)puzzleContext.size(); i++) {
 			const int16 j = mazeProgressWord(mazeReadPos), code = mazeProgressWord((int16)(mazeReadPos + 2));
 			mazeReadPos = (int16)(mazeReadPos + 4);
 			if (!mazeCellValid(j)) {

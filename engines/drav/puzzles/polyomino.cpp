@@ -228,7 +228,7 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 		}
 		const int16 labelBytes = puzzlesReadShort();
 		if (labelBytes > 2)
-			for (int16 i = 0; i < labelBytes; i++)
+			for (int i = 0; i < labelBytes; i++)
 				o.labels.push_back(puzzlesReadByte());
 		// Only whole triples make labels.
 		o.labels.resize(o.labels.size() - o.labels.size() % 3);

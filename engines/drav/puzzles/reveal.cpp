@@ -59,7 +59,7 @@ void DravGame::revealRun() {
 	for (int p = 1; p <= b; p++) {
 		revealLoadCount = puzzlesReadShort();
 		revealPolygons[p] = toolbox->OpenPoly();
-		for (int16 j = 5; j < revealLoadCount; j = (int16)(j + 2)) {
+		for (int j = 5; j < revealLoadCount; j = (int16)(j + 2)) {
 			const int16 y = (int16)(puzzlesReadShort() + 15);
 			const int16 x = puzzlesReadShort();
 			if (j == 5)
@@ -97,7 +97,7 @@ void DravGame::revealRun() {
 		// paint it away again.
 		const uint16 bit = (uint16)bitValues[buttonPolygon[i] - 1];
 		bool first = true;
-		for (int16 j = 1; j < i; j++)
+		for (int j = 1; j < i; j++)
 			first = first && buttonPolygon[j] != buttonPolygon[i];
 		if ((revealState & bit) && first)
 			revealSelectButton();

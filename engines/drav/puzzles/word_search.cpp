@@ -197,7 +197,7 @@ void DravGame::wordSearchOnClick() {
 	// A straight run: every step from one cell to the next is the same.
 	if (selCount >= 2) {
 		selStep = (int16)(selection[2] - selection[1]);
-		for (int16 k = 2; k < selCount; k++) {
+		for (int k = 2; k < selCount; k++) {
 			if (selection[k + 1] - selection[k] != selStep) {
 				selMatch = 666;
 				wordSearchBadSelect();

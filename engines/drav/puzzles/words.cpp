@@ -349,7 +349,7 @@ void DravGame::jumbleRackSubpuzzle(int16 s) {
 		toolbox->PenNormal();
 		toolbox->PenPat(pattern(jumbleShadePattern));
 		int16 cell = 0;
-		for (int16 i = 0; i < masks; i++) {
+		for (int i = 0; i < masks; i++) {
 			const int16 mask = puzzlesReadShort();
 			if (mask == 0) {
 				cell = (int16)(cell + 16);
@@ -448,7 +448,7 @@ void DravGame::jumbleRackSubpuzzle(int16 s) {
 
 	// Labels are drawn at their points.
 	const int16 labels = puzzlesReadShort();
-	for (int16 i = 0; i < labels; i++) {
+	for (int i = 0; i < labels; i++) {
 		const int16 x = puzzlesReadShort(), y = puzzlesReadShort();
 		jumbleHint = decodeMac(puzzlesReadString());
 		basic->text(kTextFont, 12, 0, srcOr);
@@ -461,7 +461,7 @@ void DravGame::jumbleRackSubpuzzle(int16 s) {
 	if (s == jumbleSubpuzzleCount) {
 		const int16 finals = puzzlesReadShort();
 		jumbleFinalCells.clear();
-		for (int16 i = 0; i < finals; i++)
+		for (int i = 0; i < finals; i++)
 			jumbleFinalCells.push_back(jumbleReadCell(false));
 	}
 }

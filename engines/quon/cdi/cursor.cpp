@@ -81,7 +81,7 @@ void QuonEngine::setUpCursor(byte *picture, byte *viewPort, int16 mode) {
 		warning("QuonEngine::setUpCursor(): The view port has %u pages", pages);
 		return;
 	}
-	for (uint16 p = 0; p < pages; p++) {
+	for (int p = 0; p < pages; p++) {
 		if (!_cursorSave[p])
 			_cursorSave[p] = allocPic(kCursorSize, kCursorSize, 1);
 	}

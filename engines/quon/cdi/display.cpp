@@ -198,7 +198,7 @@ void QuonEngine::fadeICF(int16 fromA, int16 toA, int16 fromB, int16 toB, int16 s
 	};
 	int32 stepA = stepOf((uint16)fromA, (uint16)toA), stepB = stepOf((uint16)fromB, (uint16)toB);
 	uint16 a = (uint16)fromA, b = (uint16)fromB;
-	for (int16 i = 0; i < steps; i++) {
+	for (int i = 0; i < steps; i++) {
 		setICF((int16)a, (int16)b);
 		// After the first step only the mixing factors change between heartbeats.
 		waitFields(1, i > 0);
@@ -416,7 +416,7 @@ void QuonEngine::doCycleInt() {
 				_colorTable[colorWord(first)] = colorRegister(first, carried);
 			} else {
 				uint32 carried = getPackedColor(first);
-				for (uint16 i = first; i < last; i++)
+				for (int i = first; i < last; i++)
 					_colorTable[colorWord(i)] = colorRegister(i, getPackedColor(i + 1));
 				_colorTable[colorWord(last)] = colorRegister(last, carried);
 			}
@@ -425,7 +425,7 @@ void QuonEngine::doCycleInt() {
 			byte *work = _viewPortList ? getResolvedPtr(_viewPortList, 4) : nullptr;
 			if ((_fadeState & kFadeRunning) && work) {
 				int16 entries = READ_BE_INT16(_viewPortList + 2);
-				for (int16 e = 0; e < entries; e++) {
+				for (int e = 0; e < entries; e++) {
 					byte *p = work + kFadeEntrySize * e + kFadeEntryIndex;
 					int16 index = READ_BE_INT16(p);
 					if (index < (int16)first || index > (int16)last)

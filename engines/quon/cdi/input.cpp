@@ -76,7 +76,7 @@ bool QuonEngine::initInput() {
 		c.lastY = kControllerOriginY;
 	}
 	// Movement and presses collected so far are dropped.
-	for (int16 j = 0; j < opened; j++) {
+	for (int j = 0; j < opened; j++) {
 		ControllerRecord scratch;
 		readController(j + 8, &scratch);
 	}

@@ -173,7 +173,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 		takeA(mapSize((uint32)label & 0xFFFF));
 	} else {
 		const uint16 count = _rlaFile.dataRecordSize >= 12 ? READ_BE_UINT16(record + 10) : 0;
-		for (uint16 i = 0; i < count; i++) {
+		for (int i = 0; i < count; i++) {
 			if (dsLoadRtrMap(&_rlaFile, ((int32)first << 16) + i, areaA, sizeA / 2048) == -1) {
 				warning("QuonEngine::initRla(): Cannot load the record map %d", i);
 				return failed();

@@ -97,7 +97,7 @@ void FestrelEngine::blastColors(byte *const *ranges, int16 index, int16 mode) {
 		return;
 	const int16 first = rangeFirst(range);
 	Common::Array<byte> triplets;
-	for (int16 j = 0; j < n; j++) {
+	for (int j = 0; j < n; j++) {
 		if (_isCDi) {
 			setPackedColor((uint16)(first + j + (mode == 1 ? kUpperHalf : 0)), rangePacked(range, j));
 		} else {
@@ -164,7 +164,7 @@ void FestrelEngine::restoreRange(byte *range, int limit, const byte *savedRgb, c
 		return;
 	const int16 first = rangeFirst(range), n = savedCount(range, limit, "restoreColors");
 	if (_isCDi) {
-		for (int16 j = 0; j < n; j++)
+		for (int j = 0; j < n; j++)
 			setPackedColor((uint16)(first + j + offset), savedPacked[j]);
 	} else if (n > 0) {
 		_xp->setPalette(n, first, savedRgb);
@@ -176,7 +176,7 @@ void FestrelEngine::saveRange(byte *range, int limit, byte *savedRgb, uint32 *sa
 		return;
 	const int16 first = rangeFirst(range), n = savedCount(range, limit, "loadColors");
 	if (_isCDi) {
-		for (int16 j = 0; j < n; j++)
+		for (int j = 0; j < n; j++)
 			savedPacked[j] = getPackedColor((uint16)(first + j + offset));
 	} else if (n > 0) {
 		_xp->getPalette(first, n, savedRgb);
@@ -200,7 +200,7 @@ void FestrelEngine::restoreColors(int16 group) {
 }
 
 void FestrelEngine::loadColors() {
-	for (int16 i = 0; i < _colorSetCount && i < kColorRanges; i++)
+	for (int i = 0; i < _colorSetCount && i < kColorRanges; i++)
 		saveRange(_hotSpotColorSets[i], kRangeColors, _savedColors[i], _savedPackedColors[i], kUpperHalf);
 	if (_currentBooth == kMainEntrance) {
 		// The help hot spot's range is written without the offset.
@@ -231,7 +231,7 @@ void FestrelEngine::setHelpColors(const void *values, int16 first, int16 count, 
 		count = limit;
 	}
 	const byte *packed = (const byte *)values;
-	for (int16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		setPackedColor((uint16)(first + i), READ_UINT32(packed + 4 * i));
 }
 

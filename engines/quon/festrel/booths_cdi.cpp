@@ -141,7 +141,7 @@ void FestrelEngine::boothInt() {
 		clampCursor(&_cursorX, &_cursorY);
 		cursorPos(_cursorX, _cursorY);
 
-		for (int16 i = 0; i < _hotSpotCount; i++) {
+		for (int i = 0; i < _hotSpotCount; i++) {
 			if (!_hotSpotRects[i].contains(_cursorX, _cursorY) || hoverPassedOver(i))
 				continue;
 			if (!(i == kHelpGroup && _attractBlink))

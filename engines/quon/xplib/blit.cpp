@@ -40,7 +40,7 @@ inline const byte *decodeRow(const byte *src, const byte *end, uint32 width, Lit
 } // End of anonymous namespace
 
 void XpLib::blit(const byte *src, uint16 srcPitch, byte *dst, uint16 dstPitch, uint16 width, uint16 height) {
-	for (uint16 row = 0; row < height; row++) {
+	for (int row = 0; row < height; row++) {
 		memcpy(dst, src, width);
 		src += srcPitch;
 		dst += dstPitch;
@@ -48,8 +48,8 @@ void XpLib::blit(const byte *src, uint16 srcPitch, byte *dst, uint16 dstPitch, u
 }
 
 void XpLib::maskBlit(const byte *src, uint16 srcPitch, byte *dst, uint16 dstPitch, uint16 width, uint16 height) {
-	for (uint16 row = 0; row < height; row++) {
-		for (uint16 x = 0; x < width; x++) {
+	for (int row = 0; row < height; row++) {
+		for (int x = 0; x < width; x++) {
 			if (src[x])
 				dst[x] = src[x];
 		}
@@ -59,8 +59,8 @@ void XpLib::maskBlit(const byte *src, uint16 srcPitch, byte *dst, uint16 dstPitc
 }
 
 void XpLib::compositeBlit(const byte *front, const byte *back, byte *dst, uint16 pitch, uint16 width, uint16 height) {
-	for (uint16 row = 0; row < height; row++) {
-		for (uint16 x = 0; x < width; x++)
+	for (int row = 0; row < height; row++) {
+		for (int x = 0; x < width; x++)
 			dst[x] = front[x] ? front[x] : back[x];
 		front += pitch;
 		back += pitch;
@@ -69,7 +69,7 @@ void XpLib::compositeBlit(const byte *front, const byte *back, byte *dst, uint16
 }
 
 void XpLib::dirtyBlit(const byte *src, byte *dst, uint16 width, uint16 height, byte *rowFlags) {
-	for (uint16 row = 0; row < height; row++, src += width, dst += width) {
+	for (int row = 0; row < height; row++, src += width, dst += width) {
 		if (rowFlags[row] == kRowCopied)
 			continue;
 		rowFlags[row] = rowFlags[row] == kRowComposed ? kRowCopied : 0;
@@ -79,7 +79,7 @@ void XpLib::dirtyBlit(const byte *src, byte *dst, uint16 width, uint16 height, b
 
 void XpLib::rleBlit(const byte *src, uint32 srcSize, byte *dst, uint16 dstPitch, uint16 width, uint16 height) {
 	const byte *end = src + srcSize;
-	for (uint16 row = 0; row < height && src; row++, dst += dstPitch) {
+	for (int row = 0; row < height && src; row++, dst += dstPitch) {
 		src = decodeRow(
 			src, end, width, [dst](uint32 x, byte v) { dst[x] = v; },
 			[dst](uint32 x, byte c, uint32 n) { memset(dst + x, c, n); });
@@ -88,7 +88,7 @@ void XpLib::rleBlit(const byte *src, uint32 srcSize, byte *dst, uint16 dstPitch,
 
 void XpLib::rleMaskBlit(const byte *src, uint32 srcSize, byte *dst, uint16 dstPitch, uint16 width, uint16 height) {
 	const byte *end = src + srcSize;
-	for (uint16 row = 0; row < height && src; row++, dst += dstPitch) {
+	for (int row = 0; row < height && src; row++, dst += dstPitch) {
 		src = decodeRow(
 			src, end, width,
 			[dst](uint32 x, byte v) {
@@ -105,7 +105,7 @@ void XpLib::rleMaskBlit(const byte *src, uint32 srcSize, byte *dst, uint16 dstPi
 void XpLib::rleCompositeBlit(const byte *src, uint32 srcSize, const byte *back, byte *dst, uint16 width, uint16 height,
                              byte *rowFlags) {
 	const byte *end = src + srcSize;
-	for (uint16 row = 0; row < height && src; row++, dst += width, back += width) {
+	for (int row = 0; row < height && src; row++, dst += width, back += width) {
 		bool transparentRow = end - src >= 2 && src[0] == 0x80 && src[1] == 0x00;
 		if (transparentRow && (rowFlags[row] & kRowComposed)) {
 			src += 2;
@@ -125,7 +125,7 @@ void XpLib::rleCompositeBlit(const byte *src, uint32 srcSize, const byte *back, 
 
 uint16 XpLib::rleDataSize(const byte *data, uint32 size, uint16 rows) {
 	uint32 pos = 0;
-	for (uint16 row = 0; row < rows && pos < size;) {
+	for (int row = 0; row < rows && pos < size;) {
 		if (data[pos] < 0x80) {
 			pos++;
 			continue;

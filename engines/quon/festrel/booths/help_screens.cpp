@@ -412,7 +412,7 @@ int16 FestrelEngine::runHelpScreenCDi(HelpGame &g) {
 		if (kindOf(object) == kSpoken)
 			spoken = object;
 		const int16 count = helpColorCount(g, object, true);
-		for (int16 c = 0; c < count; c++) {
+		for (int c = 0; c < count; c++) {
 			WRITE_UINT32(object + l.normal + 4 * c, getPackedColor((uint16)(firstColor(object) + c)));
 			if (!g.prax)
 				WRITE_UINT32(object + l.highlight + 4 * c,

@@ -245,7 +245,7 @@ bool FestrelEngine::initNuzzLevel() {
 	const int16 *order = _nuzzVoiceOrders[_nuzzVoiceSet];
 	int16 p = _nuzz.nextVoice[_nuzzVoiceSet];
 	int16 v = order[p];
-	for (int16 k = 0; k < n; k++) {
+	for (int k = 0; k < n; k++) {
 		int16 r = _xp->getRandom((uint16)n);
 		while (_nuzz.basketVoices[r] != kNoVoice)
 			r = (int16)((r + 1) % n);
@@ -335,7 +335,7 @@ const byte *FestrelEngine::nuzzSlotPicture(int16 slot) const {
 void FestrelEngine::drawAllBaskets() {
 	if (!_isCDi)
 		_xp->fillDisplay(0, 0);
-	for (int16 k = 0; k < nuzzBasketCount(); k++) {
+	for (int k = 0; k < nuzzBasketCount(); k++) {
 		if (_nuzz.removed[k])
 			continue;
 		if (_isCDi) {
@@ -354,7 +354,7 @@ void FestrelEngine::drawBasket(int16 slot, const byte *picture) {
 	memset(_nuzzWorkBuffer, 0, (uint32)w * h);
 	const int16 sx = nuzzWord(kLevelBasketX + 2 * slot), sy = nuzzWord(kLevelBasketY + 2 * slot);
 	const Common::Rect area(sx, sy, (int16)(sx + w), (int16)(sy + h));
-	for (int16 j = 0; j < nuzzBasketCount(); j++) {
+	for (int j = 0; j < nuzzBasketCount(); j++) {
 		if (_nuzz.removed[j])
 			continue;
 		const byte *pic = nuzzSlotPicture(j);

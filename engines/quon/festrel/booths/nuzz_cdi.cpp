@@ -91,7 +91,7 @@ void FestrelEngine::drawNuzzLevelCDi() {
 	flipNuzzViewPorts();
 	drawPic(viewPortPagePic(vp1), vp1, 0, 0);
 	fillPic(vp0, 0);
-	for (int16 k = 0; k < nuzzBasketCount(); k++) {
+	for (int k = 0; k < nuzzBasketCount(); k++) {
 		if (!_nuzz.removed[k])
 			drawPic(_nuzzClosedPic, vp0, nuzzWord(kLevelBasketX + 2 * k), nuzzWord(kLevelBasketY + 2 * k));
 	}

@@ -321,12 +321,12 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 
 	const uint16 rows = READ_UINT16(desc + 4), paths = READ_UINT16(desc + 6);
 	_praxRows.resize(rows * (paths + 1));
-	for (uint16 lane = 0; lane < rows; lane++) {
+	for (int lane = 0; lane < rows; lane++) {
 		byte *seq = &_praxRows[lane * (paths + 1)];
 		seq[0] = 0;
-		for (uint16 p = 0; p < paths; p++)
+		for (int p = 0; p < paths; p++)
 			seq[1 + p] = (byte)p;
-		for (uint16 j = 0; j < paths; j++) {
+		for (int j = 0; j < paths; j++) {
 			const int16 k = _xp->getRandom(paths);
 			const byte t = seq[1 + j];
 			seq[1 + j] = seq[1 + k];
@@ -339,18 +339,18 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 	_praxBalloons.resize(total);
 	_praxEntities.clear();
 	_praxEntities.push_back(&_prax);
-	for (int16 i = 0; i < total; i++)
+	for (int i = 0; i < total; i++)
 		_praxEntities.push_back(&_praxBalloons[i]);
 	_praxEntities.push_back(nullptr);
 
 	const int16 kinds = praxKinds();
 	if (kinds > 0) {
 		Common::Array<byte> deck(kinds);
-		for (int16 k = 0; k < kinds; k++)
+		for (int k = 0; k < kinds; k++)
 			deck[k] = (byte)k;
-		for (int16 i = 0; i < total; i++) {
+		for (int i = 0; i < total; i++) {
 			if (i % kinds == 0) {
-				for (int16 j = 0; j < kinds; j++) {
+				for (int j = 0; j < kinds; j++) {
 					const int16 k = _xp->getRandom(kinds);
 					const byte t = deck[j];
 					deck[j] = deck[k];
@@ -360,7 +360,7 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 			setPraxAnimMode(_praxEntities[i + 1], (int16)(11 + deck[i % kinds]));
 		}
 	} else {
-		for (int16 i = 0; i < total; i++)
+		for (int i = 0; i < total; i++)
 			_praxBalloons[i].mode = 11;
 	}
 	_praxSpawnCountdown = calcBalloonSpawnDelay();
@@ -657,7 +657,7 @@ int16 FestrelEngine::calcBalloonSpawnDelay() {
 
 int16 FestrelEngine::praxLaneOf(int16 x) const {
 	const uint16 rows = READ_UINT16(_praxLevelDesc + 4);
-	for (uint16 i = 0; i < rows; i++)
+	for (int i = 0; i < rows; i++)
 		if (_praxThresholds && (int32)READ_UINT16(_praxThresholds + 2 * i) > x)
 			return (int16)i;
 	return (int16)rows;
@@ -672,7 +672,7 @@ int16 FestrelEngine::selectBalloonRow() {
 	// Draw among the lanes outside the band only, so that the draw always ends; with none
 	// allowed the lane farthest from Prax is taken.
 	Common::Array<int16> allowed;
-	for (int16 lane = 0; lane < rows; lane++)
+	for (int lane = 0; lane < rows; lane++)
 		if (lane < praxLane - exclusion || lane > praxLane + exclusion)
 			allowed.push_back(lane);
 	if (allowed.empty()) {

@@ -357,7 +357,7 @@ int16 FestrelEngine::helpQuiblyCDi() {
 		if (quiblyHelpKind(entry) == 2)
 			_quiblyAnimObject = entry;
 		const int16 count = quiblyHelpColours(entry);
-		for (int16 k = 0; k < count; k++)
+		for (int k = 0; k < count; k++)
 			WRITE_UINT32(entry + kEntryNormal + 4 * k, getPackedColor((uint16)(READ_UINT16(entry + kEntryFirst) + k)));
 		WRITE_UINT32(entry + kEntryFlags, READ_UINT32(entry + kEntryFlags) & ~kEntryLit);
 	}

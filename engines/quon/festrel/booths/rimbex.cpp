@@ -201,7 +201,7 @@ bool FestrelEngine::initRimbex() {
 	_xp->updateDisplay();
 	_rimbexHovered = nullptr;
 
-	for (int16 i = 0; i < _rimbexButtonCount; i++) {
+	for (int i = 0; i < _rimbexButtonCount; i++) {
 		byte *record = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
 		if (!record)
 			continue;
@@ -219,7 +219,7 @@ bool FestrelEngine::initRimbex() {
 		_xp->getPalette(field(record, kFirst), count, record + kNormal);
 		unpackColors(count, record + kHighlight);
 	}
-	for (int16 n = 0; n < _rimbexLightCount && n < 6; n++) {
+	for (int n = 0; n < _rimbexLightCount && n < 6; n++) {
 		byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n);
 		if (!light)
 			continue;
@@ -430,7 +430,7 @@ void FestrelEngine::setScoreLights(int16 mask) {
 			warning("FestrelEngine::setScoreLights(): The light color count %d is too large", count);
 			count = 5;
 		}
-		for (int16 i = 0; i < count; i++)
+		for (int i = 0; i < count; i++)
 			setPackedColor((uint16)(first + 128 + i), READ_BE_UINT32(colours + 4 * i) & 0xFFFFFF);
 	}
 	if (!_isCDi)
@@ -455,7 +455,7 @@ void FestrelEngine::adjustColors(byte *picture, int8 offset) {
 	if (!p)
 		return;
 	const int16 height = field(picture, kPictureHeight);
-	for (int16 lines = 0; lines < height;) {
+	for (int lines = 0; lines < height;) {
 		const byte code = *p;
 		if (code & 0x7F)
 			*p = (byte)(code + offset);
@@ -504,7 +504,7 @@ void FestrelEngine::restoreHoverHighlight(byte *record) {
 }
 
 byte *FestrelEngine::rimbexButtonAt(int16 x, int16 y) const {
-	for (int16 i = 0; i < _rimbexButtonCount; i++) {
+	for (int i = 0; i < _rimbexButtonCount; i++) {
 		byte *r = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
 		if (!r)
 			continue;

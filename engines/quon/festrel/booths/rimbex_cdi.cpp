@@ -162,7 +162,7 @@ bool FestrelEngine::initRimbexCDi() {
 	_rimbexTablesLoaded = true;
 	_rimbexIdleFrame = 0;
 	_rimbexLightPos = _rimbexLightEnd = nullptr;
-	for (int16 i = 0; i < _rimbexIdleFrameCount; i++) {
+	for (int i = 0; i < _rimbexIdleFrameCount; i++) {
 		byte *picture = rimbexIdlePicture(i);
 		byte *pixels = picture ? getResolvedPtr(picture, kPicturePixels) : nullptr;
 		const byte *end = pixels ? pictureDataEnd(pixels) : nullptr;
@@ -181,7 +181,7 @@ bool FestrelEngine::initRimbexCDi() {
 	_rimbexSecondViewPort = viewPortAt(1);
 	_rimbexRate = _palMode ? 50 : 60;
 
-	for (int16 i = 0; i < _rimbexButtonCount; i++) {
+	for (int i = 0; i < _rimbexButtonCount; i++) {
 		byte *record = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
 		if (!record)
 			continue;
@@ -190,7 +190,7 @@ bool FestrelEngine::initRimbexCDi() {
 			warning("FestrelEngine::initRimbex(): The button color count %d is too large", count);
 			count = kColorLimit;
 		}
-		for (int16 c = 0; c < count; c++) {
+		for (int c = 0; c < count; c++) {
 			const int16 t = (int16)(field(record, kFirst) + c - 128);
 			if (t < 0 || t > 127 || memberBytes(_rimbexColorMap) < (uint32)(6 + 3 * t + 3)) {
 				warning("FestrelEngine::initRimbex(): The button color %d is outside the color map", t + 128);
@@ -277,7 +277,7 @@ bool FestrelEngine::initRimbexCDi() {
 	for (int n = 0; n < 3; n++)
 		setHiliteFlip(rimbexListEntry(_rimbexButtons, _rimbexButtonCount, n + 3), 0);
 
-	for (int16 n = 0; n < _rimbexLightCount && n < 6; n++) {
+	for (int n = 0; n < _rimbexLightCount && n < 6; n++) {
 		byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n);
 		if (!light)
 			continue;
@@ -287,7 +287,7 @@ bool FestrelEngine::initRimbexCDi() {
 			warning("FestrelEngine::initRimbex(): The light color count %d is too large", count);
 			count = kLightColorLimit;
 		}
-		for (int16 i = 0; i < count; i++)
+		for (int i = 0; i < count; i++)
 			WRITE_BE_UINT32(light + 8 + 4 * count + 4 * i, getPackedColor((uint16)(first + 128 + i)));
 	}
 	showRimbexScore();
@@ -312,7 +312,7 @@ void FestrelEngine::openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uin
 	const uint32 table = READ_BE_UINT32(record + 12);
 	areaA += recordBytes;
 	sizeA -= recordBytes;
-	for (uint16 n = 0; n < records; n++) {
+	for (int n = 0; n < records; n++) {
 		const uint64 entry = (uint64)table + 20 * n;
 		const uint32 mapBytes = entry + 20 <= recordBytes ? READ_BE_UINT16(record + entry + 12) : ~0u;
 		if (mapBytes > sizeA ||
@@ -401,7 +401,7 @@ int16 FestrelEngine::rimbexHoverHighlight(const byte *record) const {
 }
 
 byte *FestrelEngine::rimbexButtonAtCDi(int16 x, int16 y) const {
-	for (int16 i = 0; i < _rimbexButtonCount; i++) {
+	for (int i = 0; i < _rimbexButtonCount; i++) {
 		byte *r = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
 		if (!r)
 			continue;
@@ -415,7 +415,7 @@ byte *FestrelEngine::rimbexButtonAtCDi(int16 x, int16 y) const {
 int16 FestrelEngine::playRimbexCDi() {
 	byte *help = nullptr;
 	_rimbexRepeatButton = nullptr;
-	for (int16 i = 0; i < _rimbexButtonCount; i++) {
+	for (int i = 0; i < _rimbexButtonCount; i++) {
 		byte *record = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
 		if (rimbexKind(record) == kKindHelp)
 			help = record;

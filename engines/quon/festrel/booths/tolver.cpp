@@ -56,12 +56,12 @@ void fillSequences(XpLib &xp, Common::Array<byte> &out, int16 lanes, int16 paths
 	if (lanes < 1 || paths < 1)
 		return;
 	out.resize((uint)(lanes * (paths + 1)));
-	for (int16 l = 0; l < lanes; l++) {
+	for (int l = 0; l < lanes; l++) {
 		byte *seq = &out[(uint)(l * (paths + 1))];
 		seq[0] = 0;
-		for (int16 j = 0; j < paths; j++)
+		for (int j = 0; j < paths; j++)
 			seq[1 + j] = (byte)j;
-		for (int16 j = 0; j < paths; j++)
+		for (int j = 0; j < paths; j++)
 			std::swap(seq[1 + j], seq[1 + xp.getRandom((uint16)paths)]);
 	}
 }
@@ -105,20 +105,20 @@ bool FestrelEngine::setUpTolverEntities() {
 
 	const int16 kinds = tolverLevelWord(kTolverSatKinds);
 	Common::Array<int16> deck((uint)kinds);
-	for (int16 i = 0; i < kinds; i++)
+	for (int i = 0; i < kinds; i++)
 		deck[i] = i;
-	for (int16 j = 0; j < s; j++) {
+	for (int j = 0; j < s; j++) {
 		if (j % kinds == 0)
-			for (int16 i = 0; i < kinds; i++)
+			for (int i = 0; i < kinds; i++)
 				std::swap(deck[i], deck[_xp->getRandom((uint16)kinds)]);
 		setSatelliteAnimMode(_tolverEntities[j].get(), Entity::kSatellite, deck[j % kinds]);
 	}
 	Common::Array<int16> rocks((uint)a);
-	for (int16 i = 0; i < a; i++)
+	for (int i = 0; i < a; i++)
 		rocks[i] = i;
-	for (int16 i = 0; i < a; i++)
+	for (int i = 0; i < a; i++)
 		std::swap(rocks[i], rocks[_xp->getRandom((uint16)a)]);
-	for (int16 j = 0; j < a; j++)
+	for (int j = 0; j < a; j++)
 		setAsteroidAnimMode(_tolverEntities[s + j].get(), Entity::kAsteroid, rocks[j]);
 
 	_tolverSatCountdown = 1;
@@ -183,7 +183,7 @@ int16 FestrelEngine::getRandomAsteroidRow() {
 	const int16 car = laneOf(_tolverSatThresholds, tolverCar()->y);
 	const int16 band = tolverLevelWord(kTolverSatExclusion);
 	Common::Array<int16> allowed;
-	for (int16 l = 0; l < lanes; l++)
+	for (int l = 0; l < lanes; l++)
 		if (l < car - band || l > car + band)
 			allowed.push_back(l);
 	if (!allowed.empty())
@@ -205,7 +205,7 @@ int16 findIdle(const Common::Array<Common::ScopedPtr<Entity>> &list, int16 start
 	if (count == 0)
 		return -1;
 	start = (int16)(start % count);
-	for (int16 n = 0; n < count; n++) {
+	for (int n = 0; n < count; n++) {
 		const int16 i = (int16)((start + n) % count);
 		if (list[i]->mode == mode && !list[i]->active())
 			return i;
@@ -359,7 +359,7 @@ const Common::Rect &boxByKind(const Common::Array<Common::Rect> &boxes, int16 ki
 void FestrelEngine::tolverHitTests() {
 	Entity *car = tolverCar();
 	const Common::Rect carBox = boxOf(*car, _tolverCarBox, tolverPicture(*car));
-	for (int16 i = 0; i < _tolverCarIndex; i++) {
+	for (int i = 0; i < _tolverCarIndex; i++) {
 		Entity *e = _tolverEntities[i].get();
 		if (!e->active())
 			continue;
@@ -390,7 +390,7 @@ bool FestrelEngine::tolverWinTest() {
 	const byte winPriority = _tolverWinSound.priority;
 	if ((_tolverCurrent && _tolverCurrent->priority > winPriority) || (_tolverPending && _tolverPending->priority > winPriority))
 		return false;
-	for (int16 i = 0; i < _tolverCarIndex; i++)
+	for (int i = 0; i < _tolverCarIndex; i++)
 		if (_tolverEntities[i]->active())
 			return false;
 	Entity *car = tolverCar();
@@ -819,7 +819,7 @@ bool readRefs(const QuonEngine &e, const byte *table, uint32 size, int16 count, 
 	out.clear();
 	if (count < 0 || !table || size < 4u * (uint32)count)
 		return false;
-	for (int16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		out.push_back(e.getResolvedPtr(table, 4 * i));
 	return true;
 }
@@ -829,7 +829,7 @@ bool readWords(const byte *data, uint32 size, int16 count, Common::Array<uint16>
 	out.clear();
 	if (count < 0 || !data || size < 2u * (uint32)count)
 		return false;
-	for (int16 i = 0; i < count; i++)
+	for (int i = 0; i < count; i++)
 		out.push_back(READ_UINT16(data + 2 * i));
 	return true;
 }
@@ -941,7 +941,7 @@ bool FestrelEngine::initTolverLevel(int16 level, int16 scene) {
 	const int16 kinds = tolverLevelWord(kTolverSatKinds);
 	_tolverCatchSounds.clear();
 	_tolverCatchSounds.resize((uint)kinds);
-	for (int16 k = 0; k < kinds; k++)
+	for (int k = 0; k < kinds; k++)
 		getTolverSoundInfo(lib, memberId(sceneGroup, (int16)(kCatchSounds + k)), &_tolverCatchSounds[k], 6);
 	return true;
 }

@@ -318,7 +318,7 @@ bool FestrelEngine::initZimmLevel() {
 	for (int i = 0; i < ZimmState::kSlots; i++)
 		s.giftPictures[i] = s.removed[i] = 0;
 	const int16 first = (int16)READ_UINT16(_zimmVariantRecord + 2);
-	for (int16 k = 0; k < n; k++) {
+	for (int k = 0; k < n; k++) {
 		int16 r = _xp->getRandom((uint16)n);
 		while (s.giftPictures[r] > 0)
 			r = (int16)((r + 1) % n);
@@ -377,7 +377,7 @@ bool FestrelEngine::initZimmDisplay() {
 	_zimmLeave = 0;
 	const int16 n = zimmWord(kSlotCount);
 	uint32 size = 0;
-	for (int16 k = 0; k < n; k++) {
+	for (int k = 0; k < n; k++) {
 		const byte *p = zimmPicture(s.giftPictures[k]);
 		if (p)
 			size = MAX(size, (uint32)pictureWord(p, kPictureWidth) * pictureWord(p, kPictureHeight));
@@ -422,7 +422,7 @@ void FestrelEngine::drawZimmGifts() {
 	const int16 n = zimmWord(kSlotCount);
 	if (_isCDi) {
 		byte *gifts = viewPortAt(0);
-		for (int16 k = 0; k < n; k++) {
+		for (int k = 0; k < n; k++) {
 			byte *picture = s.removed[k] ? nullptr : zimmMember(s.giftPictures[k]);
 			if (picture && gifts)
 				drawPic(picture, gifts, zimmWord(kSlotX + 2 * k), zimmWord(kSlotY + 2 * k));
@@ -430,7 +430,7 @@ void FestrelEngine::drawZimmGifts() {
 		return;
 	}
 	_xp->fillDisplay(0, 0);
-	for (int16 k = 0; k < n; k++)
+	for (int k = 0; k < n; k++)
 		if (!s.removed[k])
 			displayPic(zimmPicture(s.giftPictures[k]), zimmWord(kSlotX + 2 * k), zimmWord(kSlotY + 2 * k), 0);
 	const byte *highlight = zimmPicture(zimmWord(kHighlight));
@@ -452,7 +452,7 @@ void FestrelEngine::drawGift(int16 slot) {
 	const int16 sx = zimmWord(kSlotX + 2 * slot), sy = zimmWord(kSlotY + 2 * slot);
 	const Common::Rect area(sx, sy, sx + w, sy + h);
 	const int16 n = zimmWord(kSlotCount);
-	for (int16 j = 0; j < n; j++) {
+	for (int j = 0; j < n; j++) {
 		const byte *q = s.removed[j] ? nullptr : zimmPicture(s.giftPictures[j]);
 		if (!q)
 			continue;
@@ -617,7 +617,7 @@ bool FestrelEngine::chooseZimmSwap(int16 *slotAOut, int16 *slotBOut) {
 		       !(s.secondPickActive && i == s.secondPick);
 	};
 	int16 slotA = -1, slotB = -1;
-	for (int16 i = 0, c = 0; i < slots; i++) {
+	for (int i = 0, c = 0; i < slots; i++) {
 		if (!movable(i))
 			continue;
 		if (c == a)
@@ -719,7 +719,7 @@ void FestrelEngine::putZimmColors(int16 spot, bool lit) {
 		if (length > kRangeColours)
 			warning("FestrelEngine::%s(): The color range is longer than the saved colors",
 			        lit ? "setZimmColors" : "restoreZimmColors");
-		for (int16 i = 0; i < count; i++)
+		for (int i = 0; i < count; i++)
 			setPackedColor((uint16)(first + i), _zimmSavedPacked[spot * 2 + (lit ? 1 : 0)][i]);
 		_colorChanged |= 1;
 		return;

@@ -112,7 +112,7 @@ void FestrelEngine::initZimmDisplayCDi() {
 			warning("FestrelEngine::initZimmDisplayCDi(): The color range is longer than the saved colors");
 			count = kRangeColours;
 		}
-		for (int16 i = 0; i < count; i++)
+		for (int i = 0; i < count; i++)
 			_zimmSavedPacked[r][i] = getPackedColor((uint16)(_zimmRanges[r][0] + i));
 	}
 	_curIntState->ticks = _zimmIdleFields;
