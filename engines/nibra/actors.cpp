@@ -13,7 +13,10 @@ namespace {
 const uint kLinkLimit = kActorSlots + 1;
 // The steps a script may take before it stops for the frame: far more than a scene's script
 // takes in a frame, so that only a script caught in a loop that never stops reaches it (it
-// would hang the engine, with no event taken in).
+// would hang the engine, with no event taken in). Steps can be costly (a preload reads whole
+// pictures, a palette or a data block is read from its file), so the work they do counts too,
+// each kWorkBytesPerStep bytes of it as one step: a loop of preloads ends as soon as a loop
+// of cheap steps, in a fraction of a second.
 const uint32 kScriptStepsPerFrame = 1u << 20;
 
 } // End of anonymous namespace
@@ -275,8 +278,9 @@ byte NibraEngine::actorRunScript(uint16 h, bool &descend) {
 	const uint32 start = p;
 	int result;
 	uint32 steps = 0;
+	const uint64 workStart = scriptWork();
 	do {
-		if (++steps > kScriptStepsPerFrame)
+		if (++steps + (scriptWork() - workStart) / kWorkBytesPerStep > kScriptStepsPerFrame)
 			scriptError("Script at PC 0x%08X ran %u steps without stopping for the frame", start, kScriptStepsPerFrame);
 		result = scriptStep(a, p);
 	} while (result == 0);
