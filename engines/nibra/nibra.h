@@ -1256,6 +1256,7 @@ private:
 	byte _sceneLoaded = 0;
 	byte _scriptFault = 0;
 	uint64 _scriptWork = 0;
+	uint64 _frameScriptSteps = 0; // the steps, and the work as steps, of this frame's scripts so far
 	bool _lastRealizePalette = false;
 };
 

@@ -125,6 +125,34 @@ TEST(NibraActorTree, AScriptThatNeverStopsForTheFrameEndsTheEngine) {
 	}
 }
 
+// The scripts of one frame share its bound: actors whose scripts each loop 30,000 rounds of
+// five plain steps before they stop for the frame run whole, four of them in a frame, frame
+// after frame; ten of them in one frame end the engine in the seventh. Variable 1 counts the
+// scripts that stopped.
+TEST(NibraActorTree, TheScriptsOfAFrameShareItsBound) {
+	for (uint16 actors : { 4, 10 }) {
+		SCOPED_TRACE(actors);
+		Rig rig;
+		ScriptAssembler a;
+		a.label("top").nop().nop().b(0x23).w(0).w(1).b(0x26).w(0).w(30000).w(250).jumpIf(250, 0, "top");
+		a.keyBit(250, 0).b(0x23).w(0).w((uint16)-30000).b(0x23).w(1).w(1).yield().jumpIf(0, 0, "top");
+		ASSERT_TRUE(rig.load(a));
+		NibraEngine &e = *rig.engine;
+		e.actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
+		for (uint16 id = 2; id <= actors; id++)
+			e.actorInit(id, 1, 1, 1, 20, 0, 0, 0, 1);
+		if (actors == 4) {
+			for (int frame = 1; frame <= 3; frame++)
+				e.actorTickTree(e.sceneGetHandle(1));
+			EXPECT_EQ(e.scriptVariableGet(1), 12);
+		} else {
+			EXPECT_TRUE(Testing::expectFatalError([&] { e.actorTickTree(e.sceneGetHandle(1)); },
+			                                      "without stopping for the frame"));
+			EXPECT_EQ(e.scriptVariableGet(1), 6);
+		}
+	}
+}
+
 ScriptAssembler &text(ScriptAssembler &a, const char *s) {
 	for (; *s; s++)
 		a.b(*s);
