@@ -159,8 +159,8 @@ ScriptAssembler &text(ScriptAssembler &a, const char *s) {
 	return a.b(0);
 }
 
-// A loop whose steps read pictures, palettes, blocks of data or the file system, or write the
-// configuration, ends the engine as a loop of plain steps does, after a few of its heavy steps
+// A loop whose steps read pictures, palettes, blocks of data or the file system, write the
+// configuration or evaluate a long expression, ends the engine as a loop of plain steps does, after a few of its heavy steps
 // where a loop of plain steps runs its 30,000 rounds whole: a frame stays short whatever the
 // loop does. Variable 0 counts the rounds.
 TEST(NibraActorTree, ALoopOfHeavyStepsEndsTheEngineAsSoonAsAPlainLoop) {
@@ -202,6 +202,14 @@ TEST(NibraActorTree, ALoopOfHeavyStepsEndsTheEngineAsSoonAsAPlainLoop) {
 		{ "configuration write", 2, [](ScriptAssembler &a) { text(a.b(0x34).b(1).w(5), "nibra_x"); }, false, 1000 },
 		{ "file test", 2, [](ScriptAssembler &a) { text(a.b(0x34).b(5).w(5), "COLORS.DAT"); }, false, 5000 },
 		{ "animation start", 3, [](ScriptAssembler &a) { a.b(0x30).b(0).b(0x30).b(1).w(0).w(0); }, true, 5000 },
+		{ "expression of 2,000 terms", 2,
+		  [](ScriptAssembler &a) {
+			  a.b(0x76).w(5).b(0x01).w(1);
+			  for (int i = 0; i < 1000; i++)
+				  a.b(0x01).w(1).b(0x08);
+			  a.b(0x0D);
+		  },
+		  false, 1000 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
