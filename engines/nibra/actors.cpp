@@ -13,12 +13,11 @@ namespace {
 const uint kLinkLimit = kActorSlots + 1;
 // The steps the scripts may take before they stop for the frame: far more than a scene's
 // scripts take in a frame, so that only a script caught in a loop that never stops reaches it
-// (it would hang the engine, with no event taken in). The bound is the frame's, shared by
-// the actors' scripts one after another, so that a hundred actors cannot take a hundred
-// times as long. Steps can be costly (a preload reads whole
-// pictures, a palette or a data block is read from its file), so the work they do counts too,
-// each kWorkBytesPerStep bytes of it as one step: a loop of preloads ends as soon as a loop
-// of cheap steps, in a fraction of a second.
+// (it would hang the engine, with no event taken in). The bound is the frame's, shared by the
+// actors' scripts one after another, so that a hundred actors cannot take a hundred times as
+// long. Steps can be costly (a preload reads whole pictures, a palette or a data block is read
+// from its file), so the work they do counts too, each kWorkBytesPerStep bytes of it as one
+// step: a loop of preloads ends as soon as a loop of cheap steps, in a fraction of a second.
 const uint32 kScriptStepsPerFrame = 1u << 20;
 
 } // End of anonymous namespace
