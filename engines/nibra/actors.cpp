@@ -11,9 +11,13 @@ namespace {
 
 // No chain of links in a table of 121 records is longer than this; a longer one is a cycle.
 const uint kLinkLimit = kActorSlots + 1;
-// The steps a script may take before it stops for the frame: far more than a scene's script
-// takes in a frame, so that only a script caught in a loop that never stops reaches it (it
-// would hang the engine, with no event taken in).
+// The steps the scripts may take before they stop for the frame: far more than a scene's
+// scripts take in a frame, so that only a script caught in a loop that never stops reaches it
+// (it would hang the engine, with no event taken in). The bound is the frame's, shared by the
+// actors' scripts one after another, so that a hundred actors cannot take a hundred times as
+// long. Steps can be costly (a preload reads whole pictures, a palette or a data block is read
+// from its file), so the work they do counts too, each kWorkBytesPerStep bytes of it as one
+// step: a loop of preloads ends as soon as a loop of cheap steps, in a fraction of a second.
 const uint32 kScriptStepsPerFrame = 1u << 20;
 
 } // End of anonymous namespace
@@ -274,12 +278,14 @@ byte NibraEngine::actorRunScript(uint16 h, bool &descend) {
 	uint32 p = a->pc;
 	const uint32 start = p;
 	int result;
-	uint32 steps = 0;
+	uint64 steps = 0;
+	const uint64 workStart = scriptWork();
 	do {
-		if (++steps > kScriptStepsPerFrame)
+		if (_frameScriptSteps + ++steps + (scriptWork() - workStart) / kWorkBytesPerStep > kScriptStepsPerFrame)
 			scriptError("Script at PC 0x%08X ran %u steps without stopping for the frame", start, kScriptStepsPerFrame);
 		result = scriptStep(a, p);
 	} while (result == 0);
+	_frameScriptSteps += steps + (scriptWork() - workStart) / kWorkBytesPerStep;
 	// The record stays addressable even when its script freed it.
 	a = actorGetPtr(h);
 	if (a) {
@@ -294,6 +300,8 @@ byte NibraEngine::actorRunScript(uint16 h, bool &descend) {
 }
 
 byte NibraEngine::actorTickTree(uint16 h, uint depth) {
+	if (depth == 0)
+		_frameScriptSteps = 0;
 	if (_pendingScene != 0 || depth > kLinkLimit)
 		return 0;
 	Actor *a = actorGetPtr(h);

@@ -82,6 +82,7 @@ void NibraEngine::animFileLoadFrame(uint16 index, uint16 frameKey, uint16 actorI
 	if (magic != (_animGulvern ? kMagicGulvernAnim : kMagicOlderAnim))
 		error("ANMFILE.DAT: invalid frame header for animation %u", (uint)index);
 	_animPixels.assign(framebufferBytes(), 0xFF);
+	scriptAddWork(framebufferBytes());
 	animPixelsChanged();
 	_animStorage.clear();
 	for (uint i = 0; i < kAnimChunkWindow; i++) {

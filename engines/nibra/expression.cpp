@@ -93,6 +93,9 @@ int16 NibraEngine::exprActorValue(byte opcode, const Actor *actor) {
 int16 NibraEngine::scriptEvalExpr(uint32 &pc, uint16 actorHandle) {
 	_exprDepth = 0;
 	for (;;) {
+		// An expression may run as long as the code: each of its values and operators is
+		// worth a step of the frame's bound.
+		scriptAddWork(kWorkBytesPerStep);
 		const uint32 at = pc;
 		const byte opcode = scriptReadByte(pc);
 		pc++;

@@ -335,6 +335,11 @@ public:
 	int scriptStep(Actor *actor, uint32 &pc);
 	int scriptDispatch(Actor *actor, byte opcode, uint32 &pc);
 	bool scriptFault() const { return _scriptFault; }
+	// The work done for the scripts beyond their steps, in bytes read, cleared or copied (a
+	// lookup or a file query counts as the bytes it is worth): an actor's frame is bounded by
+	// its steps and this work together.
+	void scriptAddWork(uint64 bytes) { _scriptWork += bytes; }
+	uint64 scriptWork() const { return _scriptWork; }
 	int16 scriptEvalExpr(uint32 &pc, uint16 actorHandle);
 	void setCurrentActor(uint16 slot) { _currentActor = slot; }
 	Actor *actorGetPtr(uint16 slot) { return slot < _actors.size() ? &_actors[slot] : nullptr; }
@@ -1250,6 +1255,8 @@ private:
 	byte _timerReady = 0;
 	byte _sceneLoaded = 0;
 	byte _scriptFault = 0;
+	uint64 _scriptWork = 0;
+	uint64 _frameScriptSteps = 0; // the steps, and the work as steps, of this frame's scripts so far
 	bool _lastRealizePalette = false;
 };
 

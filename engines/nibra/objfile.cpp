@@ -272,6 +272,7 @@ void NibraEngine::objFileReadRow(byte *destination, uint16 firstTile, uint16 til
 void NibraEngine::objFileReadField(byte *destination, uint32 offset, uint32 length, ObjFile *f) {
 	if (!destination || !f || f->tileSize == 0 || length == 0)
 		return;
+	scriptAddWork(kFileReadWork + length);
 	const uint32 ts = f->tileSize;
 	uint32 first = offset / ts;
 	const uint32 last = (uint32)(((uint64)offset + length - 1) / ts);

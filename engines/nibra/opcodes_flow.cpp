@@ -345,6 +345,7 @@ int NibraEngine::opKeyBitQuery(Actor *actor, uint32 &pc) {
 		} else if (parameter == 20) {
 			result = _mediaRequest;
 		} else if (parameter == 30) {
+			scriptAddWork(kFileQueryWork);
 			result = pathCanOpen(Common::Path("nibra.htm"), true);
 		}
 		break;

@@ -104,6 +104,7 @@ int NibraEngine::opConfiguration(Actor *actor, uint32 &pc) {
 		if (scriptMayWriteKey(text)) {
 			ConfMan.setInt(text, value);
 			ConfMan.flushToDisk();
+			scriptAddWork(kConfigWriteWork);
 		} else {
 			warning("Script opcode 0x34 may not write the configuration key \"%s\"", text.c_str());
 		}
@@ -121,6 +122,7 @@ int NibraEngine::opConfiguration(Actor *actor, uint32 &pc) {
 		keyBitPut(value, scriptMayReadKey(text) && ConfMan.hasKey(text) && !ConfMan.get(text).equalsIgnoreCase("?????"));
 		break;
 	case 5:
+		scriptAddWork(kFileQueryWork);
 		keyBitPut(value, isPlainFileName(text) && pathCanOpen(Common::Path(text, '/'), true));
 		break;
 	case 6: {
@@ -147,6 +149,7 @@ int NibraEngine::opDataBlock(Actor *actor, uint32 &pc) {
 	if (!_objFile || a > _objFile->fileSize || _objFile->fileSize - a < n)
 		error("Script opcode 0x54 references data outside NIBRA.OBJ");
 	_scriptDataBuffer.assign(kScriptDataSize, 0);
+	scriptAddWork(kScriptDataSize);
 	if (n)
 		objFileReadField(_scriptDataBuffer.data(), a, n, _objFile);
 	return 0;

@@ -23,6 +23,7 @@ void NibraEngine::colorDatClose() {
 
 void NibraEngine::colorDatReadEntry(uint16 index) {
 	colorDatOpen();
+	scriptAddWork(kFileReadWork + kPaletteBytes);
 	const uint32 offset = ((uint32)index * kPaletteBytes) & 0xFFFF;
 	if (!_colorFile->seek(offset, SEEK_SET))
 		error("COLORS.DAT: cannot seek to palette %u", index);

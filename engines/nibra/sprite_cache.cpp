@@ -239,6 +239,8 @@ const SpriteResource *NibraEngine::spriteGetPtr(int16 number) {
 }
 
 void NibraEngine::spriteGetConvPtr(int16 number) {
+	// Each number a preload names is a step's worth, even one without a sprite.
+	scriptAddWork(kWorkBytesPerStep);
 	if (number <= 0 || (uint16)number >= _spriteCacheEntries.size())
 		return;
 	const SpriteCacheEntry &e = _spriteCacheEntries[number];

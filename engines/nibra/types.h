@@ -167,6 +167,14 @@ struct Actor {
 	byte underPointer = 0;  // newest runtime only
 };
 
+// The scripts' work beyond their steps (NibraEngine::scriptAddWork) in bytes: this many of them
+// are worth one step; a read from a file, asking the file system whether a file exists, and
+// writing the configuration file, are worth these many bytes.
+const uint64 kWorkBytesPerStep = 64;
+const uint64 kFileReadWork = 64 * kWorkBytesPerStep; // a read, before its own bytes
+const uint64 kFileQueryWork = 256 * kWorkBytesPerStep;
+const uint64 kConfigWriteWork = 4096 * kWorkBytesPerStep;
+
 // The selector of an actor that shows the animation picture; selectors from
 // kLimbListSelector on hold the address of a limb list.
 const uint32 kAnimationSelector = 0x00FFFFFF;

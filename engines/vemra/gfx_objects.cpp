@@ -19,10 +19,17 @@ enum SpriteMoveFlags {
 	kSpriteStanding = 0x08
 };
 
+// A graphic a script makes costs the scripts' budget one instruction, and one more for each of
+// this many objects the pool holds (a free one is looked for among them): a loop that makes
+// graphics without end is stopped as soon as a loop of plain instructions, and a text or a
+// list of graphics stops where the budget ends.
+const uint32 kObjectsPerInstruction = 16;
+
 } // End of anonymous namespace
 
 bool VemraEngine::createGfxObject(int32 spriteId, Common::Point pos, bool fixed) {
 	const Sprite *sprite = spriteId >= 0 && (uint32)spriteId < sprites.size() ? &sprites[spriteId] : nullptr;
+	vm.spendBudget(1 + objects.size() / kObjectsPerInstruction);
 	Object *o = getFreeObject();
 	o->flags |= kObjDrawn;
 	if (sprite && (sprite->flags() & kSpriteOneShot))
@@ -150,7 +157,7 @@ void VemraEngine::addSubtitles(VM::Context &c, uint32 memType, uint32 offset, in
 	curObject->underCell.flags |= 2;
 	int16 x = penX;
 	// A text ends at its 0 byte; one far longer than any line is cut.
-	for (uint32 guard = 0; guard < 0x10000; guard++) {
+	for (uint32 guard = 0; guard < 0x10000 && !vm.budgetSpent(); guard++) {
 		const uint8 b = c.getMem8(memType, offset++);
 		if (b == 0)
 			return;
@@ -197,12 +204,13 @@ void VemraEngine::addSubtitles(VM::Context &c, uint32 memType, uint32 offset, in
 		}
 		if ((control & 7) == 1 || (control & 7) == 2)
 			text = Common::String(text.c_str(), MIN<uint32>(text.size(), length));
-		for (uint i = 0; i < text.size(); i++)
+		for (uint i = 0; i < text.size() && !vm.budgetSpent(); i++)
 			addSubtitleImage((uint8)text[i], font, x, penY);
 	}
 }
 
 Object *VemraEngine::addSubtitleImage(uint8 code, int32 font, int16 &penX, int16 penY) {
+	vm.spendBudget(1 + objects.size() / kObjectsPerInstruction);
 	Object *o = getFreeObject();
 	o->flags |= kObjDrawn | kObjPixelPlaced | kObjSubtitle;
 	o->frameCount = 1;

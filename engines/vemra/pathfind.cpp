@@ -21,6 +21,9 @@ const uint8 kNoDirection = 255;
 const uint8 kAnyType = 255;
 const uint8 kStraight = 255;
 const uint8 kEmptyPassage = 254;
+// A pass of the search over the whole grid costs the scripts' budget one instruction for this
+// many cells; a search that has spent the budget ends without a path.
+const uint32 kCellsPerInstruction = 64;
 
 bool member(const Common::Array<byte> &bits, uint8 type) {
 	return (uint32)(type >> 3) < bits.size() && (bits[type >> 3] & (1 << (type & 7)));
@@ -48,6 +51,7 @@ bool VemraEngine::pathMark(uint8 (*rule)(const VemraEngine &e, uint8 type, uint8
 	for (uint32 y = 0; y < gridHeight; y++)
 		for (uint32 x = 0; x < gridWidth; x++)
 			pathGrid.at((uint16)x, (uint16)y) = rule(*this, grid.at((uint16)x, (uint16)y).typeId, arg, bits);
+	vm.spendBudget(gridWidth * gridHeight / kCellsPerInstruction);
 	if (markTarget) {
 		if (!pathInside(pathTarget))
 			return false;
@@ -154,7 +158,10 @@ bool VemraEngine::pathFindCalcMove(bool straight) {
 	uint8 last = 0;
 	while (!last) {
 		for (const auto &ring : kRings) {
+			if (vm.budgetSpent())
+				return false;
 			const uint8 r = pathFindSetNeighbor(ring[0], ring[1]);
+			vm.spendBudget(gridWidth * gridHeight / kCellsPerInstruction);
 			if (r == 0)
 				return false;
 			if (r == 1) {

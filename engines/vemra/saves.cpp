@@ -24,6 +24,10 @@ namespace {
 
 // Largest file the engine reads whole.
 const uint32 kMaxFileSize = 64u << 20;
+// Writing, reading or deleting a save file costs the scripts' budget this many instructions,
+// and one more for each of this many bytes of the file.
+const uint32 kSaveFileWork = VM::kInstructionBudget / 64;
+const uint32 kSaveBytesPerInstruction = 16;
 
 void putLE(Common::Array<byte> &out, uint32 v, uint32 n) {
 	for (uint32 k = 0; k < n; k++)
@@ -273,6 +277,7 @@ bool VemraEngine::writeSaveFile(uint32 slot) {
 		warning("No game screen is shown: nothing to save");
 		return false;
 	}
+	vm.spendBudget(kSaveFileWork + out.size() / kSaveBytesPerInstruction);
 	// The host writes the file beside the old one and replaces it only when it is whole.
 	const bool written = writeWholeSave(makeSaveName(getRunFile(), slot, "sav"), out);
 	if (!written)
@@ -320,10 +325,13 @@ bool VemraEngine::makeSaveImage(Common::Array<byte> &out) {
 
 bool VemraEngine::loadSaveFile(uint32 slot) {
 	const Common::String name = makeSaveName(getRunFile(), slot, "sav");
+	vm.spendBudget(kSaveFileWork);
 	if (!saveFiles()->exists(name))
 		return false;
 	Common::Array<byte> data;
-	if (!readWholeSave(name, data) || data.size() < kSettingsSize)
+	const bool read = readWholeSave(name, data);
+	vm.spendBudget(data.size() / kSaveBytesPerInstruction);
+	if (!read || data.size() < kSettingsSize)
 		return refuseSave(name, "cannot be read");
 	// The moment the game is at, as a save of it would hold it: a refused file brings it back
 	// whole. Before a game screen is shown, the settings and the memory the state file keeps,
@@ -468,6 +476,7 @@ void VemraEngine::restartAfterFailedLoad(uint32 module, const byte settings[kSet
 
 bool VemraEngine::deleteSaveFile(uint32 slot) {
 	const Common::String name = makeSaveName(getRunFile(), slot, "sav");
+	vm.spendBudget(kSaveFileWork);
 	if (!saveFiles()->exists(name))
 		return true;
 	return saveFiles()->removeSavefile(name);

@@ -205,8 +205,8 @@ void VemraEngine::sysCreateGfx(VM::Context &c) {
 void VemraEngine::sysCreateFixedGfx(VM::Context &c) {
 	const uint32 v = c.pop32();
 	if (const Common::Array<SubtitlePoint> *points = subtitleList(v))
-		for (const SubtitlePoint &p : *points)
-			createGfxObject(p.sprite, p.pos, true);
+		for (uint32 i = 0; i < points->size() && !vm.budgetSpent(); i++)
+			createGfxObject((*points)[i].sprite, (*points)[i].pos, true);
 	const Actions *table = scriptTable(v);
 	c.eax.setVal(table ? (uint32)savedDoActions(*table) : 0);
 }

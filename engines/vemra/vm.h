@@ -11,6 +11,7 @@
 #include "common/path.h"
 #include "common/str.h"
 #include "common/types.h"
+#include "common/util.h"
 
 namespace Vemra {
 
@@ -34,9 +35,18 @@ public:
 	// The instructions scripts may run between two refills of the budget (the engine refills
 	// it at every step and when it enters a module). A script still running when the budget
 	// is spent is stopped with a warning (as are the scripts after it until the next refill),
-	// so that a script that never ends cannot hold the engine away from the host.
+	// so that a script that never ends cannot hold the engine away from the host. A system
+	// call whose work grows with the data (a path search over the grid, a save written)
+	// spends the instructions its work is worth (spendBudget), so that a loop of them is
+	// stopped as soon as a loop of plain instructions.
 	enum {
 		kInstructionBudget = 1 << 18
+	};
+	// Scripts run by system calls of scripts share the budget; no more than this many runs
+	// nest inside each other (a table whose script runs the table again would nest until the
+	// stack ends): a run that would go deeper ends the step's scripts with a warning.
+	enum {
+		kMaxRunDepth = 64
 	};
 
 	// A register: memory type in bits 31..30, offset in bits 29..0.
@@ -215,6 +225,7 @@ public:
 	uint32 doScript(uint32 address, byte *objectMemory, uint32 objectMemorySize = 0);
 	void refillBudget();
 	bool budgetSpent() const { return instructionsLeft == 0; }
+	void spendBudget(uint32 instructions) { instructionsLeft -= MIN(instructions, instructionsLeft); }
 	uint32 budgetLeft() const { return instructionsLeft; }
 
 	Common::String decodeOp(uint32 address, uint32 *length);
@@ -247,6 +258,7 @@ private:
 	Callback callback;
 	Common::Path dumpDir;
 	uint32 instructionsLeft;
+	uint32 runDepth;
 	bool stopReported;
 	uint32 lastStopped;
 };

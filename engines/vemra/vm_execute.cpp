@@ -9,7 +9,7 @@ namespace Vemra {
 
 VM::VM(void *arg, Callback func)
 	: needReload(false), memoryGeneration(0), extraContextsMade(0), memAccess(*this), contexts{ Context(*this), Context(*this) },
-	  callbackArg(arg), callback(func), instructionsLeft(kInstructionBudget), stopReported(false), lastStopped(0xFFFFFFFF) {
+	  callbackArg(arg), callback(func), instructionsLeft(kInstructionBudget), runDepth(0), stopReported(false), lastStopped(0xFFFFFFFF) {
 }
 
 void VM::refillBudget() {
@@ -24,7 +24,7 @@ void VM::stopScript(uint32 address) {
 	if (address == lastStopped)
 		return;
 	lastStopped = address;
-	warning("The script at 0x%X was stopped: the scripts of this step ran %u instructions", address,
+	warning("The script at 0x%X was stopped: the scripts of this step did the work of %u instructions", address,
 	        (uint32)kInstructionBudget);
 }
 
@@ -34,21 +34,40 @@ VM::~VM() {
 uint32 VM::doScript(uint32 address, byte *objectMemory, uint32 objectMemorySize) {
 	if (needReload)
 		return 0;
-	for (Context &c : contexts) {
-		if (c.inUse)
-			continue;
-		c.inUse = true;
-		c.objMemSize = objectMemorySize;
-		const uint32 result = c.execute(address, objectMemory);
-		c.inUse = false;
-		return result;
+	if (runDepth >= kMaxRunDepth) {
+		instructionsLeft = 0;
+		if (!stopReported) {
+			stopReported = true;
+			lastStopped = address;
+			warning("The script at 0x%X was stopped: %u scripts of this step ran inside each other", address,
+			        (uint32)kMaxRunDepth);
+		}
+		return 0;
 	}
-	// Both contexts are suspended in system calls: a nested run gets a context of its own.
-	extraContextsMade++;
-	Common::ScopedPtr<Context> extra(new Context(*this));
-	extra->inUse = true;
-	extra->objMemSize = objectMemorySize;
-	return extra->execute(address, objectMemory);
+	runDepth++;
+	uint32 result;
+	Context *free = nullptr;
+	for (Context &c : contexts) {
+		if (!c.inUse) {
+			free = &c;
+			break;
+		}
+	}
+	if (free) {
+		free->inUse = true;
+		free->objMemSize = objectMemorySize;
+		result = free->execute(address, objectMemory);
+		free->inUse = false;
+	} else {
+		// Both contexts are suspended in system calls: a nested run gets a context of its own.
+		extraContextsMade++;
+		Common::ScopedPtr<Context> extra(new Context(*this));
+		extra->inUse = true;
+		extra->objMemSize = objectMemorySize;
+		result = extra->execute(address, objectMemory);
+	}
+	runDepth--;
+	return result;
 }
 
 const VM::Context::OpFunc VM::Context::kOps[kOpCount] = {

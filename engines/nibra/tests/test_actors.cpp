@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/anim_writer.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/script_assembler.h"
@@ -21,14 +22,21 @@ struct Rig {
 	Common::ScopedPtr<NibraEngine> engine;
 	Common::Array<byte> work;
 
-	bool load(const ScriptAssembler &code, byte version = 2, const NibraFixtures::Bytes &pictureFile = {}) {
+	bool load(const ScriptAssembler &code, byte version = 2, const NibraFixtures::Bytes &pictureFile = {},
+	          const NibraFixtures::Bytes &animationFile = {}) {
 		NibraFixtures::SceneFiles files;
 		files.pictureFile = pictureFile;
+		if (!pictureFile.empty())
+			files.spriteCount = READ_LE_UINT16(pictureFile.data());
 		files.object.code = code.bytes();
 		files.object.highestScene = 130;
 		files.object.keyBitCount = 300;
-		files.object.stringCount = 8;
+		files.object.stringCount = 19;
+		files.object.animationFile = !animationFile.empty();
 		if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files))
+			return false;
+		if (!animationFile.empty() &&
+		    !host.writeGameFile("VIX/ENGLISH/ANMFILE.DAT", animationFile.data(), animationFile.size()))
 			return false;
 		engine = NibraFixtures::makeConfiguredEngine(host, "vix", version);
 		work.resize(kSceneWorkBufferLarge);
@@ -114,6 +122,108 @@ TEST(NibraActorTree, AScriptThatNeverStopsForTheFrameEndsTheEngine) {
 			e.actorRunScript(1, descend);
 			EXPECT_TRUE(e.keyBitTest(201));
 		}
+	}
+}
+
+// The scripts of one frame share its bound: actors whose scripts each loop 30,000 rounds of
+// five plain steps before they stop for the frame run whole, four of them in a frame, frame
+// after frame; ten of them in one frame end the engine in the seventh. Variable 1 counts the
+// scripts that stopped.
+TEST(NibraActorTree, TheScriptsOfAFrameShareItsBound) {
+	for (uint16 actors : { 4, 10 }) {
+		SCOPED_TRACE(actors);
+		Rig rig;
+		ScriptAssembler a;
+		a.label("top").nop().nop().b(0x23).w(0).w(1).b(0x26).w(0).w(30000).w(250).jumpIf(250, 0, "top");
+		a.keyBit(250, 0).b(0x23).w(0).w((uint16)-30000).b(0x23).w(1).w(1).yield().jumpIf(0, 0, "top");
+		ASSERT_TRUE(rig.load(a));
+		NibraEngine &e = *rig.engine;
+		e.actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
+		for (uint16 id = 2; id <= actors; id++)
+			e.actorInit(id, 1, 1, 1, 20, 0, 0, 0, 1);
+		if (actors == 4) {
+			for (int frame = 1; frame <= 3; frame++)
+				e.actorTickTree(e.sceneGetHandle(1));
+			EXPECT_EQ(e.scriptVariableGet(1), 12);
+		} else {
+			EXPECT_TRUE(Testing::expectFatalError([&] { e.actorTickTree(e.sceneGetHandle(1)); },
+			                                      "without stopping for the frame"));
+			EXPECT_EQ(e.scriptVariableGet(1), 6);
+		}
+	}
+}
+
+ScriptAssembler &text(ScriptAssembler &a, const char *s) {
+	for (; *s; s++)
+		a.b(*s);
+	return a.b(0);
+}
+
+// A loop whose steps read pictures, palettes, blocks of data or the file system, write the
+// configuration or evaluate a long expression, ends the engine as a loop of plain steps does, after a few of its heavy steps
+// where a loop of plain steps runs its 30,000 rounds whole: a frame stays short whatever the
+// loop does. Variable 0 counts the rounds.
+TEST(NibraActorTree, ALoopOfHeavyStepsEndsTheEngineAsSoonAsAPlainLoop) {
+	// Sprite 1 a picture, sprite 2 a picture-file entry of 32 KB carrying a block of the sound file.
+	Common::Array<NibraFixtures::PictureEntry> pictures(2);
+	pictures[0].width = pictures[0].height = 1;
+	pictures[0].convertedSize = 4;
+	pictures[0].data = NibraFixtures::bytesOf({ 0x81, 9 });
+	pictures[1].width = 0xFFFF;
+	pictures[1].data = NibraFixtures::Bytes(0x8002, 0x50);
+	pictures[1].data[0] = pictures[1].data[1] = 0;
+	const NibraFixtures::Bytes pictureFile = NibraFixtures::pictureFileWith(pictures);
+	// One animation of one full-screen frame.
+	Common::Array<NibraFixtures::AnimEntry> anims(1);
+	anims[0].stream.gulvern = true;
+	anims[0].stream.frame(NibraFixtures::encodeByteRun(NibraFixtures::Bytes(320 * 200, 3), 320, 200));
+	anims[0].stream.end();
+	const NibraFixtures::Bytes animationFile = NibraFixtures::animationFile(true, anims);
+
+	struct Case {
+		const char *what;
+		byte version;
+		void (*step)(ScriptAssembler &a);
+		bool animation;
+		uint16 atMost; // rounds
+	};
+	const Case cases[] = {
+		{ "preload of a list of big pictures", 2,
+		  [](ScriptAssembler &a) {
+			  a.b(0x15).b(255);
+			  for (int i = 0; i < 255; i++)
+				  a.w(2);
+		  },
+		  false, 50 },
+		{ "preload of a range of numbers", 3, [](ScriptAssembler &a) { a.b(0x47).w(1).w(29999); }, false, 100 },
+		{ "palette", 2, [](ScriptAssembler &a) { a.b(0x21).w(1).w(0).b(0); }, false, 20000 },
+		{ "data block", 2, [](ScriptAssembler &a) { a.b(0x54).ref("end").jumpIf(0, 0, "end").pad(20 + 0x5000).label("end"); },
+		  false, 5000 },
+		{ "configuration write", 2, [](ScriptAssembler &a) { text(a.b(0x34).b(1).w(5), "nibra_x"); }, false, 1000 },
+		{ "file test", 2, [](ScriptAssembler &a) { text(a.b(0x34).b(5).w(5), "COLORS.DAT"); }, false, 5000 },
+		{ "animation start", 3, [](ScriptAssembler &a) { a.b(0x30).b(0).b(0x30).b(1).w(0).w(0); }, true, 5000 },
+		{ "expression of 2,000 terms", 2,
+		  [](ScriptAssembler &a) {
+			  a.b(0x76).w(5).b(0x01).w(1);
+			  for (int i = 0; i < 1000; i++)
+				  a.b(0x01).w(1).b(0x08);
+			  a.b(0x0D);
+		  },
+		  false, 1000 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Rig rig;
+		ScriptAssembler a;
+		c.step(a.label("top"));
+		a.b(0x23).w(0).w(1).b(0x26).w(0).w(30000).w(250).jumpIf(250, 0, "top").yield();
+		ASSERT_TRUE(rig.load(a, c.version, pictureFile, c.animation ? animationFile : NibraFixtures::Bytes()));
+		NibraEngine &e = *rig.engine;
+		e.actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
+		bool descend;
+		EXPECT_TRUE(Testing::expectFatalError([&] { e.actorRunScript(1, descend); }, "without stopping for the frame"));
+		EXPECT_GT(e.scriptVariableGet(0), 0);
+		EXPECT_LE(e.scriptVariableGet(0), c.atMost);
 	}
 }
 

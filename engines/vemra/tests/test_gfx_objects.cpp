@@ -126,6 +126,68 @@ TEST(VemraGfxObjects, GraphicsOfTheActingObject) {
 	EXPECT_EQ(a->cell, e.objectAt(lasting)->cell);
 }
 
+TEST(VemraGfxObjects, ALoopThatMakesGraphicsIsStoppedAsSoonAsALoopOfPlainInstructions) {
+	// A script that shows a text of 100 letters (system call 23), or a list of 100 fixed
+	// graphics (system call 20), counts its rounds at 0x900 and jumps back: every round makes a
+	// hundred graphics, so the loop is stopped after a few hundred rounds (a loop of plain
+	// instructions runs tens of thousands), with the warning that names it.
+	for (uint32 call : { 23u, 20u }) {
+		SCOPED_TRACE(call == 23 ? "text" : "fixed graphics");
+		Sprites s;
+		VemraEngine &e = s.engine;
+		Object *a = e.getFreeObject();
+		a->flags = 0x03;
+		e.curObject = a;
+		e.curObjIndex = a->index;
+		Common::Array<byte> text(101, 'a');
+		text[100] = 0;
+		e.vm.writeMemory(0x4000, text.data(), text.size());
+		e.subtitlePoints.resize(1);
+		for (int i = 0; i < 100; i++)
+			e.subtitlePoints[0].push_back(SubtitlePoint());
+		Assembler loop(0x2000);
+		const uint32 top = loop.here();
+		if (call == 23)
+			loop.op(MOV_EAX, 0).op(PUSH).op(MOV_EAX, 0xC0004000).op(PUSH).op(CALL_FUNC, 23);
+		else
+			loop.op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 20);
+		loop.op(LDD_EDI, 0x900).op(INC).op(STD_EDI, 0x900);
+		loop.op(JMP, top - (loop.here() + 1)).op(EXIT);
+		loop.load(e.vm);
+		Testing::WarningLog log("The script at");
+		EXPECT_EQ(0u, e.vm.doScript(0x2000, nullptr));
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains("script at 0x2000 was stopped")) << log.messages[0].c_str();
+		const uint32 rounds = e.vm.memory().getU32(0x900);
+		EXPECT_GT(rounds, 0u);
+		EXPECT_LE(rounds, 1000u);
+	}
+}
+
+TEST(VemraGfxObjects, ATableThatRunsItselfIsStoppedAtTheDepthOfNesting) {
+	// Table 0's condition script counts its runs at 0x900 and runs table 0 again (system call
+	// 9): the runs nest 64 deep, then the step's scripts end with a warning that names the
+	// script, and the next step runs it again from the top.
+	Sprites s;
+	VemraEngine &e = s.engine;
+	e.scriptActions.resize(1);
+	e.scriptActions[0].flags = kActConditionScript;
+	e.scriptActions[0].conditionScript = 0x2000;
+	Assembler script(0x2000);
+	script.op(LDD_EDI, 0x900).op(INC).op(STD_EDI, 0x900).op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 9).op(EXIT);
+	script.load(e.vm);
+	for (int step = 1; step <= 2; step++) {
+		SCOPED_TRACE(step);
+		Testing::WarningLog log("The script at");
+		e.vm.refillBudget();
+		EXPECT_EQ(0u, e.vm.doScript(0x2000, nullptr));
+		EXPECT_EQ(64u * step, e.vm.memory().getU32(0x900));
+		EXPECT_TRUE(e.vm.budgetSpent());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains("script at 0x2000 was stopped")) << log.messages[0].c_str();
+	}
+}
+
 TEST(VemraGfxObjects, TypesUnderTheActingObjectAndNestedTables) {
 	Sprites s;
 	VemraEngine &e = s.engine;

@@ -5,15 +5,18 @@
 
 #include "testing/testing.h"
 
+#include "fixtures/vm_assembler.h"
 #include "vemra/vemra.h"
 
 using namespace Vemra;
+using namespace VemraFixtures;
 
 namespace {
 
 // A grid drawn as text: '.' empty, digits the type on the cell, 'S' the acting object (type 9).
-struct PathWorld {
-	explicit PathWorld(const Common::Array<const char *> &rows) : engine(&host.system(), vemraGameDescription()) {
+template<class Engine = VemraEngine>
+struct BasicPathWorld {
+	explicit BasicPathWorld(const Common::Array<const char *> &rows) : engine(&host.system(), vemraGameDescription()) {
 		VemraEngine &e = engine;
 		e.gridWidth = strlen(rows[0]);
 		e.gridHeight = rows.size();
@@ -37,9 +40,54 @@ struct PathWorld {
 		e.curObject = &actor;
 	}
 	Testing::TestHost host;
-	VemraEngine engine;
+	Engine engine;
 	Object actor;
 };
+typedef BasicPathWorld<> PathWorld;
+
+// Counts the MIDI tracks the scripts ask for.
+class TrackCountingEngine : public VemraEngine {
+public:
+	TrackCountingEngine(OSystem *system, const VemraGameDescription *description) : VemraEngine(system, description) {}
+	uint32 tracks = 0;
+
+protected:
+	bool playMidiTrack(uint32) override {
+		tracks++;
+		return true;
+	}
+};
+
+TEST(VemraPathFinding, ALoopOfSearchesIsStoppedAsSoonAsALoopOfPlainInstructions) {
+	// A script that searches the way to the nearest cell of type 5 on a grid of 64 x 64 cells,
+	// asks for a MIDI track and jumps back: each search passes over the grid a dozen times, so
+	// the loop is stopped after a few hundred rounds (a loop of plain instructions would run
+	// tens of thousands), with the warning that names it.
+	Common::Array<Common::String> text(64, Common::String(64, '.'));
+	text[0].setChar('S', 0);
+	text[5].setChar('5', 5);
+	Common::Array<const char *> rows;
+	for (const Common::String &row : text)
+		rows.push_back(row.c_str());
+	for (uint32 selector : { 1u, 2u }) {
+		SCOPED_TRACE(selector == 1 ? "straight" : "along a path");
+		BasicPathWorld<TrackCountingEngine> w(rows);
+		Assembler a(0x2000);
+		const uint32 top = a.here();
+		a.op(MOV_EAX, 5).op(PUSH).op(MOV_EAX, selector).op(PUSH).op(CALL_FUNC, 36);
+		a.op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 16);
+		a.op(JMP, top - (a.here() + 1)).op(EXIT);
+		a.load(w.engine.vm);
+		EXPECT_EQ(1, w.engine.pathFindToType(0, 5, selector == 1 ? 255 : 254)) << "a search finds the way";
+		w.engine.vm.refillBudget();
+		Testing::WarningLog log;
+		EXPECT_EQ(0u, w.engine.vm.doScript(0x2000, nullptr));
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains("script at 0x2000 was stopped")) << log.messages[0].c_str();
+		EXPECT_GT(w.engine.tracks, 0u);
+		EXPECT_LE(w.engine.tracks, 1000u);
+	}
+}
 
 TEST(VemraPathFinding, StraightLines) {
 	const struct {

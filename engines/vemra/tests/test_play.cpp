@@ -313,6 +313,35 @@ TEST(VemraPlay, AScriptThatNeverEndsIsStoppedAndTheGamePlaysOn) {
 	}
 }
 
+TEST(VemraPlay, ALoopThatWritesOrDeletesSavesIsStoppedAfterAFewOfThem) {
+	// The button's action script writes (system call 49, sub-code 1) or deletes (sub-code 0)
+	// save slot 1, asks for a MIDI track and jumps back: it is stopped with its warning after a
+	// few dozen files, where a loop of plain instructions runs tens of thousands of rounds,
+	// and the game plays on.
+	for (uint32 operation : { 1u, 0u }) {
+		SCOPED_TRACE(operation ? "write" : "delete");
+		Assembler a(0);
+		const uint32 top = a.here();
+		a.op(MOV_EAX, 1).op(PUSH).op(MOV_EAX, operation).op(PUSH).op(CALL_FUNC, 49);
+		a.op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 16);
+		a.op(JMP, top - (a.here() + 1));
+		const Bytes action = a.op(EXIT).code();
+		Testing::TestHost host;
+		const Bytes file = MoverGame::runFile(action);
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		TrackCountingEngine e(&host.system());
+		host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
+		Testing::WarningLog log("The script at");
+		EXPECT_EQ(Common::kNoError, host.runEngine(&e, 20).getCode());
+		EXPECT_EQ(20u, host.framesAtQuitRequest());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains("was stopped")) << log.messages[0].c_str();
+		EXPECT_GT(e.tracks, 0u);
+		EXPECT_LE(e.tracks, 100u);
+		EXPECT_EQ(operation == 1, g_system->getSavefileManager()->exists("VEMRA1.sav"));
+	}
+}
+
 TEST(VemraPlay, ACreationScriptCannotLoadWhileTheScreenIsBuilt) {
 	// The button's creation script, run while module 0 places its objects, asks for a module
 	// load, a game screen switch or a saved game's load: refused with a warning, and the game
