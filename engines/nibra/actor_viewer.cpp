@@ -121,7 +121,7 @@ void drawMap(NibraEngine &e, bool centre) {
 	const int16 sw = (int16)e.screenWidth(), sh = (int16)e.screenHeight();
 	int16 minX = 0, minY = 0, maxX = sw, maxY = sh;
 	Common::Array<Actor> &actors = e.actors();
-	for (uint16 i = 0; i < actors.size(); i++) {
+	for (uint i = 0; i < actors.size(); i++) {
 		if (!shownSlot(e, i))
 			continue;
 		int16 x, y;
@@ -155,7 +155,7 @@ void drawMap(NibraEngine &e, bool centre) {
 	                    mapToCanvas(origin, minX, minY, sw, sh, scale, margin), 0xDC362B26);
 	draw->AddRect(mapToCanvas(origin, minX, minY, 0, 0, scale, margin),
 	              mapToCanvas(origin, minX, minY, sw, sh, scale, margin), 0xE6F0AA6E, 0.0f, 0, 1.0f);
-	for (uint16 i = 0; i < actors.size(); i++) {
+	for (uint i = 0; i < actors.size(); i++) {
 		if (!shownSlot(e, i))
 			continue;
 		const Actor &a = actors[i];
@@ -222,7 +222,7 @@ void drawTable(NibraEngine &e) {
 		ImGui::TableSetupColumn(c.name, ImGuiTableColumnFlags_WidthFixed, c.width);
 	ImGui::TableHeadersRow();
 	Common::Array<Actor> &actors = e.actors();
-	for (uint16 i = 0; i < actors.size(); i++) {
+	for (uint i = 0; i < actors.size(); i++) {
 		if (!shownSlot(e, i))
 			continue;
 		Actor &a = actors[i];
@@ -330,7 +330,7 @@ void drawTree(NibraEngine &e) {
 			}
 		}
 		if (stackSize == 0) {
-			for (uint16 s = 0; s < MIN<uint16>(count, kVisited); s++) {
+			for (int s = 0; s < MIN<uint16>(count, kVisited); s++) {
 				if (!visited[s] && actors[s].scene != 0) {
 					visited[s] = true;
 					stack[stackSize++] = s;

@@ -447,7 +447,7 @@ uint32 NibraEngine::animFrameSoundLength() const {
 }
 
 void NibraEngine::renderFlushCachedDirtyRects() {
-	for (uint16 i = 0; i < _animCachedRectCount && i < kAnimCachedRects; i++)
+	for (int i = 0; i < _animCachedRectCount && i < kAnimCachedRects; i++)
 		renderAddDirtyRect(_animCachedRects[i]);
 }
 

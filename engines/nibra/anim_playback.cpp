@@ -141,7 +141,7 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 	const byte *pixels = _animPixels.data();
 	int16 *owedLeft = _owed.left.data(), *owedRight = _owed.right.data();
 	RowPicture *pictures = _rowPictures.data();
-	for (uint16 i = 0; i < _dirtyCount; i++) {
+	for (int i = 0; i < _dirtyCount; i++) {
 		const NibraRect &r = _dirtyRects[i];
 		const int32 left = MAX<int32>(MAX<int32>(r.left, x), 0);
 		const int32 top = MAX<int32>(MAX<int32>(r.top, y), 0);
@@ -270,7 +270,7 @@ bool NibraEngine::animFrameCoversPoint(int16 x, int16 y, int16 px, int16 py) {
 	if (px < x || px >= x + w || py < y || py >= y + h)
 		return false;
 	bool inside = false;
-	for (uint16 i = 0; i < _dirtyCount && !inside; i++) {
+	for (int i = 0; i < _dirtyCount && !inside; i++) {
 		const NibraRect &r = _dirtyRects[i];
 		inside = r.left <= px && px < r.right && r.top <= py && py < r.bottom;
 	}
@@ -298,7 +298,7 @@ void NibraEngine::animFrameInvalidateRects(int16 x, int16 y, byte drawing) {
 	if (cells == 0)
 		return;
 	_animCachedRectCount = 0;
-	for (uint16 i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		const uint16 a = READ_LE_UINT16(_animRectTable + 4 * i);
 		const uint16 b = READ_LE_UINT16(_animRectTable + 4 * i + 2);
 		NibraRect r;

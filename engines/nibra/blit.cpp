@@ -447,7 +447,7 @@ void NibraEngine::backgroundRestoreDirtyRects() {
 		const int16 w = (int16)(r.right - r.left), h = (int16)(r.bottom - r.top);
 		if (w <= 0 || h <= 0)
 			continue;
-		for (int16 row = r.top; row < r.bottom; row++) {
+		for (int row = r.top; row < r.bottom; row++) {
 			const uint32 at = (uint32)row * _screenWidth + r.left;
 			memcpy(_workFrame.data() + at, _backgroundBuffer.data() + at, w);
 		}

@@ -37,12 +37,12 @@ void NibraEngine::renderFlushDrawCommands() {
 	_keptDrawsValid = true;
 	_passDraws.clear();
 	_drawingPass = true;
-	for (uint16 i = 0; i < _drawCommandCount; i++) {
+	for (int i = 0; i < _drawCommandCount; i++) {
 		const DrawCommand &c = _drawCommands[i];
 		bool over = false;
 		if (c.kind == 2) {
 			if (_engineVersion == 3) {
-				for (uint16 k = i + 1; k < _drawCommandCount; k++) {
+				for (int k = i + 1; k < _drawCommandCount; k++) {
 					const DrawCommand &later = _drawCommands[k];
 					if (later.kind != 0)
 						continue;

@@ -476,7 +476,7 @@ void MidiPlyrDriver::noteTrackAdd(uint16 channel, uint16 key) {
 }
 
 void MidiPlyrDriver::noteTrackRemove(uint16 channel, uint16 key) {
-	for (byte i = 0; i < _noteCount; i++) {
+	for (int i = 0; i < _noteCount; i++) {
 		if (_notes[i].channel == channel && _notes[i].key == key) {
 			_notes[i] = _notes[_noteCount - 1];
 			_noteCount--;

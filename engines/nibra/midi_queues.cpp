@@ -29,7 +29,7 @@ void NibraEngine::midiFindNext(MidiQueue &queue) {
 	}
 	queue.nextIndex = 0;
 	queue.nextTime = queue.entries[0].time;
-	for (uint16 i = 1; i < queue.count && i < MidiQueue::kEntries; i++) {
+	for (int i = 1; i < queue.count && i < MidiQueue::kEntries; i++) {
 		if (queue.entries[i].time < queue.nextTime) {
 			queue.nextIndex = i;
 			queue.nextTime = queue.entries[i].time;
@@ -196,7 +196,7 @@ void NibraEngine::midiFinishChannel(uint16 channel) {
 	if (c.entries[0].doneKey != 0)
 		keyBitSet(c.entries[0].doneKey);
 	const uint16 count = MIN<uint16>(c.entryCount, MidiChannelState::kEntries);
-	for (uint16 i = 1; i < count; i++)
+	for (int i = 1; i < count; i++)
 		c.entries[i - 1] = c.entries[i];
 	c.entries[count - 1] = MidiTrackEntry();
 	c.entryCount = count - 1;
@@ -211,7 +211,7 @@ void NibraEngine::midiStopAndFireKeys(uint16 channel) {
 	if (_midiDriver)
 		_midiDriver->musicStopSong(1, channel);
 	c.loadedLength = 0;
-	for (uint16 i = 0; i < MIN<uint16>(c.entryCount, MidiChannelState::kEntries); i++) {
+	for (int i = 0; i < MIN<uint16>(c.entryCount, MidiChannelState::kEntries); i++) {
 		if (c.entries[i].doneKey != 0)
 			keyBitSet(c.entries[i].doneKey);
 		c.entries[i] = MidiTrackEntry();
@@ -346,7 +346,7 @@ void NibraEngine::midiRestartChannels() {
 	if (_midiDriver)
 		_midiDriver->musicStopAll(1);
 	if (_slotsActive) {
-		for (uint16 slot = 0; slot < MIN<uint16>(_songSlotCount, kSongSlotsRecorded); slot++)
+		for (int slot = 0; slot < MIN<uint16>(_songSlotCount, kSongSlotsRecorded); slot++)
 			if (_slotSong[slot] != 0xFFFF)
 				sceneEntryLoad((uint16)_slotSong[slot], slot);
 		return;

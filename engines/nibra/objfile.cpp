@@ -77,7 +77,7 @@ ObjFile *NibraEngine::objFileOpen(const Common::Path &path, uint16 tileSize, uin
 		return nullptr;
 	}
 	file->xmsHandle = handle;
-	for (uint16 k = 0; k < slots; k++) {
+	for (int k = 0; k < slots; k++) {
 		file->slots[k] = TileSlot();
 		file->slots[k].slot = k;
 	}

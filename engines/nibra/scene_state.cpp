@@ -165,7 +165,7 @@ void NibraEngine::midiQueuesUnpack(const byte *q) {
 // and the volume, rate and pitch glides, each current, target, steps and default.
 void NibraEngine::midiChannelPack(byte *c, const MidiChannelState &channel) const {
 	const uint16 count = MIN<uint16>(channel.entryCount, MidiChannelState::kEntries);
-	for (uint16 i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		const MidiTrackEntry &e = channel.entries[i];
 		byte *p = c + kTrackEntrySize * i;
 		WRITE_LE_UINT16(p, e.songId);
@@ -186,7 +186,7 @@ void NibraEngine::midiChannelPack(byte *c, const MidiChannelState &channel) cons
 void NibraEngine::midiChannelUnpack(const byte *c, MidiChannelState &channel) {
 	const byte *g = c + kChannelGlides;
 	channel.entryCount = MIN<uint16>(READ_LE_UINT16(g), MidiChannelState::kEntries);
-	for (uint16 i = 0; i < MidiChannelState::kEntries; i++) {
+	for (int i = 0; i < MidiChannelState::kEntries; i++) {
 		MidiTrackEntry &e = channel.entries[i];
 		e = MidiTrackEntry();
 		if (i >= channel.entryCount)

@@ -297,7 +297,7 @@ void SoundDecoder::soundCopyPcm(byte *dest, uint16 count) {
 			_soundBytePos += count;
 			return;
 		}
-		for (uint16 i = 0; i < count; i++)
+		for (int i = 0; i < count; i++)
 			dest[i] = soundReadSourceByte(_soundBytePos++);
 		return;
 	}
@@ -349,7 +349,7 @@ void SoundDecoder::soundDecodeBits(byte *dest, uint16 count, bool withHeader) {
 	if (_soundWidth == 0) {
 		b += o / 8;
 		o %= 8;
-		for (uint16 i = 0; i < count; i++) {
+		for (int i = 0; i < count; i++) {
 			const uint16 w = soundReadSourceByte(b) | (soundReadSourceByte(b + 1) << 8);
 			pushSample(dest + i, (byte)(w >> o));
 			b++;
@@ -370,7 +370,7 @@ void SoundDecoder::soundDecodeBits(byte *dest, uint16 count, bool withHeader) {
 	uint32 window = 0;
 	for (uint i = 0; i < 4; i++)
 		window |= (uint32)soundReadSourceByte(b + i) << (8 * i);
-	for (uint16 i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		if (o >= 16) {
 			b += 2;
 			o -= 16;

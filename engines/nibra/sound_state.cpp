@@ -198,7 +198,7 @@ void NibraEngine::soundUnpackState() {
 	// ones still to come.
 	_soundCues.clear();
 	const uint16 count = MIN<uint16>(READ_LE_UINT16(block + kStateCueCount), kStateCueSlots);
-	for (uint16 c = 0; c < count; c++) {
+	for (int c = 0; c < count; c++) {
 		SoundCue cue;
 		cue.id = READ_LE_UINT16(block + kStateCueIds + 2 * c);
 		cue.position = (int32)READ_LE_UINT32(block + kStateCuePositions + 4 * c);

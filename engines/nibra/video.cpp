@@ -61,7 +61,7 @@ void RowSpans::reset(int16 w, int16 h) {
 }
 
 void RowSpans::clear() {
-	for (int16 y = top; y < bottom; y++) {
+	for (int y = top; y < bottom; y++) {
 		left[y] = width;
 		right[y] = 0;
 	}

@@ -68,7 +68,7 @@ bool syncRoomMap(SaveSync &sync, Common::HashMap<byte, Common::Array<Record> > &
 	s.syncAsUint16LE(rooms);
 	if (s.err() || !sync.fits((uint32)rooms * 3))
 		return false;
-	for (uint16 i = 0; i < rooms; i++) {
+	for (int i = 0; i < rooms; i++) {
 		byte room = 0;
 		uint16 count = 0;
 		s.syncAsByte(room);

@@ -119,7 +119,7 @@ uint16 generateMovementSteps(const Common::Array<WalkBox> &boxes, const Common::
 	steps.resize(kMaxRoute);
 	int x = startX, y = startY;
 	uint16 count = 0;
-	for (uint16 i = 0; i < routeLength && i < route.size() && route[i] != kNoBox; i++) {
+	for (int i = 0; i < routeLength && (uint)i < route.size() && route[i] != kNoBox; i++) {
 		if (route[i] >= boxes.size())
 			break;
 		const WalkBox &box = boxes[route[i]];
