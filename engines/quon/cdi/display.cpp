@@ -398,6 +398,9 @@ void QuonEngine::doCycleInt() {
 			warning("QuonEngine::doCycleInt(): The cycle slot %d has no record", slot);
 			continue;
 		}
+		// A rotation and a colour script's record are both six bytes.
+		if (!readable(record, kScriptRecordSize))
+			continue;
 		if (type == 1) {
 			// Rotation: first and last in host order (the load callback swaps them), delay, direction.
 			_cycleCountdown[slot] = record[4];
@@ -451,7 +454,8 @@ void QuonEngine::doCycleInt() {
 			apply(record);
 			for (;;) {
 				record += kScriptRecordSize;
-				if (READ_BE_UINT16(record) & 0x8000) {
+				// A script its member ends before the end mark ends there too.
+				if (!readable(record, kScriptRecordSize) || (READ_BE_UINT16(record) & 0x8000)) {
 					record = getResolvedPtr(_cycleSet, 8 + 4 * slot);
 					if (!record) {
 						warning("QuonEngine::doCycleInt(): The cycle slot %d has no first record", slot);

@@ -105,6 +105,22 @@ TEST(QuonCDiBooths, CycleSetCopyKeepsTheArchiveSet) {
 	});
 }
 
+// A colour script whose member ends before its end mark ends with the member: its next record
+// is its first again, and the short member is told.
+TEST(QuonCDiBooths, ColourScriptEndsWithItsMember) {
+	inCycleLibrary([](FestrelEngine &e, QUONLib *lib) {
+		Testing::WarningLog log;
+		e.startCycleCDi(e.memberAddr(lib, 0), 0);
+		e.doCycleInt();
+		EXPECT_EQ(e.getPackedColor(5), 0x112233u);
+		EXPECT_EQ(e._cycleRecord[1], e.memberAddr(lib, 2)) << "the script starts again";
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told |= m.contains("too short");
+		EXPECT_TRUE(told);
+	});
+}
+
 // The tour's trigger steps start the entrance's cycle sets in turn: steps 1 to 14 by the tour
 // table, 15 the video's set or the first one, 16 the first one; none after.
 TEST(QuonCDiBooths, TourTriggersStartTheEntranceCycles) {
