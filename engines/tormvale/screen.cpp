@@ -29,10 +29,6 @@ namespace {
 Screen::Screen(OSystem *system)
 	: _system(system), _clipX1(0), _clipY1(0), _clipX2(kWidth - 1), _clipY2(kHeight - 1), _fontInterletter(1),
 	  _transPercent(0), _nextDrawnText(0), _nextDrawnCel(0) {
-	for (DrawnText &t : _drawnTexts)
-		t.used = false;
-	for (DrawnCel &c : _drawnCels)
-		c.used = false;
 	_screenSurface.create(kWidth, kHeight, Graphics::PixelFormat::createFormatCLUT8());
 	_background.source = nullptr;
 	for (int y = 0; y < kHeight; y++) {
@@ -307,42 +303,52 @@ inline bool Screen::boxHolds(const Common::Rect &box, const Common::Array<byte> 
 	return true;
 }
 
+template<class Drawn, int N, class Match>
+Drawn *Screen::drawAgain(Drawn (&slots)[N], int &next, const Common::Rect &box, Match matches) {
+	Drawn *slot = nullptr;
+	for (Drawn &d : slots) {
+		if (d.used && d.box == box && d.clipX1 == _clipX1 && d.clipY1 == _clipY1 && d.clipX2 == _clipX2 &&
+		    d.clipY2 == _clipY2 && matches(d)) {
+			slot = &d;
+			break;
+		}
+	}
+	if (slot && boxHolds(box, slot->before)) {
+		restoreBox(box, slot->after);
+		return nullptr;
+	}
+	if (!slot) {
+		slot = &slots[next];
+		next = (next + 1) % N;
+	}
+	slot->used = true;
+	slot->clipX1 = _clipX1;
+	slot->clipY1 = _clipY1;
+	slot->clipX2 = _clipX2;
+	slot->clipY2 = _clipY2;
+	slot->box = box;
+	saveBox(box, slot->before);
+	return slot;
+}
+
 void Screen::drawText(const FontResource *font, const Common::String &text, int16 x, int16 y) {
 	Common::Rect box;
 	textBox(font, text, x, y, box);
 	if (box.isEmpty())
 		return;
 	touch(box.left, box.top, box.right, box.bottom);
-	DrawnText *slot = nullptr;
-	for (DrawnText &t : _drawnTexts) {
-		if (t.used && t.fontSerial == font->getSerial() && t.x == x && t.y == y && t.interletter == _fontInterletter &&
-		    t.clipX1 == _clipX1 && t.clipY1 == _clipY1 && t.clipX2 == _clipX2 && t.clipY2 == _clipY2 &&
-		    t.box == box && t.text == text && memcmp(t.colours, _fontColorTable, sizeof(t.colours)) == 0) {
-			slot = &t;
-			break;
-		}
-	}
-	if (slot && boxHolds(box, slot->before)) {
-		restoreBox(box, slot->after);
+	DrawnText *slot = drawAgain(_drawnTexts, _nextDrawnText, box, [&](const DrawnText &t) {
+		return t.fontSerial == font->getSerial() && t.x == x && t.y == y && t.interletter == _fontInterletter &&
+		       t.text == text && memcmp(t.colours, _fontColorTable, sizeof(t.colours)) == 0;
+	});
+	if (!slot)
 		return;
-	}
-	if (!slot) {
-		slot = &_drawnTexts[_nextDrawnText];
-		_nextDrawnText = (_nextDrawnText + 1) % kDrawnTexts;
-	}
-	slot->used = true;
 	slot->fontSerial = font->getSerial();
 	slot->text = text;
 	slot->x = x;
 	slot->y = y;
 	slot->interletter = _fontInterletter;
-	slot->clipX1 = _clipX1;
-	slot->clipY1 = _clipY1;
-	slot->clipX2 = _clipX2;
-	slot->clipY2 = _clipY2;
 	memcpy(slot->colours, _fontColorTable, sizeof(slot->colours));
-	slot->box = box;
-	saveBox(box, slot->before);
 	for (uint i = 0; i < text.size(); i++) {
 		const byte c = (byte)text[i];
 		if (!font->isValidChar(c))
@@ -457,33 +463,15 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 	if (boxX1 >= boxX2 || boxY1 >= boxY2)
 		return;
 	const Common::Rect box((int16)boxX1, (int16)boxY1, (int16)boxX2, (int16)boxY2);
-	DrawnCel *slot = nullptr;
-	for (DrawnCel &c : _drawnCels) {
-		if (c.used && c.serial == cel.unpackedSerial && c.x == x && c.y == y && c.mirror == mirror &&
-		    c.clipX1 == _clipX1 && c.clipY1 == _clipY1 && c.clipX2 == _clipX2 && c.clipY2 == _clipY2 && c.box == box) {
-			slot = &c;
-			break;
-		}
-	}
-	if (slot && boxHolds(box, slot->before)) {
-		restoreBox(box, slot->after);
+	DrawnCel *slot = drawAgain(_drawnCels, _nextDrawnCel, box, [&](const DrawnCel &c) {
+		return c.serial == cel.unpackedSerial && c.x == x && c.y == y && c.mirror == mirror;
+	});
+	if (!slot)
 		return;
-	}
-	if (!slot) {
-		slot = &_drawnCels[_nextDrawnCel];
-		_nextDrawnCel = (_nextDrawnCel + 1) % kDrawnCels;
-	}
-	slot->used = true;
 	slot->serial = cel.unpackedSerial;
 	slot->x = x;
 	slot->y = y;
 	slot->mirror = mirror;
-	slot->clipX1 = _clipX1;
-	slot->clipY1 = _clipY1;
-	slot->clipX2 = _clipX2;
-	slot->clipY2 = _clipY2;
-	slot->box = box;
-	saveBox(box, slot->before);
 	UnpackedCelSource source(cel.unpacked.data(), cel.unpackedWidth, cel.unpackedHeight);
 	_celDrawer.draw(source, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
 	saveBox(box, slot->after);

@@ -149,34 +149,40 @@ private:
 		const void *pixels;
 		int16 sourceX, sourceY, destX, destY, width, height;
 	} _background;
-	// A text as it was last drawn: what drew it, its box, and the box's pixels before and after.
-	struct DrawnText {
-		bool used;
+	// A drawing as it was last made: the clip it was drawn in, its box, and the box's pixels
+	// before and after.
+	struct DrawnBox {
+		bool used = false;
+		int32 clipX1, clipY1, clipX2, clipY2;
+		Common::Rect box;
+		Common::Array<byte> before, after;
+	};
+	// A text's: what drew it.
+	struct DrawnText : DrawnBox {
 		uint32 fontSerial;
 		Common::String text;
 		int16 x, y, interletter;
-		int32 clipX1, clipY1, clipX2, clipY2;
 		byte colours[256];
-		Common::Rect box;
-		Common::Array<byte> before, after;
 	};
 	enum { kDrawnTexts = 16 };
 	DrawnText _drawnTexts[kDrawnTexts];
 	int _nextDrawnText;
-	// A cel as it was last drawn from its kept pixels: what drew it, its box, and the box's
-	// pixels before and after.
-	struct DrawnCel {
-		bool used;
+	// A cel's, drawn from its kept pixels: what drew it.
+	struct DrawnCel : DrawnBox {
 		uint32 serial;
 		int16 x, y;
 		bool mirror;
-		int32 clipX1, clipY1, clipX2, clipY2;
-		Common::Rect box;
-		Common::Array<byte> before, after;
 	};
 	enum { kDrawnCels = 16 };
 	DrawnCel _drawnCels[kDrawnCels];
 	int _nextDrawnCel;
+	// A drawing about to be made at box, in the clip now, that one of slots remembered (by
+	// matches) is drawn again: when the box still holds what lay under it then, what it left is
+	// put back and null is answered. Otherwise the slot to remember it in (that one, or the
+	// oldest), with the clip and box set and the box's pixels before saved; the caller sets what
+	// drew it, draws, and saves the pixels after.
+	template<class Drawn, int N, class Match>
+	Drawn *drawAgain(Drawn (&slots)[N], int &next, const Common::Rect &box, Match matches);
 	// The box's pixels into (or from) pixels, a row after the other.
 	void saveBox(const Common::Rect &box, Common::Array<byte> &pixels) const;
 	bool boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const;

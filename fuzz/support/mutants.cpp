@@ -1,5 +1,8 @@
 #include "mutants.h"
 
+#include "common/random.h"
+#include "common/str.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,30 +13,18 @@ namespace Fuzz {
 
 namespace {
 
-// A small random source of its own (splitmix64), so that the mutants of a seed are the same
-// bytes on every machine and every run.
+// The host's generator, whose sequence for a seed is the same on every machine, with the two
+// draws the mutations take.
 class Random {
 public:
-	explicit Random(uint64_t seed) : _state(seed) {}
-	uint64_t next() {
-		uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
-		z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-		z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-		return z ^ (z >> 31);
-	}
+	explicit Random(uint32 seed) : _source("fuzz-mutants") { _source.setSeed(seed); }
+	uint64_t next() { return _source.getRandomNumber(0xFFFFFFFF); }
 	// A number in [0, n); 0 for n == 0.
 	size_t below(size_t n) { return n ? (size_t)(next() % n) : 0; }
 
 private:
-	uint64_t _state;
+	Common::RandomSource _source;
 };
-
-uint64_t hashOf(const std::string &s) {
-	uint64_t h = 1469598103934665603ull;
-	for (unsigned char c : s)
-		h = (h ^ c) * 1099511628211ull;
-	return h;
-}
 
 bool readFile(const std::string &path, Bytes &out) {
 	FILE *f = fopen(path.c_str(), "rb");
@@ -47,16 +38,6 @@ bool readFile(const std::string &path, Bytes &out) {
 	const bool ok = !ferror(f);
 	fclose(f);
 	return ok;
-}
-
-int hexDigit(char c) {
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
 }
 
 // The value of one quoted dictionary entry (kw="value", with \\, \" and \xNN escapes).
@@ -74,8 +55,8 @@ bool parseEntry(const std::string &line, Bytes &out) {
 		if (i + 1 >= close)
 			return false;
 		const char e = line[++i];
-		if (e == 'x' && i + 2 < close && hexDigit(line[i + 1]) >= 0 && hexDigit(line[i + 2]) >= 0) {
-			out.push_back((byte)(hexDigit(line[i + 1]) * 16 + hexDigit(line[i + 2])));
+		if (e == 'x' && i + 2 < close && Common::hexDigitValue(line[i + 1]) >= 0 && Common::hexDigitValue(line[i + 2]) >= 0) {
+			out.push_back((byte)(Common::hexDigitValue(line[i + 1]) * 16 + Common::hexDigitValue(line[i + 2])));
 			i += 2;
 		} else {
 			out.push_back((byte)e);
@@ -264,7 +245,7 @@ bool writeMutants(const std::string &seedDir, const std::string &outDir, const s
 	Mutator mutator(seeds, tokens, std::max<size_t>(4096, 2 * largest));
 	for (uint32 i = 0; i < count; i++) {
 		// Each mutant from its own numbers: the same one whatever the count.
-		Random r(seed * 0x100000001B3ull ^ hashOf(name) ^ ((uint64_t)i << 20));
+		Random r((uint32)seed * 2654435761u ^ Common::String(name.c_str()).hash() ^ (i * 0x9E3779B9u));
 		Bytes b = seeds[i % seeds.size()];
 		// Mostly one or two changes, now and then many.
 		const uint32 changes = r.below(4) ? 1 + (uint32)r.below(2) : 3 + (uint32)r.below(14);

@@ -172,6 +172,16 @@ Bytes heavyLoop(int version, byte opcode, const TovanTest::Operands &operands) {
 	return toBytes(s);
 }
 
+// Enters scene 1 as the game's view does, runs the pass that follows, and answers the executor.
+ScriptExecutor &enterSceneOneAndRun(Tovan::TovanEngine &e) {
+	Tovan::View1 view;
+	view._sceneEntered = 1;
+	e.changeScene(1, false);
+	ScriptExecutor &se = *e._scriptExecutor;
+	se.run(false);
+	return se;
+}
+
 } // namespace
 
 TEST(ScriptScenePass, RunawayLoopsOfHeavyStepsEndAsSoonAsCheapOnes) {
@@ -226,13 +236,8 @@ TEST(ScriptScenePass, RunawayLoopsOfHeavyStepsEndAsSoonAsCheapOnes) {
 		scene.script = script;
 		w.scenes.push_back(scene);
 		LoadedGame game(w);
-		Tovan::TovanEngine &e = *game.engine;
-		Tovan::View1 view;
-		view._sceneEntered = 1;
 		Testing::WarningLog warnings("Tovan::ScriptExecutor: the script");
-		e.changeScene(1, false);
-		ScriptExecutor &se = *e._scriptExecutor;
-		se.run(false);
+		ScriptExecutor &se = enterSceneOneAndRun(*game.engine);
 		const uint32 turns = se.getVariableValue(140);
 		EXPECT_GT(turns, 0u);
 		EXPECT_LE(turns, 1000u);
@@ -288,13 +293,8 @@ TEST(ScriptScenePass, ScenesWhoseEntriesChangeToEachOtherShareThePass) {
 			w.scenes.push_back(scene);
 		}
 		LoadedGame game(w);
-		Tovan::TovanEngine &e = *game.engine;
-		Tovan::View1 view;
-		view._sceneEntered = 1;
 		Testing::WarningLog warnings("Tovan::ScriptExecutor: the script");
-		e.changeScene(1, false);
-		ScriptExecutor &se = *e._scriptExecutor;
-		se.run(false);
+		ScriptExecutor &se = enterSceneOneAndRun(*game.engine);
 		const uint32 entries = se.getVariableValue(260);
 		EXPECT_GE(entries, 2u);
 		EXPECT_LE(entries, c.mostEntries);
