@@ -831,6 +831,13 @@ public:
 	Common::String _gameFailure;
 	// Members told to be too short for what is read from them.
 	mutable Common::Array<const byte *> _toldShortMembers;
+	// Callback numbers told to be outside their tables, each with its library and table.
+	struct ToldCallback {
+		const QUONLib *lib;
+		const QUONCallback *table;
+		uint index;
+	};
+	Common::Array<ToldCallback> _toldCallbacks;
 
 	AlarmEntry _alarms[4];
 	SoundmapDesc _soundmapDesc;
@@ -909,7 +916,9 @@ private:
 	void readOnePacket();
 	// The frame-skipping rule for frames that may be dropped.
 	bool frameDue(const RTFPacket &packet);
-	void runCallback(QUONCallback *table, uint32 tableSize, uint index);
+	// Runs the callback of the library's table that index names; an index outside the table is
+	// told once, naming the library.
+	void runCallback(const QUONLib *lib, QUONCallback *table, uint32 tableSize, uint index);
 	void swapWords(const uint32 *offsets, int count);
 	// Bytes from pointer to the end of the loaded member that holds it (0: none does).
 	uint32 loadedBytesFrom(const byte *pointer) const;

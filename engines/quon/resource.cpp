@@ -16,10 +16,15 @@ const uint32 kMostUnpackedPerByte = 32768 / 4; // a fill opcode and its three by
 
 } // End of anonymous namespace
 
-void QuonEngine::runCallback(QUONCallback *table, uint32 tableSize, uint index) {
+void QuonEngine::runCallback(const QUONLib *lib, QUONCallback *table, uint32 tableSize, uint index) {
 	// An index from the archive names a callback only inside its table.
 	if (!table || index >= tableSize) {
-		warning("QuonEngine: callback %u is not in its table of %u", index, tableSize);
+		// Each number once: a library loaded again does not repeat it.
+		for (const ToldCallback &t : _toldCallbacks)
+			if (t.lib == lib && t.table == table && t.index == index)
+				return;
+		_toldCallbacks.push_back(ToldCallback{ lib, table, index });
+		warning("%s: QuonEngine: callback %u is not in its table of %u", libName(lib).c_str(), index, tableSize);
 		return;
 	}
 	if (table[index])
@@ -215,7 +220,7 @@ bool QuonEngine::getQUONGroup(QUONLib *lib, int16 groupId, int16 loadMembers) {
 	if (ok) {
 		QUONGroupEntry &group = *_curGroup;
 		if (group.loadCallback)
-			runCallback(lib->callbacks.groupLoad, lib->callbacks.groupTableSize, group.loadCallback);
+			runCallback(lib, lib->callbacks.groupLoad, lib->callbacks.groupTableSize, group.loadCallback);
 		uint count = group.count();
 		for (uint i = 0; i < count && ok; i++)
 			ok = getQUONMember(lib, (int16)(base + i)) != nullptr;
@@ -269,7 +274,7 @@ byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
 	uint index = indexOf((uint16)memberId);
 	QUONMemberEntry &m = *entry;
 	if (m.loadCallback)
-		runCallback(lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
+		runCallback(lib, lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
 	if (m.data)
 		return m.data;
 
@@ -303,7 +308,7 @@ byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
 		m.data = nullptr;
 		return nullptr;
 	}
-	runCallback(lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
+	runCallback(lib, lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
 	if (_loadDepth == 0)
 		resolvePendingFixups();
 	return m.data;
@@ -334,7 +339,7 @@ bool QuonEngine::getQUONGroupCDi(QUONLib *lib, int16 groupId, int16 loadMembers)
 		if (_pendingCount)
 			resolvePendingFixups();
 		if (_curGroup->loadCallback)
-			runCallback(lib->callbacks.groupLoad, lib->callbacks.groupTableSize, _curGroup->loadCallback);
+			runCallback(lib, lib->callbacks.groupLoad, lib->callbacks.groupTableSize, _curGroup->loadCallback);
 		_loadDepth--;
 		return true;
 	}
@@ -373,9 +378,9 @@ byte *QuonEngine::getQUONMemberCDi(QUONLib *lib, int16 memberId) {
 		}
 		openReadWindow(lib, group, m);
 	}
-	runCallback(lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
+	runCallback(lib, lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
 	if (m.loadCallback)
-		runCallback(lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
+		runCallback(lib, lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
 	if (_loadDepth == 0 && _pendingCount)
 		resolvePendingFixups();
 	return _curMember->data;
@@ -432,10 +437,10 @@ bool QuonEngine::freeQUONMember(QUONLib *lib, int16 memberId) {
 	QUONMemberEntry &m = group->members[index];
 	_curMember = &m;
 	if (m.freeCallback)
-		runCallback(lib->callbacks.memberFree, lib->callbacks.memberTableSize, m.freeCallback);
+		runCallback(lib, lib->callbacks.memberFree, lib->callbacks.memberTableSize, m.freeCallback);
 	if (!m.data)
 		return true;
-	runCallback(lib->callbacks.typeFree, lib->callbacks.typeTableSize, m.type);
+	runCallback(lib, lib->callbacks.typeFree, lib->callbacks.typeTableSize, m.type);
 	if (!_isCDi && m.data) {
 		forgetResolvedPtrs(m.data, m.size);
 		// A picture of the member that the screen still shows from there is drawn first.
@@ -455,7 +460,7 @@ void QuonEngine::freeQUONGroup(QUONLib *lib, int16 groupId, int16 freeMembers) {
 	_curGroup = group;
 	_curDirectory = group->directory;
 	if (group->freeCallback)
-		runCallback(lib->callbacks.groupFree, lib->callbacks.groupTableSize, group->freeCallback);
+		runCallback(lib, lib->callbacks.groupFree, lib->callbacks.groupTableSize, group->freeCallback);
 	if (!group->directory)
 		return;
 	if (_isCDi && !freeMembers) {

@@ -105,10 +105,41 @@ TEST(QuonCDiBooths, CycleSetCopyKeepsTheArchiveSet) {
 	});
 }
 
+// A member whose type is past the table of load callbacks is not loaded, and told once, naming
+// its library, however often its group is asked for again.
+TEST(QuonCDiBooths, TypePastItsTableIsToldOnce) {
+	QnbWriter w;
+	w.group();
+	w.member(Bytes({ 1, 2, 3, 4 }), 200);
+	const Bytes disc = QnbWriter::cdi(w.write());
+	QuonRig rig(kEditionFestrelCDi);
+	writeCDiSet(rig.host());
+	ASSERT_TRUE(rig.host().writeGameFile("zq10.qnb", disc.data(), disc.size()));
+	bool ran = false;
+	rig.run([&](FestrelEngine &e) {
+		ran = true;
+		ASSERT_TRUE(e.allocResourceIndex());
+		e.initCallbacksCDi();
+		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+		Testing::WarningLog log;
+		for (int i = 0; i < 3; i++)
+			EXPECT_FALSE(e.getQUONGroup(e._mainLib, 0, 1));
+		int told = 0;
+		for (const Common::String &m : log.messages)
+			told += m.contains("zq10.qnb") && m.contains("callback 200 is not in its table");
+		EXPECT_EQ(told, 1);
+		e.closeQUONLib(&e._mainLib);
+		e.freeResourceIndex();
+	});
+	EXPECT_TRUE(ran);
+}
+
 // A colour script whose member ends before its end mark ends with the member: its next record
 // is its first again, and the short member is told.
 TEST(QuonCDiBooths, ColourScriptEndsWithItsMember) {
 	inCycleLibrary([](FestrelEngine &e, QUONLib *lib) {
+		// Only the first warning about a file is shown: what tests before told is forgotten.
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		e.startCycleCDi(e.memberAddr(lib, 0), 0);
 		e.doCycleInt();
