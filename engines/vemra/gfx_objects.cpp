@@ -31,6 +31,8 @@ bool VemraEngine::createGfxObject(int32 spriteId, Common::Point pos, bool fixed)
 	const Sprite *sprite = spriteId >= 0 && (uint32)spriteId < sprites.size() ? &sprites[spriteId] : nullptr;
 	vm.spendBudget(1 + objects.size() / kObjectsPerInstruction);
 	Object *o = getFreeObject();
+	if (!o)
+		return false;
 	o->flags |= kObjDrawn;
 	if (sprite && (sprite->flags() & kSpriteOneShot))
 		o->flags |= kObjAnimating;
@@ -212,6 +214,8 @@ void VemraEngine::addSubtitles(VM::Context &c, uint32 memType, uint32 offset, in
 Object *VemraEngine::addSubtitleImage(uint8 code, int32 font, int16 &penX, int16 penY) {
 	vm.spendBudget(1 + objects.size() / kObjectsPerInstruction);
 	Object *o = getFreeObject();
+	if (!o)
+		return nullptr;
 	o->flags |= kObjDrawn | kObjPixelPlaced | kObjSubtitle;
 	o->frameCount = 1;
 	o->priority = curObject ? curObject->priority : 0;

@@ -1,6 +1,7 @@
 // Objects on cells: putting types on cells and taking them off with their scripts, and the
 // per-step update pass over the object pool.
 
+#include "common/textconsole.h"
 #include "vemra/vemra.h"
 
 namespace Vemra {
@@ -42,6 +43,15 @@ Object *VemraEngine::getFreeObject() {
 		}
 	}
 	if (!o) {
+		// Objects name each other by a 16-bit index: a pool as full as that takes no more,
+		// whatever a script keeps making.
+		if (objects.size() >= kMaxObjects) {
+			if (!toldObjectsFull) {
+				toldObjectsFull = true;
+				warning("The run file %s makes more than %u objects at once; no more are made", getRunFile().c_str(), kMaxObjects);
+			}
+			return nullptr;
+		}
 		o = &objects.emplace_back();
 		o->index = (int16)(objects.size() - 1);
 	}
@@ -110,6 +120,8 @@ void VemraEngine::createActiveObject(ActEntry e, Common::Point cell) {
 		if (needReload)
 			return;
 		o = getFreeObject();
+		if (!o)
+			return;
 		o->flags = kObjInUse | kObjAction;
 		o->direction = e.direction;
 		o->typeId = t;

@@ -397,13 +397,16 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, int32 track, i
 			c.direction = (uint8)r.le(1);
 		}
 		const uint32 count = r.le(4);
-		// Every object record holds at least 8 bytes.
-		ok = !r.failed() && r.has((uint64)count * 8);
+		// Every object record holds at least 8 bytes, and no screen holds more objects than the
+		// pool takes.
+		ok = !r.failed() && count <= kMaxObjects && r.has((uint64)count * 8);
 		if (ok)
 			p.objects.resize(count);
 		for (uint32 i = 0; ok && i < count; i++) {
 			ok = loadObjectData(r, p.objects[i]);
 			Object &o = p.objects[i];
+			// Only objects in use are parked.
+			ok = ok && (o.flags & kObjInUse);
 			if (ok && !(o.flags & kObjAction) && o.spriteId >= 0 && o.seqId >= 0 && o.frame >= 0)
 				o.imagePos = frameAt(o.spriteId, o.seqId, o.frame);
 		}

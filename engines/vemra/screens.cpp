@@ -122,10 +122,11 @@ bool VemraEngine::switchToGameScreen(int32 screenId, bool keep) {
 		for (ObjState &c : grid.data)
 			c = ObjState(kEmptyType, 0, 15);
 	}
-	for (const Object &parked : gs.objects) {
-		Object *o = getFreeObject();
-		*o = parked;
-	}
+	// Checked above: the records the parked objects come back to are free and their indexes
+	// are their places, and every parked object is in use, so the pool's first free record is
+	// always the next one. A screen parks no more objects than the pool holds.
+	for (uint32 i = 0; i < gs.objects.size(); i++)
+		(i < objects.size() ? objects[i] : objects.emplace_back()) = gs.objects[i];
 	gs.objects.clear();
 	gs.grid.clear();
 	flushDirtyRects(false);

@@ -177,7 +177,11 @@ public:
 	bool testCell(ActEntry e, bool absolute);
 
 	// Objects on cells and the update pass.
+	// The most records the pool holds: what a 16-bit object index can name.
+	static const uint32 kMaxObjects = 32767;
+	// A blank in-use record, or null (told once) when the pool already holds kMaxObjects.
 	Object *getFreeObject();
+	bool toldObjectsFull = false;
 	// Empties the pool and forgets every pointer into it.
 	void freeObjects();
 	// The pool record, or null for -1 and indexes past the pool.

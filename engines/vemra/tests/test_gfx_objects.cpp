@@ -320,3 +320,42 @@ TEST(VemraGfxObjects, ScrollingKeepsTheFollowedObjectInItsMargins) {
 }
 
 } // End of anonymous namespace
+
+TEST(VemraGfxObjects, FixedGraphicsStopAtTheObjectsAnIndexCanName) {
+	// Fixed graphics stay until their screen goes, so a script that makes them every step piles
+	// them up. Objects name each other by a 16-bit index: the pool takes 32,767 records, the
+	// graphics asked for beyond them are not made, and that is told once, naming the run file.
+	Sprites s;
+	VemraEngine &e = s.engine;
+	for (uint32 i = 0; i + 2 < 32767; i++) {
+		Object &o = e.objects.emplace_back();
+		o.index = (int16)i;
+		o.flags = kObjInUse;
+	}
+	e.subtitlePoints.resize(1);
+	for (int i = 0; i < 2; i++)
+		e.subtitlePoints[0].push_back(SubtitlePoint());
+	Assembler script(0x2000);
+	script.op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 20).op(EXIT);
+	script.load(e.vm);
+	Testing::WarningLog log("The run file");
+	for (int step = 0; step < 3; step++) {
+		e.vm.refillBudget();
+		e.vm.doScript(0x2000, nullptr);
+	}
+	ASSERT_EQ(32767u, e.objects.size());
+	for (uint32 i = 32760; i < e.objects.size(); i++) {
+		EXPECT_EQ((int16)i, e.objects[i].index);
+		EXPECT_EQ(kObjInUse, e.objects[i].flags & kObjInUse);
+	}
+	EXPECT_EQ(0x80, e.objects[32765].flags & 0x80);
+	EXPECT_EQ(0x80, e.objects[32766].flags & 0x80);
+	EXPECT_EQ(nullptr, e.getFreeObject());
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].contains("more than 32767 objects")) << log.messages[0].c_str();
+	// A freed record is taken again.
+	e.removeObject(e.objects[100]);
+	Object *again = e.getFreeObject();
+	ASSERT_NE(nullptr, again);
+	EXPECT_EQ(100, again->index);
+}

@@ -300,6 +300,10 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	Bytes screen5 = good, screenMax = good;
 	screen5[12] = 5;
 	memset(screenMax.data() + 12, 0xFF, 4);
+	// Screen 0's first object (after the record, the ranges, the screen's number, 24 cells and
+	// the count) marked free: the game parks only objects in use.
+	Bytes freeObject = good;
+	freeObject[76 + 16 + 4 + 72 + 4 + 2] &= ~kObjInUse;
 	const struct {
 		const char *name;
 		Bytes file;
@@ -313,6 +317,7 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 		{ "another state file", otherName },
 		{ "screen 5", screen5 },
 		{ "screen 0xFFFFFFFF", screenMax },
+		{ "a parked object not in use", freeObject },
 	};
 	r.set(MoverGame::saveMemory(), 9);
 	for (const auto &d : damaged) {
@@ -351,6 +356,39 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	EXPECT_FALSE(e.writeStateFile());
 	e.freshStart = false;
 	EXPECT_TRUE(e.writeStateFile()); // nothing to carry along: the file does not exist
+}
+
+TEST(VemraSaves, AScreenOfMoreObjectsThanThePoolTakesIsRefused) {
+	// Screen 0 of a save made after three steps, with parked pictures added up to a count: as
+	// many as the pool takes (32,767) is a save the game can make and loads; one more is not.
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	for (int i = 0; i < 3; i++)
+		ASSERT_EQ(1, r.step());
+	ASSERT_TRUE(e.writeSaveFile(1));
+	const Bytes good = readSave("VEMRA1.sav");
+	const uint32 countAt = 92 + 4 + 72;
+	const uint32 saved = READ_LE_UINT32(good.data() + countAt);
+	ASSERT_EQ(4u, saved);
+	for (uint32 count : { 32767u, 32768u }) {
+		SCOPED_TRACE(count);
+		Bytes file = good;
+		WRITE_LE_UINT32(file.data() + countAt, count);
+		for (uint32 i = saved; i < count; i++) {
+			const byte record[26] = { (byte)i, (byte)(i >> 8), 0x01, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+			                          0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF };
+			for (byte b : record)
+				file.push_back(b);
+		}
+		writeSave("VEMRA2.sav", file);
+		GUI::GuiManager::instance().clearRecords();
+		const uint32 before = e.objects.size();
+		const bool loaded = e.loadSaveFile(2);
+		EXPECT_EQ(count <= VemraEngine::kMaxObjects, loaded);
+		EXPECT_EQ(loaded ? 0u : 1u, GUI::GuiManager::instance().getErrorLog().size());
+		EXPECT_EQ(loaded ? count : before, e.objects.size());
+	}
 }
 
 TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
