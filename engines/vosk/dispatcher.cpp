@@ -135,8 +135,11 @@ void VoskEngine::executeAction(int code) {
 	debugC(9, kDebugVosk, "executeAction %d", code);
 	assert(code < 200);
 	const ActionCallback callback = _executeActionSlots[code > 100 ? 1 : 0];
-	if (callback)
-		(this->*callback)(code);
+	if (!callback)
+		return;
+	_actionDepth++;
+	(this->*callback)(code);
+	_actionDepth--;
 }
 
 void VoskEngine::partMain() {
