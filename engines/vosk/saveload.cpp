@@ -192,9 +192,10 @@ bool VoskEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 			*msg = Common::U32String("The game cannot be saved at this moment.");
 		return false;
 	}
-	// A save holds the rooms and the objects, not the place an action has reached in its scene;
-	// a conversation's choice is the exception, since the save reopens the conversation.
-	if (_actionDepth > 0 && !_choosingInConversation) {
+	// A save holds the rooms and the objects, not the place that an action or a room's entry
+	// or exit has reached in its scene; a conversation's choice is the exception, since the save
+	// reopens the conversation.
+	if ((_actionDepth > 0 || _outsideRoomLoop) && !_choosingInConversation) {
 		if (msg)
 			*msg = Common::U32String("The game can be saved once the scene is over.");
 		return false;

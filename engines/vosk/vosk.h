@@ -1826,6 +1826,9 @@ public:
 	int _actionDepth = 0;
 	// The player is picking a choice of a conversation, which a saved game reopens.
 	bool _choosingInConversation = false;
+	// A room's entry routine plays what comes before its frame loop (a walk-in, a scene of the
+	// room's own) or after it: from the dispatch to enterPartLoop, and from leavePartLoop on.
+	bool _outsideRoomLoop = false;
 	int32 _dialogueGapStep;
 	DialogueText _dialogueTextsTable[MAX_DIALOGUE_TEXTS];
 	int32 _dialogueTextsBuildCount;

@@ -324,6 +324,27 @@ TEST(VoskPhotographer, TheMenuSavesBetweenScenesAndInAConversationsChoice) {
 	g_gui.setDialogRunner(nullptr, nullptr);
 }
 
+// Nor does it hold the place of a room's entry: the menu opened while the hero walks into the
+// street refuses, telling why, and saves once he stands in the room's play.
+TEST(VoskPhotographer, TheMenuSavesOnceTheRoomsEntryIsOver) {
+	PackRig r;
+	FixtureEngine &e = r.e;
+	MenuSaveAnswers menu;
+	menu.e = &e;
+	g_gui.setDialogRunner(&MenuSaveAnswers::run, &menu);
+	const uint32 start = r.rig.host().millis();
+	for (uint32 at : { 600, 3000 })
+		r.rig.host().events().addKey(start + at, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	r.rig.host().events().addQuit(start + 3500);
+	e._currentPart = 50;
+	e.partMainDispatch(50);
+	g_gui.setDialogRunner(nullptr, nullptr);
+	ASSERT_EQ(menu.allowed.size(), 2u);
+	EXPECT_FALSE(menu.allowed[0]);
+	EXPECT_EQ(menu.reasons[0], "The game can be saved once the scene is over.");
+	EXPECT_TRUE(menu.allowed[1]) << menu.reasons[1].c_str();
+}
+
 TEST(VoskMap, Destinations) {
 	struct Case {
 		int action;
