@@ -200,6 +200,12 @@ bool VoskEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 			*msg = Common::U32String("The game can be saved once the scene is over.");
 		return false;
 	}
+	// Nor does it hold the line being said, which would be lost.
+	if (_gameState.dialogueRunning && !_choosingInConversation) {
+		if (msg)
+			*msg = Common::U32String("The game can be saved once the line is over.");
+		return false;
+	}
 	return true;
 }
 

@@ -345,6 +345,28 @@ TEST(VoskPhotographer, TheMenuSavesOnceTheRoomsEntryIsOver) {
 	EXPECT_TRUE(menu.allowed[1]) << menu.reasons[1].c_str();
 }
 
+// Nor the line the hero is saying in the room's play: the menu refuses while it is shown,
+// telling why, and saves once it is over.
+TEST(VoskPhotographer, TheMenuSavesOnceTheLineIsOver) {
+	PackRig r;
+	FixtureEngine &e = r.e;
+	r.enter(61, 7000);
+	MenuSaveAnswers menu;
+	menu.e = &e;
+	g_gui.setDialogRunner(&MenuSaveAnswers::run, &menu);
+	const uint32 start = r.rig.host().millis();
+	for (uint32 at : { 300, 9000 })
+		r.rig.host().events().addKey(start + at, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	r.rig.host().events().addQuit(start + 9500);
+	e.voskSay(201, 2, 480);
+	e.runRoomScript(6, false);
+	g_gui.setDialogRunner(nullptr, nullptr);
+	ASSERT_EQ(menu.allowed.size(), 2u);
+	EXPECT_FALSE(menu.allowed[0]);
+	EXPECT_EQ(menu.reasons[0], "The game can be saved once the line is over.");
+	EXPECT_TRUE(menu.allowed[1]) << menu.reasons[1].c_str();
+}
+
 TEST(VoskMap, Destinations) {
 	struct Case {
 		int action;
