@@ -186,9 +186,8 @@ struct MenuEverySecond {
 	}
 };
 
-// Every game the menu saves on the tour loads and saves again as it was; every moment it does
-// not save at tells the player one of the game's reasons.
-TEST(VoskDemo, EveryGameTheMenuSavesOnTheTourLoads) {
+// Plays the tour with the host's main menu opened at every second of it.
+void playTheTourOpeningTheMenuEverySecond(MenuEverySecond &menu) {
 	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), demoFixture());
 	FixtureEngine &e = rig.engine();
 	e.realRoomScripts = true;
@@ -197,12 +196,19 @@ TEST(VoskDemo, EveryGameTheMenuSavesOnTheTourLoads) {
 	for (uint32 at = 1000; at < 266000; at += 1000)
 		events += Common::String::format("%u key ctrl+286\n", at);
 	ASSERT_TRUE(rig.host().loadEventScript(events));
-	MenuEverySecond menu;
 	menu.e = &e;
 	g_gui.setDialogRunner(&MenuEverySecond::run, &menu);
 	const Common::Error result = rig.run(100000);
 	g_gui.setDialogRunner(nullptr, nullptr);
+	menu.e = nullptr;
 	ASSERT_EQ(result.getCode(), Common::kNoError);
+}
+
+// Every game the menu saves on the tour loads and saves again as it was; every moment it does
+// not save at tells the player one of the game's reasons.
+TEST(VoskDemo, EveryGameTheMenuSavesOnTheTourLoads) {
+	MenuEverySecond menu;
+	playTheTourOpeningTheMenuEverySecond(menu);
 	EXPECT_EQ(menu.saves.size() + menu.reasons.size(), 265u);
 	EXPECT_GT(menu.saves.size(), 100u);
 	const Common::StringArray told = { "The game cannot be saved at this moment.",
