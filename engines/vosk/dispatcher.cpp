@@ -120,6 +120,7 @@ void VoskEngine::partMainDispatch(int16 code) {
 		error("partMain() Unhandled part %d", code);
 	const bool floppy = _gameVersion == 3 && route->variant != kVariantAll;
 	const PartRoutine routine = floppy ? route->floppyRoutine : route->routine;
+	_outsideRoomLoop = true;
 	if (routine)
 		(this->*routine)();
 	else
@@ -135,8 +136,15 @@ void VoskEngine::executeAction(int code) {
 	debugC(9, kDebugVosk, "executeAction %d", code);
 	assert(code < 200);
 	const ActionCallback callback = _executeActionSlots[code > 100 ? 1 : 0];
-	if (callback)
-		(this->*callback)(code);
+	if (!callback)
+		return;
+	// A scene may run another room's entry routine within it; the room that runs the action
+	// goes on in its loop afterwards.
+	const bool outsideRoomLoop = _outsideRoomLoop;
+	_actionDepth++;
+	(this->*callback)(code);
+	_actionDepth--;
+	_outsideRoomLoop = outsideRoomLoop;
 }
 
 void VoskEngine::partMain() {

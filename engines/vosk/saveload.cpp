@@ -187,9 +187,26 @@ Common::Error VoskEngine::loadGameStream(Common::SeekableReadStream *stream) {
 bool VoskEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	// A state the load would refuse is not written: such a save could never be loaded.
 	const bool allowed = _saveAllowed && checkLoadedGame().empty();
-	if (!allowed && msg)
-		*msg = Common::U32String("The game cannot be saved at this moment.");
-	return allowed;
+	if (!allowed) {
+		if (msg)
+			*msg = Common::U32String("The game cannot be saved at this moment.");
+		return false;
+	}
+	// A save holds the rooms and the objects, not the place that an action or a room's entry
+	// or exit has reached in its scene; a conversation's choice is the exception, since the save
+	// reopens the conversation.
+	if ((_actionDepth > 0 || _outsideRoomLoop) && !_choosingInConversation) {
+		if (msg)
+			*msg = Common::U32String("The game can be saved once the scene is over.");
+		return false;
+	}
+	// Nor does it hold the line being said, which would be lost.
+	if (_gameState.dialogueRunning && !_choosingInConversation) {
+		if (msg)
+			*msg = Common::U32String("The game can be saved once the line is over.");
+		return false;
+	}
+	return true;
 }
 
 bool VoskEngine::canLoadGameStateCurrently(Common::U32String *msg) {

@@ -491,12 +491,15 @@ int VoskEngine::selectDialogue() {
 	       _dialogueInfo[0], _gameState.dialogueRunning);
 	int hovered = 0;
 	bool picked = false;
+	_choosingInConversation = true;
 	while (!picked && !_quitRequested && !_gameLoaded) {
 		if (_input.options) {
 			_input.options = 0;
 			handleOptionsMenu();
-			if (_gameLoaded || _quitRequested || _currentPart == 255)
+			if (_gameLoaded || _quitRequested || _currentPart == 255) {
+				_choosingInConversation = false;
 				return -1;
+			}
 			drawDialogueChoices();
 			hovered = 0;
 		}
@@ -521,6 +524,7 @@ int VoskEngine::selectDialogue() {
 		}
 		waitForTimer(-1, true, 0);
 	}
+	_choosingInConversation = false;
 	hideCursor();
 	debugC(9, kDebugVosk, "selectDialogue() end hovered %d quit %d", hovered, _quitRequested);
 	return _gameLoaded || _quitRequested ? -1 : hovered;

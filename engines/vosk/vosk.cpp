@@ -461,6 +461,7 @@ bool VoskEngine::compareGameTick(int phase) const {
 }
 
 void VoskEngine::enterPartLoop() {
+	_outsideRoomLoop = false;
 	if (!_gameState.dialogueRunning)
 		showCursor();
 	_gameState.heroWalking = _walkPendingAfterLoad != 0;
@@ -496,6 +497,7 @@ bool VoskEngine::runPartLoopSteps() {
 }
 
 void VoskEngine::leavePartLoop() {
+	_outsideRoomLoop = true;
 	_resumeDialogueId = 0;
 	_roomClickFix.enabled = false;
 	_roomActionsRowSizeOverride = 0;

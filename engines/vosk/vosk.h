@@ -1821,6 +1821,14 @@ public:
 	int16 _currentPart;
 	bool _saveAllowed;
 	bool _loadAllowed;
+	// How many action handlers are running: one that runs a scene of its own (a walk, a scroll to
+	// the next room, a cutscene) keeps its place in the scene where a saved game cannot.
+	int _actionDepth = 0;
+	// The player is picking a choice of a conversation, which a saved game reopens.
+	bool _choosingInConversation = false;
+	// A room's entry routine plays what comes before its frame loop (a walk-in, a scene of the
+	// room's own) or after it: from the dispatch to enterPartLoop, and from leavePartLoop on.
+	bool _outsideRoomLoop = false;
 	int32 _dialogueGapStep;
 	DialogueText _dialogueTextsTable[MAX_DIALOGUE_TEXTS];
 	int32 _dialogueTextsBuildCount;

@@ -4,6 +4,7 @@
 
 #include "audio/audiocd.h"
 #include "common/memstream.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "common/textconsole.h"
@@ -162,6 +163,87 @@ TEST(VoskDemo, ASavedGameComesBackWithoutTheWalkInAndGoesOn) {
 			for (int x = 0; x < 40 && !walkedIn; x++)
 				walkedIn |= rig.host().frame(n).pixel(x, y) == shirt;
 	EXPECT_TRUE(walkedIn);
+}
+
+// The host's main menu opened at every second of the tour: where the game lets it save, the
+// payload it writes then is kept.
+struct MenuEverySecond {
+	FixtureEngine *e = nullptr;
+	Common::Array<Common::Array<byte>> saves;
+	Common::StringArray reasons;
+	static void run(GUI::Dialog &dialog, void *refCon) {
+		MenuEverySecond *m = (MenuEverySecond *)refCon;
+		Common::U32String why;
+		if (m->e->canSaveGameStateCurrently(&why)) {
+			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+			EXPECT_EQ(m->e->saveGameStream(&out).getCode(), Common::kNoError);
+			m->saves.push_back(Common::Array<byte>(out.getData(), out.size()));
+		} else {
+			m->reasons.push_back(why.encode());
+		}
+		if (dialog.isOpen())
+			dialog.close();
+	}
+};
+
+// Plays the tour with the host's main menu opened at every second of it.
+void playTheTourOpeningTheMenuEverySecond(MenuEverySecond &menu) {
+	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), demoFixture());
+	FixtureEngine &e = rig.engine();
+	e.realRoomScripts = true;
+	rig.host().system().setKeepAllFrames(false);
+	Common::String events = demoEvents();
+	for (uint32 at = 1000; at < 266000; at += 1000)
+		events += Common::String::format("%u key ctrl+286\n", at);
+	ASSERT_TRUE(rig.host().loadEventScript(events));
+	menu.e = &e;
+	g_gui.setDialogRunner(&MenuEverySecond::run, &menu);
+	const Common::Error result = rig.run(100000);
+	g_gui.setDialogRunner(nullptr, nullptr);
+	menu.e = nullptr;
+	ASSERT_EQ(result.getCode(), Common::kNoError);
+}
+
+// Every game the menu saves on the tour loads and saves again as it was; every moment it does
+// not save at tells the player one of the game's reasons.
+TEST(VoskDemo, EveryGameTheMenuSavesOnTheTourLoads) {
+	MenuEverySecond menu;
+	playTheTourOpeningTheMenuEverySecond(menu);
+	EXPECT_EQ(menu.saves.size() + menu.reasons.size(), 265u);
+	EXPECT_GT(menu.saves.size(), 100u);
+	const Common::StringArray told = { "The game cannot be saved at this moment.",
+		                               "The game can be saved once the scene is over.",
+		                               "The game can be saved once the line is over." };
+	const auto holds = [](const Common::StringArray &list, const Common::String &s) {
+		for (const Common::String &t : list)
+			if (t == s)
+				return true;
+		return false;
+	};
+	for (const Common::String &why : told)
+		EXPECT_TRUE(holds(menu.reasons, why)) << why.c_str();
+	for (const Common::String &why : menu.reasons)
+		EXPECT_TRUE(holds(told, why)) << why.c_str();
+
+	VoskRig loader(VoskFixture::description(4, kFeatureSpeech), demoFixture());
+	FixtureEngine &l = loader.engine();
+	l.realRoomScripts = true;
+	l.startUp();
+	for (uint i = 0; i < menu.saves.size(); i++) {
+		const Common::Array<byte> &p = menu.saves[i];
+		Common::MemoryReadStream in(p.data(), p.size());
+		ASSERT_EQ(l.loadGameStream(&in).getCode(), Common::kNoError) << "save " << i;
+		Common::MemoryWriteStreamDynamic again(DisposeAfterUse::YES);
+		ASSERT_EQ(l.saveGameStream(&again).getCode(), Common::kNoError);
+		ASSERT_EQ(again.size(), p.size());
+		// The music scheduler picks the loaded cue's segment anew.
+		for (uint32 k = 0; k < p.size(); k++) {
+			if (k != 2717) {
+				EXPECT_EQ(again.getData()[k], p[k]) << "save " << i << " offset " << k;
+			}
+		}
+		l._gameLoaded = false;
+	}
 }
 
 TEST(VoskDemo, TheWrittenGameIsFoundAsTheCDEditionAndPlaysTheSameTwice) {

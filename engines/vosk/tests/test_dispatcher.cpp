@@ -272,6 +272,8 @@ TEST(VoskStandIns, TheMenuDoesNotSaveInAStandInRoomButLoads) {
 	EXPECT_FALSE(seen.canSave);
 	EXPECT_FALSE(seen.why.empty());
 	EXPECT_TRUE(seen.canLoad);
+	// The room it gave back to saves again once that room plays.
+	e.enterPartLoop();
 	EXPECT_TRUE(e.canSaveGameStateCurrently());
 	EXPECT_FALSE(e._loadAllowed);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/events.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/fixture_engine.h"
@@ -265,6 +267,104 @@ TEST(VoskPhotographer, TheScrollsEndWhereTheOtherRoomTakesTheHeroOn) {
 	EXPECT_EQ(e._walkData[0].facing, 4);
 	EXPECT_GE(e._walkData[0].x, 205);
 	EXPECT_LT(e._walkData[0].x, 323);
+}
+
+// What the host's main menu hears from the game about saving, each time it opens.
+struct MenuSaveAnswers {
+	FixtureEngine *e = nullptr;
+	Common::Array<int> allowed;
+	Common::Array<Common::String> reasons;
+	static void run(GUI::Dialog &dialog, void *refCon) {
+		MenuSaveAnswers *m = (MenuSaveAnswers *)refCon;
+		Common::U32String why;
+		m->allowed.push_back(m->e->canSaveGameStateCurrently(&why));
+		m->reasons.push_back(why.encode());
+		if (dialog.isOpen())
+			dialog.close();
+	}
+};
+
+// A save holds no place within a scene that an action plays: the menu opened while the street
+// scrolls to the other room refuses, telling why; the choice of a conversation, which the save
+// reopens, and the room's own play after the action are saved.
+TEST(VoskPhotographer, TheMenuSavesBetweenScenesAndInAConversationsChoice) {
+	PackRig r;
+	FixtureEngine &e = r.e;
+	MenuSaveAnswers menu;
+	menu.e = &e;
+	g_gui.setDialogRunner(&MenuSaveAnswers::run, &menu);
+	const auto openMenuAt = [&](uint32 at) { r.rig.host().events().addKey(at, Common::KEYCODE_F5, 0, Common::KBD_CTRL); };
+
+	r.enter(50, 9000);
+	e.partMainSetExecuteAction(1, &VoskEngine::part5ExecuteAction);
+	openMenuAt(r.rig.host().millis() + 300);
+	e.executeAction(102);
+	EXPECT_EQ(e._currentPart, 60);
+	ASSERT_EQ(menu.allowed.size(), 1u);
+	EXPECT_FALSE(menu.allowed[0]);
+	EXPECT_EQ(menu.reasons[0], "The game can be saved once the scene is over.");
+
+	// In part 6 with the photographer there: the menu opens while the player picks the
+	// conversation's question, which a click then picks; and back in the room afterwards.
+	e._objectsState[61] = e._objectsState[62] = e._objectsState[63] = 1;
+	r.enter(61, r.rig.host().millis() + 3000);
+	e.partMainSetExecuteAction(1, &VoskEngine::part6ExecuteAction);
+	const uint32 now = r.rig.host().millis();
+	openMenuAt(now + 2900);
+	r.rig.host().events().addClick(now + 3000, 100, 145);
+	e.executeAction(103);
+	EXPECT_EQ(e._gameState.dialogueData[0], 0); // the question was asked
+	ASSERT_EQ(menu.allowed.size(), 2u);
+	EXPECT_TRUE(menu.allowed[1]) << menu.reasons[1].c_str();
+	openMenuAt(r.rig.host().millis() + 100);
+	r.rig.host().events().addQuit(r.rig.host().millis() + 500);
+	e.runRoomScript(6, false);
+	ASSERT_EQ(menu.allowed.size(), 3u);
+	EXPECT_TRUE(menu.allowed[2]) << menu.reasons[2].c_str();
+	g_gui.setDialogRunner(nullptr, nullptr);
+}
+
+// Nor does it hold the place of a room's entry: the menu opened while the hero walks into the
+// street refuses, telling why, and saves once he stands in the room's play.
+TEST(VoskPhotographer, TheMenuSavesOnceTheRoomsEntryIsOver) {
+	PackRig r;
+	FixtureEngine &e = r.e;
+	MenuSaveAnswers menu;
+	menu.e = &e;
+	g_gui.setDialogRunner(&MenuSaveAnswers::run, &menu);
+	const uint32 start = r.rig.host().millis();
+	for (uint32 at : { 600, 3000 })
+		r.rig.host().events().addKey(start + at, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	r.rig.host().events().addQuit(start + 3500);
+	e._currentPart = 50;
+	e.partMainDispatch(50);
+	g_gui.setDialogRunner(nullptr, nullptr);
+	ASSERT_EQ(menu.allowed.size(), 2u);
+	EXPECT_FALSE(menu.allowed[0]);
+	EXPECT_EQ(menu.reasons[0], "The game can be saved once the scene is over.");
+	EXPECT_TRUE(menu.allowed[1]) << menu.reasons[1].c_str();
+}
+
+// Nor the line the hero is saying in the room's play: the menu refuses while it is shown,
+// telling why, and saves once it is over.
+TEST(VoskPhotographer, TheMenuSavesOnceTheLineIsOver) {
+	PackRig r;
+	FixtureEngine &e = r.e;
+	r.enter(61, 7000);
+	MenuSaveAnswers menu;
+	menu.e = &e;
+	g_gui.setDialogRunner(&MenuSaveAnswers::run, &menu);
+	const uint32 start = r.rig.host().millis();
+	for (uint32 at : { 300, 9000 })
+		r.rig.host().events().addKey(start + at, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	r.rig.host().events().addQuit(start + 9500);
+	e.voskSay(201, 2, 480);
+	e.runRoomScript(6, false);
+	g_gui.setDialogRunner(nullptr, nullptr);
+	ASSERT_EQ(menu.allowed.size(), 2u);
+	EXPECT_FALSE(menu.allowed[0]);
+	EXPECT_EQ(menu.reasons[0], "The game can be saved once the line is over.");
+	EXPECT_TRUE(menu.allowed[1]) << menu.reasons[1].c_str();
 }
 
 TEST(VoskMap, Destinations) {

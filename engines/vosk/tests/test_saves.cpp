@@ -403,6 +403,28 @@ TEST(VoskSaves, HostSlotsAndAFailedWrite) {
 	EXPECT_TRUE(e._gameLoaded);
 }
 
+// An action whose scene runs another room's entry and exit in it (as the dean's office runs the
+// secretary's room): no save within it, and the room that ran the action saves again after it.
+TEST(VoskSaves, TheRoomSavesAgainAfterAnActionPlayedAnotherRoomInIt) {
+	StartedRig r;
+	FixtureEngine &e = r.e();
+	e._currentPart = 61;
+	e.enterPartLoop();
+	ASSERT_TRUE(e.canSaveGameStateCurrently());
+	static Common::Array<int> allowedWithin;
+	allowedWithin.clear();
+	e.duringAction = [](FixtureEngine &f) {
+		f.enterPartLoop();
+		allowedWithin.push_back(f.canSaveGameStateCurrently());
+		f.leavePartLoop();
+		allowedWithin.push_back(f.canSaveGameStateCurrently());
+	};
+	e.partMainSetExecuteAction(1, static_cast<VoskEngine::ActionCallback>(&FixtureEngine::fixtureExecuteAction));
+	e.executeAction(101);
+	EXPECT_EQ(allowedWithin, Common::Array<int>({ 0, 0 }));
+	EXPECT_TRUE(e.canSaveGameStateCurrently());
+}
+
 TEST(VoskSaves, PermissionFlags) {
 	struct Case {
 		bool saveAllowed, loadAllowed, canSave, canLoad;
