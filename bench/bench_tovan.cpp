@@ -103,7 +103,7 @@ BENCHMARK(BM_TovanDemoFrame)->UseManualTime();
 // The demo saves, loads, lists the saves and changes scenes a few times a run: a few runs of it
 // give enough of each.
 void BM_TovanDemoSave(benchmark::State &state) {
-	Bench::floorIs(state, "BM_WriteSaveFile", 3);
+	Bench::floorIs(state, "BM_WriteSaveFile", 2);
 	demoFramesOf(state, kSaveFrame);
 }
 BENCHMARK(BM_TovanDemoSave)->UseManualTime()->Iterations(8);

@@ -370,6 +370,10 @@ public:
 	// The package's label for a hotspot or an interface word, or the label itself.
 	Common::String translateHotspotLabel(const Common::String &label) const;
 	Common::String translateUiLabel(const Common::String &label) const;
+	// The file whose texts a line drawn on screen came from: the package's file name when the
+	// line is (a part of) one of its strings or labels, else the file of the game's own texts
+	// and fonts (empty when there is none).
+	Common::String textFileOf(const Common::String &line) const;
 	// --- End of translation packages (tovtext) ---
 
 	// --- Members ---
@@ -445,6 +449,8 @@ public:
 	int32 _currentSoundOffset = 2;
 	Common::HashMap<uint32, TranslationEntry> _sceneTranslations, _objectTranslations;
 	Common::HashMap<Common::String, Common::String> _hotspotLabelTranslations, _uiLabelTranslations;
+	// The file name of the package loaded into those tables; empty when none is.
+	Common::String _translationFile;
 	NameTables _nameTables;
 	// The hotspot positions last given to the host overlay; asking whether they are dirty
 	// rebuilds them, hence mutable.

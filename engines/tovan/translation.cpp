@@ -231,6 +231,7 @@ void TovanEngine::loadTranslation() {
 		readLabels(*s, uiCount, _uiLabelTranslations);
 	}
 
+	_translationFile = fileName;
 	debug(1, "Loaded %s: %u scenes, %u objects, %u overlay labels, %u UI labels", fileName.c_str(), sceneCount,
 	      objectCount, _hotspotLabelTranslations.size(), _uiLabelTranslations.size());
 }
@@ -239,6 +240,28 @@ Common::String TovanEngine::translateHotspotLabel(const Common::String &label) c
 	if (label.empty() || !_hotspotLabelTranslations.contains(label))
 		return label;
 	return _hotspotLabelTranslations.getVal(label);
+}
+
+Common::String TovanEngine::textFileOf(const Common::String &line) const {
+	if (!_translationFile.empty() && !line.empty()) {
+		auto holds = [&](const Common::String &text) { return text.contains(line); };
+		for (const auto &entry : _sceneTranslations)
+			for (const Common::String &text : entry.second.strings)
+				if (holds(text))
+					return _translationFile;
+		for (const auto &entry : _objectTranslations)
+			for (const Common::String &text : entry.second.strings)
+				if (holds(text))
+					return _translationFile;
+		for (const auto &label : _hotspotLabelTranslations)
+			if (holds(label.second))
+				return _translationFile;
+		for (const auto &label : _uiLabelTranslations)
+			if (holds(label.second))
+				return _translationFile;
+	}
+	const Common::SeekableReadStream *resources = getResourceStream();
+	return resources ? resources->getStreamName() : Common::String();
 }
 
 Common::String TovanEngine::translateUiLabel(const Common::String &label) const {

@@ -8,6 +8,7 @@
 // core and the interpreter find it by its element name "View1" and call its operations.
 
 #include "common/array.h"
+#include "common/hashmap.h"
 #include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str-array.h"
@@ -224,6 +225,9 @@ public:
 	void renderString(const Common::Point &p, const Common::String &s);
 	void renderStringTo(uint16 x, uint16 y, const Common::String &s, Graphics::ManagedSurface &surface);
 	int measureStringWithFont(const Common::String &s, const GlyphData *table, uint16 count) const;
+	// Warns that the font lacks character c of a line drawn with warnings on (a space is not
+	// told), naming the file the line came from; once for each line and character.
+	void tellMissingGlyph(byte c, const Common::String &line);
 	void renderStringWithFont(uint16 x, uint16 y, const Common::String &s, const GlyphData *table, uint16 count);
 	void renderStringWithFontTo(uint16 x, uint16 y, const Common::String &s, const GlyphData *table, uint16 count,
 	                            Graphics::ManagedSurface &surface);
@@ -353,6 +357,8 @@ public:
 	Common::Array<OverlayTextEntry> _overlayTexts;
 	// The boxes, frames and text lines of the last frame, put back where nothing changed.
 	DrawMemo _drawMemo;
+	// The characters lacking a glyph already told of, each before the line it is in.
+	Common::HashMap<Common::String, bool> _missingGlyphsTold;
 
 private:
 	void serveScriptWaits();

@@ -284,24 +284,36 @@ void View1::drawNinePatchBorder(const Common::Point &position, const Common::Poi
 namespace {
 
 struct MissingGlyphReport {
-	Common::String line;
-	uint16 x, y;
+	View1 *view;
+	const Common::String *line;
 };
 
 void reportMissingGlyph(byte c, void *refCon) {
 	const MissingGlyphReport *r = static_cast<const MissingGlyphReport *>(refCon);
-	if (c != ' ')
-		warning("Missing glyph for character 0x%02x while rendering \"%s\" at (%u,%u)", c, r->line.c_str(), r->x, r->y);
+	r->view->tellMissingGlyph(c, *r->line);
 }
 
 } // End of anonymous namespace
 
+void View1::tellMissingGlyph(byte c, const Common::String &line) {
+	if (c == ' ')
+		return;
+	// A line stays on screen for many frames, and one drawn again from the memo is checked
+	// again: each line and character is told once.
+	Common::String key(1, (char)c);
+	key += line;
+	if (_missingGlyphsTold.contains(key))
+		return;
+	_missingGlyphsTold[key] = true;
+	const Common::String file = g_engine ? g_engine->textFileOf(line) : Common::String();
+	Common::fileWarning(file, "the font has no glyph for character 0x%02x of the line \"%s\"", c, line.c_str());
+}
+
 int View1::renderText(int x, int y, const Common::String &s, const GlyphData *table, uint16 count,
                       Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing) {
 	MissingGlyphReport report;
-	report.line = s;
-	report.x = (uint16)x;
-	report.y = (uint16)y;
+	report.view = this;
+	report.line = &s;
 	const BlitContext ctx = blitContext();
 	bool drawn = false;
 	auto draw = [&]() {

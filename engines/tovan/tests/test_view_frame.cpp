@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ptr.h"
+#include "common/textconsole.h"
 #include "fixtures/view_fixtures.h"
 #include "tovan/characters.h"
 
@@ -299,6 +300,44 @@ TEST(ViewFrame, DamagedDataStaysBounded) {
 		v.draw();
 	EXPECT_EQ(View1::kTextLogLimit, w.engine()._stringBoxLines.size());
 	EXPECT_TRUE(w.engine()._stringBoxLines.back().contains("TextBox text at"));
+}
+
+// A line the font cannot show all of stays on screen for many frames: each character it lacks
+// is told once for that line, naming the file the line came from (the player's translation
+// package for its texts), however often the line is drawn, from the memo or anew.
+TEST(ViewFrame, ACharacterTheFontLacksIsToldOncePerLine) {
+	ViewWorld w(1);
+	w.setDialogueFont("ab", TextSprite(2, 3, 7));
+	View1 &v = w.makeView();
+	TovanEngine &e = w.engine();
+	e._translationFile = "tovan-translation-en.dat";
+	e._sceneTranslations[1].strings.push_back("ab?ab ba");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	// The package's line (a part of its string), two lines of the game's with the same missing
+	// character, one lacking two, and spaces, which are never told.
+	v._textLines = Common::Array<Common::String>{"ab?ab", "a!b", "b!a", "a#b%", "a b"};
+	v._textBoxShown = 1;
+	v._textBoxPosition = Common::Point(10, 20);
+	for (int i = 0; i < 40; i++)
+		v.draw();
+	// Drawn anew elsewhere, and as hover tips drawn one by one.
+	v._textBoxPosition = Common::Point(12, 30);
+	for (int i = 0; i < 10; i++)
+		v.draw();
+	v._textBoxShown = 0;
+	for (int i = 0; i < 10; i++)
+		v.renderString((uint16)(40 + i), 50, "a!b");
+	const char *const expected[] = {
+		"tovan-translation-en.dat: the font has no glyph for character 0x3f of the line \"ab?ab\"",
+		"the font has no glyph for character 0x21 of the line \"a!b\"",
+		"the font has no glyph for character 0x21 of the line \"b!a\"",
+		"the font has no glyph for character 0x23 of the line \"a#b%\"",
+		"the font has no glyph for character 0x25 of the line \"a#b%\"",
+	};
+	ASSERT_EQ(ARRAYSIZE(expected), log.messages.size());
+	for (uint i = 0; i < ARRAYSIZE(expected); i++)
+		EXPECT_EQ(Common::String(expected[i]), log.messages[i]);
 }
 
 // Each frame that shows the text box logs the box and its lines as they stand in that frame.
