@@ -155,6 +155,21 @@ void growTo(Common::Array<T> &list, uint size) {
 		list.resize(size);
 }
 
+// The boxes of the game being replaced, its line's speech and its script's wait for them: the
+// payload holds no line on the screen (a script saved while showing one shows it again), and a
+// speech act's speaker is one of the characters the scene change has just let go.
+void putAwayShownLines(TovanEngine &engine, View1 &view, Script::ScriptExecutor &se) {
+	engine.stopSpeech();
+	view._textBoxShown = 0;
+	view._speechActShown = 0;
+	view._dialogueChoiceShown = 0;
+	view._choiceCount = 0;
+	view._speechAct = SpeechActData();
+	view._textLines.clear();
+	view.clearOverlayTextEntries();
+	se._uiWait = false;
+}
+
 // One animation-slot record of an object; false when a stored size is larger than the bytes left
 // or when a loaded blob's frames do not fit in it.
 bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Common::SeekableReadStream *source) {
@@ -493,6 +508,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->_sceneEntered = 1;
 		// The scene's characters are made from the save below.
 		changeScene(scene, false, false);
+		putAwayShownLines(*this, *view, se);
 	}
 
 	// The variables, each its low and its high word, little-endian, in one block (the fixed part
@@ -527,6 +543,12 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		position = (uint16)se.getScriptPosition();
 		end = (uint16)se.getScriptEndPosition();
 		executing = se.getExecutingObjectId();
+		// A line the script waits on lives only on the screen: the save stands the script at
+		// the instruction that shows it, and the load runs that instruction again.
+		const int64 line = se.lineInstructionWaitedOn();
+		const bool lineShown = view->_textBoxShown || (view->_speechActShown && !view->_speechAct.timed);
+		if (midExecution && line >= 0 && lineShown && executing == keptObject)
+			position = (uint16)line;
 		se._midExecution = keptMid;
 		se._scriptEnd = keptEnd;
 		se._executingObjectId = keptObject;
@@ -719,6 +741,10 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->ensureActionBar();
 		if (se._mouseMode == Script::UseInventory && view->_activeInventoryItem)
 			view->setHeldItemCursorPicture(view->_activeInventoryItem);
+		// A script saved while its line was shown stands at the line's instruction: the line
+		// comes back (with its speech) before the first frame.
+		if (se.isScriptMidExecution() && se.standsAtLineInstruction())
+			runScriptExecutor(false);
 		view->updateCursor(nullptr);
 		// The fade-in draws the characters, which clears the walk-arrival mark, and the scene's
 		// animations, which moves them on; both belong to the game's next frame, as they did

@@ -843,6 +843,33 @@ void ScriptExecutor::prepareScriptStateForSave() {
 	syncScriptIsExecutingFlag();
 }
 
+namespace {
+
+bool showsLine(const ScriptExecutor::OpcodeEntry *table, uint32 tableSize, uint8 opcode) {
+	if (!table || opcode >= tableSize)
+		return false;
+	const ScriptExecutor::OpcodeHandler h = table[opcode].handler;
+	return h == &ScriptExecutor::scriptPrintStringLeft || h == &ScriptExecutor::scriptPrintStringRight ||
+	       h == &ScriptExecutor::scriptShowDialogue;
+}
+
+} // End of anonymous namespace
+
+int64 ScriptExecutor::lineInstructionWaitedOn() const {
+	if (!_script || !_uiWait || _state != kStateWaiting || !showsLine(_opcodeTable, _opcodeTableSize, _currentOpcode))
+		return -1;
+	return _currentOpcodePos;
+}
+
+bool ScriptExecutor::standsAtLineInstruction() const {
+	if (!_script)
+		return false;
+	const int64 pos = _script->pos();
+	if (pos < 0 || pos + 1 >= _script->size() || pos >= (int64)effectiveScriptEnd())
+		return false;
+	return showsLine(_opcodeTable, _opcodeTableSize, _script->getData()[pos]);
+}
+
 void ScriptExecutor::restoreScriptExecutionAfterLoad(bool midExecution, uint16 objectId, uint16 pos, uint16 end) {
 	clearScriptError();
 	_scriptEnd = end;

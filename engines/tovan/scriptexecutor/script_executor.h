@@ -173,6 +173,12 @@ public:
 	// --- Saves ---
 	void prepareScriptStateForSave();
 	void restoreScriptExecutionAfterLoad(bool midExecution, uint16 objectId, uint16 pos, uint16 end);
+	// A line shown in a text box or a speech act lives only on the screen. While the script
+	// waits for the player to dismiss one, the place of the instruction that showed it (else
+	// -1); a script standing there shows the line again when it runs.
+	int64 lineInstructionWaitedOn() const;
+	// True when the instruction at the script's place shows such a line.
+	bool standsAtLineInstruction() const;
 
 	// --- Resources ---
 	bool loadIndexedResource(Common::Array<byte> &out, uint8 index);

@@ -76,6 +76,11 @@ uint heroAnimationAt(const Payload &p) {
 	return 0;
 }
 
+void press(View1 &v, const Common::Point &p) {
+	v.msgMouseDown(MouseDownMessage(MouseMessage::Left, p));
+	v.msgMouseUp(MouseUpMessage(MouseMessage::Left, p));
+}
+
 // A game in the middle of play: variables, the hero half-way along a long path, overrides, a
 // held item, a sample and songs, the pocket's contents, and the lamp's drawing state.
 void playSomeGame(SaveWorld &w) {
@@ -231,6 +236,73 @@ TEST(TovanSaves, AScriptThatWaitedGoesOnWhereItStood) {
 	EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
 	EXPECT_EQ(0u, se.getVariableValue(150)) << "and not its beginning again";
 	EXPECT_EQ(0, se._errorCode);
+}
+
+// A line the script waits on (a text box either way aligned, a speech act of the lamp) is shown
+// again by a load, with the script still waiting on it; the player's click then lets the rest of
+// the script run, and only the rest.
+TEST(TovanSaves, ALineBeingSaidComesBackWithItsScript) {
+	const struct {
+		const char *what;
+		byte opcode;
+		bool speech;
+	} cases[] = {
+		{ "a text box", 0x0A, false },
+		{ "a right-aligned text box", 0x30, false },
+		{ "a speech act", 0x0D, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		TovanTest::StringBlock strings;
+		const uint16 first = strings.add("Hello there.");
+		strings.add("Nice lamp.");
+		ScriptWriter one(false);
+		one.setVar(150, 1);
+		if (c.speech)
+			one.emit(c.opcode, one.ops().object(4).lit(40).lit(30).lit(0).w(first).w(2));
+		else
+			one.emit(c.opcode, one.ops().lit(200).lit(30).w(first).w(2));
+		one.setVar(160, 1);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+		game.scenes[0].strings = Bytes(strings.bytes().begin(), strings.bytes().end());
+		SaveWorld w(game);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		View1 &v = w.view();
+		// The pocket's list as a load makes it.
+		v._inventoryItems.push_back(object(2));
+		v._inventoryItems.push_back(object(300));
+		se.run(false);
+		v.presentFrame();
+		ASSERT_EQ(c.speech ? 1 : 0, v._speechActShown);
+		ASSERT_EQ(c.speech ? 0 : 1, v._textBoxShown);
+		const Payload saved = w.save();
+		ASSERT_FALSE(saved.empty());
+		EXPECT_TRUE(se.isWaitingForCallback()) << "saving leaves the waiting script alone";
+
+		press(v, Common::Point(160, 60));
+		ASSERT_EQ(1u, se.getVariableValue(160));
+		playElsewhere(w);
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+
+		EXPECT_EQ(c.speech ? 1 : 0, v._speechActShown);
+		EXPECT_EQ(c.speech ? 0 : 1, v._textBoxShown);
+		EXPECT_EQ(Common::StringArray({ "Hello there.", "Nice lamp." }), Common::StringArray(v._textLines));
+		if (c.speech) {
+			EXPECT_EQ(characterOf(w, 4), v._speechAct.speaker);
+		}
+		EXPECT_TRUE(se.isWaitingForCallback());
+		EXPECT_EQ(-1, firstDifference(saved, w.save())) << "a save at once gives the same bytes";
+		EXPECT_EQ(0u, se.getVariableValue(160));
+
+		se.setVariableValue(150, 0);
+		press(v, Common::Point(160, 60));
+		EXPECT_EQ(0, v._textBoxShown);
+		EXPECT_EQ(0, v._speechActShown);
+		EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
+		EXPECT_EQ(0u, se.getVariableValue(150)) << "and not its beginning again";
+		EXPECT_EQ(0, se._errorCode);
+	}
 }
 
 TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
@@ -478,8 +550,8 @@ TEST(TovanSaves, TheFirstGenerationOffersSavingAndLoading) {
 }
 
 // A choice of lines or the game's own panel is not saved: while one is shown the host's menu
-// cannot save, and says why; loading stays open. A line being said (it goes by itself) does
-// not stop a save.
+// cannot save, and says why; loading stays open. A line being said does not stop a save (the
+// load shows it again).
 TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
 	SaveWorld w(saveGameWorld(1));
 	View1 &v = w.view();
@@ -570,11 +642,6 @@ void panelPictures(TovanEngine &e) {
 		s.height = 8;
 		s.pixels = Payload(128, (byte)n);
 	}
-}
-
-void press(View1 &v, const Common::Point &p) {
-	v.msgMouseDown(MouseDownMessage(MouseMessage::Left, p));
-	v.msgMouseUp(MouseUpMessage(MouseMessage::Left, p));
 }
 
 Common::Point inside(const Common::Rect &r) {
