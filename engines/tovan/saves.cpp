@@ -543,12 +543,13 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		position = (uint16)se.getScriptPosition();
 		end = (uint16)se.getScriptEndPosition();
 		executing = se.getExecutingObjectId();
-		// A line the script waits on lives only on the screen: the save stands the script at
-		// the instruction that shows it, and the load runs that instruction again.
-		const int64 line = se.lineInstructionWaitedOn();
+		// A wait the payload does not hold (a line on the screen, a sound, a song): the save
+		// stands the script at the instruction it waits on, and the load runs that instruction
+		// again.
+		const int64 waitAt = se.instructionOfUnsavedWait();
 		const bool lineShown = view->_textBoxShown || (view->_speechActShown && !view->_speechAct.timed);
-		if (midExecution && line >= 0 && lineShown && executing == keptObject)
-			position = (uint16)line;
+		if (midExecution && waitAt >= 0 && (!se._uiWait || lineShown) && executing == keptObject)
+			position = (uint16)waitAt;
 		se._midExecution = keptMid;
 		se._scriptEnd = keptEnd;
 		se._executingObjectId = keptObject;
@@ -741,9 +742,10 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->ensureActionBar();
 		if (se._mouseMode == Script::UseInventory && view->_activeInventoryItem)
 			view->setHeldItemCursorPicture(view->_activeInventoryItem);
-		// A script saved while its line was shown stands at the line's instruction: the line
-		// comes back (with its speech) before the first frame.
-		if (se.isScriptMidExecution() && se.standsAtLineInstruction())
+		// A script saved while it waited on its line, a sound or a song stands at that
+		// instruction: the line comes back (with its speech) before the first frame, and the
+		// wait begins again, for the game's frames to end.
+		if (se.isScriptMidExecution() && se.standsAtUnsavedWait())
 			runScriptExecutor(false);
 		view->updateCursor(nullptr);
 		// The fade-in draws the characters, which clears the walk-arrival mark, and the scene's

@@ -173,12 +173,13 @@ public:
 	// --- Saves ---
 	void prepareScriptStateForSave();
 	void restoreScriptExecutionAfterLoad(bool midExecution, uint16 objectId, uint16 pos, uint16 end);
-	// A line shown in a text box or a speech act lives only on the screen. While the script
-	// waits for the player to dismiss one, the place of the instruction that showed it (else
-	// -1); a script standing there shows the line again when it runs.
-	int64 lineInstructionWaitedOn() const;
-	// True when the instruction at the script's place shows such a line.
-	bool standsAtLineInstruction() const;
+	// Waits a save does not hold: a line shown in a text box or a speech act (until the player
+	// dismisses it), a sound, a song's fade, a MIDI song. While the script waits on one, the
+	// place of the instruction it waits on (else -1); a script standing there shows its line or
+	// waits again when it runs.
+	int64 instructionOfUnsavedWait() const;
+	// True when the instruction at the script's place is one of those.
+	bool standsAtUnsavedWait() const;
 
 	// --- Resources ---
 	bool loadIndexedResource(Common::Array<byte> &out, uint8 index);

@@ -305,6 +305,52 @@ TEST(TovanSaves, ALineBeingSaidComesBackWithItsScript) {
 	}
 }
 
+// A script that waits on a sound, a song's fade or a MIDI song (waits the payload does not hold)
+// and is loaded goes on once the game's frames find the wait over, as it would have in play;
+// before, it stood waiting on nothing with the pointer disabled, for good.
+TEST(TovanSaves, AScriptWaitingOnASoundOrASongGoesOnAfterALoad) {
+	const struct {
+		const char *what;
+		byte opcode;
+	} cases[] = {
+		{ "a sound", 0x41 },
+		{ "a song's fade", 0x47 },
+		{ "a MIDI song", 0x4E },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ScriptWriter one(false);
+		one.setVar(150, 1);
+		one.emit(c.opcode);
+		one.setVar(160, 1);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+		SaveWorld w(game);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		View1 &v = w.view();
+		se.run(false);
+		ASSERT_TRUE(se.isWaitingForCallback());
+		ASSERT_EQ(Script::Disabled, se._mouseMode) << "the pointer waits too";
+		const Payload saved = w.save();
+		ASSERT_FALSE(saved.empty());
+
+		se._soundWait = se._musicWait = se._adlibWait = false;
+		se.run(false);
+		ASSERT_EQ(1u, se.getVariableValue(160));
+		playElsewhere(w);
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+		EXPECT_EQ(0u, se.getVariableValue(160));
+		se.setVariableValue(150, 0);
+		for (int frame = 0; frame < 3; frame++)
+			v.tick();
+		EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
+		EXPECT_EQ(0u, se.getVariableValue(150)) << "and not its beginning again";
+		EXPECT_FALSE(se.isScriptMidExecution());
+		EXPECT_NE(Script::Disabled, se._mouseMode);
+		EXPECT_EQ(0, se._errorCode);
+	}
+}
+
 TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
 	// The details (here the bounds offset) come back for objects of the saved scene, the actor's
 	// pocket and the actor itself wherever it stands; any other object keeps only its place.
