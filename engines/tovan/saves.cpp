@@ -445,6 +445,10 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 		(void)syncGameV1(out);
 	}
 
+	// The snapshot does not hold the scene's entry pass, which the game goes on with when the
+	// load is undone.
+	const bool entryPass = _scriptExecutor && _scriptExecutor->_sceneInitRun;
+	const bool entryRepeatDeferred = _scriptExecutor && _scriptExecutor->_repeatPassDeferred;
 	_loadingSavedGame = true;
 	_saveSource = &in;
 	g_loadTouchedGame = false;
@@ -458,6 +462,10 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 		_saveSource = &back;
 		Common::Serializer restore(&back, nullptr);
 		(void)syncGameV1(restore);
+		if (_scriptExecutor) {
+			_scriptExecutor->_sceneInitRun = entryPass;
+			_scriptExecutor->_repeatPassDeferred = entryRepeatDeferred;
+		}
 	}
 	_saveSource = nullptr;
 	_loadingSavedGame = false;
@@ -509,6 +517,10 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		// The scene's characters are made from the save below.
 		changeScene(scene, false, false);
 		putAwayShownLines(*this, *view, se);
+		// No game is saved during a scene's entry pass: one under way in the game replaced
+		// ends here.
+		se._sceneInitRun = false;
+		se._repeatPassDeferred = false;
 	}
 
 	// The variables, each its low and its high word, little-endian, in one block (the fixed part

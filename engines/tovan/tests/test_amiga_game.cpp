@@ -478,14 +478,16 @@ TEST_F(TovanAmigaGame, TheGameStartsChangesSceneAndSaves) {
 	EXPECT_EQ(7u, GameObjects::getObjectByIndex(1)->sceneIndex);
 }
 
-// A game whose entry script shows a line and then marks v201, saved while the line is shown
-// (slot 3) and once it is dismissed (slot 4). Loaded from play, the first save shows the line
-// again with its script waiting on it; the second, loaded over it, leaves no line of the game it
-// replaces.
+// A game whose scene script shows a line and then marks v201 once v202 is set (as a pass of
+// play after the scene's entry), saved while the line is shown (slot 3) and once it is dismissed
+// (slot 4). Loaded from play, the first save shows the line again with its script waiting on it;
+// the second, loaded over it, leaves no line of the game it replaces.
 struct LinePlay {
 	Engine *engine = nullptr;
 	int phase = 0;
 	bool busy = false;
+	byte lineShown = 0;
+	bool savable = false;
 	Common::Error saves[2] = {Common::kUnknownError, Common::kUnknownError};
 	Common::Error loads[2] = {Common::kUnknownError, Common::kUnknownError};
 	// After each load: the box shown, its lines, the script waiting, v201.
@@ -502,13 +504,18 @@ struct LinePlay {
 		TovanEngine &e = *static_cast<TovanEngine *>(p.engine);
 		View1 *view = View1::find();
 		Script::ScriptExecutor &se = *e._scriptExecutor;
-		if (p.phase == 0 && (!view || !view->_textBoxShown)) {
+		if (p.phase == 0 && (!view || se._sceneInitRun || system.frameCount() < 10)) {
 			if (system.frameCount() > 300)
 				Engine::quitGame();
 			return;
 		}
 		p.busy = true;
 		if (p.phase == 0) {
+			se.setVariableValue(202, 1);
+			e.runScriptExecutor(false);
+			se.setVariableValue(202, 0);
+			p.lineShown = view->_textBoxShown;
+			p.savable = e.canSaveGameStateCurrently();
 			p.saves[0] = p.engine->saveGameState(3, "line");
 			view->handleTextBoxInput();
 			e.runScriptExecutor(false);
@@ -532,7 +539,7 @@ TEST_F(TovanAmigaGame, ALoadShowsTheSavedLineAndNoneOfTheGameItReplaces) {
 	AmigaStringBlock strings;
 	const uint16 line = strings.add("AA");
 	ScriptWriter one(false);
-	one.emit(0x04, one.ops().special(0x26));
+	one.emit(0x05, one.ops().b(1).var(202).lit(1));
 	one.emit(0x0A, one.ops().lit(40).lit(20).w(line).w(1));
 	one.setVar(201, 1);
 	one.endIf();
@@ -559,7 +566,9 @@ TEST_F(TovanAmigaGame, ALoadShowsTheSavedLineAndNoneOfTheGameItReplaces) {
 	host().system().setFrameHook(&LinePlay::frame, &play);
 	Testing::WarningLog warnings;
 	EXPECT_EQ(Common::kNoError, host().runEngine(engine.get(), 0).getCode());
-	ASSERT_EQ(4, play.phase) << "the line was shown, saved twice and loaded twice";
+	ASSERT_EQ(4, play.phase) << "the game was saved twice and loaded twice";
+	ASSERT_EQ(1, play.lineShown);
+	EXPECT_TRUE(play.savable) << "the host's menu saves while a line is said";
 	for (int n = 0; n < 2; n++) {
 		EXPECT_EQ(Common::kNoError, play.saves[n].getCode()) << n;
 		EXPECT_EQ(Common::kNoError, play.loads[n].getCode()) << n;

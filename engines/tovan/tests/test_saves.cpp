@@ -629,6 +629,50 @@ TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
 	}
 }
 
+// The scene's entry pass is not part of a save either: while it runs (here it waits on the
+// scene's greeting) the host's menu cannot save and says why, as the game's own save menu does
+// not open; once the greeting is dismissed and the pass is over, it can. A load ends an entry
+// pass under way in the game it replaces, so that the loaded game's scripts do not run as if it
+// had just been entered; a load that fails keeps it.
+TEST(TovanSaves, NoGameIsSavedDuringTheScenesEntryPass) {
+	TovanTest::StringBlock strings;
+	const uint16 greeting = strings.add("Welcome.");
+	ScriptWriter one(false);
+	one.emit(0x04, one.ops().special(0x26));
+	one.emit(0x0A, one.ops().lit(40).lit(30).w(greeting).w(1));
+	one.endIf();
+	ResourceWriter game = saveGameWorld();
+	game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+	game.scenes[0].strings = Bytes(strings.bytes().begin(), strings.bytes().end());
+	SaveWorld w(game);
+	Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+	const Payload plain = w.save();
+	ASSERT_FALSE(plain.empty());
+
+	const auto enter = [&w]() {
+		w.engine().changeScene(1, true);
+		ASSERT_EQ(1, w.view()._textBoxShown) << "the greeting";
+	};
+	enter();
+	Common::U32String why;
+	EXPECT_FALSE(w.engine().canSaveGameStateCurrently(&why));
+	EXPECT_EQ(Common::U32String("The game can be saved once the scene has begun"), why);
+	EXPECT_TRUE(w.engine().canLoadGameStateCurrently());
+	press(w.view(), Common::Point(160, 60));
+	EXPECT_EQ(0, w.view()._textBoxShown);
+	EXPECT_TRUE(w.engine().canSaveGameStateCurrently()) << "the entry pass is over";
+
+	enter();
+	Payload damaged = plain;
+	damaged.resize(damaged.size() - 1);
+	EXPECT_NE(Common::kNoError, w.load(damaged).getCode());
+	EXPECT_EQ(1u, se.getSpecialValue(0x26)) << "a failed load leaves the entry pass under way";
+	ASSERT_EQ(Common::kNoError, w.load(plain).getCode());
+	EXPECT_EQ(0u, se.getSpecialValue(0x26));
+	EXPECT_EQ(0, w.view()._textBoxShown);
+	EXPECT_TRUE(w.engine().canSaveGameStateCurrently());
+}
+
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 	SaveWorld w(saveGameWorld());
 	playSomeGame(w);
