@@ -517,8 +517,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		// The scene's characters are made from the save below.
 		changeScene(scene, false, false);
 		putAwayShownLines(*this, *view, se);
-		// No game is saved during a scene's entry pass: one under way in the game replaced
-		// ends here.
+		// The payload holds no scene entry pass: one under way in the game replaced ends here
+		// (the game's own save menu saves none; a save made during one goes on as a pass of
+		// play).
 		se._sceneInitRun = false;
 		se._repeatPassDeferred = false;
 	}

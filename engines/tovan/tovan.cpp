@@ -106,8 +106,7 @@ bool TovanEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 
 // A choice of lines and the game's own panels are not part of a save: one saved while they are
 // shown would come back without them. (A line being said comes back: its script is saved standing
-// at the instruction that shows it.) Nor is the scene's entry pass under way (the game's own
-// save menu does not open then either): loaded, the rest of it would run as a pass of play.
+// at the instruction that shows it.)
 bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	if (!canSaveOrLoad(msg))
 		return false;
@@ -117,8 +116,6 @@ bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 		why = "The game can be saved once the talk is over";
 	else if (view->_panelState != View1::kPanelNone)
 		why = "The game can be saved once its panel is closed";
-	else if (_scriptExecutor && _scriptExecutor->_sceneInitRun)
-		why = "The game can be saved once the scene has begun";
 	if (why && msg)
 		*msg = Common::U32String(why);
 	return why == nullptr;

@@ -629,12 +629,11 @@ TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
 	}
 }
 
-// The scene's entry pass is not part of a save either: while it runs (here it waits on the
-// scene's greeting) the host's menu cannot save and says why, as the game's own save menu does
-// not open; once the greeting is dismissed and the pass is over, it can. A load ends an entry
-// pass under way in the game it replaces, so that the loaded game's scripts do not run as if it
-// had just been entered; a load that fails keeps it.
-TEST(TovanSaves, NoGameIsSavedDuringTheScenesEntryPass) {
+// A load ends the scene's entry pass under way in the game it replaces (here it waits on the
+// scene's greeting), so that the loaded game's scripts do not run as if its scene had just been
+// entered; a load that fails keeps it. A save made during the pass is made, its greeting comes
+// back.
+TEST(TovanSaves, ALoadEndsTheEntryPassOfTheGameItReplaces) {
 	TovanTest::StringBlock strings;
 	const uint16 greeting = strings.add("Welcome.");
 	ScriptWriter one(false);
@@ -649,28 +648,24 @@ TEST(TovanSaves, NoGameIsSavedDuringTheScenesEntryPass) {
 	const Payload plain = w.save();
 	ASSERT_FALSE(plain.empty());
 
-	const auto enter = [&w]() {
-		w.engine().changeScene(1, true);
-		ASSERT_EQ(1, w.view()._textBoxShown) << "the greeting";
-	};
-	enter();
-	Common::U32String why;
-	EXPECT_FALSE(w.engine().canSaveGameStateCurrently(&why));
-	EXPECT_EQ(Common::U32String("The game can be saved once the scene has begun"), why);
-	EXPECT_TRUE(w.engine().canLoadGameStateCurrently());
-	press(w.view(), Common::Point(160, 60));
-	EXPECT_EQ(0, w.view()._textBoxShown);
-	EXPECT_TRUE(w.engine().canSaveGameStateCurrently()) << "the entry pass is over";
-
-	enter();
+	w.engine().changeScene(1, true);
+	ASSERT_EQ(1, w.view()._textBoxShown) << "the greeting";
+	ASSERT_EQ(1u, se.getSpecialValue(0x26));
+	EXPECT_TRUE(w.engine().canSaveGameStateCurrently());
+	const Payload greeted = w.save();
+	ASSERT_FALSE(greeted.empty());
 	Payload damaged = plain;
 	damaged.resize(damaged.size() - 1);
 	EXPECT_NE(Common::kNoError, w.load(damaged).getCode());
 	EXPECT_EQ(1u, se.getSpecialValue(0x26)) << "a failed load leaves the entry pass under way";
+	EXPECT_EQ(1, w.view()._textBoxShown);
 	ASSERT_EQ(Common::kNoError, w.load(plain).getCode());
 	EXPECT_EQ(0u, se.getSpecialValue(0x26));
 	EXPECT_EQ(0, w.view()._textBoxShown);
-	EXPECT_TRUE(w.engine().canSaveGameStateCurrently());
+
+	ASSERT_EQ(Common::kNoError, w.load(greeted).getCode());
+	EXPECT_EQ(1, w.view()._textBoxShown) << "the greeting comes back";
+	EXPECT_EQ(Common::StringArray({ "Welcome." }), Common::StringArray(w.view()._textLines));
 }
 
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
