@@ -518,8 +518,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		changeScene(scene, false, false);
 		putAwayShownLines(*this, *view, se);
 		// The payload holds no scene entry pass: one under way in the game replaced ends here
-		// (the game's own save menu saves none; a save made during one goes on as a pass of
-		// play).
+		// (the rest of one the save was made in goes on as a pass of play).
 		se._sceneInitRun = false;
 		se._repeatPassDeferred = false;
 	}
