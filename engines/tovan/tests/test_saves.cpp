@@ -37,7 +37,7 @@ typedef Common::Array<byte> Payload;
 
 // Offsets in the payload's fixed part.
 const uint kActorAt = 33, kSceneAt = 35, kVariablesAt = 37, kWalkTargetAt = 8249, kHeldItemAt = 8253;
-const uint kPanelCursorModeAt = 8255;
+const uint kScriptPositionAt = 8232, kPanelCursorModeAt = 8255;
 const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
 const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
 
@@ -262,7 +262,7 @@ TEST(TovanSaves, ALineBeingSaidComesBackWithItsScript) {
 			one.emit(c.opcode, one.ops().object(4).lit(40).lit(30).lit(0).w(first).w(2));
 		else
 			one.emit(c.opcode, one.ops().lit(200).lit(30).w(first).w(2));
-		one.setVar(160, 1);
+		const uint32 after = one.setVar(160, 1);
 		ResourceWriter game = saveGameWorld();
 		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
 		game.scenes[0].strings = Bytes(strings.bytes().begin(), strings.bytes().end());
@@ -301,6 +301,19 @@ TEST(TovanSaves, ALineBeingSaidComesBackWithItsScript) {
 		EXPECT_EQ(0, v._speechActShown);
 		EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
 		EXPECT_EQ(0u, se.getVariableValue(150)) << "and not its beginning again";
+		EXPECT_EQ(0, se._errorCode);
+
+		// A save that stands the script behind the line (as saves made before did) still loads:
+		// the script goes on from there once the player clicks.
+		Payload behind = saved;
+		WRITE_LE_UINT16(behind.data() + kScriptPositionAt, after);
+		se.setVariableValue(160, 0);
+		ASSERT_EQ(Common::kNoError, w.load(behind).getCode());
+		EXPECT_EQ(0, v._textBoxShown);
+		EXPECT_EQ(0, v._speechActShown);
+		EXPECT_TRUE(se.isWaitingForCallback());
+		press(v, Common::Point(160, 60));
+		EXPECT_EQ(1u, se.getVariableValue(160));
 		EXPECT_EQ(0, se._errorCode);
 	}
 }
