@@ -155,6 +155,21 @@ void growTo(Common::Array<T> &list, uint size) {
 		list.resize(size);
 }
 
+// The boxes of the game being replaced, its line's speech and its script's wait for them: the
+// payload holds no line on the screen (a script saved while showing one shows it again), and a
+// speech act's speaker is one of the characters the scene change has just let go.
+void putAwayShownLines(TovanEngine &engine, View1 &view, Script::ScriptExecutor &se) {
+	engine.stopSpeech();
+	view._textBoxShown = 0;
+	view._speechActShown = 0;
+	view._dialogueChoiceShown = 0;
+	view._choiceCount = 0;
+	view._speechAct = SpeechActData();
+	view._textLines.clear();
+	view.clearOverlayTextEntries();
+	se._uiWait = false;
+}
+
 // One animation-slot record of an object; false when a stored size is larger than the bytes left
 // or when a loaded blob's frames do not fit in it.
 bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Common::SeekableReadStream *source) {
@@ -430,6 +445,10 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 		(void)syncGameV1(out);
 	}
 
+	// The snapshot does not hold the scene's entry pass, which the game goes on with when the
+	// load is undone.
+	const bool entryPass = _scriptExecutor && _scriptExecutor->_sceneInitRun;
+	const bool entryRepeatDeferred = _scriptExecutor && _scriptExecutor->_repeatPassDeferred;
 	_loadingSavedGame = true;
 	_saveSource = &in;
 	g_loadTouchedGame = false;
@@ -443,6 +462,10 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 		_saveSource = &back;
 		Common::Serializer restore(&back, nullptr);
 		(void)syncGameV1(restore);
+		if (_scriptExecutor) {
+			_scriptExecutor->_sceneInitRun = entryPass;
+			_scriptExecutor->_repeatPassDeferred = entryRepeatDeferred;
+		}
 	}
 	_saveSource = nullptr;
 	_loadingSavedGame = false;
@@ -493,6 +516,11 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->_sceneEntered = 1;
 		// The scene's characters are made from the save below.
 		changeScene(scene, false, false);
+		putAwayShownLines(*this, *view, se);
+		// The payload holds no scene entry pass: one under way in the game replaced ends here
+		// (the rest of one the save was made in goes on as a pass of play).
+		se._sceneInitRun = false;
+		se._repeatPassDeferred = false;
 	}
 
 	// The variables, each its low and its high word, little-endian, in one block (the fixed part
@@ -527,6 +555,13 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		position = (uint16)se.getScriptPosition();
 		end = (uint16)se.getScriptEndPosition();
 		executing = se.getExecutingObjectId();
+		// A wait the payload does not hold (a line on the screen, a sound, a song): the save
+		// stands the script at the instruction it waits on, and the load runs that instruction
+		// again.
+		const int64 waitAt = se.instructionOfUnsavedWait();
+		const bool lineShown = view->_textBoxShown || (view->_speechActShown && !view->_speechAct.timed);
+		if (midExecution && waitAt >= 0 && (!se._uiWait || lineShown) && executing == keptObject)
+			position = (uint16)waitAt;
 		se._midExecution = keptMid;
 		se._scriptEnd = keptEnd;
 		se._executingObjectId = keptObject;
@@ -719,6 +754,11 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->ensureActionBar();
 		if (se._mouseMode == Script::UseInventory && view->_activeInventoryItem)
 			view->setHeldItemCursorPicture(view->_activeInventoryItem);
+		// A script saved while it waited on its line, a sound or a song stands at that
+		// instruction: the line comes back (with its speech) before the first frame, and the
+		// wait begins again, for the game's frames to end.
+		if (se.isScriptMidExecution() && se.standsAtUnsavedWait())
+			runScriptExecutor(false);
 		view->updateCursor(nullptr);
 		// The fade-in draws the characters, which clears the walk-arrival mark, and the scene's
 		// animations, which moves them on; both belong to the game's next frame, as they did

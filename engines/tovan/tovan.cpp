@@ -105,7 +105,8 @@ bool TovanEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 }
 
 // A choice of lines and the game's own panels are not part of a save: one saved while they are
-// shown would come back without them. (A line being said is not either, but it goes by itself.)
+// shown would come back without them. (A line being said comes back: its script is saved standing
+// at the instruction that shows it.)
 bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	if (!canSaveOrLoad(msg))
 		return false;

@@ -843,6 +843,49 @@ void ScriptExecutor::prepareScriptStateForSave() {
 	syncScriptIsExecutingFlag();
 }
 
+namespace {
+
+// The instructions of the waits a save does not hold, with the flag of each wait.
+const struct {
+	ScriptExecutor::OpcodeHandler handler;
+	bool ScriptExecutor::*wait;
+} kUnsavedWaits[] = {
+	{&ScriptExecutor::scriptPrintStringLeft, &ScriptExecutor::_uiWait},
+	{&ScriptExecutor::scriptPrintStringRight, &ScriptExecutor::_uiWait},
+	{&ScriptExecutor::scriptShowDialogue, &ScriptExecutor::_uiWait},
+	{&ScriptExecutor::scriptWaitForSound, &ScriptExecutor::_soundWait},
+	{&ScriptExecutor::scriptWaitForMusic, &ScriptExecutor::_musicWait},
+	{&ScriptExecutor::scriptWaitForAdlib, &ScriptExecutor::_adlibWait},
+};
+
+// The flag of the wait the opcode begins, or nullptr when it begins none of these.
+bool ScriptExecutor::*unsavedWaitOf(const ScriptExecutor::OpcodeEntry *table, uint32 tableSize, uint8 opcode) {
+	if (!table || opcode >= tableSize)
+		return nullptr;
+	for (const auto &w : kUnsavedWaits)
+		if (table[opcode].handler == w.handler)
+			return w.wait;
+	return nullptr;
+}
+
+} // End of anonymous namespace
+
+int64 ScriptExecutor::instructionOfUnsavedWait() const {
+	if (!_script || _state != kStateWaiting)
+		return -1;
+	bool ScriptExecutor::*wait = unsavedWaitOf(_opcodeTable, _opcodeTableSize, _currentOpcode);
+	return wait && this->*wait ? (int64)_currentOpcodePos : -1;
+}
+
+bool ScriptExecutor::standsAtUnsavedWait() const {
+	if (!_script)
+		return false;
+	const int64 pos = _script->pos();
+	if (pos < 0 || pos + 1 >= _script->size() || pos >= (int64)effectiveScriptEnd())
+		return false;
+	return unsavedWaitOf(_opcodeTable, _opcodeTableSize, _script->getData()[pos]) != nullptr;
+}
+
 void ScriptExecutor::restoreScriptExecutionAfterLoad(bool midExecution, uint16 objectId, uint16 pos, uint16 end) {
 	clearScriptError();
 	_scriptEnd = end;

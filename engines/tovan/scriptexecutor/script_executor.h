@@ -173,6 +173,13 @@ public:
 	// --- Saves ---
 	void prepareScriptStateForSave();
 	void restoreScriptExecutionAfterLoad(bool midExecution, uint16 objectId, uint16 pos, uint16 end);
+	// Waits a save does not hold: a line shown in a text box or a speech act (until the player
+	// dismisses it), a sound, a song's fade, a MIDI song. While the script waits on one, the
+	// place of the instruction it waits on (else -1); a script standing there shows its line or
+	// waits again when it runs.
+	int64 instructionOfUnsavedWait() const;
+	// True when the instruction at the script's place is one of those.
+	bool standsAtUnsavedWait() const;
 
 	// --- Resources ---
 	bool loadIndexedResource(Common::Array<byte> &out, uint8 index);

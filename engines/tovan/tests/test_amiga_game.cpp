@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless-system.h"
 #include "common/archive.h"
 #include "common/config-manager.h"
 #include "common/ptr.h"
@@ -18,6 +19,7 @@
 #include "tovan/metaengine.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
+#include "tovan/view1.h"
 
 using namespace Tovan;
 using namespace TovanFixtures;
@@ -474,6 +476,111 @@ TEST_F(TovanAmigaGame, TheGameStartsChangesSceneAndSaves) {
 	EXPECT_EQ(7u, Scenes::instance().currentScene);
 	EXPECT_EQ(1u, static_cast<TovanEngine *>(engine.get())->_scriptExecutor->getVariableValue(201));
 	EXPECT_EQ(7u, GameObjects::getObjectByIndex(1)->sceneIndex);
+}
+
+// A game whose scene script shows a line and then marks v201 once v202 is set (as a pass of
+// play after the scene's entry), saved while the line is shown (slot 3) and once it is dismissed
+// (slot 4). Loaded from play, the first save shows the line again with its script waiting on it;
+// the second, loaded over it, leaves no line of the game it replaces.
+struct LinePlay {
+	Engine *engine = nullptr;
+	int phase = 0;
+	bool busy = false;
+	byte lineShown = 0;
+	bool savable = false;
+	Common::Error saves[2] = {Common::kUnknownError, Common::kUnknownError};
+	Common::Error loads[2] = {Common::kUnknownError, Common::kUnknownError};
+	// After each load: the box shown, its lines, the script waiting, v201.
+	byte shown[2] = {};
+	Common::StringArray lines[2];
+	bool waiting[2] = {};
+	uint32 marked[2] = {};
+
+	static void frame(Backends::HeadlessSystem &system, void *refCon) {
+		LinePlay &p = *(LinePlay *)refCon;
+		// A load presents frames of its own.
+		if (p.busy)
+			return;
+		TovanEngine &e = *static_cast<TovanEngine *>(p.engine);
+		View1 *view = View1::find();
+		Script::ScriptExecutor &se = *e._scriptExecutor;
+		if (p.phase == 0 && (!view || se._sceneInitRun || system.frameCount() < 10)) {
+			if (system.frameCount() > 300)
+				Engine::quitGame();
+			return;
+		}
+		p.busy = true;
+		if (p.phase == 0) {
+			se.setVariableValue(202, 1);
+			e.runScriptExecutor(false);
+			se.setVariableValue(202, 0);
+			p.lineShown = view->_textBoxShown;
+			p.savable = e.canSaveGameStateCurrently();
+			p.saves[0] = p.engine->saveGameState(3, "line");
+			view->handleTextBoxInput();
+			e.runScriptExecutor(false);
+			p.saves[1] = p.engine->saveGameState(4, "after");
+		} else if (p.phase <= 2) {
+			const int n = p.phase - 1;
+			p.loads[n] = p.engine->loadGameState(3 + n);
+			p.shown[n] = view->_textBoxShown;
+			p.lines[n] = Common::StringArray(view->_textLines);
+			p.waiting[n] = se.isWaitingForCallback() && se._uiWait;
+			p.marked[n] = se.getVariableValue(201);
+		} else {
+			Engine::quitGame();
+		}
+		p.phase++;
+		p.busy = false;
+	}
+};
+
+TEST_F(TovanAmigaGame, ALoadShowsTheSavedLineAndNoneOfTheGameItReplaces) {
+	AmigaStringBlock strings;
+	const uint16 line = strings.add("AA");
+	ScriptWriter one(false);
+	one.emit(0x05, one.ops().b(1).var(202).lit(1));
+	one.emit(0x0A, one.ops().lit(40).lit(20).w(line).w(1));
+	one.setVar(201, 1);
+	one.endIf();
+	const uint16 base[16] = {0, 0x0F00};
+	AmigaFontGlyph a{'A', 0, 2, {15, 15, 15, 15}};
+	AmigaDiskWriter disk;
+	disk.counts(9, 2, 9)
+	    .sceneTable(AmigaBytes(24, 0x5A), true)
+	    .info(infoWith(5, {19, 20, 21, 22, 25}))
+	    .pref("* PREF\n* Menu: 1\n")
+	    .chunk("OO", 0, heroChunk(), true)
+	    .chunk("OO", 19, square(5, 3))
+	    .chunk("FF", 0, mxffFont(2, 16, {a}))
+	    .chunk("MM", 5,
+	           plainAmigaScene(AmigaBytes(320 * 200, 17), base, Common::Array<uint16>(), 0,
+	                           AmigaBytes(one.bytes().begin(), one.bytes().end()), strings.bytes())
+	               .bytes());
+	ASSERT_TRUE(disk.write(host()));
+	TovanMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host().createEngine(meta, tovanGameDescription(kEditionAmiga)));
+	ASSERT_TRUE(engine);
+	LinePlay play;
+	play.engine = engine.get();
+	host().system().setFrameHook(&LinePlay::frame, &play);
+	Testing::WarningLog warnings;
+	EXPECT_EQ(Common::kNoError, host().runEngine(engine.get(), 0).getCode());
+	ASSERT_EQ(4, play.phase) << "the game was saved twice and loaded twice";
+	ASSERT_EQ(1, play.lineShown);
+	EXPECT_TRUE(play.savable) << "the host's menu saves while a line is said";
+	for (int n = 0; n < 2; n++) {
+		EXPECT_EQ(Common::kNoError, play.saves[n].getCode()) << n;
+		EXPECT_EQ(Common::kNoError, play.loads[n].getCode()) << n;
+	}
+	EXPECT_EQ(1, play.shown[0]) << "the saved line is shown again";
+	EXPECT_EQ(Common::StringArray({"AA"}), play.lines[0]);
+	EXPECT_TRUE(play.waiting[0]) << "and its script waits on it";
+	EXPECT_EQ(0u, play.marked[0]);
+	EXPECT_EQ(0, play.shown[1]) << "the replaced game's line is gone";
+	EXPECT_TRUE(play.lines[1].empty());
+	EXPECT_FALSE(play.waiting[1]);
+	EXPECT_EQ(1u, play.marked[1]);
 }
 
 } // End of anonymous namespace

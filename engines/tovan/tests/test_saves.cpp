@@ -37,7 +37,7 @@ typedef Common::Array<byte> Payload;
 
 // Offsets in the payload's fixed part.
 const uint kActorAt = 33, kSceneAt = 35, kVariablesAt = 37, kWalkTargetAt = 8249, kHeldItemAt = 8253;
-const uint kPanelCursorModeAt = 8255;
+const uint kScriptPositionAt = 8232, kPanelCursorModeAt = 8255;
 const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
 const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
 
@@ -74,6 +74,11 @@ uint heroAnimationAt(const Payload &p) {
 			return at;
 	ADD_FAILURE() << "the hero's animation is not in the payload";
 	return 0;
+}
+
+void press(View1 &v, const Common::Point &p) {
+	v.msgMouseDown(MouseDownMessage(MouseMessage::Left, p));
+	v.msgMouseUp(MouseUpMessage(MouseMessage::Left, p));
 }
 
 // A game in the middle of play: variables, the hero half-way along a long path, overrides, a
@@ -231,6 +236,132 @@ TEST(TovanSaves, AScriptThatWaitedGoesOnWhereItStood) {
 	EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
 	EXPECT_EQ(0u, se.getVariableValue(150)) << "and not its beginning again";
 	EXPECT_EQ(0, se._errorCode);
+}
+
+// A line the script waits on (a text box either way aligned, a speech act of the lamp) is shown
+// again by a load, with the script still waiting on it; the player's click then lets the rest of
+// the script run, and only the rest.
+TEST(TovanSaves, ALineBeingSaidComesBackWithItsScript) {
+	const struct {
+		const char *what;
+		byte opcode;
+		bool speech;
+	} cases[] = {
+		{ "a text box", 0x0A, false },
+		{ "a right-aligned text box", 0x30, false },
+		{ "a speech act", 0x0D, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		TovanTest::StringBlock strings;
+		const uint16 first = strings.add("Hello there.");
+		strings.add("Nice lamp.");
+		ScriptWriter one(false);
+		one.setVar(150, 1);
+		if (c.speech)
+			one.emit(c.opcode, one.ops().object(4).lit(40).lit(30).lit(0).w(first).w(2));
+		else
+			one.emit(c.opcode, one.ops().lit(200).lit(30).w(first).w(2));
+		const uint32 after = one.setVar(160, 1);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+		game.scenes[0].strings = Bytes(strings.bytes().begin(), strings.bytes().end());
+		SaveWorld w(game);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		View1 &v = w.view();
+		// The pocket's list as a load makes it.
+		v._inventoryItems.push_back(object(2));
+		v._inventoryItems.push_back(object(300));
+		se.run(false);
+		v.presentFrame();
+		ASSERT_EQ(c.speech ? 1 : 0, v._speechActShown);
+		ASSERT_EQ(c.speech ? 0 : 1, v._textBoxShown);
+		const Payload saved = w.save();
+		ASSERT_FALSE(saved.empty());
+		EXPECT_TRUE(se.isWaitingForCallback()) << "saving leaves the waiting script alone";
+
+		press(v, Common::Point(160, 60));
+		ASSERT_EQ(1u, se.getVariableValue(160));
+		playElsewhere(w);
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+
+		EXPECT_EQ(c.speech ? 1 : 0, v._speechActShown);
+		EXPECT_EQ(c.speech ? 0 : 1, v._textBoxShown);
+		EXPECT_EQ(Common::StringArray({ "Hello there.", "Nice lamp." }), Common::StringArray(v._textLines));
+		if (c.speech) {
+			EXPECT_EQ(characterOf(w, 4), v._speechAct.speaker);
+		}
+		EXPECT_TRUE(se.isWaitingForCallback());
+		EXPECT_EQ(-1, firstDifference(saved, w.save())) << "a save at once gives the same bytes";
+		EXPECT_EQ(0u, se.getVariableValue(160));
+
+		se.setVariableValue(150, 0);
+		press(v, Common::Point(160, 60));
+		EXPECT_EQ(0, v._textBoxShown);
+		EXPECT_EQ(0, v._speechActShown);
+		EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
+		EXPECT_EQ(0u, se.getVariableValue(150)) << "and not its beginning again";
+		EXPECT_EQ(0, se._errorCode);
+
+		// A save that stands the script behind the line (as saves made before did) still loads:
+		// the script goes on from there once the player clicks.
+		Payload behind = saved;
+		WRITE_LE_UINT16(behind.data() + kScriptPositionAt, after);
+		se.setVariableValue(160, 0);
+		ASSERT_EQ(Common::kNoError, w.load(behind).getCode());
+		EXPECT_EQ(0, v._textBoxShown);
+		EXPECT_EQ(0, v._speechActShown);
+		EXPECT_TRUE(se.isWaitingForCallback());
+		press(v, Common::Point(160, 60));
+		EXPECT_EQ(1u, se.getVariableValue(160));
+		EXPECT_EQ(0, se._errorCode);
+	}
+}
+
+// A script that waits on a sound, a song's fade or a MIDI song (waits the payload does not hold)
+// and is loaded goes on once the game's frames find the wait over, as it would have in play;
+// before, it stood waiting on nothing with the pointer disabled, for good.
+TEST(TovanSaves, AScriptWaitingOnASoundOrASongGoesOnAfterALoad) {
+	const struct {
+		const char *what;
+		byte opcode;
+	} cases[] = {
+		{ "a sound", 0x41 },
+		{ "a song's fade", 0x47 },
+		{ "a MIDI song", 0x4E },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ScriptWriter one(false);
+		one.setVar(150, 1);
+		one.emit(c.opcode);
+		one.setVar(160, 1);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+		SaveWorld w(game);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		View1 &v = w.view();
+		se.run(false);
+		ASSERT_TRUE(se.isWaitingForCallback());
+		ASSERT_EQ(Script::Disabled, se._mouseMode) << "the pointer waits too";
+		const Payload saved = w.save();
+		ASSERT_FALSE(saved.empty());
+
+		se._soundWait = se._musicWait = se._adlibWait = false;
+		se.run(false);
+		ASSERT_EQ(1u, se.getVariableValue(160));
+		playElsewhere(w);
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+		EXPECT_EQ(0u, se.getVariableValue(160));
+		se.setVariableValue(150, 0);
+		for (int frame = 0; frame < 3; frame++)
+			v.tick();
+		EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
+		EXPECT_EQ(0u, se.getVariableValue(150)) << "and not its beginning again";
+		EXPECT_FALSE(se.isScriptMidExecution());
+		EXPECT_NE(Script::Disabled, se._mouseMode);
+		EXPECT_EQ(0, se._errorCode);
+	}
 }
 
 TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
@@ -478,8 +609,8 @@ TEST(TovanSaves, TheFirstGenerationOffersSavingAndLoading) {
 }
 
 // A choice of lines or the game's own panel is not saved: while one is shown the host's menu
-// cannot save, and says why; loading stays open. A line being said (it goes by itself) does
-// not stop a save.
+// cannot save, and says why; loading stays open. A line being said does not stop a save (the
+// load shows it again).
 TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
 	SaveWorld w(saveGameWorld(1));
 	View1 &v = w.view();
@@ -509,6 +640,45 @@ TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
 		c.show(v, false);
 		EXPECT_TRUE(w.engine().canSaveGameStateCurrently()) << c.what;
 	}
+}
+
+// A load ends the scene's entry pass under way in the game it replaces (here it waits on the
+// scene's greeting), so that the loaded game's scripts do not run as if its scene had just been
+// entered; a load that fails keeps it. A save made during the pass is made, its greeting comes
+// back.
+TEST(TovanSaves, ALoadEndsTheEntryPassOfTheGameItReplaces) {
+	TovanTest::StringBlock strings;
+	const uint16 greeting = strings.add("Welcome.");
+	ScriptWriter one(false);
+	one.emit(0x04, one.ops().special(0x26));
+	one.emit(0x0A, one.ops().lit(40).lit(30).w(greeting).w(1));
+	one.endIf();
+	ResourceWriter game = saveGameWorld();
+	game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+	game.scenes[0].strings = Bytes(strings.bytes().begin(), strings.bytes().end());
+	SaveWorld w(game);
+	Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+	const Payload plain = w.save();
+	ASSERT_FALSE(plain.empty());
+
+	w.engine().changeScene(1, true);
+	ASSERT_EQ(1, w.view()._textBoxShown) << "the greeting";
+	ASSERT_EQ(1u, se.getSpecialValue(0x26));
+	EXPECT_TRUE(w.engine().canSaveGameStateCurrently());
+	const Payload greeted = w.save();
+	ASSERT_FALSE(greeted.empty());
+	Payload damaged = plain;
+	damaged.resize(damaged.size() - 1);
+	EXPECT_NE(Common::kNoError, w.load(damaged).getCode());
+	EXPECT_EQ(1u, se.getSpecialValue(0x26)) << "a failed load leaves the entry pass under way";
+	EXPECT_EQ(1, w.view()._textBoxShown);
+	ASSERT_EQ(Common::kNoError, w.load(plain).getCode());
+	EXPECT_EQ(0u, se.getSpecialValue(0x26));
+	EXPECT_EQ(0, w.view()._textBoxShown);
+
+	ASSERT_EQ(Common::kNoError, w.load(greeted).getCode());
+	EXPECT_EQ(1, w.view()._textBoxShown) << "the greeting comes back";
+	EXPECT_EQ(Common::StringArray({ "Welcome." }), Common::StringArray(w.view()._textLines));
 }
 
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
@@ -570,11 +740,6 @@ void panelPictures(TovanEngine &e) {
 		s.height = 8;
 		s.pixels = Payload(128, (byte)n);
 	}
-}
-
-void press(View1 &v, const Common::Point &p) {
-	v.msgMouseDown(MouseDownMessage(MouseMessage::Left, p));
-	v.msgMouseUp(MouseUpMessage(MouseMessage::Left, p));
 }
 
 Common::Point inside(const Common::Rect &r) {
