@@ -24,6 +24,13 @@ const uint32 kMaxKeptCelPixels = (uint32)Screen::kWidth * Screen::kHeight;
 
 namespace {
 
+// A row of n bytes copied by the library's copy. Knowing the rows' widths bounded, the compiler
+// would make a string instruction of the copy, whose start costs more than a short row.
+inline void copyRow(byte *dst, const byte *src, size_t n) {
+	__asm__("" : "+r"(n));
+	memcpy(dst, src, n);
+}
+
 } // End of anonymous namespace
 
 Screen::Screen(OSystem *system)
@@ -283,14 +290,14 @@ inline void Screen::saveBox(const Common::Rect &box, Common::Array<byte> &pixels
 	const int w = box.width();
 	pixels.resize((uint32)w * box.height());
 	for (int y = box.top; y < box.bottom; y++)
-		memcpy(pixels.data() + (uint32)(y - box.top) * w, _screenSurface.getBasePtr(box.left, y), w);
+		copyRow(pixels.data() + (uint32)(y - box.top) * w, (const byte *)_screenSurface.getBasePtr(box.left, y), w);
 }
 
 // Puts the pixels saveBox kept back into the box.
 inline void Screen::restoreBox(const Common::Rect &box, const Common::Array<byte> &pixels) {
 	const int w = box.width();
 	for (int row = box.top; row < box.bottom; row++)
-		memcpy(_screenSurface.getBasePtr(box.left, row), pixels.data() + (uint32)(row - box.top) * w, w);
+		copyRow((byte *)_screenSurface.getBasePtr(box.left, row), pixels.data() + (uint32)(row - box.top) * w, w);
 }
 
 inline bool Screen::boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const {
