@@ -1379,6 +1379,60 @@ __attribute__((target(SELV_WIDEST_TARGET))) inline void lanesAbove(const Lanes16
 }
 #endif
 
+// Whether every ray of the lanes meets face Face of the projection (its allOnFace).
+template<int Face, typename P, typename F>
+SELV_LANES bool allOnFaceOf(const P &project, const F &x, const F &y, const F &z) {
+	return project.template allOnFace<Face>(x, y, z);
+}
+
+#ifdef SELV_EIGHT_LANES
+// The same for sixteen lanes, the comparisons of faceMask made into one mask register each
+// (the sign bit cleared for the absolute values, flipped for the negated components).
+template<int Face, typename P>
+__attribute__((target(SELV_WIDEST_TARGET))) inline bool allOnFaceOf(const P &, const Lanes16f &x, const Lanes16f &y,
+                                                                   const Lanes16f &z) {
+	const __m512 sign = _mm512_set1_ps(-0.0f), zero = _mm512_setzero_ps();
+	const __m512 vx = (__m512)x, vy = (__m512)y, vz = (__m512)z;
+	const __m512 ax = _mm512_andnot_ps(sign, vx), ay = _mm512_andnot_ps(sign, vy), az = _mm512_andnot_ps(sign, vz);
+	__mmask16 k;
+	// Face numbers as LaneProjection's: of z, y and x, positive then negative.
+	switch (Face) {
+	case 0:
+		k = _mm512_cmp_ps_mask(vz, ax, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, vz, ay, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, vz, zero, _CMP_GT_OQ);
+		break;
+	case 1: {
+		const __m512 nz = _mm512_xor_ps(sign, vz);
+		k = _mm512_cmp_ps_mask(nz, ax, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, nz, ay, _CMP_GE_OQ);
+		break;
+	}
+	case 2:
+		k = _mm512_cmp_ps_mask(vy, ax, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, vy, az, _CMP_GT_OQ);
+		break;
+	case 3: {
+		const __m512 ny = _mm512_xor_ps(sign, vy);
+		k = _mm512_cmp_ps_mask(ny, ax, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, ny, az, _CMP_GT_OQ);
+		break;
+	}
+	case 4:
+		k = _mm512_cmp_ps_mask(vx, ay, _CMP_GT_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, vx, az, _CMP_GT_OQ);
+		break;
+	default: {
+		const __m512 nx = _mm512_xor_ps(sign, vx);
+		k = _mm512_cmp_ps_mask(nx, ay, _CMP_GT_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, nx, az, _CMP_GT_OQ);
+		break;
+	}
+	}
+	return k == 0xFFFF;
+}
+#endif
+
 // Where in the picture the rays of the lanes meet it: the same operations as faceLookup and
 // the picture index of renderVR, a ray a lane (F and I: the float and int32 vectors).
 template<typename F, typename I, int FixedPitch = 0>
@@ -1686,14 +1740,20 @@ struct LaneProjection {
 		}
 	}
 
+	// Whether every ray of the lanes meets face Face.
+	template<int Face>
+	SELV_LANES bool allOnFace(const F &x, const F &y, const F &z) const {
+		I mask;
+		faceMask<Face>(x, y, z, mask);
+		return everyLane(mask);
+	}
+
 	// runOn for rays that hold both columns of a pair in their lanes (rays.x, rays.y, rays.z).
 	template<int Face, typename Rays, typename Store>
 	SELV_LANES int pairedRunOn(Rays &rays, int p, int pairs, const Store &store) const {
 		Rays r = rays;
 		for (; p < pairs; p++) {
-			I mask;
-			faceMask<Face>(r.x, r.y, r.z, mask);
-			if (!everyLane(mask))
+			if (!allOnFaceOf<Face>(*this, r.x, r.y, r.z))
 				break;
 			I px, py;
 			coordinatesOn<Face>(r.x, r.y, r.z, px, py);
