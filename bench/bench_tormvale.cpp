@@ -35,7 +35,7 @@ Engine *startDemo(Testing::TestHost &host) {
 }
 
 void BM_TormvaleDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy640x480x1", 3);
+	Bench::floorIs(state, "BM_Copy640x480x1", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startDemo);
 }
 BENCHMARK(BM_TormvaleDemoFrame)->UseManualTime();

@@ -123,6 +123,18 @@ bool wideLanesThere() {
 
 bool wideLanes = wideLanesThere();
 
+// The 512-bit registers and the instructions the projection's sixteen lanes are compiled for.
+#define SELV_WIDEST_TARGET "avx512f,avx512dq,avx512bw,avx512vl"
+
+bool widestLanesThere() {
+	__builtin_cpu_init();
+	return TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512dq") && TAVRINO_CPU_SUPPORTS("avx512bw") &&
+	       TAVRINO_CPU_SUPPORTS("avx512vl");
+}
+
+// Whether the projection's rays go sixteen at a time where the wide registers are in use.
+bool widestLanes = true;
+
 // floor(v * c / 2^16) in each lane, the products formed in 64 bits, of which the 32 bits from
 // bit 16 are kept (all that is wanted of them: every such quotient fits 32 bits).
 __attribute__((target("avx2"))) inline __m256i mulFixed(__m256i v, int32 c) {
@@ -646,6 +658,17 @@ bool useWideLanes(bool use) {
 #ifdef SELV_WIDE_LANES
 	const bool had = wideLanes;
 	wideLanes = use && wideLanesThere();
+	return had;
+#else
+	(void)use;
+	return false;
+#endif
+}
+
+bool useWidestLanes(bool use) {
+#ifdef SELV_WIDE_LANES
+	const bool had = widestLanes && widestLanesThere();
+	widestLanes = use;
 	return had;
 #else
 	(void)use;
@@ -1279,6 +1302,9 @@ typedef int32 Lanes4i __attribute__((vector_size(16)));
 #define SELV_EIGHT_LANES 1
 typedef float Lanes8f __attribute__((vector_size(32)));
 typedef int32 Lanes8i __attribute__((vector_size(32)));
+// Sixteen in the 512-bit registers of those that have them: the rays of two columns at once.
+typedef float Lanes16f __attribute__((vector_size(64)));
+typedef int32 Lanes16i __attribute__((vector_size(64)));
 #endif
 
 // Bit-wise choice between two lane values by a comparison's mask (all ones where true), in a
@@ -1295,10 +1321,12 @@ typedef int32 Lanes8i __attribute__((vector_size(32)));
 #define SELV_SHUFFLE(a, b, i, j, k, l) __builtin_shufflevector((a), (b), i, j, k, l)
 #define SELV_SHUFFLE8(a, b, ...) __builtin_shufflevector((a), (b), __VA_ARGS__)
 #define SELV_SHUFFLE16(a, b, ...) __builtin_shufflevector((a), (b), __VA_ARGS__)
+#define SELV_SHUFFLE16W(a, b, ...) __builtin_shufflevector((a), (b), __VA_ARGS__)
 #else
 #define SELV_SHUFFLE(a, b, i, j, k, l) __builtin_shuffle((a), (b), Lanes4i{ i, j, k, l })
 #define SELV_SHUFFLE8(a, b, ...) __builtin_shuffle((a), (b), Lanes8i{ __VA_ARGS__ })
 #define SELV_SHUFFLE16(a, b, ...) __builtin_shuffle((a), (b), Lanes16s{ __VA_ARGS__ })
+#define SELV_SHUFFLE16W(a, b, ...) __builtin_shuffle((a), (b), Lanes16i{ __VA_ARGS__ })
 #endif
 
 // Whether a comparison's mask is true in every lane.
@@ -1316,6 +1344,92 @@ __attribute__((target("avx2"))) inline int laneSigns(const Lanes8i &mask) {
 
 SELV_LANES bool everyLane(const Lanes8i &mask) {
 	return laneSigns(mask) == 0xFF;
+}
+
+__attribute__((target(SELV_WIDEST_TARGET))) inline bool everyLane(const Lanes16i &mask) {
+	return _mm512_movepi32_mask((__m512i)mask) == 0xFFFF;
+}
+#endif
+
+// The masks of the lanes' comparisons a > b and a >= b (all ones where true: false where a
+// float is NaN).
+template<typename V, typename I>
+SELV_LANES void lanesAbove(const V &a, const V &b, I &mask) {
+	mask = a > b;
+}
+template<typename V, typename I>
+SELV_LANES void lanesAtLeast(const V &a, const V &b, I &mask) {
+	mask = a >= b;
+}
+
+#ifdef SELV_EIGHT_LANES
+// The same for sixteen lanes, whose comparisons the compiler's vector types would make a lane at
+// a time.
+__attribute__((target(SELV_WIDEST_TARGET))) inline void lanesAbove(const Lanes16f &a, const Lanes16f &b,
+                                                                  Lanes16i &mask) {
+	mask = (Lanes16i)_mm512_movm_epi32(_mm512_cmp_ps_mask((__m512)a, (__m512)b, _CMP_GT_OQ));
+}
+__attribute__((target(SELV_WIDEST_TARGET))) inline void lanesAtLeast(const Lanes16f &a, const Lanes16f &b,
+                                                                    Lanes16i &mask) {
+	mask = (Lanes16i)_mm512_movm_epi32(_mm512_cmp_ps_mask((__m512)a, (__m512)b, _CMP_GE_OQ));
+}
+__attribute__((target(SELV_WIDEST_TARGET))) inline void lanesAbove(const Lanes16i &a, const Lanes16i &b,
+                                                                  Lanes16i &mask) {
+	mask = (Lanes16i)_mm512_movm_epi32(_mm512_cmpgt_epi32_mask((__m512i)a, (__m512i)b));
+}
+#endif
+
+// Whether every ray of the lanes meets face Face of the projection (its allOnFace).
+template<int Face, typename P, typename F>
+SELV_LANES bool allOnFaceOf(const P &project, const F &x, const F &y, const F &z) {
+	return project.template allOnFace<Face>(x, y, z);
+}
+
+#ifdef SELV_EIGHT_LANES
+// The same for sixteen lanes, the comparisons of faceMask made into one mask register each
+// (the sign bit cleared for the absolute values, flipped for the negated components).
+template<int Face, typename P>
+__attribute__((target(SELV_WIDEST_TARGET))) inline bool allOnFaceOf(const P &, const Lanes16f &x, const Lanes16f &y,
+                                                                   const Lanes16f &z) {
+	const __m512 sign = _mm512_set1_ps(-0.0f), zero = _mm512_setzero_ps();
+	const __m512 vx = (__m512)x, vy = (__m512)y, vz = (__m512)z;
+	const __m512 ax = _mm512_andnot_ps(sign, vx), ay = _mm512_andnot_ps(sign, vy), az = _mm512_andnot_ps(sign, vz);
+	__mmask16 k;
+	// Face numbers as LaneProjection's: of z, y and x, positive then negative.
+	switch (Face) {
+	case 0:
+		k = _mm512_cmp_ps_mask(vz, ax, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, vz, ay, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, vz, zero, _CMP_GT_OQ);
+		break;
+	case 1: {
+		const __m512 nz = _mm512_xor_ps(sign, vz);
+		k = _mm512_cmp_ps_mask(nz, ax, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, nz, ay, _CMP_GE_OQ);
+		break;
+	}
+	case 2:
+		k = _mm512_cmp_ps_mask(vy, ax, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, vy, az, _CMP_GT_OQ);
+		break;
+	case 3: {
+		const __m512 ny = _mm512_xor_ps(sign, vy);
+		k = _mm512_cmp_ps_mask(ny, ax, _CMP_GE_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, ny, az, _CMP_GT_OQ);
+		break;
+	}
+	case 4:
+		k = _mm512_cmp_ps_mask(vx, ay, _CMP_GT_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, vx, az, _CMP_GT_OQ);
+		break;
+	default: {
+		const __m512 nx = _mm512_xor_ps(sign, vx);
+		k = _mm512_cmp_ps_mask(nx, ay, _CMP_GT_OQ);
+		k = _mm512_mask_cmp_ps_mask(k, nx, az, _CMP_GT_OQ);
+		break;
+	}
+	}
+	return k == 0xFFFF;
 }
 #endif
 
@@ -1338,7 +1452,10 @@ struct LaneProjection {
 		signBit = I{} + (int32)0x80000000;
 		zero = F{};
 		one = zero + 1.0f;
-		halfCubeSide = zero + cube * 0.5f;
+		// The product made alone, which a target with fused multiply-adds cannot join to the sum.
+		float half = cube * 0.5f;
+		__asm__("" : "+m"(half));
+		halfCubeSide = zero + half;
 		halfFaceSide = zero + 256.0f;
 		zPos = 1024 * (ascii ? 5 : 0);
 		zNeg = 1024 * (ascii ? 4 : 2);
@@ -1379,7 +1496,9 @@ struct LaneProjection {
 
 	// The index of the face's pixel (px, py).
 	SELV_LANES void finish(const I &px, const I &py, const I &faceRows, I &at) const {
-		const I pxHigh = px > lowByte, pyHigh = py > lowByte;
+		I pxHigh, pyHigh;
+		lanesAbove(px, lowByte, pxHigh);
+		lanesAbove(py, lowByte, pyHigh);
 		// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left: 1 on the right,
 		// flipped by 3 below (the quadrant's first row, 256 times its number).
 		const I quadrantRow = (pxHigh & rightRow) ^ (pyHigh & lowerRow);
@@ -1393,13 +1512,26 @@ struct LaneProjection {
 	SELV_LANES void anyFaces(const F &x, const F &y, const F &z, I &at) const {
 		const F ax = (F)((I)x & absMask), ay = (F)((I)y & absMask);
 		const F az = (F)((I)z & absMask);
-		const F myz = (F)SELV_CHOOSE(ay > az, (I)ay, (I)az);
-		const F m = (F)SELV_CHOOSE(ax > myz, (I)ax, (I)myz);
-		const I onZ = (az >= ax) & (az >= ay);
-		const I onY = ~onZ & (ay >= ax) & (ay >= az);
-		const I onX = ~onZ & ~onY & (ax >= ay) & (ax >= az);
+		I yOverZ, xOverYZ;
+		lanesAbove(ay, az, yOverZ);
+		const F myz = (F)SELV_CHOOSE(yOverZ, (I)ay, (I)az);
+		lanesAbove(ax, myz, xOverYZ);
+		const F m = (F)SELV_CHOOSE(xOverYZ, (I)ax, (I)myz);
+		I zx, zy, yx, yz, xy, xz;
+		lanesAtLeast(az, ax, zx);
+		lanesAtLeast(az, ay, zy);
+		lanesAtLeast(ay, ax, yx);
+		lanesAtLeast(ay, az, yz);
+		lanesAtLeast(ax, ay, xy);
+		lanesAtLeast(ax, az, xz);
+		const I onZ = zx & zy;
+		const I onY = ~onZ & yx & yz;
+		const I onX = ~onZ & ~onY & xy & xz;
 		const I nx = (I)x ^ signBit, ny = (I)y ^ signBit;
-		const I zUp = z > zero, yUp = y > zero, xUp = x > zero;
+		I zUp, yUp, xUp;
+		lanesAbove(z, zero, zUp);
+		lanesAbove(y, zero, yUp);
+		lanesAbove(x, zero, xUp);
 		const I aZ = (I)y, bZ = SELV_CHOOSE(zUp, nx, (I)x), fZ = zNeg + (zUp & (zPos - zNeg));
 		const I aY = SELV_CHOOSE(yUp, nx, (I)x), fY = yNeg + (yUp & (yPos - yNeg));
 		const I aX = SELV_CHOOSE(xUp, (I)y, ny), fX = xNeg + (xUp & (xPos - xNeg));
@@ -1422,25 +1554,39 @@ struct LaneProjection {
 	SELV_LANES void faceMask(const F &x, const F &y, const F &z, I &mask) const {
 		const F ax = (F)((I)x & absMask), ay = (F)((I)y & absMask), az = (F)((I)z & absMask);
 		const F nx = (F)((I)x ^ signBit), ny = (F)((I)y ^ signBit), nz = (F)((I)z ^ signBit);
+		I first, second, third;
 		switch (Face) {
 		case kZPos:
-			mask = (z >= ax) & (z >= ay) & (z > zero);
+			lanesAtLeast(z, ax, first);
+			lanesAtLeast(z, ay, second);
+			lanesAbove(z, zero, third);
+			mask = first & second & third;
 			break;
 		case kZNeg:
 			// -z at least |x| is never positive z.
-			mask = (nz >= ax) & (nz >= ay);
+			lanesAtLeast(nz, ax, first);
+			lanesAtLeast(nz, ay, second);
+			mask = first & second;
 			break;
 		case kYPos:
-			mask = (y >= ax) & (y > az);
+			lanesAtLeast(y, ax, first);
+			lanesAbove(y, az, second);
+			mask = first & second;
 			break;
 		case kYNeg:
-			mask = (ny >= ax) & (ny > az);
+			lanesAtLeast(ny, ax, first);
+			lanesAbove(ny, az, second);
+			mask = first & second;
 			break;
 		case kXPos:
-			mask = (x > ay) & (x > az);
+			lanesAbove(x, ay, first);
+			lanesAbove(x, az, second);
+			mask = first & second;
 			break;
 		default:
-			mask = (nx > ay) & (nx > az);
+			lanesAbove(nx, ay, first);
+			lanesAbove(nx, az, second);
+			mask = first & second;
 			break;
 		}
 	}
@@ -1589,6 +1735,65 @@ struct LaneProjection {
 			face = anyRays(x0, y0, z0, face, a);
 			face = anyRays(x1, y1, z1, face, b);
 			store(p, a, b);
+			rays.advance();
+			p++;
+		}
+	}
+
+	// Whether every ray of the lanes meets face Face.
+	template<int Face>
+	SELV_LANES bool allOnFace(const F &x, const F &y, const F &z) const {
+		I mask;
+		faceMask<Face>(x, y, z, mask);
+		return everyLane(mask);
+	}
+
+	// runOn for rays that hold both columns of a pair in their lanes (rays.x, rays.y, rays.z).
+	template<int Face, typename Rays, typename Store>
+	SELV_LANES int pairedRunOn(Rays &rays, int p, int pairs, const Store &store) const {
+		Rays r = rays;
+		for (; p < pairs; p++) {
+			if (!allOnFaceOf<Face>(*this, r.x, r.y, r.z))
+				break;
+			I px, py;
+			coordinatesOn<Face>(r.x, r.y, r.z, px, py);
+			store.template onFace<Face>(*this, p, px, py);
+			r.advance();
+		}
+		rays = r;
+		return p;
+	}
+
+	// columnPairs for such rays.
+	template<typename Rays, typename Store>
+	SELV_LANES void pairedColumns(Rays &rays, int pairs, const Store &store) const {
+		int face = kZPos, p = 0;
+		for (;;) {
+			switch (face) {
+			case kZPos:
+				p = pairedRunOn<kZPos>(rays, p, pairs, store);
+				break;
+			case kZNeg:
+				p = pairedRunOn<kZNeg>(rays, p, pairs, store);
+				break;
+			case kYPos:
+				p = pairedRunOn<kYPos>(rays, p, pairs, store);
+				break;
+			case kYNeg:
+				p = pairedRunOn<kYNeg>(rays, p, pairs, store);
+				break;
+			case kXPos:
+				p = pairedRunOn<kXPos>(rays, p, pairs, store);
+				break;
+			default:
+				p = pairedRunOn<kXNeg>(rays, p, pairs, store);
+				break;
+			}
+			if (p >= pairs)
+				return;
+			I at;
+			face = anyRays(rays.x, rays.y, rays.z, face, at);
+			store(p, at);
 			rays.advance();
 			p++;
 		}
@@ -1742,6 +1947,17 @@ struct ReadingStore {
 		store.template onFace<Face>(project, p, pxA, pyA, pxB, pyB);
 		reads.after(p);
 	}
+	// Both columns of the pair in the lanes of one register.
+	template<typename I>
+	SELV_LANES void operator()(int p, const I &at) const {
+		store(p, at);
+		reads.after(p);
+	}
+	template<int Face, typename P, typename I>
+	SELV_LANES void onFace(const P &project, int p, const I &px, const I &py) const {
+		store.template onFace<Face>(project, p, px, py);
+		reads.after(p);
+	}
 };
 
 // The band of eight rows whose pairs pairs of columns start with the rays (startX[j],
@@ -1858,11 +2074,100 @@ __attribute__((target("avx2"))) void projectEightRows(uint32 *band, int pairs, c
 	reads.drain(pairs);
 }
 
+// Two columns' eight lanes as one register of sixteen, the first's in lanes 0-7.
+__attribute__((target(SELV_WIDEST_TARGET))) inline void joinLanes(const Lanes8f &a, const Lanes8f &b, Lanes16f &out) {
+	out = (Lanes16f)_mm512_insertf32x8(_mm512_castps256_ps512((__m256)a), (__m256)b, 1);
+}
+
+// The rays of a band's columns a pair at a time in the sixteen lanes of the 512-bit registers:
+// the left column's eight rows in lanes 0-7, the right column's in lanes 8-15. Each column's ray
+// is the one of the column on its left plus the step, summed as SteppedRays sums them, a column
+// of eight lanes at a time.
+struct PairedRays {
+	SteppedRays<Lanes8f> columns;
+	Lanes16f x, y, z;
+
+	SELV_LANES void join() {
+		Lanes8f x0, y0, z0, x1, y1, z1;
+		columns.pair(x0, y0, z0, x1, y1, z1);
+		joinLanes(x0, x1, x);
+		joinLanes(y0, y1, y);
+		joinLanes(z0, z1, z);
+	}
+	SELV_LANES void advance() {
+		columns.advance();
+		join();
+	}
+};
+
+// Rays given in groups of eight, a group a column (as GivenRays), a pair of columns in the
+// lanes of one register.
+struct GivenPairs {
+	const float *gx, *gy, *gz;
+	int column, columns;
+	Lanes16f x, y, z;
+
+	SELV_LANES void loadOne(const float *from, Lanes16f &v) const {
+		float both[16];
+		memcpy(both, from + (size_t)8 * MIN(column, columns - 1), 8 * sizeof(float));
+		memcpy(both + 8, from + (size_t)8 * MIN(column + 1, columns - 1), 8 * sizeof(float));
+		memcpy(&v, both, sizeof(v));
+	}
+	SELV_LANES void load() {
+		loadOne(gx, x);
+		loadOne(gy, y);
+		loadOne(gz, z);
+	}
+	SELV_LANES void advance() {
+		column += 2;
+		load();
+	}
+};
+
+// Stores a pair of columns of sixteen lanes into their band.
+struct SixteenLaneStore {
+	uint32 *band;
+
+	SELV_LANES void operator()(int p, const Lanes16i &at) const {
+		const Lanes16i v = SELV_SHUFFLE16W(at, at, 0, 8, 1, 9, 4, 12, 5, 13, 2, 10, 3, 11, 6, 14, 7, 15);
+		memcpy(band + (size_t)16 * p, &v, sizeof(v));
+	}
+	template<int Face, typename P>
+	SELV_LANES void onFace(const P &project, int p, const Lanes16i &px, const Lanes16i &py) const {
+		Lanes16i at;
+		project.finish(px, py, project.template faceRowsOf<Face>(), at);
+		(*this)(p, at);
+	}
+};
+
+// projectEightRows with both columns of a pair in the sixteen lanes of the 512-bit registers:
+// the same operations on each ray's lane, each sum, product and quotient rounded alone (no
+// expression of the lanes multiplies and then adds, which the target could fuse).
+template<int FixedPitch, typename Reads>
+__attribute__((target(SELV_WIDEST_TARGET))) void projectSixteenLanes(uint32 *band, int pairs, const float startX[8],
+                                                                   const float startY[8], const float startZ[8],
+                                                                   float cxx, float cxy, float cxz, float cube,
+                                                                   bool ascii, int picturePitch, const Reads reads) {
+	LaneProjection<Lanes16f, Lanes16i, FixedPitch> project(cube, ascii, picturePitch);
+	__asm__("" : "+m"(project));
+	PairedRays rays;
+	memcpy(&rays.columns.x, startX, sizeof(rays.columns.x));
+	memcpy(&rays.columns.y, startY, sizeof(rays.columns.y));
+	memcpy(&rays.columns.z, startZ, sizeof(rays.columns.z));
+	rays.columns.stepX = Lanes8f{} + cxx;
+	rays.columns.stepY = Lanes8f{} + cxy;
+	rays.columns.stepZ = Lanes8f{} + cxz;
+	rays.join();
+	project.pairedColumns(rays, pairs, ReadingStore<SixteenLaneStore, Reads>{ SixteenLaneStore{ band }, reads });
+	reads.drain(pairs);
+}
+
 #endif
 
 #undef SELV_SHUFFLE
 #undef SELV_SHUFFLE8
 #undef SELV_SHUFFLE16
+#undef SELV_SHUFFLE16W
 #undef SELV_LANES
 #undef SELV_CHOOSE
 
@@ -2271,6 +2576,16 @@ __attribute__((target("avx2"))) void readWindowedBand(uint16 *const *dst, const 
 #endif
 
 #ifdef SELV_EIGHT_LANES
+// projectRays on the 512-bit registers.
+__attribute__((target(SELV_WIDEST_TARGET))) void projectSixteenRays(const float *x, const float *y, const float *z,
+                                                                  int columns, float cube, bool ascii,
+                                                                  int picturePitch, uint32 *band) {
+	const LaneProjection<Lanes16f, Lanes16i> project(cube, ascii, picturePitch);
+	GivenPairs rays{ x, y, z, 0, columns, {}, {}, {} };
+	rays.load();
+	project.pairedColumns(rays, (columns + 1) / 2, SixteenLaneStore{ band });
+}
+
 // projectRays on the wide registers.
 __attribute__((target("avx2"))) void projectEightRays(const float *x, const float *y, const float *z, int columns,
                                                       float cube, bool ascii, int picturePitch, uint32 *band) {
@@ -2292,7 +2607,9 @@ void projectRays(const float *x, const float *y, const float *z, int n, float cu
 	const int columns = n / 8, pairs = (columns + 1) / 2;
 	Common::Array<uint32> band((uint32)pairs * 16);
 #ifdef SELV_EIGHT_LANES
-	if (wide && wideLanesThere()) {
+	if (wide && wideLanesThere() && widestLanes && widestLanesThere()) {
+		projectSixteenRays(x, y, z, columns, cube, ascii, picturePitch, band.data());
+	} else if (wide && wideLanesThere()) {
 		projectEightRays(x, y, z, columns, cube, ascii, picturePitch, band.data());
 	} else
 #else
@@ -2378,6 +2695,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// turn, and into the table only when the next frame comes with the same camera.
 #ifdef SELV_EIGHT_LANES
 	const bool eightLanes = wideLanes;
+	const bool sixteenLanes = eightLanes && widestLanes && widestLanesThere();
 	// The bands of indices and the table's compact form are read on the 128-bit registers
 	// wherever the wide ones are used.
 	const bool laneReads = eightLanes;
@@ -2493,7 +2811,15 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				const NoReads none;
 #ifdef SELV_EIGHT_LANES
 				static_assert(kProjectBand == 8, "a band of eight rows is one row a lane");
-				if (eightLanes) {
+				if (sixteenLanes) {
+					if (drawn)
+						(picPitch == 256 ? projectSixteenLanes<256, PairReads<PixelType>>
+						                 : projectSixteenLanes<0, PairReads<PixelType>>)(
+						    out, pairs, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch, reads);
+					else
+						(picPitch == 256 ? projectSixteenLanes<256, NoReads> : projectSixteenLanes<0, NoReads>)(
+						    out, pairs, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch, none);
+				} else if (eightLanes) {
 					if (drawn)
 						(picPitch == 256 ? projectEightRows<256, PairReads<PixelType>>
 						                 : projectEightRows<0, PairReads<PixelType>>)(out, pairs, sx, sy, sz, cxx, cxy, cxz,

@@ -118,6 +118,10 @@ uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v
 // pixels: asks for one (the portable code wherever the registers are missing) and gives what was
 // in use.
 bool useWideLanes(bool use);
+// Whether the 360-degree projection, where it works on the 256-bit registers, works out its rays
+// sixteen at a time on the 512-bit ones instead where the processor has them (the default), with
+// the same pixels: asks for it and gives whether it was in use.
+bool useWidestLanes(bool use);
 
 // The inverse transform of a plane of dequantised coefficients as the decoder does it (the
 // samples of Video::FourXM::idct(plane, 4)).

@@ -24,6 +24,39 @@ const uint32 kMaxKeptCelPixels = (uint32)Screen::kWidth * Screen::kHeight;
 
 namespace {
 
+// The widths of the rows that are copied and compared sixteen bytes at a time, the last sixteen
+// overlapping those before them: a call costs more than such a row.
+const size_t kShortRow = 64;
+
+// A row of n bytes copied; a longer row by the library's copy (knowing the rows' widths bounded,
+// the compiler would make a string instruction of it, whose start costs more than the row).
+inline void copyRow(byte *dst, const byte *src, size_t n) {
+	if (n >= 16 && n <= kShortRow) {
+		for (size_t i = 0; i + 16 < n; i += 16)
+			memcpy(dst + i, src + i, 16);
+		memcpy(dst + n - 16, src + n - 16, 16);
+		return;
+	}
+	__asm__("" : "+r"(n));
+	memcpy(dst, src, n);
+}
+
+// Whether two rows of n bytes are the same.
+inline bool sameRow(const byte *a, const byte *b, size_t n) {
+	if (n < 16 || n > kShortRow)
+		return memcmp(a, b, n) == 0;
+	uint64 differ = 0;
+	for (size_t i = 0;; i += 16) {
+		const size_t at = i + 16 < n ? i : n - 16;
+		uint64 x[2], y[2];
+		memcpy(x, a + at, 16);
+		memcpy(y, b + at, 16);
+		differ |= (x[0] ^ y[0]) | (x[1] ^ y[1]);
+		if (at == n - 16)
+			return differ == 0;
+	}
+}
+
 } // End of anonymous namespace
 
 Screen::Screen(OSystem *system)
@@ -283,14 +316,14 @@ inline void Screen::saveBox(const Common::Rect &box, Common::Array<byte> &pixels
 	const int w = box.width();
 	pixels.resize((uint32)w * box.height());
 	for (int y = box.top; y < box.bottom; y++)
-		memcpy(pixels.data() + (uint32)(y - box.top) * w, _screenSurface.getBasePtr(box.left, y), w);
+		copyRow(pixels.data() + (uint32)(y - box.top) * w, (const byte *)_screenSurface.getBasePtr(box.left, y), w);
 }
 
 // Puts the pixels saveBox kept back into the box.
 inline void Screen::restoreBox(const Common::Rect &box, const Common::Array<byte> &pixels) {
 	const int w = box.width();
 	for (int row = box.top; row < box.bottom; row++)
-		memcpy(_screenSurface.getBasePtr(box.left, row), pixels.data() + (uint32)(row - box.top) * w, w);
+		copyRow((byte *)_screenSurface.getBasePtr(box.left, row), pixels.data() + (uint32)(row - box.top) * w, w);
 }
 
 inline bool Screen::boxHolds(const Common::Rect &box, const Common::Array<byte> &pixels) const {
@@ -298,7 +331,7 @@ inline bool Screen::boxHolds(const Common::Rect &box, const Common::Array<byte> 
 	if (pixels.size() != (uint32)w * box.height())
 		return false;
 	for (int y = box.top; y < box.bottom; y++)
-		if (memcmp(pixels.data() + (uint32)(y - box.top) * w, _screenSurface.getBasePtr(box.left, y), w) != 0)
+		if (!sameRow(pixels.data() + (uint32)(y - box.top) * w, (const byte *)_screenSurface.getBasePtr(box.left, y), w))
 			return false;
 	return true;
 }

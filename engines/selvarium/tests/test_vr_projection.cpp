@@ -484,6 +484,111 @@ TEST(SelvariumProjection, WideLanesGiveThePortablePixels) {
 	}
 }
 
+namespace {
+
+// Restores the choice of the 512-bit registers for the projection when a test ends.
+struct WidestProjection {
+	bool was;
+	explicit WidestProjection(bool allowed) : was(useWidestLanes(allowed)) {}
+	~WidestProjection() { useWidestLanes(was); }
+};
+
+} // End of anonymous namespace
+
+// The projection's rays sixteen at a time (two columns a register) against eight at a time and
+// the portable lanes, frame for frame: a camera's first frame (drawn as its bands are made), the
+// frame that keeps its table and those that read it, over pictures whose rows are 256 and 300
+// pixels apart, in views whose widths are no multiple of the lanes' columns and whose last band
+// of rows is short, for random cameras and cameras whose rays are NaN or all the same.
+TEST(SelvariumProjection, SixteenLanesGiveTheEightLanesPixels) {
+	if (!wideProjection())
+		GTEST_SKIP() << "this processor has no wide registers for the projection";
+	{
+		WidestProjection probe(true);
+		if (!probe.was)
+			GTEST_SKIP() << "this processor has no 512-bit registers for the projection";
+	}
+	const float pi = (float)M_PI;
+	Common::Array<Camera> cameras = randomCameras(12, 4242);
+	const Camera odd[] = { { NAN, -1.0f, 1.0f }, { 1.0f, -1.0f, NAN }, { pi / 4, -pi / 2, 0.0f },
+		                   { 0.7f, -1.2f, pi / 2 }, { 0.05f, -pi / 2 + 0.2f, 0.35f } };
+	for (const Camera &c : odd)
+		cameras.push_back(c);
+	const struct Size {
+		int w, h;
+	} sizes[] = { { 1, 3 }, { 3, 8 }, { 17, 11 }, { 32, 16 }, { 47, 21 }, { 163, 29 } };
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
+	                                          Graphics::PixelFormat::createFormatRGB565() };
+	// Sixteen lanes, eight lanes, the portable lanes.
+	const struct Way {
+		bool wide, widest;
+	} ways[] = { { true, true }, { true, false }, { false, false } };
+	const int kWays = 3, kFrames = 4;
+	for (const Graphics::PixelFormat &format : formats) {
+		for (int pitch : { 256, 300 }) {
+			for (const Size &size : sizes) {
+				// Each way's own picture, keeping the table of its own projection.
+				VR vrs[kWays];
+				Common::ScopedPtr<PictureAtPitch> pictures[kWays];
+				for (int w = 0; w < kWays; w++) {
+					numberPicture(vrs[w], format, 0x5A5A);
+					pictures[w].reset(new PictureAtPitch(vrs[w], pitch));
+				}
+				for (uint k = 0; k < cameras.size(); k++) {
+					const Camera &c = cameras[k];
+					for (int frame = 0; frame < kFrames; frame++) {
+						Common::ScopedPtr<Graphics::Screen> screens[kWays];
+						for (int w = 0; w < kWays; w++) {
+							WideProjection wide(ways[w].wide);
+							WidestProjection widest(ways[w].widest);
+							screens[w].reset(new Graphics::Screen(size.w, size.h, format));
+							screens[w]->clear(0);
+							vrs[w].pictureChanged();
+							vrs[w].render(*screens[w], c.ax, c.ay, c.zoom, 0.0f, nullptr);
+						}
+						for (int w = 1; w < kWays; w++)
+							EXPECT_EQ(0, differingPixels(screens[0]->rawSurface(), screens[w]->rawSurface()))
+							    << "camera " << k << " (" << c.ax << ", " << c.ay << ", " << c.zoom << ") frame " << frame
+							    << " " << size.w << "x" << size.h << " pitch " << pitch << " bpp "
+							    << (int)format.bytesPerPixel << " against way " << w;
+					}
+				}
+			}
+		}
+	}
+	// The rays of projectRays, in groups that leave and meet faces, with ties and NaN.
+	Common::Array<float> rays[3];
+	uint32 seed = 7;
+	for (int i = 0; i < 8 * 37; i++) {
+		for (int k = 0; k < 3; k++) {
+			seed = seed * 1664525u + 1013904223u;
+			rays[k].push_back((float)(seed >> 8) / 16777216.0f * 2.0f - 1.0f);
+		}
+		if (i % 29 == 3)
+			rays[1][i] = rays[0][i];
+		if (i % 31 == 5)
+			rays[2][i] = -rays[0][i];
+		if (i % 41 == 7)
+			rays[i % 3][i] = NAN;
+	}
+	const int n = (int)rays[0].size();
+	for (int pitch : { 256, 320 }) {
+		for (bool ascii : { false, true }) {
+			Common::Array<uint32> sixteen((uint32)n), eight((uint32)n);
+			{
+				WidestProjection widest(true);
+				projectRays(rays[0].data(), rays[1].data(), rays[2].data(), n, 511.0f, ascii, pitch, true, sixteen.data());
+			}
+			{
+				WidestProjection widest(false);
+				projectRays(rays[0].data(), rays[1].data(), rays[2].data(), n, 511.0f, ascii, pitch, true, eight.data());
+			}
+			for (int i = 0; i < n; i++)
+				EXPECT_EQ(eight[i], sixteen[i]) << "ray " << i << " pitch " << pitch << " ascii " << ascii;
+		}
+	}
+}
+
 // A 16-bit picture whose last pixel ends the memory it is in, a page that cannot be read
 // following it: a view that shows that pixel (the bottom right of the last face's third
 // quadrant), and views beside it, read nothing past it, in their first frame, through the table

@@ -266,6 +266,41 @@ TEST_F(TormvaleScreen, CelDrawnAgainShowsWhatIsUnderItNow) {
 	}
 }
 
+// The same for boxes of every kind of width (those compared and copied in steps of sixteen bytes,
+// shorter and longer ones): a change of one pixel of the box's lower row, at its start, its
+// middle or its end, is seen, and with no change the whole box shows the first drawing again.
+TEST_F(TormvaleScreen, CelDrawnAgainSeesAChangeAnywhereInItsRows) {
+	for (int boxWidth : { 3, 15, 16, 17, 31, 33, 40, 47, 64, 65, 100 }) {
+		// The cel is one column narrower than its box: 5 at the upper row's left, 6 at the
+		// lower row's right, the rest transparent.
+		const int w = boxWidth - 1;
+		AnimationResource anim;
+		loadFrom(anim, AnimationBuilder()
+		                   .element(0, { { 1, 0, 0, { { 0, 0 } } } })
+		                   .cel((int16)w, 2, { celRow({ { 0, { 5 } } }, (byte)(w - 1)), celRow({ { (byte)(w - 1), { 6 } } }, 0) })
+		                   .build());
+		for (int changed : { -1, 1, boxWidth / 2, boxWidth - 17, boxWidth - 16, boxWidth - 1 }) {
+			// -1: no change. Pixels the cel covers cannot show one.
+			if (changed == 0 || changed == w - 1 || changed < -1)
+				continue;
+			screen.reset(new Screen(g_system));
+			screen->fillRect(0, 0, 200, 200, 7);
+			screen->drawAnimationCelSprite(*anim.getCel(0), 50, 101, 0);
+			screen->fillRect(0, 0, 200, 200, 7);
+			if (changed >= 0)
+				screen->fillRect(50 + changed, 101, 50 + changed, 101, 4);
+			screen->drawAnimationCelSprite(*anim.getCel(0), 50, 101, 0);
+			Common::String upper = "5", lower;
+			for (int x = 1; x < boxWidth; x++)
+				upper += " 7";
+			for (int x = 0; x < boxWidth; x++)
+				lower += Common::String::format(x ? " %d" : "%d", x == w - 1 ? 6 : x == changed ? 4 : 7);
+			EXPECT_EQ(upper, row(*screen, 100, 50, 50 + boxWidth - 1)) << "box " << boxWidth << ", changed " << changed;
+			EXPECT_EQ(lower, row(*screen, 101, 50, 50 + boxWidth - 1)) << "box " << boxWidth << ", changed " << changed;
+		}
+	}
+}
+
 // A cel claiming far more pixels than its few bytes make is neither unpacked nor drawn, at its
 // own size or shrunk; the cel after it draws as always.
 TEST_F(TormvaleScreen, ACelItsDataCannotFillIsNotUnpacked) {
