@@ -26,6 +26,9 @@ const int kWidth = kCdiScreenWidth;
 const int32 kWalkSteps = 640;
 const uint32 kBlack = 0x101010;
 const uint32 kColourMask = 0xFCFCFC;
+// A decoded row's index of a pixel that shows black, hidden or shown, whatever the registers.
+const byte kHiddenBlack = 0x80;
+const byte kShownBlack = 0x81;
 
 // A run-length row reads at most two bytes a pixel.
 const uint32 kMaxRowBytes = 2 * kWidth;
@@ -918,11 +921,12 @@ void keyColours(bool *hidden, const uint32 *colours, int count, uint32 key, uint
 
 uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
 	ShownPlane shown;
-	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, &shown);
+	byte indices[kWidth];
+	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, indices, &shown);
 }
 
 uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
-                                   bool *transparent, ShownPlane *shown) {
+                                   bool *transparent, byte *indices, ShownPlane *shown) {
 	const uint32 coding = nibble(row.codingMethod, plane);
 	const uint32 control = nibble(row.transparency, plane);
 	const uint32 address = plane ? row.startB : row.startA;
@@ -938,6 +942,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			colours[x] = kBlack;
 			transparent[x] = control == 0;
 		}
+		memset(indices, control == 0 ? kHiddenBlack : kShownBlack, kWidth);
 		return 0;
 	}
 	const byte *bytes = source.bytes;
@@ -949,6 +954,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			colours[x] = kBlack;
 			transparent[x] = true;
 		}
+		memset(indices, kHiddenBlack, kWidth);
 		return 0;
 	}
 
@@ -1006,12 +1012,14 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 					colours[count + i] = table[literal];
 					seen[literal] = 1;
 				}
+				memcpy(indices + count, bytes + pos, 8);
 				pos += 8;
 				count += 8;
 				continue;
 			}
 			const byte b = bytes[pos++];
 			if (!(b & 0x80)) {
+				indices[count] = b;
 				colours[count++] = table[b];
 				seen[b] = 1;
 				continue;
@@ -1023,6 +1031,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const byte index = b & 0x7F;
 			const uint32 colour = table[index];
 			seen[index] = 1;
+			memset(indices + count, index, end - count);
 			for (; count < end; count++)
 				colours[count] = colour;
 		}
@@ -1038,6 +1047,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 				colours[count + i] = table[index];
 				seen[index] = 1;
 			}
+			WRITE_LE_UINT64(indices + count, eight & 0x7F7F7F7F7F7F7F7Full);
 		}
 	}
 	if (keyed)
@@ -1056,6 +1066,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 		colours[x] = kBlack;
 		transparent[x] = true;
 	}
+	memset(indices + count, kHiddenBlack, kWidth - count);
 	return used;
 }
 
@@ -1200,14 +1211,15 @@ inline uint32 CdiCompositor::copyAt(int y, int plane, uint32 used) const {
 	return plane * kPlaneCopies + (used <= (uint32)kWidth ? y * kWidth : kCdiScreenHeight * kWidth + y * kMaxRowBytes);
 }
 
-inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const PlaneSource &source,
-                                      const FieldChanges &changes, bool samePlace, BytesRun &run) const {
+inline CdiCompositor::PlaneStand CdiCompositor::planeShown(int y, int plane, const RowState &row,
+                                                          const PlaneSource &source, const FieldChanges &changes,
+                                                          bool samePlace, BytesRun &run) const {
 	const ShownRow &shown = _shown[y];
 	if (changes.all)
-		return false;
+		return kPlaneChanged;
 	if (!samePlace) {
 		if (!shown.valid || shown.backdrop)
-			return false;
+			return kPlaneChanged;
 		// The row may lie elsewhere (another page shown after a flip): what counts is its bytes.
 		const RowState &was = shown.state;
 		const bool b = plane != 0;
@@ -1215,22 +1227,24 @@ inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, con
 		    nibble(was.transparency, plane) != nibble(row.transparency, plane) ||
 		    (b ? !was.startB != !row.startB : !was.startA != !row.startA) ||
 		    (b ? was.fileTypeB != row.fileTypeB : was.fileTypeA != row.fileTypeA))
-			return false;
+			return kPlaneChanged;
 	}
 	const ShownPlane &s = shown.planes[plane];
+	// Colours looked up that changed, or a new key, leave the indices as they were.
+	PlaneStand same = kPlaneShown;
 	if (s.lookup) {
 		if (changes.key[plane])
-			return false;
+			same = kPlaneRecoloured;
 		for (int i = 0; i < 4; i++) {
 			if (s.indices[i] & changes.colours[plane][i])
-				return false;
+				same = kPlaneRecoloured;
 		}
 	} else if (s.dyuv && changes.dyuv[plane]) {
-		return false;
+		return kPlaneChanged;
 	}
-	if (!samePlace)
-		return sameBytes(y, plane, source.bytes, source.avail);
-	return sameBytesInRun(y, plane, source.bytes, source.avail, run);
+	const bool bytes = samePlace ? sameBytesInRun(y, plane, source.bytes, source.avail, run)
+	                             : sameBytes(y, plane, source.bytes, source.avail);
+	return bytes ? same : kPlaneChanged;
 }
 
 inline bool CdiCompositor::sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const {
@@ -1369,6 +1383,31 @@ inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) {
 	return kept.colour;
 }
 
+namespace {
+
+// Four pixels of one colour.
+#if defined(__GNUC__)
+typedef uint32 FourPixels __attribute__((vector_size(16), aligned(4), may_alias));
+#endif
+
+// Fills a row's pixels from x to end with colour, four a step. Up to three pixels past end
+// are filled too, within the row, for the run after it to fill again.
+inline void fillRun(uint32 *row, int x, int end, uint32 colour) {
+	const int steps = MIN(end, kWidth - 3);
+#if defined(__GNUC__)
+	const FourPixels four = { colour, colour, colour, colour };
+	for (; x < steps; x += 4)
+		*(FourPixels *)(row + x) = four;
+#else
+	for (; x < steps; x += 4)
+		row[x] = row[x + 1] = row[x + 2] = row[x + 3] = colour;
+#endif
+	for (; x < end; x++)
+		row[x] = colour;
+}
+
+} // End of anonymous namespace
+
 void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 	DecodedRow &decoded = _decoded[y];
 	const uint32 *coloursA = decoded.colours[0], *coloursB = decoded.colours[1];
@@ -1400,9 +1439,8 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 		decoded.spanA[spans] = a;
 		decoded.spanB[spans] = b;
 		spans++;
-		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, b);
-		for (; x < end; x++)
-			out[x] = colour;
+		fillRun(out, x, end, a == kBehindPlanes ? backdrop : mixPair(a, b));
+		x = end;
 	}
 	decoded.spanCount = spans;
 	if (!video)
@@ -1431,10 +1469,84 @@ void CdiCompositor::remixRow(int y, uint32 backdrop, bool aboveMixed) {
 	for (int i = 0; i < decoded.spanCount; i++) {
 		const uint32 a = decoded.spanA[i];
 		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, decoded.spanB[i]);
-		const int end = i + 1 < decoded.spanCount ? decoded.spanStart[i + 1] : kWidth;
-		for (int x = decoded.spanStart[i]; x < end; x++)
-			out[x] = colour;
+		fillRun(out, decoded.spanStart[i], i + 1 < decoded.spanCount ? decoded.spanStart[i + 1] : kWidth, colour);
 	}
+}
+
+void CdiCompositor::recolourRow(int y) {
+	DecodedRow &decoded = _decoded[y];
+	if (!decoded.runsValid) {
+		// Runs of pixels whose two planes show the same two indices: a run starts where a
+		// pixel's indices are not those of the pixel before it, found eight pixels a step.
+		const byte *indicesA = decoded.indices[0], *indicesB = decoded.indices[1];
+		int runs = 0;
+		for (int x = 0; x < kWidth; x++) {
+			if (x > 0 && x + 8 <= kWidth) {
+				const uint64 starts = (READ_LE_UINT64(indicesA + x) ^ READ_LE_UINT64(indicesA + x - 1)) |
+				                      (READ_LE_UINT64(indicesB + x) ^ READ_LE_UINT64(indicesB + x - 1));
+				if (!starts) {
+					x += 7;
+					continue;
+				}
+				x += __builtin_ctzll(starts) >> 3;
+			} else if (x > 0 && indicesA[x] == indicesA[x - 1] && indicesB[x] == indicesB[x - 1]) {
+				continue;
+			}
+			decoded.runStart[runs] = (uint16)x;
+			decoded.runIndices[0][runs] = indicesA[x];
+			decoded.runIndices[1][runs] = indicesB[x];
+			runs++;
+		}
+		decoded.runCount = runs;
+		decoded.runsValid = true;
+	}
+	// Each plane's lookup as decodeSource() makes it.
+	const RowState &row = _rows[y];
+	const uint32 *table[2];
+	bool keyed[2], invert[2], hiddenUnkeyed[2];
+	uint32 key[2], care[2];
+	for (int p = 0; p < 2; p++) {
+		const uint32 control = nibble(row.transparency, p);
+		table[p] = _latched.colours + (p ? 0x80 : 0);
+		keyed[p] = (control & 7) == 1;
+		invert[p] = (control & 8) != 0;
+		hiddenUnkeyed[p] = (control & 7) == 0 ? !invert[p] : false;
+		key[p] = _latched.transparent[p];
+		care[p] = ~_latched.mask[p] & kColourMask;
+	}
+	// The pairs as pairColours() makes them.
+	const bool frontB = (_latched.planeOrder & 1) != 0;
+	const bool overlay = (row.transparency & (1u << 23)) != 0;
+	const bool coverA = overlay && !frontB, coverB = overlay && frontB;
+	int spans = 0;
+	for (int i = 0; i < decoded.runCount; i++) {
+		uint32 c[2];
+		bool hide[2];
+		for (int p = 0; p < 2; p++) {
+			const byte index = decoded.runIndices[p][i];
+			if (index & 0x80) {
+				c[p] = kBlack;
+				hide[p] = index == kHiddenBlack;
+			} else {
+				c[p] = table[p][index];
+				hide[p] = keyed[p] ? (((c[p] ^ key[p]) & care[p]) == 0) != invert[p] : hiddenUnkeyed[p];
+			}
+		}
+		uint32 a = kBehindPlanes, b = kBehindPlanes;
+		if (!hide[0] || !hide[1]) {
+			a = hide[0] || (coverB && !hide[1]) ? kBlack : c[0];
+			b = hide[1] || (coverA && !hide[0]) ? kBlack : c[1];
+		}
+		// Neighbouring runs of the same pair make one run of the mixed row.
+		if (!spans || a != decoded.spanA[spans - 1] || b != decoded.spanB[spans - 1]) {
+			decoded.spanStart[spans] = decoded.runStart[i];
+			decoded.spanA[spans] = a;
+			decoded.spanB[spans] = b;
+			spans++;
+		}
+	}
+	decoded.spanCount = spans;
+	decoded.stale[0] = decoded.stale[1] = true;
 }
 
 void CdiCompositor::runField() {
@@ -1530,32 +1642,49 @@ void CdiCompositor::runField() {
 		              ((shown.state.transparency ^ row.transparency) & (1u << 23)) == 0;
 		// A row read where it was read before finds its bytes where they were found.
 		const bool samePlace = busSame && sameState;
+		PlaneStand stand[2];
 		for (int p = 0; p < 2; p++) {
 			ShownPlane &s = shown.planes[p];
 			PlaneSource source = { s.bytes, s.avail };
 			if (!samePlace)
 				source = planeSource(p, row);
-			const bool kept = planeShown(y, p, row, source, changes, samePlace, runs[p]);
+			stand[p] = planeShown(y, p, row, source, changes, samePlace, runs[p]);
 			s.bytes = source.bytes;
 			s.avail = source.avail;
-			if (kept)
+		}
+		DecodedRow &decoded = _decoded[y];
+		// Only colours changed, in planes paired as they were and neither DYUV: the row is mixed
+		// again from the runs of its indices.
+		const bool recolour = paired && stand[0] != kPlaneChanged && stand[1] != kPlaneChanged &&
+		                      (stand[0] == kPlaneRecoloured || stand[1] == kPlaneRecoloured) &&
+		                      !shown.planes[0].dyuv && !shown.planes[1].dyuv;
+		const bool mix = !recolour && (!paired || stand[0] != kPlaneShown || stand[1] != kPlaneShown);
+		for (int p = 0; mix && p < 2; p++) {
+			// Mixing takes every pixel's colours: those left from before a recolouring are
+			// decoded again.
+			if (stand[p] == kPlaneShown && !decoded.stale[p])
 				continue;
-			DecodedRow &decoded = _decoded[y];
-			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
+			ShownPlane &s = shown.planes[p];
+			const PlaneSource source = { s.bytes, s.avail };
+			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], decoded.indices[p], &s);
+			decoded.stale[p] = false;
+			decoded.runsValid = false;
 			if (s.used)
 				memcpy(&_shownBytes[copyAt(y, p, s.used)], s.bytes, s.used);
 			if (s.used && s.used <= (uint32)kWidth)
 				noteCopy(y, p);
-			paired = false;
 		}
 		shown.valid = true;
 		shown.backdrop = false;
 		shown.state = row;
 		noteShownRow(y);
-		if (!paired)
+		if (mix)
 			mixRow(y, backdrop, video);
-		else if (again)
+		else if (recolour || again) {
+			if (recolour)
+				recolourRow(y);
 			remixRow(y, backdrop, y > 0 && mixedAbove == y - 1);
+		}
 		else
 			continue;
 		// External video mixed in leaves pixels that are not the runs' colours.

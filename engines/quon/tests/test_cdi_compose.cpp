@@ -119,6 +119,7 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 	const Change cases[] = {
 		{ "nothing", [](Scene &) {}, false },
 		{ "a byte of plane A", [](Scene &s) { s.bands[50 * 384 + 10] = 1; }, true },
+		{ "a byte of plane A by its row's end", [](Scene &s) { s.bands[100 * 384 + 382] = 1; }, true },
 		{ "a plane B row grows and moves the rows below",
 		  [](Scene &s) {
 			  s.longerRow = 30;
@@ -228,6 +229,43 @@ TEST(QuonCompositorChanges, ManyFieldsInTurn) {
 			steps[j](fresh);
 		fresh.d.frame();
 		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << "step " << i;
+	}
+}
+
+TEST(QuonCompositorChanges, RowsInNewColoursThenOtherChanges) {
+	// Rows shown in new colours (their bytes as they were) and then changed otherwise, one
+	// field a step, each field checked against a first field: the plane kept from before shows
+	// its new colours, the plane changed its new bytes, in the colours of the field after.
+	auto colourA = [](Scene &s) { s.wordsA[5] = 0x81123456; s.program(); };
+	auto colourB = [](Scene &s) { s.wordsB[4] = 0x81C02040; s.program(); };
+	auto colourBAgain = [](Scene &s) { s.wordsB[4] = 0x81204080; s.program(); };
+	auto keyA = [](Scene &s) { s.wordsA[8] = 0xC4C06020; s.program(); };
+	auto byteA = [](Scene &s) { s.bands[50 * 384 + 10] = 1; };
+	auto rowsB = [](Scene &s) { s.longerRow = 30; s.writeBars(); };
+	auto dyuvA = [](Scene &s) { s.wordsA[0] = 0xC0000305; s.program(); };
+	const struct {
+		const char *label;
+		std::vector<std::function<void(Scene &)>> steps;
+	} sequences[] = {
+		{ "a colour of plane A, then plane B's rows", { colourA, rowsB } },
+		{ "a colour of plane B, then plane A's rows", { colourB, byteA } },
+		{ "a colour of plane B, a byte of plane A, then plane B's colour again", { colourB, byteA, colourBAgain } },
+		{ "plane A's colour key, then a colour of plane B, then plane B's rows", { keyA, colourB, rowsB } },
+		{ "plane A in DYUV, then a colour of plane B", { dyuvA, colourB } },
+		{ "a colour of plane B, then plane A in DYUV, then plane B's colour again", { colourB, dyuvA, colourBAgain } },
+	};
+	for (const auto &q : sequences) {
+		Scene shown;
+		shown.d.frame();
+		for (size_t i = 0; i < q.steps.size(); i++) {
+			q.steps[i](shown);
+			shown.d.frame();
+			Scene fresh;
+			for (size_t j = 0; j <= i; j++)
+				q.steps[j](fresh);
+			fresh.d.frame();
+			EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << q.label << ", step " << i;
+		}
 	}
 }
 
