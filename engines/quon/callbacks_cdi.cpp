@@ -23,6 +23,8 @@ const uint16 kFlagKeepOffsets = 0x0004;
 const uint32 kSoundMapHeader = 8;
 const uint32 kSoundGroup = 128;
 const int kCdiCycleSlots = 4;
+// The run-length flag of a picture, in the high byte of its first word.
+const byte kPictureRunLengthHigh = 0x01;
 
 int16 beWord(const byte *p, uint32 offset) {
 	return (int16)READ_BE_UINT16(p + offset);
@@ -77,21 +79,37 @@ void QuonEngine::initPic() {
 	XpBlock pic(*_xp, m.size);
 	unpackWindow(pic.get(), m.size, m.flags);
 	byte *p = pic.get();
-	if (m.size < kPictureHeaderSize || !(p[1] & kPictureOwnPixels)) {
+	if (m.size < kPictureHeaderSize) {
+		m.data = pic.release();
+		return;
+	}
+	// A picture whose size holds no pixel is kept, with no pixels of its own: it is drawn and
+	// shown as nothing. A bitmap behind its header with more pixels than its member holds is
+	// kept too: the rows past its member are not drawn.
+	const int32 w = beWord(p, QuonEngine::kPictureWidth), h = beWord(p, QuonEngine::kPictureHeight);
+	uint32 count = pixelCount(p);
+	if (!count)
+		Common::fileWarning(libName(_curLib), "QuonEngine::initPic(): a picture of %d x %d pixels has none", w, h);
+	if (!(p[1] & kPictureOwnPixels)) {
+		if (!(p[0] & kPictureRunLengthHigh) && count > m.size - kPictureHeaderSize)
+			Common::fileWarning(libName(_curLib),
+			                    "QuonEngine::initPic(): a picture of %d x %d pixels has %u bytes of pixels behind its header",
+			                    w, h, m.size - kPictureHeaderSize);
 		m.data = pic.release();
 		return;
 	}
 	byte f = p[1];
-	uint32 count = pixelCount(p);
 	// Pixels the display memory cannot hold are never made room for.
 	if (count > CdiCompositor::kLargestBuffer) {
 		Common::fileWarning(libName(_curLib),
-		                    "QuonEngine::initPic(): a picture of %d x %d pixels is larger than the display memory",
-		                    beWord(p, QuonEngine::kPictureWidth), beWord(p, QuonEngine::kPictureHeight));
+		                    "QuonEngine::initPic(): a picture of %d x %d pixels is larger than the display memory", w, h);
 		m.data = nullptr;
 		return;
 	}
-	if (!(f & kFlagShared)) {
+	if (!count) {
+		setResolvedPtr(p, QuonEngine::kPicturePixels, nullptr);
+		p[1] &= ~(kFlagShared | kFlagMirrorX | kFlagMirrorY);
+	} else if (!(f & kFlagShared)) {
 		byte *pixels = _xp->allocMem(count);
 		// Pixels the display cannot reach (its memory is full) are not kept.
 		if (_cdiCompositor && !_cdiCompositor->registerBuffer(pixels, count)) {

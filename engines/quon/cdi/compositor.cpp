@@ -288,6 +288,12 @@ uint32 CdiCompositor::busAddress(const byte *pointer) const {
 		if (pointer >= b.host && pointer < b.host + b.length)
 			return b.address + (uint32)(pointer - b.host);
 	}
+	// Each place told once: a picture shown field after field is not told each time.
+	for (const byte *told : _toldUnregistered) {
+		if (told == pointer)
+			return 0;
+	}
+	_toldUnregistered.push_back(pointer);
 	warning("CdiCompositor::busAddress(): The buffer is not registered");
 	return 0;
 }

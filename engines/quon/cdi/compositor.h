@@ -112,7 +112,8 @@ public:
 	// (0, the old length stays).
 	uint32 registerBuffer(byte *host, uint32 length);
 	void unregisterBuffer(byte *host);
-	// The bus address of any byte of a registered buffer; 0 with a warning otherwise.
+	// The bus address of any byte of a registered buffer; 0 otherwise, with a warning the first
+	// time for that byte.
 	uint32 busAddress(const byte *pointer) const;
 	// The host byte at addr when addr .. addr + length - 1 lies in one registered buffer.
 	byte *hostPointer(uint32 addr, uint32 length) const;
@@ -326,6 +327,8 @@ private:
 	bool _signalArmed;
 	int32 _videoSignal;
 	bool _warnedUnregistered;
+	// The places busAddress() was asked for that lie in no buffer.
+	mutable Common::Array<const byte *> _toldUnregistered;
 	CursorState _cursor;
 	ExternalVideo _externalVideo;
 	CdiPointer *_pointer;

@@ -32,6 +32,11 @@ Bytes picture(uint16 flags, int16 x, int16 y, uint16 w, uint16 h, uint32 pixelFi
 	return out;
 }
 
+Bytes joined(Bytes first, const Bytes &second) {
+	first.push_back(second);
+	return first;
+}
+
 class QuonCallbacks : public ::testing::Test {
 protected:
 	QuonRig rig{ kEditionFestrelPC };
@@ -335,6 +340,84 @@ TEST_F(QuonCallbacksCDi, APictureLargerThanTheDisplayMemoryIsRefused) {
 		}
 		engine.closeQUONLib(&lib);
 	}
+}
+
+// A picture's width and height are checked against its pixels where it is loaded, and a fault
+// told once, naming its library: a picture of no pixel is kept with no pixels of its own (it
+// draws and shows nothing), and so is a bitmap with more pixels than the bytes behind its header
+// (the rows past them are not drawn).
+TEST_F(QuonCallbacksCDi, PictureSizesAgainstTheirPixels) {
+	const struct {
+		const char *label;
+		Bytes pic;
+		bool loads, told, ownPixels;
+	} cases[] = {
+		{ "own pixels, no rows", picture(0x0050, 0, 0, 3, 0, 0, false), true, true, true },
+		{ "own pixels, no columns", picture(0x0050, 0, 0, 0, 3, 0, false), true, true, true },
+		{ "own pixels, a negative width", picture(0x0050, 0, 0, 0xFFFF, 2, 0, false), true, true, true },
+		{ "own pixels, a negative height", picture(0x0050, 0, 0, 2, 0x8000, 0, false), true, true, true },
+		{ "shared pixels, no rows", picture(0x0030, 0, 0, 2, 0, 0, false), true, true, true },
+		{ "mirrored pixels, no columns", picture(0x0070, 0, 0, 0, 2, 0, false), true, true, true },
+		{ "pixels behind the header, no rows", picture(0x0000, 0, 0, 4, 0), true, true, false },
+		{ "a bitmap one pixel longer than its member", joined(picture(0x0000, 0, 0, 3, 3, 0xFFFFFFFF, false), Bytes(8, 1)),
+		  true, true, false },
+		{ "a bitmap as long as its member", picture(0x0000, 0, 0, 3, 3), true, false, false },
+		{ "run-length rows shorter than a bitmap's", joined(picture(0x0100, 0, 0, 3, 3, 0xFFFFFFFF, false), Bytes({ 0x81, 0 })),
+		  true, false, false },
+		{ "own pixels", picture(0x0050, 0, 0, 2, 2, 0, false), true, false, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.label);
+		QnbWriter w;
+		w.group().member(picture(0, 0, 0, 2, 2), 8).member(c.pic, 8);
+		open(w);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		ASSERT_NE(engine.getQUONMemberCDi(lib, 0), nullptr);
+		EXPECT_EQ(engine.getQUONMemberCDi(lib, 1) != nullptr, c.loads);
+		ASSERT_EQ(log.messages.size(), c.told ? 1u : 0u);
+		if (c.told) {
+			EXPECT_TRUE(log.messages[0].contains("zq10.qnb: QuonEngine::initPic()")) << log.messages[0].c_str();
+		}
+		if (c.loads && c.ownPixels) {
+			byte *pixels = engine.getResolvedPtr(member(1), 18);
+			EXPECT_EQ(pixels == nullptr, c.told);
+		}
+		engine.closeQUONLib(&lib);
+	}
+}
+
+// Drawing the pictures of a library that holds faults tells them once, naming the library, however
+// often they are drawn: a picture of no rows draws nothing, and a bitmap drawn whose rows run past
+// its member draws the rows within it.
+TEST_F(QuonCallbacksCDi, DrawingFaultsOfALibraryAreToldOnce) {
+	// Member 1's colours are drawn as they are (no colour map).
+	Bytes partly = joined(picture(0x0000, 0, 0, 4, 4, 0xFFFFFFFF, false), Bytes(8, 7));
+	partly[3] = 0xFF;
+	QnbWriter w;
+	w.group()
+		.member(picture(0x0000, 0, 0, 2, 0), 8) // 0: no rows
+		.member(partly, 8)                      // 1: 4 x 4, two rows of pixels
+		.member(picture(0x0000, 0, 0, 2, 2), 8);
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	// The destination, 16 x 4 in host order, holds its own pixels.
+	Bytes page(24, 0), pixels(16 * 4, 0xEE);
+	WRITE_UINT16(&page[10], 16);
+	WRITE_UINT16(&page[12], 4);
+	engine.setResolvedPtr(page.data(), 18, pixels.data());
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	for (int i = 0; i < 3; i++) {
+		engine.drawPic(member(0), page.data(), 0, 0);
+		engine.drawPic(member(1), page.data(), 0, 0);
+		engine.drawPic(member(2), page.data(), 15, 0); // a column outside
+		engine.fillPic(member(0), 3);
+	}
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].contains("zq10.qnb: QuonEngine::drawPic()")) << log.messages[0].c_str();
+	for (int y = 0; y < 4; y++)
+		EXPECT_EQ(pixels[y * 16 + 1], y < 2 ? 7 : 0xEE) << "row " << y;
 }
 
 // A picture sharing another's pixels from an offset takes none that lie past the other's: those
