@@ -83,18 +83,28 @@ void QuonEngine::initPic() {
 		m.data = pic.release();
 		return;
 	}
-	// A picture whose size holds no pixel is kept, with no pixels of its own: it is drawn and
-	// shown as nothing. A bitmap behind its header with more pixels than its member holds is
-	// kept too: the rows past its member are not drawn.
+	// A picture whose size holds no pixel, and one whose pixels behind its header are fewer than
+	// its size asks for (a bitmap's pixel a byte, a run-length row two bytes at least), is kept
+	// with no pixels, as one of its own pixels: it is drawn and shown as nothing.
 	const int32 w = beWord(p, QuonEngine::kPictureWidth), h = beWord(p, QuonEngine::kPictureHeight);
 	uint32 count = pixelCount(p);
-	if (!count)
+	const uint32 behind = m.size - kPictureHeaderSize;
+	const bool runLength = (p[0] & kPictureRunLengthHigh) != 0;
+	if (!count) {
 		Common::fileWarning(libName(_curLib), "QuonEngine::initPic(): a picture of %d x %d pixels has none", w, h);
+	} else if (!(p[1] & kPictureOwnPixels) && (runLength ? (uint64)2 * h > behind : count > behind)) {
+		Common::fileWarning(libName(_curLib),
+		                    "QuonEngine::initPic(): a picture of %d x %d pixels has %u bytes of pixels behind its header",
+		                    w, h, behind);
+		count = 0;
+	}
+	if (!count) {
+		p[1] = (byte)((p[1] | kPictureOwnPixels) & ~(kFlagShared | kFlagMirrorX | kFlagMirrorY));
+		setResolvedPtr(p, QuonEngine::kPicturePixels, nullptr);
+		m.data = pic.release();
+		return;
+	}
 	if (!(p[1] & kPictureOwnPixels)) {
-		if (!(p[0] & kPictureRunLengthHigh) && count > m.size - kPictureHeaderSize)
-			Common::fileWarning(libName(_curLib),
-			                    "QuonEngine::initPic(): a picture of %d x %d pixels has %u bytes of pixels behind its header",
-			                    w, h, m.size - kPictureHeaderSize);
 		m.data = pic.release();
 		return;
 	}
@@ -106,13 +116,12 @@ void QuonEngine::initPic() {
 		m.data = nullptr;
 		return;
 	}
-	if (!count) {
-		setResolvedPtr(p, QuonEngine::kPicturePixels, nullptr);
-		p[1] &= ~(kFlagShared | kFlagMirrorX | kFlagMirrorY);
-	} else if (!(f & kFlagShared)) {
-		byte *pixels = _xp->allocMem(count);
+	if (!(f & kFlagShared)) {
+		// Run-length rows take two bytes at least (a picture filled holds a run a row).
+		const uint32 room = runLength ? MAX<uint32>(count, 2 * (uint32)h) : count;
+		byte *pixels = _xp->allocMem(room);
 		// Pixels the display cannot reach (its memory is full) are not kept.
-		if (_cdiCompositor && !_cdiCompositor->registerBuffer(pixels, count)) {
+		if (_cdiCompositor && !_cdiCompositor->registerBuffer(pixels, room)) {
 			_xp->freeMem(pixels);
 			Common::fileWarning(libName(_curLib),
 			                    "QuonEngine::initPic(): the display memory has no room for a picture of %u pixels", count);
