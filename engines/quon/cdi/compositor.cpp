@@ -925,6 +925,24 @@ void keyColours(bool *hidden, const uint32 *colours, int count, uint32 key, uint
 
 } // End of anonymous namespace
 
+namespace {
+
+// dyuvLimit() and dyuvToRgb() where the row is decoded, built into its loop.
+inline int32 limitDyuv(int32 value) {
+	return value < 256 ? 0 : (value >= 512 ? 255 : value - 256);
+}
+
+inline uint32 dyuvColour(byte y, byte u, byte v) {
+	const int32 luma = y + 256;
+	const int32 cu = u - 128, cv = v - 128;
+	int32 r = limitDyuv(luma + ((cv * 351) >> 8));
+	int32 g = limitDyuv(luma + ((cu * -86 + cv * -179) >> 8));
+	int32 b = limitDyuv(luma + ((cu * 444) >> 8));
+	return (uint32)(r & 0xFE) << 16 | (uint32)(g & 0xFE) << 8 | (uint32)(b & 0xFE);
+}
+
+} // End of anonymous namespace
+
 uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
 	ShownPlane shown;
 	byte indices[kWidth];
@@ -981,8 +999,8 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 				u1 = u + kDyuvDelta[b0 >> 4];
 				v1 = v + kDyuvDelta[b1 >> 4];
 			}
-			colours[2 * k] = dyuvToRgb(y0, u, v);
-			colours[2 * k + 1] = dyuvToRgb(y, (byte)(((int)u + u1) / 2), (byte)(((int)v + v1) / 2));
+			colours[2 * k] = dyuvColour(y0, u, v);
+			colours[2 * k + 1] = dyuvColour(y, (byte)(((int)u + u1) / 2), (byte)(((int)v + v1) / 2));
 			u = u1;
 			v = v1;
 		}
@@ -1101,11 +1119,7 @@ inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address
 }
 
 int32 CdiCompositor::dyuvLimit(int32 value) {
-	if (value < 256)
-		return 0;
-	if (value >= 512)
-		return 255;
-	return value - 256;
+	return limitDyuv(value);
 }
 
 int32 CdiCompositor::clampColor(int32 value) {
@@ -1113,12 +1127,7 @@ int32 CdiCompositor::clampColor(int32 value) {
 }
 
 uint32 CdiCompositor::dyuvToRgb(byte y, byte u, byte v) {
-	const int32 luma = y + 256;
-	const int32 cu = u - 128, cv = v - 128;
-	int32 r = dyuvLimit(luma + ((cv * 351) >> 8));
-	int32 g = dyuvLimit(luma + ((cu * -86 + cv * -179) >> 8));
-	int32 b = dyuvLimit(luma + ((cu * 444) >> 8));
-	return (uint32)(r & 0xFE) << 16 | (uint32)(g & 0xFE) << 8 | (uint32)(b & 0xFE);
+	return dyuvColour(y, u, v);
 }
 
 void CdiCompositor::setExternalVideo(const Graphics::Surface *surface, int32 x, int32 y, int32 sourceX, int32 sourceY, int32 width, int32 height) {
