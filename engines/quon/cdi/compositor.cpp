@@ -1706,11 +1706,17 @@ void CdiCompositor::runField() {
 		mixedAbove = video ? -1 : y;
 		_unpresented[y] = true;
 	}
-	drawCursor();
+	// The cursor is drawn again where it moved, or over rows drawn again (those the host has
+	// not been given, of this field or before).
+	int32 cursorFirst, cursorEnd;
+	cursorRows(_latchedCursor, _topRow, cursorFirst, cursorEnd);
+	bool cursorCovered = cursorChanged;
+	for (int32 y = cursorFirst; y < cursorEnd && !cursorCovered; y++)
+		cursorCovered = _unpresented[y];
+	if (cursorCovered)
+		drawCursor();
 	if (cursorChanged) {
-		int32 first, end;
-		cursorRows(_latchedCursor, _topRow, first, end);
-		for (int32 y = first; y < end; y++)
+		for (int32 y = cursorFirst; y < cursorEnd; y++)
 			_unpresented[y] = true;
 	}
 	memcpy(_shownRows, _rows, _rowCount * sizeof(RowState));

@@ -173,6 +173,9 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 		{ "overlay from another row", [](Scene &s) { s.d.line(0, 60, 0, 0xC1800101); }, true },
 		{ "the cursor moves", [](Scene &s) { s.d.c.gcPos(3, 100, 40); }, true },
 		{ "the cursor hides", [](Scene &s) { s.d.c.gcHide(3); }, true },
+		// The wedge covers pixels 300-307 of row 150 (8 at its top).
+		{ "a byte of plane A under the cursor", [](Scene &s) { s.bands[150 * 384 + 302] = 1; }, false },
+		{ "a byte of plane A beside the cursor on its row", [](Scene &s) { s.bands[150 * 384 + 320] = 1; }, true },
 		{ "plane A's buffer is let go",
 		  [](Scene &s) {
 			  Testing::WarningLog quiet("CdiCompositor::warnUnregisteredAddress()");
