@@ -629,6 +629,18 @@ bool CdiCompositor::walkAgain() {
 
 void CdiCompositor::walkField() {
 	LastWalk &w = _lastWalk;
+	// While plane memory and the buffers are as they were at the last walk, a run-length row at
+	// an address the last walk stepped by on the same row is as long as it was.
+	uint32 keptAddress[2][kCdiScreenHeight], keptLength[2][kCdiScreenHeight];
+	const bool held = w.valid && planesAsAt(w.planeWrites, w.busChanges);
+	if (held) {
+		memset(keptAddress, 0, sizeof(keptAddress));
+		for (int i = 0; i < w.stepCount; i++) {
+			const LastWalk::RunLengthStep &step = w.steps[i];
+			keptAddress[step.plane][step.row] = step.address;
+			keptLength[step.plane][step.row] = step.length;
+		}
+	}
 	w.valid = false;
 	w.tableChanges = _tableChanges;
 	w.planeWrites = _planeWrites;
@@ -682,11 +694,20 @@ void CdiCompositor::walkField() {
 				if (step == kStepScreenRow)
 					_videoStart[p] += kWidth;
 				else if (step == kStepRunLength) {
+					const int32 y = _rowCount - 1;
+					uint32 length;
+					if (held && keptAddress[p][y] == _videoStart[p]) {
+						length = keptLength[p][y];
+						if (kLookAtHeldPlanes && runLengthRowLength(y, p, _videoStart[p], runs[p]) != length)
+							planesChangedUncounted("walkField");
+					} else {
+						length = runLengthRowLength(y, p, _videoStart[p], runs[p]);
+					}
 					LastWalk::RunLengthStep &noted = w.steps[w.stepCount++];
-					noted.row = _rowCount - 1;
+					noted.row = y;
 					noted.plane = p;
 					noted.address = _videoStart[p];
-					noted.length = runLengthRowLength(_rowCount - 1, p, _videoStart[p], runs[p]);
+					noted.length = length;
 					noted.inBlock = false;
 					_videoStart[p] += noted.length;
 				}

@@ -212,6 +212,48 @@ TEST(QuonCompositorChanges, TableWritesBetweenFieldsAlike) {
 	expectChangesShownAsFirstFields(cases, false, 2);
 }
 
+TEST(QuonCompositorChanges, RowsWalkedAgainAfterCountedWrites) {
+	// Plane writes counted: a field whose tables changed is walked again, its run-length rows as
+	// long as they were while no write was counted, and as they are after one.
+	const Change cases[] = {
+		{ "a colour", [](Scene &s) { s.wordsB[4] = 0x81123456; s.program(); }, true },
+		{ "a colour, and a plane B row grows",
+		  [](Scene &s) {
+			  s.wordsB[4] = 0x81123456;
+			  s.program();
+			  s.longerRow = 30;
+			  s.writeBars();
+			  s.d.c.notePlaneWrites();
+		  },
+		  true },
+		{ "a plane B row grows, then a colour",
+		  [](Scene &s) {
+			  s.longerRow = 30;
+			  s.writeBars();
+			  s.d.c.notePlaneWrites();
+			  s.d.frame();
+			  s.wordsB[4] = 0x81123456;
+			  s.program();
+		  },
+		  true },
+	};
+	Scene unchanged;
+	unchanged.d.frame();
+	const Backends::RGBFrame before = unchanged.d.picture();
+	for (const Change &k : cases) {
+		Scene shown, fresh;
+		shown.d.c.countPlaneWrites();
+		shown.d.frame();
+		shown.d.frame();
+		k.change(shown);
+		shown.d.frame();
+		k.change(fresh);
+		fresh.d.frame();
+		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << k.label;
+		EXPECT_EQ(shown.d.picture().pixels != before.pixels, k.visible) << k.label;
+	}
+}
+
 TEST(QuonCompositorChanges, ManyFieldsInTurn) {
 	// Changes one after another on one compositor, each field checked against a first field.
 	const std::function<void(Scene &)> steps[] = {
