@@ -23,6 +23,8 @@ const uint16 kFlagKeepOffsets = 0x0004;
 const uint32 kSoundMapHeader = 8;
 const uint32 kSoundGroup = 128;
 const int kCdiCycleSlots = 4;
+// The run-length flag of a picture, in the high byte of its first word.
+const byte kPictureRunLengthHigh = 0x01;
 
 int16 beWord(const byte *p, uint32 offset) {
 	return (int16)READ_BE_UINT16(p + offset);
@@ -77,24 +79,49 @@ void QuonEngine::initPic() {
 	XpBlock pic(*_xp, m.size);
 	unpackWindow(pic.get(), m.size, m.flags);
 	byte *p = pic.get();
-	if (m.size < kPictureHeaderSize || !(p[1] & kPictureOwnPixels)) {
+	if (m.size < kPictureHeaderSize) {
+		m.data = pic.release();
+		return;
+	}
+	// A picture whose size holds no pixel, and one whose pixels behind its header are fewer than
+	// its size asks for (a bitmap's pixel a byte, a run-length row two bytes at least), is kept
+	// with no pixels, as one of its own pixels: it is drawn and shown as nothing.
+	const int32 w = beWord(p, QuonEngine::kPictureWidth), h = beWord(p, QuonEngine::kPictureHeight);
+	uint32 count = pixelCount(p);
+	const uint32 behind = m.size - kPictureHeaderSize;
+	const bool runLength = (p[0] & kPictureRunLengthHigh) != 0;
+	if (!count) {
+		Common::fileWarning(libName(_curLib), "QuonEngine::initPic(): a picture of %d x %d pixels has none", w, h);
+	} else if (!(p[1] & kPictureOwnPixels) && (runLength ? (uint64)2 * h > behind : count > behind)) {
+		Common::fileWarning(libName(_curLib),
+		                    "QuonEngine::initPic(): a picture of %d x %d pixels has %u bytes of pixels behind its header",
+		                    w, h, behind);
+		count = 0;
+	}
+	if (!count) {
+		p[1] = (byte)((p[1] | kPictureOwnPixels) & ~(kFlagShared | kFlagMirrorX | kFlagMirrorY));
+		setResolvedPtr(p, QuonEngine::kPicturePixels, nullptr);
+		m.data = pic.release();
+		return;
+	}
+	if (!(p[1] & kPictureOwnPixels)) {
 		m.data = pic.release();
 		return;
 	}
 	byte f = p[1];
-	uint32 count = pixelCount(p);
 	// Pixels the display memory cannot hold are never made room for.
 	if (count > CdiCompositor::kLargestBuffer) {
 		Common::fileWarning(libName(_curLib),
-		                    "QuonEngine::initPic(): a picture of %d x %d pixels is larger than the display memory",
-		                    beWord(p, QuonEngine::kPictureWidth), beWord(p, QuonEngine::kPictureHeight));
+		                    "QuonEngine::initPic(): a picture of %d x %d pixels is larger than the display memory", w, h);
 		m.data = nullptr;
 		return;
 	}
 	if (!(f & kFlagShared)) {
-		byte *pixels = _xp->allocMem(count);
+		// Run-length rows take two bytes at least (a picture filled holds a run a row).
+		const uint32 room = runLength ? MAX<uint32>(count, 2 * (uint32)h) : count;
+		byte *pixels = _xp->allocMem(room);
 		// Pixels the display cannot reach (its memory is full) are not kept.
-		if (_cdiCompositor && !_cdiCompositor->registerBuffer(pixels, count)) {
+		if (_cdiCompositor && !_cdiCompositor->registerBuffer(pixels, room)) {
 			_xp->freeMem(pixels);
 			Common::fileWarning(libName(_curLib),
 			                    "QuonEngine::initPic(): the display memory has no room for a picture of %u pixels", count);

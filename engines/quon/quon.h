@@ -605,6 +605,10 @@ public:
 
 	static bool isViewPort(const byte *p) { return p && (p[0] & 0x80); }
 	void drawPic(byte *source, byte *destination, int16 x, int16 y);
+	// Tells a fault of the data drawn or shown (a picture drawn into a destination, a colour
+	// record, or the like, with null for no destination) once for the two, naming the library
+	// whose member holds the first, else the second, when one does.
+	void displayFault(const byte *record, const byte *destination, const char *format, ...) GCC_PRINTF(4, 5);
 	void fillPic(byte *picture, byte colour);
 	uint16 readPix(byte *picture, int16 x, int16 y);
 	void quickBox(byte *picture, int16 width, int16 height);
@@ -838,6 +842,12 @@ public:
 		uint index;
 	};
 	Common::Array<ToldCallback> _toldCallbacks;
+	// Faults of the data drawn or shown, each told once for its record and destination.
+	struct ToldDisplayFault {
+		const byte *record, *destination;
+		const char *what;
+	};
+	Common::Array<ToldDisplayFault> _toldDisplayFaults;
 
 	AlarmEntry _alarms[4];
 	SoundmapDesc _soundmapDesc;

@@ -131,6 +131,15 @@ void CdiAudio::decodeUnit(int channel, byte param, const byte *data, int shift, 
 	const int r = shiftOf(param);
 	const int32 k0 = kFilterK0[f], k1 = kFilterK1[f];
 	int16 *history = _history[channel];
+	if (k0 == 0 && k1 == 0) {
+		// Without a filter no sample depends on the ones before it (the rounding adds 0): the
+		// unit is its nibbles scaled, and the history its last two samples.
+		for (int s = 0; s < kUnitSamples; s++)
+			out[s] = (int16)((int16)(uint16)(((data[4 * s] >> shift) & 15) << 12) >> r);
+		history[1] = out[kUnitSamples - 2];
+		history[0] = out[kUnitSamples - 1];
+		return;
+	}
 	for (int s = 0; s < kUnitSamples; s++) {
 		const int16 x = (int16)(uint16)(((data[4 * s] >> shift) & 15) << 12);
 		out[s] = predict(x, r, k0, k1, history);

@@ -26,6 +26,9 @@ const int kWidth = kCdiScreenWidth;
 const int32 kWalkSteps = 640;
 const uint32 kBlack = 0x101010;
 const uint32 kColourMask = 0xFCFCFC;
+// A decoded row's index of a pixel that shows black, hidden or shown, whatever the registers.
+const byte kHiddenBlack = 0x80;
+const byte kShownBlack = 0x81;
 
 // A run-length row reads at most two bytes a pixel.
 const uint32 kMaxRowBytes = 2 * kWidth;
@@ -285,6 +288,12 @@ uint32 CdiCompositor::busAddress(const byte *pointer) const {
 		if (pointer >= b.host && pointer < b.host + b.length)
 			return b.address + (uint32)(pointer - b.host);
 	}
+	// Each place told once: a picture shown field after field is not told each time.
+	for (const byte *told : _toldUnregistered) {
+		if (told == pointer)
+			return 0;
+	}
+	_toldUnregistered.push_back(pointer);
 	warning("CdiCompositor::busAddress(): The buffer is not registered");
 	return 0;
 }
@@ -620,6 +629,18 @@ bool CdiCompositor::walkAgain() {
 
 void CdiCompositor::walkField() {
 	LastWalk &w = _lastWalk;
+	// While plane memory and the buffers are as they were at the last walk, a run-length row at
+	// an address the last walk stepped by on the same row is as long as it was.
+	uint32 keptAddress[2][kCdiScreenHeight], keptLength[2][kCdiScreenHeight];
+	const bool held = w.valid && planesAsAt(w.planeWrites, w.busChanges);
+	if (held) {
+		memset(keptAddress, 0, sizeof(keptAddress));
+		for (int i = 0; i < w.stepCount; i++) {
+			const LastWalk::RunLengthStep &step = w.steps[i];
+			keptAddress[step.plane][step.row] = step.address;
+			keptLength[step.plane][step.row] = step.length;
+		}
+	}
 	w.valid = false;
 	w.tableChanges = _tableChanges;
 	w.planeWrites = _planeWrites;
@@ -673,11 +694,20 @@ void CdiCompositor::walkField() {
 				if (step == kStepScreenRow)
 					_videoStart[p] += kWidth;
 				else if (step == kStepRunLength) {
+					const int32 y = _rowCount - 1;
+					uint32 length;
+					if (held && keptAddress[p][y] == _videoStart[p]) {
+						length = keptLength[p][y];
+						if (kLookAtHeldPlanes && runLengthRowLength(y, p, _videoStart[p], runs[p]) != length)
+							planesChangedUncounted("walkField");
+					} else {
+						length = runLengthRowLength(y, p, _videoStart[p], runs[p]);
+					}
 					LastWalk::RunLengthStep &noted = w.steps[w.stepCount++];
-					noted.row = _rowCount - 1;
+					noted.row = y;
 					noted.plane = p;
 					noted.address = _videoStart[p];
-					noted.length = runLengthRowLength(_rowCount - 1, p, _videoStart[p], runs[p]);
+					noted.length = length;
 					noted.inBlock = false;
 					_videoStart[p] += noted.length;
 				}
@@ -916,13 +946,32 @@ void keyColours(bool *hidden, const uint32 *colours, int count, uint32 key, uint
 
 } // End of anonymous namespace
 
+namespace {
+
+// dyuvLimit() and dyuvToRgb() where the row is decoded, built into its loop.
+inline int32 limitDyuv(int32 value) {
+	return value < 256 ? 0 : (value >= 512 ? 255 : value - 256);
+}
+
+inline uint32 dyuvColour(byte y, byte u, byte v) {
+	const int32 luma = y + 256;
+	const int32 cu = u - 128, cv = v - 128;
+	int32 r = limitDyuv(luma + ((cv * 351) >> 8));
+	int32 g = limitDyuv(luma + ((cu * -86 + cv * -179) >> 8));
+	int32 b = limitDyuv(luma + ((cu * 444) >> 8));
+	return (uint32)(r & 0xFE) << 16 | (uint32)(g & 0xFE) << 8 | (uint32)(b & 0xFE);
+}
+
+} // End of anonymous namespace
+
 uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
 	ShownPlane shown;
-	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, &shown);
+	byte indices[kWidth];
+	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, indices, &shown);
 }
 
 uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
-                                   bool *transparent, ShownPlane *shown) {
+                                   bool *transparent, byte *indices, ShownPlane *shown) {
 	const uint32 coding = nibble(row.codingMethod, plane);
 	const uint32 control = nibble(row.transparency, plane);
 	const uint32 address = plane ? row.startB : row.startA;
@@ -938,6 +987,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			colours[x] = kBlack;
 			transparent[x] = control == 0;
 		}
+		memset(indices, control == 0 ? kHiddenBlack : kShownBlack, kWidth);
 		return 0;
 	}
 	const byte *bytes = source.bytes;
@@ -949,6 +999,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			colours[x] = kBlack;
 			transparent[x] = true;
 		}
+		memset(indices, kHiddenBlack, kWidth);
 		return 0;
 	}
 
@@ -969,8 +1020,8 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 				u1 = u + kDyuvDelta[b0 >> 4];
 				v1 = v + kDyuvDelta[b1 >> 4];
 			}
-			colours[2 * k] = dyuvToRgb(y0, u, v);
-			colours[2 * k + 1] = dyuvToRgb(y, (byte)(((int)u + u1) / 2), (byte)(((int)v + v1) / 2));
+			colours[2 * k] = dyuvColour(y0, u, v);
+			colours[2 * k + 1] = dyuvColour(y, (byte)(((int)u + u1) / 2), (byte)(((int)v + v1) / 2));
 			u = u1;
 			v = v1;
 		}
@@ -1006,12 +1057,14 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 					colours[count + i] = table[literal];
 					seen[literal] = 1;
 				}
+				memcpy(indices + count, bytes + pos, 8);
 				pos += 8;
 				count += 8;
 				continue;
 			}
 			const byte b = bytes[pos++];
 			if (!(b & 0x80)) {
+				indices[count] = b;
 				colours[count++] = table[b];
 				seen[b] = 1;
 				continue;
@@ -1023,6 +1076,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const byte index = b & 0x7F;
 			const uint32 colour = table[index];
 			seen[index] = 1;
+			memset(indices + count, index, end - count);
 			for (; count < end; count++)
 				colours[count] = colour;
 		}
@@ -1038,6 +1092,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 				colours[count + i] = table[index];
 				seen[index] = 1;
 			}
+			WRITE_LE_UINT64(indices + count, eight & 0x7F7F7F7F7F7F7F7Full);
 		}
 	}
 	if (keyed)
@@ -1056,6 +1111,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 		colours[x] = kBlack;
 		transparent[x] = true;
 	}
+	memset(indices + count, kHiddenBlack, kWidth - count);
 	return used;
 }
 
@@ -1084,11 +1140,7 @@ inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address
 }
 
 int32 CdiCompositor::dyuvLimit(int32 value) {
-	if (value < 256)
-		return 0;
-	if (value >= 512)
-		return 255;
-	return value - 256;
+	return limitDyuv(value);
 }
 
 int32 CdiCompositor::clampColor(int32 value) {
@@ -1096,12 +1148,7 @@ int32 CdiCompositor::clampColor(int32 value) {
 }
 
 uint32 CdiCompositor::dyuvToRgb(byte y, byte u, byte v) {
-	const int32 luma = y + 256;
-	const int32 cu = u - 128, cv = v - 128;
-	int32 r = dyuvLimit(luma + ((cv * 351) >> 8));
-	int32 g = dyuvLimit(luma + ((cu * -86 + cv * -179) >> 8));
-	int32 b = dyuvLimit(luma + ((cu * 444) >> 8));
-	return (uint32)(r & 0xFE) << 16 | (uint32)(g & 0xFE) << 8 | (uint32)(b & 0xFE);
+	return dyuvColour(y, u, v);
 }
 
 void CdiCompositor::setExternalVideo(const Graphics::Surface *surface, int32 x, int32 y, int32 sourceX, int32 sourceY, int32 width, int32 height) {
@@ -1200,14 +1247,15 @@ inline uint32 CdiCompositor::copyAt(int y, int plane, uint32 used) const {
 	return plane * kPlaneCopies + (used <= (uint32)kWidth ? y * kWidth : kCdiScreenHeight * kWidth + y * kMaxRowBytes);
 }
 
-inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const PlaneSource &source,
-                                      const FieldChanges &changes, bool samePlace, BytesRun &run) const {
+inline CdiCompositor::PlaneStand CdiCompositor::planeShown(int y, int plane, const RowState &row,
+                                                          const PlaneSource &source, const FieldChanges &changes,
+                                                          bool samePlace, BytesRun &run) const {
 	const ShownRow &shown = _shown[y];
 	if (changes.all)
-		return false;
+		return kPlaneChanged;
 	if (!samePlace) {
 		if (!shown.valid || shown.backdrop)
-			return false;
+			return kPlaneChanged;
 		// The row may lie elsewhere (another page shown after a flip): what counts is its bytes.
 		const RowState &was = shown.state;
 		const bool b = plane != 0;
@@ -1215,22 +1263,24 @@ inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, con
 		    nibble(was.transparency, plane) != nibble(row.transparency, plane) ||
 		    (b ? !was.startB != !row.startB : !was.startA != !row.startA) ||
 		    (b ? was.fileTypeB != row.fileTypeB : was.fileTypeA != row.fileTypeA))
-			return false;
+			return kPlaneChanged;
 	}
 	const ShownPlane &s = shown.planes[plane];
+	// Colours looked up that changed, or a new key, leave the indices as they were.
+	PlaneStand same = kPlaneShown;
 	if (s.lookup) {
 		if (changes.key[plane])
-			return false;
+			same = kPlaneRecoloured;
 		for (int i = 0; i < 4; i++) {
 			if (s.indices[i] & changes.colours[plane][i])
-				return false;
+				same = kPlaneRecoloured;
 		}
 	} else if (s.dyuv && changes.dyuv[plane]) {
-		return false;
+		return kPlaneChanged;
 	}
-	if (!samePlace)
-		return sameBytes(y, plane, source.bytes, source.avail);
-	return sameBytesInRun(y, plane, source.bytes, source.avail, run);
+	const bool bytes = samePlace ? sameBytesInRun(y, plane, source.bytes, source.avail, run)
+	                             : sameBytes(y, plane, source.bytes, source.avail);
+	return bytes ? same : kPlaneChanged;
 }
 
 inline bool CdiCompositor::sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const {
@@ -1369,6 +1419,31 @@ inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) {
 	return kept.colour;
 }
 
+namespace {
+
+// Four pixels of one colour.
+#if defined(__GNUC__)
+typedef uint32 FourPixels __attribute__((vector_size(16), aligned(4), may_alias));
+#endif
+
+// Fills a row's pixels from x to end with colour, four a step. Up to three pixels past end
+// are filled too, within the row, for the run after it to fill again.
+inline void fillRun(uint32 *row, int x, int end, uint32 colour) {
+	const int steps = MIN(end, kWidth - 3);
+#if defined(__GNUC__)
+	const FourPixels four = { colour, colour, colour, colour };
+	for (; x < steps; x += 4)
+		*(FourPixels *)(row + x) = four;
+#else
+	for (; x < steps; x += 4)
+		row[x] = row[x + 1] = row[x + 2] = row[x + 3] = colour;
+#endif
+	for (; x < end; x++)
+		row[x] = colour;
+}
+
+} // End of anonymous namespace
+
 void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 	DecodedRow &decoded = _decoded[y];
 	const uint32 *coloursA = decoded.colours[0], *coloursB = decoded.colours[1];
@@ -1400,9 +1475,8 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 		decoded.spanA[spans] = a;
 		decoded.spanB[spans] = b;
 		spans++;
-		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, b);
-		for (; x < end; x++)
-			out[x] = colour;
+		fillRun(out, x, end, a == kBehindPlanes ? backdrop : mixPair(a, b));
+		x = end;
 	}
 	decoded.spanCount = spans;
 	if (!video)
@@ -1431,10 +1505,84 @@ void CdiCompositor::remixRow(int y, uint32 backdrop, bool aboveMixed) {
 	for (int i = 0; i < decoded.spanCount; i++) {
 		const uint32 a = decoded.spanA[i];
 		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, decoded.spanB[i]);
-		const int end = i + 1 < decoded.spanCount ? decoded.spanStart[i + 1] : kWidth;
-		for (int x = decoded.spanStart[i]; x < end; x++)
-			out[x] = colour;
+		fillRun(out, decoded.spanStart[i], i + 1 < decoded.spanCount ? decoded.spanStart[i + 1] : kWidth, colour);
 	}
+}
+
+void CdiCompositor::recolourRow(int y) {
+	DecodedRow &decoded = _decoded[y];
+	if (!decoded.runsValid) {
+		// Runs of pixels whose two planes show the same two indices: a run starts where a
+		// pixel's indices are not those of the pixel before it, found eight pixels a step.
+		const byte *indicesA = decoded.indices[0], *indicesB = decoded.indices[1];
+		int runs = 0;
+		for (int x = 0; x < kWidth; x++) {
+			if (x > 0 && x + 8 <= kWidth) {
+				const uint64 starts = (READ_LE_UINT64(indicesA + x) ^ READ_LE_UINT64(indicesA + x - 1)) |
+				                      (READ_LE_UINT64(indicesB + x) ^ READ_LE_UINT64(indicesB + x - 1));
+				if (!starts) {
+					x += 7;
+					continue;
+				}
+				x += __builtin_ctzll(starts) >> 3;
+			} else if (x > 0 && indicesA[x] == indicesA[x - 1] && indicesB[x] == indicesB[x - 1]) {
+				continue;
+			}
+			decoded.runStart[runs] = (uint16)x;
+			decoded.runIndices[0][runs] = indicesA[x];
+			decoded.runIndices[1][runs] = indicesB[x];
+			runs++;
+		}
+		decoded.runCount = runs;
+		decoded.runsValid = true;
+	}
+	// Each plane's lookup as decodeSource() makes it.
+	const RowState &row = _rows[y];
+	const uint32 *table[2];
+	bool keyed[2], invert[2], hiddenUnkeyed[2];
+	uint32 key[2], care[2];
+	for (int p = 0; p < 2; p++) {
+		const uint32 control = nibble(row.transparency, p);
+		table[p] = _latched.colours + (p ? 0x80 : 0);
+		keyed[p] = (control & 7) == 1;
+		invert[p] = (control & 8) != 0;
+		hiddenUnkeyed[p] = (control & 7) == 0 ? !invert[p] : false;
+		key[p] = _latched.transparent[p];
+		care[p] = ~_latched.mask[p] & kColourMask;
+	}
+	// The pairs as pairColours() makes them.
+	const bool frontB = (_latched.planeOrder & 1) != 0;
+	const bool overlay = (row.transparency & (1u << 23)) != 0;
+	const bool coverA = overlay && !frontB, coverB = overlay && frontB;
+	int spans = 0;
+	for (int i = 0; i < decoded.runCount; i++) {
+		uint32 c[2];
+		bool hide[2];
+		for (int p = 0; p < 2; p++) {
+			const byte index = decoded.runIndices[p][i];
+			if (index & 0x80) {
+				c[p] = kBlack;
+				hide[p] = index == kHiddenBlack;
+			} else {
+				c[p] = table[p][index];
+				hide[p] = keyed[p] ? (((c[p] ^ key[p]) & care[p]) == 0) != invert[p] : hiddenUnkeyed[p];
+			}
+		}
+		uint32 a = kBehindPlanes, b = kBehindPlanes;
+		if (!hide[0] || !hide[1]) {
+			a = hide[0] || (coverB && !hide[1]) ? kBlack : c[0];
+			b = hide[1] || (coverA && !hide[0]) ? kBlack : c[1];
+		}
+		// Neighbouring runs of the same pair make one run of the mixed row.
+		if (!spans || a != decoded.spanA[spans - 1] || b != decoded.spanB[spans - 1]) {
+			decoded.spanStart[spans] = decoded.runStart[i];
+			decoded.spanA[spans] = a;
+			decoded.spanB[spans] = b;
+			spans++;
+		}
+	}
+	decoded.spanCount = spans;
+	decoded.stale[0] = decoded.stale[1] = true;
 }
 
 void CdiCompositor::runField() {
@@ -1530,43 +1678,66 @@ void CdiCompositor::runField() {
 		              ((shown.state.transparency ^ row.transparency) & (1u << 23)) == 0;
 		// A row read where it was read before finds its bytes where they were found.
 		const bool samePlace = busSame && sameState;
+		PlaneStand stand[2];
 		for (int p = 0; p < 2; p++) {
 			ShownPlane &s = shown.planes[p];
 			PlaneSource source = { s.bytes, s.avail };
 			if (!samePlace)
 				source = planeSource(p, row);
-			const bool kept = planeShown(y, p, row, source, changes, samePlace, runs[p]);
+			stand[p] = planeShown(y, p, row, source, changes, samePlace, runs[p]);
 			s.bytes = source.bytes;
 			s.avail = source.avail;
-			if (kept)
+		}
+		DecodedRow &decoded = _decoded[y];
+		// Only colours changed, in planes paired as they were and neither DYUV: the row is mixed
+		// again from the runs of its indices.
+		const bool recolour = paired && stand[0] != kPlaneChanged && stand[1] != kPlaneChanged &&
+		                      (stand[0] == kPlaneRecoloured || stand[1] == kPlaneRecoloured) &&
+		                      !shown.planes[0].dyuv && !shown.planes[1].dyuv;
+		const bool mix = !recolour && (!paired || stand[0] != kPlaneShown || stand[1] != kPlaneShown);
+		for (int p = 0; mix && p < 2; p++) {
+			// Mixing takes every pixel's colours: those left from before a recolouring are
+			// decoded again.
+			if (stand[p] == kPlaneShown && !decoded.stale[p])
 				continue;
-			DecodedRow &decoded = _decoded[y];
-			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
+			ShownPlane &s = shown.planes[p];
+			const PlaneSource source = { s.bytes, s.avail };
+			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], decoded.indices[p], &s);
+			decoded.stale[p] = false;
+			decoded.runsValid = false;
 			if (s.used)
 				memcpy(&_shownBytes[copyAt(y, p, s.used)], s.bytes, s.used);
 			if (s.used && s.used <= (uint32)kWidth)
 				noteCopy(y, p);
-			paired = false;
 		}
 		shown.valid = true;
 		shown.backdrop = false;
 		shown.state = row;
 		noteShownRow(y);
-		if (!paired)
+		if (mix)
 			mixRow(y, backdrop, video);
-		else if (again)
+		else if (recolour || again) {
+			if (recolour)
+				recolourRow(y);
 			remixRow(y, backdrop, y > 0 && mixedAbove == y - 1);
+		}
 		else
 			continue;
 		// External video mixed in leaves pixels that are not the runs' colours.
 		mixedAbove = video ? -1 : y;
 		_unpresented[y] = true;
 	}
-	drawCursor();
+	// The cursor is drawn again where it moved, or over rows drawn again (those the host has
+	// not been given, of this field or before).
+	int32 cursorFirst, cursorEnd;
+	cursorRows(_latchedCursor, _topRow, cursorFirst, cursorEnd);
+	bool cursorCovered = cursorChanged;
+	for (int32 y = cursorFirst; y < cursorEnd && !cursorCovered; y++)
+		cursorCovered = _unpresented[y];
+	if (cursorCovered)
+		drawCursor();
 	if (cursorChanged) {
-		int32 first, end;
-		cursorRows(_latchedCursor, _topRow, first, end);
-		for (int32 y = first; y < end; y++)
+		for (int32 y = cursorFirst; y < cursorEnd; y++)
 			_unpresented[y] = true;
 	}
 	memcpy(_shownRows, _rows, _rowCount * sizeof(RowState));

@@ -112,7 +112,8 @@ public:
 	// (0, the old length stays).
 	uint32 registerBuffer(byte *host, uint32 length);
 	void unregisterBuffer(byte *host);
-	// The bus address of any byte of a registered buffer; 0 with a warning otherwise.
+	// The bus address of any byte of a registered buffer; 0 otherwise, with a warning the first
+	// time for that byte.
 	uint32 busAddress(const byte *pointer) const;
 	// The host byte at addr when addr .. addr + length - 1 lies in one registered buffer.
 	byte *hostPointer(uint32 addr, uint32 length) const;
@@ -241,8 +242,9 @@ private:
 	};
 	PlaneSource planeSource(int plane, const RowState &row) const;
 	struct ShownPlane;
+	// indices: where each pixel's index is noted (see DecodedRow), unless the plane is DYUV.
 	uint32 decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
-	                    ShownPlane *shown);
+	                    byte *indices, ShownPlane *shown);
 	// The run-length row at address on the field's row y, from what the screen shows there when
 	// its bytes are still the same.
 	struct BytesRun;
@@ -273,9 +275,12 @@ private:
 	// Where the rows found the same with the screen's row y, as run found them, end: the run's
 	// end when it holds row y's bytes, else the next row.
 	int rowRunEnd(int y, int plane, const BytesRun &run) const;
-	// samePlace: the row lies where the shown row was read, in the same state, and the buffers
-	// are as they were.
-	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes,
+	// How a plane of the screen's row y stands against the row now: shown as it is, shown in
+	// other colours (the same bytes, but colours it looked up or its colour key changed), or
+	// changed. samePlace: the row lies where the shown row was read, in the same state, and the
+	// buffers are as they were.
+	enum PlaneStand { kPlaneShown, kPlaneRecoloured, kPlaneChanged };
+	PlaneStand planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes,
 	                bool samePlace, BytesRun &run) const;
 	// Whether bytes, with avail bytes from there to the end of their buffer, decode as the plane
 	// the screen shows on row y did.
@@ -289,6 +294,10 @@ private:
 	// their colours.
 	void mixRow(int y, uint32 backdrop, bool video);
 	void remixRow(int y, uint32 backdrop, bool aboveMixed);
+	// A row's runs of colour pairs again, for planes that are not DYUV, from the runs of their
+	// indices under the registers now: for new colours or colour keys (then remixRow()). Leaves
+	// the decoded colours stale.
+	void recolourRow(int y);
 	struct DecodedRow;
 	// Whether two rows were mixed as the same runs of colour pairs.
 	static bool sameRuns(const DecodedRow &a, const DecodedRow &b);
@@ -318,6 +327,8 @@ private:
 	bool _signalArmed;
 	int32 _videoSignal;
 	bool _warnedUnregistered;
+	// The places busAddress() was asked for that lie in no buffer.
+	mutable Common::Array<const byte *> _toldUnregistered;
 	CursorState _cursor;
 	ExternalVideo _externalVideo;
 	CdiPointer *_pointer;
@@ -427,12 +438,24 @@ private:
 	bool sameRows(int plane, int first, int end, const byte *bytes) const;
 	// Each row's decoded planes.
 	struct DecodedRow {
+		DecodedRow() : spanCount(0), runCount(0), runsValid(false) { stale[0] = stale[1] = false; }
 		uint32 colours[2][kCdiScreenWidth];
 		bool hidden[2][kCdiScreenWidth];
+		// What each pixel of a plane shows, but for DYUV: the colour index looked up in its bank,
+		// or black, shown or hidden, whatever the registers.
+		byte indices[2][kCdiScreenWidth];
+		// A plane's colours and visibilities are those of an earlier field's registers: the row
+		// was recoloured since (its runs are those of the registers now).
+		bool stale[2];
 		// The row as mixed: runs of pixels pairing the same two colours.
 		int spanCount;
 		uint16 spanStart[kCdiScreenWidth];
 		uint32 spanA[kCdiScreenWidth], spanB[kCdiScreenWidth];
+		// The runs of pixels pairing the same two indices, once a recolouring asked for them.
+		int runCount;
+		bool runsValid;
+		uint16 runStart[kCdiScreenWidth];
+		byte runIndices[2][kCdiScreenWidth];
 	};
 	Common::Array<DecodedRow> _decoded;
 	bool _shownValid;

@@ -354,7 +354,7 @@ void QuonEngine::doFadeInt() {
 		if (index > 255)
 			return;
 		if (index < 0) {
-			warning("QuonEngine::doFadeInt(): The color index %d is negative", index);
+			displayFault(work, entry, "QuonEngine::doFadeInt(): The color index %d is negative", index);
 			return;
 		}
 		_colorTable[colorWord(index)] = colorRegister(index, (uint32)(value[0] >> 8) << 16 | (value[1] >> 8) << 8 | value[2] >> 8);
@@ -395,7 +395,7 @@ void QuonEngine::doCycleInt() {
 			continue;
 		byte *record = _cycleRecord[slot];
 		if (!record) {
-			warning("QuonEngine::doCycleInt(): The cycle slot %d has no record", slot);
+			displayFault(_cycleSet + 2 * slot, nullptr, "QuonEngine::doCycleInt(): The cycle slot %d has no record", slot);
 			continue;
 		}
 		// A rotation and a colour script's record are both six bytes.
@@ -407,7 +407,7 @@ void QuonEngine::doCycleInt() {
 			uint16 first = READ_UINT16(record), last = READ_UINT16(record + 2);
 			byte direction = record[5];
 			if (first > 255 || last > 255) {
-				warning("QuonEngine::doCycleInt(): The color range %u to %u is out of range", first, last);
+				displayFault(record, nullptr, "QuonEngine::doCycleInt(): The color range %u to %u is out of range", first, last);
 				continue;
 			}
 			if (first >= last)
@@ -445,7 +445,7 @@ void QuonEngine::doCycleInt() {
 			auto apply = [this](const byte *r) {
 				uint16 index = READ_BE_UINT16(r);
 				if (index > 255) {
-					warning("QuonEngine::doCycleInt(): The color index %u is out of range", index);
+					displayFault(r, nullptr, "QuonEngine::doCycleInt(): The color index %u is out of range", index);
 					return;
 				}
 				_colorTable[colorWord(index)] = colorRegister(index, READ_BE_UINT24(r + 3));
@@ -458,7 +458,8 @@ void QuonEngine::doCycleInt() {
 				if (!readable(record, kScriptRecordSize) || (READ_BE_UINT16(record) & 0x8000)) {
 					record = getResolvedPtr(_cycleSet, 8 + 4 * slot);
 					if (!record) {
-						warning("QuonEngine::doCycleInt(): The cycle slot %d has no first record", slot);
+						displayFault(_cycleSet + 2 * slot, nullptr, "QuonEngine::doCycleInt(): The cycle slot %d has no first record",
+						             slot);
 						return;
 					}
 					break;

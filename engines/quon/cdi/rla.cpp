@@ -133,7 +133,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 		byte *page = viewPort ? getResolvedPtr(viewPort, kVpPage) : nullptr;
 		areas[i] = page ? getResolvedPtr(page, kPicPixels) : nullptr;
 		if (!areas[i]) {
-			warning("QuonEngine::initRla(): The view port %d has no page to work in", i);
+			displayFault(viewPort, page, "QuonEngine::initRla(): The view port %d has no page to work in", i);
 			return -1;
 		}
 		sizes[i] = (uint32)pictureWord(page, kPicWidth) * pictureWord(page, kPicHeight);

@@ -2,6 +2,7 @@
 // mapping and save rectangles, the three restore modes of a view port and their hooks, page
 // flipping, and the load callback of the view-port group that programs the display tables.
 
+#include <stdarg.h>
 #include <string.h>
 
 #include "common/array.h"
@@ -148,6 +149,25 @@ void QuonEngine::restoreFillRectCb(byte *viewPort) {
 	g_engine->restoreFillRect(viewPort);
 }
 
+void QuonEngine::displayFault(const byte *record, const byte *destination, const char *format, ...) {
+	for (const ToldDisplayFault &t : _toldDisplayFaults) {
+		if (t.record == record && t.destination == destination && t.what == format)
+			return;
+	}
+	_toldDisplayFaults.push_back(ToldDisplayFault{ record, destination, format });
+	va_list va;
+	va_start(va, format);
+	const Common::String message = Common::String::vformat(format, va);
+	va_end(va);
+	const QUONLib *holder = nullptr;
+	if (!loadedMemberAt(record, &holder) && destination)
+		loadedMemberAt(destination, &holder);
+	if (holder)
+		Common::fileWarning(libName(holder), "%s", message.c_str());
+	else
+		warning("%s", message.c_str());
+}
+
 const byte *QuonEngine::pictureDataEnd(const byte *pixels) const {
 	// Pixels inside a loaded member end with it; of others the end is not known.
 	uint32 left = 0;
@@ -162,13 +182,13 @@ byte *QuonEngine::currentPage(byte *p) const {
 void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 	byte *src = currentPage(source), *dst = currentPage(destination);
 	if (!src || !dst) {
-		warning("QuonEngine::drawPic(): The picture or the view port has no page");
+		displayFault(source, destination, "QuonEngine::drawPic(): The picture or the view port has no page");
 		return;
 	}
 	const byte *srcPixels = getResolvedPtr(src, kPicturePixels);
 	byte *dstPixels = getResolvedPtr(dst, kPicturePixels);
 	if (!srcPixels || !dstPixels) {
-		warning("QuonEngine::drawPic(): The picture has no pixels");
+		displayFault(src, dst, "QuonEngine::drawPic(): The picture has no pixels");
 		return;
 	}
 	const uint16 flags = pictureWord(src, 0);
@@ -218,7 +238,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		if (hook) {
 			hook(destination, page, rect);
 		} else if (page >= kMaxPages) {
-			warning("QuonEngine::drawPic(): The save rectangle list of page %u is full or missing", page);
+			displayFault(src, destination, "QuonEngine::drawPic(): The save rectangle list of page %u is full or missing", page);
 		} else {
 			int16 count = READ_BE_INT16(destination + kVpSaveCounts + 2 * page);
 			if (count != -1) {
@@ -239,7 +259,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 	auto destRow = [&](int32 r) -> byte * {
 		int32 offset = (py + r) * d.w + px;
 		if (offset < 0 || offset + w > destSize) {
-			warning("QuonEngine::drawPic(): The picture is drawn outside of its destination");
+			displayFault(src, dst, "QuonEngine::drawPic(): The picture is drawn outside of its destination");
 			return nullptr;
 		}
 		return dstPixels + offset;
@@ -256,7 +276,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		if (!(flags & kPicRunLength) && (uint64)s.w * s.h < (uint64)(end - srcPixels))
 			end = srcPixels + (uint32)s.w * s.h;
 		if (end <= srcPixels || (!(flags & kPicRunLength) && (uint64)(end - srcPixels) < (uint64)s.w * s.h)) {
-			warning("QuonEngine::drawPic(): The picture runs past the end of its pixels");
+			displayFault(src, dst, "QuonEngine::drawPic(): The picture runs past the end of its pixels");
 			return;
 		}
 		copy.resize(end - srcPixels);
@@ -267,14 +287,20 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 
 	if (!(flags & kPicRunLength)) {
 		if (h < 1) {
-			warning("QuonEngine::drawPic(): The picture has no rows");
+			displayFault(src, dst, "QuonEngine::drawPic(): The picture has no rows");
 			return;
 		}
 		for (int32 r = 0; r < h; r++) {
 			byte *out = destRow(r);
 			if (!out)
 				return;
-			const byte *in = srcPixels + (skipY + r) * s.w + skipX;
+			// Rows past the member the pixels lie in are not drawn.
+			const int64 from = (int64)(skipY + r) * s.w + skipX;
+			if (srcEnd && from + w > srcEnd - srcPixels) {
+				displayFault(src, dst, "QuonEngine::drawPic(): The picture runs past the end of its pixels");
+				return;
+			}
+			const byte *in = srcPixels + from;
 			if (!writer.mapped && !writer.transparent)
 				memcpy(out, in, w);
 			else
@@ -296,7 +322,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 				byte b = in.next();
 				if (!(b & 0x80)) {
 					if (col >= w) {
-						warning("QuonEngine::drawPic(): The row has more pixels than the picture width");
+						displayFault(src, dst, "QuonEngine::drawPic(): The row has more pixels than the picture width");
 						return;
 					}
 					writer.put(out + col++, b);
@@ -308,7 +334,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 					break;
 				}
 				if (n > w - col) {
-					warning("QuonEngine::drawPic(): The run is longer than the rest of the row");
+					displayFault(src, dst, "QuonEngine::drawPic(): The run is longer than the rest of the row");
 					return;
 				}
 				writer.fill(out + col, colour, n);
@@ -375,13 +401,13 @@ void QuonEngine::fillPic(byte *picture, byte colour) {
 	byte *page = currentPage(picture);
 	byte *pixels = page ? getResolvedPtr(page, kPicturePixels) : nullptr;
 	if (!pixels) {
-		warning("QuonEngine::fillPic(): The picture has no pixels");
+		displayFault(page ? page : picture, nullptr, "QuonEngine::fillPic(): The picture has no pixels");
 		return;
 	}
 	const Rect r = pictureRect(page);
 	if (pictureWord(page, 0) & kPicRunLength) {
 		if (r.h == 0) {
-			warning("QuonEngine::fillPic(): The picture has no rows");
+			displayFault(page, nullptr, "QuonEngine::fillPic(): The picture has no rows");
 			return;
 		}
 		for (int32 row = 0; row < r.h; row++) {
@@ -391,7 +417,7 @@ void QuonEngine::fillPic(byte *picture, byte colour) {
 		return;
 	}
 	if (r.w * r.h == 0) {
-		warning("QuonEngine::fillPic(): The picture is empty");
+		displayFault(page, nullptr, "QuonEngine::fillPic(): The picture is empty");
 		return;
 	}
 	memset(pixels, colour, r.w * r.h);
@@ -407,7 +433,7 @@ uint16 QuonEngine::readPix(byte *picture, int16 x, int16 y) {
 	if (!(pictureWord(page, 0) & kPicRunLength)) {
 		int32 index = dy * r.w + dx;
 		if (index < 0 || index >= r.w * r.h) {
-			warning("QuonEngine::readPix(): The position (%d, %d) is outside of the picture", x, y);
+			displayFault(page, nullptr, "QuonEngine::readPix(): The position (%d, %d) is outside of the picture", x, y);
 			return 0;
 		}
 		return pixels[index];
@@ -466,14 +492,14 @@ void QuonEngine::quickBox(byte *picture, int16 width, int16 height) {
 	offset -= misalign;
 	w += misalign;
 	if (w > kPlaneLine) {
-		warning("QuonEngine::quickBox(): The box is wider than a plane line");
+		displayFault(page, nullptr, "QuonEngine::quickBox(): The box is wider than a plane line");
 		return;
 	}
 	w = (w + 3) & ~3;
 	for (int32 row = 0; row < box[3]; row++) {
 		int32 start = offset + row * r.w;
 		if (start < 0 || start + w > r.w * r.h) {
-			warning("QuonEngine::quickBox(): The box is outside of the picture");
+			displayFault(page, nullptr, "QuonEngine::quickBox(): The box is outside of the picture");
 			return;
 		}
 		memset(pixels + start, (byte)_drawInfo.color, w);

@@ -32,6 +32,11 @@ Bytes picture(uint16 flags, int16 x, int16 y, uint16 w, uint16 h, uint32 pixelFi
 	return out;
 }
 
+Bytes joined(Bytes first, const Bytes &second) {
+	first.push_back(second);
+	return first;
+}
+
 class QuonCallbacks : public ::testing::Test {
 protected:
 	QuonRig rig{ kEditionFestrelPC };
@@ -335,6 +340,83 @@ TEST_F(QuonCallbacksCDi, APictureLargerThanTheDisplayMemoryIsRefused) {
 		}
 		engine.closeQUONLib(&lib);
 	}
+}
+
+// A picture's width and height are checked against its pixels where it is loaded: one whose
+// size holds no pixel, and one whose pixels behind its header are fewer than its size asks for,
+// is told once, naming its library, and kept with no pixels (it draws and shows nothing).
+TEST_F(QuonCallbacksCDi, PictureSizesAgainstTheirPixels) {
+	const struct {
+		const char *label;
+		Bytes pic;
+		bool told; // and kept with no pixels
+	} cases[] = {
+		{ "own pixels, no rows", picture(0x0050, 0, 0, 3, 0, 0, false), true },
+		{ "own pixels, no columns", picture(0x0050, 0, 0, 0, 3, 0, false), true },
+		{ "own pixels, a negative width", picture(0x0050, 0, 0, 0xFFFF, 2, 0, false), true },
+		{ "own pixels, a negative height", picture(0x0050, 0, 0, 2, 0x8000, 0, false), true },
+		{ "shared pixels, no rows", picture(0x0030, 0, 0, 2, 0, 0, false), true },
+		{ "mirrored pixels, no columns", picture(0x0070, 0, 0, 0, 2, 0, false), true },
+		{ "pixels behind the header, no rows", picture(0x0000, 0, 0, 4, 0), true },
+		{ "pixels behind the header, a negative height", picture(0x0000, 0, 0, 1, 0x8000, 0xFFFFFFFF, false), true },
+		{ "a bitmap one pixel longer than its member", joined(picture(0x0000, 0, 0, 3, 3, 0xFFFFFFFF, false), Bytes(8, 1)),
+		  true },
+		{ "run-length rows of less than two bytes", joined(picture(0x0100, 0, 0, 3, 3, 0xFFFFFFFF, false), Bytes(5, 0)),
+		  true },
+		{ "a bitmap as long as its member", picture(0x0000, 0, 0, 3, 3), false },
+		{ "run-length rows of two bytes", joined(picture(0x0100, 0, 0, 3, 3, 0xFFFFFFFF, false), Bytes(6, 0)), false },
+		{ "own pixels", picture(0x0050, 0, 0, 2, 2, 0, false), false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.label);
+		QnbWriter w;
+		w.group().member(picture(0, 0, 0, 2, 2), 8).member(c.pic, 8);
+		open(w);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		ASSERT_NE(engine.getQUONMemberCDi(lib, 0), nullptr);
+		ASSERT_NE(engine.getQUONMemberCDi(lib, 1), nullptr);
+		ASSERT_EQ(log.messages.size(), c.told ? 1u : 0u);
+		if (c.told) {
+			EXPECT_TRUE(log.messages[0].contains("zq10.qnb: QuonEngine::initPic()")) << log.messages[0].c_str();
+		}
+		EXPECT_EQ(engine.getResolvedPtr(member(1), 18) == nullptr, c.told);
+		engine.closeQUONLib(&lib);
+	}
+}
+
+// Drawing the pictures of a library that holds faults tells them once, naming the library, however
+// often they are drawn: a picture of no rows draws nothing, and one sharing pixels whose rows run
+// past the member they lie in draws the rows within it.
+TEST_F(QuonCallbacksCDi, DrawingFaultsOfALibraryAreToldOnce) {
+	// Member 2's colours are drawn as they are (no colour map).
+	Bytes shared = picture(0x0030, 0, 0, 4, 4, 0x00010004, false);
+	shared[3] = 0xFF;
+	QnbWriter w;
+	w.group()
+		.member(picture(0x0000, 0, 0, 2, 0), 8)                                          // 0: no rows
+		.member(joined(picture(0x0000, 0, 0, 4, 2, 0xFFFFFFFF, false), Bytes(8, 7)), 8)   // 1: 4 x 2
+		.member(shared, 8)                                                                 // 2: 1's from its second row
+		.member(picture(0x0000, 0, 0, 2, 2), 8);
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	// The destination, 16 x 4 in host order, holds its own pixels.
+	Bytes page(24, 0), pixels(16 * 4, 0xEE);
+	WRITE_UINT16(&page[10], 16);
+	WRITE_UINT16(&page[12], 4);
+	engine.setResolvedPtr(page.data(), 18, pixels.data());
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	for (int i = 0; i < 3; i++) {
+		engine.drawPic(member(0), page.data(), 0, 0);
+		engine.drawPic(member(2), page.data(), 0, 0);
+		engine.drawPic(member(3), page.data(), 15, 3); // a column and a row outside
+		engine.fillPic(member(0), 3);
+	}
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].contains("zq10.qnb: QuonEngine::drawPic()")) << log.messages[0].c_str();
+	for (int y = 0; y < 4; y++)
+		EXPECT_EQ(pixels[y * 16 + 1], y < 1 ? 7 : 0xEE) << "row " << y;
 }
 
 // A picture sharing another's pixels from an offset takes none that lie past the other's: those

@@ -131,6 +131,21 @@ TEST(QuonCDiAudio, MonoGroupsDecodeUnitAfterUnit) {
 	}
 }
 
+TEST(QuonCDiAudio, AUnitWithoutAFilterLeavesItsLastTwoSamplesToTheNext) {
+	// Unit 0 counts 0..7 without a filter and ends in 2, 3; unit 1 predicts from both with
+	// filter 2: (460 * 3 - 208 * 2 + 128) >> 8 = 4, then (460 * 4 - 208 * 3 + 128) >> 8 = 5.
+	SoundGroup g;
+	g.unit(0, 0x0C, [](int s) { return s % 8; });
+	g.unit(1, 0x2C, 0);
+	AudioBench b;
+	b.audio.setAttenuation(kStraight);
+	Frames f = decode(b.audio, 0x00, g.bytes(), 1);
+	ASSERT_EQ(f.count, 224);
+	const int16 expected[][2] = { { 26, 2 }, { 27, 3 }, { 28, 4 }, { 29, 5 } };
+	for (const auto &e : expected)
+		EXPECT_EQ(f.left(e[0]), e[1]) << e[0];
+}
+
 TEST(QuonCDiAudio, StereoUnitsAlternateChannelsWithTheirOwnHistory) {
 	SoundGroup g;
 	g.unit(0, 0x0C, 1).unit(1, 0x0C, -1).unit(2, 0x0C, 2).unit(3, 0x0C, -2);

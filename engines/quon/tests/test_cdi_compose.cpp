@@ -119,6 +119,7 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 	const Change cases[] = {
 		{ "nothing", [](Scene &) {}, false },
 		{ "a byte of plane A", [](Scene &s) { s.bands[50 * 384 + 10] = 1; }, true },
+		{ "a byte of plane A by its row's end", [](Scene &s) { s.bands[100 * 384 + 382] = 1; }, true },
 		{ "a plane B row grows and moves the rows below",
 		  [](Scene &s) {
 			  s.longerRow = 30;
@@ -172,6 +173,9 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 		{ "overlay from another row", [](Scene &s) { s.d.line(0, 60, 0, 0xC1800101); }, true },
 		{ "the cursor moves", [](Scene &s) { s.d.c.gcPos(3, 100, 40); }, true },
 		{ "the cursor hides", [](Scene &s) { s.d.c.gcHide(3); }, true },
+		// The wedge covers pixels 300-307 of row 150 (8 at its top).
+		{ "a byte of plane A under the cursor", [](Scene &s) { s.bands[150 * 384 + 302] = 1; }, false },
+		{ "a byte of plane A beside the cursor on its row", [](Scene &s) { s.bands[150 * 384 + 320] = 1; }, true },
 		{ "plane A's buffer is let go",
 		  [](Scene &s) {
 			  Testing::WarningLog quiet("CdiCompositor::warnUnregisteredAddress()");
@@ -208,6 +212,48 @@ TEST(QuonCompositorChanges, TableWritesBetweenFieldsAlike) {
 	expectChangesShownAsFirstFields(cases, false, 2);
 }
 
+TEST(QuonCompositorChanges, RowsWalkedAgainAfterCountedWrites) {
+	// Plane writes counted: a field whose tables changed is walked again, its run-length rows as
+	// long as they were while no write was counted, and as they are after one.
+	const Change cases[] = {
+		{ "a colour", [](Scene &s) { s.wordsB[4] = 0x81123456; s.program(); }, true },
+		{ "a colour, and a plane B row grows",
+		  [](Scene &s) {
+			  s.wordsB[4] = 0x81123456;
+			  s.program();
+			  s.longerRow = 30;
+			  s.writeBars();
+			  s.d.c.notePlaneWrites();
+		  },
+		  true },
+		{ "a plane B row grows, then a colour",
+		  [](Scene &s) {
+			  s.longerRow = 30;
+			  s.writeBars();
+			  s.d.c.notePlaneWrites();
+			  s.d.frame();
+			  s.wordsB[4] = 0x81123456;
+			  s.program();
+		  },
+		  true },
+	};
+	Scene unchanged;
+	unchanged.d.frame();
+	const Backends::RGBFrame before = unchanged.d.picture();
+	for (const Change &k : cases) {
+		Scene shown, fresh;
+		shown.d.c.countPlaneWrites();
+		shown.d.frame();
+		shown.d.frame();
+		k.change(shown);
+		shown.d.frame();
+		k.change(fresh);
+		fresh.d.frame();
+		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << k.label;
+		EXPECT_EQ(shown.d.picture().pixels != before.pixels, k.visible) << k.label;
+	}
+}
+
 TEST(QuonCompositorChanges, ManyFieldsInTurn) {
 	// Changes one after another on one compositor, each field checked against a first field.
 	const std::function<void(Scene &)> steps[] = {
@@ -228,6 +274,43 @@ TEST(QuonCompositorChanges, ManyFieldsInTurn) {
 			steps[j](fresh);
 		fresh.d.frame();
 		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << "step " << i;
+	}
+}
+
+TEST(QuonCompositorChanges, RowsInNewColoursThenOtherChanges) {
+	// Rows shown in new colours (their bytes as they were) and then changed otherwise, one
+	// field a step, each field checked against a first field: the plane kept from before shows
+	// its new colours, the plane changed its new bytes, in the colours of the field after.
+	auto colourA = [](Scene &s) { s.wordsA[5] = 0x81123456; s.program(); };
+	auto colourB = [](Scene &s) { s.wordsB[4] = 0x81C02040; s.program(); };
+	auto colourBAgain = [](Scene &s) { s.wordsB[4] = 0x81204080; s.program(); };
+	auto keyA = [](Scene &s) { s.wordsA[8] = 0xC4C06020; s.program(); };
+	auto byteA = [](Scene &s) { s.bands[50 * 384 + 10] = 1; };
+	auto rowsB = [](Scene &s) { s.longerRow = 30; s.writeBars(); };
+	auto dyuvA = [](Scene &s) { s.wordsA[0] = 0xC0000305; s.program(); };
+	const struct {
+		const char *label;
+		std::vector<std::function<void(Scene &)>> steps;
+	} sequences[] = {
+		{ "a colour of plane A, then plane B's rows", { colourA, rowsB } },
+		{ "a colour of plane B, then plane A's rows", { colourB, byteA } },
+		{ "a colour of plane B, a byte of plane A, then plane B's colour again", { colourB, byteA, colourBAgain } },
+		{ "plane A's colour key, then a colour of plane B, then plane B's rows", { keyA, colourB, rowsB } },
+		{ "plane A in DYUV, then a colour of plane B", { dyuvA, colourB } },
+		{ "a colour of plane B, then plane A in DYUV, then plane B's colour again", { colourB, dyuvA, colourBAgain } },
+	};
+	for (const auto &q : sequences) {
+		Scene shown;
+		shown.d.frame();
+		for (size_t i = 0; i < q.steps.size(); i++) {
+			q.steps[i](shown);
+			shown.d.frame();
+			Scene fresh;
+			for (size_t j = 0; j <= i; j++)
+				q.steps[j](fresh);
+			fresh.d.frame();
+			EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << q.label << ", step " << i;
+		}
 	}
 }
 

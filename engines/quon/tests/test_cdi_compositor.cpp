@@ -69,10 +69,16 @@ TEST(QuonCompositor, BusAndHostAddressesOfBytesInsideBuffers) {
 	EXPECT_EQ(compositor.busAddress(b + 299), 0x1100u + 299);
 	{
 		Testing::WarningLog log("CdiCompositor::busAddress()");
-		byte other[1];
+		byte other[2];
 		EXPECT_EQ(compositor.busAddress(other), 0u);
 		ASSERT_EQ(log.messages.size(), 1u);
 		EXPECT_EQ(log.messages[0], "CdiCompositor::busAddress(): The buffer is not registered");
+		// Asked again for the same place (a picture shown field after field), it is not told
+		// again; another place is.
+		EXPECT_EQ(compositor.busAddress(other), 0u);
+		EXPECT_EQ(log.messages.size(), 1u);
+		EXPECT_EQ(compositor.busAddress(other + 1), 0u);
+		EXPECT_EQ(log.messages.size(), 2u);
 	}
 	EXPECT_EQ(compositor.hostPointer(0x1004, 6), a + 4);
 	EXPECT_EQ(compositor.hostPointer(0x1004, 7), nullptr); // past the registered length

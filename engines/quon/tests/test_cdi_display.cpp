@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "common/endian.h"
@@ -244,6 +245,33 @@ TEST(QuonCDiDisplay, RotationsMoveColoursAndTheFadeWithThem) {
 			EXPECT_EQ(engine.getPackedColor(4), k.expected[0]);
 			engine.doCycleInt();
 			EXPECT_NE(engine.getPackedColor(4), k.expected[0]);
+		});
+	}
+}
+
+// A colour record's fault met at every field is told once, however many fields meet it.
+TEST(QuonCDiDisplay, FaultsOfColourRecordsAreToldOnce) {
+	const struct {
+		const char *label;
+		std::function<byte *(CdiPictures &)> cycleSet;
+		const char *warning;
+	} cases[] = {
+		{ "a rotation past the colours", [](CdiPictures &p) { return p.cycleSet({ 1 }, { p.rotation(250, 300, 0, 0) }); },
+		  "doCycleInt(): The color range 250 to 300 is out of range" },
+		{ "a script's colour past the colours", [](CdiPictures &p) { return p.cycleSet({ 2 }, { p.script({ { 300, 0, 0x010101 } }) }); },
+		  "doCycleInt(): The color index 300 is out of range" },
+		{ "a slot without its record", [](CdiPictures &p) { return p.cycleSet({ 0, 1 }, { nullptr, nullptr }); },
+		  "doCycleInt(): The cycle slot 1 has no record" },
+	};
+	for (const auto &k : cases) {
+		inStartedCDiGame(false, [&](QuonEngine &engine, Testing::TestHost &) {
+			CdiPictures pics(engine);
+			engine.startCycleCDi(k.cycleSet(pics), 0);
+			Testing::WarningLog log("QuonEngine::doCycleInt()");
+			for (int field = 0; field < 4; field++)
+				engine.doCycleInt();
+			ASSERT_EQ(log.messages.size(), 1u) << k.label;
+			EXPECT_TRUE(log.messages[0].contains(k.warning)) << k.label << ": " << log.messages[0].c_str();
 		});
 	}
 }

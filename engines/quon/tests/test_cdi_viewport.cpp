@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "common/endian.h"
 #include "testing/testing.h"
@@ -117,6 +118,46 @@ TEST(QuonCDiPictures, SaveRectanglesOfAPage) {
 		engine.drawPic(box, vp, 7, 20);
 		EXPECT_EQ(g_addRectCalls, 1);
 		EXPECT_EQ(READ_BE_UINT16(vp + 64), 0);
+	});
+}
+
+// A fault met drawing a picture is told once for the picture (and its destination), however
+// often it is drawn: the same fault of another picture is told again.
+TEST(QuonCDiPictures, EachFaultOfDrawingIsToldOnce) {
+	const struct {
+		const char *label;
+		std::function<byte *(CdiPictures &)> make;
+		std::function<void(QuonEngine &, byte *picture, byte *destination)> use;
+		const char *warning;
+	} cases[] = {
+		{ "drawn with no rows", [](CdiPictures &p) { return p.bitmap(4, 0, 1); },
+		  [](QuonEngine &e, byte *pic, byte *dst) { e.drawPic(pic, dst, 0, 0); }, "drawPic(): The picture has no rows" },
+		{ "drawn outside", [](CdiPictures &p) { return p.bitmap(2, 2, 1); },
+		  [](QuonEngine &e, byte *pic, byte *dst) { e.drawPic(pic, dst, 0, 9); },
+		  "drawPic(): The picture is drawn outside of its destination" },
+		{ "drawn with a row too long", [](CdiPictures &p) { return p.runLength(2, 1, row({ 1, 2, 3, 0x80, 0 })); },
+		  [](QuonEngine &e, byte *pic, byte *dst) { e.drawPic(pic, dst, 0, 0); },
+		  "drawPic(): The row has more pixels than the picture width" },
+		{ "filled with no rows", [](CdiPictures &p) { return p.runLength(4, 0, row({ 0x80, 0 })); },
+		  [](QuonEngine &e, byte *pic, byte *) { e.fillPic(pic, 3); }, "fillPic(): The picture has no rows" },
+		{ "filled empty", [](CdiPictures &p) { return p.bitmap(0, 3, 1); },
+		  [](QuonEngine &e, byte *pic, byte *) { e.fillPic(pic, 3); }, "fillPic(): The picture is empty" },
+		{ "read outside", [](CdiPictures &p) { return p.bitmap(2, 2, 1); },
+		  [](QuonEngine &e, byte *pic, byte *) { e.readPix(pic, 5, 5); }, "readPix(): The position (5, 5) is outside" },
+	};
+	inStartedCDiGame(false, [&](QuonEngine &engine, Testing::TestHost &) {
+		for (const auto &k : cases) {
+			CdiPictures pics(engine);
+			byte *destination = pics.bitmap(384, 10, 0);
+			byte *first = k.make(pics), *second = k.make(pics);
+			Testing::WarningLog log("QuonEngine::");
+			for (int i = 0; i < 3; i++)
+				k.use(engine, first, destination);
+			ASSERT_EQ(log.messages.size(), 1u) << k.label;
+			EXPECT_TRUE(log.messages[0].contains(k.warning)) << k.label << ": " << log.messages[0].c_str();
+			k.use(engine, second, destination);
+			EXPECT_EQ(log.messages.size(), 2u) << k.label;
+		}
 	});
 }
 

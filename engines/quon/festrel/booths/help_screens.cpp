@@ -432,10 +432,15 @@ int16 FestrelEngine::runHelpScreenCDi(HelpGame &g) {
 	ControllerRecord &controller = g.prax ? _praxController : _tolverController;
 	auto speaking = [&]() { return g.streamOpen && _dsPlaying; };
 	int16 result = -1;
+	// The loop writes no plane memory but through calls that count their writes (colours, the
+	// cursor and the help's speech are no plane memory): the fields after its first take the
+	// planes as they were.
+	bool quiet = false;
 	while (result == -1) {
 		if (!g.prax && shouldQuit())
 			break;
-		waitFrame(1);
+		waitFields(1, quiet);
+		quiet = true;
 		if (g.prax && shouldQuit()) {
 			result = 0;
 			break;
