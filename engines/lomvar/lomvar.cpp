@@ -269,6 +269,9 @@ void QEXEngine::drawPictureClipped(const Graphics::Surface &picture, const Commo
 bool QEXEngine::processGameStateDispatcher(bool runScript) {
 	scriptFault = false;
 	DispatchWorkShare share(scriptWorkLimit, scriptWork, kMaxDispatchWork);
+	// A game loaded from the host's menu while this call polls the events has its own screen
+	// and its own chain: this chain goes no further on the loaded state.
+	const uint32 loads = loadCount;
 	for (int pass = 0;; pass++) {
 		if (shouldQuit() || scriptFault)
 			return false;
@@ -281,8 +284,12 @@ bool QEXEngine::processGameStateDispatcher(bool runScript) {
 		// Long chains still see a quit request.
 		if (pass > 0 && !pollEvents(false))
 			return false;
+		if (loadCount != loads)
+			return true;
 
 		checkCurrentMediaPathReady();
+		if (loadCount != loads)
+			return true;
 		if (scriptFault)
 			return false;
 		if (showPendingStillImageScreen())

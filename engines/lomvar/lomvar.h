@@ -131,7 +131,9 @@ public:
 	// The work one call of the dispatcher may do, counted in script statements: the statements of
 	// every sequence it runs, and the screens and files its passes go through, each worth the
 	// statements its work would take (a cleared screen 4,800, a change of disc and its reveal
-	// 40,000). A call started within another gets no more than what the outer call has left.
+	// 40,000). A call started within another gets no more than what the outer call has left;
+	// a loaded game's calls start with a whole share, and a call that saw a game loaded while it
+	// polled the events ends there (true: the loaded game's screen is up).
 	static const uint32 kMaxDispatchWork = 100000;
 	static const uint32 kScreenWork = 640 * 480 / 64;
 	static const uint32 kDiscChangeWork = 40000;

@@ -183,7 +183,28 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	return Common::Error(Common::kNoError);
 }
 
+namespace {
+
+// Starts the dispatcher calls of its scope with a whole share of work of their own, not what a
+// call that runs around them has left, and hands the outer share back at its end.
+class OwnDispatchShare {
+public:
+	explicit OwnDispatchShare(uint64 &limit) : _limit(limit), _outer(limit) { _limit = 0; }
+	~OwnDispatchShare() { _limit = _outer; }
+	OwnDispatchShare(const OwnDispatchShare &) = delete;
+	OwnDispatchShare &operator=(const OwnDispatchShare &) = delete;
+
+private:
+	uint64 &_limit;
+	const uint64 _outer;
+};
+
+} // End of anonymous namespace
+
 void QEXEngine::showLoadedState(const uint32 *state) {
+	// The host's menu may load while a chain of sequences polls the events: the loaded game's
+	// chain owes nothing to what that chain spent.
+	OwnDispatchShare share(scriptWorkLimit);
 	memcpy(gameState, state, sizeof(gameState));
 	cinemaViewer.reset();
 	resetTransientRuntimeStateAfterLoad();
