@@ -169,7 +169,7 @@ void QEXEngine::mainLoop() {
 	while (!shouldQuit()) {
 		if (hasPendingLoad) {
 			hasPendingLoad = false;
-			showLoadedState(pendingLoad);
+			showLoadedState(pendingLoad, pendingLoadScreen);
 		}
 		if (!pollEvents())
 			break;
@@ -341,6 +341,8 @@ void QEXEngine::clearDisplayAndResetState() {
 	freeSceneChoiceBacking();
 	sceneChoiceActive = false;
 	mapControlsActive = false;
+	leftChoiceSet = 0;
+	leftChoicePressed = 0;
 	if (!screen)
 		return;
 	screen->fillRect(Common::Rect(0, 0, 640, 480), screen->format.RGBToColor(0, 0, 0));

@@ -30,6 +30,7 @@
 
 #include "lomvar/detection.h"
 #include "lomvar/rects.h"
+#include "lomvar/save.h"
 #include "lomvar/translation.h"
 
 namespace Graphics {
@@ -254,6 +255,9 @@ public:
 	void clearSceneChoiceAfterSelection();
 	bool isSceneChoiceButtonVisible(int button) const;
 	void drawSceneChoiceButtons(int32 set, bool update, int pressed);
+	// The buttons of a choice set as a choice leaves them, the chosen one pressed, not taking
+	// clicks (nothing for a set without texts).
+	void drawLeftChoiceButtons(int32 set, int32 pressed);
 	void handleSceneChoiceClick(const Common::Point &point);
 	void handleSceneChoiceSelection(int button);
 	void handleSceneChoiceKeyboardSelection(int number);
@@ -295,8 +299,9 @@ public:
 	bool isSaveSlotOccupied(int slot) const;
 	void writeContinueState();
 	void resetTransientRuntimeStateAfterLoad();
-	// Puts a loaded state in place: ends whatever the screen was doing and shows its moment.
-	void showLoadedState(const uint32 *state);
+	// Puts a loaded state in place: ends whatever the screen was doing and shows its moment,
+	// with what the save holds of the screen.
+	void showLoadedState(const uint32 *state, const SavedScreen &shown);
 	// Tells the player that a save or load failed, with the host's reason.
 	void tellSaveLoadFailure(const Common::Error &result, bool saving);
 
@@ -431,6 +436,8 @@ private:
 	// The main scene screen's parts.
 	const Graphics::Surface *getMainSceneBitmap();
 	int32 sceneChoiceLabelCount(int32 set) const;
+	// Where the Move button of a set goes and how many buttons there are, by word 10.
+	void layOutSceneChoiceButtons(int32 set);
 	void restoreSceneChoiceButtonBacking(int button);
 	Common::U32String translateSceneChoiceText(int32 set, int32 label) const;
 	void drawSceneChoiceLabel(const Graphics::Font *font, int button, const Common::U32String &text, bool pressed);
@@ -517,6 +524,7 @@ public:
 	int waitDepth;
 	bool hasPendingLoad;
 	uint32 pendingLoad[kStateWordCount];
+	SavedScreen pendingLoadScreen;
 	bool movieWithoutControls, movieHidCursor, cursorVisibleBeforeMovie, moviePaused;
 	bool sceneChoiceActive;
 	bool mapControlsActive;
@@ -529,6 +537,9 @@ public:
 	int32 sceneChoiceButtonCount;
 	SurfacePtr sceneChoiceBacking;
 	Common::Rect sceneChoiceBackingRect;
+	// The buttons a choice leaves on the scene screen until the screen is drawn again: their set
+	// (0: none) and the button drawn pressed.
+	int32 leftChoiceSet = 0, leftChoicePressed = 0;
 	int32 lastLoggedClockTicks;
 	// The computer's (its own file keeps the rest).
 	SurfacePtr computerBitmap;
@@ -541,6 +552,8 @@ public:
 	Common::Rect computerSelectedCardRect;
 	SurfacePtr computerDetailScreenCopy;
 	PreparedComputerCard *preparedComputerCard;
+	// The page the card's screen opens at while a load shows its moment (0 otherwise).
+	int32 loadedComputerPage = 0;
 	// The player was told that the continue state could not be saved (again on the next failure
 	// after a success).
 	bool continueSaveFailureTold;
@@ -554,6 +567,8 @@ public:
 // zero; and the inversion of one pixel's colour (an alpha channel is left alone).
 Common::Rect interpolateRect(const Common::Rect &from, const Common::Rect &to, double fraction);
 void invertPixel(Graphics::Surface &surface, int x, int y);
+// The pages of the computer card of value 1 to 30; 0 for any other value.
+int32 computerCardPageCount(uint32 value);
 
 // Still durations in 50 ms ticks, by still index 0 to 7.
 extern const int32 kStillImageDurationTicks[8];

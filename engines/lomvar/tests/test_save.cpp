@@ -175,6 +175,139 @@ TEST_F(LomvarSave, SavedDuringASceneMovie) {
 	}
 }
 
+// A choice whose sequence asks for a movie leaves the choice buttons on the scene, the chosen one
+// pressed, while the movie plays over the scene area. A save made then comes back with those
+// buttons under the movie, not taking clicks; so for the Move choice, with its own pressed look.
+TEST_F(LomvarSave, SavedUnderTheMovieOfAChoice) {
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0007.avi", movie.data(), movie.size()));
+	const Bytes script = ScriptAssembler(3)
+	                         .sequence(1)
+	                         .expr({ ref(0), 1, op(kOpAssign), ref(7), 1, op(kOpAssign), ref(8), 2, op(kOpAssign) })
+	                         .sequence(2)
+	                         .expr({ ref(1), 7, op(kOpAssign), ref(7), 2, op(kOpAssign), ref(8), 3, op(kOpAssign) })
+	                         .sequence(3)
+	                         .expr({ ref(0), 1, op(kOpAssign), ref(8), 2, op(kOpAssign) })
+	                         .bytes();
+	const Common::Rect buttons(432, 48, 624, 456);
+	for (int button : { 1, 3 }) {
+		SCOPED_TRACE(button);
+		start();
+		engine->setScriptBytes(script);
+		engine->gameState[8] = 1;
+		ASSERT_TRUE(engine->processGameStateDispatcher(true));
+		ASSERT_TRUE(engine->sceneChoiceActive);
+		engine->handleSceneChoiceSelection(button);
+		ASSERT_TRUE(engine->isActiveMoviePlaying());
+		ASSERT_EQ(2u, engine->gameState[7]) << "the sequence named the next set";
+		Graphics::Surface atSave;
+		atSave.copyFrom(engine->screen->rawSurface().getSubArea(buttons));
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "", false).getCode());
+		engine->stopActiveMovieAndDispatch();
+
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+		EXPECT_TRUE(engine->isActiveMoviePlaying());
+		EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_FALSE(engine->sceneChoiceActive);
+		int differ = 0;
+		for (int y = 0; y < atSave.h; y++)
+			for (int x = 0; x < atSave.w; x++)
+				differ += rgbOf(atSave, x, y) != rgb(buttons.left + x, buttons.top + y);
+		EXPECT_EQ(0, differ) << "pixels of the buttons";
+		EXPECT_NE(kMainDayColour, rgb(440, 60)) << "a button is there";
+		atSave.free();
+		engine->stopActiveMovieAndDispatch();
+		EXPECT_TRUE(engine->sceneChoiceActive);
+	}
+}
+
+// A save made on a page of a four-page card, with the computer on its third tab, opens the card
+// at that page (the last one as the last, whose next press goes back to the first) and keeps
+// the tab for when the card is closed.
+TEST_F(LomvarSave, SavedOnAComputerCardPage) {
+	for (int page = 0; page < 4; page++) {
+		SCOPED_TRACE(page);
+		start();
+		engine->gameState[0] = 4;
+		engine->gameState[9] = 22;
+		engine->computerChoiceGroup = 2;
+		ASSERT_TRUE(engine->dispatchComputerDetailControls());
+		for (int i = 0; i < page; i++)
+			ASSERT_TRUE(engine->handleComputerKey(Common::KeyState(Common::KEYCODE_SPACE)));
+		ASSERT_EQ(cardPageColour(22, page), rgb(300, 200));
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "", false).getCode());
+		engine->computerChoiceGroup = 0;
+		ASSERT_TRUE(engine->dispatchComputerDetailControls());
+
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+		EXPECT_EQ(kScreenModeComputerDetail, engine->getScreenMode());
+		EXPECT_EQ(cardPageColour(22, page), rgb(300, 200));
+		EXPECT_EQ(page == 3 ? -1 : page, engine->computerDetailPage);
+		EXPECT_EQ(2, engine->computerChoiceGroup);
+		EXPECT_TRUE(engine->handleComputerKey(Common::KeyState(Common::KEYCODE_SPACE)));
+		EXPECT_EQ(cardPageColour(22, (page + 1) % 4), rgb(300, 200));
+		// A card opened later starts at its first page.
+		ASSERT_TRUE(engine->dispatchComputerDetailControls());
+		EXPECT_EQ(cardPageColour(22, 0), rgb(300, 200));
+	}
+}
+
+// The screen's block after the words: a save without it loads with nothing of the screen, as do
+// the host's header and the file's end right after the words; one with fields past the fourth
+// passes over them. A block cut short, or one whose fields the words cannot show (a tab past 2,
+// a page past the card's or off the card's screen, a choice set past 105, a set without its
+// pressed button or a button without its set, a button past 9, buttons without a movie) makes the
+// save damaged, and nothing of it is taken.
+TEST_F(LomvarSave, ScreenBlockChecks) {
+	const struct Case {
+		const char *what;
+		uint32 code, card, movie;
+		Bytes block;
+		bool accepted;
+		SavedScreen read;
+	} cases[] = {
+		{ "no block", 1, 1, 7, Bytes(), true, { 0, 0, 0, 0 } },
+		{ "the host's header next", 1, 1, 7, Bytes({ 'T', 'V', 'S', 'G', 0, 1 }), true, { 0, 0, 0, 0 } },
+		{ "an empty block", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 0, 0 }), true, { 0, 0, 0, 0 } },
+		{ "two bytes more", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 6, 0, 2, 3, 0, 0, 9, 9 }), true, { 2, 3, 0, 0 } },
+		{ "buttons of set 105", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 105, 9 }), true, { 0, 0, 105, 9 } },
+		{ "tab 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 3, 0, 0, 0 }), false, {} },
+		{ "page 4 of a four-page card", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 4, 0, 0 }), false, {} },
+		{ "page 1 of a one-page card", 4, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 1, 0, 0 }), false, {} },
+		{ "page 1 of no card", 4, 0xFFFFFFFF, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 1, 0, 0 }), false, {} },
+		{ "page 1 off the card's screen", 3, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 1, 0, 0 }), false, {} },
+		{ "buttons of set 106", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 106, 1 }), false, {} },
+		{ "a set without its button", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 1, 0 }), false, {} },
+		{ "a button without its set", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 0, 1 }), false, {} },
+		{ "button 10", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 1, 10 }), false, {} },
+		{ "buttons without a movie", 1, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 1, 1 }), false, {} },
+		{ "size 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 3, 0, 0, 0, 0 }), false, {} },
+		{ "cut short", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 0 }), false, {} },
+		{ "size only", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4 }), false, {} },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes file = saveBytes(kSaveMagic, 1, 1024, 256);
+		Testing::writeLE32(file, 8 + 0, c.code);
+		Testing::writeLE32(file, 8 + 4, c.movie);
+		Testing::writeLE32(file, 8 + 36, c.card);
+		file.insert(file.end(), c.block.begin(), c.block.end());
+		Common::MemoryReadStream in(file.data(), file.size());
+		uint32 state[kSaveStateWords] = {};
+		SavedScreen read;
+		read.computerTab = 77;
+		EXPECT_EQ(c.accepted, readSaveState(in, state, &read));
+		EXPECT_EQ(c.accepted ? c.code : 0u, state[0]);
+		const SavedScreen expected = c.accepted ? c.read : SavedScreen{ 77, 0, 0, 0 };
+		EXPECT_EQ(expected.computerTab, read.computerTab);
+		EXPECT_EQ(expected.computerPage, read.computerPage);
+		EXPECT_EQ(expected.leftChoiceSet, read.leftChoiceSet);
+		EXPECT_EQ(expected.leftChoicePressed, read.leftChoicePressed);
+		writeSlot(5, file);
+		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(5));
+	}
+}
+
 // So does a save made while a still is on the screen: the still, with its time from the start.
 TEST_F(LomvarSave, SavedDuringAStill) {
 	const Bytes still = writeSolidBmp(640, 480, 0x5A5A10);
