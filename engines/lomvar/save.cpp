@@ -199,6 +199,9 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 	// So is a still on the screen.
 	if (screenMode == kScreenModeStill && shownStillId() != 0)
 		saved[kStateStillRequest / 4] = shownStillId();
+	// The clock advance of the last choice, kept until the clock is next drawn, is saved as
+	// done: the load draws the clock.
+	saved[kStateClock / 4] += (uint32)pendingClockTickDelta;
 	// The computer's tab, and the page of the card on the screen.
 	shown.computerTab = (byte)CLIP<int32>(computerChoiceGroup, 0, 2);
 	if (screenMode == kScreenModeComputerDetail) {

@@ -176,8 +176,10 @@ TEST_F(LomvarSave, SavedDuringASceneMovie) {
 }
 
 // A choice whose sequence asks for a movie leaves the choice buttons on the scene, the chosen one
-// pressed, while the movie plays over the scene area. A save made then comes back with those
-// buttons under the movie, not taking clicks; so for the Move choice, with its own pressed look.
+// pressed, while the movie plays over the scene area, and its clock advance (l_tim.bin: 10
+// minutes for set 1's first button) waits for the movie's end. A save made then comes back with
+// those buttons under the movie, not taking clicks, and after the movie the clock is the one of
+// the game played on; so for the Move choice, with its own pressed look.
 TEST_F(LomvarSave, SavedUnderTheMovieOfAChoice) {
 	const Bytes movie = writeAvi();
 	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0007.avi", movie.data(), movie.size()));
@@ -197,6 +199,7 @@ TEST_F(LomvarSave, SavedUnderTheMovieOfAChoice) {
 		engine->gameState[8] = 1;
 		ASSERT_TRUE(engine->processGameStateDispatcher(true));
 		ASSERT_TRUE(engine->sceneChoiceActive);
+		const uint32 clock = engine->gameState[3];
 		engine->handleSceneChoiceSelection(button);
 		ASSERT_TRUE(engine->isActiveMoviePlaying());
 		ASSERT_EQ(2u, engine->gameState[7]) << "the sequence named the next set";
@@ -204,6 +207,8 @@ TEST_F(LomvarSave, SavedUnderTheMovieOfAChoice) {
 		atSave.copyFrom(engine->screen->rawSurface().getSubArea(buttons));
 		ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "", false).getCode());
 		engine->stopActiveMovieAndDispatch();
+		const uint32 playedOn = engine->gameState[3];
+		EXPECT_EQ(button == 1 ? clock + 10 : clock, playedOn);
 
 		ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
 		EXPECT_TRUE(engine->isActiveMoviePlaying());
@@ -217,6 +222,7 @@ TEST_F(LomvarSave, SavedUnderTheMovieOfAChoice) {
 		EXPECT_NE(kMainDayColour, rgb(440, 60)) << "a button is there";
 		atSave.free();
 		engine->stopActiveMovieAndDispatch();
+		EXPECT_EQ(playedOn, engine->gameState[3]);
 		EXPECT_TRUE(engine->sceneChoiceActive);
 	}
 }
