@@ -116,6 +116,9 @@ void writeSaveState(Common::WriteStream &out, const uint32 *state, const SavedSc
 	out.writeUint16LE(kSaveStateBytes);
 	for (uint32 i = 0; i < kSaveStateWords; i++)
 		out.writeUint32LE(state[i]);
+	// A screen the words show whole needs no block: such a save is the one it always was.
+	if (!screen.computerTab && !screen.computerPage && !screen.leftChoiceSet && !screen.leftChoicePressed)
+		return;
 	out.writeUint32BE(kSaveScreenMagic);
 	out.writeUint16LE(kSaveScreenBytes);
 	out.writeByte(screen.computerTab);

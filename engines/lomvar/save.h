@@ -7,9 +7,10 @@
 //   offset 4     version, 16 bits little-endian: 1
 //   offset 6     size of the state in bytes, 16 bits little-endian: 1024
 //   offset 8     the 256 state words, 32 bits little-endian each
-//   offset 1032  optional, the screen's block: "QEXM" (big-endian), the size of its fields in
-//                bytes (16 bits little-endian, 4 or more; bytes past the fourth are passed
-//                over), then the fields of SavedScreen, one byte each, in its order
+//   offset 1032  the screen's block, when one of its fields is not 0: "QEXM" (big-endian), the
+//                size of its fields in bytes (16 bits little-endian, 4 or more; bytes past the
+//                fourth are passed over), then the fields of SavedScreen, one byte each, in its
+//                order
 //   then         the host's extended save header
 //
 // A file of exactly 1024 bytes without the magic is the 256 words alone. A save without the

@@ -46,8 +46,9 @@ protected:
 } // End of anonymous namespace
 
 // Slot 3 holds "QEXS", version 1 and size 1024 (little-endian), the 1,024 bytes of the state
-// with each word little-endian, then the host's extended header with the engine's own
-// description (not the one given) and the autosave flag.
+// with each word little-endian, then (the screen showing nothing the words do not hold) the
+// host's extended header with the engine's own description (not the one given) and the
+// autosave flag.
 TEST_F(LomvarSave, Layout) {
 	for (uint32 i = 0; i < 256; i++)
 		engine->gameState[i] = 0x01020304u * (i + 1);
@@ -62,6 +63,7 @@ TEST_F(LomvarSave, Layout) {
 	const uint32 last = 0x01020304u * 256;
 	EXPECT_EQ(Bytes({ (byte)last, (byte)(last >> 8), (byte)(last >> 16), (byte)(last >> 24) }),
 	          Bytes(b.begin() + 1028, b.begin() + 1032));
+	EXPECT_EQ(Bytes({ 'T', 'V', 'S', 'G' }), Bytes(b.begin() + 1032, b.begin() + 1036));
 
 	Common::ScopedPtr<Common::InSaveFile> in(saves().openForLoading(slotName(3)));
 	ASSERT_TRUE(in);
