@@ -231,9 +231,11 @@ TEST_F(LomvarSave, SavedUnderTheMovieOfAChoice) {
 
 // A save made on a page of a four-page card, with the computer on its third tab, opens the card
 // at that page (the last one as the last, whose next press goes back to the first) and keeps
-// the tab for when the card is closed.
+// the tab for when the card is closed; also when it is loaded while a wait runs, and put in
+// place when the main loop is back.
 TEST_F(LomvarSave, SavedOnAComputerCardPage) {
 	for (int page = 0; page < 4; page++) {
+		const bool duringAWait = page == 2;
 		SCOPED_TRACE(page);
 		start();
 		engine->gameState[0] = 4;
@@ -247,7 +249,14 @@ TEST_F(LomvarSave, SavedOnAComputerCardPage) {
 		engine->computerChoiceGroup = 0;
 		ASSERT_TRUE(engine->dispatchComputerDetailControls());
 
+		engine->waitDepth = duringAWait ? 1 : 0;
 		ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+		engine->waitDepth = 0;
+		if (duringAWait) {
+			ASSERT_TRUE(engine->hasPendingLoad);
+			engine->hasPendingLoad = false;
+			engine->showLoadedState(engine->pendingLoad, engine->pendingLoadScreen);
+		}
 		EXPECT_EQ(kScreenModeComputerDetail, engine->getScreenMode());
 		EXPECT_EQ(cardPageColour(22, page), rgb(300, 200));
 		EXPECT_EQ(page == 3 ? -1 : page, engine->computerDetailPage);
