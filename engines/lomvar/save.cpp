@@ -9,6 +9,7 @@
 #include "common/textconsole.h"
 #include "common/translation.h"
 #include "engines/metaengine.h"
+#include "engines/savecontainer.h"
 #include "graphics/screen.h"
 #include "gui/message.h"
 
@@ -79,6 +80,19 @@ bool readSavedScreen(Common::SeekableReadStream &in, SavedScreen &screen) {
 	return !in.err() && in.skip(size - kSaveScreenBytes);
 }
 
+// Whether the stream ends where it stands or the host's header starts there (its trailer, at
+// the end, names the place): nothing else follows the state.
+bool hostHeaderFollows(Common::SeekableReadStream &in) {
+	const int64 at = in.pos(), size = in.size();
+	if (at == size)
+		return true;
+	if (size - at < (int64)SaveContainer::kTrailerSize || !in.seek(size - SaveContainer::kTrailerSize))
+		return false;
+	const uint32 magic = in.readUint32BE();
+	const uint32 offset = in.readUint32BE();
+	return !in.err() && magic == SaveContainer::kTrailerMagic && (int64)offset == at;
+}
+
 } // End of anonymous namespace
 
 bool readSaveState(Common::SeekableReadStream &in, uint32 *state, SavedScreen *screen) {
@@ -92,7 +106,7 @@ bool readSaveState(Common::SeekableReadStream &in, uint32 *state, SavedScreen *s
 		return false;
 	// A bare state is the file's whole length: it has no block.
 	SavedScreen shown;
-	if (start != 0 && (!readSavedScreen(in, shown) || !isPossibleSavedScreen(words, shown)))
+	if (start != 0 && (!readSavedScreen(in, shown) || !isPossibleSavedScreen(words, shown) || !hostHeaderFollows(in)))
 		return false;
 	memcpy(state, words, sizeof(words));
 	if (screen)

@@ -270,11 +270,12 @@ TEST_F(LomvarSave, SavedOnAComputerCardPage) {
 }
 
 // The screen's block after the words: a save without it loads with nothing of the screen, as do
-// the host's header and the file's end right after the words; one with fields past the fourth
-// passes over them. A block cut short, or one whose fields the words cannot show (a tab past 2,
-// a page past the card's or off the card's screen, a choice set past 105, a set without its
-// pressed button or a button without its set, a button past 9, buttons without a movie) makes the
-// save damaged, and nothing of it is taken.
+// the host's header (where its trailer says it starts) and the file's end right after the words;
+// one with fields past the fourth passes over them. A block cut short, one whose fields the words
+// cannot show (a tab past 2, a page past the card's or off the card's screen, a choice set past
+// 105, a set without its pressed button or a button without its set, a button past 9, buttons
+// without a movie), or anything else between the state and the host's header makes the save
+// damaged, and nothing of it is taken.
 TEST_F(LomvarSave, ScreenBlockChecks) {
 	const struct Case {
 		const char *what;
@@ -284,7 +285,13 @@ TEST_F(LomvarSave, ScreenBlockChecks) {
 		SavedScreen read;
 	} cases[] = {
 		{ "no block", 1, 1, 7, Bytes(), true, { 0, 0, 0, 0 } },
-		{ "the host's header next", 1, 1, 7, Bytes({ 'T', 'V', 'S', 'G', 0, 1 }), true, { 0, 0, 0, 0 } },
+		{ "the host's header next", 1, 1, 7, Bytes({ 'T', 'V', 'S', 'G', 0, 1, 'T', 'V', 'S', 'X', 0, 0, 4, 8 }), true, { 0, 0, 0, 0 } },
+		{ "the host's header after a block", 4, 22, 0,
+		  Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 1, 2, 0, 0, 'T', 'V', 'S', 'G', 'T', 'V', 'S', 'X', 0, 0, 4, 18 }), true, { 1, 2, 0, 0 } },
+		{ "a damaged magic", 4, 22, 0,
+		  Bytes({ 'Q', 'E', 'X', 0, 4, 0, 1, 2, 0, 0, 'T', 'V', 'S', 'G', 'T', 'V', 'S', 'X', 0, 0, 4, 18 }), false, {} },
+		{ "the trailer naming another place", 1, 1, 7, Bytes({ 'T', 'V', 'S', 'G', 0, 1, 'T', 'V', 'S', 'X', 0, 0, 4, 9 }), false, {} },
+		{ "a byte more", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 1, 1, 0 }), false, {} },
 		{ "an empty block", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 0, 0 }), true, { 0, 0, 0, 0 } },
 		{ "two bytes more", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 6, 0, 2, 3, 0, 0, 9, 9 }), true, { 2, 3, 0, 0 } },
 		{ "buttons of set 105", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 105, 9 }), true, { 0, 0, 105, 9 } },
