@@ -272,6 +272,8 @@ bool QEXEngine::processGameStateDispatcher(bool runScript) {
 	// A game loaded from the host's menu while this call polls the events has its own screen
 	// and its own chain: this chain goes no further on the loaded state.
 	const uint32 loads = loadCount;
+	const bool requestsWait = loadedRequestsWait;
+	loadedRequestsWait = false;
 	for (int pass = 0;; pass++) {
 		if (shouldQuit() || scriptFault)
 			return false;
@@ -292,10 +294,12 @@ bool QEXEngine::processGameStateDispatcher(bool runScript) {
 			return true;
 		if (scriptFault)
 			return false;
-		if (showPendingStillImageScreen())
-			return true;
-		if (processPendingMovieRequest())
-			return true;
+		if (!(pass == 0 && requestsWait)) {
+			if (showPendingStillImageScreen())
+				return true;
+			if (processPendingMovieRequest())
+				return true;
+		}
 		if (runScript) {
 			if (scriptWork >= scriptWorkLimit) {
 				warning("QEXEngine::processGameStateDispatcher(): No screen after %d passes; stopping", pass);

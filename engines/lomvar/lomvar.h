@@ -554,6 +554,9 @@ public:
 	PreparedComputerCard *preparedComputerCard;
 	// The page the card's screen opens at while a load shows its moment (0 otherwise).
 	int32 loadedComputerPage = 0;
+	// While a load shows its moment: the requests of words 1 and 12 waited behind the choices or
+	// the map, and the dispatcher's first pass leaves them for its next call.
+	bool loadedRequestsWait = false;
 	// The player was told that the continue state could not be saved (again on the next failure
 	// after a success).
 	bool continueSaveFailureTold;

@@ -55,7 +55,13 @@ bool isPossibleSavedScreen(const uint32 *state, const SavedScreen &screen) {
 	if (screen.leftChoiceSet > kSceneChoiceSetCount || (screen.leftChoiceSet == 0) != (screen.leftChoicePressed == 0) ||
 	    screen.leftChoicePressed > 9)
 		return false;
-	return screen.leftChoiceSet == 0 || state[kStateMovieRequest / 4] != 0;
+	if (screen.leftChoiceSet != 0 && state[kStateMovieRequest / 4] == 0)
+		return false;
+	const uint32 code = state[kStateControlCode / 4];
+	const byte waiting = screen.waitingRequests;
+	return waiting <= 3 && (waiting == 0 || code == 1 || code == 2) &&
+	       (!(waiting & 1) || (state[kStateMovieRequest / 4] != 0 && screen.leftChoiceSet == 0)) &&
+	       (!(waiting & 2) || state[kStateStillRequest / 4] != 0);
 }
 
 namespace {
@@ -77,6 +83,7 @@ bool readSavedScreen(Common::SeekableReadStream &in, SavedScreen &screen) {
 	screen.computerPage = in.readByte();
 	screen.leftChoiceSet = in.readByte();
 	screen.leftChoicePressed = in.readByte();
+	screen.waitingRequests = in.readByte();
 	return !in.err() && in.skip(size - kSaveScreenBytes);
 }
 
@@ -131,7 +138,8 @@ void writeSaveState(Common::WriteStream &out, const uint32 *state, const SavedSc
 	for (uint32 i = 0; i < kSaveStateWords; i++)
 		out.writeUint32LE(state[i]);
 	// A screen the words show whole needs no block: such a save is the one it always was.
-	if (!screen.computerTab && !screen.computerPage && !screen.leftChoiceSet && !screen.leftChoicePressed)
+	if (!screen.computerTab && !screen.computerPage && !screen.leftChoiceSet && !screen.leftChoicePressed &&
+	    !screen.waitingRequests)
 		return;
 	out.writeUint32BE(kSaveScreenMagic);
 	out.writeUint16LE(kSaveScreenBytes);
@@ -139,6 +147,7 @@ void writeSaveState(Common::WriteStream &out, const uint32 *state, const SavedSc
 	out.writeByte(screen.computerPage);
 	out.writeByte(screen.leftChoiceSet);
 	out.writeByte(screen.leftChoicePressed);
+	out.writeByte(screen.waitingRequests);
 }
 
 Common::String formatSaveDescription(int32 dayIndex, int32 minutes) {
@@ -216,6 +225,14 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 	// So is a still on the screen.
 	if (screenMode == kScreenModeStill && shownStillId() != 0)
 		saved[kStateStillRequest / 4] = shownStillId();
+	// A movie or a still asked for together with the choices or the map waits behind them.
+	if (!activeMovie && ((screenMode == kScreenModeMainScene && sceneChoiceActive) ||
+	                     (screenMode == kScreenModeMap && mapControlsActive))) {
+		if (saved[kStateMovieRequest / 4] != 0)
+			shown.waitingRequests |= 1;
+		if (saved[kStateStillRequest / 4] != 0)
+			shown.waitingRequests |= 2;
+	}
 	// The clock advance of the last choice, kept until the clock is next drawn, is saved as
 	// done: the load draws the clock.
 	saved[kStateClock / 4] += (uint32)pendingClockTickDelta;
@@ -302,7 +319,9 @@ void QEXEngine::showLoadedState(const uint32 *state, const SavedScreen &shown) {
 	}
 	// A movie the state asks for plays over the screen it was started from: a scene's over the
 	// scene, the opening (asked for before any screen of the story) as the title starts it.
-	const uint32 movie = stateDword(kStateMovieRequest), code = stateDword(kStateControlCode);
+	// A movie that waits behind the choices or the map is none to show now.
+	const uint32 code = stateDword(kStateControlCode);
+	const uint32 movie = (shown.waitingRequests & 1) ? 0 : stateDword(kStateMovieRequest);
 	if (movie == kOpeningMovie && code == 0) {
 		stateDword(kStateMovieRequest) = 0;
 		if (!playNumberedMovie(movie, true))
@@ -313,10 +332,13 @@ void QEXEngine::showLoadedState(const uint32 *state, const SavedScreen &shown) {
 		showMainSceneScreen();
 		drawLeftChoiceButtons(shown.leftChoiceSet, shown.leftChoicePressed);
 	}
-	// The card's screen opens at its saved page.
+	// The card's screen opens at its saved page; the requests that waited behind the choices or
+	// the map wait again.
 	loadedComputerPage = shown.computerPage;
+	loadedRequestsWait = shown.waitingRequests != 0;
 	const bool shownStory = processGameStateDispatcher(false);
 	loadedComputerPage = 0;
+	loadedRequestsWait = false;
 	// A state that shows no screen of the story is the one of the title, where it was saved.
 	if (!shownStory && !activeMovie && !shouldQuit() && showTitleScreen())
 		startMenuBackgroundMusic();
@@ -392,6 +414,7 @@ void QEXEngine::resetTransientRuntimeStateAfterLoad() {
 	leftChoiceSet = 0;
 	leftChoicePressed = 0;
 	loadedComputerPage = 0;
+	loadedRequestsWait = false;
 
 	sceneChoiceActive = false;
 	mapControlsActive = false;

@@ -8,8 +8,8 @@
 //   offset 6     size of the state in bytes, 16 bits little-endian: 1024
 //   offset 8     the 256 state words, 32 bits little-endian each
 //   offset 1032  the screen's block, when one of its fields is not 0: "QEXM" (big-endian), the
-//                size of its fields in bytes (16 bits little-endian, 4 or more; bytes past the
-//                fourth are passed over), then the fields of SavedScreen, one byte each, in its
+//                size of its fields in bytes (16 bits little-endian, 5 or more; bytes past the
+//                fifth are passed over), then the fields of SavedScreen, one byte each, in its
 //                order
 //   then         the host's extended save header
 //
@@ -29,7 +29,7 @@ enum : uint32 {
 	kSaveHeaderBytes = 8,
 	kSaveSlotCount = 9,
 	kSaveScreenMagic = 0x5145584D,
-	kSaveScreenBytes = 4
+	kSaveScreenBytes = 5
 };
 
 // What the screen of the saved moment shows that the words do not hold.
@@ -42,6 +42,9 @@ struct SavedScreen {
 	// their choice set (0: none, up to 105) and the button drawn pressed (1 to 9; 0 without a set).
 	byte leftChoiceSet = 0;
 	byte leftChoicePressed = 0;
+	// The requests that wait behind the choices or the map for the dispatcher's next call: bit 0
+	// the movie of word 1, bit 1 the still of word 12.
+	byte waitingRequests = 0;
 };
 
 bool isValidSaveSlot(int slot);
@@ -55,7 +58,8 @@ bool isPossibleGameState(const uint32 *state);
 // Whether the screen can be shown over those words: a tab of 0 to 2; a page other than the
 // first only on the card's screen (control code 4) and within the card's pages (word 9); a
 // choice set of 0 to 105 with a pressed button of 1 to 9, or neither, and a set only with a
-// movie to play (word 1).
+// movie to play (word 1); waiting requests only over the choices or the map (control code 1 or
+// 2), each with its word asking, and a waiting movie not under the buttons a choice left.
 bool isPossibleSavedScreen(const uint32 *state, const SavedScreen &screen);
 // The 256 words into state and the screen's block into screen (its defaults without one);
 // false (both untouched) when the stream is not a whole save or what it holds is not possible.

@@ -229,6 +229,50 @@ TEST_F(LomvarSave, SavedUnderTheMovieOfAChoice) {
 	}
 }
 
+// A sequence that asks for a movie and puts the choices (or the map) up leaves the movie for the
+// dispatcher's next call: the screen waits with the movie asked for. A save made then comes back
+// to that screen with the movie still asked for and not playing; the next choice plays it first,
+// as in the game played on.
+TEST_F(LomvarSave, SavedWithAMovieWaitingBehindTheScreen) {
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0007.avi", movie.data(), movie.size()));
+	const struct {
+		uint16 code;
+		ScreenMode mode;
+	} cases[] = { { 1, kScreenModeMainScene }, { 2, kScreenModeMap } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.code);
+		start();
+		engine->setScriptBytes(ScriptAssembler(2)
+		                           .sequence(1)
+		                           .expr({ ref(0), c.code, op(kOpAssign), ref(7), 1, op(kOpAssign), ref(1), 7, op(kOpAssign),
+		                                   ref(8), 2, op(kOpAssign) })
+		                           .sequence(2)
+		                           .expr({ ref(0), 1, op(kOpAssign) })
+		                           .bytes());
+		engine->gameState[8] = 1;
+		ASSERT_TRUE(engine->processGameStateDispatcher(true));
+		ASSERT_EQ(c.mode, engine->getScreenMode());
+		ASSERT_FALSE(engine->isActiveMoviePlaying());
+		ASSERT_EQ(7u, engine->gameState[1]);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
+		engine->resetGameState();
+		ASSERT_TRUE(engine->showTitleScreen());
+
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(4).getCode());
+		EXPECT_FALSE(engine->isActiveMoviePlaying());
+		EXPECT_EQ(c.mode, engine->getScreenMode());
+		EXPECT_EQ(c.code == 1, engine->sceneChoiceActive);
+		EXPECT_EQ(c.code == 2, engine->mapControlsActive);
+		EXPECT_EQ(7u, engine->gameState[1]);
+		if (c.code == 1) {
+			engine->handleSceneChoiceSelection(1);
+			EXPECT_TRUE(engine->isActiveMoviePlaying());
+			EXPECT_EQ(0u, engine->gameState[1]);
+		}
+	}
+}
+
 // A save made on a page of a four-page card, with the computer on its third tab, opens the card
 // at that page (the last one as the last, whose next press goes back to the first) and keeps
 // the tab for when the card is closed; also when it is loaded while a wait runs, and put in
@@ -287,27 +331,33 @@ TEST_F(LomvarSave, ScreenBlockChecks) {
 		{ "no block", 1, 1, 7, Bytes(), true, { 0, 0, 0, 0 } },
 		{ "the host's header next", 1, 1, 7, Bytes({ 'T', 'V', 'S', 'G', 0, 1, 'T', 'V', 'S', 'X', 0, 0, 4, 8 }), true, { 0, 0, 0, 0 } },
 		{ "the host's header after a block", 4, 22, 0,
-		  Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 1, 2, 0, 0, 'T', 'V', 'S', 'G', 'T', 'V', 'S', 'X', 0, 0, 4, 18 }), true, { 1, 2, 0, 0 } },
+		  Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 1, 2, 0, 0, 0, 'T', 'V', 'S', 'G', 'T', 'V', 'S', 'X', 0, 0, 4, 19 }), true, { 1, 2, 0, 0 } },
 		{ "a damaged magic", 4, 22, 0,
-		  Bytes({ 'Q', 'E', 'X', 0, 4, 0, 1, 2, 0, 0, 'T', 'V', 'S', 'G', 'T', 'V', 'S', 'X', 0, 0, 4, 18 }), false, {} },
+		  Bytes({ 'Q', 'E', 'X', 0, 5, 0, 1, 2, 0, 0, 0, 'T', 'V', 'S', 'G', 'T', 'V', 'S', 'X', 0, 0, 4, 19 }), false, {} },
 		{ "the trailer naming another place", 1, 1, 7, Bytes({ 'T', 'V', 'S', 'G', 0, 1, 'T', 'V', 'S', 'X', 0, 0, 4, 9 }), false, {} },
-		{ "a byte more", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 1, 1, 0 }), false, {} },
-		{ "an empty block", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 0, 0 }), true, { 0, 0, 0, 0 } },
-		{ "two bytes more", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 6, 0, 2, 3, 0, 0, 9, 9 }), true, { 2, 3, 0, 0 } },
-		{ "buttons of set 105", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 105, 9 }), true, { 0, 0, 105, 9 } },
-		{ "tab 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 3, 0, 0, 0 }), false, {} },
-		{ "page 4 of a four-page card", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 4, 0, 0 }), false, {} },
-		{ "page 1 of a one-page card", 4, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 1, 0, 0 }), false, {} },
-		{ "page 1 of no card", 4, 0xFFFFFFFF, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 1, 0, 0 }), false, {} },
-		{ "page 1 off the card's screen", 3, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 1, 0, 0 }), false, {} },
-		{ "buttons of set 106", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 106, 1 }), false, {} },
-		{ "a set without its button", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 1, 0 }), false, {} },
-		{ "a button without its set", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 0, 1 }), false, {} },
-		{ "button 10", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 1, 10 }), false, {} },
-		{ "buttons without a movie", 1, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 1, 1 }), false, {} },
-		{ "size 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 3, 0, 0, 0, 0 }), false, {} },
-		{ "cut short", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 0 }), false, {} },
-		{ "size only", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4 }), false, {} },
+		{ "a byte more", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 1, 0, 0 }), false, {} },
+		{ "an empty block", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 0 }), true, { 0, 0, 0, 0 } },
+		{ "two bytes more", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 7, 0, 2, 3, 0, 0, 0, 9, 9 }), true, { 2, 3, 0, 0 } },
+		{ "buttons of set 105", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 105, 9, 0 }), true, { 0, 0, 105, 9 } },
+		{ "tab 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 3, 0, 0, 0, 0 }), false, {} },
+		{ "page 4 of a four-page card", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 4, 0, 0, 0 }), false, {} },
+		{ "page 1 of a one-page card", 4, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 1, 0, 0, 0 }), false, {} },
+		{ "page 1 of no card", 4, 0xFFFFFFFF, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 1, 0, 0, 0 }), false, {} },
+		{ "page 1 off the card's screen", 3, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 1, 0, 0, 0 }), false, {} },
+		{ "buttons of set 106", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 106, 1, 0 }), false, {} },
+		{ "a set without its button", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 0, 0 }), false, {} },
+		{ "a button without its set", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 1, 0 }), false, {} },
+		{ "button 10", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 10, 0 }), false, {} },
+		{ "buttons without a movie", 1, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 1, 0 }), false, {} },
+		{ "size 4", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 0, 0 }), false, {} },
+		{ "cut short", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0 }), false, {} },
+		{ "size only", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5 }), false, {} },
+		{ "a movie waiting behind the choices", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 1 }), true, { 0, 0, 0, 0, 1 } },
+		{ "a movie and a still waiting behind the map", 2, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 3 }), true, { 0, 0, 0, 0, 3 } },
+		{ "a movie waiting behind the card", 4, 22, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 1 }), false, {} },
+		{ "a waiting movie not asked for", 1, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 1 }), false, {} },
+		{ "a waiting movie under the buttons of a choice", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 1, 1 }), false, {} },
+		{ "waiting bit 2", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 4 }), false, {} },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -327,6 +377,7 @@ TEST_F(LomvarSave, ScreenBlockChecks) {
 		EXPECT_EQ(expected.computerPage, read.computerPage);
 		EXPECT_EQ(expected.leftChoiceSet, read.leftChoiceSet);
 		EXPECT_EQ(expected.leftChoicePressed, read.leftChoicePressed);
+		EXPECT_EQ(expected.waitingRequests, read.waitingRequests);
 		writeSlot(5, file);
 		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(5));
 	}
