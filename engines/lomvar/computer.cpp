@@ -117,6 +117,11 @@ const ComputerCardPages *cardPages(uint32 value) {
 
 } // End of anonymous namespace
 
+int32 computerCardPageCount(uint32 value) {
+	const ComputerCardPages *pages = cardPages(value);
+	return pages ? pages->count : 0;
+}
+
 Common::Rect interpolateRect(const Common::Rect &from, const Common::Rect &to, double fraction) {
 	return Common::Rect((int16)(from.left + (int)((to.left - from.left) * fraction)),
 	                    (int16)(from.top + (int)((to.top - from.top) * fraction)),
@@ -313,7 +318,8 @@ bool QEXEngine::showComputerDetailScreen(uint32 value) {
 }
 
 bool QEXEngine::dispatchComputerDetailControls() {
-	computerDetailPage = 0;
+	computerDetailPage = loadedComputerPage;
+	loadedComputerPage = 0;
 	computerMainActive = false;
 	computerDetailActive = true;
 	clearComputerHitLists();

@@ -169,7 +169,7 @@ void QEXEngine::mainLoop() {
 	while (!shouldQuit()) {
 		if (hasPendingLoad) {
 			hasPendingLoad = false;
-			showLoadedState(pendingLoad);
+			showLoadedState(pendingLoad, pendingLoadScreen);
 		}
 		if (!pollEvents())
 			break;
@@ -269,6 +269,11 @@ void QEXEngine::drawPictureClipped(const Graphics::Surface &picture, const Commo
 bool QEXEngine::processGameStateDispatcher(bool runScript) {
 	scriptFault = false;
 	DispatchWorkShare share(scriptWorkLimit, scriptWork, kMaxDispatchWork);
+	// A game loaded from the host's menu while this call polls the events has its own screen
+	// and its own chain: this chain goes no further on the loaded state.
+	const uint32 loads = loadCount;
+	const bool requestsWait = loadedRequestsWait;
+	loadedRequestsWait = false;
 	for (int pass = 0;; pass++) {
 		if (shouldQuit() || scriptFault)
 			return false;
@@ -281,14 +286,20 @@ bool QEXEngine::processGameStateDispatcher(bool runScript) {
 		// Long chains still see a quit request.
 		if (pass > 0 && !pollEvents(false))
 			return false;
+		if (loadCount != loads)
+			return true;
 
 		checkCurrentMediaPathReady();
+		if (loadCount != loads)
+			return true;
 		if (scriptFault)
 			return false;
-		if (showPendingStillImageScreen())
-			return true;
-		if (processPendingMovieRequest())
-			return true;
+		if (!(pass == 0 && requestsWait)) {
+			if (showPendingStillImageScreen())
+				return true;
+			if (processPendingMovieRequest())
+				return true;
+		}
 		if (runScript) {
 			if (scriptWork >= scriptWorkLimit) {
 				warning("QEXEngine::processGameStateDispatcher(): No screen after %d passes; stopping", pass);
@@ -334,6 +345,8 @@ void QEXEngine::clearDisplayAndResetState() {
 	freeSceneChoiceBacking();
 	sceneChoiceActive = false;
 	mapControlsActive = false;
+	leftChoiceSet = 0;
+	leftChoicePressed = 0;
 	if (!screen)
 		return;
 	screen->fillRect(Common::Rect(0, 0, 640, 480), screen->format.RGBToColor(0, 0, 0));

@@ -30,6 +30,7 @@
 
 #include "lomvar/detection.h"
 #include "lomvar/rects.h"
+#include "lomvar/save.h"
 #include "lomvar/translation.h"
 
 namespace Graphics {
@@ -131,7 +132,9 @@ public:
 	// The work one call of the dispatcher may do, counted in script statements: the statements of
 	// every sequence it runs, and the screens and files its passes go through, each worth the
 	// statements its work would take (a cleared screen 4,800, a change of disc and its reveal
-	// 40,000). A call started within another gets no more than what the outer call has left.
+	// 40,000). A call started within another gets no more than what the outer call has left;
+	// a loaded game's calls start with a whole share, and a call that saw a game loaded while it
+	// polled the events ends there (true: the loaded game's screen is up).
 	static const uint32 kMaxDispatchWork = 100000;
 	static const uint32 kScreenWork = 640 * 480 / 64;
 	static const uint32 kDiscChangeWork = 40000;
@@ -252,6 +255,9 @@ public:
 	void clearSceneChoiceAfterSelection();
 	bool isSceneChoiceButtonVisible(int button) const;
 	void drawSceneChoiceButtons(int32 set, bool update, int pressed);
+	// The buttons of a choice set as a choice leaves them, the chosen one pressed, not taking
+	// clicks (nothing for a set without texts).
+	void drawLeftChoiceButtons(int32 set, int32 pressed);
 	void handleSceneChoiceClick(const Common::Point &point);
 	void handleSceneChoiceSelection(int button);
 	void handleSceneChoiceKeyboardSelection(int number);
@@ -293,8 +299,9 @@ public:
 	bool isSaveSlotOccupied(int slot) const;
 	void writeContinueState();
 	void resetTransientRuntimeStateAfterLoad();
-	// Puts a loaded state in place: ends whatever the screen was doing and shows its moment.
-	void showLoadedState(const uint32 *state);
+	// Puts a loaded state in place: ends whatever the screen was doing and shows its moment,
+	// with what the save holds of the screen.
+	void showLoadedState(const uint32 *state, const SavedScreen &shown);
 	// Tells the player that a save or load failed, with the host's reason.
 	void tellSaveLoadFailure(const Common::Error &result, bool saving);
 
@@ -429,6 +436,8 @@ private:
 	// The main scene screen's parts.
 	const Graphics::Surface *getMainSceneBitmap();
 	int32 sceneChoiceLabelCount(int32 set) const;
+	// Where the Move button of a set goes and how many buttons there are, by word 10.
+	void layOutSceneChoiceButtons(int32 set);
 	void restoreSceneChoiceButtonBacking(int button);
 	Common::U32String translateSceneChoiceText(int32 set, int32 label) const;
 	void drawSceneChoiceLabel(const Graphics::Font *font, int button, const Common::U32String &text, bool pressed);
@@ -515,6 +524,7 @@ public:
 	int waitDepth;
 	bool hasPendingLoad;
 	uint32 pendingLoad[kStateWordCount];
+	SavedScreen pendingLoadScreen;
 	bool movieWithoutControls, movieHidCursor, cursorVisibleBeforeMovie, moviePaused;
 	bool sceneChoiceActive;
 	bool mapControlsActive;
@@ -527,6 +537,9 @@ public:
 	int32 sceneChoiceButtonCount;
 	SurfacePtr sceneChoiceBacking;
 	Common::Rect sceneChoiceBackingRect;
+	// The buttons a choice leaves on the scene screen until the screen is drawn again: their set
+	// (0: none) and the button drawn pressed.
+	int32 leftChoiceSet = 0, leftChoicePressed = 0;
 	int32 lastLoggedClockTicks;
 	// The computer's (its own file keeps the rest).
 	SurfacePtr computerBitmap;
@@ -539,6 +552,11 @@ public:
 	Common::Rect computerSelectedCardRect;
 	SurfacePtr computerDetailScreenCopy;
 	PreparedComputerCard *preparedComputerCard;
+	// The page the card's screen opens at while a load shows its moment (0 otherwise).
+	int32 loadedComputerPage = 0;
+	// While a load shows its moment: the requests of words 1 and 12 waited behind the choices or
+	// the map, and the dispatcher's first pass leaves them for its next call.
+	bool loadedRequestsWait = false;
 	// The player was told that the continue state could not be saved (again on the next failure
 	// after a success).
 	bool continueSaveFailureTold;
@@ -552,6 +570,8 @@ public:
 // zero; and the inversion of one pixel's colour (an alpha channel is left alone).
 Common::Rect interpolateRect(const Common::Rect &from, const Common::Rect &to, double fraction);
 void invertPixel(Graphics::Surface &surface, int x, int y);
+// The pages of the computer card of value 1 to 30; 0 for any other value.
+int32 computerCardPageCount(uint32 value);
 
 // Still durations in 50 ms ticks, by still index 0 to 7.
 extern const int32 kStillImageDurationTicks[8];

@@ -9,6 +9,7 @@
 #include "common/textconsole.h"
 #include "common/translation.h"
 #include "engines/metaengine.h"
+#include "engines/savecontainer.h"
 #include "graphics/screen.h"
 #include "gui/message.h"
 
@@ -45,7 +46,63 @@ bool isPossibleGameState(const uint32 *state) {
 	       state[kStateChoiceSet / 4] <= kSceneChoiceSetCount && state[kStateMovieHistoryCount / 4] <= kMovieHistorySize;
 }
 
-bool readSaveState(Common::SeekableReadStream &in, uint32 *state) {
+bool isPossibleSavedScreen(const uint32 *state, const SavedScreen &screen) {
+	if (screen.computerTab > 2)
+		return false;
+	if (screen.computerPage != 0 &&
+	    (state[kStateControlCode / 4] != 4 || screen.computerPage >= computerCardPageCount(state[kStateSelectedChoice / 4])))
+		return false;
+	if (screen.leftChoiceSet > kSceneChoiceSetCount || (screen.leftChoiceSet == 0) != (screen.leftChoicePressed == 0) ||
+	    screen.leftChoicePressed > 9)
+		return false;
+	if (screen.leftChoiceSet != 0 && state[kStateMovieRequest / 4] == 0)
+		return false;
+	const uint32 code = state[kStateControlCode / 4];
+	const byte waiting = screen.waitingRequests;
+	return waiting <= 3 && (waiting == 0 || code == 1 || code == 2) &&
+	       (!(waiting & 1) || (state[kStateMovieRequest / 4] != 0 && screen.leftChoiceSet == 0)) &&
+	       (!(waiting & 2) || state[kStateStillRequest / 4] != 0);
+}
+
+namespace {
+
+// The screen's block after the words, where the stream stands; the defaults when the host's
+// header (or the file's end) follows at once. False when the block is there but cut short.
+bool readSavedScreen(Common::SeekableReadStream &in, SavedScreen &screen) {
+	screen = SavedScreen();
+	const int64 start = in.pos();
+	const uint32 magic = in.readUint32BE();
+	if (in.err() || in.eos() || magic != kSaveScreenMagic) {
+		in.clearErr();
+		return in.seek(start);
+	}
+	const uint16 size = in.readUint16LE();
+	if (in.err() || in.eos() || size < kSaveScreenBytes || in.size() - in.pos() < (int64)size)
+		return false;
+	screen.computerTab = in.readByte();
+	screen.computerPage = in.readByte();
+	screen.leftChoiceSet = in.readByte();
+	screen.leftChoicePressed = in.readByte();
+	screen.waitingRequests = in.readByte();
+	return !in.err() && in.skip(size - kSaveScreenBytes);
+}
+
+// Whether the stream ends where it stands or the host's header starts there (its trailer, at
+// the end, names the place): nothing else follows the state.
+bool hostHeaderFollows(Common::SeekableReadStream &in) {
+	const int64 at = in.pos(), size = in.size();
+	if (at == size)
+		return true;
+	if (size - at < (int64)SaveContainer::kTrailerSize || !in.seek(size - SaveContainer::kTrailerSize))
+		return false;
+	const uint32 magic = in.readUint32BE();
+	const uint32 offset = in.readUint32BE();
+	return !in.err() && magic == SaveContainer::kTrailerMagic && (int64)offset == at;
+}
+
+} // End of anonymous namespace
+
+bool readSaveState(Common::SeekableReadStream &in, uint32 *state, SavedScreen *screen) {
 	const int32 start = locateSaveState(in);
 	if (start < 0 || !in.seek(start))
 		return false;
@@ -54,7 +111,13 @@ bool readSaveState(Common::SeekableReadStream &in, uint32 *state) {
 		words[i] = in.readUint32LE();
 	if (in.err() || in.eos() || !isPossibleGameState(words))
 		return false;
+	// A bare state is the file's whole length: it has no block.
+	SavedScreen shown;
+	if (start != 0 && (!readSavedScreen(in, shown) || !isPossibleSavedScreen(words, shown) || !hostHeaderFollows(in)))
+		return false;
 	memcpy(state, words, sizeof(words));
+	if (screen)
+		*screen = shown;
 	return true;
 }
 
@@ -68,12 +131,23 @@ bool readSaveSlotSummary(Common::SeekableReadStream &in, uint32 &dayIndex, uint3
 	return true;
 }
 
-void writeSaveState(Common::WriteStream &out, const uint32 *state) {
+void writeSaveState(Common::WriteStream &out, const uint32 *state, const SavedScreen &screen) {
 	out.writeUint32BE(kSaveMagic);
 	out.writeUint16LE(kSaveVersion);
 	out.writeUint16LE(kSaveStateBytes);
 	for (uint32 i = 0; i < kSaveStateWords; i++)
 		out.writeUint32LE(state[i]);
+	// A screen the words show whole needs no block: such a save is the one it always was.
+	if (!screen.computerTab && !screen.computerPage && !screen.leftChoiceSet && !screen.leftChoicePressed &&
+	    !screen.waitingRequests)
+		return;
+	out.writeUint32BE(kSaveScreenMagic);
+	out.writeUint16LE(kSaveScreenBytes);
+	out.writeByte(screen.computerTab);
+	out.writeByte(screen.computerPage);
+	out.writeByte(screen.leftChoiceSet);
+	out.writeByte(screen.leftChoicePressed);
+	out.writeByte(screen.waitingRequests);
 }
 
 Common::String formatSaveDescription(int32 dayIndex, int32 minutes) {
@@ -141,14 +215,40 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 		if (activeMovieInHistory && count > 0)
 			saved[kStateMovieHistoryCount / 4] = count - 1;
 	}
+	SavedScreen shown;
+	// The choice's buttons stay on the scene under the movie it asked for.
+	if (saved[kStateMovieRequest / 4] != 0 && screenMode == kScreenModeMainScene && leftChoiceSet > 0 &&
+	    leftChoiceSet <= (int32)kSceneChoiceSetCount && leftChoicePressed >= 1 && leftChoicePressed <= 9) {
+		shown.leftChoiceSet = (byte)leftChoiceSet;
+		shown.leftChoicePressed = (byte)leftChoicePressed;
+	}
 	// So is a still on the screen.
 	if (screenMode == kScreenModeStill && shownStillId() != 0)
 		saved[kStateStillRequest / 4] = shownStillId();
-	writeSaveState(*file, saved);
+	// A movie or a still asked for together with the choices or the map waits behind them.
+	if (!activeMovie && ((screenMode == kScreenModeMainScene && sceneChoiceActive) ||
+	                     (screenMode == kScreenModeMap && mapControlsActive))) {
+		if (saved[kStateMovieRequest / 4] != 0)
+			shown.waitingRequests |= 1;
+		if (saved[kStateStillRequest / 4] != 0)
+			shown.waitingRequests |= 2;
+	}
+	// The clock advance of the last choice, kept until the clock is next drawn, is saved as
+	// done: the load draws the clock.
+	saved[kStateClock / 4] += (uint32)pendingClockTickDelta;
+	// The computer's tab, and the page of the card on the screen.
+	shown.computerTab = (byte)CLIP<int32>(computerChoiceGroup, 0, 2);
+	if (screenMode == kScreenModeComputerDetail) {
+		const int32 pages = computerCardPageCount(saved[kStateSelectedChoice / 4]);
+		const int32 page = computerDetailPage >= 0 ? computerDetailPage : pages - 1;
+		if (page > 0 && page < pages)
+			shown.computerPage = (byte)page;
+	}
+	writeSaveState(*file, saved, shown);
 	if (file->err())
 		return Common::Error(Common::kWritingFailed, name + " could not be written");
 	MetaEngine::appendExtendedSave(file.get(), getTotalPlayTime(),
-	                               formatSaveDescription((int32)stateDword(kStateRequiredDisc), (int32)stateDword(kStateClock)),
+	                               formatSaveDescription((int32)saved[kStateRequiredDisc / 4], (int32)saved[kStateClock / 4]),
 	                               isAutosave);
 	file->finalize();
 	if (file->err())
@@ -168,7 +268,8 @@ Common::Error QEXEngine::loadGameState(int slot) {
 		return Common::Error(Common::kReadingFailed, name + " cannot be opened");
 	// A file that is not a whole save leaves the state as it was.
 	uint32 state[kStateWordCount];
-	if (!readSaveState(*file, state))
+	SavedScreen shown;
+	if (!readSaveState(*file, state, &shown))
 		return Common::Error(Common::kReadingFailed, name + " is damaged or not a saved game of this game");
 	file.reset();
 	loadCount++;
@@ -176,17 +277,40 @@ Common::Error QEXEngine::loadGameState(int slot) {
 		// Asked for while a wait runs (the host's menu polls the events): the main loop puts it
 		// in place, once the wait and what it was part of are over.
 		memcpy(pendingLoad, state, sizeof(pendingLoad));
+		pendingLoadScreen = shown;
 		hasPendingLoad = true;
 		return Common::Error(Common::kNoError);
 	}
-	showLoadedState(state);
+	showLoadedState(state, shown);
 	return Common::Error(Common::kNoError);
 }
 
-void QEXEngine::showLoadedState(const uint32 *state) {
+namespace {
+
+// Starts the dispatcher calls of its scope with a whole share of work of their own, not what a
+// call that runs around them has left, and hands the outer share back at its end.
+class OwnDispatchShare {
+public:
+	explicit OwnDispatchShare(uint64 &limit) : _limit(limit), _outer(limit) { _limit = 0; }
+	~OwnDispatchShare() { _limit = _outer; }
+	OwnDispatchShare(const OwnDispatchShare &) = delete;
+	OwnDispatchShare &operator=(const OwnDispatchShare &) = delete;
+
+private:
+	uint64 &_limit;
+	const uint64 _outer;
+};
+
+} // End of anonymous namespace
+
+void QEXEngine::showLoadedState(const uint32 *state, const SavedScreen &shown) {
+	// The host's menu may load while a chain of sequences polls the events: the loaded game's
+	// chain owes nothing to what that chain spent.
+	OwnDispatchShare share(scriptWorkLimit);
 	memcpy(gameState, state, sizeof(gameState));
 	cinemaViewer.reset();
 	resetTransientRuntimeStateAfterLoad();
+	computerChoiceGroup = shown.computerTab;
 	// Nothing of the screen before the load stays: the logo, the title or a movie's picture.
 	if (screen) {
 		screen->fillRect(Common::Rect(0, 0, screen->w, screen->h), screen->format.RGBToColor(0, 0, 0));
@@ -195,17 +319,28 @@ void QEXEngine::showLoadedState(const uint32 *state) {
 	}
 	// A movie the state asks for plays over the screen it was started from: a scene's over the
 	// scene, the opening (asked for before any screen of the story) as the title starts it.
-	const uint32 movie = stateDword(kStateMovieRequest), code = stateDword(kStateControlCode);
+	// A movie that waits behind the choices or the map is none to show now.
+	const uint32 code = stateDword(kStateControlCode);
+	const uint32 movie = (shown.waitingRequests & 1) ? 0 : stateDword(kStateMovieRequest);
 	if (movie == kOpeningMovie && code == 0) {
 		stateDword(kStateMovieRequest) = 0;
 		if (!playNumberedMovie(movie, true))
 			dispatchAfterMovie();
 		return;
 	}
-	if (movie != 0 && code != 2)
+	if (movie != 0 && code != 2) {
 		showMainSceneScreen();
+		drawLeftChoiceButtons(shown.leftChoiceSet, shown.leftChoicePressed);
+	}
+	// The card's screen opens at its saved page; the requests that waited behind the choices or
+	// the map wait again.
+	loadedComputerPage = shown.computerPage;
+	loadedRequestsWait = shown.waitingRequests != 0;
+	const bool shownStory = processGameStateDispatcher(false);
+	loadedComputerPage = 0;
+	loadedRequestsWait = false;
 	// A state that shows no screen of the story is the one of the title, where it was saved.
-	if (!processGameStateDispatcher(false) && !activeMovie && !shouldQuit() && showTitleScreen())
+	if (!shownStory && !activeMovie && !shouldQuit() && showTitleScreen())
 		startMenuBackgroundMusic();
 }
 
@@ -276,6 +411,10 @@ void QEXEngine::resetTransientRuntimeStateAfterLoad() {
 	computerSelectedCardRect = Common::Rect();
 	moveChoiceButtonIndex = 0;
 	sceneChoiceButtonCount = 0;
+	leftChoiceSet = 0;
+	leftChoicePressed = 0;
+	loadedComputerPage = 0;
+	loadedRequestsWait = false;
 
 	sceneChoiceActive = false;
 	mapControlsActive = false;

@@ -87,8 +87,15 @@ int32 QEXEngine::sceneChoiceLabelCount(int32 set) const {
 	return MIN<int32>((int32)sceneChoiceTexts[set].size(), kMaxChoiceLabels);
 }
 
+void QEXEngine::layOutSceneChoiceButtons(int32 set) {
+	moveChoiceButtonIndex = MIN<int32>((int32)sceneChoiceTexts[set].size() + 1, kMaxChoiceButtons);
+	sceneChoiceButtonCount = stateDword(kStateMoveOffered) != 0 ? moveChoiceButtonIndex : moveChoiceButtonIndex - 1;
+}
+
 bool QEXEngine::showActiveSceneChoiceControls() {
 	const int32 set = (int32)stateDword(kStateChoiceSet);
+	leftChoiceSet = 0;
+	leftChoicePressed = 0;
 	if (screenMode != kScreenModeMainScene && screenMode != kScreenModeSceneMovieReplay)
 		showMainSceneScreen();
 	screenMode = kScreenModeMainScene;
@@ -101,8 +108,7 @@ bool QEXEngine::showActiveSceneChoiceControls() {
 
 	const uint32 moveIndex = 2 * (uint32)set - 1;
 	stateDword(kStateMoveOffered) = moveIndex < choiceTableBytes.size() ? choiceTableBytes[moveIndex] : 0;
-	moveChoiceButtonIndex = MIN<int32>((int32)sceneChoiceTexts[set].size() + 1, kMaxChoiceButtons);
-	sceneChoiceButtonCount = stateDword(kStateMoveOffered) != 0 ? moveChoiceButtonIndex : moveChoiceButtonIndex - 1;
+	layOutSceneChoiceButtons(set);
 
 	SurfacePtr scene(loadDiscBitmap(Common::String::format("bmp/select/16m/sel%03d.bmp", set)));
 	if (scene && screen) {
@@ -250,6 +256,19 @@ void QEXEngine::drawSceneChoiceButtons(int32 set, bool update, int pressed) {
 		screen->update();
 }
 
+void QEXEngine::drawLeftChoiceButtons(int32 set, int32 pressed) {
+	if (set <= 0 || (uint32)set >= sceneChoiceTexts.size() || sceneChoiceTexts[set].empty())
+		return;
+	layOutSceneChoiceButtons(set);
+	drawSceneChoiceButtons(set, false, -1);
+	if (pressed >= 1 && pressed <= kMaxChoiceButtons && isSceneChoiceButtonVisible(pressed))
+		drawSceneChoiceButtons(set, false, pressed);
+	leftChoiceSet = set;
+	leftChoicePressed = pressed;
+	if (screen)
+		screen->update();
+}
+
 void QEXEngine::handleSceneChoiceClick(const Common::Point &point) {
 	if (!sceneChoiceActive)
 		return;
@@ -276,6 +295,9 @@ void QEXEngine::handleSceneChoiceSelection(int button) {
 		return;
 	const int32 set = (int32)stateDword(kStateChoiceSet);
 	drawSceneChoiceButtons(set, true, button);
+	// They stay so until the screen is drawn again, under a movie the choice asks for.
+	leftChoiceSet = set;
+	leftChoicePressed = button;
 	if (!delayWithEventPolling(kChoicePressMillis))
 		return;
 	stopSceneIdleMovie();
@@ -317,6 +339,8 @@ bool QEXEngine::drawMainSceneScreen(bool reveal) {
 		screen->blitFrom(*picture, Common::Rect(0, 0, w, h), Common::Point(0, 0));
 	}
 	picture.reset();
+	leftChoiceSet = 0;
+	leftChoicePressed = 0;
 	screenMode = kScreenModeMainScene;
 	idleTicks = 0;
 	lastTickTime = _system->getMillis();

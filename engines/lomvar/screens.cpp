@@ -42,6 +42,9 @@ bool QEXEngine::blitScreenWithLineReveal(const Graphics::Surface &picture, bool 
 		return true;
 	const uint32 loads = loadCount;
 	WaitScope wait(waitDepth);
+	// The whole screen is drawn anew: no choice's buttons stay.
+	leftChoiceSet = 0;
+	leftChoicePressed = 0;
 	const int w = MIN<int>(picture.w, 640);
 	const int h = MIN<int>(picture.h, 480);
 	const int pairs = (h + 1) / 2;

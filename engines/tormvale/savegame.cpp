@@ -424,6 +424,16 @@ bool SaveSync::sections() {
 		i16(t.value2);
 		i16(t.value3);
 	}
+	// A fade or an alarm under way goes on from where it stood.
+	if (_s.getVersion() >= 3) {
+		for (SavedPalette &t : st.paletteTasks)
+			i16(t.countdown);
+		i16(st.fadeTicksPerStep);
+		i16(st.fadeLevel);
+		i16(st.alarmLevel);
+		i16(st.alarmLevelStep);
+		st.paletteProgressSaved = true;
+	}
 	if (!good())
 		return false;
 
@@ -633,7 +643,12 @@ void TormvaleEngine::captureSaveState(SaveState &st) const {
 		st.paletteTasks[i].value1 = _paletteTasks[i].value1;
 		st.paletteTasks[i].value2 = _paletteTasks[i].value2;
 		st.paletteTasks[i].value3 = _paletteTasks[i].value3;
+		st.paletteTasks[i].countdown = _paletteTasks[i].countdown;
 	}
+	st.fadeTicksPerStep = _fadeTicksPerStep;
+	st.fadeLevel = _fadeLevel;
+	st.alarmLevel = _alarmLevel;
+	st.alarmLevelStep = _alarmLevelStep;
 	st.sceneItems = _sceneItems;
 	st.combinations = _inventoryItemCombinations;
 	st.inventoryItemCursor = _inventoryItemCursor;
@@ -961,6 +976,26 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			return false;
 		}
 	}
+	// The palette tasks stand where the game can bring them: the fade at a level of 0 to 255, a
+	// running one taking steps of 1 to 255 every 1 to 128 ticks with its next step due within
+	// them; the alarm's pulse between 10 and 85 in steps of 15.
+	if (st.paletteProgressSaved) {
+		const SavedPalette &fade = st.paletteTasks[3];
+		const bool fadeHolds = st.fadeLevel >= 0 && st.fadeLevel <= 255 && st.fadeTicksPerStep >= 0 &&
+		                       st.fadeTicksPerStep <= 128 &&
+		                       (!fade.active || (fade.value3 >= 1 && fade.value3 <= 255 && st.fadeTicksPerStep >= 1 &&
+		                                         fade.countdown >= 1 && fade.countdown <= st.fadeTicksPerStep));
+		if (!fadeHolds) {
+			why = Common::String::format("the fade at level %d, %d ticks a step of %d, the next in %d, cannot be",
+			                             st.fadeLevel, st.fadeTicksPerStep, fade.value3, fade.countdown);
+			return false;
+		}
+		if (st.alarmLevel < 10 || st.alarmLevel > 85 || (st.alarmLevelStep != 15 && st.alarmLevelStep != -15)) {
+			why = Common::String::format("the alarm's pulse at %d, changing by %d, cannot be", st.alarmLevel,
+			                             st.alarmLevelStep);
+			return false;
+		}
+	}
 	if (!checkSavedScene(st.currModuleNum, st.currSceneNum, false, "scene", why) ||
 	    !checkSavedScene(st.prevModuleNum, st.prevSceneNum, false, "scene before", why) ||
 	    !checkSavedScene(st.newModuleNum, st.newSceneNum, st.newModuleNum != -1 && st.newSceneNum != -1,
@@ -1201,9 +1236,18 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 		_paletteTasks[i].value1 = st.paletteTasks[i].value1;
 		_paletteTasks[i].value2 = st.paletteTasks[i].value2;
 		_paletteTasks[i].value3 = st.paletteTasks[i].value3;
-		_paletteTasks[i].countdown = 0;
+		_paletteTasks[i].countdown = st.paletteProgressSaved ? st.paletteTasks[i].countdown : 0;
 	}
-	restartPaletteTasks();
+	// The screen palette is the running tasks' picture at the save: they go on from it. A save
+	// that does not hold where they stood starts them again.
+	if (st.paletteProgressSaved) {
+		_fadeTicksPerStep = st.fadeTicksPerStep;
+		_fadeLevel = st.fadeLevel;
+		_alarmLevel = st.alarmLevel;
+		_alarmLevelStep = st.alarmLevelStep;
+	} else {
+		restartPaletteTasks();
+	}
 	{
 		Common::MemoryReadStream section(st.pathSection.data(), st.pathSection.size());
 		Common::Serializer s(&section, nullptr);
@@ -1451,6 +1495,7 @@ Common::Error TormvaleEngine::saveGameStream(Common::WriteStream *stream, bool) 
 	Common::Serializer s(nullptr, stream);
 	uint32 version = kSaveVersion;
 	s.syncAsUint32LE(version);
+	s.setVersion(version);
 	syncGameState(s);
 	if (stream->err() || s.err())
 		return Common::Error(Common::kWritingFailed, "the saved game could not be written");
@@ -1467,6 +1512,7 @@ Common::Error TormvaleEngine::readSaveState(Common::SeekableReadStream *stream, 
 		return Common::Error(Common::kReadingFailed, "This saved game was made with a newer version of the engine");
 	if (version <= 1)
 		return Common::Error(Common::kReadingFailed, "This saved game was made with a development version of the engine");
+	s.setVersion(version);
 	Common::String why;
 	if (!syncSaveState(s, state, *this, stream, why) || !validateSaveState(state, why))
 		return Common::Error(Common::kReadingFailed, "the saved game is damaged: " + why);

@@ -4,8 +4,10 @@
 // The saved game's payload, read into this state first: the running game is only replaced once
 // the whole payload has been read and found to hold together.
 //
-// Every number is little-endian. The payload starts with a uint32 version (2), then the scene
-// numbers, the background, camera, script variables, palettes, palette tasks, the walk graph,
+// Every number is little-endian. The payload starts with a uint32 version (3), then the scene
+// numbers, the background, camera, script variables, palettes, palette tasks (from version 3
+// with where each stands: the tasks' countdowns, the fade's ticks per step and level, the
+// alarm's level and its step), the walk graph,
 // scene items, the inventory, frame sounds, actors with their walks, alternate animations,
 // zones and zone actions, lip-sync, the two script programs, the dialogs and their panel, the
 // text colours, screen texts, music slots and sound slots. A field holding a resource slot is
@@ -35,7 +37,7 @@ struct PaletteTask;
 struct FontColorDef;
 struct LipSyncChannelStatus;
 
-enum { kSaveVersion = 2 };
+enum { kSaveVersion = 3 };
 
 // Where a resource came from: the pak name, pak slot and type of a resource-manager slot.
 struct PakRef {
@@ -93,8 +95,9 @@ struct SavedSound {
 struct SavedPalette {
 	bool active;
 	int16 reserved, value1, value2, value3;
+	int16 countdown; // from version 3
 
-	SavedPalette() : active(false), reserved(-1), value1(0), value2(0), value3(0) {}
+	SavedPalette() : active(false), reserved(-1), value1(0), value2(0), value3(0), countdown(0) {}
 };
 
 struct SavedColor {
@@ -137,6 +140,9 @@ struct SaveState {
 	bool scenePaletteSet, screenPaletteSet;
 	byte scenePalette[768], screenPalette[768];
 	SavedPalette paletteTasks[5];
+	// Where the tasks stand (from version 3; a save without them restarts its running tasks).
+	bool paletteProgressSaved = false;
+	int16 fadeTicksPerStep = 0, fadeLevel = 0, alarmLevel = 10, alarmLevelStep = 15;
 	Common::Array<byte> pathSection; // the walk graph's bytes, checked by the path system
 	ObjectStorage<SceneItem, 10> sceneItems;
 	ObjectStorage<InventoryItemCombination, 10> combinations;

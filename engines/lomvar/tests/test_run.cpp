@@ -299,3 +299,64 @@ TEST(LomvarRun, PlayThroughToTheMapAndBack) {
 	// The game ended by its own quit event.
 	EXPECT_EQ(0u, host.framesAtQuitRequest());
 }
+
+namespace {
+
+// Word 60 counts from 0 to n, one statement a step.
+void countTo(ScriptAssembler &script, uint16 n, const char *label) {
+	script.cond({ ref(60), 0, op(kOpAssign), 1, 1, op(kOpEq) }, label)
+	    .label(label)
+	    .cond({ ref(60), ref(60), 1, op(kOpAdd), op(kOpAssign), ref(60), n, op(kOpGe) }, label);
+}
+
+} // End of anonymous namespace
+
+// A game loaded from the host's menu while a chain of sequences that never shows a screen polls
+// the events, most of its share of work spent: the loaded game's own chain (its opening cannot
+// play, so its next sequence runs: some 49,000 statements, then the main scene) runs with a share
+// of its own and puts its scene up, and the chain that ran before goes no further on the loaded
+// state (the loaded sequence runs once, nothing is cut off).
+TEST(LomvarRun, LoadDuringARunawayChainRunsTheLoadedChain) {
+	Testing::TestHost host;
+	GameOptions options;
+	ScriptAssembler script(2);
+	// Sequence 1: a blank screen and 2,000 statements a pass, leaving control code 0.
+	script.sequence(1).cond({ ref(5), 1, op(kOpAssign), 1, 1, op(kOpEq) }, "blank").label("blank");
+	countTo(script, 2000, "spin");
+	script.expr({ ref(61), 1, op(kOpAssign) });
+	script.sequence(2);
+	countTo(script, 0x3FFF, "first");
+	countTo(script, 0x3FFF, "second");
+	countTo(script, 0x3FFF, "third");
+	script.expr({ ref(0), 1, op(kOpAssign), ref(7), 1, op(kOpAssign), ref(11), ref(11), 1, op(kOpAdd), op(kOpAssign) });
+	options.script = script.bytes();
+	ASSERT_TRUE(writeGame(host, options));
+	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
+	ASSERT_TRUE(engine);
+	// Both saves stand at the opening, which the game folder does not hold: the load goes on
+	// with the next sequence at once.
+	for (uint32 slot = 1; slot <= 2; slot++) {
+		engine->resetGameState();
+		engine->gameState[1] = kOpeningMovie;
+		engine->gameState[8] = slot;
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(slot, "", false).getCode());
+	}
+	ConfMan.setInt("save_slot", 1);
+	// Each blank pass of the runaway chain presents a frame; at the twelfth about 70,000 of its
+	// 100,000 are spent.
+	ASSERT_TRUE(host.loadEventScript("f12 key ctrl+286\n"
+	                                 "f12 dialog press GlobalMenu.Load\n"
+	                                 "f12 dialog key 279\n"
+	                                 "f12 dialog key 13\n"
+	                                 "3000 quit\n"));
+	Testing::WarningLog log("QEXEngine::");
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+	ConfMan.removeKey("save_slot");
+	EXPECT_EQ(2u, engine->loadCount);
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	EXPECT_TRUE(engine->sceneChoiceActive);
+	EXPECT_EQ(1u, engine->gameState[11]);
+	EXPECT_EQ(0u, engine->gameState[5]) << "the loaded state, not the runaway chain's";
+	for (const Common::String &m : log.messages)
+		EXPECT_FALSE(m.contains("does not end") || m.contains("No screen")) << m.c_str();
+}

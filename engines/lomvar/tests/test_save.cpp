@@ -46,8 +46,9 @@ protected:
 } // End of anonymous namespace
 
 // Slot 3 holds "QEXS", version 1 and size 1024 (little-endian), the 1,024 bytes of the state
-// with each word little-endian, then the host's extended header with the engine's own
-// description (not the one given) and the autosave flag.
+// with each word little-endian, then (the screen showing nothing the words do not hold) the
+// host's extended header with the engine's own description (not the one given) and the
+// autosave flag.
 TEST_F(LomvarSave, Layout) {
 	for (uint32 i = 0; i < 256; i++)
 		engine->gameState[i] = 0x01020304u * (i + 1);
@@ -62,6 +63,7 @@ TEST_F(LomvarSave, Layout) {
 	const uint32 last = 0x01020304u * 256;
 	EXPECT_EQ(Bytes({ (byte)last, (byte)(last >> 8), (byte)(last >> 16), (byte)(last >> 24) }),
 	          Bytes(b.begin() + 1028, b.begin() + 1032));
+	EXPECT_EQ(Bytes({ 'T', 'V', 'S', 'G' }), Bytes(b.begin() + 1032, b.begin() + 1036));
 
 	Common::ScopedPtr<Common::InSaveFile> in(saves().openForLoading(slotName(3)));
 	ASSERT_TRUE(in);
@@ -172,6 +174,212 @@ TEST_F(LomvarSave, SavedDuringASceneMovie) {
 		EXPECT_EQ(1u, engine->gameState[34]);
 		EXPECT_EQ(c.movie, engine->gameState[16]);
 		EXPECT_EQ(0u, engine->gameState[1]);
+	}
+}
+
+// A choice whose sequence asks for a movie leaves the choice buttons on the scene, the chosen one
+// pressed, while the movie plays over the scene area, and its clock advance (l_tim.bin: 10
+// minutes for set 1's first button) waits for the movie's end. A save made then comes back with
+// those buttons under the movie, not taking clicks, and after the movie the clock is the one of
+// the game played on; so for the Move choice, with its own pressed look.
+TEST_F(LomvarSave, SavedUnderTheMovieOfAChoice) {
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0007.avi", movie.data(), movie.size()));
+	const Bytes script = ScriptAssembler(3)
+	                         .sequence(1)
+	                         .expr({ ref(0), 1, op(kOpAssign), ref(7), 1, op(kOpAssign), ref(8), 2, op(kOpAssign) })
+	                         .sequence(2)
+	                         .expr({ ref(1), 7, op(kOpAssign), ref(7), 2, op(kOpAssign), ref(8), 3, op(kOpAssign) })
+	                         .sequence(3)
+	                         .expr({ ref(0), 1, op(kOpAssign), ref(8), 2, op(kOpAssign) })
+	                         .bytes();
+	const Common::Rect buttons(432, 48, 624, 456);
+	for (int button : { 1, 3 }) {
+		SCOPED_TRACE(button);
+		start();
+		engine->setScriptBytes(script);
+		engine->gameState[8] = 1;
+		ASSERT_TRUE(engine->processGameStateDispatcher(true));
+		ASSERT_TRUE(engine->sceneChoiceActive);
+		const uint32 clock = engine->gameState[3];
+		engine->handleSceneChoiceSelection(button);
+		ASSERT_TRUE(engine->isActiveMoviePlaying());
+		ASSERT_EQ(2u, engine->gameState[7]) << "the sequence named the next set";
+		Graphics::Surface atSave;
+		atSave.copyFrom(engine->screen->rawSurface().getSubArea(buttons));
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "", false).getCode());
+		engine->stopActiveMovieAndDispatch();
+		const uint32 playedOn = engine->gameState[3];
+		EXPECT_EQ(button == 1 ? clock + 10 : clock, playedOn);
+
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+		EXPECT_TRUE(engine->isActiveMoviePlaying());
+		EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_FALSE(engine->sceneChoiceActive);
+		int differ = 0;
+		for (int y = 0; y < atSave.h; y++)
+			for (int x = 0; x < atSave.w; x++)
+				differ += rgbOf(atSave, x, y) != rgb(buttons.left + x, buttons.top + y);
+		EXPECT_EQ(0, differ) << "pixels of the buttons";
+		EXPECT_NE(kMainDayColour, rgb(440, 60)) << "a button is there";
+		atSave.free();
+		engine->stopActiveMovieAndDispatch();
+		EXPECT_EQ(playedOn, engine->gameState[3]);
+		EXPECT_TRUE(engine->sceneChoiceActive);
+	}
+}
+
+// A sequence that asks for a movie and puts the choices (or the map) up leaves the movie for the
+// dispatcher's next call: the screen waits with the movie asked for. A save made then comes back
+// to that screen with the movie still asked for and not playing; the next choice plays it first,
+// as in the game played on.
+TEST_F(LomvarSave, SavedWithAMovieWaitingBehindTheScreen) {
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0007.avi", movie.data(), movie.size()));
+	const struct {
+		uint16 code;
+		ScreenMode mode;
+	} cases[] = { { 1, kScreenModeMainScene }, { 2, kScreenModeMap } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.code);
+		start();
+		engine->setScriptBytes(ScriptAssembler(2)
+		                           .sequence(1)
+		                           .expr({ ref(0), c.code, op(kOpAssign), ref(7), 1, op(kOpAssign), ref(1), 7, op(kOpAssign),
+		                                   ref(8), 2, op(kOpAssign) })
+		                           .sequence(2)
+		                           .expr({ ref(0), 1, op(kOpAssign) })
+		                           .bytes());
+		engine->gameState[8] = 1;
+		ASSERT_TRUE(engine->processGameStateDispatcher(true));
+		ASSERT_EQ(c.mode, engine->getScreenMode());
+		ASSERT_FALSE(engine->isActiveMoviePlaying());
+		ASSERT_EQ(7u, engine->gameState[1]);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
+		engine->resetGameState();
+		ASSERT_TRUE(engine->showTitleScreen());
+
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(4).getCode());
+		EXPECT_FALSE(engine->isActiveMoviePlaying());
+		EXPECT_EQ(c.mode, engine->getScreenMode());
+		EXPECT_EQ(c.code == 1, engine->sceneChoiceActive);
+		EXPECT_EQ(c.code == 2, engine->mapControlsActive);
+		EXPECT_EQ(7u, engine->gameState[1]);
+		if (c.code == 1) {
+			engine->handleSceneChoiceSelection(1);
+			EXPECT_TRUE(engine->isActiveMoviePlaying());
+			EXPECT_EQ(0u, engine->gameState[1]);
+		}
+	}
+}
+
+// A save made on a page of a four-page card, with the computer on its third tab, opens the card
+// at that page (the last one as the last, whose next press goes back to the first) and keeps
+// the tab for when the card is closed; also when it is loaded while a wait runs, and put in
+// place when the main loop is back.
+TEST_F(LomvarSave, SavedOnAComputerCardPage) {
+	for (int page = 0; page < 4; page++) {
+		const bool duringAWait = page == 2;
+		SCOPED_TRACE(page);
+		start();
+		engine->gameState[0] = 4;
+		engine->gameState[9] = 22;
+		engine->computerChoiceGroup = 2;
+		ASSERT_TRUE(engine->dispatchComputerDetailControls());
+		for (int i = 0; i < page; i++)
+			ASSERT_TRUE(engine->handleComputerKey(Common::KeyState(Common::KEYCODE_SPACE)));
+		ASSERT_EQ(cardPageColour(22, page), rgb(300, 200));
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "", false).getCode());
+		engine->computerChoiceGroup = 0;
+		ASSERT_TRUE(engine->dispatchComputerDetailControls());
+
+		engine->waitDepth = duringAWait ? 1 : 0;
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+		engine->waitDepth = 0;
+		if (duringAWait) {
+			ASSERT_TRUE(engine->hasPendingLoad);
+			engine->hasPendingLoad = false;
+			engine->showLoadedState(engine->pendingLoad, engine->pendingLoadScreen);
+		}
+		EXPECT_EQ(kScreenModeComputerDetail, engine->getScreenMode());
+		EXPECT_EQ(cardPageColour(22, page), rgb(300, 200));
+		EXPECT_EQ(page == 3 ? -1 : page, engine->computerDetailPage);
+		EXPECT_EQ(2, engine->computerChoiceGroup);
+		EXPECT_TRUE(engine->handleComputerKey(Common::KeyState(Common::KEYCODE_SPACE)));
+		EXPECT_EQ(cardPageColour(22, (page + 1) % 4), rgb(300, 200));
+		// A card opened later starts at its first page.
+		ASSERT_TRUE(engine->dispatchComputerDetailControls());
+		EXPECT_EQ(cardPageColour(22, 0), rgb(300, 200));
+	}
+}
+
+// The screen's block after the words: a save without it loads with nothing of the screen, as do
+// the host's header (where its trailer says it starts) and the file's end right after the words;
+// one with fields past the fourth passes over them. A block cut short, one whose fields the words
+// cannot show (a tab past 2, a page past the card's or off the card's screen, a choice set past
+// 105, a set without its pressed button or a button without its set, a button past 9, buttons
+// without a movie), or anything else between the state and the host's header makes the save
+// damaged, and nothing of it is taken.
+TEST_F(LomvarSave, ScreenBlockChecks) {
+	const struct Case {
+		const char *what;
+		uint32 code, card, movie;
+		Bytes block;
+		bool accepted;
+		SavedScreen read;
+	} cases[] = {
+		{ "no block", 1, 1, 7, Bytes(), true, { 0, 0, 0, 0 } },
+		{ "the host's header next", 1, 1, 7, Bytes({ 'T', 'V', 'S', 'G', 0, 1, 'T', 'V', 'S', 'X', 0, 0, 4, 8 }), true, { 0, 0, 0, 0 } },
+		{ "the host's header after a block", 4, 22, 0,
+		  Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 1, 2, 0, 0, 0, 'T', 'V', 'S', 'G', 'T', 'V', 'S', 'X', 0, 0, 4, 19 }), true, { 1, 2, 0, 0 } },
+		{ "a damaged magic", 4, 22, 0,
+		  Bytes({ 'Q', 'E', 'X', 0, 5, 0, 1, 2, 0, 0, 0, 'T', 'V', 'S', 'G', 'T', 'V', 'S', 'X', 0, 0, 4, 19 }), false, {} },
+		{ "the trailer naming another place", 1, 1, 7, Bytes({ 'T', 'V', 'S', 'G', 0, 1, 'T', 'V', 'S', 'X', 0, 0, 4, 9 }), false, {} },
+		{ "a byte more", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 1, 0, 0 }), false, {} },
+		{ "an empty block", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 0 }), true, { 0, 0, 0, 0 } },
+		{ "two bytes more", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 7, 0, 2, 3, 0, 0, 0, 9, 9 }), true, { 2, 3, 0, 0 } },
+		{ "buttons of set 105", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 105, 9, 0 }), true, { 0, 0, 105, 9 } },
+		{ "tab 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 3, 0, 0, 0, 0 }), false, {} },
+		{ "page 4 of a four-page card", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 4, 0, 0, 0 }), false, {} },
+		{ "page 1 of a one-page card", 4, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 1, 0, 0, 0 }), false, {} },
+		{ "page 1 of no card", 4, 0xFFFFFFFF, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 1, 0, 0, 0 }), false, {} },
+		{ "page 1 off the card's screen", 3, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 1, 0, 0, 0 }), false, {} },
+		{ "buttons of set 106", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 106, 1, 0 }), false, {} },
+		{ "a set without its button", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 0, 0 }), false, {} },
+		{ "a button without its set", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 1, 0 }), false, {} },
+		{ "button 10", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 10, 0 }), false, {} },
+		{ "buttons without a movie", 1, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 1, 0 }), false, {} },
+		{ "size 4", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 4, 0, 0, 0, 0, 0 }), false, {} },
+		{ "cut short", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0 }), false, {} },
+		{ "size only", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5 }), false, {} },
+		{ "a movie waiting behind the choices", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 1 }), true, { 0, 0, 0, 0, 1 } },
+		{ "a movie and a still waiting behind the map", 2, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 3 }), true, { 0, 0, 0, 0, 3 } },
+		{ "a movie waiting behind the card", 4, 22, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 1 }), false, {} },
+		{ "a waiting movie not asked for", 1, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 1 }), false, {} },
+		{ "a waiting movie under the buttons of a choice", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 1, 1, 1 }), false, {} },
+		{ "waiting bit 2", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 4 }), false, {} },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes file = saveBytes(kSaveMagic, 1, 1024, 256);
+		Testing::writeLE32(file, 8 + 0, c.code);
+		Testing::writeLE32(file, 8 + 4, c.movie);
+		Testing::writeLE32(file, 8 + 36, c.card);
+		file.insert(file.end(), c.block.begin(), c.block.end());
+		Common::MemoryReadStream in(file.data(), file.size());
+		uint32 state[kSaveStateWords] = {};
+		SavedScreen read;
+		read.computerTab = 77;
+		EXPECT_EQ(c.accepted, readSaveState(in, state, &read));
+		EXPECT_EQ(c.accepted ? c.code : 0u, state[0]);
+		const SavedScreen expected = c.accepted ? c.read : SavedScreen{ 77, 0, 0, 0 };
+		EXPECT_EQ(expected.computerTab, read.computerTab);
+		EXPECT_EQ(expected.computerPage, read.computerPage);
+		EXPECT_EQ(expected.leftChoiceSet, read.leftChoiceSet);
+		EXPECT_EQ(expected.leftChoicePressed, read.leftChoicePressed);
+		EXPECT_EQ(expected.waitingRequests, read.waitingRequests);
+		writeSlot(5, file);
+		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(5));
 	}
 }
 

@@ -92,17 +92,21 @@ TEST_F(TormvaleSaveGame, EmptyRecordsAreTheirMarkersAlone) {
 	e.clearZoneActions();
 	const Bytes bytes = save();
 	// Version, then sections 1 to 40 with every table empty: scene numbers 12, action type 2,
-	// background 2, camera 7, objects 2, variables 500 + 600, palettes 1538, tasks 5 x 9, the walk
-	// graph, scene items 20, combinations 10, held item and count 4, items 100, bar 4, frame
+	// background 2, camera 7, objects 2, variables 500 + 600, palettes 1538, tasks 5 x 9 and where
+	// they stand 18, the walk graph, scene items 20, combinations 10, held item and count 4, items 100, bar 4, frame
 	// sounds 2, flag 1, main actor 3, offsets 4, sprites 20, actors 40, alternates 10, zones 50,
 	// zone 2, saved walk 5, two actions 4, actions 140, queued 2, lip-sync 10, scene scripts 8,
 	// programs 4, dialogs 3, panel 112, input 2, colours 12, texts 3, flags 2, music 6, sounds 50.
-	const uint32 fixed = 4 + 12 + 2 + 2 + 7 + 2 + 500 + 600 + 1538 + 45 + 20 + 10 + 4 + 100 + 4 + 2 + 1 + 3 + 4 + 20 +
+	const uint32 fixed = 4 + 12 + 2 + 2 + 7 + 2 + 500 + 600 + 1538 + 45 + 18 + 20 + 10 + 4 + 100 + 4 + 2 + 1 + 3 + 4 + 20 +
 	                     40 + 10 + 50 + 2 + 5 + 4 + 140 + 2 + 10 + 8 + 4 + 3 + 112 + 2 + 12 + 3 + 2 + 6 + 50;
 	EXPECT_EQ(fixed + pathSectionSize(), bytes.size());
-	// Little-endian version 2 first.
+	// Little-endian version 3 first.
 	ASSERT_GE(bytes.size(), 4u);
-	EXPECT_EQ(Bytes({ 2, 0, 0, 0 }), Bytes(bytes.data(), bytes.data() + 4));
+	EXPECT_EQ(Bytes({ 3, 0, 0, 0 }), Bytes(bytes.data(), bytes.data() + 4));
+	// After the tasks: their five countdowns, the fade's ticks a step and level, the alarm's level
+	// (10 at start) and step (15).
+	const uint32 progress = 4 + 12 + 2 + 2 + 7 + 2 + 500 + 600 + 1538 + 45;
+	EXPECT_EQ(Bytes({ 10, 0, 15, 0 }), Bytes(bytes.data() + progress + 14, bytes.data() + progress + 18));
 	// Global variable 0 follows the scene numbers, the action type, the background marker, the
 	// camera and the objects' marker.
 	e.setGlobalScriptVar(0, 0x1234);
@@ -110,7 +114,7 @@ TEST_F(TormvaleSaveGame, EmptyRecordsAreTheirMarkersAlone) {
 	EXPECT_EQ(0x34, withVar[4 + 12 + 2 + 2 + 7 + 2]);
 	EXPECT_EQ(0x12, withVar[4 + 12 + 2 + 2 + 7 + 2 + 1]);
 	// The text colours come in the order of text displays 2, 4, 5, 1, 0, 3, ink before outline.
-	const uint32 colours = 4 + 12 + 2 + 2 + 7 + 2 + 500 + 600 + 1538 + 45 + pathSectionSize() + 20 + 10 + 4 + 100 + 4 +
+	const uint32 colours = 4 + 12 + 2 + 2 + 7 + 2 + 500 + 600 + 1538 + 45 + 18 + pathSectionSize() + 20 + 10 + 4 + 100 + 4 +
 	                       2 + 1 + 3 + 4 + 20 + 40 + 10 + 50 + 2 + 5 + 4 + 140 + 2 + 10 + 8 + 4 + 3 + 112 + 2;
 	const int16 displays[6] = { 2, 4, 5, 1, 0, 3 };
 	for (int i = 0; i < 6; i++)
@@ -230,6 +234,128 @@ TEST_F(TormvaleSaveGame, TheLoadedGameEqualsTheSavedOne) {
 	EXPECT_GT(e._actorFrameSoundsCount, 0);
 }
 
+// A fade under way (in from black over 100 ticks: 2 levels a frame, 20 frames in) and an alarm
+// between its pulses (every 7 ticks, 2 ticks a frame) come back where they stood: played on from
+// the load, each frame shows the colours the game played on from the save showed, and the fade
+// ends at the frame it would have. A save of version 2, which does not hold where they stood,
+// starts the running ones again: the fade from its first picture, black.
+TEST_F(TormvaleSaveGame, PaletteTasksGoOnFromWhereTheyStood) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	auto frame = [&e]() {
+		e._frameTicks = 2;
+		e.updatePaletteTasks();
+		return Bytes(e._screenPalette, e._screenPalette + 240 * 3);
+	};
+	e.startPaletteTask(3, 0, 0, 7);
+	e.startPaletteTask(7, 0, 1, 100);
+	for (int i = 0; i < 20; i++)
+		frame();
+	ASSERT_EQ(40, e._fadeLevel);
+	const Bytes bytes = save();
+	Common::ScopedPtr<SaveState> st(new SaveState());
+	e.captureSaveState(*st);
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	Common::Serializer s(nullptr, &out);
+	uint32 version = 2;
+	s.syncAsUint32LE(version);
+	Common::String why;
+	ASSERT_TRUE(syncSaveState(s, *st, e, nullptr, why));
+	const Bytes version2(out.getData(), out.getData() + out.size());
+	Common::Array<Bytes> playedOn;
+	Common::Array<byte> fading;
+	Common::Array<int16> alarm;
+	for (int i = 0; i < 142; i++) {
+		playedOn.push_back(frame());
+		fading.push_back(e.isPaletteFadeRunning());
+		alarm.push_back(e._alarmLevel);
+	}
+	ASSERT_FALSE(fading.back());
+	ASSERT_TRUE(fading[100]);
+
+	ASSERT_EQ(Common::kNoError, load(bytes).getCode());
+	EXPECT_TRUE(e.isPaletteFadeRunning());
+	EXPECT_EQ(40, e._fadeLevel);
+	for (int i = 0; i < 142; i++) {
+		SCOPED_TRACE(i);
+		ASSERT_EQ(playedOn[i], frame());
+		ASSERT_EQ(fading[i] != 0, e.isPaletteFadeRunning());
+		ASSERT_EQ(alarm[i], e._alarmLevel);
+	}
+
+	ASSERT_EQ(Common::kNoError, load(version2).getCode());
+	EXPECT_TRUE(e.isPaletteFadeRunning());
+	EXPECT_EQ(0, e._fadeLevel);
+	EXPECT_EQ(Bytes(240 * 3, 0), Bytes(e._screenPalette, e._screenPalette + 240 * 3));
+}
+
+// Where the palette tasks stand must be where the game can bring them: the fade's level 0 to 255
+// and its ticks a step 0 to 128; a running fade's step 1 to 255, every 1 to 128 ticks, its next
+// step due within them; the alarm's pulse 10 to 85, changing by 15 up or down. Anything else
+// makes the save damaged and leaves the running game as it was; the edges load.
+TEST_F(TormvaleSaveGame, WhereThePaletteTasksStandIsChecked) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	struct Case {
+		const char *name;
+		bool running;
+		int16 step, ticksPerStep, countdown, level, alarmLevel, alarmStep;
+		bool loads;
+	};
+	const Case cases[] = {
+		{ "fade done at 255", false, 2, 1, 1, 255, 10, 15, true },
+		{ "fade at 256", false, 2, 1, 1, 256, 10, 15, false },
+		{ "fade at -1", false, 2, 1, 1, -1, 10, 15, false },
+		{ "129 ticks a step", false, 1, 129, 1, 0, 10, 15, false },
+		{ "no fade yet", false, 0, 0, 0, 0, 10, 15, true },
+		{ "running, a step of 1 every 128 ticks, due in 128", true, 1, 128, 128, 0, 10, 15, true },
+		{ "running, a step of 255", true, 255, 1, 1, 0, 10, 15, true },
+		{ "running, a step of 0", true, 0, 1, 1, 0, 10, 15, false },
+		{ "running, a step of 256", true, 256, 1, 1, 0, 10, 15, false },
+		{ "running, 0 ticks a step", true, 2, 0, 1, 0, 10, 15, false },
+		{ "running, due in 0", true, 2, 1, 0, 0, 10, 15, false },
+		{ "running, due past its ticks", true, 2, 3, 4, 0, 10, 15, false },
+		{ "alarm at 85 going down", false, 2, 1, 1, 0, 85, -15, true },
+		{ "alarm at 9", false, 2, 1, 1, 0, 9, 15, false },
+		{ "alarm at 86", false, 2, 1, 1, 0, 86, -15, false },
+		{ "alarm changing by 14", false, 2, 1, 1, 0, 40, 14, false },
+		{ "alarm changing by 0", false, 2, 1, 1, 0, 40, 0, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		e.setGlobalScriptVar(7, 1234);
+		Common::ScopedPtr<SaveState> st(new SaveState());
+		e.captureSaveState(*st);
+		SavedPalette &fade = st->paletteTasks[3];
+		fade.active = c.running;
+		fade.value3 = c.step;
+		fade.countdown = c.countdown;
+		st->fadeTicksPerStep = c.ticksPerStep;
+		st->fadeLevel = c.level;
+		st->alarmLevel = c.alarmLevel;
+		st->alarmLevelStep = c.alarmStep;
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		Common::Serializer s(nullptr, &out);
+		uint32 version = kSaveVersion;
+		s.syncAsUint32LE(version);
+		s.setVersion(version);
+		Common::String why;
+		ASSERT_TRUE(syncSaveState(s, *st, e, nullptr, why));
+		const Bytes bytes(out.getData(), out.getData() + out.size());
+		e.setGlobalScriptVar(7, 77);
+		const Common::Error result = load(bytes);
+		EXPECT_EQ(c.loads ? Common::kNoError : Common::kReadingFailed, result.getCode());
+		EXPECT_EQ(c.loads ? 1234 : 77, e.getGlobalScriptVar(7));
+		if (!c.loads) {
+			EXPECT_TRUE(result.getExtra().contains("fade") || result.getExtra().contains("alarm")) << result.getExtra().c_str();
+		} else {
+			EXPECT_EQ(c.running, e.isPaletteFadeRunning());
+			EXPECT_EQ(c.level, e._fadeLevel);
+			EXPECT_EQ(c.alarmLevel, e._alarmLevel);
+		}
+	}
+}
+
 TEST_F(TormvaleSaveGame, BadSavesLeaveTheRunningGameAlone) {
 	TormvaleEngine &e = *engine;
 	buildScene();
@@ -244,7 +370,7 @@ TEST_F(TormvaleSaveGame, BadSavesLeaveTheRunningGameAlone) {
 		const char *message;
 	};
 	Bytes newer = good, development = good, zero = good;
-	newer[0] = 3;
+	newer[0] = kSaveVersion + 1;
 	development[0] = 1;
 	zero[0] = 0;
 	Common::Array<Case> cases;
