@@ -183,18 +183,28 @@ bool ScriptExecutor::firstTellOfFile(const Common::String &what) {
 	return true;
 }
 
-void ScriptExecutor::tellScriptFault(uint32 kind, const char *format, ...) {
+bool ScriptExecutor::firstTellOfFault(uint32 kind) {
 	const uint64 script = _executingObjectId != 0 ? 1024u + _executingObjectId : currentSceneNumber();
 	const uint64 key = (script << 32) | kind;
 	if (_scriptFaultsTold.contains(key))
-		return;
+		return false;
 	_scriptFaultsTold[key] = true;
+	return true;
+}
+
+void ScriptExecutor::tellScriptFaultMessage(const Common::String &message) const {
+	Common::fileWarning(_script ? _script->getStreamName() : Common::String(), "%s, in %s", message.c_str(),
+	                    runningScriptName().c_str());
+}
+
+void ScriptExecutor::tellScriptFault(uint32 kind, const char *format, ...) {
+	if (!firstTellOfFault(kind))
+		return;
 	va_list va;
 	va_start(va, format);
 	const Common::String message = Common::String::vformat(format, va);
 	va_end(va);
-	Common::fileWarning(_script ? _script->getStreamName() : Common::String(), "%s, in %s", message.c_str(),
-	                    runningScriptName().c_str());
+	tellScriptFaultMessage(message);
 }
 
 void ScriptExecutor::recordScriptErrorPosition() {

@@ -153,9 +153,16 @@ public:
 		kFaultMissingResource,
 		kFaultEmptyAnimWait,
 		kFaultAnimWaitRange,
+		kFaultSpecialAnimIndex,
+		kFaultSpecialAnimOffset,
+		kFaultObjectStrings,
 		kFaultSpecialValue = 0x10000
 	};
 	void tellScriptFault(uint32 kind, const char *format, ...) GCC_PRINTF(3, 4);
+	// tellScriptFault in two steps, for a teller that formats its own message: true (and the
+	// kind marked told) the first time for the running script; then tell the message.
+	bool firstTellOfFault(uint32 kind);
+	void tellScriptFaultMessage(const Common::String &message) const;
 	// "the script of scene N" while the scene's script runs, else "the script of object N".
 	Common::String runningScriptName() const;
 	// A file a script names that is missing or does not play is told once: true the first time
