@@ -40,8 +40,8 @@ uint32 Sprite::readFrom(Common::SeekableReadStream &stream) {
 	const int64 left = stream.size() - stream.pos();
 	if (stream.err() || stream.eos() || left < 0 || (int64)size > left) {
 		if (size)
-			warning("Tovan: a %ux%u picture reaches past its resource's %d bytes", (uint)width, (uint)height,
-			        (int)MAX<int64>(left, 0));
+			Common::fileWarning(stream, "Tovan: a %ux%u picture reaches past its resource's %d bytes", (uint)width,
+			                    (uint)height, (int)MAX<int64>(left, 0));
 		width = height = 0;
 		stream.seek(0, SEEK_END);
 		return 0;

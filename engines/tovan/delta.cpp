@@ -183,7 +183,9 @@ void TovanEngine::playDeltaFrameSfx(uint16 frame) {
 			continue;
 		// The name comes from the game's script and is only ever a file inside the folder.
 		if (e.file.contains('/') || e.file.contains('\\') || e.file.contains(':')) {
-			warning("delta sound: rejected file name %s", e.file.c_str());
+			// Told once: the sound is asked for on every frame it belongs to.
+			if (!_scriptExecutor || _scriptExecutor->firstTellOfFile("delta sound " + e.file))
+				warning("delta sound: rejected file name %s", e.file.c_str());
 			continue;
 		}
 		if (e.duck && _music)

@@ -26,7 +26,7 @@ int ScriptExecutor::scriptLoadDeltaAnim() {
 	clearScriptError();
 	scriptSkipOpcodeRemainder(_currentOpcode);
 	if (!_engine->loadDeltaAnimResource(index, _executingObjectId, false)) {
-		warning("loadDeltaAnim: failed resource %u", (uint)index);
+		tellScriptFault(kFaultOpcode + _currentOpcode, "loadDeltaAnim: failed resource %u", (uint)index);
 		setScriptError(1);
 	}
 	return 0;
@@ -64,7 +64,7 @@ int ScriptExecutor::scriptPlayDiskDelta() {
 	scriptSkipOpcodeRemainder(_currentOpcode);
 	if (!_engine->loadDeltaAnimResource(index, _executingObjectId, false) ||
 	    !_engine->startDeltaPlayback(first, last, speed, setPalette != 0)) {
-		warning("playDiskDelta: failed resource %u", (uint)index);
+		tellScriptFault(kFaultOpcode + _currentOpcode, "playDiskDelta: failed resource %u", (uint)index);
 		return 0;
 	}
 	beginDeltaWait(true);
@@ -82,7 +82,7 @@ int ScriptExecutor::scriptCheckDeltaSpeed() {
 	scriptSkipOpcodeRemainder(_currentOpcode);
 	if (!_engine->loadDeltaAnimResource(index, _executingObjectId, true) ||
 	    !_engine->startDeltaPlayback(first, last, speed, true)) {
-		warning("checkDeltaSpeed: failed resource %u", (uint)index);
+		tellScriptFault(kFaultOpcode + _currentOpcode, "checkDeltaSpeed: failed resource %u", (uint)index);
 		return 0;
 	}
 	beginDeltaWait(true);

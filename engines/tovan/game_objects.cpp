@@ -46,6 +46,51 @@ Common::MemoryReadStream *readOwnedStream(Common::SeekableReadStream &stream, ui
 
 const uint32 kMaxSlotBlob = 16777216;
 
+// The offset the scene's directory entry holds at field (its block at 4, its strings at 8), or
+// 0 when it names nothing (0) or a place outside the file, that fault told once about the file.
+uint32 sceneEntryOffset(Common::SeekableReadStream &stream, uint32 scene, uint32 field, const char *what) {
+	const int64 at = (int64)directoryOffset() + 12 * (int64)scene - 12 + field;
+	if (at < 0 || at + 4 > stream.size()) {
+		Common::fileWarning(stream, "scene %u: its directory entry lies past the end of the file", scene);
+		return 0;
+	}
+	stream.seek(at);
+	const uint32 offset = stream.readUint32LE();
+	if (offset != 0 && offset >= stream.size()) {
+		Common::fileWarning(stream, "scene %u: its %s at 0x%x lies past the end of the file; the scene has none", scene,
+		                    what, offset);
+		return 0;
+	}
+	return offset;
+}
+
+// The n bytes at the stream's position, told once about the file when they run past its end
+// (the missing bytes read as 0).
+Common::MemoryReadStream *readSceneBytes(Common::SeekableReadStream &stream, uint32 scene, uint32 n, const char *what) {
+	if ((int64)n <= stream.size() - stream.pos())
+		return readOwnedStream(stream, n);
+	Common::fileWarning(stream, "scene %u: its %s of %u bytes runs past the end of the file", scene, what, n);
+	Common::MemoryReadStream *bytes = readOwnedStream(stream, n);
+	stream.clearErr();
+	return bytes;
+}
+
+// A fault of what the running script names, told once for that script.
+void scriptFault(uint32 kind, const char *format, ...) GCC_PRINTF(2, 3);
+void scriptFault(uint32 kind, const char *format, ...) {
+	Script::ScriptExecutor *executor = g_engine ? g_engine->_scriptExecutor.get() : nullptr;
+	if (executor && !executor->firstTellOfFault(kind))
+		return;
+	va_list va;
+	va_start(va, format);
+	const Common::String message = Common::String::vformat(format, va);
+	va_end(va);
+	if (executor)
+		executor->tellScriptFaultMessage(message);
+	else
+		warning("%s", message.c_str());
+}
+
 const uint16 kNpcFull[] = { 1, 2, 4, 6, 7, 9, 12, 13, 15, 18, 19, 22, 33, 39, 53, 69, 77, 105, 110,
                             144, 145, 146, 147, 149, 167, 168, 181 };
 const uint16 kNpcDemo[] = { 6, 12, 15, 19, 69, 77, 105, 110 };
@@ -148,11 +193,21 @@ Common::MemoryReadStream *GameObjects::readGameObjectStrings(uint16 id, Common::
 		return new Common::MemoryReadStream(nullptr, 0);
 	stream->seek(directoryOffset() + 6140 + 12 * (uint32)id);
 	const uint32 offset = stream->readUint32LE();
-	if (offset == 0 || offset >= stream->size())
+	if (offset == 0)
 		return new Common::MemoryReadStream(nullptr, 0);
+	if ((int64)offset + 2 > stream->size()) {
+		scriptFault(Script::ScriptExecutor::kFaultObjectStrings, "object %u: its strings at 0x%x lie past the end of the file",
+		            id, offset);
+		return new Common::MemoryReadStream(nullptr, 0);
+	}
 	stream->seek(offset);
 	const uint16 len = stream->readUint16LE();
-	return readOwnedStream(*stream, len);
+	if ((int64)len > stream->size() - stream->pos())
+		scriptFault(Script::ScriptExecutor::kFaultObjectStrings, "object %u: its strings of %u bytes run past the end of the file",
+		            id, len);
+	Common::MemoryReadStream *strings = readOwnedStream(*stream, len);
+	stream->clearErr();
+	return strings;
 }
 
 void GameObjects::deleteAll() {
@@ -171,41 +226,58 @@ void Scenes::releaseStreams() {
 	specialAnimOffsets.clear();
 }
 
+// A scene without a block (offset 0) has no script and no special animations.
 Common::MemoryReadStream *Scenes::readSceneScript(uint32 scene, Common::SeekableReadStream *stream) {
 	if (!stream)
 		return new Common::MemoryReadStream(nullptr, 0);
-	stream->seek(directoryOffset() + 12 * scene - 8);
-	stream->seek(stream->readUint32LE());
-	if (isSecondGeneration()) {
-		stream->skip(512);
-		stream->readUint16LE();
-		stream->readUint16LE();
-	} else {
-		stream->skip(128);
+	const uint32 block = sceneEntryOffset(*stream, scene, 4, "block");
+	// The block starts with the special animations' table (and in the second generation the
+	// resource table and two words).
+	const uint32 header = isSecondGeneration() ? 516 : 128;
+	uint16 len = 0;
+	if (block != 0) {
+		if ((int64)block + header + 2 > stream->size()) {
+			Common::fileWarning(*stream, "scene %u: its block at 0x%x runs past the end of the file", scene, block);
+			return new Common::MemoryReadStream(nullptr, 0);
+		}
+		stream->seek(block + header);
+		len = stream->readUint16LE();
 	}
-	const uint16 len = stream->readUint16LE();
 	if (len == 0) {
-		warning("Tovan::Scenes::ReadSceneScript: scene %u has empty script", scene);
+		Common::fileWarning(*stream, "Tovan::Scenes::ReadSceneScript: scene %u has empty script", scene);
 		return new Common::MemoryReadStream(nullptr, 0);
 	}
-	return readOwnedStream(*stream, len);
+	return readSceneBytes(*stream, scene, len, "script");
 }
 
 Common::MemoryReadStream *Scenes::readSceneStrings(uint32 scene, Common::SeekableReadStream *stream) {
 	if (!stream)
 		return new Common::MemoryReadStream(nullptr, 0);
-	stream->seek(directoryOffset() + 12 * scene - 4);
-	stream->seek(stream->readUint32LE());
+	const uint32 offset = sceneEntryOffset(*stream, scene, 8, "strings");
+	if (offset == 0)
+		return new Common::MemoryReadStream(nullptr, 0);
+	if ((int64)offset + 2 > stream->size()) {
+		Common::fileWarning(*stream, "scene %u: its strings at 0x%x run past the end of the file", scene, offset);
+		return new Common::MemoryReadStream(nullptr, 0);
+	}
+	stream->seek(offset);
 	const uint16 len = stream->readUint16LE();
-	return readOwnedStream(*stream, len);
+	return readSceneBytes(*stream, scene, len, "strings");
 }
 
 Common::Array<uint32> Scenes::readSpecialAnimsOffsets(uint32 scene, Common::SeekableReadStream *stream) {
 	Common::Array<uint32> offsets;
 	if (!stream)
 		return offsets;
-	stream->seek(directoryOffset() + 12 * scene - 8);
-	stream->seek(stream->readUint32LE());
+	const uint32 block = sceneEntryOffset(*stream, scene, 4, "block");
+	if (block == 0)
+		return offsets;
+	if ((int64)block + 32 * 4 > stream->size()) {
+		Common::fileWarning(*stream, "scene %u: its special animations' table at 0x%x runs past the end of the file",
+		                    scene, block);
+		return offsets;
+	}
+	stream->seek(block);
 	for (uint i = 0; i < 32; i++)
 		offsets.push_back(stream->readUint32LE());
 	return offsets;
@@ -215,12 +287,13 @@ ByteArray Scenes::readSpecialAnimBlob(uint16 index, Common::SeekableReadStream *
 	ByteArray out;
 	const Common::Array<uint32> &table = instance().specialAnimOffsets;
 	if (index == 0 || index > table.size()) {
-		warning("readSpecialAnimBlob: index %u out of range (table size %u)", index, table.size());
+		scriptFault(Script::ScriptExecutor::kFaultSpecialAnimIndex, "readSpecialAnimBlob: index %u out of range (table size %u)",
+		            index, table.size());
 		return out;
 	}
 	const uint32 offset = table[index - 1];
 	if (offset == 0 || !stream) {
-		warning("readSpecialAnimBlob: null offset for index %u", index);
+		scriptFault(Script::ScriptExecutor::kFaultSpecialAnimOffset, "readSpecialAnimBlob: null offset for index %u", index);
 		return out;
 	}
 	stream->seek(offset);

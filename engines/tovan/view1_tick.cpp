@@ -210,13 +210,15 @@ void View1::serveScriptWaits() {
 			if (blob.empty() || !AnimBlobView(blob).isValid()) {
 				// An empty or damaged animation would never reach its step, and the waiting
 				// script would block every later pass: end the wait instead.
-				warning("waitSpecialAnimStep on an empty animation %u, wait ended", n);
+				se->tellScriptFault(Script::ScriptExecutor::kFaultEmptyAnimWait,
+				                    "waitSpecialAnimStep on an empty animation %u, wait ended", n);
 				ended = true;
 			} else {
 				ended = AnimBlobView(blob).sequencePosition() >= se->_specAnimWaitStep;
 			}
 		} else {
-			warning("waitSpecialAnimStep on animation %u outside 1..%u, wait ended", n, count);
+			se->tellScriptFault(Script::ScriptExecutor::kFaultAnimWaitRange,
+			                    "waitSpecialAnimStep on animation %u outside 1..%u, wait ended", n, count);
 			ended = true;
 		}
 		if (ended) {

@@ -344,7 +344,7 @@ int ScriptExecutor::scriptReloadSpecialAnim() {
 	if (!anim)
 		return 0;
 	if (!_engine->loadKjrpAnimResource(resource, _executingObjectId, anim->blob)) {
-		warning("reloadSpecialAnim: failed anim=%u res=%u", index, resource);
+		tellScriptFault(kFaultOpcode + _currentOpcode, "reloadSpecialAnim: failed anim=%u res=%u", index, resource);
 		setScriptError(1);
 		return 0;
 	}
@@ -376,7 +376,8 @@ int ScriptExecutor::scriptLoadSpecialAnimSlot() {
 	if (!anim)
 		return 0;
 	if (!_engine->loadKjrpAnimResource(resource, _executingObjectId, anim->variants[variant - 1])) {
-		warning("loadSpecialAnimSlot: failed anim=%u slot=%u res=%u", index, variant, resource);
+		tellScriptFault(kFaultOpcode + _currentOpcode, "loadSpecialAnimSlot: failed anim=%u slot=%u res=%u", index,
+		                variant, resource);
 		setScriptError(1);
 	}
 	addByteWork(anim->variants[variant - 1].size());

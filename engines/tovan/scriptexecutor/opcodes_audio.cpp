@@ -49,7 +49,8 @@ int ScriptExecutor::scriptLoadPcmSound() {
 	Common::Array<byte> data;
 	int rate = 8000, skip = 2;
 	if (!loadSoundResource(data, index, rate, skip)) {
-		warning("Opcode 0x3E: failed to load PCM sound resource %u", (uint)index);
+		tellScriptFault(kFaultOpcode + _currentOpcode, "Opcode 0x3E: failed to load PCM sound resource %u",
+		                (uint)index);
 		return 0;
 	}
 	_engine->setCurrentSoundData(data, rate, skip);
@@ -67,7 +68,7 @@ int ScriptExecutor::scriptPlayPcmSound() {
 	if (!_soundEnabled)
 		return 0;
 	if (!_engine->hasCurrentSoundData()) {
-		warning("Opcode 0x40: playPcmSound with no loaded sound data");
+		tellScriptFault(kFaultOpcode + _currentOpcode, "Opcode 0x40: playPcmSound with no loaded sound data");
 		return 0;
 	}
 	_engine->playSample();
@@ -125,7 +126,8 @@ int ScriptExecutor::scriptPlayMusicSlot() {
 		}
 		const Common::Array<byte> &song = _musicSlots[slot - 1];
 		if (song.empty()) {
-			warning("Opcode 0x44: playMusicSlot with empty slot %u", (uint)slot);
+			tellScriptFault(kFaultOpcode + _currentOpcode, "Opcode 0x44: playMusicSlot with empty slot %u",
+			                (uint)slot);
 		} else if (!music || !music->playSongData(song)) {
 			_musicFadeMode = _musicFadeSpeed = _musicAttenuation = 0;
 		} else if (atOnce) {
@@ -212,7 +214,8 @@ int ScriptExecutor::scriptPlaySfx() {
 		return 0;
 	const Common::String path = resolveAudioFilePath(name, false);
 	if (path.empty()) {
-		warning("playSfx: missing %s (looked in SOUNDFX/SPEECH)", name.c_str());
+		if (firstTellOfFile("playSfx " + name))
+			warning("playSfx: missing %s (looked in SOUNDFX/SPEECH)", name.c_str());
 		return 0;
 	}
 	Common::String lower = path;
@@ -229,11 +232,13 @@ int ScriptExecutor::scriptPlaySong() {
 		return 0;
 	const Common::String path = resolveMidiFilePath(name);
 	if (path.empty()) {
-		warning("playSong: missing %s (looked in MUSICGS/MUSICOPL)", name.c_str());
+		if (firstTellOfFile("playSong " + name))
+			warning("playSong: missing %s (looked in MUSICGS/MUSICOPL)", name.c_str());
 		return 0;
 	}
 	if (!music->playMidiFile(Common::Path(path), false)) {
-		warning("playSong: failed to play %s", path.c_str());
+		if (firstTellOfFile("play " + path))
+			warning("playSong: failed to play %s", path.c_str());
 		return 0;
 	}
 	_activeMusicSlot = 1;

@@ -224,7 +224,8 @@ int ScriptExecutor::scriptLoadOverlayFont() {
 	const byte resource = readByte();
 	_overlayFontLoaded = true;
 	if (!_engine->loadOverlayFont(resource, _executingObjectId))
-		warning("Opcode 0x38: failed to load overlay font resource %u", (uint)resource);
+		tellScriptFault(kFaultOpcode + _currentOpcode, "Opcode 0x38: failed to load overlay font resource %u",
+		                (uint)resource);
 	return 0;
 }
 
@@ -259,7 +260,7 @@ int ScriptExecutor::scriptAddOverlayTextEntry() {
 	}
 	const Common::StringArray lines = readScriptLines(offset, 1);
 	if (lines.empty() || lines[0].empty()) {
-		warning("Empty overlay text entry at offset %u", (uint)offset);
+		tellScriptFault(kFaultOpcode + _currentOpcode, "Empty overlay text entry at offset %u", (uint)offset);
 		return 0;
 	}
 	if (lines[0].size() > kMaxOverlayTextLength) {
@@ -311,7 +312,8 @@ int ScriptExecutor::scriptTalkTo() {
 			_engine->playAudioFile(Common::Path(path), true);
 			speaking = _engine->isSpeechPlaying();
 		} else {
-			warning("talkTo: missing voice %s (looked in SPEECH/SOUNDFX)", voice.c_str());
+			if (firstTellOfFile("talkTo " + voice))
+				warning("talkTo: missing voice %s (looked in SPEECH/SOUNDFX)", voice.c_str());
 		}
 	}
 	enterBlockingWaitCursor();

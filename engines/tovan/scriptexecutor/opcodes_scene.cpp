@@ -246,7 +246,7 @@ int ScriptExecutor::loadMask(int which) {
 		break;
 	}
 	if (!ok)
-		warning(kWarnings[which], resource);
+		tellScriptFault(kFaultOpcode + _currentOpcode, kWarnings[which], resource);
 	return 0;
 }
 

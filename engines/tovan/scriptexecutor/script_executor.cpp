@@ -2,6 +2,7 @@
 
 #include "common/debug.h"
 #include "common/memstream.h"
+#include "common/stream.h"
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "tovan/amiga_archive.h"
@@ -165,8 +166,45 @@ void ScriptExecutor::setScriptError(uint16 code) {
 	if (_errorCode != 0)
 		return;
 	_errorCode = code;
-	warning("%sScript error 0x%02x at object %u opcode 0x%02x pos %u", _script ? _script->streamPrefix().c_str() : "",
-	        code, _executingObjectId, _currentOpcode, _currentOpcodePos);
+	tellScriptFault(code & 0xFF, "Script error 0x%02x at object %u opcode 0x%02x pos %u", code, _executingObjectId,
+	                _currentOpcode, _currentOpcodePos);
+}
+
+Common::String ScriptExecutor::runningScriptName() const {
+	if (_executingObjectId != 0)
+		return Common::String::format("the script of object %u", _executingObjectId);
+	return Common::String::format("the script of scene %u", currentSceneNumber());
+}
+
+bool ScriptExecutor::firstTellOfFile(const Common::String &what) {
+	if (_filesTold.contains(what))
+		return false;
+	_filesTold[what] = true;
+	return true;
+}
+
+bool ScriptExecutor::firstTellOfFault(uint32 kind) {
+	const uint64 script = _executingObjectId != 0 ? 1024u + _executingObjectId : currentSceneNumber();
+	const uint64 key = (script << 32) | kind;
+	if (_scriptFaultsTold.contains(key))
+		return false;
+	_scriptFaultsTold[key] = true;
+	return true;
+}
+
+void ScriptExecutor::tellScriptFaultMessage(const Common::String &message) const {
+	Common::fileWarning(_script ? _script->getStreamName() : Common::String(), "%s, in %s", message.c_str(),
+	                    runningScriptName().c_str());
+}
+
+void ScriptExecutor::tellScriptFault(uint32 kind, const char *format, ...) {
+	if (!firstTellOfFault(kind))
+		return;
+	va_list va;
+	va_start(va, format);
+	const Common::String message = Common::String::vformat(format, va);
+	va_end(va);
+	tellScriptFaultMessage(message);
 }
 
 void ScriptExecutor::recordScriptErrorPosition() {
@@ -386,7 +424,7 @@ uint32 ScriptExecutor::getSpecialValue(uint16 id) {
 		return (uint32)id - 13;
 	if (id >= 0x33 && id <= 0x43)
 		return (uint32)id - 29;
-	warning("getSpecialValue: unknown special value 0x%02x", id);
+	tellScriptFault(kFaultSpecialValue + id, "getSpecialValue: unknown special value 0x%02x", id);
 	return 0;
 }
 
@@ -459,17 +497,18 @@ int ScriptExecutor::executeOpcodes() {
 			break;
 		if (++_passWork > kMaxPassWork || Engine::shouldQuit()) {
 			if (!Engine::shouldQuit())
-				warning("Tovan::ScriptExecutor: the script of object %u ran the work of %u opcodes in one pass; the pass ends here",
-				        _executingObjectId, kMaxPassWork);
+				tellScriptFault(kFaultPassWork,
+				                "Tovan::ScriptExecutor: the script ran the work of %u opcodes in one pass; the pass ends here",
+				                kMaxPassWork);
 			_passCut = true;
 			break;
 		}
 		uint32 pos = (uint32)_script->pos();
 		if (pos != _expectedPos) {
-			warning("Tovan::ScriptExecutor::ExecuteScript resyncing stream: expected pos %u, actual %u (delta %d) after "
-			        "opcode 0x%02x (object %u, script size %u)",
-			        _expectedPos, pos, (int)(pos - _expectedPos), _currentOpcode, _executingObjectId,
-			        (uint32)_script->size());
+			tellScriptFault(kFaultResync,
+			                "Tovan::ScriptExecutor::ExecuteScript resyncing stream: expected pos %u, actual %u (delta %d) after "
+			                "opcode 0x%02x (script size %u)",
+			                _expectedPos, pos, (int)(pos - _expectedPos), _currentOpcode, (uint32)_script->size());
 			_expectedPos = pos;
 		}
 		if (scriptDebuggerShouldPause()) {
@@ -543,8 +582,9 @@ void ScriptExecutor::step() {
 		_passCut = false;
 	} else if (_passNesting >= kMaxPassNesting) {
 		if (!_passCut)
-			warning("Tovan::ScriptExecutor: the script of object %u changed scenes %u deep in one pass; the pass ends here",
-			        _executingObjectId, kMaxPassNesting);
+			tellScriptFault(kFaultPassNesting,
+			                "Tovan::ScriptExecutor: the script changed scenes %u deep in one pass; the pass ends here",
+			                kMaxPassNesting);
 		_passCut = true;
 		return;
 	}
@@ -744,7 +784,7 @@ void ScriptExecutor::skipBlock(bool stopAtElse, const char *who) {
 		return;
 	uint32 pos = (uint32)_script->pos();
 	if (pos != _expectedPos) {
-		warning("Tovan::ScriptExecutor::%s resyncing stream from %u to %u", who, _expectedPos, pos);
+		tellScriptFault(kFaultSkipResync, "Tovan::ScriptExecutor::%s resyncing stream from %u to %u", who, _expectedPos, pos);
 		_expectedPos = pos;
 	}
 	int depth = 1;
@@ -946,11 +986,12 @@ void ScriptExecutor::restoreScriptExecutionAfterLoad(bool midExecution, uint16 o
 
 bool ScriptExecutor::loadIndexedResource(Common::Array<byte> &out, uint8 index) {
 	if (index == 0) {
-		warning("Ignoring resource load for zero resource index");
+		tellScriptFault(kFaultResourceIndex, "Ignoring resource load for zero resource index");
 		return false;
 	}
 	if (!_engine->loadSizedResourcePayload(index, _executingObjectId, out)) {
-		warning("Ignoring resource load for missing/empty resource %u (object %u)", index, _executingObjectId);
+		tellScriptFault(kFaultMissingResource, "Ignoring resource load for missing/empty resource %u (object %u)", index,
+		                _executingObjectId);
 		out.clear();
 		return false;
 	}

@@ -11,6 +11,7 @@
 // small numbers; the first one of a pass wins, ends the pass and never stops the engine.
 
 #include "common/array.h"
+#include "common/hashmap.h"
 #include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str-array.h"
@@ -134,6 +135,39 @@ public:
 	void clearScriptError() { _errorCode = 0; }
 	void setScriptError(uint16 code);
 	void recordScriptErrorPosition();
+
+	// A fault of the running script's bytes, or of what they name, is told once per script and
+	// kind: a damaged script runs again on every pass, and one that jumps back on itself on every
+	// instruction of its pass. The warning names the file the script came from and the script
+	// ("the script of scene N" or "of object N"); a fault told before is not formatted again.
+	// The kinds: a script error's code (below 0x100), kFaultOpcode + the opcode whose handler
+	// failed, kFaultSpecialValue + an unknown special value's number, and the faults of the
+	// machine below.
+	enum ScriptFault {
+		kFaultOpcode = 0x100,
+		kFaultResync = 0x200,
+		kFaultSkipResync,
+		kFaultPassWork,
+		kFaultPassNesting,
+		kFaultResourceIndex,
+		kFaultMissingResource,
+		kFaultEmptyAnimWait,
+		kFaultAnimWaitRange,
+		kFaultSpecialAnimIndex,
+		kFaultSpecialAnimOffset,
+		kFaultObjectStrings,
+		kFaultSpecialValue = 0x10000
+	};
+	void tellScriptFault(uint32 kind, const char *format, ...) GCC_PRINTF(3, 4);
+	// tellScriptFault in two steps, for a teller that formats its own message: true (and the
+	// kind marked told) the first time for the running script; then tell the message.
+	bool firstTellOfFault(uint32 kind);
+	void tellScriptFaultMessage(const Common::String &message) const;
+	// "the script of scene N" while the scene's script runs, else "the script of object N".
+	Common::String runningScriptName() const;
+	// A file a script names that is missing or does not play is told once: true the first time
+	// for what (the opcode's name and the file's).
+	bool firstTellOfFile(const Common::String &what);
 
 	// --- Waits ---
 	void startFrameWait(uint16 frames);
@@ -467,6 +501,10 @@ public:
 	uint16 _errorCode;
 	uint32 _errorPos;
 	uint16 _errorScript;
+	// The faults told: the script (scene number, or 1024 + object id) in the high 32 bits, the
+	// kind in the low ones.
+	Common::HashMap<uint64, bool> _scriptFaultsTold;
+	Common::HashMap<Common::String, bool> _filesTold;
 
 	// _debugHold: held before an instruction by the debugger (tovan/debugger/breakpoints.h).
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/memstream.h"
+#include "common/textconsole.h"
 #include "fixtures/resource_writer.h"
 #include "testing/testing.h"
 #include "tovan/animation.h"
@@ -98,6 +100,24 @@ TEST(TovanAnimation, DamagedBlobsAreReadSafely) {
 	EXPECT_TRUE(view.getFrameInfo(0, info));
 	EXPECT_FALSE(view.getFrameInfo(1, info));
 	EXPECT_FALSE(view.getFrameInfo(2, info));
+}
+
+// A picture whose size reaches past its resource (a glyph of an overlay font a script loads
+// again and again) is read as empty and told once, naming the file.
+TEST(TovanAnimation, APictureReachingPastItsResourceIsToldOnceNamingTheFile) {
+	const byte bytes[] = { 4, 0, 4, 0, 1, 2, 3 }; // 4 x 4 pixels, 3 of them there
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings;
+	for (int i = 0; i < 5; i++) {
+		Common::MemoryReadStream stream(bytes, sizeof(bytes));
+		stream.setStreamName("RESOURCE.TQZ");
+		Sprite sprite;
+		EXPECT_EQ(0u, sprite.readFrom(stream));
+		EXPECT_TRUE(sprite.pixels.empty());
+		EXPECT_EQ(0, sprite.width);
+	}
+	ASSERT_EQ(1u, warnings.messages.size());
+	EXPECT_TRUE(warnings.messages[0].hasPrefix("RESOURCE.TQZ: ")) << warnings.messages[0].c_str();
 }
 
 TEST(TovanAnimation, MirroringReversesRowsAndTwiceRestores) {

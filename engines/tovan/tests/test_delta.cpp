@@ -325,6 +325,23 @@ TEST(DeltaPlayer, FrameSoundsPlayWhenTheirFramesShow) {
 	EXPECT_TRUE(w.hasWarning("../boom.wav")) << "a name with a folder in it is refused";
 }
 
+// A frame's sound is asked for each time the frame shows, the animation played again and again:
+// a refused name is told once.
+TEST(DeltaPlayer, ARefusedFrameSoundIsToldOnce) {
+	ScriptWorld w(2);
+	Tovan::TovanEngine &e = w.engine();
+	e._deltaAnim.sfxEvents.push_back({3, false, "../boom.wav"});
+	e._deltaAnim.sfxEvents.push_back({3, false, "a:b.wav"});
+	for (int i = 0; i < 10; i++)
+		e.playDeltaFrameSfx(3);
+	for (const char *name : { "../boom.wav", "a:b.wav" }) {
+		int told = 0;
+		for (const Common::String &line : w.warnings())
+			told += line.contains(name) ? 1 : 0;
+		EXPECT_EQ(1, told) << name;
+	}
+}
+
 TEST(DeltaOpcodes, LoadPlayAndWait) {
 	enum Kind { kNone, kDeltaWait, kSpeedWait };
 	const struct Case {

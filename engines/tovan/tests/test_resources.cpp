@@ -268,6 +268,119 @@ TEST(TovanResources, ScriptErrorsNameTheFileOfTheScript) {
 	EXPECT_EQ(1u, warnings.messages.size());
 }
 
+// The start scene's block (its script) and strings come from its directory entry: an entry
+// that names no block gives no script, one that names a place past the end of the file, or a
+// length that runs past it, is told once about the file, and nothing before the block is taken
+// for the scene's script or strings.
+TEST(TovanResources, SceneEntriesOutsideTheFileAreTold) {
+	enum Field { kBlock, kStrings, kScriptLength, kStringsLength };
+	struct Case {
+		const char *what;
+		Field field;
+		int32 value;     // relative to the file's size when fromEnd
+		bool fromEnd;
+		const char *told; // empty: nothing told
+		uint32 scriptSize, stringsSize;
+	};
+	const Case cases[] = {
+		{ "no block", kBlock, 0, false, "scene 1 has empty script", 0, 2 },
+		{ "a block past the end", kBlock, 1, true, "scene 1: its block at 0x", 0, 2 },
+		{ "a block too near the end for its table", kBlock, -8, true, "scene 1: its block at 0x", 0, 2 },
+		{ "no strings", kStrings, 0, false, "", 3, 0 },
+		{ "strings past the end", kStrings, 1, true, "scene 1: its strings at 0x", 3, 0 },
+		{ "a script longer than the file", kScriptLength, 0xFFFF, false, "scene 1: its script of 65535 bytes", 0xFFFF, 2 },
+		{ "strings longer than the file", kStringsLength, 0xFFFF, false, "scene 1: its strings of 65535 bytes", 3, 0xFFFF },
+	};
+	for (int version : { 1, 2 }) {
+		for (const Case &c : cases) {
+			SCOPED_TRACE(c.what);
+			SCOPED_TRACE(version);
+			ResourceWriter w(version);
+			ObjectSpec hero;
+			hero.id = 1;
+			w.objects.push_back(hero);
+			SceneSpec scene;
+			scene.script = { 0x00, 0x00, 0x00 };
+			scene.strings = scriptBytes("ab");
+			w.scenes.push_back(scene);
+			Common::Array<byte> file = w.build();
+			const uint32 entry = version == 2 ? 530 : 16;
+			const uint32 block = READ_LE_UINT32(file.data() + entry + 4);
+			const uint32 strings = READ_LE_UINT32(file.data() + entry + 8);
+			const uint32 value = c.fromEnd ? (uint32)((int32)file.size() + c.value) : (uint32)c.value;
+			switch (c.field) {
+			case kBlock: Testing::writeLE32(file, entry + 4, value); break;
+			case kStrings: Testing::writeLE32(file, entry + 8, value); break;
+			case kScriptLength: WRITE_LE_UINT16(file.data() + block + (version == 2 ? 516 : 128), value); break;
+			case kStringsLength: WRITE_LE_UINT16(file.data() + strings, value); break;
+			}
+			Testing::TestHost host;
+			ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
+			TovanEngine engine(g_system, tovanGameDescription((TovanEdition)0));
+			Common::forgetFileWarnings();
+			Testing::WarningLog warnings("RESOURCE.TQZ: ");
+			engine.readResourceFile();
+			const Scenes &scenes = Scenes::instance();
+			ASSERT_TRUE(scenes.sceneScript && scenes.sceneStrings);
+			scenes.sceneScript->seek(0);
+			EXPECT_EQ(c.scriptSize, (uint32)scenes.sceneScript->size());
+			EXPECT_EQ(c.stringsSize, (uint32)scenes.sceneStrings->size());
+			if (scenes.sceneScript->size() > 0) {
+				EXPECT_EQ(0, scenes.sceneScript->readByte()) << "the script's own first byte";
+			}
+			if (*c.told) {
+				EXPECT_EQ(1u, warnings.messages.size());
+				for (const Common::String &message : warnings.messages)
+					EXPECT_TRUE(message.contains(c.told)) << message.c_str();
+			} else {
+				EXPECT_TRUE(warnings.messages.empty());
+			}
+		}
+	}
+}
+
+// An object's strings are read for each text its script shows: strings that lie or run past the
+// end of the file are told once, however often they are read.
+TEST(TovanResources, ObjectStringsOutsideTheFileAreToldOnce) {
+	const struct {
+		const char *what;
+		bool length; // the length word, else the offset of the directory
+		const char *told;
+		uint32 size;
+	} cases[] = {
+		{ "strings past the end", false, "object 1: its strings at 0x", 0 },
+		{ "strings longer than the file", true, "object 1: its strings of 65535 bytes", 0xFFFF },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ResourceWriter w(1);
+		ObjectSpec hero;
+		hero.id = 1;
+		hero.strings = scriptBytes("ab");
+		w.objects.push_back(hero);
+		w.scenes.push_back(SceneSpec());
+		Common::Array<byte> file = w.build();
+		const uint32 entry = 16 + 6140 + 12 * 1;
+		if (c.length)
+			WRITE_LE_UINT16(file.data() + READ_LE_UINT32(file.data() + entry), 0xFFFF);
+		else
+			Testing::writeLE32(file, entry, file.size() + 1);
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
+		TovanEngine engine(g_system, tovanGameDescription((TovanEdition)0));
+		Common::forgetFileWarnings();
+		engine.readResourceFile();
+		Testing::WarningLog warnings;
+		for (int i = 0; i < 10; i++) {
+			Common::ScopedPtr<Common::MemoryReadStream> strings(GameObjects::readGameObjectStrings(1, engine.getResourceStream()));
+			EXPECT_EQ(c.size, (uint32)strings->size());
+		}
+		EXPECT_EQ(1u, warnings.messages.size());
+		for (const Common::String &message : warnings.messages)
+			EXPECT_TRUE(message.contains(c.told)) << message.c_str();
+	}
+}
+
 TEST(TovanResources, FirstGenerationFontCountsAboveTheTableAreClamped) {
 	ResourceWriter w = firstGeneration();
 	w.font2.clear();

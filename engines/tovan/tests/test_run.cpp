@@ -4,7 +4,9 @@
 #include "common/config-manager.h"
 #include "common/events.h"
 #include "common/ptr.h"
+#include "common/textconsole.h"
 #include "fixtures/resource_writer.h"
+#include "fixtures/script_writer.h"
 #include "testing/testing.h"
 #include "tovan/detection.h"
 #include "tovan/game_objects.h"
@@ -326,6 +328,41 @@ TEST(TovanRun, AQuitInABatchEndsTheLoopBeforeAnotherFrame) {
 	EXPECT_EQ(host.runEngine(engine.get(), 100).getCode(), Common::kNoError);
 	EXPECT_EQ(host.frameCount(), 2u); // frames at 92 and 184 ms; the quit came at 200
 	EXPECT_EQ(host.framesAtQuitRequest(), 0u);
+}
+
+// A damaged scene script that loops on a frame wait runs again on every frame: its fault is told
+// once, naming the file and the script, and the game goes on running it.
+TEST(TovanRun, AFaultOfAScriptRunOnEveryFrameIsToldOnce) {
+	for (int version : { 1, 2 }) {
+		SCOPED_TRACE(version);
+		ResourceWriter w = runnableGame(version);
+		w.objects[0].scene = 2; // the hero, whose slots are empty, is not drawn
+		TovanTest::ScriptWriter s(version == 2);
+		s.emitWithLength(0x09, 2, s.ops().b(0).b(0)); // two operand bytes the opcode never reads
+		s.emit(0x24, s.ops().var(140).lit(1));
+		s.frameWait(1);
+		s.emit(0x37); // back to the start of the scene's script
+		w.scenes[0].script = Bytes(s.bytes().begin(), s.bytes().end());
+		Testing::TestHost host;
+		const Common::Array<byte> file = w.build();
+		ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
+		ConfMan.setInt("tovan_game_speed_mode", 0);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		TovanMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(host.runEngine(engine.get(), 60).getCode(), Common::kNoError);
+		const TovanEngine *tovan = static_cast<TovanEngine *>(engine.get());
+		EXPECT_GE(tovan->getScriptExecutor()->getVariableValue(140), 20u) << "the loop ran on the frames";
+		Common::StringArray told;
+		for (const Common::String &message : warnings.messages)
+			if (message.contains("resyncing stream"))
+				told.push_back(message);
+		ASSERT_EQ(1u, told.size());
+		EXPECT_TRUE(told[0].hasPrefix("RESOURCE.TQZ: ")) << told[0].c_str();
+		EXPECT_TRUE(told[0].contains("in the script of scene 1")) << told[0].c_str();
+	}
 }
 
 TEST(TovanRun, SoftRestartStartsAFreshGameInPlace) {

@@ -318,6 +318,23 @@ TEST(ScriptAudio, EffectFilesPlayByNameFromEitherFolder) {
 	}
 }
 
+// A script asks for its sound effects on every pass: a missing one is told once per name.
+TEST(ScriptAudio, AMissingEffectIsToldOncePerName) {
+	ScriptWorld w(2);
+	ScriptWriter s(true);
+	for (const char *name : { "none", "none", "gone" })
+		s.emit(0x40, s.ops().fileName(name).w(0xAAAA));
+	w.setSceneScript(s.bytes());
+	for (int pass = 0; pass < 10; pass++)
+		w.se().run(false);
+	for (const char *name : { "playSfx: missing none", "playSfx: missing gone" }) {
+		int told = 0;
+		for (const Common::String &line : w.warnings())
+			told += line.contains(name) ? 1 : 0;
+		EXPECT_EQ(1, told) << name;
+	}
+}
+
 TEST(ScriptAudio, SongsPlayFromTheMusicFoldersAndStop) {
 	const struct Case {
 		const char *name;

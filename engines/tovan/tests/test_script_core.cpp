@@ -129,6 +129,57 @@ TEST_P(BothGenerations, FillerByteAndOperandLengthMismatch) {
 	EXPECT_EQ(1, resyncs);
 }
 
+// A damaged script runs again on every pass: each fault in it is told once for that script,
+// however many passes run it, and once more for another script that has the same fault.
+TEST_P(BothGenerations, AFaultIsToldOncePerScriptHoweverOftenItRuns) {
+	struct Case {
+		const char *what;
+		const char *told;
+		bool inScene; // an error ends the pass, so only the last script to run may have it
+		void (*write)(ScriptWriter &s);
+	};
+	const Case cases[] = {
+		{ "an instruction declaring operand bytes it never reads", "resyncing stream", true,
+		  [](ScriptWriter &s) { s.emitWithLength(0x09, 2, s.ops().b(0).b(0)); } },
+		{ "a false condition declaring more bytes than it reads", "scriptSkipBlock resyncing", true,
+		  [](ScriptWriter &s) {
+			  const Operands value = s.ops().lit(0);
+			  s.emitWithLength(0x04, (byte)(value.bytes().size() + 2), Operands(value).b(0).b(0));
+			  s.setVar(31, 1);
+			  s.endIf();
+		  } },
+		{ "a special value no game has", "getSpecialValue: unknown special value 0x44", true,
+		  [](ScriptWriter &s) { s.setVarFrom(32, s.ops().special(0x44)); } },
+		{ "variable 0 read", "Script error 0x1a", false,
+		  [](ScriptWriter &s) { s.setVarFrom(33, s.ops().var(0)); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		ScriptWorld w(GetParam());
+		ScriptWriter scene(v2()), object(v2());
+		if (c.inScene)
+			c.write(scene);
+		scene.setVar(30, 1);
+		c.write(object);
+		w.addObject(3, 1, Common::Point(0, 0), object.bytes());
+		w.setSceneScript(scene.bytes());
+		for (int pass = 0; pass < 20; ++pass)
+			w.se().run(false);
+		EXPECT_EQ(1u, w.se().getVariableValue(30)) << "the scene script ran";
+		Common::StringArray told;
+		for (const Common::String &line : w.warnings())
+			if (line.contains(c.told))
+				told.push_back(line);
+		EXPECT_EQ(c.inScene ? 2u : 1u, told.size());
+		if (told.size() != (c.inScene ? 2u : 1u))
+			continue;
+		EXPECT_TRUE(told.back().contains("in the script of object 3")) << told.back().c_str();
+		if (c.inScene) {
+			EXPECT_TRUE(told[0].contains("in the script of scene 1")) << told[0].c_str();
+		}
+	}
+}
+
 TEST_P(BothGenerations, VariableIndexIsChecked) {
 	const struct {
 		byte kind;

@@ -169,7 +169,8 @@ TEST(ScriptFlow, SkipUntil14JumpsBackwardsAndForwards) {
 }
 
 // A script that jumps back on itself for ever (as damaged data can) ends its pass after a bounded
-// number of opcodes, with a warning, and the next pass starts with a full budget again.
+// number of opcodes, with a warning told once for the script, and the next pass starts with a
+// full budget again.
 TEST(ScriptFlow, AnEndlessLoopEndsThePassWithAWarning) {
 	ScriptWorld w(1);
 	ScriptWriter s(false);
@@ -185,7 +186,7 @@ TEST(ScriptFlow, AnEndlessLoopEndsThePassWithAWarning) {
 	EXPECT_TRUE(warnings.messages[0].contains("opcodes in one pass")) << warnings.messages[0].c_str();
 	w.se().run(false);
 	EXPECT_NE(firstPass, w.se().getVariableValue(140)) << "the next pass runs again";
-	EXPECT_EQ(2u, warnings.messages.size());
+	EXPECT_EQ(1u, warnings.messages.size());
 }
 
 TEST(ScriptFlow, ObjectPropertiesIntoVariables) {

@@ -236,7 +236,8 @@ TEST(ScriptScenePass, RunawayLoopsOfHeavyStepsEndAsSoonAsCheapOnes) {
 		scene.script = script;
 		w.scenes.push_back(scene);
 		LoadedGame game(w);
-		Testing::WarningLog warnings("Tovan::ScriptExecutor: the script");
+		// Told about the file the scene script came from.
+		Testing::WarningLog warnings("RESOURCE.TQZ: Tovan::ScriptExecutor: the script");
 		ScriptExecutor &se = enterSceneOneAndRun(*game.engine);
 		const uint32 turns = se.getVariableValue(140);
 		EXPECT_GT(turns, 0u);
@@ -293,7 +294,8 @@ TEST(ScriptScenePass, ScenesWhoseEntriesChangeToEachOtherShareThePass) {
 			w.scenes.push_back(scene);
 		}
 		LoadedGame game(w);
-		Testing::WarningLog warnings("Tovan::ScriptExecutor: the script");
+		// Told about the file the scene script came from.
+		Testing::WarningLog warnings("RESOURCE.TQZ: Tovan::ScriptExecutor: the script");
 		ScriptExecutor &se = enterSceneOneAndRun(*game.engine);
 		const uint32 entries = se.getVariableValue(260);
 		EXPECT_GE(entries, 2u);
