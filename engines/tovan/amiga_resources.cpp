@@ -102,14 +102,14 @@ void TovanEngine::readAmigaResources() {
 
 	Common::ScopedPtr<Common::SeekableReadStream> table(archive.createSceneTableStream());
 	if (!table)
-		error("readAmigaResources(): Failed to decompress Amiga scene table");
+		error("readAmigaResources(): Failed to decompress the Amiga scene table at the start of DataA");
 	const uint32 tableSize = (uint32)table->size();
 	byte *buffer = (byte *)malloc(tableSize ? tableSize : 1);
 	if (!buffer)
 		error("readAmigaResources(): Out of memory for scene table");
 	if (table->read(buffer, tableSize) != tableSize) {
 		free(buffer);
-		error("readAmigaResources(): Failed reading scene table");
+		error("readAmigaResources(): Failed reading the scene table at the start of DataA");
 	}
 	const Common::String tableName = table->getStreamName();
 	table.reset();

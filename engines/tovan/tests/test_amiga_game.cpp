@@ -124,7 +124,7 @@ TEST(TovanAmigaStart, DataThatCannotStartStopsTheEngine) {
 	} cases[] = {
 		{"no volume set", false, AmigaBytes(4, 0), "Failed to open Amiga DataA/Mdir archive"},
 		{"a scene table that does not unpack", true, AmigaBytes({'P', 'P', '2', '0', 9, 10, 11, 12, 0xFF, 0xFF, 0, 0}),
-		 "Failed to decompress Amiga scene table"},
+		 "Failed to decompress the Amiga scene table at the start of DataA"},
 	};
 	for (const Case &c : cases) {
 		Testing::TestHost host;
