@@ -476,6 +476,7 @@ public:
 	const SpriteCacheEntry &blockCacheEntry(uint16 number) const { return _blockCacheEntries[number]; }
 	const SpriteResource &blockResource() const { return _blockResource; }
 	const SpriteResource &spriteResource(uint16 number) const { return _spriteResources[number]; }
+	uint32 spriteResourceCount() const { return _spriteResources.size(); }
 
 	// --- Drawing the actor tree ---
 	// Draws an actor and its subtree; false when the frame is not to be shown.
@@ -865,6 +866,8 @@ private:
 	bool scenePoolStore(int16 number, const SpriteObjectHeader *header, const byte *data, uint32 length,
 	                    SpriteCacheEntry &entry);
 	const byte *readSpriteData(const SpriteObjectHeader &header);
+	// The picture file's name as its warnings give it.
+	Common::String pictureFileName() const;
 	void paintBackground(const SpriteResource &s, byte *buffer);
 
 	// Instructions: actors and movement

@@ -203,6 +203,28 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 	}
 }
 
+// A sprite count the picture file cannot hold is refused before anything is sized by it: no
+// block of emulated memory for the scene's state or tables, no sprite record.
+TEST(NibraAssets, APictureCountPastTheFileSizesNothing) {
+	const uint16 counts[] = { 4, 0xFFFF };
+	for (uint16 count : counts) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 2, files);
+		const Bytes pic = NibraFixtures::bytesOf({ (byte)(count & 0xFF), (byte)(count >> 8), 1, 2, 3 });
+		ASSERT_TRUE(host.writeGameFile("VIX/ENGLISH/PICFILE.DAT", pic.data(), pic.size()));
+		Bytes work(kSceneWorkBufferSmall);
+		Testing::WarningLog log;
+		EXPECT_FALSE(e->assetsLoad(0x4000, work.data())) << count;
+		EXPECT_EQ(e->xmsBlockCount(), 1) << count << ": the object file's page cache alone";
+		EXPECT_EQ(e->spriteResourceCount(), 0u) << count;
+		ASSERT_EQ(log.messages.size(), 1u) << count;
+		EXPECT_TRUE(log.messages[0].hasPrefix(Common::String::format("Cannot load the scene: PICFILE.DAT counts %u sprites", count)))
+		    << log.messages[0].c_str();
+		e->assetsUnload();
+	}
+}
+
 TEST(NibraAssets, AnimationFileCountPastItsEnd) {
 	// The table of 65535 start offsets does not fit the 16 bytes of the file.
 	Testing::TestHost host;
