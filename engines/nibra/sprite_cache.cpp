@@ -173,7 +173,7 @@ void NibraEngine::spriteCache(int16 number) {
 		return;
 	SpriteResource &r = _spriteResources[number];
 	SpriteCacheEntry &e = _spriteCacheEntries[number];
-	if (r.cached && e.inPool())
+	if ((r.cached && e.inPool()) || r.outsidePool)
 		return;
 	spriteInvalidateHostCache(r);
 	SpriteObjectHeader h;
@@ -200,9 +200,13 @@ void NibraEngine::spriteCache(int16 number) {
 		r.data = Common::Array<byte>(data, h.length);
 	else
 		spriteDecompressTile(r, data, h.length);
-	// A sprite that does not fit keeps its host copy uncached; the next request loads it again.
+	// A sprite that does not fit keeps its host copy uncached; the next request loads it again,
+	// unless no pool entry can hold it: then it is kept as it is (made again on every request,
+	// a background picture would be made and decoded again on every frame).
 	if (scenePoolStore(number, &h, r.data.data(), r.data.size(), e))
 		r.cached = 1;
+	else if (r.data.size() > kMaxEntryData)
+		r.outsidePool = 1;
 }
 
 Common::String NibraEngine::pictureFileName() const {

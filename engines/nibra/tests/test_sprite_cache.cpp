@@ -234,6 +234,17 @@ TEST(NibraSpriteCache, SpritesThatAreNotPooled) {
 		EXPECT_EQ(s->data.size(), c.length);
 		EXPECT_EQ(rig.engine->spriteCacheEntry(1).inPool(), c.length <= 65522) << "version " << (int)c.version;
 		EXPECT_EQ(s->cached, c.length <= 65522 ? 1 : 0);
+		// Pooled or not, the host copy is made once: asked for again (as a background is, every
+		// frame), the same copy and the same decoded picture come back.
+		const uint32 loads = s->loads;
+		const byte *copy = s->data.data();
+		for (int k = 0; k < 10; k++) {
+			ASSERT_EQ(rig.engine->spriteGetPtr(1), s);
+			ASSERT_NE(rig.engine->spriteLookup(1, 0, 0), nullptr);
+		}
+		EXPECT_EQ(s->loads, loads) << "version " << (int)c.version;
+		EXPECT_EQ(s->data.data(), copy) << "version " << (int)c.version;
+		EXPECT_EQ(s->data.size(), c.length) << "version " << (int)c.version;
 	}
 }
 
