@@ -190,6 +190,8 @@ public:
 	// Loads a song of the music file into a song channel's end of the buffer; null when it
 	// cannot (the channel's loaded length is then 0).
 	byte *spriteLoadFromFile(uint16 song, uint16 channel);
+	// Whether a song's bytes lie in the music file; told once, naming it, when not.
+	bool songInFile(const Common::String &name, uint16 song, uint32 offset, uint32 length);
 	uint16 channelDoneKey(uint i) const { return i < kMusicChannels ? _channelDoneKey[i] : 0; }
 	void setChannelDoneKey(uint i, uint16 key) {
 		if (i < kMusicChannels)
