@@ -72,6 +72,9 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_stringTableCount = _objectHeader.stringCount + 1;
 	_hasAnimationFile = _objectHeader.hasAnimationFile;
 	_objFileOpen = 1;
+	// Scene 1 is the main script, which every scene starts from.
+	if (_objectHeader.highestScene == 0)
+		return assetsRefuse("NIBRA.OBJ gives 0 as its highest scene number, so it has no main scene 1");
 	if (_objectHeader.objectDataSize == 0)
 		return assetsRefuse("NIBRA.OBJ gives a code length of 0");
 	if (_objectHeader.objectDataSize > _objFile->fileSize)

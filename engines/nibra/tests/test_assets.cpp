@@ -146,6 +146,7 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		Bytes bytes;
 		const char *message;  // what the warning says
 		uint32 codeLength = 0; // the header's code length, 0: the file's
+		uint16 highestScene = 4;
 	};
 	const Bytes countFFFF = NibraFixtures::bytesOf({ 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
 	auto withMark = [&](char a, char b) {
@@ -164,6 +165,7 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		  0xFFFFFFFF },
 		{ "code length past the end of the file", nullptr, nullptr, {},
 		  "NIBRA.OBJ gives a code length of 100000 bytes, more than the file's", 100000 },
+		{ "no main scene", nullptr, nullptr, {}, "NIBRA.OBJ gives 0 as its highest scene number", 0, 0 },
 		{ "picture file without its count", nullptr, "PICFILE.DAT", NibraFixtures::bytesOf({ 4 }),
 		  "PICFILE.DAT holds 1 bytes, too few for its 2-byte sprite count" },
 		{ "MIDI file of another kind", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'M', 'T', 1, 0, 0, 0, 0, 0, 0, 0 }),
@@ -183,6 +185,7 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		Testing::TestHost host;
 		NibraFixtures::SceneFiles files;
 		files.object.objectDataSize = c.codeLength;
+		files.object.highestScene = c.highestScene;
 		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 2, files);
 		const Common::String dir = host.gameDir() + "/VIX/ENGLISH/";
 		if (c.remove) {
