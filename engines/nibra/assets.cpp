@@ -46,6 +46,11 @@ bool NibraEngine::readPictureCount(uint16 &count) {
 	count = READ_LE_UINT16(word);
 	if (size < 2)
 		return assetsRefuse("PICFILE.DAT holds %u bytes, too few for its 2-byte sprite count", size);
+	// The sprite headers follow the count; the file must hold all of them before the scene's
+	// tables are sized by it.
+	if (2 + (uint64)count * kSpriteHeaderRecordSize > size)
+		return assetsRefuse("PICFILE.DAT counts %u sprites, whose %u-byte headers run past the file's %u bytes", (uint)count,
+		                    (uint)count * kSpriteHeaderRecordSize, size);
 	return true;
 }
 
@@ -67,6 +72,9 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_stringTableCount = _objectHeader.stringCount + 1;
 	_hasAnimationFile = _objectHeader.hasAnimationFile;
 	_objFileOpen = 1;
+	// Scene 1 is the main script, which every scene starts from.
+	if (_objectHeader.highestScene == 0)
+		return assetsRefuse("NIBRA.OBJ gives 0 as its highest scene number, so it has no main scene 1");
 	if (_objectHeader.objectDataSize == 0)
 		return assetsRefuse("NIBRA.OBJ gives a code length of 0");
 	if (_objectHeader.objectDataSize > _objFile->fileSize)

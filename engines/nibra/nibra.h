@@ -190,6 +190,8 @@ public:
 	// Loads a song of the music file into a song channel's end of the buffer; null when it
 	// cannot (the channel's loaded length is then 0).
 	byte *spriteLoadFromFile(uint16 song, uint16 channel);
+	// Whether a song's bytes lie in the music file; told once, naming it, when not.
+	bool songInFile(const Common::String &name, uint16 song, uint32 offset, uint32 length);
 	uint16 channelDoneKey(uint i) const { return i < kMusicChannels ? _channelDoneKey[i] : 0; }
 	void setChannelDoneKey(uint i, uint16 key) {
 		if (i < kMusicChannels)
@@ -476,6 +478,7 @@ public:
 	const SpriteCacheEntry &blockCacheEntry(uint16 number) const { return _blockCacheEntries[number]; }
 	const SpriteResource &blockResource() const { return _blockResource; }
 	const SpriteResource &spriteResource(uint16 number) const { return _spriteResources[number]; }
+	uint32 spriteResourceCount() const { return _spriteResources.size(); }
 
 	// --- Drawing the actor tree ---
 	// Draws an actor and its subtree; false when the frame is not to be shown.
@@ -865,6 +868,8 @@ private:
 	bool scenePoolStore(int16 number, const SpriteObjectHeader *header, const byte *data, uint32 length,
 	                    SpriteCacheEntry &entry);
 	const byte *readSpriteData(const SpriteObjectHeader &header);
+	// The picture file's name as its warnings give it.
+	Common::String pictureFileName() const;
 	void paintBackground(const SpriteResource &s, byte *buffer);
 
 	// Instructions: actors and movement

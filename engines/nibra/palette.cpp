@@ -25,10 +25,12 @@ void NibraEngine::colorDatReadEntry(uint16 index) {
 	colorDatOpen();
 	scriptAddWork(kFileReadWork + kPaletteBytes);
 	const uint32 offset = ((uint32)index * kPaletteBytes) & 0xFFFF;
+	// The palette number comes from the scene's scripts: the message names their file too.
 	if (!_colorFile->seek(offset, SEEK_SET))
-		error("COLORS.DAT: cannot seek to palette %u", index);
+		error("COLORS.DAT: palette %u, asked for by the scene's NIBRA.OBJ, lies past the file's %u bytes", index,
+		      (uint)_colorFile->size());
 	if (_colorFile->read(_targetPalette, kPaletteBytes) != kPaletteBytes)
-		error("COLORS.DAT is truncated while reading palette %u", index);
+		error("COLORS.DAT is truncated while reading palette %u, asked for by the scene's NIBRA.OBJ", index);
 	if (_engineVersion == 3)
 		_targetPalette[0] = _targetPalette[1] = _targetPalette[2] = 0;
 }

@@ -325,25 +325,27 @@ void NibraEngine::sceneBlockUnpackRuntimeState() {
 		memcpy(_keyBits.data(), b + _layout[7], _keyBits.size());
 }
 
+// The slots are named by the scripts' instructions: a slot the environment block does not
+// hold ends the game naming the object file.
 void NibraEngine::environmentPackToXms(uint16 slot) {
 	if (slot == 0 || _sceneBlock.empty())
-		error("Invalid environment XMS destination %u", (uint)slot);
+		scriptError("Invalid environment XMS destination %u", (uint)slot);
 	sceneBlockPackRuntimeState();
 	if (_environmentHandle == 0 ||
 	    !xmsCopyIn(_environmentHandle, (uint32)(slot - 1) * _sceneBlockSize, _sceneBlock.data(), _sceneBlockSize))
-		error("Environment XMS destination %u is outside the allocated block", (uint)slot);
+		scriptError("Environment XMS destination %u is outside the allocated block", (uint)slot);
 }
 
 bool NibraEngine::environmentUnpackFromXms(uint16 slot) {
 	if (slot == 0 || _sceneBlock.empty())
-		error("Invalid environment XMS source %u", (uint)slot);
+		scriptError("Invalid environment XMS source %u", (uint)slot);
 	XmsMove m;
 	m.length = _sceneBlockSize;
 	m.sourceHandle = _environmentHandle;
 	m.sourceOffset = (uint32)(slot - 1) * _sceneBlockSize;
 	m.destBuffer = _sceneBlock.data();
 	if (_environmentHandle == 0 || xmsTransfer(m) != 0)
-		error("Environment XMS source %u is outside the allocated block", (uint)slot);
+		scriptError("Environment XMS source %u is outside the allocated block", (uint)slot);
 	sceneBlockUnpackRuntimeState();
 	return true;
 }

@@ -81,6 +81,8 @@ bool NibraEngine::sceneEntryLoad(uint16 song, uint16 slot) {
 		Common::fileWarning(name, "song %u of %u bytes does not fit song slot %u; it is not played", (uint)song, length, (uint)slot);
 		return false;
 	}
+	if (!songInFile(name, song, offset, length))
+		return false;
 	// A short read leaves the slot as it was.
 	Common::Array<byte> bytes(length);
 	if (!_midiFile->seek(offset, SEEK_SET) || (length && _midiFile->read(bytes.data(), length) != length)) {
@@ -126,10 +128,19 @@ void NibraEngine::sceneShutdown() {
 	_musicStarted = 0;
 }
 
-// The two song channels load their songs at the two ends of the song buffer.
+bool NibraEngine::songInFile(const Common::String &name, uint16 song, uint32 offset, uint32 length) {
+	const int64 size = _midiFile ? _midiFile->size() : 0;
+	if ((int64)offset + length <= size)
+		return true;
+	Common::fileWarning(name, "song %u of %u bytes at %u runs past the end of the file; it is not played", (uint)song, length, offset);
+	return false;
+}
+
+// The two song channels load their songs at the two ends of the song buffer; a song longer
+// than the buffer has no place at either.
 byte *NibraEngine::sceneFrameGetPtr(uint16 channel, uint16 length) {
 	byte *place = nullptr;
-	if (channel == 0 && !_songBuffer.empty())
+	if (channel == 0 && !_songBuffer.empty() && length <= _songBuffer.size())
 		place = _songBuffer.data();
 	else if (channel == 1 && length <= _songBuffer.size())
 		place = _songBuffer.data() + _songBuffer.size() - length;
@@ -150,10 +161,20 @@ byte *NibraEngine::spriteLoadFromFile(uint16 song, uint16 channel) {
 	const uint32 offset = READ_LE_UINT32(entry + 2);
 	if (length == 0)
 		return nullptr;
+	// A song that cannot be played is told once, naming the song file.
+	const Common::String name = _midiFile->getStreamName().empty() ? Common::String("MIDIFILE.DAT") : _midiFile->getStreamName();
 	byte *place = sceneFrameGetPtr(channel, length);
+	if (!place && channel <= 1)
+		Common::fileWarning(name, "song %u of %u bytes does not fit the %u-byte song buffer; it is not played", (uint)song,
+		                    (uint)length, (uint)_songBuffer.size());
+	if (!place || !songInFile(name, song, offset, length)) {
+		midiClearLoadedSong(channel);
+		return nullptr;
+	}
 	// A short read leaves the buffer as it was.
 	Common::Array<byte> bytes(length);
-	if (!place || !_midiFile->seek(offset, SEEK_SET) || _midiFile->read(bytes.data(), length) != length) {
+	if (!_midiFile->seek(offset, SEEK_SET) || _midiFile->read(bytes.data(), length) != length) {
+		Common::fileWarning(name, "song %u of %u bytes at %u cannot be read; it is not played", (uint)song, (uint)length, offset);
 		midiClearLoadedSong(channel);
 		return nullptr;
 	}

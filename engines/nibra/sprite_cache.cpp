@@ -173,11 +173,23 @@ void NibraEngine::spriteCache(int16 number) {
 		return;
 	SpriteResource &r = _spriteResources[number];
 	SpriteCacheEntry &e = _spriteCacheEntries[number];
-	if (r.cached && e.inPool())
+	if ((r.cached && e.inPool()) || r.outsidePool)
 		return;
 	spriteInvalidateHostCache(r);
 	SpriteObjectHeader h;
 	frameLoaderLoadFrameHeader(h, (uint16)number);
+	if (h.width != _screenWidth || h.height != _screenHeight) {
+		// A row of the host form is its length word and at most two bytes a pixel: a header that
+		// gives it more room than that is damaged, and the sprite gets the room its rows can take
+		// (so that its host copy fits a pool entry like any other and is not made again on every
+		// request).
+		const uint64 room = (uint64)h.height * (2 + 2 * (uint64)h.width);
+		if (h.convertedSize > room) {
+			Common::fileWarning(pictureFileName(), "sprite %d gives its host form %u bytes, more than its %u rows of %u pixels take; it gets %u",
+			                    (int)number, (uint)h.convertedSize, (uint)h.height, (uint)h.width, (uint)room);
+			h.convertedSize = (uint16)room;
+		}
+	}
 	r.header = h;
 	if (h.length == 0 || !_picFile)
 		return;
@@ -188,9 +200,18 @@ void NibraEngine::spriteCache(int16 number) {
 		r.data = Common::Array<byte>(data, h.length);
 	else
 		spriteDecompressTile(r, data, h.length);
-	// A sprite that does not fit keeps its host copy uncached; the next request loads it again.
+	// A sprite that does not fit keeps its host copy uncached; the next request loads it again,
+	// unless no pool entry can hold it: then it is kept as it is (made again on every request,
+	// a background picture would be made and decoded again on every frame).
 	if (scenePoolStore(number, &h, r.data.data(), r.data.size(), e))
 		r.cached = 1;
+	else if (r.data.size() > kMaxEntryData)
+		r.outsidePool = 1;
+}
+
+Common::String NibraEngine::pictureFileName() const {
+	return _picFile && _picFile->stream && !_picFile->stream->getStreamName().empty() ? _picFile->stream->getStreamName()
+	                                                                                 : Common::String("PICFILE.DAT");
 }
 
 const byte *NibraEngine::readSpriteData(const SpriteObjectHeader &h) {

@@ -22,6 +22,7 @@ void readSpriteHeaderRecord(const byte *r, byte engineVersion, SpriteObjectHeade
 
 void spriteInvalidateHostCache(SpriteResource &r) {
 	r.cached = 0;
+	r.outsidePool = 0;
 	r.loads++;
 	r.data.clear();
 	r.data.shrink_to_fit();

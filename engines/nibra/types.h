@@ -277,6 +277,9 @@ struct SpriteResource {
 	SpriteObjectHeader header;
 	Common::Array<byte> data;
 	byte cached = 0;
+	// 1 while the host copy, too long for any pool entry, is kept outside the pool: the header
+	// record it was made from stays as it is while the scene lasts, so it is not made again.
+	byte outsidePool = 0;
 	mutable Common::Array<byte> picture;
 	mutable uint32 pictureBytes = 0;
 	mutable const byte *pictureSource = nullptr;

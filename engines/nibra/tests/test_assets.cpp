@@ -146,6 +146,7 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		Bytes bytes;
 		const char *message;  // what the warning says
 		uint32 codeLength = 0; // the header's code length, 0: the file's
+		uint16 highestScene = 4;
 	};
 	const Bytes countFFFF = NibraFixtures::bytesOf({ 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
 	auto withMark = [&](char a, char b) {
@@ -164,6 +165,7 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		  0xFFFFFFFF },
 		{ "code length past the end of the file", nullptr, nullptr, {},
 		  "NIBRA.OBJ gives a code length of 100000 bytes, more than the file's", 100000 },
+		{ "no main scene", nullptr, nullptr, {}, "NIBRA.OBJ gives 0 as its highest scene number", 0, 0 },
 		{ "picture file without its count", nullptr, "PICFILE.DAT", NibraFixtures::bytesOf({ 4 }),
 		  "PICFILE.DAT holds 1 bytes, too few for its 2-byte sprite count" },
 		{ "MIDI file of another kind", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'M', 'T', 1, 0, 0, 0, 0, 0, 0, 0 }),
@@ -183,6 +185,7 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		Testing::TestHost host;
 		NibraFixtures::SceneFiles files;
 		files.object.objectDataSize = c.codeLength;
+		files.object.highestScene = c.highestScene;
 		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 2, files);
 		const Common::String dir = host.gameDir() + "/VIX/ENGLISH/";
 		if (c.remove) {
@@ -200,6 +203,28 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		e->assetsUnload();
 		EXPECT_EQ(e->xmsBlockCount(), 0) << c.what;
 		EXPECT_EQ(e->xmsAccountedBytes(), 0u) << c.what;
+	}
+}
+
+// A sprite count the picture file cannot hold is refused before anything is sized by it: no
+// block of emulated memory for the scene's state or tables, no sprite record.
+TEST(NibraAssets, APictureCountPastTheFileSizesNothing) {
+	const uint16 counts[] = { 4, 0xFFFF };
+	for (uint16 count : counts) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 2, files);
+		const Bytes pic = NibraFixtures::bytesOf({ (byte)(count & 0xFF), (byte)(count >> 8), 1, 2, 3 });
+		ASSERT_TRUE(host.writeGameFile("VIX/ENGLISH/PICFILE.DAT", pic.data(), pic.size()));
+		Bytes work(kSceneWorkBufferSmall);
+		Testing::WarningLog log;
+		EXPECT_FALSE(e->assetsLoad(0x4000, work.data())) << count;
+		EXPECT_EQ(e->xmsBlockCount(), 1) << count << ": the object file's page cache alone";
+		EXPECT_EQ(e->spriteResourceCount(), 0u) << count;
+		ASSERT_EQ(log.messages.size(), 1u) << count;
+		EXPECT_TRUE(log.messages[0].hasPrefix(Common::String::format("Cannot load the scene: PICFILE.DAT counts %u sprites", count)))
+		    << log.messages[0].c_str();
+		e->assetsUnload();
 	}
 }
 

@@ -128,6 +128,21 @@ TEST(NibraPalette, BrokenColourFiles) {
 		EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine->paletteLoadWithFade(0, 0); },
 		                                      "COLORS.DAT is truncated while reading palette 0"));
 	}
+	// A palette past the file, or cut short by its end, ends the game naming the colour file
+	// and the object file whose scripts ask for it.
+	struct Case {
+		uint16 index;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ 127, "COLORS.DAT: palette 127, asked for by the scene's NIBRA.OBJ, lies past the file's 1000 bytes" },
+		{ 1, "COLORS.DAT is truncated while reading palette 1, asked for by the scene's NIBRA.OBJ" },
+	};
+	for (const Case &c : cases) {
+		PaletteRig rig;
+		ASSERT_TRUE(rig.make(Bytes(1000, 1)));
+		EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine->paletteLoadWithFade(c.index, 0); }, c.message)) << c.index;
+	}
 	Testing::TestHost host;
 	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
 	e->pathSetGameDataDir(Common::Path("VIX/ENGLISH"));

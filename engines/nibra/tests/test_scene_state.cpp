@@ -316,13 +316,15 @@ TEST(NibraSceneState, SaveMasksAndSlots) {
 	EXPECT_EQ(Bytes(env.data.data(), size), block) << "slot 1";
 	EXPECT_EQ(Bytes(env.data.data() + 2 * size, size), block) << "slot 3";
 	EXPECT_EQ(Bytes(env.data.data() + size, size), Bytes(size, 0)) << "slot 2 untouched";
-	EXPECT_TRUE(Testing::expectFatalError([&] { e.environmentPackToXms(0); }, "Invalid environment XMS destination 0"));
+	// A slot the scripts name that the block does not hold ends the game, naming their file.
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.environmentPackToXms(0); }, "NIBRA.OBJ: Invalid environment XMS destination 0"));
 	// The block holds five slots rounded up to whole kilobytes.
 	const uint16 outside = (uint16)(env.size / size + 1);
 	EXPECT_TRUE(Testing::expectFatalError([&] { e.environmentPackToXms(outside); },
-	                                      "is outside the allocated block"));
+	                                      "NIBRA.OBJ: Environment XMS destination"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { e.environmentUnpackFromXms(outside); },
-	                                      "Environment XMS source"));
+	                                      "NIBRA.OBJ: Environment XMS source"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.environmentUnpackFromXms(0); }, "NIBRA.OBJ: Invalid environment XMS source 0"));
 }
 
 TEST(NibraSceneState, AStartKeepsTheLiveKeyboardBits) {

@@ -37,6 +37,8 @@ struct Rig {
 	Common::Array<byte> work;
 	Actor *main = nullptr;
 	Common::Array<Bytes> songs;
+	// Song 1's directory entry points this many bytes before the file's end (0: where it lies).
+	uint32 song1FromEnd = 0;
 
 	bool load(const ScriptAssembler &code, byte version, uint32 bigSongLength = 0) {
 		NibraFixtures::SceneFiles files;
@@ -48,7 +50,9 @@ struct Rig {
 			songs.push_back(song(k, version));
 		if (bigSongLength)
 			songs.push_back(NibraFixtures::patternBytes(bigSongLength, 5));
-		const Bytes midi = NibraFixtures::midiFileWith(songs);
+		Bytes midi = NibraFixtures::midiFileWith(songs);
+		if (song1FromEnd)
+			WRITE_LE_UINT32(midi.data() + 4 + 6 + 2, midi.size() - song1FromEnd);
 		if (!host.writeGameFile("VIX/ENGLISH/MIDIFILE.DAT", midi.data(), midi.size()))
 			return false;
 		engine = NibraFixtures::makeConfiguredEngine(host, "vix", version);
@@ -156,6 +160,45 @@ TEST(NibraSongSlots, SongsLoadIntoTheirSlotsAndPlayOnAChannel) {
 	e.sceneEntryInit(3);
 	EXPECT_TRUE(e.sceneEntryLoad(3, 1));
 	EXPECT_EQ(e.slotSong(1), 3u);
+}
+
+// A song channel's song that the buffer cannot hold, or whose bytes the music file does not
+// hold, is not loaded: the channel has no song, the buffer stays as it was, and the music file
+// is told of once.
+TEST(NibraSongSlots, AChannelSongOutsideTheBufferOrTheFileIsNotLoaded) {
+	struct Case {
+		const char *what;
+		uint16 channel, song;
+		uint32 song1FromEnd;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ "longer than the buffer, channel 0", 0, 3, 0, "song 3 of 25000 bytes does not fit the 20000-byte song buffer" },
+		{ "longer than the buffer, channel 1", 1, 3, 0, "song 3 of 25000 bytes does not fit the 20000-byte song buffer" },
+		{ "past the end of the file, channel 0", 0, 1, 3, "song 1 of 19 bytes at " },
+		{ "past the end of the file, channel 1", 1, 1, 3, "song 1 of 19 bytes at " },
+	};
+	for (const Case &c : cases) {
+		Rig rig;
+		rig.song1FromEnd = c.song1FromEnd;
+		ASSERT_TRUE(rig.load(ScriptAssembler().yield(), 2, 25000)) << c.what;
+		NibraEngine &e = *rig.engine;
+		ASSERT_EQ(rig.songs[1].size(), 19u);
+		const Common::Array<byte> before = e.songBuffer();
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		EXPECT_EQ(e.spriteLoadFromFile(c.song, c.channel), nullptr) << c.what;
+		EXPECT_EQ(e.midiChannel(c.channel).loadedLength, 0u) << c.what;
+		EXPECT_TRUE(e.songBuffer() == before) << c.what;
+		EXPECT_EQ(e.spriteLoadFromFile(c.song, c.channel), nullptr) << c.what << ", asked again";
+		ASSERT_EQ(log.messages.size(), 1u) << c.what;
+		EXPECT_TRUE(log.messages[0].hasPrefix(Common::String("VIX/ENGLISH/MIDIFILE.DAT: ") + c.told)) << log.messages[0].c_str();
+		// A song that fits still comes.
+		const byte *place = e.spriteLoadFromFile(2, c.channel);
+		ASSERT_NE(place, nullptr) << c.what;
+		EXPECT_EQ(e.midiChannel(c.channel).loadedLength, rig.songs[2].size()) << c.what;
+		EXPECT_EQ(memcmp(place, rig.songs[2].data(), rig.songs[2].size()), 0) << c.what;
+	}
 }
 
 TEST(NibraSongSlots, TheInstructionAndItsOperands) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/textconsole.h"
+
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/sprite_writer.h"
@@ -41,6 +43,15 @@ PictureEntry dot(uint16 convertedSize, uint16 hotX = 0, uint16 hotY = 0) {
 	p.hotSpotY = hotY;
 	p.convertedSize = convertedSize;
 	p.data = bytesOf({ 0x81, 9 });
+	return p;
+}
+
+// A 255 x 128 picture of one pixel of colour 9 whose rows take up to 65,536 bytes of host form,
+// the header giving it size bytes: the largest pool entry when size is 65,522.
+PictureEntry roomy(uint16 convertedSize) {
+	PictureEntry p = dot(convertedSize);
+	p.width = 255;
+	p.height = 128;
 	return p;
 }
 
@@ -88,7 +99,7 @@ TEST(NibraSpriteCache, EvictionFromTheOldestEntryAndTheWrap) {
 	CacheRig rig;
 	Common::Array<PictureEntry> pictures;
 	for (int i = 0; i < 15; i++)
-		pictures.push_back(dot(65522));
+		pictures.push_back(roomy(65522));
 	ASSERT_TRUE(rig.load(pictures));
 	NibraEngine &e = *rig.engine;
 	ASSERT_EQ(e.scenePoolSize(), 495616u);
@@ -223,6 +234,68 @@ TEST(NibraSpriteCache, SpritesThatAreNotPooled) {
 		EXPECT_EQ(s->data.size(), c.length);
 		EXPECT_EQ(rig.engine->spriteCacheEntry(1).inPool(), c.length <= 65522) << "version " << (int)c.version;
 		EXPECT_EQ(s->cached, c.length <= 65522 ? 1 : 0);
+		// Pooled or not, the host copy is made once: asked for again (as a background is, every
+		// frame), the same copy and the same decoded picture come back.
+		const uint32 loads = s->loads;
+		const byte *copy = s->data.data();
+		for (int k = 0; k < 10; k++) {
+			ASSERT_EQ(rig.engine->spriteGetPtr(1), s);
+			ASSERT_NE(rig.engine->spriteLookup(1, 0, 0), nullptr);
+		}
+		EXPECT_EQ(s->loads, loads) << "version " << (int)c.version;
+		EXPECT_EQ(s->data.data(), copy) << "version " << (int)c.version;
+		EXPECT_EQ(s->data.size(), c.length) << "version " << (int)c.version;
+	}
+}
+
+// A sprite whose header gives its host form more bytes than its rows can take (a length word a
+// row, at most two bytes a pixel) gets the room its rows take: it is pooled like any other, not
+// made again on every request, and shows the pixels it holds; the picture file is warned of once.
+TEST(NibraSpriteCache, AHostFormRoomierThanItsRowsIsCutToThem) {
+	const uint32 W = 24, H = 16, room = H * (2 + 2 * W);
+	NibraFixtures::Pixels pixels(W * H, NibraFixtures::kTransparent);
+	for (uint32 i = 0; i < W * H; i++)
+		if ((i / W + i % W) % 5 != 0)
+			pixels[i] = (int)(i % 200);
+	struct Case {
+		uint16 convertedSize;
+		uint32 kept;
+		bool warned;
+	};
+	const Case cases[] = {
+		{ (uint16)room, room, false },
+		{ (uint16)(room + 1), room, true },
+		{ 65522, room, true },
+		{ 65535, room, true },
+	};
+	for (const Case &c : cases) {
+		CacheRig rig;
+		Common::Array<PictureEntry> pictures(1);
+		pictures[0].width = W;
+		pictures[0].height = H;
+		pictures[0].convertedSize = c.convertedSize;
+		pictures[0].data = NibraFixtures::encodeSprite(pixels);
+		ASSERT_TRUE(rig.load(pictures));
+		NibraEngine &e = *rig.engine;
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		const SpriteResource *s = e.spriteGetPtr(1);
+		ASSERT_NE(s, nullptr) << c.convertedSize;
+		const uint32 loads = s->loads;
+		for (int k = 0; k < 20; k++)
+			ASSERT_EQ(e.spriteGetPtr(1), s) << c.convertedSize;
+		EXPECT_EQ(s->cached, 1) << c.convertedSize;
+		EXPECT_TRUE(e.spriteCacheEntry(1).inPool()) << c.convertedSize;
+		EXPECT_EQ(s->loads, loads) << c.convertedSize << ": the host copy is made once";
+		EXPECT_EQ(s->data.size(), c.kept) << c.convertedSize;
+		NibraFixtures::Pixels back;
+		ASSERT_TRUE(NibraFixtures::decodeHostForm(Bytes(s->data.data(), s->data.size()), W, H, back)) << c.convertedSize;
+		EXPECT_TRUE(back == pixels) << c.convertedSize;
+		EXPECT_EQ(log.messages.size(), c.warned ? 1u : 0u) << c.convertedSize;
+		if (!log.messages.empty()) {
+			EXPECT_TRUE(log.messages[0].hasPrefix("VIX/ENGLISH/PICFILE.DAT: sprite 1 gives its host form"))
+			    << log.messages[0].c_str();
+		}
 	}
 }
 
@@ -341,7 +414,7 @@ TEST(NibraSpriteCache, ScriptReadsFromTheHeldBlockAndAroundIt) {
 		CacheRig rig;
 		Common::Array<PictureEntry> pictures;
 		for (int i = 0; i < 8; i++)
-			pictures.push_back(dot(65522));
+			pictures.push_back(roomy(65522));
 		ASSERT_TRUE(rig.load(pictures, 2, code)) << c.what;
 		NibraEngine &e = *rig.engine;
 		byte before[1];
