@@ -32,9 +32,11 @@ HotSpot *ZandoriEngine::currentHotspot() {
 
 void ZandoriEngine::gameLoop() {
 	_events->pollEvent();
+	_gameStepRunning = true;
 	checkMouse();
 	renderScene(0);
 	_screen->update();
+	_gameStepRunning = false;
 	// The host's clock moves on while the loop waits, so frames fall due.
 	_system->delayMillis(10);
 }

@@ -65,12 +65,47 @@ bool ZandoriEngine::notDuringTheIntro(Common::U32String *msg, const char *what) 
 	return false;
 }
 
+Common::String ZandoriEngine::busyReason(const char *what) const {
+	const bool loading = strcmp(what, "loaded") == 0;
+	if (_menuManager && _menuManager->_isOpen) {
+		if (loading || _menuManager->_saving)
+			return Common::String();
+		return "The game can be saved from its menu's Save button, or once its menu is closed.";
+	}
+	if (_gameState && _gameState->_gameState == kStateComputer)
+		return Common::String::format("The game can be %s once the computer is left.", what);
+	const bool talking = (_dialogManager && _dialogManager->_dialogueActive) ||
+	                     (_roomManager && _roomManager->_conversationRunning);
+	if (talking)
+		return Common::String::format("The game can be %s once the talk is over.", what);
+	// Between two passes of the game screen, with nothing under way that the player's clicks
+	// wait for.
+	if (_gameStepRunning || _inputLocked || !_ormund._walkInterruptible || _queuedAction.pending ||
+	    _queuedAction.ready)
+		return Common::String::format("The game can be %s once what the protagonist is doing is done.", what);
+	return Common::String();
+}
+
 bool ZandoriEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	return notDuringTheIntro(msg, "loaded");
+	if (!notDuringTheIntro(msg, "loaded"))
+		return false;
+	const Common::String why = busyReason("loaded");
+	if (why.empty())
+		return true;
+	if (msg)
+		*msg = Common::U32String(why);
+	return false;
 }
 
 bool ZandoriEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	return notDuringTheIntro(msg, "saved");
+	if (!notDuringTheIntro(msg, "saved"))
+		return false;
+	const Common::String why = busyReason("saved");
+	if (why.empty())
+		return true;
+	if (msg)
+		*msg = Common::U32String(why);
+	return false;
 }
 
 // An autosave has the same payload as any other save.
@@ -123,8 +158,15 @@ void ZandoriEngine::loadGame(const SaveGameData &data, Common::ScopedPtr<GameSta
 	_ormund._y = data._ormundY;
 	_ormund._direction = data._ormundDirection;
 	_gameState.reset(state.release());
+	// Nothing of the game left is under way in the loaded one.
+	_queuedAction = QueuedAction();
+	_inputLocked = false;
+	_ormund._walkInterruptible = 1;
+	_actionPopup._isActive = 0;
+	_inventoryOverlay._isActive = 0;
 	setScreenAndPrepare(data._room, data._ormundDirection);
 	_gameState->_gameState = kStateGame;
+	_loadCount++;
 }
 
 bool ZandoriEngine::isAlternateTiming() const {
@@ -176,7 +218,9 @@ Common::Error ZandoriEngine::run() {
 			_gameState->_gameState = kStateGame;
 			break;
 		case kStateGame:
+			_gameStepRunning = true;
 			maybePlayPostIntro();
+			_gameStepRunning = false;
 			gameLoop();
 			break;
 		case kStateIntro:

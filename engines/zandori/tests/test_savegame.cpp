@@ -6,9 +6,13 @@
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
 #include "common/memstream.h"
+#include "gui/dialogs.h"
+#include "gui/message.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "fixtures/payload_writer.h"
+#include "fixtures/play_world.h"
 #include "fixtures/world_writer.h"
 #include "zandori/metaengine.h"
 #include "zandori/savegame.h"
@@ -385,6 +389,122 @@ TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
 	// Room 0 was entered again from the save: its script carries the mark.
 	EXPECT_EQ(0, z()._roomManager->_currentRoom);
 	EXPECT_EQ(250, z()._roomManager->_conversationData[3]);
+}
+
+// The play of the small world, with the host's menu opened at a moment to save or load; then,
+// for a save made, that save loaded as the game starts and played on.
+struct Moments {
+	Testing::TestHost host;
+	ZandoriMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+
+	static Common::String hostMenu(uint32 at, const char *button) {
+		Common::String s = Common::String::format("%u key ctrl+286\n%u dialog press %s\n", at, at, button);
+		if (strcmp(button, "GlobalMenu.Save") == 0)
+			s += Common::String::format("%u dialog type moment\n", at);
+		return s + Common::String::format("%u dialog key 13\n", at);
+	}
+	void play(const Common::String &events, uint32 frames) {
+		Common::String play;
+		EXPECT_TRUE(writePlayWorld(host.gameDir(), play));
+		ASSERT_TRUE(host.loadEventScript(events));
+		host.system().setAudioCDManager(new FakeAudioCDManager());
+		host.system().setKeepAllFrames(false);
+		ConfMan.setBool("launched_before", true);
+		g_gui.clearRecords();
+		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), frames).getCode());
+	}
+	// The slots saved so far.
+	Common::Array<int> slots() const {
+		Common::Array<int> found;
+		for (const SaveStateDescriptor &d : meta.listSaves(host.target().c_str()))
+			found.push_back(d.getSaveSlot());
+		return found;
+	}
+	// Loads the save as the game starts and plays frames more.
+	void loadAtStart(int slot, uint32 frames) {
+		frames += host.system().frameCount();
+		engine.reset();
+		ConfMan.setInt("save_slot", slot);
+		host.loadEventScript("");
+		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), frames).getCode());
+		ConfMan.removeKey("save_slot");
+	}
+	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
+	Common::StringArray said() {
+		Common::StringArray lines;
+		for (const SpokenLine &l : z()._dialogManager->_spoken)
+			lines.push_back(l.text);
+		return lines;
+	}
+};
+
+// The host's menu saves between two passes of the game screen; while a talk runs or he walks to
+// do something, it says why it does not, and writes nothing. A save made plays on from it when
+// loaded.
+TEST(ZandoriSaveMoments, TheHostsMenuSavesWhatTheGameCanCarryAndSaysWhyNotElse) {
+	struct Case {
+		const char *what;
+		uint32 at;
+		const char *refusal;
+		const char *saidAfterTheLoad; // the first line said in the loaded game, or null
+		int roomAfterTheLoad;
+	};
+	// The play: a long press on the sprite released on TALK at 800 ms; the walk to it; the talk
+	// with its menu of choices until goodbye is clicked at 12 s; the click on the exit at 18 s.
+	const Case cases[] = {
+		{ "walking to talk", 1000, "The game can be saved once what the protagonist is doing is done.", nullptr, 0 },
+		{ "in the talk's menu", 6000, "The game can be saved once the talk is over.", nullptr, 0 },
+		{ "in the room the exit leads to", 30000, nullptr, nullptr, 1 },
+	};
+	GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Moments m;
+		m.play(playEvents() + Moments::hostMenu(c.at, "GlobalMenu.Save"), c.at / 10 + 100);
+		if (c.refusal) {
+			EXPECT_TRUE(m.slots().empty());
+			EXPECT_EQ(Common::U32String(c.refusal), GUI::MessageDialog::lastMessage());
+			continue;
+		}
+		ASSERT_EQ(1u, m.slots().size());
+		m.loadAtStart(m.slots()[0], 600);
+		EXPECT_TRUE(g_gui.getErrorLog().empty());
+		EXPECT_EQ(c.roomAfterTheLoad, m.z()._roomManager->_currentRoom);
+		if (c.saidAfterTheLoad) {
+			ASSERT_FALSE(m.said().empty());
+			EXPECT_EQ(c.saidAfterTheLoad, m.said()[0]);
+		} else {
+			EXPECT_TRUE(m.said().empty());
+		}
+	}
+}
+
+// While the game's own menu is open the host's menu does not save (the load would come back
+// without the menu), but the menu's Save button does; a game the host's menu loads while it is
+// open is played from the game screen.
+TEST(ZandoriSaveMoments, TheGamesOwnMenuSavesFromItsButtonAndALoadLeavesIt) {
+	ConfMan.setBool("original_menus", false);
+	Moments m;
+	GUI::SaveLoadChooser::setScriptedChoice(5, Common::U32String("from the button"));
+	// The menu opened, the host's menu's save refused, the menu's Save button used (which leaves
+	// the menu); opened again, the host's menu loads that save; then a click to walk.
+	m.play("300 rclick 320 200\n" + Moments::hostMenu(1000, "GlobalMenu.Save") +
+	           "1500 click 150 200\n"
+	           "2000 rclick 320 200\n" +
+	           Moments::hostMenu(2500, "GlobalMenu.Load") + "3000 click 500 320\n",
+	       1000);
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	ConfMan.setBool("original_menus", false);
+	EXPECT_EQ(Common::Array<int>{ 5 }, m.slots());
+	EXPECT_EQ(Common::U32String("The game can be saved from its menu's Save button, or once its menu is closed."),
+	          GUI::MessageDialog::lastMessage());
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
+	// The click walked him on the game screen to where it was made.
+	EXPECT_EQ(500, m.z()._ormund._x);
+	EXPECT_EQ(320, m.z()._ormund._y);
 }
 
 } // End of anonymous namespace
