@@ -275,7 +275,11 @@ void ZandoriEngine::walkAndAction(HotSpot *hotspot, VerbIcon verb) {
 	_queuedAction.pending = true;
 	_queuedAction.ready = false;
 	while (!shouldQuit() && _queuedAction.pending) {
+		// A game saved now holds the walk and its action; one loaded now puts its own in place,
+		// or ends the walk when it has none.
+		_pollingInWalkToAct = true;
 		_events->pollEvent();
+		_pollingInWalkToAct = false;
 		renderScene(0);
 		_screen->update();
 		_system->delayMillis(10);
@@ -393,6 +397,7 @@ void ZandoriEngine::playSoundIfNeeded() {
 }
 
 void ZandoriEngine::walkTo(int x, int y) {
+	_walkDestination = Common::Point((int16)x, (int16)y);
 	_pathStep = 0;
 	findPath(_ormund._x, _ormund._y, x, y, _roomManager->_currentRoomWalkboxes, _path);
 	_ormund.setState(kOrmundWalking);

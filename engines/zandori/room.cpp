@@ -118,6 +118,7 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	const uint32 base = (uint32)room * kRoomDirectorySize;
 	_previousRoom = _currentRoom;
 	_currentRoom = (uint8)room;
+	_visitDiffers = false;
 
 	_musicTrack = loadMusicTrackForRoom(file, base);
 	_roomSfx = loadRoomSfx(file, base);

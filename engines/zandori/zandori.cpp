@@ -78,10 +78,10 @@ Common::String ZandoriEngine::busyReason(const char *what) const {
 	                     (_roomManager && _roomManager->_conversationRunning);
 	if (talking)
 		return Common::String::format("The game can be %s once the talk is over.", what);
-	// Between two passes of the game screen, with nothing under way that the player's clicks
-	// wait for.
-	if (_gameStepRunning || _inputLocked || !_ormund._walkInterruptible || _queuedAction.pending ||
-	    _queuedAction.ready)
+	// Between two passes of the game screen, or of the walk to a hot spot (whose action the save
+	// holds); a walk he cannot be stopped in is a scene's.
+	const bool betweenPasses = !_gameStepRunning || _pollingInWalkToAct;
+	if (!betweenPasses || !_ormund._walkInterruptible || _queuedAction.ready)
 		return Common::String::format("The game can be %s once what the protagonist is doing is done.", what);
 	return Common::String();
 }
@@ -128,6 +128,27 @@ SaveGameData ZandoriEngine::createSaveGameData() {
 	data._ormundDirection = _ormund._direction;
 	data._stateData = _gameState.get();
 	_gameState->_gameState = kStateGame;
+	byte activity = kActivityNone;
+	if (_ormund._animState == kOrmundWalking)
+		activity = kActivityWalking;
+	else if (_ormund._animState == kOrmundInteracting && _queuedAction.pending)
+		activity = kActivityInteracting;
+	if (_roomManager->_visitDiffers || activity != kActivityNone || _inputLocked || _queuedAction.pending) {
+		data._hasRoomOnScreen = true;
+		RoomOnScreen &r = data._roomOnScreen;
+		r = _roomManager->roomOnScreen();
+		r._activity = activity;
+		if (activity == kActivityWalking) {
+			r._walkX = (uint16)CLIP<int>(_walkDestination.x, 0, kScreenW);
+			r._walkY = (uint16)CLIP<int>(_walkDestination.y, 0, kScreenH);
+		}
+		r._inputLocked = _inputLocked;
+		r._actionQueued = _queuedAction.pending;
+		if (r._actionQueued) {
+			r._actionVerb = (byte)_queuedAction.verb;
+			r._actionHotspot = (int16)_queuedAction.hotspotIndex;
+		}
+	}
 	return data;
 }
 
@@ -165,6 +186,21 @@ void ZandoriEngine::loadGame(const SaveGameData &data, Common::ScopedPtr<GameSta
 	_actionPopup._isActive = 0;
 	_inventoryOverlay._isActive = 0;
 	setScreenAndPrepare(data._room, data._ormundDirection);
+	if (data._hasRoomOnScreen) {
+		const RoomOnScreen &r = data._roomOnScreen;
+		_roomManager->restoreRoomOnScreen(r);
+		// The walk goes on from where he stands to where it was going.
+		if (r._activity == kActivityWalking)
+			walkTo(r._walkX, r._walkY);
+		else if (r._activity == kActivityInteracting)
+			_ormund.setState(kOrmundInteracting);
+		_inputLocked = r._inputLocked;
+		if (r._actionQueued) {
+			_queuedAction.verb = (VerbIcon)r._actionVerb;
+			_queuedAction.hotspotIndex = r._actionHotspot;
+			_queuedAction.pending = true;
+		}
+	}
 	_gameState->_gameState = kStateGame;
 	_loadCount++;
 }

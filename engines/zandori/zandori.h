@@ -409,9 +409,13 @@ public:
 	Common::ScopedPtr<LargeFont> _largeFont;
 	Common::ScopedPtr<DoubleSmallFont> _doubleSmallFont;
 	Common::Point _walkTarget;
+	// Where the walk under way ends.
+	Common::Point _walkDestination;
 	// True while a pass of the game screen's loop runs past reading its events: the loops of
 	// talks, walks to do something, scenes and puzzles run then.
 	bool _gameStepRunning = false;
+	// True while the loop of a walk to a hot spot reads its events.
+	bool _pollingInWalkToAct = false;
 	// Counts the games loaded, so that a screen open under a load knows to leave.
 	uint32 _loadCount = 0;
 	QueuedAction _queuedAction;

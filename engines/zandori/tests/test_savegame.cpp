@@ -391,6 +391,240 @@ TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
 	EXPECT_EQ(250, z()._roomManager->_conversationData[3]);
 }
 
+// The block of the room on screen as the payload lays it out after the game state: its mark and
+// version, the exits, stickers and sprite depths, then what the protagonist is about.
+struct RoomBlock {
+	ByteBuffer exits, stickers, sprites; // records, laid out
+	uint16 exitCount = 0, stickerCount = 0, spriteCount = 0;
+	byte activity = 0;
+	uint16 walkX = 0, walkY = 0;
+	byte locked = 0, queued = 0, verb = 0;
+	int16 hotspot = -1;
+
+	ByteBuffer bytes() const {
+		ByteBuffer b{ 'R', 'O', 'O', 'M', 1 };
+		Testing::appendLE16(b, exitCount);
+		Testing::appendAll(b, exits);
+		Testing::appendLE16(b, stickerCount);
+		Testing::appendAll(b, stickers);
+		Testing::appendLE16(b, spriteCount);
+		Testing::appendAll(b, sprites);
+		put8(b, activity);
+		Testing::appendLE16(b, walkX);
+		Testing::appendLE16(b, walkY);
+		put8(b, locked);
+		put8(b, queued);
+		put8(b, verb);
+		Testing::appendLE16(b, (uint16)hotspot);
+		return b;
+	}
+};
+
+// A door opened for this visit only (as the game's room doors open), a sticker and a sprite's
+// depth of this visit, a walk under way to pick up a hot spot with the clicks waiting for it:
+// a save holds them after the game state, and the load puts them back in the room it enters,
+// which a new entry would give without them.
+TEST_F(ZandoriSave, TheRoomOnScreenComesBackWithThisVisitsChangesAndTheWalk) {
+	RoomManager &rooms = *z()._roomManager;
+	ASSERT_EQ(0, rooms._currentRoom);
+	ASSERT_EQ(2u, rooms._currentRoomExits.size());
+	ASSERT_EQ(1u, rooms._currentRoomAnims.size());
+	rooms.disableExit(0, kChangeNow);
+	rooms.enableExit(1, kChangeNow);
+	rooms.addSticker(93, kChangeNow);
+	rooms.enableSprite(0, 40, kChangeNow);
+	z().walkTo(500, 320);
+	z()._queuedAction.verb = kVerbPickup;
+	z()._queuedAction.hotspotIndex = 1;
+	z()._queuedAction.pending = true;
+	z()._inputLocked = true;
+	const ByteBuffer bytes = save();
+
+	// The bytes the format gives: the new game's 201, then the block.
+	RoomBlock expected;
+	expected.exitCount = 2;
+	expected.exits = ByteBuffer{ 0, 0, 0, 0, 1, 1 };
+	expected.stickerCount = 1;
+	Testing::appendLE32(expected.stickers, 93);
+	expected.spriteCount = 1;
+	expected.sprites = ByteBuffer{ 0, 0, 40 };
+	expected.activity = 1;
+	expected.walkX = 500;
+	expected.walkY = 320;
+	expected.locked = 1;
+	expected.queued = 1;
+	expected.verb = 0;
+	expected.hotspot = 1;
+	PayloadDef d;
+	d.x = z()._ormund._x;
+	d.y = z()._ormund._y;
+	d.facing = (byte)z()._ormund._direction;
+	ByteBuffer whole = payload(d);
+	Testing::appendAll(whole, expected.bytes());
+	EXPECT_EQ(whole, bytes);
+
+	// He leaves and comes back: the visit's changes are gone, then the load brings them back.
+	z().setScreenAndPrepare(1, kDirDown);
+	z().setScreenAndPrepare(0, kDirDown);
+	z()._queuedAction = QueuedAction();
+	z()._inputLocked = false;
+	ASSERT_EQ(1, rooms._currentRoomExits[0]._isEnabled);
+	ASSERT_TRUE(rooms._currentRoomStickers.empty());
+	ASSERT_EQ(Common::kNoError, load(bytes).getCode());
+	EXPECT_EQ(0, rooms._currentRoomExits[0]._isEnabled);
+	EXPECT_EQ(1, rooms._currentRoomExits[1]._isEnabled);
+	ASSERT_EQ(1u, rooms._currentRoomStickers.size());
+	EXPECT_EQ(93, rooms._currentRoomStickers[0]._stickerIndex);
+	EXPECT_EQ(120, rooms._currentRoomStickers[0]._x); // rebuilt from the game data, with its pixels
+	ASSERT_EQ(1u, rooms._stickerPixels.size());
+	EXPECT_EQ(30u, rooms._stickerPixels[0].size());
+	EXPECT_EQ(40, rooms._currentRoomAnims[0]._zOrder);
+	EXPECT_EQ((uint32)kOrmundWalking, z()._ormund._animState);
+	EXPECT_EQ(Common::Point(500, 320), z()._walkDestination);
+	EXPECT_GT(z()._path.stepCount, 0u);
+	EXPECT_TRUE(z()._queuedAction.pending);
+	EXPECT_EQ(kVerbPickup, z()._queuedAction.verb);
+	EXPECT_EQ(1, z()._queuedAction.hotspotIndex);
+	EXPECT_TRUE(z()._inputLocked);
+	// Nothing of the visit recorded for later ones.
+	EXPECT_TRUE(z()._gameState->_roomStickers[0].empty());
+	EXPECT_TRUE(z()._gameState->_roomExitChanges[0].empty());
+
+	// Saved while he reaches for the hot spot, the load has him reach for it again.
+	z()._ormund.setState(kOrmundInteracting);
+	const ByteBuffer reaching = save();
+	z().setScreenAndPrepare(0, kDirDown);
+	z()._queuedAction = QueuedAction();
+	ASSERT_EQ(Common::kNoError, load(reaching).getCode());
+	EXPECT_EQ((uint32)kOrmundInteracting, z()._ormund._animState);
+	EXPECT_TRUE(z()._queuedAction.pending);
+
+	// A save of a visit without such changes, or one from before the block, enters the room as
+	// a new visit does, with nothing under way.
+	z().setScreenAndPrepare(0, kDirDown);
+	z()._queuedAction = QueuedAction();
+	z()._inputLocked = false;
+	rooms.enableExit(1, kChangeNow | kChangeRecord);
+	const ByteBuffer plain = save();
+	EXPECT_EQ(201u + 6u, plain.size()); // room 0's recorded exit change, no block
+	rooms.disableExit(0, kChangeNow);
+	z()._queuedAction.pending = true;
+	ASSERT_EQ(Common::kNoError, load(plain).getCode());
+	EXPECT_EQ(1, rooms._currentRoomExits[0]._isEnabled);
+	EXPECT_EQ(1, rooms._currentRoomExits[1]._isEnabled);
+	EXPECT_FALSE(z()._queuedAction.pending);
+	EXPECT_EQ((uint32)kOrmundIdle, z()._ormund._animState);
+}
+
+// A block that is cut, not the game's, or holds what the game cannot have is refused, saying
+// what; the game goes on as it was.
+TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
+	RoomBlock good;
+	good.exitCount = 2;
+	good.exits = ByteBuffer{ 0, 0, 1, 0, 1, 0 };
+	good.stickerCount = 1;
+	Testing::appendLE32(good.stickers, 93);
+	good.spriteCount = 1;
+	good.sprites = ByteBuffer{ 0, 0, 10 };
+	good.activity = 1;
+	good.walkX = 400;
+	good.walkY = 320;
+	good.queued = 1;
+	good.verb = 6;
+	good.hotspot = 1;
+	const ByteBuffer head = payload(PayloadDef());
+	ByteBuffer whole = head;
+	Testing::appendAll(whole, good.bytes());
+	ASSERT_EQ(Common::kNoError, load(whole).getCode());
+
+	GameStateData *before = z()._gameState.get();
+	z()._roomManager->disableExit(0, kChangeNow);
+	z()._queuedAction = QueuedAction();
+	for (uint32 cut = head.size() + 1; cut < whole.size(); cut++) {
+		SCOPED_TRACE(cut);
+		const ByteBuffer part(whole.begin(), whole.begin() + cut);
+		EXPECT_EQ(kSaveFailed, load(part).getCode());
+		ASSERT_EQ(before, z()._gameState.get());
+	}
+
+	struct Case {
+		const char *what;
+		ByteBuffer bytes;
+		const char *message;
+	};
+	Common::Array<Case> cases;
+	auto add = [&](const char *what, const RoomBlock &b, const char *message) {
+		ByteBuffer bytes = head;
+		Testing::appendAll(bytes, b.bytes());
+		cases.push_back(Case{ what, bytes, message });
+	};
+	{
+		ByteBuffer other = head;
+		Testing::appendAll(other, ByteBuffer{ 'R', 'O', 'O', 'N', 1, 0 });
+		cases.push_back(Case{ "another mark", other,
+		                      "The saved game ends with 6 bytes that are not a block of the room on screen this game "
+		                      "reads." });
+		ByteBuffer later = head;
+		Testing::appendAll(later, ByteBuffer{ 'R', 'O', 'O', 'M', 2, 0 });
+		cases.push_back(Case{ "a later version", later,
+		                      "The saved game ends with 6 bytes that are not a block of the room on screen this game "
+		                      "reads." });
+		ByteBuffer longer = whole;
+		longer.push_back(0);
+		cases.push_back(Case{ "a byte past the block", longer, "The saved game goes on past its end (1 bytes more)." });
+	}
+	RoomBlock b = good;
+	b.exits[3] = 5;
+	add("an exit of another room", b, "The saved game files exit changes of room 5 under the room on screen, 0.");
+	b = good;
+	b.stickers.clear();
+	Testing::appendLE32(b.stickers, 500);
+	add("a sticker the game lacks", b, "The saved game names sticker 500, which the game does not have.");
+	b = good;
+	b.sprites[0] = 1;
+	add("a sprite of another room", b, "The saved game files sprite changes of room 1 under the room on screen, 0.");
+	b = good;
+	b.activity = 3;
+	add("an activity the game lacks", b,
+	    "The saved game's protagonist is about thing 3, with clicks waiting 0 and an action queued 1; the game knows "
+	    "things 0 to 2 and 0 or 1 for the others.");
+	b = good;
+	b.locked = 2;
+	add("clicks waiting neither yes nor no", b,
+	    "The saved game's protagonist is about thing 1, with clicks waiting 2 and an action queued 1; the game knows "
+	    "things 0 to 2 and 0 or 1 for the others.");
+	b = good;
+	b.walkX = 641;
+	add("a walk out of the picture", b,
+	    "The saved game walks the protagonist to (641, 320), outside the room's 640x400 picture.");
+	b = good;
+	b.walkY = 401;
+	add("a walk below the picture", b,
+	    "The saved game walks the protagonist to (400, 401), outside the room's 640x400 picture.");
+	for (byte verb : { 2, 5, 10, 255 }) {
+		b = good;
+		b.verb = verb;
+		add("an action that is no verb", b, nullptr);
+	}
+	for (int16 hotspot : { -1, 256 }) {
+		b = good;
+		b.hotspot = hotspot;
+		add("a hot spot the room cannot have", b, nullptr);
+	}
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const Common::Error e = load(c.bytes);
+		EXPECT_EQ(kSaveFailed, e.getCode());
+		if (c.message)
+			EXPECT_EQ(c.message, e.getExtra());
+		else
+			EXPECT_TRUE(e.getExtra().hasPrefix("The saved game queues action ")) << e.getExtra().c_str();
+		EXPECT_EQ(before, z()._gameState.get());
+		EXPECT_EQ(0, z()._roomManager->_currentRoomExits[0]._isEnabled);
+		EXPECT_FALSE(z()._queuedAction.pending);
+	}
+}
+
 // The play of the small world, with the host's menu opened at a moment to save or load; then,
 // for a save made, that save loaded as the game starts and played on.
 struct Moments {
@@ -441,9 +675,9 @@ struct Moments {
 	}
 };
 
-// The host's menu saves between two passes of the game screen; while a talk runs or he walks to
-// do something, it says why it does not, and writes nothing. A save made plays on from it when
-// loaded.
+// The host's menu saves between two passes of the game screen, and during a walk to do
+// something (the save holds the walk and its action); while a talk runs, it says why it does
+// not, and writes nothing. A save made at each of those moments plays on from it when loaded.
 TEST(ZandoriSaveMoments, TheHostsMenuSavesWhatTheGameCanCarryAndSaysWhyNotElse) {
 	struct Case {
 		const char *what;
@@ -455,8 +689,9 @@ TEST(ZandoriSaveMoments, TheHostsMenuSavesWhatTheGameCanCarryAndSaysWhyNotElse) 
 	// The play: a long press on the sprite released on TALK at 800 ms; the walk to it; the talk
 	// with its menu of choices until goodbye is clicked at 12 s; the click on the exit at 18 s.
 	const Case cases[] = {
-		{ "walking to talk", 1000, "The game can be saved once what the protagonist is doing is done.", nullptr, 0 },
+		{ "walking to talk", 1000, nullptr, "Hi.", 0 },
 		{ "in the talk's menu", 6000, "The game can be saved once the talk is over.", nullptr, 0 },
+		{ "walking to the exit", 18200, nullptr, nullptr, 1 },
 		{ "in the room the exit leads to", 30000, nullptr, nullptr, 1 },
 	};
 	GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
