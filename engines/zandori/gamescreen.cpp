@@ -397,7 +397,6 @@ void ZandoriEngine::playSoundIfNeeded() {
 }
 
 void ZandoriEngine::walkTo(int x, int y) {
-	_walkDestination = Common::Point((int16)x, (int16)y);
 	_pathStep = 0;
 	findPath(_ormund._x, _ormund._y, x, y, _roomManager->_currentRoomWalkboxes, _path);
 	_ormund.setState(kOrmundWalking);

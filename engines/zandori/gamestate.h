@@ -10,6 +10,7 @@
 #include "common/types.h"
 
 #include "zandori/records.h"
+#include "zandori/walk.h"
 
 namespace Zandori {
 
@@ -69,21 +70,21 @@ public:
 // What the protagonist is about in the room on screen.
 enum RoomActivity {
 	kActivityNone = 0,
-	kActivityWalking = 1,     // to the walk's end
+	kActivityWalking = 1,     // the steps left of the walk
 	kActivityInteracting = 2, // reaching for the hot spot of the action asked for
 	kNumActivities = 3
 };
 
 // What the room on screen has that a new entry into it would not give: the exits opened or
 // shut and the stickers and sprite depths changed for this visit only, the walk under way with
-// the action he walks to do, and whether the player's clicks wait for it.
+// (the steps left of it, from where he stands) with the action he walks to do, and whether the
+// player's clicks wait for it.
 struct RoomOnScreen {
 	Common::Array<ExitChange> _exits;
 	Common::Array<Sticker> _stickers;
 	Common::Array<SpriteChange> _sprites;
 	byte _activity = kActivityNone;
-	uint16 _walkX = 0;
-	uint16 _walkY = 0;
+	Common::Array<MovementStep> _walkSteps;
 	bool _inputLocked = false;
 	bool _actionQueued = false;
 	byte _actionVerb = 0;

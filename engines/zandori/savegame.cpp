@@ -102,6 +102,9 @@ bool syncRoomMap(SaveSync &sync, Common::HashMap<byte, Common::Array<Record> > &
 const char kRoomOnScreenMark[4] = { 'R', 'O', 'O', 'M' };
 const byte kRoomOnScreenVersion = 1;
 const uint32 kRoomOnScreenHeaderBytes = 5;
+// A step of a walk: its directions, then how far across and down.
+const uint32 kWalkStepBytes = 5;
+const byte kWalkStepFlags = kMoveRight | kMoveLeft | kMoveDown | kMoveUp;
 // A room's metadata counts its exits and sprites in a byte.
 const uint32 kMaxRoomRecords = 255;
 // The actions a walk to a hot spot does: pick up, talk, look, push, open, close, use the item
@@ -381,8 +384,36 @@ bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data) {
 		return false;
 	byte locked = r._inputLocked ? 1 : 0, queued = r._actionQueued ? 1 : 0;
 	s.syncAsByte(r._activity);
-	s.syncAsUint16LE(r._walkX);
-	s.syncAsUint16LE(r._walkY);
+	uint16 steps = (uint16)r._walkSteps.size();
+	s.syncAsUint16LE(steps);
+	if (s.isLoading()) {
+		if (s.err() || !sync.fits((uint32)steps * kWalkStepBytes))
+			return false;
+		if (steps > kMaxRoute) {
+			sync.refusal = Common::String::format(
+			    "The saved game's walk has %u steps left, more than a walk of the game can have (%d).", steps,
+			    kMaxRoute);
+			return false;
+		}
+		r._walkSteps = Common::Array<MovementStep>(steps, MovementStep());
+	}
+	for (MovementStep &step : r._walkSteps) {
+		s.syncAsByte(step.flags);
+		s.syncAsUint16LE(step.dx);
+		s.syncAsUint16LE(step.dy);
+		if (!s.isLoading() || s.err())
+			continue;
+		// A step goes one way along each axis, and no farther than the picture reaches.
+		const bool both = ((step.flags & kMoveLeft) && (step.flags & kMoveRight)) ||
+		                  ((step.flags & kMoveUp) && (step.flags & kMoveDown));
+		if ((step.flags & ~kWalkStepFlags) || both || step.dx > kRoomW || step.dy > kRoomH) {
+			sync.refusal = Common::String::format(
+			    "The saved game's walk has a step %d pixels across and %d down, marked %d; a step of the game goes "
+			    "one way along each axis within the room's %dx%d picture.",
+			    step.dx, step.dy, step.flags, kRoomW, kRoomH);
+			return false;
+		}
+	}
 	s.syncAsByte(locked);
 	s.syncAsByte(queued);
 	s.syncAsByte(r._actionVerb);
@@ -399,10 +430,9 @@ bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data) {
 		}
 		r._inputLocked = locked == 1;
 		r._actionQueued = queued == 1;
-		if (r._activity == kActivityWalking && (r._walkX > kRoomW || r._walkY > kRoomH)) {
+		if (r._activity != kActivityWalking && !r._walkSteps.empty()) {
 			sync.refusal = Common::String::format(
-			    "The saved game walks the protagonist to (%u, %u), outside the room's %dx%d picture.", r._walkX,
-			    r._walkY, kRoomW, kRoomH);
+			    "The saved game gives a walk of %u steps to a protagonist who is not walking.", r._walkSteps.size());
 			return false;
 		}
 		// The action is one of the verbs or an item, on one of the room's hot spots.

@@ -138,10 +138,9 @@ SaveGameData ZandoriEngine::createSaveGameData() {
 		RoomOnScreen &r = data._roomOnScreen;
 		r = _roomManager->roomOnScreen();
 		r._activity = activity;
-		if (activity == kActivityWalking) {
-			r._walkX = (uint16)CLIP<int>(_walkDestination.x, 0, kScreenW);
-			r._walkY = (uint16)CLIP<int>(_walkDestination.y, 0, kScreenH);
-		}
+		if (activity == kActivityWalking)
+			for (uint32 i = _pathStep; i < _path.stepCount && i < _path.steps.size(); i++)
+				r._walkSteps.push_back(_path.steps[i]);
 		r._inputLocked = _inputLocked;
 		r._actionQueued = _queuedAction.pending;
 		if (r._actionQueued) {
@@ -189,9 +188,18 @@ void ZandoriEngine::loadGame(const SaveGameData &data, Common::ScopedPtr<GameSta
 	if (data._hasRoomOnScreen) {
 		const RoomOnScreen &r = data._roomOnScreen;
 		_roomManager->restoreRoomOnScreen(r);
-		// The walk goes on from where he stands to where it was going.
-		if (r._activity == kActivityWalking)
-			walkTo(r._walkX, r._walkY);
+		// The walk goes on from where he stood with the steps it had left: a place on its way may
+		// lie outside the walk boxes, which must not send him to the room's first box.
+		if (r._activity == kActivityWalking) {
+			_ormund._x = data._ormundX;
+			_ormund._y = data._ormundY;
+			_path = PathContext();
+			_path.steps = r._walkSteps;
+			_path.stepCount = (uint16)r._walkSteps.size();
+			_path.steps.resize(kMaxRoute);
+			_pathStep = 0;
+			_ormund.setState(kOrmundWalking);
+		}
 		else if (r._activity == kActivityInteracting)
 			_ormund.setState(kOrmundInteracting);
 		_inputLocked = r._inputLocked;

@@ -409,8 +409,6 @@ public:
 	Common::ScopedPtr<LargeFont> _largeFont;
 	Common::ScopedPtr<DoubleSmallFont> _doubleSmallFont;
 	Common::Point _walkTarget;
-	// Where the walk under way ends.
-	Common::Point _walkDestination;
 	// True while a pass of the game screen's loop runs past reading its events: the loops of
 	// talks, walks to do something, scenes and puzzles run then.
 	bool _gameStepRunning = false;

@@ -394,10 +394,9 @@ TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
 // The block of the room on screen as the payload lays it out after the game state: its mark and
 // version, the exits, stickers and sprite depths, then what the protagonist is about.
 struct RoomBlock {
-	ByteBuffer exits, stickers, sprites; // records, laid out
-	uint16 exitCount = 0, stickerCount = 0, spriteCount = 0;
+	ByteBuffer exits, stickers, sprites, steps; // records, laid out
+	uint16 exitCount = 0, stickerCount = 0, spriteCount = 0, stepCount = 0;
 	byte activity = 0;
-	uint16 walkX = 0, walkY = 0;
 	byte locked = 0, queued = 0, verb = 0;
 	int16 hotspot = -1;
 
@@ -410,8 +409,8 @@ struct RoomBlock {
 		Testing::appendLE16(b, spriteCount);
 		Testing::appendAll(b, sprites);
 		put8(b, activity);
-		Testing::appendLE16(b, walkX);
-		Testing::appendLE16(b, walkY);
+		Testing::appendLE16(b, stepCount);
+		Testing::appendAll(b, steps);
 		put8(b, locked);
 		put8(b, queued);
 		put8(b, verb);
@@ -433,7 +432,19 @@ TEST_F(ZandoriSave, TheRoomOnScreenComesBackWithThisVisitsChangesAndTheWalk) {
 	rooms.enableExit(1, kChangeNow);
 	rooms.addSticker(93, kChangeNow);
 	rooms.enableSprite(0, 40, kChangeNow);
-	z().walkTo(500, 320);
+	// On his way along y 290, past the first box and above the second (in neither), with 100
+	// pixels to go right, then 30 down.
+	z()._ormund._x = 400;
+	z()._ormund._y = 290;
+	z()._ormund.setState(kOrmundWalking);
+	z()._path = PathContext();
+	z()._path.steps.resize(kMaxRoute);
+	z()._path.steps[1].flags = kMoveRight;
+	z()._path.steps[1].dx = 100;
+	z()._path.steps[2].flags = kMoveDown;
+	z()._path.steps[2].dy = 30;
+	z()._path.stepCount = 3;
+	z()._pathStep = 1; // the first step is done
 	z()._queuedAction.verb = kVerbPickup;
 	z()._queuedAction.hotspotIndex = 1;
 	z()._queuedAction.pending = true;
@@ -449,8 +460,8 @@ TEST_F(ZandoriSave, TheRoomOnScreenComesBackWithThisVisitsChangesAndTheWalk) {
 	expected.spriteCount = 1;
 	expected.sprites = ByteBuffer{ 0, 0, 40 };
 	expected.activity = 1;
-	expected.walkX = 500;
-	expected.walkY = 320;
+	expected.stepCount = 2;
+	expected.steps = ByteBuffer{ 1, 100, 0, 0, 0, 4, 0, 0, 30, 0 };
 	expected.locked = 1;
 	expected.queued = 1;
 	expected.verb = 0;
@@ -480,8 +491,14 @@ TEST_F(ZandoriSave, TheRoomOnScreenComesBackWithThisVisitsChangesAndTheWalk) {
 	EXPECT_EQ(30u, rooms._stickerPixels[0].size());
 	EXPECT_EQ(40, rooms._currentRoomAnims[0]._zOrder);
 	EXPECT_EQ((uint32)kOrmundWalking, z()._ormund._animState);
-	EXPECT_EQ(Common::Point(500, 320), z()._walkDestination);
-	EXPECT_GT(z()._path.stepCount, 0u);
+	EXPECT_EQ(400, z()._ormund._x);
+	EXPECT_EQ(290, z()._ormund._y);
+	ASSERT_EQ(2u, z()._path.stepCount);
+	EXPECT_EQ(0u, z()._pathStep);
+	EXPECT_EQ(kMoveRight, z()._path.steps[0].flags);
+	EXPECT_EQ(100, z()._path.steps[0].dx);
+	EXPECT_EQ(kMoveDown, z()._path.steps[1].flags);
+	EXPECT_EQ(30, z()._path.steps[1].dy);
 	EXPECT_TRUE(z()._queuedAction.pending);
 	EXPECT_EQ(kVerbPickup, z()._queuedAction.verb);
 	EXPECT_EQ(1, z()._queuedAction.hotspotIndex);
@@ -527,12 +544,15 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 	good.spriteCount = 1;
 	good.sprites = ByteBuffer{ 0, 0, 10 };
 	good.activity = 1;
-	good.walkX = 400;
-	good.walkY = 320;
+	good.stepCount = 1;
+	good.steps = ByteBuffer{ 2, 30, 0, 0, 0 }; // from (250, 300) 30 left, within walk box 0
 	good.queued = 1;
 	good.verb = 6;
 	good.hotspot = 1;
-	const ByteBuffer head = payload(PayloadDef());
+	PayloadDef at;
+	at.x = 250;
+	at.y = 300;
+	const ByteBuffer head = payload(at);
 	ByteBuffer whole = head;
 	Testing::appendAll(whole, good.bytes());
 	ASSERT_EQ(Common::kNoError, load(whole).getCode());
@@ -593,14 +613,35 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 	add("clicks waiting neither yes nor no", b,
 	    "The saved game's protagonist is about thing 1, with clicks waiting 2 and an action queued 1; the game knows "
 	    "things 0 to 2 and 0 or 1 for the others.");
+	struct Step {
+		const char *what;
+		ByteBuffer bytes;
+	};
+	const Step steps[] = {
+		{ "a step wider than the picture", ByteBuffer{ 1, 0x81, 2, 0, 0 } },
+		{ "a step taller than the picture", ByteBuffer{ 4, 0, 0, 0x91, 1 } },
+		{ "a step left and right at once", ByteBuffer{ 3, 5, 0, 0, 0 } },
+		{ "a step up and down at once", ByteBuffer{ 12, 0, 0, 5, 0 } },
+		{ "a step of another direction", ByteBuffer{ 16, 5, 0, 0, 0 } },
+	};
+	for (const Step &st : steps) {
+		b = good;
+		b.steps = st.bytes;
+		add(st.what, b, nullptr);
+	}
 	b = good;
-	b.walkX = 641;
-	add("a walk out of the picture", b,
-	    "The saved game walks the protagonist to (641, 320), outside the room's 640x400 picture.");
+	b.steps = ByteBuffer{ 8, 0, 0, 100, 0 };
+	add("a walk that ends outside the walk boxes", b,
+	    "The saved game's walk ends at (250, 200), in none of room 0's walk boxes.");
 	b = good;
-	b.walkY = 401;
-	add("a walk below the picture", b,
-	    "The saved game walks the protagonist to (400, 401), outside the room's 640x400 picture.");
+	b.stepCount = 101;
+	for (int i = 0; i < 101; i++)
+		Testing::appendAll(b.steps, ByteBuffer{ 1, 1, 0, 0, 0 });
+	add("more steps than a walk has", b,
+	    "The saved game's walk has 101 steps left, more than a walk of the game can have (100).");
+	b = good;
+	b.activity = 2;
+	add("steps for one who does not walk", b, "The saved game gives a walk of 1 steps to a protagonist who is not walking.");
 	for (byte verb : { 2, 5, 10, 255 }) {
 		b = good;
 		b.verb = verb;
@@ -618,7 +659,9 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		if (c.message)
 			EXPECT_EQ(c.message, e.getExtra());
 		else
-			EXPECT_TRUE(e.getExtra().hasPrefix("The saved game queues action ")) << e.getExtra().c_str();
+			EXPECT_TRUE(e.getExtra().hasPrefix("The saved game queues action ") ||
+			            e.getExtra().hasPrefix("The saved game's walk has a step "))
+			    << e.getExtra().c_str();
 		EXPECT_EQ(before, z()._gameState.get());
 		EXPECT_EQ(0, z()._roomManager->_currentRoomExits[0]._isEnabled);
 		EXPECT_FALSE(z()._queuedAction.pending);
