@@ -76,8 +76,8 @@ enum RoomActivity {
 };
 
 // What the room on screen has that a new entry into it would not give: the exits opened or
-// shut and the stickers and sprite depths changed for this visit only, the walk under way with
-// (the steps left of it, from where he stands) with the action he walks to do, and whether the
+// shut and the stickers and sprite depths changed for this visit only, the walk under way (the
+// steps left of it, from where he stands) with the action he walks to do, and whether the
 // player's clicks wait for it.
 struct RoomOnScreen {
 	Common::Array<ExitChange> _exits;

@@ -199,9 +199,9 @@ void ZandoriEngine::loadGame(const SaveGameData &data, Common::ScopedPtr<GameSta
 			_path.steps.resize(kMaxRoute);
 			_pathStep = 0;
 			_ormund.setState(kOrmundWalking);
-		}
-		else if (r._activity == kActivityInteracting)
+		} else if (r._activity == kActivityInteracting) {
 			_ormund.setState(kOrmundInteracting);
+		}
 		_inputLocked = r._inputLocked;
 		if (r._actionQueued) {
 			_queuedAction.verb = (VerbIcon)r._actionVerb;
