@@ -142,12 +142,13 @@ bool QuorvaineEngine::canSaveGameStateCurrently(Common::U32String *message) {
 }
 
 bool QuorvaineEngine::canSaveFromGameScreens(Common::U32String *message) const {
-	if (_script && _currentSaveRoomState.valid && _conversationsOpen == 0)
+	if (_script && _currentSaveRoomState.valid && _conversationsOpen == 0 && !_roomExitUnderWay)
 		return true;
 	if (message)
 		*message = Common::U32String(!_script ? "The game's data is not loaded yet"
 		                             : !_currentSaveRoomState.valid ? "The game can be saved only in a room"
-		                                                            : "The game can be saved once the conversation is over");
+		                             : _conversationsOpen != 0     ? "The game can be saved once the conversation is over"
+		                                                            : "The game can be saved once the next room is shown");
 	return false;
 }
 

@@ -158,6 +158,11 @@ public:
 	// A conversation runs its own loop, which a loaded game would only reach once it ended: no
 	// game is loaded while one is open.
 	void noteConversationOpen(bool open) { _conversationsOpen += open ? 1 : -1; }
+	// From the moment a room is left until the next one takes its room state: the script is
+	// already past the exit, while the room state held is still the old room's, so no game is
+	// saved then.
+	void noteRoomExitUnderWay() { _roomExitUnderWay = true; }
+	bool isRoomExitUnderWay() const { return _roomExitUnderWay; }
 	// The game's own menus and save screens note that they are open.
 	void noteGameScreenOpen(bool open) { _gameScreensOpen += open ? 1 : -1; }
 	const SaveRoomState &getPendingLoadedSaveRoomState() const { return _pendingLoadedSaveRoomState; }
@@ -200,6 +205,7 @@ private:
 	SaveRoomState _pendingLoadedSaveRoomState;
 	uint32 _pendingLoadedDisc;
 	int _conversationsOpen = 0;
+	bool _roomExitUnderWay = false;
 	int _gameScreensOpen = 0;
 	Common::Array<byte> _pendingDialogueBlob;
 	uint32 _pendingDialogueBlobVersion;

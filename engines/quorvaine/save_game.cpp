@@ -64,6 +64,7 @@ void QuorvaineEngine::captureCurrentSaveRoomState(const Common::String &entrance
 	st.disc = normalizeDisc(disc);
 	st.valid = !room.empty();
 	_currentSaveRoomState = st;
+	_roomExitUnderWay = false;
 }
 
 void QuorvaineEngine::captureCurrentSaveRoomState(const SaveRoomState &state) {
@@ -205,6 +206,7 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	*_script = scratch;
 	logRoomState("loaded", loaded);
 	_currentSaveRoomState = loaded;
+	_roomExitUnderWay = false;
 	_pendingLoadedSaveRoomState = loaded;
 	_pendingLoadedDisc = (uint32)newDisc;
 	_pendingDialogueBlob = blob;

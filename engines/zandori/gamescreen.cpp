@@ -32,9 +32,11 @@ HotSpot *ZandoriEngine::currentHotspot() {
 
 void ZandoriEngine::gameLoop() {
 	_events->pollEvent();
+	_gameStepRunning = true;
 	checkMouse();
 	renderScene(0);
 	_screen->update();
+	_gameStepRunning = false;
 	// The host's clock moves on while the loop waits, so frames fall due.
 	_system->delayMillis(10);
 }
@@ -273,7 +275,11 @@ void ZandoriEngine::walkAndAction(HotSpot *hotspot, VerbIcon verb) {
 	_queuedAction.pending = true;
 	_queuedAction.ready = false;
 	while (!shouldQuit() && _queuedAction.pending) {
+		// A game saved now holds the walk and its action; one loaded now puts its own in place,
+		// or ends the walk when it has none.
+		_pollingInWalkToAct = true;
 		_events->pollEvent();
+		_pollingInWalkToAct = false;
 		renderScene(0);
 		_screen->update();
 		_system->delayMillis(10);

@@ -10,6 +10,7 @@
 #include "common/types.h"
 
 #include "zandori/records.h"
+#include "zandori/walk.h"
 
 namespace Zandori {
 
@@ -66,6 +67,30 @@ public:
 	byte _conversationRoots[kNumRootRooms * 2];
 };
 
+// What the protagonist is about in the room on screen.
+enum RoomActivity {
+	kActivityNone = 0,
+	kActivityWalking = 1,     // the steps left of the walk
+	kActivityInteracting = 2, // reaching for the hot spot of the action asked for
+	kNumActivities = 3
+};
+
+// What the room on screen has that a new entry into it would not give: the exits opened or
+// shut and the stickers and sprite depths changed for this visit only, the walk under way (the
+// steps left of it, from where he stands) with the action he walks to do, and whether the
+// player's clicks wait for it.
+struct RoomOnScreen {
+	Common::Array<ExitChange> _exits;
+	Common::Array<Sticker> _stickers;
+	Common::Array<SpriteChange> _sprites;
+	byte _activity = kActivityNone;
+	Common::Array<MovementStep> _walkSteps;
+	bool _inputLocked = false;
+	bool _actionQueued = false;
+	byte _actionVerb = 0;
+	int16 _actionHotspot = -1;
+};
+
 // The protagonist's position and facing with the game state, as the save payload holds them.
 struct SaveGameData {
 	byte _room = 0;
@@ -73,6 +98,10 @@ struct SaveGameData {
 	uint16 _ormundY = 0;
 	int32 _ormundDirection = 2;
 	GameStateData *_stateData = nullptr;
+	// Written after the game state when the room on screen has changes of this visit or a walk
+	// under way; a save without it enters the room as a new visit does.
+	bool _hasRoomOnScreen = false;
+	RoomOnScreen _roomOnScreen;
 };
 
 enum OrmundAnimState {

@@ -299,6 +299,10 @@ void MenuManager::backToMainMenu() {
 
 void MenuManager::menuLoop() {
 	saveScreenshot();
+	_isOpen = true;
+	// A game loaded while the menu is open (from its Load button or the host's menu) is played
+	// from the game screen, as the save holds it.
+	const uint32 loads = g_engine->_loadCount;
 	g_engine->_autosaveAllowed = false;
 	_screen->setPalette(_palette, 0, 256);
 	g_engine->changeCursor(kCursorDefault);
@@ -312,6 +316,8 @@ void MenuManager::menuLoop() {
 
 	while (!Engine::shouldQuit()) {
 		_events->pollEvent();
+		if (g_engine->_loadCount != loads)
+			break;
 		checkMouseDown(_events->_mouseX, _events->_mouseY);
 		if (_events->_leftClicked) {
 			_events->_leftClicked = false;
@@ -351,6 +357,7 @@ void MenuManager::menuLoop() {
 	_events->_leftClicked = false;
 	_screen->setPalette(g_engine->_roomManager->_roomPalette, 0, 256);
 	g_engine->_autosaveAllowed = true;
+	_isOpen = false;
 	cleanUp();
 }
 
@@ -410,8 +417,12 @@ bool MenuManager::checkMainMenuMouse(int x, int y) {
 		break;
 	case kButtonSave:
 		_sound->playClick();
-		if (!ConfMan.getBool("original_menus"))
-			return g_engine->saveGameDialog();
+		if (!ConfMan.getBool("original_menus")) {
+			_saving = true;
+			const bool saved = g_engine->saveGameDialog();
+			_saving = false;
+			return saved;
+		}
 		openSaveList();
 		break;
 	case kButtonLoad:

@@ -141,6 +141,9 @@ public:
 	Common::Rect _backRect;
 	Common::Array<Common::Rect> _slotRects;
 	Common::Array<Common::String> _saveDescriptions;
+	// While the menu runs, and while its Save button saves.
+	bool _isOpen = false;
+	bool _saving = false;
 
 private:
 	const Common::Array<Common::String> &menuGroup(uint32 group) const;

@@ -24,6 +24,50 @@ byte countAt(const byte *block, uint32 size, uint32 pos) {
 	return pos < size ? block[pos] : 0;
 }
 
+// The walk boxes of a metadata block with the room's recorded changes: a recorded box takes the
+// place of the room's box of its number, and those whose number matches none are added, in the
+// order recorded. False when the room's boxes pass the block's end (only the changes are given).
+bool walkBoxesOf(const byte *block, uint32 size, const Common::Array<WalkBoxChange> &changes,
+                 Common::Array<WalkBox> &boxes) {
+	boxes.clear();
+	const byte count = countAt(block, size, kMetaWalkBoxCount);
+	const bool fit = recordsFit(size, kMetaWalkBoxes, count, kWalkBoxRecordSize);
+	for (int i = 0; fit && i < count; i++) {
+		const WalkBoxChange *replacement = nullptr;
+		for (const WalkBoxChange &c : changes) {
+			if (c._boxIndex == i) {
+				replacement = &c;
+				break;
+			}
+		}
+		if (replacement) {
+			boxes.push_back(replacement->_box);
+			continue;
+		}
+		const byte *r = block + kMetaWalkBoxes + i * kWalkBoxRecordSize;
+		WalkBox b;
+		b._index = (uint8)i;
+		b._x = (int16)READ_LE_UINT16(r);
+		b._y = (int16)READ_LE_UINT16(r + 2);
+		b._w = (int16)READ_LE_UINT16(r + 4);
+		b._h = (int16)READ_LE_UINT16(r + 6);
+		b._flags = r[8];
+		boxes.push_back(b);
+	}
+	for (const WalkBoxChange &c : changes) {
+		bool matched = false;
+		for (const WalkBox &b : boxes) {
+			if (b._index == c._boxIndex) {
+				matched = true;
+				break;
+			}
+		}
+		if (!matched)
+			boxes.push_back(c._box);
+	}
+	return fit;
+}
+
 } // End of anonymous namespace
 
 RoomManager::RoomManager(Common::ScopedPtr<GameStateData> &state, ResourceManager &resources)
@@ -90,6 +134,28 @@ Common::String RoomManager::savedGameFault(const SaveGameData &data) {
 		return Common::String::format("The saved game names room %d, which the game has no data for.", data._room);
 	if (!data._stateData)
 		return Common::String();
+	// A walk under way ends in one of the room's walk boxes, as every walk the game starts does.
+	const RoomOnScreen &visit = data._roomOnScreen;
+	if (data._hasRoomOnScreen && visit._activity == kActivityWalking && !visit._walkSteps.empty()) {
+		int x = data._ormundX, y = data._ormundY;
+		for (const MovementStep &step : visit._walkSteps) {
+			x += (step.flags & kMoveRight) ? step.dx : (step.flags & kMoveLeft) ? -step.dx : 0;
+			y += (step.flags & kMoveDown) ? step.dy : (step.flags & kMoveUp) ? -step.dy : 0;
+		}
+		ByteBuffer metadata;
+		readSlot(file, (uint32)data._room * kRoomDirectorySize, kSlotMetadata, metadata);
+		if (metadata.size() < kMetaHotSpotCount + 1)
+			metadata.clear();
+		else
+			resetMetadataDefaults(data._room, metadata);
+		Common::Array<WalkBoxChange> changes;
+		data._stateData->_roomWalkBoxChanges.tryGetVal(data._room, changes);
+		Common::Array<WalkBox> boxes;
+		walkBoxesOf(metadata.data(), metadata.size(), changes, boxes);
+		if (!boxes.empty() && findWalkboxForPoint(boxes, x, y) == kNoBox)
+			return Common::String::format("The saved game's walk ends at (%d, %d), in none of room %d's walk boxes.",
+			                              x, y, data._room);
+	}
 	for (const auto &list : data._stateData->_disabledBranches) {
 		uint32 size = 0;
 		bool sized = false;
@@ -118,6 +184,7 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	const uint32 base = (uint32)room * kRoomDirectorySize;
 	_previousRoom = _currentRoom;
 	_currentRoom = (uint8)room;
+	_visitDiffers = false;
 
 	_musicTrack = loadMusicTrackForRoom(file, base);
 	_roomSfx = loadRoomSfx(file, base);
@@ -195,47 +262,10 @@ void RoomManager::loadExits(const byte *block, uint32 size) {
 }
 
 void RoomManager::loadWalkboxes(const byte *block, uint32 size) {
-	_currentRoomWalkboxes.clear();
-	const byte count = countAt(block, size, kMetaWalkBoxCount);
 	const Common::Array<WalkBoxChange> &changes = state()._roomWalkBoxChanges[_currentRoom];
-	if (!recordsFit(size, kMetaWalkBoxes, count, kWalkBoxRecordSize)) {
-		Common::fileWarning(kRoomFile, "%d walk boxes pass the end of room %d's metadata", count, _currentRoom);
-	} else {
-		for (int i = 0; i < count; i++) {
-			const WalkBoxChange *replacement = nullptr;
-			for (const WalkBoxChange &c : changes) {
-				if (c._boxIndex == i) {
-					replacement = &c;
-					break;
-				}
-			}
-			if (replacement) {
-				_currentRoomWalkboxes.push_back(replacement->_box);
-				continue;
-			}
-			const byte *r = block + kMetaWalkBoxes + i * kWalkBoxRecordSize;
-			WalkBox b;
-			b._index = (uint8)i;
-			b._x = (int16)READ_LE_UINT16(r);
-			b._y = (int16)READ_LE_UINT16(r + 2);
-			b._w = (int16)READ_LE_UINT16(r + 4);
-			b._h = (int16)READ_LE_UINT16(r + 6);
-			b._flags = r[8];
-			_currentRoomWalkboxes.push_back(b);
-		}
-	}
-	// Recorded boxes whose number matches no box of the room are added, in the order recorded.
-	for (const WalkBoxChange &c : changes) {
-		bool matched = false;
-		for (const WalkBox &b : _currentRoomWalkboxes) {
-			if (b._index == c._boxIndex) {
-				matched = true;
-				break;
-			}
-		}
-		if (!matched)
-			_currentRoomWalkboxes.push_back(c._box);
-	}
+	if (!walkBoxesOf(block, size, changes, _currentRoomWalkboxes))
+		Common::fileWarning(kRoomFile, "%d walk boxes pass the end of room %d's metadata",
+		                    countAt(block, size, kMetaWalkBoxCount), _currentRoom);
 }
 
 void RoomManager::loadHotspots(const byte *block, uint32 size) {

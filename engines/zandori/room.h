@@ -17,6 +17,7 @@ namespace Zandori {
 
 class GameStateData;
 class ResourceManager;
+struct RoomOnScreen;
 struct SaveGameData;
 
 // The main room file holds, at room * 104, a directory of 13 slots of (offset, size).
@@ -161,6 +162,13 @@ public:
 	void disableSprite(int spriteIndex, int mode) { disableSprite(_currentRoom, spriteIndex, mode); }
 	void enableSprite(int room, int spriteIndex, uint8 zOrder, int mode);
 	void enableSprite(int spriteIndex, uint8 zOrder, int mode) { enableSprite(_currentRoom, spriteIndex, zOrder, mode); }
+
+	// The exits, stickers and sprite depths of the room on screen, and puts them back.
+	RoomOnScreen roomOnScreen() const;
+	void restoreRoomOnScreen(const RoomOnScreen &room);
+	// Whether the room on screen changed in a way a new entry into it would not give (a change
+	// made only to the room on screen, or only recorded for its next visit).
+	bool _visitDiffers = false;
 
 	void addDisabledChoice(const ChoiceOption &choice);
 	void applyDisabledChoices(int room, ByteBuffer &data);

@@ -26,7 +26,50 @@ void record(Common::Array<Change> &list, const Change &change, Same same) {
 	list.push_back(change);
 }
 
+// A change to the room on screen made only now or only for later visits leaves it other than a
+// new entry into it would.
+bool onlyOneWay(int mode) {
+	return (mode & (kChangeNow | kChangeRecord)) != (kChangeNow | kChangeRecord);
+}
+
 } // End of anonymous namespace
+
+RoomOnScreen RoomManager::roomOnScreen() const {
+	RoomOnScreen r;
+	for (const Exit &e : _currentRoomExits) {
+		ExitChange c;
+		c._room = _currentRoom;
+		c._exitIndex = e._index;
+		c._isEnabled = e._isEnabled;
+		r._exits.push_back(c);
+	}
+	r._stickers = _currentRoomStickers;
+	for (const Sprite &s : _currentRoomAnims) {
+		SpriteChange c;
+		c._room = _currentRoom;
+		c._spriteIndex = s._index;
+		c._zOrder = s._zOrder;
+		r._sprites.push_back(c);
+	}
+	return r;
+}
+
+// Records naming an exit or sprite the room does not have change nothing, as the recorded
+// lists' do when the room is loaded.
+void RoomManager::restoreRoomOnScreen(const RoomOnScreen &room) {
+	for (const ExitChange &c : room._exits)
+		for (Exit &e : _currentRoomExits)
+			if (e._index == c._exitIndex)
+				e._isEnabled = c._isEnabled;
+	_currentRoomStickers = room._stickers;
+	_stickerPixels.clear();
+	for (const Sticker &s : _currentRoomStickers)
+		_stickerPixels.push_back(_resources.loadStickerPixels(s));
+	for (const SpriteChange &c : room._sprites)
+		if (Sprite *s = findSpriteByIndex(c._spriteIndex))
+			s->_zOrder = c._zOrder;
+	_visitDiffers = true;
+}
 
 void RoomManager::rebuildStickers() {
 	_stickerPixels.clear();
@@ -41,6 +84,8 @@ void RoomManager::addSticker(int index, int mode) {
 
 void RoomManager::addStickerToRoom(int room, int index, int mode) {
 	const bool current = room == _currentRoom;
+	if (current && onlyOneWay(mode))
+		_visitDiffers = true;
 	if (current && (mode & kChangeNow) && hasSticker(index)) {
 		debug("Sticker %d already exists in room %d, skipping add", index, room);
 		return;
@@ -97,6 +142,8 @@ bool RoomManager::hasSticker(int room, int index) {
 }
 
 void RoomManager::changeExit(int room, int exitIndex, uint8 enabled, int mode) {
+	if (room == _currentRoom && onlyOneWay(mode))
+		_visitDiffers = true;
 	if ((mode & kChangeNow) && room == _currentRoom) {
 		if (exitIndex >= 0 && (uint32)exitIndex < _currentRoomExits.size())
 			_currentRoomExits[exitIndex]._isEnabled = enabled;
@@ -211,6 +258,8 @@ void RoomManager::setActionMask(HotSpot *hotspot, uint8 mask, int mode) {
 }
 
 void RoomManager::disableSprite(int room, int spriteIndex, int mode) {
+	if (room == _currentRoom && onlyOneWay(mode))
+		_visitDiffers = true;
 	if ((mode & kChangeNow) && room == _currentRoom) {
 		if (Sprite *s = findSpriteByIndex((uint8)spriteIndex))
 			s->_zOrder = 255;
@@ -234,6 +283,8 @@ void RoomManager::disableSprite(int room, int spriteIndex, int mode) {
 }
 
 void RoomManager::enableSprite(int room, int spriteIndex, uint8 zOrder, int mode) {
+	if (room == _currentRoom && onlyOneWay(mode))
+		_visitDiffers = true;
 	Common::Array<SpriteChange> &changes = state()._roomSpriteChanges[(byte)room];
 	for (uint32 i = 0; i < changes.size(); i++) {
 		if (changes[i]._spriteIndex == spriteIndex) {

@@ -97,6 +97,66 @@ bool syncRoomMap(SaveSync &sync, Common::HashMap<byte, Common::Array<Record> > &
 	return !s.err();
 }
 
+// The block of the room on screen: its mark and version, then the exits, stickers and sprite
+// depths of the visit and the walk under way.
+const char kRoomOnScreenMark[4] = { 'R', 'O', 'O', 'M' };
+const byte kRoomOnScreenVersion = 1;
+const uint32 kRoomOnScreenHeaderBytes = 5;
+// A step of a walk: its directions, then how far across and down.
+const uint32 kWalkStepBytes = 5;
+const byte kWalkStepFlags = kMoveRight | kMoveLeft | kMoveDown | kMoveUp;
+// A room's metadata counts its exits and sprites in a byte.
+const uint32 kMaxRoomRecords = 255;
+// The actions a walk to a hot spot does: pick up, talk, look, push, open, close, use the item
+// and the ninth verb (the engine's VerbIcon numbers).
+bool isWalkAction(byte verb) {
+	return verb == 0 || verb == 1 || verb == 3 || verb == 4 || verb == 6 || verb == 7 || verb == 8 || verb == 9;
+}
+
+// A list of records of the room on screen: a count, then the records; every record names the
+// saved room.
+template<class Record>
+bool syncRoomList(SaveSync &sync, Common::Array<Record> &list, uint32 recordBytes,
+                  void (*syncRecord)(SaveSync &, Record &), const char *what, uint32 maxRecords, int room,
+                  uint8 Record::*roomOf) {
+	Common::Serializer &s = sync.s;
+	if (s.isSaving() && list.size() > maxRecords) {
+		sync.refusal = Common::String::format(
+		    "The game cannot be saved: the room on screen holds %u %s, more than a saved game can keep (%u).",
+		    list.size(), what, maxRecords);
+		return false;
+	}
+	uint16 count = (uint16)list.size();
+	s.syncAsUint16LE(count);
+	if (s.isLoading()) {
+		if (s.err() || !sync.fits((uint32)count * recordBytes))
+			return false;
+		if (count > maxRecords) {
+			sync.refusal = Common::String::format(
+			    "The saved game lists %u %s of the room on screen, more than the game can have there (%u).", count,
+			    what, maxRecords);
+			return false;
+		}
+		list = Common::Array<Record>(count, Record());
+	}
+	for (Record &r : list) {
+		if (s.isSaving()) {
+			Record copy = r;
+			syncRecord(sync, copy);
+			continue;
+		}
+		syncRecord(sync, r);
+		if (s.err() || !sync.refusal.empty())
+			return false;
+		if (roomOf && r.*roomOf != room) {
+			sync.refusal = Common::String::format("The saved game files %s of room %d under the room on screen, %d.",
+			                                      what, r.*roomOf, room);
+			return false;
+		}
+	}
+	return !s.err();
+}
+
 } // End of anonymous namespace
 
 bool SaveSync::fits(uint32 bytes) const {
@@ -283,6 +343,115 @@ bool syncGameStateData(SaveSync &sync, GameStateData &state) {
 	return !s.err();
 }
 
+bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data) {
+	Common::Serializer &s = sync.s;
+	if (s.isSaving() && !data._hasRoomOnScreen)
+		return true;
+	if (s.isLoading()) {
+		// A save written without the block ends with the game state.
+		data._hasRoomOnScreen = false;
+		data._roomOnScreen = RoomOnScreen();
+		if (!sync.in || sync.in->pos() >= sync.in->size())
+			return true;
+		const int64 left = sync.in->size() - sync.in->pos();
+		char mark[4] = { 0, 0, 0, 0 };
+		byte version = 0;
+		if (sync.fits(kRoomOnScreenHeaderBytes)) {
+			s.syncBytes((byte *)mark, sizeof(mark));
+			s.syncAsByte(version);
+		}
+		if (s.err() || memcmp(mark, kRoomOnScreenMark, sizeof(mark)) != 0 || version != kRoomOnScreenVersion) {
+			sync.refusal = Common::String::format(
+			    "The saved game ends with %u bytes that are not a block of the room on screen this game reads.",
+			    (uint32)left);
+			return false;
+		}
+		data._hasRoomOnScreen = true;
+	} else {
+		char mark[4];
+		memcpy(mark, kRoomOnScreenMark, sizeof(mark));
+		byte version = kRoomOnScreenVersion;
+		s.syncBytes((byte *)mark, sizeof(mark));
+		s.syncAsByte(version);
+	}
+	RoomOnScreen &r = data._roomOnScreen;
+	if (!syncRoomList(sync, r._exits, kExitChangeBytes, &syncExitChange, "exit changes", kMaxRoomRecords, data._room,
+	                  &ExitChange::_room) ||
+	    !syncRoomList<Sticker>(sync, r._stickers, kStickerBytes, &syncSticker, "stickers", kNumStickers, data._room,
+	                           nullptr) ||
+	    !syncRoomList(sync, r._sprites, kSpriteChangeBytes, &syncSpriteChange, "sprite changes", kMaxRoomRecords,
+	                  data._room, &SpriteChange::_room))
+		return false;
+	byte locked = r._inputLocked ? 1 : 0, queued = r._actionQueued ? 1 : 0;
+	s.syncAsByte(r._activity);
+	uint16 steps = (uint16)r._walkSteps.size();
+	s.syncAsUint16LE(steps);
+	if (s.isLoading()) {
+		if (s.err() || !sync.fits((uint32)steps * kWalkStepBytes))
+			return false;
+		if (steps > kMaxRoute) {
+			sync.refusal = Common::String::format(
+			    "The saved game's walk has %u steps left, more than a walk of the game can have (%d).", steps,
+			    kMaxRoute);
+			return false;
+		}
+		r._walkSteps = Common::Array<MovementStep>(steps, MovementStep());
+	}
+	for (MovementStep &step : r._walkSteps) {
+		s.syncAsByte(step.flags);
+		s.syncAsUint16LE(step.dx);
+		s.syncAsUint16LE(step.dy);
+		if (!s.isLoading() || s.err())
+			continue;
+		// A step goes one way along each axis, and no farther than the picture reaches.
+		const bool both = ((step.flags & kMoveLeft) && (step.flags & kMoveRight)) ||
+		                  ((step.flags & kMoveUp) && (step.flags & kMoveDown));
+		if ((step.flags & ~kWalkStepFlags) || both || step.dx > kRoomW || step.dy > kRoomH) {
+			sync.refusal = Common::String::format(
+			    "The saved game's walk has a step %d pixels across and %d down, marked %d; a step of the game goes "
+			    "one way along each axis within the room's %dx%d picture.",
+			    step.dx, step.dy, step.flags, kRoomW, kRoomH);
+			return false;
+		}
+	}
+	s.syncAsByte(locked);
+	s.syncAsByte(queued);
+	s.syncAsByte(r._actionVerb);
+	s.syncAsSint16LE(r._actionHotspot);
+	if (s.err())
+		return false;
+	if (s.isLoading()) {
+		if (r._activity >= kNumActivities || locked > 1 || queued > 1) {
+			sync.refusal = Common::String::format(
+			    "The saved game's protagonist is about thing %d, with clicks waiting %d and an action queued %d; the "
+			    "game knows things 0 to %d and 0 or 1 for the others.",
+			    r._activity, locked, queued, kNumActivities - 1);
+			return false;
+		}
+		r._inputLocked = locked == 1;
+		r._actionQueued = queued == 1;
+		if (r._activity != kActivityWalking && !r._walkSteps.empty()) {
+			sync.refusal = Common::String::format(
+			    "The saved game gives a walk of %u steps to a protagonist who is not walking.", r._walkSteps.size());
+			return false;
+		}
+		// The action is one of the verbs or an item, on one of the room's hot spots.
+		if (r._actionQueued && (!isWalkAction(r._actionVerb) || r._actionHotspot < 0 || r._actionHotspot > 255)) {
+			sync.refusal = Common::String::format(
+			    "The saved game queues action %d on hot spot %d; the game's actions are 0, 1, 3, 4 and 6 to 9, on hot "
+			    "spots 0 to 255.",
+			    r._actionVerb, r._actionHotspot);
+			return false;
+		}
+		if (sync.in && sync.in->pos() < sync.in->size()) {
+			sync.refusal = Common::String::format("The saved game goes on past its end (%u bytes more).",
+			                                      (uint32)(sync.in->size() - sync.in->pos()));
+			return false;
+		}
+	}
+	return true;
+}
+
 Common::Error syncSaveData(SaveSync &sync, SaveGameData &data) {
 	if (!syncGeneralData(sync, data))
 		return Common::Error(kSaveFailed, sync.refusal.empty() ? Common::String("Failed to sync general save game data.")
@@ -290,6 +459,10 @@ Common::Error syncSaveData(SaveSync &sync, SaveGameData &data) {
 	if (!data._stateData || !syncGameStateData(sync, *data._stateData))
 		return Common::Error(kSaveFailed,
 		                     sync.refusal.empty() ? Common::String("Failed to sync game state data.") : sync.refusal);
+	if (!syncRoomOnScreen(sync, data))
+		return Common::Error(kSaveFailed, sync.refusal.empty()
+		                                      ? Common::String("Failed to sync the data of the room on screen.")
+		                                      : sync.refusal);
 	return Common::Error(Common::kNoError);
 }
 

@@ -35,7 +35,10 @@ struct SaveSync {
 
 bool syncGeneralData(SaveSync &sync, SaveGameData &data);
 bool syncGameStateData(SaveSync &sync, GameStateData &state);
-// Section 1, then the game state; code 17 with the host message when either part fails.
+// After the game state, when the save has it (data._hasRoomOnScreen): the room on screen.
+bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data);
+// Section 1, then the game state and the room on screen; code 17 with the host message when a
+// part fails.
 Common::Error syncSaveData(SaveSync &sync, SaveGameData &data);
 
 void syncSticker(SaveSync &sync, Sticker &sticker);

@@ -65,12 +65,47 @@ bool ZandoriEngine::notDuringTheIntro(Common::U32String *msg, const char *what) 
 	return false;
 }
 
+Common::String ZandoriEngine::busyReason(const char *what) const {
+	const bool loading = strcmp(what, "loaded") == 0;
+	if (_menuManager && _menuManager->_isOpen) {
+		if (loading || _menuManager->_saving)
+			return Common::String();
+		return "The game can be saved from its menu's Save button, or once its menu is closed.";
+	}
+	if (_gameState && _gameState->_gameState == kStateComputer)
+		return Common::String::format("The game can be %s once the computer is left.", what);
+	const bool talking = (_dialogManager && _dialogManager->_dialogueActive) ||
+	                     (_roomManager && _roomManager->_conversationRunning);
+	if (talking)
+		return Common::String::format("The game can be %s once the talk is over.", what);
+	// Between two passes of the game screen, or of the walk to a hot spot (whose action the save
+	// holds); a walk he cannot be stopped in is a scene's.
+	const bool betweenPasses = !_gameStepRunning || _pollingInWalkToAct;
+	if (!betweenPasses || !_ormund._walkInterruptible || _queuedAction.ready)
+		return Common::String::format("The game can be %s once what the protagonist is doing is done.", what);
+	return Common::String();
+}
+
 bool ZandoriEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	return notDuringTheIntro(msg, "loaded");
+	if (!notDuringTheIntro(msg, "loaded"))
+		return false;
+	const Common::String why = busyReason("loaded");
+	if (why.empty())
+		return true;
+	if (msg)
+		*msg = Common::U32String(why);
+	return false;
 }
 
 bool ZandoriEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	return notDuringTheIntro(msg, "saved");
+	if (!notDuringTheIntro(msg, "saved"))
+		return false;
+	const Common::String why = busyReason("saved");
+	if (why.empty())
+		return true;
+	if (msg)
+		*msg = Common::U32String(why);
+	return false;
 }
 
 // An autosave has the same payload as any other save.
@@ -93,6 +128,26 @@ SaveGameData ZandoriEngine::createSaveGameData() {
 	data._ormundDirection = _ormund._direction;
 	data._stateData = _gameState.get();
 	_gameState->_gameState = kStateGame;
+	byte activity = kActivityNone;
+	if (_ormund._animState == kOrmundWalking)
+		activity = kActivityWalking;
+	else if (_ormund._animState == kOrmundInteracting && _queuedAction.pending)
+		activity = kActivityInteracting;
+	if (_roomManager->_visitDiffers || activity != kActivityNone || _inputLocked || _queuedAction.pending) {
+		data._hasRoomOnScreen = true;
+		RoomOnScreen &r = data._roomOnScreen;
+		r = _roomManager->roomOnScreen();
+		r._activity = activity;
+		if (activity == kActivityWalking)
+			for (uint32 i = _pathStep; i < _path.stepCount && i < _path.steps.size(); i++)
+				r._walkSteps.push_back(_path.steps[i]);
+		r._inputLocked = _inputLocked;
+		r._actionQueued = _queuedAction.pending;
+		if (r._actionQueued) {
+			r._actionVerb = (byte)_queuedAction.verb;
+			r._actionHotspot = (int16)_queuedAction.hotspotIndex;
+		}
+	}
 	return data;
 }
 
@@ -123,8 +178,39 @@ void ZandoriEngine::loadGame(const SaveGameData &data, Common::ScopedPtr<GameSta
 	_ormund._y = data._ormundY;
 	_ormund._direction = data._ormundDirection;
 	_gameState.reset(state.release());
+	// Nothing of the game left is under way in the loaded one.
+	_queuedAction = QueuedAction();
+	_inputLocked = false;
+	_ormund._walkInterruptible = 1;
+	_actionPopup._isActive = 0;
+	_inventoryOverlay._isActive = 0;
 	setScreenAndPrepare(data._room, data._ormundDirection);
+	if (data._hasRoomOnScreen) {
+		const RoomOnScreen &r = data._roomOnScreen;
+		_roomManager->restoreRoomOnScreen(r);
+		// The walk goes on from where he stood with the steps it had left: a place on its way may
+		// lie outside the walk boxes, which must not send him to the room's first box.
+		if (r._activity == kActivityWalking) {
+			_ormund._x = data._ormundX;
+			_ormund._y = data._ormundY;
+			_path = PathContext();
+			_path.steps = r._walkSteps;
+			_path.stepCount = (uint16)r._walkSteps.size();
+			_path.steps.resize(kMaxRoute);
+			_pathStep = 0;
+			_ormund.setState(kOrmundWalking);
+		} else if (r._activity == kActivityInteracting) {
+			_ormund.setState(kOrmundInteracting);
+		}
+		_inputLocked = r._inputLocked;
+		if (r._actionQueued) {
+			_queuedAction.verb = (VerbIcon)r._actionVerb;
+			_queuedAction.hotspotIndex = r._actionHotspot;
+			_queuedAction.pending = true;
+		}
+	}
 	_gameState->_gameState = kStateGame;
+	_loadCount++;
 }
 
 bool ZandoriEngine::isAlternateTiming() const {
@@ -176,7 +262,9 @@ Common::Error ZandoriEngine::run() {
 			_gameState->_gameState = kStateGame;
 			break;
 		case kStateGame:
+			_gameStepRunning = true;
 			maybePlayPostIntro();
+			_gameStepRunning = false;
 			gameLoop();
 			break;
 		case kStateIntro:

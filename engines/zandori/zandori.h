@@ -93,6 +93,11 @@ public:
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool notDuringTheIntro(Common::U32String *msg, const char *what) const;
+	// Why the game cannot be saved or loaded (what) from the host's menu now, or empty. The game
+	// is saved and loaded between two passes of the game screen's loop: a talk, a walk to do
+	// something, a scripted scene or a puzzle runs on in a loop of its own, which a save cannot
+	// hold. The game's own menu saves from its Save button, and loads.
+	Common::String busyReason(const char *what) const;
 	bool canSaveAutosaveCurrently() override { return _autosaveAllowed; }
 	// The payload of a save, written or read by one walk over its fields.
 	Common::Error syncGame(Common::Serializer &s, Common::SeekableReadStream *in);
@@ -404,6 +409,13 @@ public:
 	Common::ScopedPtr<LargeFont> _largeFont;
 	Common::ScopedPtr<DoubleSmallFont> _doubleSmallFont;
 	Common::Point _walkTarget;
+	// True while a pass of the game screen's loop runs past reading its events: the loops of
+	// talks, walks to do something, scenes and puzzles run then.
+	bool _gameStepRunning = false;
+	// True while the loop of a walk to a hot spot reads its events.
+	bool _pollingInWalkToAct = false;
+	// Counts the games loaded, so that a screen open under a load knows to leave.
+	uint32 _loadCount = 0;
 	QueuedAction _queuedAction;
 	Common::String _hoverText;
 	ByteBuffer _ormundFrame;

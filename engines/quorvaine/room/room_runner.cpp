@@ -223,6 +223,8 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 		if (framesResult.leavesRoom)
 			return framesResult.error;
 		const RoomPendingTransition &next = scene.getPendingTransition();
+		if (!next.target.empty())
+			_engine.noteRoomExitUnderWay();
 		target = next.target;
 		targetIsRoomName = next.targetIsRoomName;
 		restoreSaved = next.restoreSavedRoomState;

@@ -366,6 +366,9 @@ void Scene::updateRoomInterface(bool &needRedraw) {
 // ---- services ----
 
 void Scene::captureCurrentSaveState() {
+	// A room being left keeps the state it had: the next room's is taken once it is entered.
+	if (!_pendingTransition.target.empty())
+		return;
 	syncPlayerPlacement();
 	_entities.syncCurrentRoomRuntimeState(_sceneState.regions);
 	const RoomSetupState &setup = _sceneState.setup;

@@ -10,6 +10,7 @@
 #include "common/rect.h"
 #include "common/timer.h"
 #include "engines/savestate.h"
+#include "gui/message.h"
 #include "testing/testing.h"
 
 #include "fixtures/demo_art.h"
@@ -286,6 +287,35 @@ TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 	EXPECT_FALSE(seen.reached) << "not yet entered when saved";
 	for (const Common::String &w : warnings.messages)
 		ADD_FAILURE() << "warning: " << w.c_str();
+}
+
+// From the click on the door until the store room is shown the script is past the hall's exit
+// while the room state is still the hall's: the host's menu does not save then, and says why; in
+// the store room it saves the store room.
+TEST(QuorvaineDemo, NoGameIsSavedWhileARoomIsLeft) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
+	const uint32 u = 5000;
+	auto hostSave = [](uint32 at, const char *title) {
+		return Common::String::format("%u key ctrl+286\n%u dialog press GlobalMenu.Save\n%u dialog type %s\n"
+		                              "%u dialog key 13\n",
+		                              at, at, at, title, at);
+	};
+	Common::String events = "3000 key 27\n";
+	events += Common::String::format("%u click %d %d\n", u, QuorvaineFixtures::kDemoDoorSpot.x,
+	                                 QuorvaineFixtures::kDemoDoorSpot.y);
+	events += hostSave(u + 100, "leaving");
+	events += hostSave(u + 4000, "store");
+	events += Common::String::format("%u quit\n", u + 5000);
+	DemoRun demo;
+	ASSERT_EQ(Common::kNoError, demo.run(events).getCode());
+	EXPECT_EQ(Common::U32String("The game can be saved once the next room is shown"),
+	          GUI::MessageDialog::lastMessage());
+	const SaveStateList saves = demo.meta.listSaves(demo.host.target().c_str());
+	ASSERT_EQ(1u, saves.size());
+	EXPECT_EQ("store", saves[0].getDescription().encode());
+	ASSERT_EQ(Common::kNoError, demo.game().loadGameState(saves[0].getSaveSlot()).getCode());
+	EXPECT_EQ(Common::String(QuorvaineFixtures::kDemoSecondRoom), demo.game().getCurrentSaveRoomState().roomName);
+	EXPECT_TRUE(demo.script().getFlagValue(QuorvaineFixtures::kDemoLeftFlag));
 }
 
 // Two headless runs of the demo with the same events show the same frames, whatever the game

@@ -6,9 +6,13 @@
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
 #include "common/memstream.h"
+#include "gui/dialogs.h"
+#include "gui/message.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "fixtures/payload_writer.h"
+#include "fixtures/play_world.h"
 #include "fixtures/world_writer.h"
 #include "zandori/metaengine.h"
 #include "zandori/savegame.h"
@@ -385,6 +389,400 @@ TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
 	// Room 0 was entered again from the save: its script carries the mark.
 	EXPECT_EQ(0, z()._roomManager->_currentRoom);
 	EXPECT_EQ(250, z()._roomManager->_conversationData[3]);
+}
+
+// The block of the room on screen as the payload lays it out after the game state: its mark and
+// version, the exits, stickers and sprite depths, then what the protagonist is about.
+struct RoomBlock {
+	ByteBuffer exits, stickers, sprites, steps; // records, laid out
+	uint16 exitCount = 0, stickerCount = 0, spriteCount = 0, stepCount = 0;
+	byte activity = 0;
+	byte locked = 0, queued = 0, verb = 0;
+	int16 hotspot = -1;
+
+	ByteBuffer bytes() const {
+		ByteBuffer b{ 'R', 'O', 'O', 'M', 1 };
+		Testing::appendLE16(b, exitCount);
+		Testing::appendAll(b, exits);
+		Testing::appendLE16(b, stickerCount);
+		Testing::appendAll(b, stickers);
+		Testing::appendLE16(b, spriteCount);
+		Testing::appendAll(b, sprites);
+		put8(b, activity);
+		Testing::appendLE16(b, stepCount);
+		Testing::appendAll(b, steps);
+		put8(b, locked);
+		put8(b, queued);
+		put8(b, verb);
+		Testing::appendLE16(b, (uint16)hotspot);
+		return b;
+	}
+};
+
+// A door opened for this visit only (as the game's room doors open), a sticker and a sprite's
+// depth of this visit, a walk under way to pick up a hot spot with the clicks waiting for it:
+// a save holds them after the game state, and the load puts them back in the room it enters,
+// which a new entry would give without them.
+TEST_F(ZandoriSave, TheRoomOnScreenComesBackWithThisVisitsChangesAndTheWalk) {
+	RoomManager &rooms = *z()._roomManager;
+	ASSERT_EQ(0, rooms._currentRoom);
+	ASSERT_EQ(2u, rooms._currentRoomExits.size());
+	ASSERT_EQ(1u, rooms._currentRoomAnims.size());
+	rooms.disableExit(0, kChangeNow);
+	rooms.enableExit(1, kChangeNow);
+	rooms.addSticker(93, kChangeNow);
+	rooms.enableSprite(0, 40, kChangeNow);
+	// On his way along y 290, past the first box and above the second (in neither), with 100
+	// pixels to go right, then 30 down.
+	z()._ormund._x = 400;
+	z()._ormund._y = 290;
+	z()._ormund.setState(kOrmundWalking);
+	z()._path = PathContext();
+	z()._path.steps.resize(kMaxRoute);
+	z()._path.steps[1].flags = kMoveRight;
+	z()._path.steps[1].dx = 100;
+	z()._path.steps[2].flags = kMoveDown;
+	z()._path.steps[2].dy = 30;
+	z()._path.stepCount = 3;
+	z()._pathStep = 1; // the first step is done
+	z()._queuedAction.verb = kVerbPickup;
+	z()._queuedAction.hotspotIndex = 1;
+	z()._queuedAction.pending = true;
+	z()._inputLocked = true;
+	const ByteBuffer bytes = save();
+
+	// The bytes the format gives: the new game's 201, then the block.
+	RoomBlock expected;
+	expected.exitCount = 2;
+	expected.exits = ByteBuffer{ 0, 0, 0, 0, 1, 1 };
+	expected.stickerCount = 1;
+	Testing::appendLE32(expected.stickers, 93);
+	expected.spriteCount = 1;
+	expected.sprites = ByteBuffer{ 0, 0, 40 };
+	expected.activity = 1;
+	expected.stepCount = 2;
+	expected.steps = ByteBuffer{ 1, 100, 0, 0, 0, 4, 0, 0, 30, 0 };
+	expected.locked = 1;
+	expected.queued = 1;
+	expected.verb = 0;
+	expected.hotspot = 1;
+	PayloadDef d;
+	d.x = z()._ormund._x;
+	d.y = z()._ormund._y;
+	d.facing = (byte)z()._ormund._direction;
+	ByteBuffer whole = payload(d);
+	Testing::appendAll(whole, expected.bytes());
+	EXPECT_EQ(whole, bytes);
+
+	// He leaves and comes back: the visit's changes are gone, then the load brings them back.
+	z().setScreenAndPrepare(1, kDirDown);
+	z().setScreenAndPrepare(0, kDirDown);
+	z()._queuedAction = QueuedAction();
+	z()._inputLocked = false;
+	ASSERT_EQ(1, rooms._currentRoomExits[0]._isEnabled);
+	ASSERT_TRUE(rooms._currentRoomStickers.empty());
+	ASSERT_EQ(Common::kNoError, load(bytes).getCode());
+	EXPECT_EQ(0, rooms._currentRoomExits[0]._isEnabled);
+	EXPECT_EQ(1, rooms._currentRoomExits[1]._isEnabled);
+	ASSERT_EQ(1u, rooms._currentRoomStickers.size());
+	EXPECT_EQ(93, rooms._currentRoomStickers[0]._stickerIndex);
+	EXPECT_EQ(120, rooms._currentRoomStickers[0]._x); // rebuilt from the game data, with its pixels
+	ASSERT_EQ(1u, rooms._stickerPixels.size());
+	EXPECT_EQ(30u, rooms._stickerPixels[0].size());
+	EXPECT_EQ(40, rooms._currentRoomAnims[0]._zOrder);
+	EXPECT_EQ((uint32)kOrmundWalking, z()._ormund._animState);
+	EXPECT_EQ(400, z()._ormund._x);
+	EXPECT_EQ(290, z()._ormund._y);
+	ASSERT_EQ(2u, z()._path.stepCount);
+	EXPECT_EQ(0u, z()._pathStep);
+	EXPECT_EQ(kMoveRight, z()._path.steps[0].flags);
+	EXPECT_EQ(100, z()._path.steps[0].dx);
+	EXPECT_EQ(kMoveDown, z()._path.steps[1].flags);
+	EXPECT_EQ(30, z()._path.steps[1].dy);
+	EXPECT_TRUE(z()._queuedAction.pending);
+	EXPECT_EQ(kVerbPickup, z()._queuedAction.verb);
+	EXPECT_EQ(1, z()._queuedAction.hotspotIndex);
+	EXPECT_TRUE(z()._inputLocked);
+	// Nothing of the visit recorded for later ones.
+	EXPECT_TRUE(z()._gameState->_roomStickers[0].empty());
+	EXPECT_TRUE(z()._gameState->_roomExitChanges[0].empty());
+
+	// Saved while he reaches for the hot spot, the load has him reach for it again.
+	z()._ormund.setState(kOrmundInteracting);
+	const ByteBuffer reaching = save();
+	z().setScreenAndPrepare(0, kDirDown);
+	z()._queuedAction = QueuedAction();
+	ASSERT_EQ(Common::kNoError, load(reaching).getCode());
+	EXPECT_EQ((uint32)kOrmundInteracting, z()._ormund._animState);
+	EXPECT_TRUE(z()._queuedAction.pending);
+
+	// A save of a visit without such changes, or one from before the block, enters the room as
+	// a new visit does, with nothing under way.
+	z().setScreenAndPrepare(0, kDirDown);
+	z()._queuedAction = QueuedAction();
+	z()._inputLocked = false;
+	rooms.enableExit(1, kChangeNow | kChangeRecord);
+	const ByteBuffer plain = save();
+	EXPECT_EQ(201u + 6u, plain.size()); // room 0's recorded exit change, no block
+	rooms.disableExit(0, kChangeNow);
+	z()._queuedAction.pending = true;
+	ASSERT_EQ(Common::kNoError, load(plain).getCode());
+	EXPECT_EQ(1, rooms._currentRoomExits[0]._isEnabled);
+	EXPECT_EQ(1, rooms._currentRoomExits[1]._isEnabled);
+	EXPECT_FALSE(z()._queuedAction.pending);
+	EXPECT_EQ((uint32)kOrmundIdle, z()._ormund._animState);
+}
+
+// A block that is cut, not the game's, or holds what the game cannot have is refused, saying
+// what; the game goes on as it was.
+TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
+	RoomBlock good;
+	good.exitCount = 2;
+	good.exits = ByteBuffer{ 0, 0, 1, 0, 1, 0 };
+	good.stickerCount = 1;
+	Testing::appendLE32(good.stickers, 93);
+	good.spriteCount = 1;
+	good.sprites = ByteBuffer{ 0, 0, 10 };
+	good.activity = 1;
+	good.stepCount = 1;
+	good.steps = ByteBuffer{ 2, 30, 0, 0, 0 }; // from (250, 300) 30 left, within walk box 0
+	good.queued = 1;
+	good.verb = 6;
+	good.hotspot = 1;
+	PayloadDef at;
+	at.x = 250;
+	at.y = 300;
+	const ByteBuffer head = payload(at);
+	ByteBuffer whole = head;
+	Testing::appendAll(whole, good.bytes());
+	ASSERT_EQ(Common::kNoError, load(whole).getCode());
+
+	GameStateData *before = z()._gameState.get();
+	z()._roomManager->disableExit(0, kChangeNow);
+	z()._queuedAction = QueuedAction();
+	for (uint32 cut = head.size() + 1; cut < whole.size(); cut++) {
+		SCOPED_TRACE(cut);
+		const ByteBuffer part(whole.begin(), whole.begin() + cut);
+		EXPECT_EQ(kSaveFailed, load(part).getCode());
+		ASSERT_EQ(before, z()._gameState.get());
+	}
+
+	struct Case {
+		const char *what;
+		ByteBuffer bytes;
+		const char *message;
+	};
+	Common::Array<Case> cases;
+	auto add = [&](const char *what, const RoomBlock &b, const char *message) {
+		ByteBuffer bytes = head;
+		Testing::appendAll(bytes, b.bytes());
+		cases.push_back(Case{ what, bytes, message });
+	};
+	{
+		ByteBuffer other = head;
+		Testing::appendAll(other, ByteBuffer{ 'R', 'O', 'O', 'N', 1, 0 });
+		cases.push_back(Case{ "another mark", other,
+		                      "The saved game ends with 6 bytes that are not a block of the room on screen this game "
+		                      "reads." });
+		ByteBuffer later = head;
+		Testing::appendAll(later, ByteBuffer{ 'R', 'O', 'O', 'M', 2, 0 });
+		cases.push_back(Case{ "a later version", later,
+		                      "The saved game ends with 6 bytes that are not a block of the room on screen this game "
+		                      "reads." });
+		ByteBuffer longer = whole;
+		longer.push_back(0);
+		cases.push_back(Case{ "a byte past the block", longer, "The saved game goes on past its end (1 bytes more)." });
+	}
+	RoomBlock b = good;
+	b.exits[3] = 5;
+	add("an exit of another room", b, "The saved game files exit changes of room 5 under the room on screen, 0.");
+	b = good;
+	b.stickers.clear();
+	Testing::appendLE32(b.stickers, 500);
+	add("a sticker the game lacks", b, "The saved game names sticker 500, which the game does not have.");
+	b = good;
+	b.sprites[0] = 1;
+	add("a sprite of another room", b, "The saved game files sprite changes of room 1 under the room on screen, 0.");
+	b = good;
+	b.activity = 3;
+	add("an activity the game lacks", b,
+	    "The saved game's protagonist is about thing 3, with clicks waiting 0 and an action queued 1; the game knows "
+	    "things 0 to 2 and 0 or 1 for the others.");
+	b = good;
+	b.locked = 2;
+	add("clicks waiting neither yes nor no", b,
+	    "The saved game's protagonist is about thing 1, with clicks waiting 2 and an action queued 1; the game knows "
+	    "things 0 to 2 and 0 or 1 for the others.");
+	struct Step {
+		const char *what;
+		ByteBuffer bytes;
+	};
+	const Step steps[] = {
+		{ "a step wider than the picture", ByteBuffer{ 1, 0x81, 2, 0, 0 } },
+		{ "a step taller than the picture", ByteBuffer{ 4, 0, 0, 0x91, 1 } },
+		{ "a step left and right at once", ByteBuffer{ 3, 5, 0, 0, 0 } },
+		{ "a step up and down at once", ByteBuffer{ 12, 0, 0, 5, 0 } },
+		{ "a step of another direction", ByteBuffer{ 16, 5, 0, 0, 0 } },
+	};
+	for (const Step &st : steps) {
+		b = good;
+		b.steps = st.bytes;
+		add(st.what, b, nullptr);
+	}
+	b = good;
+	b.steps = ByteBuffer{ 8, 0, 0, 100, 0 };
+	add("a walk that ends outside the walk boxes", b,
+	    "The saved game's walk ends at (250, 200), in none of room 0's walk boxes.");
+	b = good;
+	b.stepCount = 101;
+	for (int i = 0; i < 101; i++)
+		Testing::appendAll(b.steps, ByteBuffer{ 1, 1, 0, 0, 0 });
+	add("more steps than a walk has", b,
+	    "The saved game's walk has 101 steps left, more than a walk of the game can have (100).");
+	b = good;
+	b.activity = 2;
+	add("steps for one who does not walk", b, "The saved game gives a walk of 1 steps to a protagonist who is not walking.");
+	for (byte verb : { 2, 5, 10, 255 }) {
+		b = good;
+		b.verb = verb;
+		add("an action that is no verb", b, nullptr);
+	}
+	for (int16 hotspot : { -1, 256 }) {
+		b = good;
+		b.hotspot = hotspot;
+		add("a hot spot the room cannot have", b, nullptr);
+	}
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const Common::Error e = load(c.bytes);
+		EXPECT_EQ(kSaveFailed, e.getCode());
+		if (c.message)
+			EXPECT_EQ(c.message, e.getExtra());
+		else
+			EXPECT_TRUE(e.getExtra().hasPrefix("The saved game queues action ") ||
+			            e.getExtra().hasPrefix("The saved game's walk has a step "))
+			    << e.getExtra().c_str();
+		EXPECT_EQ(before, z()._gameState.get());
+		EXPECT_EQ(0, z()._roomManager->_currentRoomExits[0]._isEnabled);
+		EXPECT_FALSE(z()._queuedAction.pending);
+	}
+}
+
+// The play of the small world, with the host's menu opened at a moment to save or load; then,
+// for a save made, that save loaded as the game starts and played on.
+struct Moments {
+	Testing::TestHost host;
+	ZandoriMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+
+	static Common::String hostMenu(uint32 at, const char *button) {
+		Common::String s = Common::String::format("%u key ctrl+286\n%u dialog press %s\n", at, at, button);
+		if (strcmp(button, "GlobalMenu.Save") == 0)
+			s += Common::String::format("%u dialog type moment\n", at);
+		return s + Common::String::format("%u dialog key 13\n", at);
+	}
+	void play(const Common::String &events, uint32 frames) {
+		Common::String play;
+		EXPECT_TRUE(writePlayWorld(host.gameDir(), play));
+		ASSERT_TRUE(host.loadEventScript(events));
+		host.system().setAudioCDManager(new FakeAudioCDManager());
+		host.system().setKeepAllFrames(false);
+		ConfMan.setBool("launched_before", true);
+		g_gui.clearRecords();
+		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), frames).getCode());
+	}
+	// The slots saved so far.
+	Common::Array<int> slots() const {
+		Common::Array<int> found;
+		for (const SaveStateDescriptor &d : meta.listSaves(host.target().c_str()))
+			found.push_back(d.getSaveSlot());
+		return found;
+	}
+	// Loads the save as the game starts and plays frames more.
+	void loadAtStart(int slot, uint32 frames) {
+		frames += host.system().frameCount();
+		engine.reset();
+		ConfMan.setInt("save_slot", slot);
+		host.loadEventScript("");
+		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), frames).getCode());
+		ConfMan.removeKey("save_slot");
+	}
+	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
+	Common::StringArray said() {
+		Common::StringArray lines;
+		for (const SpokenLine &l : z()._dialogManager->_spoken)
+			lines.push_back(l.text);
+		return lines;
+	}
+};
+
+// The host's menu saves between two passes of the game screen, and during a walk to do
+// something (the save holds the walk and its action); while a talk runs, it says why it does
+// not, and writes nothing. A save made at each of those moments plays on from it when loaded.
+TEST(ZandoriSaveMoments, TheHostsMenuSavesWhatTheGameCanCarryAndSaysWhyNotElse) {
+	struct Case {
+		const char *what;
+		uint32 at;
+		const char *refusal;
+		const char *saidAfterTheLoad; // the first line said in the loaded game, or null
+		int roomAfterTheLoad;
+	};
+	// The play: a long press on the sprite released on TALK at 800 ms; the walk to it; the talk
+	// with its menu of choices until goodbye is clicked at 12 s; the click on the exit at 18 s.
+	const Case cases[] = {
+		{ "walking to talk", 1000, nullptr, "Hi.", 0 },
+		{ "in the talk's menu", 6000, "The game can be saved once the talk is over.", nullptr, 0 },
+		{ "walking to the exit", 18200, nullptr, nullptr, 1 },
+		{ "in the room the exit leads to", 30000, nullptr, nullptr, 1 },
+	};
+	GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Moments m;
+		m.play(playEvents() + Moments::hostMenu(c.at, "GlobalMenu.Save"), c.at / 10 + 100);
+		if (c.refusal) {
+			EXPECT_TRUE(m.slots().empty());
+			EXPECT_EQ(Common::U32String(c.refusal), GUI::MessageDialog::lastMessage());
+			continue;
+		}
+		ASSERT_EQ(1u, m.slots().size());
+		m.loadAtStart(m.slots()[0], 600);
+		EXPECT_TRUE(g_gui.getErrorLog().empty());
+		EXPECT_EQ(c.roomAfterTheLoad, m.z()._roomManager->_currentRoom);
+		if (c.saidAfterTheLoad) {
+			ASSERT_FALSE(m.said().empty());
+			EXPECT_EQ(c.saidAfterTheLoad, m.said()[0]);
+		} else {
+			EXPECT_TRUE(m.said().empty());
+		}
+	}
+}
+
+// While the game's own menu is open the host's menu does not save (the load would come back
+// without the menu), but the menu's Save button does; a game the host's menu loads while it is
+// open is played from the game screen.
+TEST(ZandoriSaveMoments, TheGamesOwnMenuSavesFromItsButtonAndALoadLeavesIt) {
+	ConfMan.setBool("original_menus", false);
+	Moments m;
+	GUI::SaveLoadChooser::setScriptedChoice(5, Common::U32String("from the button"));
+	// The menu opened, the host's menu's save refused, the menu's Save button used (which leaves
+	// the menu); opened again, the host's menu loads that save; then a click to walk.
+	m.play("300 rclick 320 200\n" + Moments::hostMenu(1000, "GlobalMenu.Save") +
+	           "1500 click 150 200\n"
+	           "2000 rclick 320 200\n" +
+	           Moments::hostMenu(2500, "GlobalMenu.Load") + "3000 click 500 320\n",
+	       1000);
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	ConfMan.setBool("original_menus", false);
+	EXPECT_EQ(Common::Array<int>{ 5 }, m.slots());
+	EXPECT_EQ(Common::U32String("The game can be saved from its menu's Save button, or once its menu is closed."),
+	          GUI::MessageDialog::lastMessage());
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
+	// The click walked him on the game screen to where it was made.
+	EXPECT_EQ(500, m.z()._ormund._x);
+	EXPECT_EQ(320, m.z()._ormund._y);
 }
 
 } // End of anonymous namespace
