@@ -536,6 +536,10 @@ public:
 	int walkAreaAt(int x, int y) const;
 	void advanceWalkDataLastIndex();
 	void retreatWalkDataLastIndex();
+	// A path longer than the records hold (a far walk, or a saved hero place far off the
+	// screen) is cut, and told once.
+	bool _toldWalkPathTooLong = false;
+	bool _toldWalkPathAtFirst = false;
 	int getVerticalStepsCount(int x1, int y1, int x2, int y2) const;
 	int getHorizontalStepsCount(int x1, int y1, int x2, int y2) const;
 	void buildWalkPath(int srcX, int srcY, int dstX, int dstY);

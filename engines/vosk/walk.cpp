@@ -100,16 +100,20 @@ int VoskEngine::walkAreaAt(int x, int y) const {
 }
 
 void VoskEngine::advanceWalkDataLastIndex() {
-	if (_walkDataLastIndex >= kWalkDataCount - 1)
-		warning("Walk path too long, truncating");
-	else
+	if (_walkDataLastIndex >= kWalkDataCount - 1) {
+		if (!_toldWalkPathTooLong)
+			warning("Walk path too long, truncating");
+		_toldWalkPathTooLong = true;
+	} else
 		_walkDataLastIndex++;
 }
 
 void VoskEngine::retreatWalkDataLastIndex() {
-	if (_walkDataLastIndex == 0)
-		warning("Walk path index already at the first entry");
-	else
+	if (_walkDataLastIndex == 0) {
+		if (!_toldWalkPathAtFirst)
+			warning("Walk path index already at the first entry");
+		_toldWalkPathAtFirst = true;
+	} else
 		_walkDataLastIndex--;
 }
 
@@ -145,7 +149,7 @@ int VoskEngine::getHorizontalStepsCount(int x1, int y1, int x2, int y2) const {
 	const float r1 = kWalkScaleSpeedTable[scaleAt(x2, y2) - 1];
 	const float r2 = kWalkScaleSpeedTable[scaleAt(x1, y1) - 1];
 	debugC(9, kDebugVosk, "getHorizontalStepsCount() maxX - minX = %d r1 = %f r2 = %f", x2 - x1, r1, r2);
-	const int16 n = (int16)((float)(x2 - x1) / ((r1 + r2) / 2) + 0.5f);
+	const int n = (int)((float)(x2 - x1) / ((r1 + r2) / 2) + 0.5f);
 	if (n == 0)
 		return 0;
 	const float inc = (float)(y2 - y1) / n;
@@ -157,7 +161,7 @@ int VoskEngine::getHorizontalStepsCount(int x1, int y1, int x2, int y2) const {
 		if (x2 - x <= h)
 			break;
 		x += h;
-		y = y1 + (int16)acc;
+		y = y1 + (int)acc;
 		phase = phase >= 8 ? 1 : phase + 1;
 		acc += inc;
 		count++;
@@ -238,7 +242,7 @@ void VoskEngine::buildWalkPathAreaVertical(int srcX, int srcY, int dstX, int dst
 		const float inc = (float)ABS(dstX - srcX) / n;
 		float acc = inc;
 		for (int i = 0; i < n; i++) {
-			const int16 t = (int16)acc;
+			const int t = (int)acc;
 			x = movingLeft ? srcX - t : srcX + t;
 			const int v = verticalStep(scaleAt(x, y));
 			y = up ? y - v : y + v;
@@ -284,7 +288,7 @@ void VoskEngine::buildWalkPathAreaHorizontal(int srcX, int srcY, int dstX, int d
 			if (right ? dstX <= x + h : dstX >= x - h)
 				break;
 			x = right ? x + h : x - h;
-			const int16 t = (int16)acc;
+			const int t = (int)acc;
 			y = movingUp ? srcY - t : srcY + t;
 			const int py = previousWalkRecord().y;
 			WalkData &r = nextWalkRecord();

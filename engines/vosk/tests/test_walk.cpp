@@ -190,10 +190,18 @@ TEST(VoskWalkPaths, PathsLongerThan101RecordsAreTruncated) {
 	placeHero(e, 2, 100, 2);
 	Testing::WarningLog warnings("Walk path too long");
 	e.buildWalkPathSimple(2, 100, 318, 100);
-	EXPECT_FALSE(warnings.messages.empty());
 	EXPECT_EQ(e._walkDataLastIndex, 99);
 	EXPECT_EQ(e._walkData[100].x, 318); // the destination is still the last record written
 	EXPECT_EQ(e._walkData[100].y, 100);
+	// A path of hundreds of steps more than the records hold, and a second one, from a hero
+	// place as far off the screen as a damaged save can put it: told once, not once a step.
+	placeHero(e, 2, 100, 2);
+	e.buildWalkPathSimple(2, 100, 318, 100);
+	placeHero(e, 32767, 100, 2);
+	e.buildWalkPathSimple(32767, 100, 100, 100);
+	EXPECT_EQ(1u, warnings.messages.size());
+	EXPECT_EQ(e._walkDataLastIndex, 99);
+	EXPECT_EQ(e._walkData[100].x, 100);
 }
 
 TEST(VoskWalkPaths, ScaleLookups) {
