@@ -405,8 +405,9 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, int32 track, i
 		for (uint32 i = 0; ok && i < count; i++) {
 			ok = loadObjectData(r, p.objects[i]);
 			Object &o = p.objects[i];
-			// Only objects in use are parked.
-			ok = ok && (o.flags & kObjInUse);
+			// Only objects in use are parked, each at its own place: the screen's switch brings
+			// them back there, in every screen, not only the one shown.
+			ok = ok && (o.flags & kObjInUse) && o.index == (int16)i;
 			if (ok && !(o.flags & kObjAction) && o.spriteId >= 0 && o.seqId >= 0 && o.frame >= 0)
 				o.imagePos = frameAt(o.spriteId, o.seqId, o.frame);
 		}

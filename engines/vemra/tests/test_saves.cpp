@@ -41,8 +41,8 @@ void writeSave(const Common::String &name, const Bytes &b) {
 
 // A run of the mover game on a host that keeps its save folder between runs.
 struct GameRun {
-	explicit GameRun(Testing::TestHost &h) : engine(&h.system(), vemraGameDescription()) {
-		const Bytes file = MoverGame::runFile();
+	explicit GameRun(Testing::TestHost &h, const Bytes &file = MoverGame::runFile())
+	    : engine(&h.system(), vemraGameDescription()) {
 		EXPECT_TRUE(h.writeGameFile("vemra.exe", file.data(), file.size()));
 		EXPECT_TRUE(engine.init("vemra.exe"));
 	}
@@ -389,6 +389,48 @@ TEST(VemraSaves, AScreenOfMoreObjectsThanThePoolTakesIsRefused) {
 		EXPECT_EQ(loaded ? 0u : 1u, GUI::GuiManager::instance().getErrorLog().size());
 		EXPECT_EQ(loaded ? count : before, e.objects.size());
 	}
+}
+
+TEST(VemraSaves, AParkedObjectAwayFromItsOwnPlaceIsRefusedOnEveryScreen) {
+	// A module of two screens: the game leaves the mover's screen for the second, which parks
+	// the first screen's objects, each at its own place, in the save. A parked record that names
+	// another place is refused, in the screen shown as in one the game returns to later, before
+	// anything of the file is applied.
+	GameWriter g;
+	MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton), 2);
+	Testing::TestHost host;
+	GameRun r(host, g.bytes());
+	VemraEngine &e = r.engine;
+	ASSERT_EQ(2u, e.gameScreens.size());
+	for (int i = 0; i < 3; i++)
+		ASSERT_EQ(1, r.step());
+	ASSERT_TRUE(e.switchToGameScreen(1, false));
+	ASSERT_TRUE(e.writeSaveFile(1));
+	const Bytes good = readSave("VEMRA1.sav");
+	// Screen 0 first: after the record and the ranges, its number, 24 cells, the count and the
+	// objects, the first one's index first.
+	ASSERT_EQ(0u, READ_LE_UINT32(good.data() + 92));
+	ASSERT_EQ(4u, READ_LE_UINT32(good.data() + 92 + 4 + 72));
+	ASSERT_EQ(0, READ_LE_UINT16(good.data() + 92 + 4 + 72 + 4));
+	const Bytes shown = good;
+	Bytes moved = good;
+	WRITE_LE_UINT16(moved.data() + 92 + 4 + 72 + 4, 1);
+	writeSave("VEMRA2.sav", moved);
+	GUI::GuiManager::instance().clearRecords();
+	EXPECT_FALSE(e.loadSaveFile(2));
+	const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+	ASSERT_EQ(1u, told.size());
+	EXPECT_TRUE(told[0].encode().contains("VEMRA2.sav")) << told[0].encode().c_str();
+	EXPECT_EQ(1, e.currentScreen);
+	EXPECT_EQ(nullptr, r.mover()) << "the mover stays parked in the screen left";
+
+	// The good save loads, and the screen it parked brings its objects back when the game
+	// returns to it.
+	ASSERT_TRUE(e.loadSaveFile(1));
+	EXPECT_EQ(1, e.currentScreen);
+	ASSERT_TRUE(e.switchToGameScreen(0, false));
+	ASSERT_TRUE(r.mover());
+	EXPECT_EQ(1, r.step());
 }
 
 TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
