@@ -7,6 +7,8 @@
 #include "common/error.h"
 
 #include "fixtures/save_world.h"
+#include "fixtures/script_writer.h"
+#include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
 
 #include <cstdio>
@@ -14,15 +16,36 @@
 
 using namespace TovanFixtures;
 
+namespace {
+
+// The save world whose start scene's script shows a line and waits on it, then sets a variable:
+// a save made while the line is shown stands its script at the instruction that shows it, and
+// its load runs that instruction again.
+ResourceWriter lineWorld() {
+	TovanTest::StringBlock strings;
+	const uint16 line = strings.add("Hello there.");
+	TovanTest::ScriptWriter one(false);
+	one.emit(0x0A, one.ops().lit(40).lit(30).w(line).w(1));
+	one.setVar(160, 1);
+	ResourceWriter game = saveGameWorld();
+	game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+	game.scenes[0].strings = Bytes(strings.bytes().begin(), strings.bytes().end());
+	return game;
+}
+
+} // End of anonymous namespace
+
 void Fuzz::writeSeeds(Fuzz::Seeds &seeds) {
-	SaveWorld world(saveGameWorld());
+	SaveWorld world(lineWorld());
 	seeds.add("start-scene", world.save());
+	world.engine()._scriptExecutor->run(false);
+	seeds.add("line-shown", world.save());
 	world.engine().changeScene(2, false);
 	seeds.add("second-scene", world.save());
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
-	SaveWorld world(saveGameWorld());
+	SaveWorld world(lineWorld());
 	// The world as the game leaves it after a load (its inventory list made from the pocket,
 	// its characters drawn once), a state the game is in while it plays.
 	if (world.load(world.save()).getCode() != Common::kNoError)
