@@ -559,7 +559,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		// stands the script at the instruction it waits on, and the load runs that instruction
 		// again.
 		const int64 waitAt = se.instructionOfUnsavedWait();
-		const bool lineShown = view->_textBoxShown || (view->_speechActShown && !view->_speechAct.timed);
+		const bool lineShown = view->_textBoxShown || (view->_speechActShown && !view->_speechAct.timed) ||
+		                       view->_dialogueChoiceShown;
 		if (midExecution && waitAt >= 0 && (!se._uiWait || lineShown) && executing == keptObject)
 			position = (uint16)waitAt;
 		se._midExecution = keptMid;

@@ -885,7 +885,9 @@ void ScriptExecutor::prepareScriptStateForSave() {
 
 namespace {
 
-// The instructions of the waits a save does not hold, with the flag of each wait.
+// The instructions of the waits a save does not hold, with the flag of each wait. (The menu
+// does not save while a choice of lines is shown; the load's own copy of the running game, put
+// back when a load fails, holds one.)
 const struct {
 	ScriptExecutor::OpcodeHandler handler;
 	bool ScriptExecutor::*wait;
@@ -893,6 +895,7 @@ const struct {
 	{&ScriptExecutor::scriptPrintStringLeft, &ScriptExecutor::_uiWait},
 	{&ScriptExecutor::scriptPrintStringRight, &ScriptExecutor::_uiWait},
 	{&ScriptExecutor::scriptShowDialogue, &ScriptExecutor::_uiWait},
+	{&ScriptExecutor::scriptShowDialogueChoice, &ScriptExecutor::_uiWait},
 	{&ScriptExecutor::scriptWaitForSound, &ScriptExecutor::_soundWait},
 	{&ScriptExecutor::scriptWaitForMusic, &ScriptExecutor::_musicWait},
 	{&ScriptExecutor::scriptWaitForAdlib, &ScriptExecutor::_adlibWait},

@@ -681,6 +681,59 @@ TEST(TovanSaves, ALoadEndsTheEntryPassOfTheGameItReplaces) {
 	EXPECT_EQ(Common::StringArray({ "Welcome." }), Common::StringArray(w.view()._textLines));
 }
 
+// A load that fails leaves the game as it was: a choice of lines or a line the running game's
+// script shows stays shown, with the script waiting on it and the rest of the script not run.
+TEST(TovanSaves, AFailedLoadLeavesTheShownChoiceOrLineWaiting) {
+	const struct {
+		const char *what;
+		bool choice;
+	} cases[] = {
+		{ "a choice of lines", true },
+		{ "a text box", false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		TovanTest::StringBlock strings;
+		const uint16 first = strings.add("Hello there.");
+		const uint16 second = strings.add("Goodbye.");
+		ScriptWriter one(false);
+		if (c.choice) {
+			one.emit(0x15);
+			one.emit(0x16, one.ops().lit(1).w(first).w(1));
+			one.emit(0x16, one.ops().lit(2).w(second).w(1));
+			one.emit(0x17, one.ops().lit(20).lit(20).lit(0));
+		} else {
+			one.emit(0x0A, one.ops().lit(40).lit(30).w(first).w(2));
+		}
+		one.setVar(160, 1);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+		game.scenes[0].strings = Bytes(strings.bytes().begin(), strings.bytes().end());
+		SaveWorld w(game);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		View1 &v = w.view();
+		Payload damaged = w.save();
+		ASSERT_FALSE(damaged.empty());
+		damaged.resize(damaged.size() - 1);
+		se.run(false);
+		v.presentFrame();
+		ASSERT_EQ(c.choice ? 1 : 0, v._dialogueChoiceShown);
+		ASSERT_EQ(c.choice ? 0 : 1, v._textBoxShown);
+		const uint choices = v._choiceCount;
+
+		EXPECT_NE(Common::kNoError, w.load(damaged).getCode());
+		EXPECT_EQ(c.choice ? 1 : 0, v._dialogueChoiceShown);
+		EXPECT_EQ(choices, v._choiceCount);
+		EXPECT_EQ(c.choice ? 0 : 1, v._textBoxShown);
+		EXPECT_TRUE(se.isWaitingForCallback());
+		EXPECT_TRUE(se._uiWait);
+		for (int frame = 0; frame < 3; frame++)
+			v.tick();
+		EXPECT_EQ(0u, se.getVariableValue(160)) << "the script still waits";
+		EXPECT_EQ(0, se._errorCode);
+	}
+}
+
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 	SaveWorld w(saveGameWorld());
 	playSomeGame(w);
