@@ -21,7 +21,9 @@ Engine *createEngine(Testing::TestHost &host) {
 	return host.createEngine(meta, Tovan::tovanGameDescription(Tovan::kEditionAmiga));
 }
 
-const Fuzz::EngineGame kGame = { writeGame, createEngine, 200, 40 };
+// The save is made, and a fuzzed one loaded, at frame 60, while the game shows a line and its
+// script waits on it.
+const Fuzz::EngineGame kGame = { writeGame, createEngine, 200, 60 };
 
 } // End of anonymous namespace
 
