@@ -629,6 +629,27 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		b.steps = st.bytes;
 		add(st.what, b, nullptr);
 	}
+	// From (250, 300) out of the picture and back to where he stood, within walk box 0.
+	const struct {
+		const char *what;
+		ByteBuffer steps;
+		const char *message;
+	} outside[] = {
+		{ "a walk past the left edge", ByteBuffer{ 2, 0x2c, 1, 0, 0, 1, 0x2c, 1, 0, 0 },
+		  "The saved game's walk takes the protagonist to (-50, 300), outside the room's 640x400 picture." },
+		{ "a walk past the right edge", ByteBuffer{ 1, 0x91, 1, 0, 0, 2, 0x91, 1, 0, 0 },
+		  "The saved game's walk takes the protagonist to (651, 300), outside the room's 640x400 picture." },
+		{ "a walk past the top", ByteBuffer{ 8, 0, 0, 0x2d, 1, 4, 0, 0, 0x2d, 1 },
+		  "The saved game's walk takes the protagonist to (250, -1), outside the room's 640x400 picture." },
+		{ "a walk past the bottom", ByteBuffer{ 4, 0, 0, 101, 0, 8, 0, 0, 101, 0 },
+		  "The saved game's walk takes the protagonist to (250, 401), outside the room's 640x400 picture." },
+	};
+	for (const auto &o : outside) {
+		b = good;
+		b.stepCount = 2;
+		b.steps = o.steps;
+		add(o.what, b, o.message);
+	}
 	b = good;
 	b.steps = ByteBuffer{ 8, 0, 0, 100, 0 };
 	add("a walk that ends outside the walk boxes", b,
