@@ -441,6 +441,17 @@ bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data) {
 		}
 		r._inputLocked = locked == 1;
 		r._actionQueued = queued == 1;
+		// The clicks wait only for a walk, and an action only for the walk to it or the reach for
+		// it, which has one: else nothing would end the wait.
+		const bool walking = r._activity == kActivityWalking, reaching = r._activity == kActivityInteracting;
+		if ((r._inputLocked && !walking) || (r._actionQueued && !walking && !reaching) ||
+		    (reaching && !r._actionQueued)) {
+			sync.refusal = Common::String::format(
+			    "The saved game's protagonist is about thing %d, with clicks waiting %d and an action queued %d; "
+			    "clicks wait only during a walk, and an action only during the walk to it or the reach for it.",
+			    r._activity, locked, queued);
+			return false;
+		}
 		if (r._activity != kActivityWalking && !r._walkSteps.empty()) {
 			sync.refusal = Common::String::format(
 			    "The saved game gives a walk of %u steps to a protagonist who is not walking.", r._walkSteps.size());

@@ -507,8 +507,10 @@ TEST_F(ZandoriSave, TheRoomOnScreenComesBackWithThisVisitsChangesAndTheWalk) {
 	EXPECT_TRUE(z()._gameState->_roomStickers[0].empty());
 	EXPECT_TRUE(z()._gameState->_roomExitChanges[0].empty());
 
-	// Saved while he reaches for the hot spot, the load has him reach for it again.
+	// Saved while he reaches for the hot spot, the load has him reach for it again. The walk's
+	// end let the clicks go before he reaches.
 	z()._ormund.setState(kOrmundInteracting);
+	z()._inputLocked = false;
 	const ByteBuffer reaching = save();
 	z().setScreenAndPrepare(0, kDirDown);
 	z()._queuedAction = QueuedAction();
@@ -556,6 +558,30 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 	ByteBuffer whole = head;
 	Testing::appendAll(whole, good.bytes());
 	ASSERT_EQ(Common::kNoError, load(whole).getCode());
+
+	// What he is about as the game saves it: nothing, a walk (with the clicks waiting for it, and
+	// an action at its end), or the reach for the action.
+	struct About {
+		byte activity, locked, queued;
+	};
+	const About saved[] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 1, 1, 1 }, { 2, 0, 1 } };
+	for (const About &a : saved) {
+		SCOPED_TRACE(Common::String::format("about %d, clicks waiting %d, queued %d", a.activity, a.locked, a.queued)
+		                 .c_str());
+		RoomBlock b = good;
+		b.activity = a.activity;
+		b.locked = a.locked;
+		b.queued = a.queued;
+		if (a.activity != 1) {
+			b.stepCount = 0;
+			b.steps.clear();
+		}
+		ByteBuffer bytes = head;
+		Testing::appendAll(bytes, b.bytes());
+		EXPECT_EQ(Common::kNoError, load(bytes).getCode());
+		EXPECT_EQ(a.locked == 1, z()._inputLocked);
+		EXPECT_EQ(a.queued == 1, z()._queuedAction.pending);
+	}
 
 	GameStateData *before = z()._gameState.get();
 	z()._roomManager->disableExit(0, kChangeNow);
@@ -613,6 +639,26 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 	add("clicks waiting neither yes nor no", b,
 	    "The saved game's protagonist is about thing 1, with clicks waiting 2 and an action queued 1; the game knows "
 	    "things 0 to 2 and 0 or 1 for the others.");
+	// Clicks waiting with no walk to end the wait, an action waiting with nothing to lead to it,
+	// a reach for no action.
+	const struct {
+		const char *what;
+		byte activity, locked, queued;
+	} stuck[] = {
+		{ "clicks waiting while he stands", 0, 1, 0 },
+		{ "clicks waiting while he reaches", 2, 1, 1 },
+		{ "an action waiting while he stands", 0, 0, 1 },
+		{ "a reach for no action", 2, 0, 0 },
+	};
+	for (const auto &st : stuck) {
+		b = good;
+		b.activity = st.activity;
+		b.locked = st.locked;
+		b.queued = st.queued;
+		b.stepCount = 0;
+		b.steps.clear();
+		add(st.what, b, nullptr);
+	}
 	struct Step {
 		const char *what;
 		ByteBuffer bytes;
@@ -681,7 +727,9 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 			EXPECT_EQ(c.message, e.getExtra());
 		else
 			EXPECT_TRUE(e.getExtra().hasPrefix("The saved game queues action ") ||
-			            e.getExtra().hasPrefix("The saved game's walk has a step "))
+			            e.getExtra().hasPrefix("The saved game's walk has a step ") ||
+			            e.getExtra().hasSuffix("clicks wait only during a walk, and an action only during the walk "
+			                                   "to it or the reach for it."))
 			    << e.getExtra().c_str();
 		EXPECT_EQ(before, z()._gameState.get());
 		EXPECT_EQ(0, z()._roomManager->_currentRoomExits[0]._isEnabled);
