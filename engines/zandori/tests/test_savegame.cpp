@@ -391,34 +391,6 @@ TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
 	EXPECT_EQ(250, z()._roomManager->_conversationData[3]);
 }
 
-// The block of the room on screen as the payload lays it out after the game state: its mark and
-// version, the exits, stickers and sprite depths, then what the protagonist is about.
-struct RoomBlock {
-	ByteBuffer exits, stickers, sprites, steps; // records, laid out
-	uint16 exitCount = 0, stickerCount = 0, spriteCount = 0, stepCount = 0;
-	byte activity = 0;
-	byte locked = 0, queued = 0, verb = 0;
-	int16 hotspot = -1;
-
-	ByteBuffer bytes() const {
-		ByteBuffer b{ 'R', 'O', 'O', 'M', 1 };
-		Testing::appendLE16(b, exitCount);
-		Testing::appendAll(b, exits);
-		Testing::appendLE16(b, stickerCount);
-		Testing::appendAll(b, stickers);
-		Testing::appendLE16(b, spriteCount);
-		Testing::appendAll(b, sprites);
-		put8(b, activity);
-		Testing::appendLE16(b, stepCount);
-		Testing::appendAll(b, steps);
-		put8(b, locked);
-		put8(b, queued);
-		put8(b, verb);
-		Testing::appendLE16(b, (uint16)hotspot);
-		return b;
-	}
-};
-
 // A door opened for this visit only (as the game's room doors open), a sticker and a sprite's
 // depth of this visit, a walk under way to pick up a hot spot with the clicks waiting for it:
 // a save holds them after the game state, and the load puts them back in the room it enters,
@@ -581,6 +553,11 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		EXPECT_EQ(Common::kNoError, load(bytes).getCode());
 		EXPECT_EQ(a.locked == 1, z()._inputLocked);
 		EXPECT_EQ(a.queued == 1, z()._queuedAction.pending);
+	}
+	{
+		ByteBuffer walkToOpen = head;
+		Testing::appendAll(walkToOpen, walkingRoomBlock().bytes());
+		EXPECT_EQ(Common::kNoError, load(walkToOpen).getCode());
 	}
 
 	GameStateData *before = z()._gameState.get();
