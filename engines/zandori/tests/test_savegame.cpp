@@ -714,6 +714,29 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 	}
 }
 
+// A scene that walks him to a hot spot goes on once the action is done, which a save cannot
+// hold: the host's menu does not save during that walk, and says why (the walk the player's
+// click starts saves, as the moments below show).
+TEST_F(ZandoriSave, TheHostsMenuDoesNotSaveDuringAWalkAScenesStarted) {
+	z()._ormund._x = 250;
+	z()._ormund._y = 300;
+	const uint32 at = host.millis() + 50;
+	ASSERT_TRUE(host.loadEventScript(Common::String::format(
+	    "%u key ctrl+286\n%u dialog press GlobalMenu.Save\n%u dialog type scene\n%u dialog key 13\n%u quit\n", at,
+	    at, at, at, at + 5000)));
+	GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
+	ASSERT_FALSE(z()._roomManager->_currentRoomHotspots.empty());
+	Engine::resetQuitState(); // the fixture's run ended by asking the game to quit
+	z()._gameStepRunning = true; // the scene runs in a pass of the game screen
+	z().walkAndAction(&z()._roomManager->_currentRoomHotspots[0], kVerbPush);
+	z()._gameStepRunning = false;
+	EXPECT_GT(host.millis(), at) << "the walk lasted past the menu's moment";
+	EXPECT_FALSE(Engine::shouldQuit()) << "the walk and its action ended";
+	EXPECT_TRUE(meta.listSaves(host.target().c_str()).empty());
+	EXPECT_EQ(Common::U32String("The game can be saved once what the protagonist is doing is done."),
+	          GUI::MessageDialog::lastMessage());
+}
+
 // The play of the small world, with the host's menu opened at a moment to save or load; then,
 // for a save made, that save loaded as the game starts and played on.
 struct Moments {
