@@ -61,6 +61,7 @@ void ZandoriEngine::checkMouse() {
 		_actionPopup._isActive = 0;
 		const VerbIcon verb = isActionUnder(ev._releaseX, ev._releaseY);
 		if (verb != kVerbNoAction && currentHotspot()) {
+			_walkToActFromClick = true;
 			walkAndAction(currentHotspot(), verb);
 		} else if (_actionPopup._isOrmundUnder && verb != kVerbNoAction) {
 			useOnOrmund(_gameState->_selectedItem);
@@ -70,8 +71,10 @@ void ZandoriEngine::checkMouse() {
 			_gameState->_selectedItem = (int16)item;
 			if (_actionPopup._isOrmundUnder)
 				useOnOrmund(item);
-			else if (currentHotspot())
+			else if (currentHotspot()) {
+				_walkToActFromClick = true;
 				walkAndAction(currentHotspot(), kVerbItem);
+			}
 		} else {
 			_queuedAction = QueuedAction();
 			_currentHotspot = -1;
@@ -266,6 +269,10 @@ void ZandoriEngine::showActionBalloon(int bx, int by, int frame) {
 }
 
 void ZandoriEngine::walkAndAction(HotSpot *hotspot, VerbIcon verb) {
+	// Only the walk the player's click starts has nothing after it; a scene's goes on once the
+	// action is done, which a save cannot hold.
+	const bool fromClick = _walkToActFromClick;
+	_walkToActFromClick = false;
 	if (!hotspot)
 		return;
 	_inputLocked = true;
@@ -277,7 +284,7 @@ void ZandoriEngine::walkAndAction(HotSpot *hotspot, VerbIcon verb) {
 	while (!shouldQuit() && _queuedAction.pending) {
 		// A game saved now holds the walk and its action; one loaded now puts its own in place,
 		// or ends the walk when it has none.
-		_pollingInWalkToAct = true;
+		_pollingInWalkToAct = fromClick;
 		_events->pollEvent();
 		_pollingInWalkToAct = false;
 		renderScene(0);

@@ -397,6 +397,9 @@ bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data) {
 		}
 		r._walkSteps = Common::Array<MovementStep>(steps, MovementStep());
 	}
+	// Where the walk has him, from where he stands: a walk of the game goes from place to place
+	// within the picture.
+	int x = data._ormundX, y = data._ormundY;
 	for (MovementStep &step : r._walkSteps) {
 		s.syncAsByte(step.flags);
 		s.syncAsUint16LE(step.dx);
@@ -411,6 +414,14 @@ bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data) {
 			    "The saved game's walk has a step %d pixels across and %d down, marked %d; a step of the game goes "
 			    "one way along each axis within the room's %dx%d picture.",
 			    step.dx, step.dy, step.flags, kRoomW, kRoomH);
+			return false;
+		}
+		x += (step.flags & kMoveRight) ? step.dx : (step.flags & kMoveLeft) ? -step.dx : 0;
+		y += (step.flags & kMoveDown) ? step.dy : (step.flags & kMoveUp) ? -step.dy : 0;
+		if (x < 0 || y < 0 || x > kRoomW || y > kRoomH) {
+			sync.refusal = Common::String::format(
+			    "The saved game's walk takes the protagonist to (%d, %d), outside the room's %dx%d picture.", x, y,
+			    kRoomW, kRoomH);
 			return false;
 		}
 	}
@@ -430,6 +441,17 @@ bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data) {
 		}
 		r._inputLocked = locked == 1;
 		r._actionQueued = queued == 1;
+		// The clicks wait only for a walk, and an action only for the walk to it or the reach for
+		// it, which has one: else nothing would end the wait.
+		const bool walking = r._activity == kActivityWalking, reaching = r._activity == kActivityInteracting;
+		if ((r._inputLocked && !walking) || (r._actionQueued && !walking && !reaching) ||
+		    (reaching && !r._actionQueued)) {
+			sync.refusal = Common::String::format(
+			    "The saved game's protagonist is about thing %d, with clicks waiting %d and an action queued %d; "
+			    "clicks wait only during a walk, and an action only during the walk to it or the reach for it.",
+			    r._activity, locked, queued);
+			return false;
+		}
 		if (r._activity != kActivityWalking && !r._walkSteps.empty()) {
 			sync.refusal = Common::String::format(
 			    "The saved game gives a walk of %u steps to a protagonist who is not walking.", r._walkSteps.size());

@@ -78,8 +78,9 @@ Common::String ZandoriEngine::busyReason(const char *what) const {
 	                     (_roomManager && _roomManager->_conversationRunning);
 	if (talking)
 		return Common::String::format("The game can be %s once the talk is over.", what);
-	// Between two passes of the game screen, or of the walk to a hot spot (whose action the save
-	// holds); a walk he cannot be stopped in is a scene's.
+	// Between two passes of the game screen, or of the walk to a hot spot the player's click
+	// started (whose action the save holds); a walk a scene starts, or he cannot be stopped in,
+	// is the scene's.
 	const bool betweenPasses = !_gameStepRunning || _pollingInWalkToAct;
 	if (!betweenPasses || !_ormund._walkInterruptible || _queuedAction.ready)
 		return Common::String::format("The game can be %s once what the protagonist is doing is done.", what);

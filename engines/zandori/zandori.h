@@ -412,8 +412,10 @@ public:
 	// True while a pass of the game screen's loop runs past reading its events: the loops of
 	// talks, walks to do something, scenes and puzzles run then.
 	bool _gameStepRunning = false;
-	// True while the loop of a walk to a hot spot reads its events.
+	// True while the loop of a walk to a hot spot the player's click started reads its events.
 	bool _pollingInWalkToAct = false;
+	// Set by the game screen's click just before it starts a walk to a hot spot.
+	bool _walkToActFromClick = false;
 	// Counts the games loaded, so that a screen open under a load knows to leave.
 	uint32 _loadCount = 0;
 	QueuedAction _queuedAction;

@@ -45,6 +45,13 @@ void Fuzz::prepare() {
 void Fuzz::writeSeeds(Seeds &seeds) {
 	seeds.add("new-game", payload(PayloadDef()));
 	seeds.add("every-kind", payload(everyKindPayload()));
+	// A walk under way to open a hot spot, in the block of the room on screen after the state.
+	PayloadDef standing;
+	standing.x = 250;
+	standing.y = 300;
+	ByteBuffer walking = payload(standing);
+	Testing::appendAll(walking, walkingRoomBlock().bytes());
+	seeds.add("room-on-screen", walking);
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {

@@ -202,6 +202,10 @@ InputResult Scene::pollRoomEvents(Input &input, bool &needRedraw) {
 			return InputResult();
 		InputResult r = input.handleEvent(event, needRedraw);
 		_mouse = input.getMousePos();
+		// An event that leaves the room (a click on an exit, an item used) is followed by the
+		// rest of this pass's events, among them perhaps the host's menu.
+		if (!_pendingTransition.target.empty())
+			_engine.noteRoomExitUnderWay();
 		if (r.leavesRoom)
 			return r;
 	}

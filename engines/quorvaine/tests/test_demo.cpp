@@ -291,7 +291,8 @@ TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 
 // From the click on the door until the store room is shown the script is past the hall's exit
 // while the room state is still the hall's: the host's menu does not save then, and says why; in
-// the store room it saves the store room.
+// the store room it saves the store room. The menu may be asked for with the click itself (its
+// key read in the same pass of the hall's events) or while the rooms change over.
 TEST(QuorvaineDemo, NoGameIsSavedWhileARoomIsLeft) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
 	const uint32 u = 5000;
@@ -300,22 +301,26 @@ TEST(QuorvaineDemo, NoGameIsSavedWhileARoomIsLeft) {
 		                              "%u dialog key 13\n",
 		                              at, at, at, title, at);
 	};
-	Common::String events = "3000 key 27\n";
-	events += Common::String::format("%u click %d %d\n", u, QuorvaineFixtures::kDemoDoorSpot.x,
-	                                 QuorvaineFixtures::kDemoDoorSpot.y);
-	events += hostSave(u + 100, "leaving");
-	events += hostSave(u + 4000, "store");
-	events += Common::String::format("%u quit\n", u + 5000);
-	DemoRun demo;
-	ASSERT_EQ(Common::kNoError, demo.run(events).getCode());
-	EXPECT_EQ(Common::U32String("The game can be saved once the next room is shown"),
-	          GUI::MessageDialog::lastMessage());
-	const SaveStateList saves = demo.meta.listSaves(demo.host.target().c_str());
-	ASSERT_EQ(1u, saves.size());
-	EXPECT_EQ("store", saves[0].getDescription().encode());
-	ASSERT_EQ(Common::kNoError, demo.game().loadGameState(saves[0].getSaveSlot()).getCode());
-	EXPECT_EQ(Common::String(QuorvaineFixtures::kDemoSecondRoom), demo.game().getCurrentSaveRoomState().roomName);
-	EXPECT_TRUE(demo.script().getFlagValue(QuorvaineFixtures::kDemoLeftFlag));
+	const uint32 afterClick[] = { 0, 100 };
+	for (uint32 after : afterClick) {
+		SCOPED_TRACE(Common::String::format("saved %u ms after the click", after).c_str());
+		Common::String events = "3000 key 27\n";
+		events += Common::String::format("%u click %d %d\n", u, QuorvaineFixtures::kDemoDoorSpot.x,
+		                                 QuorvaineFixtures::kDemoDoorSpot.y);
+		events += hostSave(u + after, "leaving");
+		events += hostSave(u + 4000, "store");
+		events += Common::String::format("%u quit\n", u + 5000);
+		DemoRun demo;
+		ASSERT_EQ(Common::kNoError, demo.run(events).getCode());
+		EXPECT_EQ(Common::U32String("The game can be saved once the next room is shown"),
+		          GUI::MessageDialog::lastMessage());
+		const SaveStateList saves = demo.meta.listSaves(demo.host.target().c_str());
+		ASSERT_EQ(1u, saves.size());
+		EXPECT_EQ("store", saves[0].getDescription().encode());
+		ASSERT_EQ(Common::kNoError, demo.game().loadGameState(saves[0].getSaveSlot()).getCode());
+		EXPECT_EQ(Common::String(QuorvaineFixtures::kDemoSecondRoom), demo.game().getCurrentSaveRoomState().roomName);
+		EXPECT_TRUE(demo.script().getFlagValue(QuorvaineFixtures::kDemoLeftFlag));
+	}
 }
 
 // Two headless runs of the demo with the same events show the same frames, whatever the game

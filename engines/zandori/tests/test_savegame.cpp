@@ -391,34 +391,6 @@ TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
 	EXPECT_EQ(250, z()._roomManager->_conversationData[3]);
 }
 
-// The block of the room on screen as the payload lays it out after the game state: its mark and
-// version, the exits, stickers and sprite depths, then what the protagonist is about.
-struct RoomBlock {
-	ByteBuffer exits, stickers, sprites, steps; // records, laid out
-	uint16 exitCount = 0, stickerCount = 0, spriteCount = 0, stepCount = 0;
-	byte activity = 0;
-	byte locked = 0, queued = 0, verb = 0;
-	int16 hotspot = -1;
-
-	ByteBuffer bytes() const {
-		ByteBuffer b{ 'R', 'O', 'O', 'M', 1 };
-		Testing::appendLE16(b, exitCount);
-		Testing::appendAll(b, exits);
-		Testing::appendLE16(b, stickerCount);
-		Testing::appendAll(b, stickers);
-		Testing::appendLE16(b, spriteCount);
-		Testing::appendAll(b, sprites);
-		put8(b, activity);
-		Testing::appendLE16(b, stepCount);
-		Testing::appendAll(b, steps);
-		put8(b, locked);
-		put8(b, queued);
-		put8(b, verb);
-		Testing::appendLE16(b, (uint16)hotspot);
-		return b;
-	}
-};
-
 // A door opened for this visit only (as the game's room doors open), a sticker and a sprite's
 // depth of this visit, a walk under way to pick up a hot spot with the clicks waiting for it:
 // a save holds them after the game state, and the load puts them back in the room it enters,
@@ -507,8 +479,10 @@ TEST_F(ZandoriSave, TheRoomOnScreenComesBackWithThisVisitsChangesAndTheWalk) {
 	EXPECT_TRUE(z()._gameState->_roomStickers[0].empty());
 	EXPECT_TRUE(z()._gameState->_roomExitChanges[0].empty());
 
-	// Saved while he reaches for the hot spot, the load has him reach for it again.
+	// Saved while he reaches for the hot spot, the load has him reach for it again. The walk's
+	// end let the clicks go before he reaches.
 	z()._ormund.setState(kOrmundInteracting);
+	z()._inputLocked = false;
 	const ByteBuffer reaching = save();
 	z().setScreenAndPrepare(0, kDirDown);
 	z()._queuedAction = QueuedAction();
@@ -556,6 +530,35 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 	ByteBuffer whole = head;
 	Testing::appendAll(whole, good.bytes());
 	ASSERT_EQ(Common::kNoError, load(whole).getCode());
+
+	// What he is about as the game saves it: nothing, a walk (with the clicks waiting for it, and
+	// an action at its end), or the reach for the action.
+	struct About {
+		byte activity, locked, queued;
+	};
+	const About saved[] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 1, 1, 1 }, { 2, 0, 1 } };
+	for (const About &a : saved) {
+		SCOPED_TRACE(Common::String::format("about %d, clicks waiting %d, queued %d", a.activity, a.locked, a.queued)
+		                 .c_str());
+		RoomBlock b = good;
+		b.activity = a.activity;
+		b.locked = a.locked;
+		b.queued = a.queued;
+		if (a.activity != 1) {
+			b.stepCount = 0;
+			b.steps.clear();
+		}
+		ByteBuffer bytes = head;
+		Testing::appendAll(bytes, b.bytes());
+		EXPECT_EQ(Common::kNoError, load(bytes).getCode());
+		EXPECT_EQ(a.locked == 1, z()._inputLocked);
+		EXPECT_EQ(a.queued == 1, z()._queuedAction.pending);
+	}
+	{
+		ByteBuffer walkToOpen = head;
+		Testing::appendAll(walkToOpen, walkingRoomBlock().bytes());
+		EXPECT_EQ(Common::kNoError, load(walkToOpen).getCode());
+	}
 
 	GameStateData *before = z()._gameState.get();
 	z()._roomManager->disableExit(0, kChangeNow);
@@ -613,6 +616,26 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 	add("clicks waiting neither yes nor no", b,
 	    "The saved game's protagonist is about thing 1, with clicks waiting 2 and an action queued 1; the game knows "
 	    "things 0 to 2 and 0 or 1 for the others.");
+	// Clicks waiting with no walk to end the wait, an action waiting with nothing to lead to it,
+	// a reach for no action.
+	const struct {
+		const char *what;
+		byte activity, locked, queued;
+	} stuck[] = {
+		{ "clicks waiting while he stands", 0, 1, 0 },
+		{ "clicks waiting while he reaches", 2, 1, 1 },
+		{ "an action waiting while he stands", 0, 0, 1 },
+		{ "a reach for no action", 2, 0, 0 },
+	};
+	for (const auto &st : stuck) {
+		b = good;
+		b.activity = st.activity;
+		b.locked = st.locked;
+		b.queued = st.queued;
+		b.stepCount = 0;
+		b.steps.clear();
+		add(st.what, b, nullptr);
+	}
 	struct Step {
 		const char *what;
 		ByteBuffer bytes;
@@ -628,6 +651,27 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		b = good;
 		b.steps = st.bytes;
 		add(st.what, b, nullptr);
+	}
+	// From (250, 300) out of the picture and back to where he stood, within walk box 0.
+	const struct {
+		const char *what;
+		ByteBuffer steps;
+		const char *message;
+	} outside[] = {
+		{ "a walk past the left edge", ByteBuffer{ 2, 0x2c, 1, 0, 0, 1, 0x2c, 1, 0, 0 },
+		  "The saved game's walk takes the protagonist to (-50, 300), outside the room's 640x400 picture." },
+		{ "a walk past the right edge", ByteBuffer{ 1, 0x91, 1, 0, 0, 2, 0x91, 1, 0, 0 },
+		  "The saved game's walk takes the protagonist to (651, 300), outside the room's 640x400 picture." },
+		{ "a walk past the top", ByteBuffer{ 8, 0, 0, 0x2d, 1, 4, 0, 0, 0x2d, 1 },
+		  "The saved game's walk takes the protagonist to (250, -1), outside the room's 640x400 picture." },
+		{ "a walk past the bottom", ByteBuffer{ 4, 0, 0, 101, 0, 8, 0, 0, 101, 0 },
+		  "The saved game's walk takes the protagonist to (250, 401), outside the room's 640x400 picture." },
+	};
+	for (const auto &o : outside) {
+		b = good;
+		b.stepCount = 2;
+		b.steps = o.steps;
+		add(o.what, b, o.message);
 	}
 	b = good;
 	b.steps = ByteBuffer{ 8, 0, 0, 100, 0 };
@@ -660,12 +704,37 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 			EXPECT_EQ(c.message, e.getExtra());
 		else
 			EXPECT_TRUE(e.getExtra().hasPrefix("The saved game queues action ") ||
-			            e.getExtra().hasPrefix("The saved game's walk has a step "))
+			            e.getExtra().hasPrefix("The saved game's walk has a step ") ||
+			            e.getExtra().hasSuffix("clicks wait only during a walk, and an action only during the walk "
+			                                   "to it or the reach for it."))
 			    << e.getExtra().c_str();
 		EXPECT_EQ(before, z()._gameState.get());
 		EXPECT_EQ(0, z()._roomManager->_currentRoomExits[0]._isEnabled);
 		EXPECT_FALSE(z()._queuedAction.pending);
 	}
+}
+
+// A scene that walks him to a hot spot goes on once the action is done, which a save cannot
+// hold: the host's menu does not save during that walk, and says why (the walk the player's
+// click starts saves, as the moments below show).
+TEST_F(ZandoriSave, TheHostsMenuDoesNotSaveDuringAWalkAScenesStarted) {
+	z()._ormund._x = 250;
+	z()._ormund._y = 300;
+	const uint32 at = host.millis() + 50;
+	ASSERT_TRUE(host.loadEventScript(Common::String::format(
+	    "%u key ctrl+286\n%u dialog press GlobalMenu.Save\n%u dialog type scene\n%u dialog key 13\n%u quit\n", at,
+	    at, at, at, at + 5000)));
+	GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
+	ASSERT_FALSE(z()._roomManager->_currentRoomHotspots.empty());
+	Engine::resetQuitState(); // the fixture's run ended by asking the game to quit
+	z()._gameStepRunning = true; // the scene runs in a pass of the game screen
+	z().walkAndAction(&z()._roomManager->_currentRoomHotspots[0], kVerbPush);
+	z()._gameStepRunning = false;
+	EXPECT_GT(host.millis(), at) << "the walk lasted past the menu's moment";
+	EXPECT_FALSE(Engine::shouldQuit()) << "the walk and its action ended";
+	EXPECT_TRUE(meta.listSaves(host.target().c_str()).empty());
+	EXPECT_EQ(Common::U32String("The game can be saved once what the protagonist is doing is done."),
+	          GUI::MessageDialog::lastMessage());
 }
 
 // The play of the small world, with the host's menu opened at a moment to save or load; then,
