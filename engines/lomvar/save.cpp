@@ -230,8 +230,8 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 	if (screenMode == kScreenModeStill && shownStillId() != 0)
 		saved[kStateStillRequest / 4] = shownStillId();
 	// A movie or a still asked for together with the choices or the map waits behind them.
-	if (!activeMovie && (code == 1 || code == 2) &&
-	    ((screenMode == kScreenModeMainScene && sceneChoiceActive) || (screenMode == kScreenModeMap && mapControlsActive))) {
+	if (!activeMovie && ((screenMode == kScreenModeMainScene && sceneChoiceActive) ||
+	                     (screenMode == kScreenModeMap && mapControlsActive))) {
 		if (saved[kStateMovieRequest / 4] != 0)
 			shown.waitingRequests |= 1;
 		if (saved[kStateStillRequest / 4] != 0)
