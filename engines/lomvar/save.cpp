@@ -215,9 +215,13 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 		if (activeMovieInHistory && count > 0)
 			saved[kStateMovieHistoryCount / 4] = count - 1;
 	}
+	// What the screen shows beyond the words is saved only where the words let the load show it
+	// (isPossibleSavedScreen): a save the game makes always loads.
+	const uint32 code = saved[kStateControlCode / 4];
 	SavedScreen shown;
-	// The choice's buttons stay on the scene under the movie it asked for.
-	if (saved[kStateMovieRequest / 4] != 0 && screenMode == kScreenModeMainScene && leftChoiceSet > 0 &&
+	// The choice's buttons stay on the scene under the movie it asked for, once it was chosen (a
+	// choice still pressed is the choices' screen).
+	if (saved[kStateMovieRequest / 4] != 0 && screenMode == kScreenModeMainScene && !sceneChoiceActive && leftChoiceSet > 0 &&
 	    leftChoiceSet <= (int32)kSceneChoiceSetCount && leftChoicePressed >= 1 && leftChoicePressed <= 9) {
 		shown.leftChoiceSet = (byte)leftChoiceSet;
 		shown.leftChoicePressed = (byte)leftChoicePressed;
@@ -236,9 +240,10 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 	// The clock advance of the last choice, kept until the clock is next drawn, is saved as
 	// done: the load draws the clock.
 	saved[kStateClock / 4] += (uint32)pendingClockTickDelta;
-	// The computer's tab, and the page of the card on the screen.
+	// The computer's tab, and the page of the card on the screen while the words still show the
+	// card (not once its close has moved them on, under the movie it asked for).
 	shown.computerTab = (byte)CLIP<int32>(computerChoiceGroup, 0, 2);
-	if (screenMode == kScreenModeComputerDetail) {
+	if (screenMode == kScreenModeComputerDetail && code == 4) {
 		const int32 pages = computerCardPageCount(saved[kStateSelectedChoice / 4]);
 		const int32 page = computerDetailPage >= 0 ? computerDetailPage : pages - 1;
 		if (page > 0 && page < pages)

@@ -978,7 +978,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	}
 	// The palette tasks stand where the game can bring them: the fade at a level of 0 to 255, a
 	// running one taking steps of 1 to 255 every 1 to 128 ticks with its next step due within
-	// them; the alarm's pulse between 10 and 85 in steps of 15.
+	// them; a running alarm's next pulse due within its ticks (at once every frame for ticks of
+	// 0 or less); the alarm's pulse at one of 10, 25, ... 85, turning back at either end.
 	if (st.paletteProgressSaved) {
 		const SavedPalette &fade = st.paletteTasks[3];
 		const bool fadeHolds = st.fadeLevel >= 0 && st.fadeLevel <= 255 && st.fadeTicksPerStep >= 0 &&
@@ -990,7 +991,15 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			                             st.fadeLevel, st.fadeTicksPerStep, fade.value3, fade.countdown);
 			return false;
 		}
-		if (st.alarmLevel < 10 || st.alarmLevel > 85 || (st.alarmLevelStep != 15 && st.alarmLevelStep != -15)) {
+		const SavedPalette &alarm = st.paletteTasks[1];
+		if (alarm.active && (alarm.countdown > alarm.value3 || (alarm.countdown < 1 && alarm.countdown != alarm.value3))) {
+			why = Common::String::format("the alarm's next pulse in %d of its %d ticks cannot be", alarm.countdown,
+			                             alarm.value3);
+			return false;
+		}
+		if (st.alarmLevel < 10 || st.alarmLevel > 85 || (st.alarmLevel - 10) % 15 != 0 ||
+		    (st.alarmLevelStep != 15 && st.alarmLevelStep != -15) || (st.alarmLevel == 10 && st.alarmLevelStep < 0) ||
+		    (st.alarmLevel == 85 && st.alarmLevelStep > 0)) {
 			why = Common::String::format("the alarm's pulse at %d, changing by %d, cannot be", st.alarmLevel,
 			                             st.alarmLevelStep);
 			return false;

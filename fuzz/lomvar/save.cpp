@@ -1,5 +1,5 @@
 // A saved game: the file is checked and read as a load and as the system menu's slot summary
-// read it, then written back and read again, which must give the same words.
+// read it, then written back and read again, which must give the same words and screen.
 
 #include "fuzz.h"
 
@@ -25,12 +25,27 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	for (int i = 8; i < 12; i++)
 		impossible[i] = 0xFF;
 	seeds.add("impossible-state", impossible);
+	// With the screen's block: the buttons a choice left under its movie (word 1 asks for one);
+	// a movie and a still waiting behind the choices; a later page of card 22 (control code 4,
+	// word 9) on the computer's third tab, in a block two bytes longer.
+	auto withBlock = [](Bytes save, const Bytes &block) {
+		save.insert(save.end(), block.begin(), block.end());
+		return save;
+	};
+	seeds.add("screen-buttons", withBlock(saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 1, 720), saveScreenBlock(1, 0, 1, 2, 0)));
+	seeds.add("screen-waiting", withBlock(saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 1, 720), saveScreenBlock(0, 0, 0, 0, 3)));
+	Bytes card = saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 2, 1140);
+	card[8] = 4;
+	card[8 + 36] = 22;
+	card[8 + 37] = card[8 + 38] = card[8 + 39] = 0;
+	seeds.add("screen-card-page", withBlock(card, saveScreenBlock(2, 3, 0, 0, 0, 2)));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Common::MemoryReadStream in(data, (uint32)size);
 	uint32 state[Lomvar::kSaveStateWords] = {};
-	const bool loaded = Lomvar::readSaveState(in, state);
+	Lomvar::SavedScreen screen;
+	const bool loaded = Lomvar::readSaveState(in, state, &screen);
 	uint32 day = 0, minutes = 0;
 	const bool summary = Lomvar::readSaveSlotSummary(in, day, minutes);
 	if (loaded != summary || (loaded && (day != state[2] || minutes != state[3])))
@@ -38,10 +53,16 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (!loaded)
 		return;
 	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
-	Lomvar::writeSaveState(out, state);
+	if (!Lomvar::isPossibleSavedScreen(state, screen))
+		abort();
+	Lomvar::writeSaveState(out, state, screen);
 	Common::MemoryReadStream again(out.getData(), (uint32)out.size());
 	uint32 back[Lomvar::kSaveStateWords] = {};
-	if (!Lomvar::readSaveState(again, back) || memcmp(state, back, sizeof(state)) != 0)
+	Lomvar::SavedScreen backScreen;
+	if (!Lomvar::readSaveState(again, back, &backScreen) || memcmp(state, back, sizeof(state)) != 0 ||
+	    backScreen.computerTab != screen.computerTab || backScreen.computerPage != screen.computerPage ||
+	    backScreen.leftChoiceSet != screen.leftChoiceSet || backScreen.leftChoicePressed != screen.leftChoicePressed ||
+	    backScreen.waitingRequests != screen.waitingRequests)
 		abort();
 	Fuzz::keep(Lomvar::formatSaveDescription((int32)day, (int32)minutes).size());
 }

@@ -55,6 +55,19 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 		seeds.add("scene", saveOf(*e));
 	}
 	{
+		// Where the palette tasks stand: a fade in from black over 100 ticks and an alarm every
+		// 7 ticks, 20 frames of 2 ticks in.
+		Common::ScopedPtr<Tormvale::TormvaleEngine> e(startEngine());
+		TormvaleFixtures::buildSaveTestScene(*e);
+		e->startPaletteTask(3, 0, 0, 7);
+		e->startPaletteTask(7, 0, 1, 100);
+		for (int i = 0; i < 20; i++) {
+			e->_frameTicks = 2;
+			e->updatePaletteTasks();
+		}
+		seeds.add("palette-tasks", saveOf(*e));
+	}
+	{
 		Common::ScopedPtr<Tormvale::TormvaleEngine> e(startEngine());
 		e->clearActors();
 		e->clearInventoryItems();

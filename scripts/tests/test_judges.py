@@ -281,5 +281,67 @@ class Scripts(unittest.TestCase):
 		                 '5000 key ctrl+286\n5000 dialog press GlobalMenu.Save\n5000 dialog type rt 5000\n5000 dialog key 13\n')
 
 
+def load_roundtrip():
+	from importlib.machinery import SourceFileLoader
+	import importlib.util
+	path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'roundtrip')
+	loader = SourceFileLoader('roundtrip_script', path)
+	spec = importlib.util.spec_from_loader('roundtrip_script', loader)
+	module = importlib.util.module_from_spec(spec)
+	loader.exec_module(module)
+	return module
+
+
+class SavedOver(unittest.TestCase):
+	"""A load from the menu that shows another picture is told, not judged, only when the demo's
+	own play wrote over the save before the menu loads it; a write after the load (the loaded
+	game's own) leaves it a fault."""
+
+	class Demo:
+		name, frames = 'made-up', False
+		lines = [(dc.Moment(500), 'key 115'), (dc.Moment(3000), 'quit')]  # 500: the game's own save
+
+		def before(self, at):
+			return [(m, b) for m, b in self.lines if m.value < at.value]
+
+		def input_after(self, at):
+			return None
+
+	class Runner:
+		def __init__(self, work, writer):
+			self.work, self.writer, self.count = work, writer, 0
+
+		def folder(self, label):
+			self.count += 1
+			path = os.path.join(self.work, '%03d-%s' % (self.count, label))
+			os.makedirs(path)
+			return path
+
+		def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
+			loads = any(b == 'dialog press GlobalMenu.Load' for _, b in events)
+			own_save = any(b == 'key 115' for _, b in events)
+			if (self.writer == 'the demo' and own_save) or (self.writer == 'the loaded game' and loads):
+				with open(os.path.join(savepath, 'game.001'), 'wb') as f:
+					f.write(b'another')
+			r = run(pic=picture(100) if loads else picture())
+			r.folder, r.savepath = self.folder(label), savepath
+			return r
+
+	def test_only_a_write_before_the_load_is_told(self):
+		rt = load_roundtrip()
+		cases = [('the demo', True), ('the loaded game', False), ('nobody', False)]
+		for writer, told in cases:
+			with self.subTest(writer=writer), tempfile.TemporaryDirectory() as work:
+				saved = os.path.join(work, 'game.001')
+				with open(saved, 'wb') as f:
+					f.write(b'the save')
+				trip = rt.Trip(None, 'build/x', self.Demo(), self.Runner(work, writer), keep=True)
+				m, load_at = dc.Moment(1000), dc.Moment(2000)
+				trip.saves[m.value] = (saved, 1, run(), run())
+				trip.load(m, load_at)
+				self.assertEqual([r[2] for r in trip.load_refusals], ["the demo's own play saved over it first"] if told else [])
+				self.assertEqual(len(trip.faults), 0 if told else 1)
+
+
 if __name__ == '__main__':
 	unittest.main()

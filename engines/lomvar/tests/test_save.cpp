@@ -313,6 +313,66 @@ TEST_F(LomvarSave, SavedOnAComputerCardPage) {
 	}
 }
 
+// What the screen shows beyond the words is saved only as far as the words let the load show it:
+// a save made while a choice is pressed (the press's wait lets the host's menu in) over a movie
+// waiting behind the choices, and one made while the movie that closing a card's later page
+// asked for plays over the card, its sequence having moved the control code on, load. The first
+// comes back to the choices with the movie still waiting, the second plays its movie.
+TEST_F(LomvarSave, ScreensTheWordsDoNotShowStillLoad) {
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0007.avi", movie.data(), movie.size()));
+	{
+		SCOPED_TRACE("a choice pressed over a waiting movie");
+		start();
+		engine->setScriptBytes(ScriptAssembler(2)
+		                           .sequence(1)
+		                           .expr({ ref(0), 1, op(kOpAssign), ref(7), 1, op(kOpAssign), ref(1), 7, op(kOpAssign),
+		                                   ref(8), 2, op(kOpAssign) })
+		                           .sequence(2)
+		                           .expr({ ref(0), 1, op(kOpAssign) })
+		                           .bytes());
+		engine->gameState[8] = 1;
+		ASSERT_TRUE(engine->processGameStateDispatcher(true));
+		ASSERT_TRUE(engine->sceneChoiceActive);
+		// As the press draws it, before its wait.
+		engine->drawSceneChoiceButtons(1, true, 2);
+		engine->leftChoiceSet = 1;
+		engine->leftChoicePressed = 2;
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
+		engine->resetGameState();
+		ASSERT_TRUE(engine->showTitleScreen());
+		EXPECT_EQ(Common::kNoError, engine->loadGameState(4).getCode());
+		EXPECT_FALSE(engine->isActiveMoviePlaying());
+		EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_TRUE(engine->sceneChoiceActive);
+		EXPECT_EQ(7u, engine->gameState[1]);
+	}
+	{
+		SCOPED_TRACE("a card's later page under the movie its close asked for");
+		start();
+		engine->setScriptBytes(ScriptAssembler(1)
+		                           .sequence(1)
+		                           .expr({ ref(0), 0, op(kOpAssign), ref(1), 7, op(kOpAssign) })
+		                           .bytes());
+		engine->gameState[0] = 4;
+		engine->gameState[8] = 1;
+		engine->gameState[9] = 22;
+		ASSERT_TRUE(engine->dispatchComputerDetailControls());
+		ASSERT_TRUE(engine->handleComputerKey(Common::KeyState(Common::KEYCODE_SPACE)));
+		ASSERT_TRUE(engine->handleComputerKey(Common::KeyState(Common::KEYCODE_ESCAPE)));
+		ASSERT_TRUE(engine->isActiveMoviePlaying());
+		ASSERT_EQ(kScreenModeComputerDetail, engine->getScreenMode());
+		ASSERT_EQ(0u, engine->gameState[0]);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
+		engine->stopActiveMovie();
+		engine->resetGameState();
+		ASSERT_TRUE(engine->showTitleScreen());
+		EXPECT_EQ(Common::kNoError, engine->loadGameState(4).getCode());
+		EXPECT_TRUE(engine->isActiveMoviePlaying());
+		EXPECT_EQ(0u, engine->gameState[0]);
+	}
+}
+
 // The screen's block after the words: a save without it loads with nothing of the screen, as do
 // the host's header (where its trailer says it starts) and the file's end right after the words;
 // one with fields past the fourth passes over them. A block cut short, one whose fields the words

@@ -291,8 +291,11 @@ TEST_F(TormvaleSaveGame, PaletteTasksGoOnFromWhereTheyStood) {
 
 // Where the palette tasks stand must be where the game can bring them: the fade's level 0 to 255
 // and its ticks a step 0 to 128; a running fade's step 1 to 255, every 1 to 128 ticks, its next
-// step due within them; the alarm's pulse 10 to 85, changing by 15 up or down. Anything else
-// makes the save damaged and leaves the running game as it was; the edges load.
+// step due within them; a running alarm's next pulse due within its ticks (its ticks themselves
+// when 0 or less: it pulses every frame); the alarm's pulse 10, 25, 40, 55, 70 or 85, changing by
+// 15 up or down, down only from 85 and up only from 10 (10 going down would next be -5, 85 going
+// up 100). Anything else makes the save damaged and leaves the running game as it was; the edges
+// load.
 TEST_F(TormvaleSaveGame, WhereThePaletteTasksStandIsChecked) {
 	TormvaleEngine &e = *engine;
 	buildScene();
@@ -301,6 +304,8 @@ TEST_F(TormvaleSaveGame, WhereThePaletteTasksStandIsChecked) {
 		bool running;
 		int16 step, ticksPerStep, countdown, level, alarmLevel, alarmStep;
 		bool loads;
+		bool alarmRunning = false;
+		int16 alarmTicks = 7, alarmDue = 7;
 	};
 	const Case cases[] = {
 		{ "fade done at 255", false, 2, 1, 1, 255, 10, 15, true },
@@ -320,6 +325,22 @@ TEST_F(TormvaleSaveGame, WhereThePaletteTasksStandIsChecked) {
 		{ "alarm at 86", false, 2, 1, 1, 0, 86, -15, false },
 		{ "alarm changing by 14", false, 2, 1, 1, 0, 40, 14, false },
 		{ "alarm changing by 0", false, 2, 1, 1, 0, 40, 0, false },
+		{ "alarm at 85 going up", false, 2, 1, 1, 0, 85, 15, false },
+		{ "alarm at 10 going down", false, 2, 1, 1, 0, 10, -15, false },
+		{ "alarm at 70 going up", false, 2, 1, 1, 0, 70, 15, true },
+		{ "alarm at 25 going down", false, 2, 1, 1, 0, 25, -15, true },
+		{ "alarm at 11", false, 2, 1, 1, 0, 11, 15, false },
+		{ "alarm at 84", false, 2, 1, 1, 0, 84, -15, false },
+		{ "alarm running, due in 7 of 7", false, 2, 1, 1, 0, 10, 15, true, true, 7, 7 },
+		{ "alarm running, due in 1 of 7", false, 2, 1, 1, 0, 10, 15, true, true, 7, 1 },
+		{ "alarm running, due in 0 of 7", false, 2, 1, 1, 0, 10, 15, false, true, 7, 0 },
+		{ "alarm running, due in 8 of 7", false, 2, 1, 1, 0, 10, 15, false, true, 7, 8 },
+		{ "alarm running, due in 32767 of 7", false, 2, 1, 1, 0, 10, 15, false, true, 7, 32767 },
+		{ "alarm running, due in -32768 of 7", false, 2, 1, 1, 0, 10, 15, false, true, 7, -32768 },
+		{ "alarm running every frame, 0 ticks", false, 2, 1, 1, 0, 10, 15, true, true, 0, 0 },
+		{ "alarm running every frame, -3 ticks", false, 2, 1, 1, 0, 10, 15, true, true, -3, -3 },
+		{ "alarm running every frame, -3 ticks, due in -4", false, 2, 1, 1, 0, 10, 15, false, true, -3, -4 },
+		{ "alarm stopped, due in 32767", false, 2, 1, 1, 0, 10, 15, true, false, 7, 32767 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -334,6 +355,10 @@ TEST_F(TormvaleSaveGame, WhereThePaletteTasksStandIsChecked) {
 		st->fadeLevel = c.level;
 		st->alarmLevel = c.alarmLevel;
 		st->alarmLevelStep = c.alarmStep;
+		SavedPalette &alarm = st->paletteTasks[1];
+		alarm.active = c.alarmRunning;
+		alarm.value3 = c.alarmTicks;
+		alarm.countdown = c.alarmDue;
 		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 		Common::Serializer s(nullptr, &out);
 		uint32 version = kSaveVersion;
@@ -351,7 +376,9 @@ TEST_F(TormvaleSaveGame, WhereThePaletteTasksStandIsChecked) {
 		} else {
 			EXPECT_EQ(c.running, e.isPaletteFadeRunning());
 			EXPECT_EQ(c.level, e._fadeLevel);
-			EXPECT_EQ(c.alarmLevel, e._alarmLevel);
+			// An alarm of no ticks has pulsed once more by the load's first frame.
+			const bool pulsedSince = c.alarmRunning && c.alarmTicks <= 0;
+			EXPECT_EQ(pulsedSince ? c.alarmLevel + c.alarmStep : c.alarmLevel, e._alarmLevel);
 		}
 	}
 }
