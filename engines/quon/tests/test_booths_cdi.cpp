@@ -44,7 +44,8 @@ Bytes cycleLibrary() {
 	return QnbWriter::cdi(w.write());
 }
 
-// Runs body in the CD-i edition with the library open as the booths library and one group loaded.
+// Runs body in the CD-i edition with the library open as the booths library and one group loaded
+// (none for a negative group).
 void inCDiLibrary(const Bytes &disc, int16 group, const std::function<void(FestrelEngine &, QUONLib *)> &body) {
 	QuonRig rig(kEditionFestrelCDi);
 	writeCDiSet(rig.host());
@@ -55,7 +56,9 @@ void inCDiLibrary(const Bytes &disc, int16 group, const std::function<void(Festr
 		ASSERT_TRUE(e.allocResourceIndex());
 		e.initCallbacksCDi();
 		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
-		ASSERT_TRUE(e.getQUONGroup(e._mainLib, group, 1));
+		if (group >= 0) {
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, group, 1));
+		}
 		body(e, e._mainLib);
 		e.stopCycle();
 		e.closeQUONLib(&e._mainLib);
@@ -111,27 +114,15 @@ TEST(QuonCDiBooths, TypePastItsTableIsToldOnce) {
 	QnbWriter w;
 	w.group();
 	w.member(Bytes({ 1, 2, 3, 4 }), 200);
-	const Bytes disc = QnbWriter::cdi(w.write());
-	QuonRig rig(kEditionFestrelCDi);
-	writeCDiSet(rig.host());
-	ASSERT_TRUE(rig.host().writeGameFile("zq10.qnb", disc.data(), disc.size()));
-	bool ran = false;
-	rig.run([&](FestrelEngine &e) {
-		ran = true;
-		ASSERT_TRUE(e.allocResourceIndex());
-		e.initCallbacksCDi();
-		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+	inCDiLibrary(QnbWriter::cdi(w.write()), -1, [](FestrelEngine &e, QUONLib *lib) {
 		Testing::WarningLog log;
 		for (int i = 0; i < 3; i++)
-			EXPECT_FALSE(e.getQUONGroup(e._mainLib, 0, 1));
+			EXPECT_FALSE(e.getQUONGroup(lib, 0, 1));
 		int told = 0;
 		for (const Common::String &m : log.messages)
 			told += m.contains("zq10.qnb") && m.contains("callback 200 is not in its table");
 		EXPECT_EQ(told, 1);
-		e.closeQUONLib(&e._mainLib);
-		e.freeResourceIndex();
 	});
-	EXPECT_TRUE(ran);
 }
 
 // A colour script whose member ends before its end mark ends with the member: its next record
