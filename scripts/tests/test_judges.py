@@ -308,8 +308,8 @@ class SavedOver(unittest.TestCase):
 			return None
 
 	class Runner:
-		def __init__(self, work, writer):
-			self.work, self.writer, self.count = work, writer, 0
+		def __init__(self, work, writer, file):
+			self.work, self.writer, self.file, self.count = work, writer, file, 0
 
 		def folder(self, label):
 			self.count += 1
@@ -321,25 +321,28 @@ class SavedOver(unittest.TestCase):
 			loads = any(b == 'dialog press GlobalMenu.Load' for _, b in events)
 			own_save = any(b == 'key 115' for _, b in events)
 			if (self.writer == 'the demo' and own_save) or (self.writer == 'the loaded game' and loads):
-				with open(os.path.join(savepath, 'game.001'), 'wb') as f:
+				with open(os.path.join(savepath, self.file), 'wb') as f:
 					f.write(b'another')
 			r = run(pic=picture(100) if loads else picture())
 			r.folder, r.savepath = self.folder(label), savepath
 			return r
 
 	def test_only_a_write_before_the_load_is_told(self):
+		# The save under test is in slot 1; the chooser's last save is the menu's.
 		rt = load_roundtrip()
-		cases = [('the demo', True), ('the loaded game', False), ('nobody', False)]
-		for writer, told in cases:
-			with self.subTest(writer=writer), tempfile.TemporaryDirectory() as work:
+		cases = [('the demo', 'game.001', True), ('the demo', 'game.003', True), ('the demo', 'game.000', False),
+		         ('the loaded game', 'game.001', False), ('the loaded game', 'game.003', False), ('nobody', None, False)]
+		for writer, file, told in cases:
+			with self.subTest(writer=writer, file=file), tempfile.TemporaryDirectory() as work:
 				saved = os.path.join(work, 'game.001')
 				with open(saved, 'wb') as f:
 					f.write(b'the save')
-				trip = rt.Trip(None, 'build/x', self.Demo(), self.Runner(work, writer), keep=True)
+				trip = rt.Trip(None, 'build/x', self.Demo(), self.Runner(work, writer, file), keep=True)
 				m, load_at = dc.Moment(1000), dc.Moment(2000)
 				trip.saves[m.value] = (saved, 1, run(), run())
 				trip.load(m, load_at)
-				self.assertEqual([r[2] for r in trip.load_refusals], ["the demo's own play saved over it first"] if told else [])
+				self.assertEqual([r[2] for r in trip.load_refusals],
+				                 ["the demo's own play saved over it, or in a later slot, first"] if told else [])
 				self.assertEqual(len(trip.faults), 0 if told else 1)
 
 
