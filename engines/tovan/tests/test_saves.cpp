@@ -391,6 +391,43 @@ TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
 	}
 }
 
+// The animation in an object's overload slot comes back in the slot and as its overload
+// animation, whether the slot or the overload animation held it when saved; every other slot
+// takes the saved animation over the one the scene's entry read from the game's files.
+TEST(TovanSaves, TheOverloadAnimationComesBackInItsSlotAndAsTheOverload) {
+	const struct {
+		const char *what;
+		bool inSlot;
+	} cases[] = { { "the overload animation alone", false }, { "the slot itself", true } };
+	for (const auto &c : cases) {
+		SaveWorld w(saveGameWorld());
+		GameObject *lamp = object(4);
+		ASSERT_GT(lamp->blobs.size(), 20u);
+		const ByteArray anim = lamp->blobs[0];
+		ASSERT_FALSE(anim.empty());
+		lamp->blobs[0][0] ^= 0x5A;
+		const ByteArray changed = lamp->blobs[0];
+		lamp->blobs[20].clear();
+		if (c.inSlot) {
+			lamp->blobs[20] = anim;
+			lamp->sourceKeys[20] = 0x77;
+		} else {
+			lamp->overloadBlob = anim;
+			lamp->overloadSourceKey = 0x77;
+		}
+		const Payload saved = w.save();
+		playElsewhere(w);
+		lamp->blobs[20].clear();
+		lamp->overloadBlob.clear();
+		lamp->overloadSourceKey = 0;
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode()) << c.what;
+		EXPECT_EQ(anim, lamp->blobs[20]) << c.what;
+		EXPECT_EQ(anim, lamp->overloadBlob) << c.what;
+		EXPECT_EQ(0x77, lamp->overloadSourceKey) << c.what;
+		EXPECT_EQ(changed, lamp->blobs[0]) << c.what;
+	}
+}
+
 TEST(TovanSaves, TheLoadedSceneEntryLeavesItsObjectsStoredWalksStanding) {
 	// Entering the saved scene stops the walk stored in each object that stands there (where it
 	// stands before the load moves it), keeping its vertical offsets and motion; the characters
