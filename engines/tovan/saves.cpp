@@ -30,10 +30,15 @@ namespace Tovan {
 
 const char kNoSavesInThisEdition[] = "Games of this edition cannot be saved or loaded";
 
-Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n) {
-	Common::ScopedPtr<Common::InSaveFile> file(saves.openForLoading(Common::String::format("SAVEGAME.%d", n)));
+Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n, uint32 headSize) {
+	auto openNamed = [&](const char *format) {
+		const Common::String name = Common::String::format(format, n);
+		int64 fileSize = 0;
+		return headSize ? saves.openForLoadingStart(name, headSize, fileSize) : saves.openForLoading(name);
+	};
+	Common::ScopedPtr<Common::InSaveFile> file(openNamed("SAVEGAME.%d"));
 	if (!file)
-		file.reset(saves.openForLoading(Common::String::format("savegame.%d", n)));
+		file.reset(openNamed("savegame.%d"));
 	return file;
 }
 

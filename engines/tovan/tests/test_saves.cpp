@@ -771,6 +771,64 @@ TEST(TovanSaves, AFailedLoadLeavesTheShownChoiceOrLineWaiting) {
 	}
 }
 
+// The list of saves reads the magic and the name of each of the game's own files, not the
+// whole file: the names come as before, from the files written whole, one cut short in its
+// name and one with a name longer than its field.
+TEST(TovanSaves, TheGamesOwnSavesAreListedFromTheirStartAlone) {
+	// The save files of the test host, telling which were opened to be read whole.
+	class WholeReads : public Common::DefaultSaveFileManager {
+	public:
+		explicit WholeReads(const Common::String &folder) : Common::DefaultSaveFileManager(folder) {
+			setSyncWrites(false);
+		}
+		Common::InSaveFile *openForLoading(const Common::String &name) override {
+			readWhole.push_back(name);
+			return Common::DefaultSaveFileManager::openForLoading(name);
+		}
+		Common::StringArray readWhole;
+	};
+	SaveWorld w(saveGameWorld());
+	WholeReads *reads = new WholeReads(w.host.saveDir());
+	w.host.system().setSaveFileManager(reads);
+	ASSERT_EQ(Common::kNoError, w.engine().saveOriginalGameState(3).getCode());
+	const Payload saved = w.save();
+	const Payload longName = [&] {
+		Payload p(saved);
+		p[12] = 40;
+		memcpy(p.data() + 13, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26);
+		return p;
+	}();
+	const struct {
+		const char *file;
+		const Payload bytes;
+		int slot;
+		const char *listed;
+	} cases[] = {
+		{ "savegame.5", saved, 105, "[DOS] TAVRINO" },
+		{ "SAVEGAME.6", Payload(saved.begin(), saved.begin() + 16), 106, "[DOS] TAV" },
+		{ "SAVEGAME.7", longName, 107, "[DOS] ABCDEFGHIJKLMNOPQRST" },
+	};
+	for (const auto &c : cases) {
+		const Common::ScopedPtr<Common::OutSaveFile> out(reads->openForSaving(c.file, false));
+		out->write(c.bytes.data(), c.bytes.size());
+		out->finalize();
+	}
+	reads->readWhole.clear();
+	TovanMetaEngine meta;
+	const SaveStateList list = meta.listSaves(w.host.target().c_str());
+	auto descriptionOf = [&](int slot) {
+		for (const SaveStateDescriptor &d : list)
+			if (d.getSaveSlot() == slot)
+				return Common::String(d.getDescription().encode(Common::kUtf8));
+		return Common::String("(none)");
+	};
+	EXPECT_EQ(Common::String("[DOS] TAVRINO"), descriptionOf(103));
+	for (const auto &c : cases)
+		EXPECT_EQ(Common::String(c.listed), descriptionOf(c.slot)) << c.file;
+	for (const Common::String &name : reads->readWhole)
+		EXPECT_FALSE(name.hasPrefixIgnoreCase("savegame.")) << name.c_str() << " was opened to be read whole";
+}
+
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 	SaveWorld w(saveGameWorld());
 	playSomeGame(w);
