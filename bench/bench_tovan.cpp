@@ -1,14 +1,15 @@
 // A frame of the tovan demo game (tick, draw and present), beside the copy of a 32-bit frame of
 // its size; and the share of a core its sound (FM music and samples) takes to mix. The frames
-// that save or load the game, list the saved games or enter another scene are timed apart, each
-// beside the least its bytes need: a save beside writing a file of a save's size through the
-// save-file manager, a load or a listing beside reading one, a scene change beside the copy
-// of a frame.
+// that save or load the game, open the save panel or enter another scene are timed apart, each
+// beside the least its own work needs: a save beside writing a file of a save's size through the
+// save-file manager, a load beside reading one, an opening of the panel beside listing the saves
+// and reading the headers the panel shows, a scene change beside the copy of a frame.
 #include "bench.h"
 #include "demo_frames.h"
 
 #include "common/ptr.h"
 #include "common/savefile.h"
+#include "engines/savecontainer.h"
 #include "fixtures/demo_game.h"
 #include "tovan/detection.h"
 #include "tovan/tovan.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-// The save-file manager of the test host, counting the files it opens.
+// The save-file manager of the test host, counting the files it writes and reads whole, and the
+// listings of its folder.
 class CountingSaves : public Common::DefaultSaveFileManager {
 public:
 	explicit CountingSaves(const Common::String &folder) : Common::DefaultSaveFileManager(folder) {
@@ -33,20 +35,20 @@ public:
 		++loaded;
 		return Common::DefaultSaveFileManager::openForLoading(name);
 	}
-	Common::InSaveFile *openForLoadingStart(const Common::String &name, uint32 headSize, int64 &fileSize) override {
-		++loaded;
-		return Common::DefaultSaveFileManager::openForLoadingStart(name, headSize, fileSize);
+	Common::StringArray listSavefiles(const Common::String &pattern) override {
+		++listed;
+		return Common::DefaultSaveFileManager::listSavefiles(pattern);
 	}
-	uint32 saved = 0, loaded = 0;
+	uint32 saved = 0, loaded = 0, listed = 0;
 };
 
-enum FrameKind { kPlainFrame, kSaveFrame, kLoadFrame, kSceneFrame };
+enum FrameKind { kPlainFrame, kSaveFrame, kLoadFrame, kListFrame, kSceneFrame };
 
 // What the frame just presented did, from what changed since the one before.
 struct FrameWatch {
 	CountingSaves *saves = nullptr;
 	const Tovan::TovanEngine *engine = nullptr;
-	uint32 saved = 0, loaded = 0, scene = 0;
+	uint32 saved = 0, loaded = 0, listed = 0, scene = 0;
 	// Whether a frame of this run was seen: the first one timed has nothing to compare with
 	// (the frames before it, which enter the first scene and save it, are not timed).
 	bool seen = false;
@@ -54,12 +56,16 @@ struct FrameWatch {
 	static int kindOf(void *refCon) {
 		FrameWatch &w = *(FrameWatch *)refCon;
 		const uint32 scene = w.engine ? w.engine->currentSceneNumber() : 0;
-		// A load changes the scene too, and entering a scene may save the game on its own.
+		// A load changes the scene too, and entering a scene may save the game on its own. A
+		// frame that lists the saves opens the save panel (the header of each save listed is
+		// read, but no save whole).
 		int kind = kPlainFrame;
 		if (!w.seen)
 			w.seen = true;
 		else if (w.saves && w.saves->loaded != w.loaded)
 			kind = kLoadFrame;
+		else if (w.saves && w.saves->listed != w.listed)
+			kind = kListFrame;
 		else if (scene != w.scene)
 			kind = kSceneFrame;
 		else if (w.saves && w.saves->saved != w.saved)
@@ -67,6 +73,7 @@ struct FrameWatch {
 		if (w.saves) {
 			w.saved = w.saves->saved;
 			w.loaded = w.saves->loaded;
+			w.listed = w.saves->listed;
 		}
 		w.scene = scene;
 		return kind;
@@ -100,8 +107,8 @@ void BM_TovanDemoFrame(benchmark::State &state) {
 }
 BENCHMARK(BM_TovanDemoFrame)->UseManualTime();
 
-// The demo saves, loads, lists the saves and changes scenes a few times a run: a few runs of it
-// give enough of each.
+// The demo saves, loads, opens the save panel and changes scenes a few times a run: a few runs
+// of it give enough of each.
 void BM_TovanDemoSave(benchmark::State &state) {
 	Bench::floorIs(state, "BM_WriteSaveFile", 2);
 	demoFramesOf(state, kSaveFrame);
@@ -113,6 +120,12 @@ void BM_TovanDemoLoad(benchmark::State &state) {
 	demoFramesOf(state, kLoadFrame);
 }
 BENCHMARK(BM_TovanDemoLoad)->UseManualTime()->Iterations(8);
+
+void BM_TovanDemoSavePanel(benchmark::State &state) {
+	Bench::floorIs(state, "BM_ListSaveHeaders", 3);
+	demoFramesOf(state, kListFrame);
+}
+BENCHMARK(BM_TovanDemoSavePanel)->UseManualTime()->Iterations(8);
 
 void BM_TovanDemoSceneChange(benchmark::State &state) {
 	Bench::floorIs(state, "BM_Copy320x200x4");
@@ -174,5 +187,42 @@ void BM_ReadSaveFile(benchmark::State &state) {
 	rmdir(folder.c_str());
 }
 BENCHMARK(BM_ReadSaveFile);
+
+// The saves the demo's panel lists when it opens the second time: the autosave and the player's
+// save, each its header with the thumbnail and the payload, listed and their headers read as the
+// panel does.
+void BM_ListSaveHeaders(benchmark::State &state) {
+	const Common::String folder = benchFolder();
+	Common::DefaultSaveFileManager saves(folder);
+	saves.setSyncWrites(false);
+	const struct {
+		const char *name, *description;
+		uint32 bytes;
+	} kSaves[] = {{"tovan.000", "Autosave", 56 * 1024}, {"tovan.001", "Save 2", kSaveBytes}};
+	const uint32 kThumbnailBytes = 32 * 1024;
+	for (const auto &save : kSaves) {
+		ExtendedSavegameHeader header;
+		header.engineId = "tovan";
+		header.description = save.description;
+		header.thumbnailData.resize(kThumbnailBytes, 0x5A);
+		Common::Array<byte> payload(save.bytes - kThumbnailBytes, 0x5A);
+		Common::ScopedPtr<Common::OutSaveFile> out(saves.openForSaving(save.name, false));
+		SaveContainer::writeHeader(*out, header);
+		out->write(payload.data(), (uint32)payload.size());
+		out->finalize();
+	}
+	for (auto _ : state) {
+		const Common::StringArray names = saves.listSavefiles("tovan.###");
+		for (const Common::String &name : names) {
+			ExtendedSavegameHeader header;
+			benchmark::DoNotOptimize(SaveContainer::findHeaderFields(saves, name, header));
+			benchmark::DoNotOptimize(header.description.c_str());
+		}
+	}
+	for (const auto &save : kSaves)
+		saves.removeSavefile(save.name);
+	rmdir(folder.c_str());
+}
+BENCHMARK(BM_ListSaveHeaders);
 
 } // End of anonymous namespace

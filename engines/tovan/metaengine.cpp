@@ -96,8 +96,9 @@ SaveStateList TovanMetaEngine::listSaves(const char *target) const {
 	Common::SaveFileManager *saves = g_system ? g_system->getSavefileManager() : nullptr;
 	if (!saves)
 		return list;
+	// Only the magic and the name are read from each of the game's own files.
 	for (int n = 0; n < 10; n++) {
-		const Common::ScopedPtr<Common::InSaveFile> file = openOwnSaveFile(*saves, n);
+		const Common::ScopedPtr<Common::InSaveFile> file = openOwnSaveFile(*saves, n, 12 + 1 + kOwnSaveNameMax);
 		if (!file)
 			continue;
 		char magic[12];

@@ -99,8 +99,12 @@ void DecodedPictures::decodeRows(Common::SeekableReadStream &stream, Graphics::M
 			    (int64)p.encoded.size() > stream.size() - offset ||
 			    memcmp(memory->getData() + offset, p.encoded.data(), p.encoded.size()) != 0)
 				continue;
-			for (int y = 0; y < dest.h; y++)
-				memcpy(dest.getBasePtr(0, y), &p.pixels[(uint32)y * dest.w], dest.w);
+			// Rows that follow each other in the surface take one copy.
+			if (dest.pitch == dest.w)
+				memcpy(dest.getPixels(), p.pixels.data(), (uint32)dest.w * dest.h);
+			else
+				for (int y = 0; y < dest.h; y++)
+					memcpy(dest.getBasePtr(0, y), &p.pixels[(uint32)y * dest.w], dest.w);
 			stream.seek(offset + (int64)p.encoded.size());
 			p.used = ++_clock;
 			return;

@@ -30,10 +30,15 @@ namespace Tovan {
 
 const char kNoSavesInThisEdition[] = "Games of this edition cannot be saved or loaded";
 
-Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n) {
-	Common::ScopedPtr<Common::InSaveFile> file(saves.openForLoading(Common::String::format("SAVEGAME.%d", n)));
+Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n, uint32 headSize) {
+	auto openNamed = [&](const char *format) {
+		const Common::String name = Common::String::format(format, n);
+		int64 fileSize = 0;
+		return headSize ? saves.openForLoadingStart(name, headSize, fileSize) : saves.openForLoading(name);
+	};
+	Common::ScopedPtr<Common::InSaveFile> file(openNamed("SAVEGAME.%d"));
 	if (!file)
-		file.reset(saves.openForLoading(Common::String::format("savegame.%d", n)));
+		file.reset(openNamed("savegame.%d"));
 	return file;
 }
 
@@ -171,13 +176,13 @@ void putAwayShownLines(TovanEngine &engine, View1 &view, Script::ScriptExecutor 
 }
 
 // One animation-slot record of an object; false when a stored size is larger than the bytes left
-// or when a loaded blob's frames do not fit in it.
+// or when a loaded blob's frames do not fit in it (the slot is then left empty, for the load's
+// failure to put the object back).
 bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Common::SeekableReadStream *source) {
 	const bool overload = index == kOverloadSlotIndex;
 	uint16 present = 0, key = 0, speed = 0;
-	// Saving writes the object's own blob; loading reads into one of its own.
-	ByteArray blob;
-	const ByteArray *saved = &blob;
+	const ByteArray empty;
+	const ByteArray *saved = &empty;
 	if (s.isSaving()) {
 		if (overload) {
 			const bool inSlot = o.blobs.size() > index && !o.blobs[index].empty();
@@ -192,26 +197,29 @@ bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Comm
 		present = saved->empty() ? 0 : 1;
 	}
 	s.syncAsUint16LE(present);
-	if (present) {
-		s.skip(4);
-		s.syncAsUint16LE(key);
-		s.syncAsUint16LE(speed);
-		if (!(s.isLoading() ? syncSizedBytes(s, blob, source) : saveSizedBytes(s, *saved)))
-			return false;
-	}
-	if (!s.isLoading())
-		return true;
-	// A frame reaching past its blob would be drawn (and remembered) at its full size.
-	if (present && !blob.empty() && !BackgroundAnimationBlob::framesFit(blob))
-		return false;
 	if (!present) {
-		if (overload)
-			o.overloadBlob.clear();
-		if (o.blobs.size() > index)
-			o.blobs[index].clear();
+		if (s.isLoading()) {
+			if (overload)
+				o.overloadBlob.clear();
+			if (o.blobs.size() > index)
+				o.blobs[index].clear();
+		}
 		return true;
 	}
+	s.skip(4);
+	s.syncAsUint16LE(key);
+	s.syncAsUint16LE(speed);
+	if (!s.isLoading())
+		return saveSizedBytes(s, *saved);
+	// Read into the slot's own blob, whose room (the scene change has just read the object's
+	// animations) is mostly taken again as it is.
 	growTo(o.blobs, index + 1);
+	ByteArray &blob = o.blobs[index];
+	if (!syncSizedBytes(s, blob, source) || (!blob.empty() && !BackgroundAnimationBlob::framesFit(blob))) {
+		// A frame reaching past its blob would be drawn (and remembered) at its full size.
+		blob.clear();
+		return false;
+	}
 	growTo(o.sourceKeys, index + 1);
 	growTo(o.walkSpeeds, index + 1);
 	growTo(o.mirrors, index + 1);
@@ -222,7 +230,6 @@ bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Comm
 	} else {
 		o.walkSpeeds[index] = speed;
 	}
-	o.blobs[index] = std::move(blob);
 	return true;
 }
 

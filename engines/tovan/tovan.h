@@ -494,8 +494,9 @@ private:
 
 extern TovanEngine *g_engine;
 
-// The game's own save file number n (0..9), "SAVEGAME.n" or, failing that, "savegame.n".
-Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n);
+// The game's own save file number n (0..9), "SAVEGAME.n" or, failing that, "savegame.n"; with
+// headSize given, only its first headSize bytes (all of a shorter file) are read.
+Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n, uint32 headSize = 0);
 
 } // End of namespace Tovan
 

@@ -134,28 +134,36 @@ TEST_F(TovanPictures, RunLengthPicturesDecodedAgainLeaveWhatAFreshDecodingLeaves
 		{ "a picture cut short by the end of the file",
 		  { { &whole, 0, false }, { &both, second + 5, false }, { &both, second + 5, false } } },
 	};
-	for (const Case &c : cases) {
-		DecodedPictures pictures;
-		byte fill = 0x40;
-		for (const Step &step : c.steps) {
-			Graphics::ManagedSurface kept(4, 3, Graphics::PixelFormat::createFormatCLUT8());
-			Graphics::ManagedSurface fresh(4, 3, Graphics::PixelFormat::createFormatCLUT8());
-			kept.clear(++fill);
-			fresh.clear(fill);
-			Common::MemoryReadStream a(step.file->data(), (uint32)step.file->size());
-			Common::MemoryReadStream b(step.file->data(), (uint32)step.file->size());
-			a.seek(step.offset);
-			b.seek(step.offset);
-			pictures.decodeRows(a, kept, 4, 3, 1024, step.cleared);
-			if (step.cleared)
-				fresh.clear(0);
-			decodeRLERows(b, fresh, 4, 3, 1024);
-			for (int y = 0; y < 3; y++)
-				EXPECT_EQ(rowPixels(kept, y, 4), rowPixels(fresh, y, 4)) << c.what << ", row " << y;
-			EXPECT_EQ(a.pos(), b.pos()) << c.what;
-			EXPECT_EQ(a.eos(), b.eos()) << c.what;
+	// The pictures land in a surface of their own, and in one whose rows lie further apart
+	// (part of a wider surface, whose pixels beside it stay as they were).
+	for (const int pitch : { 4, 6 })
+		for (const Case &c : cases) {
+			DecodedPictures pictures;
+			byte fill = 0x40;
+			for (const Step &step : c.steps) {
+				Graphics::ManagedSurface wide(pitch, 3, Graphics::PixelFormat::createFormatCLUT8());
+				wide.clear(0x3F);
+				Graphics::ManagedSurface kept(wide, Common::Rect(0, 0, 4, 3));
+				Graphics::ManagedSurface fresh(4, 3, Graphics::PixelFormat::createFormatCLUT8());
+				kept.clear(++fill);
+				fresh.clear(fill);
+				Common::MemoryReadStream a(step.file->data(), (uint32)step.file->size());
+				Common::MemoryReadStream b(step.file->data(), (uint32)step.file->size());
+				a.seek(step.offset);
+				b.seek(step.offset);
+				pictures.decodeRows(a, kept, 4, 3, 1024, step.cleared);
+				if (step.cleared)
+					fresh.clear(0);
+				decodeRLERows(b, fresh, 4, 3, 1024);
+				for (int y = 0; y < 3; y++) {
+					EXPECT_EQ(rowPixels(kept, y, 4), rowPixels(fresh, y, 4)) << c.what << ", pitch " << pitch << ", row " << y;
+					const byte *beside = (const byte *)wide.getBasePtr(4, y);
+					EXPECT_EQ(Bytes(beside, beside + pitch - 4), Bytes(pitch - 4, 0x3F)) << c.what << ", row " << y;
+				}
+				EXPECT_EQ(a.pos(), b.pos()) << c.what;
+				EXPECT_EQ(a.eos(), b.eos()) << c.what;
+			}
 		}
-	}
 }
 
 TEST_F(TovanPictures, MegaPicRows) {

@@ -391,6 +391,43 @@ TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
 	}
 }
 
+// The animation in an object's overload slot comes back in the slot and as its overload
+// animation, whether the slot or the overload animation held it when saved; every other slot
+// takes the saved animation over the one the scene's entry read from the game's files.
+TEST(TovanSaves, TheOverloadAnimationComesBackInItsSlotAndAsTheOverload) {
+	const struct {
+		const char *what;
+		bool inSlot;
+	} cases[] = { { "the overload animation alone", false }, { "the slot itself", true } };
+	for (const auto &c : cases) {
+		SaveWorld w(saveGameWorld());
+		GameObject *lamp = object(4);
+		ASSERT_GT(lamp->blobs.size(), 20u);
+		const ByteArray anim = lamp->blobs[0];
+		ASSERT_FALSE(anim.empty());
+		lamp->blobs[0][0] ^= 0x5A;
+		const ByteArray changed = lamp->blobs[0];
+		lamp->blobs[20].clear();
+		if (c.inSlot) {
+			lamp->blobs[20] = anim;
+			lamp->sourceKeys[20] = 0x77;
+		} else {
+			lamp->overloadBlob = anim;
+			lamp->overloadSourceKey = 0x77;
+		}
+		const Payload saved = w.save();
+		playElsewhere(w);
+		lamp->blobs[20].clear();
+		lamp->overloadBlob.clear();
+		lamp->overloadSourceKey = 0;
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode()) << c.what;
+		EXPECT_EQ(anim, lamp->blobs[20]) << c.what;
+		EXPECT_EQ(anim, lamp->overloadBlob) << c.what;
+		EXPECT_EQ(0x77, lamp->overloadSourceKey) << c.what;
+		EXPECT_EQ(changed, lamp->blobs[0]) << c.what;
+	}
+}
+
 TEST(TovanSaves, TheLoadedSceneEntryLeavesItsObjectsStoredWalksStanding) {
 	// Entering the saved scene stops the walk stored in each object that stands there (where it
 	// stands before the load moves it), keeping its vertical offsets and motion; the characters
@@ -732,6 +769,64 @@ TEST(TovanSaves, AFailedLoadLeavesTheShownChoiceOrLineWaiting) {
 		EXPECT_EQ(0u, se.getVariableValue(160)) << "the script still waits";
 		EXPECT_EQ(0, se._errorCode);
 	}
+}
+
+// The list of saves reads the magic and the name of each of the game's own files, not the
+// whole file: the names come as before, from the files written whole, one cut short in its
+// name and one with a name longer than its field.
+TEST(TovanSaves, TheGamesOwnSavesAreListedFromTheirStartAlone) {
+	// The save files of the test host, telling which were opened to be read whole.
+	class WholeReads : public Common::DefaultSaveFileManager {
+	public:
+		explicit WholeReads(const Common::String &folder) : Common::DefaultSaveFileManager(folder) {
+			setSyncWrites(false);
+		}
+		Common::InSaveFile *openForLoading(const Common::String &name) override {
+			readWhole.push_back(name);
+			return Common::DefaultSaveFileManager::openForLoading(name);
+		}
+		Common::StringArray readWhole;
+	};
+	SaveWorld w(saveGameWorld());
+	WholeReads *reads = new WholeReads(w.host.saveDir());
+	w.host.system().setSaveFileManager(reads);
+	ASSERT_EQ(Common::kNoError, w.engine().saveOriginalGameState(3).getCode());
+	const Payload saved = w.save();
+	const Payload longName = [&] {
+		Payload p(saved);
+		p[12] = 40;
+		memcpy(p.data() + 13, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 26);
+		return p;
+	}();
+	const struct {
+		const char *file;
+		const Payload bytes;
+		int slot;
+		const char *listed;
+	} cases[] = {
+		{ "savegame.5", saved, 105, "[DOS] TAVRINO" },
+		{ "SAVEGAME.6", Payload(saved.begin(), saved.begin() + 16), 106, "[DOS] TAV" },
+		{ "SAVEGAME.7", longName, 107, "[DOS] ABCDEFGHIJKLMNOPQRST" },
+	};
+	for (const auto &c : cases) {
+		const Common::ScopedPtr<Common::OutSaveFile> out(reads->openForSaving(c.file, false));
+		out->write(c.bytes.data(), c.bytes.size());
+		out->finalize();
+	}
+	reads->readWhole.clear();
+	TovanMetaEngine meta;
+	const SaveStateList list = meta.listSaves(w.host.target().c_str());
+	auto descriptionOf = [&](int slot) {
+		for (const SaveStateDescriptor &d : list)
+			if (d.getSaveSlot() == slot)
+				return Common::String(d.getDescription().encode(Common::kUtf8));
+		return Common::String("(none)");
+	};
+	EXPECT_EQ(Common::String("[DOS] TAVRINO"), descriptionOf(103));
+	for (const auto &c : cases)
+		EXPECT_EQ(Common::String(c.listed), descriptionOf(c.slot)) << c.file;
+	for (const Common::String &name : reads->readWhole)
+		EXPECT_FALSE(name.hasPrefixIgnoreCase("savegame.")) << name.c_str() << " was opened to be read whole";
 }
 
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
