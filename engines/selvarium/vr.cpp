@@ -1379,6 +1379,38 @@ __attribute__((target(SELV_WIDEST_TARGET))) inline void lanesAbove(const Lanes16
 }
 #endif
 
+// The index of the pixel (px, py) of a face whose first picture rows are faceRows, in a picture
+// of 256 pixels a row, as LaneProjection::finish works it out; false where the lanes have no
+// quicker way than finish's.
+template<typename I>
+SELV_LANES bool tileIndex(const I &, const I &, const I &, I &) {
+	return false;
+}
+
+#ifdef SELV_EIGHT_LANES
+// The lanes' 32 bits as unsigned values, for shifts of any of them.
+typedef uint32 Lanes16w __attribute__((vector_size(64)));
+
+// For sixteen lanes: the row's low byte and the pixel's column are the index's low 16 bits, and
+// the quadrant tile above them is the face's first tile, flipped to the right one by the
+// comparisons' masks (finish's quadrants, as whole tiles of 65536 pixels).
+__attribute__((target(SELV_WIDEST_TARGET))) inline bool tileIndex(const Lanes16i &px, const Lanes16i &py,
+                                                                  const Lanes16i &faceRows, Lanes16i &at) {
+	const __m512i lowByte = _mm512_set1_epi32(255);
+	const __mmask16 right = _mm512_cmpgt_epi32_mask((__m512i)px, lowByte);
+	const __mmask16 lower = _mm512_cmpgt_epi32_mask((__m512i)py, lowByte);
+	__m512i tiles = (__m512i)(faceRows << 8);
+	tiles = _mm512_mask_xor_epi32(tiles, right, tiles, _mm512_set1_epi32(256 << 8));
+	tiles = _mm512_mask_xor_epi32(tiles, lower, tiles, _mm512_set1_epi32(768 << 8));
+	// Bits 8-15 from the row, the others from the column (each bit where the third is set from
+	// the first, else from the second), then the low 16 bits over the tile's.
+	const __m512i inTile =
+	    _mm512_ternarylogic_epi32((__m512i)((Lanes16w)py << 8), (__m512i)px, _mm512_set1_epi32(0xFF00), 0xE4);
+	at = (Lanes16i)_mm512_ternarylogic_epi32(inTile, tiles, _mm512_set1_epi32(0xFFFF), 0xE4);
+	return true;
+}
+#endif
+
 // Whether every ray of the lanes meets face Face of the projection (its allOnFace).
 template<int Face, typename P, typename F>
 SELV_LANES bool allOnFaceOf(const P &project, const F &x, const F &y, const F &z) {
@@ -1496,6 +1528,8 @@ struct LaneProjection {
 
 	// The index of the face's pixel (px, py).
 	SELV_LANES void finish(const I &px, const I &py, const I &faceRows, I &at) const {
+		if (FixedPitch == 256 && tileIndex(px, py, faceRows, at))
+			return;
 		I pxHigh, pyHigh;
 		lanesAbove(px, lowByte, pxHigh);
 		lanesAbove(py, lowByte, pyHigh);
