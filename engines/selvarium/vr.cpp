@@ -1379,6 +1379,38 @@ __attribute__((target(SELV_WIDEST_TARGET))) inline void lanesAbove(const Lanes16
 }
 #endif
 
+// The index of the pixel (px, py) of a face whose first picture rows are faceRows, in a picture
+// of 256 pixels a row, as LaneProjection::finish works it out; false where the lanes have no
+// quicker way than finish's.
+template<typename I>
+SELV_LANES bool tileIndex(const I &, const I &, const I &, I &) {
+	return false;
+}
+
+#ifdef SELV_EIGHT_LANES
+// The lanes' 32 bits as unsigned values, for shifts of any of them.
+typedef uint32 Lanes16w __attribute__((vector_size(64)));
+
+// For sixteen lanes: the row's low byte and the pixel's column are the index's low 16 bits, and
+// the quadrant tile above them is the face's first tile, flipped to the right one by the
+// comparisons' masks (finish's quadrants, as whole tiles of 65536 pixels).
+__attribute__((target(SELV_WIDEST_TARGET))) inline bool tileIndex(const Lanes16i &px, const Lanes16i &py,
+                                                                  const Lanes16i &faceRows, Lanes16i &at) {
+	const __m512i lowByte = _mm512_set1_epi32(255);
+	const __mmask16 right = _mm512_cmpgt_epi32_mask((__m512i)px, lowByte);
+	const __mmask16 lower = _mm512_cmpgt_epi32_mask((__m512i)py, lowByte);
+	__m512i tiles = (__m512i)(faceRows << 8);
+	tiles = _mm512_mask_xor_epi32(tiles, right, tiles, _mm512_set1_epi32(256 << 8));
+	tiles = _mm512_mask_xor_epi32(tiles, lower, tiles, _mm512_set1_epi32(768 << 8));
+	// Bits 8-15 from the row, the others from the column (each bit where the third is set from
+	// the first, else from the second), then the low 16 bits over the tile's.
+	const __m512i inTile =
+	    _mm512_ternarylogic_epi32((__m512i)((Lanes16w)py << 8), (__m512i)px, _mm512_set1_epi32(0xFF00), 0xE4);
+	at = (Lanes16i)_mm512_ternarylogic_epi32(inTile, tiles, _mm512_set1_epi32(0xFFFF), 0xE4);
+	return true;
+}
+#endif
+
 // Whether every ray of the lanes meets face Face of the projection (its allOnFace).
 template<int Face, typename P, typename F>
 SELV_LANES bool allOnFaceOf(const P &project, const F &x, const F &y, const F &z) {
@@ -1496,6 +1528,8 @@ struct LaneProjection {
 
 	// The index of the face's pixel (px, py).
 	SELV_LANES void finish(const I &px, const I &py, const I &faceRows, I &at) const {
+		if (FixedPitch == 256 && tileIndex(px, py, faceRows, at))
+			return;
 		I pxHigh, pyHigh;
 		lanesAbove(px, lowByte, pxHigh);
 		lanesAbove(py, lowByte, pyHigh);
@@ -2266,7 +2300,8 @@ void readBand(PixelType *const *dst, const uint32 *band, int w, int rows, const 
 		}
 }
 
-// The base of a span of the compact table that is read from the band of indices instead.
+// The base of a span of the compact table whose indices lie too far apart for 16-bit offsets: the
+// span is read from a copy of its indices in the order they are read (see compactBand).
 const uint32 kWideSpan = 0xFFFFFFFF;
 // A span's 16-bit offsets are kept four to a uint64, the first in the low bits: groups of eight
 // bytes whatever the byte order.
@@ -2342,12 +2377,13 @@ void windowPicks(const uint16 o[kGroupPixels], int windows, const uint32 start[k
 
 // The compact form of a band of indices (w a row, `rows` rows of it drawn): for span s of the
 // rows and row j, base[8 * s + j] and the kSpanGroups groups of offsets from
-// groups + kSpanGroups * (8 * s + j); the offsets past a short span's end are 0. A base of
-// kWideSpan only sends the span to the band, which has the same indices: one that is also a
-// span's lowest index does no harm. windowed: whole spans that can are read from windows of
-// the picture's pictureSize pixels (see kWindowedSpan).
-void compactBand(const uint32 *band, int w, int rows, uint32 *base, uint64 *groups, bool windowed,
-                 uint32 pictureSize) {
+// groups + kSpanGroups * (8 * s + j); the offsets past a short span's end are 0. A span of
+// base kWideSpan has its indices, one after the other, appended to wide, its first group holding
+// where they start: one that is also a span's lowest index does no harm, since its offsets are
+// no offsets. windowed: whole spans that can are read from windows of the picture's pictureSize
+// pixels (see kWindowedSpan).
+void compactBand(const uint32 *band, int w, int rows, uint32 *base, uint64 *groups, Common::Array<uint32> &wide,
+                 bool windowed, uint32 pictureSize) {
 	for (int x0 = 0, s = 0; x0 < w; x0 += kReadSpan, s++) {
 		const int n = MIN(kReadSpan, w - x0);
 		for (int j = 0; j < rows; j++) {
@@ -2362,6 +2398,9 @@ void compactBand(const uint32 *band, int w, int rows, uint32 *base, uint64 *grou
 			memset(g, 0, sizeof(uint64) * kSpanGroups);
 			if (high - low > 0xFFFF) {
 				base[slot] = kWideSpan;
+				g[0] = wide.size();
+				for (int i = 0; i < n; i++)
+					wide.push_back(bandIndex(band, j, x0 + i));
 				continue;
 			}
 			base[slot] = low;
@@ -2462,10 +2501,31 @@ inline void readCompactSpanInLanes(uint32 *d, const uint32 *p, const uint64 *g) 
 }
 #endif
 
-// readBand through the band's compact form (see compactBand); inLanes: on the 128-bit
-// registers where the processor has them.
+// The n pixels of a span from its indices one after the other (`at`) into d.
 template<typename PixelType>
-void readCompactBand(PixelType *const *dst, const uint32 *band, const uint32 *base, const uint64 *groups, int w,
+inline void readIndexedSpan(PixelType *d, const uint32 *at, int n, const PixelType *pixels) {
+	for (int i = 0; i < n; i++)
+		d[i] = pixels[at[i]];
+}
+
+#if defined(__SSE2__)
+// The same for a whole span on the 128-bit registers.
+inline void readIndexedSpanInLanes(uint32 *d, const uint32 *at, const uint32 *pixels) {
+	for (int i = 0; i < kReadSpan; i += 4)
+		storeInLanes(d + i, pixels[at[i]], pixels[at[i + 1]], pixels[at[i + 2]], pixels[at[i + 3]]);
+}
+
+inline void readIndexedSpanInLanes(uint16 *d, const uint32 *at, const uint16 *pixels) {
+	for (int i = 0; i < kReadSpan; i += 8)
+		storeInLanes(d + i, pixels[at[i]], pixels[at[i + 1]], pixels[at[i + 2]], pixels[at[i + 3]], pixels[at[i + 4]],
+		             pixels[at[i + 5]], pixels[at[i + 6]], pixels[at[i + 7]]);
+}
+#endif
+
+// readBand through the band's compact form (see compactBand; wide: the indices of its spans of
+// base kWideSpan); inLanes: on the 128-bit registers where the processor has them.
+template<typename PixelType>
+void readCompactBand(PixelType *const *dst, const uint32 *base, const uint64 *groups, const uint32 *wide, int w,
                      int rows, const PixelType *pixels, bool inLanes) {
 #if !defined(__SSE2__)
 	(void)inLanes;
@@ -2475,11 +2535,17 @@ void readCompactBand(PixelType *const *dst, const uint32 *band, const uint32 *ba
 		for (int j = 0; j < rows; j++) {
 			const size_t slot = (size_t)8 * s + j;
 			PixelType *const d = dst[j] + x0;
+			const uint64 *const g = groups + (size_t)kSpanGroups * slot;
 			if (base[slot] == kWideSpan) {
-				readSpan(d, band + (size_t)8 * x0 + 2 * kBandSlot[j], n, pixels);
+#if defined(__SSE2__)
+				if (inLanes && n == kReadSpan) {
+					readIndexedSpanInLanes(d, wide + g[0], pixels);
+					continue;
+				}
+#endif
+				readIndexedSpan(d, wide + g[0], n, pixels);
 				continue;
 			}
-			const uint64 *const g = groups + (size_t)kSpanGroups * slot;
 #if defined(__SSE2__)
 			if (sizeof(PixelType) == 2 && (base[slot] & kWindowedSpan)) {
 				readWindowedSpan(d, pixels + (base[slot] & ~kWindowedSpan), g);
@@ -2510,10 +2576,9 @@ __attribute__((target("avx2"))) inline __m256i windowPair(const uint16 *p, uint3
 
 // readCompactBand of 16-bit pixels on the wide registers' processors: two groups of eight pixels
 // of a span read from windows (see kWindowedSpan) at one store, a byte shuffle of each of their
-// windows, one group in each half of the registers; a whole span read from the band a pixel a
-// lane.
-__attribute__((target("avx2"))) void readWindowedBand(uint16 *const *dst, const uint32 *band, const uint32 *base,
-                                                      const uint64 *groups, int w, int rows, const uint16 *pixels) {
+// windows, one group in each half of the registers; the other spans a pixel a lane.
+__attribute__((target("avx2"))) void readWindowedBand(uint16 *const *dst, const uint32 *base, const uint64 *groups,
+                                                      const uint32 *wide, int w, int rows, const uint16 *pixels) {
 	const __m256i second = _mm256_set1_epi8((char)kSecondWindow);
 	const __m256i notThird = _mm256_set1_epi8((char)(0xFF ^ kThirdWindow));
 	// Each pixel's second byte.
@@ -2524,14 +2589,14 @@ __attribute__((target("avx2"))) void readWindowedBand(uint16 *const *dst, const 
 			const size_t slot = (size_t)8 * s + j;
 			uint16 *const d = dst[j] + x0;
 			const uint32 at = base[slot];
+			const uint64 *const g = groups + (size_t)kSpanGroups * slot;
 			if (at == kWideSpan) {
 				if (n == kReadSpan)
-					readSpanInLanes(d, band + (size_t)8 * x0 + 2 * kBandSlot[j], pixels);
+					readIndexedSpanInLanes(d, wide + g[0], pixels);
 				else
-					readSpan(d, band + (size_t)8 * x0 + 2 * kBandSlot[j], n, pixels);
+					readIndexedSpan(d, wide + g[0], n, pixels);
 				continue;
 			}
-			const uint64 *const g = groups + (size_t)kSpanGroups * slot;
 			if (!(at & kWindowedSpan)) {
 				const uint16 *const p = pixels + at;
 				if (n < kReadSpan) {
@@ -2749,6 +2814,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	if (makeCompact) {
 		_projectionSpanBase.resize((uint32)spanSlots);
 		_projectionOffsets.resize((uint32)(spanSlots * kSpanGroups));
+		_projectionWideSpans.clear();
 		_projectionWindowed = windowed;
 		_projectionCompactMade = true;
 	}
@@ -2842,14 +2908,15 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					// Read as it was made.
 				} else if (compact) {
 					if (makeCompact)
-						compactBand(table, W, rows, spanBase, spanOffsets, windowed, pictureSize);
+						compactBand(table, W, rows, spanBase, spanOffsets, _projectionWideSpans, windowed, pictureSize);
+					const uint32 *const wide = _projectionWideSpans.data();
 #if defined(__SSE2__)
 					if (laneReads && sizeof(PixelType) == 2)
-						readWindowedBand((uint16 *const *)dst, table, spanBase, spanOffsets, W, rows,
+						readWindowedBand((uint16 *const *)dst, spanBase, spanOffsets, wide, W, rows,
 						                 (const uint16 *)pixels);
 					else
 #endif
-						readCompactBand(dst, table, spanBase, spanOffsets, W, rows, pixels, laneReads);
+						readCompactBand(dst, spanBase, spanOffsets, wide, W, rows, pixels, laneReads);
 				} else {
 					readBand(dst, table, W, rows, pixels, laneReads);
 				}

@@ -311,13 +311,15 @@ private:
 	// The kept table again in the order the pixels are read, for the frames of a still camera:
 	// for each band, each span of the rows' pixels read together and each row, the span's
 	// lowest index (_projectionSpanBase) and each pixel's index less it in 16 bits
-	// (_projectionOffsets). A span whose indices lie too far apart for 16 bits is read from the
-	// table (its base is kWideSpan); one of 16-bit pixels within few enough rows of the picture,
+	// (_projectionOffsets). A span whose indices lie too far apart for 16 bits (its base is
+	// kWideSpan) is read from its indices in _projectionWideSpans, in the order they are read; one
+	// of 16-bit pixels within few enough rows of the picture,
 	// from windows of it (its base has kWindowedSpan set, see vr.cpp). Kept with the table when
 	// _projectionCompact is set, and made (_projectionCompactMade) by the second frame that reads
 	// the table (_projectionReadOnce: a frame has).
 	Common::Array<uint32> _projectionSpanBase;
 	Common::Array<uint64> _projectionOffsets;
+	Common::Array<uint32> _projectionWideSpans;
 	bool _projectionCompact = false;
 	bool _projectionCompactMade = false;
 	bool _projectionReadOnce = false;

@@ -915,6 +915,77 @@ TEST(SelvariumProjection, EveryFrameOfAStillCameraShowsItsPicture) {
 	}
 }
 
+// A still camera's kept table, and its compact form, serve only the view they were made for: a
+// change of any one thing they were made for (the camera's turn, pitch or field of view, the
+// view's width or height, the picture's row pitch, face width or tag style) or of the picture's
+// pixel size, held for frames enough to keep and compact a table of its own, then undone, shows
+// the plain projection of the picture in every frame, each frame told that the picture changed:
+// on the 512-bit registers, on the 256-bit ones alone and without them. The views read spans from
+// windows of the picture, through 16-bit offsets and from the table itself, and end in a short
+// span, pair of columns or band where the change makes them so.
+TEST(SelvariumProjection, AKeptTableServesOnlyTheViewItWasMadeFor) {
+	const float pi = (float)M_PI;
+	struct Settings {
+		float ax, ay, zoom;
+		int w, h, pitch;
+		bool face511, ascii, pixels32;
+	};
+	const Settings bases[] = {
+		{ 0.0f, -pi / 2 + 0.05f, 0.5f, 96, 24, 256, false, false, false },
+		{ pi / 2, -3 * pi / 4, 3 * pi / 4, 64, 16, 256, false, false, false },
+	};
+	const struct Case {
+		const char *what;
+		void (*change)(Settings &);
+	} cases[] = {
+		{ "turned", [](Settings &s) { s.ax += 0.3f; } },
+		{ "tilted", [](Settings &s) { s.ay += 0.2f; } },
+		{ "zoomed", [](Settings &s) { s.zoom *= 0.8f; } },
+		{ "narrower", [](Settings &s) { s.w -= 5; } },
+		{ "lower", [](Settings &s) { s.h -= 3; } },
+		{ "rows of the picture farther apart", [](Settings &s) { s.pitch = 300; } },
+		{ "faces 511 pixels wide", [](Settings &s) { s.face511 = true; } },
+		{ "the other tag style", [](Settings &s) { s.ascii = true; } },
+		{ "32-bit pixels", [](Settings &s) { s.pixels32 = true; } },
+	};
+	for (int way = 0; way < 3; way++) {
+		WideProjection wide(way != 2);
+		WidestProjection widest(way == 0);
+		for (const Settings &base : bases) {
+			for (const Case &c : cases) {
+				Settings changed = base;
+				c.change(changed);
+				VR vr;
+				uint32 seed = 0x6A6A;
+				numberPicture(vr, Graphics::PixelFormat::createFormatRGB565(), seed);
+				// Base frames, frames of the change, then base frames again: enough of each for the
+				// table to be kept, read and read through its compact form.
+				const char *const phases = "bbbbbcccccbbbb";
+				for (int f = 0; phases[f]; f++) {
+					const Settings &s = phases[f] == 'c' ? changed : base;
+					const Graphics::PixelFormat format = s.pixels32 ? Graphics::PixelFormat::createFormatARGB32()
+					                                                : Graphics::PixelFormat::createFormatRGB565();
+					if (vr.surface->format != format)
+						numberPicture(vr, format, ++seed);
+					vr.pictureChanged();
+					vr.faceWidth511 = s.face511;
+					vr.asciiIds = s.ascii;
+					Common::ScopedPtr<PictureAtPitch> wider;
+					if (s.pitch != 256)
+						wider.reset(new PictureAtPitch(vr, s.pitch));
+					Graphics::Screen screen(s.w, s.h, format);
+					Graphics::ManagedSurface plain(s.w, s.h, format);
+					vr.render(screen, s.ax, s.ay, s.zoom, 0.0f, nullptr);
+					plainProjection(vr, plain.rawSurface(), s.ax, s.ay, s.zoom);
+					EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
+					    << c.what << ", camera (" << base.ax << ", " << base.ay << "), way " << way << ", frame "
+					    << f + 1;
+				}
+			}
+		}
+	}
+}
+
 // Views that magnify the picture at a slant, so that a group of eight pixels of a row of the view
 // lies on two, three or more rows of the picture, and across seams of quadrant tiles and faces:
 // a still camera's kept table reads spans of them from up to three windows of the picture a
