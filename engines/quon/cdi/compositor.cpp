@@ -1657,6 +1657,9 @@ void CdiCompositor::runField() {
 		firstRow = oldFirst;
 		endRow = oldEnd;
 	}
+	// Nothing changed but how the planes mix (a fade of their factors or a new backdrop): every
+	// row shown in its own state is mixed again from its runs, as it is, and nothing else.
+	const bool onlyMix = changes.mix && !changes.order && quiet && rowsSame && _screenPlanesHeld;
 	// The last row mixed from its runs in this field.
 	int mixedAbove = -1;
 	for (int y = firstRow; y < endRow; y++) {
@@ -1675,6 +1678,16 @@ void CdiCompositor::runField() {
 			continue;
 		}
 		const RowState &row = _rows[y];
+		if (onlyMix && shown.valid && !shown.backdrop && sameRowState(shown.state, row)) {
+			if (kLookAtHeldPlanes) {
+				for (int p = 0; p < 2; p++)
+					sameBytesInRun(y, p, shown.planes[p].bytes, shown.planes[p].avail, runs[p]);
+			}
+			remixRow(y, backdrop, y > 0 && mixedAbove == y - 1);
+			mixedAbove = y;
+			_unpresented[y] = true;
+			continue;
+		}
 		const bool sameState = rowsSame || (shown.valid && !shown.backdrop && sameRowState(shown.state, row));
 		if (quiet && !again && sameState &&
 		    sameBytesInRun(y, 0, shown.planes[0].bytes, shown.planes[0].avail, runs[0]) &&
