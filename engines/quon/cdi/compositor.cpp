@@ -1769,7 +1769,8 @@ void CdiCompositor::runField() {
 		for (int32 y = cursorFirst; y < cursorEnd; y++)
 			_unpresented[y] = true;
 	}
-	memcpy(_shownRows, _rows, _rowCount * sizeof(RowState));
+	if (!rowsSame)
+		memcpy(_shownRows, _rows, _rowCount * sizeof(RowState));
 	_shownRowCount = _rowCount;
 	_shownValid = true;
 	_shownVideo = video;
@@ -1802,7 +1803,14 @@ void CdiCompositor::drawCursor() {
 }
 
 void CdiCompositor::present() {
+	static_assert(kCdiScreenHeight % 8 == 0 && sizeof(bool) == 1, "rows are looked at eight at a time");
 	for (int y = 0; y < kCdiScreenHeight;) {
+		// Mostly no row or a few are to be given: eight marks at a time are passed over.
+		uint64 eight;
+		if (y % 8 == 0 && (memcpy(&eight, &_unpresented[y], sizeof(eight)), eight == 0)) {
+			y += 8;
+			continue;
+		}
 		if (!_unpresented[y]) {
 			y++;
 			continue;

@@ -148,6 +148,14 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 			  s.d.line(0, 0, 0, 0x40000000 | s.other);
 		  },
 		  true },
+		{ "plane A flips to a page with another byte and back",
+		  [](Scene &s) {
+			  s.otherPage[70 * 384 + 200] = 0;
+			  s.d.line(0, 0, 0, 0x40000000 | s.other);
+			  s.d.frame();
+			  s.d.line(0, 0, 0, 0x40000000 | s.a);
+		  },
+		  false },
 		{ "plane A's lower half flips to a page of the same bytes, then a byte of that page",
 		  [](Scene &s) {
 			  s.d.line(0, 100, 0, 0x40000000 | (s.other + 100 * 384));
