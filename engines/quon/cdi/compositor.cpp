@@ -1394,14 +1394,18 @@ void pairColours(uint32 *pairA, uint32 *pairB, const uint32 *coloursA, const uin
 	}
 }
 
-} // End of anonymous namespace
-
-// Two neighbouring colours at once (compared with a colour in both halves, so in either byte order).
-inline uint64 twoPairs(const uint32 *colours) {
-	uint64 both;
-	memcpy(&both, colours, sizeof(both));
-	return both;
+// Marks, a byte of 0 or 1 each, the pixels whose pair is not that of the pixel before them (the
+// first pixel always).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void runStarts(byte *marks, const uint32 *pairA, const uint32 *pairB, int width) {
+	marks[0] = 1;
+	for (int x = 1; x < width; x++)
+		marks[x] = (byte)((pairA[x] != pairA[x - 1]) | (pairB[x] != pairB[x - 1]));
 }
+
+} // End of anonymous namespace
 
 inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) {
 	// A row mostly mixes a few pairs over and over: the last ones mixed are kept by a hash of
@@ -1426,15 +1430,25 @@ namespace {
 typedef uint32 FourPixels __attribute__((vector_size(16), aligned(4), may_alias));
 #endif
 
-// Fills a row's pixels from x to end with colour, four a step. Up to three pixels past end
-// are filled too, within the row, for the run after it to fill again.
+// Fills a row's pixels from x to end with colour, four a step. Pixels past end are filled too,
+// within the row, for the runs after it to fill again: a run whose sixteen pixels from x lie in
+// the row fills all sixteen at once, so that the short runs most rows are made of take no loop
+// whose length depends on them.
 inline void fillRun(uint32 *row, int x, int end, uint32 colour) {
-	const int steps = MIN(end, kWidth - 3);
 #if defined(__GNUC__)
 	const FourPixels four = { colour, colour, colour, colour };
+	if (x + 16 <= kWidth) {
+		FourPixels *at = (FourPixels *)(row + x);
+		at[0] = at[1] = at[2] = at[3] = four;
+		if (end <= x + 16)
+			return;
+		x += 16;
+	}
+	const int steps = MIN(end, kWidth - 3);
 	for (; x < steps; x += 4)
 		*(FourPixels *)(row + x) = four;
 #else
+	const int steps = MIN(end, kWidth - 3);
 	for (; x < steps; x += 4)
 		row[x] = row[x + 1] = row[x + 2] = row[x + 3] = colour;
 #endif
@@ -1452,31 +1466,33 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 	const bool overlay = (_rows[y].transparency & (1u << 23)) != 0;
 	// Laid over each other, the front plane hides the other where it shows.
 	const uint32 coverA = overlay && !frontB ? ~0u : 0, coverB = overlay && frontB ? ~0u : 0;
-	// Each pixel's colour pair first. One pixel more past the row's end, of a pair no pixel has,
-	// ends the last run.
-	uint32 pairA[kWidth + 2], pairB[kWidth + 2];
+	// Each pixel's colour pair first.
+	uint32 pairA[kWidth], pairB[kWidth];
 	pairColours(pairA, pairB, coloursA, coloursB, (const byte *)hiddenA, (const byte *)hiddenB, coverA, coverB, kWidth);
-	// Colours have no bit 0, so no pair is that of the pixel before with its low bit set.
-	pairA[kWidth] = pairA[kWidth + 1] = pairA[kWidth - 1] ^ 1;
-	pairB[kWidth] = pairB[kWidth + 1] = 0;
-	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them.
-	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them. A
+	// run starts where a pixel's pair is not that of the pixel before it: those pixels are
+	// marked first, then found a bit each in words of 64 pixels.
+	byte marks[kWidth];
+	runStarts(marks, pairA, pairB, kWidth);
+	uint16 starts[kWidth + 1];
 	int spans = 0;
-	for (int x = 0; x < kWidth;) {
+	static_assert(kCdiScreenWidth % 64 == 0, "runs are found 64 pixels a step");
+	for (int x = 0; x < kWidth; x += 64) {
+		uint64 bits = 0;
+		for (int k = 0; k < 8; k++)
+			bits |= ((READ_LE_UINT64(marks + x + k * 8) * 0x0102040810204080ull) >> 56) << (k * 8);
+		for (; bits; bits &= bits - 1)
+			starts[spans++] = (uint16)(x + __builtin_ctzll(bits));
+	}
+	starts[spans] = kWidth;
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	for (int i = 0; i < spans; i++) {
+		const int x = starts[i];
 		const uint32 a = pairA[x], b = pairB[x];
-		const uint64 twoA = (uint64)a << 32 | a, twoB = (uint64)b << 32 | b;
-		int end = x + 1;
-		// Two pixels a step while both match.
-		while (twoPairs(pairA + end) == twoA && twoPairs(pairB + end) == twoB)
-			end += 2;
-		while (pairA[end] == a && pairB[end] == b)
-			end++;
-		decoded.spanStart[spans] = (uint16)x;
-		decoded.spanA[spans] = a;
-		decoded.spanB[spans] = b;
-		spans++;
-		fillRun(out, x, end, a == kBehindPlanes ? backdrop : mixPair(a, b));
-		x = end;
+		decoded.spanStart[i] = (uint16)x;
+		decoded.spanA[i] = a;
+		decoded.spanB[i] = b;
+		fillRun(out, x, starts[i + 1], a == kBehindPlanes ? backdrop : mixPair(a, b));
 	}
 	decoded.spanCount = spans;
 	if (!video)
@@ -1641,6 +1657,9 @@ void CdiCompositor::runField() {
 		firstRow = oldFirst;
 		endRow = oldEnd;
 	}
+	// Nothing changed but how the planes mix (a fade of their factors or a new backdrop): every
+	// row shown in its own state is mixed again from its runs, as it is, and nothing else.
+	const bool onlyMix = changes.mix && !changes.order && quiet && rowsSame && _screenPlanesHeld;
 	// The last row mixed from its runs in this field.
 	int mixedAbove = -1;
 	for (int y = firstRow; y < endRow; y++) {
@@ -1659,6 +1678,16 @@ void CdiCompositor::runField() {
 			continue;
 		}
 		const RowState &row = _rows[y];
+		if (onlyMix && shown.valid && !shown.backdrop && sameRowState(shown.state, row)) {
+			if (kLookAtHeldPlanes) {
+				for (int p = 0; p < 2; p++)
+					sameBytesInRun(y, p, shown.planes[p].bytes, shown.planes[p].avail, runs[p]);
+			}
+			remixRow(y, backdrop, y > 0 && mixedAbove == y - 1);
+			mixedAbove = y;
+			_unpresented[y] = true;
+			continue;
+		}
 		const bool sameState = rowsSame || (shown.valid && !shown.backdrop && sameRowState(shown.state, row));
 		if (quiet && !again && sameState &&
 		    sameBytesInRun(y, 0, shown.planes[0].bytes, shown.planes[0].avail, runs[0]) &&
@@ -1740,7 +1769,8 @@ void CdiCompositor::runField() {
 		for (int32 y = cursorFirst; y < cursorEnd; y++)
 			_unpresented[y] = true;
 	}
-	memcpy(_shownRows, _rows, _rowCount * sizeof(RowState));
+	if (!rowsSame)
+		memcpy(_shownRows, _rows, _rowCount * sizeof(RowState));
 	_shownRowCount = _rowCount;
 	_shownValid = true;
 	_shownVideo = video;
@@ -1773,7 +1803,14 @@ void CdiCompositor::drawCursor() {
 }
 
 void CdiCompositor::present() {
+	static_assert(kCdiScreenHeight % 8 == 0 && sizeof(bool) == 1, "rows are looked at eight at a time");
 	for (int y = 0; y < kCdiScreenHeight;) {
+		// Mostly no row or a few are to be given: eight marks at a time are passed over.
+		uint64 eight;
+		if (y % 8 == 0 && (memcpy(&eight, &_unpresented[y], sizeof(eight)), eight == 0)) {
+			y += 8;
+			continue;
+		}
 		if (!_unpresented[y]) {
 			y++;
 			continue;

@@ -148,6 +148,14 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 			  s.d.line(0, 0, 0, 0x40000000 | s.other);
 		  },
 		  true },
+		{ "plane A flips to a page with another byte and back",
+		  [](Scene &s) {
+			  s.otherPage[70 * 384 + 200] = 0;
+			  s.d.line(0, 0, 0, 0x40000000 | s.other);
+			  s.d.frame();
+			  s.d.line(0, 0, 0, 0x40000000 | s.a);
+		  },
+		  false },
 		{ "plane A's lower half flips to a page of the same bytes, then a byte of that page",
 		  [](Scene &s) {
 			  s.d.line(0, 100, 0, 0x40000000 | (s.other + 100 * 384));
@@ -212,6 +220,28 @@ TEST(QuonCompositorChanges, TableWritesBetweenFieldsAlike) {
 	expectChangesShownAsFirstFields(cases, false, 2);
 }
 
+// Each change made to a scene whose plane writes are counted, shown for two fields, then shown,
+// shows what a scene made with the change shows in its first field; and it shows on the screen
+// where visible.
+template<size_t N>
+void expectChangesAfterCountedWrites(const Change (&cases)[N]) {
+	Scene unchanged;
+	unchanged.d.frame();
+	const Backends::RGBFrame before = unchanged.d.picture();
+	for (const Change &k : cases) {
+		Scene shown, fresh;
+		shown.d.c.countPlaneWrites();
+		shown.d.frame();
+		shown.d.frame();
+		k.change(shown);
+		shown.d.frame();
+		k.change(fresh);
+		fresh.d.frame();
+		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << k.label;
+		EXPECT_EQ(shown.d.picture().pixels != before.pixels, k.visible) << k.label;
+	}
+}
+
 TEST(QuonCompositorChanges, RowsWalkedAgainAfterCountedWrites) {
 	// Plane writes counted: a field whose tables changed is walked again, its run-length rows as
 	// long as they were while no write was counted, and as they are after one.
@@ -237,21 +267,62 @@ TEST(QuonCompositorChanges, RowsWalkedAgainAfterCountedWrites) {
 		  },
 		  true },
 	};
-	Scene unchanged;
-	unchanged.d.frame();
-	const Backends::RGBFrame before = unchanged.d.picture();
-	for (const Change &k : cases) {
-		Scene shown, fresh;
-		shown.d.c.countPlaneWrites();
-		shown.d.frame();
-		shown.d.frame();
-		k.change(shown);
-		shown.d.frame();
-		k.change(fresh);
-		fresh.d.frame();
-		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << k.label;
-		EXPECT_EQ(shown.d.picture().pixels != before.pixels, k.visible) << k.label;
-	}
+	expectChangesAfterCountedWrites(cases);
+}
+
+TEST(QuonCompositorChanges, NewMixingWithOtherChangesAfterCountedWrites) {
+	// Plane writes counted: a field in which only the mixing changed (a fade's step) mixes the
+	// rows again as they are paired; the mixing changed together with anything else shows that
+	// too.
+	auto factors = [](Scene &s) { s.wordsA[3] = 0xDB000010; };
+	const Change cases[] = {
+		{ "the mixing factors", [&](Scene &s) { factors(s); s.program(); }, true },
+		{ "the backdrop", [](Scene &s) { s.wordsA[9] = 0xD800000C; s.program(); }, true },
+		{ "the factors and a colour of plane B",
+		  [&](Scene &s) {
+			  factors(s);
+			  s.wordsB[4] = 0x81123456;
+			  s.program();
+		  },
+		  true },
+		{ "the factors and plane A's colour key",
+		  [&](Scene &s) {
+			  factors(s);
+			  s.wordsA[8] = 0xC4C06020;
+			  s.program();
+		  },
+		  true },
+		{ "the factors and the plane order",
+		  [&](Scene &s) {
+			  factors(s);
+			  s.wordsA.push_back(0xC2000001);
+			  s.program();
+		  },
+		  true },
+		{ "the factors and a byte of plane A",
+		  [&](Scene &s) {
+			  factors(s);
+			  s.program();
+			  s.bands[50 * 384 + 10] = 1;
+			  s.d.c.notePlaneWrites();
+		  },
+		  true },
+		{ "the factors and overlay from another row",
+		  [&](Scene &s) {
+			  factors(s);
+			  s.program();
+			  s.d.line(0, 60, 0, 0xC1800101);
+		  },
+		  true },
+		{ "the factors and the cursor",
+		  [&](Scene &s) {
+			  factors(s);
+			  s.program();
+			  s.d.c.gcPos(3, 100, 40);
+		  },
+		  true },
+	};
+	expectChangesAfterCountedWrites(cases);
 }
 
 TEST(QuonCompositorChanges, ManyFieldsInTurn) {
@@ -536,6 +607,13 @@ TEST(QuonCompositorChanges, TheHostGetsEveryChangedRow) {
 	s.d.c.present();
 	EXPECT_TRUE(host.lastFrame().pixels == s.d.picture().pixels);
 	// Nothing changed: the host keeps what it has.
+	s.d.frame();
+	s.d.c.present();
+	EXPECT_TRUE(host.lastFrame().pixels == s.d.picture().pixels);
+	// Plane writes counted, only the mixing factors changed: every row mixed again is given.
+	s.d.c.countPlaneWrites();
+	s.wordsA[3] = 0xDB000010;
+	s.program();
 	s.d.frame();
 	s.d.c.present();
 	EXPECT_TRUE(host.lastFrame().pixels == s.d.picture().pixels);
