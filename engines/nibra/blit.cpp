@@ -265,6 +265,7 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y, 
 		// owes, put back in these rows above), the work frame holds the background.
 		drawn->rows = row;
 		drawn->complete = true;
+		drawn->finished = true;
 		const RowSpans &over = _overBackground;
 		for (int32 r = boxTop; r < boxBottom; r++)
 			if (over.rowMarked(r) && over.left[r] < boxRight && over.right[r] > boxLeft)
@@ -341,6 +342,7 @@ bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
 	d.bottom = was->bottom;
 	d.rows = was->rows;
 	d.complete = true;
+	d.finished = true;
 	renderRequestFullFrameInvalidation();
 	return true;
 }
