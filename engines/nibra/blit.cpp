@@ -413,8 +413,10 @@ void NibraEngine::paintWorkBackground(const SpriteResource &s) {
 	}
 	if (_owed.empty()) {
 		std::swap(_owed, _overBackground);
+		_lastPass.state = _lastPass.state == kPassDrawn ? kPassOwed : kPassUnknown;
 		return;
 	}
+	_lastPass.state = kPassUnknown;
 	const RowSpans &o = _overBackground;
 	for (int32 y = o.top; y < o.bottom; y++)
 		if (o.rowMarked(y))

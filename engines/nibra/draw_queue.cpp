@@ -2,6 +2,8 @@
 // tree queues one command per sprite and per animation picture, and the queue is drawn in one
 // pass, in walk order, after the walk. Also the replay of the animation's cached changed areas.
 
+#include <utility>
+
 #include "common/textconsole.h"
 
 #include "nibra/nibra.h"
@@ -34,9 +36,21 @@ void NibraEngine::renderFlushDrawCommands() {
 	// A sprite drawn as in the last pass may be found in the work frame still; the pictures of
 	// this pass are listed for the next one (valid unless something else writes meanwhile).
 	const bool kept = _keptDrawsValid;
+	// A pass like the last one over the work frame it left draws nothing: what it drew is in
+	// the work frame, and what the background owes is what it drew.
+	const bool repeat = kept && passRepeatsTheLast();
 	_pictureKeepCount = 0;
-	if (kept)
+	if (kept && !repeat)
 		findSpritesKeptOverPictures();
+	if (repeat && _lastPass.state == kPassOwed)
+		std::swap(_owed, _overBackground);
+	// What is marked drawn over the background when the pass ends is this pass's drawing alone
+	// when nothing was marked before it (or it repeats a pass whose drawing alone was marked).
+	const bool fresh = repeat || _overBackground.empty();
+	// The rectangles the pass begins with (it may merge new ones into them).
+	_lastPass.dirtyCount = _dirtyCount;
+	for (int i = 0; i < _dirtyCount; i++)
+		_lastPass.dirty[i] = _dirtyRects[i];
 	_keptDrawsValid = true;
 	_passDraws.clear();
 	_drawingPass = true;
@@ -61,7 +75,8 @@ void NibraEngine::renderFlushDrawCommands() {
 				}
 			}
 			over = animFrameCoversPoint(c.x, c.y, _mouseX, _mouseY);
-			animFrameBlitAt(c.x, c.y);
+			if (!repeat)
+				animFrameBlitAt(c.x, c.y);
 			uint16 w = 0, h = 0;
 			if (animFrameGetDimensions(w, h)) {
 				DrawnPicture d;
@@ -86,8 +101,12 @@ void NibraEngine::renderFlushDrawCommands() {
 				d.loads = drawn->loads;
 				d.x = c.x;
 				d.y = c.y;
-				if (!kept || (!keepSpriteOverPictures(i, d) && !keepDrawnSprite(d)))
+				if (repeat) {
+					d = _keptDraws[_passDraws.size()];
+					renderRequestFullFrameInvalidation();
+				} else if (!kept || (!keepSpriteOverPictures(i, d) && !keepDrawnSprite(d))) {
 					spriteBlitResource(drawn, c.x, c.y, &d);
+				}
 				_passDraws.push_back(d);
 			}
 			if (c.kind == 0) {
@@ -107,7 +126,48 @@ void NibraEngine::renderFlushDrawCommands() {
 	_drawingPass = false;
 	_pictureKeepCount = 0;
 	_keptDraws.swap(_passDraws);
+	// What the next pass needs to repeat this one.
+	_lastPass.state = fresh ? kPassDrawn : kPassUnknown;
+	_lastPass.serial = _animSerial;
+	_lastPass.commandCount = _drawCommandCount;
+	for (int i = 0; i < _drawCommandCount; i++)
+		_lastPass.commands[i] = _drawCommands[i];
 	_drawCommandCount = 0;
+}
+
+bool NibraEngine::passRepeatsTheLast() {
+	const LastPass &l = _lastPass;
+	if (l.state == kPassUnknown || l.serial != _animSerial || l.commandCount != _drawCommandCount ||
+	    l.dirtyCount != _dirtyCount)
+		return false;
+	for (int i = 0; i < _dirtyCount; i++)
+		if (!l.dirty[i].equals(_dirtyRects[i]))
+			return false;
+	uint32 drawn = 0;
+	for (int i = 0; i < _drawCommandCount; i++) {
+		const DrawCommand &c = _drawCommands[i], &was = l.commands[i];
+		// A sprite marked changed or not draws the same (its mark is made as ever).
+		if (c.x != was.x || c.y != was.y || c.sprite != was.sprite || (c.kind == 2) != (was.kind == 2) ||
+		    c.actor != was.actor)
+			return false;
+		if (c.kind == 2) {
+			uint16 w = 0, h = 0;
+			if (animFrameGetDimensions(w, h))
+				drawn++;
+			continue;
+		}
+		// The same sprite's host copy, in the pool: nothing is loaded while the pass is looked at.
+		const int16 number = (int16)c.sprite;
+		if (number <= 0 || (uint16)number >= _spriteResources.size() || (uint16)number >= _spriteCacheEntries.size() ||
+		    !_spriteCacheEntries[number].inPool())
+			return false;
+		if (drawn >= _keptDraws.size())
+			return false;
+		const DrawnPicture &k = _keptDraws[drawn++];
+		if (k.sprite != &_spriteResources[number] || k.loads != k.sprite->loads || k.x != c.x || k.y != c.y)
+			return false;
+	}
+	return drawn == _keptDraws.size();
 }
 
 void NibraEngine::findSpritesKeptOverPictures() {

@@ -454,6 +454,10 @@ public:
 	// work frame already: only the background owed around it in its rows outside the pictures
 	// is put back. False when it must be drawn.
 	bool keepSpriteOverPictures(int command, DrawnPicture &d);
+	// Whether the pass about to be drawn is the last one again, over the work frame as that
+	// one left it: the same commands, dirty rectangles and animation picture, the same host
+	// copies of its sprites, in the pool (nothing is loaded to find out).
+	bool passRepeatsTheLast();
 	// The picture left row y as it was over columns [l, r) (kept), or wrote there before it
 	// did (not kept). A row it writes anew is neither: the sprite is drawn when any of its rows
 	// on the pictures was not left as it was.
@@ -1242,6 +1246,18 @@ private:
 	enum { kDrawCommands = 200 };
 	DrawCommand _drawCommands[kDrawCommands];
 	uint16 _drawCommandCount = 0;
+	// The last pass of the draw queue as it began, and what became of its drawing: kPassDrawn,
+	// the work frame holds it, marked alone as drawn over the background; kPassOwed, the
+	// background was painted once since and owes just it.
+	enum PassState { kPassUnknown, kPassDrawn, kPassOwed };
+	struct LastPass {
+		PassState state = kPassUnknown;
+		uint32 serial = 0;
+		int commandCount = 0, dirtyCount = 0;
+		DrawCommand commands[kDrawCommands];
+		NibraRect dirty[kDirtyLimit];
+	};
+	LastPass _lastPass;
 	NibraRect _animCachedRects[kAnimCachedRects];
 	uint16 _animCachedRectCount = 0;
 

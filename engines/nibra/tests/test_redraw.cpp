@@ -723,15 +723,12 @@ TEST(NibraRedraw, APictureAtTheLeftEdgeInPlaceAfterRowsWrittenBetweenFrames) {
 // unlike along its rows) queued before it, frame after frame: left in place, moved right after a
 // frame that left it in place, with the picture changed or moved under it, with another sprite
 // drawn after or before it beside it on its rows, over it and gone, across the picture's left
-// and bottom edges, with two of the picture's rows listed, and not drawn. Each frame shows what painting the background, the
+// and bottom edges, with two of the picture's rows listed, not drawn, and frames drawn again
+// after one without drawing, without painting the background or without presenting. Each frame shows what painting the background, the
 // picture and the sprites in their order gives.
 TEST(NibraRedraw, ASpriteLeftInPlaceOverAnAnimationPictureQueuedBeforeIt) {
 	auto firstColours = [](int ax, int ay) { return (byte)(56 + (ax * 3 + ay) % 8); };
 	auto otherColours = [](int ax, int ay) { return (byte)(56 + (ax + 5 * ay) % 7); };
-	Testing::TestHost host;
-	Common::Array<byte> work;
-	Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, animPicture(firstColours), kAnimW, kAnimH);
-	ASSERT_TRUE(e);
 	const struct Frame {
 		const char *what;
 		int16 x, y;           // the sprite's place
@@ -741,6 +738,10 @@ TEST(NibraRedraw, ASpriteLeftInPlaceOverAnAnimationPictureQueuedBeforeIt) {
 		int16 animX;
 		bool otherPicture;    // the picture's pixels in otherColours
 		bool twoRowsListed;   // only the picture's rows 2 and 3 listed
+		// 1: the background painted and the frame presented with nothing drawn; 2: drawn and
+		// presented, the background not painted (the whole frame listed); 3: painted and drawn,
+		// not presented.
+		int only = 0;
 	} frames[] = {
 		{ "the first frame", 70, 41, true, -1, 0, false, kAnimX, false, false },
 		{ "the same again", 70, 41, true, -1, 0, false, kAnimX, false, false },
@@ -778,52 +779,92 @@ TEST(NibraRedraw, ASpriteLeftInPlaceOverAnAnimationPictureQueuedBeforeIt) {
 		{ "not drawn", 80, 43, false, -1, 0, false, kAnimX, false, false },
 		{ "drawn again", 80, 43, true, -1, 0, false, kAnimX, false, false },
 		{ "the same again", 80, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "moved, two of the picture's rows listed", 81, 43, true, -1, 0, false, kAnimX, false, true },
+		{ "the whole frame listed again", 81, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "nothing drawn", 81, 43, false, -1, 0, false, kAnimX, false, false, 1 },
+		{ "drawn again, the background not painted", 81, 43, true, -1, 0, false, kAnimX, false, false, 2 },
+		{ "the same again", 81, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "moved far, not presented", 120, 100, true, -1, 0, false, kAnimX, false, false, 3 },
+		{ "the same again, presented", 120, 100, true, -1, 0, false, kAnimX, false, false },
+		{ "the same once more", 120, 100, true, -1, 0, false, kAnimX, false, false },
 	};
-	bool otherPicture = false;
-	for (uint i = 0; i < ARRAYSIZE(frames); i++) {
-		const Frame &f = frames[i];
-		if (f.otherPicture != otherPicture) {
-			Common::Array<byte> &pixels = e->animPixels();
-			for (int ay = 0; ay < kAnimH; ay++)
-				for (int ax = 0; ax < kAnimW; ax++)
-					pixels[ay * kW + ax] = f.otherPicture ? otherColours(ax, ay) : firstColours(ax, ay);
-			otherPicture = f.otherPicture;
+	// Frames like the one before are drawn again only when nothing else moves: a third sprite
+	// moving on below the picture in (almost) every frame makes each one new.
+	for (bool moving : { false, true }) {
+		Testing::TestHost host;
+		Common::Array<byte> work;
+		Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, animPicture(firstColours), kAnimW, kAnimH);
+		ASSERT_TRUE(e);
+		bool otherPicture = false;
+		int16 moverX = 200;
+		const int16 moverY = 150;
+		for (uint i = 0; i < ARRAYSIZE(frames); i++) {
+			const Frame &f = frames[i];
+			// It stays while only some rows are listed (its last place would not be shown).
+			if (!f.twoRowsListed)
+				moverX++;
+			if (f.otherPicture != otherPicture) {
+				Common::Array<byte> &pixels = e->animPixels();
+				for (int ay = 0; ay < kAnimH; ay++)
+					for (int ax = 0; ax < kAnimW; ax++)
+						pixels[ay * kW + ax] = f.otherPicture ? otherColours(ax, ay) : firstColours(ax, ay);
+				otherPicture = f.otherPicture;
+			}
+			NibraRect screen;
+			screen.right = kW;
+			screen.bottom = kH;
+			screen.area = (uint32)kW * kH;
+			// Without the background painted, the frame is listed whole as painting it lists it.
+			if (f.only != 2)
+				e->backgroundTransitionFrames(2, i == 0 ? 0 : 2);
+			else
+				e->renderAddDirtyRect(screen);
+			const Common::String what = Common::String::format("%s, frame %u, %s", moving ? "with another moving" : "alone", i, f.what);
+			if (f.only == 1) {
+				e->videoPresentFrame();
+				expectScreen(host, what.c_str(), [&](int x, int y) { return backgroundA(x, y); });
+				continue;
+			}
+			if (f.twoRowsListed) {
+				NibraRect rows;
+				rows.right = kW;
+				rows.top = kAnimY + 2;
+				rows.bottom = kAnimY + 4;
+				rows.area = (uint32)kW * 2;
+				e->renderFlushDirty();
+				e->renderAddDirtyRect(rows);
+			}
+			e->renderQueueDrawCommand(f.animX, kAnimY, 0x00FFFFFF, 2, 0);
+			if (f.otherX >= 0 && f.otherBefore)
+				e->renderQueueDrawCommand(f.otherX, f.otherY, 4, 0, 0);
+			if (f.shown)
+				e->renderQueueDrawCommand(f.x, f.y, 1, 0, 0);
+			if (f.otherX >= 0 && !f.otherBefore)
+				e->renderQueueDrawCommand(f.otherX, f.otherY, 4, 0, 0);
+			if (moving)
+				e->renderQueueDrawCommand(moverX, moverY, 4, 0, 0);
+			e->renderFlushDrawCommands();
+			if (f.only == 3)
+				continue;
+			e->videoPresentFrame();
+			expectScreen(host, what.c_str(), [&](int x, int y) {
+				auto onSprite = [&](int16 sx, int16 sy) {
+					const int dx = x - sx, dy = y - sy;
+					return dx >= 0 && dx < kSpriteW && dy >= 0 && dy < kSpriteH && !(dx == kHoleX && dy == kHoleY);
+				};
+				const bool still = f.shown && onSprite(f.x, f.y), other = f.otherX >= 0 && onSprite(f.otherX, f.otherY);
+				if (moving && onSprite(moverX, moverY))
+					return kOtherSpriteColour;
+				if (still && (!other || f.otherBefore))
+					return kSpriteColour;
+				if (other)
+					return kOtherSpriteColour;
+				const int ax = x - f.animX, ay = y - kAnimY;
+				if (ax >= 0 && ax < kAnimW && ay >= 0 && ay < kAnimH)
+					return f.otherPicture ? otherColours(ax, ay) : firstColours(ax, ay);
+				return backgroundA(x, y);
+			});
 		}
-		e->backgroundTransitionFrames(2, i == 0 ? 0 : 2);
-		if (f.twoRowsListed) {
-			NibraRect rows;
-			rows.right = kW;
-			rows.top = kAnimY + 2;
-			rows.bottom = kAnimY + 4;
-			rows.area = (uint32)kW * 2;
-			e->renderFlushDirty();
-			e->renderAddDirtyRect(rows);
-		}
-		e->renderQueueDrawCommand(f.animX, kAnimY, 0x00FFFFFF, 2, 0);
-		if (f.otherX >= 0 && f.otherBefore)
-			e->renderQueueDrawCommand(f.otherX, f.otherY, 4, 0, 0);
-		if (f.shown)
-			e->renderQueueDrawCommand(f.x, f.y, 1, 0, 0);
-		if (f.otherX >= 0 && !f.otherBefore)
-			e->renderQueueDrawCommand(f.otherX, f.otherY, 4, 0, 0);
-		e->renderFlushDrawCommands();
-		e->videoPresentFrame();
-		const Common::String what = Common::String::format("frame %u, %s", i, f.what);
-		expectScreen(host, what.c_str(), [&](int x, int y) {
-			auto onSprite = [&](int16 sx, int16 sy) {
-				const int dx = x - sx, dy = y - sy;
-				return dx >= 0 && dx < kSpriteW && dy >= 0 && dy < kSpriteH && !(dx == kHoleX && dy == kHoleY);
-			};
-			const bool still = f.shown && onSprite(f.x, f.y), other = f.otherX >= 0 && onSprite(f.otherX, f.otherY);
-			if (still && (!other || f.otherBefore))
-				return kSpriteColour;
-			if (other)
-				return kOtherSpriteColour;
-			const int ax = x - f.animX, ay = y - kAnimY;
-			if (ax >= 0 && ax < kAnimW && ay >= 0 && ay < kAnimH)
-				return f.otherPicture ? otherColours(ax, ay) : firstColours(ax, ay);
-			return backgroundA(x, y);
-		});
+		e->assetsUnload();
 	}
-	e->assetsUnload();
 }
