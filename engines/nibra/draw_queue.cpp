@@ -178,10 +178,11 @@ void NibraEngine::findSpritesKeptOverPictures() {
 			pictureBefore = true;
 			continue;
 		}
-		// Looked up without loading anything: a sprite not in the pool is drawn.
-		const int32 number = (int32)c.sprite;
-		if (!pictureBefore || number <= 0 || (uint32)number >= _spriteResources.size() ||
-		    (uint32)number >= _spriteCacheEntries.size() || !_spriteCacheEntries[number].inPool())
+		// Looked up as the pass looks it up, without loading anything: a sprite not in the pool
+		// is drawn.
+		const int16 number = (int16)c.sprite;
+		if (!pictureBefore || number <= 0 || (uint16)number >= _spriteResources.size() ||
+		    (uint16)number >= _spriteCacheEntries.size() || !_spriteCacheEntries[number].inPool())
 			continue;
 		const SpriteResource *s = &_spriteResources[number];
 		if (isFullScreen(*s))
