@@ -162,21 +162,31 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 				// The row covers what it spans: background owed there needs no putting back,
 				// and a row that holds these very bytes already is left as it is.
 				if (owedLeft[row] < owedRight[row]) {
-					if (owedLeft[row] >= left && owedRight[row] <= end)
+					if (owedLeft[row] >= left && owedRight[row] <= end) {
 						_owed.clearRow(row);
-					else
+					} else {
+						if (_pictureKeepCount)
+							pictureKeepsMet(row, owedLeft[row], owedRight[row], false);
 						restoreOwedRow(row);
+					}
 				}
 				RowPicture &shown = pictures[row];
 				if (shown.serial == _animSerial && shown.source == (uint32)src && shown.left == left && shown.right == end) {
 					// Only what was written over the row since can differ from the picture (and
-					// mostly does: a sprite went over it), put back as it is.
+					// mostly does: a sprite went over it), put back as it is, but in the boxes
+					// of sprites that are kept over it (the columns stay written over).
 					if (shown.stale()) {
 						const int32 l = shown.staleLeft, r = shown.staleRight;
-						copyPixelRun(to + (l - left), from + (l - left), r - l);
-						_unshown.markRow(row, l, r);
-						shown.staleLeft = shown.staleRight = 0;
+						if (_pictureKeepCount) {
+							restoreStaleAroundKeeps(row, to, from, left, shown);
+						} else {
+							copyPixelRun(to + (l - left), from + (l - left), r - l);
+							_unshown.markRow(row, l, r);
+							shown.staleLeft = shown.staleRight = 0;
+						}
 					}
+					if (_pictureKeepCount)
+						pictureKeepsMet(row, left, end, true);
 					return true;
 				}
 				// A new picture mostly repeats the last one's rows: a row the work frame already
@@ -261,6 +271,40 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 		_overBackground.mark(left, top, right, bottom);
 	}
 	return true;
+}
+
+void NibraEngine::restoreStaleAroundKeeps(int32 row, byte *line, const byte *picture, int32 left, RowPicture &shown) {
+	const int32 l = shown.staleLeft, r = shown.staleRight;
+	// The kept boxes across the stale columns, from the left (they do not overlap).
+	int32 from[kPictureKeeps], to[kPictureKeeps];
+	int n = 0;
+	for (int k = 0; k < _pictureKeepCount; k++) {
+		const PictureKeep &p = _pictureKeeps[k];
+		if (row < p.top || row >= p.bottom || p.right <= l || r <= p.left)
+			continue;
+		int i = n++;
+		for (; i > 0 && from[i - 1] > p.left; i--) {
+			from[i] = from[i - 1];
+			to[i] = to[i - 1];
+		}
+		from[i] = MAX<int32>(p.left, l);
+		to[i] = MIN<int32>(p.right, r);
+	}
+	int32 at = l, keptLeft = r, keptRight = l;
+	for (int i = 0; i <= n; i++) {
+		const int32 end = i < n ? from[i] : r;
+		if (at < end) {
+			copyPixelRun(line + (at - left), picture + (at - left), end - at);
+			_unshown.markRow(row, at, end);
+		}
+		if (i < n) {
+			at = MAX(at, to[i]);
+			keptLeft = MIN(keptLeft, from[i]);
+			keptRight = MAX(keptRight, to[i]);
+		}
+	}
+	shown.staleLeft = (int16)(keptLeft < keptRight ? keptLeft : 0);
+	shown.staleRight = (int16)(keptLeft < keptRight ? keptRight : 0);
 }
 
 bool NibraEngine::animFrameCoversPoint(int16 x, int16 y, int16 px, int16 py) {

@@ -265,6 +265,7 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y, 
 		// owes, put back in these rows above), the work frame holds the background.
 		drawn->rows = row;
 		drawn->complete = true;
+		drawn->finished = true;
 		const RowSpans &over = _overBackground;
 		for (int32 r = boxTop; r < boxBottom; r++)
 			if (over.rowMarked(r) && over.left[r] < boxRight && over.right[r] > boxLeft)
@@ -341,6 +342,7 @@ bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
 	d.bottom = was->bottom;
 	d.rows = was->rows;
 	d.complete = true;
+	d.finished = true;
 	renderRequestFullFrameInvalidation();
 	return true;
 }
@@ -411,8 +413,10 @@ void NibraEngine::paintWorkBackground(const SpriteResource &s) {
 	}
 	if (_owed.empty()) {
 		std::swap(_owed, _overBackground);
+		_lastPass.state = _lastPass.state == kPassDrawn ? kPassOwed : kPassUnknown;
 		return;
 	}
+	_lastPass.state = kPassUnknown;
 	const RowSpans &o = _overBackground;
 	for (int32 y = o.top; y < o.bottom; y++)
 		if (o.rowMarked(y))

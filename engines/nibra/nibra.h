@@ -446,6 +446,25 @@ public:
 	// already: only the background owed around it in its rows is put back. False when it must
 	// be drawn.
 	bool keepDrawnSprite(DrawnPicture &d);
+	// The sprites of the pass about to be drawn that the last pass drew in the same place over
+	// the animation picture drawn before them, and over nothing else: the picture drawn again
+	// leaves their boxes as they are, unless it must write in one after all.
+	void findSpritesKeptOverPictures();
+	// Sprite command i, found above and left whole by the pictures drawn before it, is in the
+	// work frame already: only the background owed around it in its rows outside the pictures
+	// is put back. False when it must be drawn.
+	bool keepSpriteOverPictures(int command, DrawnPicture &d);
+	// Whether the pass about to be drawn is the last one again, over the work frame as that
+	// one left it: the same commands, dirty rectangles and animation picture, the same host
+	// copies of its sprites, in the pool (nothing is loaded to find out).
+	bool passRepeatsTheLast();
+	// The picture left row y as it was over columns [l, r) (kept), or wrote there before it
+	// did (not kept). A row it writes anew is neither: the sprite is drawn when any of its rows
+	// on the pictures was not left as it was.
+	void pictureKeepsMet(int32 y, int32 l, int32 r, bool kept);
+	// The stale columns of row y put back from the picture (line and picture at column left),
+	// but in the kept boxes, which stay stale.
+	void restoreStaleAroundKeeps(int32 y, byte *line, const byte *picture, int32 left, RowPicture &shown);
 	// The draw queue's last pass is forgotten: the work frame or the sprites it drew are new.
 	void forgetDrawnPictures();
 	bool spriteResourceCovers(const SpriteResource *sprite, int16 x, int16 y, int16 px, int16 py) const;
@@ -1114,8 +1133,9 @@ private:
 	}
 	// The last rectangle animFrameBlitAt went through and the picture it drew there: when it
 	// was done, each of the rectangle's rows from top to bottom held the picture as its
-	// RowPicture says, with nothing stale. _picturesTouched flags (1) the rows whose RowPicture
-	// may have changed since.
+	// RowPicture says, with nothing stale but in the boxes of sprites kept over it (whose rows
+	// are flagged again). _picturesTouched flags (1) the rows whose RowPicture may have changed
+	// since.
 	struct AnimPass {
 		uint32 serial = 0, size = 0;
 		int32 pitch = 0, x = 0, y = 0, w = 0, h = 0;
@@ -1123,6 +1143,17 @@ private:
 		bool valid = false;
 	};
 	AnimPass _animPass;
+	// A sprite of the pass being drawn as the last pass drew it over an animation picture: its
+	// box, the rows of it the pictures left as they were, and whether one wrote in it.
+	struct PictureKeep {
+		int command = 0;
+		int32 left = 0, top = 0, right = 0, bottom = 0;
+		int32 keptRows = 0;
+		bool written = false;
+	};
+	enum { kPictureKeeps = 8 };
+	PictureKeep _pictureKeeps[kPictureKeeps];
+	int _pictureKeepCount = 0;
 	Common::Array<byte> _picturesTouched;
 	void rowPicturesTouched(int32 top, int32 bottom) {
 		if (top < bottom)
@@ -1215,6 +1246,18 @@ private:
 	enum { kDrawCommands = 200 };
 	DrawCommand _drawCommands[kDrawCommands];
 	uint16 _drawCommandCount = 0;
+	// The last pass of the draw queue as it began, and what became of its drawing: kPassDrawn,
+	// the work frame holds it, marked alone as drawn over the background; kPassOwed, the
+	// background was painted once since and owes just it.
+	enum PassState { kPassUnknown, kPassDrawn, kPassOwed };
+	struct LastPass {
+		PassState state = kPassUnknown;
+		uint32 serial = 0;
+		int commandCount = 0, dirtyCount = 0;
+		DrawCommand commands[kDrawCommands];
+		NibraRect dirty[kDirtyLimit];
+	};
+	LastPass _lastPass;
 	NibraRect _animCachedRects[kAnimCachedRects];
 	uint16 _animCachedRectCount = 0;
 

@@ -303,6 +303,8 @@ struct DrawnPicture {
 	int32 left = 0, top = 0, right = 0, bottom = 0;
 	uint32 rows = 0;
 	bool complete = false;
+	// The sprite's every row was drawn (over whatever its box held).
+	bool finished = false;
 	bool overlaps(const DrawnPicture &o) const {
 		return left < right && top < bottom && o.left < o.right && o.top < o.bottom && left < o.right &&
 		       o.left < right && top < o.bottom && o.top < bottom;

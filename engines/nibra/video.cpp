@@ -115,12 +115,21 @@ void NibraEngine::markWorkFrameAll() {
 void NibraEngine::forgetDrawnPictures() {
 	_keptDraws.clear();
 	_keptDrawsValid = false;
+	_lastPass.state = kPassUnknown;
 }
 
 void NibraEngine::restoreOwedRow(int32 y) {
 	const int32 l = _owed.left[y], r = _owed.right[y];
 	if (l >= r)
 		return;
+	// Put back outside a pass, what the last pass drew there is gone.
+	if (!_drawingPass) {
+		if (_lastPass.state == kPassOwed)
+			_lastPass.state = kPassUnknown;
+		for (DrawnPicture &k : _keptDraws)
+			if (k.sprite && k.top <= y && y < k.bottom && k.left < r && l < k.right)
+				k.finished = k.complete = false;
+	}
 	byte *to = _workFrame.data() + (uint32)y * _screenWidth + l;
 	if (_backgroundIsFill)
 		memset(to, (byte)_backgroundKey, r - l);

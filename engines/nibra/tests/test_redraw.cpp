@@ -19,6 +19,7 @@ namespace {
 const int kW = 320, kH = 200;
 const int kSpriteW = 6, kSpriteH = 4;
 const byte kSpriteColour = 9;
+const byte kOtherSpriteColour = 11;
 // The sprite's pixel (2, 1) is transparent.
 const int kHoleX = 2, kHoleY = 1;
 
@@ -76,8 +77,8 @@ Bytes animPicture(Colour colour) {
 	return picture;
 }
 
-// A version 3 engine with a scene loaded (into work) of holedSprite() (with clearRows) as sprite 1
-// and backgroundA and backgroundB as pictures 2 and 3, its palette greys, and one animation of a single w x h picture
+// A version 3 engine with a scene loaded (into work) of holedSprite() (with clearRows) as sprite 1,
+// backgroundA and backgroundB as pictures 2 and 3 and holedSprite(kOtherSpriteColour) as sprite 4, its palette greys, and one animation of a single w x h picture
 // loaded; null where the scene could not be written or loaded.
 Common::ScopedPtr<NibraEngine> loadAnimationScene(Testing::TestHost &host, Common::Array<byte> &work,
                                                   const Bytes &picture, int w, int h, int clearRows = 0) {
@@ -91,8 +92,9 @@ Common::ScopedPtr<NibraEngine> loadAnimationScene(Testing::TestHost &host, Commo
 	anim.stream.frame(NibraFixtures::encodeByteRun(picture, w, h));
 	anim.stream.end();
 	const Bytes anmFile = NibraFixtures::animationFile(true, anims);
-	Common::Array<NibraFixtures::PictureEntry> pictures(3);
+	Common::Array<NibraFixtures::PictureEntry> pictures(4);
 	pictures[0] = holedSprite(kSpriteColour, clearRows);
+	pictures[3] = holedSprite(kOtherSpriteColour);
 	for (int i = 1; i < 3; i++) {
 		pictures[i].width = kW;
 		pictures[i].height = kH;
@@ -711,6 +713,156 @@ TEST(NibraRedraw, APictureAtTheLeftEdgeInPlaceAfterRowsWrittenBetweenFrames) {
 				if (x < p.w && ay >= 0 && ay < kPictureH && pictureColour(x, ay) != kClear)
 					return pictureColour(x, ay);
 				return background == 2 ? backgroundA(x, y) : backgroundB(x, y);
+			});
+		}
+		e->assetsUnload();
+	}
+}
+
+// A sprite drawn through the draw queue over the animation picture (40 x 6 at (60, 40), colours
+// unlike along its rows) queued before it, frame after frame: left in place, moved right after a
+// frame that left it in place, with the picture changed or moved under it, with another sprite
+// drawn after or before it beside it on its rows, over it and gone, across the picture's left
+// and bottom edges, with two of the picture's rows listed, not drawn, and frames drawn again
+// after one without drawing, without painting the background or without presenting. Each frame shows what painting the background, the
+// picture and the sprites in their order gives.
+TEST(NibraRedraw, ASpriteLeftInPlaceOverAnAnimationPictureQueuedBeforeIt) {
+	auto firstColours = [](int ax, int ay) { return (byte)(56 + (ax * 3 + ay) % 8); };
+	auto otherColours = [](int ax, int ay) { return (byte)(56 + (ax + 5 * ay) % 7); };
+	const struct Frame {
+		const char *what;
+		int16 x, y;           // the sprite's place
+		bool shown;
+		int16 otherX, otherY; // the same sprite drawn after it (before it when otherBefore), when otherX >= 0
+		bool otherBefore;
+		int16 animX;
+		bool otherPicture;    // the picture's pixels in otherColours
+		bool twoRowsListed;   // only the picture's rows 2 and 3 listed
+		// 1: the background painted and the frame presented with nothing drawn; 2: drawn and
+		// presented, the background not painted (the whole frame listed); 3: painted and drawn,
+		// not presented.
+		int only = 0;
+	} frames[] = {
+		{ "the first frame", 70, 41, true, -1, 0, false, kAnimX, false, false },
+		{ "the same again", 70, 41, true, -1, 0, false, kAnimX, false, false },
+		{ "moved", 74, 42, true, -1, 0, false, kAnimX, false, false },
+		{ "the same again", 74, 42, true, -1, 0, false, kAnimX, false, false },
+		{ "the same once more", 74, 42, true, -1, 0, false, kAnimX, false, false },
+		{ "the picture changed under it", 74, 42, true, -1, 0, false, kAnimX, true, false },
+		{ "the same again", 74, 42, true, -1, 0, false, kAnimX, true, false },
+		{ "the other beside it on its rows", 74, 42, true, 90, 43, false, kAnimX, true, false },
+		{ "the other gone", 74, 42, true, -1, 0, false, kAnimX, true, false },
+		{ "the same again", 74, 42, true, -1, 0, false, kAnimX, true, false },
+		{ "the other over it", 74, 42, true, 76, 43, false, kAnimX, true, false },
+		{ "the other gone from it", 74, 42, true, -1, 0, false, kAnimX, true, false },
+		{ "the same again", 74, 42, true, -1, 0, false, kAnimX, true, false },
+		{ "the picture back", 74, 42, true, -1, 0, false, kAnimX, false, false },
+		{ "the same again", 74, 42, true, -1, 0, false, kAnimX, false, false },
+		{ "the other drawn before it, over it", 74, 42, true, 76, 43, true, kAnimX, false, false },
+		{ "the other gone from under it", 74, 42, true, -1, 0, false, kAnimX, false, false },
+		{ "across the picture's left edge", 57, 41, true, -1, 0, false, kAnimX, false, false },
+		{ "the same again", 57, 41, true, -1, 0, false, kAnimX, false, false },
+		{ "the same once more", 57, 41, true, -1, 0, false, kAnimX, false, false },
+		{ "across the picture's bottom edge", 80, 44, true, -1, 0, false, kAnimX, false, false },
+		{ "the same again", 80, 44, true, -1, 0, false, kAnimX, false, false },
+		{ "the same once more", 80, 44, true, -1, 0, false, kAnimX, false, false },
+		{ "the other drawn before it on its rows below the picture", 80, 44, true, 100, 46, true, kAnimX, false, false },
+		{ "the other gone", 80, 44, true, -1, 0, false, kAnimX, false, false },
+		{ "the same again", 80, 44, true, -1, 0, false, kAnimX, false, false },
+		{ "the picture moved under it", 80, 44, true, -1, 0, false, (int16)(kAnimX + 8), false, false },
+		{ "the same again", 80, 44, true, -1, 0, false, (int16)(kAnimX + 8), false, false },
+		{ "the picture back under it", 80, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "the same again", 80, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "two of the picture's rows listed", 80, 43, true, -1, 0, false, kAnimX, false, true },
+		{ "the whole frame listed again", 80, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "the same again", 80, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "not drawn", 80, 43, false, -1, 0, false, kAnimX, false, false },
+		{ "drawn again", 80, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "the same again", 80, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "moved, two of the picture's rows listed", 81, 43, true, -1, 0, false, kAnimX, false, true },
+		{ "the whole frame listed again", 81, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "nothing drawn", 81, 43, false, -1, 0, false, kAnimX, false, false, 1 },
+		{ "drawn again, the background not painted", 81, 43, true, -1, 0, false, kAnimX, false, false, 2 },
+		{ "the same again", 81, 43, true, -1, 0, false, kAnimX, false, false },
+		{ "moved far, not presented", 120, 100, true, -1, 0, false, kAnimX, false, false, 3 },
+		{ "the same again, presented", 120, 100, true, -1, 0, false, kAnimX, false, false },
+		{ "the same once more", 120, 100, true, -1, 0, false, kAnimX, false, false },
+	};
+	// Frames like the one before are drawn again only when nothing else moves: a third sprite
+	// moving on below the picture in (almost) every frame makes each one new.
+	for (bool moving : { false, true }) {
+		Testing::TestHost host;
+		Common::Array<byte> work;
+		Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, animPicture(firstColours), kAnimW, kAnimH);
+		ASSERT_TRUE(e);
+		bool otherPicture = false;
+		int16 moverX = 200;
+		const int16 moverY = 150;
+		for (uint i = 0; i < ARRAYSIZE(frames); i++) {
+			const Frame &f = frames[i];
+			// It stays while only some rows are listed (its last place would not be shown).
+			if (!f.twoRowsListed)
+				moverX++;
+			if (f.otherPicture != otherPicture) {
+				Common::Array<byte> &pixels = e->animPixels();
+				for (int ay = 0; ay < kAnimH; ay++)
+					for (int ax = 0; ax < kAnimW; ax++)
+						pixels[ay * kW + ax] = f.otherPicture ? otherColours(ax, ay) : firstColours(ax, ay);
+				otherPicture = f.otherPicture;
+			}
+			NibraRect screen;
+			screen.right = kW;
+			screen.bottom = kH;
+			screen.area = (uint32)kW * kH;
+			// Without the background painted, the frame is listed whole as painting it lists it.
+			if (f.only != 2)
+				e->backgroundTransitionFrames(2, i == 0 ? 0 : 2);
+			else
+				e->renderAddDirtyRect(screen);
+			const Common::String what = Common::String::format("%s, frame %u, %s", moving ? "with another moving" : "alone", i, f.what);
+			if (f.only == 1) {
+				e->videoPresentFrame();
+				expectScreen(host, what.c_str(), [&](int x, int y) { return backgroundA(x, y); });
+				continue;
+			}
+			if (f.twoRowsListed) {
+				NibraRect rows;
+				rows.right = kW;
+				rows.top = kAnimY + 2;
+				rows.bottom = kAnimY + 4;
+				rows.area = (uint32)kW * 2;
+				e->renderFlushDirty();
+				e->renderAddDirtyRect(rows);
+			}
+			e->renderQueueDrawCommand(f.animX, kAnimY, 0x00FFFFFF, 2, 0);
+			if (f.otherX >= 0 && f.otherBefore)
+				e->renderQueueDrawCommand(f.otherX, f.otherY, 4, 0, 0);
+			if (f.shown)
+				e->renderQueueDrawCommand(f.x, f.y, 1, 0, 0);
+			if (f.otherX >= 0 && !f.otherBefore)
+				e->renderQueueDrawCommand(f.otherX, f.otherY, 4, 0, 0);
+			if (moving)
+				e->renderQueueDrawCommand(moverX, moverY, 4, 0, 0);
+			e->renderFlushDrawCommands();
+			if (f.only == 3)
+				continue;
+			e->videoPresentFrame();
+			expectScreen(host, what.c_str(), [&](int x, int y) {
+				auto onSprite = [&](int16 sx, int16 sy) {
+					const int dx = x - sx, dy = y - sy;
+					return dx >= 0 && dx < kSpriteW && dy >= 0 && dy < kSpriteH && !(dx == kHoleX && dy == kHoleY);
+				};
+				const bool still = f.shown && onSprite(f.x, f.y), other = f.otherX >= 0 && onSprite(f.otherX, f.otherY);
+				if (moving && onSprite(moverX, moverY))
+					return kOtherSpriteColour;
+				if (still && (!other || f.otherBefore))
+					return kSpriteColour;
+				if (other)
+					return kOtherSpriteColour;
+				const int ax = x - f.animX, ay = y - kAnimY;
+				if (ax >= 0 && ax < kAnimW && ay >= 0 && ay < kAnimH)
+					return f.otherPicture ? otherColours(ax, ay) : firstColours(ax, ay);
+				return backgroundA(x, y);
 			});
 		}
 		e->assetsUnload();
