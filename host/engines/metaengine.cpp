@@ -84,14 +84,15 @@ SaveStateList MetaEngine::listSaves(const char *target) const {
 	Common::StringArray names = sfm->listSavefiles(getSavegameFilePattern(target));
 	for (const Common::String &name : names) {
 		int slot = slotOfFileName(name);
-		if (slot < 0)
+		// The pattern ignores the letters' case; the slot loads the file of its own name.
+		if (slot < 0 || name != getSavegameFile(slot, target))
 			continue;
 		Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(name));
-		if (!in)
-			continue;
 		ExtendedSavegameHeader h;
-		if (SaveContainer::findHeader(*in, h, true))
+		if (in && SaveContainer::findHeader(*in, h, true))
 			list.push_back(descriptorFromHeader(this, slot, h));
+		else  // the player learns of it, rather than seeing the slot free
+			list.push_back(SaveStateDescriptor(this, slot, Common::U32String(name + " cannot be read")));
 	}
 	std::sort(list.begin(), list.end(), SaveStateDescriptorSlotComparator());
 	return list;

@@ -395,6 +395,64 @@ TEST_F(EngineSaves, LoadRefusesMissingTruncatedAndForeignFiles) {
 	}
 }
 
+// The list holds a line for each file the slot loads, once: a file named like a save only when
+// letters' case is ignored is another file than the one its slot loads, and is not listed.
+// A file the slot loads whose header does not read is listed by its name, so that the player
+// learns of it instead of seeing the slot free; loading it tells why, naming it.
+TEST_F(EngineSaves, TheListHoldsTheFileEachSlotLoads) {
+	_engine->setPosition(3, 4);
+	ASSERT_EQ(_engine->saveGameState(5, "the fifth", false).getCode(), Common::kNoError);
+	ASSERT_EQ(_engine->saveGameState(6, "another spelling", false).getCode(), Common::kNoError);
+	const Common::Array<byte> good = slotBytes(6);
+	const Common::Array<byte> foreign(good.size(), 0x37);
+	const Common::Array<byte> cut(good.begin(), good.begin() + 20);
+	auto writeFile = [&](const Common::String &name, const Common::Array<byte> &bytes) {
+		Common::ScopedPtr<Common::OutSaveFile> out(_saves->openForSaving(name, false));
+		ASSERT_TRUE(out);
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+	};
+	writeFile("TESTGAME.005", good);  // beside testgame.005
+	writeFile("TestGame.007", good);  // alone
+	ASSERT_TRUE(_saves->removeSavefile("testgame.006"));
+	writeFile("testgame.008", Common::Array<byte>());
+	writeFile("testgame.009", cut);
+	writeFile("testgame.010", foreign);
+
+	struct Line {
+		int slot;
+		const char *told;  // a part of the line, or of the load's refusal
+		bool loads;
+	};
+	const Line want[] = {
+		{ 5, "the fifth", true },
+		{ 8, "testgame.008", false },
+		{ 9, "testgame.009", false },
+		{ 10, "testgame.010", false },
+	};
+	const SaveStateList list = _meta.listSaves("testgame");
+	ASSERT_EQ(list.size(), ARRAYSIZE(want));
+	for (uint i = 0; i < list.size(); ++i) {
+		SCOPED_TRACE(want[i].slot);
+		EXPECT_EQ(list[i].getSaveSlot(), want[i].slot);
+		const Common::String line(list[i].getDescription());
+		EXPECT_TRUE(line.contains(want[i].told)) << line.c_str();
+		_engine->setPosition(1, 2);
+		const Common::Error e = _engine->loadGameState(want[i].slot);
+		if (want[i].loads) {
+			EXPECT_EQ(e.getCode(), Common::kNoError);
+			EXPECT_EQ(_engine->position(), Common::Point(3, 4));
+		} else {
+			EXPECT_EQ(e.getCode(), Common::kReadingFailed);
+			EXPECT_TRUE(e.getDesc().contains(want[i].told)) << e.getDesc().c_str();
+			EXPECT_EQ(_engine->position(), Common::Point(1, 2));
+		}
+	}
+	// The details of a slot are those of the file it loads.
+	EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 5).getDescription(), Common::U32String("the fifth"));
+	EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 7).getSaveSlot(), -1);
+}
+
 // The save named at start: loaded when it can be, told (naming the file) when it cannot, and in
 // either case the engine learns whether a game was loaded.
 TEST_F(EngineSaves, TheSaveNamedAtStartIsLoadedOrToldOnce) {
