@@ -87,9 +87,8 @@ SaveStateList MetaEngine::listSaves(const char *target) const {
 		// The pattern ignores the letters' case; the slot loads the file of its own name.
 		if (slot < 0 || name != getSavegameFile(slot, target))
 			continue;
-		Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(name));
 		ExtendedSavegameHeader h;
-		if (in && SaveContainer::findHeader(*in, h, true))
+		if (SaveContainer::findHeaderFields(*sfm, name, h))
 			list.push_back(descriptorFromHeader(this, slot, h));
 		else  // the player learns of it, rather than seeing the slot free
 			list.push_back(SaveStateDescriptor(this, slot, Common::U32String(name + " cannot be read")));
@@ -123,13 +122,8 @@ SaveStateDescriptor MetaEngine::querySaveMetaInfos(const char *target, int slot)
 	Common::SaveFileManager *sfm = saveFiles();
 	if (!sfm)
 		return SaveStateDescriptor();
-	Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(getSavegameFile(slot, target)));
-	if (!in)
-		return SaveStateDescriptor();
 	ExtendedSavegameHeader h;
-	bool ok = SaveContainer::findHeader(*in, h, false);
-	in.reset();
-	if (!ok)
+	if (!SaveContainer::findHeader(*sfm, getSavegameFile(slot, target), h, false))
 		return SaveStateDescriptor();
 	return descriptorFromHeader(this, slot, h);
 }

@@ -123,7 +123,7 @@ public:
 	// Base: null (no channels).
 	virtual const Common::DebugChannelDef *getDebugChannels() const;
 	// Base: every save file "<target>.###" the save-file manager lists, sorted by slot, each
-	// described by its container header; a file
+	// described by its container header, which is read from the start of the file; a file
 	// whose header does not read is listed as "<file> cannot be read". Only the file a slot
 	// loads counts for it (the one getSavegameFile names, not another spelling of it). Slots
 	// above getMaximumSaveSlot() are listed too (an engine may keep extra slots there;

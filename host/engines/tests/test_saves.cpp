@@ -1,4 +1,5 @@
 #include "testing/testing.h"
+#include "testing/heap_peak.h"
 
 #include "audio/mixer.h"
 #include "common/config-manager.h"
@@ -237,6 +238,14 @@ TEST(SaveContainer, HeaderFieldsOfASaveFileAreReadFromItsStart) {
 		EXPECT_EQ(c.found, SaveContainer::findHeaderFields(whole, ref));
 		EXPECT_EQ(ref.description, h.description);
 		EXPECT_TRUE(h.thumbnailData.empty());
+		// The header with its thumbnail's bytes, read from the start that holds them.
+		saves.wholeOpens = 0;
+		ExtendedSavegameHeader withThumbnail, refWithThumbnail;
+		EXPECT_EQ(c.found, SaveContainer::findHeader(saves, "game.001", withThumbnail, true));
+		EXPECT_EQ(c.wholeOpens, saves.wholeOpens);
+		EXPECT_EQ(c.found, SaveContainer::findHeader(whole, refWithThumbnail, true));
+		EXPECT_EQ(refWithThumbnail.description, withThumbnail.description);
+		EXPECT_EQ(refWithThumbnail.thumbnailData, withThumbnail.thumbnailData);
 	}
 	ExtendedSavegameHeader none;
 	EXPECT_FALSE(SaveContainer::findHeaderFields(saves, "game.002", none));
@@ -451,6 +460,38 @@ TEST_F(EngineSaves, TheListHoldsTheFileEachSlotLoads) {
 	// The details of a slot are those of the file it loads.
 	EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 5).getDescription(), Common::U32String("the fifth"));
 	EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 7).getSaveSlot(), -1);
+}
+
+// Listing the saves reads the start of each file, however large the file is.
+TEST_F(EngineSaves, TheListReadsOnlyTheStartOfEachSave) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	host().system().initSize(320, 200);  // a screen, for the save's thumbnail
+	ASSERT_EQ(_engine->saveGameState(1, "large", false).getCode(), Common::kNoError);
+	Common::Array<byte> large = slotBytes(1);
+	large.resize(large.size() + 48 * 1024 * 1024, 0x5A);
+	writeSlotFile(1, large);
+	large.clear();
+	SaveStateList list;
+	size_t peak;
+	{
+		Testing::HeapPeak heap;
+		list = _meta.listSaves("testgame");
+		peak = heap.bytes();
+	}
+	ASSERT_EQ(list.size(), 1u);
+	EXPECT_EQ(list[0].getDescription(), Common::U32String("large"));
+	EXPECT_LT(peak, 1024u * 1024u);
+	// So are the details of the chosen line, its thumbnail among them.
+	SaveStateDescriptor details;
+	{
+		Testing::HeapPeak heap;
+		details = _meta.querySaveMetaInfos("testgame", 1);
+		peak = heap.bytes();
+	}
+	EXPECT_EQ(details.getDescription(), Common::U32String("large"));
+	EXPECT_TRUE(details.getThumbnail());
+	EXPECT_LT(peak, 1024u * 1024u);
 }
 
 // The save named at start: loaded when it can be, told (naming the file) when it cannot, and in
