@@ -410,8 +410,12 @@ bool DefaultSaveFileManager::exists(const String &name) {
 StringArray DefaultSaveFileManager::listSavefiles(const String &pattern) {
 	StringArray result;
 	DIR *dir = opendir(_folder.c_str());
-	if (!dir)
+	if (!dir) {
+		// A missing folder holds no saves yet; any other is a folder the player cannot use.
+		if (errno != ENOENT)
+			setError(kReadingFailed, "Cannot read the save folder " + _folder);
 		return result;
+	}
 	while (struct dirent *ent = readdir(dir)) {
 		String name(ent->d_name);
 		// Temporary files of saves in progress start with a dot.

@@ -63,7 +63,8 @@ public:
 	virtual bool copySavefile(const String &oldName, const String &newName, bool compress = true);
 	virtual bool exists(const String &name);
 	// The names matching pattern: '*' any run of characters, '?' one character, '#' one digit;
-	// letters compare ignoring case. Sorted by name (byte order).
+	// letters compare ignoring case. Sorted by name (byte order). A folder that cannot be read
+	// (not a missing one) lists nothing and sets the error, which names it.
 	virtual StringArray listSavefiles(const String &pattern) = 0;
 	// The folder that holds the files, for messages.
 	virtual String getSavePath() const { return String(); }

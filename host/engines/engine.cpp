@@ -227,9 +227,13 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	// write never damages the slot's previous file, whatever the save-file manager does.
 	Common::String name = getSaveStateName(slot);
 	Common::String tempName = name + ".tmp";
+	sfm->clearError();
 	Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(tempName, true));
-	if (!out)
-		return Common::Error(Common::kWritingFailed, "cannot create " + name);
+	if (!out) {
+		const Common::String why = sfm->getError().getCode() != Common::kNoError ? ": " + sfm->getError().getExtra() : "";
+		sfm->clearError();
+		return Common::Error(Common::kWritingFailed, "cannot create " + name + why);
+	}
 	bool ok = SaveContainer::writeHeader(*out, header);
 	if (ok && payload.size() > 0)
 		ok = out->write(payload.getData(), (uint32)payload.size()) == (uint32)payload.size();

@@ -1,6 +1,8 @@
 #include "gui/saveload.h"
 
 #include "common/config-manager.h"
+#include "common/savefile.h"
+#include "common/system.h"
 #include "engines/engine.h"
 #include "engines/metaengine.h"
 #include "graphics/font.h"
@@ -37,8 +39,17 @@ SaveLoadChooserDialog::SaveLoadChooserDialog(const Common::U32String &title, con
 void SaveLoadChooserDialog::listSlots() {
 	_listed = true;
 	_slots.clear();
+	// What the save files' manager could not do while listing (the folder not readable, say)
+	// is told to the player, who would otherwise see no saves or free slots for no reason.
+	Common::SaveFileManager *saveFiles = g_system ? g_system->getSavefileManager() : nullptr;
+	if (saveFiles)
+		saveFiles->clearError();
 	if (_metaEngine)
 		_slots = _metaEngine->listSaves(_target.c_str());
+	if (saveFiles && saveFiles->getError().getCode() != Common::kNoError) {
+		_listingError = Common::U32String(saveFiles->getError().getExtra());
+		saveFiles->clearError();
+	}
 	if (_saveMode) {
 		// Every slot up to the last one, the saves above it too.
 		const int last = _metaEngine ? _metaEngine->getMaximumSaveSlot() : 99;
@@ -194,6 +205,10 @@ void SaveLoadChooserDialog::layoutWidgets(int screenW, int screenH) {
 void SaveLoadChooserDialog::open() {
 	setResult(g_scriptedSlot < 0 ? -1 : g_scriptedSlot);
 	_description = g_scriptedSlot < 0 ? Common::U32String() : g_scriptedDescription;
+	if (!_listed)
+		listSlots();
+	if (!_listingError.empty())
+		displayErrorDialog(_listingError);
 }
 
 void SaveLoadChooserDialog::choose(int slot, const Common::U32String &description) {

@@ -236,7 +236,14 @@ TEST_F(SaveFileTest, RefusesBadNamesAndUnusableFolders) {
 	DefaultSaveFileManager blocked((_root + "/blocked/saves").c_str());
 	EXPECT_EQ(blocked.openForSaving("x.sav"), nullptr);
 	EXPECT_NE(blocked.getError().getCode(), kNoError);
+	// The listing says so, naming the folder; a folder not made yet is only empty.
+	blocked.clearError();
 	EXPECT_TRUE(blocked.listSavefiles("*").empty());
+	EXPECT_EQ(blocked.getError().getCode(), kReadingFailed);
+	EXPECT_TRUE(blocked.getErrorDesc().contains(_root + "/blocked/saves")) << blocked.getErrorDesc().c_str();
+	DefaultSaveFileManager missing((_root + "/not-yet").c_str());
+	EXPECT_TRUE(missing.listSavefiles("*").empty());
+	EXPECT_EQ(missing.getError().getCode(), kNoError);
 }
 
 // A FIFO in place of a slot would block the open for ever; it and a folder are refused.

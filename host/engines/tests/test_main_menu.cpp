@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/action.h"
 #include "common/config-manager.h"
 #include "common/events.h"
@@ -249,6 +253,57 @@ TEST_F(MainMenuKey, AScriptWorksTheMenuAndTheChooserHeadless) {
 			ASSERT_EQ(Common::kNoError, reader.TestRect::TestRectEngine::loadGameState(2).getCode());
 			EXPECT_EQ(50, reader.position().x);
 		}
+	}
+}
+
+// A folder of saves that is a file: the menu's load and save tell the player that the folder
+// cannot be read, naming it, as the chooser opens with no saves; a save into it is told as
+// failed, naming its file and the folder; the game goes on where it was.
+TEST_F(MainMenuKey, AFolderOfSavesThatIsAFileIsTold) {
+	const char *const kOpen = "f5 key ctrl+286\n";
+	struct Case {
+		const char *name;
+		String script;  // after the key that opens the menu
+		StringArray calls;
+		StringArray dialogs;
+		StringArray told;  // a part of each message told besides the folder, in order
+	} cases[] = {
+		{ "load", "f5 dialog key 274\nf5 dialog key 13\nf5 dialog key 13\nf5 dialog key 27", {},
+		  { "MainMenuDialog", "SaveLoadChooser", "MessageDialog" }, { "save folder" } },
+		{ "save", "f5 dialog key 274\nf5 dialog key 274\nf5 dialog key 13\nf5 dialog key 13\n"
+		  "f5 dialog type Menu\nf5 dialog key 13\nf5 dialog key 13",
+		  { "save 1 Menu" }, { "MainMenuDialog", "SaveLoadChooser", "MessageDialog", "MessageDialog" },
+		  { "save folder", "testgame.001" } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		reset();
+		Testing::TestHost host;
+		launchOn(host);
+		GUI::SaveLoadChooser::setScriptedChoice(-1);  // only the script's keys choose
+		const String folder = host.saveDir();
+		ASSERT_EQ(0, rmdir(folder.c_str()));
+		FILE *f = fopen(folder.c_str(), "wb");
+		ASSERT_NE(nullptr, f);
+		fclose(f);
+		MenuEngine engine;
+		engine.setPosition(50, 60);
+		Common::String err;
+		ASSERT_TRUE(host.events().parse(kOpen + c.script, &err)) << err.c_str();
+		EXPECT_EQ(Common::kNoError, host.runEngine(&engine, 30).getCode());
+		EXPECT_EQ(c.dialogs, g_gui.getDialogLog());
+		EXPECT_EQ(c.calls, engine.calls);
+		EXPECT_EQ(50, engine.position().x);
+		EXPECT_EQ(30u, engine.framesDrawn());
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		ASSERT_EQ(c.told.size(), told.size());
+		// Each names the folder, and the save's file where it is about a save.
+		for (uint i = 0; i < told.size(); ++i) {
+			EXPECT_TRUE(String(told[i]).contains(folder)) << String(told[i]).c_str();
+			EXPECT_TRUE(String(told[i]).contains(c.told[i])) << String(told[i]).c_str();
+		}
+		ASSERT_EQ(0, unlink(folder.c_str()));
+		ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
 	}
 }
 
