@@ -275,7 +275,8 @@ bool ConfigManager::flushToDisk() {
 		data += n;
 		left -= (size_t)n;
 	}
-	ok = fsync(fd) == 0 && ok;
+	// Not flushed to the disk first: games write their settings often, some at every change a
+	// script makes, and the rename alone keeps a failed write from touching the old file.
 	ok = close(fd) == 0 && ok;
 	ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
 	if (!ok) {
