@@ -48,7 +48,7 @@ public:
 	// A new save file, or null (bad name, the folder cannot be written). compress asks for
 	// compression where the manager offers it.
 	virtual OutSaveFile *openForSaving(const String &name, bool compress = true) = 0;
-	// The save file, or null when it does not exist or cannot be read.
+	// The save file, or null when it does not exist or cannot be read (which sets the error).
 	virtual InSaveFile *openForLoading(const String &name) = 0;
 	// Same as openForLoading, without any decompression.
 	virtual InSaveFile *openRawFile(const String &name) { return openForLoading(name); }

@@ -264,6 +264,27 @@ TEST_F(SaveFileTest, OpensOnlyRegularFiles) {
 	EXPECT_EQ(load("game.000"), "x");
 }
 
+// A save that is there but cannot be opened is told as such, naming it, for each way it is
+// opened; a missing one is only missing.
+TEST_F(SaveFileTest, ASaveThatCannotBeOpenedIsTold) {
+	ASSERT_TRUE(save("game.000", "x"));
+	ASSERT_EQ(symlink("game.003", (_folder + "/game.003").c_str()), 0);  // a link to itself
+	for (bool whole : { true, false }) {
+		SCOPED_TRACE(whole ? "whole" : "start");
+		auto open = [&](const char *name) {
+			int64 size = 0;
+			return ScopedPtr<InSaveFile>(whole ? _mgr->openForLoading(name) : _mgr->openForLoadingStart(name, 16, size));
+		};
+		_mgr->clearError();
+		EXPECT_EQ(open("game.003"), nullptr);
+		EXPECT_EQ(_mgr->getError().getCode(), kReadingFailed);
+		EXPECT_TRUE(_mgr->getErrorDesc().contains(_folder + "/game.003")) << _mgr->getErrorDesc().c_str();
+		_mgr->clearError();
+		EXPECT_EQ(open("game.004"), nullptr);
+		EXPECT_EQ(_mgr->getError().getCode(), kNoError);
+	}
+}
+
 TEST_F(SaveFileTest, TheStartOfAFileIsItsFirstBytesAndItsSize) {
 	const std::string bytes = "0123456789";
 	ASSERT_TRUE(save("game.000", bytes));
