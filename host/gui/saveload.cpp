@@ -9,6 +9,7 @@
 #include "gui/painter.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace GUI {
 
@@ -32,6 +33,8 @@ SaveLoadChooserDialog::SaveLoadChooserDialog(const Common::U32String &title, con
 	_name = new EditTextWidget(this, "SaveLoadChooser.Name", Common::U32String(), Common::U32String(), kChooseCmd);
 	_nameLabel->setVisible(saveMode);
 	_name->setVisible(saveMode);
+	_problem = new StaticTextWidget(this, "SaveLoadChooser.Problem", Common::U32String());
+	_problem->setVisible(false);
 	_cancelButton = new ButtonWidget(this, "SaveLoadChooser.Cancel", Common::U32String("Cancel"), Common::U32String(), kCloseCmd);
 	_chooseButton = new ButtonWidget(this, "SaveLoadChooser.Choose", buttonLabel, Common::U32String(), kChooseCmd);
 }
@@ -47,8 +50,15 @@ void SaveLoadChooserDialog::listSlots() {
 	if (_metaEngine)
 		_slots = _metaEngine->listSaves(_target.c_str());
 	if (saveFiles && saveFiles->getError().getCode() != Common::kNoError) {
-		_listingError = Common::U32String(saveFiles->getError().getExtra());
+		// Shown in the dialog itself, under the list, so that a window closed over it closes
+		// the dialog as any other; printed and kept with the errors told, as those are.
+		const Common::String problem = saveFiles->getError().getExtra();
 		saveFiles->clearError();
+		fprintf(stderr, "Error: %s\n", problem.c_str());
+		fflush(stderr);
+		g_gui.recordError(Common::U32String(problem));
+		_problem->setLabel(Common::U32String(problem));
+		_problem->setVisible(true);
 	}
 	if (_saveMode) {
 		// Every slot up to the last one, the saves above it too.
@@ -170,7 +180,10 @@ void SaveLoadChooserDialog::layoutWidgets(int screenW, int screenH) {
 	centreOn(screenW, screenH, screenW - 2 * MAX(4, screenW / 20), screenH - 2 * MAX(4, screenH / 20));
 	const int top = margin + titleHeight();
 	const int buttonsY = _h - margin - row;
-	const int bottom = (_saveMode ? buttonsY - spacing - row : buttonsY) - spacing;
+	const int nameY = buttonsY - spacing - row;
+	// The problem the listing met takes a row of its own above the name field (or the buttons).
+	const int problemY = (_saveMode ? nameY : buttonsY) - (_problem->isVisible() ? spacing + row : 0);
+	const int bottom = (_problem->isVisible() ? problemY : _saveMode ? nameY : buttonsY) - spacing;
 	const int innerW = _w - 2 * margin;
 	// The list takes the left part, the details the rest.
 	const int listW = innerW * 11 / 20;
@@ -191,10 +204,12 @@ void SaveLoadChooserDialog::layoutWidgets(int screenW, int screenH) {
 		t->setSize(detailW, font.getFontHeight() + 2);
 		y += font.getFontHeight() + 2;
 	}
+	_problem->setPos(margin, problemY);
+	_problem->setSize(innerW, row);
 	const int labelW = font.getStringWidth(_nameLabel->getLabel()) + spacing;
-	_nameLabel->setPos(margin, buttonsY - spacing - row);
+	_nameLabel->setPos(margin, nameY);
 	_nameLabel->setSize(labelW, row);
-	_name->setPos(margin + labelW, buttonsY - spacing - row);
+	_name->setPos(margin + labelW, nameY);
 	_name->setSize(innerW - labelW, row);
 	Common::Array<Widget *> buttons;
 	buttons.push_back(_cancelButton);
@@ -207,8 +222,6 @@ void SaveLoadChooserDialog::open() {
 	_description = g_scriptedSlot < 0 ? Common::U32String() : g_scriptedDescription;
 	if (!_listed)
 		listSlots();
-	if (!_listingError.empty())
-		displayErrorDialog(_listingError);
 }
 
 void SaveLoadChooserDialog::choose(int slot, const Common::U32String &description) {

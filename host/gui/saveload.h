@@ -66,11 +66,11 @@ private:
 	Common::String _target;
 	bool _listed = false;
 	SaveStateList _slots;
-	// What the listing could not read, told when the dialog opens.
-	Common::U32String _listingError;
 	ListWidget *_list;
 	GraphicsWidget *_thumbnail;
 	StaticTextWidget *_date, *_time, *_playTime, *_nameLabel;
+	// What the save files' manager could not do while listing, when anything.
+	StaticTextWidget *_problem;
 	EditTextWidget *_name;
 	ButtonWidget *_cancelButton, *_chooseButton;
 };
