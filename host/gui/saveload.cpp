@@ -1,6 +1,7 @@
 #include "gui/saveload.h"
 
 #include "common/config-manager.h"
+#include "common/hashmap.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "engines/engine.h"
@@ -60,26 +61,29 @@ void SaveLoadChooserDialog::listSlots() {
 		_problem->setLabel(Common::U32String(problem));
 		_problem->setVisible(true);
 	}
+	// A slot is free when no save holds it, whatever a save's description (it may be empty).
+	Common::HashMap<int, bool> saved;
+	for (const SaveStateDescriptor &d : _slots)
+		saved[d.getSaveSlot()] = true;
 	if (_saveMode) {
 		// Every slot up to the last one, the saves above it too.
 		const int last = _metaEngine ? _metaEngine->getMaximumSaveSlot() : 99;
 		for (int slot = 0; slot <= last; ++slot) {
-			bool present = false;
-			for (const SaveStateDescriptor &d : _slots)
-				present = present || d.getSaveSlot() == slot;
-			if (!present)
+			if (!saved.contains(slot))
 				_slots.push_back(SaveStateDescriptor(_metaEngine, slot, Common::U32String()));
 		}
 	}
 	std::sort(_slots.begin(), _slots.end(), SaveStateDescriptorSlotComparator());
 	Common::U32StringArray lines;
 	int first = -1;
+	_free.clear();
 	for (uint i = 0; i < _slots.size(); ++i) {
 		const SaveStateDescriptor &d = _slots[i];
 		Common::U32String line(Common::String::format("%d. ", d.getSaveSlot()));
 		line += d.getDescription();
 		lines.push_back(line);
-		if (first < 0 && (!_saveMode || (!d.getWriteProtectedFlag() && d.getDescription().empty())))
+		_free.push_back(saved.contains(d.getSaveSlot()) ? 0 : 1);
+		if (first < 0 && (!_saveMode || (!d.getWriteProtectedFlag() && _free[i])))
 			first = (int)i;
 	}
 	if (first < 0 && !_slots.empty())
@@ -109,7 +113,7 @@ void SaveLoadChooserDialog::showSelection() {
 	_name->setEditString(d.getDescription());
 	_chooseButton->setEnabled(!_saveMode || !d.getWriteProtectedFlag());
 	// A free slot has nothing more to show.
-	if (_saveMode && d.getDescription().empty())
+	if (_free[line])
 		return;
 	const SaveStateDescriptor meta =
 		_metaEngine ? _metaEngine->querySaveMetaInfos(_target.c_str(), d.getSaveSlot()) : SaveStateDescriptor();

@@ -66,6 +66,8 @@ private:
 	Common::String _target;
 	bool _listed = false;
 	SaveStateList _slots;
+	// Per line: the slot is free (no save holds it).
+	Common::Array<byte> _free;
 	ListWidget *_list;
 	GraphicsWidget *_thumbnail;
 	StaticTextWidget *_date, *_time, *_playTime, *_nameLabel;
