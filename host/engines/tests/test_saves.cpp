@@ -599,6 +599,44 @@ TEST_F(EngineSaves, AutosaveUsesTheMetaEnginesSlot) {
 	EXPECT_TRUE(_meta.listSaves("testgame").empty());
 }
 
+// An autosave that fails keeps the autosave before it and is told on screen, naming its file,
+// the first time in a run; the ones after are only logged, and the game goes on each time.
+TEST_F(EngineSaves, AFailedAutosaveIsToldOnce) {
+	_engine->setPosition(11, 22);
+	_engine->saveAutosaveIfEnabled();
+	const Common::Array<byte> old = slotBytes(0);
+	ASSERT_FALSE(old.empty());
+	Common::setQuietWarnings(true);
+	for (FaultySaveFileManager::Fault fault : { FaultySaveFileManager::kOpenFails, FaultySaveFileManager::kWriteFailsAfter8Bytes }) {
+		_saves->fault = fault;
+		_engine->setPosition(99, 99);
+		g_gui.clearRecords();
+		_engine->saveAutosaveIfEnabled();
+		_engine->saveAutosaveIfEnabled();
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		if (fault == FaultySaveFileManager::kOpenFails) {
+			ASSERT_EQ(told.size(), 1u);
+			EXPECT_TRUE(Common::String(told[0]).contains("testgame.000")) << Common::String(told[0]).c_str();
+		} else {
+			EXPECT_TRUE(told.empty());
+		}
+		EXPECT_EQ(_engine->position(), Common::Point(99, 99));
+		_saves->fault = FaultySaveFileManager::kNone;
+		EXPECT_EQ(slotBytes(0), old);
+	}
+	Common::setQuietWarnings(false);
+	// A new run tells it again.
+	_engine.reset();
+	_engine.reset(new SaveTestEngine());
+	_saves->fault = FaultySaveFileManager::kOpenFails;
+	g_gui.clearRecords();
+	Common::setQuietWarnings(true);
+	_engine->saveAutosaveIfEnabled();
+	Common::setQuietWarnings(false);
+	_saves->fault = FaultySaveFileManager::kNone;
+	EXPECT_EQ(g_gui.getErrorLog().size(), 1u);
+}
+
 TEST_F(EngineSaves, SyncSoundSettingsAppliesTheVolumeKeys) {
 	ConfMan.setInt("music_volume", 100);
 	ConfMan.setInt("sfx_volume", 300);  // clamped to the mixer's full volume
