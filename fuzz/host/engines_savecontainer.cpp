@@ -67,6 +67,17 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	ext.writeUint32BE(SaveContainer::kTrailerMagic);
 	ext.writeUint32BE(offset);
 	seeds.add("extended-thumbnail", Bytes(ext.getData(), ext.getData() + ext.size()));
+
+	// A thumbnail that reaches past the start a list of saves reads, in front of the payload.
+	thumb.create(64, 48, Graphics::PixelFormat::createFormatRGB565());
+	Common::MemoryWriteStreamDynamic big(DisposeAfterUse::YES);
+	Graphics::saveThumbnail(big, thumb);
+	thumb.free();
+	h.thumbnailData = Common::Array<byte>(big.getData(), big.size());
+	Common::MemoryWriteStreamDynamic thumbnailed(DisposeAfterUse::YES);
+	SaveContainer::writeHeader(thumbnailed, h);
+	thumbnailed.writeString("payload");
+	seeds.add("thumbnail-past-the-start", Bytes(thumbnailed.getData(), thumbnailed.getData() + thumbnailed.size()));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
@@ -91,5 +102,13 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	const bool foundStart = SaveContainer::findHeaderFields(saves, "game.000", start);
 	if (foundWhole != foundStart || (foundWhole && (whole.description != start.description ||
 	                                                whole.playTime != start.playTime)))
+		abort();
+	// So is the header with its thumbnail's bytes.
+	in.seek(0);
+	ExtendedSavegameHeader wholeThumb, startThumb;
+	const bool foundWholeThumb = SaveContainer::findHeader(in, wholeThumb, true);
+	const bool foundStartThumb = SaveContainer::findHeader(saves, "game.000", startThumb, true);
+	if (foundWholeThumb != foundStartThumb || (foundWholeThumb && (wholeThumb.description != startThumb.description ||
+	                                                                wholeThumb.thumbnailData != startThumb.thumbnailData)))
 		abort();
 }

@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -86,6 +89,7 @@ void ConfigManager::clear() {
 	_gameDomains.clear();
 	_activeDomainName.clear();
 	_filename.clear();
+	_fileUnreadable = false;
 	_commandLine.clear();
 }
 
@@ -103,14 +107,9 @@ String ConfigManager::getDefaultConfigFileName() {
 
 void ConfigManager::loadDefaultConfigFile(const String &path) {
 	String name = path.empty() ? getDefaultConfigFileName() : path;
-	FILE *f = fopen(name.c_str(), "rb");
-	if (f) {
-		fclose(f);
-		if (!loadConfigFile(name))
-			warning("Configuration file '%s' could not be read; starting with an empty configuration", name.c_str());
-	} else {
-		clear();
-	}
+	if (!loadConfigFile(name) && _fileUnreadable)
+		fileWarning(name, "the configuration file could not be read; starting with an empty configuration and "
+		            "leaving the file as it is");
 	_filename = name;
 }
 
@@ -118,13 +117,20 @@ bool ConfigManager::loadConfigFile(const String &filename) {
 	clear();
 	_filename = filename;
 	String data;
-	if (!readNativeFile(filename.c_str(), data))
+	struct stat st;
+	if (::stat(filename.c_str(), &st) != 0 && errno == ENOENT)
 		return false;
+	if (!readNativeFile(filename.c_str(), data)) {
+		_fileUnreadable = true;
+		return false;
+	}
 	MemoryReadStream stream((const byte *)data.c_str(), data.size());
+	stream.setStreamName(filename);
 	if (!loadFromStream(stream)) {
 		String keep = _filename;
 		clear();
 		_filename = keep;
+		_fileUnreadable = true;
 		return false;
 	}
 	return true;
@@ -227,19 +233,56 @@ static void makeParentFolders(const String &filename) {
 bool ConfigManager::flushToDisk() {
 	if (_filename.empty())
 		return false;
+	if (_fileUnreadable) {
+		fileWarning(_filename, "the configuration file could not be read, so the settings are not written to it");
+		return false;
+	}
 	MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 	if (!saveToStream(out))
 		return false;
 	makeParentFolders(_filename);
-	FILE *f = fopen(_filename.c_str(), "wb");
-	if (!f) {
+	// Beside the file, so that the rename stays on its file system; a link is followed to it.
+	String target = _filename;
+	if (char *real = realpath(_filename.c_str(), nullptr)) {
+		target = real;
+		free(real);
+	}
+	struct stat old;
+	const bool hadFile = ::stat(target.c_str(), &old) == 0;
+	String tmp;
+	int fd = -1;
+	for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+		tmp = String::format("%s.%d-%d.tmp", target.c_str(), (int)getpid(), attempt);
+		fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+		if (fd < 0 && errno != EEXIST)
+			break;
+	}
+	if (fd < 0) {
 		warning("Unable to write the configuration file '%s'", _filename.c_str());
 		return false;
 	}
-	bool ok = out.size() == 0 || fwrite(out.getData(), 1, (size_t)out.size(), f) == (size_t)out.size();
-	ok = (fclose(f) == 0) && ok;
-	if (!ok)
+	bool ok = !hadFile || fchmod(fd, old.st_mode & 07777) == 0;
+	const byte *data = out.getData();
+	size_t left = (size_t)out.size();
+	while (ok && left > 0) {
+		const ssize_t n = ::write(fd, data, left);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0) {
+			ok = false;
+			break;
+		}
+		data += n;
+		left -= (size_t)n;
+	}
+	// Not flushed to the disk first: games write their settings often, some at every change a
+	// script makes, and the rename alone keeps a failed write from touching the old file.
+	ok = close(fd) == 0 && ok;
+	ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
+	if (!ok) {
+		unlink(tmp.c_str());
 		warning("Unable to write the configuration file '%s'", _filename.c_str());
+	}
 	return ok;
 }
 

@@ -43,19 +43,25 @@ public:
 	static const char *const kTransientDomain;     // "__session"
 
 	// Loads the file at path, or the default file ($XDG_CONFIG_HOME, or ~/.config, then
-	// tavrino/tavrino.ini) when path is empty. A missing file gives an empty configuration.
-	// Either way, flushToDisk() writes to that file afterwards.
+	// tavrino/tavrino.ini) when path is empty. A missing file gives an empty configuration, and
+	// flushToDisk() writes to that file afterwards; so it does after a file that loads.
 	void loadDefaultConfigFile(const String &path = String());
 	// Loads the given file; it becomes the file flushToDisk() writes. False when it is missing
-	// or malformed (the configuration then stays empty).
+	// or malformed (the configuration then stays empty). A file that is there but does not read
+	// (malformed, a folder, not readable) is told once and never written over: it holds the
+	// player's settings, which an empty configuration would replace.
 	bool loadConfigFile(const String &filename);
 	// Replaces the game and application domains with the contents of an INI text.
 	bool loadFromStream(SeekableReadStream &stream);
 	// Writes the application domain, then the game domains in name order, as an INI text.
 	bool saveToStream(WriteStream &stream) const;
 	// Writes the configuration file, creating its folder when needed. Does nothing and answers
-	// false when no file was loaded (tests and tools that never loaded one write nothing).
+	// false when no file was loaded (tests and tools that never loaded one write nothing) or
+	// the one loaded did not read. The text goes to a new file beside it that replaces it once
+	// every byte is written, so a write that fails leaves the old file as it was.
 	bool flushToDisk();
+	// Whether the file named was there but did not read, so flushToDisk() leaves it alone.
+	bool configFileUnreadable() const { return _fileUnreadable; }
 	const String &getConfigFileName() const { return _filename; }
 	static String getDefaultConfigFileName();
 
@@ -143,6 +149,8 @@ private:
 	DomainMap _gameDomains;
 	String _activeDomainName;
 	String _filename;
+	// _filename is there but did not read: it is never written over.
+	bool _fileUnreadable = false;
 	// A domain was handed out for writing.
 	bool _domainLent = false;
 };

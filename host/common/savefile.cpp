@@ -333,8 +333,12 @@ InSaveFile *DefaultSaveFileManager::readStart(const String &name, uint32 limit, 
 	// Opened without blocking and checked before anything is read: a FIFO or a device in place
 	// of a save would otherwise block the open (or the read) for ever.
 	int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-	if (fd < 0)
+	if (fd < 0) {
+		// Only a missing file is no save; one that is there but cannot be opened is told.
+		if (errno != ENOENT)
+			setError(kReadingFailed, "Cannot open save file " + path + ": " + strerror(errno));
 		return nullptr;
+	}
 	struct stat st;
 	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
 		close(fd);
@@ -410,8 +414,12 @@ bool DefaultSaveFileManager::exists(const String &name) {
 StringArray DefaultSaveFileManager::listSavefiles(const String &pattern) {
 	StringArray result;
 	DIR *dir = opendir(_folder.c_str());
-	if (!dir)
+	if (!dir) {
+		// A missing folder holds no saves yet; any other is a folder the player cannot use.
+		if (errno != ENOENT)
+			setError(kReadingFailed, "Cannot read the save folder " + _folder);
 		return result;
+	}
 	while (struct dirent *ent = readdir(dir)) {
 		String name(ent->d_name);
 		// Temporary files of saves in progress start with a dot.

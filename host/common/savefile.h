@@ -48,7 +48,7 @@ public:
 	// A new save file, or null (bad name, the folder cannot be written). compress asks for
 	// compression where the manager offers it.
 	virtual OutSaveFile *openForSaving(const String &name, bool compress = true) = 0;
-	// The save file, or null when it does not exist or cannot be read.
+	// The save file, or null when it does not exist or cannot be read (which sets the error).
 	virtual InSaveFile *openForLoading(const String &name) = 0;
 	// Same as openForLoading, without any decompression.
 	virtual InSaveFile *openRawFile(const String &name) { return openForLoading(name); }
@@ -63,7 +63,8 @@ public:
 	virtual bool copySavefile(const String &oldName, const String &newName, bool compress = true);
 	virtual bool exists(const String &name);
 	// The names matching pattern: '*' any run of characters, '?' one character, '#' one digit;
-	// letters compare ignoring case. Sorted by name (byte order).
+	// letters compare ignoring case. Sorted by name (byte order). A folder that cannot be read
+	// (not a missing one) lists nothing and sets the error, which names it.
 	virtual StringArray listSavefiles(const String &pattern) = 0;
 	// The folder that holds the files, for messages.
 	virtual String getSavePath() const { return String(); }

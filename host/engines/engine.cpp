@@ -22,6 +22,8 @@ Engine *g_engine = nullptr;
 namespace {
 
 bool s_quitRequested = false;
+// The running engine's autosave failed and the player was told (once a run).
+bool s_autosaveFailureTold = false;
 bool s_returnToLauncher = false;
 Common::String s_launchTarget;
 MetaEngine *s_launchMetaEngine = nullptr;
@@ -99,6 +101,7 @@ Engine::Engine(OSystem *syst)
 		_targetName = ConfMan.getActiveDomainName();
 	_engineStartTime = hostMillis();
 	g_engine = this;
+	s_autosaveFailureTold = false;
 	if (_eventMan)
 		_eventMan->setMainMenuHandler(openMainMenuFromEvent, nullptr);
 }
@@ -227,9 +230,13 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	// write never damages the slot's previous file, whatever the save-file manager does.
 	Common::String name = getSaveStateName(slot);
 	Common::String tempName = name + ".tmp";
+	sfm->clearError();
 	Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(tempName, true));
-	if (!out)
-		return Common::Error(Common::kWritingFailed, "cannot create " + name);
+	if (!out) {
+		const Common::String why = sfm->getError().getCode() != Common::kNoError ? ": " + sfm->getError().getExtra() : "";
+		sfm->clearError();
+		return Common::Error(Common::kWritingFailed, "cannot create " + name + why);
+	}
 	bool ok = SaveContainer::writeHeader(*out, header);
 	if (ok && payload.size() > 0)
 		ok = out->write(payload.getData(), (uint32)payload.size()) == (uint32)payload.size();
@@ -354,8 +361,15 @@ void Engine::saveAutosaveIfEnabled() {
 	if (!canSaveAutosaveCurrently())
 		return;
 	Common::Error e = saveGameState(slot, "Autosave", true);
-	if (e.getCode() != Common::kNoError)
+	if (e.getCode() == Common::kNoError)
+		return;
+	// The player learns that the game is not being kept, once: an autosave comes back often.
+	if (!s_autosaveFailureTold) {
+		s_autosaveFailureTold = true;
+		GUIErrorMessage(Common::U32String("Autosave failed: " + e.getDesc() + ". The game goes on without it."));
+	} else {
 		warning("Autosave failed: %s", e.getDesc().c_str());
+	}
 }
 
 Common::String Engine::getSaveStateName(int slot) const {

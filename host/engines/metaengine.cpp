@@ -84,14 +84,14 @@ SaveStateList MetaEngine::listSaves(const char *target) const {
 	Common::StringArray names = sfm->listSavefiles(getSavegameFilePattern(target));
 	for (const Common::String &name : names) {
 		int slot = slotOfFileName(name);
-		if (slot < 0)
-			continue;
-		Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(name));
-		if (!in)
+		// The pattern ignores the letters' case; the slot loads the file of its own name.
+		if (slot < 0 || name != getSavegameFile(slot, target))
 			continue;
 		ExtendedSavegameHeader h;
-		if (SaveContainer::findHeader(*in, h, true))
+		if (SaveContainer::findHeaderFields(*sfm, name, h))
 			list.push_back(descriptorFromHeader(this, slot, h));
+		else  // the player learns of it, rather than seeing the slot free
+			list.push_back(SaveStateDescriptor(this, slot, Common::U32String(name + " cannot be read")));
 	}
 	std::sort(list.begin(), list.end(), SaveStateDescriptorSlotComparator());
 	return list;
@@ -122,13 +122,8 @@ SaveStateDescriptor MetaEngine::querySaveMetaInfos(const char *target, int slot)
 	Common::SaveFileManager *sfm = saveFiles();
 	if (!sfm)
 		return SaveStateDescriptor();
-	Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(getSavegameFile(slot, target)));
-	if (!in)
-		return SaveStateDescriptor();
 	ExtendedSavegameHeader h;
-	bool ok = SaveContainer::findHeader(*in, h, false);
-	in.reset();
-	if (!ok)
+	if (!SaveContainer::findHeader(*sfm, getSavegameFile(slot, target), h, false))
 		return SaveStateDescriptor();
 	return descriptorFromHeader(this, slot, h);
 }

@@ -122,9 +122,12 @@ public:
 	virtual const char *getOriginalCopyright() const;
 	// Base: null (no channels).
 	virtual const Common::DebugChannelDef *getDebugChannels() const;
-	// Base: every save file "<target>.###" the save-file manager lists whose container header
-	// reads, sorted by slot. Slots above getMaximumSaveSlot() are listed too (an engine may
-	// keep extra slots there; loadGameState loads them the same way).
+	// Base: every save file "<target>.###" the save-file manager lists, sorted by slot, each
+	// described by its container header, which is read from the start of the file; a file
+	// whose header does not read is listed as "<file> cannot be read". Only the file a slot
+	// loads counts for it (the one getSavegameFile names, not another spelling of it). Slots
+	// above getMaximumSaveSlot() are listed too (an engine may keep extra slots there;
+	// loadGameState loads them the same way).
 	virtual SaveStateList listSaves(const char *target) const;
 	// Base: a thumbnail of the current screen (Graphics::createThumbnail).
 	virtual bool getSavegameThumbnail(Graphics::Surface &thumb);

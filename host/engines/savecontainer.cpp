@@ -147,7 +147,11 @@ bool findHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h)
 	return findHeaderAs(in, h, kPassOver);
 }
 
-bool findHeaderFields(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h) {
+namespace {
+
+// The header of the save file name through the first bytes of the file where it lies in them
+// (with its thumbnail's bytes, unless use passes them over), else through the whole file.
+bool findHeaderIn(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h, ThumbnailUse use) {
 	// A header's fields take 25 bytes and its two strings; a page holds those of any ordinary
 	// save. Every read of the fields checks it lies in the bytes read, so a header reaching
 	// past them (or none at the start) is read from the whole file instead.
@@ -157,12 +161,36 @@ bool findHeaderFields(Common::SaveFileManager &saves, const Common::String &name
 	if (!start)
 		return false;
 	if (start->size() >= fileSize)
-		return findHeaderFields(*start, h);
-	if (readHeaderAs(*start, h, kBoundOnly, nullptr, fileSize))
-		return true;
+		return findHeaderAs(*start, h, use);
+	if (readHeaderAs(*start, h, kBoundOnly, nullptr, fileSize)) {
+		if (use == kPassOver)
+			return true;
+		// The stream stands at the thumbnail, its size just before it; the fields were
+		// checked against the file, so the start that holds the thumbnail holds them too.
+		const int64 thumbAt = start->pos();
+		if (!start->seek(thumbAt - 4))
+			return false;
+		const int64 need = thumbAt + (int64)start->readUint32BE();
+		start.reset();
+		if (need <= 0x7FFFFFFF) {
+			Common::ScopedPtr<Common::InSaveFile> head(saves.openForLoadingStart(name, (uint32)need, fileSize));
+			if (head && head->size() >= need)
+				return readHeaderAs(*head, h, use, nullptr);
+		}
+	}
 	start.reset();
 	Common::ScopedPtr<Common::InSaveFile> whole(saves.openForLoading(name));
-	return whole && findHeaderFields(*whole, h);
+	return whole && findHeaderAs(*whole, h, use);
+}
+
+} // End of anonymous namespace
+
+bool findHeaderFields(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h) {
+	return findHeaderIn(saves, name, h, kPassOver);
+}
+
+bool findHeader(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h, bool skipThumbnail) {
+	return findHeaderIn(saves, name, h, skipThumbnail ? kKeepBytes : kKeepAndDecode);
 }
 
 void stampDateTime(ExtendedSavegameHeader &h) {

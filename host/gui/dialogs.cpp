@@ -409,7 +409,12 @@ void ConfigDialog::save() {
 		ConfMan.setBool("subtitles", subtitles, _domain);
 	if (_enginePage)
 		_enginePage->save();
-	ConfMan.flushToDisk();
+	// The settings hold for this run either way; the player learns when they will not be kept.
+	const Common::String file = ConfMan.getConfigFileName();
+	if (!ConfMan.flushToDisk() && !file.empty())
+		displayErrorDialog(Common::U32String(ConfMan.configFileUnreadable()
+			? "The settings are not saved: the configuration file " + file + " could not be read, and is left as it is."
+			: "The settings could not be written to the configuration file " + file + "."));
 }
 
 void ConfigDialog::handleCommand(GuiObject *sender, uint32 cmd, uint32 data) {

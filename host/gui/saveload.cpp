@@ -1,12 +1,16 @@
 #include "gui/saveload.h"
 
 #include "common/config-manager.h"
+#include "common/hashmap.h"
+#include "common/savefile.h"
+#include "common/system.h"
 #include "engines/engine.h"
 #include "engines/metaengine.h"
 #include "graphics/font.h"
 #include "gui/painter.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace GUI {
 
@@ -30,6 +34,8 @@ SaveLoadChooserDialog::SaveLoadChooserDialog(const Common::U32String &title, con
 	_name = new EditTextWidget(this, "SaveLoadChooser.Name", Common::U32String(), Common::U32String(), kChooseCmd);
 	_nameLabel->setVisible(saveMode);
 	_name->setVisible(saveMode);
+	_problem = new StaticTextWidget(this, "SaveLoadChooser.Problem", Common::U32String());
+	_problem->setVisible(false);
 	_cancelButton = new ButtonWidget(this, "SaveLoadChooser.Cancel", Common::U32String("Cancel"), Common::U32String(), kCloseCmd);
 	_chooseButton = new ButtonWidget(this, "SaveLoadChooser.Choose", buttonLabel, Common::U32String(), kChooseCmd);
 }
@@ -37,28 +43,47 @@ SaveLoadChooserDialog::SaveLoadChooserDialog(const Common::U32String &title, con
 void SaveLoadChooserDialog::listSlots() {
 	_listed = true;
 	_slots.clear();
+	// What the save files' manager could not do while listing (the folder not readable, say)
+	// is told to the player, who would otherwise see no saves or free slots for no reason.
+	Common::SaveFileManager *saveFiles = g_system ? g_system->getSavefileManager() : nullptr;
+	if (saveFiles)
+		saveFiles->clearError();
 	if (_metaEngine)
 		_slots = _metaEngine->listSaves(_target.c_str());
+	if (saveFiles && saveFiles->getError().getCode() != Common::kNoError) {
+		// Shown in the dialog itself, under the list, so that a window closed over it closes
+		// the dialog as any other; printed and kept with the errors told, as those are.
+		const Common::String problem = saveFiles->getError().getExtra();
+		saveFiles->clearError();
+		fprintf(stderr, "Error: %s\n", problem.c_str());
+		fflush(stderr);
+		g_gui.recordError(Common::U32String(problem));
+		_problem->setLabel(Common::U32String(problem));
+		_problem->setVisible(true);
+	}
+	// A slot is free when no save holds it, whatever a save's description (it may be empty).
+	Common::HashMap<int, bool> saved;
+	for (const SaveStateDescriptor &d : _slots)
+		saved[d.getSaveSlot()] = true;
 	if (_saveMode) {
 		// Every slot up to the last one, the saves above it too.
 		const int last = _metaEngine ? _metaEngine->getMaximumSaveSlot() : 99;
 		for (int slot = 0; slot <= last; ++slot) {
-			bool present = false;
-			for (const SaveStateDescriptor &d : _slots)
-				present = present || d.getSaveSlot() == slot;
-			if (!present)
+			if (!saved.contains(slot))
 				_slots.push_back(SaveStateDescriptor(_metaEngine, slot, Common::U32String()));
 		}
 	}
 	std::sort(_slots.begin(), _slots.end(), SaveStateDescriptorSlotComparator());
 	Common::U32StringArray lines;
 	int first = -1;
+	_free.clear();
 	for (uint i = 0; i < _slots.size(); ++i) {
 		const SaveStateDescriptor &d = _slots[i];
 		Common::U32String line(Common::String::format("%d. ", d.getSaveSlot()));
 		line += d.getDescription();
 		lines.push_back(line);
-		if (first < 0 && (!_saveMode || (!d.getWriteProtectedFlag() && d.getDescription().empty())))
+		_free.push_back(saved.contains(d.getSaveSlot()) ? 0 : 1);
+		if (first < 0 && (!_saveMode || (!d.getWriteProtectedFlag() && _free[i])))
 			first = (int)i;
 	}
 	if (first < 0 && !_slots.empty())
@@ -88,7 +113,7 @@ void SaveLoadChooserDialog::showSelection() {
 	_name->setEditString(d.getDescription());
 	_chooseButton->setEnabled(!_saveMode || !d.getWriteProtectedFlag());
 	// A free slot has nothing more to show.
-	if (_saveMode && d.getDescription().empty())
+	if (_free[line])
 		return;
 	const SaveStateDescriptor meta =
 		_metaEngine ? _metaEngine->querySaveMetaInfos(_target.c_str(), d.getSaveSlot()) : SaveStateDescriptor();
@@ -159,7 +184,10 @@ void SaveLoadChooserDialog::layoutWidgets(int screenW, int screenH) {
 	centreOn(screenW, screenH, screenW - 2 * MAX(4, screenW / 20), screenH - 2 * MAX(4, screenH / 20));
 	const int top = margin + titleHeight();
 	const int buttonsY = _h - margin - row;
-	const int bottom = (_saveMode ? buttonsY - spacing - row : buttonsY) - spacing;
+	const int nameY = buttonsY - spacing - row;
+	// The problem the listing met takes a row of its own above the name field (or the buttons).
+	const int problemY = (_saveMode ? nameY : buttonsY) - (_problem->isVisible() ? spacing + row : 0);
+	const int bottom = (_problem->isVisible() ? problemY : _saveMode ? nameY : buttonsY) - spacing;
 	const int innerW = _w - 2 * margin;
 	// The list takes the left part, the details the rest.
 	const int listW = innerW * 11 / 20;
@@ -180,10 +208,12 @@ void SaveLoadChooserDialog::layoutWidgets(int screenW, int screenH) {
 		t->setSize(detailW, font.getFontHeight() + 2);
 		y += font.getFontHeight() + 2;
 	}
+	_problem->setPos(margin, problemY);
+	_problem->setSize(innerW, row);
 	const int labelW = font.getStringWidth(_nameLabel->getLabel()) + spacing;
-	_nameLabel->setPos(margin, buttonsY - spacing - row);
+	_nameLabel->setPos(margin, nameY);
 	_nameLabel->setSize(labelW, row);
-	_name->setPos(margin + labelW, buttonsY - spacing - row);
+	_name->setPos(margin + labelW, nameY);
 	_name->setSize(innerW - labelW, row);
 	Common::Array<Widget *> buttons;
 	buttons.push_back(_cancelButton);
@@ -194,6 +224,8 @@ void SaveLoadChooserDialog::layoutWidgets(int screenW, int screenH) {
 void SaveLoadChooserDialog::open() {
 	setResult(g_scriptedSlot < 0 ? -1 : g_scriptedSlot);
 	_description = g_scriptedSlot < 0 ? Common::U32String() : g_scriptedDescription;
+	if (!_listed)
+		listSlots();
 }
 
 void SaveLoadChooserDialog::choose(int slot, const Common::U32String &description) {

@@ -35,7 +35,7 @@ public:
 	void handleCommand(GuiObject *sender, uint32 cmd, uint32 data) override;
 	void cancel() override;
 
-	// The lines listed, one for each slot (filled when the dialog is first laid out).
+	// The lines listed, one for each slot (filled when the dialog opens or is first laid out).
 	const SaveStateList &getSlots() const { return _slots; }
 	// The listed line chosen, or -1.
 	int getSelectedLine() const;
@@ -66,9 +66,13 @@ private:
 	Common::String _target;
 	bool _listed = false;
 	SaveStateList _slots;
+	// Per line: the slot is free (no save holds it).
+	Common::Array<byte> _free;
 	ListWidget *_list;
 	GraphicsWidget *_thumbnail;
 	StaticTextWidget *_date, *_time, *_playTime, *_nameLabel;
+	// What the save files' manager could not do while listing, when anything.
+	StaticTextWidget *_problem;
 	EditTextWidget *_name;
 	ButtonWidget *_cancelButton, *_chooseButton;
 };

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Common;
@@ -272,6 +275,87 @@ TEST_F(ConfigTest, FileRoundTripLeavesSessionValuesOut) {
 	// Without a loaded file nothing is written anywhere.
 	ConfMan.clear();
 	EXPECT_FALSE(ConfMan.flushToDisk());
+}
+
+// A configuration file the player has but that does not read is theirs to mend: no later write
+// of the configuration (an options dialog, a game's own settings) puts an empty one in its place.
+TEST_F(ConfigTest, AFileThatDoesNotReadIsNeverWrittenOver) {
+	const String file = _dir + "/tavrino.ini";
+	struct Case {
+		const char *what, *text;
+	};
+	const Case cases[] = {
+		{ "a key before any section", "music_volume=10\n[tavrino]\nsubtitles=false\n" },
+		{ "a section not closed", "[tavrino]\nsubtitles=false\n[quorvaine\npath=/games/q\n" },
+		{ "a key name that is not text", "[tavrino]\nsub\ttitles=false\n" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		FILE *f = fopen(file.c_str(), "wb");
+		ASSERT_NE(nullptr, f);
+		fputs(c.text, f);
+		fclose(f);
+		forgetFileWarnings();
+		QuietWarnings quiet;
+		ConfMan.loadDefaultConfigFile(file);
+		EXPECT_EQ(1, QuietWarnings::count());
+		ConfMan.setInt("music_volume", 50, ConfigManager::kApplicationDomain);
+		EXPECT_FALSE(ConfMan.flushToDisk());
+		EXPECT_EQ(c.text, readFile(file));
+	}
+	// A folder in the file's place is neither read nor replaced.
+	ASSERT_EQ(0, unlink(file.c_str()));
+	ASSERT_EQ(0, mkdir(file.c_str(), 0755));
+	{
+		QuietWarnings quiet;
+		ConfMan.loadDefaultConfigFile(file);
+		ConfMan.setInt("music_volume", 50, ConfigManager::kApplicationDomain);
+		EXPECT_FALSE(ConfMan.flushToDisk());
+	}
+	struct stat st;
+	ASSERT_EQ(0, stat(file.c_str(), &st));
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
+	ASSERT_EQ(0, rmdir(file.c_str()));
+	// A file that reads, or none, is written as before.
+	ConfMan.loadDefaultConfigFile(file);
+	ConfMan.setInt("music_volume", 50, ConfigManager::kApplicationDomain);
+	EXPECT_TRUE(ConfMan.flushToDisk());
+	ConfMan.loadDefaultConfigFile(file);
+	EXPECT_EQ(50, ConfMan.getInt("music_volume"));
+	ConfMan.setInt("music_volume", 60, ConfigManager::kApplicationDomain);
+	EXPECT_TRUE(ConfMan.flushToDisk());
+	EXPECT_EQ("[tavrino]\nmusic_volume=60\n", readFile(file));
+}
+
+// A write of the configuration that fails part way (the disk full) leaves the file as it was.
+TEST_F(ConfigTest, AWriteThatFailsKeepsTheOldFile) {
+	const String file = _dir + "/tavrino.ini";
+	const std::string old = "[tavrino]\nmusic_volume=100\n";
+	FILE *f = fopen(file.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fputs(old.c_str(), f);
+	fclose(f);
+	ConfMan.loadDefaultConfigFile(file);
+	for (int i = 0; i < 200; ++i)
+		ConfMan.setInt(String::format("setting_%03d", i), i, "game");
+	// Files this process writes may not grow past 64 bytes, as on a disk that is full.
+	void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+	struct rlimit limit, full;
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &full));
+	limit = full;
+	limit.rlim_cur = 64;
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+	bool written;
+	{
+		QuietWarnings quiet;
+		written = ConfMan.flushToDisk();
+	}
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
+	signal(SIGXFSZ, oldHandler);
+	EXPECT_FALSE(written);
+	EXPECT_EQ(old, readFile(file));
+	// Only the file itself is in the folder.
+	EXPECT_EQ(0, system(("test \"$(ls -A '" + std::string(_dir.c_str()) + "')\" = tavrino.ini").c_str()));
 }
 
 // A later run with the same file and no --savepath must not save into the first run's folder.

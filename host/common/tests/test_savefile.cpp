@@ -236,7 +236,14 @@ TEST_F(SaveFileTest, RefusesBadNamesAndUnusableFolders) {
 	DefaultSaveFileManager blocked((_root + "/blocked/saves").c_str());
 	EXPECT_EQ(blocked.openForSaving("x.sav"), nullptr);
 	EXPECT_NE(blocked.getError().getCode(), kNoError);
+	// The listing says so, naming the folder; a folder not made yet is only empty.
+	blocked.clearError();
 	EXPECT_TRUE(blocked.listSavefiles("*").empty());
+	EXPECT_EQ(blocked.getError().getCode(), kReadingFailed);
+	EXPECT_TRUE(blocked.getErrorDesc().contains(_root + "/blocked/saves")) << blocked.getErrorDesc().c_str();
+	DefaultSaveFileManager missing((_root + "/not-yet").c_str());
+	EXPECT_TRUE(missing.listSavefiles("*").empty());
+	EXPECT_EQ(missing.getError().getCode(), kNoError);
 }
 
 // A FIFO in place of a slot would block the open for ever; it and a folder are refused.
@@ -255,6 +262,27 @@ TEST_F(SaveFileTest, OpensOnlyRegularFiles) {
 	}
 	alarm(0);
 	EXPECT_EQ(load("game.000"), "x");
+}
+
+// A save that is there but cannot be opened is told as such, naming it, for each way it is
+// opened; a missing one is only missing.
+TEST_F(SaveFileTest, ASaveThatCannotBeOpenedIsTold) {
+	ASSERT_TRUE(save("game.000", "x"));
+	ASSERT_EQ(symlink("game.003", (_folder + "/game.003").c_str()), 0);  // a link to itself
+	for (bool whole : { true, false }) {
+		SCOPED_TRACE(whole ? "whole" : "start");
+		auto open = [&](const char *name) {
+			int64 size = 0;
+			return ScopedPtr<InSaveFile>(whole ? _mgr->openForLoading(name) : _mgr->openForLoadingStart(name, 16, size));
+		};
+		_mgr->clearError();
+		EXPECT_EQ(open("game.003"), nullptr);
+		EXPECT_EQ(_mgr->getError().getCode(), kReadingFailed);
+		EXPECT_TRUE(_mgr->getErrorDesc().contains(_folder + "/game.003")) << _mgr->getErrorDesc().c_str();
+		_mgr->clearError();
+		EXPECT_EQ(open("game.004"), nullptr);
+		EXPECT_EQ(_mgr->getError().getCode(), kNoError);
+	}
 }
 
 TEST_F(SaveFileTest, TheStartOfAFileIsItsFirstBytesAndItsSize) {

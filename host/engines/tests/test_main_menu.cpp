@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/action.h"
 #include "common/config-manager.h"
 #include "common/events.h"
@@ -250,6 +254,99 @@ TEST_F(MainMenuKey, AScriptWorksTheMenuAndTheChooserHeadless) {
 			EXPECT_EQ(50, reader.position().x);
 		}
 	}
+}
+
+// A folder of saves that is a file: the menu's load and save choosers tell the player that the
+// folder cannot be read, naming it, under their list (no saves, only free slots); a save into it
+// is told as failed, naming its file and the folder; the game goes on where it was.
+TEST_F(MainMenuKey, AFolderOfSavesThatIsAFileIsTold) {
+	const char *const kOpen = "f5 key ctrl+286\n";
+	struct Case {
+		const char *name;
+		String script;  // after the key that opens the menu
+		StringArray calls;
+		StringArray dialogs;
+		StringArray told;  // a part of each message told besides the folder, in order
+	} cases[] = {
+		{ "load", "f5 dialog key 274\nf5 dialog key 13\nf5 dialog key 13\nf5 dialog key 27", {},
+		  { "MainMenuDialog", "SaveLoadChooser" }, { "save folder" } },
+		{ "save", "f5 dialog key 274\nf5 dialog key 274\nf5 dialog key 13\nf5 dialog type Menu\nf5 dialog key 13\n"
+		  "f5 dialog key 13",
+		  { "save 1 Menu" }, { "MainMenuDialog", "SaveLoadChooser", "MessageDialog" },
+		  { "save folder", "testgame.001" } },
+		// The chooser shown to a player, who closes the window over it.
+		{ "shown", "", {}, { "SaveLoadChooser" }, { "save folder" } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		reset();
+		Testing::TestHost host;
+		launchOn(host);
+		GUI::SaveLoadChooser::setScriptedChoice(-1);  // only the script's keys choose
+		const String folder = host.saveDir();
+		ASSERT_EQ(0, rmdir(folder.c_str()));
+		FILE *f = fopen(folder.c_str(), "wb");
+		ASSERT_NE(nullptr, f);
+		fclose(f);
+		MenuEngine engine;
+		engine.setPosition(50, 60);
+		if (c.script.empty()) {
+			// What the chooser shows under its list, seen as it runs.
+			struct Seen {
+				bool shown = false;
+				String text;
+				static void run(GUI::Dialog &dialog, void *refCon) {
+					Seen *seen = (Seen *)refCon;
+					const GUI::StaticTextWidget *problem =
+						dynamic_cast<const GUI::StaticTextWidget *>(dialog.findWidget("SaveLoadChooser.Problem"));
+					seen->shown = problem && problem->isVisible();
+					if (problem)
+						seen->text = String(problem->getLabel());
+					dialog.cancel();
+				}
+			} seen;
+			g_gui.setDialogRunner(&Seen::run, &seen);
+			GUI::SaveLoadChooser chooser(Common::U32String("Load game:"), Common::U32String("Load"), false);
+			EXPECT_EQ(-1, chooser.runModalWithMetaEngineAndTarget(&_meta, host.target()));
+			g_gui.setDialogRunner(nullptr, nullptr);
+			EXPECT_TRUE(seen.shown);
+			EXPECT_TRUE(seen.text.contains(folder)) << seen.text.c_str();
+		} else {
+			Common::String err;
+			ASSERT_TRUE(host.events().parse(kOpen + c.script, &err)) << err.c_str();
+			EXPECT_EQ(Common::kNoError, host.runEngine(&engine, 30).getCode());
+			EXPECT_EQ(c.calls, engine.calls);
+			EXPECT_EQ(50, engine.position().x);
+			EXPECT_EQ(30u, engine.framesDrawn());
+		}
+		EXPECT_EQ(c.dialogs, g_gui.getDialogLog());
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		ASSERT_EQ(c.told.size(), told.size());
+		// Each names the folder, and the save's file where it is about a save.
+		for (uint i = 0; i < told.size(); ++i) {
+			EXPECT_TRUE(String(told[i]).contains(folder)) << String(told[i]).c_str();
+			EXPECT_TRUE(String(told[i]).contains(c.told[i])) << String(told[i]).c_str();
+		}
+		ASSERT_EQ(0, unlink(folder.c_str()));
+		ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+	}
+	// A folder that lists shows no such line.
+	reset();
+	Testing::TestHost host;
+	launchOn(host);
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	static bool shown;
+	shown = true;
+	g_gui.setDialogRunner([](GUI::Dialog &dialog, void *) {
+		const GUI::Widget *problem = dialog.findWidget("SaveLoadChooser.Problem");
+		shown = problem && problem->isVisible();
+		dialog.cancel();
+	}, nullptr);
+	GUI::SaveLoadChooser chooser(Common::U32String("Load game:"), Common::U32String("Load"), false);
+	EXPECT_EQ(-1, chooser.runModalWithMetaEngineAndTarget(&_meta, host.target()));
+	g_gui.setDialogRunner(nullptr, nullptr);
+	EXPECT_FALSE(shown);
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
 }
 
 // The action is the host's: its global key map binds the standard main-menu action to Ctrl+F5,

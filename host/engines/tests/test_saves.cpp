@@ -1,4 +1,5 @@
 #include "testing/testing.h"
+#include "testing/heap_peak.h"
 
 #include "audio/mixer.h"
 #include "common/config-manager.h"
@@ -237,6 +238,14 @@ TEST(SaveContainer, HeaderFieldsOfASaveFileAreReadFromItsStart) {
 		EXPECT_EQ(c.found, SaveContainer::findHeaderFields(whole, ref));
 		EXPECT_EQ(ref.description, h.description);
 		EXPECT_TRUE(h.thumbnailData.empty());
+		// The header with its thumbnail's bytes, read from the start that holds them.
+		saves.wholeOpens = 0;
+		ExtendedSavegameHeader withThumbnail, refWithThumbnail;
+		EXPECT_EQ(c.found, SaveContainer::findHeader(saves, "game.001", withThumbnail, true));
+		EXPECT_EQ(c.wholeOpens, saves.wholeOpens);
+		EXPECT_EQ(c.found, SaveContainer::findHeader(whole, refWithThumbnail, true));
+		EXPECT_EQ(refWithThumbnail.description, withThumbnail.description);
+		EXPECT_EQ(refWithThumbnail.thumbnailData, withThumbnail.thumbnailData);
 	}
 	ExtendedSavegameHeader none;
 	EXPECT_FALSE(SaveContainer::findHeaderFields(saves, "game.002", none));
@@ -395,6 +404,96 @@ TEST_F(EngineSaves, LoadRefusesMissingTruncatedAndForeignFiles) {
 	}
 }
 
+// The list holds a line for each file the slot loads, once: a file named like a save only when
+// letters' case is ignored is another file than the one its slot loads, and is not listed.
+// A file the slot loads whose header does not read is listed by its name, so that the player
+// learns of it instead of seeing the slot free; loading it tells why, naming it.
+TEST_F(EngineSaves, TheListHoldsTheFileEachSlotLoads) {
+	_engine->setPosition(3, 4);
+	ASSERT_EQ(_engine->saveGameState(5, "the fifth", false).getCode(), Common::kNoError);
+	ASSERT_EQ(_engine->saveGameState(6, "another spelling", false).getCode(), Common::kNoError);
+	const Common::Array<byte> good = slotBytes(6);
+	const Common::Array<byte> foreign(good.size(), 0x37);
+	const Common::Array<byte> cut(good.begin(), good.begin() + 20);
+	auto writeFile = [&](const Common::String &name, const Common::Array<byte> &bytes) {
+		Common::ScopedPtr<Common::OutSaveFile> out(_saves->openForSaving(name, false));
+		ASSERT_TRUE(out);
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+	};
+	writeFile("TESTGAME.005", good);  // beside testgame.005
+	writeFile("TestGame.007", good);  // alone
+	ASSERT_TRUE(_saves->removeSavefile("testgame.006"));
+	writeFile("testgame.008", Common::Array<byte>());
+	writeFile("testgame.009", cut);
+	writeFile("testgame.010", foreign);
+
+	struct Line {
+		int slot;
+		const char *told;  // a part of the line, or of the load's refusal
+		bool loads;
+	};
+	const Line want[] = {
+		{ 5, "the fifth", true },
+		{ 8, "testgame.008", false },
+		{ 9, "testgame.009", false },
+		{ 10, "testgame.010", false },
+	};
+	const SaveStateList list = _meta.listSaves("testgame");
+	ASSERT_EQ(list.size(), ARRAYSIZE(want));
+	for (uint i = 0; i < list.size(); ++i) {
+		SCOPED_TRACE(want[i].slot);
+		EXPECT_EQ(list[i].getSaveSlot(), want[i].slot);
+		const Common::String line(list[i].getDescription());
+		EXPECT_TRUE(line.contains(want[i].told)) << line.c_str();
+		_engine->setPosition(1, 2);
+		const Common::Error e = _engine->loadGameState(want[i].slot);
+		if (want[i].loads) {
+			EXPECT_EQ(e.getCode(), Common::kNoError);
+			EXPECT_EQ(_engine->position(), Common::Point(3, 4));
+		} else {
+			EXPECT_EQ(e.getCode(), Common::kReadingFailed);
+			EXPECT_TRUE(e.getDesc().contains(want[i].told)) << e.getDesc().c_str();
+			EXPECT_EQ(_engine->position(), Common::Point(1, 2));
+		}
+	}
+	// The details of a slot are those of the file it loads.
+	EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 5).getDescription(), Common::U32String("the fifth"));
+	EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 7).getSaveSlot(), -1);
+}
+
+// Listing the saves reads the start of each file, however large the file is.
+TEST_F(EngineSaves, TheListReadsOnlyTheStartOfEachSave) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	host().system().initSize(320, 200);  // a screen, for the save's thumbnail
+	ASSERT_EQ(_engine->saveGameState(1, "large", false).getCode(), Common::kNoError);
+	Common::Array<byte> large = slotBytes(1);
+	large.resize(large.size() + 48 * 1024 * 1024, 0x5A);
+	writeSlotFile(1, large);
+	large.clear();
+	SaveStateList list;
+	size_t peak;
+	{
+		Testing::HeapPeak heap;
+		list = _meta.listSaves("testgame");
+		peak = heap.bytes();
+	}
+	ASSERT_EQ(list.size(), 1u);
+	EXPECT_EQ(list[0].getDescription(), Common::U32String("large"));
+	EXPECT_LT(peak, 1024u * 1024u);
+	// So are the details of the chosen line, its thumbnail among them.
+	SaveStateDescriptor details;
+	{
+		Testing::HeapPeak heap;
+		details = _meta.querySaveMetaInfos("testgame", 1);
+		peak = heap.bytes();
+	}
+	EXPECT_EQ(details.getDescription(), Common::U32String("large"));
+	EXPECT_TRUE(details.getThumbnail());
+	EXPECT_LT(peak, 1024u * 1024u);
+}
+
 // The save named at start: loaded when it can be, told (naming the file) when it cannot, and in
 // either case the engine learns whether a game was loaded.
 TEST_F(EngineSaves, TheSaveNamedAtStartIsLoadedOrToldOnce) {
@@ -498,6 +597,44 @@ TEST_F(EngineSaves, AutosaveUsesTheMetaEnginesSlot) {
 	_meta.removeSaveState("testgame", 0);
 	_engine->saveAutosaveIfEnabled();
 	EXPECT_TRUE(_meta.listSaves("testgame").empty());
+}
+
+// An autosave that fails keeps the autosave before it and is told on screen, naming its file,
+// the first time in a run; the ones after are only logged, and the game goes on each time.
+TEST_F(EngineSaves, AFailedAutosaveIsToldOnce) {
+	_engine->setPosition(11, 22);
+	_engine->saveAutosaveIfEnabled();
+	const Common::Array<byte> old = slotBytes(0);
+	ASSERT_FALSE(old.empty());
+	Common::setQuietWarnings(true);
+	for (FaultySaveFileManager::Fault fault : { FaultySaveFileManager::kOpenFails, FaultySaveFileManager::kWriteFailsAfter8Bytes }) {
+		_saves->fault = fault;
+		_engine->setPosition(99, 99);
+		g_gui.clearRecords();
+		_engine->saveAutosaveIfEnabled();
+		_engine->saveAutosaveIfEnabled();
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		if (fault == FaultySaveFileManager::kOpenFails) {
+			ASSERT_EQ(told.size(), 1u);
+			EXPECT_TRUE(Common::String(told[0]).contains("testgame.000")) << Common::String(told[0]).c_str();
+		} else {
+			EXPECT_TRUE(told.empty());
+		}
+		EXPECT_EQ(_engine->position(), Common::Point(99, 99));
+		_saves->fault = FaultySaveFileManager::kNone;
+		EXPECT_EQ(slotBytes(0), old);
+	}
+	Common::setQuietWarnings(false);
+	// A new run tells it again.
+	_engine.reset();
+	_engine.reset(new SaveTestEngine());
+	_saves->fault = FaultySaveFileManager::kOpenFails;
+	g_gui.clearRecords();
+	Common::setQuietWarnings(true);
+	_engine->saveAutosaveIfEnabled();
+	Common::setQuietWarnings(false);
+	_saves->fault = FaultySaveFileManager::kNone;
+	EXPECT_EQ(g_gui.getErrorLog().size(), 1u);
 }
 
 TEST_F(EngineSaves, SyncSoundSettingsAppliesTheVolumeKeys) {

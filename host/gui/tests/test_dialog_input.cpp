@@ -78,12 +78,14 @@ public:
 			list.push_back(SaveStateDescriptor(this, 0, U32String("Autosave")));
 		list.push_back(SaveStateDescriptor(this, 3, U32String("In the garden")));
 		list.push_back(SaveStateDescriptor(this, 2, U32String("At the gate")));
+		if (withUnnamed)
+			list.push_back(SaveStateDescriptor(this, 1, U32String()));
 		return list;
 	}
 	SaveStateDescriptor querySaveMetaInfos(const char *target, int slot) const override {
 		queried.push_back(slot);
 		SaveStateDescriptor d(this, slot, U32String("details"));
-		if (String(target) != "savegame" || (slot != 0 && slot != 2 && slot != 3 && slot != 7))
+		if (String(target) != "savegame" || (slot != 0 && slot != 2 && slot != 3 && slot != 7 && (slot != 1 || !withUnnamed)))
 			return SaveStateDescriptor();
 		d.setSaveDate(2026, 12, slot + 1);
 		d.setSaveTime(14, 30 + slot);
@@ -98,6 +100,7 @@ public:
 	}
 	mutable Common::Array<int> queried;
 	bool withAutosave = true;
+	bool withUnnamed = false;  // a save in slot 1 with no description
 };
 
 Common::Event key(Common::KeyCode kc, uint16 ascii = 0, uint8 flags = 0) {
@@ -304,6 +307,18 @@ TEST_F(DialogInputTest, ChooserListsTheSlotsAndShowsTheChosenSave) {
 		EXPECT_EQ(1, save.getSelectedLine());
 	});
 	_meta.withAutosave = true;
+
+	// A save with no description (its header's is empty) is a save all the same: it is not
+	// the free slot chosen first, and chosen it shows its details.
+	_meta.withUnnamed = true;
+	showChooser(true, [](SaveLoadChooserDialog &save) {
+		EXPECT_EQ(4, save.getSelectedLine());
+		act(save, "key:home");
+		act(save, "key:down");
+		EXPECT_EQ(1, save.getSelectedLine());
+		EXPECT_EQ(U32String("Date: 2026-12-02"), ((StaticTextWidget *)save.findWidget("SaveLoadChooser.Date"))->getLabel());
+	});
+	_meta.withUnnamed = false;
 
 	showChooser(false, [](SaveLoadChooserDialog &load) {
 		const ListWidget *list = (const ListWidget *)load.findWidget("SaveLoadChooser.List");

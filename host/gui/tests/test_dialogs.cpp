@@ -5,6 +5,11 @@
 #include "gui/dialogs.h"
 #include "gui/message.h"
 #include "gui/saveload.h"
+#include "common/textconsole.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
 
 using namespace GUI;
 using Common::String;
@@ -302,4 +307,64 @@ TEST_F(DialogTest, ErrorsAreRecordedAndShown) {
 	EXPECT_EQ(strings({ "MessageDialog", "MessageDialog", "MessageDialog", "MessageDialog" }), g_gui.getDialogLog());
 	EXPECT_EQ(want.back(), MessageDialog::lastMessage());
 	EXPECT_FALSE(g_gui.isActive());
+}
+
+// The options the player confirms are written to the configuration file; when they cannot be,
+// the player is told on screen, naming the file, and a file that did not read is left as it was.
+TEST_F(DialogTest, OptionsThatCannotBeWrittenAreTold) {
+	char folder[] = "/tmp/tavrino-options-XXXXXX";
+	ASSERT_TRUE(mkdtemp(folder));
+	const String dir(folder);
+	const String damagedText = "[tavrino\nmusic_volume=10\n";
+	auto writeText = [](const String &path, const String &text) {
+		FILE *f = fopen(path.c_str(), "wb");
+		ASSERT_NE(nullptr, f);
+		fputs(text.c_str(), f);
+		fclose(f);
+	};
+	writeText(dir + "/damaged.ini", damagedText);
+	writeText(dir + "/plain-file", "");
+	struct Case {
+		const char *what;
+		String file;
+		bool told;
+	};
+	const Case cases[] = {
+		{ "a file that reads", dir + "/good.ini", false },
+		{ "a file that does not read", dir + "/damaged.ini", true },
+		{ "a folder that is a file", dir + "/plain-file/tavrino.ini", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::forgetFileWarnings();
+		Common::setQuietWarnings(true);
+		ConfMan.loadDefaultConfigFile(c.file);
+		g_gui.clearRecords();
+		DialogEngine engine;
+		UserScript user;
+		user.clicks["MainMenuDialog"] = "GlobalMenu.Options";
+		user.clicks["ConfigDialog"] = "ConfigDialog.Ok";
+		runAs(user);
+		engine.openMainMenuDialog();
+		Common::setQuietWarnings(false);
+		EXPECT_EQ(strings({ "apply", "sync" }), engine.calls);
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		if (c.told) {
+			ASSERT_EQ(1u, told.size());
+			EXPECT_TRUE(String(told[0]).contains(c.file)) << String(told[0]).c_str();
+		} else {
+			EXPECT_TRUE(told.empty());
+			struct stat st;
+			EXPECT_EQ(0, stat(c.file.c_str(), &st));
+		}
+		g_gui.setDialogRunner(nullptr, nullptr);
+	}
+	FILE *f = fopen((dir + "/damaged.ini").c_str(), "rb");
+	ASSERT_NE(nullptr, f);
+	char buf[64] = {};
+	EXPECT_EQ(damagedText.size(), fread(buf, 1, sizeof(buf) - 1, f));
+	fclose(f);
+	EXPECT_EQ(damagedText, String(buf));
+	ConfMan.clear();
+	EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
 }
