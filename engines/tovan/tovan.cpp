@@ -90,6 +90,21 @@ int16 TovanEngine::screenHeight() const {
 	return enhancementEnabled(256) ? 264 : 200;
 }
 
+bool TovanEngine::enhancementEnabled(int cls) const {
+	const uint32 count = ConfMan.changeCount();
+	if (count != _enhancementsCount) {
+		_enhancementsCount = count;
+		_enhancementAnswerCount = 0;
+	}
+	for (uint i = 0; i < _enhancementAnswerCount; i++)
+		if (_enhancementAnswers[i].cls == cls)
+			return _enhancementAnswers[i].enabled;
+	const bool enabled = Engine::enhancementEnabled(cls);
+	if (_enhancementAnswerCount < ARRAYSIZE(_enhancementAnswers))
+		_enhancementAnswers[_enhancementAnswerCount++] = {cls, enabled};
+	return enabled;
+}
+
 int TovanEngine::dialogLineHeight() const {
 	if (isAmiga())
 		return _text._planarLineHeight ? _text._planarLineHeight : _text._dialogueFontHeight;

@@ -173,6 +173,9 @@ public:
 	int16 gameHeight() const { return isV2() ? 400 : 200; }
 	int16 gameHeightLast() const { return gameHeight() - 1; }
 	int16 screenHeight() const;
+	// Engine::enhancementEnabled, asked again of the configuration only once it changed (the
+	// view asks many times a frame).
+	bool enhancementEnabled(int cls) const;
 	uint32 timerTickMs() const { return isV2() ? 55 : 46; }
 	uint16 ticksPerGameFrame() const { return isV2() ? 1 : 2; }
 	uint16 maxAnimSlots() const { return isV2() ? 38 : 21; }
@@ -484,6 +487,16 @@ public:
 	Common::SeekableReadStream *_saveSource = nullptr;
 
 private:
+	// The answers of enhancementEnabled by class, while the configuration stands at
+	// _enhancementsCount.
+	struct EnhancementAnswer {
+		int cls;
+		bool enabled;
+	};
+	mutable EnhancementAnswer _enhancementAnswers[4] = {};
+	mutable uint _enhancementAnswerCount = 0;
+	mutable uint32 _enhancementsCount = 0;
+
 	bool readFontBlockV2(uint fontTable, const char *name);
 	void readGlyphTable(Common::SeekableReadStream &stream, uint tableStart, uint16 count, uint16 &height);
 	bool readHudButtonImage(const ByteArray &blob, uint16 step, AnimFrame &frame) const;

@@ -344,10 +344,21 @@ void View1::pushPalette(const byte *colours8) {
 	g_system->getPaletteManager()->setPalette(colours8, 0, 256);
 }
 
+namespace {
+
+// Entries start..start + num - 1 of the palette as R, G, B bytes; entries past its end are black.
+void copyColours(const Graphics::Palette &palette, uint start, uint num, byte *out) {
+	const uint have = start < palette.size() ? MIN<uint>(num, palette.size() - start) : 0;
+	if (have)
+		memcpy(out, palette.data() + 3 * start, 3 * have);
+	memset(out + 3 * have, 0, 3 * (num - have));
+}
+
+} // End of anonymous namespace
+
 void View1::applyPaletteWithFade(const Graphics::Palette &palette, int level) {
 	byte src[768], out[768];
-	memset(src, 0, sizeof(src));
-	palette.grab(src, 0, MIN<uint>(256, palette.size()));
+	copyColours(palette, 0, 256, src);
 	const int darkening = g_engine->_paletteEffectMode == 1 ? 0 : g_engine->_paletteDarkness;
 	buildFadedPalette(src, darkening, level, out);
 	setViewPaletteSafely(Graphics::Palette(out, 256));
@@ -362,8 +373,7 @@ void View1::setViewPaletteSafely(const Graphics::Palette &palette) {
 	if (_fadeCursorSuppressed)
 		updateCursor(&palette);
 	byte colours[768];
-	memset(colours, 0, sizeof(colours));
-	palette.grab(colours, 0, MIN<uint>(256, palette.size()));
+	copyColours(palette, 0, 256, colours);
 	pushPalette(colours);
 	if (hidden)
 		CursorMan.showMouse(true);
@@ -371,7 +381,7 @@ void View1::setViewPaletteSafely(const Graphics::Palette &palette) {
 
 void View1::restoreUiPaletteEntries() {
 	byte colours[16 * 3];
-	g_engine->_palette.grab(colours, 16, 16);
+	copyColours(g_engine->_palette, 16, 16, colours);
 	g_system->getPaletteManager()->setPalette(colours, 240, 16);
 }
 

@@ -381,13 +381,17 @@ private:
 
 int View1::addTextKey(DrawMemo::Key &memoKey, const Common::String &s, const GlyphIndex &font, int widest) const {
 	// The characters, and the picture of each one's glyph (what fixes both its pixels and its
-	// advance).
+	// advance): a character met again in the line has its glyph in the key already.
 	GatheredKey key(memoKey);
 	key.add(widest);
 	key.add((int32)s.size());
 	key.add(s.c_str(), s.size());
 	int height = 0;
+	bool keyed[256] = {};
 	for (uint i = 0; i < s.size(); i++) {
+		if (keyed[(byte)s[i]])
+			continue;
+		keyed[(byte)s[i]] = true;
 		const GlyphData *g = font[s[i]];
 		if (!g) {
 			key.add(-1);

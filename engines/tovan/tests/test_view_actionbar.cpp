@@ -381,6 +381,33 @@ TEST(ViewActionBar, NativeHudSoundAndMusicSwitches) {
 	EXPECT_FALSE(e.isSamplePlaying()) << "switching sound off stops the sample";
 }
 
+// The engine keeps its answers while the setting stands: each class is answered for itself, and
+// a setting changed (or removed, which means 7) is answered as it is now.
+TEST(ViewActionBar, EachEnhancementClassIsAnsweredAsTheSettingIsNow) {
+	ViewWorld w(1, 7);
+	TovanEngine &e = w.engine();
+	struct Case {
+		int setting; // -1: the key removed
+		bool bar, speech, first;
+	} cases[] = {
+		{7, false, false, true}, {256, true, false, false}, {16, false, true, false},
+		{16 | 256, true, true, false}, {-1, false, false, true}, {0, false, false, false},
+	};
+	for (const Case &c : cases) {
+		if (c.setting < 0)
+			ConfMan.removeKey("enhancements");
+		else
+			ConfMan.setInt("enhancements", c.setting);
+		// Asked twice, in both orders: a kept answer is the one of its own class.
+		for (int round = 0; round < 2; round++) {
+			EXPECT_EQ(c.speech, e.enhancementEnabled(16)) << c.setting;
+			EXPECT_EQ(c.bar, e.enhancementEnabled(256)) << c.setting;
+			EXPECT_EQ(c.first, e.enhancementEnabled(1)) << c.setting;
+		}
+		EXPECT_EQ(c.bar ? 264 : 200, e.screenHeight()) << c.setting;
+	}
+}
+
 TEST(ViewActionBar, EachFrameReadsTheBarSettingAnew) {
 	// A frame reads the setting once for all it draws; between frames the view asks again.
 	ViewWorld w(1, 7);

@@ -161,6 +161,35 @@ TEST(ViewFade, FadeInLevelsOnTheHostClock) {
 	}
 }
 
+// Each entry of a palette the view sets goes to the host as it is, a faded one as its step makes
+// it; the entries a short palette lacks are black.
+TEST(ViewFade, EveryEntryReachesTheHostAndThoseAShortPaletteLacksAreBlack) {
+	ViewWorld w(1);
+	View1 &v = w.makeView();
+	struct Case {
+		uint entries;
+		int level; // -1: set as it is
+	} cases[] = {{256, -1}, {16, -1}, {256, 0}, {256, 9}, {100, 0}, {1, 3}};
+	for (const Case &c : cases) {
+		Common::Array<byte> colours(3 * c.entries);
+		for (uint i = 0; i < colours.size(); i++)
+			colours[i] = (byte)(c.level < 0 ? 255 - i % 251 : 1 + i % 63);
+		const Graphics::Palette palette(colours.data(), c.entries);
+		if (c.level < 0)
+			v.setViewPaletteSafely(palette);
+		else
+			v.applyPaletteWithFade(palette, c.level);
+		byte host[768];
+		g_system->getPaletteManager()->grabPalette(host, 0, 256);
+		for (uint i = 0; i < 768; i++) {
+			int expected = 0;
+			if (i < colours.size())
+				expected = c.level < 0 ? colours[i] : expand6(MAX(colours[i] - c.level, 0));
+			ASSERT_EQ(expected, host[i]) << c.entries << " entries, level " << c.level << ", byte " << i;
+		}
+	}
+}
+
 TEST(ViewFade, FadeToBlackAndQuit) {
 	ViewWorld w(1);
 	View1 &v = w.makeView();
