@@ -337,6 +337,10 @@ TEST_F(VeltrinkSaveFiles, TheListHoldsTheFileEachSlotLoads) {
 		_engine->loadGameState(want[i].slot);
 		saves().handleSaveLoad(running);
 		EXPECT_EQ(want[i].loads ? 1234u : 77u, running.playTime);
+		if (!want[i].loads) {
+			EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains(fileName(want[i].slot)))
+				<< GUI::MessageDialog::lastMessage().encode().c_str();
+		}
 	}
 }
 
