@@ -80,21 +80,20 @@ bool DravMetaEngine::removeSaveState(const char *target, int slot) const {
 }
 
 SaveStateList DravMetaEngine::listSaves(const char *target) const {
-	Common::String t = targetOrName(target);
-	SaveStateList list;
-	Common::StringArray files = g_system->getSavefileManager()->listSavefiles(dravSavegameFile(-99, t.c_str()));
-	for (const Common::String &f : files) {
-		if (f.size() < t.size() + 5)
-			continue;
-		int slot = atoi(f.c_str() + f.size() - 3);
-		Common::String name = f.substr(t.size() + 1, f.size() - t.size() - 5);
-		Common::String desc = Common::punycode_decodefilename(name).encode(Common::kUtf8);
-		if (desc.empty())
-			desc = name;
-		list.push_back(SaveStateDescriptor(this, slot, Common::U32String(desc, Common::kUtf8)));
-	}
-	Common::sort(list.begin(), list.end(), SaveStateDescriptorSlotComparator());
-	return list;
+	const Common::String t = targetOrName(target);
+	// A save's description is the part of its name between the target and the slot.
+	return listSaveFiles(
+		dravSavegameFile(-99, t.c_str()),
+		[&](const Common::String &f) { return f.size() < t.size() + 5 ? -1 : atoi(f.c_str() + f.size() - 3); },
+		[&](int slot) { return dravSavegameFile(slot, t.c_str()); },
+		[&](const Common::String &f, SaveStateDescriptor &desc) {
+			const Common::String name = f.substr(t.size() + 1, f.size() - t.size() - 5);
+			Common::String text = Common::punycode_decodefilename(name).encode(Common::kUtf8);
+			if (text.empty())
+				text = name;
+			desc.setDescription(Common::U32String(text, Common::kUtf8));
+			return true;
+		});
 }
 
 Common::KeymapArray DravMetaEngine::initKeymaps(const char *target) const {

@@ -72,28 +72,29 @@ Common::Error FrellingtonMetaEngine::createInstance(OSystem *syst, Engine **engi
 
 SaveStateList FrellingtonMetaEngine::listSaves(const char *target) const {
 	(void)target;
-	SaveStateList list;
 	Common::SaveFileManager *saves = g_system ? g_system->getSavefileManager() : nullptr;
 	if (!saves)
-		return list;
-	const Common::StringArray names = saves->listSavefiles("qj##.sav");
-	for (const Common::String &name : names) {
-		const int slot = slotOfName(name);
-		if (slot < 0 || slot > kMaxSaveSlot)
-			continue;
-		const Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(name));
-		if (!file)
-			continue;
-		if (file->size() < (int64)kSavegameMinimumSize) {
-			list.push_back(SaveStateDescriptor(this, slot, Common::U32String("Unknown")));
-			continue;
-		}
-		SavegameHeader header;
-		if (seekToHeader(file.get()) && FrellingtonEngine::readSavegameHeader(file.get(), header, true))
-			list.push_back(SaveStateDescriptor(this, slot, Common::U32String(header.description)));
-	}
-	Common::sort(list.begin(), list.end(), SaveStateDescriptorSlotComparator());
-	return list;
+		return SaveStateList();
+	return listSaveFiles(
+		"qj##.sav",
+		[](const Common::String &name) {
+			const int slot = slotOfName(name);
+			return slot <= kMaxSaveSlot ? slot : -1;
+		},
+		savegameFileName,
+		[&](const Common::String &name, SaveStateDescriptor &desc) {
+			// The load reads the payload alone: a file too short to hold it is not a save, and
+			// one that holds it without a header of its own is "Unknown".
+			const Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(name));
+			if (!file || file->size() < (int64)kSavegamePayloadSize)
+				return false;
+			SavegameHeader header;
+			if (seekToHeader(file.get()) && FrellingtonEngine::readSavegameHeader(file.get(), header, true))
+				desc.setDescription(Common::U32String(header.description));
+			else
+				desc.setDescription(Common::U32String("Unknown"));
+			return true;
+		});
 }
 
 SaveStateDescriptor FrellingtonMetaEngine::querySaveMetaInfos(const char *target, int slot) const {

@@ -96,18 +96,20 @@ Common::KeymapArray SelvariumMetaEngine::initKeymaps(const char *target) const {
 }
 
 SaveStateList SelvariumMetaEngine::listSaves(const char *target) const {
-	Common::StringArray names = g_system->getSavefileManager()->listSavefiles(getSavegameFilePattern(target));
-	SaveStateList result;
-	for (uint i = 0; i < names.size(); i++) {
-		int dot = names[i].findLastOf('.');
-		if (dot < 0)
-			continue;
-		int slot = atoi(names[i].c_str() + dot + 1);
-		if (slot >= 0 && slot <= getMaximumSaveSlot())
-			result.push_back(querySaveMetaInfos(target, slot));
-	}
-	Common::sort(result.begin(), result.end(), SaveStateDescriptorSlotComparator());
-	return result;
+	return listSaveFiles(
+		getSavegameFilePattern(target),
+		[&](const Common::String &name) {
+			const int dot = name.findLastOf('.');
+			if (dot < 0)
+				return -1;
+			const int slot = atoi(name.c_str() + dot + 1);
+			return slot <= getMaximumSaveSlot() ? slot : -1;
+		},
+		[&](int slot) { return getSavegameFile(slot, target); },
+		[&](const Common::String &name, SaveStateDescriptor &desc) {
+			Common::ScopedPtr<Common::InSaveFile> file(g_system->getSavefileManager()->openForLoading(name));
+			return file && describeSave(*file, desc);
+		});
 }
 
 SaveStateDescriptor SelvariumMetaEngine::querySaveMetaInfos(const char *target, int slot) const {
@@ -115,11 +117,16 @@ SaveStateDescriptor SelvariumMetaEngine::querySaveMetaInfos(const char *target, 
 	if (!file)
 		return SaveStateDescriptor();
 	SaveStateDescriptor desc(this, slot, Common::U32String());
+	// A file that holds no readable record is described by its slot alone.
+	describeSave(*file, desc);
+	return desc;
+}
+
+bool SelvariumMetaEngine::describeSave(Common::SeekableReadStream &file, SaveStateDescriptor &desc) {
 	desc.setDeletableFlag(true);
-	// A file that holds no readable record is listed under its slot alone.
 	GameState state;
-	if (!readSaveFile(*file, state))
-		return desc;
+	if (!readSaveFile(file, state))
+		return false;
 	Common::String text = state.game + " " + state.datetime;
 	for (uint i = 0; i < text.size(); i++)
 		if (text[i] == '\n')
@@ -132,7 +139,7 @@ SaveStateDescriptor SelvariumMetaEngine::querySaveMetaInfos(const char *target, 
 		copy->copyFrom(thumb->rawSurface());
 		desc.setThumbnail(copy.release());
 	}
-	return desc;
+	return true;
 }
 
 } // End of namespace Selvarium

@@ -18,6 +18,10 @@ public:
 	bool hasFeature(MetaEngineFeature f) const override;
 	const ADExtraGuiOptionsMap *getAdvancedExtraGuiOptions() const override;
 	Common::Error createInstance(OSystem *system, Engine **engine, const ADGameDescription *desc) const override;
+
+private:
+	// Fills desc from the record of a save file; false when the file holds no readable record.
+	static bool describeSave(Common::SeekableReadStream &file, SaveStateDescriptor &desc);
 };
 
 } // End of namespace Selvarium

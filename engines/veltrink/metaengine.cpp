@@ -61,22 +61,24 @@ const ADExtraGuiOptionsMap *VeltrinkMetaEngine::getAdvancedExtraGuiOptions() con
 }
 
 SaveStateList VeltrinkMetaEngine::listSaves(const char *target) const {
-	SaveStateList list;
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
-	const Common::StringArray names = saves->listSavefiles(Common::String(target) + ".###");
-	for (const Common::String &name : names) {
-		if (name.size() < 3)
-			continue;
-		const int slot = atoi(name.c_str() + name.size() - 3);
-		if (slot < 0 || slot > getMaximumSaveSlot())
-			continue;
-		Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(name));
-		SaveLoadManager::SaveHeader header;
-		if (file && SaveLoadManager::readSaveHeader(file.get(), header))
-			list.push_back(SaveStateDescriptor(this, slot, Common::U32String(header.description)));
-	}
-	Common::sort(list.begin(), list.end(), SaveStateDescriptorSlotComparator());
-	return list;
+	return listSaveFiles(
+		Common::String(target) + ".###",
+		[&](const Common::String &name) {
+			if (name.size() < 3)
+				return -1;
+			const int slot = atoi(name.c_str() + name.size() - 3);
+			return slot <= getMaximumSaveSlot() ? slot : -1;
+		},
+		[&](int slot) { return SaveLoadManager::getSavegameFilename(slot, target); },
+		[&](const Common::String &name, SaveStateDescriptor &desc) {
+			Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(name));
+			SaveLoadManager::SaveHeader header;
+			if (!file || !SaveLoadManager::readSaveHeader(file.get(), header))
+				return false;
+			desc.setDescription(Common::U32String(header.description));
+			return true;
+		});
 }
 
 SaveStateDescriptor VeltrinkMetaEngine::querySaveMetaInfos(const char *target, int slot) const {

@@ -77,21 +77,37 @@ const Common::DebugChannelDef *MetaEngine::getDebugChannels() const {
 }
 
 SaveStateList MetaEngine::listSaves(const char *target) const {
+	Common::SaveFileManager *sfm = saveFiles();
+	if (!sfm)
+		return SaveStateList();
+	return listSaveFiles(
+		getSavegameFilePattern(target), slotOfFileName, [&](int slot) { return getSavegameFile(slot, target); },
+		[&](const Common::String &name, SaveStateDescriptor &desc) {
+			ExtendedSavegameHeader h;
+			if (!SaveContainer::findHeaderFields(*sfm, name, h))
+				return false;
+			desc = descriptorFromHeader(this, desc.getSaveSlot(), h);
+			return true;
+		});
+}
+
+SaveStateList MetaEngine::listSaveFiles(const Common::String &pattern,
+                                        const std::function<int(const Common::String &)> &slotOf,
+                                        const std::function<Common::String(int)> &fileOf,
+                                        const std::function<bool(const Common::String &, SaveStateDescriptor &)> &describe) const {
 	SaveStateList list;
 	Common::SaveFileManager *sfm = saveFiles();
 	if (!sfm)
 		return list;
-	Common::StringArray names = sfm->listSavefiles(getSavegameFilePattern(target));
+	const Common::StringArray names = sfm->listSavefiles(pattern);
 	for (const Common::String &name : names) {
-		int slot = slotOfFileName(name);
-		// The pattern ignores the letters' case; the slot loads the file of its own name.
-		if (slot < 0 || name != getSavegameFile(slot, target))
+		const int slot = slotOf(name);
+		if (slot < 0 || name != fileOf(slot))
 			continue;
-		ExtendedSavegameHeader h;
-		if (SaveContainer::findHeaderFields(*sfm, name, h))
-			list.push_back(descriptorFromHeader(this, slot, h));
-		else  // the player learns of it, rather than seeing the slot free
-			list.push_back(SaveStateDescriptor(this, slot, Common::U32String(name + " cannot be read")));
+		SaveStateDescriptor desc(this, slot, Common::U32String());
+		if (!describe(name, desc))  // the player learns of it, rather than seeing the slot free
+			desc = SaveStateDescriptor(this, slot, Common::U32String(name + " cannot be read"));
+		list.push_back(desc);
 	}
 	std::sort(list.begin(), list.end(), SaveStateDescriptorSlotComparator());
 	return list;

@@ -10,6 +10,8 @@
 #include "engines/game.h"
 #include "engines/savestate.h"
 
+#include <functional>
+
 class Engine;
 class OSystem;
 struct ADGameDescription;
@@ -159,6 +161,15 @@ public:
 
 	// "<target>.###": the pattern of the target's save files.
 	Common::String getSavegameFilePattern(const char *target = nullptr) const;
+
+	// The saves among the files the save-file manager lists for pattern, sorted by slot. A name
+	// counts for the slot slotOf gives it (below 0: none) only when it is the very name fileOf
+	// gives that slot, the file the slot loads (the pattern ignores the letters' case). describe
+	// fills the line of the slot from the file and returns false when its header does not read;
+	// the line then reads "<file> cannot be read", so that the slot does not look free.
+	SaveStateList listSaveFiles(const Common::String &pattern, const std::function<int(const Common::String &)> &slotOf,
+	                            const std::function<Common::String(int)> &fileOf,
+	                            const std::function<bool(const Common::String &, SaveStateDescriptor &)> &describe) const;
 
 	// Appends the host's save header at the end of a file whose start the engine wrote itself;
 	// readSavegameHeader finds it again (at the start of a host container or at the end).

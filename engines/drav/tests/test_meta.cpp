@@ -152,6 +152,36 @@ TEST(DravMetaEngine, GameFileNamesFromTheChooser) {
 	EXPECT_FALSE(meta.removeSaveState("drav-mac", 7));
 }
 
+// A slot lists the one game file its open gives the game, however many names carry its number.
+TEST(DravMetaEngine, TheListHoldsTheFileEachSlotOpens) {
+	Testing::TestHost host("drav-mac");
+	DravMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, &dravGameDescription(kEditionFull)->desc));
+	ASSERT_TRUE(engine);
+	GUI::SaveLoadChooser::setScriptedChoice(7, Common::U32String("Mine"));
+	writeSave(getFileNameFromModal(true, "", "Save game"));
+	writeSave("drav-mac-Zebra.007");  // another name of slot 7
+	writeSave("drav-mac-Alone.004");
+
+	const SaveStateList list = meta.listSaves("drav-mac");
+	const struct {
+		int slot;
+		const char *desc;  // empty: whichever name the open takes
+	} listed[] = { { 4, "Alone" }, { 7, "" } };
+	ASSERT_EQ(ARRAYSIZE(listed), list.size());
+	for (uint i = 0; i < ARRAYSIZE(listed); i++) {
+		SCOPED_TRACE(listed[i].slot);
+		EXPECT_EQ(listed[i].slot, list[i].getSaveSlot());
+		GUI::SaveLoadChooser::setScriptedChoice(listed[i].slot);
+		const Common::String opened = getFileNameFromModal(false, "", "Open game");
+		EXPECT_EQ("drav-mac-" + list[i].getDescription().encode() + Common::String::format(".%03d", listed[i].slot),
+		          opened);
+		if (*listed[i].desc) {
+			EXPECT_EQ(listed[i].desc, list[i].getDescription().encode());
+		}
+	}
+}
+
 // The host's own save and load entries are refused: the game keeps its state in its game files.
 // The payload, when written anyway, is one zero word.
 TEST(DravEngine, FeaturesAndPayload) {

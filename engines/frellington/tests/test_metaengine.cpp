@@ -129,7 +129,8 @@ TEST(FrellingtonMetaEngine, ListsSavesByHeaderSortedBySlot) {
 	FrellingtonMetaEngine meta;
 	ASSERT_TRUE(writeSaveFile(host, "qj07.sav", writeSave("Seventh", 30)));
 	ASSERT_TRUE(writeSaveFile(host, "qj02.sav", writeSave("Second", 0)));
-	ASSERT_TRUE(writeSaveFile(host, "qj04.sav", Bytes(1139, 0)));           // too short: "Unknown"
+	ASSERT_TRUE(writeSaveFile(host, "qj03.sav", Bytes(1134, 0)));           // too short for the payload
+	ASSERT_TRUE(writeSaveFile(host, "qj04.sav", Bytes(1139, 0)));           // too short for the header
 	Bytes wrongId = writeSave("Foreign", 5, true, 1135, "TAVRINO_OTHERS");
 	wrongId.resize(1140);
 	ASSERT_TRUE(writeSaveFile(host, "qj05.sav", wrongId));                 // long enough, wrong identifier
@@ -137,13 +138,18 @@ TEST(FrellingtonMetaEngine, ListsSavesByHeaderSortedBySlot) {
 	ASSERT_TRUE(writeSaveFile(host, "qj.sav", writeSave("No slot", 5)));
 
 	const SaveStateList list = meta.listSaves("testgame");
-	ASSERT_EQ(list.size(), 3u);
-	EXPECT_EQ(list[0].getSaveSlot(), 2);
-	EXPECT_EQ(list[0].getDescription(), Common::U32String("Second"));
-	EXPECT_EQ(list[1].getSaveSlot(), 4);
-	EXPECT_EQ(list[1].getDescription(), Common::U32String("Unknown"));
-	EXPECT_EQ(list[2].getSaveSlot(), 7);
-	EXPECT_EQ(list[2].getDescription(), Common::U32String("Seventh"));
+	// A file that holds a payload without a header that reads is "Unknown"; one too short for the
+	// payload keeps its slot in the list, named.
+	const struct {
+		int slot;
+		const char *desc;
+	} listed[] = { { 2, "Second" }, { 3, "qj03.sav cannot be read" }, { 4, "Unknown" }, { 5, "Unknown" },
+	               { 6, "Unknown" }, { 7, "Seventh" } };
+	ASSERT_EQ(list.size(), ARRAYSIZE(listed));
+	for (uint i = 0; i < ARRAYSIZE(listed); i++) {
+		EXPECT_EQ(list[i].getSaveSlot(), listed[i].slot);
+		EXPECT_EQ(list[i].getDescription().encode(), listed[i].desc);
+	}
 
 	// Details: the real save with its header, the foreign one as "Unknown", a missing slot empty.
 	const SaveStateDescriptor seventh = meta.querySaveMetaInfos("testgame", 7);

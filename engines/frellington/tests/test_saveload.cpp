@@ -87,6 +87,52 @@ TEST_F(FrellingtonSaves, ASaveHoldsThePayloadThenTheHeader) {
 	EXPECT_EQ(memcmp(&unnamed[1151], "Unnamed savegame  5\0", 20), 0);
 }
 
+// The launcher lists the file each slot loads, once: a name of another letter case is not the
+// slot's file, and a file whose header does not read is listed by its name, its load refused.
+TEST_F(FrellingtonSaves, TheListHoldsTheFileEachSlotLoads) {
+	engine->_bexelX = 201;
+	ASSERT_EQ(engine->saveGameState(5, "Cellar").getCode(), Common::kNoError);
+	const Bytes good = slotFile(5);
+	Bytes foreign = good;
+	memcpy(&foreign[1135], "TAVRINO_OTHERS", 14);
+	Bytes cut = good;
+	cut.resize(1100);
+	ASSERT_TRUE(writeSaveFile(*host, "QJ05.SAV", good));  // beside qj05.sav
+	ASSERT_TRUE(writeSaveFile(*host, "Qj07.sav", good));  // alone
+	ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", Bytes(20, 0)));
+	ASSERT_TRUE(writeSaveFile(*host, "qj09.sav", cut));
+	ASSERT_TRUE(writeSaveFile(*host, "qj10.sav", foreign));  // the game's payload, without its header
+
+	const struct {
+		int slot;
+		const char *told;  // a part of the line, and of the load's refusal
+		bool loads;
+	} want[] = {
+		{ 5, "Cellar", true },
+		{ 8, "qj08.sav", false },
+		{ 9, "qj09.sav", false },
+		{ 10, "Unknown", true },
+	};
+	FrellingtonMetaEngine meta;
+	const SaveStateList list = meta.listSaves("testgame");
+	ASSERT_EQ(list.size(), ARRAYSIZE(want));
+	for (uint i = 0; i < list.size(); ++i) {
+		SCOPED_TRACE(want[i].slot);
+		EXPECT_EQ(list[i].getSaveSlot(), want[i].slot);
+		EXPECT_TRUE(list[i].getDescription().encode().contains(want[i].told)) << list[i].getDescription().encode().c_str();
+		engine->_bexelX = 77;
+		const Common::Error e = engine->loadGameState(want[i].slot);
+		if (want[i].loads) {
+			EXPECT_EQ(e.getCode(), Common::kNoError);
+			EXPECT_EQ(engine->_bexelX, 201);
+		} else {
+			EXPECT_NE(e.getCode(), Common::kNoError);
+			EXPECT_TRUE(e.getExtra().contains(want[i].told)) << e.getExtra().c_str();
+			EXPECT_EQ(engine->_bexelX, 77);
+		}
+	}
+}
+
 TEST_F(FrellingtonSaves, ReloadingRestoresTheGame) {
 	engine->moveObjectToNowhere(78);
 	engine->moveObjectToRoom(13, 103);

@@ -102,7 +102,8 @@ TEST(SelvariumMetaEngine, CreatesTheEngineAndListsSaves) {
 }
 
 // The listing reads each save's record: the game and date texts on one line, the thumbnail
-// upright and 160 pixels wide. A file without a readable record is listed by its slot alone.
+// upright and 160 pixels wide. A file without a readable record keeps its slot, listed by its
+// name. Only the file a slot loads counts for it: not a name of another letter case.
 TEST(SelvariumMetaEngine, ListsEachSaveWithItsTextsAndThumbnail) {
 	Testing::TestHost host;
 	SelvariumMetaEngine meta;
@@ -127,6 +128,16 @@ TEST(SelvariumMetaEngine, ListsEachSaveWithItsTextsAndThumbnail) {
 			out->write(junk, sizeof(junk));
 		out->finalize();
 	}
+	for (int slot : { 4, 7 }) {  // beside the slot's file, and alone
+		Common::String upper = meta.getSavegameFile(slot, host.target().c_str());
+		upper.toUppercase();
+		Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving(upper));
+		ASSERT_TRUE(out);
+		ExtendedSavegameHeader header;
+		ASSERT_TRUE(SaveContainer::writeHeader(*out, header));
+		ASSERT_TRUE(record.save(*out));
+		out->finalize();
+	}
 
 	const SaveStateList list = meta.listSaves(host.target().c_str());
 	ASSERT_EQ(2u, list.size());
@@ -141,7 +152,7 @@ TEST(SelvariumMetaEngine, ListsEachSaveWithItsTextsAndThumbnail) {
 	EXPECT_EQ(0x001fu, thumb->getPixel(159, 159)) << "blue at the bottom";
 
 	EXPECT_EQ(6, list[1].getSaveSlot());
-	EXPECT_TRUE(list[1].getDescription().empty());
+	EXPECT_EQ(meta.getSavegameFile(6, host.target().c_str()) + " cannot be read", list[1].getDescription().encode());
 	EXPECT_FALSE(list[1].getThumbnail());
 }
 

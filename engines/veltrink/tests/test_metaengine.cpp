@@ -60,12 +60,18 @@ TEST_F(VeltrinkMeta, ListsSavesInSlotOrder) {
 	const Bytes junk = bytesOf("x");
 	ASSERT_TRUE(Testing::writeFile(host().saveDir() + "/" + host().target() + ".abc", junk.data(), junk.size()));
 
+	// A file whose header does not read keeps its slot, listed by its name.
 	const SaveStateList list = meta.listSaves(host().target().c_str());
-	ASSERT_EQ(3u, list.size());
-	EXPECT_EQ(0, list[0].getSaveSlot());
-	EXPECT_EQ(12, list[1].getSaveSlot());
-	EXPECT_EQ(999, list[2].getSaveSlot());
-	EXPECT_EQ("twelve", list[1].getDescription().encode());
+	const int slots[] = { 0, 5, 6, 7, 8, 12, 999 };
+	ASSERT_EQ(ARRAYSIZE(slots), list.size());
+	for (uint i = 0; i < ARRAYSIZE(slots); i++) {
+		EXPECT_EQ(slots[i], list[i].getSaveSlot());
+		if (slots[i] >= 5 && slots[i] <= 8) {
+			EXPECT_EQ(SaveLoadManager::getSavegameFilename(slots[i], host().target()) + " cannot be read",
+			          list[i].getDescription().encode());
+		}
+	}
+	EXPECT_EQ("twelve", list[5].getDescription().encode());
 	EXPECT_EQ(999, meta.getMaximumSaveSlot());
 	EXPECT_EQ(0, meta.getAutosaveSlot());
 }

@@ -18,6 +18,7 @@
 #include "fixtures/game_files.h"
 #include "fixtures/mock_presentation.h"
 #include "fixtures/sound_files.h"
+#include "veltrink/metaengine.h"
 #include "veltrink/saveload.h"
 #include "veltrink/veltrink.h"
 
@@ -291,6 +292,56 @@ TEST_F(VeltrinkSaveFiles, BuiltFileLoads) {
 	EXPECT_EQ(61u, later.playTime);
 	EXPECT_TRUE(_engine->spareSaveByte());
 	EXPECT_TRUE(_engine->lightGunEnabled());
+}
+
+// The host's list holds the file each slot loads, once: a name of another letter case is not
+// the slot's file, and a file whose header does not read keeps its slot, listed by its name.
+TEST_F(VeltrinkSaveFiles, TheListHoldsTheFileEachSlotLoads) {
+	GameState s;
+	inGame(s);
+	hostSave(s, 1);
+	const Bytes good = readSave(1);
+	ASSERT_FALSE(good.empty());
+	Bytes version1 = good;
+	version1[7] = 1;
+	auto writeNamed = [&](const Common::String &name, const Bytes &bytes) {
+		ASSERT_TRUE(Testing::writeFile(host().saveDir() + "/" + name, bytes.data(), bytes.size()));
+	};
+	Common::String upper = fileName(1);
+	upper.toUppercase();
+	writeNamed(upper, good);  // beside the slot's file
+	upper = fileName(2);
+	upper.toUppercase();
+	writeNamed(upper, good);  // alone
+	writeSave(3, Bytes(good.begin(), good.begin() + 10));
+	writeSave(4, version1);
+
+	const struct {
+		int slot;
+		const char *told;  // a part of the line; empty: the slot's file name
+		bool loads;
+	} want[] = {
+		{ 1, "lab", true },
+		{ 3, "", false },
+		{ 4, "", false },
+	};
+	const SaveStateList list = VeltrinkMetaEngine().listSaves(host().target().c_str());
+	ASSERT_EQ(ARRAYSIZE(want), list.size());
+	for (uint i = 0; i < list.size(); ++i) {
+		SCOPED_TRACE(want[i].slot);
+		EXPECT_EQ(want[i].slot, list[i].getSaveSlot());
+		const Common::String told = *want[i].told ? Common::String(want[i].told) : fileName(want[i].slot);
+		EXPECT_TRUE(list[i].getDescription().encode().contains(told)) << list[i].getDescription().encode().c_str();
+		GameState running;
+		running.playTime = 77;
+		_engine->loadGameState(want[i].slot);
+		saves().handleSaveLoad(running);
+		EXPECT_EQ(want[i].loads ? 1234u : 77u, running.playTime);
+		if (!want[i].loads) {
+			EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains(fileName(want[i].slot)))
+				<< GUI::MessageDialog::lastMessage().encode().c_str();
+		}
+	}
 }
 
 TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
