@@ -75,6 +75,12 @@ void NibraEngine::renderFlushDrawCommands() {
 				}
 			}
 			over = animFrameCoversPoint(c.x, c.y, _mouseX, _mouseY);
+			// A sprite queued before this picture lies under it: the picture puts back its box.
+			int keeps = 0;
+			for (int k = 0; k < _pictureKeepCount; k++)
+				if (_pictureKeeps[k].command > i)
+					_pictureKeeps[keeps++] = _pictureKeeps[k];
+			_pictureKeepCount = keeps;
 			if (!repeat)
 				animFrameBlitAt(c.x, c.y);
 			uint16 w = 0, h = 0;
