@@ -946,6 +946,8 @@ const uint32 kPicture = 0x00FFFFFF;
 TEST(NibraRedraw, QueuedFramesShowWhatDrawingThemAnewShows) {
 	const QueuedDraw picture = { kAnimX, kAnimY, kPicture, 2 };
 	const QueuedDraw sprite = { 70, 41, 1, 0 };
+	// The other on the sprite's rows, across the picture's right edge, and another far off.
+	const QueuedDraw beyond = { 98, 42, 4, 0 }, far = { 200, 150, 4, 0 };
 	const struct {
 		const char *what;
 		Common::Array<QueuedFrame> frames;
@@ -955,6 +957,10 @@ TEST(NibraRedraw, QueuedFramesShowWhatDrawingThemAnewShows) {
 		    { "the same", { picture, sprite }, false },
 		    { "the picture again after it", { picture, sprite, picture }, false },
 		    { "the same", { picture, sprite, picture }, false } } },
+		{ "the background put back on its rows past the picture's right edge",
+		  { { "first, a third far off", { picture, sprite, beyond, far }, false },
+		    { "the third gone", { picture, sprite, beyond }, false },
+		    { "the third back", { picture, sprite, beyond, far }, false } } },
 	};
 	for (const auto &c : cases)
 		expectFramesAsDrawnAnew(c.what, c.frames);
