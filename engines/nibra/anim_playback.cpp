@@ -165,8 +165,6 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 					if (owedLeft[row] >= left && owedRight[row] <= end) {
 						_owed.clearRow(row);
 					} else {
-						if (_pictureKeepCount)
-							pictureKeepsMet(row, owedLeft[row], owedRight[row], false);
 						restoreOwedRow(row);
 					}
 				}

@@ -290,6 +290,7 @@ bool NibraEngine::keepSpriteOverPictures(int command, DrawnPicture &d) {
 				memcpy(line + pl, background + pl, pr - pl);
 			else
 				memset(line + pl, (byte)_backgroundKey, pr - pl);
+			pictureKeepsMet(row, pl, pr, false);
 			_unshown.markRow(row, pl, pr);
 			_rowPictures[row].written(pl, pr);
 		}

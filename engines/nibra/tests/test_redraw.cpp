@@ -948,6 +948,10 @@ TEST(NibraRedraw, QueuedFramesShowWhatDrawingThemAnewShows) {
 	const QueuedDraw sprite = { 70, 41, 1, 0 };
 	// The other on the sprite's rows, across the picture's right edge, and another far off.
 	const QueuedDraw beyond = { 98, 42, 4, 0 }, far = { 200, 150, 4, 0 };
+	// The other under the picture, on the rows of the one across its right edge.
+	const QueuedDraw under = { 74, 41, 4, 0 };
+	// The other beside the picture on the sprite's rows.
+	const QueuedDraw beside = { 120, 41, 4, 0 };
 	const struct {
 		const char *what;
 		Common::Array<QueuedFrame> frames;
@@ -961,6 +965,14 @@ TEST(NibraRedraw, QueuedFramesShowWhatDrawingThemAnewShows) {
 		  { { "first, a third far off", { picture, sprite, beyond, far }, false },
 		    { "the third gone", { picture, sprite, beyond }, false },
 		    { "the third back", { picture, sprite, beyond, far }, false } } },
+		{ "the background put back on its rows by a sprite drawn before the picture",
+		  { { "first, a fourth far off", { { 74, 44, 4, 0 }, { 60, 42, kPicture, 2 }, { 98, 45, 4, 0 }, far }, false },
+		    { "the fourth gone", { { 74, 44, 4, 0 }, { 60, 42, kPicture, 2 }, { 98, 45, 4, 0 } }, false },
+		    { "the fourth back", { under, picture, beyond, far }, false } } },
+		{ "the background put back on its rows around a sprite left in place beside the picture",
+		  { { "first, a third far off", { beside, picture, sprite, far }, false },
+		    { "the third gone", { beside, picture, sprite }, false },
+		    { "the third back", { beside, picture, sprite, far }, false } } },
 	};
 	for (const auto &c : cases)
 		expectFramesAsDrawnAnew(c.what, c.frames);
