@@ -165,8 +165,6 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 					if (owedLeft[row] >= left && owedRight[row] <= end) {
 						_owed.clearRow(row);
 					} else {
-						if (_pictureKeepCount)
-							pictureKeepsMet(row, owedLeft[row], owedRight[row], false);
 						restoreOwedRow(row);
 					}
 				}
@@ -275,12 +273,14 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 
 void NibraEngine::restoreStaleAroundKeeps(int32 row, byte *line, const byte *picture, int32 left, RowPicture &shown) {
 	const int32 l = shown.staleLeft, r = shown.staleRight;
-	// The kept boxes across the stale columns, from the left (they do not overlap).
+	// The kept boxes across the stale columns, from the left (they do not overlap). A box the
+	// background was put back in holds no longer what the picture and its sprite gave: the
+	// sprite is drawn, over the picture put back.
 	int32 from[kPictureKeeps], to[kPictureKeeps];
 	int n = 0;
 	for (int k = 0; k < _pictureKeepCount; k++) {
 		const PictureKeep &p = _pictureKeeps[k];
-		if (row < p.top || row >= p.bottom || p.right <= l || r <= p.left)
+		if (p.written || row < p.top || row >= p.bottom || p.right <= l || r <= p.left)
 			continue;
 		int i = n++;
 		for (; i > 0 && from[i - 1] > p.left; i--) {

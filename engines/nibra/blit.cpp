@@ -329,6 +329,8 @@ bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
 				memcpy(line + pl, background + pl, pr - pl);
 			else
 				memset(line + pl, (byte)_backgroundKey, pr - pl);
+			if (_pictureKeepCount)
+				pictureKeepsMet(row, pl, pr, false);
 			_unshown.markRow(row, pl, pr);
 			_rowPictures[row].written(pl, pr);
 			rowPicturesTouched(row, row + 1);

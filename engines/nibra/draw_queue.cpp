@@ -75,6 +75,12 @@ void NibraEngine::renderFlushDrawCommands() {
 				}
 			}
 			over = animFrameCoversPoint(c.x, c.y, _mouseX, _mouseY);
+			// A sprite queued before this picture lies under it: the picture puts back its box.
+			int keeps = 0;
+			for (int k = 0; k < _pictureKeepCount; k++)
+				if (_pictureKeeps[k].command > i)
+					_pictureKeeps[keeps++] = _pictureKeeps[k];
+			_pictureKeepCount = keeps;
 			if (!repeat)
 				animFrameBlitAt(c.x, c.y);
 			uint16 w = 0, h = 0;
@@ -284,6 +290,7 @@ bool NibraEngine::keepSpriteOverPictures(int command, DrawnPicture &d) {
 				memcpy(line + pl, background + pl, pr - pl);
 			else
 				memset(line + pl, (byte)_backgroundKey, pr - pl);
+			pictureKeepsMet(row, pl, pr, false);
 			_unshown.markRow(row, pl, pr);
 			_rowPictures[row].written(pl, pr);
 		}

@@ -130,6 +130,9 @@ void NibraEngine::restoreOwedRow(int32 y) {
 			if (k.sprite && k.top <= y && y < k.bottom && k.left < r && l < k.right)
 				k.finished = k.complete = false;
 	}
+	// In a pass, a sprite to be left in place over the picture loses what it showed there.
+	if (_pictureKeepCount)
+		pictureKeepsMet(y, l, r, false);
 	byte *to = _workFrame.data() + (uint32)y * _screenWidth + l;
 	if (_backgroundIsFill)
 		memset(to, (byte)_backgroundKey, r - l);

@@ -868,3 +868,112 @@ TEST(NibraRedraw, ASpriteLeftInPlaceOverAnAnimationPictureQueuedBeforeIt) {
 		e->assetsUnload();
 	}
 }
+
+// Frames drawn through the draw queue by two engines alike, one of them forgetting before each
+// pass what the pass before drew (so drawing all of it again): the screens must agree.
+namespace {
+
+struct QueuedDraw {
+	int16 x, y;
+	uint32 sprite; // 0x00FFFFFF: the animation picture
+	byte kind;
+};
+
+struct QueuedFrame {
+	const char *what;
+	Common::Array<QueuedDraw> draws;
+	bool otherPicture; // the animation picture's pixels in the other colours
+};
+
+// The screens shown after each frame, by an engine drawing the frames as they come (anew: each
+// pass drawn whole).
+Common::Array<Common::Array<uint32> > queuedScreens(const Common::Array<QueuedFrame> &frames, bool anew) {
+	auto firstColours = [](int ax, int ay) { return (byte)(56 + (ax * 3 + ay) % 8); };
+	auto otherColours = [](int ax, int ay) { return (byte)(56 + (ax + 5 * ay) % 7); };
+	Common::Array<Common::Array<uint32> > screens;
+	Testing::TestHost host;
+	Common::Array<byte> work;
+	Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, animPicture(firstColours), kAnimW, kAnimH);
+	if (!e)
+		return screens;
+	bool otherPicture = false;
+	for (uint i = 0; i < frames.size(); i++) {
+		const QueuedFrame &f = frames[i];
+		if (f.otherPicture != otherPicture) {
+			Common::Array<byte> &pixels = e->animPixels();
+			for (int ay = 0; ay < kAnimH; ay++)
+				for (int ax = 0; ax < kAnimW; ax++)
+					pixels[ay * kW + ax] = f.otherPicture ? otherColours(ax, ay) : firstColours(ax, ay);
+			otherPicture = f.otherPicture;
+		}
+		e->backgroundTransitionFrames(2, i == 0 ? 0 : 2);
+		for (const QueuedDraw &d : f.draws)
+			e->renderQueueDrawCommand(d.x, d.y, d.sprite, d.kind, 0);
+		if (anew)
+			e->forgetDrawnPictures();
+		e->renderFlushDrawCommands();
+		e->videoPresentFrame();
+		const Backends::RGBFrame &shown = host.lastFrame();
+		Common::Array<uint32> screen;
+		for (int y = 0; y < kH; y++)
+			for (int x = 0; x < kW; x++)
+				screen.push_back(shown.pixel(x, y));
+		screens.push_back(screen);
+	}
+	e->assetsUnload();
+	return screens;
+}
+
+void expectFramesAsDrawnAnew(const char *what, const Common::Array<QueuedFrame> &frames) {
+	const Common::Array<Common::Array<uint32> > kept = queuedScreens(frames, false), anew = queuedScreens(frames, true);
+	ASSERT_EQ(kept.size(), frames.size()) << what;
+	ASSERT_EQ(anew.size(), frames.size()) << what;
+	for (uint i = 0; i < frames.size(); i++) {
+		int wrong = 0;
+		for (uint at = 0; at < kept[i].size() && wrong < 3; at++)
+			if (kept[i][at] != anew[i][at]) {
+				ADD_FAILURE() << what << ", frame " << i << ", " << frames[i].what << ": the screen at " << at % kW << ", "
+				              << at / kW << " shows " << std::hex << kept[i][at] << ", drawn anew " << anew[i][at];
+				wrong++;
+			}
+	}
+}
+
+const uint32 kPicture = 0x00FFFFFF;
+
+} // End of anonymous namespace
+
+TEST(NibraRedraw, QueuedFramesShowWhatDrawingThemAnewShows) {
+	const QueuedDraw picture = { kAnimX, kAnimY, kPicture, 2 };
+	const QueuedDraw sprite = { 70, 41, 1, 0 };
+	// The other on the sprite's rows, across the picture's right edge, and another far off.
+	const QueuedDraw beyond = { 98, 42, 4, 0 }, far = { 200, 150, 4, 0 };
+	// The other under the picture, on the rows of the one across its right edge.
+	const QueuedDraw under = { 74, 41, 4, 0 };
+	// The other beside the picture on the sprite's rows.
+	const QueuedDraw beside = { 120, 41, 4, 0 };
+	const struct {
+		const char *what;
+		Common::Array<QueuedFrame> frames;
+	} cases[] = {
+		{ "the picture queued again after a sprite left in place over it",
+		  { { "first", { picture, sprite }, false },
+		    { "the same", { picture, sprite }, false },
+		    { "the picture again after it", { picture, sprite, picture }, false },
+		    { "the same", { picture, sprite, picture }, false } } },
+		{ "the background put back on its rows past the picture's right edge",
+		  { { "first, a third far off", { picture, sprite, beyond, far }, false },
+		    { "the third gone", { picture, sprite, beyond }, false },
+		    { "the third back", { picture, sprite, beyond, far }, false } } },
+		{ "the background put back on its rows by a sprite drawn before the picture",
+		  { { "first, a fourth far off", { { 74, 44, 4, 0 }, { 60, 42, kPicture, 2 }, { 98, 45, 4, 0 }, far }, false },
+		    { "the fourth gone", { { 74, 44, 4, 0 }, { 60, 42, kPicture, 2 }, { 98, 45, 4, 0 } }, false },
+		    { "the fourth back", { under, picture, beyond, far }, false } } },
+		{ "the background put back on its rows around a sprite left in place beside the picture",
+		  { { "first, a third far off", { beside, picture, sprite, far }, false },
+		    { "the third gone", { beside, picture, sprite }, false },
+		    { "the third back", { beside, picture, sprite, far }, false } } },
+	};
+	for (const auto &c : cases)
+		expectFramesAsDrawnAnew(c.what, c.frames);
+}
