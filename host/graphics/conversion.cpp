@@ -195,6 +195,21 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowTo32Wide(byte
 #pragma GCC diagnostic pop
 #endif
 
+// byteComponentsTo32() with AVX2, eight pixels a shuffle; a row of eight pixels or more ends with
+// the eight that end it, written again where they overlap the last step (the same values), and a
+// shorter row takes the shifts.
+__attribute__((target("avx2"))) void byteComponentsTo32Avx2(uint32 *dst, const byte *src, int n,
+                                                          const ByteComponentMoves &moves) {
+	const __m256i shuffle = _mm256_load_si256((const __m256i *)(const void *)moves.lanes);
+	int x = 0;
+	for (; x + 8 <= n; x += 8)
+		_mm256_storeu_si256((__m256i *)(void *)(dst + x),
+		                    _mm256_shuffle_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(src + 4 * x)), shuffle));
+	if (x < n && n >= 8)
+		_mm256_storeu_si256((__m256i *)(void *)(dst + n - 8),
+		                    _mm256_shuffle_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(src + 4 * (n - 8))), shuffle));
+}
+
 bool wideClutAvailable() {
 	static const bool available = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw") &&
 	                              TAVRINO_CPU_SUPPORTS("avx512vbmi");
@@ -210,6 +225,56 @@ bool clutVectorsAvailable() {
 #else
 	return false;
 #endif
+}
+
+bool ByteComponentMoves::set(const PixelFormat &format) {
+	if (format.bytesPerPixel != 4 || format.rBits() != 8 || format.gBits() != 8 || format.bBits() != 8 ||
+	    format.rShift % 8 || format.gShift % 8 || format.bShift % 8)
+		return false;
+	rShift = format.rShift;
+	gShift = format.gShift;
+	bShift = format.bShift;
+	// Byte k of a value (bits 8k to 8k + 7) lies at memory offset k, or 3 - k on big-endian.
+	const auto offsetOf = [](uint k) {
+#ifdef TAVRINO_BIG_ENDIAN
+		return (byte)(3 - k);
+#else
+		return (byte)k;
+#endif
+	};
+	// The value made holds blue in byte 0, green in byte 1, red in byte 2 and 0 in byte 3.
+	from[offsetOf(0)] = offsetOf(bShift / 8);
+	from[offsetOf(1)] = offsetOf(gShift / 8);
+	from[offsetOf(2)] = offsetOf(rShift / 8);
+	from[offsetOf(3)] = 0x80;
+	for (int i = 0; i < 32; i++)
+		lanes[i] = from[i % 4] == 0x80 ? 0x80 : (byte)(i % 16 - i % 4 + from[i % 4]);
+	return true;
+}
+
+void byteComponentsTo32(uint32 *dst, const byte *src, int n, const ByteComponentMoves &moves, bool vectors) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (vectors && n >= 8 && rowVectorsAvailable()) {
+		byteComponentsTo32Avx2(dst, src, n, moves);
+		return;
+	}
+#else
+	(void)vectors;
+#endif
+	const uint rShift = moves.rShift, gShift = moves.gShift, bShift = moves.bShift;
+	if (rShift == 16 && gShift == 8 && bShift == 0) {
+		for (int x = 0; x < n; ++x, src += 4) {
+			uint32 v;
+			memcpy(&v, src, 4);
+			dst[x] = v & 0xFFFFFF;
+		}
+		return;
+	}
+	for (int x = 0; x < n; ++x, src += 4) {
+		uint32 v;
+		memcpy(&v, src, 4);
+		dst[x] = (((v >> rShift) & 0xFF) << 16) | (((v >> gShift) & 0xFF) << 8) | ((v >> bShift) & 0xFF);
+	}
 }
 
 void ClutRowTable::set(const uint32 *values) {

@@ -45,6 +45,23 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
 bool clutVectorsAvailable();
 
+// How 32-bit pixels whose components are whole bytes (8 bits each, at shifts that are multiples
+// of 8) become 0x00RRGGBB values, both native order: for each byte of the value in memory, the
+// byte of the pixel it is taken from (0x80: none, the byte is 0), and the components' shifts.
+struct ByteComponentMoves {
+	byte from[4];
+	uint rShift, gShift, bShift;
+	// The moves of eight pixels at once, as the control of a byte shuffle within 16-byte lanes.
+	alignas(32) byte lanes[32];
+	// False (nothing set) for a format whose components are not whole bytes.
+	bool set(const PixelFormat &format);
+};
+
+// n such pixels as 0x00RRGGBB values (dst need not be aligned, and does not overlap src): with
+// vectors, by byte shuffles where the processor has them, otherwise by shifts. Both give the
+// same values.
+void byteComponentsTo32(uint32 *dst, const byte *src, int n, const ByteComponentMoves &moves, bool vectors);
+
 // Fills map[0..255] with the pixel values of the palette's colours (count RGB triples; entries
 // beyond count and a missing palette give grey (i, i, i)), opaque.
 void paletteToMap(uint32 *map, const PixelFormat &dstFmt, const byte *palette, int count = 256);

@@ -692,6 +692,9 @@ void BaseSystem::markRows(int y0, int y1) {
 }
 
 void BaseSystem::buildComponentTables() {
+	// A 32-bit screen whose components are whole bytes has each moved to its place in the frame's
+	// pixel, its alpha byte left out.
+	_byteComponents = _byteMoves.set(_screenFormat);
 	if (_screenFormat.bytesPerPixel == 1)
 		return;
 	const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
@@ -740,13 +743,6 @@ void BaseSystem::convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut
 	const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
 	const uint32 rMask = (1u << _screenFormat.rBits()) - 1, gMask = (1u << _screenFormat.gBits()) - 1,
 	             bMask = (1u << _screenFormat.bBits()) - 1;
-	// A 32-bit screen with 8-bit components where the frame's pixel holds them: its pixels are
-	// the frame's, less the alpha byte.
-	const bool frameLayout = bpp == 4 && rMask == 0xFF && gMask == 0xFF && bMask == 0xFF && rShift == 16 &&
-	                         gShift == 8 && bShift == 0;
-	// Any other 32-bit screen whose components are whole bytes: each is moved to its place.
-	const bool byteComponents = bpp == 4 && rMask == 0xFF && gMask == 0xFF && bMask == 0xFF && rShift % 8 == 0 &&
-	                            gShift % 8 == 0 && bShift % 8 == 0;
 	for (int y = y0; y < y1; ++y) {
 		uint32 *out = &frame.pixels[(uint32)y * w];
 		const int sy = y - _shakeY;
@@ -763,18 +759,8 @@ void BaseSystem::convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut
 		const int n = x1 - x0;
 		if (bpp == 1) {
 			convertRow8(src, dst, n, clut);
-		} else if (frameLayout) {
-			for (int x = 0; x < n; ++x, src += 4) {
-				uint32 v;
-				memcpy(&v, src, 4);
-				dst[x] = v & 0xFFFFFF;
-			}
-		} else if (byteComponents) {
-			for (int x = 0; x < n; ++x, src += 4) {
-				uint32 v;
-				memcpy(&v, src, 4);
-				dst[x] = (((v >> rShift) & 0xFF) << 16) | (((v >> gShift) & 0xFF) << 8) | ((v >> bShift) & 0xFF);
-			}
+		} else if (_byteComponents) {
+			Graphics::byteComponentsTo32(dst, src, n, _byteMoves, true);
 		} else if (bpp == 2 && _vectorRow16) {
 			convertRow16(src, dst, n, _row16, nullptr);
 		} else if (bpp == 2) {

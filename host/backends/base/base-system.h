@@ -236,6 +236,9 @@ private:
 	};
 	Row16 _row16;
 	bool _vectorRow16 = false;
+	// A 32-bit screen whose components are whole bytes, and how they are moved into the frame's.
+	Graphics::ByteComponentMoves _byteMoves;
+	bool _byteComponents = false;
 	// n 16-bit pixels converted eight at a time in vector lanes; the last n % 8 through table
 	// (a table of every value), or worked out one by one without it.
 	static void convertRow16(const byte *src, uint32 *dst, int n, const Row16 &layout, const uint32 *table);

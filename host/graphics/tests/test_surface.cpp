@@ -681,6 +681,48 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 	}
 }
 
+// 32-bit pixels whose components are whole bytes, in every such layout and at widths either side
+// of the eight-pixel steps, from every byte offset: the shuffles and the shifts each give the
+// colour the format's own conversion gives, and nothing is written past the row.
+TEST(PixelFormats, ByteComponentPixelsTo32TheSameWithAndWithoutVectors) {
+	const Graphics::PixelFormat formats[] = {
+		Graphics::PixelFormat::createFormatARGB32(), Graphics::PixelFormat::createFormatRGBA32(),
+		Graphics::PixelFormat::createFormatBGRA32(), Graphics::PixelFormat::createFormatABGR32(),
+		Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0), Graphics::PixelFormat(4, 8, 8, 8, 0, 0, 24, 8, 0),
+	};
+	for (const Graphics::PixelFormat &format : formats) {
+		Graphics::ByteComponentMoves moves;
+		ASSERT_TRUE(moves.set(format)) << format.toString().c_str();
+		for (int w = 1; w <= 40; w++) {
+			for (int offset = 0; offset < 4; offset++) {
+				// Every byte of every pixel differs from the others.
+				Common::Array<byte> src((size_t)4 * w + offset);
+				for (size_t i = 0; i < src.size(); i++)
+					src[i] = (byte)(i * 67 + 29);
+				for (bool vectors : { false, true }) {
+					Common::Array<uint32> dst(w + 1, 0xDEADBEEF);
+					Graphics::byteComponentsTo32(dst.data(), src.data() + offset, w, moves, vectors);
+					for (int x = 0; x < w; x++) {
+						uint32 v;
+						memcpy(&v, src.data() + offset + 4 * x, 4);
+						byte r, g, b;
+						format.colorToRGB(v, r, g, b);
+						ASSERT_EQ((uint32)r << 16 | (uint32)g << 8 | b, dst[x])
+						    << format.toString().c_str() << " width " << w << " offset " << offset << " pixel " << x
+						    << (vectors ? " vectors" : "");
+					}
+					ASSERT_EQ(0xDEADBEEFu, dst[w]) << format.toString().c_str() << " width " << w << ": nothing past the row";
+				}
+			}
+		}
+	}
+	// Components that are not whole bytes are not moved this way.
+	Graphics::ByteComponentMoves moves;
+	EXPECT_FALSE(moves.set(Graphics::PixelFormat::createFormatRGB565()));
+	EXPECT_FALSE(moves.set(Graphics::PixelFormat::createFormatCLUT8()));
+	EXPECT_FALSE(moves.set(Graphics::PixelFormat(4, 8, 8, 8, 0, 20, 12, 4, 0)));
+}
+
 TEST(SurfaceCreate, ASizeWithoutPixelsMakesAnEmptySurface) {
 	const struct {
 		int16 w, h;
