@@ -210,6 +210,57 @@ __attribute__((target("avx2"))) void byteComponentsTo32Avx2(uint32 *dst, const b
 		                    _mm256_shuffle_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(src + 4 * (n - 8))), shuffle));
 }
 
+// Which of 32 pixels show an entry of the set, a bit each: the entry's low four bits pick a byte
+// of the set's bits (from low or high by the entry's top bit), its high four bits the bit in it.
+__attribute__((target("avx2"))) inline uint32 entriesShown(__m256i pixels, __m256i low, __m256i high, __m256i bitOf,
+                                                           __m256i nibble) {
+	const __m256i l = _mm256_and_si256(pixels, nibble);
+	const __m256i h = _mm256_and_si256(_mm256_srli_epi16(pixels, 4), nibble);
+	const __m256i bits = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, l), _mm256_shuffle_epi8(high, l), pixels);
+	const __m256i bit = _mm256_shuffle_epi8(bitOf, h);
+	return (uint32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(bits, bit), bit));
+}
+
+// clutEntrySpan() with AVX2 for rows of 32 pixels or more: from the left 32 pixels a step, the
+// last step the 32 that end the row; then from the right down to the first found, the last step
+// the 32 that start the row (a step over pixels already passed finds nothing more there).
+__attribute__((target("avx2"))) void clutEntrySpanAvx2(const byte *src, int n, const ClutEntrySet &set, int &first,
+                                                       int &end) {
+	const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i *)(const void *)set.low));
+	const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i *)(const void *)set.high));
+	const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, (char)128, 1, 2, 4, 8, 16, 32, 64, (char)128, 1, 2, 4, 8,
+	                                       16, 32, 64, (char)128, 1, 2, 4, 8, 16, 32, 64, (char)128);
+	const __m256i nibble = _mm256_set1_epi8(0x0F);
+#define GRAPHICS_SHOWN_AT(x) entriesShown(_mm256_loadu_si256((const __m256i *)(const void *)(src + (x))), low, high, bitOf, nibble)
+	int x = 0;
+	uint32 shown = 0;
+	for (;; x += 32) {
+		if (x + 32 > n)
+			x = n - 32;
+		shown = GRAPHICS_SHOWN_AT(x);
+		if (shown || x + 32 == n)
+			break;
+	}
+	if (!shown) {
+		first = end = 0;
+		return;
+	}
+	first = x + __builtin_ctz(shown);
+	for (int r = n;; r -= 32) {
+		const int from = MAX(r - 32, 0);
+		shown = GRAPHICS_SHOWN_AT(from);
+		if (shown) {
+			end = from + 32 - __builtin_clz(shown);
+			return;
+		}
+	}
+#undef GRAPHICS_SHOWN_AT
+}
+
+// The shortest row that the 512-bit byte permutes take through a table made ready: from about
+// here on one masked step costs less than the 256-bit steps' look-ups one pixel at a time.
+const int kWideRowMin = 16;
+
 bool wideClutAvailable() {
 	static const bool available = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw") &&
 	                              TAVRINO_CPU_SUPPORTS("avx512vbmi");
@@ -225,6 +276,50 @@ bool clutVectorsAvailable() {
 #else
 	return false;
 #endif
+}
+
+void ClutEntrySet::set(const byte *flagged) {
+	memset(low, 0, sizeof(low));
+	memset(high, 0, sizeof(high));
+	for (int i = 0; i < 256; i++) {
+		flags[i] = flagged[i] ? 1 : 0;
+		byte *bits = i < 128 ? low : high;
+		if (flags[i])
+			bits[i % 16] |= (byte)(1u << (i / 16 % 8));
+	}
+}
+
+void clutEntrySpan(const byte *src, int n, const ClutEntrySet &set, int &first, int &end, bool vectors) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (vectors && n >= 32 && rowVectorsAvailable()) {
+		clutEntrySpanAvx2(src, n, set, first, end);
+		return;
+	}
+#else
+	(void)vectors;
+#endif
+	// Eight pixels a step from either end, one by one within the step that shows one.
+	const byte *flags = set.flags;
+	const auto anyOfEight = [&](int x) {
+		return (flags[src[x]] | flags[src[x + 1]] | flags[src[x + 2]] | flags[src[x + 3]] | flags[src[x + 4]] |
+		        flags[src[x + 5]] | flags[src[x + 6]] | flags[src[x + 7]]) != 0;
+	};
+	int l = 0;
+	while (l + 8 <= n && !anyOfEight(l))
+		l += 8;
+	while (l < n && !flags[src[l]])
+		++l;
+	if (l == n) {
+		first = end = 0;
+		return;
+	}
+	int r = n;
+	while (r - 8 > l && !anyOfEight(r - 8))
+		r -= 8;
+	while (!flags[src[r - 1]])
+		--r;
+	first = l;
+	end = r;
 }
 
 bool ByteComponentMoves::set(const PixelFormat &format) {
@@ -298,7 +393,7 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
-	if (vectors && n >= 64 && wideClutAvailable()) {
+	if (vectors && n >= kWideRowMin && wideClutAvailable()) {
 		clutRowTo32Wide(dst, src, n, table);
 		return;
 	}

@@ -45,6 +45,22 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
 bool clutVectorsAvailable();
 
+// Some of the 256 entries of a colour table, made ready for finding the 8-bit pixels that show
+// one of them: flags[i] is 1 for an entry in the set, 0 for any other; bit h of low[l] (of
+// high[l]) is flags[16 * h + l] (flags[16 * (h + 8) + l]).
+struct ClutEntrySet {
+	byte flags[256];
+	alignas(16) byte low[16];
+	alignas(16) byte high[16];
+	// Takes the entries whose byte in flagged is not 0.
+	void set(const byte *flagged);
+};
+
+// The columns [first, end) from the first to the last of n 8-bit pixels that show an entry of
+// the set (first == end == 0 when none does); with vectors, 32 pixels a step from either end
+// where the processor has them. Both find the same columns.
+void clutEntrySpan(const byte *src, int n, const ClutEntrySet &set, int &first, int &end, bool vectors);
+
 // How 32-bit pixels whose components are whole bytes (8 bits each, at shifts that are multiples
 // of 8) become 0x00RRGGBB values, both native order: for each byte of the value in memory, the
 // byte of the pixel it is taken from (0x80: none, the byte is 0), and the components' shifts.

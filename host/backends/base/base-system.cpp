@@ -68,19 +68,6 @@ void convertRow8(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTab
 	Graphics::clutRowTo32((byte *)dst, src, n, clut, true);
 }
 
-// Flags the colours of a row's columns [first, end) among its 256 flags, four columns a step.
-inline void flagColours(byte *colours, const byte *row, int first, int end) {
-	int x = first;
-	for (; x + 4 <= end; x += 4) {
-		colours[row[x]] = 1;
-		colours[row[x + 1]] = 1;
-		colours[row[x + 2]] = 1;
-		colours[row[x + 3]] = 1;
-	}
-	for (; x < end; ++x)
-		colours[row[x]] = 1;
-}
-
 // The first column from l on at which two rows of n bytes differ (n when none): sixteen bytes at
 // a time in vector lanes where the processor has them, then eight at a time from two word loads,
 // then one by one.
@@ -734,15 +721,43 @@ void BaseSystem::buildComponentTables() {
 	}
 }
 
+void BaseSystem::convertPixels(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTable &clut) const {
+	const uint bpp = _screenFormat.bytesPerPixel;
+	if (bpp == 1) {
+		convertRow8(src, dst, n, clut);
+	} else if (_byteComponents) {
+		Graphics::byteComponentsTo32(dst, src, n, _byteMoves, true);
+	} else if (bpp == 2 && _vectorRow16) {
+		convertRow16(src, dst, n, _row16, nullptr);
+	} else if (bpp == 2) {
+		const uint32 *table = _wideTable.data();
+		for (int x = 0; x < n; ++x, src += 2) {
+			uint16 v;
+			memcpy(&v, src, 2);
+			dst[x] = table[v];
+		}
+	} else {
+		const ComponentTables &expanded = _componentTables;
+		const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
+		const uint32 rMask = (1u << _screenFormat.rBits()) - 1, gMask = (1u << _screenFormat.gBits()) - 1,
+		             bMask = (1u << _screenFormat.bBits()) - 1;
+		for (int x = 0; x < n; ++x, src += bpp) {
+			const uint32 v = readPixel(src, bpp);
+			dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
+		}
+	}
+}
+
 void BaseSystem::convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const {
 	const int w = (int)_screenW, h = (int)_screenH;
 	const uint bpp = _screenFormat.bytesPerPixel;
+	if (!_shakeX && !_shakeY) {
+		// Rows are packed in the screen and in the frame alike: the rows are one run of pixels.
+		convertPixels(&_screen[(size_t)y0 * w * bpp], &frame.pixels[(uint32)y0 * w], (y1 - y0) * w, clut);
+		return;
+	}
 	// The columns the shaken screen covers: output x takes screen x - shakeX.
 	const int x0 = CLIP(_shakeX, 0, w), x1 = CLIP(w + _shakeX, 0, w);
-	const ComponentTables &expanded = _componentTables;
-	const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
-	const uint32 rMask = (1u << _screenFormat.rBits()) - 1, gMask = (1u << _screenFormat.gBits()) - 1,
-	             bMask = (1u << _screenFormat.bBits()) - 1;
 	for (int y = y0; y < y1; ++y) {
 		uint32 *out = &frame.pixels[(uint32)y * w];
 		const int sy = y - _shakeY;
@@ -754,28 +769,7 @@ void BaseSystem::convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut
 			memset(out, 0, (size_t)x0 * 4);
 		if (x1 < w)
 			memset(out + x1, 0, (size_t)(w - x1) * 4);
-		const byte *src = &_screen[((uint32)sy * w + (x0 - _shakeX)) * bpp];
-		uint32 *dst = out + x0;
-		const int n = x1 - x0;
-		if (bpp == 1) {
-			convertRow8(src, dst, n, clut);
-		} else if (_byteComponents) {
-			Graphics::byteComponentsTo32(dst, src, n, _byteMoves, true);
-		} else if (bpp == 2 && _vectorRow16) {
-			convertRow16(src, dst, n, _row16, nullptr);
-		} else if (bpp == 2) {
-			const uint32 *table = _wideTable.data();
-			for (int x = 0; x < n; ++x, src += 2) {
-				uint16 v;
-				memcpy(&v, src, 2);
-				dst[x] = table[v];
-			}
-		} else {
-			for (int x = 0; x < n; ++x, src += bpp) {
-				const uint32 v = readPixel(src, bpp);
-				dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
-			}
-		}
+		convertPixels(&_screen[((uint32)sy * w + (x0 - _shakeX)) * bpp], out + x0, x1 - x0, clut);
 	}
 }
 
@@ -858,34 +852,6 @@ bool BaseSystem::copyOpenGLFrame(OpenGL::Context &context) {
 	return true;
 }
 
-bool BaseSystem::rowShowsAnyOf(int y, const byte *changed, const int *groups, int count) {
-	byte *colours = &_rowColours[(size_t)y * 256];
-	uint16 *rewritten = &_colourSpans[2 * (size_t)y];
-	if (!_rowColoursKnown[y]) {
-		// A row whose first pixels show a changed colour is converted whatever else it shows:
-		// its colours are left to be found when a later change asks for them.
-		const byte *row = &_screen[(size_t)y * _screenW];
-		const int probed = MIN<int>(kColourProbe, (int)_screenW);
-		for (int x = 0; x < probed; ++x)
-			if (changed[row[x]])
-				return true;
-		memset(colours, 0, 256);
-		flagColours(colours, row, 0, (int)_screenW);
-		_rowColoursKnown[y] = 1;
-	} else if (rewritten[0] < rewritten[1]) {
-		flagColours(colours, &_screen[(size_t)y * _screenW], rewritten[0], rewritten[1]);
-	}
-	rewritten[0] = rewritten[1] = 0;
-	for (int i = 0; i < count; ++i) {
-		uint64 a, b;
-		memcpy(&a, colours + groups[i], 8);
-		memcpy(&b, changed + groups[i], 8);
-		if (a & b)
-			return true;
-	}
-	return false;
-}
-
 void BaseSystem::timeDateAt(TimeDate &td, int64 seconds, bool utc) {
 	const time_t t = (time_t)seconds;
 	struct tm tmv;
@@ -915,25 +881,23 @@ void BaseSystem::presentFrame() {
 	bool all = _allDirty || _lastFrame.width != w || _lastFrame.height != h || _shakeX || _shakeY ||
 	           _frameShakeX != _shakeX || _frameShakeY != _shakeY || _overlayVisible || _frameOverlay;
 	const bool eightBit = _screenFormat.bytesPerPixel == 1;
-	// An 8-bit screen shows a palette change only in the rows that hold a changed colour; any
+	// An 8-bit screen shows a palette change only in the pixels that show a changed colour; any
 	// other screen, and the first palette, is converted whole.
 	bool paletteChanged = false;
-	byte changedColours[256];
-	// The offsets of the groups of eight entries that changed.
-	int changedGroups[32];
-	int changedGroupCount = 0;
+	Graphics::ClutEntrySet changedColours;
 	if (!_frameClutValid || memcmp(_framePalette, _palette.data(), sizeof(_framePalette)) != 0) {
 		if (_frameClutValid && eightBit) {
 			const byte *now = _palette.data();
 			// Eight entries at a time, one by one only where those differ.
-			memset(changedColours, 0, sizeof(changedColours));
+			byte changed[256];
+			memset(changed, 0, sizeof(changed));
 			for (int i = 0; i < 256; i += 8) {
 				if (memcmp(&_framePalette[3 * i], &now[3 * i], 24) == 0)
 					continue;
 				for (int k = i; k < i + 8; ++k)
-					changedColours[k] = memcmp(&_framePalette[3 * k], &now[3 * k], 3) != 0;
-				changedGroups[changedGroupCount++] = i;
+					changed[k] = memcmp(&_framePalette[3 * k], &now[3 * k], 3) != 0;
 			}
+			changedColours.set(changed);
 			paletteChanged = true;
 		} else {
 			all = true;
@@ -945,48 +909,25 @@ void BaseSystem::presentFrame() {
 		_frameClutValid = true;
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
 	}
-	if (eightBit) {
-		// The colours of the rows rewritten since the last frame: a row's changed columns add
-		// theirs, a row rewritten whole has them found again when they are next asked for.
-		if (_rowColours.size() != (size_t)h * 256) {
-			_rowColours.resize((size_t)h * 256);
-			_rowColoursKnown.clear();
-			_rowColoursKnown.resize(h, 0);
-			_colourSpans.clear();
-			_colourSpans.resize((size_t)h * 2, 0);
-		}
-		if (_allDirty) {
-			memset(_rowColoursKnown.data(), 0, h);
-		} else if (_anyDirty) {
-			for (int y = _dirtyTop; y < _dirtyBottom; ++y) {
-				if (_dirtyRows[y] == 1) {
-					_rowColoursKnown[y] = 0;
-				} else if (_dirtyRows[y] == 2 && _rowColoursKnown[y]) {
-					// The changed columns join those rewritten since the row's colours were
-					// taken. More than a quarter of the row leaves its colours to be found again:
-					// that costs no more than four such spans, and nothing unless a palette
-					// change asks for them before the row is rewritten whole.
-					uint16 *rewritten = &_colourSpans[2 * (size_t)y];
-					const int first = _rowSpans[2 * y], end = _rowSpans[2 * y + 1];
-					const int from = rewritten[0] < rewritten[1] ? MIN<int>(rewritten[0], first) : first;
-					const int to = rewritten[0] < rewritten[1] ? MAX<int>(rewritten[1], end) : end;
-					if (4 * (to - from) > w) {
-						_rowColoursKnown[y] = 0;
-					} else {
-						rewritten[0] = (uint16)from;
-						rewritten[1] = (uint16)to;
-					}
-				}
+	if (paletteChanged && !all) {
+		// Of each row not to be converted whole, the columns from the first to the last pixel
+		// that shows a changed colour join those to be converted.
+		for (int y = 0; y < h; ++y) {
+			if (_dirtyRows[y] == 1)
+				continue;
+			int first, end;
+			Graphics::clutEntrySpan(&_screen[(size_t)y * w], w, changedColours, first, end, true);
+			if (first == end)
+				continue;
+			if (_dirtyRows[y] == 2) {
+				first = MIN<int>(first, _rowSpans[2 * y]);
+				end = MAX<int>(end, _rowSpans[2 * y + 1]);
 			}
-		}
-		if (paletteChanged && !all) {
-			for (int y = 0; y < h; ++y) {
-				if (_dirtyRows[y] != 1 && rowShowsAnyOf(y, changedColours, changedGroups, changedGroupCount)) {
-					_dirtyRows[y] = 1;
-					_anyDirty = true;
-					widenDirtyBand(y, y + 1);
-				}
-			}
+			_dirtyRows[y] = first == 0 && end == w ? 1 : 2;
+			_rowSpans[2 * y] = (uint16)first;
+			_rowSpans[2 * y + 1] = (uint16)end;
+			_anyDirty = true;
+			widenDirtyBand(y, y + 1);
 		}
 	}
 	// The rows the cursor covered show the screen again unless it stays as it was.

@@ -145,7 +145,7 @@ public:
 protected:
 	// Brings _lastFrame up to the current picture; the back ends call it from updateScreen. Only
 	// what changed since the last call is converted: the screen rows written since, the rows the
-	// cursor left or covers anew, an 8-bit screen's rows that show a colour the palette changed;
+	// cursor left or covers anew, an 8-bit screen's pixels that show a colour the palette changed;
 	// any other palette change, shake or the overlay convert everything.
 	void presentFrame();
 	// Copies what the game's OpenGL context drew onto the screen (for presentFrame); false when
@@ -215,6 +215,8 @@ private:
 	void markAll() { _allDirty = true; }
 	// Converts screen rows [y0, y1) into frame rows, shake applied, through the 8-bit colour table.
 	void convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const;
+	// Converts n screen pixels into frame pixels, through the 8-bit colour table.
+	void convertPixels(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTable &clut) const;
 	// A true-colour screen's component values, expanded to 8 bits and placed where the frame's
 	// pixel holds them (as the pixel format's own conversion expands them); built when the
 	// screen's format is set.
@@ -253,24 +255,11 @@ private:
 	Common::Rect cursorRect() const;
 
 	// What the next presentFrame must convert again: 0 nothing, 1 the whole row, 2 (an 8-bit
-	// screen's row written with changed bytes) only the columns [_rowSpans[2y], _rowSpans[2y + 1]).
+	// screen's row written with changed bytes, or showing a colour the palette changed) only the
+	// columns [_rowSpans[2y], _rowSpans[2y + 1]).
 	// A row at 0 holds the bytes _lastFrame shows (unless the whole screen is to be converted).
 	Common::Array<byte> _dirtyRows;
 	Common::Array<uint16> _rowSpans;
-	// An 8-bit screen's colours row by row (256 flags of 0 or 1 a row), so that a palette change
-	// converts only the rows that show a changed colour. A row's flags are found when a palette
-	// change first asks for them after the row was rewritten whole (_rowColoursKnown[y] is 0 till
-	// then); they may hold a colour the row no longer shows, never miss one it shows. The columns
-	// [_colourSpans[2y], _colourSpans[2y + 1]) of a known row were rewritten since its flags were
-	// taken: their colours are added when a palette change asks for the row.
-	Common::Array<byte> _rowColours;
-	Common::Array<byte> _rowColoursKnown;
-	Common::Array<uint16> _colourSpans;
-	// Whether screen row y shows a colour flagged in changed (256 flags), looking only at the
-	// count groups of eight flags whose offsets groups lists (the groups that flag any). A row
-	// whose colours are not known is first looked at in its first kColourProbe pixels.
-	bool rowShowsAnyOf(int y, const byte *changed, const int *groups, int count);
-	static const int kColourProbe = 8;
 	bool _anyDirty;
 	// The rows [_dirtyTop, _dirtyBottom) hold every mark in _dirtyRows (empty when none).
 	int _dirtyTop = 0, _dirtyBottom = 0;

@@ -681,10 +681,9 @@ TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
 	}
 }
 
-// A palette change over rows whose colours are not known yet (rows written whole): a row whose
-// first pixels show a changed colour is converted without its colours taken, one that shows it
-// further on or not at all has them taken. Either way a later change of another colour of the
-// row finds it.
+// A palette change over rows written whole: a row that shows a changed colour in its first
+// pixels, further on or at its end is converted, one that shows none is not; a later change of
+// another colour of the row finds it too.
 TEST_F(HeadlessTest, APaletteChangeOverRowsOfColoursNotKnown) {
 	const byte red[3] = { 255, 0, 0 };
 	struct Case {
@@ -719,6 +718,66 @@ TEST_F(HeadlessTest, APaletteChangeOverRowsOfColoursNotKnown) {
 			EXPECT_EQ(full.pixels, _sys->lastFrame().pixels) << "step " << step;
 			EXPECT_EQ(step ? 1 : c.top, _sys->presentedTop()) << "step " << step;
 			EXPECT_EQ(step ? 2 : c.bottom, _sys->presentedBottom()) << "step " << step;
+		}
+	}
+}
+
+// A palette change on 8-bit screens of widths either side of the vector steps: every pixel of
+// a changed colour shows the new colour, wherever in its row it lies, also in a row written anew
+// in other columns since the last frame, and the rows reported are those that show it (with the
+// row written anew).
+TEST_F(HeadlessTest, APaletteChangeShowsInEveryPixelOfTheChangedColour) {
+	const int widths[] = { 1, 2, 3, 5, 7, 8, 9, 13, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97 };
+	struct Case {
+		const char *what;
+		int at[2][2]; // the pixels (column, row) of the changed colour; a column below 0 counts from the row's end
+		int top; // the first row reported; the last is the row written anew, row 4
+	} cases[] = {
+		{ "no pixel", { { 99, 99 }, { 99, 99 } }, 4 },
+		{ "the first pixel", { { 0, 0 }, { 99, 99 } }, 0 },
+		{ "the last pixel", { { -1, 2 }, { 99, 99 } }, 2 },
+		{ "both ends of a row", { { 0, 1 }, { -1, 1 } }, 1 },
+		{ "inside, two rows apart", { { -2, 0 }, { 1, 2 } }, 0 },
+		{ "the middle of the row written anew", { { -100, 4 }, { 99, 99 } }, 4 },
+		{ "the end of the row written anew", { { -1, 4 }, { 99, 99 } }, 4 },
+	};
+	const byte red[3] = { 255, 0, 0 };
+	const byte colour = 200;
+	for (int w : widths) {
+		for (const Case &c : cases) {
+			SCOPED_TRACE(testing::Message() << "width " << w << ", " << c.what);
+			initGraphics(w, 5);
+			setRampPalette();
+			// Colours 1 to 101, none of them the one that changes.
+			Common::Array<byte> rows(w * 5);
+			for (int i = 0; i < w * 5; ++i)
+				rows[i] = (byte)(1 + i * 37 % 101);
+			for (const auto &at : c.at) {
+				if (at[1] == 99)
+					continue;
+				const int x = at[0] == -100 ? w / 2 : at[0] < 0 ? MAX(w + at[0], 0) : MIN(at[0], w - 1);
+				rows[at[1] * w + x] = colour;
+			}
+			g_system->copyRectToScreen(rows.data(), w, 0, 0, w, 5);
+			g_system->updateScreen();
+			// Row 4's first pixel written anew, then the changed colour and one no pixel shows
+			// changed.
+			const byte pixel = 150;
+			g_system->copyRectToScreen(&pixel, 1, 0, 4, 1, 1);
+			rows[4 * w] = pixel;
+			g_system->getPaletteManager()->setPalette(red, colour, 1);
+			g_system->getPaletteManager()->setPalette(red, 250, 1);
+			g_system->updateScreen();
+			RGBFrame full;
+			_sys->composeFrame(full);
+			ASSERT_EQ(full.pixels, _sys->lastFrame().pixels);
+			EXPECT_EQ(c.top, _sys->presentedTop());
+			EXPECT_EQ(5, _sys->presentedBottom());
+			for (int i = 0; i < w * 5; ++i) {
+				if (rows[i] != colour)
+					continue;
+				ASSERT_EQ(0xFF0000u, _sys->lastFrame().pixel(i % w, i / w)) << "pixel " << i % w << "," << i / w;
+			}
 		}
 	}
 }

@@ -681,6 +681,46 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 	}
 }
 
+// Rows of 8-bit pixels of lengths either side of the 32-pixel steps, each with a few pixels that
+// show an entry of a set and the rest entries that are not in it: the span found runs from the
+// first to the last of them, with the vector steps and without. Each entry of the set is met in
+// turn (both halves of the table, every bit of their bytes), and a row showing none finds none.
+TEST(PixelFormats, Clut8RowsFindTheirPixelsOfASetOfEntries) {
+	const int widths[] = { 1, 2, 7, 8, 9, 16, 17, 31, 32, 33, 40, 63, 64, 65, 95, 96, 97, 130 };
+	for (int shown = 0; shown < 256; shown++) {
+		// The set: entry shown and every entry 37 or more away from it on the circle (shown + 128 too).
+		byte flagged[256];
+		for (int i = 0; i < 256; i++)
+			flagged[i] = i == shown || ((i - shown + 256) % 256 >= 37 && (shown - i + 256) % 256 >= 37);
+		Graphics::ClutEntrySet set;
+		set.set(flagged);
+		for (int w : widths) {
+			// Places of the pixels of the set: none, one, or two apart, at either end and inside.
+			const int places[][2] = { { -1, -1 }, { 0, 0 }, { w - 1, w - 1 }, { 0, w - 1 }, { w / 3, w / 2 },
+			                          { w - 1 - w / 4, w - 1 }, { MIN(31, w - 1), MIN(32, w - 1) } };
+			for (const int *p : places) {
+				Common::Array<byte> row(w);
+				// Entries near the shown one, none in the set.
+				for (int x = 0; x < w; x++)
+					row[x] = (byte)(shown + 1 + (x * 7) % 35);
+				if (p[0] >= 0) {
+					row[p[0]] = (byte)shown;
+					row[p[1]] = (byte)(shown + 128);
+				}
+				for (bool vectors : { false, true }) {
+					int first = -7, end = -7;
+					Graphics::clutEntrySpan(row.data(), w, set, first, end, vectors);
+					const int wantFirst = p[0] < 0 ? 0 : p[0], wantEnd = p[0] < 0 ? 0 : p[1] + 1;
+					ASSERT_EQ(wantFirst, first) << "entry " << shown << " width " << w << " at " << p[0] << " and " << p[1]
+					                            << (vectors ? " vectors" : "");
+					ASSERT_EQ(wantEnd, end) << "entry " << shown << " width " << w << " at " << p[0] << " and " << p[1]
+					                        << (vectors ? " vectors" : "");
+				}
+			}
+		}
+	}
+}
+
 // 32-bit pixels whose components are whole bytes, in every such layout and at widths either side
 // of the eight-pixel steps, from every byte offset: the shuffles and the shifts each give the
 // colour the format's own conversion gives, and nothing is written past the row.
