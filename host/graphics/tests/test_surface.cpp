@@ -649,7 +649,7 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 	uint32 map[256];
 	for (int i = 0; i < 256; i++)
 		map[i] = (uint32)(i ^ 0x5A) << 24 | (uint32)(255 - i) << 16 | (uint32)((i * 7 + 3) & 0xFF) << 8 | (uint32)i;
-	const int widths[] = { 1, 63, 64, 65, 79, 80, 100, 112, 127, 128, 129, 191, 192, 256 + 63, 643 };
+	const int widths[] = { 1, 15, 16, 17, 31, 33, 63, 64, 65, 79, 80, 100, 112, 127, 128, 129, 191, 192, 256 + 63, 643 };
 	for (int w : widths) {
 		for (int shift = 0; shift < 4; shift++) {
 			const int h = 3, srcPitch = w + 7, dstPitch = 4 * w + 5;
