@@ -144,10 +144,58 @@ __attribute__((target("avx2"))) void differingSpanAvx2(const byte *a, const byte
 }
 #endif
 
+#ifdef BASE_SPAN_AVX2
+// The bytes (a bit each) at which the count (1 to 64) bytes from a and b differ; the bytes past
+// count are not read.
+__attribute__((target("avx512f,avx512bw"))) inline uint64 differingBytes(const byte *a, const byte *b, int count) {
+	const __mmask64 m = count >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << count) - 1;
+	return _mm512_mask_cmpneq_epi8_mask(m, _mm512_maskz_loadu_epi8(m, a), _mm512_maskz_loadu_epi8(m, b));
+}
+
+// differingSpan() 64 bytes a step from the left; then from the right 64 bytes a step down to the
+// step that found the first difference, the bytes between masked.
+__attribute__((target("avx512f,avx512bw"))) void differingSpanWide(const byte *a, const byte *b, int n, int &first,
+                                                                  int &end) {
+	int l = 0;
+	uint64 differ = 0;
+	for (; l < n; l += 64) {
+		differ = differingBytes(a + l, b + l, MIN(n - l, 64));
+		if (differ)
+			break;
+	}
+	if (!differ) {
+		first = end = n;
+		return;
+	}
+	first = l + __builtin_ctzll(differ);
+	int r = n;
+	for (; r - 64 >= l + 64; r -= 64) {
+		const uint64 last = differingBytes(a + r - 64, b + r - 64, 64);
+		if (last) {
+			end = r - __builtin_clzll(last);
+			return;
+		}
+	}
+	if (r > l + 64) {
+		const uint64 last = differingBytes(a + l + 64, b + l + 64, r - l - 64);
+		if (last) {
+			end = l + 128 - __builtin_clzll(last);
+			return;
+		}
+	}
+	end = l + 64 - __builtin_clzll(differ);
+}
+#endif
+
 // The columns [first, end) from the first to the last byte at which two rows of n bytes differ
 // (empty, first == end, when they are the same).
 void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
 #ifdef BASE_SPAN_AVX2
+	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
+	if (wide) {
+		differingSpanWide(a, b, n, first, end);
+		return;
+	}
 	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
 	if (avx2) {
 		differingSpanAvx2(a, b, n, first, end);
@@ -327,39 +375,20 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	// A row not marked holds what the last frame shows, so comparing what comes with what is
 	// there finds what the next frame must convert: nothing for bytes written again as they
 	// were (a game that copies its whole screen every frame mostly copies the same rows again),
-	// and on an 8-bit screen only the columns from the first to the last changed byte, added to
-	// those already changed since the last frame.
-	const size_t n = (size_t)(x1 - x0) * bpp;
+	// and otherwise only the pixels from the first to the last changed byte, added to those
+	// already changed since the last frame.
+	const int n = (x1 - x0) * (int)bpp;
 	int changedTop = y1, changedBottom = y0;
 	for (int row = y0; row < y1; ++row, src += pitch) {
-		byte *dst = &_screen[(row * _screenW + x0) * bpp];
-		if (bpp != 1) {
-			if (memcmp(dst, src, n) == 0)
-				continue;
-			changedTop = MIN(changedTop, row);
-			changedBottom = row + 1;
-			memcpy(dst, src, n);
-			_dirtyRows[row] = 1;
-			continue;
-		}
-		// Most rows come again as they were: one comparison of the whole row tells those.
-		if (memcmp(dst, src, n) == 0)
-			continue;
+		byte *dst = &_screen[((size_t)row * _screenW + x0) * bpp];
 		int first, end;
-		differingSpan(dst, src, (int)n, first, end);
+		differingSpan(dst, src, n, first, end);
+		if (first == end)
+			continue;
 		changedTop = MIN(changedTop, row);
 		changedBottom = row + 1;
 		memcpy(dst + first, src + first, (size_t)(end - first));
-		first += x0;
-		end += x0;
-		if (_dirtyRows[row] == 0) {
-			_dirtyRows[row] = 2;
-			_rowSpans[2 * row] = (uint16)first;
-			_rowSpans[2 * row + 1] = (uint16)end;
-		} else if (_dirtyRows[row] == 2) {
-			_rowSpans[2 * row] = MIN<uint16>(_rowSpans[2 * row], (uint16)first);
-			_rowSpans[2 * row + 1] = MAX<uint16>(_rowSpans[2 * row + 1], (uint16)end);
-		}
+		markColumns(row, x0 + first / (int)bpp, x0 + (end + (int)bpp - 1) / (int)bpp);
 	}
 	if (changedTop < changedBottom) {
 		_anyDirty = true;
@@ -396,7 +425,7 @@ void BaseSystem::fillScreen(const Common::Rect &r, uint32 col) {
 	if (c.isEmpty())
 		return;
 	const uint bpp = _screenFormat.bytesPerPixel;
-	markRows(c.top, c.bottom);
+	markRect(c);
 	for (int y = c.top; y < c.bottom; ++y) {
 		byte *p = &_screen[(y * _screenW + c.left) * bpp];
 		if (bpp == 1) {
@@ -668,14 +697,29 @@ void BaseSystem::convertRow16(const byte *src, uint32 *dst, int n, const Row16 &
 	}
 }
 
-void BaseSystem::markRows(int y0, int y1) {
-	y0 = MAX(y0, 0);
-	y1 = MIN(y1, (int)_dirtyRows.size());
-	if (y0 >= y1)
+void BaseSystem::markColumns(int y, int x0, int x1) {
+	byte &mark = _dirtyRows[y];
+	if (mark == 1)
 		return;
-	memset(&_dirtyRows[y0], 1, y1 - y0);
+	uint16 *span = &_rowSpans[2 * y];
+	if (mark == 2) {
+		x0 = MIN<int>(x0, span[0]);
+		x1 = MAX<int>(x1, span[1]);
+	}
+	if (x0 == 0 && x1 == (int)_screenW) {
+		mark = 1;
+		return;
+	}
+	mark = 2;
+	span[0] = (uint16)x0;
+	span[1] = (uint16)x1;
+}
+
+void BaseSystem::markRect(const Common::Rect &r) {
+	for (int y = r.top; y < r.bottom; ++y)
+		markColumns(y, r.left, r.right);
 	_anyDirty = true;
-	widenDirtyBand(y0, y1);
+	widenDirtyBand(r.top, r.bottom);
 }
 
 void BaseSystem::buildComponentTables() {
@@ -919,13 +963,7 @@ void BaseSystem::presentFrame() {
 			Graphics::clutEntrySpan(&_screen[(size_t)y * w], w, changedColours, first, end, true);
 			if (first == end)
 				continue;
-			if (_dirtyRows[y] == 2) {
-				first = MIN<int>(first, _rowSpans[2 * y]);
-				end = MAX<int>(end, _rowSpans[2 * y + 1]);
-			}
-			_dirtyRows[y] = first == 0 && end == w ? 1 : 2;
-			_rowSpans[2 * y] = (uint16)first;
-			_rowSpans[2 * y + 1] = (uint16)end;
+			markColumns(y, first, end);
 			_anyDirty = true;
 			widenDirtyBand(y, y + 1);
 		}
@@ -934,7 +972,7 @@ void BaseSystem::presentFrame() {
 	const Common::Rect cursor = cursorRect();
 	const bool cursorMoved = _cursorChanged || cursor != _frameCursor;
 	if (cursorMoved && !_frameCursor.isEmpty())
-		markRows(_frameCursor.top, _frameCursor.bottom);
+		markRect(_frameCursor);
 
 	bool cursorCovered = false;
 	if (all) {
@@ -954,8 +992,8 @@ void BaseSystem::presentFrame() {
 			int end = y + 1;
 			if (_dirtyRows[y] == 2) {
 				const int first = _rowSpans[2 * y];
-				convertRow8(&_screen[(size_t)y * w + first], &_lastFrame.pixels[(uint32)y * w + first],
-				            _rowSpans[2 * y + 1] - first, _frameClut);
+				convertPixels(&_screen[((size_t)y * w + first) * _screenFormat.bytesPerPixel],
+				              &_lastFrame.pixels[(uint32)y * w + first], _rowSpans[2 * y + 1] - first, _frameClut);
 			} else {
 				while (end < _dirtyBottom && _dirtyRows[end] == 1)
 					++end;

@@ -200,8 +200,11 @@ private:
 	// The read-back pixels of copyOpenGLFrame, kept between frames.
 	Common::Array<byte> _glPixels;
 	Common::Array<uint32> _glRows;
-	// Screen rows [y0, y1) were written.
-	void markRows(int y0, int y1);
+	// Screen row y's columns [x0, x1) (not empty) must be converted again; the caller marks the
+	// row in the dirty band.
+	void markColumns(int y, int x0, int x1);
+	// The pixels of r (inside the screen, not empty) were written.
+	void markRect(const Common::Rect &r);
 	// Rows [y0, y1) hold marks in _dirtyRows.
 	void widenDirtyBand(int y0, int y1) {
 		if (_dirtyTop >= _dirtyBottom) {
@@ -254,9 +257,9 @@ private:
 	// Where the cursor covers the screen now (empty when it is hidden), clipped to the screen.
 	Common::Rect cursorRect() const;
 
-	// What the next presentFrame must convert again: 0 nothing, 1 the whole row, 2 (an 8-bit
-	// screen's row written with changed bytes, or showing a colour the palette changed) only the
-	// columns [_rowSpans[2y], _rowSpans[2y + 1]).
+	// What the next presentFrame must convert again: 0 nothing, 1 the whole row, 2 (a row written
+	// in some of its columns, or an 8-bit screen's row showing a colour the palette changed in
+	// some) only the columns [_rowSpans[2y], _rowSpans[2y + 1]).
 	// A row at 0 holds the bytes _lastFrame shows (unless the whole screen is to be converted).
 	Common::Array<byte> _dirtyRows;
 	Common::Array<uint16> _rowSpans;
