@@ -3,6 +3,10 @@
 #include "common/endian.h"
 #include "common/cpu-features.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GRAPHICS_CLUT_VECTORS 1
 #include <immintrin.h>
@@ -137,7 +141,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 	return _mm512_mask_blend_epi8(upper, lower, higher);
 }
 
-// clutRowTo32() for a row, 64 pixels a step, through a table made ready: each of the values'
+// clutRowTo32() for each row of a block, 64 pixels a step, through a table made ready (loaded
+// into registers once for the block): each of the values'
 // four bytes looked up apart and the four interleaved into pixels. The interleaving works within
 // 16-byte lanes, so the indices are first put in the order that brings the pixels out in theirs:
 // position q of the four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) +
@@ -149,8 +154,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowTo32Wide(byte *d, const byte *s, int w,
-                                                                             const ClutRowTable &table) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(byte *dst, const byte *src, int dstPitch,
+                                                                               int srcPitch, int w, int h,
+                                                                               const ClutRowTable &table) {
 	__m512i planes[4][4];
 	for (int k = 0; k < 4; k++)
 		for (int j = 0; j < 4; j++)
@@ -166,28 +172,32 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowTo32Wide(byte
 #undef GRAPHICS_ORDER_ROW
 	};
 	const __m512i order = _mm512_load_si512((const void *)orderBytes);
-	for (int x = 0; x < w; x += 64) {
-		const int left = w - x;
-		const __m512i loaded = left >= 64 ? _mm512_loadu_si512((const void *)(s + x))
-		                                  : _mm512_maskz_loadu_epi8((__mmask64)((1ull << left) - 1), (const void *)(s + x));
-		const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
-		const __mmask64 upper = _mm512_movepi8_mask(indices);
-		const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
-		const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
-		const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
-		const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
-		const __m512i out[4] = { _mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
-		                         _mm512_unpacklo_epi16(high01, high23), _mm512_unpackhi_epi16(high01, high23) };
-		byte *o = d + 4 * x;
-		if (left >= 64) {
-			for (int j = 0; j < 4; j++)
-				_mm512_storeu_si512((void *)(o + 64 * j), out[j]);
-			continue;
-		}
-		// Store j holds pixels [16j, 16j + 16) of the step.
-		for (int j = 0; j < 4 && 16 * j < left; j++) {
-			const int n = MIN(left - 16 * j, 16);
-			_mm512_mask_storeu_epi32((void *)(o + 64 * j), (__mmask16)((1u << n) - 1), out[j]);
+	for (int y = 0; y < h; y++) {
+		const byte *s = src + (ptrdiff_t)y * srcPitch;
+		byte *d = dst + (ptrdiff_t)y * dstPitch;
+		for (int x = 0; x < w; x += 64) {
+			const int left = w - x;
+			const __m512i loaded = left >= 64 ? _mm512_loadu_si512((const void *)(s + x))
+			                                  : _mm512_maskz_loadu_epi8((__mmask64)((1ull << left) - 1), (const void *)(s + x));
+			const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
+			const __mmask64 upper = _mm512_movepi8_mask(indices);
+			const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
+			const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
+			const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
+			const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
+			const __m512i out[4] = { _mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
+			                         _mm512_unpacklo_epi16(high01, high23), _mm512_unpackhi_epi16(high01, high23) };
+			byte *o = d + 4 * x;
+			if (left >= 64) {
+				for (int j = 0; j < 4; j++)
+					_mm512_storeu_si512((void *)(o + 64 * j), out[j]);
+				continue;
+			}
+			// Store j holds pixels [16j, 16j + 16) of the step.
+			for (int j = 0; j < 4 && 16 * j < left; j++) {
+				const int n = MIN(left - 16 * j, 16);
+				_mm512_mask_storeu_epi32((void *)(o + 64 * j), (__mmask16)((1u << n) - 1), out[j]);
+			}
 		}
 	}
 }
@@ -268,7 +278,128 @@ bool wideClutAvailable() {
 }
 #endif
 
+// The first column from l on at which two rows of n bytes differ (n when none): sixteen bytes at
+// a time in vector lanes where the processor has them, then eight at a time from two word loads,
+// then one by one.
+inline int firstDifference(const byte *a, const byte *b, int l, int n) {
+#if defined(__SSE2__)
+	for (; l + 16 <= n; l += 16) {
+		const uint same = (uint)_mm_movemask_epi8(
+		    _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + l)), _mm_loadu_si128((const __m128i *)(b + l))));
+		if (same != 0xFFFF)
+			return l + __builtin_ctz(~same);
+	}
+#endif
+	for (; l + 8 <= n; l += 8) {
+		uint64 x, y;
+		memcpy(&x, a + l, 8);
+		memcpy(&y, b + l, 8);
+		if (x != y)
+			break;
+	}
+	while (l < n && a[l] == b[l])
+		++l;
+	return l;
+}
+
+// One past the last column below r and from l on at which the two rows differ (l when none), the
+// same steps from the right.
+inline int lastDifferenceEnd(const byte *a, const byte *b, int l, int r) {
+#if defined(__SSE2__)
+	for (; r - 16 >= l; r -= 16) {
+		const uint same = (uint)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + r - 16)),
+		                                                         _mm_loadu_si128((const __m128i *)(b + r - 16))));
+		if (same != 0xFFFF)
+			return r - (__builtin_clz(~same & 0xFFFF) - 16);
+	}
+#endif
+	for (; r - 8 >= l; r -= 8) {
+		uint64 x, y;
+		memcpy(&x, a + r - 8, 8);
+		memcpy(&y, b + r - 8, 8);
+		if (x != y)
+			break;
+	}
+	while (r > l && a[r - 1] == b[r - 1])
+		--r;
+	return r;
+}
+
+#ifdef GRAPHICS_CLUT_VECTORS
+// differingSpan() 32 bytes a step from either side, the rest as firstDifference() and
+// lastDifferenceEnd() take them.
+__attribute__((target("avx2"))) void differingSpanAvx2(const byte *a, const byte *b, int n, int &first, int &end) {
+	int l = 0;
+	for (; l + 32 <= n; l += 32) {
+		const uint32 same = (uint32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+		    _mm256_loadu_si256((const __m256i *)(const void *)(a + l)), _mm256_loadu_si256((const __m256i *)(const void *)(b + l))));
+		if (same != 0xFFFFFFFFu)
+			break;
+	}
+	l = firstDifference(a, b, l, n);
+	int r = n;
+	for (; r - 32 >= l; r -= 32) {
+		const uint32 same = (uint32)_mm256_movemask_epi8(
+		    _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(a + r - 32)),
+		                      _mm256_loadu_si256((const __m256i *)(const void *)(b + r - 32))));
+		if (same != 0xFFFFFFFFu) {
+			r -= __builtin_clz(~same);
+			first = l;
+			end = r;
+			return;
+		}
+	}
+	first = l;
+	end = lastDifferenceEnd(a, b, l, r);
+}
+
+// copyChangedBytes() 64 bytes a step, the last step masked to the row's end (the bytes past it
+// are neither read nor written): a step whose bytes differ is stored whole.
+__attribute__((target("avx512f,avx512bw"))) void copyChangesWide(byte *dst, const byte *src, int n, int &first, int &end) {
+	first = end = n;
+	for (int l = 0; l < n; l += 64) {
+		const int count = MIN(n - l, 64);
+		const __mmask64 m = count >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << count) - 1;
+		const __m512i in = _mm512_maskz_loadu_epi8(m, src + l);
+		const uint64 differ = _mm512_mask_cmpneq_epi8_mask(m, in, _mm512_maskz_loadu_epi8(m, dst + l));
+		if (!differ)
+			continue;
+		_mm512_mask_storeu_epi8(dst + l, m, in);
+		if (first == n)
+			first = l + __builtin_ctzll(differ);
+		end = l + 64 - __builtin_clzll(differ);
+	}
+	if (first == n)
+		first = end = 0;
+}
+
+#endif
+
 } // End of anonymous namespace
+
+void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
+	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
+	if (widest >= kVectors512 && wide) {
+		copyChangesWide(dst, src, n, first, end);
+		return;
+	}
+	if (widest >= kVectors256 && avx2) {
+		differingSpanAvx2(dst, src, n, first, end);
+	} else
+#else
+	(void)widest;
+#endif
+	{
+		first = firstDifference(dst, src, 0, n);
+		end = lastDifferenceEnd(dst, src, first, n);
+	}
+	if (first == end)
+		first = end = 0;
+	else
+		memcpy(dst + first, src + first, (size_t)(end - first));
+}
 
 bool clutVectorsAvailable() {
 #ifdef GRAPHICS_CLUT_VECTORS
@@ -394,11 +525,23 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
 	if (vectors && n >= kWideRowMin && wideClutAvailable()) {
-		clutRowTo32Wide(dst, src, n, table);
+		clutBlockTo32Wide(dst, src, 0, 0, n, 1, table);
 		return;
 	}
 #endif
 	clutRowTo32(dst, src, n, table.map, vectors);
+}
+
+void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
+                   bool vectors) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (vectors && w >= kWideRowMin && wideClutAvailable()) {
+		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
+		return;
+	}
+#endif
+	for (int y = 0; y < h; y++)
+		clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map, vectors);
 }
 
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors) {
@@ -406,8 +549,7 @@ void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w
 	if (vectors && w >= 64 && wideClutAvailable()) {
 		ClutRowTable table;
 		table.set(map);
-		for (int y = 0; y < h; y++)
-			clutRowTo32Wide(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table);
+		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
 		return;
 	}
 #endif

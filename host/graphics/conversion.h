@@ -35,7 +35,7 @@ struct ClutRowTable {
 	void set(const uint32 *values);
 };
 
-// clutRowTo32() through a table made ready: with vectors, rows of 64 pixels or more take 512-bit
+// clutRowTo32() through a table made ready: with vectors, rows of 16 pixels or more take 512-bit
 // byte permutes where the processor has them (the same pixels).
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors);
 
@@ -43,7 +43,20 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 // pixels; with vectors, rows of 64 pixels or more take 512-bit byte permutes where the processor
 // has them.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
+// clutBlockTo32() through a table made ready: with vectors, rows as short as clutRowTo32() takes
+// through it take 512-bit byte permutes where the processor has them, the table loaded once.
+void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
+                   bool vectors);
 bool clutVectorsAvailable();
+
+// The widest vector steps a routine may take, each only where the processor has them: none (the
+// portable steps every machine takes), 256-bit or 512-bit ones. Every width gives the same result.
+enum VectorWidth { kNoVectors, kVectors256, kVectors512 };
+
+// Copies into dst those of the n bytes of src that differ from dst's (the rest are left as they
+// are): [first, end) are the columns from the first to the last byte that differed, first == end
+// == 0 when none did. The two do not overlap.
+void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest = kVectors512);
 
 // Some of the 256 entries of a colour table, made ready for finding the 8-bit pixels that show
 // one of them: flags[i] is 1 for an entry in the set, 0 for any other; bit h of low[l] (of

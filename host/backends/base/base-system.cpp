@@ -68,144 +68,6 @@ void convertRow8(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTab
 	Graphics::clutRowTo32((byte *)dst, src, n, clut, true);
 }
 
-// The first column from l on at which two rows of n bytes differ (n when none): sixteen bytes at
-// a time in vector lanes where the processor has them, then eight at a time from two word loads,
-// then one by one.
-inline int firstDifference(const byte *a, const byte *b, int l, int n) {
-#if defined(__SSE2__)
-	for (; l + 16 <= n; l += 16) {
-		const uint same = (uint)_mm_movemask_epi8(
-		    _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + l)), _mm_loadu_si128((const __m128i *)(b + l))));
-		if (same != 0xFFFF)
-			return l + __builtin_ctz(~same);
-	}
-#endif
-	for (; l + 8 <= n; l += 8) {
-		uint64 x, y;
-		memcpy(&x, a + l, 8);
-		memcpy(&y, b + l, 8);
-		if (x != y)
-			break;
-	}
-	while (l < n && a[l] == b[l])
-		++l;
-	return l;
-}
-
-// One past the last column below r and from l on at which the two rows differ (l when none), the
-// same steps from the right.
-inline int lastDifferenceEnd(const byte *a, const byte *b, int l, int r) {
-#if defined(__SSE2__)
-	for (; r - 16 >= l; r -= 16) {
-		const uint same = (uint)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + r - 16)),
-		                                                         _mm_loadu_si128((const __m128i *)(b + r - 16))));
-		if (same != 0xFFFF)
-			return r - (__builtin_clz(~same & 0xFFFF) - 16);
-	}
-#endif
-	for (; r - 8 >= l; r -= 8) {
-		uint64 x, y;
-		memcpy(&x, a + r - 8, 8);
-		memcpy(&y, b + r - 8, 8);
-		if (x != y)
-			break;
-	}
-	while (r > l && a[r - 1] == b[r - 1])
-		--r;
-	return r;
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define BASE_SPAN_AVX2 1
-// differingSpan() 32 bytes a step from either side, the rest as there.
-__attribute__((target("avx2"))) void differingSpanAvx2(const byte *a, const byte *b, int n, int &first, int &end) {
-	int l = 0;
-	for (; l + 32 <= n; l += 32) {
-		const uint32 same = (uint32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-		    _mm256_loadu_si256((const __m256i *)(const void *)(a + l)), _mm256_loadu_si256((const __m256i *)(const void *)(b + l))));
-		if (same != 0xFFFFFFFFu)
-			break;
-	}
-	l = firstDifference(a, b, l, n);
-	int r = n;
-	for (; r - 32 >= l; r -= 32) {
-		const uint32 same = (uint32)_mm256_movemask_epi8(
-		    _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(a + r - 32)),
-		                      _mm256_loadu_si256((const __m256i *)(const void *)(b + r - 32))));
-		if (same != 0xFFFFFFFFu) {
-			r -= __builtin_clz(~same);
-			first = l;
-			end = r;
-			return;
-		}
-	}
-	first = l;
-	end = lastDifferenceEnd(a, b, l, r);
-}
-#endif
-
-#ifdef BASE_SPAN_AVX2
-// The bytes (a bit each) at which the count (1 to 64) bytes from a and b differ; the bytes past
-// count are not read.
-__attribute__((target("avx512f,avx512bw"))) inline uint64 differingBytes(const byte *a, const byte *b, int count) {
-	const __mmask64 m = count >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << count) - 1;
-	return _mm512_mask_cmpneq_epi8_mask(m, _mm512_maskz_loadu_epi8(m, a), _mm512_maskz_loadu_epi8(m, b));
-}
-
-// differingSpan() 64 bytes a step from the left; then from the right 64 bytes a step down to the
-// step that found the first difference, the bytes between masked.
-__attribute__((target("avx512f,avx512bw"))) void differingSpanWide(const byte *a, const byte *b, int n, int &first,
-                                                                  int &end) {
-	int l = 0;
-	uint64 differ = 0;
-	for (; l < n; l += 64) {
-		differ = differingBytes(a + l, b + l, MIN(n - l, 64));
-		if (differ)
-			break;
-	}
-	if (!differ) {
-		first = end = n;
-		return;
-	}
-	first = l + __builtin_ctzll(differ);
-	int r = n;
-	for (; r - 64 >= l + 64; r -= 64) {
-		const uint64 last = differingBytes(a + r - 64, b + r - 64, 64);
-		if (last) {
-			end = r - __builtin_clzll(last);
-			return;
-		}
-	}
-	if (r > l + 64) {
-		const uint64 last = differingBytes(a + l + 64, b + l + 64, r - l - 64);
-		if (last) {
-			end = l + 128 - __builtin_clzll(last);
-			return;
-		}
-	}
-	end = l + 64 - __builtin_clzll(differ);
-}
-#endif
-
-// The columns [first, end) from the first to the last byte at which two rows of n bytes differ
-// (empty, first == end, when they are the same).
-void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
-#ifdef BASE_SPAN_AVX2
-	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
-	if (wide) {
-		differingSpanWide(a, b, n, first, end);
-		return;
-	}
-	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
-	if (avx2) {
-		differingSpanAvx2(a, b, n, first, end);
-		return;
-	}
-#endif
-	first = firstDifference(a, b, 0, n);
-	end = lastDifferenceEnd(a, b, first, n);
-}
-
 } // End of anonymous namespace
 
 void BasePaletteManager::setPalette(const byte *colors, uint start, uint num) {
@@ -378,17 +240,18 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	// and otherwise only the pixels from the first to the last changed byte, added to those
 	// already changed since the last frame.
 	const int n = (x1 - x0) * (int)bpp;
+	// Bytes to pixels: 1, 2 or 4 bytes a pixel.
+	const int shift = bpp == 4 ? 2 : (int)bpp - 1;
 	int changedTop = y1, changedBottom = y0;
 	for (int row = y0; row < y1; ++row, src += pitch) {
 		byte *dst = &_screen[((size_t)row * _screenW + x0) * bpp];
 		int first, end;
-		differingSpan(dst, src, n, first, end);
+		Graphics::copyChangedBytes(dst, src, n, first, end);
 		if (first == end)
 			continue;
 		changedTop = MIN(changedTop, row);
 		changedBottom = row + 1;
-		memcpy(dst + first, src + first, (size_t)(end - first));
-		markColumns(row, x0 + first / (int)bpp, x0 + (end + (int)bpp - 1) / (int)bpp);
+		markColumns(row, x0 + (first >> shift), x0 + ((end + (int)bpp - 1) >> shift));
 	}
 	if (changedTop < changedBottom) {
 		_anyDirty = true;
@@ -697,24 +560,6 @@ void BaseSystem::convertRow16(const byte *src, uint32 *dst, int n, const Row16 &
 	}
 }
 
-void BaseSystem::markColumns(int y, int x0, int x1) {
-	byte &mark = _dirtyRows[y];
-	if (mark == 1)
-		return;
-	uint16 *span = &_rowSpans[2 * y];
-	if (mark == 2) {
-		x0 = MIN<int>(x0, span[0]);
-		x1 = MAX<int>(x1, span[1]);
-	}
-	if (x0 == 0 && x1 == (int)_screenW) {
-		mark = 1;
-		return;
-	}
-	mark = 2;
-	span[0] = (uint16)x0;
-	span[1] = (uint16)x1;
-}
-
 void BaseSystem::markRect(const Common::Rect &r) {
 	for (int y = r.top; y < r.bottom; ++y)
 		markColumns(y, r.left, r.right);
@@ -790,6 +635,19 @@ void BaseSystem::convertPixels(const byte *src, uint32 *dst, int n, const Graphi
 			dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
 		}
 	}
+}
+
+void BaseSystem::convertColumns(int y0, int y1, int x0, int x1) {
+	const uint bpp = _screenFormat.bytesPerPixel;
+	const size_t w = _screenW;
+	const byte *src = &_screen[((size_t)y0 * w + x0) * bpp];
+	uint32 *dst = &_lastFrame.pixels[(uint32)(y0 * w + x0)];
+	if (bpp == 1) {
+		Graphics::clutBlockTo32((byte *)dst, src, (int)w * 4, (int)w, x1 - x0, y1 - y0, _frameClut, true);
+		return;
+	}
+	for (int y = y0; y < y1; ++y, src += w * bpp, dst += w)
+		convertPixels(src, dst, x1 - x0, _frameClut);
 }
 
 void BaseSystem::convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const {
@@ -991,9 +849,11 @@ void BaseSystem::presentFrame() {
 			}
 			int end = y + 1;
 			if (_dirtyRows[y] == 2) {
-				const int first = _rowSpans[2 * y];
-				convertPixels(&_screen[((size_t)y * w + first) * _screenFormat.bytesPerPixel],
-				              &_lastFrame.pixels[(uint32)y * w + first], _rowSpans[2 * y + 1] - first, _frameClut);
+				// The rows after it with the same columns (a rectangle written) go with it.
+				const uint16 first = _rowSpans[2 * y], last = _rowSpans[2 * y + 1];
+				while (end < _dirtyBottom && _dirtyRows[end] == 2 && _rowSpans[2 * end] == first && _rowSpans[2 * end + 1] == last)
+					++end;
+				convertColumns(y, end, first, last);
 			} else {
 				while (end < _dirtyBottom && _dirtyRows[end] == 1)
 					++end;

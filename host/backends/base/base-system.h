@@ -202,7 +202,23 @@ private:
 	Common::Array<uint32> _glRows;
 	// Screen row y's columns [x0, x1) (not empty) must be converted again; the caller marks the
 	// row in the dirty band.
-	void markColumns(int y, int x0, int x1);
+	void markColumns(int y, int x0, int x1) {
+		byte &mark = _dirtyRows[y];
+		if (mark == 1)
+			return;
+		uint16 *span = &_rowSpans[2 * y];
+		if (mark == 2) {
+			x0 = MIN<int>(x0, span[0]);
+			x1 = MAX<int>(x1, span[1]);
+		}
+		if (x0 == 0 && x1 == (int)_screenW) {
+			mark = 1;
+			return;
+		}
+		mark = 2;
+		span[0] = (uint16)x0;
+		span[1] = (uint16)x1;
+	}
 	// The pixels of r (inside the screen, not empty) were written.
 	void markRect(const Common::Rect &r);
 	// Rows [y0, y1) hold marks in _dirtyRows.
@@ -218,6 +234,8 @@ private:
 	void markAll() { _allDirty = true; }
 	// Converts screen rows [y0, y1) into frame rows, shake applied, through the 8-bit colour table.
 	void convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const;
+	// Converts the columns [x0, x1) of screen rows [y0, y1) into _lastFrame (not shaken).
+	void convertColumns(int y0, int y1, int x0, int x1);
 	// Converts n screen pixels into frame pixels, through the 8-bit colour table.
 	void convertPixels(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTable &clut) const;
 	// A true-colour screen's component values, expanded to 8 bits and placed where the frame's

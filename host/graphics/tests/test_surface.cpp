@@ -681,6 +681,41 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 	}
 }
 
+// Rows of lengths either side of the 16-, 32- and 64-byte steps written over rows that differ in
+// a byte or two (at either end, either side of a step, far apart) or in none: every width of
+// steps copies every byte that differs, finds the columns from the first to the last, and neither
+// copies nor looks past the row, where the source differs too.
+TEST(PixelFormats, ChangedBytesOfRowsAreCopiedAndFound) {
+	const int lengths[] = { 1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 127, 128, 129, 191, 192, 200, 257, 643 };
+	for (int n : lengths) {
+		const int places[][2] = { { -1, -1 },   { 0, 0 },         { n - 1, n - 1 }, { 0, n - 1 },       { n / 2, n / 2 },
+		                          { 15, 16 },   { 31, 32 },       { 63, 64 },       { 64, n - 1 },      { 1, n - 2 },
+		                          { 0, n / 3 }, { n - 65, n - 1 }, { 127, 128 },    { n - 129, n - 64 } };
+		for (const int *p : places) {
+			if (p[0] >= n || p[1] >= n || p[0] < -1 || p[1] < -1 || (p[0] < 0) != (p[1] < 0) || p[0] > p[1])
+				continue;
+			for (Graphics::VectorWidth widest : { Graphics::kNoVectors, Graphics::kVectors256, Graphics::kVectors512 }) {
+				// Both rows have guard bytes either side, which differ between them.
+				Common::Array<byte> dst(n + 128), src(n + 128);
+				for (int i = 0; i < n + 128; i++) {
+					dst[i] = (byte)(i * 31 + 7);
+					src[i] = i >= 64 && i < 64 + n ? dst[i] : (byte)~dst[i];
+				}
+				for (int k = 0; k < 2 && p[0] >= 0; k++)
+					src[64 + p[k]] ^= (byte)(0x40 >> k);
+				const Common::Array<byte> before = dst;
+				int first = -5, end = -5;
+				Graphics::copyChangedBytes(dst.data() + 64, src.data() + 64, n, first, end, widest);
+				SCOPED_TRACE(testing::Message() << "length " << n << ", changed " << p[0] << " and " << p[1] << ", widest " << (int)widest);
+				EXPECT_EQ(p[0] < 0 ? 0 : p[0], first);
+				EXPECT_EQ(p[0] < 0 ? 0 : p[1] + 1, end);
+				for (int i = 0; i < n + 128; i++)
+					ASSERT_EQ(i >= 64 && i < 64 + n ? src[i] : before[i], dst[i]) << "byte " << i - 64;
+			}
+		}
+	}
+}
+
 // Rows of 8-bit pixels of lengths either side of the 32-pixel steps, each with a few pixels that
 // show an entry of a set and the rest entries that are not in it: the span found runs from the
 // first to the last of them, with the vector steps and without. Each entry of the set is met in
