@@ -267,9 +267,10 @@ __attribute__((target("avx2"))) void clutEntrySpanAvx2(const byte *src, int n, c
 #undef GRAPHICS_SHOWN_AT
 }
 
-// The shortest row that the 512-bit byte permutes take through a table made ready: from about
-// here on one masked step costs less than the 256-bit steps' look-ups one pixel at a time.
-const int kWideRowMin = 16;
+// The least pixels that the 512-bit byte permutes take through a table made ready, and the
+// shortest row: from about there on loading the table and the masked steps cost less than the
+// 256-bit steps' look-ups one pixel at a time.
+const int kWideBlockMin = 48, kWideRowMin = 16;
 
 bool wideClutAvailable() {
 	static const bool available = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw") &&
@@ -524,7 +525,7 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
-	if (vectors && n >= kWideRowMin && wideClutAvailable()) {
+	if (vectors && n >= kWideBlockMin && wideClutAvailable()) {
 		clutBlockTo32Wide(dst, src, 0, 0, n, 1, table);
 		return;
 	}
@@ -535,7 +536,7 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
                    bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
-	if (vectors && w >= kWideRowMin && wideClutAvailable()) {
+	if (vectors && w >= kWideRowMin && w * h >= kWideBlockMin && wideClutAvailable()) {
 		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
 		return;
 	}

@@ -35,7 +35,7 @@ struct ClutRowTable {
 	void set(const uint32 *values);
 };
 
-// clutRowTo32() through a table made ready: with vectors, rows of 16 pixels or more take 512-bit
+// clutRowTo32() through a table made ready: with vectors, rows of 48 pixels or more take 512-bit
 // byte permutes where the processor has them (the same pixels).
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors);
 
@@ -43,8 +43,8 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 // pixels; with vectors, rows of 64 pixels or more take 512-bit byte permutes where the processor
 // has them.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
-// clutBlockTo32() through a table made ready: with vectors, rows as short as clutRowTo32() takes
-// through it take 512-bit byte permutes where the processor has them, the table loaded once.
+// clutBlockTo32() through a table made ready: with vectors, blocks of 48 pixels or more in rows of
+// 16 or more take 512-bit byte permutes where the processor has them, the table loaded once.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
                    bool vectors);
 bool clutVectorsAvailable();

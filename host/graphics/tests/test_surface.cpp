@@ -677,6 +677,10 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 			for (int y = 0; y < h; y++)
 				Graphics::clutRowTo32(rows.data() + shift + y * dstPitch, src.data() + (size_t)y * srcPitch, w, table, true);
 			ASSERT_EQ(0, memcmp(portable.data(), rows.data(), portable.size())) << "rows of width " << w << " shifted by " << shift;
+			// The block at once through the table made ready.
+			Common::Array<byte> block((size_t)dstPitch * h + 4, 0xEE);
+			Graphics::clutBlockTo32(block.data() + shift, src.data(), dstPitch, srcPitch, w, h, table, true);
+			ASSERT_EQ(0, memcmp(portable.data(), block.data(), portable.size())) << "a block of width " << w << " shifted by " << shift;
 		}
 	}
 }
