@@ -386,6 +386,13 @@ void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, V
 		copyChangesWide(dst, src, n, first, end);
 		return;
 	}
+#endif
+	// Most rows come again as they were: one comparison of the whole row tells those.
+	if (memcmp(dst, src, (size_t)n) == 0) {
+		first = end = 0;
+		return;
+	}
+#ifdef GRAPHICS_CLUT_VECTORS
 	if (widest >= kVectors256 && avx2) {
 		differingSpanAvx2(dst, src, n, first, end);
 	} else
@@ -396,10 +403,7 @@ void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, V
 		first = firstDifference(dst, src, 0, n);
 		end = lastDifferenceEnd(dst, src, first, n);
 	}
-	if (first == end)
-		first = end = 0;
-	else
-		memcpy(dst + first, src + first, (size_t)(end - first));
+	memcpy(dst + first, src + first, (size_t)(end - first));
 }
 
 bool clutVectorsAvailable() {
