@@ -642,7 +642,7 @@ void BaseSystem::convertColumns(int y0, int y1, int x0, int x1) {
 	const size_t w = _screenW;
 	const byte *src = &_screen[((size_t)y0 * w + x0) * bpp];
 	uint32 *dst = &_lastFrame.pixels[(uint32)(y0 * w + x0)];
-	if (bpp == 1) {
+	if (bpp == 1 && y1 - y0 > 1) {
 		Graphics::clutBlockTo32((byte *)dst, src, (int)w * 4, (int)w, x1 - x0, y1 - y0, _frameClut, true);
 		return;
 	}
