@@ -149,6 +149,42 @@ void BM_PresentChangedFrame640x480_16bit(benchmark::State &state) {
 }
 BENCHMARK(BM_PresentChangedFrame640x480_16bit);
 
+// A 24 x 40 sprite on a 320 x 200 8-bit screen moved a pixel right and back, a frame each: each
+// frame copies the 25 x 40 box around both places to the screen and presents it; against a copy
+// of the frame's pixels in that box.
+void BM_PresentMovedSprite320x200(benchmark::State &state) {
+	Backends::HeadlessSystem *sys = Backends::createHeadlessSystem();
+	Backends::installSystem(sys);
+	sys->initSize(320, 200);
+	Graphics::Surface frames[2] = { makeClut(320, 200), makeClut(320, 200) };
+	for (int k = 0; k < 2; k++)
+		for (int y = 0; y < 40; y++)
+			memset(frames[k].getBasePtr(100 + k, 80 + y), 200 + y % 8, 24);
+	sys->copyRectToScreen(frames[0].getPixels(), frames[0].pitch, 0, 0, 320, 200);
+	byte pal[768];
+	for (int i = 0; i < 768; i++)
+		pal[i] = (byte)(i * 5);
+	sys->getPaletteManager()->setPalette(pal, 0, 256);
+	sys->updateScreen();
+	Bench::floorIs(state, "BM_Memcpy25x40x4");
+	int k = 0;
+	for (auto _ : state) {
+		k ^= 1;
+		sys->copyRectToScreen(frames[k].getBasePtr(100, 80), frames[k].pitch, 100, 80, 25, 40);
+		sys->updateScreen();
+		benchmark::DoNotOptimize(sys->lastFrame().pixels.data());
+	}
+	frames[0].free();
+	frames[1].free();
+	Backends::uninstallSystem(true);
+}
+BENCHMARK(BM_PresentMovedSprite320x200);
+
+void BM_Memcpy25x40x4(benchmark::State &state) {
+	memcpyOf(state, 25 * 40 * 4);
+}
+BENCHMARK(BM_Memcpy25x40x4);
+
 void BM_PresentUnchangedFrame640x480(benchmark::State &state) {
 	PresentedScreen screen;
 	Bench::floorIs(state, "BM_PresentChangedFrame640x480");

@@ -3,6 +3,10 @@
 #include "common/endian.h"
 #include "common/cpu-features.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GRAPHICS_CLUT_VECTORS 1
 #include <immintrin.h>
@@ -137,7 +141,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 	return _mm512_mask_blend_epi8(upper, lower, higher);
 }
 
-// clutRowTo32() for a row, 64 pixels a step, through a table made ready: each of the values'
+// clutRowTo32() for each row of a block, 64 pixels a step, through a table made ready (loaded
+// into registers once for the block): each of the values'
 // four bytes looked up apart and the four interleaved into pixels. The interleaving works within
 // 16-byte lanes, so the indices are first put in the order that brings the pixels out in theirs:
 // position q of the four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) +
@@ -149,8 +154,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowTo32Wide(byte *d, const byte *s, int w,
-                                                                             const ClutRowTable &table) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(byte *dst, const byte *src, int dstPitch,
+                                                                               int srcPitch, int w, int h,
+                                                                               const ClutRowTable &table) {
 	__m512i planes[4][4];
 	for (int k = 0; k < 4; k++)
 		for (int j = 0; j < 4; j++)
@@ -166,34 +172,105 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowTo32Wide(byte
 #undef GRAPHICS_ORDER_ROW
 	};
 	const __m512i order = _mm512_load_si512((const void *)orderBytes);
-	for (int x = 0; x < w; x += 64) {
-		const int left = w - x;
-		const __m512i loaded = left >= 64 ? _mm512_loadu_si512((const void *)(s + x))
-		                                  : _mm512_maskz_loadu_epi8((__mmask64)((1ull << left) - 1), (const void *)(s + x));
-		const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
-		const __mmask64 upper = _mm512_movepi8_mask(indices);
-		const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
-		const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
-		const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
-		const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
-		const __m512i out[4] = { _mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
-		                         _mm512_unpacklo_epi16(high01, high23), _mm512_unpackhi_epi16(high01, high23) };
-		byte *o = d + 4 * x;
-		if (left >= 64) {
-			for (int j = 0; j < 4; j++)
-				_mm512_storeu_si512((void *)(o + 64 * j), out[j]);
-			continue;
-		}
-		// Store j holds pixels [16j, 16j + 16) of the step.
-		for (int j = 0; j < 4 && 16 * j < left; j++) {
-			const int n = MIN(left - 16 * j, 16);
-			_mm512_mask_storeu_epi32((void *)(o + 64 * j), (__mmask16)((1u << n) - 1), out[j]);
+	for (int y = 0; y < h; y++) {
+		const byte *s = src + (ptrdiff_t)y * srcPitch;
+		byte *d = dst + (ptrdiff_t)y * dstPitch;
+		for (int x = 0; x < w; x += 64) {
+			const int left = w - x;
+			const __m512i loaded = left >= 64 ? _mm512_loadu_si512((const void *)(s + x))
+			                                  : _mm512_maskz_loadu_epi8((__mmask64)((1ull << left) - 1), (const void *)(s + x));
+			const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
+			const __mmask64 upper = _mm512_movepi8_mask(indices);
+			const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
+			const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
+			const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
+			const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
+			const __m512i out[4] = { _mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
+			                         _mm512_unpacklo_epi16(high01, high23), _mm512_unpackhi_epi16(high01, high23) };
+			byte *o = d + 4 * x;
+			if (left >= 64) {
+				for (int j = 0; j < 4; j++)
+					_mm512_storeu_si512((void *)(o + 64 * j), out[j]);
+				continue;
+			}
+			// Store j holds pixels [16j, 16j + 16) of the step.
+			for (int j = 0; j < 4 && 16 * j < left; j++) {
+				const int n = MIN(left - 16 * j, 16);
+				_mm512_mask_storeu_epi32((void *)(o + 64 * j), (__mmask16)((1u << n) - 1), out[j]);
+			}
 		}
 	}
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// byteComponentsTo32() with AVX2, eight pixels a shuffle; a row of eight pixels or more ends with
+// the eight that end it, written again where they overlap the last step (the same values), and a
+// shorter row takes the shifts.
+__attribute__((target("avx2"))) void byteComponentsTo32Avx2(uint32 *dst, const byte *src, int n,
+                                                          const ByteComponentMoves &moves) {
+	const __m256i shuffle = _mm256_load_si256((const __m256i *)(const void *)moves.lanes);
+	int x = 0;
+	for (; x + 8 <= n; x += 8)
+		_mm256_storeu_si256((__m256i *)(void *)(dst + x),
+		                    _mm256_shuffle_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(src + 4 * x)), shuffle));
+	if (x < n && n >= 8)
+		_mm256_storeu_si256((__m256i *)(void *)(dst + n - 8),
+		                    _mm256_shuffle_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(src + 4 * (n - 8))), shuffle));
+}
+
+// Which of 32 pixels show an entry of the set, a bit each: the entry's low four bits pick a byte
+// of the set's bits (from low or high by the entry's top bit), its high four bits the bit in it.
+__attribute__((target("avx2"))) inline uint32 entriesShown(__m256i pixels, __m256i low, __m256i high, __m256i bitOf,
+                                                           __m256i nibble) {
+	const __m256i l = _mm256_and_si256(pixels, nibble);
+	const __m256i h = _mm256_and_si256(_mm256_srli_epi16(pixels, 4), nibble);
+	const __m256i bits = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, l), _mm256_shuffle_epi8(high, l), pixels);
+	const __m256i bit = _mm256_shuffle_epi8(bitOf, h);
+	return (uint32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(bits, bit), bit));
+}
+
+// clutEntrySpan() with AVX2 for rows of 32 pixels or more: from the left 32 pixels a step, the
+// last step the 32 that end the row; then from the right down to the first found, the last step
+// the 32 that start the row (a step over pixels already passed finds nothing more there).
+__attribute__((target("avx2"))) void clutEntrySpanAvx2(const byte *src, int n, const ClutEntrySet &set, int &first,
+                                                       int &end) {
+	const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i *)(const void *)set.low));
+	const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i *)(const void *)set.high));
+	const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, (char)128, 1, 2, 4, 8, 16, 32, 64, (char)128, 1, 2, 4, 8,
+	                                       16, 32, 64, (char)128, 1, 2, 4, 8, 16, 32, 64, (char)128);
+	const __m256i nibble = _mm256_set1_epi8(0x0F);
+#define GRAPHICS_SHOWN_AT(x) entriesShown(_mm256_loadu_si256((const __m256i *)(const void *)(src + (x))), low, high, bitOf, nibble)
+	int x = 0;
+	uint32 shown = 0;
+	for (;; x += 32) {
+		if (x + 32 > n)
+			x = n - 32;
+		shown = GRAPHICS_SHOWN_AT(x);
+		if (shown || x + 32 == n)
+			break;
+	}
+	if (!shown) {
+		first = end = 0;
+		return;
+	}
+	first = x + __builtin_ctz(shown);
+	for (int r = n;; r -= 32) {
+		const int from = MAX(r - 32, 0);
+		shown = GRAPHICS_SHOWN_AT(from);
+		if (shown) {
+			end = from + 32 - __builtin_clz(shown);
+			return;
+		}
+	}
+#undef GRAPHICS_SHOWN_AT
+}
+
+// The least pixels that the 512-bit byte permutes take through a table made ready, and the
+// shortest row: from about there on loading the table and the masked steps cost less than the
+// 256-bit steps' look-ups one pixel at a time.
+const int kWideBlockMin = 48, kWideRowMin = 16;
 
 bool wideClutAvailable() {
 	static const bool available = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw") &&
@@ -202,7 +279,132 @@ bool wideClutAvailable() {
 }
 #endif
 
+// The first column from l on at which two rows of n bytes differ (n when none): sixteen bytes at
+// a time in vector lanes where the processor has them, then eight at a time from two word loads,
+// then one by one.
+inline int firstDifference(const byte *a, const byte *b, int l, int n) {
+#if defined(__SSE2__)
+	for (; l + 16 <= n; l += 16) {
+		const uint same = (uint)_mm_movemask_epi8(
+		    _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + l)), _mm_loadu_si128((const __m128i *)(b + l))));
+		if (same != 0xFFFF)
+			return l + __builtin_ctz(~same);
+	}
+#endif
+	for (; l + 8 <= n; l += 8) {
+		uint64 x, y;
+		memcpy(&x, a + l, 8);
+		memcpy(&y, b + l, 8);
+		if (x != y)
+			break;
+	}
+	while (l < n && a[l] == b[l])
+		++l;
+	return l;
+}
+
+// One past the last column below r and from l on at which the two rows differ (l when none), the
+// same steps from the right.
+inline int lastDifferenceEnd(const byte *a, const byte *b, int l, int r) {
+#if defined(__SSE2__)
+	for (; r - 16 >= l; r -= 16) {
+		const uint same = (uint)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + r - 16)),
+		                                                         _mm_loadu_si128((const __m128i *)(b + r - 16))));
+		if (same != 0xFFFF)
+			return r - (__builtin_clz(~same & 0xFFFF) - 16);
+	}
+#endif
+	for (; r - 8 >= l; r -= 8) {
+		uint64 x, y;
+		memcpy(&x, a + r - 8, 8);
+		memcpy(&y, b + r - 8, 8);
+		if (x != y)
+			break;
+	}
+	while (r > l && a[r - 1] == b[r - 1])
+		--r;
+	return r;
+}
+
+#ifdef GRAPHICS_CLUT_VECTORS
+// differingSpan() 32 bytes a step from either side, the rest as firstDifference() and
+// lastDifferenceEnd() take them.
+__attribute__((target("avx2"))) void differingSpanAvx2(const byte *a, const byte *b, int n, int &first, int &end) {
+	int l = 0;
+	for (; l + 32 <= n; l += 32) {
+		const uint32 same = (uint32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+		    _mm256_loadu_si256((const __m256i *)(const void *)(a + l)), _mm256_loadu_si256((const __m256i *)(const void *)(b + l))));
+		if (same != 0xFFFFFFFFu)
+			break;
+	}
+	l = firstDifference(a, b, l, n);
+	int r = n;
+	for (; r - 32 >= l; r -= 32) {
+		const uint32 same = (uint32)_mm256_movemask_epi8(
+		    _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(a + r - 32)),
+		                      _mm256_loadu_si256((const __m256i *)(const void *)(b + r - 32))));
+		if (same != 0xFFFFFFFFu) {
+			r -= __builtin_clz(~same);
+			first = l;
+			end = r;
+			return;
+		}
+	}
+	first = l;
+	end = lastDifferenceEnd(a, b, l, r);
+}
+
+// copyChangedBytes() 64 bytes a step, the last step masked to the row's end (the bytes past it
+// are neither read nor written): a step whose bytes differ is stored whole.
+__attribute__((target("avx512f,avx512bw"))) void copyChangesWide(byte *dst, const byte *src, int n, int &first, int &end) {
+	first = end = n;
+	for (int l = 0; l < n; l += 64) {
+		const int count = MIN(n - l, 64);
+		const __mmask64 m = count >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << count) - 1;
+		const __m512i in = _mm512_maskz_loadu_epi8(m, src + l);
+		const uint64 differ = _mm512_mask_cmpneq_epi8_mask(m, in, _mm512_maskz_loadu_epi8(m, dst + l));
+		if (!differ)
+			continue;
+		_mm512_mask_storeu_epi8(dst + l, m, in);
+		if (first == n)
+			first = l + __builtin_ctzll(differ);
+		end = l + 64 - __builtin_clzll(differ);
+	}
+	if (first == n)
+		first = end = 0;
+}
+
+#endif
+
 } // End of anonymous namespace
+
+void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
+	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
+	if (widest >= kVectors512 && wide) {
+		copyChangesWide(dst, src, n, first, end);
+		return;
+	}
+#endif
+	// Most rows come again as they were: one comparison of the whole row tells those.
+	if (memcmp(dst, src, (size_t)n) == 0) {
+		first = end = 0;
+		return;
+	}
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (widest >= kVectors256 && avx2) {
+		differingSpanAvx2(dst, src, n, first, end);
+	} else
+#else
+	(void)widest;
+#endif
+	{
+		first = firstDifference(dst, src, 0, n);
+		end = lastDifferenceEnd(dst, src, first, n);
+	}
+	memcpy(dst + first, src + first, (size_t)(end - first));
+}
 
 bool clutVectorsAvailable() {
 #ifdef GRAPHICS_CLUT_VECTORS
@@ -210,6 +412,100 @@ bool clutVectorsAvailable() {
 #else
 	return false;
 #endif
+}
+
+void ClutEntrySet::set(const byte *flagged) {
+	memset(low, 0, sizeof(low));
+	memset(high, 0, sizeof(high));
+	for (int i = 0; i < 256; i++) {
+		flags[i] = flagged[i] ? 1 : 0;
+		byte *bits = i < 128 ? low : high;
+		if (flags[i])
+			bits[i % 16] |= (byte)(1u << (i / 16 % 8));
+	}
+}
+
+void clutEntrySpan(const byte *src, int n, const ClutEntrySet &set, int &first, int &end, bool vectors) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (vectors && n >= 32 && rowVectorsAvailable()) {
+		clutEntrySpanAvx2(src, n, set, first, end);
+		return;
+	}
+#else
+	(void)vectors;
+#endif
+	// Eight pixels a step from either end, one by one within the step that shows one.
+	const byte *flags = set.flags;
+	const auto anyOfEight = [&](int x) {
+		return (flags[src[x]] | flags[src[x + 1]] | flags[src[x + 2]] | flags[src[x + 3]] | flags[src[x + 4]] |
+		        flags[src[x + 5]] | flags[src[x + 6]] | flags[src[x + 7]]) != 0;
+	};
+	int l = 0;
+	while (l + 8 <= n && !anyOfEight(l))
+		l += 8;
+	while (l < n && !flags[src[l]])
+		++l;
+	if (l == n) {
+		first = end = 0;
+		return;
+	}
+	int r = n;
+	while (r - 8 > l && !anyOfEight(r - 8))
+		r -= 8;
+	while (!flags[src[r - 1]])
+		--r;
+	first = l;
+	end = r;
+}
+
+bool ByteComponentMoves::set(const PixelFormat &format) {
+	if (format.bytesPerPixel != 4 || format.rBits() != 8 || format.gBits() != 8 || format.bBits() != 8 ||
+	    format.rShift % 8 || format.gShift % 8 || format.bShift % 8)
+		return false;
+	rShift = format.rShift;
+	gShift = format.gShift;
+	bShift = format.bShift;
+	// Byte k of a value (bits 8k to 8k + 7) lies at memory offset k, or 3 - k on big-endian.
+	const auto offsetOf = [](uint k) {
+#ifdef TAVRINO_BIG_ENDIAN
+		return (byte)(3 - k);
+#else
+		return (byte)k;
+#endif
+	};
+	// The value made holds blue in byte 0, green in byte 1, red in byte 2 and 0 in byte 3.
+	from[offsetOf(0)] = offsetOf(bShift / 8);
+	from[offsetOf(1)] = offsetOf(gShift / 8);
+	from[offsetOf(2)] = offsetOf(rShift / 8);
+	from[offsetOf(3)] = 0x80;
+	for (int i = 0; i < 32; i++)
+		lanes[i] = from[i % 4] == 0x80 ? 0x80 : (byte)(i % 16 - i % 4 + from[i % 4]);
+	return true;
+}
+
+void byteComponentsTo32(uint32 *dst, const byte *src, int n, const ByteComponentMoves &moves, bool vectors) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (vectors && n >= 8 && rowVectorsAvailable()) {
+		byteComponentsTo32Avx2(dst, src, n, moves);
+		return;
+	}
+#else
+	(void)vectors;
+#endif
+	const uint rShift = moves.rShift, gShift = moves.gShift, bShift = moves.bShift;
+	if (rShift == 16 && gShift == 8 && bShift == 0) {
+		for (int x = 0; x < n; ++x, src += 4) {
+			uint32 v;
+			memcpy(&v, src, 4);
+			dst[x] = v & 0xFFFFFF;
+		}
+		return;
+	}
+	for (int x = 0; x < n; ++x, src += 4) {
+		uint32 v;
+		memcpy(&v, src, 4);
+		dst[x] = (((v >> rShift) & 0xFF) << 16) | (((v >> gShift) & 0xFF) << 8) | ((v >> bShift) & 0xFF);
+	}
 }
 
 void ClutRowTable::set(const uint32 *values) {
@@ -233,12 +529,24 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
-	if (vectors && n >= 64 && wideClutAvailable()) {
-		clutRowTo32Wide(dst, src, n, table);
+	if (vectors && n >= kWideBlockMin && wideClutAvailable()) {
+		clutBlockTo32Wide(dst, src, 0, 0, n, 1, table);
 		return;
 	}
 #endif
 	clutRowTo32(dst, src, n, table.map, vectors);
+}
+
+void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
+                   bool vectors) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (vectors && w >= kWideRowMin && w * h >= kWideBlockMin && wideClutAvailable()) {
+		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
+		return;
+	}
+#endif
+	for (int y = 0; y < h; y++)
+		clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map, vectors);
 }
 
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors) {
@@ -246,8 +554,7 @@ void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w
 	if (vectors && w >= 64 && wideClutAvailable()) {
 		ClutRowTable table;
 		table.set(map);
-		for (int y = 0; y < h; y++)
-			clutRowTo32Wide(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table);
+		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
 		return;
 	}
 #endif

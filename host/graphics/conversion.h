@@ -35,7 +35,7 @@ struct ClutRowTable {
 	void set(const uint32 *values);
 };
 
-// clutRowTo32() through a table made ready: with vectors, rows of 64 pixels or more take 512-bit
+// clutRowTo32() through a table made ready: with vectors, rows of 48 pixels or more take 512-bit
 // byte permutes where the processor has them (the same pixels).
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors);
 
@@ -43,7 +43,53 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 // pixels; with vectors, rows of 64 pixels or more take 512-bit byte permutes where the processor
 // has them.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
+// clutBlockTo32() through a table made ready: with vectors, blocks of 48 pixels or more in rows of
+// 16 or more take 512-bit byte permutes where the processor has them, the table loaded once.
+void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
+                   bool vectors);
 bool clutVectorsAvailable();
+
+// The widest vector steps a routine may take, each only where the processor has them: none (the
+// portable steps every machine takes), 256-bit or 512-bit ones. Every width gives the same result.
+enum VectorWidth { kNoVectors, kVectors256, kVectors512 };
+
+// Copies into dst those of the n bytes of src that differ from dst's (the rest are left as they
+// are): [first, end) are the columns from the first to the last byte that differed, first == end
+// == 0 when none did. The two do not overlap.
+void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest = kVectors512);
+
+// Some of the 256 entries of a colour table, made ready for finding the 8-bit pixels that show
+// one of them: flags[i] is 1 for an entry in the set, 0 for any other; bit h of low[l] (of
+// high[l]) is flags[16 * h + l] (flags[16 * (h + 8) + l]).
+struct ClutEntrySet {
+	byte flags[256];
+	alignas(16) byte low[16];
+	alignas(16) byte high[16];
+	// Takes the entries whose byte in flagged is not 0.
+	void set(const byte *flagged);
+};
+
+// The columns [first, end) from the first to the last of n 8-bit pixels that show an entry of
+// the set (first == end == 0 when none does); with vectors, 32 pixels a step from either end
+// where the processor has them. Both find the same columns.
+void clutEntrySpan(const byte *src, int n, const ClutEntrySet &set, int &first, int &end, bool vectors);
+
+// How 32-bit pixels whose components are whole bytes (8 bits each, at shifts that are multiples
+// of 8) become 0x00RRGGBB values, both native order: for each byte of the value in memory, the
+// byte of the pixel it is taken from (0x80: none, the byte is 0), and the components' shifts.
+struct ByteComponentMoves {
+	byte from[4];
+	uint rShift, gShift, bShift;
+	// The moves of eight pixels at once, as the control of a byte shuffle within 16-byte lanes.
+	alignas(32) byte lanes[32];
+	// False (nothing set) for a format whose components are not whole bytes.
+	bool set(const PixelFormat &format);
+};
+
+// n such pixels as 0x00RRGGBB values (dst need not be aligned, and does not overlap src): with
+// vectors, by byte shuffles where the processor has them, otherwise by shifts. Both give the
+// same values.
+void byteComponentsTo32(uint32 *dst, const byte *src, int n, const ByteComponentMoves &moves, bool vectors);
 
 // Fills map[0..255] with the pixel values of the palette's colours (count RGB triples; entries
 // beyond count and a missing palette give grey (i, i, i)), opaque.

@@ -68,109 +68,6 @@ void convertRow8(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTab
 	Graphics::clutRowTo32((byte *)dst, src, n, clut, true);
 }
 
-// Flags the colours of a row's columns [first, end) among its 256 flags, four columns a step.
-inline void flagColours(byte *colours, const byte *row, int first, int end) {
-	int x = first;
-	for (; x + 4 <= end; x += 4) {
-		colours[row[x]] = 1;
-		colours[row[x + 1]] = 1;
-		colours[row[x + 2]] = 1;
-		colours[row[x + 3]] = 1;
-	}
-	for (; x < end; ++x)
-		colours[row[x]] = 1;
-}
-
-// The first column from l on at which two rows of n bytes differ (n when none): sixteen bytes at
-// a time in vector lanes where the processor has them, then eight at a time from two word loads,
-// then one by one.
-inline int firstDifference(const byte *a, const byte *b, int l, int n) {
-#if defined(__SSE2__)
-	for (; l + 16 <= n; l += 16) {
-		const uint same = (uint)_mm_movemask_epi8(
-		    _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + l)), _mm_loadu_si128((const __m128i *)(b + l))));
-		if (same != 0xFFFF)
-			return l + __builtin_ctz(~same);
-	}
-#endif
-	for (; l + 8 <= n; l += 8) {
-		uint64 x, y;
-		memcpy(&x, a + l, 8);
-		memcpy(&y, b + l, 8);
-		if (x != y)
-			break;
-	}
-	while (l < n && a[l] == b[l])
-		++l;
-	return l;
-}
-
-// One past the last column below r and from l on at which the two rows differ (l when none), the
-// same steps from the right.
-inline int lastDifferenceEnd(const byte *a, const byte *b, int l, int r) {
-#if defined(__SSE2__)
-	for (; r - 16 >= l; r -= 16) {
-		const uint same = (uint)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + r - 16)),
-		                                                         _mm_loadu_si128((const __m128i *)(b + r - 16))));
-		if (same != 0xFFFF)
-			return r - (__builtin_clz(~same & 0xFFFF) - 16);
-	}
-#endif
-	for (; r - 8 >= l; r -= 8) {
-		uint64 x, y;
-		memcpy(&x, a + r - 8, 8);
-		memcpy(&y, b + r - 8, 8);
-		if (x != y)
-			break;
-	}
-	while (r > l && a[r - 1] == b[r - 1])
-		--r;
-	return r;
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define BASE_SPAN_AVX2 1
-// differingSpan() 32 bytes a step from either side, the rest as there.
-__attribute__((target("avx2"))) void differingSpanAvx2(const byte *a, const byte *b, int n, int &first, int &end) {
-	int l = 0;
-	for (; l + 32 <= n; l += 32) {
-		const uint32 same = (uint32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-		    _mm256_loadu_si256((const __m256i *)(const void *)(a + l)), _mm256_loadu_si256((const __m256i *)(const void *)(b + l))));
-		if (same != 0xFFFFFFFFu)
-			break;
-	}
-	l = firstDifference(a, b, l, n);
-	int r = n;
-	for (; r - 32 >= l; r -= 32) {
-		const uint32 same = (uint32)_mm256_movemask_epi8(
-		    _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(a + r - 32)),
-		                      _mm256_loadu_si256((const __m256i *)(const void *)(b + r - 32))));
-		if (same != 0xFFFFFFFFu) {
-			r -= __builtin_clz(~same);
-			first = l;
-			end = r;
-			return;
-		}
-	}
-	first = l;
-	end = lastDifferenceEnd(a, b, l, r);
-}
-#endif
-
-// The columns [first, end) from the first to the last byte at which two rows of n bytes differ
-// (empty, first == end, when they are the same).
-void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
-#ifdef BASE_SPAN_AVX2
-	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
-	if (avx2) {
-		differingSpanAvx2(a, b, n, first, end);
-		return;
-	}
-#endif
-	first = firstDifference(a, b, 0, n);
-	end = lastDifferenceEnd(a, b, first, n);
-}
-
 } // End of anonymous namespace
 
 void BasePaletteManager::setPalette(const byte *colors, uint start, uint num) {
@@ -340,39 +237,21 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	// A row not marked holds what the last frame shows, so comparing what comes with what is
 	// there finds what the next frame must convert: nothing for bytes written again as they
 	// were (a game that copies its whole screen every frame mostly copies the same rows again),
-	// and on an 8-bit screen only the columns from the first to the last changed byte, added to
-	// those already changed since the last frame.
-	const size_t n = (size_t)(x1 - x0) * bpp;
+	// and otherwise only the pixels from the first to the last changed byte, added to those
+	// already changed since the last frame.
+	const int n = (x1 - x0) * (int)bpp;
+	// Bytes to pixels: 1, 2 or 4 bytes a pixel.
+	const int shift = bpp == 4 ? 2 : (int)bpp - 1;
 	int changedTop = y1, changedBottom = y0;
 	for (int row = y0; row < y1; ++row, src += pitch) {
-		byte *dst = &_screen[(row * _screenW + x0) * bpp];
-		if (bpp != 1) {
-			if (memcmp(dst, src, n) == 0)
-				continue;
-			changedTop = MIN(changedTop, row);
-			changedBottom = row + 1;
-			memcpy(dst, src, n);
-			_dirtyRows[row] = 1;
-			continue;
-		}
-		// Most rows come again as they were: one comparison of the whole row tells those.
-		if (memcmp(dst, src, n) == 0)
-			continue;
+		byte *dst = &_screen[((size_t)row * _screenW + x0) * bpp];
 		int first, end;
-		differingSpan(dst, src, (int)n, first, end);
+		Graphics::copyChangedBytes(dst, src, n, first, end);
+		if (first == end)
+			continue;
 		changedTop = MIN(changedTop, row);
 		changedBottom = row + 1;
-		memcpy(dst + first, src + first, (size_t)(end - first));
-		first += x0;
-		end += x0;
-		if (_dirtyRows[row] == 0) {
-			_dirtyRows[row] = 2;
-			_rowSpans[2 * row] = (uint16)first;
-			_rowSpans[2 * row + 1] = (uint16)end;
-		} else if (_dirtyRows[row] == 2) {
-			_rowSpans[2 * row] = MIN<uint16>(_rowSpans[2 * row], (uint16)first);
-			_rowSpans[2 * row + 1] = MAX<uint16>(_rowSpans[2 * row + 1], (uint16)end);
-		}
+		markColumns(row, x0 + (first >> shift), x0 + ((end + (int)bpp - 1) >> shift));
 	}
 	if (changedTop < changedBottom) {
 		_anyDirty = true;
@@ -409,7 +288,7 @@ void BaseSystem::fillScreen(const Common::Rect &r, uint32 col) {
 	if (c.isEmpty())
 		return;
 	const uint bpp = _screenFormat.bytesPerPixel;
-	markRows(c.top, c.bottom);
+	markRect(c);
 	for (int y = c.top; y < c.bottom; ++y) {
 		byte *p = &_screen[(y * _screenW + c.left) * bpp];
 		if (bpp == 1) {
@@ -681,17 +560,17 @@ void BaseSystem::convertRow16(const byte *src, uint32 *dst, int n, const Row16 &
 	}
 }
 
-void BaseSystem::markRows(int y0, int y1) {
-	y0 = MAX(y0, 0);
-	y1 = MIN(y1, (int)_dirtyRows.size());
-	if (y0 >= y1)
-		return;
-	memset(&_dirtyRows[y0], 1, y1 - y0);
+void BaseSystem::markRect(const Common::Rect &r) {
+	for (int y = r.top; y < r.bottom; ++y)
+		markColumns(y, r.left, r.right);
 	_anyDirty = true;
-	widenDirtyBand(y0, y1);
+	widenDirtyBand(r.top, r.bottom);
 }
 
 void BaseSystem::buildComponentTables() {
+	// A 32-bit screen whose components are whole bytes has each moved to its place in the frame's
+	// pixel, its alpha byte left out.
+	_byteComponents = _byteMoves.set(_screenFormat);
 	if (_screenFormat.bytesPerPixel == 1)
 		return;
 	const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
@@ -731,22 +610,56 @@ void BaseSystem::buildComponentTables() {
 	}
 }
 
+void BaseSystem::convertPixels(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTable &clut) const {
+	const uint bpp = _screenFormat.bytesPerPixel;
+	if (bpp == 1) {
+		convertRow8(src, dst, n, clut);
+	} else if (_byteComponents) {
+		Graphics::byteComponentsTo32(dst, src, n, _byteMoves, true);
+	} else if (bpp == 2 && _vectorRow16) {
+		convertRow16(src, dst, n, _row16, nullptr);
+	} else if (bpp == 2) {
+		const uint32 *table = _wideTable.data();
+		for (int x = 0; x < n; ++x, src += 2) {
+			uint16 v;
+			memcpy(&v, src, 2);
+			dst[x] = table[v];
+		}
+	} else {
+		const ComponentTables &expanded = _componentTables;
+		const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
+		const uint32 rMask = (1u << _screenFormat.rBits()) - 1, gMask = (1u << _screenFormat.gBits()) - 1,
+		             bMask = (1u << _screenFormat.bBits()) - 1;
+		for (int x = 0; x < n; ++x, src += bpp) {
+			const uint32 v = readPixel(src, bpp);
+			dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
+		}
+	}
+}
+
+void BaseSystem::convertColumns(int y0, int y1, int x0, int x1) {
+	const uint bpp = _screenFormat.bytesPerPixel;
+	const size_t w = _screenW;
+	const byte *src = &_screen[((size_t)y0 * w + x0) * bpp];
+	uint32 *dst = &_lastFrame.pixels[(uint32)(y0 * w + x0)];
+	if (bpp == 1 && y1 - y0 > 1) {
+		Graphics::clutBlockTo32((byte *)dst, src, (int)w * 4, (int)w, x1 - x0, y1 - y0, _frameClut, true);
+		return;
+	}
+	for (int y = y0; y < y1; ++y, src += w * bpp, dst += w)
+		convertPixels(src, dst, x1 - x0, _frameClut);
+}
+
 void BaseSystem::convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const {
 	const int w = (int)_screenW, h = (int)_screenH;
 	const uint bpp = _screenFormat.bytesPerPixel;
+	if (!_shakeX && !_shakeY) {
+		// Rows are packed in the screen and in the frame alike: the rows are one run of pixels.
+		convertPixels(&_screen[(size_t)y0 * w * bpp], &frame.pixels[(uint32)y0 * w], (y1 - y0) * w, clut);
+		return;
+	}
 	// The columns the shaken screen covers: output x takes screen x - shakeX.
 	const int x0 = CLIP(_shakeX, 0, w), x1 = CLIP(w + _shakeX, 0, w);
-	const ComponentTables &expanded = _componentTables;
-	const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
-	const uint32 rMask = (1u << _screenFormat.rBits()) - 1, gMask = (1u << _screenFormat.gBits()) - 1,
-	             bMask = (1u << _screenFormat.bBits()) - 1;
-	// A 32-bit screen with 8-bit components where the frame's pixel holds them: its pixels are
-	// the frame's, less the alpha byte.
-	const bool frameLayout = bpp == 4 && rMask == 0xFF && gMask == 0xFF && bMask == 0xFF && rShift == 16 &&
-	                         gShift == 8 && bShift == 0;
-	// Any other 32-bit screen whose components are whole bytes: each is moved to its place.
-	const bool byteComponents = bpp == 4 && rMask == 0xFF && gMask == 0xFF && bMask == 0xFF && rShift % 8 == 0 &&
-	                            gShift % 8 == 0 && bShift % 8 == 0;
 	for (int y = y0; y < y1; ++y) {
 		uint32 *out = &frame.pixels[(uint32)y * w];
 		const int sy = y - _shakeY;
@@ -758,38 +671,7 @@ void BaseSystem::convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut
 			memset(out, 0, (size_t)x0 * 4);
 		if (x1 < w)
 			memset(out + x1, 0, (size_t)(w - x1) * 4);
-		const byte *src = &_screen[((uint32)sy * w + (x0 - _shakeX)) * bpp];
-		uint32 *dst = out + x0;
-		const int n = x1 - x0;
-		if (bpp == 1) {
-			convertRow8(src, dst, n, clut);
-		} else if (frameLayout) {
-			for (int x = 0; x < n; ++x, src += 4) {
-				uint32 v;
-				memcpy(&v, src, 4);
-				dst[x] = v & 0xFFFFFF;
-			}
-		} else if (byteComponents) {
-			for (int x = 0; x < n; ++x, src += 4) {
-				uint32 v;
-				memcpy(&v, src, 4);
-				dst[x] = (((v >> rShift) & 0xFF) << 16) | (((v >> gShift) & 0xFF) << 8) | ((v >> bShift) & 0xFF);
-			}
-		} else if (bpp == 2 && _vectorRow16) {
-			convertRow16(src, dst, n, _row16, nullptr);
-		} else if (bpp == 2) {
-			const uint32 *table = _wideTable.data();
-			for (int x = 0; x < n; ++x, src += 2) {
-				uint16 v;
-				memcpy(&v, src, 2);
-				dst[x] = table[v];
-			}
-		} else {
-			for (int x = 0; x < n; ++x, src += bpp) {
-				const uint32 v = readPixel(src, bpp);
-				dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
-			}
-		}
+		convertPixels(&_screen[((uint32)sy * w + (x0 - _shakeX)) * bpp], out + x0, x1 - x0, clut);
 	}
 }
 
@@ -872,34 +754,6 @@ bool BaseSystem::copyOpenGLFrame(OpenGL::Context &context) {
 	return true;
 }
 
-bool BaseSystem::rowShowsAnyOf(int y, const byte *changed, const int *groups, int count) {
-	byte *colours = &_rowColours[(size_t)y * 256];
-	uint16 *rewritten = &_colourSpans[2 * (size_t)y];
-	if (!_rowColoursKnown[y]) {
-		// A row whose first pixels show a changed colour is converted whatever else it shows:
-		// its colours are left to be found when a later change asks for them.
-		const byte *row = &_screen[(size_t)y * _screenW];
-		const int probed = MIN<int>(kColourProbe, (int)_screenW);
-		for (int x = 0; x < probed; ++x)
-			if (changed[row[x]])
-				return true;
-		memset(colours, 0, 256);
-		flagColours(colours, row, 0, (int)_screenW);
-		_rowColoursKnown[y] = 1;
-	} else if (rewritten[0] < rewritten[1]) {
-		flagColours(colours, &_screen[(size_t)y * _screenW], rewritten[0], rewritten[1]);
-	}
-	rewritten[0] = rewritten[1] = 0;
-	for (int i = 0; i < count; ++i) {
-		uint64 a, b;
-		memcpy(&a, colours + groups[i], 8);
-		memcpy(&b, changed + groups[i], 8);
-		if (a & b)
-			return true;
-	}
-	return false;
-}
-
 void BaseSystem::timeDateAt(TimeDate &td, int64 seconds, bool utc) {
 	const time_t t = (time_t)seconds;
 	struct tm tmv;
@@ -929,25 +783,23 @@ void BaseSystem::presentFrame() {
 	bool all = _allDirty || _lastFrame.width != w || _lastFrame.height != h || _shakeX || _shakeY ||
 	           _frameShakeX != _shakeX || _frameShakeY != _shakeY || _overlayVisible || _frameOverlay;
 	const bool eightBit = _screenFormat.bytesPerPixel == 1;
-	// An 8-bit screen shows a palette change only in the rows that hold a changed colour; any
+	// An 8-bit screen shows a palette change only in the pixels that show a changed colour; any
 	// other screen, and the first palette, is converted whole.
 	bool paletteChanged = false;
-	byte changedColours[256];
-	// The offsets of the groups of eight entries that changed.
-	int changedGroups[32];
-	int changedGroupCount = 0;
+	Graphics::ClutEntrySet changedColours;
 	if (!_frameClutValid || memcmp(_framePalette, _palette.data(), sizeof(_framePalette)) != 0) {
 		if (_frameClutValid && eightBit) {
 			const byte *now = _palette.data();
 			// Eight entries at a time, one by one only where those differ.
-			memset(changedColours, 0, sizeof(changedColours));
+			byte changed[256];
+			memset(changed, 0, sizeof(changed));
 			for (int i = 0; i < 256; i += 8) {
 				if (memcmp(&_framePalette[3 * i], &now[3 * i], 24) == 0)
 					continue;
 				for (int k = i; k < i + 8; ++k)
-					changedColours[k] = memcmp(&_framePalette[3 * k], &now[3 * k], 3) != 0;
-				changedGroups[changedGroupCount++] = i;
+					changed[k] = memcmp(&_framePalette[3 * k], &now[3 * k], 3) != 0;
 			}
+			changedColours.set(changed);
 			paletteChanged = true;
 		} else {
 			all = true;
@@ -959,55 +811,26 @@ void BaseSystem::presentFrame() {
 		_frameClutValid = true;
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
 	}
-	if (eightBit) {
-		// The colours of the rows rewritten since the last frame: a row's changed columns add
-		// theirs, a row rewritten whole has them found again when they are next asked for.
-		if (_rowColours.size() != (size_t)h * 256) {
-			_rowColours.resize((size_t)h * 256);
-			_rowColoursKnown.clear();
-			_rowColoursKnown.resize(h, 0);
-			_colourSpans.clear();
-			_colourSpans.resize((size_t)h * 2, 0);
-		}
-		if (_allDirty) {
-			memset(_rowColoursKnown.data(), 0, h);
-		} else if (_anyDirty) {
-			for (int y = _dirtyTop; y < _dirtyBottom; ++y) {
-				if (_dirtyRows[y] == 1) {
-					_rowColoursKnown[y] = 0;
-				} else if (_dirtyRows[y] == 2 && _rowColoursKnown[y]) {
-					// The changed columns join those rewritten since the row's colours were
-					// taken. More than a quarter of the row leaves its colours to be found again:
-					// that costs no more than four such spans, and nothing unless a palette
-					// change asks for them before the row is rewritten whole.
-					uint16 *rewritten = &_colourSpans[2 * (size_t)y];
-					const int first = _rowSpans[2 * y], end = _rowSpans[2 * y + 1];
-					const int from = rewritten[0] < rewritten[1] ? MIN<int>(rewritten[0], first) : first;
-					const int to = rewritten[0] < rewritten[1] ? MAX<int>(rewritten[1], end) : end;
-					if (4 * (to - from) > w) {
-						_rowColoursKnown[y] = 0;
-					} else {
-						rewritten[0] = (uint16)from;
-						rewritten[1] = (uint16)to;
-					}
-				}
-			}
-		}
-		if (paletteChanged && !all) {
-			for (int y = 0; y < h; ++y) {
-				if (_dirtyRows[y] != 1 && rowShowsAnyOf(y, changedColours, changedGroups, changedGroupCount)) {
-					_dirtyRows[y] = 1;
-					_anyDirty = true;
-					widenDirtyBand(y, y + 1);
-				}
-			}
+	if (paletteChanged && !all) {
+		// Of each row not to be converted whole, the columns from the first to the last pixel
+		// that shows a changed colour join those to be converted.
+		for (int y = 0; y < h; ++y) {
+			if (_dirtyRows[y] == 1)
+				continue;
+			int first, end;
+			Graphics::clutEntrySpan(&_screen[(size_t)y * w], w, changedColours, first, end, true);
+			if (first == end)
+				continue;
+			markColumns(y, first, end);
+			_anyDirty = true;
+			widenDirtyBand(y, y + 1);
 		}
 	}
 	// The rows the cursor covered show the screen again unless it stays as it was.
 	const Common::Rect cursor = cursorRect();
 	const bool cursorMoved = _cursorChanged || cursor != _frameCursor;
 	if (cursorMoved && !_frameCursor.isEmpty())
-		markRows(_frameCursor.top, _frameCursor.bottom);
+		markRect(_frameCursor);
 
 	bool cursorCovered = false;
 	if (all) {
@@ -1026,9 +849,11 @@ void BaseSystem::presentFrame() {
 			}
 			int end = y + 1;
 			if (_dirtyRows[y] == 2) {
-				const int first = _rowSpans[2 * y];
-				convertRow8(&_screen[(size_t)y * w + first], &_lastFrame.pixels[(uint32)y * w + first],
-				            _rowSpans[2 * y + 1] - first, _frameClut);
+				// The rows after it with the same columns (a rectangle written) go with it.
+				const uint16 first = _rowSpans[2 * y], last = _rowSpans[2 * y + 1];
+				while (end < _dirtyBottom && _dirtyRows[end] == 2 && _rowSpans[2 * end] == first && _rowSpans[2 * end + 1] == last)
+					++end;
+				convertColumns(y, end, first, last);
 			} else {
 				while (end < _dirtyBottom && _dirtyRows[end] == 1)
 					++end;

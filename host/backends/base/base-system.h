@@ -145,7 +145,7 @@ public:
 protected:
 	// Brings _lastFrame up to the current picture; the back ends call it from updateScreen. Only
 	// what changed since the last call is converted: the screen rows written since, the rows the
-	// cursor left or covers anew, an 8-bit screen's rows that show a colour the palette changed;
+	// cursor left or covers anew, an 8-bit screen's pixels that show a colour the palette changed;
 	// any other palette change, shake or the overlay convert everything.
 	void presentFrame();
 	// Copies what the game's OpenGL context drew onto the screen (for presentFrame); false when
@@ -200,8 +200,27 @@ private:
 	// The read-back pixels of copyOpenGLFrame, kept between frames.
 	Common::Array<byte> _glPixels;
 	Common::Array<uint32> _glRows;
-	// Screen rows [y0, y1) were written.
-	void markRows(int y0, int y1);
+	// Screen row y's columns [x0, x1) (not empty) must be converted again; the caller marks the
+	// row in the dirty band.
+	void markColumns(int y, int x0, int x1) {
+		byte &mark = _dirtyRows[y];
+		if (mark == 1)
+			return;
+		uint16 *span = &_rowSpans[2 * y];
+		if (mark == 2) {
+			x0 = MIN<int>(x0, span[0]);
+			x1 = MAX<int>(x1, span[1]);
+		}
+		if (x0 == 0 && x1 == (int)_screenW) {
+			mark = 1;
+			return;
+		}
+		mark = 2;
+		span[0] = (uint16)x0;
+		span[1] = (uint16)x1;
+	}
+	// The pixels of r (inside the screen, not empty) were written.
+	void markRect(const Common::Rect &r);
 	// Rows [y0, y1) hold marks in _dirtyRows.
 	void widenDirtyBand(int y0, int y1) {
 		if (_dirtyTop >= _dirtyBottom) {
@@ -215,6 +234,10 @@ private:
 	void markAll() { _allDirty = true; }
 	// Converts screen rows [y0, y1) into frame rows, shake applied, through the 8-bit colour table.
 	void convertRows(RGBFrame &frame, const Graphics::ClutRowTable &clut, int y0, int y1) const;
+	// Converts the columns [x0, x1) of screen rows [y0, y1) into _lastFrame (not shaken).
+	void convertColumns(int y0, int y1, int x0, int x1);
+	// Converts n screen pixels into frame pixels, through the 8-bit colour table.
+	void convertPixels(const byte *src, uint32 *dst, int n, const Graphics::ClutRowTable &clut) const;
 	// A true-colour screen's component values, expanded to 8 bits and placed where the frame's
 	// pixel holds them (as the pixel format's own conversion expands them); built when the
 	// screen's format is set.
@@ -236,6 +259,9 @@ private:
 	};
 	Row16 _row16;
 	bool _vectorRow16 = false;
+	// A 32-bit screen whose components are whole bytes, and how they are moved into the frame's.
+	Graphics::ByteComponentMoves _byteMoves;
+	bool _byteComponents = false;
 	// n 16-bit pixels converted eight at a time in vector lanes; the last n % 8 through table
 	// (a table of every value), or worked out one by one without it.
 	static void convertRow16(const byte *src, uint32 *dst, int n, const Row16 &layout, const uint32 *table);
@@ -249,25 +275,12 @@ private:
 	// Where the cursor covers the screen now (empty when it is hidden), clipped to the screen.
 	Common::Rect cursorRect() const;
 
-	// What the next presentFrame must convert again: 0 nothing, 1 the whole row, 2 (an 8-bit
-	// screen's row written with changed bytes) only the columns [_rowSpans[2y], _rowSpans[2y + 1]).
+	// What the next presentFrame must convert again: 0 nothing, 1 the whole row, 2 (a row written
+	// in some of its columns, or an 8-bit screen's row showing a colour the palette changed in
+	// some) only the columns [_rowSpans[2y], _rowSpans[2y + 1]).
 	// A row at 0 holds the bytes _lastFrame shows (unless the whole screen is to be converted).
 	Common::Array<byte> _dirtyRows;
 	Common::Array<uint16> _rowSpans;
-	// An 8-bit screen's colours row by row (256 flags of 0 or 1 a row), so that a palette change
-	// converts only the rows that show a changed colour. A row's flags are found when a palette
-	// change first asks for them after the row was rewritten whole (_rowColoursKnown[y] is 0 till
-	// then); they may hold a colour the row no longer shows, never miss one it shows. The columns
-	// [_colourSpans[2y], _colourSpans[2y + 1]) of a known row were rewritten since its flags were
-	// taken: their colours are added when a palette change asks for the row.
-	Common::Array<byte> _rowColours;
-	Common::Array<byte> _rowColoursKnown;
-	Common::Array<uint16> _colourSpans;
-	// Whether screen row y shows a colour flagged in changed (256 flags), looking only at the
-	// count groups of eight flags whose offsets groups lists (the groups that flag any). A row
-	// whose colours are not known is first looked at in its first kColourProbe pixels.
-	bool rowShowsAnyOf(int y, const byte *changed, const int *groups, int count);
-	static const int kColourProbe = 8;
 	bool _anyDirty;
 	// The rows [_dirtyTop, _dirtyBottom) hold every mark in _dirtyRows (empty when none).
 	int _dirtyTop = 0, _dirtyBottom = 0;

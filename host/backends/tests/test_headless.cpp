@@ -397,6 +397,38 @@ TEST_F(HeadlessTest, ARowComparedToItsLastByteOnly) {
 	}
 }
 
+// Long rows of every pixel size written again with two of their pixels changed (a byte of each,
+// not always the same byte of the pixel), near either end, either side of the 32- and 64-byte
+// steps and far apart: the frame shows every changed pixel.
+TEST_F(HeadlessTest, LongRowsOfEveryPixelSizeTakeEveryChangedByte) {
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatCLUT8(), Graphics::PixelFormat::createFormatRGB565(),
+	                                          Graphics::PixelFormat::createFormatBGRA32() };
+	const int w = 300;
+	const int changed[][2] = { { 0, 299 }, { 0, 0 },     { 299, 299 }, { 1, 298 }, { 15, 16 },   { 63, 64 },
+	                           { 64, 191 }, { 5, 236 }, { 100, 101 }, { 160, 290 }, { 31, 224 }, { 2, 130 } };
+	for (const Graphics::PixelFormat &format : formats) {
+		const int bpp = format.bytesPerPixel;
+		for (const int *c : changed) {
+			SCOPED_TRACE(testing::Message() << format.toString().c_str() << ", changed " << c[0] << " and " << c[1]);
+			initGraphics(w, 1, &format);
+			setRampPalette();
+			Common::Array<byte> row(w * bpp);
+			for (int i = 0; i < w * bpp; ++i)
+				row[i] = (byte)(i * 13 + 1);
+			g_system->copyRectToScreen(row.data(), w * bpp, 0, 0, w, 1);
+			g_system->updateScreen();
+			for (int k = 0; k < 2; ++k)
+				row[c[k] * bpp + (c[k] + k) % bpp] ^= 0x81;
+			g_system->copyRectToScreen(row.data(), w * bpp, 0, 0, w, 1);
+			g_system->updateScreen();
+			EXPECT_EQ(0, memcmp(row.data(), _sys->screenPixels(), row.size()));
+			RGBFrame full;
+			_sys->composeFrame(full);
+			ASSERT_EQ(full.pixels, _sys->lastFrame().pixels);
+		}
+	}
+}
+
 // Rows of an 8-bit rectangle written again: those that come as they were are left out of the
 // presented band, and a row differing in one byte only, at either end or inside, still shows it.
 TEST_F(HeadlessTest, RowsWrittenAgainAsTheyWereAreLeftOut) {
@@ -431,6 +463,93 @@ TEST_F(HeadlessTest, RowsWrittenAgainAsTheyWereAreLeftOut) {
 		for (int y = 0; y < h; ++y)
 			for (int x = 0; x < w; ++x)
 				ASSERT_EQ(ramp(rows[y * w + x]), _sys->lastFrame().pixel(x, y)) << x << "," << y;
+	}
+}
+
+// Rectangles 1 to 17 pixels wide written at each edge of screens of each pixel size, whole or
+// with only a byte of their first or last pixel changed, and the cursor moved off one: the frame
+// shows what a full composition shows, only the rows written are reported, and no pixel outside
+// them changes.
+TEST_F(HeadlessTest, RectanglesAtTheScreensEdgesShowWhatWasWritten) {
+	const Graphics::PixelFormat formats[] = {
+		Graphics::PixelFormat::createFormatCLUT8(), Graphics::PixelFormat::createFormatRGB565(),
+		Graphics::PixelFormat::createFormatBGRA32(), Graphics::PixelFormat::createFormatARGB32(),
+	};
+	const int sw = 83, sh = 7;
+	enum Change { kWhole, kFirstPixelsLastByte, kLastPixelsFirstByte, kCursorLeaves };
+	enum Column { kLeftEdge, kRightEdge, kPastTheRightEdge, kPastTheLeftEdge, kInside };
+	struct Place {
+		const char *what;
+		Column column;
+		int y;
+	} places[] = {
+		{ "the top left corner", kLeftEdge, 0 },        { "the right edge", kRightEdge, 2 },
+		{ "the bottom right corner", kRightEdge, 5 },  { "past the right edge", kPastTheRightEdge, 1 },
+		{ "past the left edge", kPastTheLeftEdge, 4 }, { "inside", kInside, 3 },
+	};
+	for (const Graphics::PixelFormat &format : formats) {
+		const int bpp = format.bytesPerPixel;
+		for (int w = 1; w <= 17; ++w) {
+			for (const Place &place : places) {
+				for (Change change : { kWhole, kFirstPixelsLastByte, kLastPixelsFirstByte, kCursorLeaves }) {
+					SCOPED_TRACE(testing::Message() << format.toString().c_str() << ", " << w << " wide at " << place.what
+					                                << ", change " << (int)change);
+					initGraphics(sw, sh, &format);
+					setRampPalette();
+					// Every byte of the screen differs from its neighbours.
+					Common::Array<byte> screen(sw * sh * bpp);
+					for (int i = 0; i < sw * sh * bpp; ++i)
+						screen[i] = (byte)(i * 7 + i / 251);
+					g_system->copyRectToScreen(screen.data(), sw * bpp, 0, 0, sw, sh);
+					// Half the rectangle (at least a pixel) inside where it lies past an edge.
+					const int x = place.column == kLeftEdge ? 0 : place.column == kRightEdge ? sw - w
+					            : place.column == kPastTheRightEdge ? sw - w + w / 2 : place.column == kPastTheLeftEdge ? -(w / 2) : 30;
+					const int h = 2;
+					const byte cursor[4] = { 3, 4, 5, 6 };
+					g_system->setMouseCursor(cursor, 2, 2, 0, 0, 0);
+					g_system->warpMouse(MAX(x, 0), place.y);
+					g_system->showMouse(change == kCursorLeaves);
+					g_system->updateScreen();
+					const RGBFrame before = _sys->lastFrame();
+					// The rectangle's pixels: the screen's own, with what the change asks for.
+					Common::Array<byte> rect(w * h * bpp);
+					for (int ry = 0; ry < h; ++ry)
+						for (int rx = 0; rx < w; ++rx)
+							for (int k = 0; k < bpp; ++k) {
+								const int sx = x + rx;
+								rect[(ry * w + rx) * bpp + k] = sx >= 0 && sx < sw ? screen[((place.y + ry) * sw + sx) * bpp + k] : 0;
+							}
+					const int firstVisible = MAX(-x, 0), lastVisible = MIN(w, sw - x) - 1;
+					for (int ry = 0; ry < h; ++ry) {
+						byte *row = &rect[ry * w * bpp];
+						if (change == kWhole) {
+							for (int i = 0; i < w * bpp; ++i)
+								row[i] ^= 0xA5;
+						} else if (change == kFirstPixelsLastByte) {
+							row[firstVisible * bpp + bpp - 1] ^= 0x5A;
+						} else if (change == kLastPixelsFirstByte) {
+							row[lastVisible * bpp] ^= 0x5A;
+						}
+					}
+					g_system->copyRectToScreen(rect.data(), w * bpp, x, place.y, w, h);
+					if (change == kCursorLeaves)
+						g_system->warpMouse(sw / 2, 0);
+					g_system->updateScreen();
+					RGBFrame full;
+					_sys->composeFrame(full);
+					ASSERT_EQ(full.pixels, _sys->lastFrame().pixels);
+					const int top = change == kCursorLeaves ? 0 : place.y, bottom = place.y + h;
+					EXPECT_EQ(top, _sys->presentedTop());
+					EXPECT_EQ(bottom, _sys->presentedBottom());
+					for (int y = 0; y < sh; ++y) {
+						if (y >= top && y < bottom)
+							continue;
+						for (int fx = 0; fx < sw; ++fx)
+							ASSERT_EQ(before.pixel(fx, y), _sys->lastFrame().pixel(fx, y)) << "unreported change at " << fx << "," << y;
+					}
+				}
+			}
+		}
 	}
 }
 
@@ -681,10 +800,9 @@ TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
 	}
 }
 
-// A palette change over rows whose colours are not known yet (rows written whole): a row whose
-// first pixels show a changed colour is converted without its colours taken, one that shows it
-// further on or not at all has them taken. Either way a later change of another colour of the
-// row finds it.
+// A palette change over rows written whole: a row that shows a changed colour in its first
+// pixels, further on or at its end is converted, one that shows none is not; a later change of
+// another colour of the row finds it too.
 TEST_F(HeadlessTest, APaletteChangeOverRowsOfColoursNotKnown) {
 	const byte red[3] = { 255, 0, 0 };
 	struct Case {
@@ -719,6 +837,66 @@ TEST_F(HeadlessTest, APaletteChangeOverRowsOfColoursNotKnown) {
 			EXPECT_EQ(full.pixels, _sys->lastFrame().pixels) << "step " << step;
 			EXPECT_EQ(step ? 1 : c.top, _sys->presentedTop()) << "step " << step;
 			EXPECT_EQ(step ? 2 : c.bottom, _sys->presentedBottom()) << "step " << step;
+		}
+	}
+}
+
+// A palette change on 8-bit screens of widths either side of the vector steps: every pixel of
+// a changed colour shows the new colour, wherever in its row it lies, also in a row written anew
+// in other columns since the last frame, and the rows reported are those that show it (with the
+// row written anew).
+TEST_F(HeadlessTest, APaletteChangeShowsInEveryPixelOfTheChangedColour) {
+	const int widths[] = { 1, 2, 3, 5, 7, 8, 9, 13, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97 };
+	struct Case {
+		const char *what;
+		int at[2][2]; // the pixels (column, row) of the changed colour; a column below 0 counts from the row's end
+		int top; // the first row reported; the last is the row written anew, row 4
+	} cases[] = {
+		{ "no pixel", { { 99, 99 }, { 99, 99 } }, 4 },
+		{ "the first pixel", { { 0, 0 }, { 99, 99 } }, 0 },
+		{ "the last pixel", { { -1, 2 }, { 99, 99 } }, 2 },
+		{ "both ends of a row", { { 0, 1 }, { -1, 1 } }, 1 },
+		{ "inside, two rows apart", { { -2, 0 }, { 1, 2 } }, 0 },
+		{ "the middle of the row written anew", { { -100, 4 }, { 99, 99 } }, 4 },
+		{ "the end of the row written anew", { { -1, 4 }, { 99, 99 } }, 4 },
+	};
+	const byte red[3] = { 255, 0, 0 };
+	const byte colour = 200;
+	for (int w : widths) {
+		for (const Case &c : cases) {
+			SCOPED_TRACE(testing::Message() << "width " << w << ", " << c.what);
+			initGraphics(w, 5);
+			setRampPalette();
+			// Colours 1 to 101, none of them the one that changes.
+			Common::Array<byte> rows(w * 5);
+			for (int i = 0; i < w * 5; ++i)
+				rows[i] = (byte)(1 + i * 37 % 101);
+			for (const auto &at : c.at) {
+				if (at[1] == 99)
+					continue;
+				const int x = at[0] == -100 ? w / 2 : at[0] < 0 ? MAX(w + at[0], 0) : MIN(at[0], w - 1);
+				rows[at[1] * w + x] = colour;
+			}
+			g_system->copyRectToScreen(rows.data(), w, 0, 0, w, 5);
+			g_system->updateScreen();
+			// Row 4's first pixel written anew, then the changed colour and one no pixel shows
+			// changed.
+			const byte pixel = 150;
+			g_system->copyRectToScreen(&pixel, 1, 0, 4, 1, 1);
+			rows[4 * w] = pixel;
+			g_system->getPaletteManager()->setPalette(red, colour, 1);
+			g_system->getPaletteManager()->setPalette(red, 250, 1);
+			g_system->updateScreen();
+			RGBFrame full;
+			_sys->composeFrame(full);
+			ASSERT_EQ(full.pixels, _sys->lastFrame().pixels);
+			EXPECT_EQ(c.top, _sys->presentedTop());
+			EXPECT_EQ(5, _sys->presentedBottom());
+			for (int i = 0; i < w * 5; ++i) {
+				if (rows[i] != colour)
+					continue;
+				ASSERT_EQ(0xFF0000u, _sys->lastFrame().pixel(i % w, i / w)) << "pixel " << i % w << "," << i / w;
+			}
 		}
 	}
 }

@@ -649,7 +649,7 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 	uint32 map[256];
 	for (int i = 0; i < 256; i++)
 		map[i] = (uint32)(i ^ 0x5A) << 24 | (uint32)(255 - i) << 16 | (uint32)((i * 7 + 3) & 0xFF) << 8 | (uint32)i;
-	const int widths[] = { 1, 63, 64, 65, 79, 80, 100, 112, 127, 128, 129, 191, 192, 256 + 63, 643 };
+	const int widths[] = { 1, 15, 16, 17, 31, 33, 63, 64, 65, 79, 80, 100, 112, 127, 128, 129, 191, 192, 256 + 63, 643 };
 	for (int w : widths) {
 		for (int shift = 0; shift < 4; shift++) {
 			const int h = 3, srcPitch = w + 7, dstPitch = 4 * w + 5;
@@ -677,8 +677,129 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 			for (int y = 0; y < h; y++)
 				Graphics::clutRowTo32(rows.data() + shift + y * dstPitch, src.data() + (size_t)y * srcPitch, w, table, true);
 			ASSERT_EQ(0, memcmp(portable.data(), rows.data(), portable.size())) << "rows of width " << w << " shifted by " << shift;
+			// The block at once through the table made ready.
+			Common::Array<byte> block((size_t)dstPitch * h + 4, 0xEE);
+			Graphics::clutBlockTo32(block.data() + shift, src.data(), dstPitch, srcPitch, w, h, table, true);
+			ASSERT_EQ(0, memcmp(portable.data(), block.data(), portable.size())) << "a block of width " << w << " shifted by " << shift;
 		}
 	}
+}
+
+// Rows of lengths either side of the 16-, 32- and 64-byte steps written over rows that differ in
+// a byte or two (at either end, either side of a step, far apart) or in none: every width of
+// steps copies every byte that differs, finds the columns from the first to the last, and neither
+// copies nor looks past the row, where the source differs too.
+TEST(PixelFormats, ChangedBytesOfRowsAreCopiedAndFound) {
+	const int lengths[] = { 1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 127, 128, 129, 191, 192, 200, 257, 643 };
+	for (int n : lengths) {
+		const int places[][2] = { { -1, -1 },   { 0, 0 },         { n - 1, n - 1 }, { 0, n - 1 },       { n / 2, n / 2 },
+		                          { 15, 16 },   { 31, 32 },       { 63, 64 },       { 64, n - 1 },      { 1, n - 2 },
+		                          { 0, n / 3 }, { n - 65, n - 1 }, { 127, 128 },    { n - 129, n - 64 } };
+		for (const int *p : places) {
+			if (p[0] >= n || p[1] >= n || p[0] < -1 || p[1] < -1 || (p[0] < 0) != (p[1] < 0) || p[0] > p[1])
+				continue;
+			for (Graphics::VectorWidth widest : { Graphics::kNoVectors, Graphics::kVectors256, Graphics::kVectors512 }) {
+				// Both rows have guard bytes either side, which differ between them.
+				Common::Array<byte> dst(n + 128), src(n + 128);
+				for (int i = 0; i < n + 128; i++) {
+					dst[i] = (byte)(i * 31 + 7);
+					src[i] = i >= 64 && i < 64 + n ? dst[i] : (byte)~dst[i];
+				}
+				for (int k = 0; k < 2 && p[0] >= 0; k++)
+					src[64 + p[k]] ^= (byte)(0x40 >> k);
+				const Common::Array<byte> before = dst;
+				int first = -5, end = -5;
+				Graphics::copyChangedBytes(dst.data() + 64, src.data() + 64, n, first, end, widest);
+				SCOPED_TRACE(testing::Message() << "length " << n << ", changed " << p[0] << " and " << p[1] << ", widest " << (int)widest);
+				EXPECT_EQ(p[0] < 0 ? 0 : p[0], first);
+				EXPECT_EQ(p[0] < 0 ? 0 : p[1] + 1, end);
+				for (int i = 0; i < n + 128; i++)
+					ASSERT_EQ(i >= 64 && i < 64 + n ? src[i] : before[i], dst[i]) << "byte " << i - 64;
+			}
+		}
+	}
+}
+
+// Rows of 8-bit pixels of lengths either side of the 32-pixel steps, each with a few pixels that
+// show an entry of a set and the rest entries that are not in it: the span found runs from the
+// first to the last of them, with the vector steps and without. Each entry of the set is met in
+// turn (both halves of the table, every bit of their bytes), and a row showing none finds none.
+TEST(PixelFormats, Clut8RowsFindTheirPixelsOfASetOfEntries) {
+	const int widths[] = { 1, 2, 7, 8, 9, 16, 17, 31, 32, 33, 40, 63, 64, 65, 95, 96, 97, 130 };
+	for (int shown = 0; shown < 256; shown++) {
+		// The set: entry shown and every entry 37 or more away from it on the circle (shown + 128 too).
+		byte flagged[256];
+		for (int i = 0; i < 256; i++)
+			flagged[i] = i == shown || ((i - shown + 256) % 256 >= 37 && (shown - i + 256) % 256 >= 37);
+		Graphics::ClutEntrySet set;
+		set.set(flagged);
+		for (int w : widths) {
+			// Places of the pixels of the set: none, one, or two apart, at either end and inside.
+			const int places[][2] = { { -1, -1 }, { 0, 0 }, { w - 1, w - 1 }, { 0, w - 1 }, { w / 3, w / 2 },
+			                          { w - 1 - w / 4, w - 1 }, { MIN(31, w - 1), MIN(32, w - 1) } };
+			for (const int *p : places) {
+				Common::Array<byte> row(w);
+				// Entries near the shown one, none in the set.
+				for (int x = 0; x < w; x++)
+					row[x] = (byte)(shown + 1 + (x * 7) % 35);
+				if (p[0] >= 0) {
+					row[p[0]] = (byte)shown;
+					row[p[1]] = (byte)(shown + 128);
+				}
+				for (bool vectors : { false, true }) {
+					int first = -7, end = -7;
+					Graphics::clutEntrySpan(row.data(), w, set, first, end, vectors);
+					const int wantFirst = p[0] < 0 ? 0 : p[0], wantEnd = p[0] < 0 ? 0 : p[1] + 1;
+					ASSERT_EQ(wantFirst, first) << "entry " << shown << " width " << w << " at " << p[0] << " and " << p[1]
+					                            << (vectors ? " vectors" : "");
+					ASSERT_EQ(wantEnd, end) << "entry " << shown << " width " << w << " at " << p[0] << " and " << p[1]
+					                        << (vectors ? " vectors" : "");
+				}
+			}
+		}
+	}
+}
+
+// 32-bit pixels whose components are whole bytes, in every such layout and at widths either side
+// of the eight-pixel steps, from every byte offset: the shuffles and the shifts each give the
+// colour the format's own conversion gives, and nothing is written past the row.
+TEST(PixelFormats, ByteComponentPixelsTo32TheSameWithAndWithoutVectors) {
+	const Graphics::PixelFormat formats[] = {
+		Graphics::PixelFormat::createFormatARGB32(), Graphics::PixelFormat::createFormatRGBA32(),
+		Graphics::PixelFormat::createFormatBGRA32(), Graphics::PixelFormat::createFormatABGR32(),
+		Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0), Graphics::PixelFormat(4, 8, 8, 8, 0, 0, 24, 8, 0),
+	};
+	for (const Graphics::PixelFormat &format : formats) {
+		Graphics::ByteComponentMoves moves;
+		ASSERT_TRUE(moves.set(format)) << format.toString().c_str();
+		for (int w = 1; w <= 40; w++) {
+			for (int offset = 0; offset < 4; offset++) {
+				// Every byte of every pixel differs from the others.
+				Common::Array<byte> src((size_t)4 * w + offset);
+				for (size_t i = 0; i < src.size(); i++)
+					src[i] = (byte)(i * 67 + 29);
+				for (bool vectors : { false, true }) {
+					Common::Array<uint32> dst(w + 1, 0xDEADBEEF);
+					Graphics::byteComponentsTo32(dst.data(), src.data() + offset, w, moves, vectors);
+					for (int x = 0; x < w; x++) {
+						uint32 v;
+						memcpy(&v, src.data() + offset + 4 * x, 4);
+						byte r, g, b;
+						format.colorToRGB(v, r, g, b);
+						ASSERT_EQ((uint32)r << 16 | (uint32)g << 8 | b, dst[x])
+						    << format.toString().c_str() << " width " << w << " offset " << offset << " pixel " << x
+						    << (vectors ? " vectors" : "");
+					}
+					ASSERT_EQ(0xDEADBEEFu, dst[w]) << format.toString().c_str() << " width " << w << ": nothing past the row";
+				}
+			}
+		}
+	}
+	// Components that are not whole bytes are not moved this way.
+	Graphics::ByteComponentMoves moves;
+	EXPECT_FALSE(moves.set(Graphics::PixelFormat::createFormatRGB565()));
+	EXPECT_FALSE(moves.set(Graphics::PixelFormat::createFormatCLUT8()));
+	EXPECT_FALSE(moves.set(Graphics::PixelFormat(4, 8, 8, 8, 0, 20, 12, 4, 0)));
 }
 
 TEST(SurfaceCreate, ASizeWithoutPixelsMakesAnEmptySurface) {
