@@ -317,24 +317,8 @@ bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
 			restoreOwedRow(row);
 			continue;
 		}
-		const int32 l = _owed.left[row], r = _owed.right[row];
-		_owed.clearRow(row);
-		byte *line = _workFrame.data() + (uint32)row * _screenWidth;
-		const byte *background = _backgroundIsFill ? nullptr : _backgroundPixels.data() + (uint32)row * _screenWidth;
-		for (int piece = 0; piece < 2; piece++) {
-			const int32 pl = piece == 0 ? l : was->right, pr = piece == 0 ? was->left : r;
-			if (pl >= pr)
-				continue;
-			if (background)
-				memcpy(line + pl, background + pl, pr - pl);
-			else
-				memset(line + pl, (byte)_backgroundKey, pr - pl);
-			if (_pictureKeepCount)
-				pictureKeepsMet(row, pl, pr, false);
-			_unshown.markRow(row, pl, pr);
-			_rowPictures[row].written(pl, pr);
+		if (restoreOwedAround(row, was->left, was->right))
 			rowPicturesTouched(row, row + 1);
-		}
 	}
 	// Nothing is written in its box: the rows' records of the animation picture hold.
 	_overBackground.mark(was->left, was->top, was->right, was->bottom);

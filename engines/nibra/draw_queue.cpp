@@ -278,22 +278,7 @@ bool NibraEngine::keepSpriteOverPictures(int command, DrawnPicture &d) {
 	for (int32 row = was->top; row < was->bottom; row++) {
 		if (!_owed.rowMarked(row))
 			continue;
-		const int32 l = _owed.left[row], r = _owed.right[row];
-		_owed.clearRow(row);
-		byte *line = _workFrame.data() + (uint32)row * _screenWidth;
-		const byte *background = _backgroundIsFill ? nullptr : _backgroundPixels.data() + (uint32)row * _screenWidth;
-		for (int piece = 0; piece < 2; piece++) {
-			const int32 pl = piece == 0 ? l : was->right, pr = piece == 0 ? was->left : r;
-			if (pl >= pr)
-				continue;
-			if (background)
-				memcpy(line + pl, background + pl, pr - pl);
-			else
-				memset(line + pl, (byte)_backgroundKey, pr - pl);
-			pictureKeepsMet(row, pl, pr, false);
-			_unshown.markRow(row, pl, pr);
-			_rowPictures[row].written(pl, pr);
-		}
+		restoreOwedAround(row, was->left, was->right);
 	}
 	// The pictures' rows under it stay marked as written over: a picture drawn later puts
 	// back what it covers.

@@ -877,6 +877,9 @@ private:
 	// Puts back the background owed in a row, or in all of them, before the row is read or
 	// partly written.
 	void restoreOwedRow(int32 y);
+	// Puts back the background owed in a row on both sides of a box left as it is, dropping
+	// what the row owes inside the box. Whether anything was put back.
+	bool restoreOwedAround(int32 y, int32 boxLeft, int32 boxRight);
 	void restoreOwedBackground();
 	// The decoded pixels of a full-screen picture (decoded on first use).
 	const byte *fullScreenPicture(const SpriteResource &s);

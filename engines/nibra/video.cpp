@@ -118,6 +118,29 @@ void NibraEngine::forgetDrawnPictures() {
 	_lastPass.state = kPassUnknown;
 }
 
+bool NibraEngine::restoreOwedAround(int32 y, int32 boxLeft, int32 boxRight) {
+	const int32 l = _owed.left[y], r = _owed.right[y];
+	_owed.clearRow(y);
+	byte *line = _workFrame.data() + (uint32)y * _screenWidth;
+	const byte *background = _backgroundIsFill ? nullptr : _backgroundPixels.data() + (uint32)y * _screenWidth;
+	bool putBack = false;
+	for (int piece = 0; piece < 2; piece++) {
+		const int32 pl = piece == 0 ? l : boxRight, pr = piece == 0 ? boxLeft : r;
+		if (pl >= pr)
+			continue;
+		putBack = true;
+		if (background)
+			memcpy(line + pl, background + pl, pr - pl);
+		else
+			memset(line + pl, (byte)_backgroundKey, pr - pl);
+		if (_pictureKeepCount)
+			pictureKeepsMet(y, pl, pr, false);
+		_unshown.markRow(y, pl, pr);
+		_rowPictures[y].written(pl, pr);
+	}
+	return putBack;
+}
+
 void NibraEngine::restoreOwedRow(int32 y) {
 	const int32 l = _owed.left[y], r = _owed.right[y];
 	if (l >= r)
