@@ -37,7 +37,7 @@ Engine *startDemo(Testing::TestHost &host) {
 }
 
 void BM_NibraDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy320x200", 3);
+	Bench::floorIs(state, "BM_Copy320x200", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startDemo);
 }
 BENCHMARK(BM_NibraDemoFrame)->UseManualTime();

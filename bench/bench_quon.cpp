@@ -42,7 +42,7 @@ void BM_Copy320x200x4(benchmark::State &state) {
 BENCHMARK(BM_Copy320x200x4);
 
 void BM_QuonCDiShowFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy384x240x4", 3);
+	Bench::floorIs(state, "BM_Copy384x240x4", 2);
 	Bench::playDemo(state, Bench::DemoFrame, &startCDiShow);
 }
 BENCHMARK(BM_QuonCDiShowFrame)->UseManualTime();

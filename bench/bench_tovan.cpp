@@ -102,7 +102,7 @@ void demoFramesOf(benchmark::State &state, int kind) {
 }
 
 void BM_TovanDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy320x200x4", 3);
+	Bench::floorIs(state, "BM_Copy320x200x4", 2);
 	demoFramesOf(state, kPlainFrame);
 }
 BENCHMARK(BM_TovanDemoFrame)->UseManualTime();
@@ -116,13 +116,13 @@ void BM_TovanDemoSave(benchmark::State &state) {
 BENCHMARK(BM_TovanDemoSave)->UseManualTime()->Iterations(8);
 
 void BM_TovanDemoLoad(benchmark::State &state) {
-	Bench::floorIs(state, "BM_ReadSaveFile", 3);
+	Bench::floorIs(state, "BM_ReadSaveFile", 2);
 	demoFramesOf(state, kLoadFrame);
 }
 BENCHMARK(BM_TovanDemoLoad)->UseManualTime()->Iterations(8);
 
 void BM_TovanDemoSavePanel(benchmark::State &state) {
-	Bench::floorIs(state, "BM_ListSaveHeaders", 3);
+	Bench::floorIs(state, "BM_ListSaveHeaders", 2);
 	demoFramesOf(state, kListFrame);
 }
 BENCHMARK(BM_TovanDemoSavePanel)->UseManualTime()->Iterations(8);
