@@ -394,11 +394,18 @@ void Music::writeReg(byte reg, byte value) {
 	_regShadow[reg] = value;
 }
 
+// Every key off and every operator at its quietest. A register that already holds the value is
+// not written again: the chip plays the same after such a write, and each write costs the
+// emulator a recalculation of its operators (a stop after a stop writes nothing).
 void Music::silenceAll() {
+	auto writeChanged = [this](byte reg, byte value) {
+		if (_regShadow[reg] != value)
+			writeReg(reg, value);
+	};
 	for (byte ch = 0; ch < 9; ch++)
-		writeReg(0xB0 + ch, _regShadow[0xB0 + ch] & ~0x20);
+		writeChanged(0xB0 + ch, _regShadow[0xB0 + ch] & ~0x20);
 	for (byte op : kOperatorOffsets)
-		writeReg(0x40 + op, 0xFF);
+		writeChanged(0x40 + op, 0xFF);
 }
 
 int Music::instrumentByte(byte program, uint index) const {

@@ -165,8 +165,7 @@ TEST(MusicDriver, SongsAreReadyOnceTheyLoopAndBadSongsAreRefused) {
 	EXPECT_TRUE(d.music.isPlaybackReady()) << "the song came back to its start";
 	EXPECT_TRUE(d.music.isSongPlaying());
 
-	// Stopping silences every operator and the keys.
-	d.chip->clear();
+	// Stopping silences every operator and the keys (the chip holds what was last written).
 	d.music.stopMusic();
 	EXPECT_EQ(0xFF, d.chip->last(0x40));
 	EXPECT_EQ(0xFF, d.chip->last(0x55));
@@ -193,6 +192,34 @@ TEST(MusicDriver, SongsAreReadyOnceTheyLoopAndBadSongsAreRefused) {
 	EXPECT_FALSE(chipless.playSongData(song)) << "no chip";
 	chipless.setVolume(30);
 	EXPECT_EQ(0, chipless.getVolume());
+}
+
+TEST(MusicDriver, StoppingLeavesEveryKeyOffAndEveryOperatorQuietAndWritesOnlyWhatChanges) {
+	// Three held notes on voices 0 to 2; the chip's registers as the writes left them.
+	Driver d;
+	d.play(OplSongBuilder().instrument(0, kInstrument).event(0, {0x90, 60, 100}).event(0, {0x90, 64, 100})
+	           .event(0, {0x90, 67, 100}).build(true, 50));
+	const byte kNotes[3] = {60, 64, 67};
+	const byte kOperators[18] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A,
+	                             0x0B, 0x0C, 0x0D, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
+	for (int round = 0; round < 2; round++) {
+		const uint written = d.chip->writes.size();
+		d.music.stopMusic();
+		int regs[256];
+		for (int &r : regs)
+			r = 0;
+		for (const RecordingOpl::Write &wr : d.chip->writes)
+			regs[wr.reg & 0xFF] = wr.value;
+		for (int ch = 0; ch < 9; ch++) {
+			const int pitchHigh = ch < 3 ? (Music::pitchOf(kNotes[ch]) >> 8) & ~0x20 : 0;
+			EXPECT_EQ(pitchHigh, regs[0xB0 + ch]) << "round " << round << ", channel " << ch << ": key off at its pitch";
+		}
+		for (byte op : kOperators)
+			EXPECT_EQ(0xFF, regs[0x40 + op]) << "round " << round << ", operator " << (int)op;
+		if (round == 1) {
+			EXPECT_EQ(written, d.chip->writes.size()) << "a stop after a stop writes nothing";
+		}
+	}
 }
 
 TEST(MusicMidiFile, PlaysOnTheMidiDeviceAndDucks) {
