@@ -236,24 +236,87 @@ bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Comm
 	return true;
 }
 
+// The fixed fields of a record in one block of bytes, little-endian: loading reads the block
+// whole and then takes the fields from it, saving puts the fields in it and then writes it, in
+// place of a stream call for each field. A block cut short reads as its bytes and then zeros, as
+// the fields read one by one would, and sets the serializer's error.
+class FieldBlock {
+public:
+	FieldBlock(bool loading, byte *bytes, uint32 size) : _loading(loading), _p(bytes), _end(bytes + size) {}
+
+	template<typename T>
+	void u16(T &value) {
+		assert(_p + 2 <= _end);
+		if (_loading)
+			value = (T)READ_LE_UINT16(_p);
+		else
+			WRITE_LE_UINT16(_p, (uint16)value);
+		_p += 2;
+	}
+	void u32(uint32 &value) {
+		assert(_p + 4 <= _end);
+		if (_loading)
+			value = READ_LE_UINT32(_p);
+		else
+			WRITE_LE_UINT32(_p, value);
+		_p += 4;
+	}
+	void u8(byte &value) {
+		assert(_p < _end);
+		if (_loading)
+			value = *_p;
+		else
+			*_p = value;
+		_p++;
+	}
+	void flag8(bool &value) {
+		byte v = value ? 1 : 0;
+		u8(v);
+		if (_loading)
+			value = v != 0;
+	}
+	// Bytes that are written as zeros and passed over when loading.
+	void skip(uint32 n) {
+		assert(_p + n <= _end);
+		if (!_loading)
+			memset(_p, 0, n);
+		_p += n;
+	}
+	bool full() const { return _p == _end; }
+
+private:
+	const bool _loading;
+	byte *_p;
+	byte *const _end;
+};
+
+// The fixed part of an object's details: 48 words, 7 bytes and the resources' 32-bit offsets.
+const uint32 kDetailBlockBytes = 48 * 2 + 7 + 4 * kObjectResourceCount;
+
 // The part of an object record that only objects of the saved scene, the ones the active actor
 // carries and the active actor itself have.
 bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const Common::SeekableReadStream *source) {
+	const bool loading = s.isLoading();
+	byte bytes[kDetailBlockBytes];
+	if (loading)
+		s.syncBytes(bytes, kDetailBlockBytes);
+	FieldBlock b(loading, bytes, kDetailBlockBytes);
+
 	// Only bit 0 counts when loading; the attachment's id follows in full.
 	uint16 bounds = (uint16)((o.hasBoundsAttachment ? 1 : 0) | ((o.boundsAttachmentObjectID & 0xFF) << 8));
-	s.syncAsUint16LE(bounds);
-	if (s.isLoading())
+	b.u16(bounds);
+	if (loading)
 		o.hasBoundsAttachment = (bounds & 1) != 0;
-	sync16(s, o.boundsAttachmentObjectID);
-	sync16(s, o.boundsOffsetX);
-	sync16(s, o.boundsOffsetY);
-	sync16(s, o.boundsVerticalOffsetDelta);
-	sync16(s, c.walkTarget.x);
-	sync16(s, c.walkTarget.y);
-	sync16(s, c.deltaX);
-	sync16(s, c.deltaY);
-	sync16(s, c.finalDest.x);
-	sync16(s, c.finalDest.y);
+	b.u16(o.boundsAttachmentObjectID);
+	b.u16(o.boundsOffsetX);
+	b.u16(o.boundsOffsetY);
+	b.u16(o.boundsVerticalOffsetDelta);
+	b.u16(c.walkTarget.x);
+	b.u16(c.walkTarget.y);
+	b.u16(c.deltaX);
+	b.u16(c.deltaY);
+	b.u16(c.finalDest.x);
+	b.u16(c.finalDest.y);
 
 	// The first 16 path nodes; the index is stored one higher when the path has nodes.
 	uint16 nodes[kStoredPathNodes] = {};
@@ -262,48 +325,51 @@ bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const
 		nodes[i] = c.path[i];
 	uint16 indexWord = (uint16)(c.path.empty() ? c.pathIndex : c.pathIndex + 1);
 	for (uint16 &n : nodes)
-		s.syncAsUint16LE(n);
-	s.syncAsUint16LE(indexWord);
-	s.syncAsUint16LE(count);
-	if (s.isLoading()) {
+		b.u16(n);
+	b.u16(indexWord);
+	b.u16(count);
+	if (loading) {
 		count = MIN<uint16>(count, kStoredPathNodes);
 		c.path.clear();
 		for (int i = 0; i < count; i++)
 			c.path.push_back(nodes[i]);
 		c.pathIndex = (int16)(count ? indexWord - 1 : indexWord);
 	}
-	sync16(s, c.stepError);
-	s.skip(1);
-	syncFlag8(s, c.dirSet);
+	b.u16(c.stepError);
+	b.skip(1);
+	b.flag8(c.dirSet);
 	for (int16 &v : o.dirtyRect)
-		sync16(s, v);
-	sync16(s, c.targetVerticalOffset);
-	sync16(s, c.motionProgress);
-	sync16(s, c.motionDistance);
-	sync16(s, c.verticalOffsetDelta);
-	sync16(s, o.lastDrawRect.x);
-	sync16(s, o.lastDrawRect.y);
-	sync16(s, o.lastDrawRect.width);
-	sync16(s, o.lastDrawRect.height);
-	sync16(s, c.pickupFrameCounter);
-	sync16(s, o.pickupFrameStart);
-	sync16(s, o.pickupFrameEnd);
-	sync16(s, c.previousOrientation);
-	sync16(s, o.overloadAnimTriggerDirection);
-	syncFlag8(s, o.snapToTarget);
+		b.u16(v);
+	b.u16(c.targetVerticalOffset);
+	b.u16(c.motionProgress);
+	b.u16(c.motionDistance);
+	b.u16(c.verticalOffsetDelta);
+	b.u16(o.lastDrawRect.x);
+	b.u16(o.lastDrawRect.y);
+	b.u16(o.lastDrawRect.width);
+	b.u16(o.lastDrawRect.height);
+	b.u16(c.pickupFrameCounter);
+	b.u16(o.pickupFrameStart);
+	b.u16(o.pickupFrameEnd);
+	b.u16(c.previousOrientation);
+	b.u16(o.overloadAnimTriggerDirection);
+	b.flag8(o.snapToTarget);
 	bool overloadFlag = o.overloadFlag != 0;
-	syncFlag8(s, overloadFlag);
-	if (s.isLoading())
+	b.flag8(overloadFlag);
+	if (loading)
 		o.overloadFlag = overloadFlag ? 1 : 0;
 	byte overloadInSlot = (o.blobs.size() > kOverloadSlotIndex && !o.blobs[kOverloadSlotIndex].empty()) ? 1 : 0;
-	s.syncAsByte(overloadInSlot); // informative only
-	syncFlag8(s, o.hasShading);
-	syncFlag8(s, o.hasScaling);
+	b.u8(overloadInSlot); // informative only
+	b.flag8(o.hasShading);
+	b.flag8(o.hasScaling);
 
 	uint16 scriptSize = (uint16)MIN<uint32>(o.script.size(), 0xFFFF);
-	s.syncAsUint16LE(scriptSize);
+	b.u16(scriptSize);
 	for (uint32 &r : o.resources)
-		s.syncAsUint32LE(r);
+		b.u32(r);
+	assert(b.full());
+	if (!loading)
+		s.syncBytes(bytes, kDetailBlockBytes);
 	if (s.isLoading()) {
 		if (s.err() || scriptSize > bytesLeft(source))
 			return false;

@@ -487,6 +487,117 @@ TEST(TovanSaves, TheLoadedSceneEntryLeavesItsObjectsStoredWalksStanding) {
 	}
 }
 
+// The rest of an object's record, field by field where the format puts it: every field of the
+// hero and its character given a value of its own, and the record found after the hero's place.
+TEST(TovanSaves, AnObjectsDetailsLieWhereTheFormatPutsThem) {
+	SaveWorld w(saveGameWorld());
+	GameObject &o = *object(1);
+	Character *c = characterOf(w, 1);
+	ASSERT_TRUE(c);
+	o.position = Common::Point(0x1357, 0x0246);
+	o.hasBoundsAttachment = true;
+	o.boundsAttachmentObjectID = 0x1203;
+	o.boundsOffsetX = 0x0102;
+	o.boundsOffsetY = 0x0103;
+	o.boundsVerticalOffsetDelta = 0x0104;
+	c->walkTarget = Common::Point(0x0105, 0x0106);
+	c->deltaX = 0x0107;
+	c->deltaY = 0x0108;
+	c->finalDest = Common::Point(0x0109, 0x010A);
+	c->path.clear();
+	for (uint16 n : {7, 8, 9})
+		c->path.push_back(n);
+	c->pathIndex = 1;
+	c->stepError = 0x010B;
+	c->dirSet = true;
+	c->targetVerticalOffset = 0x0110;
+	c->motionProgress = 0x0111;
+	c->motionDistance = 0x0112;
+	c->verticalOffsetDelta = 0x0113;
+	c->pickupFrameCounter = 0x0118;
+	o.pickupFrameStart = 0x0119;
+	o.pickupFrameEnd = 0x011A;
+	c->previousOrientation = 3;
+	o.overloadAnimTriggerDirection = 0x011B;
+	o.snapToTarget = true;
+	o.overloadFlag = 1;
+	o.hasShading = false;
+	o.hasScaling = true;
+	for (uint i = 0; i < kObjectResourceCount; i++)
+		o.resources[i] = 0x01020300u + i;
+	o.script = Payload{0xA1, 0xA2, 0xA3};
+	// The drawing rectangles are stored as the last frame left them: set after the frame.
+	w.view().presentFrame();
+	o.dirtyRect[0] = 0x010C;
+	o.dirtyRect[1] = 0x010D;
+	o.dirtyRect[2] = 0x010E;
+	o.dirtyRect[3] = 0x010F;
+	o.lastDrawRect.x = 0x0114;
+	o.lastDrawRect.y = 0x0115;
+	o.lastDrawRect.width = 0x0116;
+	o.lastDrawRect.height = 0x0117;
+	const Payload saved = w.save();
+
+	// The hero's place: its position, scene, orientation and vertical offset scale.
+	byte place[10];
+	WRITE_LE_UINT16(place, 0x1357);
+	WRITE_LE_UINT16(place + 2, 0x0246);
+	WRITE_LE_UINT16(place + 4, o.sceneIndex);
+	WRITE_LE_UINT16(place + 6, o.orientation);
+	WRITE_LE_UINT16(place + 8, o.verticalOffsetScale);
+	uint at = 0;
+	for (uint k = kAnimationsAt; k + sizeof(place) <= saved.size() && !at; k++)
+		if (memcmp(saved.data() + k, place, sizeof(place)) == 0)
+			at = k + sizeof(place);
+	ASSERT_NE(0u, at) << "the hero's place is in the payload";
+	ASSERT_LE(at + 234, saved.size());
+
+	const struct {
+		uint offset;
+		uint16 value;
+		const char *field;
+	} words[] = {
+		{0, 0x0301, "the bounds word: bit 0 and the attachment's low byte"}, {2, 0x1203, "the attachment"},
+		{4, 0x0102, "bounds offset x"}, {6, 0x0103, "bounds offset y"}, {8, 0x0104, "bounds vertical offset"},
+		{10, 0x0105, "walk target x"}, {12, 0x0106, "walk target y"}, {14, 0x0107, "delta x"},
+		{16, 0x0108, "delta y"}, {18, 0x0109, "final x"}, {20, 0x010A, "final y"},
+		{22, 7, "path node 1"}, {24, 8, "path node 2"}, {26, 9, "path node 3"}, {28, 0, "path node 4"},
+		{52, 0, "path node 16"}, {54, 2, "the path index, one higher"}, {56, 3, "the nodes stored"},
+		{58, 0x010B, "step error"}, {62, 0x010C, "dirty left"}, {64, 0x010D, "dirty top"},
+		{66, 0x010E, "dirty right"}, {68, 0x010F, "dirty bottom"}, {70, 0x0110, "target vertical offset"},
+		{72, 0x0111, "motion progress"}, {74, 0x0112, "motion distance"}, {76, 0x0113, "vertical offset delta"},
+		{78, 0x0114, "drawn x"}, {80, 0x0115, "drawn y"}, {82, 0x0116, "drawn width"}, {84, 0x0117, "drawn height"},
+		{86, 0x0118, "pickup frame counter"}, {88, 0x0119, "pickup start"}, {90, 0x011A, "pickup end"},
+		{92, 3, "previous orientation"}, {94, 0x011B, "overload trigger direction"}, {101, 3, "the script's size"},
+	};
+	for (const auto &f : words)
+		EXPECT_EQ(f.value, word(saved, at + f.offset)) << f.field << " at " << f.offset;
+	const struct {
+		uint offset;
+		byte value;
+		const char *field;
+	} bytes[] = {
+		{60, 0, "the byte after the step error"}, {61, 1, "direction set"}, {96, 1, "snap to target"},
+		{97, 1, "overload flag"}, {99, 0, "shading"}, {100, 1, "scaling"},
+		{231, 0xA1, "the script's first byte"}, {233, 0xA3, "its last"},
+	};
+	for (const auto &f : bytes)
+		EXPECT_EQ(f.value, saved[at + f.offset]) << f.field << " at " << f.offset;
+	for (uint i = 0; i < kObjectResourceCount; i++)
+		EXPECT_EQ(0x01020300u + i, READ_LE_UINT32(saved.data() + at + 103 + 4 * i)) << "resource " << i;
+
+	// Loaded over another game, the record gives the same bytes again, but for the drawing
+	// rectangles, which the load's first frame draws anew.
+	playElsewhere(w);
+	ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+	const Payload again = w.save();
+	ASSERT_LE(at + 234, again.size());
+	EXPECT_EQ(-1, firstDifference(Payload(saved.data() + at, saved.data() + at + 62),
+	                              Payload(again.data() + at, again.data() + at + 62)));
+	EXPECT_EQ(-1, firstDifference(Payload(saved.data() + at + 86, saved.data() + at + 234),
+	                              Payload(again.data() + at + 86, again.data() + at + 234)));
+}
+
 TEST(TovanSaves, PayloadFieldsAreTakenAsTheGameMeansThem) {
 	const struct {
 		const char *what;
