@@ -325,6 +325,13 @@ private:
 	bool _projectionReadOnce = false;
 	// Whether the compact form has spans read from windows of the picture.
 	bool _projectionWindowed = false;
+	// The kept table in blocks of rows read from windows of the picture, for 16-bit pixels on the
+	// 512-bit registers (see blockBand in vr.cpp), and what its blocks keep aside (the windows of
+	// some, the indices of others): made (_projectionBlocksMade) by the first frame of such pixels
+	// that reads the compact form.
+	Common::Array<uint32> _projectionBlocks;
+	Common::Array<uint32> _projectionBlockAside;
+	bool _projectionBlocksMade = false;
 	bool _projectionMade = false;
 	int _projectionW = 0, _projectionH = 0, _projectionPitch = 0;
 	float _projectionAx = 0.0f, _projectionAy = 0.0f, _projectionZoom = 0.0f, _projectionCube = 0.0f;
