@@ -2952,7 +2952,8 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	uint64 *spanOffsets = nullptr;
 	// The compact form's blocks, where the view's 16-bit pixels are read on the 512-bit registers.
 #ifdef SELV_EIGHT_LANES
-	const size_t bandBlocks = (size_t)2 * ((W + kBlockColumns - 1) / kBlockColumns) * kBlockWords;
+	const size_t bandBlocks =
+	    (size_t)(kProjectBand / kBlockRows) * ((W + kBlockColumns - 1) / kBlockColumns) * kBlockWords;
 	// What blocks keep aside is at most a word a pixel.
 	const bool blocks = sizeof(PixelType) == 2 && sixteenLanes && pictureSize >= (uint32)kBlockWindow &&
 	                    (int64)bands * (int64)bandBlocks <= 0x7FFFFFFF && (int64)bands * kProjectBand * W <= kBlockAside;
