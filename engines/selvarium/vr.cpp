@@ -2731,35 +2731,75 @@ __attribute__((target(SELV_WIDEST_TARGET))) inline __m512i blockWindowsIn(const 
 	return _mm512_inserti32x4(v, _mm_loadu_si128((const __m128i *)(pixels + start[3])), 3);
 }
 
+// The pixels of a whole block (see blockBand; aside: what blocks keep aside), a row of it each
+// 128-bit lane.
+__attribute__((target(SELV_WIDEST_TARGET))) inline __m512i blockPixels(const uint32 *block, const uint32 *aside,
+                                                                      const uint16 *pixels) {
+	const __m512i picks = _mm512_cvtepu8_epi16(_mm256_loadu_si256((const __m256i *)(block + kBlockWindows)));
+	if (!(block[0] & kIndexedBlock))
+		return _mm512_permutex2var_epi16(blockWindowsIn(pixels, block), picks, blockWindowsIn(pixels, block + 4));
+	const uint32 *const start = aside + (block[0] & kBlockAside);
+	if ((block[0] & kAsideBlock) == kAsideBlock) {
+		const __m512i first =
+		    _mm512_permutex2var_epi16(blockWindowsIn(pixels, start), picks, blockWindowsIn(pixels, start + 4));
+		const __m512i second =
+		    _mm512_permutex2var_epi16(blockWindowsIn(pixels, start + 8), picks, blockWindowsIn(pixels, start + 12));
+		// Bit 6 of each pixel's byte into its word's top bit.
+		return _mm512_mask_blend_epi16(_mm512_movepi16_mask(_mm512_slli_epi16(picks, 9)), first, second);
+	}
+	uint16 words[kBlockColumns * kBlockRows];
+	for (int i = 0; i < kBlockColumns * kBlockRows; i++)
+		words[i] = pixels[start[i]];
+	return _mm512_loadu_si512(words);
+}
+
+// The 128-bit quarters of two registers that the shuffle's selector Select picks, two of each.
+// (The form that leaves no lane undefined: GCC takes undefined lanes for uninitialised values.)
+template<int Select>
+__attribute__((target(SELV_WIDEST_TARGET))) inline __m512i laneQuarters(const __m512i &a, const __m512i &b) {
+	return _mm512_maskz_shuffle_i64x2(0xFF, a, b, Select);
+}
+
 // The band of 16-bit pixels through its blocks (see blockBand; aside: what they keep aside) into
-// the rows dst.
+// the rows dst: in a whole band, the four blocks of 32 columns' rows at a time, their rows put
+// together in the registers' lanes and stored whole.
 __attribute__((target(SELV_WIDEST_TARGET))) void readBlockBand(uint16 *const *dst, const uint32 *blocks,
                                                              const uint32 *aside, int w, int rows,
                                                              const uint16 *pixels) {
-	static_assert(kBlockColumns * kBlockRows == 32 && kBlockWindow * kBlockWindows == 64,
-	              "a block is one register of words, eight of its windows two");
-	for (int x0 = 0; x0 < w; x0 += kBlockColumns) {
+	static_assert(kBlockColumns * kBlockRows == 32 && kBlockWindow * kBlockWindows == 64 && kBlockRows == 4,
+	              "a block is one register of words, a row a lane, eight of its windows two");
+	const int kColumnBlocks = kProjectBand / kBlockRows;
+	for (int x0 = 0; x0 < w;) {
+		if (rows == kProjectBand && w - x0 >= 4 * kBlockColumns) {
+			for (int half = 0; half < kColumnBlocks; half++) {
+				const uint32 *const b = blocks + half * kBlockWords;
+				const __m512i v0 = blockPixels(b, aside, pixels);
+				const __m512i v1 = blockPixels(b + kColumnBlocks * kBlockWords, aside, pixels);
+				const __m512i v2 = blockPixels(b + 2 * kColumnBlocks * kBlockWords, aside, pixels);
+				const __m512i v3 = blockPixels(b + 3 * kColumnBlocks * kBlockWords, aside, pixels);
+				// Rows 0 and 1 of the first two blocks, then of the last two; rows 2 and 3 the same.
+				const __m512i t0 = laneQuarters<0x44>(v0, v1), t1 = laneQuarters<0xEE>(v0, v1);
+				const __m512i t2 = laneQuarters<0x44>(v2, v3), t3 = laneQuarters<0xEE>(v2, v3);
+				const int j0 = half * kBlockRows;
+				_mm512_storeu_si512(dst[j0] + x0, laneQuarters<0x88>(t0, t2));
+				_mm512_storeu_si512(dst[j0 + 1] + x0, laneQuarters<0xDD>(t0, t2));
+				_mm512_storeu_si512(dst[j0 + 2] + x0, laneQuarters<0x88>(t1, t3));
+				_mm512_storeu_si512(dst[j0 + 3] + x0, laneQuarters<0xDD>(t1, t3));
+			}
+			blocks += 4 * kColumnBlocks * kBlockWords;
+			x0 += 4 * kBlockColumns;
+			continue;
+		}
 		for (int j0 = 0; j0 < kProjectBand; j0 += kBlockRows, blocks += kBlockWords) {
-			const __m512i picks = _mm512_cvtepu8_epi16(_mm256_loadu_si256((const __m256i *)(blocks + kBlockWindows)));
-			__m512i v;
-			if (!(blocks[0] & kIndexedBlock)) {
-				v = _mm512_permutex2var_epi16(blockWindowsIn(pixels, blocks), picks, blockWindowsIn(pixels, blocks + 4));
-			} else if ((blocks[0] & kAsideBlock) == kAsideBlock) {
-				const uint32 *const start = aside + (blocks[0] & kBlockAside);
-				const __m512i first =
-				    _mm512_permutex2var_epi16(blockWindowsIn(pixels, start), picks, blockWindowsIn(pixels, start + 4));
-				const __m512i second = _mm512_permutex2var_epi16(blockWindowsIn(pixels, start + 8), picks,
-				                                                  blockWindowsIn(pixels, start + 12));
-				// Bit 6 of each pixel's byte into its word's top bit.
-				v = _mm512_mask_blend_epi16(_mm512_movepi16_mask(_mm512_slli_epi16(picks, 9)), first, second);
-			} else {
+			const int n = MIN(kBlockColumns, w - x0), m = MAX(0, MIN(kBlockRows, rows - j0));
+			if (n < kBlockColumns || m < kBlockRows) {
 				const uint32 *at = aside + (blocks[0] & kBlockAside);
-				const int n = MIN(kBlockColumns, w - x0), m = MAX(0, MIN(kBlockRows, rows - j0));
 				for (int r = 0; r < m; r++)
 					for (int c = 0; c < n; c++)
 						dst[j0 + r][x0 + c] = pixels[*at++];
 				continue;
 			}
+			const __m512i v = blockPixels(blocks, aside, pixels);
 			// (The forms that leave the other lanes zero: GCC takes the others' undefined lanes for
 			// uninitialised values.)
 			_mm_storeu_si128((__m128i *)(dst[j0] + x0), _mm512_maskz_extracti32x4_epi32(0xF, v, 0));
@@ -2767,6 +2807,7 @@ __attribute__((target(SELV_WIDEST_TARGET))) void readBlockBand(uint16 *const *ds
 			_mm_storeu_si128((__m128i *)(dst[j0 + 2] + x0), _mm512_maskz_extracti32x4_epi32(0xF, v, 2));
 			_mm_storeu_si128((__m128i *)(dst[j0 + 3] + x0), _mm512_maskz_extracti32x4_epi32(0xF, v, 3));
 		}
+		x0 += kBlockColumns;
 	}
 }
 
