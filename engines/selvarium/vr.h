@@ -119,8 +119,9 @@ uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v
 // in use.
 bool useWideLanes(bool use);
 // Whether the 360-degree projection, where it works on the 256-bit registers, works out its rays
-// sixteen at a time on the 512-bit ones instead where the processor has them (the default), with
-// the same pixels: asks for it and gives whether it was in use.
+// sixteen at a time on the 512-bit ones instead where the processor has them (the default), and
+// reads a still camera's 16-bit pixels through its kept table in blocks of rows there, with the
+// same pixels: asks for it and gives whether it was in use.
 bool useWidestLanes(bool use);
 
 // The inverse transform of a plane of dequantised coefficients as the decoder does it (the
