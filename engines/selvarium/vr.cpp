@@ -3,6 +3,8 @@
 #include <math.h>
 #include <stdarg.h>
 
+#include <algorithm>
+
 // On x86 pictures are decoded with the processor's 256-bit registers where it has them (the
 // inverse transform and the diffusion of whole 16-bit pictures), the portable code elsewhere.
 #if defined(__x86_64__) || defined(__i386__)
@@ -2641,6 +2643,174 @@ __attribute__((target("avx2"))) void readWindowedBand(uint16 *const *dst, const 
 #endif
 
 #ifdef SELV_EIGHT_LANES
+// A still camera's kept table again for 16-bit pixels on the 512-bit registers, in blocks of
+// kBlockColumns columns by kBlockRows rows of a band: the columns of its first rows, then of its
+// last, then the next columns. A whole block whose pixels lie within at most kBlockWindows
+// windows of kBlockWindow pixels of the picture is read at one word permutation of those windows
+// (two registers of four), which reads its rows wherever they lie in the picture; its
+// kBlockWords words are the windows' first indices (the last one repeated where there are fewer)
+// and, in the bytes of the words after them, each pixel's word among the windows (kBlockWindow
+// times its window plus its place in it), row after row. A block whose first word has
+// kAsideBlock set is read in the same way from up to twice as many windows, whose first indices
+// lie in the side array from the place that the word's low 30 bits give, each pixel's byte then
+// telling in its bit 6 whether its window is one of the second eight. A block that is not whole
+// or wants more windows has kIndexedBlock alone set, and is read from its pixels' indices, one
+// after the other from that place of the side array.
+const int kBlockColumns = 8;
+const int kBlockRows = 4;
+const int kBlockWindow = 8;
+const int kBlockWindows = 8;
+const int kBlockWords = kBlockWindows + kBlockColumns * kBlockRows / 4;
+const uint32 kIndexedBlock = 0x80000000;
+const uint32 kAsideBlock = 0xC0000000;
+const uint32 kBlockAside = 0x3FFFFFFF;
+
+// The windows of a block's indices at[] inside the picture's pictureSize pixels (at least
+// kBlockWindow), each starting at the lowest index that no window before it holds (or at the last
+// window's place in the picture): their number, 0 where more than 2 kBlockWindows are wanted.
+int blockWindows(const uint32 *at, uint32 pictureSize, uint32 start[2 * kBlockWindows]) {
+	uint32 sorted[kBlockColumns * kBlockRows];
+	memcpy(sorted, at, sizeof(sorted));
+	std::sort(sorted, sorted + ARRAYSIZE(sorted));
+	int windows = 0;
+	for (uint i = 0; i < ARRAYSIZE(sorted); i++) {
+		if (windows > 0 && sorted[i] - start[windows - 1] < (uint32)kBlockWindow)
+			continue;
+		if (windows == 2 * kBlockWindows)
+			return 0;
+		start[windows++] = MIN(sorted[i], pictureSize - kBlockWindow);
+	}
+	return windows;
+}
+
+// The blocks of a band of indices (w a row, `rows` rows of it drawn), each of kBlockWords words
+// from blocks on; what blocks keep aside is appended to aside.
+void blockBand(const uint32 *band, int w, int rows, uint32 *blocks, Common::Array<uint32> &aside,
+               uint32 pictureSize) {
+	for (int x0 = 0; x0 < w; x0 += kBlockColumns) {
+		for (int j0 = 0; j0 < kProjectBand; j0 += kBlockRows, blocks += kBlockWords) {
+			const int n = MIN(kBlockColumns, w - x0), m = MAX(0, MIN(kBlockRows, rows - j0));
+			uint32 at[kBlockColumns * kBlockRows];
+			for (int r = 0; r < m; r++)
+				for (int c = 0; c < n; c++)
+					at[kBlockColumns * r + c] = bandIndex(band, j0 + r, x0 + c);
+			uint32 start[2 * kBlockWindows];
+			const int windows = n == kBlockColumns && m == kBlockRows ? blockWindows(at, pictureSize, start) : 0;
+			if (windows == 0) {
+				blocks[0] = kIndexedBlock | aside.size();
+				for (int r = 0; r < m; r++)
+					for (int c = 0; c < n; c++)
+						aside.push_back(at[kBlockColumns * r + c]);
+				continue;
+			}
+			if (windows > kBlockWindows) {
+				blocks[0] = kAsideBlock | aside.size();
+				for (int k = 0; k < 2 * kBlockWindows; k++)
+					aside.push_back(start[MIN(k, windows - 1)]);
+			} else {
+				for (int k = 0; k < kBlockWindows; k++)
+					blocks[k] = start[MIN(k, windows - 1)];
+			}
+			byte picks[kBlockColumns * kBlockRows];
+			for (int i = 0; i < kBlockColumns * kBlockRows; i++) {
+				int k = 0;
+				while (at[i] - start[k] >= (uint32)kBlockWindow)
+					k++;
+				picks[i] = (byte)(kBlockWindow * k + (at[i] - start[k]));
+			}
+			memcpy(blocks + kBlockWindows, picks, sizeof(picks));
+		}
+	}
+}
+
+// Four windows of a block into one register, a window a 128-bit lane.
+__attribute__((target(SELV_WIDEST_TARGET))) inline __m512i blockWindowsIn(const uint16 *pixels, const uint32 *start) {
+	__m512i v = _mm512_zextsi128_si512(_mm_loadu_si128((const __m128i *)(pixels + start[0])));
+	v = _mm512_inserti32x4(v, _mm_loadu_si128((const __m128i *)(pixels + start[1])), 1);
+	v = _mm512_inserti32x4(v, _mm_loadu_si128((const __m128i *)(pixels + start[2])), 2);
+	return _mm512_inserti32x4(v, _mm_loadu_si128((const __m128i *)(pixels + start[3])), 3);
+}
+
+// The pixels of a whole block (see blockBand; aside: what blocks keep aside), a row of it each
+// 128-bit lane.
+__attribute__((target(SELV_WIDEST_TARGET))) inline __m512i blockPixels(const uint32 *block, const uint32 *aside,
+                                                                      const uint16 *pixels) {
+	const __m512i picks = _mm512_cvtepu8_epi16(_mm256_loadu_si256((const __m256i *)(block + kBlockWindows)));
+	if (!(block[0] & kIndexedBlock))
+		return _mm512_permutex2var_epi16(blockWindowsIn(pixels, block), picks, blockWindowsIn(pixels, block + 4));
+	const uint32 *const start = aside + (block[0] & kBlockAside);
+	if ((block[0] & kAsideBlock) == kAsideBlock) {
+		const __m512i first =
+		    _mm512_permutex2var_epi16(blockWindowsIn(pixels, start), picks, blockWindowsIn(pixels, start + 4));
+		const __m512i second =
+		    _mm512_permutex2var_epi16(blockWindowsIn(pixels, start + 8), picks, blockWindowsIn(pixels, start + 12));
+		// Bit 6 of each pixel's byte into its word's top bit.
+		return _mm512_mask_blend_epi16(_mm512_movepi16_mask(_mm512_slli_epi16(picks, 9)), first, second);
+	}
+	uint16 words[kBlockColumns * kBlockRows];
+	for (int i = 0; i < kBlockColumns * kBlockRows; i++)
+		words[i] = pixels[start[i]];
+	return _mm512_loadu_si512(words);
+}
+
+// The 128-bit quarters of two registers that the shuffle's selector Select picks, two of each.
+// (The form that leaves no lane undefined: GCC takes undefined lanes for uninitialised values.)
+template<int Select>
+__attribute__((target(SELV_WIDEST_TARGET))) inline __m512i laneQuarters(const __m512i &a, const __m512i &b) {
+	return _mm512_maskz_shuffle_i64x2(0xFF, a, b, Select);
+}
+
+// The band of 16-bit pixels through its blocks (see blockBand; aside: what they keep aside) into
+// the rows dst: in a whole band, the four blocks of 32 columns' rows at a time, their rows put
+// together in the registers' lanes and stored whole.
+__attribute__((target(SELV_WIDEST_TARGET))) void readBlockBand(uint16 *const *dst, const uint32 *blocks,
+                                                             const uint32 *aside, int w, int rows,
+                                                             const uint16 *pixels) {
+	static_assert(kBlockColumns * kBlockRows == 32 && kBlockWindow * kBlockWindows == 64 && kBlockRows == 4,
+	              "a block is one register of words, a row a lane, eight of its windows two");
+	const int kColumnBlocks = kProjectBand / kBlockRows;
+	for (int x0 = 0; x0 < w;) {
+		if (rows == kProjectBand && w - x0 >= 4 * kBlockColumns) {
+			for (int half = 0; half < kColumnBlocks; half++) {
+				const uint32 *const b = blocks + half * kBlockWords;
+				const __m512i v0 = blockPixels(b, aside, pixels);
+				const __m512i v1 = blockPixels(b + kColumnBlocks * kBlockWords, aside, pixels);
+				const __m512i v2 = blockPixels(b + 2 * kColumnBlocks * kBlockWords, aside, pixels);
+				const __m512i v3 = blockPixels(b + 3 * kColumnBlocks * kBlockWords, aside, pixels);
+				// Rows 0 and 1 of the first two blocks, then of the last two; rows 2 and 3 the same.
+				const __m512i t0 = laneQuarters<0x44>(v0, v1), t1 = laneQuarters<0xEE>(v0, v1);
+				const __m512i t2 = laneQuarters<0x44>(v2, v3), t3 = laneQuarters<0xEE>(v2, v3);
+				const int j0 = half * kBlockRows;
+				_mm512_storeu_si512(dst[j0] + x0, laneQuarters<0x88>(t0, t2));
+				_mm512_storeu_si512(dst[j0 + 1] + x0, laneQuarters<0xDD>(t0, t2));
+				_mm512_storeu_si512(dst[j0 + 2] + x0, laneQuarters<0x88>(t1, t3));
+				_mm512_storeu_si512(dst[j0 + 3] + x0, laneQuarters<0xDD>(t1, t3));
+			}
+			blocks += 4 * kColumnBlocks * kBlockWords;
+			x0 += 4 * kBlockColumns;
+			continue;
+		}
+		for (int j0 = 0; j0 < kProjectBand; j0 += kBlockRows, blocks += kBlockWords) {
+			const int n = MIN(kBlockColumns, w - x0), m = MAX(0, MIN(kBlockRows, rows - j0));
+			if (n < kBlockColumns || m < kBlockRows) {
+				const uint32 *at = aside + (blocks[0] & kBlockAside);
+				for (int r = 0; r < m; r++)
+					for (int c = 0; c < n; c++)
+						dst[j0 + r][x0 + c] = pixels[*at++];
+				continue;
+			}
+			const __m512i v = blockPixels(blocks, aside, pixels);
+			// (The forms that leave the other lanes zero: GCC takes the others' undefined lanes for
+			// uninitialised values.)
+			_mm_storeu_si128((__m128i *)(dst[j0] + x0), _mm512_maskz_extracti32x4_epi32(0xF, v, 0));
+			_mm_storeu_si128((__m128i *)(dst[j0 + 1] + x0), _mm512_maskz_extracti32x4_epi32(0xF, v, 1));
+			_mm_storeu_si128((__m128i *)(dst[j0 + 2] + x0), _mm512_maskz_extracti32x4_epi32(0xF, v, 2));
+			_mm_storeu_si128((__m128i *)(dst[j0 + 3] + x0), _mm512_maskz_extracti32x4_epi32(0xF, v, 3));
+		}
+		x0 += kBlockColumns;
+	}
+}
+
 // projectRays on the 512-bit registers.
 __attribute__((target(SELV_WIDEST_TARGET))) void projectSixteenRays(const float *x, const float *y, const float *z,
                                                                   int columns, float cube, bool ascii,
@@ -2788,7 +2958,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		// The compact form of a kept table, where its arrays can be as long; made by the second
 		// frame that reads the table (see below).
 		_projectionCompact = keep && spanSlots * kSpanGroups <= 0x7FFFFFFF;
-		_projectionCompactMade = _projectionReadOnce = false;
+		_projectionCompactMade = _projectionReadOnce = _projectionBlocksMade = false;
 		_projectionW = W;
 		_projectionH = H;
 		_projectionAx = ax;
@@ -2821,6 +2991,20 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	const size_t bandSpanSlots = (size_t)kProjectBand * ((W + kReadSpan - 1) / kReadSpan);
 	uint32 *spanBase = nullptr;
 	uint64 *spanOffsets = nullptr;
+	// The compact form's blocks, where the view's 16-bit pixels are read on the 512-bit registers.
+#ifdef SELV_EIGHT_LANES
+	const size_t bandBlocks =
+	    (size_t)(kProjectBand / kBlockRows) * ((W + kBlockColumns - 1) / kBlockColumns) * kBlockWords;
+	// What blocks keep aside is at most a word a pixel.
+	const bool blocks = sizeof(PixelType) == 2 && sixteenLanes && pictureSize >= (uint32)kBlockWindow &&
+	                    (int64)bands * (int64)bandBlocks <= 0x7FFFFFFF && (int64)bands * kProjectBand * W <= kBlockAside;
+	const bool makeBlocks = compact && blocks && !_projectionBlocksMade;
+	if (makeBlocks) {
+		_projectionBlocks.resize((uint32)(bands * bandBlocks));
+		_projectionBlockAside.clear();
+		_projectionBlocksMade = true;
+	}
+#endif
 	const FourLanes lanes(cube, ascii, picPitch);
 	// The row of the screen that row y of the projection goes to.
 	auto destRowOf = [this, &screen](int y) {
@@ -2910,6 +3094,16 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					if (makeCompact)
 						compactBand(table, W, rows, spanBase, spanOffsets, _projectionWideSpans, windowed, pictureSize);
 					const uint32 *const wide = _projectionWideSpans.data();
+#ifdef SELV_EIGHT_LANES
+					uint32 *const blocksOfBand = blocks ? _projectionBlocks.data() + (size_t)(y / kProjectBand) * bandBlocks
+					                                    : nullptr;
+					if (makeBlocks)
+						blockBand(table, W, rows, blocksOfBand, _projectionBlockAside, pictureSize);
+					if (blocks && _projectionBlocksMade)
+						readBlockBand((uint16 *const *)dst, blocksOfBand, _projectionBlockAside.data(), W, rows,
+						              (const uint16 *)pixels);
+					else
+#endif
 #if defined(__SSE2__)
 					if (laneReads && sizeof(PixelType) == 2)
 						readWindowedBand((uint16 *const *)dst, spanBase, spanOffsets, wide, W, rows,

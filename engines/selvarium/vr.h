@@ -119,8 +119,9 @@ uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v
 // in use.
 bool useWideLanes(bool use);
 // Whether the 360-degree projection, where it works on the 256-bit registers, works out its rays
-// sixteen at a time on the 512-bit ones instead where the processor has them (the default), with
-// the same pixels: asks for it and gives whether it was in use.
+// sixteen at a time on the 512-bit ones instead where the processor has them (the default), and
+// reads a still camera's 16-bit pixels through its kept table in blocks of rows there, with the
+// same pixels: asks for it and gives whether it was in use.
 bool useWidestLanes(bool use);
 
 // The inverse transform of a plane of dequantised coefficients as the decoder does it (the
@@ -325,6 +326,13 @@ private:
 	bool _projectionReadOnce = false;
 	// Whether the compact form has spans read from windows of the picture.
 	bool _projectionWindowed = false;
+	// The kept table in blocks of rows read from windows of the picture, for 16-bit pixels on the
+	// 512-bit registers (see blockBand in vr.cpp), and what its blocks keep aside (the windows of
+	// some, the indices of others): made (_projectionBlocksMade) by the first frame of such pixels
+	// that reads the compact form.
+	Common::Array<uint32> _projectionBlocks;
+	Common::Array<uint32> _projectionBlockAside;
+	bool _projectionBlocksMade = false;
 	bool _projectionMade = false;
 	int _projectionW = 0, _projectionH = 0, _projectionPitch = 0;
 	float _projectionAx = 0.0f, _projectionAy = 0.0f, _projectionZoom = 0.0f, _projectionCube = 0.0f;

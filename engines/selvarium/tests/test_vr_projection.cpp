@@ -986,6 +986,50 @@ TEST(SelvariumProjection, AKeptTableServesOnlyTheViewItWasMadeFor) {
 	}
 }
 
+// A still camera with waves, whose rows move so that two rows of the view can go to one row of
+// the screen (the later one's pixels staying), shows in every frame through the table it kept and
+// its compact form what its first frame showed as it worked the projection out: on the 512-bit
+// registers, on the 256-bit ones alone and without them, for both pixel sizes, in views read from
+// windows of the picture and from the indices of their pixels, ending in short columns and rows.
+TEST(SelvariumProjection, AStillCameraWithWavesShowsWhatItsFirstFrameShowed) {
+	const float pi = (float)M_PI;
+	const struct Camera {
+		const char *what;
+		float ax, ay, zoom;
+		int w, h;
+	} cameras[] = {
+		{ "magnified", 0.0f, -pi / 2 + 0.05f, 0.5f, 96, 24 },
+		{ "a wide view at eighth turns", pi / 2, -3 * pi / 4, 3 * pi / 4, 163, 45 },
+		{ "across a seam of faces, looking up", 0.7f, -1.2f, 0.39f, 150, 17 },
+	};
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
+	                                          Graphics::PixelFormat::createFormatRGB565() };
+	for (int way = 0; way < 3; way++) {
+		WideProjection wide(way != 2);
+		WidestProjection widest(way == 0);
+		for (const Graphics::PixelFormat &format : formats) {
+			for (const Camera &cam : cameras) {
+				VR vr;
+				numberPicture(vr, format, 0x3A3A);
+				vr.showWaves();
+				Graphics::Screen first(cam.w, cam.h, format), later(cam.w, cam.h, format);
+				// Another camera moves the waves on to where rows of the view meet on the screen; they
+				// stay there from then on.
+				vr.render(first, 3.0f, -1.0f, 1.0f, 0.66f, nullptr);
+				first.clear(0);
+				vr.render(first, cam.ax, cam.ay, cam.zoom, 0.0f, nullptr);
+				for (int frame = 2; frame <= 6; frame++) {
+					later.clear(0);
+					vr.pictureChanged();
+					vr.render(later, cam.ax, cam.ay, cam.zoom, 0.0f, nullptr);
+					EXPECT_EQ(0, differingPixels(first.rawSurface(), later.rawSurface()))
+					    << cam.what << ", way " << way << ", bpp " << (int)format.bytesPerPixel << ", frame " << frame;
+				}
+			}
+		}
+	}
+}
+
 // Views that magnify the picture at a slant, so that a group of eight pixels of a row of the view
 // lies on two, three or more rows of the picture, and across seams of quadrant tiles and faces:
 // a still camera's kept table reads spans of them from up to three windows of the picture a
