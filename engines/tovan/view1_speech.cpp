@@ -98,7 +98,10 @@ void View1::drawCurrentSpeaker(Graphics::ManagedSurface &surface) {
 void View1::showStringBox(const Common::Array<Common::String> &lines) {
 	TovanEngine *engine = g_engine;
 	const int lineHeight = engine->dialogLineHeight();
-	const Common::Point size((int16)(engine->_text.measureStrings(lines) + engine->dialogPadW()),
+	// The box's lines are measured and drawn with one index of the dialogue font.
+	const Text &text = engine->_text;
+	const GlyphIndex font(text.dialogueFont(), text._dialogueGlyphCount);
+	const Common::Point size((int16)(Text::measureStrings(lines, font) + engine->dialogPadW()),
 	                         (int16)(engine->_text.measureStringsVertically(lines, lineHeight) + engine->dialogPadH()));
 	const int inset = engine->dialogTextInset();
 	StringBoxLog &log = _stringBoxLog;
@@ -126,7 +129,8 @@ void View1::showStringBox(const Common::Array<Common::String> &lines) {
 	int y = _textBoxPosition.y + inset;
 	for (uint i = 0; i < lines.size(); i++) {
 		logText(log.entries[i + 1]);
-		renderString((uint16)(_textBoxPosition.x + inset), (uint16)y, lines[i]);
+		renderText((uint16)(_textBoxPosition.x + inset), (uint16)y, lines[i], text.dialogueFont(),
+		           text._dialogueGlyphCount, surface, false, true, &font);
 		y += lineHeight;
 	}
 }
