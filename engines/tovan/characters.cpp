@@ -409,7 +409,11 @@ bool Character::currentAnimationFrame(uint16 request, AnimFrame &frame, uint16 &
 	return true;
 }
 
-Common::ScopedPtr<AnimFrame> Character::getCurrentPortrait(bool second, uint16 request) const {
+namespace {
+
+// The current frame record of a character's portrait (slot 18, or 19 for the second portrait or
+// when 18 is empty), the sequencer moved on as the request asks; null without one.
+const byte *portraitRecord(GameObject *object, bool second, uint16 request, uint32 &avail) {
 	if (!object || object->blobs.size() < 18)
 		return nullptr;
 	ByteArray *blob = &object->blobs[17];
@@ -420,13 +424,43 @@ Common::ScopedPtr<AnimFrame> Character::getCurrentPortrait(bool second, uint16 r
 	uint16 r = BackgroundAnimationBlob::advanceAnimFrame(*blob, true, request);
 	if ((uint32)r + 10 > blob->size())
 		return nullptr;
-	const byte *d = blob->data() + r;
+	avail = blob->size() - (r + 10);
+	return blob->data() + r;
+}
+
+} // End of anonymous namespace
+
+Common::ScopedPtr<AnimFrame> Character::getCurrentPortrait(bool second, uint16 request) const {
+	uint32 avail = 0;
+	const byte *d = portraitRecord(object, second, request, avail);
+	if (!d)
+		return nullptr;
 	Common::ScopedPtr<AnimFrame> f(new AnimFrame());
 	uint16 w = READ_LE_UINT16(d + 6), h = READ_LE_UINT16(d + 8);
 	f->sprite.width = w;
 	f->sprite.height = h;
-	fillFramePixels(f->sprite, d + 10, blob->size() - (r + 10));
+	fillFramePixels(f->sprite, d + 10, avail);
 	return f;
+}
+
+bool Character::currentPortrait(bool second, uint16 request, AnimFrame &frame, uint16 &width, uint16 &height,
+                                const byte *&pixels) const {
+	uint32 avail = 0;
+	const byte *d = portraitRecord(object, second, request, avail);
+	if (!d)
+		return false;
+	width = READ_LE_UINT16(d + 6);
+	height = READ_LE_UINT16(d + 8);
+	const uint32 n = (uint32)width * height;
+	if (n && n <= avail) {
+		pixels = d + 10;
+		return true;
+	}
+	frame.sprite.width = width;
+	frame.sprite.height = height;
+	fillFramePixels(frame.sprite, d + 10, avail);
+	pixels = frame.sprite.pixels.data();
+	return true;
 }
 
 void Character::startPickup(GameObject *item) {

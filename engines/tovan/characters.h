@@ -64,6 +64,10 @@ public:
 	// The current animation frame with its pixels always in frame's sprite.
 	bool fillCurrentAnimationFrame(uint16 request, AnimFrame &frame) const;
 	Common::ScopedPtr<AnimFrame> getCurrentPortrait(bool second, uint16 request) const;
+	// The same portrait frame without a copy made: its width x height pixels read where they lie
+	// in the blob when it holds them all, else copied into frame's sprite (0 past the blob's end).
+	bool currentPortrait(bool second, uint16 request, AnimFrame &frame, uint16 &width, uint16 &height,
+	                     const byte *&pixels) const;
 	void startPickup(GameObject *item);
 
 	void handleWalkability();

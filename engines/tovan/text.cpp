@@ -151,7 +151,10 @@ int Text::measureString(const Common::String &s, const GlyphData *table, uint16 
 }
 
 int Text::measureStrings(const Common::Array<Common::String> &lines) const {
-	const GlyphIndex font(dialogueFont(), _dialogueGlyphCount);
+	return measureStrings(lines, GlyphIndex(dialogueFont(), _dialogueGlyphCount));
+}
+
+int Text::measureStrings(const Common::Array<Common::String> &lines, const GlyphIndex &font) {
 	int widest = -1;
 	for (uint i = 0; i < lines.size(); i++)
 		widest = MAX(widest, measureDialogueString(font, lines[i]));

@@ -78,6 +78,8 @@ public:
 	int measureString(const Common::String &s, const GlyphData *table, uint16 count) const;
 	// The widest line in the dialogue font; -1 for no lines.
 	int measureStrings(const Common::Array<Common::String> &lines) const;
+	// The same with the dialogue font's index made already.
+	static int measureStrings(const Common::Array<Common::String> &lines, const GlyphIndex &dialogueFont);
 	int measureStringsVertically(const Common::Array<Common::String> &lines, int lineHeight) const;
 
 	// The widest of the first count glyphs of table, at least 1.

@@ -242,9 +242,17 @@ void TovanEngine::syncSoundSettings() {
 }
 
 uint16 TovanEngine::scaledMusicVolume(uint16 attenuation) const {
-	if (ConfMan.hasKey("mute") && ConfMan.getBool("mute"))
+	// A music fade asks on every frame: the settings are read again only once they changed.
+	const uint32 count = ConfMan.changeCount();
+	if (!_musicSettingsRead || count != _musicSettingsCount) {
+		_musicMuted = ConfMan.hasKey("mute") && ConfMan.getBool("mute");
+		_musicVolumeSetting = _musicMuted ? 0 : ConfMan.getInt("music_volume");
+		_musicSettingsCount = count;
+		_musicSettingsRead = true;
+	}
+	if (_musicMuted)
 		return 63;
-	const int musicVolume = ConfMan.getInt("music_volume");
+	const int musicVolume = _musicVolumeSetting;
 	const int extra = 63 - (musicVolume * 63 / 255);
 	const uint16 sum = (uint16)(attenuation + extra);
 	return sum > 63 ? 63 : sum;

@@ -496,6 +496,12 @@ private:
 	mutable EnhancementAnswer _enhancementAnswers[4] = {};
 	mutable uint _enhancementAnswerCount = 0;
 	mutable uint32 _enhancementsCount = 0;
+	// The music settings scaledMusicVolume read, while the configuration stands at
+	// _musicSettingsCount.
+	mutable bool _musicSettingsRead = false;
+	mutable bool _musicMuted = false;
+	mutable int _musicVolumeSetting = 0;
+	mutable uint32 _musicSettingsCount = 0;
 
 	bool readFontBlockV2(uint fontTable, const char *name);
 	void readGlyphTable(Common::SeekableReadStream &stream, uint tableStart, uint16 count, uint16 &height);

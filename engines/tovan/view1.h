@@ -375,8 +375,10 @@ private:
 	// Presents the picture last copied to the display again, in the colours just set: a fade
 	// step changes only colours, and the display converts only the rows showing one of those.
 	void presentNewColours();
+	// index, when given, is the table's first count glyphs by code, made already.
 	int renderText(int x, int y, const Common::String &s, const GlyphData *table, uint16 count,
-	               Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing);
+	               Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing,
+	               const GlyphIndex *index = nullptr);
 
 	// Puts the background back for a frame held back (see DrawMemo::hold) as it settles:
 	// wherever drawn since it was last put back, or over the areas given alone.

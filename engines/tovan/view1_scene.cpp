@@ -54,13 +54,17 @@ void View1::sortObjectListByY() {
 				keys[count] = o->position.y;
 			}
 		};
-		// Four places at a time: most of the table lies elsewhere.
+		// Most places of the table are empty: eight at a time are passed over when none holds an
+		// object, the others looked at one by one.
 		uint16 id = 1;
-		for (; id + 3 <= last; id += 4) {
-			take(id);
-			take(id + 1);
-			take(id + 2);
-			take(id + 3);
+		for (; id + 7 <= last; id += 8) {
+			uintptr_t any = 0;
+			for (uint16 k = 0; k < 8; k++)
+				any |= (uintptr_t)objects[id - 1 + k].get();
+			if (!any)
+				continue;
+			for (uint16 k = 0; k < 8; k++)
+				take((uint16)(id + k));
 		}
 		for (; id <= last; id++)
 			take(id);

@@ -79,26 +79,37 @@ void View1::drawCurrentSpeaker(Graphics::ManagedSurface &surface) {
 	if (!speaker)
 		return;
 	const bool silent = _speechAct.talking && _speechAct.talkCounter <= 0;
-	const Common::ScopedPtr<AnimFrame> shown = speaker->getCurrentPortrait(silent, 0);
-	if (!shown)
+	// The frames are read where they lie in the portraits' blobs; the two the frame is sized by
+	// only for their sizes (each asked for in turn, as the sequencers move on when asked).
+	AnimFrame shownCopy, other;
+	uint16 w = 0, h = 0;
+	const byte *pixels = nullptr;
+	if (!speaker->currentPortrait(silent, 0, shownCopy, w, h, pixels))
 		return;
 	Common::Point at = _speechAct.portraitPosition;
 	if (!engine->isAmiga()) {
-		const Common::ScopedPtr<AnimFrame> talking = speaker->getCurrentPortrait(false, 0);
-		const Common::ScopedPtr<AnimFrame> quiet = speaker->getCurrentPortrait(true, 0);
-		const int bw = MAX<int>(talking ? talking->sprite.width : 0, quiet ? quiet->sprite.width : 0);
-		const int bh = MAX<int>(talking ? talking->sprite.height : 0, quiet ? quiet->sprite.height : 0);
+		uint16 tw = 0, th = 0, qw = 0, qh = 0;
+		const byte *unused = nullptr;
+		if (!speaker->currentPortrait(false, 0, other, tw, th, unused))
+			tw = th = 0;
+		if (!speaker->currentPortrait(true, 0, other, qw, qh, unused))
+			qw = qh = 0;
+		const int bw = MAX<int>(tw, qw);
+		const int bh = MAX<int>(th, qh);
 		const int pad = engine->portraitBorderPad(), inset = engine->portraitContentInset();
 		drawBorder(at, Common::Point((int16)(bw + pad), (int16)(bh + pad)), surface);
 		at = Common::Point((int16)(at.x + inset), (int16)(at.y + inset));
 	}
-	drawSprite(at.x, at.y, shown->sprite, surface, false, false, 0, false);
+	drawSprite(at.x, at.y, w, h, pixels, surface, false, false, 0, false);
 }
 
 void View1::showStringBox(const Common::Array<Common::String> &lines) {
 	TovanEngine *engine = g_engine;
 	const int lineHeight = engine->dialogLineHeight();
-	const Common::Point size((int16)(engine->_text.measureStrings(lines) + engine->dialogPadW()),
+	// The box's lines are measured and drawn with one index of the dialogue font.
+	const Text &text = engine->_text;
+	const GlyphIndex font(text.dialogueFont(), text._dialogueGlyphCount);
+	const Common::Point size((int16)(Text::measureStrings(lines, font) + engine->dialogPadW()),
 	                         (int16)(engine->_text.measureStringsVertically(lines, lineHeight) + engine->dialogPadH()));
 	const int inset = engine->dialogTextInset();
 	StringBoxLog &log = _stringBoxLog;
@@ -126,7 +137,8 @@ void View1::showStringBox(const Common::Array<Common::String> &lines) {
 	int y = _textBoxPosition.y + inset;
 	for (uint i = 0; i < lines.size(); i++) {
 		logText(log.entries[i + 1]);
-		renderString((uint16)(_textBoxPosition.x + inset), (uint16)y, lines[i]);
+		renderText((uint16)(_textBoxPosition.x + inset), (uint16)y, lines[i], text.dialogueFont(),
+		           text._dialogueGlyphCount, surface, false, true, &font);
 		y += lineHeight;
 	}
 }

@@ -310,7 +310,8 @@ void View1::tellMissingGlyph(byte c, const Common::String &line) {
 }
 
 int View1::renderText(int x, int y, const Common::String &s, const GlyphData *table, uint16 count,
-                      Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing) {
+                      Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing,
+                      const GlyphIndex *index) {
 	MissingGlyphReport report;
 	report.view = this;
 	report.line = &s;
@@ -326,11 +327,15 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	// and key made.
 	if (ctx.planarColours || !_drawMemo.memoises())
 		return draw();
+	if (!index) {
+		const GlyphIndex own(table, count);
+		return renderText(x, y, s, table, count, surface, widestInFont, warnMissing, &own);
+	}
+	const GlyphIndex &font = *index;
 	DrawMemo::Key key(_drawMemo);
 	key.add(kMemoText);
 	key.add(x);
 	key.add(y);
-	const GlyphIndex font(table, count);
 	const int height = addTextKey(key, s, font, widestInFont ? Text::widestGlyph(table, count) : 0);
 	// The line stays within its glyphs' height, from x to the surface's right.
 	const int end = _drawMemo.run(surface, x, y, surface.w, y + height, key, draw);

@@ -130,6 +130,27 @@ TEST(TovanEngineSettings, MusicAndSpeechVolumes) {
 	}
 }
 
+TEST(TovanEngineSettings, MusicVolumeFollowsEachChangeOfTheSettingsOnOneEngine) {
+	// One engine asked again and again, as a music fade does on every frame, the settings changed
+	// between the questions.
+	struct Step {
+		int musicVolume;
+		int mute; // -1: left as it is
+		uint16 attenuation, expected;
+	};
+	const Step steps[] = { { 255, -1, 10, 10 }, { 128, -1, 10, 42 }, { 128, 1, 10, 63 }, { 128, 0, 10, 42 },
+	                       { 0, -1, 0, 63 }, { 255, -1, 0, 0 }, { 255, 1, 0, 63 }, { 64, 0, 5, 53 } };
+	Testing::TestHost host;
+	TovanEngine e(g_system, tovanGameDescription());
+	for (const Step &s : steps) {
+		ConfMan.setInt("music_volume", s.musicVolume);
+		if (s.mute >= 0)
+			ConfMan.setBool("mute", s.mute != 0);
+		for (int again = 0; again < 2; again++)
+			EXPECT_EQ(e.scaledMusicVolume(s.attenuation), s.expected) << s.musicVolume << "/" << s.mute << "/" << again;
+	}
+}
+
 TEST(TovanEngineSettings, InputRecordingRoundTrip) {
 	Testing::TestHost host;
 	TovanEngine e(g_system, tovanGameDescription());

@@ -236,6 +236,49 @@ TEST(ViewFrame, SpeechActLayoutAndBox) {
 	EXPECT_EQ(0, v._speechActShown);
 }
 
+TEST(ViewFrame, SpeakersPortraitIsTheTalkingOrTheQuietOneAndStopsWhereItsBlobDoes) {
+	ViewWorld w(1);
+	w.setDialogueFont("ab", TextSprite({"77", "77", "77"}));
+	TovanEngine &e = w.engine();
+	e._darkRemapTable.resize(256);
+	for (int i = 0; i < 256; i++)
+		e._darkRemapTable[i] = (byte)(i / 2);
+	TovanTest::makeSurface(e._backgroundSurface, 320, 200, 90);
+	// A 20 x 10 talking portrait (colour 14) whose blob lacks the last row's pixels, and a 24 x 4
+	// quiet one (colour 15).
+	GameObject *speaker = w.addObject(2, 300, 190, block('a', 2, 2));
+	speaker->blobs[17] = TovanTest::makeFrameBlob(block('e', 20, 10));
+	speaker->blobs[17].resize(speaker->blobs[17].size() - 20);
+	speaker->blobs[18] = TovanTest::makeFrameBlob(block('f', 24, 4));
+	View1 &v = w.makeView();
+	Character *c = new Character();
+	c->object = speaker;
+	v._characters.push_back(Common::ScopedPtr<Character>(c));
+	v.rebuildCharacterLookupTable();
+	v._background.copyFrom(e._backgroundSurface);
+	v.showSpeechAct(2, Common::Array<Common::String>{"ab"}, Common::Point(40, 30), false);
+	// The portrait stands at its box's inset, (47, 37); inside the box the scene is darkened.
+	struct Case {
+		const char *name;
+		int16 talkCounter;
+		Common::Point at;
+		uint32 expected;
+	} cases[] = {
+		{"talking: its first row", 5, Common::Point(47, 37), 14},
+		{"talking: the row above the cut", 5, Common::Point(66, 45), 14},
+		{"talking: the row past the blob is transparent", 5, Common::Point(47, 46), 45},
+		{"quiet: its first column", 0, Common::Point(47, 37), 15},
+		{"quiet: its last column", 0, Common::Point(70, 40), 15},
+		{"quiet: below it", 0, Common::Point(47, 41), 45},
+	};
+	for (const Case &k : cases) {
+		v._speechAct.talking = 1;
+		v._speechAct.talkCounter = k.talkCounter;
+		v.draw();
+		EXPECT_EQ(k.expected, w.screen().getPixel(k.at.x, k.at.y)) << k.name;
+	}
+}
+
 TEST(ViewFrame, OverlayTextsAlignAndClampAtTheLeftEdge) {
 	ViewWorld w(1);
 	w.setDialogueFont("ab", TextSprite({"7", "7"}));

@@ -80,6 +80,10 @@ TEST(ViewFrame, TheDepthOrderIsTheQuicksortOfTheScenesObjects) {
 		{"a scene beyond the locations", 0x10001, {{2, 1, 1, 3}, {3, 1, 1, 1}}},
 		{"location and scene 0", 0, {{2, 0, 1, 3}, {3, 0, 1, 1}, {4, 1, 1, 2}}},
 		{"one object", 1, {{9, 1, 1, 7}}},
+		{"lone objects at the ends of runs of empty places", 1,
+		 {{8, 1, 1, 4}, {9, 1, 1, 9}, {16, 1, 1, 2}, {17, 1, 1, 8}, {255, 1, 1, 1}, {505, 1, 1, 6}, {511, 1, 1, 3},
+		  {512, 1, 1, 5}}},
+		{"the table's last place alone", 1, {{512, 1, 1, 5}}},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
