@@ -482,8 +482,19 @@ void Engine::errorUnsupportedGame(const Common::String &extraMsg) {
 	warning("This game is not supported: %s", extraMsg.c_str());
 }
 
+bool Engine::hotspotsShown() {
+	const uint32 count = ConfMan.changeCount();
+	if (!_hotspotsRead || count != _hotspotsReadAt || _hotspotsTarget != _targetName) {
+		_hotspotsShown = MetaEngine::hotspotsEnabled(_targetName);
+		_hotspotsReadAt = count;
+		_hotspotsTarget = _targetName;
+		_hotspotsRead = true;
+	}
+	return _hotspotsShown;
+}
+
 void Engine::drawHotspots() {
-	const bool show = MetaEngine::hotspotsEnabled(_targetName);
+	const bool show = hotspotsShown();
 	if (!_system || (!show && !_hotspotOverlay))
 		return;
 	bool fetch = false;

@@ -191,6 +191,13 @@ private:
 
 	Common::ScopedPtr<GUI::Debugger> _debugger;
 	Common::ScopedPtr<Graphics::HotspotOverlay> _hotspotOverlay;
+	// The "show_hotspots" setting as last read, for the target named, while the configuration's
+	// change count stands: drawHotspots runs every frame.
+	bool hotspotsShown();
+	bool _hotspotsRead = false;
+	bool _hotspotsShown = false;
+	uint32 _hotspotsReadAt = 0;
+	Common::String _hotspotsTarget;
 	int _pauseLevel;
 	uint32 _pauseStartTime;
 	uint32 _engineStartTime;  // getMillis() at which the play time counted was 0
