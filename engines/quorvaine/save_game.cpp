@@ -11,6 +11,7 @@
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/save_game.h"
 #include "quorvaine/room/actor_placement.h"
+#include "quorvaine/script/record_ranges.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -144,6 +145,11 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	loaded.disc = normalizeDisc(disc);
 	if (s.err())
 		return Common::kReadingFailed;
+	// The player faces one of the four ways, or none yet (the entrance's then).
+	if (loaded.facing < kRecordMinFacing || loaded.facing > kRecordMaxFacing) {
+		warning("Quorvaine: saved player facing %d is none of the game's", loaded.facing);
+		return Common::kReadingFailed;
+	}
 
 	Script scratch(*_script);
 	if (!syncRuntimeSaveState(scratch, s, bytesLeft(s, bytesAvailable)))

@@ -17,6 +17,7 @@ public:
 	void y(int32 &v) { keep(v, kRecordMinY, kRecordMaxY); }
 	void depth(int32 &v) { keep(v, -kRecordMaxDepth, kRecordMaxDepth); }
 	void stat(int32 &v) { keep(v, -kRecordMaxStat, kRecordMaxStat); }
+	void facing(int32 &v) { keep(v, kRecordMinFacing, kRecordMaxFacing); }
 	bool inRange() const { return _inRange; }
 
 private:
@@ -30,6 +31,7 @@ bool keepRecordInRange(EntranceRecord &r) {
 	k.x(r.x);
 	k.y(r.y);
 	k.depth(r.z);
+	k.facing(r.facing);
 	return k.inRange();
 }
 
@@ -103,6 +105,7 @@ bool keepRecordInRange(MonsterRecord &r) {
 	k.x(r.screenBoundsMax);
 	k.stat(r.attackSoundFrame);
 	k.stat(r.hitSoundFrame);
+	k.facing(r.facing);
 	return k.inRange();
 }
 
@@ -121,6 +124,7 @@ bool keepRecordInRange(RegionRecord &r) {
 	k.y(r.bottom);
 	k.depth(r.zMin);
 	k.depth(r.zMax);
+	k.facing(r.facing);
 	return k.inRange();
 }
 

@@ -300,6 +300,34 @@ TEST_F(SaveGameTest, PlacementsTheRoomCannotHoldAreRefused) {
 	});
 }
 
+// The player faces front, left, right or back (0 to 3), or none yet (-1: the entrance's way);
+// any other saved facing refuses the save, the running game as it was.
+TEST_F(SaveGameTest, APlayerFacingNoneOfTheFourWaysIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		struct Case {
+			int32 facing;
+			bool loads;
+		};
+		const Case cases[] = { { -1, true }, { 0, true }, { 3, true }, { -2, false }, { 4, false },
+		                       { INT32_MAX, false }, { INT32_MIN, false } };
+		for (const Case &c : cases) {
+			engine.captureCurrentSaveRoomState("FRONT", "START", 320, 300, 50, c.facing, 1, "");
+			const Bytes p = payloadOf(engine);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.facing;
+			if (c.loads) {
+				EXPECT_EQ(engine.getPendingLoadedSaveRoomState().facing, c.facing);
+			} else {
+				EXPECT_EQ(payloadOf(engine), running) << c.facing;
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.facing;
+				EXPECT_EQ(warnings.messages.size(), 1u) << c.facing;
+			}
+		}
+	});
+}
+
 // Records a save adds to a room (or lays over the town's) keep the ranges the town's records are
 // read into: positions a screen beyond the 640 x 480 screen, depths and stats a million either
 // way. One number beyond them refuses the save, the running game left as it was; at the edges
@@ -350,6 +378,8 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 			{ "monster left bound", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.screenBoundsMin = v; }); }, -640, INT32_MIN },
 			{ "monster right bound", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.screenBoundsMax = v; }); }, 1279, 1280 },
 			{ "monster sound frame", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.attackSoundFrame = v; }); }, 1000000, INT32_MAX },
+			{ "monster facing back", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.facing = v; }); }, 3, 4 },
+			{ "monster facing none", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.facing = v; }); }, -1, INT32_MIN },
 			{ "object x", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.x = v; }); }, -640, -641 },
 			{ "object base y", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.baseY = v; }); }, 959, INT32_MAX },
 			{ "object depth extent", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.depthExtent = v; }); }, 1000000, INT32_MAX },
@@ -369,6 +399,13 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 				 r.zMax = v;
 				 s.runtimeRegions.push_back(r);
 			 }, 1000000, INT32_MAX },
+			{ "region facing", [](Script &s, int32 v) {
+				 RegionRecord r;
+				 r.name = "ADDED_REGION";
+				 r.room = "START";
+				 r.facing = v;
+				 s.runtimeRegions.push_back(r);
+			 }, 3, INT32_MAX },
 			{ "timer", [](Script &s, int32 v) {
 				 TimerRecord t;
 				 t.name = "ADDED_TIMER";
