@@ -183,9 +183,16 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	// An object's depth is the town's for it: play moves objects across the screen and between
 	// owners, never nearer or farther. A saved depth of its own (a background brought in front
 	// of the room) is damage.
+	// Nor does an object go anywhere but its own room and the inventory: an owner naming another
+	// room, or none, would lose it.
 	for (const ObjectRecord &o : scratch.runtimeObjects) {
 		if (o.z != o.baseZ) {
 			warning("Quorvaine: saved object '%s' stands at depth %d, not at its own %d", o.id.c_str(), o.z, o.baseZ);
+			return Common::kReadingFailed;
+		}
+		if (!o.owner.equalsIgnoreCase(o.baseOwner) && !o.owner.equalsIgnoreCase(Script::kInventoryOwnerName)) {
+			warning("Quorvaine: saved object '%s' is held by '%s', neither its own '%s' nor the inventory", o.id.c_str(),
+			        o.owner.c_str(), o.baseOwner.c_str());
 			return Common::kReadingFailed;
 		}
 	}

@@ -466,6 +466,44 @@ TEST_F(SaveGameTest, ASavedObjectDepthOtherThanItsOwnIsRefused) {
 	});
 }
 
+// An object lies in its own room or is carried in the inventory: a saved owner naming another
+// room, an unknown one or none loses it, and refuses the save, the running game as it was.
+TEST_F(SaveGameTest, ASavedObjectHeldByNeitherItsRoomNorTheInventoryIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeObjects.empty());
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		const Common::String own = script.runtimeObjects[0].baseOwner;
+		ASSERT_FALSE(own.equalsIgnoreCase("CLOSET"));
+		Common::String lower = own;
+		lower.toLowercase();
+		struct Case {
+			Common::String owner;
+			bool loads;
+		};
+		const Case cases[] = { { own, true }, { lower, true }, { Script::kInventoryOwnerName, true }, { "inventory", true },
+		                       { "CLOSET", false }, { "NOWHERE", false }, { "", false } };
+		for (const Case &c : cases) {
+			before.applyTo(script);
+			script.runtimeObjects[0].owner = c.owner;
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.owner.c_str();
+			if (c.loads) {
+				EXPECT_TRUE(script.runtimeObjects[0].owner.equalsIgnoreCase(c.owner)) << c.owner.c_str();
+			} else {
+				EXPECT_EQ(payloadOf(engine), running) << c.owner.c_str();
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.owner.c_str();
+				EXPECT_EQ(warnings.messages.size(), 1u) << c.owner.c_str();
+			}
+			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
 // Far more run-time flags than the town declares: each is looked up among those before it.
 TEST_F(SaveGameTest, ASaveWithVeryManyFlagRecordsLoadsWhole) {
 	runGame([&](QuorvaineEngine &engine, Flow &) {
