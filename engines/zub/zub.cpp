@@ -49,8 +49,15 @@ bool readProfile(Common::SeekableReadStream &stream, Profile &profile) {
 	if (stream.read(stage, 2) != 2)
 		return false;
 	p.chainStage = READ_LE_UINT16(stage);
-	for (byte &b : p.progress)
-		b = MIN<byte>(b, 2);
+	// A case is unsolved (0), solved (1) or solved with the first accusation (2); the profile
+	// ends with the chain stage.
+	for (byte b : p.progress) {
+		if (b > 2)
+			return false;
+	}
+	byte more;
+	if (stream.read(&more, 1) != 0)
+		return false;
 	profile = p;
 	return true;
 }

@@ -55,7 +55,8 @@ enum PdaPlacement {
 // A player profile as saved: the player's name, the progress bytes and the chain stage.
 //
 // Save file (little-endian): "ZUBP", version byte 1, name length (byte, at most 64), the name,
-// 55 progress bytes, the chain stage (16 bits).
+// 55 progress bytes (0 unsolved, 1 solved, 2 solved with the first accusation), the chain stage
+// (16 bits), and nothing after it.
 struct Profile {
 	Common::String name;
 	byte progress[kMysteryCount] = {};

@@ -16,6 +16,7 @@
 #include "fixtures/zub_fixture.h"
 #include "zub/metaengine.h"
 
+#include <functional>
 #include <stdio.h>
 
 using namespace Zub;
@@ -379,16 +380,37 @@ TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
 	for (char c : Common::String("Ann"))
 		profile.push_back((byte)c);
 	for (uint i = 0; i < kMysteryCount; i++)
-		profile.push_back(i == 4 ? 9 : (byte)(i % 3));
+		profile.push_back((byte)(i % 3));
 	Testing::appendLE16(profile, 6);
 	Profile out;
 	Common::MemoryReadStream ps(profile.data(), profile.size());
 	ASSERT_TRUE(readProfile(ps, out));
 	EXPECT_EQ("Ann", out.name);
 	EXPECT_EQ(6, out.chainStage);
-	EXPECT_EQ(2, out.progress[4]); // out-of-range progress is taken as solved with the first accusation
-	Common::MemoryReadStream pcut(profile.data(), profile.size() - 1);
-	EXPECT_FALSE(readProfile(pcut, out));
+	EXPECT_EQ(1, out.progress[4]);
+	EXPECT_EQ(2, out.progress[5]);
+	// A case is unsolved, solved or solved with the first accusation (0 to 2): any other
+	// progress byte, a byte after the chain stage or a cut is a profile the game never wrote.
+	const uint progressAt = 9;
+	struct Case {
+		const char *what;
+		std::function<void(Bytes &)> damage;
+	};
+	const Case cases[] = {
+		{ "progress 3", [](Bytes &b) { b[progressAt + 4] = 3; } },
+		{ "progress 255", [](Bytes &b) { b[progressAt + kMysteryCount - 1] = 255; } },
+		{ "a byte after the chain stage", [](Bytes &b) { b.push_back(0); } },
+		{ "cut inside the chain stage", [](Bytes &b) { b.pop_back(); } },
+	};
+	for (const Case &c : cases) {
+		Bytes bad = profile;
+		c.damage(bad);
+		Profile kept;
+		kept.name = "kept";
+		Common::MemoryReadStream in(bad.data(), bad.size());
+		EXPECT_FALSE(readProfile(in, kept)) << c.what;
+		EXPECT_EQ("kept", kept.name) << c.what;
+	}
 }
 
 // A game data file that is damaged, or a required one that is missing, ends the start with an
