@@ -9,6 +9,7 @@
 #include "common/events.h"
 #include "common/ptr.h"
 #include "common/rect.h"
+#include "common/str-array.h"
 #include "common/str.h"
 #include "engines/engine.h"
 #include "graphics/managed_surface.h"
@@ -158,6 +159,8 @@ public:
 	Common::Array<ProfilePickerEntry> listProfiles() const;
 	// The slot of the player's profile (the first readable one of that name); -1 when none.
 	int findProfileSlot(const Common::String &name) const;
+	// The save files of profile slots that are there but do not read as a profile.
+	Common::StringArray damagedProfileFiles() const;
 	bool loadProfile(int slot);
 
 	// --- Services of the other investigation screens ---

@@ -11,6 +11,7 @@
 #include "common/system.h"
 #include "engines/plugin.h"
 #include "graphics/palette.h"
+#include "gui/message.h"
 #include "testing/testing.h"
 
 #include "fixtures/zub_fixture.h"
@@ -547,22 +548,24 @@ Bytes readSave(const Common::String &name) {
 
 // At start the player's profile is read: the cases solved before stay solved, and the profile
 // saved after the next solve keeps them. Another player's profile, or one that does not read,
-// is left alone.
+// is left alone; the player is told of one that does not read, by its file's name.
 TEST(ZubProfiles, TheStartReadsThePlayersProfileAndASolveKeepsIt) {
 	struct Case {
 		const char *what;
 		Bytes slot1, slot2; // slot 2 empty: no file
 		byte case10; // after the start
 		int savedSlot; // where the solve is saved
+		bool told; // the player is told that slot 1's profile does not read
 	};
 	Bytes damaged = profileBytes("Player", 10, 2, 1);
 	damaged.resize(20);
 	const Case cases[] = {
-		{ "the player's own profile", profileBytes("Player", 10, 2, 1), Bytes(), 2, 1 },
-		{ "another player's profile", profileBytes("Ann", 10, 2, 1), Bytes(), 0, 2 },
-		{ "a profile cut short", damaged, Bytes(), 0, 2 },
+		{ "the player's own profile", profileBytes("Player", 10, 2, 1), Bytes(), 2, 1, false },
+		{ "a profile cut short", damaged, Bytes(), 0, 2, true },
+		{ "another player's profile", profileBytes("Ann", 10, 2, 1), Bytes(), 0, 2, false },
+		{ "a profile with a progress byte the game never writes", profileBytes("Player", 10, 3, 1), Bytes(), 0, 2, true },
 		// Of two profiles under the player's name the first is read and written.
-		{ "two profiles of the player", profileBytes("Player", 10, 2, 1), profileBytes("Player", 20, 1, 4), 2, 1 },
+		{ "two profiles of the player", profileBytes("Player", 10, 2, 1), profileBytes("Player", 20, 1, 4), 2, 1, false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -575,7 +578,18 @@ TEST(ZubProfiles, TheStartReadsThePlayersProfileAndASolveKeepsIt) {
 		writeSave(e->getSaveStateName(1), c.slot1);
 		if (!c.slot2.empty())
 			writeSave(e->getSaveStateName(2), c.slot2);
-		ASSERT_EQ(Common::kNoError, e->startUp().getCode());
+		const Common::U32String messageBefore = GUI::MessageDialog::lastMessage();
+		{
+			Testing::WarningLog warnings("ZUB: damaged");
+			ASSERT_EQ(Common::kNoError, e->startUp().getCode());
+			EXPECT_EQ(c.told ? 1u : 0u, warnings.messages.size());
+		}
+		const Common::String message(GUI::MessageDialog::lastMessage());
+		if (c.told) {
+			EXPECT_TRUE(message.contains(e->getSaveStateName(1))) << message.c_str();
+		} else {
+			EXPECT_EQ(messageBefore, GUI::MessageDialog::lastMessage());
+		}
 		EXPECT_EQ(c.case10, e->progress[10]);
 		// A solve of case 3 saves the profile.
 		e->progress[3] = 1;
