@@ -1,11 +1,14 @@
 // The saved-game payload of QuorvaineEngine: the room snapshot, the run-time state of the script
 // database and the dialogue blob of the flow, read and written by one routine.
 
+#include "audio/audiostream.h"
 #include "common/debug.h"
+#include "common/ptr.h"
 #include "common/serializer.h"
 #include "common/stream.h"
 #include "common/textconsole.h"
 
+#include "quorvaine/fcmp.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
@@ -43,6 +46,18 @@ void syncRoomState(Common::Serializer &s, SaveRoomState &st) {
 	s.syncAsSint32LE(st.y);
 	s.syncAsSint32LE(st.z);
 	s.syncAsSint32LE(st.facing);
+}
+
+// Whether the music a save names decodes on the disc its room is on or, music playing on from a
+// room of another disc, on one of the others.
+bool savedMusicDecodes(const Common::String &path, ResourceManager &roomDisc) {
+	Common::ScopedPtr<Audio::AudioStream> stream(openStartupAudioStream(roomDisc, path, kFcmpWarmupMusic));
+	for (int disc = kMinDisc; !stream && disc <= kMaxDisc; ++disc) {
+		ResourceManager other;
+		if (disc != roomDisc.getCurrentDisc() && other.setCurrentDisc(disc))
+			stream.reset(openStartupAudioStream(other, path, kFcmpWarmupMusic));
+	}
+	return (bool)stream;
 }
 
 int64 bytesLeft(const Common::Serializer &s, int64 available) {
@@ -204,6 +219,12 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	if (!roomAllowsPlacement(room, loaded.x, loaded.y, loaded.z)) {
 		warning("Quorvaine: saved placement (%d,%d,%d) lies outside room '%s'", loaded.x, loaded.y, loaded.z,
 		        loaded.roomName.c_str());
+		return Common::kReadingFailed;
+	}
+	// The music is played when the room is entered: a file that is not there, or is no sound,
+	// would leave the room silent.
+	if (!loaded.musicPath.empty() && !savedMusicDecodes(loaded.musicPath, discResources)) {
+		warning("Quorvaine: saved music '%s' is not a sound of the game", loaded.musicPath.c_str());
 		return Common::kReadingFailed;
 	}
 	if (!Flow::canReadDialogueSaveStateBlob(*this, blob, kSaveVersion))

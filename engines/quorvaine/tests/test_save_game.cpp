@@ -328,6 +328,34 @@ TEST_F(SaveGameTest, APlayerFacingNoneOfTheFourWaysIsRefused) {
 	});
 }
 
+// The music a save names is played when its room is entered: a sound of the game loads (none
+// too); a file that is not there, or is a picture, refuses the save, the running game as it was.
+TEST_F(SaveGameTest, SavedMusicThatIsNoSoundOfTheGameIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		struct Case {
+			const char *music;
+			bool loads;
+		};
+		const Case cases[] = { { "", true }, { "SOUND/EFFECTS/CHIME.WAV", true }, { "SOUND/EFFECTS/NONE.WAV", false },
+		                       { "GRAPHIC/OTHER/TIPS.BM", false } };
+		for (const Case &c : cases) {
+			engine.captureCurrentSaveRoomState("FRONT", "START", 320, 300, 50, 3, 1, c.music);
+			const Bytes p = payloadOf(engine);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.music;
+			if (c.loads) {
+				EXPECT_TRUE(engine.getPendingLoadedSaveRoomState().musicPath.equalsIgnoreCase(
+					engine.getResources()->normalizeResourcePath(c.music))) << c.music;
+			} else {
+				EXPECT_EQ(payloadOf(engine), running) << c.music;
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.music;
+			}
+		}
+	});
+}
+
 // Records a save adds to a room (or lays over the town's) keep the ranges the town's records are
 // read into: positions a screen beyond the 640 x 480 screen, depths and stats a million either
 // way. One number beyond them refuses the save, the running game left as it was; at the edges
