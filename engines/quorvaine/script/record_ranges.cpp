@@ -18,6 +18,12 @@ public:
 	void depth(int32 &v) { keep(v, -kRecordMaxDepth, kRecordMaxDepth); }
 	void stat(int32 &v) { keep(v, -kRecordMaxStat, kRecordMaxStat); }
 	void facing(int32 &v) { keep(v, kRecordMinFacing, kRecordMaxFacing); }
+	void damageType(int32 &v) {
+		if (v != 0 && v != 1 && v != 2 && v != 4) {
+			v = 0;
+			_inRange = false;
+		}
+	}
 	bool inRange() const { return _inRange; }
 
 private:
@@ -88,6 +94,7 @@ bool keepRecordInRange(NpcRecord &r) {
 	k.depth(r.z);
 	k.stat(r.frameDelay);
 	k.stat(r.runtimeState);
+	k.damageType(r.damageType);
 	return k.inRange();
 }
 
@@ -106,6 +113,7 @@ bool keepRecordInRange(MonsterRecord &r) {
 	k.stat(r.attackSoundFrame);
 	k.stat(r.hitSoundFrame);
 	k.facing(r.facing);
+	k.damageType(r.damageType);
 	return k.inRange();
 }
 
