@@ -9,6 +9,7 @@
 #include "common/savefile.h"
 
 #include "fixtures/archive_writer.h"
+#include "fixtures/fcmp_writer.h"
 #include "fixtures/game_builder.h"
 #include "fixtures/town_script_builder.h"
 #include "quorvaine/detection.h"
@@ -61,6 +62,11 @@ protected:
 		marker.name = "DISC3.TXT";
 		marker.data = Bytes((const byte *)"3", 1);
 		game.addArchiveMember(3, '1', marker);
+		// Music of the attic, on disc 3 only.
+		ArchiveMember attic;
+		attic.name = "SOUND/MUSIC/ATTIC.CMP";
+		attic.data = writeFcmp(Bytes(300, 0x17), 11025, 16);
+		game.addArchiveMember(3, '1', attic);
 		ASSERT_TRUE(game.writeTo(host()));
 		_saves = new Testing::FailingSaves(host().saveDir());
 		host().system().setSaveFileManager(_saves);
@@ -329,15 +335,16 @@ TEST_F(SaveGameTest, APlayerFacingNoneOfTheFourWaysIsRefused) {
 }
 
 // The music a save names is played when its room is entered: a sound of the game loads (none
-// too); a file that is not there, or is a picture, refuses the save, the running game as it was.
+// too, and music playing on from a room of another disc); a file that is not there, or is a
+// picture, refuses the save, the running game as it was.
 TEST_F(SaveGameTest, SavedMusicThatIsNoSoundOfTheGameIsRefused) {
 	runGame([&](QuorvaineEngine &engine, Flow &) {
 		struct Case {
 			const char *music;
 			bool loads;
 		};
-		const Case cases[] = { { "", true }, { "SOUND/EFFECTS/CHIME.WAV", true }, { "SOUND/EFFECTS/NONE.WAV", false },
-		                       { "GRAPHIC/OTHER/TIPS.BM", false } };
+		const Case cases[] = { { "", true }, { "SOUND/EFFECTS/CHIME.WAV", true }, { "SOUND/MUSIC/ATTIC.CMP", true },
+		                       { "SOUND/EFFECTS/NONE.WAV", false }, { "GRAPHIC/OTHER/TIPS.BM", false } };
 		for (const Case &c : cases) {
 			engine.captureCurrentSaveRoomState("FRONT", "START", 320, 300, 50, 3, 1, c.music);
 			const Bytes p = payloadOf(engine);
