@@ -216,6 +216,13 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	RoomSetupState room;
 	if (!scratch.materializeRoomState(loaded.entranceName, loaded.roomName, room, discResources))
 		return Common::kReadingFailed;
+	// The entrance is the one the room was entered by, or none: a restart of the room goes back
+	// through it.
+	if (!loaded.entranceName.empty() && !room.entranceName.equalsIgnoreCase(loaded.entranceName)) {
+		warning("Quorvaine: saved entrance '%s' is not one of room '%s'", loaded.entranceName.c_str(),
+		        loaded.roomName.c_str());
+		return Common::kReadingFailed;
+	}
 	if (!roomAllowsPlacement(room, loaded.x, loaded.y, loaded.z)) {
 		warning("Quorvaine: saved placement (%d,%d,%d) lies outside room '%s'", loaded.x, loaded.y, loaded.z,
 		        loaded.roomName.c_str());

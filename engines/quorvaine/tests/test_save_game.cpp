@@ -76,7 +76,7 @@ protected:
 			DialogueSharedState &shared = flow.getDialogueSystem().getSharedState();
 			shared.flags[2] = true;
 			shared.values[5] = 0x7F;
-			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 			body(engine, flow);
 		};
 		Flow::setRunHandler(runBody, &run);
@@ -151,7 +151,7 @@ TEST_F(SaveGameTest, SaveThenLoadThroughTheHostContainerRoundTrips) {
 		EXPECT_TRUE(script.playerControlPaused);
 		ASSERT_TRUE(engine.hasPendingLoadedSaveRoomState());
 		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().roomName, "START");
-		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, "FRONT");
+		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, "START_DOOR");
 		EXPECT_EQ(engine.getPendingLoadedDisc(), 1u);
 		const Bytes blob = engine.getPendingLoadedDialogueStateBlob();
 		ASSERT_GE(blob.size(), 26u + 56u);
@@ -167,7 +167,7 @@ TEST_F(SaveGameTest, PayloadLayoutIsByteExact) {
 	runGame([&](QuorvaineEngine &engine, Flow &flow) {
 		const Script &script = *engine.getScript();
 		const Bytes p = payloadOf(engine);
-		const byte head[] = { 'Q', 'S', 'A', 'V', 1, 0, 0, 0, 1, 0, 0, 0, 1, 'F', 'R', 'O', 'N', 'T', 0,
+		const byte head[] = { 'Q', 'S', 'A', 'V', 1, 0, 0, 0, 1, 0, 0, 0, 1, 'S', 'T', 'A', 'R', 'T', '_', 'D', 'O', 'O', 'R', 0,
 		                      'S', 'T', 'A', 'R', 'T', 0, 0, // empty music
 		                      120, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 40, 0, 0, 0, 3, 0, 0, 0 };
 		ASSERT_GT(p.size(), sizeof(head) + 4);
@@ -227,7 +227,7 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 		changeRunningGame(script);
 		const Bytes good = payloadOf(engine);
 		const uint32 validAt = 12;
-		const uint32 flagCountAt = 13 + 6 + 6 + 1 + 16;
+		const uint32 flagCountAt = 13 + 11 + 6 + 1 + 16;
 		Bytes blob;
 		ASSERT_TRUE(flow.buildDialogueSaveStateBlob(blob, 1));
 		const uint32 blobLengthAt = good.size() - blob.size() - 4;
@@ -246,7 +246,7 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 			{ "absurd flag count", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, 0xFFFFFFF0u); } },
 			{ "flag count past the end", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, good.size() / 2); } },
 			{ "cut inside the run-time state", [&](Bytes &b) { b.resize(flagCountAt + 10); } },
-			{ "unknown room", [&](Bytes &b) { b[13 + 6] = 'Z'; } },
+			{ "unknown room", [&](Bytes &b) { b[13 + 11] = 'Z'; } },
 			{ "dialogue state overwritten with 0xFF",
 			  [&](Bytes &b) { memset(&b[blobLengthAt + 4], 0xFF, blob.size()); } },
 			{ "dialogue state cut short", [&](Bytes &b) {
@@ -289,7 +289,7 @@ TEST_F(SaveGameTest, PlacementsTheRoomCannotHoldAreRefused) {
 			{ INT32_MAX, 300, 50, false },
 		};
 		for (const Case &c : cases) {
-			engine.captureCurrentSaveRoomState("FRONT", "START", c.x, c.y, c.z, 3, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", c.x, c.y, c.z, 3, 1, "");
 			const Bytes p = payloadOf(engine);
 			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
 			const Bytes running = payloadOf(engine);
@@ -317,7 +317,7 @@ TEST_F(SaveGameTest, APlayerFacingNoneOfTheFourWaysIsRefused) {
 		const Case cases[] = { { -1, true }, { 0, true }, { 3, true }, { -2, false }, { 4, false },
 		                       { INT32_MAX, false }, { INT32_MIN, false } };
 		for (const Case &c : cases) {
-			engine.captureCurrentSaveRoomState("FRONT", "START", 320, 300, 50, c.facing, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 320, 300, 50, c.facing, 1, "");
 			const Bytes p = payloadOf(engine);
 			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
 			const Bytes running = payloadOf(engine);
@@ -329,6 +329,34 @@ TEST_F(SaveGameTest, APlayerFacingNoneOfTheFourWaysIsRefused) {
 				EXPECT_EQ(payloadOf(engine), running) << c.facing;
 				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.facing;
 				EXPECT_EQ(warnings.messages.size(), 1u) << c.facing;
+			}
+		}
+	});
+}
+
+// The entrance a save names is the one its room was entered by (a restart of the room goes
+// back through it), or none: an entrance of another room, or one the town does not have,
+// refuses the save, the running game as it was.
+TEST_F(SaveGameTest, ASavedEntranceThatIsNotOneOfItsRoomIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		struct Case {
+			const char *entrance, *room;
+			bool loads;
+		};
+		const Case cases[] = { { "", "START", true },          { "START_DOOR", "START", true }, { "side_door", "START", true },
+		                       { "START_DOOR", "CLOSET", false }, { "NOWHERE", "START", false },  { "START", "START", false } };
+		for (const Case &c : cases) {
+			engine.captureCurrentSaveRoomState(c.entrance, c.room, 320, 300, 50, 3, 1, "");
+			const Bytes p = payloadOf(engine);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.entrance << " " << c.room;
+			if (c.loads) {
+				EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, c.entrance);
+			} else {
+				EXPECT_EQ(payloadOf(engine), running) << c.entrance << " " << c.room;
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.entrance << " " << c.room;
 			}
 		}
 	});
@@ -346,7 +374,7 @@ TEST_F(SaveGameTest, SavedMusicThatIsNoSoundOfTheGameIsRefused) {
 		const Case cases[] = { { "", true }, { "SOUND/EFFECTS/CHIME.WAV", true }, { "SOUND/MUSIC/ATTIC.CMP", true },
 		                       { "SOUND/EFFECTS/NONE.WAV", false }, { "GRAPHIC/OTHER/TIPS.BM", false } };
 		for (const Case &c : cases) {
-			engine.captureCurrentSaveRoomState("FRONT", "START", 320, 300, 50, 3, 1, c.music);
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 320, 300, 50, 3, 1, c.music);
 			const Bytes p = payloadOf(engine);
 			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
 			const Bytes running = payloadOf(engine);
@@ -469,7 +497,7 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 					EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
 					ASSERT_EQ(warnings.messages.size(), 1u);
 				}
-				engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+				engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 			}
 		}
 	});
@@ -499,7 +527,7 @@ TEST_F(SaveGameTest, ASavedObjectDepthOtherThanItsOwnIsRefused) {
 				EXPECT_EQ(payloadOf(engine), running) << z;
 				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << z;
 			}
-			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
 	});
 }
@@ -537,7 +565,7 @@ TEST_F(SaveGameTest, ASavedObjectHeldByNeitherItsRoomNorTheInventoryIsRefused) {
 				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.owner.c_str();
 				EXPECT_EQ(warnings.messages.size(), 1u) << c.owner.c_str();
 			}
-			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
 	});
 }
@@ -582,7 +610,7 @@ TEST_F(SaveGameTest, SavesThatCannotBeMade) {
 			{ "a capture without a room name", [&] { engine.captureCurrentSaveRoomState("FRONT", "", 0, 0, 0, 0, 1, ""); } },
 		};
 		for (const Case &c : cases) {
-			engine.captureCurrentSaveRoomState("FRONT", "START", 1, 2, 3, 0, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 1, 2, 3, 0, 1, "");
 			c.arrange();
 			int code = 0;
 			payloadOf(engine, &code);
