@@ -211,6 +211,13 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 			return Common::kReadingFailed;
 		}
 	}
+	// A monster's hit points go down from its most, and are its most again when it comes back.
+	for (const MonsterRecord &m : scratch.runtimeMonsters) {
+		if (m.hp < 0 || m.hp > m.maxHp) {
+			warning("Quorvaine: saved monster '%s' has %d hit points, not 0 to its most %d", m.name.c_str(), m.hp, m.maxHp);
+			return Common::kReadingFailed;
+		}
+	}
 	// The room must be one that can be set up, the placement one it allows, and the dialogue
 	// state one the characters can read: the room runner applies them when it enters the room.
 	RoomSetupState room;

@@ -570,6 +570,52 @@ TEST_F(SaveGameTest, ASavedObjectHeldByNeitherItsRoomNorTheInventoryIsRefused) {
 	});
 }
 
+// A monster's hit points go from its most down to 0: a saved count beyond its most, or below 0,
+// refuses the save, the running game as it was; the counts between load.
+TEST_F(SaveGameTest, SavedMonsterHitPointsOutsideZeroToTheMostAreRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeMonsters.empty());
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		const int32 most = script.runtimeMonsters[0].maxHp;
+		ASSERT_GT(most, 0);
+		struct Case {
+			bool added; // a monster the save adds (its most 10), else the town's first
+			int32 hp;
+			bool loads;
+		};
+		const Case cases[] = { { false, most, true }, { false, 0, true }, { false, most + 1, false }, { false, -1, false },
+		                       { true, 10, true },    { true, 1, true },  { true, 11, false },       { true, -5, false } };
+		for (const Case &c : cases) {
+			SCOPED_TRACE(testing::Message() << (c.added ? "added " : "town's ") << c.hp);
+			before.applyTo(script);
+			if (c.added) {
+				MonsterRecord m;
+				m.name = "ADDED_MONSTER";
+				m.room = "START";
+				m.model = "ACTORS/RAT.ACT";
+				m.maxHp = 10;
+				m.hp = c.hp;
+				script.runtimeMonsters.push_back(m);
+			} else {
+				script.runtimeMonsters[0].hp = c.hp;
+			}
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed);
+			if (!c.loads) {
+				EXPECT_EQ(payloadOf(engine), running);
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
+				EXPECT_EQ(warnings.messages.size(), 1u);
+			}
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
 // Far more run-time flags than the town declares: each is looked up among those before it.
 TEST_F(SaveGameTest, ASaveWithVeryManyFlagRecordsLoadsWhole) {
 	runGame([&](QuorvaineEngine &engine, Flow &) {
