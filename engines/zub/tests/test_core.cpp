@@ -356,9 +356,12 @@ TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
 	EXPECT_EQ(7u, p.surface.getPixel(2, 1));
 	EXPECT_FALSE(read.loadEntry(2, p));
 
-	Bytes truncated(good.begin(), good.end() - 1), huge = good;
+	// Cut short, a side past 1024, a count that leaves an entry out, a byte after the last entry.
+	Bytes truncated(good.begin(), good.end() - 1), huge = good, countShort = good, longer = good;
 	Testing::writeLE16(huge, 6 + 6, 5000);
-	for (const Bytes *b : { &truncated, &huge }) {
+	Testing::writeLE16(countShort, 4, 1);
+	longer.push_back(0);
+	for (const Bytes *b : { &truncated, &huge, &countShort, &longer }) {
 		Common::MemoryReadStream s(b->data(), b->size());
 		EXPECT_FALSE(read.load(s));
 		EXPECT_EQ(0u, read.size());
@@ -369,9 +372,17 @@ TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
 	Common::MemoryReadStream fs(font.data(), font.size());
 	ASSERT_TRUE(f.load(fs));
 	EXPECT_EQ(12, f.stringWidth("abc"));
-	Common::MemoryReadStream cut(font.data(), font.size() - 1);
-	EXPECT_FALSE(f.load(cut));
-	EXPECT_FALSE(f.isLoaded());
+	Bytes fontCountShort = font, fontLonger = font;
+	fontCountShort[6]--;
+	fontLonger.push_back(0);
+	Bytes fontCut(font.begin(), font.end() - 1);
+	for (const Bytes *b : { &fontCut, &fontCountShort, &fontLonger }) {
+		Common::MemoryReadStream again(font.data(), font.size());
+		ASSERT_TRUE(f.load(again));
+		Common::MemoryReadStream bad(b->data(), b->size());
+		EXPECT_FALSE(f.load(bad));
+		EXPECT_FALSE(f.isLoaded());
+	}
 
 	Bytes profile;
 	for (char c : Common::String("ZUBP"))
