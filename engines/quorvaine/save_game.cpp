@@ -1,16 +1,20 @@
 // The saved-game payload of QuorvaineEngine: the room snapshot, the run-time state of the script
 // database and the dialogue blob of the flow, read and written by one routine.
 
+#include "audio/audiostream.h"
 #include "common/debug.h"
+#include "common/ptr.h"
 #include "common/serializer.h"
 #include "common/stream.h"
 #include "common/textconsole.h"
 
+#include "quorvaine/fcmp.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/save_game.h"
 #include "quorvaine/room/actor_placement.h"
+#include "quorvaine/script/record_ranges.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -42,6 +46,18 @@ void syncRoomState(Common::Serializer &s, SaveRoomState &st) {
 	s.syncAsSint32LE(st.y);
 	s.syncAsSint32LE(st.z);
 	s.syncAsSint32LE(st.facing);
+}
+
+// Whether the music a save names decodes on the disc its room is on or, music playing on from a
+// room of another disc, on one of the others.
+bool savedMusicDecodes(const Common::String &path, ResourceManager &roomDisc) {
+	Common::ScopedPtr<Audio::AudioStream> stream(openStartupAudioStream(roomDisc, path, kFcmpWarmupMusic));
+	for (int disc = kMinDisc; !stream && disc <= kMaxDisc; ++disc) {
+		ResourceManager other;
+		if (disc != roomDisc.getCurrentDisc() && other.setCurrentDisc(disc))
+			stream.reset(openStartupAudioStream(other, path, kFcmpWarmupMusic));
+	}
+	return (bool)stream;
 }
 
 int64 bytesLeft(const Common::Serializer &s, int64 available) {
@@ -144,6 +160,11 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	loaded.disc = normalizeDisc(disc);
 	if (s.err())
 		return Common::kReadingFailed;
+	// The player faces one of the four ways, or none yet (the entrance's then).
+	if (loaded.facing < kRecordMinFacing || loaded.facing > kRecordMaxFacing) {
+		warning("Quorvaine: saved player facing %d is none of the game's", loaded.facing);
+		return Common::kReadingFailed;
+	}
 
 	Script scratch(*_script);
 	if (!syncRuntimeSaveState(scratch, s, bytesLeft(s, bytesAvailable)))
@@ -177,9 +198,23 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	// An object's depth is the town's for it: play moves objects across the screen and between
 	// owners, never nearer or farther. A saved depth of its own (a background brought in front
 	// of the room) is damage.
+	// Nor does an object go anywhere but its own room and the inventory: an owner naming another
+	// room, or none, would lose it.
 	for (const ObjectRecord &o : scratch.runtimeObjects) {
 		if (o.z != o.baseZ) {
 			warning("Quorvaine: saved object '%s' stands at depth %d, not at its own %d", o.id.c_str(), o.z, o.baseZ);
+			return Common::kReadingFailed;
+		}
+		if (!o.owner.equalsIgnoreCase(o.baseOwner) && !o.owner.equalsIgnoreCase(Script::kInventoryOwnerName)) {
+			warning("Quorvaine: saved object '%s' is held by '%s', neither its own '%s' nor the inventory", o.id.c_str(),
+			        o.owner.c_str(), o.baseOwner.c_str());
+			return Common::kReadingFailed;
+		}
+	}
+	// A monster's hit points go down from its most, and are its most again when it comes back.
+	for (const MonsterRecord &m : scratch.runtimeMonsters) {
+		if (m.hp < 0 || m.hp > m.maxHp) {
+			warning("Quorvaine: saved monster '%s' has %d hit points, not 0 to its most %d", m.name.c_str(), m.hp, m.maxHp);
 			return Common::kReadingFailed;
 		}
 	}
@@ -188,9 +223,22 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	RoomSetupState room;
 	if (!scratch.materializeRoomState(loaded.entranceName, loaded.roomName, room, discResources))
 		return Common::kReadingFailed;
+	// The entrance is the one the room was entered by, or none: a restart of the room goes back
+	// through it.
+	if (!loaded.entranceName.empty() && !room.entranceName.equalsIgnoreCase(loaded.entranceName)) {
+		warning("Quorvaine: saved entrance '%s' is not one of room '%s'", loaded.entranceName.c_str(),
+		        loaded.roomName.c_str());
+		return Common::kReadingFailed;
+	}
 	if (!roomAllowsPlacement(room, loaded.x, loaded.y, loaded.z)) {
 		warning("Quorvaine: saved placement (%d,%d,%d) lies outside room '%s'", loaded.x, loaded.y, loaded.z,
 		        loaded.roomName.c_str());
+		return Common::kReadingFailed;
+	}
+	// The music is played when the room is entered: a file that is not there, or is no sound,
+	// would leave the room silent.
+	if (!loaded.musicPath.empty() && !savedMusicDecodes(loaded.musicPath, discResources)) {
+		warning("Quorvaine: saved music '%s' is not a sound of the game", loaded.musicPath.c_str());
 		return Common::kReadingFailed;
 	}
 	if (!Flow::canReadDialogueSaveStateBlob(*this, blob, kSaveVersion))

@@ -39,6 +39,9 @@ bool DBDArchive::load(Common::SeekableReadStream &stream) {
 		}
 		entries.push_back(p);
 	}
+	// The file ends with its last entry: bytes after it are entries the count left out.
+	if (stream.pos() != stream.size())
+		return false;
 	_entries = entries;
 	return true;
 }
@@ -87,6 +90,9 @@ bool ZUBFont::load(Common::SeekableReadStream &stream) {
 		if (stream.eos() || stream.err())
 			return false;
 	}
+	// The file ends with its last character: bytes after it are characters the count left out.
+	if (stream.pos() != stream.size())
+		return false;
 	setGlyphs(height, first, advances, rows);
 	return true;
 }

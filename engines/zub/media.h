@@ -30,7 +30,7 @@ struct Picture {
 //
 // File form (all numbers little-endian): "ZDBD", count (16 bits), then per entry flags (16),
 // anchor x and y (signed 16), width and height (16 each, at most 1024) and width x height pixel
-// bytes, row by row.
+// bytes, row by row; the file ends with the last entry.
 class DBDArchive {
 public:
 	// Reads an archive file; false (and the archive left empty) when it is malformed.
@@ -55,7 +55,7 @@ private:
 //
 // File form (little-endian): "ZFNT", height (byte, 1 to 32), first character (byte), character
 // count (byte), then per character its advance (byte, at most 16) and `height` rows of 16 bits,
-// bit m of a row being column m from the left.
+// bit m of a row being column m from the left; the file ends with the last character.
 //
 // Wrapping: a text breaks into lines at blanks; a word goes on the current line when it fits
 // within the width together with the blank before it, else it starts a new line; a word wider

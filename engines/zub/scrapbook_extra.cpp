@@ -36,35 +36,52 @@ void ZUBEngine::displayScrapbookExtra(uint number) {
 		warning("ZUB restored content unavailable: %s missing", kExtraFile);
 		return;
 	}
+	// A file that is not one, or a table or panel that does not fit, shows nothing more and is
+	// told once; a mystery the file has no panels for is no damage.
 	const int64 fileSize = f.size();
 	byte magic[8];
-	if (f.read(magic, 8) != 8 || memcmp(magic, "ZUBSBX02", 8) != 0)
+	if (f.read(magic, 8) != 8 || memcmp(magic, "ZUBSBX02", 8) != 0) {
+		Common::fileWarning(f, "not a scrapbook extras file");
 		return;
+	}
 	byte head[4];
-	if (f.read(head, 4) != 4 || READ_LE_UINT16(head) != 2)
+	if (f.read(head, 4) != 4 || READ_LE_UINT16(head) != 2) {
+		Common::fileWarning(f, "cut short or of a version other than 2");
 		return;
+	}
 	const uint entries = READ_LE_UINT16(head + 2);
-	if (entries > kMysteryCount || number >= entries)
+	if (entries > kMysteryCount) {
+		Common::fileWarning(f, "%u entries, more than the %u mysteries", entries, kMysteryCount);
+		return;
+	}
+	if (number >= entries)
 		return;
 	byte entry[8];
-	if (!f.seek(12 + 8 * number) || f.read(entry, 8) != 8)
+	if (!f.seek(12 + 8 * number) || f.read(entry, 8) != 8) {
+		Common::fileWarning(f, "the entry of mystery %u lies past the end", number);
 		return;
+	}
 	const uint32 offset = READ_LE_UINT32(entry);
 	const uint panels = READ_LE_UINT16(entry + 4);
-	if (offset == 0 || panels < 1 || panels > 16 || offset >= fileSize || !f.seek(offset))
+	if (offset == 0)
 		return;
+	if (panels < 1 || panels > 16 || offset >= fileSize || !f.seek(offset)) {
+		Common::fileWarning(f, "mystery %u has %u panels at %u, not 1 to 16 within the file", number, panels, offset);
+		return;
+	}
 
 	Graphics::ManagedSurface base;
 	grabScreen(base);
 	const int W = screenWidth(), H = screenHeight();
 	for (uint panel = 0; panel < panels && !shouldQuit(); panel++) {
 		byte rec[kPanelFixedSize];
-		if (f.read(rec, kPanelFixedSize) != kPanelFixedSize || f.err())
-			break;
 		Common::String first, second;
-		if (!readScrapbookExtraText(f, READ_LE_UINT16(rec + 16), first) ||
-		    !readScrapbookExtraText(f, READ_LE_UINT16(rec + 18), second))
+		if (f.read(rec, kPanelFixedSize) != kPanelFixedSize || f.err() ||
+		    !readScrapbookExtraText(f, READ_LE_UINT16(rec + 16), first) ||
+		    !readScrapbookExtraText(f, READ_LE_UINT16(rec + 18), second)) {
+			Common::fileWarning(f, "panel %u of mystery %u is cut short", panel + 1, number);
 			break;
+		}
 		const Common::String text = parseString(partner ? second : first, playerName, partner);
 		if (text.empty())
 			continue;

@@ -49,8 +49,15 @@ bool readProfile(Common::SeekableReadStream &stream, Profile &profile) {
 	if (stream.read(stage, 2) != 2)
 		return false;
 	p.chainStage = READ_LE_UINT16(stage);
-	for (byte &b : p.progress)
-		b = MIN<byte>(b, 2);
+	// A case is unsolved (0), solved (1) or solved with the first accusation (2); the profile
+	// ends with the chain stage.
+	for (byte b : p.progress) {
+		if (b > 2)
+			return false;
+	}
+	byte more;
+	if (stream.read(&more, 1) != 0)
+		return false;
 	profile = p;
 	return true;
 }
@@ -181,6 +188,17 @@ Common::Error ZUBEngine::startUp() {
 	const int slot = findProfileSlot(playerName);
 	if (slot >= 0)
 		loadProfile(slot);
+	// A profile that does not read is left as it is, and the player learns which file it is.
+	const Common::StringArray damaged = damagedProfileFiles();
+	if (!damaged.empty()) {
+		Common::String files;
+		for (const Common::String &name : damaged)
+			files += (files.empty() ? "" : ", ") + name;
+		warning("ZUB: damaged player profiles not read: %s", files.c_str());
+		showMessage(Common::String::format("A damaged player profile was not read: %s. The cases solved in it are not "
+		                                   "counted, and the file is left as it is.",
+		                                   files.c_str()));
+	}
 	if (!sitePalettes.empty())
 		setSitePalette(0);
 	g_system->showMouse(true);
@@ -432,6 +450,21 @@ Common::Array<ProfilePickerEntry> ZUBEngine::listProfiles() const {
 		}
 	}
 	return rows;
+}
+
+Common::StringArray ZUBEngine::damagedProfileFiles() const {
+	Common::StringArray names;
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	for (int slot = 1; slot <= kMaxProfileSlot; slot++) {
+		const Common::String name = getSaveStateName(slot);
+		if (!saves->exists(name))
+			continue;
+		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(name));
+		Profile p;
+		if (!in || !readProfile(*in, p))
+			names.push_back(name);
+	}
+	return names;
 }
 
 int ZUBEngine::findProfileSlot(const Common::String &name) const {

@@ -9,6 +9,7 @@
 #include "common/events.h"
 #include "common/ptr.h"
 #include "common/rect.h"
+#include "common/str-array.h"
 #include "common/str.h"
 #include "engines/engine.h"
 #include "graphics/managed_surface.h"
@@ -55,7 +56,8 @@ enum PdaPlacement {
 // A player profile as saved: the player's name, the progress bytes and the chain stage.
 //
 // Save file (little-endian): "ZUBP", version byte 1, name length (byte, at most 64), the name,
-// 55 progress bytes, the chain stage (16 bits).
+// 55 progress bytes (0 unsolved, 1 solved, 2 solved with the first accusation), the chain stage
+// (16 bits), and nothing after it.
 struct Profile {
 	Common::String name;
 	byte progress[kMysteryCount] = {};
@@ -157,6 +159,8 @@ public:
 	Common::Array<ProfilePickerEntry> listProfiles() const;
 	// The slot of the player's profile (the first readable one of that name); -1 when none.
 	int findProfileSlot(const Common::String &name) const;
+	// The save files of profile slots that are there but do not read as a profile.
+	Common::StringArray damagedProfileFiles() const;
 	bool loadProfile(int slot);
 
 	// --- Services of the other investigation screens ---

@@ -17,6 +17,13 @@ public:
 	void y(int32 &v) { keep(v, kRecordMinY, kRecordMaxY); }
 	void depth(int32 &v) { keep(v, -kRecordMaxDepth, kRecordMaxDepth); }
 	void stat(int32 &v) { keep(v, -kRecordMaxStat, kRecordMaxStat); }
+	void facing(int32 &v) { keep(v, kRecordMinFacing, kRecordMaxFacing); }
+	void damageType(int32 &v) {
+		if (v != 0 && v != 1 && v != 2 && v != 4) {
+			v = 0;
+			_inRange = false;
+		}
+	}
 	bool inRange() const { return _inRange; }
 
 private:
@@ -30,6 +37,7 @@ bool keepRecordInRange(EntranceRecord &r) {
 	k.x(r.x);
 	k.y(r.y);
 	k.depth(r.z);
+	k.facing(r.facing);
 	return k.inRange();
 }
 
@@ -86,6 +94,7 @@ bool keepRecordInRange(NpcRecord &r) {
 	k.depth(r.z);
 	k.stat(r.frameDelay);
 	k.stat(r.runtimeState);
+	k.damageType(r.damageType);
 	return k.inRange();
 }
 
@@ -103,6 +112,8 @@ bool keepRecordInRange(MonsterRecord &r) {
 	k.x(r.screenBoundsMax);
 	k.stat(r.attackSoundFrame);
 	k.stat(r.hitSoundFrame);
+	k.facing(r.facing);
+	k.damageType(r.damageType);
 	return k.inRange();
 }
 
@@ -121,6 +132,7 @@ bool keepRecordInRange(RegionRecord &r) {
 	k.y(r.bottom);
 	k.depth(r.zMin);
 	k.depth(r.zMax);
+	k.facing(r.facing);
 	return k.inRange();
 }
 

@@ -15,10 +15,15 @@ const int32 kRecordMinY = -480;
 const int32 kRecordMaxY = 2 * 480 - 1;
 const int32 kRecordMaxDepth = 1000000;
 const int32 kRecordMaxStat = 1000000;
+const int32 kRecordMinFacing = -1;
+const int32 kRecordMaxFacing = 3;
 
-// Each brings the record's positions, depths and stats into those ranges, each to its nearest
-// edge, and is false when one of them was outside. The town script's records go through them
-// as they are read; a saved record that one of them would change is damage.
+// Each brings the record's positions, depths, stats and facing into those ranges, each to its
+// nearest edge, and its damage type to none, and is false when one of them was outside. A facing
+// is one of the four ways (0 front, 1 left, 2 right, 3 back) or -1 for none, and a damage type 0
+// (none), 1 (bludgeon), 2 (slash) or 4 (projectile): the only values the town's words for them
+// read as. The town script's records go through them as they are read; a saved record that one of
+// them would change is damage.
 bool keepRecordInRange(EntranceRecord &r);
 bool keepRecordInRange(MapLocationRecord &r);
 bool keepRecordInRange(RoomRecord &r);

@@ -230,7 +230,7 @@ bool savedRecordsInRange(const Common::Array<T> &table, const char *kind) {
 	for (const T &r : table) {
 		T kept = r;
 		if (!keepRecordInRange(kept)) {
-			warning("Quorvaine: saved %s '%s' has a position, depth or stat beyond the game's range", kind,
+			warning("Quorvaine: saved %s '%s' has a position, depth, stat, facing or damage type beyond the game's range", kind,
 			        recordName(r).c_str());
 			return false;
 		}

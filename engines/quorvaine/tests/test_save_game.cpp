@@ -9,6 +9,7 @@
 #include "common/savefile.h"
 
 #include "fixtures/archive_writer.h"
+#include "fixtures/fcmp_writer.h"
 #include "fixtures/game_builder.h"
 #include "fixtures/town_script_builder.h"
 #include "quorvaine/detection.h"
@@ -61,6 +62,11 @@ protected:
 		marker.name = "DISC3.TXT";
 		marker.data = Bytes((const byte *)"3", 1);
 		game.addArchiveMember(3, '1', marker);
+		// Music of the attic, on disc 3 only.
+		ArchiveMember attic;
+		attic.name = "SOUND/MUSIC/ATTIC.CMP";
+		attic.data = writeFcmp(Bytes(300, 0x17), 11025, 16);
+		game.addArchiveMember(3, '1', attic);
 		ASSERT_TRUE(game.writeTo(host()));
 		_saves = new Testing::FailingSaves(host().saveDir());
 		host().system().setSaveFileManager(_saves);
@@ -70,7 +76,7 @@ protected:
 			DialogueSharedState &shared = flow.getDialogueSystem().getSharedState();
 			shared.flags[2] = true;
 			shared.values[5] = 0x7F;
-			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 			body(engine, flow);
 		};
 		Flow::setRunHandler(runBody, &run);
@@ -145,7 +151,7 @@ TEST_F(SaveGameTest, SaveThenLoadThroughTheHostContainerRoundTrips) {
 		EXPECT_TRUE(script.playerControlPaused);
 		ASSERT_TRUE(engine.hasPendingLoadedSaveRoomState());
 		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().roomName, "START");
-		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, "FRONT");
+		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, "START_DOOR");
 		EXPECT_EQ(engine.getPendingLoadedDisc(), 1u);
 		const Bytes blob = engine.getPendingLoadedDialogueStateBlob();
 		ASSERT_GE(blob.size(), 26u + 56u);
@@ -161,7 +167,7 @@ TEST_F(SaveGameTest, PayloadLayoutIsByteExact) {
 	runGame([&](QuorvaineEngine &engine, Flow &flow) {
 		const Script &script = *engine.getScript();
 		const Bytes p = payloadOf(engine);
-		const byte head[] = { 'Q', 'S', 'A', 'V', 1, 0, 0, 0, 1, 0, 0, 0, 1, 'F', 'R', 'O', 'N', 'T', 0,
+		const byte head[] = { 'Q', 'S', 'A', 'V', 1, 0, 0, 0, 1, 0, 0, 0, 1, 'S', 'T', 'A', 'R', 'T', '_', 'D', 'O', 'O', 'R', 0,
 		                      'S', 'T', 'A', 'R', 'T', 0, 0, // empty music
 		                      120, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 40, 0, 0, 0, 3, 0, 0, 0 };
 		ASSERT_GT(p.size(), sizeof(head) + 4);
@@ -221,7 +227,7 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 		changeRunningGame(script);
 		const Bytes good = payloadOf(engine);
 		const uint32 validAt = 12;
-		const uint32 flagCountAt = 13 + 6 + 6 + 1 + 16;
+		const uint32 flagCountAt = 13 + 11 + 6 + 1 + 16;
 		Bytes blob;
 		ASSERT_TRUE(flow.buildDialogueSaveStateBlob(blob, 1));
 		const uint32 blobLengthAt = good.size() - blob.size() - 4;
@@ -240,7 +246,7 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 			{ "absurd flag count", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, 0xFFFFFFF0u); } },
 			{ "flag count past the end", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, good.size() / 2); } },
 			{ "cut inside the run-time state", [&](Bytes &b) { b.resize(flagCountAt + 10); } },
-			{ "unknown room", [&](Bytes &b) { b[13 + 6] = 'Z'; } },
+			{ "unknown room", [&](Bytes &b) { b[13 + 11] = 'Z'; } },
 			{ "dialogue state overwritten with 0xFF",
 			  [&](Bytes &b) { memset(&b[blobLengthAt + 4], 0xFF, blob.size()); } },
 			{ "dialogue state cut short", [&](Bytes &b) {
@@ -283,7 +289,7 @@ TEST_F(SaveGameTest, PlacementsTheRoomCannotHoldAreRefused) {
 			{ INT32_MAX, 300, 50, false },
 		};
 		for (const Case &c : cases) {
-			engine.captureCurrentSaveRoomState("FRONT", "START", c.x, c.y, c.z, 3, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", c.x, c.y, c.z, 3, 1, "");
 			const Bytes p = payloadOf(engine);
 			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
 			const Bytes running = payloadOf(engine);
@@ -295,6 +301,91 @@ TEST_F(SaveGameTest, PlacementsTheRoomCannotHoldAreRefused) {
 			} else {
 				EXPECT_EQ(payloadOf(engine), running) << c.z;
 				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.z;
+			}
+		}
+	});
+}
+
+// The player faces front, left, right or back (0 to 3), or none yet (-1: the entrance's way);
+// any other saved facing refuses the save, the running game as it was.
+TEST_F(SaveGameTest, APlayerFacingNoneOfTheFourWaysIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		struct Case {
+			int32 facing;
+			bool loads;
+		};
+		const Case cases[] = { { -1, true }, { 0, true }, { 3, true }, { -2, false }, { 4, false },
+		                       { INT32_MAX, false }, { INT32_MIN, false } };
+		for (const Case &c : cases) {
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 320, 300, 50, c.facing, 1, "");
+			const Bytes p = payloadOf(engine);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.facing;
+			if (c.loads) {
+				EXPECT_EQ(engine.getPendingLoadedSaveRoomState().facing, c.facing);
+			} else {
+				EXPECT_EQ(payloadOf(engine), running) << c.facing;
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.facing;
+				EXPECT_EQ(warnings.messages.size(), 1u) << c.facing;
+			}
+		}
+	});
+}
+
+// The entrance a save names is the one its room was entered by (a restart of the room goes
+// back through it), or none: an entrance of another room, or one the town does not have,
+// refuses the save, the running game as it was.
+TEST_F(SaveGameTest, ASavedEntranceThatIsNotOneOfItsRoomIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		struct Case {
+			const char *entrance, *room;
+			bool loads;
+		};
+		const Case cases[] = { { "", "START", true },          { "START_DOOR", "START", true }, { "side_door", "START", true },
+		                       { "START_DOOR", "CLOSET", false }, { "NOWHERE", "START", false },  { "START", "START", false } };
+		for (const Case &c : cases) {
+			engine.captureCurrentSaveRoomState(c.entrance, c.room, 320, 300, 50, 3, 1, "");
+			const Bytes p = payloadOf(engine);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.entrance << " " << c.room;
+			if (c.loads) {
+				EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, c.entrance);
+			} else {
+				EXPECT_EQ(payloadOf(engine), running) << c.entrance << " " << c.room;
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.entrance << " " << c.room;
+			}
+		}
+	});
+}
+
+// The music a save names is played when its room is entered: a sound of the game loads (none
+// too, and music playing on from a room of another disc); a file that is not there, or is a
+// picture, refuses the save, the running game as it was.
+TEST_F(SaveGameTest, SavedMusicThatIsNoSoundOfTheGameIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		struct Case {
+			const char *music;
+			bool loads;
+		};
+		const Case cases[] = { { "", true }, { "SOUND/EFFECTS/CHIME.WAV", true }, { "SOUND/MUSIC/ATTIC.CMP", true },
+		                       { "SOUND/EFFECTS/NONE.WAV", false }, { "GRAPHIC/OTHER/TIPS.BM", false } };
+		for (const Case &c : cases) {
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 320, 300, 50, 3, 1, c.music);
+			const Bytes p = payloadOf(engine);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.music;
+			if (c.loads) {
+				EXPECT_TRUE(engine.getPendingLoadedSaveRoomState().musicPath.equalsIgnoreCase(
+					engine.getResources()->normalizeResourcePath(c.music))) << c.music;
+			} else {
+				EXPECT_EQ(payloadOf(engine), running) << c.music;
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.music;
 			}
 		}
 	});
@@ -350,6 +441,11 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 			{ "monster left bound", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.screenBoundsMin = v; }); }, -640, INT32_MIN },
 			{ "monster right bound", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.screenBoundsMax = v; }); }, 1279, 1280 },
 			{ "monster sound frame", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.attackSoundFrame = v; }); }, 1000000, INT32_MAX },
+			{ "monster facing back", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.facing = v; }); }, 3, 4 },
+			{ "monster facing none", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.facing = v; }); }, -1, INT32_MIN },
+			{ "monster damage type", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.damageType = v; }); }, 4, 3 },
+			{ "npc damage type", [&](Script &s, int32 v) { npc(s, [v](NpcRecord &n) { n.damageType = v; }); }, 2, -1 },
+			{ "npc damage type beyond projectile", [&](Script &s, int32 v) { npc(s, [v](NpcRecord &n) { n.damageType = v; }); }, 1, 5 },
 			{ "object x", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.x = v; }); }, -640, -641 },
 			{ "object base y", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.baseY = v; }); }, 959, INT32_MAX },
 			{ "object depth extent", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.depthExtent = v; }); }, 1000000, INT32_MAX },
@@ -369,6 +465,13 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 				 r.zMax = v;
 				 s.runtimeRegions.push_back(r);
 			 }, 1000000, INT32_MAX },
+			{ "region facing", [](Script &s, int32 v) {
+				 RegionRecord r;
+				 r.name = "ADDED_REGION";
+				 r.room = "START";
+				 r.facing = v;
+				 s.runtimeRegions.push_back(r);
+			 }, 3, INT32_MAX },
 			{ "timer", [](Script &s, int32 v) {
 				 TimerRecord t;
 				 t.name = "ADDED_TIMER";
@@ -394,7 +497,7 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 					EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
 					ASSERT_EQ(warnings.messages.size(), 1u);
 				}
-				engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+				engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 			}
 		}
 	});
@@ -424,7 +527,91 @@ TEST_F(SaveGameTest, ASavedObjectDepthOtherThanItsOwnIsRefused) {
 				EXPECT_EQ(payloadOf(engine), running) << z;
 				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << z;
 			}
-			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
+// An object lies in its own room or is carried in the inventory: a saved owner naming another
+// room, an unknown one or none loses it, and refuses the save, the running game as it was.
+TEST_F(SaveGameTest, ASavedObjectHeldByNeitherItsRoomNorTheInventoryIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeObjects.empty());
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		const Common::String own = script.runtimeObjects[0].baseOwner;
+		ASSERT_FALSE(own.equalsIgnoreCase("CLOSET"));
+		Common::String lower = own;
+		lower.toLowercase();
+		struct Case {
+			Common::String owner;
+			bool loads;
+		};
+		const Case cases[] = { { own, true }, { lower, true }, { Script::kInventoryOwnerName, true }, { "inventory", true },
+		                       { "CLOSET", false }, { "NOWHERE", false }, { "", false } };
+		for (const Case &c : cases) {
+			before.applyTo(script);
+			script.runtimeObjects[0].owner = c.owner;
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.owner.c_str();
+			if (c.loads) {
+				EXPECT_TRUE(script.runtimeObjects[0].owner.equalsIgnoreCase(c.owner)) << c.owner.c_str();
+			} else {
+				EXPECT_EQ(payloadOf(engine), running) << c.owner.c_str();
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.owner.c_str();
+				EXPECT_EQ(warnings.messages.size(), 1u) << c.owner.c_str();
+			}
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
+// A monster's hit points go from its most down to 0: a saved count beyond its most, or below 0,
+// refuses the save, the running game as it was; the counts between load.
+TEST_F(SaveGameTest, SavedMonsterHitPointsOutsideZeroToTheMostAreRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeMonsters.empty());
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		const int32 most = script.runtimeMonsters[0].maxHp;
+		ASSERT_GT(most, 0);
+		struct Case {
+			bool added; // a monster the save adds (its most 10), else the town's first
+			int32 hp;
+			bool loads;
+		};
+		const Case cases[] = { { false, most, true }, { false, 0, true }, { false, most + 1, false }, { false, -1, false },
+		                       { true, 10, true },    { true, 1, true },  { true, 11, false },       { true, -5, false } };
+		for (const Case &c : cases) {
+			SCOPED_TRACE(testing::Message() << (c.added ? "added " : "town's ") << c.hp);
+			before.applyTo(script);
+			if (c.added) {
+				MonsterRecord m;
+				m.name = "ADDED_MONSTER";
+				m.room = "START";
+				m.model = "ACTORS/RAT.ACT";
+				m.maxHp = 10;
+				m.hp = c.hp;
+				script.runtimeMonsters.push_back(m);
+			} else {
+				script.runtimeMonsters[0].hp = c.hp;
+			}
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed);
+			if (!c.loads) {
+				EXPECT_EQ(payloadOf(engine), running);
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
+				EXPECT_EQ(warnings.messages.size(), 1u);
+			}
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
 	});
 }
@@ -469,7 +656,7 @@ TEST_F(SaveGameTest, SavesThatCannotBeMade) {
 			{ "a capture without a room name", [&] { engine.captureCurrentSaveRoomState("FRONT", "", 0, 0, 0, 0, 1, ""); } },
 		};
 		for (const Case &c : cases) {
-			engine.captureCurrentSaveRoomState("FRONT", "START", 1, 2, 3, 0, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 1, 2, 3, 0, 1, "");
 			c.arrange();
 			int code = 0;
 			payloadOf(engine, &code);

@@ -11,11 +11,13 @@
 #include "common/system.h"
 #include "engines/plugin.h"
 #include "graphics/palette.h"
+#include "gui/message.h"
 #include "testing/testing.h"
 
 #include "fixtures/zub_fixture.h"
 #include "zub/metaengine.h"
 
+#include <functional>
 #include <stdio.h>
 
 using namespace Zub;
@@ -354,9 +356,12 @@ TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
 	EXPECT_EQ(7u, p.surface.getPixel(2, 1));
 	EXPECT_FALSE(read.loadEntry(2, p));
 
-	Bytes truncated(good.begin(), good.end() - 1), huge = good;
+	// Cut short, a side past 1024, a count that leaves an entry out, a byte after the last entry.
+	Bytes truncated(good.begin(), good.end() - 1), huge = good, countShort = good, longer = good;
 	Testing::writeLE16(huge, 6 + 6, 5000);
-	for (const Bytes *b : { &truncated, &huge }) {
+	Testing::writeLE16(countShort, 4, 1);
+	longer.push_back(0);
+	for (const Bytes *b : { &truncated, &huge, &countShort, &longer }) {
 		Common::MemoryReadStream s(b->data(), b->size());
 		EXPECT_FALSE(read.load(s));
 		EXPECT_EQ(0u, read.size());
@@ -367,9 +372,17 @@ TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
 	Common::MemoryReadStream fs(font.data(), font.size());
 	ASSERT_TRUE(f.load(fs));
 	EXPECT_EQ(12, f.stringWidth("abc"));
-	Common::MemoryReadStream cut(font.data(), font.size() - 1);
-	EXPECT_FALSE(f.load(cut));
-	EXPECT_FALSE(f.isLoaded());
+	Bytes fontCountShort = font, fontLonger = font;
+	fontCountShort[6]--;
+	fontLonger.push_back(0);
+	Bytes fontCut(font.begin(), font.end() - 1);
+	for (const Bytes *b : { &fontCut, &fontCountShort, &fontLonger }) {
+		Common::MemoryReadStream again(font.data(), font.size());
+		ASSERT_TRUE(f.load(again));
+		Common::MemoryReadStream bad(b->data(), b->size());
+		EXPECT_FALSE(f.load(bad));
+		EXPECT_FALSE(f.isLoaded());
+	}
 
 	Bytes profile;
 	for (char c : Common::String("ZUBP"))
@@ -379,16 +392,37 @@ TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
 	for (char c : Common::String("Ann"))
 		profile.push_back((byte)c);
 	for (uint i = 0; i < kMysteryCount; i++)
-		profile.push_back(i == 4 ? 9 : (byte)(i % 3));
+		profile.push_back((byte)(i % 3));
 	Testing::appendLE16(profile, 6);
 	Profile out;
 	Common::MemoryReadStream ps(profile.data(), profile.size());
 	ASSERT_TRUE(readProfile(ps, out));
 	EXPECT_EQ("Ann", out.name);
 	EXPECT_EQ(6, out.chainStage);
-	EXPECT_EQ(2, out.progress[4]); // out-of-range progress is taken as solved with the first accusation
-	Common::MemoryReadStream pcut(profile.data(), profile.size() - 1);
-	EXPECT_FALSE(readProfile(pcut, out));
+	EXPECT_EQ(1, out.progress[4]);
+	EXPECT_EQ(2, out.progress[5]);
+	// A case is unsolved, solved or solved with the first accusation (0 to 2): any other
+	// progress byte, a byte after the chain stage or a cut is a profile the game never wrote.
+	const uint progressAt = 9;
+	struct Case {
+		const char *what;
+		std::function<void(Bytes &)> damage;
+	};
+	const Case cases[] = {
+		{ "progress 3", [](Bytes &b) { b[progressAt + 4] = 3; } },
+		{ "progress 255", [](Bytes &b) { b[progressAt + kMysteryCount - 1] = 255; } },
+		{ "a byte after the chain stage", [](Bytes &b) { b.push_back(0); } },
+		{ "cut inside the chain stage", [](Bytes &b) { b.pop_back(); } },
+	};
+	for (const Case &c : cases) {
+		Bytes bad = profile;
+		c.damage(bad);
+		Profile kept;
+		kept.name = "kept";
+		Common::MemoryReadStream in(bad.data(), bad.size());
+		EXPECT_FALSE(readProfile(in, kept)) << c.what;
+		EXPECT_EQ("kept", kept.name) << c.what;
+	}
 }
 
 // A game data file that is damaged, or a required one that is missing, ends the start with an
@@ -525,22 +559,24 @@ Bytes readSave(const Common::String &name) {
 
 // At start the player's profile is read: the cases solved before stay solved, and the profile
 // saved after the next solve keeps them. Another player's profile, or one that does not read,
-// is left alone.
+// is left alone; the player is told of one that does not read, by its file's name.
 TEST(ZubProfiles, TheStartReadsThePlayersProfileAndASolveKeepsIt) {
 	struct Case {
 		const char *what;
 		Bytes slot1, slot2; // slot 2 empty: no file
 		byte case10; // after the start
 		int savedSlot; // where the solve is saved
+		bool told; // the player is told that slot 1's profile does not read
 	};
 	Bytes damaged = profileBytes("Player", 10, 2, 1);
 	damaged.resize(20);
 	const Case cases[] = {
-		{ "the player's own profile", profileBytes("Player", 10, 2, 1), Bytes(), 2, 1 },
-		{ "another player's profile", profileBytes("Ann", 10, 2, 1), Bytes(), 0, 2 },
-		{ "a profile cut short", damaged, Bytes(), 0, 2 },
+		{ "the player's own profile", profileBytes("Player", 10, 2, 1), Bytes(), 2, 1, false },
+		{ "a profile cut short", damaged, Bytes(), 0, 2, true },
+		{ "another player's profile", profileBytes("Ann", 10, 2, 1), Bytes(), 0, 2, false },
+		{ "a profile with a progress byte the game never writes", profileBytes("Player", 10, 3, 1), Bytes(), 0, 2, true },
 		// Of two profiles under the player's name the first is read and written.
-		{ "two profiles of the player", profileBytes("Player", 10, 2, 1), profileBytes("Player", 20, 1, 4), 2, 1 },
+		{ "two profiles of the player", profileBytes("Player", 10, 2, 1), profileBytes("Player", 20, 1, 4), 2, 1, false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -553,7 +589,18 @@ TEST(ZubProfiles, TheStartReadsThePlayersProfileAndASolveKeepsIt) {
 		writeSave(e->getSaveStateName(1), c.slot1);
 		if (!c.slot2.empty())
 			writeSave(e->getSaveStateName(2), c.slot2);
-		ASSERT_EQ(Common::kNoError, e->startUp().getCode());
+		const Common::U32String messageBefore = GUI::MessageDialog::lastMessage();
+		{
+			Testing::WarningLog warnings("ZUB: damaged");
+			ASSERT_EQ(Common::kNoError, e->startUp().getCode());
+			EXPECT_EQ(c.told ? 1u : 0u, warnings.messages.size());
+		}
+		const Common::String message(GUI::MessageDialog::lastMessage());
+		if (c.told) {
+			EXPECT_TRUE(message.contains(e->getSaveStateName(1))) << message.c_str();
+		} else {
+			EXPECT_EQ(messageBefore, GUI::MessageDialog::lastMessage());
+		}
 		EXPECT_EQ(c.case10, e->progress[10]);
 		// A solve of case 3 saves the profile.
 		e->progress[3] = 1;

@@ -4,6 +4,7 @@
 
 #include "common/config-manager.h"
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/zub_fixture.h"
@@ -102,29 +103,39 @@ TEST(ZubScrapbookExtra, RefusalsShowNothing) {
 		const char *what;
 		Bytes file;
 		uint number;
+		bool damaged; // told once, naming the file
 	};
 	Bytes truncated = ScrapbookExtraWriter().panels(3, { cut }).build();
 	truncated.resize(truncated.size() - 1);
+	Bytes cutTable = ScrapbookExtraWriter().entryCount(5).build();
+	cutTable.resize(12 + 8 * 3 + 4);
 	const Case cases[] = {
-		{ "magic", ScrapbookExtraWriter().magic("ZUBSBX01").panels(3, panels).build(), 3 },
-		{ "version", ScrapbookExtraWriter().version(3).panels(3, panels).build(), 3 },
-		{ "entry count 56", ScrapbookExtraWriter().entryCount(56).panels(3, panels).build(), 3 },
-		{ "number past the entries", ScrapbookExtraWriter().panels(3, panels).build(), 4 },
-		{ "no record", ScrapbookExtraWriter().panels(3, panels).build(), 2 },
-		{ "panel count 0", ScrapbookExtraWriter().panels(3, panels).panelCount(3, 0).build(), 3 },
-		{ "panel count 17", ScrapbookExtraWriter().panels(3, panels).panelCount(3, 17).build(), 3 },
-		{ "truncated text", truncated, 3 },
-		{ "mystery 55", ScrapbookExtraWriter().entryCount(55).panels(3, panels).build(), 55 },
-		{ "short file", Bytes(5, 'Z'), 3 },
+		{ "magic", ScrapbookExtraWriter().magic("ZUBSBX01").panels(3, panels).build(), 3, true },
+		{ "version", ScrapbookExtraWriter().version(3).panels(3, panels).build(), 3, true },
+		{ "entry count 56", ScrapbookExtraWriter().entryCount(56).panels(3, panels).build(), 3, true },
+		{ "entry table cut short", cutTable, 3, true },
+		{ "number past the entries", ScrapbookExtraWriter().panels(3, panels).build(), 4, false },
+		{ "no record", ScrapbookExtraWriter().panels(3, panels).build(), 2, false },
+		{ "panel count 0", ScrapbookExtraWriter().panels(3, panels).panelCount(3, 0).build(), 3, true },
+		{ "panel count 17", ScrapbookExtraWriter().panels(3, panels).panelCount(3, 17).build(), 3, true },
+		{ "truncated text", truncated, 3, true },
+		{ "mystery 55", ScrapbookExtraWriter().entryCount(55).panels(3, panels).build(), 55, false },
+		{ "short file", Bytes(5, 'Z'), 3, true },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		ExtraRig x(c.file);
 		x.clicks(3);
 		const uint32 frames = x.rig.host().frameCount(), start = x.rig.host().millis();
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
 		x.rig.engine().displayScrapbookExtra(c.number);
 		EXPECT_EQ(frames, x.rig.host().frameCount());
 		EXPECT_EQ(start, x.rig.host().millis());
+		EXPECT_EQ(c.damaged ? 1u : 0u, warnings.messages.size());
+		if (c.damaged && !warnings.messages.empty()) {
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("SCRAPBK_EXTRA.ANI: ")) << warnings.messages[0].c_str();
+		}
 	}
 }
 
