@@ -286,7 +286,7 @@ TEST(QuorvaineMenuMain, MainMenuOverTheGameOverPicture) {
 TEST(QuorvaineMenuMain, RoomMenu) {
 	Testing::TestHost host;
 	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {
-		engine.captureCurrentSaveRoomState("START", "START", 100, 100, 100, 0, 1, "");
+		engine.captureCurrentSaveRoomState("START_DOOR", "START", 100, 100, 100, 0, 1, "");
 		ASSERT_TRUE(engine.canSaveGameStateCurrently());
 		const IndexedBitmap room = roomPicture(40);
 		const Bytes palette = makeMenuPalette(40);
@@ -404,7 +404,7 @@ TEST(QuorvaineMenuMain, SaveGameWithoutTheSlotMenusArtComesBackToTheRoomMenu) {
 		c.damage(game);
 		Testing::TestHost host;
 		const int code = runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
-			engine.captureCurrentSaveRoomState("START", "START", 100, 100, 100, 0, 1, "");
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 100, 100, 100, 0, 1, "");
 			const IndexedBitmap room = roomPicture(40);
 			const Bytes palette = makeMenuPalette(40);
 			g_gui.clearRecords();

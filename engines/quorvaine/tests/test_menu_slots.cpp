@@ -64,7 +64,7 @@ Common::String slotFile(Testing::TestHost &host, int slot) {
 }
 
 void makeSaveable(QuorvaineEngine &engine) {
-	engine.captureCurrentSaveRoomState("START", "START", 120, 300, 200, 2, 1, "");
+	engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, 300, 200, 2, 1, "");
 }
 
 // Slot row i: its label at (8, 25 + 17 i), its title at (80, 25 + 17 i).
@@ -108,7 +108,7 @@ TEST(QuorvaineMenuSlots, SaveThenReopenShowsTheTitleAndLoadsIt) {
 		EXPECT_EQ(menus.runLoadGameMenu(nullptr, 1.0f, flow, loaded).getCode(), Common::kNoError);
 		EXPECT_TRUE(loaded);
 		ASSERT_TRUE(engine.hasPendingLoadedSaveRoomState());
-		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, "START");
+		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, "START_DOOR");
 		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().x, 120);
 	});
 	EXPECT_EQ(code, 0);
