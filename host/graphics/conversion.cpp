@@ -279,131 +279,177 @@ bool wideClutAvailable() {
 }
 #endif
 
-// The first column from l on at which two rows of n bytes differ (n when none): sixteen bytes at
-// a time in vector lanes where the processor has them, then eight at a time from two word loads,
-// then one by one.
-inline int firstDifference(const byte *a, const byte *b, int l, int n) {
-#if defined(__SSE2__)
-	for (; l + 16 <= n; l += 16) {
-		const uint same = (uint)_mm_movemask_epi8(
-		    _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + l)), _mm_loadu_si128((const __m128i *)(b + l))));
-		if (same != 0xFFFF)
-			return l + __builtin_ctz(~same);
-	}
-#endif
-	for (; l + 8 <= n; l += 8) {
-		uint64 x, y;
-		memcpy(&x, a + l, 8);
-		memcpy(&y, b + l, 8);
-		if (x != y)
-			break;
-	}
-	while (l < n && a[l] == b[l])
-		++l;
-	return l;
-}
-
-// One past the last column below r and from l on at which the two rows differ (l when none), the
-// same steps from the right.
-inline int lastDifferenceEnd(const byte *a, const byte *b, int l, int r) {
-#if defined(__SSE2__)
-	for (; r - 16 >= l; r -= 16) {
-		const uint same = (uint)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + r - 16)),
-		                                                         _mm_loadu_si128((const __m128i *)(b + r - 16))));
-		if (same != 0xFFFF)
-			return r - (__builtin_clz(~same & 0xFFFF) - 16);
-	}
-#endif
-	for (; r - 8 >= l; r -= 8) {
-		uint64 x, y;
-		memcpy(&x, a + r - 8, 8);
-		memcpy(&y, b + r - 8, 8);
-		if (x != y)
-			break;
-	}
-	while (r > l && a[r - 1] == b[r - 1])
-		--r;
-	return r;
-}
-
 #ifdef GRAPHICS_CLUT_VECTORS
-// differingSpan() 32 bytes a step from either side, the rest as firstDifference() and
-// lastDifferenceEnd() take them.
-__attribute__((target("avx2"))) void differingSpanAvx2(const byte *a, const byte *b, int n, int &first, int &end) {
-	int l = 0;
-	for (; l + 32 <= n; l += 32) {
-		const uint32 same = (uint32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-		    _mm256_loadu_si256((const __m256i *)(const void *)(a + l)), _mm256_loadu_si256((const __m256i *)(const void *)(b + l))));
-		if (same != 0xFFFFFFFFu)
-			break;
-	}
-	l = firstDifference(a, b, l, n);
-	int r = n;
-	for (; r - 32 >= l; r -= 32) {
-		const uint32 same = (uint32)_mm256_movemask_epi8(
-		    _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(a + r - 32)),
-		                      _mm256_loadu_si256((const __m256i *)(const void *)(b + r - 32))));
-		if (same != 0xFFFFFFFFu) {
-			r -= __builtin_clz(~same);
-			first = l;
-			end = r;
-			return;
+// copyChangedRows() 64 bytes a step, the last step masked to the row's end (the bytes past it
+// are neither read nor written): a step whose bytes differ is stored whole.
+__attribute__((target("avx512f,avx512bw"))) void copyChangedRowsWide(byte *dst, int dstPitch, const byte *src, int srcPitch,
+                                                                    int n, int h, uint16 *spans) {
+	if (n <= 64) {
+		// One step a row, its mask made once.
+		const __mmask64 m = n >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << n) - 1;
+		for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
+			const __m512i in = _mm512_maskz_loadu_epi8(m, src);
+			const uint64 differ = _mm512_mask_cmpneq_epi8_mask(m, in, _mm512_maskz_loadu_epi8(m, dst));
+			if (!differ) {
+				spans[0] = spans[1] = 0;
+				continue;
+			}
+			_mm512_mask_storeu_epi8(dst, m, in);
+			spans[0] = (uint16)__builtin_ctzll(differ);
+			spans[1] = (uint16)(64 - __builtin_clzll(differ));
 		}
+		return;
 	}
-	first = l;
-	end = lastDifferenceEnd(a, b, l, r);
+	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
+		int first = n, end = n;
+		for (int l = 0; l < n; l += 64) {
+			const int count = MIN(n - l, 64);
+			const __mmask64 m = count >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << count) - 1;
+			const __m512i in = _mm512_maskz_loadu_epi8(m, src + l);
+			const uint64 differ = _mm512_mask_cmpneq_epi8_mask(m, in, _mm512_maskz_loadu_epi8(m, dst + l));
+			if (!differ)
+				continue;
+			_mm512_mask_storeu_epi8(dst + l, m, in);
+			if (first == n)
+				first = l + __builtin_ctzll(differ);
+			end = l + 64 - __builtin_clzll(differ);
+		}
+		if (first == n)
+			first = end = 0;
+		spans[0] = (uint16)first;
+		spans[1] = (uint16)end;
+	}
 }
 
-// copyChangedBytes() 64 bytes a step, the last step masked to the row's end (the bytes past it
-// are neither read nor written): a step whose bytes differ is stored whole.
-__attribute__((target("avx512f,avx512bw"))) void copyChangesWide(byte *dst, const byte *src, int n, int &first, int &end) {
-	first = end = n;
-	for (int l = 0; l < n; l += 64) {
-		const int count = MIN(n - l, 64);
-		const __mmask64 m = count >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << count) - 1;
-		const __m512i in = _mm512_maskz_loadu_epi8(m, src + l);
-		const uint64 differ = _mm512_mask_cmpneq_epi8_mask(m, in, _mm512_maskz_loadu_epi8(m, dst + l));
-		if (!differ)
-			continue;
-		_mm512_mask_storeu_epi8(dst + l, m, in);
-		if (first == n)
-			first = l + __builtin_ctzll(differ);
-		end = l + 64 - __builtin_clzll(differ);
+// The bits of the bytes of two 16-byte pieces that differ, a bit a byte in memory order.
+__attribute__((target("avx2"))) inline uint32 differing16(const byte *a, const byte *b) {
+	return 0xFFFFu ^ (uint32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(const void *)a),
+	                                                            _mm_loadu_si128((const __m128i *)(const void *)b)));
+}
+
+// copyChangedRows() for rows of 16 bytes or more, 32 bytes a step (16 for rows shorter than 32),
+// the last step the one that ends the row (over bytes already passed it finds and stores nothing
+// new): a step whose bytes differ is stored whole.
+__attribute__((target("avx2"))) void copyChangedRowsAvx2(byte *dst, int dstPitch, const byte *src, int srcPitch, int n,
+                                                         int h, uint16 *spans) {
+	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
+		int first = -1, last = -1;
+		if (n < 32) {
+			// The first 16 bytes and the last 16.
+			const uint32 a = differing16(src, dst), b = differing16(src + n - 16, dst + n - 16);
+			if (a | b) {
+				const __m128i low = _mm_loadu_si128((const __m128i *)(const void *)src);
+				const __m128i high = _mm_loadu_si128((const __m128i *)(const void *)(src + n - 16));
+				_mm_storeu_si128((__m128i *)(void *)dst, low);
+				_mm_storeu_si128((__m128i *)(void *)(dst + n - 16), high);
+				first = a ? __builtin_ctz(a) : n - 16 + __builtin_ctz(b);
+				last = b ? n - 16 + 31 - __builtin_clz(b) : 31 - __builtin_clz(a);
+			}
+		} else {
+			for (int l = 0;; l += 32) {
+				if (l + 32 > n)
+					l = n - 32;
+				const __m256i in = _mm256_loadu_si256((const __m256i *)(const void *)(src + l));
+				const uint32 differ = ~(uint32)_mm256_movemask_epi8(
+				    _mm256_cmpeq_epi8(in, _mm256_loadu_si256((const __m256i *)(const void *)(dst + l))));
+				if (differ) {
+					_mm256_storeu_si256((__m256i *)(void *)(dst + l), in);
+					if (first < 0)
+						first = l + __builtin_ctz(differ);
+					last = l + 31 - __builtin_clz(differ);
+				}
+				if (l + 32 == n)
+					break;
+			}
+		}
+		spans[0] = (uint16)(first < 0 ? 0 : first);
+		spans[1] = (uint16)(first < 0 ? 0 : last + 1);
 	}
-	if (first == n)
-		first = end = 0;
 }
 
 #endif
+
+// The bytes of two words loaded from memory that differ: the first of them and one past the
+// last, in memory order (x not 0).
+inline int firstDifferingByte(uint64 x) {
+#ifdef TAVRINO_BIG_ENDIAN
+	return __builtin_clzll(x) / 8;
+#else
+	return __builtin_ctzll(x) / 8;
+#endif
+}
+
+inline int differingBytesEnd(uint64 x) {
+#ifdef TAVRINO_BIG_ENDIAN
+	return 8 - __builtin_ctzll(x) / 8;
+#else
+	return 8 - __builtin_clzll(x) / 8;
+#endif
+}
+
+// copyChangedRows() eight bytes a step from word loads, the last step the word that ends the row
+// (rows of eight bytes or more); shorter rows byte by byte.
+void copyChangedRowsPortable(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans) {
+	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
+		int first = -1, end = 0;
+		if (n < 8) {
+			for (int x = 0; x < n; x++) {
+				if (dst[x] == src[x])
+					continue;
+				dst[x] = src[x];
+				if (first < 0)
+					first = x;
+				end = x + 1;
+			}
+		} else {
+			for (int l = 0;; l += 8) {
+				if (l + 8 > n)
+					l = n - 8;
+				uint64 a, b;
+				memcpy(&a, src + l, 8);
+				memcpy(&b, dst + l, 8);
+				if (a != b) {
+					memcpy(dst + l, &a, 8);
+					if (first < 0)
+						first = l + firstDifferingByte(a ^ b);
+					end = l + differingBytesEnd(a ^ b);
+				}
+				if (l + 8 == n)
+					break;
+			}
+		}
+		spans[0] = (uint16)(first < 0 ? 0 : first);
+		spans[1] = (uint16)(first < 0 ? 0 : end);
+	}
+}
+
 
 } // End of anonymous namespace
 
-void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest) {
+void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
+                     VectorWidth widest) {
 #ifdef GRAPHICS_CLUT_VECTORS
 	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
 	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
 	if (widest >= kVectors512 && wide) {
-		copyChangesWide(dst, src, n, first, end);
+		copyChangedRowsWide(dst, dstPitch, src, srcPitch, n, h, spans);
 		return;
 	}
-#endif
-	// Most rows come again as they were: one comparison of the whole row tells those.
-	if (memcmp(dst, src, (size_t)n) == 0) {
-		first = end = 0;
+	if (widest >= kVectors256 && avx2 && n >= 16) {
+		copyChangedRowsAvx2(dst, dstPitch, src, srcPitch, n, h, spans);
 		return;
 	}
-#ifdef GRAPHICS_CLUT_VECTORS
-	if (widest >= kVectors256 && avx2) {
-		differingSpanAvx2(dst, src, n, first, end);
-	} else
 #else
 	(void)widest;
 #endif
-	{
-		first = firstDifference(dst, src, 0, n);
-		end = lastDifferenceEnd(dst, src, first, n);
-	}
-	memcpy(dst + first, src + first, (size_t)(end - first));
+	copyChangedRowsPortable(dst, dstPitch, src, srcPitch, n, h, spans);
+}
+
+void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest) {
+	uint16 span[2];
+	copyChangedRows(dst, n, src, n, n, 1, span, widest);
+	first = span[0];
+	end = span[1];
 }
 
 bool clutVectorsAvailable() {

@@ -57,6 +57,10 @@ enum VectorWidth { kNoVectors, kVectors256, kVectors512 };
 // are): [first, end) are the columns from the first to the last byte that differed, first == end
 // == 0 when none did. The two do not overlap.
 void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest = kVectors512);
+// copyChangedBytes() for h rows of n bytes (n below 65536), rows dstPitch and srcPitch apart: the
+// columns of row i are [spans[2i], spans[2i + 1]).
+void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
+                     VectorWidth widest = kVectors512);
 
 // Some of the 256 entries of a colour table, made ready for finding the 8-bit pixels that show
 // one of them: flags[i] is 1 for an entry in the set, 0 for any other; bit h of low[l] (of

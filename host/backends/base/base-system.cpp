@@ -216,6 +216,8 @@ void BaseSystem::initSize(uint width, uint height, const Graphics::PixelFormat *
 	_dirtyRows.resize(height, 0);
 	_rowSpans.clear();
 	_rowSpans.resize(height * 2, 0);
+	_copySpans.clear();
+	_copySpans.resize(height * 2, 0);
 	_anyDirty = false;
 	_dirtyTop = _dirtyBottom = 0;
 	markAll();
@@ -242,11 +244,11 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	const int n = (x1 - x0) * (int)bpp;
 	// Bytes to pixels: 1, 2 or 4 bytes a pixel.
 	const int shift = bpp == 4 ? 2 : (int)bpp - 1;
+	uint16 *spans = _copySpans.data();
+	Graphics::copyChangedRows(&_screen[((size_t)y0 * _screenW + x0) * bpp], (int)screenPitch(), src, pitch, n, y1 - y0, spans);
 	int changedTop = y1, changedBottom = y0;
-	for (int row = y0; row < y1; ++row, src += pitch) {
-		byte *dst = &_screen[((size_t)row * _screenW + x0) * bpp];
-		int first, end;
-		Graphics::copyChangedBytes(dst, src, n, first, end);
+	for (int row = y0; row < y1; ++row, spans += 2) {
+		const int first = spans[0], end = spans[1];
 		if (first == end)
 			continue;
 		changedTop = MIN(changedTop, row);

@@ -281,6 +281,8 @@ private:
 	// A row at 0 holds the bytes _lastFrame shows (unless the whole screen is to be converted).
 	Common::Array<byte> _dirtyRows;
 	Common::Array<uint16> _rowSpans;
+	// The changed bytes of each row of a copyRectToScreen, as copyChangedRows() finds them.
+	Common::Array<uint16> _copySpans;
 	bool _anyDirty;
 	// The rows [_dirtyTop, _dirtyBottom) hold every mark in _dirtyRows (empty when none).
 	int _dirtyTop = 0, _dirtyBottom = 0;

@@ -720,6 +720,51 @@ TEST(PixelFormats, ChangedBytesOfRowsAreCopiedAndFound) {
 	}
 }
 
+// Blocks of rows of every length from 1 to 17 and either side of the 16-, 32- and 64-byte steps,
+// in buffers with bytes between the rows that differ: each row differs in its own places (none,
+// either end, both, inside) and every width of steps copies each row's changed bytes, tells each
+// row's own columns and leaves the bytes between the rows as they are.
+TEST(PixelFormats, ChangedBytesOfBlocksAreCopiedAndFoundRowByRow) {
+	const int extra[] = { 31, 32, 33, 47, 63, 64, 65, 100, 129 };
+	Common::Array<int> lengths;
+	for (int n = 1; n <= 17; n++)
+		lengths.push_back(n);
+	for (int n : extra)
+		lengths.push_back(n);
+	for (int n : lengths) {
+		// The changed bytes of each row: first and last (-1: none).
+		const int places[][2] = { { -1, -1 }, { 0, 0 }, { n - 1, n - 1 }, { 0, n - 1 }, { n / 2, n / 2 },
+		                          { n / 3, n - 1 - n / 4 }, { -1, -1 }, { MIN(16, n - 1), MIN(16, n - 1) } };
+		const int h = (int)ARRAYSIZE(places), dstPitch = n + 5, srcPitch = n + 11;
+		for (Graphics::VectorWidth widest : { Graphics::kNoVectors, Graphics::kVectors256, Graphics::kVectors512 }) {
+			Common::Array<byte> dst((size_t)dstPitch * h + 64), src((size_t)srcPitch * h + 64);
+			for (size_t i = 0; i < dst.size(); i++)
+				dst[i] = (byte)(i * 29 + 3);
+			for (size_t i = 0; i < src.size(); i++)
+				src[i] = (byte)~(i * 13);
+			for (int y = 0; y < h; y++) {
+				memcpy(&src[32 + (size_t)y * srcPitch], &dst[32 + (size_t)y * dstPitch], n);
+				for (int k = 0; k < 2 && places[y][0] >= 0; k++)
+					src[32 + (size_t)y * srcPitch + places[y][k]] ^= (byte)(0x81 >> k);
+			}
+			const Common::Array<byte> before = dst;
+			Common::Array<uint16> spans(2 * h, 0xBEEF);
+			Graphics::copyChangedRows(&dst[32], dstPitch, &src[32], srcPitch, n, h, spans.data(), widest);
+			for (int y = 0; y < h; y++) {
+				SCOPED_TRACE(testing::Message() << "length " << n << ", row " << y << ", widest " << (int)widest);
+				EXPECT_EQ(places[y][0] < 0 ? 0 : places[y][0], spans[2 * y]);
+				EXPECT_EQ(places[y][0] < 0 ? 0 : places[y][1] + 1, spans[2 * y + 1]);
+			}
+			for (size_t i = 0; i < dst.size(); i++) {
+				const int at = (int)i - 32, y = at / dstPitch, x = at % dstPitch;
+				const bool inRow = at >= 0 && y < h && x < n;
+				ASSERT_EQ(inRow ? src[32 + (size_t)y * srcPitch + x] : before[i], dst[i])
+				    << "length " << n << ", byte " << at << ", widest " << (int)widest;
+			}
+		}
+	}
+}
+
 // Rows of 8-bit pixels of lengths either side of the 32-pixel steps, each with a few pixels that
 // show an entry of a set and the rest entries that are not in it: the span found runs from the
 // first to the last of them, with the vector steps and without. Each entry of the set is met in
