@@ -141,6 +141,27 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 	return _mm512_mask_blend_epi8(upper, lower, higher);
 }
 
+// The byte permutation's intrinsic starts from an undefined vector, which GCC 12 reports as
+// maybe used uninitialised (a false report: every lane is written).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The four stores of 64 pixels from their 64 indices (see clutBlockTo32Wide()).
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void clutStepWide(const __m512i (*planes)[4], __m512i order,
+                                                                               __m512i loaded, __m512i *out) {
+	const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
+	const __mmask64 upper = _mm512_movepi8_mask(indices);
+	const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
+	const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
+	const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
+	const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
+	out[0] = _mm512_unpacklo_epi16(low01, low23);
+	out[1] = _mm512_unpackhi_epi16(low01, low23);
+	out[2] = _mm512_unpacklo_epi16(high01, high23);
+	out[3] = _mm512_unpackhi_epi16(high01, high23);
+}
+
 // clutRowTo32() for each row of a block, 64 pixels a step, through a table made ready (loaded
 // into registers once for the block): each of the values'
 // four bytes looked up apart and the four interleaved into pixels. The interleaving works within
@@ -148,12 +169,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 // position q of the four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) +
 // q % 4. The last step of a row that does not end on a step reads and writes only the row's own
 // pixels (masked loads and stores).
-// The byte permutation's intrinsic starts from an undefined vector, which GCC 12 reports as
-// maybe used uninitialised (a false report: every lane is written).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(byte *dst, const byte *src, int dstPitch,
                                                                                int srcPitch, int w, int h,
                                                                                const ClutRowTable &table) {
@@ -172,6 +187,37 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(by
 #undef GRAPHICS_ORDER_ROW
 	};
 	const __m512i order = _mm512_load_si512((const void *)orderBytes);
+	if (w <= 32) {
+		// Rows of 32 pixels or fewer share a step: each takes the lanes of 16 or 32 pixels (one or
+		// two stores) of its own, loaded from and stored to its row, the rest masked.
+		const int lanes = w <= 16 ? 16 : 32, rowsPerStep = 64 / lanes;
+		const __mmask64 rowMask = ((__mmask64)1 << w) - 1;
+		const __mmask16 firstStore = (__mmask16)(w >= 16 ? 0xFFFF : (1u << w) - 1);
+		const __mmask16 secondStore = (__mmask16)(w > 16 ? (1u << (w - 16)) - 1 : 0);
+		for (int y = 0; y < h; y += rowsPerStep) {
+			const int rows = MIN(rowsPerStep, h - y);
+			const uintptr_t s = (uintptr_t)src + (uintptr_t)((ptrdiff_t)y * srcPitch);
+			uintptr_t d = (uintptr_t)dst + (uintptr_t)((ptrdiff_t)y * dstPitch);
+			__m512i loaded = _mm512_maskz_loadu_epi8(rowMask, (const void *)s);
+			// Row k's pixels go to lanes [lanes * k, lanes * k + w): loaded from lanes * k bytes
+			// before the row, where no lane is read.
+			for (int k = 1; k < rows; k++)
+				loaded = _mm512_mask_loadu_epi8(loaded, rowMask << (lanes * k),
+				                                (const void *)(s + (uintptr_t)((ptrdiff_t)k * srcPitch - lanes * k)));
+			__m512i out[4];
+			clutStepWide(planes, order, loaded, out);
+			for (int k = 0; k < rows; k++, d += (uintptr_t)(ptrdiff_t)dstPitch) {
+				if (lanes == 16) {
+					_mm512_mask_storeu_epi32((void *)d, firstStore, out[k]);
+					continue;
+				}
+				_mm512_mask_storeu_epi32((void *)d, firstStore, out[2 * k]);
+				if (secondStore)
+					_mm512_mask_storeu_epi32((void *)(d + 64), secondStore, out[2 * k + 1]);
+			}
+		}
+		return;
+	}
 	for (int y = 0; y < h; y++) {
 		const byte *s = src + (ptrdiff_t)y * srcPitch;
 		byte *d = dst + (ptrdiff_t)y * dstPitch;
@@ -179,14 +225,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(by
 			const int left = w - x;
 			const __m512i loaded = left >= 64 ? _mm512_loadu_si512((const void *)(s + x))
 			                                  : _mm512_maskz_loadu_epi8((__mmask64)((1ull << left) - 1), (const void *)(s + x));
-			const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
-			const __mmask64 upper = _mm512_movepi8_mask(indices);
-			const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
-			const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
-			const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
-			const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
-			const __m512i out[4] = { _mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
-			                         _mm512_unpacklo_epi16(high01, high23), _mm512_unpackhi_epi16(high01, high23) };
+			__m512i out[4];
+			clutStepWide(planes, order, loaded, out);
 			byte *o = d + 4 * x;
 			if (left >= 64) {
 				for (int j = 0; j < 4; j++)
@@ -267,10 +307,10 @@ __attribute__((target("avx2"))) void clutEntrySpanAvx2(const byte *src, int n, c
 #undef GRAPHICS_SHOWN_AT
 }
 
-// The least pixels that the 512-bit byte permutes take through a table made ready, and the
-// shortest row: from about there on loading the table and the masked steps cost less than the
-// 256-bit steps' look-ups one pixel at a time.
-const int kWideBlockMin = 48, kWideRowMin = 16;
+// The least pixels that the 512-bit byte permutes take through a table made ready: from about
+// there on loading the table and the masked steps cost less than the 256-bit steps' look-ups one
+// pixel at a time (narrow rows share steps).
+const int kWideBlockMin = 48;
 
 bool wideClutAvailable() {
 	static const bool available = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw") &&
@@ -586,7 +626,7 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
                    bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
-	if (vectors && w >= kWideRowMin && w * h >= kWideBlockMin && wideClutAvailable()) {
+	if (vectors && w * h >= kWideBlockMin && wideClutAvailable()) {
 		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
 		return;
 	}

@@ -43,8 +43,9 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 // pixels; with vectors, rows of 64 pixels or more take 512-bit byte permutes where the processor
 // has them.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
-// clutBlockTo32() through a table made ready: with vectors, blocks of 48 pixels or more in rows of
-// 16 or more take 512-bit byte permutes where the processor has them, the table loaded once.
+// clutBlockTo32() through a table made ready: with vectors, blocks of 48 pixels or more take 512-bit
+// byte permutes where the processor has them, the table loaded once; rows of 32 pixels or fewer
+// share their steps, two or four rows a step.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
                    bool vectors);
 bool clutVectorsAvailable();

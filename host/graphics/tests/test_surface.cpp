@@ -685,6 +685,49 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 	}
 }
 
+// Blocks of narrow rows (widths 1 to 17 and either side of 32) and of 1 to 9 rows, their indices
+// packed or apart, widened through a table made ready with and without vectors: every pixel
+// takes its own row's table value, whichever rows share a step, and the bytes between the rows
+// and after the last are left as they were.
+TEST(PixelFormats, Clut8BlocksOfNarrowRowsWidenRowByRow) {
+	uint32 map[256];
+	for (int i = 0; i < 256; i++)
+		map[i] = (uint32)(i ^ 0xA5) << 24 | (uint32)(i * 3 + 1) << 16 | (uint32)(255 - i) << 8 | (uint32)(i * 11 & 0xFF);
+	Graphics::ClutRowTable table;
+	table.set(map);
+	Common::Array<int> widths;
+	for (int w = 1; w <= 17; w++)
+		widths.push_back(w);
+	for (int w : { 20, 31, 32, 33, 40 })
+		widths.push_back(w);
+	for (int w : widths)
+		for (int h = 1; h <= 9; h++)
+			for (int gap : { 0, 3 })
+				for (bool vectors : { false, true }) {
+					const int srcPitch = w + gap, dstPitch = 4 * w + 4 * gap + 8;
+					Common::Array<byte> src((size_t)srcPitch * h);
+					for (size_t i = 0; i < src.size(); i++)
+						src[i] = (byte)(i * 71 + i / 7 + 5);
+					Common::Array<byte> dst((size_t)dstPitch * h + 16, 0xEE);
+					Graphics::clutBlockTo32(dst.data(), src.data(), dstPitch, srcPitch, w, h, table, vectors);
+					for (size_t i = 0; i < dst.size(); i++) {
+						const int y = (int)i / dstPitch, x = (int)i % dstPitch;
+						if (y >= h || x >= 4 * w) {
+							ASSERT_EQ(0xEE, dst[i]) << "width " << w << " height " << h << " gap " << gap << " byte " << i
+							                        << (vectors ? " vectors" : "");
+							continue;
+						}
+						if (x % 4)
+							continue;
+						uint32 v;
+						memcpy(&v, &dst[i], 4);
+						ASSERT_EQ(map[src[(size_t)y * srcPitch + x / 4]], v) << "width " << w << " height " << h << " gap "
+						                                                     << gap << " pixel " << x / 4 << "," << y
+						                                                     << (vectors ? " vectors" : "");
+					}
+				}
+}
+
 // Rows of lengths either side of the 16-, 32- and 64-byte steps written over rows that differ in
 // a byte or two (at either end, either side of a step, far apart) or in none: every width of
 // steps copies every byte that differs, finds the columns from the first to the last, and neither
