@@ -55,6 +55,9 @@ inline void writePixel(byte *p, uint bpp, uint32 c) {
 
 const uint kMaxScreenSide = 4096;
 
+// The most pixels a row of a block converted at once takes beside its own changed ones.
+const int kBlockSlack = 16;
+
 // Each of the 256 palette entries as the frame's 0x00RRGGBB value.
 void buildColourTable(const byte *palette, uint32 *table) {
 	for (int i = 0; i < 256; ++i, palette += 3)
@@ -851,10 +854,18 @@ void BaseSystem::presentFrame() {
 			}
 			int end = y + 1;
 			if (_dirtyRows[y] == 2) {
-				// The rows after it with the same columns (a rectangle written) go with it.
-				const uint16 first = _rowSpans[2 * y], last = _rowSpans[2 * y + 1];
-				while (end < _dirtyBottom && _dirtyRows[end] == 2 && _rowSpans[2 * end] == first && _rowSpans[2 * end + 1] == last)
-					++end;
+				// The rows after it with about the same columns (a rectangle written, a sprite
+				// moved) go with it as one block of the columns of them all: no row converts more
+				// than kBlockSlack pixels it did not change, which show what they showed.
+				int first = _rowSpans[2 * y], last = _rowSpans[2 * y + 1], narrowest = last - first;
+				for (; end < _dirtyBottom && _dirtyRows[end] == 2; ++end) {
+					const int f = MIN<int>(first, _rowSpans[2 * end]), l = MAX<int>(last, _rowSpans[2 * end + 1]);
+					narrowest = MIN<int>(narrowest, _rowSpans[2 * end + 1] - _rowSpans[2 * end]);
+					if (l - f > narrowest + kBlockSlack)
+						break;
+					first = f;
+					last = l;
+				}
 				convertColumns(y, end, first, last);
 			} else {
 				while (end < _dirtyBottom && _dirtyRows[end] == 1)

@@ -553,6 +553,59 @@ TEST_F(HeadlessTest, RectanglesAtTheScreensEdgesShowWhatWasWritten) {
 	}
 }
 
+// Rows written in columns that move from row to row (a sprite's rows, a staircase, rows far
+// apart in their columns), with the cursor over some of them: each present shows what a whole
+// composition shows, in every pixel format, whichever rows are converted together.
+TEST_F(HeadlessTest, RowsChangedInDifferentColumnsShowWhatWasWritten) {
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatCLUT8(),
+		                                      Graphics::PixelFormat::createFormatRGB565(),
+		                                      Graphics::PixelFormat::createFormatARGB32() };
+	const int sw = 120, sh = 12;
+	// Each row's first changed column and width, a pattern a row.
+	struct Pattern {
+		const char *what;
+		int (*left)(int y);
+		int (*width)(int y);
+	} patterns[] = {
+		{ "a staircase to the right", [](int y) { return 10 + 2 * y; }, [](int) { return 5; } },
+		{ "a staircase to the left", [](int y) { return 60 - 3 * y; }, [](int) { return 3; } },
+		{ "widening rows", [](int y) { return 40 - y; }, [](int y) { return 1 + 2 * y; } },
+		{ "rows far apart in turn", [](int y) { return y % 2 ? 100 : 2; }, [](int) { return 9; } },
+		{ "a narrow row inside wide ones", [](int y) { return y == 5 ? 50 : 30; }, [](int y) { return y == 5 ? 1 : 40; } },
+		{ "single pixels a slack apart", [](int y) { return 20 + 17 * (y % 3); }, [](int) { return 1; } },
+	};
+	for (const Graphics::PixelFormat &format : formats) {
+		const int bpp = format.bytesPerPixel;
+		for (const Pattern &pattern : patterns) {
+			SCOPED_TRACE(testing::Message() << format.toString().c_str() << ", " << pattern.what);
+			initGraphics(sw, sh, &format);
+			setRampPalette();
+			Common::Array<byte> screen(sw * sh * bpp);
+			for (int i = 0; i < sw * sh * bpp; ++i)
+				screen[i] = (byte)(i * 7 + i / 251);
+			g_system->copyRectToScreen(screen.data(), sw * bpp, 0, 0, sw, sh);
+			const byte cursor[4] = { 3, 4, 5, 6 };
+			g_system->setMouseCursor(cursor, 2, 2, 0, 0, 0);
+			g_system->warpMouse(pattern.left(4) + 1, 4);
+			g_system->showMouse(true);
+			g_system->updateScreen();
+			for (int y = 0; y < sh; ++y)
+				for (int x = pattern.left(y); x < pattern.left(y) + pattern.width(y); ++x)
+					for (int k = 0; k < bpp; ++k)
+						screen[(y * sw + x) * bpp + k] ^= (byte)(0x3C + k);
+			g_system->copyRectToScreen(screen.data(), sw * bpp, 0, 0, sw, sh);
+			g_system->updateScreen();
+			RGBFrame full;
+			_sys->composeFrame(full);
+			for (int y = 0; y < sh; ++y)
+				for (int x = 0; x < sw; ++x)
+					ASSERT_EQ(full.pixel(x, y), _sys->lastFrame().pixel(x, y)) << "at " << x << "," << y;
+			EXPECT_EQ(0, _sys->presentedTop());
+			EXPECT_EQ(sh, _sys->presentedBottom());
+		}
+	}
+}
+
 TEST_F(HeadlessTest, FillScreenAndShake) {
 	initGraphics(4, 3);
 	setRampPalette();
