@@ -596,10 +596,23 @@ void byteComponentsTo32(uint32 *dst, const byte *src, int n, const ByteComponent
 
 void ClutRowTable::set(const uint32 *values) {
 	memcpy(map, values, sizeof(map));
-	for (int i = 0; i < 256; i++)
+	uniform = true;
+	for (int i = 0; i < 256; i++) {
+		uniform = uniform && values[i] == values[0];
 		for (int k = 0; k < 4; k++)
 			planes[k][i] = (byte)(values[i] >> (8 * k));
+	}
 }
+
+namespace {
+
+// n pixels of the value v (native order; dst need not be aligned).
+void fillRow32(byte *dst, int n, uint32 v) {
+	for (int x = 0; x < n; x++)
+		memcpy(dst + 4 * x, &v, 4);
+}
+
+} // End of anonymous namespace
 
 void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
@@ -614,6 +627,10 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 }
 
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors) {
+	if (table.uniform) {
+		fillRow32(dst, n, table.map[0]);
+		return;
+	}
 #ifdef GRAPHICS_CLUT_VECTORS
 	if (vectors && n >= kWideBlockMin && wideClutAvailable()) {
 		clutBlockTo32Wide(dst, src, 0, 0, n, 1, table);
@@ -625,6 +642,11 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
                    bool vectors) {
+	if (table.uniform) {
+		for (int y = 0; y < h; y++)
+			fillRow32(dst + (ptrdiff_t)y * dstPitch, w, table.map[0]);
+		return;
+	}
 #ifdef GRAPHICS_CLUT_VECTORS
 	if (vectors && w * h >= kWideBlockMin && wideClutAvailable()) {
 		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);

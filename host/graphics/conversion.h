@@ -32,11 +32,13 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 struct ClutRowTable {
 	uint32 map[256];
 	alignas(64) byte planes[4][256];
+	// Every entry holds the same value (a palette all black, say): rows are filled with it.
+	bool uniform;
 	void set(const uint32 *values);
 };
 
 // clutRowTo32() through a table made ready: with vectors, rows of 48 pixels or more take 512-bit
-// byte permutes where the processor has them (the same pixels).
+// byte permutes where the processor has them (the same pixels); a uniform table fills the row.
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors);
 
 // clutRowTo32() for a w x h block that does not overlap the indices, as crossBlitMap() makes 32-bit
@@ -45,7 +47,7 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
 // clutBlockTo32() through a table made ready: with vectors, blocks of 48 pixels or more take 512-bit
 // byte permutes where the processor has them, the table loaded once; rows of 32 pixels or fewer
-// share their steps, two or four rows a step.
+// share their steps, two or four rows a step. A uniform table fills the block.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
                    bool vectors);
 bool clutVectorsAvailable();

@@ -894,6 +894,54 @@ TEST_F(HeadlessTest, APaletteChangeOverRowsOfColoursNotKnown) {
 	}
 }
 
+// An 8-bit screen, each pixel its own colour, shown at a palette all of one colour (all black, as
+// a fade starts, then all grey), then at palettes that differ from it in one entry and in all:
+// each frame shows each pixel in the colour its entry has then, at widths either side of the
+// vector steps, whether the screen was written anew before the palette came or not.
+TEST_F(HeadlessTest, AScreenShownAtAPaletteOfOneColourThenAtOthers) {
+	const int widths[] = { 1, 2, 3, 5, 7, 8, 9, 13, 16, 17, 33, 64, 97 };
+	const int sh = 5;
+	for (int w : widths) {
+		for (bool writtenAnew : { false, true }) {
+			SCOPED_TRACE(testing::Message() << "width " << w << (writtenAnew ? ", written anew" : ""));
+			initGraphics(w, sh);
+			setRampPalette();
+			Common::Array<byte> screen(w * sh);
+			for (int i = 0; i < w * sh; ++i)
+				screen[i] = (byte)(i * 37 + 11);
+			g_system->copyRectToScreen(screen.data(), w, 0, 0, w, sh);
+			g_system->updateScreen();
+			byte pal[256 * 3];
+			// Each step's palette: 0 all black, 1 all grey, 2 grey but one entry a pixel shows,
+			// 3 the ramp again.
+			for (int step = 0; step < 4; ++step) {
+				for (int i = 0; i < 256; ++i)
+					for (int k = 0; k < 3; ++k)
+						pal[3 * i + k] = step == 0 ? 0 : step == 3 ? (byte)(ramp(i) >> (16 - 8 * k)) : 0x80;
+				const int odd = screen[(w * sh) / 2];
+				if (step == 2) {
+					pal[3 * odd] = 0x12;
+					pal[3 * odd + 1] = 0x34;
+					pal[3 * odd + 2] = 0x56;
+				}
+				if (writtenAnew) {
+					for (byte &b : screen)
+						b = (byte)(b + 1);
+					g_system->copyRectToScreen(screen.data(), w, 0, 0, w, sh);
+				}
+				g_system->getPaletteManager()->setPalette(pal, 0, 256);
+				g_system->updateScreen();
+				for (int y = 0; y < sh; ++y)
+					for (int x = 0; x < w; ++x) {
+						const byte *c = &pal[3 * screen[y * w + x]];
+						ASSERT_EQ((uint32)c[0] << 16 | (uint32)c[1] << 8 | c[2], _sys->lastFrame().pixel(x, y))
+						    << "step " << step << " at " << x << "," << y;
+					}
+			}
+		}
+	}
+}
+
 // A palette change on 8-bit screens of widths either side of the vector steps: every pixel of
 // a changed colour shows the new colour, wherever in its row it lies, also in a row written anew
 // in other columns since the last frame, and the rows reported are those that show it (with the

@@ -728,6 +728,49 @@ TEST(PixelFormats, Clut8BlocksOfNarrowRowsWidenRowByRow) {
 				}
 }
 
+// A table whose entries are all one value, then the same table with one entry changed, then
+// with all: rows and blocks through it, with and without vectors, at widths either side of the
+// steps, show each index's value in that table, and nothing past the rows is written.
+TEST(PixelFormats, Clut8RowsThroughATableOfOneValueAndAfterIt) {
+	const int widths[] = { 1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 47, 48, 64, 65, 129 };
+	Graphics::ClutRowTable table;
+	for (int step = 0; step < 3; step++) {
+		uint32 map[256];
+		for (int i = 0; i < 256; i++)
+			map[i] = step == 2 ? (uint32)i * 0x01020305u : 0xFF102030u;
+		if (step == 1)
+			map[77] = 0x00ABCDEFu;
+		table.set(map);
+		for (int w : widths) {
+			const int h = 4, srcPitch = w + 3, dstPitch = 4 * w + 8;
+			Common::Array<byte> src((size_t)srcPitch * h);
+			for (size_t i = 0; i < src.size(); i++)
+				src[i] = (byte)(i * 5 + 77);
+			for (bool vectors : { false, true }) {
+				for (bool block : { false, true }) {
+					Common::Array<byte> dst((size_t)dstPitch * h, 0xEE);
+					if (block)
+						Graphics::clutBlockTo32(dst.data(), src.data(), dstPitch, srcPitch, w, h, table, vectors);
+					else
+						for (int y = 0; y < h; y++)
+							Graphics::clutRowTo32(dst.data() + y * dstPitch, src.data() + y * srcPitch, w, table, vectors);
+					for (int y = 0; y < h; y++) {
+						for (int x = 0; x < w; x++) {
+							uint32 v;
+							memcpy(&v, dst.data() + y * dstPitch + 4 * x, 4);
+							ASSERT_EQ(map[src[(size_t)y * srcPitch + x]], v) << "step " << step << " width " << w << " pixel "
+							                                                 << x << "," << y << (vectors ? " vectors" : "")
+							                                                 << (block ? " block" : "");
+						}
+						for (int k = 4 * w; k < dstPitch; k++)
+							ASSERT_EQ(0xEE, dst[y * dstPitch + k]) << "step " << step << " width " << w << " row " << y;
+					}
+				}
+			}
+		}
+	}
+}
+
 // Rows of lengths either side of the 16-, 32- and 64-byte steps written over rows that differ in
 // a byte or two (at either end, either side of a step, far apart) or in none: every width of
 // steps copies every byte that differs, finds the columns from the first to the last, and neither
