@@ -77,7 +77,10 @@ void BasePaletteManager::setPalette(const byte *colors, uint start, uint num) {
 	if (start >= 256)
 		return;
 	num = MIN(num, 256 - start);
+	if (memcmp(_colors + start * 3, colors, num * 3) == 0)
+		return;
 	memcpy(_colors + start * 3, colors, num * 3);
+	++_changes;
 }
 
 void BasePaletteManager::grabPalette(byte *colors, uint start, uint num) const {
@@ -239,12 +242,18 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	if (x0 >= x1 || y0 >= y1)
 		return;
 	src += (ptrdiff_t)(y0 - y) * pitch + (ptrdiff_t)(x0 - x) * bpp;
+	const int n = (x1 - x0) * (int)bpp;
+	if (_allDirty) {
+		// The next frame converts every row: nothing to compare.
+		for (int row = y0; row < y1; ++row, src += pitch)
+			memcpy(&_screen[((size_t)row * _screenW + x0) * bpp], src, (size_t)n);
+		return;
+	}
 	// A row not marked holds what the last frame shows, so comparing what comes with what is
 	// there finds what the next frame must convert: nothing for bytes written again as they
 	// were (a game that copies its whole screen every frame mostly copies the same rows again),
 	// and otherwise only the pixels from the first to the last changed byte, added to those
 	// already changed since the last frame.
-	const int n = (x1 - x0) * (int)bpp;
 	// Bytes to pixels: 1, 2 or 4 bytes a pixel.
 	const int shift = bpp == 4 ? 2 : (int)bpp - 1;
 	uint16 *spans = _copySpans.data();
@@ -792,8 +801,14 @@ void BaseSystem::presentFrame() {
 	// other screen, and the first palette, is converted whole.
 	bool paletteChanged = false;
 	Graphics::ClutEntrySet changedColours;
-	if (!_frameClutValid || memcmp(_framePalette, _palette.data(), sizeof(_framePalette)) != 0) {
-		if (_frameClutValid && eightBit) {
+	if (!_frameClutValid ||
+	    (_palette.changes() != _framePaletteChanges && memcmp(_framePalette, _palette.data(), sizeof(_framePalette)) != 0)) {
+		uint32 values[256];
+		buildColourTable(_palette.data(), values);
+		_frameClut.set(values);
+		// A palette of one colour shows every pixel in it: filling the frame costs less than
+		// looking for the pixels whose colour changed.
+		if (_frameClutValid && eightBit && !_frameClut.uniform) {
 			const byte *now = _palette.data();
 			// Eight entries at a time, one by one only where those differ.
 			byte changed[256];
@@ -810,12 +825,10 @@ void BaseSystem::presentFrame() {
 			all = true;
 		}
 		memcpy(_framePalette, _palette.data(), sizeof(_framePalette));
-		uint32 values[256];
-		buildColourTable(_framePalette, values);
-		_frameClut.set(values);
 		_frameClutValid = true;
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
 	}
+	_framePaletteChanges = _palette.changes();
 	if (paletteChanged && !all) {
 		// Of each row not to be converted whole, the columns from the first to the last pixel
 		// that shows a changed colour join those to be converted.

@@ -22,9 +22,12 @@ public:
 	void setPalette(const byte *colors, uint start, uint num) override;
 	void grabPalette(byte *colors, uint start, uint num) const override;
 	const byte *data() const { return _colors; }
+	// Counts the calls of setPalette that changed an entry.
+	uint32 changes() const { return _changes; }
 
 private:
 	byte _colors[256 * 3];
+	uint32 _changes = 0;
 };
 
 // An RGB picture as presented: width x height pixels, each a native-endian 32-bit 0x00RRGGBB
@@ -290,6 +293,8 @@ private:
 	bool _cursorChanged;
 	// What _lastFrame shows: its palette and colour table, shake, overlay and cursor rectangle.
 	byte _framePalette[256 * 3];
+	// The palette manager's count of changes when _framePalette was taken.
+	uint32 _framePaletteChanges = 0;
 	Graphics::ClutRowTable _frameClut;
 	bool _frameClutValid;
 	int _frameShakeX, _frameShakeY;

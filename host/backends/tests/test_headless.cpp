@@ -942,6 +942,101 @@ TEST_F(HeadlessTest, AScreenShownAtAPaletteOfOneColourThenAtOthers) {
 	}
 }
 
+// Palette entries changed in one component, set alone or within a run of entries that holds
+// others as they were, or changed and set back before the frame: the frame shows each pixel in
+// its entry's colour, and reports rows only when a colour it shows changed.
+TEST_F(HeadlessTest, PaletteEntriesChangedInOneComponentShow) {
+	struct Case {
+		const char *what;
+		int start, num; // the entries set
+		int entry, component; // the one changed in them (entry -1: none)
+		bool setBack; // set as it was again before the frame
+	} cases[] = {
+		{ "red of one entry", 40, 1, 40, 0, false },   { "blue of one entry", 41, 1, 41, 2, false },
+		{ "green of the first entry", 0, 1, 0, 1, false }, { "blue of the last entry", 255, 1, 255, 2, false },
+		{ "the last of a run", 10, 20, 29, 2, false },  { "the first of a run", 100, 156, 100, 0, false },
+		{ "a run as it was", 0, 256, -1, 0, false },    { "changed and set back", 60, 4, 62, 1, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		initGraphics(32, 8);
+		setRampPalette();
+		// Every entry is shown by one pixel.
+		Common::Array<byte> screen(32 * 8);
+		for (int i = 0; i < 256; ++i)
+			screen[i] = (byte)i;
+		g_system->copyRectToScreen(screen.data(), 32, 0, 0, 32, 8);
+		g_system->updateScreen();
+		byte pal[256 * 3];
+		g_system->getPaletteManager()->grabPalette(pal, 0, 256);
+		const Common::Array<byte> before(pal, sizeof(pal));
+		if (c.entry >= 0)
+			pal[3 * c.entry + c.component] ^= 0x40;
+		g_system->getPaletteManager()->setPalette(&pal[3 * c.start], c.start, c.num);
+		if (c.setBack)
+			g_system->getPaletteManager()->setPalette(&before[3 * c.start], c.start, c.num);
+		g_system->updateScreen();
+		const byte *shown = c.setBack ? before.data() : pal;
+		for (int i = 0; i < 256; ++i) {
+			const byte *p = &shown[3 * i];
+			ASSERT_EQ((uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2], _sys->lastFrame().pixel(i % 32, i / 32)) << "entry " << i;
+		}
+		const bool changed = c.entry >= 0 && !c.setBack;
+		EXPECT_EQ(changed ? c.entry / 32 : 0, _sys->presentedTop());
+		EXPECT_EQ(changed ? c.entry / 32 + 1 : 0, _sys->presentedBottom());
+	}
+}
+
+// Rectangles copied while the whole screen is to be converted anyway (after a new mode, or after
+// the screen was lent to be written anywhere), in every pixel size, clipped and from a source
+// whose rows lie apart: the screen holds their bytes and the frame shows them, and rectangles
+// copied after that frame are compared with what it shows again.
+TEST_F(HeadlessTest, RectanglesCopiedBeforeAWholeFrameShow) {
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatCLUT8(),
+		                                      Graphics::PixelFormat::createFormatRGB565(),
+		                                      Graphics::PixelFormat::createFormatARGB32() };
+	const int sw = 21, sh = 6;
+	for (const Graphics::PixelFormat &format : formats) {
+		const int bpp = format.bytesPerPixel;
+		for (bool lent : { false, true }) {
+			SCOPED_TRACE(testing::Message() << format.toString().c_str() << (lent ? ", after the screen was lent" : ", after a new mode"));
+			initGraphics(sw, sh, &format);
+			setRampPalette();
+			if (lent) {
+				g_system->updateScreen();
+				g_system->lockScreen();
+				g_system->unlockScreen();
+			}
+			Common::Array<byte> expected(sw * sh * bpp, 0);
+			// Rectangles (x, y, w, h), the first two past the screen's edges.
+			const int rects[][4] = { { -3, 1, 9, 2 }, { 15, 4, 10, 4 }, { 7, 0, 5, 6 } };
+			for (int r = 0; r < 3; ++r) {
+				const int *q = rects[r], pitch = q[2] * bpp + 5;
+				if (r == 2) {
+					// After a frame: compared with what it shows.
+					g_system->updateScreen();
+				}
+				Common::Array<byte> src(pitch * q[3]);
+				for (size_t i = 0; i < src.size(); ++i)
+					src[i] = (byte)(i * 13 + 40 * r + 1);
+				g_system->copyRectToScreen(src.data(), pitch, q[0], q[1], q[2], q[3]);
+				for (int y = 0; y < q[3]; ++y)
+					for (int x = 0; x < q[2]; ++x) {
+						const int sx = q[0] + x, sy = q[1] + y;
+						if (sx < 0 || sx >= sw || sy >= sh)
+							continue;
+						memcpy(&expected[(sy * sw + sx) * bpp], &src[y * pitch + x * bpp], bpp);
+					}
+			}
+			g_system->updateScreen();
+			ASSERT_EQ(0, memcmp(expected.data(), _sys->screenPixels(), expected.size()));
+			RGBFrame full;
+			_sys->composeFrame(full);
+			EXPECT_EQ(full.pixels, _sys->lastFrame().pixels);
+		}
+	}
+}
+
 // A palette change on 8-bit screens of widths either side of the vector steps: every pixel of
 // a changed colour shows the new colour, wherever in its row it lies, also in a row written anew
 // in other columns since the last frame, and the rows reported are those that show it (with the
