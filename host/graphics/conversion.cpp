@@ -606,8 +606,40 @@ void ClutRowTable::set(const uint32 *values) {
 
 namespace {
 
-// n pixels of the value v (native order; dst need not be aligned).
+#ifdef GRAPHICS_CLUT_VECTORS
+__attribute__((target("avx512f"))) void fillRow32Wide(byte *dst, int n, uint32 v) {
+	const __m512i values = _mm512_set1_epi32((int)v);
+	int x = 0;
+	for (; x + 16 <= n; x += 16)
+		_mm512_storeu_si512((void *)(dst + 4 * x), values);
+	if (x < n)
+		_mm512_mask_storeu_epi32((void *)(dst + 4 * x), (__mmask16)((1u << (n - x)) - 1), values);
+}
+
+__attribute__((target("avx2"))) void fillRow32Avx2(byte *dst, int n, uint32 v) {
+	const __m256i values = _mm256_set1_epi32((int)v);
+	int x = 0;
+	for (; x + 8 <= n; x += 8)
+		_mm256_storeu_si256((__m256i *)(void *)(dst + 4 * x), values);
+	for (; x < n; x++)
+		memcpy(dst + 4 * x, &v, 4);
+}
+#endif
+
+// n pixels of the value v (native order; dst need not be aligned), in the widest stores the
+// processor has.
 void fillRow32(byte *dst, int n, uint32 v) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f");
+	if (wide) {
+		fillRow32Wide(dst, n, v);
+		return;
+	}
+	if (rowVectorsAvailable()) {
+		fillRow32Avx2(dst, n, v);
+		return;
+	}
+#endif
 	for (int x = 0; x < n; x++)
 		memcpy(dst + 4 * x, &v, 4);
 }
