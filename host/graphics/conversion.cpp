@@ -147,13 +147,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// The four stores of 64 pixels from their 64 indices (see clutBlockTo32Wide()).
+// The four stores of 64 pixels from their 64 indices (see clutBlockTo32Wide()); the top bytes
+// are 0 without a look-up when the table's all are.
+template<bool kTopByteZero>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void clutStepWide(const __m512i (*planes)[4], __m512i order,
                                                                                __m512i loaded, __m512i *out) {
 	const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
 	const __mmask64 upper = _mm512_movepi8_mask(indices);
 	const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
-	const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
+	const __m512i b2 = lookUpBytes(planes[2], indices, upper);
+	const __m512i b3 = kTopByteZero ? _mm512_setzero_si512() : lookUpBytes(planes[3], indices, upper);
 	const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
 	const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
 	out[0] = _mm512_unpacklo_epi16(low01, low23);
@@ -169,11 +172,12 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void clutStepWide(
 // position q of the four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) +
 // q % 4. The last step of a row that does not end on a step reads and writes only the row's own
 // pixels (masked loads and stores).
+template<bool kTopByteZero>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(byte *dst, const byte *src, int dstPitch,
                                                                                int srcPitch, int w, int h,
                                                                                const ClutRowTable &table) {
 	__m512i planes[4][4];
-	for (int k = 0; k < 4; k++)
+	for (int k = 0; k < (kTopByteZero ? 3 : 4); k++)
 		for (int j = 0; j < 4; j++)
 			planes[k][j] = _mm512_load_si512((const void *)(table.planes[k] + 64 * j));
 	alignas(64) static const byte orderBytes[64] = {
@@ -205,7 +209,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(by
 				loaded = _mm512_mask_loadu_epi8(loaded, rowMask << (lanes * k),
 				                                (const void *)(s + (uintptr_t)((ptrdiff_t)k * srcPitch - lanes * k)));
 			__m512i out[4];
-			clutStepWide(planes, order, loaded, out);
+			clutStepWide<kTopByteZero>(planes, order, loaded, out);
 			for (int k = 0; k < rows; k++, d += (uintptr_t)(ptrdiff_t)dstPitch) {
 				if (lanes == 16) {
 					_mm512_mask_storeu_epi32((void *)d, firstStore, out[k]);
@@ -226,7 +230,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(by
 			const __m512i loaded = left >= 64 ? _mm512_loadu_si512((const void *)(s + x))
 			                                  : _mm512_maskz_loadu_epi8((__mmask64)((1ull << left) - 1), (const void *)(s + x));
 			__m512i out[4];
-			clutStepWide(planes, order, loaded, out);
+			clutStepWide<kTopByteZero>(planes, order, loaded, out);
 			byte *o = d + 4 * x;
 			if (left >= 64) {
 				for (int j = 0; j < 4; j++)
@@ -240,6 +244,13 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(by
 			}
 		}
 	}
+}
+
+void clutBlockWide(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table) {
+	if (table.topByteZero)
+		clutBlockTo32Wide<true>(dst, src, dstPitch, srcPitch, w, h, table);
+	else
+		clutBlockTo32Wide<false>(dst, src, dstPitch, srcPitch, w, h, table);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -340,24 +351,37 @@ __attribute__((target("avx512f,avx512bw"))) void copyChangedRowsWide(byte *dst, 
 		}
 		return;
 	}
+	// The whole steps, then the last one masked; the end is found from the last step that
+	// differed once the row is done.
+	const int whole = n & ~63;
+	const __mmask64 lastMask = ((__mmask64)1 << (n - whole)) - 1;
 	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
-		int first = n, end = n;
-		for (int l = 0; l < n; l += 64) {
-			const int count = MIN(n - l, 64);
-			const __mmask64 m = count >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << count) - 1;
-			const __m512i in = _mm512_maskz_loadu_epi8(m, src + l);
-			const uint64 differ = _mm512_mask_cmpneq_epi8_mask(m, in, _mm512_maskz_loadu_epi8(m, dst + l));
+		int first = -1, lastStep = 0;
+		uint64 lastDiffer = 0;
+		for (int l = 0; l < whole; l += 64) {
+			const __m512i in = _mm512_loadu_si512((const void *)(src + l));
+			const uint64 differ = _mm512_cmpneq_epi8_mask(in, _mm512_loadu_si512((const void *)(dst + l)));
 			if (!differ)
 				continue;
-			_mm512_mask_storeu_epi8(dst + l, m, in);
-			if (first == n)
+			_mm512_storeu_si512((void *)(dst + l), in);
+			if (first < 0)
 				first = l + __builtin_ctzll(differ);
-			end = l + 64 - __builtin_clzll(differ);
+			lastStep = l;
+			lastDiffer = differ;
 		}
-		if (first == n)
-			first = end = 0;
-		spans[0] = (uint16)first;
-		spans[1] = (uint16)end;
+		if (whole < n) {
+			const __m512i in = _mm512_maskz_loadu_epi8(lastMask, src + whole);
+			const uint64 differ = _mm512_mask_cmpneq_epi8_mask(lastMask, in, _mm512_maskz_loadu_epi8(lastMask, dst + whole));
+			if (differ) {
+				_mm512_mask_storeu_epi8(dst + whole, lastMask, in);
+				if (first < 0)
+					first = whole + __builtin_ctzll(differ);
+				lastStep = whole;
+				lastDiffer = differ;
+			}
+		}
+		spans[0] = (uint16)(first < 0 ? 0 : first);
+		spans[1] = (uint16)(first < 0 ? 0 : lastStep + 64 - __builtin_clzll(lastDiffer));
 	}
 }
 
@@ -596,9 +620,10 @@ void byteComponentsTo32(uint32 *dst, const byte *src, int n, const ByteComponent
 
 void ClutRowTable::set(const uint32 *values) {
 	memcpy(map, values, sizeof(map));
-	uniform = true;
+	uniform = topByteZero = true;
 	for (int i = 0; i < 256; i++) {
 		uniform = uniform && values[i] == values[0];
+		topByteZero = topByteZero && values[i] >> 24 == 0;
 		for (int k = 0; k < 4; k++)
 			planes[k][i] = (byte)(values[i] >> (8 * k));
 	}
@@ -626,19 +651,21 @@ __attribute__((target("avx2"))) void fillRow32Avx2(byte *dst, int n, uint32 v) {
 }
 #endif
 
-// n pixels of the value v (native order; dst need not be aligned), in the widest stores the
-// processor has.
-void fillRow32(byte *dst, int n, uint32 v) {
+// n pixels of the value v (native order; dst need not be aligned): with vectors, in the widest
+// stores the processor has.
+void fillRow32(byte *dst, int n, uint32 v, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
 	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f");
-	if (wide) {
+	if (vectors && wide) {
 		fillRow32Wide(dst, n, v);
 		return;
 	}
-	if (rowVectorsAvailable()) {
+	if (vectors && rowVectorsAvailable()) {
 		fillRow32Avx2(dst, n, v);
 		return;
 	}
+#else
+	(void)vectors;
 #endif
 	for (int x = 0; x < n; x++)
 		memcpy(dst + 4 * x, &v, 4);
@@ -660,12 +687,12 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors) {
 	if (table.uniform) {
-		fillRow32(dst, n, table.map[0]);
+		fillRow32(dst, n, table.map[0], vectors);
 		return;
 	}
 #ifdef GRAPHICS_CLUT_VECTORS
 	if (vectors && n >= kWideBlockMin && wideClutAvailable()) {
-		clutBlockTo32Wide(dst, src, 0, 0, n, 1, table);
+		clutBlockWide(dst, src, 0, 0, n, 1, table);
 		return;
 	}
 #endif
@@ -676,12 +703,12 @@ void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w
                    bool vectors) {
 	if (table.uniform) {
 		for (int y = 0; y < h; y++)
-			fillRow32(dst + (ptrdiff_t)y * dstPitch, w, table.map[0]);
+			fillRow32(dst + (ptrdiff_t)y * dstPitch, w, table.map[0], vectors);
 		return;
 	}
 #ifdef GRAPHICS_CLUT_VECTORS
 	if (vectors && w * h >= kWideBlockMin && wideClutAvailable()) {
-		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
+		clutBlockWide(dst, src, dstPitch, srcPitch, w, h, table);
 		return;
 	}
 #endif
@@ -694,7 +721,7 @@ void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w
 	if (vectors && w >= 64 && wideClutAvailable()) {
 		ClutRowTable table;
 		table.set(map);
-		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
+		clutBlockWide(dst, src, dstPitch, srcPitch, w, h, table);
 		return;
 	}
 #endif

@@ -34,6 +34,8 @@ struct ClutRowTable {
 	alignas(64) byte planes[4][256];
 	// Every entry holds the same value (a palette all black, say): rows are filled with it.
 	bool uniform;
+	// Every value's top byte is 0 (the 0x00RRGGBB values of frames): it is not looked up.
+	bool topByteZero;
 	void set(const uint32 *values);
 };
 

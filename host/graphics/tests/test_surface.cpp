@@ -729,15 +729,16 @@ TEST(PixelFormats, Clut8BlocksOfNarrowRowsWidenRowByRow) {
 }
 
 // A table whose entries are all one value, then the same table with one entry changed, then
-// with all: rows and blocks through it, with and without vectors, at widths either side of the
-// steps, show each index's value in that table, and nothing past the rows is written.
+// with all (their top bytes 0, as frames' values have them, then not): rows and blocks through
+// it, with and without vectors, at widths either side of the steps, show each index's value in
+// that table, and nothing past the rows is written.
 TEST(PixelFormats, Clut8RowsThroughATableOfOneValueAndAfterIt) {
 	const int widths[] = { 1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 47, 48, 64, 65, 129 };
 	Graphics::ClutRowTable table;
-	for (int step = 0; step < 3; step++) {
+	for (int step = 0; step < 4; step++) {
 		uint32 map[256];
 		for (int i = 0; i < 256; i++)
-			map[i] = step == 2 ? (uint32)i * 0x01020305u : 0xFF102030u;
+			map[i] = step == 2 ? (uint32)i * 0x00020305u : step == 3 ? (uint32)(i + 1) * 0x01020305u : 0xFF102030u;
 		if (step == 1)
 			map[77] = 0x00ABCDEFu;
 		table.set(map);
