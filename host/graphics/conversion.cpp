@@ -711,9 +711,14 @@ void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w
 		clutBlockWide(dst, src, dstPitch, srcPitch, w, h, table);
 		return;
 	}
+	if (vectors && rowVectorsAvailable()) {
+		for (int y = 0; y < h; y++)
+			clutRowTo32Avx2(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map);
+		return;
+	}
 #endif
 	for (int y = 0; y < h; y++)
-		clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map, vectors);
+		clutRowTo32Portable(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map);
 }
 
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors) {

@@ -58,6 +58,9 @@ const uint kMaxScreenSide = 4096;
 // The most pixels a row of a block converted at once takes beside its own changed ones.
 const int kBlockSlack = 16;
 
+// A palette change of this many entries or more converts the whole frame.
+const int kMostEntries = 224;
+
 // Each of the 256 palette entries as the frame's 0x00RRGGBB value.
 void buildColourTable(const byte *palette, uint32 *table) {
 	for (int i = 0; i < 256; ++i, palette += 3)
@@ -656,7 +659,7 @@ void BaseSystem::convertColumns(int y0, int y1, int x0, int x1) {
 	const size_t w = _screenW;
 	const byte *src = &_screen[((size_t)y0 * w + x0) * bpp];
 	uint32 *dst = &_lastFrame.pixels[(uint32)(y0 * w + x0)];
-	if (bpp == 1 && y1 - y0 > 1) {
+	if (bpp == 1) {
 		Graphics::clutBlockTo32((byte *)dst, src, (int)w * 4, (int)w, x1 - x0, y1 - y0, _frameClut, true);
 		return;
 	}
@@ -813,14 +816,23 @@ void BaseSystem::presentFrame() {
 			// Eight entries at a time, one by one only where those differ.
 			byte changed[256];
 			memset(changed, 0, sizeof(changed));
+			int count = 0;
 			for (int i = 0; i < 256; i += 8) {
 				if (memcmp(&_framePalette[3 * i], &now[3 * i], 24) == 0)
 					continue;
-				for (int k = i; k < i + 8; ++k)
+				for (int k = i; k < i + 8; ++k) {
 					changed[k] = memcmp(&_framePalette[3 * k], &now[3 * k], 3) != 0;
+					count += changed[k];
+				}
 			}
-			changedColours.set(changed);
-			paletteChanged = true;
+			// With nearly every entry changed (a fade), nearly every row shows one: converting
+			// them all costs less than looking for them.
+			if (count >= kMostEntries) {
+				all = true;
+			} else {
+				changedColours.set(changed);
+				paletteChanged = true;
+			}
 		} else {
 			all = true;
 		}
