@@ -249,7 +249,7 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	if (_allDirty) {
 		// The next frame converts every row: nothing to compare.
 		for (int row = y0; row < y1; ++row, src += pitch)
-			memcpy(&_screen[((size_t)row * _screenW + x0) * bpp], src, (size_t)n);
+			memmove(&_screen[((size_t)row * _screenW + x0) * bpp], src, (size_t)n);
 		return;
 	}
 	// A row not marked holds what the last frame shows, so comparing what comes with what is
