@@ -185,6 +185,66 @@ void BM_Memcpy25x40x4(benchmark::State &state) {
 }
 BENCHMARK(BM_Memcpy25x40x4);
 
+// A 320 x 200 8-bit screen presented whole each frame, as a scene is entered or a fade begins:
+// the whole screen copied to the host screen and presented, against a copy of the frame's
+// 32-bit pixels. The pictures alternate between two whose every row differs; the palette is a
+// palette of many colours, one all black, or alternates between two palettes whose every entry
+// differs (the picture then copied again as it is).
+enum WholeScreen { kNewPicture, kNewPictureAtBlack, kNewPalette };
+
+void presentWholeScreens(benchmark::State &state, WholeScreen what) {
+	Backends::HeadlessSystem *sys = Backends::createHeadlessSystem();
+	Backends::installSystem(sys);
+	sys->initSize(320, 200);
+	Graphics::Surface pictures[2] = { makeClut(320, 200), makeClut(320, 200) };
+	for (int y = 0; y < 200; y++)
+		for (int x = 0; x < 320; x++)
+			*(byte *)pictures[1].getBasePtr(x, y) = (byte)(*(const byte *)pictures[0].getBasePtr(x, y) + 1 + (x + y) % 7);
+	byte palettes[2][768];
+	for (int i = 0; i < 768; i++) {
+		palettes[0][i] = what == kNewPictureAtBlack ? 0 : (byte)(i * 5);
+		palettes[1][i] = (byte)(i * 5 + 1);
+	}
+	sys->getPaletteManager()->setPalette(palettes[0], 0, 256);
+	sys->copyRectToScreen(pictures[0].getPixels(), pictures[0].pitch, 0, 0, 320, 200);
+	sys->updateScreen();
+	Bench::floorIs(state, "BM_Memcpy320x200x4");
+	int k = 0;
+	for (auto _ : state) {
+		k ^= 1;
+		const Graphics::Surface &picture = pictures[what == kNewPalette ? 0 : k];
+		if (what == kNewPalette)
+			sys->getPaletteManager()->setPalette(palettes[k], 0, 256);
+		sys->copyRectToScreen(picture.getPixels(), picture.pitch, 0, 0, 320, 200);
+		sys->updateScreen();
+		benchmark::DoNotOptimize(sys->lastFrame().pixels.data());
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * 320 * 200 * 4);
+	pictures[0].free();
+	pictures[1].free();
+	Backends::uninstallSystem(true);
+}
+
+void BM_PresentNewPicture320x200(benchmark::State &state) {
+	presentWholeScreens(state, kNewPicture);
+}
+BENCHMARK(BM_PresentNewPicture320x200);
+
+void BM_PresentNewPictureAtBlackPalette320x200(benchmark::State &state) {
+	presentWholeScreens(state, kNewPictureAtBlack);
+}
+BENCHMARK(BM_PresentNewPictureAtBlackPalette320x200);
+
+void BM_PresentNewPalette320x200(benchmark::State &state) {
+	presentWholeScreens(state, kNewPalette);
+}
+BENCHMARK(BM_PresentNewPalette320x200);
+
+void BM_Memcpy320x200x4(benchmark::State &state) {
+	memcpyOf(state, 320 * 200 * 4);
+}
+BENCHMARK(BM_Memcpy320x200x4);
+
 void BM_PresentUnchangedFrame640x480(benchmark::State &state) {
 	PresentedScreen screen;
 	Bench::floorIs(state, "BM_PresentChangedFrame640x480");

@@ -141,6 +141,30 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 	return _mm512_mask_blend_epi8(upper, lower, higher);
 }
 
+// The byte permutation's intrinsic starts from an undefined vector, which GCC 12 reports as
+// maybe used uninitialised (a false report: every lane is written).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The four stores of 64 pixels from their 64 indices (see clutBlockTo32Wide()); the top bytes
+// are 0 without a look-up when the table's all are.
+template<bool kTopByteZero>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void clutStepWide(const __m512i (*planes)[4], __m512i order,
+                                                                               __m512i loaded, __m512i *out) {
+	const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
+	const __mmask64 upper = _mm512_movepi8_mask(indices);
+	const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
+	const __m512i b2 = lookUpBytes(planes[2], indices, upper);
+	const __m512i b3 = kTopByteZero ? _mm512_setzero_si512() : lookUpBytes(planes[3], indices, upper);
+	const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
+	const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
+	out[0] = _mm512_unpacklo_epi16(low01, low23);
+	out[1] = _mm512_unpackhi_epi16(low01, low23);
+	out[2] = _mm512_unpacklo_epi16(high01, high23);
+	out[3] = _mm512_unpackhi_epi16(high01, high23);
+}
+
 // clutRowTo32() for each row of a block, 64 pixels a step, through a table made ready (loaded
 // into registers once for the block): each of the values'
 // four bytes looked up apart and the four interleaved into pixels. The interleaving works within
@@ -148,17 +172,12 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 // position q of the four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) +
 // q % 4. The last step of a row that does not end on a step reads and writes only the row's own
 // pixels (masked loads and stores).
-// The byte permutation's intrinsic starts from an undefined vector, which GCC 12 reports as
-// maybe used uninitialised (a false report: every lane is written).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+template<bool kTopByteZero>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(byte *dst, const byte *src, int dstPitch,
                                                                                int srcPitch, int w, int h,
                                                                                const ClutRowTable &table) {
 	__m512i planes[4][4];
-	for (int k = 0; k < 4; k++)
+	for (int k = 0; k < (kTopByteZero ? 3 : 4); k++)
 		for (int j = 0; j < 4; j++)
 			planes[k][j] = _mm512_load_si512((const void *)(table.planes[k] + 64 * j));
 	alignas(64) static const byte orderBytes[64] = {
@@ -172,6 +191,37 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(by
 #undef GRAPHICS_ORDER_ROW
 	};
 	const __m512i order = _mm512_load_si512((const void *)orderBytes);
+	if (w <= 32) {
+		// Rows of 32 pixels or fewer share a step: each takes the lanes of 16 or 32 pixels (one or
+		// two stores) of its own, loaded from and stored to its row, the rest masked.
+		const int lanes = w <= 16 ? 16 : 32, rowsPerStep = 64 / lanes;
+		const __mmask64 rowMask = ((__mmask64)1 << w) - 1;
+		const __mmask16 firstStore = (__mmask16)(w >= 16 ? 0xFFFF : (1u << w) - 1);
+		const __mmask16 secondStore = (__mmask16)(w > 16 ? (1u << (w - 16)) - 1 : 0);
+		for (int y = 0; y < h; y += rowsPerStep) {
+			const int rows = MIN(rowsPerStep, h - y);
+			const uintptr_t s = (uintptr_t)src + (uintptr_t)((ptrdiff_t)y * srcPitch);
+			uintptr_t d = (uintptr_t)dst + (uintptr_t)((ptrdiff_t)y * dstPitch);
+			__m512i loaded = _mm512_maskz_loadu_epi8(rowMask, (const void *)s);
+			// Row k's pixels go to lanes [lanes * k, lanes * k + w): loaded from lanes * k bytes
+			// before the row, where no lane is read.
+			for (int k = 1; k < rows; k++)
+				loaded = _mm512_mask_loadu_epi8(loaded, rowMask << (lanes * k),
+				                                (const void *)(s + (uintptr_t)((ptrdiff_t)k * srcPitch - lanes * k)));
+			__m512i out[4];
+			clutStepWide<kTopByteZero>(planes, order, loaded, out);
+			for (int k = 0; k < rows; k++, d += (uintptr_t)(ptrdiff_t)dstPitch) {
+				if (lanes == 16) {
+					_mm512_mask_storeu_epi32((void *)d, firstStore, out[k]);
+					continue;
+				}
+				_mm512_mask_storeu_epi32((void *)d, firstStore, out[2 * k]);
+				if (secondStore)
+					_mm512_mask_storeu_epi32((void *)(d + 64), secondStore, out[2 * k + 1]);
+			}
+		}
+		return;
+	}
 	for (int y = 0; y < h; y++) {
 		const byte *s = src + (ptrdiff_t)y * srcPitch;
 		byte *d = dst + (ptrdiff_t)y * dstPitch;
@@ -179,14 +229,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(by
 			const int left = w - x;
 			const __m512i loaded = left >= 64 ? _mm512_loadu_si512((const void *)(s + x))
 			                                  : _mm512_maskz_loadu_epi8((__mmask64)((1ull << left) - 1), (const void *)(s + x));
-			const __m512i indices = _mm512_permutexvar_epi8(order, loaded);
-			const __mmask64 upper = _mm512_movepi8_mask(indices);
-			const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
-			const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
-			const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
-			const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
-			const __m512i out[4] = { _mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
-			                         _mm512_unpacklo_epi16(high01, high23), _mm512_unpackhi_epi16(high01, high23) };
+			__m512i out[4];
+			clutStepWide<kTopByteZero>(planes, order, loaded, out);
 			byte *o = d + 4 * x;
 			if (left >= 64) {
 				for (int j = 0; j < 4; j++)
@@ -200,6 +244,13 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutBlockTo32Wide(by
 			}
 		}
 	}
+}
+
+void clutBlockWide(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table) {
+	if (table.topByteZero)
+		clutBlockTo32Wide<true>(dst, src, dstPitch, srcPitch, w, h, table);
+	else
+		clutBlockTo32Wide<false>(dst, src, dstPitch, srcPitch, w, h, table);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -267,10 +318,10 @@ __attribute__((target("avx2"))) void clutEntrySpanAvx2(const byte *src, int n, c
 #undef GRAPHICS_SHOWN_AT
 }
 
-// The least pixels that the 512-bit byte permutes take through a table made ready, and the
-// shortest row: from about there on loading the table and the masked steps cost less than the
-// 256-bit steps' look-ups one pixel at a time.
-const int kWideBlockMin = 48, kWideRowMin = 16;
+// The least pixels that the 512-bit byte permutes take through a table made ready: from about
+// there on loading the table and the masked steps cost less than the 256-bit steps' look-ups one
+// pixel at a time (narrow rows share steps).
+const int kWideBlockMin = 48;
 
 bool wideClutAvailable() {
 	static const bool available = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw") &&
@@ -279,131 +330,190 @@ bool wideClutAvailable() {
 }
 #endif
 
-// The first column from l on at which two rows of n bytes differ (n when none): sixteen bytes at
-// a time in vector lanes where the processor has them, then eight at a time from two word loads,
-// then one by one.
-inline int firstDifference(const byte *a, const byte *b, int l, int n) {
-#if defined(__SSE2__)
-	for (; l + 16 <= n; l += 16) {
-		const uint same = (uint)_mm_movemask_epi8(
-		    _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + l)), _mm_loadu_si128((const __m128i *)(b + l))));
-		if (same != 0xFFFF)
-			return l + __builtin_ctz(~same);
-	}
-#endif
-	for (; l + 8 <= n; l += 8) {
-		uint64 x, y;
-		memcpy(&x, a + l, 8);
-		memcpy(&y, b + l, 8);
-		if (x != y)
-			break;
-	}
-	while (l < n && a[l] == b[l])
-		++l;
-	return l;
-}
-
-// One past the last column below r and from l on at which the two rows differ (l when none), the
-// same steps from the right.
-inline int lastDifferenceEnd(const byte *a, const byte *b, int l, int r) {
-#if defined(__SSE2__)
-	for (; r - 16 >= l; r -= 16) {
-		const uint same = (uint)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + r - 16)),
-		                                                         _mm_loadu_si128((const __m128i *)(b + r - 16))));
-		if (same != 0xFFFF)
-			return r - (__builtin_clz(~same & 0xFFFF) - 16);
-	}
-#endif
-	for (; r - 8 >= l; r -= 8) {
-		uint64 x, y;
-		memcpy(&x, a + r - 8, 8);
-		memcpy(&y, b + r - 8, 8);
-		if (x != y)
-			break;
-	}
-	while (r > l && a[r - 1] == b[r - 1])
-		--r;
-	return r;
-}
-
 #ifdef GRAPHICS_CLUT_VECTORS
-// differingSpan() 32 bytes a step from either side, the rest as firstDifference() and
-// lastDifferenceEnd() take them.
-__attribute__((target("avx2"))) void differingSpanAvx2(const byte *a, const byte *b, int n, int &first, int &end) {
-	int l = 0;
-	for (; l + 32 <= n; l += 32) {
-		const uint32 same = (uint32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-		    _mm256_loadu_si256((const __m256i *)(const void *)(a + l)), _mm256_loadu_si256((const __m256i *)(const void *)(b + l))));
-		if (same != 0xFFFFFFFFu)
-			break;
-	}
-	l = firstDifference(a, b, l, n);
-	int r = n;
-	for (; r - 32 >= l; r -= 32) {
-		const uint32 same = (uint32)_mm256_movemask_epi8(
-		    _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(a + r - 32)),
-		                      _mm256_loadu_si256((const __m256i *)(const void *)(b + r - 32))));
-		if (same != 0xFFFFFFFFu) {
-			r -= __builtin_clz(~same);
-			first = l;
-			end = r;
-			return;
+// copyChangedRows() 64 bytes a step, the last step masked to the row's end (the bytes past it
+// are neither read nor written): a step whose bytes differ is stored whole.
+__attribute__((target("avx512f,avx512bw"))) void copyChangedRowsWide(byte *dst, int dstPitch, const byte *src, int srcPitch,
+                                                                    int n, int h, uint16 *spans) {
+	if (n <= 64) {
+		// One step a row, its mask made once.
+		const __mmask64 m = n >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << n) - 1;
+		for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
+			const __m512i in = _mm512_maskz_loadu_epi8(m, src);
+			const uint64 differ = _mm512_mask_cmpneq_epi8_mask(m, in, _mm512_maskz_loadu_epi8(m, dst));
+			if (!differ) {
+				spans[0] = spans[1] = 0;
+				continue;
+			}
+			_mm512_mask_storeu_epi8(dst, m, in);
+			spans[0] = (uint16)__builtin_ctzll(differ);
+			spans[1] = (uint16)(64 - __builtin_clzll(differ));
 		}
+		return;
 	}
-	first = l;
-	end = lastDifferenceEnd(a, b, l, r);
+	// The whole steps, then the last one masked; the end is found from the last step that
+	// differed once the row is done.
+	const int whole = n & ~63;
+	const __mmask64 lastMask = ((__mmask64)1 << (n - whole)) - 1;
+	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
+		int first = -1, lastStep = 0;
+		uint64 lastDiffer = 0;
+		for (int l = 0; l < whole; l += 64) {
+			const __m512i in = _mm512_loadu_si512((const void *)(src + l));
+			const uint64 differ = _mm512_cmpneq_epi8_mask(in, _mm512_loadu_si512((const void *)(dst + l)));
+			if (!differ)
+				continue;
+			_mm512_storeu_si512((void *)(dst + l), in);
+			if (first < 0)
+				first = l + __builtin_ctzll(differ);
+			lastStep = l;
+			lastDiffer = differ;
+		}
+		if (whole < n) {
+			const __m512i in = _mm512_maskz_loadu_epi8(lastMask, src + whole);
+			const uint64 differ = _mm512_mask_cmpneq_epi8_mask(lastMask, in, _mm512_maskz_loadu_epi8(lastMask, dst + whole));
+			if (differ) {
+				_mm512_mask_storeu_epi8(dst + whole, lastMask, in);
+				if (first < 0)
+					first = whole + __builtin_ctzll(differ);
+				lastStep = whole;
+				lastDiffer = differ;
+			}
+		}
+		spans[0] = (uint16)(first < 0 ? 0 : first);
+		spans[1] = (uint16)(first < 0 ? 0 : lastStep + 64 - __builtin_clzll(lastDiffer));
+	}
 }
 
-// copyChangedBytes() 64 bytes a step, the last step masked to the row's end (the bytes past it
-// are neither read nor written): a step whose bytes differ is stored whole.
-__attribute__((target("avx512f,avx512bw"))) void copyChangesWide(byte *dst, const byte *src, int n, int &first, int &end) {
-	first = end = n;
-	for (int l = 0; l < n; l += 64) {
-		const int count = MIN(n - l, 64);
-		const __mmask64 m = count >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << count) - 1;
-		const __m512i in = _mm512_maskz_loadu_epi8(m, src + l);
-		const uint64 differ = _mm512_mask_cmpneq_epi8_mask(m, in, _mm512_maskz_loadu_epi8(m, dst + l));
-		if (!differ)
-			continue;
-		_mm512_mask_storeu_epi8(dst + l, m, in);
-		if (first == n)
-			first = l + __builtin_ctzll(differ);
-		end = l + 64 - __builtin_clzll(differ);
+// The bits of the bytes of two 16-byte pieces that differ, a bit a byte in memory order.
+__attribute__((target("avx2"))) inline uint32 differing16(const byte *a, const byte *b) {
+	return 0xFFFFu ^ (uint32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(const void *)a),
+	                                                            _mm_loadu_si128((const __m128i *)(const void *)b)));
+}
+
+// copyChangedRows() for rows of 16 bytes or more, 32 bytes a step (16 for rows shorter than 32),
+// the last step the one that ends the row (over bytes already passed it finds and stores nothing
+// new): a step whose bytes differ is stored whole.
+__attribute__((target("avx2"))) void copyChangedRowsAvx2(byte *dst, int dstPitch, const byte *src, int srcPitch, int n,
+                                                         int h, uint16 *spans) {
+	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
+		int first = -1, last = -1;
+		if (n < 32) {
+			// The first 16 bytes and the last 16.
+			const uint32 a = differing16(src, dst), b = differing16(src + n - 16, dst + n - 16);
+			if (a | b) {
+				const __m128i low = _mm_loadu_si128((const __m128i *)(const void *)src);
+				const __m128i high = _mm_loadu_si128((const __m128i *)(const void *)(src + n - 16));
+				_mm_storeu_si128((__m128i *)(void *)dst, low);
+				_mm_storeu_si128((__m128i *)(void *)(dst + n - 16), high);
+				first = a ? __builtin_ctz(a) : n - 16 + __builtin_ctz(b);
+				last = b ? n - 16 + 31 - __builtin_clz(b) : 31 - __builtin_clz(a);
+			}
+		} else {
+			for (int l = 0;; l += 32) {
+				if (l + 32 > n)
+					l = n - 32;
+				const __m256i in = _mm256_loadu_si256((const __m256i *)(const void *)(src + l));
+				const uint32 differ = ~(uint32)_mm256_movemask_epi8(
+				    _mm256_cmpeq_epi8(in, _mm256_loadu_si256((const __m256i *)(const void *)(dst + l))));
+				if (differ) {
+					_mm256_storeu_si256((__m256i *)(void *)(dst + l), in);
+					if (first < 0)
+						first = l + __builtin_ctz(differ);
+					last = l + 31 - __builtin_clz(differ);
+				}
+				if (l + 32 == n)
+					break;
+			}
+		}
+		spans[0] = (uint16)(first < 0 ? 0 : first);
+		spans[1] = (uint16)(first < 0 ? 0 : last + 1);
 	}
-	if (first == n)
-		first = end = 0;
 }
 
 #endif
+
+// The bytes of two words loaded from memory that differ: the first of them and one past the
+// last, in memory order (x not 0).
+inline int firstDifferingByte(uint64 x) {
+#ifdef TAVRINO_BIG_ENDIAN
+	return __builtin_clzll(x) / 8;
+#else
+	return __builtin_ctzll(x) / 8;
+#endif
+}
+
+inline int differingBytesEnd(uint64 x) {
+#ifdef TAVRINO_BIG_ENDIAN
+	return 8 - __builtin_ctzll(x) / 8;
+#else
+	return 8 - __builtin_clzll(x) / 8;
+#endif
+}
+
+// copyChangedRows() eight bytes a step from word loads, the last step the word that ends the row
+// (rows of eight bytes or more); shorter rows byte by byte.
+void copyChangedRowsPortable(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans) {
+	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
+		int first = -1, end = 0;
+		if (n < 8) {
+			for (int x = 0; x < n; x++) {
+				if (dst[x] == src[x])
+					continue;
+				dst[x] = src[x];
+				if (first < 0)
+					first = x;
+				end = x + 1;
+			}
+		} else {
+			for (int l = 0;; l += 8) {
+				if (l + 8 > n)
+					l = n - 8;
+				uint64 a, b;
+				memcpy(&a, src + l, 8);
+				memcpy(&b, dst + l, 8);
+				if (a != b) {
+					memcpy(dst + l, &a, 8);
+					if (first < 0)
+						first = l + firstDifferingByte(a ^ b);
+					end = l + differingBytesEnd(a ^ b);
+				}
+				if (l + 8 == n)
+					break;
+			}
+		}
+		spans[0] = (uint16)(first < 0 ? 0 : first);
+		spans[1] = (uint16)(first < 0 ? 0 : end);
+	}
+}
+
 
 } // End of anonymous namespace
 
-void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest) {
+void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
+                     VectorWidth widest) {
 #ifdef GRAPHICS_CLUT_VECTORS
 	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
 	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
 	if (widest >= kVectors512 && wide) {
-		copyChangesWide(dst, src, n, first, end);
+		copyChangedRowsWide(dst, dstPitch, src, srcPitch, n, h, spans);
 		return;
 	}
-#endif
-	// Most rows come again as they were: one comparison of the whole row tells those.
-	if (memcmp(dst, src, (size_t)n) == 0) {
-		first = end = 0;
+	if (widest >= kVectors256 && avx2 && n >= 16) {
+		copyChangedRowsAvx2(dst, dstPitch, src, srcPitch, n, h, spans);
 		return;
 	}
-#ifdef GRAPHICS_CLUT_VECTORS
-	if (widest >= kVectors256 && avx2) {
-		differingSpanAvx2(dst, src, n, first, end);
-	} else
 #else
 	(void)widest;
 #endif
-	{
-		first = firstDifference(dst, src, 0, n);
-		end = lastDifferenceEnd(dst, src, first, n);
-	}
-	memcpy(dst + first, src + first, (size_t)(end - first));
+	copyChangedRowsPortable(dst, dstPitch, src, srcPitch, n, h, spans);
+}
+
+void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest) {
+	uint16 span[2];
+	copyChangedRows(dst, n, src, n, n, 1, span, widest);
+	first = span[0];
+	end = span[1];
 }
 
 bool clutVectorsAvailable() {
@@ -510,10 +620,58 @@ void byteComponentsTo32(uint32 *dst, const byte *src, int n, const ByteComponent
 
 void ClutRowTable::set(const uint32 *values) {
 	memcpy(map, values, sizeof(map));
-	for (int i = 0; i < 256; i++)
+	uniform = topByteZero = true;
+	for (int i = 0; i < 256; i++) {
+		uniform = uniform && values[i] == values[0];
+		topByteZero = topByteZero && values[i] >> 24 == 0;
 		for (int k = 0; k < 4; k++)
 			planes[k][i] = (byte)(values[i] >> (8 * k));
+	}
 }
+
+namespace {
+
+#ifdef GRAPHICS_CLUT_VECTORS
+__attribute__((target("avx512f"))) void fillRow32Wide(byte *dst, int n, uint32 v) {
+	const __m512i values = _mm512_set1_epi32((int)v);
+	int x = 0;
+	for (; x + 16 <= n; x += 16)
+		_mm512_storeu_si512((void *)(dst + 4 * x), values);
+	if (x < n)
+		_mm512_mask_storeu_epi32((void *)(dst + 4 * x), (__mmask16)((1u << (n - x)) - 1), values);
+}
+
+__attribute__((target("avx2"))) void fillRow32Avx2(byte *dst, int n, uint32 v) {
+	const __m256i values = _mm256_set1_epi32((int)v);
+	int x = 0;
+	for (; x + 8 <= n; x += 8)
+		_mm256_storeu_si256((__m256i *)(void *)(dst + 4 * x), values);
+	for (; x < n; x++)
+		memcpy(dst + 4 * x, &v, 4);
+}
+#endif
+
+// n pixels of the value v (native order; dst need not be aligned): with vectors, in the widest
+// stores the processor has.
+void fillRow32(byte *dst, int n, uint32 v, bool vectors) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f");
+	if (vectors && wide) {
+		fillRow32Wide(dst, n, v);
+		return;
+	}
+	if (vectors && rowVectorsAvailable()) {
+		fillRow32Avx2(dst, n, v);
+		return;
+	}
+#else
+	(void)vectors;
+#endif
+	for (int x = 0; x < n; x++)
+		memcpy(dst + 4 * x, &v, 4);
+}
+
+} // End of anonymous namespace
 
 void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
@@ -528,9 +686,13 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 }
 
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors) {
+	if (table.uniform) {
+		fillRow32(dst, n, table.map[0], vectors);
+		return;
+	}
 #ifdef GRAPHICS_CLUT_VECTORS
 	if (vectors && n >= kWideBlockMin && wideClutAvailable()) {
-		clutBlockTo32Wide(dst, src, 0, 0, n, 1, table);
+		clutBlockWide(dst, src, 0, 0, n, 1, table);
 		return;
 	}
 #endif
@@ -539,14 +701,24 @@ void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, b
 
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
                    bool vectors) {
+	if (table.uniform) {
+		for (int y = 0; y < h; y++)
+			fillRow32(dst + (ptrdiff_t)y * dstPitch, w, table.map[0], vectors);
+		return;
+	}
 #ifdef GRAPHICS_CLUT_VECTORS
-	if (vectors && w >= kWideRowMin && w * h >= kWideBlockMin && wideClutAvailable()) {
-		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
+	if (vectors && w * h >= kWideBlockMin && wideClutAvailable()) {
+		clutBlockWide(dst, src, dstPitch, srcPitch, w, h, table);
+		return;
+	}
+	if (vectors && rowVectorsAvailable()) {
+		for (int y = 0; y < h; y++)
+			clutRowTo32Avx2(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map);
 		return;
 	}
 #endif
 	for (int y = 0; y < h; y++)
-		clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map, vectors);
+		clutRowTo32Portable(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map);
 }
 
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors) {
@@ -554,7 +726,7 @@ void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w
 	if (vectors && w >= 64 && wideClutAvailable()) {
 		ClutRowTable table;
 		table.set(map);
-		clutBlockTo32Wide(dst, src, dstPitch, srcPitch, w, h, table);
+		clutBlockWide(dst, src, dstPitch, srcPitch, w, h, table);
 		return;
 	}
 #endif

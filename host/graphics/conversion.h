@@ -32,19 +32,24 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vect
 struct ClutRowTable {
 	uint32 map[256];
 	alignas(64) byte planes[4][256];
+	// Every entry holds the same value (a palette all black, say): rows are filled with it.
+	bool uniform;
+	// Every value's top byte is 0 (the 0x00RRGGBB values of frames): it is not looked up.
+	bool topByteZero;
 	void set(const uint32 *values);
 };
 
 // clutRowTo32() through a table made ready: with vectors, rows of 48 pixels or more take 512-bit
-// byte permutes where the processor has them (the same pixels).
+// byte permutes where the processor has them (the same pixels); a uniform table fills the row.
 void clutRowTo32(byte *dst, const byte *src, int n, const ClutRowTable &table, bool vectors);
 
 // clutRowTo32() for a w x h block that does not overlap the indices, as crossBlitMap() makes 32-bit
 // pixels; with vectors, rows of 64 pixels or more take 512-bit byte permutes where the processor
 // has them.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
-// clutBlockTo32() through a table made ready: with vectors, blocks of 48 pixels or more in rows of
-// 16 or more take 512-bit byte permutes where the processor has them, the table loaded once.
+// clutBlockTo32() through a table made ready: with vectors, blocks of 48 pixels or more take 512-bit
+// byte permutes where the processor has them, the table loaded once; rows of 32 pixels or fewer
+// share their steps, two or four rows a step. A uniform table fills the block.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const ClutRowTable &table,
                    bool vectors);
 bool clutVectorsAvailable();
@@ -57,6 +62,10 @@ enum VectorWidth { kNoVectors, kVectors256, kVectors512 };
 // are): [first, end) are the columns from the first to the last byte that differed, first == end
 // == 0 when none did. The two do not overlap.
 void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest = kVectors512);
+// copyChangedBytes() for h rows of n bytes (n below 65536), rows dstPitch and srcPitch apart: the
+// columns of row i are [spans[2i], spans[2i + 1]).
+void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
+                     VectorWidth widest = kVectors512);
 
 // Some of the 256 entries of a colour table, made ready for finding the 8-bit pixels that show
 // one of them: flags[i] is 1 for an entry in the set, 0 for any other; bit h of low[l] (of

@@ -55,6 +55,12 @@ inline void writePixel(byte *p, uint bpp, uint32 c) {
 
 const uint kMaxScreenSide = 4096;
 
+// The most pixels a row of a block converted at once takes beside its own changed ones.
+const int kBlockSlack = 16;
+
+// A palette change of this many entries or more converts the whole frame.
+const int kMostEntries = 224;
+
 // Each of the 256 palette entries as the frame's 0x00RRGGBB value.
 void buildColourTable(const byte *palette, uint32 *table) {
 	for (int i = 0; i < 256; ++i, palette += 3)
@@ -74,7 +80,10 @@ void BasePaletteManager::setPalette(const byte *colors, uint start, uint num) {
 	if (start >= 256)
 		return;
 	num = MIN(num, 256 - start);
+	if (memcmp(_colors + start * 3, colors, num * 3) == 0)
+		return;
 	memcpy(_colors + start * 3, colors, num * 3);
+	++_changes;
 }
 
 void BasePaletteManager::grabPalette(byte *colors, uint start, uint num) const {
@@ -216,6 +225,8 @@ void BaseSystem::initSize(uint width, uint height, const Graphics::PixelFormat *
 	_dirtyRows.resize(height, 0);
 	_rowSpans.clear();
 	_rowSpans.resize(height * 2, 0);
+	_copySpans.clear();
+	_copySpans.resize(height * 2, 0);
 	_anyDirty = false;
 	_dirtyTop = _dirtyBottom = 0;
 	markAll();
@@ -234,19 +245,25 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	if (x0 >= x1 || y0 >= y1)
 		return;
 	src += (ptrdiff_t)(y0 - y) * pitch + (ptrdiff_t)(x0 - x) * bpp;
+	const int n = (x1 - x0) * (int)bpp;
+	if (_allDirty) {
+		// The next frame converts every row: nothing to compare.
+		for (int row = y0; row < y1; ++row, src += pitch)
+			memmove(&_screen[((size_t)row * _screenW + x0) * bpp], src, (size_t)n);
+		return;
+	}
 	// A row not marked holds what the last frame shows, so comparing what comes with what is
 	// there finds what the next frame must convert: nothing for bytes written again as they
 	// were (a game that copies its whole screen every frame mostly copies the same rows again),
 	// and otherwise only the pixels from the first to the last changed byte, added to those
 	// already changed since the last frame.
-	const int n = (x1 - x0) * (int)bpp;
 	// Bytes to pixels: 1, 2 or 4 bytes a pixel.
 	const int shift = bpp == 4 ? 2 : (int)bpp - 1;
+	uint16 *spans = _copySpans.data();
+	Graphics::copyChangedRows(&_screen[((size_t)y0 * _screenW + x0) * bpp], (int)screenPitch(), src, pitch, n, y1 - y0, spans);
 	int changedTop = y1, changedBottom = y0;
-	for (int row = y0; row < y1; ++row, src += pitch) {
-		byte *dst = &_screen[((size_t)row * _screenW + x0) * bpp];
-		int first, end;
-		Graphics::copyChangedBytes(dst, src, n, first, end);
+	for (int row = y0; row < y1; ++row, spans += 2) {
+		const int first = spans[0], end = spans[1];
 		if (first == end)
 			continue;
 		changedTop = MIN(changedTop, row);
@@ -642,7 +659,7 @@ void BaseSystem::convertColumns(int y0, int y1, int x0, int x1) {
 	const size_t w = _screenW;
 	const byte *src = &_screen[((size_t)y0 * w + x0) * bpp];
 	uint32 *dst = &_lastFrame.pixels[(uint32)(y0 * w + x0)];
-	if (bpp == 1 && y1 - y0 > 1) {
+	if (bpp == 1) {
 		Graphics::clutBlockTo32((byte *)dst, src, (int)w * 4, (int)w, x1 - x0, y1 - y0, _frameClut, true);
 		return;
 	}
@@ -787,30 +804,43 @@ void BaseSystem::presentFrame() {
 	// other screen, and the first palette, is converted whole.
 	bool paletteChanged = false;
 	Graphics::ClutEntrySet changedColours;
-	if (!_frameClutValid || memcmp(_framePalette, _palette.data(), sizeof(_framePalette)) != 0) {
-		if (_frameClutValid && eightBit) {
+	if (!_frameClutValid ||
+	    (_palette.changes() != _framePaletteChanges && memcmp(_framePalette, _palette.data(), sizeof(_framePalette)) != 0)) {
+		uint32 values[256];
+		buildColourTable(_palette.data(), values);
+		_frameClut.set(values);
+		// A palette of one colour shows every pixel in it: filling the frame costs less than
+		// looking for the pixels whose colour changed.
+		if (_frameClutValid && eightBit && !_frameClut.uniform) {
 			const byte *now = _palette.data();
 			// Eight entries at a time, one by one only where those differ.
 			byte changed[256];
 			memset(changed, 0, sizeof(changed));
+			int count = 0;
 			for (int i = 0; i < 256; i += 8) {
 				if (memcmp(&_framePalette[3 * i], &now[3 * i], 24) == 0)
 					continue;
-				for (int k = i; k < i + 8; ++k)
+				for (int k = i; k < i + 8; ++k) {
 					changed[k] = memcmp(&_framePalette[3 * k], &now[3 * k], 3) != 0;
+					count += changed[k];
+				}
 			}
-			changedColours.set(changed);
-			paletteChanged = true;
+			// With nearly every entry changed (a fade), nearly every row shows one: converting
+			// them all costs less than looking for them.
+			if (count >= kMostEntries) {
+				all = true;
+			} else {
+				changedColours.set(changed);
+				paletteChanged = true;
+			}
 		} else {
 			all = true;
 		}
 		memcpy(_framePalette, _palette.data(), sizeof(_framePalette));
-		uint32 values[256];
-		buildColourTable(_framePalette, values);
-		_frameClut.set(values);
 		_frameClutValid = true;
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
 	}
+	_framePaletteChanges = _palette.changes();
 	if (paletteChanged && !all) {
 		// Of each row not to be converted whole, the columns from the first to the last pixel
 		// that shows a changed colour join those to be converted.
@@ -849,10 +879,18 @@ void BaseSystem::presentFrame() {
 			}
 			int end = y + 1;
 			if (_dirtyRows[y] == 2) {
-				// The rows after it with the same columns (a rectangle written) go with it.
-				const uint16 first = _rowSpans[2 * y], last = _rowSpans[2 * y + 1];
-				while (end < _dirtyBottom && _dirtyRows[end] == 2 && _rowSpans[2 * end] == first && _rowSpans[2 * end + 1] == last)
-					++end;
+				// The rows after it with about the same columns (a rectangle written, a sprite
+				// moved) go with it as one block of the columns of them all: no row converts more
+				// than kBlockSlack pixels it did not change, which show what they showed.
+				int first = _rowSpans[2 * y], last = _rowSpans[2 * y + 1], narrowest = last - first;
+				for (; end < _dirtyBottom && _dirtyRows[end] == 2; ++end) {
+					const int f = MIN<int>(first, _rowSpans[2 * end]), l = MAX<int>(last, _rowSpans[2 * end + 1]);
+					narrowest = MIN<int>(narrowest, _rowSpans[2 * end + 1] - _rowSpans[2 * end]);
+					if (l - f > narrowest + kBlockSlack)
+						break;
+					first = f;
+					last = l;
+				}
 				convertColumns(y, end, first, last);
 			} else {
 				while (end < _dirtyBottom && _dirtyRows[end] == 1)

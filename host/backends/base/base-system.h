@@ -22,9 +22,12 @@ public:
 	void setPalette(const byte *colors, uint start, uint num) override;
 	void grabPalette(byte *colors, uint start, uint num) const override;
 	const byte *data() const { return _colors; }
+	// Counts the calls of setPalette that changed an entry.
+	uint32 changes() const { return _changes; }
 
 private:
 	byte _colors[256 * 3];
+	uint32 _changes = 0;
 };
 
 // An RGB picture as presented: width x height pixels, each a native-endian 32-bit 0x00RRGGBB
@@ -281,6 +284,8 @@ private:
 	// A row at 0 holds the bytes _lastFrame shows (unless the whole screen is to be converted).
 	Common::Array<byte> _dirtyRows;
 	Common::Array<uint16> _rowSpans;
+	// The changed bytes of each row of a copyRectToScreen, as copyChangedRows() finds them.
+	Common::Array<uint16> _copySpans;
 	bool _anyDirty;
 	// The rows [_dirtyTop, _dirtyBottom) hold every mark in _dirtyRows (empty when none).
 	int _dirtyTop = 0, _dirtyBottom = 0;
@@ -288,6 +293,8 @@ private:
 	bool _cursorChanged;
 	// What _lastFrame shows: its palette and colour table, shake, overlay and cursor rectangle.
 	byte _framePalette[256 * 3];
+	// The palette manager's count of changes when _framePalette was taken.
+	uint32 _framePaletteChanges = 0;
 	Graphics::ClutRowTable _frameClut;
 	bool _frameClutValid;
 	int _frameShakeX, _frameShakeY;

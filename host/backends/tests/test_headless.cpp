@@ -553,6 +553,59 @@ TEST_F(HeadlessTest, RectanglesAtTheScreensEdgesShowWhatWasWritten) {
 	}
 }
 
+// Rows written in columns that move from row to row (a sprite's rows, a staircase, rows far
+// apart in their columns), with the cursor over some of them: each present shows what a whole
+// composition shows, in every pixel format, whichever rows are converted together.
+TEST_F(HeadlessTest, RowsChangedInDifferentColumnsShowWhatWasWritten) {
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatCLUT8(),
+		                                      Graphics::PixelFormat::createFormatRGB565(),
+		                                      Graphics::PixelFormat::createFormatARGB32() };
+	const int sw = 120, sh = 12;
+	// Each row's first changed column and width, a pattern a row.
+	struct Pattern {
+		const char *what;
+		int (*left)(int y);
+		int (*width)(int y);
+	} patterns[] = {
+		{ "a staircase to the right", [](int y) { return 10 + 2 * y; }, [](int) { return 5; } },
+		{ "a staircase to the left", [](int y) { return 60 - 3 * y; }, [](int) { return 3; } },
+		{ "widening rows", [](int y) { return 40 - y; }, [](int y) { return 1 + 2 * y; } },
+		{ "rows far apart in turn", [](int y) { return y % 2 ? 100 : 2; }, [](int) { return 9; } },
+		{ "a narrow row inside wide ones", [](int y) { return y == 5 ? 50 : 30; }, [](int y) { return y == 5 ? 1 : 40; } },
+		{ "single pixels a slack apart", [](int y) { return 20 + 17 * (y % 3); }, [](int) { return 1; } },
+	};
+	for (const Graphics::PixelFormat &format : formats) {
+		const int bpp = format.bytesPerPixel;
+		for (const Pattern &pattern : patterns) {
+			SCOPED_TRACE(testing::Message() << format.toString().c_str() << ", " << pattern.what);
+			initGraphics(sw, sh, &format);
+			setRampPalette();
+			Common::Array<byte> screen(sw * sh * bpp);
+			for (int i = 0; i < sw * sh * bpp; ++i)
+				screen[i] = (byte)(i * 7 + i / 251);
+			g_system->copyRectToScreen(screen.data(), sw * bpp, 0, 0, sw, sh);
+			const byte cursor[4] = { 3, 4, 5, 6 };
+			g_system->setMouseCursor(cursor, 2, 2, 0, 0, 0);
+			g_system->warpMouse(pattern.left(4) + 1, 4);
+			g_system->showMouse(true);
+			g_system->updateScreen();
+			for (int y = 0; y < sh; ++y)
+				for (int x = pattern.left(y); x < pattern.left(y) + pattern.width(y); ++x)
+					for (int k = 0; k < bpp; ++k)
+						screen[(y * sw + x) * bpp + k] ^= (byte)(0x3C + k);
+			g_system->copyRectToScreen(screen.data(), sw * bpp, 0, 0, sw, sh);
+			g_system->updateScreen();
+			RGBFrame full;
+			_sys->composeFrame(full);
+			for (int y = 0; y < sh; ++y)
+				for (int x = 0; x < sw; ++x)
+					ASSERT_EQ(full.pixel(x, y), _sys->lastFrame().pixel(x, y)) << "at " << x << "," << y;
+			EXPECT_EQ(0, _sys->presentedTop());
+			EXPECT_EQ(sh, _sys->presentedBottom());
+		}
+	}
+}
+
 TEST_F(HeadlessTest, FillScreenAndShake) {
 	initGraphics(4, 3);
 	setRampPalette();
@@ -837,6 +890,149 @@ TEST_F(HeadlessTest, APaletteChangeOverRowsOfColoursNotKnown) {
 			EXPECT_EQ(full.pixels, _sys->lastFrame().pixels) << "step " << step;
 			EXPECT_EQ(step ? 1 : c.top, _sys->presentedTop()) << "step " << step;
 			EXPECT_EQ(step ? 2 : c.bottom, _sys->presentedBottom()) << "step " << step;
+		}
+	}
+}
+
+// An 8-bit screen, each pixel its own colour, shown at a palette all of one colour (all black, as
+// a fade starts, then all grey), then at palettes that differ from it in one entry and in all:
+// each frame shows each pixel in the colour its entry has then, at widths either side of the
+// vector steps, whether the screen was written anew before the palette came or not.
+TEST_F(HeadlessTest, AScreenShownAtAPaletteOfOneColourThenAtOthers) {
+	const int widths[] = { 1, 2, 3, 5, 7, 8, 9, 13, 16, 17, 33, 64, 97 };
+	const int sh = 5;
+	for (int w : widths) {
+		for (bool writtenAnew : { false, true }) {
+			SCOPED_TRACE(testing::Message() << "width " << w << (writtenAnew ? ", written anew" : ""));
+			initGraphics(w, sh);
+			setRampPalette();
+			Common::Array<byte> screen(w * sh);
+			for (int i = 0; i < w * sh; ++i)
+				screen[i] = (byte)(i * 37 + 11);
+			g_system->copyRectToScreen(screen.data(), w, 0, 0, w, sh);
+			g_system->updateScreen();
+			byte pal[256 * 3];
+			// Each step's palette: 0 all black, 1 all grey, 2 grey but one entry a pixel shows,
+			// 3 the ramp again.
+			for (int step = 0; step < 4; ++step) {
+				for (int i = 0; i < 256; ++i)
+					for (int k = 0; k < 3; ++k)
+						pal[3 * i + k] = step == 0 ? 0 : step == 3 ? (byte)(ramp(i) >> (16 - 8 * k)) : 0x80;
+				const int odd = screen[(w * sh) / 2];
+				if (step == 2) {
+					pal[3 * odd] = 0x12;
+					pal[3 * odd + 1] = 0x34;
+					pal[3 * odd + 2] = 0x56;
+				}
+				if (writtenAnew) {
+					for (byte &b : screen)
+						b = (byte)(b + 1);
+					g_system->copyRectToScreen(screen.data(), w, 0, 0, w, sh);
+				}
+				g_system->getPaletteManager()->setPalette(pal, 0, 256);
+				g_system->updateScreen();
+				for (int y = 0; y < sh; ++y)
+					for (int x = 0; x < w; ++x) {
+						const byte *c = &pal[3 * screen[y * w + x]];
+						ASSERT_EQ((uint32)c[0] << 16 | (uint32)c[1] << 8 | c[2], _sys->lastFrame().pixel(x, y))
+						    << "step " << step << " at " << x << "," << y;
+					}
+			}
+		}
+	}
+}
+
+// Palette entries changed in one component, set alone or within a run of entries that holds
+// others as they were, or changed and set back before the frame: the frame shows each pixel in
+// its entry's colour, and reports rows only when a colour it shows changed.
+TEST_F(HeadlessTest, PaletteEntriesChangedInOneComponentShow) {
+	struct Case {
+		const char *what;
+		int start, num; // the entries set
+		int entry, component; // the one changed in them (entry -1: none)
+		bool setBack; // set as it was again before the frame
+	} cases[] = {
+		{ "red of one entry", 40, 1, 40, 0, false },   { "blue of one entry", 41, 1, 41, 2, false },
+		{ "green of the first entry", 0, 1, 0, 1, false }, { "blue of the last entry", 255, 1, 255, 2, false },
+		{ "the last of a run", 10, 20, 29, 2, false },  { "the first of a run", 100, 156, 100, 0, false },
+		{ "a run as it was", 0, 256, -1, 0, false },    { "changed and set back", 60, 4, 62, 1, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		initGraphics(32, 8);
+		setRampPalette();
+		// Every entry is shown by one pixel.
+		Common::Array<byte> screen(32 * 8);
+		for (int i = 0; i < 256; ++i)
+			screen[i] = (byte)i;
+		g_system->copyRectToScreen(screen.data(), 32, 0, 0, 32, 8);
+		g_system->updateScreen();
+		byte pal[256 * 3];
+		g_system->getPaletteManager()->grabPalette(pal, 0, 256);
+		const Common::Array<byte> before(pal, sizeof(pal));
+		if (c.entry >= 0)
+			pal[3 * c.entry + c.component] ^= 0x40;
+		g_system->getPaletteManager()->setPalette(&pal[3 * c.start], c.start, c.num);
+		if (c.setBack)
+			g_system->getPaletteManager()->setPalette(&before[3 * c.start], c.start, c.num);
+		g_system->updateScreen();
+		const byte *shown = c.setBack ? before.data() : pal;
+		for (int i = 0; i < 256; ++i) {
+			const byte *p = &shown[3 * i];
+			ASSERT_EQ((uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2], _sys->lastFrame().pixel(i % 32, i / 32)) << "entry " << i;
+		}
+		const bool changed = c.entry >= 0 && !c.setBack;
+		EXPECT_EQ(changed ? c.entry / 32 : 0, _sys->presentedTop());
+		EXPECT_EQ(changed ? c.entry / 32 + 1 : 0, _sys->presentedBottom());
+	}
+}
+
+// Rectangles copied while the whole screen is to be converted anyway (after a new mode, or after
+// the screen was lent to be written anywhere), in every pixel size, clipped and from a source
+// whose rows lie apart: the screen holds their bytes and the frame shows them, and rectangles
+// copied after that frame are compared with what it shows again.
+TEST_F(HeadlessTest, RectanglesCopiedBeforeAWholeFrameShow) {
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatCLUT8(),
+		                                      Graphics::PixelFormat::createFormatRGB565(),
+		                                      Graphics::PixelFormat::createFormatARGB32() };
+	const int sw = 21, sh = 6;
+	for (const Graphics::PixelFormat &format : formats) {
+		const int bpp = format.bytesPerPixel;
+		for (bool lent : { false, true }) {
+			SCOPED_TRACE(testing::Message() << format.toString().c_str() << (lent ? ", after the screen was lent" : ", after a new mode"));
+			initGraphics(sw, sh, &format);
+			setRampPalette();
+			if (lent) {
+				g_system->updateScreen();
+				g_system->lockScreen();
+				g_system->unlockScreen();
+			}
+			Common::Array<byte> expected(sw * sh * bpp, 0);
+			// Rectangles (x, y, w, h), the first two past the screen's edges.
+			const int rects[][4] = { { -3, 1, 9, 2 }, { 15, 4, 10, 4 }, { 7, 0, 5, 6 } };
+			for (int r = 0; r < 3; ++r) {
+				const int *q = rects[r], pitch = q[2] * bpp + 5;
+				if (r == 2) {
+					// After a frame: compared with what it shows.
+					g_system->updateScreen();
+				}
+				Common::Array<byte> src(pitch * q[3]);
+				for (size_t i = 0; i < src.size(); ++i)
+					src[i] = (byte)(i * 13 + 40 * r + 1);
+				g_system->copyRectToScreen(src.data(), pitch, q[0], q[1], q[2], q[3]);
+				for (int y = 0; y < q[3]; ++y)
+					for (int x = 0; x < q[2]; ++x) {
+						const int sx = q[0] + x, sy = q[1] + y;
+						if (sx < 0 || sx >= sw || sy >= sh)
+							continue;
+						memcpy(&expected[(sy * sw + sx) * bpp], &src[y * pitch + x * bpp], bpp);
+					}
+			}
+			g_system->updateScreen();
+			ASSERT_EQ(0, memcmp(expected.data(), _sys->screenPixels(), expected.size()));
+			RGBFrame full;
+			_sys->composeFrame(full);
+			EXPECT_EQ(full.pixels, _sys->lastFrame().pixels);
 		}
 	}
 }

@@ -685,6 +685,93 @@ TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 	}
 }
 
+// Blocks of narrow rows (widths 1 to 17 and either side of 32) and of 1 to 9 rows, their indices
+// packed or apart, widened through a table made ready with and without vectors: every pixel
+// takes its own row's table value, whichever rows share a step, and the bytes between the rows
+// and after the last are left as they were.
+TEST(PixelFormats, Clut8BlocksOfNarrowRowsWidenRowByRow) {
+	uint32 map[256];
+	for (int i = 0; i < 256; i++)
+		map[i] = (uint32)(i ^ 0xA5) << 24 | (uint32)(i * 3 + 1) << 16 | (uint32)(255 - i) << 8 | (uint32)(i * 11 & 0xFF);
+	Graphics::ClutRowTable table;
+	table.set(map);
+	Common::Array<int> widths;
+	for (int w = 1; w <= 17; w++)
+		widths.push_back(w);
+	for (int w : { 20, 31, 32, 33, 40 })
+		widths.push_back(w);
+	for (int w : widths)
+		for (int h = 1; h <= 9; h++)
+			for (int gap : { 0, 3 })
+				for (bool vectors : { false, true }) {
+					const int srcPitch = w + gap, dstPitch = 4 * w + 4 * gap + 8;
+					Common::Array<byte> src((size_t)srcPitch * h);
+					for (size_t i = 0; i < src.size(); i++)
+						src[i] = (byte)(i * 71 + i / 7 + 5);
+					Common::Array<byte> dst((size_t)dstPitch * h + 16, 0xEE);
+					Graphics::clutBlockTo32(dst.data(), src.data(), dstPitch, srcPitch, w, h, table, vectors);
+					for (size_t i = 0; i < dst.size(); i++) {
+						const int y = (int)i / dstPitch, x = (int)i % dstPitch;
+						if (y >= h || x >= 4 * w) {
+							ASSERT_EQ(0xEE, dst[i]) << "width " << w << " height " << h << " gap " << gap << " byte " << i
+							                        << (vectors ? " vectors" : "");
+							continue;
+						}
+						if (x % 4)
+							continue;
+						uint32 v;
+						memcpy(&v, &dst[i], 4);
+						ASSERT_EQ(map[src[(size_t)y * srcPitch + x / 4]], v) << "width " << w << " height " << h << " gap "
+						                                                     << gap << " pixel " << x / 4 << "," << y
+						                                                     << (vectors ? " vectors" : "");
+					}
+				}
+}
+
+// A table whose entries are all one value, then the same table with one entry changed, then
+// with all (their top bytes 0, as frames' values have them, then not): rows and blocks through
+// it, with and without vectors, at widths either side of the steps, show each index's value in
+// that table, and nothing past the rows is written.
+TEST(PixelFormats, Clut8RowsThroughATableOfOneValueAndAfterIt) {
+	const int widths[] = { 1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 47, 48, 64, 65, 129 };
+	Graphics::ClutRowTable table;
+	for (int step = 0; step < 4; step++) {
+		uint32 map[256];
+		for (int i = 0; i < 256; i++)
+			map[i] = step == 2 ? (uint32)i * 0x00020305u : step == 3 ? (uint32)(i + 1) * 0x01020305u : 0xFF102030u;
+		if (step == 1)
+			map[77] = 0x00ABCDEFu;
+		table.set(map);
+		for (int w : widths) {
+			const int h = 4, srcPitch = w + 3, dstPitch = 4 * w + 8;
+			Common::Array<byte> src((size_t)srcPitch * h);
+			for (size_t i = 0; i < src.size(); i++)
+				src[i] = (byte)(i * 5 + 77);
+			for (bool vectors : { false, true }) {
+				for (bool block : { false, true }) {
+					Common::Array<byte> dst((size_t)dstPitch * h, 0xEE);
+					if (block)
+						Graphics::clutBlockTo32(dst.data(), src.data(), dstPitch, srcPitch, w, h, table, vectors);
+					else
+						for (int y = 0; y < h; y++)
+							Graphics::clutRowTo32(dst.data() + y * dstPitch, src.data() + y * srcPitch, w, table, vectors);
+					for (int y = 0; y < h; y++) {
+						for (int x = 0; x < w; x++) {
+							uint32 v;
+							memcpy(&v, dst.data() + y * dstPitch + 4 * x, 4);
+							ASSERT_EQ(map[src[(size_t)y * srcPitch + x]], v) << "step " << step << " width " << w << " pixel "
+							                                                 << x << "," << y << (vectors ? " vectors" : "")
+							                                                 << (block ? " block" : "");
+						}
+						for (int k = 4 * w; k < dstPitch; k++)
+							ASSERT_EQ(0xEE, dst[y * dstPitch + k]) << "step " << step << " width " << w << " row " << y;
+					}
+				}
+			}
+		}
+	}
+}
+
 // Rows of lengths either side of the 16-, 32- and 64-byte steps written over rows that differ in
 // a byte or two (at either end, either side of a step, far apart) or in none: every width of
 // steps copies every byte that differs, finds the columns from the first to the last, and neither
@@ -715,6 +802,51 @@ TEST(PixelFormats, ChangedBytesOfRowsAreCopiedAndFound) {
 				EXPECT_EQ(p[0] < 0 ? 0 : p[1] + 1, end);
 				for (int i = 0; i < n + 128; i++)
 					ASSERT_EQ(i >= 64 && i < 64 + n ? src[i] : before[i], dst[i]) << "byte " << i - 64;
+			}
+		}
+	}
+}
+
+// Blocks of rows of every length from 1 to 17 and either side of the 16-, 32- and 64-byte steps,
+// in buffers with bytes between the rows that differ: each row differs in its own places (none,
+// either end, both, inside) and every width of steps copies each row's changed bytes, tells each
+// row's own columns and leaves the bytes between the rows as they are.
+TEST(PixelFormats, ChangedBytesOfBlocksAreCopiedAndFoundRowByRow) {
+	const int extra[] = { 31, 32, 33, 47, 63, 64, 65, 100, 129 };
+	Common::Array<int> lengths;
+	for (int n = 1; n <= 17; n++)
+		lengths.push_back(n);
+	for (int n : extra)
+		lengths.push_back(n);
+	for (int n : lengths) {
+		// The changed bytes of each row: first and last (-1: none).
+		const int places[][2] = { { -1, -1 }, { 0, 0 }, { n - 1, n - 1 }, { 0, n - 1 }, { n / 2, n / 2 },
+		                          { n / 3, n - 1 - n / 4 }, { -1, -1 }, { MIN(16, n - 1), MIN(16, n - 1) } };
+		const int h = (int)ARRAYSIZE(places), dstPitch = n + 5, srcPitch = n + 11;
+		for (Graphics::VectorWidth widest : { Graphics::kNoVectors, Graphics::kVectors256, Graphics::kVectors512 }) {
+			Common::Array<byte> dst((size_t)dstPitch * h + 64), src((size_t)srcPitch * h + 64);
+			for (size_t i = 0; i < dst.size(); i++)
+				dst[i] = (byte)(i * 29 + 3);
+			for (size_t i = 0; i < src.size(); i++)
+				src[i] = (byte)~(i * 13);
+			for (int y = 0; y < h; y++) {
+				memcpy(&src[32 + (size_t)y * srcPitch], &dst[32 + (size_t)y * dstPitch], n);
+				for (int k = 0; k < 2 && places[y][0] >= 0; k++)
+					src[32 + (size_t)y * srcPitch + places[y][k]] ^= (byte)(0x81 >> k);
+			}
+			const Common::Array<byte> before = dst;
+			Common::Array<uint16> spans(2 * h, 0xBEEF);
+			Graphics::copyChangedRows(&dst[32], dstPitch, &src[32], srcPitch, n, h, spans.data(), widest);
+			for (int y = 0; y < h; y++) {
+				SCOPED_TRACE(testing::Message() << "length " << n << ", row " << y << ", widest " << (int)widest);
+				EXPECT_EQ(places[y][0] < 0 ? 0 : places[y][0], spans[2 * y]);
+				EXPECT_EQ(places[y][0] < 0 ? 0 : places[y][1] + 1, spans[2 * y + 1]);
+			}
+			for (size_t i = 0; i < dst.size(); i++) {
+				const int at = (int)i - 32, y = at / dstPitch, x = at % dstPitch;
+				const bool inRow = at >= 0 && y < h && x < n;
+				ASSERT_EQ(inRow ? src[32 + (size_t)y * srcPitch + x] : before[i], dst[i])
+				    << "length " << n << ", byte " << at << ", widest " << (int)widest;
 			}
 		}
 	}
