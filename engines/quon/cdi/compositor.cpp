@@ -970,8 +970,11 @@ uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colour
 	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, indices, &shown);
 }
 
-uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
-                                   bool *transparent, byte *indices, ShownPlane *shown) {
+// Without kColours only the indices and what shown notes are made: colours and transparent
+// are left alone.
+template<bool kColours>
+inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
+                                       bool *transparent, byte *indices, ShownPlane *shown) {
 	const uint32 coding = nibble(row.codingMethod, plane);
 	const uint32 control = nibble(row.transparency, plane);
 	const uint32 address = plane ? row.startB : row.startA;
@@ -983,7 +986,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 		bits = 0;
 
 	if (coding == 0 || address == 0) {
-		for (int x = 0; x < kWidth; x++) {
+		for (int x = 0; kColours && x < kWidth; x++) {
 			colours[x] = kBlack;
 			transparent[x] = control == 0;
 		}
@@ -995,7 +998,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	if (!bytes) {
 		if (bitmap || runLength)
 			warnUnregisteredAddress(address);
-		for (int x = 0; x < kWidth; x++) {
+		for (int x = 0; kColours && x < kWidth; x++) {
 			colours[x] = kBlack;
 			transparent[x] = true;
 		}
@@ -1003,7 +1006,8 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 		return 0;
 	}
 
-	if (coding == 5) {
+	// DYUV rows are decoded with their colours (their pixels have no indices).
+	if (kColours && coding == 5) {
 		shown->dyuv = true;
 		const uint32 start = _latched.dyuvStart[plane];
 		byte y = start >> 16, u = start >> 8, v = start;
@@ -1054,7 +1058,8 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			if (count + 8 <= kWidth && !(eight & 0x8080808080808080ull)) {
 				for (int i = 0; i < 8; i++) {
 					const byte literal = (byte)(eight >> (8 * i));
-					colours[count + i] = table[literal];
+					if (kColours)
+						colours[count + i] = table[literal];
 					seen[literal] = 1;
 				}
 				memcpy(indices + count, bytes + pos, 8);
@@ -1065,7 +1070,9 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const byte b = bytes[pos++];
 			if (!(b & 0x80)) {
 				indices[count] = b;
-				colours[count++] = table[b];
+				if (kColours)
+					colours[count] = table[b];
+				count++;
 				seen[b] = 1;
 				continue;
 			}
@@ -1074,11 +1081,14 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const int length = bytes[pos++];
 			const int end = length == 0 || count + length > kWidth ? kWidth : count + length;
 			const byte index = b & 0x7F;
-			const uint32 colour = table[index];
 			seen[index] = 1;
 			memset(indices + count, index, end - count);
-			for (; count < end; count++)
-				colours[count] = colour;
+			if (kColours) {
+				const uint32 colour = table[index];
+				for (; count < end; count++)
+					colours[count] = colour;
+			}
+			count = end;
 		}
 		used = pos;
 		shown->complete = count == kWidth;
@@ -1089,16 +1099,19 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const uint64 eight = READ_LE_UINT64(bytes + count);
 			for (int i = 0; i < 8; i++) {
 				const byte index = (byte)(eight >> (8 * i)) & 0x7F;
-				colours[count + i] = table[index];
+				if (kColours)
+					colours[count + i] = table[index];
 				seen[index] = 1;
 			}
 			WRITE_LE_UINT64(indices + count, eight & 0x7F7F7F7F7F7F7F7Full);
 		}
 	}
-	if (keyed)
-		keyColours(transparent, colours, count, key, care, invert);
-	else
-		memset(transparent, hiddenUnkeyed, count);
+	if (kColours) {
+		if (keyed)
+			keyColours(transparent, colours, count, key, care, invert);
+		else
+			memset(transparent, hiddenUnkeyed, count);
+	}
 	// Eight marks of 0 or 1 become eight bits through one multiplication: mark k lands on
 	// bit 56 + k of the product.
 	for (int i = 0; i < 4; i++) {
@@ -1107,12 +1120,22 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			bits |= (uint32)((READ_LE_UINT64(seen + i * 32 + k * 8) * 0x0102040810204080ull) >> 56) << (k * 8);
 		shown->indices[i] = bits;
 	}
-	for (int x = count; x < kWidth; x++) {
+	for (int x = count; kColours && x < kWidth; x++) {
 		colours[x] = kBlack;
 		transparent[x] = true;
 	}
 	memset(indices + count, kHiddenBlack, kWidth - count);
 	return used;
+}
+
+uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
+                                   bool *transparent, byte *indices, ShownPlane *shown) {
+	return decodeRow<true>(plane, row, source, colours, transparent, indices, shown);
+}
+
+uint32 CdiCompositor::decodeIndices(int plane, const RowState &row, const PlaneSource &source, byte *indices,
+                                    ShownPlane *shown) {
+	return decodeRow<false>(plane, row, source, nullptr, nullptr, indices, shown);
 }
 
 inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address, BytesRun &run) const {
@@ -1724,15 +1747,24 @@ void CdiCompositor::runField() {
 		                      (stand[0] == kPlaneRecoloured || stand[1] == kPlaneRecoloured) &&
 		                      !shown.planes[0].dyuv && !shown.planes[1].dyuv;
 		const bool mix = !recolour && (!paired || stand[0] != kPlaneShown || stand[1] != kPlaneShown);
+		// Rows of indices without external video are mixed from the runs of their indices, as a
+		// recolouring makes them (each run's pair from the registers now): only DYUV rows and
+		// those showing external video take every pixel's colours.
+		const bool indexed = !video && nibble(row.codingMethod, 0) != 5 && nibble(row.codingMethod, 1) != 5;
 		for (int p = 0; mix && p < 2; p++) {
-			// Mixing takes every pixel's colours: those left from before a recolouring are
-			// decoded again.
-			if (stand[p] == kPlaneShown && !decoded.stale[p])
+			// Mixing every pixel takes every pixel's colours: those left from before a
+			// recolouring are decoded again.
+			if (stand[p] == kPlaneShown && (indexed || !decoded.stale[p]))
 				continue;
 			ShownPlane &s = shown.planes[p];
 			const PlaneSource source = { s.bytes, s.avail };
-			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], decoded.indices[p], &s);
-			decoded.stale[p] = false;
+			// recolourRow() leaves the colours of rows mixed from their indices stale.
+			if (indexed) {
+				s.used = decodeIndices(p, row, source, decoded.indices[p], &s);
+			} else {
+				s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], decoded.indices[p], &s);
+				decoded.stale[p] = false;
+			}
 			decoded.runsValid = false;
 			if (s.used)
 				memcpy(&_shownBytes[copyAt(y, p, s.used)], s.bytes, s.used);
@@ -1743,10 +1775,10 @@ void CdiCompositor::runField() {
 		shown.backdrop = false;
 		shown.state = row;
 		noteShownRow(y);
-		if (mix)
+		if (mix && !indexed)
 			mixRow(y, backdrop, video);
-		else if (recolour || again) {
-			if (recolour)
+		else if (mix || recolour || again) {
+			if (mix || recolour)
 				recolourRow(y);
 			remixRow(y, backdrop, y > 0 && mixedAbove == y - 1);
 		}

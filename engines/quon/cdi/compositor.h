@@ -245,6 +245,11 @@ private:
 	// indices: where each pixel's index is noted (see DecodedRow), unless the plane is DYUV.
 	uint32 decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
 	                    byte *indices, ShownPlane *shown);
+	// decodeSource() of the indices alone, for a plane that is not DYUV.
+	uint32 decodeIndices(int plane, const RowState &row, const PlaneSource &source, byte *indices, ShownPlane *shown);
+	template<bool kColours>
+	uint32 decodeRow(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
+	                 byte *indices, ShownPlane *shown);
 	// The run-length row at address on the field's row y, from what the screen shows there when
 	// its bytes are still the same.
 	struct BytesRun;
