@@ -1428,6 +1428,16 @@ void runStarts(byte *marks, const uint32 *pairA, const uint32 *pairB, int width)
 		marks[x] = (byte)((pairA[x] != pairA[x - 1]) | (pairB[x] != pairB[x - 1]));
 }
 
+// runStarts() for the indices of two planes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void indexRunStarts(byte *marks, const byte *indicesA, const byte *indicesB, int width) {
+	marks[0] = 1;
+	for (int x = 1; x < width; x++)
+		marks[x] = (byte)((indicesA[x] != indicesA[x - 1]) | (indicesB[x] != indicesB[x - 1]));
+}
+
 } // End of anonymous namespace
 
 inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) {
@@ -1552,25 +1562,23 @@ void CdiCompositor::recolourRow(int y) {
 	DecodedRow &decoded = _decoded[y];
 	if (!decoded.runsValid) {
 		// Runs of pixels whose two planes show the same two indices: a run starts where a
-		// pixel's indices are not those of the pixel before it, found eight pixels a step.
+		// pixel's indices are not those of the pixel before it. Those pixels are marked first,
+		// then found a bit each in words of 64 pixels.
 		const byte *indicesA = decoded.indices[0], *indicesB = decoded.indices[1];
+		byte marks[kWidth];
+		indexRunStarts(marks, indicesA, indicesB, kWidth);
 		int runs = 0;
-		for (int x = 0; x < kWidth; x++) {
-			if (x > 0 && x + 8 <= kWidth) {
-				const uint64 starts = (READ_LE_UINT64(indicesA + x) ^ READ_LE_UINT64(indicesA + x - 1)) |
-				                      (READ_LE_UINT64(indicesB + x) ^ READ_LE_UINT64(indicesB + x - 1));
-				if (!starts) {
-					x += 7;
-					continue;
-				}
-				x += __builtin_ctzll(starts) >> 3;
-			} else if (x > 0 && indicesA[x] == indicesA[x - 1] && indicesB[x] == indicesB[x - 1]) {
-				continue;
+		for (int x = 0; x < kWidth; x += 64) {
+			uint64 bits = 0;
+			for (int k = 0; k < 8; k++)
+				bits |= ((READ_LE_UINT64(marks + x + k * 8) * 0x0102040810204080ull) >> 56) << (k * 8);
+			for (; bits; bits &= bits - 1) {
+				const int at = x + __builtin_ctzll(bits);
+				decoded.runStart[runs] = (uint16)at;
+				decoded.runIndices[0][runs] = indicesA[at];
+				decoded.runIndices[1][runs] = indicesB[at];
+				runs++;
 			}
-			decoded.runStart[runs] = (uint16)x;
-			decoded.runIndices[0][runs] = indicesA[x];
-			decoded.runIndices[1][runs] = indicesB[x];
-			runs++;
 		}
 		decoded.runCount = runs;
 		decoded.runsValid = true;
