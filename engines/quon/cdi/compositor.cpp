@@ -1044,7 +1044,7 @@ inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const Pla
 	const uint32 key = _latched.transparent[plane];
 	const uint32 care = ~_latched.mask[plane] & kColourMask;
 	// The indices looked up, a byte each while the pixels are read (a store that waits on no
-	// other), then a bit each.
+	// other), then a bit each. Without kColours they are left to noteIndicesShown().
 	byte seen[128];
 	memset(seen, 0, sizeof(seen));
 	// The colours first; each pixel's visibility follows from its colour afterwards.
@@ -1058,9 +1058,10 @@ inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const Pla
 			if (count + 8 <= kWidth && !(eight & 0x8080808080808080ull)) {
 				for (int i = 0; i < 8; i++) {
 					const byte literal = (byte)(eight >> (8 * i));
-					if (kColours)
+					if (kColours) {
 						colours[count + i] = table[literal];
-					seen[literal] = 1;
+						seen[literal] = 1;
+					}
 				}
 				memcpy(indices + count, bytes + pos, 8);
 				pos += 8;
@@ -1070,10 +1071,11 @@ inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const Pla
 			const byte b = bytes[pos++];
 			if (!(b & 0x80)) {
 				indices[count] = b;
-				if (kColours)
+				if (kColours) {
 					colours[count] = table[b];
+					seen[b] = 1;
+				}
 				count++;
-				seen[b] = 1;
 				continue;
 			}
 			if (pos >= avail)
@@ -1081,9 +1083,9 @@ inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const Pla
 			const int length = bytes[pos++];
 			const int end = length == 0 || count + length > kWidth ? kWidth : count + length;
 			const byte index = b & 0x7F;
-			seen[index] = 1;
 			memset(indices + count, index, end - count);
 			if (kColours) {
+				seen[index] = 1;
 				const uint32 colour = table[index];
 				for (; count < end; count++)
 					colours[count] = colour;
@@ -1099,9 +1101,10 @@ inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const Pla
 			const uint64 eight = READ_LE_UINT64(bytes + count);
 			for (int i = 0; i < 8; i++) {
 				const byte index = (byte)(eight >> (8 * i)) & 0x7F;
-				if (kColours)
+				if (kColours) {
 					colours[count + i] = table[index];
-				seen[index] = 1;
+					seen[index] = 1;
+				}
 			}
 			WRITE_LE_UINT64(indices + count, eight & 0x7F7F7F7F7F7F7F7Full);
 		}
@@ -1114,7 +1117,7 @@ inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const Pla
 	}
 	// Eight marks of 0 or 1 become eight bits through one multiplication: mark k lands on
 	// bit 56 + k of the product.
-	for (int i = 0; i < 4; i++) {
+	for (int i = 0; kColours && i < 4; i++) {
 		uint32 bits = 0;
 		for (int k = 0; k < 4; k++)
 			bits |= (uint32)((READ_LE_UINT64(seen + i * 32 + k * 8) * 0x0102040810204080ull) >> 56) << (k * 8);
@@ -1632,6 +1635,20 @@ void CdiCompositor::recolourRow(int y) {
 	decoded.stale[0] = decoded.stale[1] = true;
 }
 
+void CdiCompositor::noteIndicesShown(int y) {
+	const DecodedRow &decoded = _decoded[y];
+	uint32 bits[2][4] = {};
+	for (int i = 0; i < decoded.runCount; i++) {
+		for (int p = 0; p < 2; p++) {
+			// Black pixels (indices with bit 7 set) show no index.
+			const byte index = decoded.runIndices[p][i];
+			bits[p][(index >> 5) & 3] |= (uint32)((index >> 7) ^ 1) << (index & 31);
+		}
+	}
+	for (int p = 0; p < 2; p++)
+		memcpy(_shown[y].planes[p].indices, bits[p], sizeof(bits[p]));
+}
+
 void CdiCompositor::runField() {
 	const bool external = (_latched.codingMethod & (1u << 18)) != 0;
 	const uint32 backdropRgb = kSixteenColours[external ? 0 : (_latched.backdrop & 15)];
@@ -1788,6 +1805,8 @@ void CdiCompositor::runField() {
 		else if (mix || recolour || again) {
 			if (mix || recolour)
 				recolourRow(y);
+			if (mix)
+				noteIndicesShown(y);
 			remixRow(y, backdrop, y > 0 && mixedAbove == y - 1);
 		}
 		else

@@ -245,7 +245,8 @@ private:
 	// indices: where each pixel's index is noted (see DecodedRow), unless the plane is DYUV.
 	uint32 decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
 	                    byte *indices, ShownPlane *shown);
-	// decodeSource() of the indices alone, for a plane that is not DYUV.
+	// decodeSource() of the indices alone, for a plane that is not DYUV: the indices it shows
+	// are left unnoted.
 	uint32 decodeIndices(int plane, const RowState &row, const PlaneSource &source, byte *indices, ShownPlane *shown);
 	template<bool kColours>
 	uint32 decodeRow(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
@@ -303,6 +304,9 @@ private:
 	// indices under the registers now: for new colours or colour keys (then remixRow()). Leaves
 	// the decoded colours stale.
 	void recolourRow(int y);
+	// Notes the colour indices each plane of row y shows (ShownPlane::indices) from the runs of
+	// its indices, for planes decoded without their colours.
+	void noteIndicesShown(int y);
 	struct DecodedRow;
 	// Whether two rows were mixed as the same runs of colour pairs.
 	static bool sameRuns(const DecodedRow &a, const DecodedRow &b);
