@@ -962,6 +962,16 @@ inline uint32 dyuvColour(byte y, byte u, byte v) {
 	return (uint32)(r & 0xFE) << 16 | (uint32)(g & 0xFE) << 8 | (uint32)(b & 0xFE);
 }
 
+// Pixels' colours from their Y, U and V. On x86 the loop is built a second time for the wider
+// vectors of processors that have them, picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void dyuvColours(uint32 *colours, const byte *ys, const byte *us, const byte *vs, int count) {
+	for (int x = 0; x < count; x++)
+		colours[x] = dyuvColour(ys[x], us[x], vs[x]);
+}
+
 } // End of anonymous namespace
 
 uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
@@ -1014,6 +1024,8 @@ inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const Pla
 		byte b0 = bytes[0], b1 = bytes[1];
 		u += kDyuvDelta[b0 >> 4];
 		v += kDyuvDelta[b1 >> 4];
+		// Each pixel's Y, U and V one after another, then their colours all at once.
+		byte ys[kWidth], us[kWidth], vs[kWidth];
 		for (int k = 0; k < kWidth / 2; k++) {
 			byte y0 = y + kDyuvDelta[b0 & 15];
 			y = y0 + kDyuvDelta[b1 & 15];
@@ -1024,11 +1036,16 @@ inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const Pla
 				u1 = u + kDyuvDelta[b0 >> 4];
 				v1 = v + kDyuvDelta[b1 >> 4];
 			}
-			colours[2 * k] = dyuvColour(y0, u, v);
-			colours[2 * k + 1] = dyuvColour(y, (byte)(((int)u + u1) / 2), (byte)(((int)v + v1) / 2));
+			ys[2 * k] = y0;
+			us[2 * k] = u;
+			vs[2 * k] = v;
+			ys[2 * k + 1] = y;
+			us[2 * k + 1] = (byte)(((int)u + u1) / 2);
+			vs[2 * k + 1] = (byte)(((int)v + v1) / 2);
 			u = u1;
 			v = v1;
 		}
+		dyuvColours(colours, ys, us, vs, kWidth);
 		for (int x = 0; x < kWidth; x++)
 			transparent[x] = control == 0;
 		return kWidth;
