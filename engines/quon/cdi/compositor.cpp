@@ -1652,6 +1652,31 @@ void CdiCompositor::recolourRow(int y) {
 	decoded.stale[0] = decoded.stale[1] = true;
 }
 
+void CdiCompositor::recolourInPlace(int y, uint32 backdrop) {
+	DecodedRow &decoded = _decoded[y];
+	const int count = decoded.spanCount;
+	uint16 starts[kWidth];
+	uint32 pairA[kWidth], pairB[kWidth];
+	memcpy(starts, decoded.spanStart, count * sizeof(starts[0]));
+	memcpy(pairA, decoded.spanA, count * sizeof(pairA[0]));
+	memcpy(pairB, decoded.spanB, count * sizeof(pairB[0]));
+	recolourRow(y);
+	if (decoded.spanCount != count || memcmp(starts, decoded.spanStart, count * sizeof(starts[0])) != 0) {
+		remixRow(y, backdrop, false);
+		return;
+	}
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	for (int i = 0; i < count; i++) {
+		const uint32 a = decoded.spanA[i], b = decoded.spanB[i];
+		if (a == pairA[i] && b == pairB[i])
+			continue;
+		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, b);
+		const int end = i + 1 < count ? decoded.spanStart[i + 1] : kWidth;
+		for (int x = decoded.spanStart[i]; x < end; x++)
+			out[x] = colour;
+	}
+}
+
 void CdiCompositor::noteIndicesShown(int y) {
 	const DecodedRow &decoded = _decoded[y];
 	uint32 bits[2][4] = {};
@@ -1819,7 +1844,13 @@ void CdiCompositor::runField() {
 		noteShownRow(y);
 		if (mix && !indexed)
 			mixRow(y, backdrop, video);
-		else if (mix || recolour || again) {
+		else if (recolour && !again) {
+			// The row's pixels are those of its runs in the mixing now: only the runs whose
+			// colours changed are mixed again.
+			recolourInPlace(y, backdrop);
+			_unpresented[y] = true;
+			continue;
+		} else if (mix || recolour || again) {
 			if (mix || recolour)
 				recolourRow(y);
 			if (mix)

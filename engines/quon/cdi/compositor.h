@@ -304,6 +304,10 @@ private:
 	// indices under the registers now: for new colours or colour keys (then remixRow()). Leaves
 	// the decoded colours stale.
 	void recolourRow(int y);
+	// recolourRow() and remixRow() for a row whose pixels are those of its runs in the mixing now
+	// (not mixed anew, nor drawn over but by the cursor drawn again): only the runs whose pair
+	// of colours changed are mixed again, when the runs start where they started.
+	void recolourInPlace(int y, uint32 backdrop);
 	// Notes the colour indices each plane of row y shows (ShownPlane::indices) from the runs of
 	// its indices, for planes decoded without their colours.
 	void noteIndicesShown(int y);
