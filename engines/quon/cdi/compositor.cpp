@@ -140,6 +140,14 @@ CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	_recentBuffers[0] = _recentBuffers[1] = 0;
 	for (Common::Array<uint32> &out : _mixOut)
 		out.resize(kMixRange);
+	// Each component's output colour by summed share, whatever the factors.
+	for (int32 i = 0; i < kMixRange; i++) {
+		const int32 m = clampColor(i - kMixOffset);
+		const byte level = (byte)clampColor((((m - 16) * 298) + 128) >> 8);
+		_mixOut[0][i] = _format.RGBToColor(level, 0, 0);
+		_mixOut[1][i] = _format.RGBToColor(0, level, 0);
+		_mixOut[2][i] = _format.RGBToColor(0, 0, level);
+	}
 	for (int p = 0; p < 2; p++) {
 		_clutBank[p] = 0;
 		_displayParams[p] = 0;
@@ -1244,13 +1252,6 @@ void CdiCompositor::buildMixTables(int32 factorA, int32 factorB) {
 	for (int32 c = 0; c < 256; c++) {
 		_mixShare[0][c] = (int16)(((c - 16) * factorA) >> 6);
 		_mixShare[1][c] = (int16)(((c - 16) * factorB) >> 6);
-	}
-	for (int32 i = 0; i < kMixRange; i++) {
-		const int32 m = clampColor(i - kMixOffset);
-		const byte level = (byte)clampColor((((m - 16) * 298) + 128) >> 8);
-		_mixOut[0][i] = _format.RGBToColor(level, 0, 0);
-		_mixOut[1][i] = _format.RGBToColor(0, level, 0);
-		_mixOut[2][i] = _format.RGBToColor(0, 0, level);
 	}
 }
 

@@ -483,7 +483,8 @@ private:
 	// Rows of the screen surface the host has not been given yet.
 	bool _unpresented[kCdiScreenHeight];
 	// The mixing of the two planes for the contribution factors in _mixFactors: each plane's
-	// share by component value, and the output colour by component and summed share.
+	// share by component value, and (for any factors) the output colour by component and summed
+	// share.
 	int32 _mixFactors[2];
 	int16 _mixShare[2][256];
 	Common::Array<uint32> _mixOut[3];
