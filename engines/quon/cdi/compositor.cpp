@@ -134,6 +134,7 @@ CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	memset(_copyRepeats, 0, sizeof(_copyRepeats));
 	_shownBytes.resize(2 * kPlaneCopies);
 	_decoded.resize(kCdiScreenHeight);
+	_rowsWalks = _shownRowsWalks = 0;
 	_mixFactors[0] = _mixFactors[1] = -1;
 	for (MixedPair &kept : _mixedPairs)
 		kept.a = kept.b = kept.colour = ~0u;
@@ -669,6 +670,7 @@ void CdiCompositor::walkField() {
 			if (fct)
 				executeFct(p, fct);
 		}
+		_rowsWalks++;
 		bool started = false;
 		BytesRun runs[2];
 		// The line tables do not change while the field is walked: each plane's walk keeps
@@ -1737,9 +1739,10 @@ void CdiCompositor::runField() {
 	}
 
 	// The field's rows as they were when the screen was composed: every row shows its own state.
+	// Rows no walk wrote since are those the screen was composed from.
 	static_assert(sizeof(RowState) == 6 * sizeof(uint32), "row states compare as their bytes");
 	const bool rowsSame = _shownValid && _shownRowCount == _rowCount &&
-	                      memcmp(_shownRows, _rows, _rowCount * sizeof(RowState)) == 0;
+	                      (_shownRowsWalks == _rowsWalks || memcmp(_shownRows, _rows, _rowCount * sizeof(RowState)) == 0);
 
 	// With nothing changed but the cursor, only the rows it covered can change: the others are
 	// left as they are (by the loop too, which looks at them where plane memory is looked at).
@@ -1880,6 +1883,7 @@ void CdiCompositor::runField() {
 	if (!rowsSame)
 		memcpy(_shownRows, _rows, _rowCount * sizeof(RowState));
 	_shownRowCount = _rowCount;
+	_shownRowsWalks = _rowsWalks;
 	_shownValid = true;
 	_shownVideo = video;
 	_shownRegisters = _latched;

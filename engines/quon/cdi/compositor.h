@@ -368,6 +368,8 @@ private:
 	int32 _currentLct[2];
 	int32 _currentRow[2];
 	RowState _rows[kCdiScreenHeight];
+	// Counts the walks that wrote _rows; _shownRowsWalks is the count when the screen was composed.
+	uint32 _rowsWalks, _shownRowsWalks;
 	// Counts the changes to the field and line tables (and the hands given a table to write);
 	// a word or link written as it was is none.
 	uint32 _tableChanges;
