@@ -134,12 +134,21 @@ CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	memset(_copyRepeats, 0, sizeof(_copyRepeats));
 	_shownBytes.resize(2 * kPlaneCopies);
 	_decoded.resize(kCdiScreenHeight);
+	_rowsWalks = _shownRowsWalks = 0;
 	_mixFactors[0] = _mixFactors[1] = -1;
 	for (MixedPair &kept : _mixedPairs)
 		kept.a = kept.b = kept.colour = ~0u;
 	_recentBuffers[0] = _recentBuffers[1] = 0;
 	for (Common::Array<uint32> &out : _mixOut)
 		out.resize(kMixRange);
+	// Each component's output colour by summed share, whatever the factors.
+	for (int32 i = 0; i < kMixRange; i++) {
+		const int32 m = clampColor(i - kMixOffset);
+		const byte level = (byte)clampColor((((m - 16) * 298) + 128) >> 8);
+		_mixOut[0][i] = _format.RGBToColor(level, 0, 0);
+		_mixOut[1][i] = _format.RGBToColor(0, level, 0);
+		_mixOut[2][i] = _format.RGBToColor(0, 0, level);
+	}
 	for (int p = 0; p < 2; p++) {
 		_clutBank[p] = 0;
 		_displayParams[p] = 0;
@@ -661,6 +670,7 @@ void CdiCompositor::walkField() {
 			if (fct)
 				executeFct(p, fct);
 		}
+		_rowsWalks++;
 		bool started = false;
 		BytesRun runs[2];
 		// The line tables do not change while the field is walked: each plane's walk keeps
@@ -962,6 +972,16 @@ inline uint32 dyuvColour(byte y, byte u, byte v) {
 	return (uint32)(r & 0xFE) << 16 | (uint32)(g & 0xFE) << 8 | (uint32)(b & 0xFE);
 }
 
+// Pixels' colours from their Y, U and V. On x86 the loop is built a second time for the wider
+// vectors of processors that have them, picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void dyuvColours(uint32 *colours, const byte *ys, const byte *us, const byte *vs, int count) {
+	for (int x = 0; x < count; x++)
+		colours[x] = dyuvColour(ys[x], us[x], vs[x]);
+}
+
 } // End of anonymous namespace
 
 uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
@@ -970,8 +990,11 @@ uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colour
 	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, indices, &shown);
 }
 
-uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
-                                   bool *transparent, byte *indices, ShownPlane *shown) {
+// Without kColours only the indices and what shown notes are made: colours and transparent
+// are left alone.
+template<bool kColours>
+inline uint32 CdiCompositor::decodeRow(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
+                                       bool *transparent, byte *indices, ShownPlane *shown) {
 	const uint32 coding = nibble(row.codingMethod, plane);
 	const uint32 control = nibble(row.transparency, plane);
 	const uint32 address = plane ? row.startB : row.startA;
@@ -983,7 +1006,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 		bits = 0;
 
 	if (coding == 0 || address == 0) {
-		for (int x = 0; x < kWidth; x++) {
+		for (int x = 0; kColours && x < kWidth; x++) {
 			colours[x] = kBlack;
 			transparent[x] = control == 0;
 		}
@@ -995,7 +1018,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	if (!bytes) {
 		if (bitmap || runLength)
 			warnUnregisteredAddress(address);
-		for (int x = 0; x < kWidth; x++) {
+		for (int x = 0; kColours && x < kWidth; x++) {
 			colours[x] = kBlack;
 			transparent[x] = true;
 		}
@@ -1003,13 +1026,16 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 		return 0;
 	}
 
-	if (coding == 5) {
+	// DYUV rows are decoded with their colours (their pixels have no indices).
+	if (kColours && coding == 5) {
 		shown->dyuv = true;
 		const uint32 start = _latched.dyuvStart[plane];
 		byte y = start >> 16, u = start >> 8, v = start;
 		byte b0 = bytes[0], b1 = bytes[1];
 		u += kDyuvDelta[b0 >> 4];
 		v += kDyuvDelta[b1 >> 4];
+		// Each pixel's Y, U and V one after another, then their colours all at once.
+		byte ys[kWidth], us[kWidth], vs[kWidth];
 		for (int k = 0; k < kWidth / 2; k++) {
 			byte y0 = y + kDyuvDelta[b0 & 15];
 			y = y0 + kDyuvDelta[b1 & 15];
@@ -1020,11 +1046,16 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 				u1 = u + kDyuvDelta[b0 >> 4];
 				v1 = v + kDyuvDelta[b1 >> 4];
 			}
-			colours[2 * k] = dyuvColour(y0, u, v);
-			colours[2 * k + 1] = dyuvColour(y, (byte)(((int)u + u1) / 2), (byte)(((int)v + v1) / 2));
+			ys[2 * k] = y0;
+			us[2 * k] = u;
+			vs[2 * k] = v;
+			ys[2 * k + 1] = y;
+			us[2 * k + 1] = (byte)(((int)u + u1) / 2);
+			vs[2 * k + 1] = (byte)(((int)v + v1) / 2);
 			u = u1;
 			v = v1;
 		}
+		dyuvColours(colours, ys, us, vs, kWidth);
 		for (int x = 0; x < kWidth; x++)
 			transparent[x] = control == 0;
 		return kWidth;
@@ -1040,7 +1071,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	const uint32 key = _latched.transparent[plane];
 	const uint32 care = ~_latched.mask[plane] & kColourMask;
 	// The indices looked up, a byte each while the pixels are read (a store that waits on no
-	// other), then a bit each.
+	// other), then a bit each. Without kColours they are left to noteIndicesShown().
 	byte seen[128];
 	memset(seen, 0, sizeof(seen));
 	// The colours first; each pixel's visibility follows from its colour afterwards.
@@ -1054,8 +1085,10 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			if (count + 8 <= kWidth && !(eight & 0x8080808080808080ull)) {
 				for (int i = 0; i < 8; i++) {
 					const byte literal = (byte)(eight >> (8 * i));
-					colours[count + i] = table[literal];
-					seen[literal] = 1;
+					if (kColours) {
+						colours[count + i] = table[literal];
+						seen[literal] = 1;
+					}
 				}
 				memcpy(indices + count, bytes + pos, 8);
 				pos += 8;
@@ -1065,8 +1098,11 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const byte b = bytes[pos++];
 			if (!(b & 0x80)) {
 				indices[count] = b;
-				colours[count++] = table[b];
-				seen[b] = 1;
+				if (kColours) {
+					colours[count] = table[b];
+					seen[b] = 1;
+				}
+				count++;
 				continue;
 			}
 			if (pos >= avail)
@@ -1074,11 +1110,14 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const int length = bytes[pos++];
 			const int end = length == 0 || count + length > kWidth ? kWidth : count + length;
 			const byte index = b & 0x7F;
-			const uint32 colour = table[index];
-			seen[index] = 1;
 			memset(indices + count, index, end - count);
-			for (; count < end; count++)
-				colours[count] = colour;
+			if (kColours) {
+				seen[index] = 1;
+				const uint32 colour = table[index];
+				for (; count < end; count++)
+					colours[count] = colour;
+			}
+			count = end;
 		}
 		used = pos;
 		shown->complete = count == kWidth;
@@ -1089,30 +1128,44 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const uint64 eight = READ_LE_UINT64(bytes + count);
 			for (int i = 0; i < 8; i++) {
 				const byte index = (byte)(eight >> (8 * i)) & 0x7F;
-				colours[count + i] = table[index];
-				seen[index] = 1;
+				if (kColours) {
+					colours[count + i] = table[index];
+					seen[index] = 1;
+				}
 			}
 			WRITE_LE_UINT64(indices + count, eight & 0x7F7F7F7F7F7F7F7Full);
 		}
 	}
-	if (keyed)
-		keyColours(transparent, colours, count, key, care, invert);
-	else
-		memset(transparent, hiddenUnkeyed, count);
+	if (kColours) {
+		if (keyed)
+			keyColours(transparent, colours, count, key, care, invert);
+		else
+			memset(transparent, hiddenUnkeyed, count);
+	}
 	// Eight marks of 0 or 1 become eight bits through one multiplication: mark k lands on
 	// bit 56 + k of the product.
-	for (int i = 0; i < 4; i++) {
+	for (int i = 0; kColours && i < 4; i++) {
 		uint32 bits = 0;
 		for (int k = 0; k < 4; k++)
 			bits |= (uint32)((READ_LE_UINT64(seen + i * 32 + k * 8) * 0x0102040810204080ull) >> 56) << (k * 8);
 		shown->indices[i] = bits;
 	}
-	for (int x = count; x < kWidth; x++) {
+	for (int x = count; kColours && x < kWidth; x++) {
 		colours[x] = kBlack;
 		transparent[x] = true;
 	}
 	memset(indices + count, kHiddenBlack, kWidth - count);
 	return used;
+}
+
+uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
+                                   bool *transparent, byte *indices, ShownPlane *shown) {
+	return decodeRow<true>(plane, row, source, colours, transparent, indices, shown);
+}
+
+uint32 CdiCompositor::decodeIndices(int plane, const RowState &row, const PlaneSource &source, byte *indices,
+                                    ShownPlane *shown) {
+	return decodeRow<false>(plane, row, source, nullptr, nullptr, indices, shown);
 }
 
 inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address, BytesRun &run) const {
@@ -1201,13 +1254,6 @@ void CdiCompositor::buildMixTables(int32 factorA, int32 factorB) {
 	for (int32 c = 0; c < 256; c++) {
 		_mixShare[0][c] = (int16)(((c - 16) * factorA) >> 6);
 		_mixShare[1][c] = (int16)(((c - 16) * factorB) >> 6);
-	}
-	for (int32 i = 0; i < kMixRange; i++) {
-		const int32 m = clampColor(i - kMixOffset);
-		const byte level = (byte)clampColor((((m - 16) * 298) + 128) >> 8);
-		_mixOut[0][i] = _format.RGBToColor(level, 0, 0);
-		_mixOut[1][i] = _format.RGBToColor(0, level, 0);
-		_mixOut[2][i] = _format.RGBToColor(0, 0, level);
 	}
 }
 
@@ -1405,6 +1451,16 @@ void runStarts(byte *marks, const uint32 *pairA, const uint32 *pairB, int width)
 		marks[x] = (byte)((pairA[x] != pairA[x - 1]) | (pairB[x] != pairB[x - 1]));
 }
 
+// runStarts() for the indices of two planes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void indexRunStarts(byte *marks, const byte *indicesA, const byte *indicesB, int width) {
+	marks[0] = 1;
+	for (int x = 1; x < width; x++)
+		marks[x] = (byte)((indicesA[x] != indicesA[x - 1]) | (indicesB[x] != indicesB[x - 1]));
+}
+
 } // End of anonymous namespace
 
 inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) {
@@ -1529,25 +1585,23 @@ void CdiCompositor::recolourRow(int y) {
 	DecodedRow &decoded = _decoded[y];
 	if (!decoded.runsValid) {
 		// Runs of pixels whose two planes show the same two indices: a run starts where a
-		// pixel's indices are not those of the pixel before it, found eight pixels a step.
+		// pixel's indices are not those of the pixel before it. Those pixels are marked first,
+		// then found a bit each in words of 64 pixels.
 		const byte *indicesA = decoded.indices[0], *indicesB = decoded.indices[1];
+		byte marks[kWidth];
+		indexRunStarts(marks, indicesA, indicesB, kWidth);
 		int runs = 0;
-		for (int x = 0; x < kWidth; x++) {
-			if (x > 0 && x + 8 <= kWidth) {
-				const uint64 starts = (READ_LE_UINT64(indicesA + x) ^ READ_LE_UINT64(indicesA + x - 1)) |
-				                      (READ_LE_UINT64(indicesB + x) ^ READ_LE_UINT64(indicesB + x - 1));
-				if (!starts) {
-					x += 7;
-					continue;
-				}
-				x += __builtin_ctzll(starts) >> 3;
-			} else if (x > 0 && indicesA[x] == indicesA[x - 1] && indicesB[x] == indicesB[x - 1]) {
-				continue;
+		for (int x = 0; x < kWidth; x += 64) {
+			uint64 bits = 0;
+			for (int k = 0; k < 8; k++)
+				bits |= ((READ_LE_UINT64(marks + x + k * 8) * 0x0102040810204080ull) >> 56) << (k * 8);
+			for (; bits; bits &= bits - 1) {
+				const int at = x + __builtin_ctzll(bits);
+				decoded.runStart[runs] = (uint16)at;
+				decoded.runIndices[0][runs] = indicesA[at];
+				decoded.runIndices[1][runs] = indicesB[at];
+				runs++;
 			}
-			decoded.runStart[runs] = (uint16)x;
-			decoded.runIndices[0][runs] = indicesA[x];
-			decoded.runIndices[1][runs] = indicesB[x];
-			runs++;
 		}
 		decoded.runCount = runs;
 		decoded.runsValid = true;
@@ -1601,6 +1655,45 @@ void CdiCompositor::recolourRow(int y) {
 	decoded.stale[0] = decoded.stale[1] = true;
 }
 
+void CdiCompositor::recolourInPlace(int y, uint32 backdrop) {
+	DecodedRow &decoded = _decoded[y];
+	const int count = decoded.spanCount;
+	uint16 starts[kWidth];
+	uint32 pairA[kWidth], pairB[kWidth];
+	memcpy(starts, decoded.spanStart, count * sizeof(starts[0]));
+	memcpy(pairA, decoded.spanA, count * sizeof(pairA[0]));
+	memcpy(pairB, decoded.spanB, count * sizeof(pairB[0]));
+	recolourRow(y);
+	if (decoded.spanCount != count || memcmp(starts, decoded.spanStart, count * sizeof(starts[0])) != 0) {
+		remixRow(y, backdrop, false);
+		return;
+	}
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	for (int i = 0; i < count; i++) {
+		const uint32 a = decoded.spanA[i], b = decoded.spanB[i];
+		if (a == pairA[i] && b == pairB[i])
+			continue;
+		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, b);
+		const int end = i + 1 < count ? decoded.spanStart[i + 1] : kWidth;
+		for (int x = decoded.spanStart[i]; x < end; x++)
+			out[x] = colour;
+	}
+}
+
+void CdiCompositor::noteIndicesShown(int y) {
+	const DecodedRow &decoded = _decoded[y];
+	uint32 bits[2][4] = {};
+	for (int i = 0; i < decoded.runCount; i++) {
+		for (int p = 0; p < 2; p++) {
+			// Black pixels (indices with bit 7 set) show no index.
+			const byte index = decoded.runIndices[p][i];
+			bits[p][(index >> 5) & 3] |= (uint32)((index >> 7) ^ 1) << (index & 31);
+		}
+	}
+	for (int p = 0; p < 2; p++)
+		memcpy(_shown[y].planes[p].indices, bits[p], sizeof(bits[p]));
+}
+
 void CdiCompositor::runField() {
 	const bool external = (_latched.codingMethod & (1u << 18)) != 0;
 	const uint32 backdropRgb = kSixteenColours[external ? 0 : (_latched.backdrop & 15)];
@@ -1646,9 +1739,10 @@ void CdiCompositor::runField() {
 	}
 
 	// The field's rows as they were when the screen was composed: every row shows its own state.
+	// Rows no walk wrote since are those the screen was composed from.
 	static_assert(sizeof(RowState) == 6 * sizeof(uint32), "row states compare as their bytes");
 	const bool rowsSame = _shownValid && _shownRowCount == _rowCount &&
-	                      memcmp(_shownRows, _rows, _rowCount * sizeof(RowState)) == 0;
+	                      (_shownRowsWalks == _rowsWalks || memcmp(_shownRows, _rows, _rowCount * sizeof(RowState)) == 0);
 
 	// With nothing changed but the cursor, only the rows it covered can change: the others are
 	// left as they are (by the loop too, which looks at them where plane memory is looked at).
@@ -1724,15 +1818,24 @@ void CdiCompositor::runField() {
 		                      (stand[0] == kPlaneRecoloured || stand[1] == kPlaneRecoloured) &&
 		                      !shown.planes[0].dyuv && !shown.planes[1].dyuv;
 		const bool mix = !recolour && (!paired || stand[0] != kPlaneShown || stand[1] != kPlaneShown);
+		// Rows of indices without external video are mixed from the runs of their indices, as a
+		// recolouring makes them (each run's pair from the registers now): only DYUV rows and
+		// those showing external video take every pixel's colours.
+		const bool indexed = !video && nibble(row.codingMethod, 0) != 5 && nibble(row.codingMethod, 1) != 5;
 		for (int p = 0; mix && p < 2; p++) {
-			// Mixing takes every pixel's colours: those left from before a recolouring are
-			// decoded again.
-			if (stand[p] == kPlaneShown && !decoded.stale[p])
+			// Mixing every pixel takes every pixel's colours: those left from before a
+			// recolouring are decoded again.
+			if (stand[p] == kPlaneShown && (indexed || !decoded.stale[p]))
 				continue;
 			ShownPlane &s = shown.planes[p];
 			const PlaneSource source = { s.bytes, s.avail };
-			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], decoded.indices[p], &s);
-			decoded.stale[p] = false;
+			// recolourRow() leaves the colours of rows mixed from their indices stale.
+			if (indexed) {
+				s.used = decodeIndices(p, row, source, decoded.indices[p], &s);
+			} else {
+				s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], decoded.indices[p], &s);
+				decoded.stale[p] = false;
+			}
 			decoded.runsValid = false;
 			if (s.used)
 				memcpy(&_shownBytes[copyAt(y, p, s.used)], s.bytes, s.used);
@@ -1743,11 +1846,19 @@ void CdiCompositor::runField() {
 		shown.backdrop = false;
 		shown.state = row;
 		noteShownRow(y);
-		if (mix)
+		if (mix && !indexed)
 			mixRow(y, backdrop, video);
-		else if (recolour || again) {
-			if (recolour)
+		else if (recolour && !again) {
+			// The row's pixels are those of its runs in the mixing now: only the runs whose
+			// colours changed are mixed again.
+			recolourInPlace(y, backdrop);
+			_unpresented[y] = true;
+			continue;
+		} else if (mix || recolour || again) {
+			if (mix || recolour)
 				recolourRow(y);
+			if (mix)
+				noteIndicesShown(y);
 			remixRow(y, backdrop, y > 0 && mixedAbove == y - 1);
 		}
 		else
@@ -1772,6 +1883,7 @@ void CdiCompositor::runField() {
 	if (!rowsSame)
 		memcpy(_shownRows, _rows, _rowCount * sizeof(RowState));
 	_shownRowCount = _rowCount;
+	_shownRowsWalks = _rowsWalks;
 	_shownValid = true;
 	_shownVideo = video;
 	_shownRegisters = _latched;

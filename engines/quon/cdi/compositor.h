@@ -245,6 +245,12 @@ private:
 	// indices: where each pixel's index is noted (see DecodedRow), unless the plane is DYUV.
 	uint32 decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
 	                    byte *indices, ShownPlane *shown);
+	// decodeSource() of the indices alone, for a plane that is not DYUV: the indices it shows
+	// are left unnoted.
+	uint32 decodeIndices(int plane, const RowState &row, const PlaneSource &source, byte *indices, ShownPlane *shown);
+	template<bool kColours>
+	uint32 decodeRow(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
+	                 byte *indices, ShownPlane *shown);
 	// The run-length row at address on the field's row y, from what the screen shows there when
 	// its bytes are still the same.
 	struct BytesRun;
@@ -298,6 +304,13 @@ private:
 	// indices under the registers now: for new colours or colour keys (then remixRow()). Leaves
 	// the decoded colours stale.
 	void recolourRow(int y);
+	// recolourRow() and remixRow() for a row whose pixels are those of its runs in the mixing now
+	// (not mixed anew, nor drawn over but by the cursor drawn again): only the runs whose pair
+	// of colours changed are mixed again, when the runs start where they started.
+	void recolourInPlace(int y, uint32 backdrop);
+	// Notes the colour indices each plane of row y shows (ShownPlane::indices) from the runs of
+	// its indices, for planes decoded without their colours.
+	void noteIndicesShown(int y);
 	struct DecodedRow;
 	// Whether two rows were mixed as the same runs of colour pairs.
 	static bool sameRuns(const DecodedRow &a, const DecodedRow &b);
@@ -355,6 +368,8 @@ private:
 	int32 _currentLct[2];
 	int32 _currentRow[2];
 	RowState _rows[kCdiScreenHeight];
+	// Counts the walks that wrote _rows; _shownRowsWalks is the count when the screen was composed.
+	uint32 _rowsWalks, _shownRowsWalks;
 	// Counts the changes to the field and line tables (and the hands given a table to write);
 	// a word or link written as it was is none.
 	uint32 _tableChanges;
@@ -470,7 +485,8 @@ private:
 	// Rows of the screen surface the host has not been given yet.
 	bool _unpresented[kCdiScreenHeight];
 	// The mixing of the two planes for the contribution factors in _mixFactors: each plane's
-	// share by component value, and the output colour by component and summed share.
+	// share by component value, and (for any factors) the output colour by component and summed
+	// share.
 	int32 _mixFactors[2];
 	int16 _mixShare[2][256];
 	Common::Array<uint32> _mixOut[3];

@@ -359,6 +359,12 @@ TEST(QuonCompositorChanges, RowsInNewColoursThenOtherChanges) {
 	auto byteA = [](Scene &s) { s.bands[50 * 384 + 10] = 1; };
 	auto rowsB = [](Scene &s) { s.longerRow = 30; s.writeBars(); };
 	auto dyuvA = [](Scene &s) { s.wordsA[0] = 0xC0000305; s.program(); };
+	// The cursor over plane A's band 0, which keeps its colour while band 1 takes another.
+	auto cursorOverBand0 = [](Scene &s) { s.d.c.gcPos(3, 100, 300); };
+	auto cursorAwayAndColourA = [&](Scene &s) {
+		s.d.c.gcPos(3, 600, 40);
+		colourA(s);
+	};
 	const struct {
 		const char *label;
 		std::vector<std::function<void(Scene &)>> steps;
@@ -369,6 +375,7 @@ TEST(QuonCompositorChanges, RowsInNewColoursThenOtherChanges) {
 		{ "plane A's colour key, then a colour of plane B, then plane B's rows", { keyA, colourB, rowsB } },
 		{ "plane A in DYUV, then a colour of plane B", { dyuvA, colourB } },
 		{ "a colour of plane B, then plane A in DYUV, then plane B's colour again", { colourB, dyuvA, colourBAgain } },
+		{ "the cursor over rows, then away as a colour of theirs changes", { cursorOverBand0, cursorAwayAndColourA } },
 	};
 	for (const auto &q : sequences) {
 		Scene shown;

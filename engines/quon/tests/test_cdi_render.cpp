@@ -387,6 +387,40 @@ TEST(QuonCompositorField, DyuvChromaIsTheMeanOfTwoPairs) {
 	EXPECT_EQ(colours[383], 0x9A6E90u);
 }
 
+// A DYUV plane mixed with a plane of colours looked up, either way round: the DYUV plane (start
+// Y 0x60, U = V = 128, all-zero bytes: 0x606060 throughout) shows everywhere; the other plane
+// shows colour 1 (0x303030) on its left half and hides its right half of key colour 2 (0x505050). Both
+// factors 63: on the left m = ((80 x 63) >> 6) + ((32 x 63) >> 6) + 16 = 125 and out =
+// ((109 x 298) + 128) >> 8 = 127; on the right m = 78 + 16 = 94 and out = 91.
+TEST(QuonCompositorField, DyuvOnEitherPlaneBesideColoursLookedUp) {
+	Common::Array<byte> zeros(384 * 240, 0), halves(384 * 240);
+	for (uint i = 0; i < halves.size(); i++)
+		halves[i] = i % 384 < 192 ? 1 : 2;
+	const struct {
+		const char *label;
+		int dyuvPlane;
+	} cases[] = { { "DYUV on plane A", 0 }, { "DYUV on plane B", 1 } };
+	for (const auto &k : cases) {
+		CdiDisplay d;
+		const int dyuv = k.dyuvPlane, lookup = 1 - k.dyuvPlane;
+		const uint32 dyuvAt = d.c.registerBuffer(zeros.data(), zeros.size());
+		const uint32 lookupAt = d.c.registerBuffer(halves.data(), halves.size());
+		// Coding 5 and transparency 8 (never hidden) for the DYUV plane, coding 3 and
+		// transparency 1 (hidden on the key) for the other, each in its plane's nibble.
+		const uint32 coding = 5u << (8 * dyuv) | 3u << (8 * lookup);
+		const uint32 control = 8u << (8 * dyuv) | 1u << (8 * lookup);
+		// Each plane's table sets its own colours 1 and 2, key, DYUV start and factor.
+		d.field(0, { 0xC0000000 | coding, 0xC1000000 | control, 0x78000000, 0xC4505050, 0xCA608080, 0xDB00003F,
+		             0x81303030, 0x82505050 });
+		d.field(1, { 0x78000000, 0xC3000000, 0xC6505050, 0xCB608080, 0xDC00003F, 0x81303030, 0x82505050 });
+		d.line(dyuv, 0, 0, 0x40000000 | dyuvAt);
+		d.line(lookup, 0, 0, 0x40000000 | lookupAt);
+		d.frame();
+		EXPECT_EQ(d.pixel(10, 0), 0x7F7F7Fu) << k.label;
+		EXPECT_EQ(d.pixel(300, 0), 0x5B5B5Bu) << k.label;
+	}
+}
+
 TEST(QuonCompositorField, UnregisteredStartAddressWarnsOnceAndHidesThePlane) {
 	CdiDisplay d;
 	d.field(0, { kCodingA3, 0x78000000, kOpaqueA, kFullFactors[0], 0x80808080, 0xD8000009 });
