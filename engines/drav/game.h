@@ -221,10 +221,11 @@ public:
 	// Asks whether to save; the answer stays in modalChoice (3: cancelled).
 	void savePrompt();
 	void saveGameAs();
-	// Checks the file picked in the open dialog; one with another title is refused with a
-	// message and forgotten.
+	// Checks the file picked in the open dialog; one with another title or damaged is refused
+	// with a message and forgotten.
 	void writeSaveFile();
-	// Reads the game file open as file 2 through, setting fileError unless its header is the game's.
+	// Reads the game file open as file 2 through, setting fileError unless its title is the
+	// game's and every field is there and holds a value the game can be in (the damage told once).
 	void checkGameFile();
 	void saveGame();
 	void autoSaveGame();
