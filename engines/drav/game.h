@@ -248,6 +248,9 @@ public:
 
 	Common::U32String gameFileName;
 	int16 gameFileVolume = 0;
+	// The game file of the slot the save dialog picked, which goes once the save under the name
+	// picked (replacingSaveFile) is whole.
+	Common::String replacedSaveFile, replacingSaveFile;
 	bool autoSaving = false;
 	// The question before quitting is on the screen: a quit request heard inside it asks nothing more.
 	bool askingToQuit = false;

@@ -4,12 +4,15 @@
 #include "common/debug-channels.h"
 #include "common/debug.h"
 #include "common/algorithm.h"
+#include "common/savefile.h"
+#include "common/system.h"
 #include "common/endian.h"
 #include "common/textconsole.h"
 
 #include "drav/detection.h"
 #include "drav/drav.h"
 #include "drav/game.h"
+#include "drav/metaengine.h"
 
 namespace Drav {
 
@@ -120,6 +123,8 @@ void DravGame::saveGameAs() {
 		return;
 	gameFileName = saveDialogName;
 	gameFileVolume = saveDialogVolume;
+	replacingSaveFile = gameFileName.encode();
+	replacedSaveFile = dravSaveReplaced(g_engine ? g_engine->getTarget().c_str() : nullptr, replacingSaveFile);
 }
 
 // A file that is not there (the one named at start, say) cannot be opened either.
@@ -252,6 +257,10 @@ void DravGame::saveGame() {
 	if (!basic->close(kGameFileNo)) {
 		saveFailed();
 		return;
+	}
+	if (!autoSaving && !replacedSaveFile.empty() && gameFileName.encode() == replacingSaveFile) {
+		g_system->getSavefileManager()->removeSavefile(replacedSaveFile);
+		replacedSaveFile.clear();
 	}
 
 	if (stateBits != 0)

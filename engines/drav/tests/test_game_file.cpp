@@ -575,6 +575,65 @@ TEST_F(DravGameFile, FailedSaveIsToldAndKeepsTheOldFile) {
 	}
 }
 
+// A save into a slot that holds another game takes that game's place only once it is written
+// whole: a write that fails leaves the old game in its slot, and the slot keeps one file.
+TEST_F(DravGameFile, SaveIntoATakenSlotKeepsItsGameUntilWritten) {
+	Testing::FailingSaves *saves = new Testing::FailingSaves(host.saveDir());
+	host.system().setSaveFileManager(saves);
+	GameFile old;
+	old.storyNextPage = 3;
+	putFile("mygame-Old.003", old.bytes());
+	putFile("mygame-Other.004", old.bytes());
+	loadState(GameFile::varied());
+
+	GUI::SaveLoadChooser::setScriptedChoice(3, Common::U32String("New"));
+	game.menuSaveGameAs();
+	EXPECT_EQ(Common::U32String("mygame-New.003"), game.gameFileName);
+	EXPECT_EQ(old.bytes(), dataFork("mygame-Old.003")) << "the old game is gone before the save";
+
+	for (Testing::FailingSaves::Fault fault : { Testing::FailingSaves::kCannotOpen, Testing::FailingSaves::kWritesFail,
+	                                            Testing::FailingSaves::kFailsAtFinish }) {
+		SCOPED_TRACE(fault);
+		saves->fault = fault;
+		game.stateBits = 4;
+		clickButton(1, 1);
+		game.saveGame();
+		saves->fault = Testing::FailingSaves::kNoFault;
+		EXPECT_EQ("The game was not saved in 'mygame-New.003'. [Okay]", boxShown());
+		EXPECT_EQ(old.bytes(), dataFork("mygame-Old.003"));
+		EXPECT_EQ(Common::String("mygame-Old.003"), dravSavegameFile(3, "mygame"));
+	}
+
+	game.stateBits = 4;
+	game.saveGame();
+	EXPECT_EQ("", boxShown());
+	EXPECT_EQ(GameFile::varied().bytes(), dataFork("mygame-New.003"));
+	const Common::StringArray slot3 = g_system->getSavefileManager()->listSavefiles("mygame-*.003");
+	ASSERT_EQ(1u, slot3.size());
+	EXPECT_EQ(Common::String("mygame-New.003"), slot3[0]);
+	EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("mygame-Other.004").size());
+
+	// Saved again under its own name, in its own slot, the game takes nothing else away; nor
+	// does another game opened after a save that failed.
+	game.stateBits = 4;
+	game.saveGame();
+	EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("mygame-*.003").size());
+	putFile("mygame-Old.003", old.bytes());
+	GUI::SaveLoadChooser::setScriptedChoice(4, Common::U32String("Again"));
+	game.menuSaveGameAs();
+	saves->fault = Testing::FailingSaves::kWritesFail;
+	clickButton(1, 1);
+	game.saveGame();
+	saves->fault = Testing::FailingSaves::kNoFault;
+	EXPECT_EQ("The game was not saved in 'mygame-Again.004'. [Okay]", boxShown());
+	game.openDialogName = Common::U32String("mygame-Old.003");
+	game.openGame();
+	game.stateBits = 4;
+	game.saveGame();
+	EXPECT_EQ(2u, g_system->getSavefileManager()->listSavefiles("mygame-*.003").size());
+	EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("mygame-Other.004").size());
+}
+
 // A new full game shows the pages of the six masks and opens the chapters whose first page is
 // shown (6 with a puzzle to solve, 5 without); the sun map is a shuffle of 1 to 81.
 TEST_F(DravGameFile, NewFullGame) {
