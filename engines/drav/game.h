@@ -1233,7 +1233,7 @@ private:
 	const byte *puzzlesTake(const char *routine, uint32 n);
 	// The puzzles file and the record now read, for the messages of a damaged record.
 	Common::String puzzleRecordName() const;
-	// A count word of the header, refused above its bound.
+	// A count word of the header, refused below zero and above its bound.
 	int16 puzzlesReadCount(const char *table, int16 bound);
 };
 
