@@ -110,7 +110,7 @@ Common::String getFileNameFromModal(bool save, const Common::String &text1, cons
 		return Common::String();
 	if (!save)
 		return dravSavegameFile(slot, target.c_str());
-	dravRemoveSaveState(target.c_str(), slot);
+	// The game that slot holds goes once the new one is written whole.
 	// The typed text becomes part of a file name: anything that is not a plain file name
 	// (separators, a trailing dot as in "." and "..", characters above ASCII) is encoded.
 	const Common::U32String &typed = chooser.getResultString();

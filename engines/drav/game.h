@@ -221,10 +221,11 @@ public:
 	// Asks whether to save; the answer stays in modalChoice (3: cancelled).
 	void savePrompt();
 	void saveGameAs();
-	// Checks the file picked in the open dialog; one with another title is refused with a
-	// message and forgotten.
+	// Checks the file picked in the open dialog; one with another title or damaged is refused
+	// with a message and forgotten.
 	void writeSaveFile();
-	// Reads the game file open as file 2 through, setting fileError unless its header is the game's.
+	// Reads the game file open as file 2 through, setting fileError unless its title is the
+	// game's and every field is there and holds a value the game can be in (the damage told once).
 	void checkGameFile();
 	void saveGame();
 	void autoSaveGame();
@@ -247,6 +248,9 @@ public:
 
 	Common::U32String gameFileName;
 	int16 gameFileVolume = 0;
+	// The game file of the slot the save dialog picked, which goes once the save under the name
+	// picked (replacingSaveFile) is whole.
+	Common::String replacedSaveFile, replacingSaveFile;
 	bool autoSaving = false;
 	// The question before quitting is on the screen: a quit request heard inside it asks nothing more.
 	bool askingToQuit = false;
@@ -1229,7 +1233,7 @@ private:
 	const byte *puzzlesTake(const char *routine, uint32 n);
 	// The puzzles file and the record now read, for the messages of a damaged record.
 	Common::String puzzleRecordName() const;
-	// A count word of the header, refused above its bound.
+	// A count word of the header, refused below zero and above its bound.
 	int16 puzzlesReadCount(const char *table, int16 bound);
 };
 

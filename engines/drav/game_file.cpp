@@ -4,11 +4,15 @@
 #include "common/debug-channels.h"
 #include "common/debug.h"
 #include "common/algorithm.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "common/endian.h"
 #include "common/textconsole.h"
 
 #include "drav/detection.h"
 #include "drav/drav.h"
 #include "drav/game.h"
+#include "drav/metaengine.h"
 
 namespace Drav {
 
@@ -119,6 +123,8 @@ void DravGame::saveGameAs() {
 		return;
 	gameFileName = saveDialogName;
 	gameFileVolume = saveDialogVolume;
+	replacingSaveFile = gameFileName.encode();
+	replacedSaveFile = dravSaveReplaced(g_engine ? g_engine->getTarget().c_str() : nullptr, replacingSaveFile);
 }
 
 // A file that is not there (the one named at start, say) cannot be opened either.
@@ -140,18 +146,78 @@ void DravGame::writeSaveFile() {
 	fileError = false;
 }
 
+namespace {
+
+// One word of the game file open as file 2; false when the file ends before it.
+bool readWord(DravBasic &basic, int16 &v) {
+	const Common::Array<byte> b = basic.readFile(kGameFileNo, 2);
+	if (b.size() != 2)
+		return false;
+	v = (int16)READ_BE_UINT16(b.data());
+	return true;
+}
+
+// The story flags the game sets (a puzzle runs, the ships' flight, a pending scroll and zoom),
+// the flags of a chapter (its menu mark, shown, face down on the sun map) and the stages of the
+// final puzzle.
+const int16 kStoryFlagBits = 15, kChapterFlagBits = 15;
+const int16 kMetapuzzleStages[] = { 0, 1, 666 };
+
+} // End of anonymous namespace
+
+// Every field is read and held against what the game can be in before any of it is taken: a
+// file that ends early or holds a value no play leaves is refused as a whole.
 void DravGame::checkGameFile() {
-	if (basic->readFileStr(kGameFileNo, kTitleLength) == kGameFileTitle) {
-		for (int i = 0; i < 4; i++)
-			basic->readFileInt(kGameFileNo);
-		for (int i = 1; i <= kMaxChapters; i++) {
-			for (int w = 0; w < 3; w++)
-				basic->readFileInt(kGameFileNo);
-			basic->readFileStr(kGameFileNo, basic->readFileInt(kGameFileNo));
-		}
-		for (int i = 1; i <= kSunMapTiles; i++)
-			basic->readFileInt(kGameFileNo);
-	} else {
+	const Common::String name = openDialogName.encode();
+	const char *damage = nullptr;
+	int16 v = 0;
+	if (basic->readFileStr(kGameFileNo, kTitleLength) != kGameFileTitle) {
+		fileError = true;
+		basic->close(kGameFileNo);
+		return;
+	}
+	int16 head[4] = {};
+	for (int i = 0; i < 4 && !damage; i++)
+		if (!readWord(*basic, head[i]))
+			damage = "it ends in its header";
+	if (!damage) {
+		bool stage = false;
+		for (const int16 s : kMetapuzzleStages)
+			stage = stage || head[3] == s;
+		if (head[0] < 0 || head[0] > kMaxPages)
+			damage = "its page is outside the story";
+		else if (head[1] < 0 || head[1] > kMaxChapters)
+			damage = "its puzzle is outside the chapters";
+		else if (head[2] & ~kStoryFlagBits)
+			damage = "its story flags are not the game's";
+		else if (!stage)
+			damage = "its final puzzle's stage is not the game's";
+	}
+	for (int i = 1; i <= kMaxChapters && !damage; i++) {
+		int16 words[4] = {};
+		for (int w = 0; w < 4 && !damage; w++)
+			if (!readWord(*basic, words[w]))
+				damage = "it ends in a chapter's record";
+		if (damage)
+			break;
+		if (words[0] & ~kChapterFlagBits)
+			damage = "a chapter's flags are not the game's";
+		else if (words[2] != 0 && words[2] != 1)
+			damage = "a page is neither shown nor hidden";
+		else if (words[3] < 0 || basic->readFile(kGameFileNo, (unsigned long)words[3]).size() != (uint)words[3])
+			damage = "a chapter's progress is cut short";
+	}
+	bool seen[kSunMapTiles + 1] = {};
+	for (int i = 1; i <= kSunMapTiles && !damage; i++) {
+		if (!readWord(*basic, v))
+			damage = "it ends in the sun map";
+		else if (v < 1 || v > kSunMapTiles || seen[v])
+			damage = "the sun map's tiles are not each there once";
+		else
+			seen[v] = true;
+	}
+	if (damage) {
+		Common::fileWarning(name, "the game file is damaged: %s", damage);
 		fileError = true;
 	}
 	basic->close(kGameFileNo);
@@ -191,6 +257,10 @@ void DravGame::saveGame() {
 	if (!basic->close(kGameFileNo)) {
 		saveFailed();
 		return;
+	}
+	if (!autoSaving && !replacedSaveFile.empty() && gameFileName.encode() == replacingSaveFile) {
+		g_system->getSavefileManager()->removeSavefile(replacedSaveFile);
+		replacedSaveFile.clear();
 	}
 
 	if (stateBits != 0)

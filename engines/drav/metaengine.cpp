@@ -9,6 +9,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "common/translation.h"
+#include "common/util.h"
 
 #include "drav/drav.h"
 
@@ -44,6 +45,20 @@ Common::String dravSavegameFile(int slot, const char *target) {
 
 bool dravRemoveSaveState(const char *target, int slot) {
 	return g_system->getSavefileManager()->removeSavefile(dravSavegameFile(slot, target));
+}
+
+Common::String dravSaveReplaced(const char *target, const Common::String &name) {
+	const Common::String t = targetOrName(target);
+	const size_t n = name.size();
+	if (n < t.size() + 5 || !name.hasPrefix(t + "-") || name[n - 4] != '.')
+		return Common::String();
+	for (size_t i = n - 3; i < n; i++)
+		if (!Common::isDigit(name[i]))
+			return Common::String();
+	const Common::String old = dravSavegameFile(atoi(name.c_str() + n - 3), t.c_str());
+	if (old == name || g_system->getSavefileManager()->listSavefiles(old).empty())
+		return Common::String();
+	return old;
 }
 
 const char *DravMetaEngine::getName() const {

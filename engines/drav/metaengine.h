@@ -28,6 +28,9 @@ public:
 // with no file is looked for as "<target>-game.<slot>".
 Common::String dravSavegameFile(int slot, const char *target);
 bool dravRemoveSaveState(const char *target, int slot);
+// The file of another name in the slot a game file's name ends in, which a save under that name
+// takes the place of; empty when there is none (or the name is not one of a slot).
+Common::String dravSaveReplaced(const char *target, const Common::String &name);
 
 } // End of namespace Drav
 

@@ -74,8 +74,8 @@ GridInfo DravGame::puzzlesReadGridInfo() {
 
 int16 DravGame::puzzlesReadCount(const char *table, int16 bound) {
 	const int16 n = puzzlesReadShort();
-	// The tables have room for so many entries only.
-	if (n > bound)
+	// The tables have room for so many entries only, and a table has none or more.
+	if (n < 0 || n > bound)
 		error("%s: DravGame::readPuzzlesHeader: %d %s, at most %d", puzzlesFileOf(*this).c_str(), n, table, bound);
 	return n;
 }

@@ -20,6 +20,11 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	seeds.add("varied", GameFile::varied().bytes());
 	const std::vector<byte> varied = GameFile::varied().bytes();
 	seeds.add("ends-early", std::vector<byte>(varied.begin(), varied.begin() + 200));
+	GameFile lastStage = GameFile::varied();
+	lastStage.metapuzzleStage = 1;
+	lastStage.currentPuzzle = 100;
+	lastStage.storyFlags = 15;
+	seeds.add("last-stage", lastStage.bytes());
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {

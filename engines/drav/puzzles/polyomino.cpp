@@ -56,7 +56,7 @@ void DravGame::polyominoRun() {
 	basic->menu(8, kTitleItem, 1, basic->str(stringBases[5]) + title + basic->str(stringBases[5] + 1));
 
 	if (!puzzleContext.empty() && !polyominoUnpack(puzzleContext))
-		warning("polyominoRun: the stored places do not fit the puzzle, starting from the record's");
+		storedProgressWarning("polyominoRun: the stored places do not fit the puzzle, starting from the record's");
 
 	// The three pictures of every piece, drawn later at the corner of its first cell.
 	basic->text(251, 24, 0, srcOr);

@@ -52,7 +52,7 @@ void DravGame::sunMapMendTiles() {
 	}
 	if (!mended)
 		return;
-	warning("sunMapRun: the tile order of the game file is damaged, missing tiles take the free cells");
+	storedProgressWarning("sunMapRun: the tile order of the game file is damaged, missing tiles take the free cells");
 	int16 t = 1;
 	for (int16 n = 1; n <= kSunMapTiles; n++) {
 		if (sunMapTileIds[n] != 0)

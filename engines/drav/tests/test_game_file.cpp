@@ -170,6 +170,9 @@ TEST_F(DravGameFile, SaveAndOpenRoundTripByteForByte) {
 		game.saveGame();
 		const std::vector<byte> written = dataFork("mygame-Mine.007");
 		EXPECT_EQ(f.bytes(), written);
+		game.openDialogName = Common::U32String("mygame-Mine.007");
+		game.writeSaveFile();
+		EXPECT_EQ(Common::U32String("mygame-Mine.007"), game.openDialogName) << "the check refused the save";
 
 		loadState(GameFile());
 		game.openDialogName = Common::U32String("mygame-Mine.007");
@@ -184,43 +187,110 @@ TEST_F(DravGameFile, SaveAndOpenRoundTripByteForByte) {
 	EXPECT_EQ(999u, twelve.bytes().size());
 }
 
-// Only the title decides the check: a file with another title (the last letter changed, or too
-// short to hold it) gets the message with one button and a beep and is forgotten; a good file
-// stays picked, even when it ends early.
+// The check of the picked file: a file with another title (the last letter changed, or too
+// short to hold it), one that ends before its last field, or one holding a value no play leaves
+// gets the message with one button and a beep and is forgotten, the damage told once naming the
+// file; a good file stays picked.
 TEST_F(DravGameFile, CheckOfThePickedFile) {
-	std::vector<byte> good = GameFile::varied().bytes();
+	const std::vector<byte> good = GameFile::varied().bytes();
+	const auto changed = [](void (*change)(GameFile &)) {
+		GameFile f = GameFile::varied();
+		change(f);
+		return f.bytes();
+	};
+	const auto word = [&](size_t at, uint16 v) {
+		std::vector<byte> b = good;
+		b[at] = (byte)(v >> 8);
+		b[at + 1] = (byte)v;
+		return b;
+	};
 	std::vector<byte> lastLetter = good;
 	lastLetter[16] = 'm';
+	// The title's 17 bytes, four words, then chapter 1: three words, the length of its progress
+	// ("A") and the progress.
+	const size_t kChapter1Length = 17 + 8 + 6;
 	const struct {
 		const char *what;
 		std::vector<byte> bytes;
-		bool kept;
+		const char *damage; // nullptr: kept
 	} cases[] = {
-		{ "good", good, true },
-		{ "ends early", std::vector<byte>(good.begin(), good.begin() + 40), true },
-		{ "last letter", lastLetter, false },
-		{ "short", std::vector<byte>(good.begin(), good.begin() + 5), false },
+		{ "good", good, nullptr },
+		{ "a new game's", GameFile().bytes(), nullptr },
+		{ "last letter", lastLetter, "" },
+		{ "short", std::vector<byte>(good.begin(), good.begin() + 5), "" },
+		{ "ends in the header", std::vector<byte>(good.begin(), good.begin() + 20), "it ends in its header" },
+		{ "ends early", std::vector<byte>(good.begin(), good.begin() + 40), "it ends in a chapter's record" },
+		{ "ends in the sun map", std::vector<byte>(good.begin(), good.end() - 1), "it ends in the sun map" },
+		{ "page -1", changed([](GameFile &f) { f.storyNextPage = -1; }), "its page is outside the story" },
+		{ "page 101", changed([](GameFile &f) { f.storyNextPage = 101; }), "its page is outside the story" },
+		{ "puzzle -1", changed([](GameFile &f) { f.currentPuzzle = -1; }), "its puzzle is outside the chapters" },
+		{ "puzzle 101", changed([](GameFile &f) { f.currentPuzzle = 101; }), "its puzzle is outside the chapters" },
+		{ "story flag 16", changed([](GameFile &f) { f.storyFlags = 16; }), "its story flags are not the game's" },
+		{ "story flags -1", changed([](GameFile &f) { f.storyFlags = -1; }), "its story flags are not the game's" },
+		{ "final stage 2", changed([](GameFile &f) { f.metapuzzleStage = 2; }),
+		  "its final puzzle's stage is not the game's" },
+		{ "chapter flag 16", changed([](GameFile &f) { f.puzzleFlags[99] = 16; }), "a chapter's flags are not the game's" },
+		{ "chapter flags -1", changed([](GameFile &f) { f.puzzleFlags[0] = -1; }), "a chapter's flags are not the game's" },
+		{ "page shown 2", changed([](GameFile &f) { f.pageVisible[50] = 2; }), "a page is neither shown nor hidden" },
+		{ "page shown -1", changed([](GameFile &f) { f.pageVisible[0] = -1; }), "a page is neither shown nor hidden" },
+		{ "progress length -1", word(kChapter1Length, 0xFFFF), "a chapter's progress is cut short" },
+		{ "progress length 32767", word(kChapter1Length, 0x7FFF), "a chapter's progress is cut short" },
+		{ "tile 0", changed([](GameFile &f) { f.sunMapTileIds[0] = 0; }), "the sun map's tiles are not each there once" },
+		{ "tile 82", changed([](GameFile &f) { f.sunMapTileIds[80] = 82; }),
+		  "the sun map's tiles are not each there once" },
+		{ "tile twice", changed([](GameFile &f) { f.sunMapTileIds[5] = f.sunMapTileIds[4]; }),
+		  "the sun map's tiles are not each there once" },
 	};
 	game.soundOn = true;
 	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
 		putFile("mygame-Picked.003", c.bytes);
 		const size_t sounds = host.playedSounds().size();
-		if (!c.kept)
+		if (c.damage)
 			pressReturn();
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
 		game.openDialogName = Common::U32String("mygame-Picked.003");
 		game.writeSaveFile();
-		EXPECT_FALSE(game.fileError) << c.what;
-		EXPECT_EQ(0u, host.events().pending()) << c.what;
-		if (c.kept) {
-			EXPECT_EQ(Common::U32String("mygame-Picked.003"), game.openDialogName) << c.what;
-			EXPECT_EQ("", boxShown()) << c.what;
-			EXPECT_EQ(sounds, host.playedSounds().size()) << c.what;
+		EXPECT_FALSE(game.fileError);
+		EXPECT_EQ(0u, host.events().pending());
+		if (!c.damage) {
+			EXPECT_EQ(Common::U32String("mygame-Picked.003"), game.openDialogName);
+			EXPECT_EQ("", boxShown());
+			EXPECT_EQ(sounds, host.playedSounds().size());
+			EXPECT_EQ(0u, warnings.messages.size());
 		} else {
-			EXPECT_TRUE(game.openDialogName.empty()) << c.what;
-			EXPECT_EQ("The file 'mygame-Picked.003' cannot be opened. [Okay]", boxShown()) << c.what;
-			EXPECT_EQ(sounds + 1, host.playedSounds().size()) << c.what; // the beep
+			EXPECT_TRUE(game.openDialogName.empty());
+			EXPECT_EQ("The file 'mygame-Picked.003' cannot be opened. [Okay]", boxShown());
+			EXPECT_EQ(sounds + 1, host.playedSounds().size()); // the beep
+			if (*c.damage) {
+				ASSERT_EQ(1u, warnings.messages.size());
+				EXPECT_EQ(std::string("mygame-Picked.003: the game file is damaged: ") + c.damage,
+				          warnings.messages[0].c_str());
+			}
 		}
 	}
+}
+
+// A damaged file picked from the File menu is refused before the question about saving: the
+// game on screen goes on as it was, with nothing of the file taken.
+TEST_F(DravGameFile, DamagedFileFromTheMenuLeavesTheGame) {
+	GameFile damaged = GameFile::varied();
+	damaged.sunMapTileIds[3] = 0;
+	putFile("mygame-Damaged.004", damaged.bytes());
+	GameFile playing;
+	playing.storyNextPage = 2;
+	playing.puzzleFlags[1] = 5;
+	loadState(playing);
+	game.gameFileName = Common::U32String("mygame-Mine.007");
+	GUI::SaveLoadChooser::setScriptedChoice(4);
+	clickButton(1, 1); // Okay
+	game.menuOpenGame();
+	EXPECT_EQ(0, game.stateBits);
+	EXPECT_EQ("The file 'mygame-Damaged.004' cannot be opened. [Okay]", boxShown());
+	EXPECT_EQ(0u, host.events().pending());
+	expectState(playing);
+	EXPECT_EQ(Common::U32String("mygame-Mine.007"), game.gameFileName);
 }
 
 // Open from the menu: the open dialog asks the chooser for a game file; a refused file leaves
@@ -503,6 +573,65 @@ TEST_F(DravGameFile, FailedSaveIsToldAndKeepsTheOldFile) {
 		saves->fault = Testing::FailingSaves::kNoFault;
 		EXPECT_EQ(old.bytes(), dataFork(name));
 	}
+}
+
+// A save into a slot that holds another game takes that game's place only once it is written
+// whole: a write that fails leaves the old game in its slot, and the slot keeps one file.
+TEST_F(DravGameFile, SaveIntoATakenSlotKeepsItsGameUntilWritten) {
+	Testing::FailingSaves *saves = new Testing::FailingSaves(host.saveDir());
+	host.system().setSaveFileManager(saves);
+	GameFile old;
+	old.storyNextPage = 3;
+	putFile("mygame-Old.003", old.bytes());
+	putFile("mygame-Other.004", old.bytes());
+	loadState(GameFile::varied());
+
+	GUI::SaveLoadChooser::setScriptedChoice(3, Common::U32String("New"));
+	game.menuSaveGameAs();
+	EXPECT_EQ(Common::U32String("mygame-New.003"), game.gameFileName);
+	EXPECT_EQ(old.bytes(), dataFork("mygame-Old.003")) << "the old game is gone before the save";
+
+	for (Testing::FailingSaves::Fault fault : { Testing::FailingSaves::kCannotOpen, Testing::FailingSaves::kWritesFail,
+	                                            Testing::FailingSaves::kFailsAtFinish }) {
+		SCOPED_TRACE(fault);
+		saves->fault = fault;
+		game.stateBits = 4;
+		clickButton(1, 1);
+		game.saveGame();
+		saves->fault = Testing::FailingSaves::kNoFault;
+		EXPECT_EQ("The game was not saved in 'mygame-New.003'. [Okay]", boxShown());
+		EXPECT_EQ(old.bytes(), dataFork("mygame-Old.003"));
+		EXPECT_EQ(Common::String("mygame-Old.003"), dravSavegameFile(3, "mygame"));
+	}
+
+	game.stateBits = 4;
+	game.saveGame();
+	EXPECT_EQ("", boxShown());
+	EXPECT_EQ(GameFile::varied().bytes(), dataFork("mygame-New.003"));
+	const Common::StringArray slot3 = g_system->getSavefileManager()->listSavefiles("mygame-*.003");
+	ASSERT_EQ(1u, slot3.size());
+	EXPECT_EQ(Common::String("mygame-New.003"), slot3[0]);
+	EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("mygame-Other.004").size());
+
+	// Saved again under its own name, in its own slot, the game takes nothing else away; nor
+	// does another game opened after a save that failed.
+	game.stateBits = 4;
+	game.saveGame();
+	EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("mygame-*.003").size());
+	putFile("mygame-Old.003", old.bytes());
+	GUI::SaveLoadChooser::setScriptedChoice(4, Common::U32String("Again"));
+	game.menuSaveGameAs();
+	saves->fault = Testing::FailingSaves::kWritesFail;
+	clickButton(1, 1);
+	game.saveGame();
+	saves->fault = Testing::FailingSaves::kNoFault;
+	EXPECT_EQ("The game was not saved in 'mygame-Again.004'. [Okay]", boxShown());
+	game.openDialogName = Common::U32String("mygame-Old.003");
+	game.openGame();
+	game.stateBits = 4;
+	game.saveGame();
+	EXPECT_EQ(2u, g_system->getSavefileManager()->listSavefiles("mygame-*.003").size());
+	EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("mygame-Other.004").size());
 }
 
 // A new full game shows the pages of the six masks and opens the chapters whose first page is

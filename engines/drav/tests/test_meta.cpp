@@ -107,10 +107,15 @@ TEST(DravMetaEngine, GameFileNamesFromTheChooser) {
 	writeSave("drav-mac-Mine.007");
 	EXPECT_EQ("drav-mac-Mine.007", getFileNameFromModal(false, "", "Open game"));
 
-	// Saving over a slot first removes the slot's old file.
+	// Naming a save over a taken slot keeps the slot's old file, which the new one replaces once
+	// written; the same name, another slot's or a name of no slot replaces nothing.
 	GUI::SaveLoadChooser::setScriptedChoice(7, Common::U32String("New"));
 	EXPECT_EQ("drav-mac-New.007", getFileNameFromModal(true, "", "Save game"));
-	EXPECT_FALSE(saveExists("drav-mac-Mine.007"));
+	EXPECT_TRUE(saveExists("drav-mac-Mine.007"));
+	EXPECT_EQ("drav-mac-Mine.007", dravSaveReplaced("drav-mac", "drav-mac-New.007"));
+	for (const char *name : { "drav-mac-Mine.007", "drav-mac-New.008", "drav-mac-New.0x7", "other-New.007", "New.007" })
+		EXPECT_EQ("", dravSaveReplaced("drav-mac", name)) << name;
+	EXPECT_TRUE(meta.removeSaveState("drav-mac", 7));
 
 	// A never-named slot, and a cancelled chooser.
 	EXPECT_EQ("drav-mac-game.012", meta.getSavegameFile(12, "drav-mac"));

@@ -264,9 +264,12 @@ TEST_F(DravPolyomino, RefusedRecordsAndProgress) {
 	};
 	for (const std::string &p : progress) {
 		SCOPED_TRACE(testing::PrintToString(p));
-		Testing::WarningLog warnings("polyominoRun");
+		// Told by the game file it was read from, once for the file: each case is another file.
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("drav-mac-Shapes.004");
 		visit(0, p, "", false);
-		EXPECT_EQ(Common::StringArray({ "polyominoRun: the stored places do not fit the puzzle, starting from the record's" }),
+		visit(0, p, "", false);
+		EXPECT_EQ(Common::StringArray({ "drav-mac-Shapes.004: polyominoRun: the stored places do not fit the puzzle, starting from the record's" }),
 		          warnings.messages);
 		EXPECT_EQ(kStart, places());
 		EXPECT_EQ(jigsawProgress(kStart), stored());

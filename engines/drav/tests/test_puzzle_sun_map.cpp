@@ -194,7 +194,7 @@ TEST_F(DravSunMap, SaveAndComeBack) {
 }
 
 // A tile order from a damaged game file, with tiles out of range or there twice, is mended with
-// a warning: the missing tiles take those cells in order.
+// a warning naming the game file: the missing tiles take those cells in order.
 TEST_F(DravSunMap, DamagedTileOrder) {
 	const struct {
 		const char *name;
@@ -206,9 +206,12 @@ TEST_F(DravSunMap, DamagedTileOrder) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
-		Testing::WarningLog warnings("sunMapRun");
+		// Told by the game file it was read from, once for the file: each case is another file.
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("drav-mac-Map.001");
 		visit(c.tiles, "", false);
-		EXPECT_EQ(1u, warnings.messages.size());
+		ASSERT_EQ(1u, warnings.messages.size());
+		EXPECT_TRUE(warnings.messages[0].hasPrefix("drav-mac-Map.001: sunMapRun: ")) << warnings.messages[0].c_str();
 		EXPECT_EQ(c.mended, arrangement());
 		EXPECT_EQ(c.mended, shown());
 	}

@@ -225,7 +225,7 @@ TEST_F(DravPuzzlesFile, DemoHeaderHasTheVisibleChapters) {
 	EXPECT_EQ("Demo", game.chapterTitles[1].encode());
 }
 
-// A table larger than the game's room for it is refused.
+// A table larger than the game's room for it, or of fewer than no entries, is refused.
 TEST_F(DravPuzzlesFile, OversizedTablesAreRefused) {
 	const struct {
 		int which;
@@ -243,6 +243,21 @@ TEST_F(DravPuzzlesFile, OversizedTablesAreRefused) {
 			f.modules.resize(32, { 1, 1 });
 		setData(f.header());
 		EXPECT_TRUE(expectFatalError([&] { game.readPuzzlesHeader(); }, c.message)) << c.message;
+	}
+
+	// A count below zero is no table either: each of the six counts of an empty header (its last
+	// twelve bytes) set to -1, and to the smallest word.
+	const char *const tables[] = { "chapters", "zoom presets", "pages", "modules", "story lines", "text lines" };
+	for (int k = 0; k < 6; k++) {
+		for (int16 v : { (int16)-1, (int16)INT16_MIN }) {
+			std::vector<byte> h = PuzzlesFile().header();
+			const size_t at = h.size() - 12 + 2 * k;
+			h[at] = (byte)((uint16)v >> 8);
+			h[at + 1] = (byte)v;
+			setData(h);
+			const std::string message = std::to_string(v) + " " + tables[k];
+			EXPECT_TRUE(expectFatalError([&] { game.readPuzzlesHeader(); }, message.c_str())) << message;
+		}
 	}
 }
 

@@ -291,10 +291,12 @@ TEST_F(DravStartupRoutine, DemoMenus) {
 
 // The launcher's file: a game file is opened first (16), the puzzles file itself only says where
 // the puzzles are, and a file of another kind or one that is not there is refused with its
-// message (answered here with the Return key) before a new game starts.
+// message (answered here with the Return key) before a new game starts, as is a damaged one.
 TEST_F(DravStartupRoutine, FirstRequestByStartFile) {
 	std::vector<byte> bad = GameFile::varied().bytes();
 	bad[3] = '_';
+	GameFile damaged = GameFile::varied();
+	damaged.currentPuzzle = 300;
 	const struct {
 		const char *startFile;
 		uint16 stateBits;
@@ -306,10 +308,12 @@ TEST_F(DravStartupRoutine, FirstRequestByStartFile) {
 		{ "drav-mac-Saved.002", 16, "drav-mac-Saved.002", "" },
 		{ "drav-mac-Other.003", 8, "", "The file 'drav-mac-Other.003' cannot be opened." },
 		{ "drav-mac-Gone.004", 8, "", "The file 'drav-mac-Gone.004' cannot be opened." },
+		{ "drav-mac-Damaged.005", 8, "", "The file 'drav-mac-Damaged.005' cannot be opened." },
 	};
 	for (const auto &c : cases) {
 		putSave("drav-mac-Saved.002", GameFile::varied().bytes());
 		putSave("drav-mac-Other.003", bad);
+		putSave("drav-mac-Damaged.005", damaged.bytes());
 		DravGame &g = start(StartupGame(), c.startFile);
 		if (*c.message)
 			host().events().addKey(host().millis() + 500, 13);
