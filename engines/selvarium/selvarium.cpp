@@ -852,20 +852,32 @@ void SelvariumEngine::lendPicture(LoadedPicture &entry) {
 	entry.lent = true;
 }
 
-void SelvariumEngine::endPictureLoan(bool keepShowing) {
+void SelvariumEngine::endPictureLoan(bool keepShowing, bool forAnimation) {
 	for (uint i = 0; i < _loadedPictures.size(); i++) {
 		LoadedPicture &entry = _loadedPictures[i];
 		if (!entry.lent)
 			continue;
-		entry.lent = false;
-		if (!_vr.asLoaded()) {
+		if (entry.undo) {
+			// Only the animations changed the picture since it was as loaded.
+			if (forAnimation)
+				return;
+		} else if (!_vr.asLoaded()) {
+			entry.lent = false;
 			_loadedPictures.remove_at(i);
 			return;
+		} else if (forAnimation && keepShowing) {
+			entry.undo.reset(new VR::AnimationUndo(_vr.keepAnimatedRows()));
+			return;
 		}
+		entry.lent = false;
 		if (keepShowing)
 			entry.vr = _vr.clone();
 		else
 			entry.vr = std::move(_vr);
+		if (entry.undo) {
+			entry.vr.restore(*entry.undo);
+			entry.undo.reset();
+		}
 		entry.vr.regionPhase = entry.regionPhase;
 		entry.vr.wavePhase = entry.wavePhase;
 		return;

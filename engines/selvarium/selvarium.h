@@ -478,10 +478,12 @@ private:
 	void loadWarpPicture(Common::SeekableReadStream &stream, const Common::String &member);
 	// The shown picture is lent by its entry in the kept pictures (not copied) until another
 	// comes or the engine changes it (ownShownPicture is called first): the entry then takes it
-	// back, or a copy of it, when it is still as loaded, and is dropped otherwise.
+	// back, or a copy of it, when it is still as loaded, and is dropped otherwise. An animation
+	// started or stopped (forAnimation) leaves it lent: the entry keeps the rows its animations
+	// draw as they were, and puts them back into what it takes.
 	struct LoadedPicture;
 	void lendPicture(LoadedPicture &entry);
-	void endPictureLoan(bool keepShowing);
+	void endPictureLoan(bool keepShowing, bool forAnimation = false);
 	void ownShownPicture() { endPictureLoan(true); }
 	void hoverAndCursor();
 	void drawCursor(const CachedCursor &cursor);
@@ -548,6 +550,8 @@ private:
 		VR vr;
 		// vr is the shown picture (_vr) for now; the phases it had when lent.
 		bool lent = false;
+		// While lent, what the shown picture's animations may have changed since it was as loaded.
+		Common::ScopedPtr<VR::AnimationUndo> undo;
 		float regionPhase = 0.0f, wavePhase = 0.0f;
 	};
 	Common::Array<LoadedPicture> _loadedPictures;

@@ -247,6 +247,22 @@ public:
 	void playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed);
 	// Ends the animation after its last frame (at once in files with four-letter tags).
 	void stopAnimation(const Common::String &name);
+	// What the animations of a picture can change of it: the pixels of the rows their frames
+	// draw into and the animations' and waves' states, taken while it is as loaded.
+	struct AnimationUndo {
+		// The rows kept, in order, and their pixels one row after another.
+		Common::Array<uint32> rows;
+		Common::Array<byte> pixels;
+		// The animations' states (their frames left out).
+		Common::Array<Animation> states;
+		bool waves = false;
+	};
+	// The rows that the frames of the picture's animations draw into, and the states, as they
+	// are now (the pixels decoded first).
+	AnimationUndo keepAnimatedRows() const;
+	// Puts back what undo kept: a picture that only its animations changed since is then as
+	// loaded again.
+	void restore(const AnimationUndo &undo);
 	Animation *findAnimation(const Common::String &name);
 
 	// Draws the picture for the camera (ax, ay, zoom) into screen, with the outlines of

@@ -1,5 +1,6 @@
 // Panorama animations: frames of 8x8 blocks decoded into the warp's picture while they play.
 #include <math.h>
+#include <string.h>
 
 #include "common/debug.h"
 #include "common/endian.h"
@@ -132,13 +133,84 @@ void VR::stopAnimation(const Common::String &name) {
 	}
 }
 
+namespace {
+
+// An animation's state, its frames left out.
+void copyState(VR::Animation &to, const VR::Animation &from) {
+	to.name = from.name;
+	to.loopFrame = from.loopFrame;
+	to.active = from.active;
+	to.stopRequested = from.stopRequested;
+	to.elapsed = from.elapsed;
+	to.speed = from.speed;
+	to.currentFrame = from.currentFrame;
+	to.variable = from.variable;
+	to.value = from.value;
+}
+
+} // End of anonymous namespace
+
+VR::AnimationUndo VR::keepAnimatedRows() const {
+	decodePicture();
+	AnimationUndo undo;
+	undo.waves = waves;
+	undo.states.resize(animations.size());
+	for (uint i = 0; i < animations.size(); i++)
+		copyState(undo.states[i], animations[i]);
+	if (!surface)
+		return undo;
+	const Graphics::Surface &pic = surface->rawSurface();
+	if (pic.w <= 0 || pic.h <= 0)
+		return undo;
+	// Each block a frame gives is drawn at its pixel offset in the picture, eight rows down
+	// from the offset's row (see Frame::render).
+	Common::Array<byte> drawn;
+	drawn.resize(pic.h);
+	for (uint i = 0; i < animations.size(); i++) {
+		for (const Animation::Frame &frame : animations[i].frames) {
+			const uint64 size = frame.data.size();
+			if (size < 4)
+				continue;
+			const byte *d = frame.data.data();
+			const uint64 n = MIN<uint64>(READ_LE_UINT32(d), (size - 4) / 4);
+			for (uint64 k = 0; k < n; k++) {
+				const uint32 row = READ_LE_UINT32(d + 4 + 4 * k) / (uint32)pic.w;
+				for (uint32 r = row; r < row + 8 && r < (uint32)pic.h; r++)
+					drawn[r] = 1;
+			}
+		}
+	}
+	const uint32 rowBytes = (uint32)pic.w * pic.format.bytesPerPixel;
+	for (uint32 r = 0; r < (uint32)pic.h; r++)
+		if (drawn[r])
+			undo.rows.push_back(r);
+	undo.pixels.resize(undo.rows.size() * rowBytes);
+	for (uint i = 0; i < undo.rows.size(); i++)
+		memcpy(undo.pixels.data() + i * rowBytes, pic.getBasePtr(0, undo.rows[i]), rowBytes);
+	return undo;
+}
+
+void VR::restore(const AnimationUndo &undo) {
+	if (surface && !undo.rows.empty()) {
+		Graphics::Surface &pic = surface->rawSurface();
+		const uint32 rowBytes = (uint32)pic.w * pic.format.bytesPerPixel;
+		for (uint i = 0; i < undo.rows.size(); i++)
+			memcpy(pic.getBasePtr(0, undo.rows[i]), undo.pixels.data() + i * rowBytes, rowBytes);
+	}
+	for (uint i = 0; i < animations.size() && i < undo.states.size(); i++)
+		copyState(animations[i], undo.states[i]);
+	waves = undo.waves;
+	pictureChanged();
+	_asLoaded = true;
+}
+
 void SelvariumEngine::playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed) {
-	ownShownPicture();
+	endPictureLoan(true, true);
 	_vr.playAnimation(name, variable, value, speed);
 }
 
 void SelvariumEngine::stopAnimation(const Common::String &name) {
-	ownShownPicture();
+	endPictureLoan(true, true);
 	_vr.stopAnimation(name);
 }
 
