@@ -17,6 +17,8 @@ namespace Selvarium {
 namespace {
 
 const int kQuadrant = 256;
+// Rows above a line of text that its glyphs may reach.
+const int kGlyphMargin = 64;
 
 // A row of the picture: below the place's quadrant a place of the top-left quadrant goes on
 // in the bottom-left one, stored two quadrants further down.
@@ -126,8 +128,6 @@ void SelvariumEngine::drawSlot(int32 slot, int32 face, int32 x, int32 y) {
 	GameState state;
 	if (!_vr.hasSurface() || !readSaveSlot(slot, state))
 		return;
-	ownShownPicture();
-	Graphics::Surface &pic = _vr.getSurface();
 	const bool tessany = gameIdMatches("tessany");
 	int r = 1024 * face + y;
 	bool split = true;
@@ -136,6 +136,10 @@ void SelvariumEngine::drawSlot(int32 slot, int32 face, int32 x, int32 y) {
 		r += kQuadrant;
 		split = false;
 	}
+	// The card, its thumbnail and texts lie below its top (r - 6), the rest of a split card in
+	// the quadrants below; the margin takes glyphs drawn above their line.
+	ownShownRows(r - 6 - kGlyphMargin, INT32_MAX, false);
+	Graphics::Surface &pic = _vr.getSurface();
 	Common::ScopedPtr<Graphics::ManagedSurface> thumb(state.getThumbnail(pic.format, tessany ? 232 : 0));
 	if (!thumb)
 		return;

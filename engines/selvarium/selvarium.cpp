@@ -822,7 +822,7 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 	const uint kKept = 6;
 	const Common::String key = Common::String::format("%s|%s|%s|%d", _scriptDir.toString('/').c_str(), _warp->vrFile.c_str(),
 	                                                  member.c_str(), (int)stream.size());
-	endPictureLoan(false);
+	endPictureLoan();
 	for (uint i = 0; i < _loadedPictures.size(); i++) {
 		if (_loadedPictures[i].key != key)
 			continue;
@@ -852,34 +852,43 @@ void SelvariumEngine::lendPicture(LoadedPicture &entry) {
 	entry.lent = true;
 }
 
-void SelvariumEngine::endPictureLoan(bool keepShowing, bool forAnimation) {
+void SelvariumEngine::endPictureLoan() {
 	for (uint i = 0; i < _loadedPictures.size(); i++) {
 		LoadedPicture &entry = _loadedPictures[i];
 		if (!entry.lent)
 			continue;
-		if (entry.undo) {
-			// Only the animations changed the picture since it was as loaded.
-			if (forAnimation)
-				return;
-		} else if (!_vr.asLoaded()) {
-			entry.lent = false;
+		entry.lent = false;
+		if (!entry.undo && !_vr.asLoaded()) {
 			_loadedPictures.remove_at(i);
 			return;
-		} else if (forAnimation && keepShowing) {
-			entry.undo.reset(new VR::AnimationUndo(_vr.keepAnimatedRows()));
-			return;
 		}
-		entry.lent = false;
-		if (keepShowing)
-			entry.vr = _vr.clone();
-		else
-			entry.vr = std::move(_vr);
+		entry.vr = std::move(_vr);
 		if (entry.undo) {
 			entry.vr.restore(*entry.undo);
 			entry.undo.reset();
 		}
 		entry.vr.regionPhase = entry.regionPhase;
 		entry.vr.wavePhase = entry.wavePhase;
+		return;
+	}
+}
+
+void SelvariumEngine::ownShownRows(int32 from, int32 to, bool animations) {
+	for (uint i = 0; i < _loadedPictures.size(); i++) {
+		LoadedPicture &entry = _loadedPictures[i];
+		if (!entry.lent)
+			continue;
+		if (!entry.undo) {
+			if (!_vr.asLoaded()) {
+				entry.lent = false;
+				_loadedPictures.remove_at(i);
+				return;
+			}
+			entry.undo.reset(new VR::PictureUndo(_vr.startUndo()));
+		}
+		if (animations)
+			_vr.keepAnimatedRows(*entry.undo);
+		_vr.keepRows(*entry.undo, from, to);
 		return;
 	}
 }

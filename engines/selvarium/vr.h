@@ -247,22 +247,29 @@ public:
 	void playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed);
 	// Ends the animation after its last frame (at once in files with four-letter tags).
 	void stopAnimation(const Common::String &name);
-	// What the animations of a picture can change of it: the pixels of the rows their frames
-	// draw into and the animations' and waves' states, taken while it is as loaded.
-	struct AnimationUndo {
-		// The rows kept, in order, and their pixels one row after another.
+	// What was changed of a picture since it was as loaded, kept as it was: the pixels of the
+	// rows kept before they were drawn into and the animations' and waves' states.
+	struct PictureUndo {
+		// The rows kept, in order kept, and their pixels one row after another; whether each
+		// row of the picture is kept.
 		Common::Array<uint32> rows;
 		Common::Array<byte> pixels;
+		Common::Array<byte> kept;
+		// Whether the rows the animations' frames draw into are kept.
+		bool animationRows = false;
 		// The animations' states (their frames left out).
 		Common::Array<Animation> states;
 		bool waves = false;
 	};
-	// The rows that the frames of the picture's animations draw into, and the states, as they
-	// are now (the pixels decoded first).
-	AnimationUndo keepAnimatedRows() const;
-	// Puts back what undo kept: a picture that only its animations changed since is then as
+	// The states as they are now, no rows kept (the pixels decoded first).
+	PictureUndo startUndo() const;
+	// Keeps the rows from..to - 1 (clipped to the picture) that undo does not keep yet.
+	void keepRows(PictureUndo &undo, int32 from, int32 to) const;
+	// Keeps the rows that the frames of the picture's animations draw into.
+	void keepAnimatedRows(PictureUndo &undo) const;
+	// Puts back what undo kept: a picture changed since only in the rows kept is then as
 	// loaded again.
-	void restore(const AnimationUndo &undo);
+	void restore(const PictureUndo &undo);
 	Animation *findAnimation(const Common::String &name);
 
 	// Draws the picture for the camera (ax, ay, zoom) into screen, with the outlines of

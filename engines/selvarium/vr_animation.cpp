@@ -150,22 +150,44 @@ void copyState(VR::Animation &to, const VR::Animation &from) {
 
 } // End of anonymous namespace
 
-VR::AnimationUndo VR::keepAnimatedRows() const {
+VR::PictureUndo VR::startUndo() const {
 	decodePicture();
-	AnimationUndo undo;
+	PictureUndo undo;
 	undo.waves = waves;
 	undo.states.resize(animations.size());
 	for (uint i = 0; i < animations.size(); i++)
 		copyState(undo.states[i], animations[i]);
+	if (surface)
+		undo.kept.resize(MAX<int>(surface->rawSurface().h, 0));
+	return undo;
+}
+
+void VR::keepRows(PictureUndo &undo, int32 from, int32 to) const {
 	if (!surface)
-		return undo;
+		return;
 	const Graphics::Surface &pic = surface->rawSurface();
-	if (pic.w <= 0 || pic.h <= 0)
-		return undo;
+	from = MAX<int32>(from, 0);
+	to = MIN<int32>(to, MIN<int32>(pic.h, (int32)undo.kept.size()));
+	const uint32 rowBytes = (uint32)MAX<int>(pic.w, 0) * pic.format.bytesPerPixel;
+	for (int32 r = from; r < to; r++) {
+		if (undo.kept[r])
+			continue;
+		undo.kept[r] = 1;
+		undo.rows.push_back((uint32)r);
+		const byte *row = (const byte *)pic.getBasePtr(0, r);
+		undo.pixels.insert(undo.pixels.end(), row, row + rowBytes);
+	}
+}
+
+void VR::keepAnimatedRows(PictureUndo &undo) const {
+	if (undo.animationRows)
+		return;
+	undo.animationRows = true;
+	if (!surface || surface->rawSurface().w <= 0)
+		return;
+	const uint32 w = (uint32)surface->rawSurface().w;
 	// Each block a frame gives is drawn at its pixel offset in the picture, eight rows down
 	// from the offset's row (see Frame::render).
-	Common::Array<byte> drawn;
-	drawn.resize(pic.h);
 	for (uint i = 0; i < animations.size(); i++) {
 		for (const Animation::Frame &frame : animations[i].frames) {
 			const uint64 size = frame.data.size();
@@ -174,23 +196,15 @@ VR::AnimationUndo VR::keepAnimatedRows() const {
 			const byte *d = frame.data.data();
 			const uint64 n = MIN<uint64>(READ_LE_UINT32(d), (size - 4) / 4);
 			for (uint64 k = 0; k < n; k++) {
-				const uint32 row = READ_LE_UINT32(d + 4 + 4 * k) / (uint32)pic.w;
-				for (uint32 r = row; r < row + 8 && r < (uint32)pic.h; r++)
-					drawn[r] = 1;
+				const uint32 row = READ_LE_UINT32(d + 4 + 4 * k) / w;
+				if (row < undo.kept.size())
+					keepRows(undo, (int32)row, (int32)MIN<uint32>(row + 8, undo.kept.size()));
 			}
 		}
 	}
-	const uint32 rowBytes = (uint32)pic.w * pic.format.bytesPerPixel;
-	for (uint32 r = 0; r < (uint32)pic.h; r++)
-		if (drawn[r])
-			undo.rows.push_back(r);
-	undo.pixels.resize(undo.rows.size() * rowBytes);
-	for (uint i = 0; i < undo.rows.size(); i++)
-		memcpy(undo.pixels.data() + i * rowBytes, pic.getBasePtr(0, undo.rows[i]), rowBytes);
-	return undo;
 }
 
-void VR::restore(const AnimationUndo &undo) {
+void VR::restore(const PictureUndo &undo) {
 	if (surface && !undo.rows.empty()) {
 		Graphics::Surface &pic = surface->rawSurface();
 		const uint32 rowBytes = (uint32)pic.w * pic.format.bytesPerPixel;
@@ -205,12 +219,12 @@ void VR::restore(const AnimationUndo &undo) {
 }
 
 void SelvariumEngine::playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed) {
-	endPictureLoan(true, true);
+	ownShownRows(0, 0, true);
 	_vr.playAnimation(name, variable, value, speed);
 }
 
 void SelvariumEngine::stopAnimation(const Common::String &name) {
-	endPictureLoan(true, true);
+	ownShownRows(0, 0, true);
 	_vr.stopAnimation(name);
 }
 
