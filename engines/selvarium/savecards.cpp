@@ -40,6 +40,15 @@ void fillPanoramaRect(Graphics::Surface &pic, const Common::Rect &r, uint32 colo
 	}
 }
 
+// The most lines drawTextLines can give a text: one a separator and one more, and the final
+// break it may count.
+int lineCount(const Common::String &text) {
+	int n = 2;
+	for (uint i = 0; i < text.size(); i++)
+		n += text[i] == '\n' || text[i] == '\0';
+	return n;
+}
+
 // Draws the lines of a text (separated by line feeds or NULs) one under another; answers the
 // y below them.
 int drawTextLines(Graphics::Surface &pic, const Graphics::Font &font, const Common::String &text, int x, int y, int width,
@@ -136,13 +145,20 @@ void SelvariumEngine::drawSlot(int32 slot, int32 face, int32 x, int32 y) {
 		r += kQuadrant;
 		split = false;
 	}
-	// The card, its thumbnail and texts lie below its top (r - 6), the rest of a split card in
-	// the quadrants below; the margin takes glyphs drawn above their line.
-	ownShownRows(r - 6 - kGlyphMargin, INT32_MAX, false);
-	Graphics::Surface &pic = _vr.getSurface();
-	Common::ScopedPtr<Graphics::ManagedSurface> thumb(state.getThumbnail(pic.format, tessany ? 232 : 0));
+	Common::ScopedPtr<Graphics::ManagedSurface> thumb(
+		state.getThumbnail(static_cast<const VR &>(_vr).getSurface().format, tessany ? 232 : 0));
 	if (!thumb)
 		return;
+	// The card, its thumbnail and texts lie between its top (r - 6) and the last of the texts'
+	// lines, the rest of a split card two quadrants further down; the margins take glyphs that
+	// reach past their line.
+	const int lines = lineCount(state.game) + lineCount(state.datetime);
+	const int top = r - 6 - kGlyphMargin;
+	const int bottom = r + MAX<int>(thumb->h, thumb->w + 30) + 128 + 18 * lines + kGlyphMargin;
+	ownShownRows(top, bottom, false);
+	if (split)
+		ownShownRows(top + 2 * kQuadrant, bottom + 2 * kQuadrant, false);
+	Graphics::Surface &pic = _vr.getSurface();
 	const int q = r / kQuadrant;
 	if (tessany) {
 		const Common::Rect card((int16)(x - 3), (int16)(r - 6), (int16)(x - 3 + thumb->w + 6), (int16)(r - 6 + thumb->w + 30));

@@ -201,20 +201,23 @@ TEST(SelvariumWarpPictures, EveryPixelIsAsLoadedAfterCardsWereDrawn) {
 		const char *name;
 		const char *gameId, *scriptName;
 		void (*change)(SelvariumEngine &);
+		const char *label;
 	} cases[] = {
-		{"a card across the seam", "virrowen", "first.lst", [](SelvariumEngine &e) { e.drawSlot(1, 0, 10, 200); }},
+		{"a card across the seam", "virrowen", "first.lst", [](SelvariumEngine &e) { e.drawSlot(1, 0, 10, 200); }, "Hall"},
 		{"a card low, then one higher up", "virrowen", "first.lst", [](SelvariumEngine &e) {
 			e.drawSlot(1, 4, 300, 200);
 			e.drawSlot(3, 1, 10, 100);
-		}},
+		}, "Hall"},
 		{"tilted cards", "tessany", "intro.lst", [](SelvariumEngine &e) {
 			e.drawSaveCard(3);
 			e.drawSaveCard(4);
-		}},
+		}, "Hall"},
 		{"waves, then a card", "virrowen", "first.lst", [](SelvariumEngine &e) {
 			e.showWaves();
 			e.drawSlot(1, 2, 10, 100);
-		}},
+		}, "Hall"},
+		{"a card of thirty lines of text", "virrowen", "first.lst", [](SelvariumEngine &e) { e.drawSlot(1, 1, 300, 0); },
+		 "A\nB\nC\nD\nE\nF\nG\nH\nI\nJ\nK\nL\nM\nN\nO\nP\nQ\nR\nS\nT\nU\nV\nW\nX\nY\nZ\nA\nB\nC\nD"},
 	};
 	// Blocks of many levels, so that a row put back in another place shows.
 	Common::Array<BlockCoefs> blocks = uniformBlocks(true, 0, 0, 0);
@@ -237,6 +240,7 @@ TEST(SelvariumWarpPictures, EveryPixelIsAsLoadedAfterCardsWereDrawn) {
 		ASSERT_TRUE(engine->vr().isVR());
 		Graphics::ManagedSurface &thumb = engine->thumbnail();
 		thumb.fillRect(Common::Rect(thumb.w, thumb.h), kWhite);
+		engine->setContextLabel(c.label);
 		engine->captureContext();
 		for (int slot : { 1, 3, 4 })
 			ASSERT_EQ(Common::kNoError, engine->saveGameState(slot, "a save").getCode());
