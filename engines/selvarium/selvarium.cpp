@@ -823,6 +823,10 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 	const Common::String key = Common::String::format("%s|%s|%s|%d", _scriptDir.toString('/').c_str(), _warp->vrFile.c_str(),
 	                                                  member.c_str(), (int)stream.size());
 	endPictureLoan();
+	// Pixels that no kept picture has (the shown one was changed) are decoded into again.
+	Common::ScopedPtr<Graphics::ManagedSurface> spare;
+	if (_vr.hasSurface() && _vr.surface->rawSurface().getPixels())
+		spare = std::move(_vr.surface);
 	for (uint i = 0; i < _loadedPictures.size(); i++) {
 		if (_loadedPictures[i].key != key)
 			continue;
@@ -839,8 +843,12 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 		kept.vr = VR::loadDeferredFrom565(_pixelFormat, stream, _warp->vrFile);
 	else
 		kept.vr = VR::loadDeferred(_rgb565, stream, _warp->vrFile);
-	if (_loadedPictures.size() >= kKept)
-		_loadedPictures.remove_at(0);
+	if (_loadedPictures.size() >= kKept) {
+		LoadedPicture dropped = _loadedPictures.remove_at(0);
+		if (dropped.vr.hasSurface() && dropped.vr.surface->rawSurface().getPixels())
+			spare = std::move(dropped.vr.surface);
+	}
+	kept.vr.offerPixels(spare);
 	lendPicture(kept);
 	_loadedPictures.push_back(std::move(kept));
 }

@@ -215,6 +215,9 @@ public:
 	                              const Common::String &name = Common::String());
 	// Decodes the pixels that loadDeferred left coded; nothing once they are.
 	void decodePicture() const;
+	// Gives the picture, while it is coded, the pixels of a picture no longer wanted to decode
+	// into, when they are of its size and format (spare is then emptied).
+	void offerPixels(Common::ScopedPtr<Graphics::ManagedSurface> &spare);
 
 	bool isVR() const { return vr; }
 	bool hasSurface() const { return (bool)surface; }
@@ -305,6 +308,8 @@ private:
 		// The picture's size and pixels, which its surface takes when it is decoded.
 		int16 w, h;
 		Graphics::PixelFormat format;
+		// The surface already has pixels of that size and format (offerPixels).
+		bool sized = false;
 	};
 	mutable Common::ScopedPtr<CodedPicture> _coded;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/memstream.h"
 #include "common/ptr.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
@@ -256,5 +257,46 @@ TEST(SelvariumWarpPictures, EveryPixelIsAsLoadedAfterCardsWereDrawn) {
 			EXPECT_TRUE(picturePixels(engine->vr()) == loaded) << "the picture entered again is not as loaded";
 			EXPECT_FALSE(engine->vr().waves);
 		}
+	}
+}
+
+// Past the pictures kept, each warp entered shows its own file's picture, flat or 360-degree,
+// whichever picture's pixels it is decoded into.
+TEST(SelvariumWarpPictures, PicturesPastTheKeptOnesShowTheirFiles) {
+	const int kWarps = 9;
+	Testing::TestHost host;
+	GameBuilder game(host);
+	Common::String script = "[bool]=a\n";
+	Common::Array<Common::Array<byte> > files;
+	for (int i = 0; i < kWarps; i++) {
+		// Flat and 360-degree pictures in turn, each of its own levels.
+		const bool cube = i % 3 != 1;
+		Common::Array<BlockCoefs> blocks = uniformBlocks(cube, 0, 0, 0);
+		for (uint k = 0; k < blocks.size(); k++)
+			blocks[k].coef[0][0] = (int16)((k * (29 + 2 * i)) % 160 - 80);
+		VRFileWriter w(false);
+		w.addPicture(cube, 100, blocks);
+		files.push_back(w.finish());
+		const Common::String name = Common::String::format("p%d.vr", i);
+		game.bytes(name, files.back());
+		script += Common::String::format("[warp]=%s\n[test]=-1\n", name.c_str());
+	}
+	game.text("first.lst", script);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	const Graphics::PixelFormat format = engine->vr().getSurface().format;
+	const int order[] = { 1, 2, 3, 4, 5, 6, 7, 8, 0, 4, 1, 7 };
+	for (int i : order) {
+		SCOPED_TRACE(i);
+		ASSERT_TRUE(engine->goToWarp(Common::String::format("p%d.vr", i), false));
+		engine->tick(0.0f);
+		Common::MemoryReadStream in(files[i].data(), files[i].size());
+		const VR file = format == Graphics::PixelFormat::createFormatRGB565() ? VR::loadStatic(format, in)
+		                                                                     : VR::loadDeferredFrom565(format, in);
+		EXPECT_EQ(file.getSurface().w, engine->vr().getSurface().w);
+		EXPECT_EQ(file.getSurface().h, engine->vr().getSurface().h);
+		EXPECT_TRUE(picturePixels(engine->vr()) == picturePixels(file));
 	}
 }
