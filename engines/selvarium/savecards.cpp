@@ -206,7 +206,8 @@ void SelvariumEngine::drawSaveCard(int32 slot) {
 	GameState state;
 	if (!_vr.hasSurface() || !readSaveSlot(slot, state))
 		return;
-	ownShownPicture();
+	// The card is drawn into its face: the face's four quadrants, one under another.
+	ownShownRows(kQuadrant * 4 * face, kQuadrant * 4 * (face + 1), false);
 	Graphics::Surface &pic = _vr.getSurface();
 	Common::ScopedPtr<Graphics::ManagedSurface> thumb(state.getThumbnail(pic.format, 232));
 	if (!thumb)

@@ -481,12 +481,11 @@ private:
 	// comes: the entry then takes it back when it is still as loaded, or when it changed only
 	// where the entry kept it as it was (put back then), and is dropped otherwise. Before the
 	// engine changes it, it tells the rows from..to - 1 it draws into and whether the
-	// animations draw (ownShownRows), or that it may change any row (ownShownPicture).
+	// animations draw (ownShownRows).
 	struct LoadedPicture;
 	void lendPicture(LoadedPicture &entry);
 	void endPictureLoan();
 	void ownShownRows(int32 from, int32 to, bool animations);
-	void ownShownPicture() { ownShownRows(0, INT32_MAX, false); }
 	void hoverAndCursor();
 	void drawCursor(const CachedCursor &cursor);
 	void loadTextTable();
