@@ -17,6 +17,8 @@ namespace Selvarium {
 namespace {
 
 const int kQuadrant = 256;
+// Rows above a line of text that its glyphs may reach.
+const int kGlyphMargin = 64;
 
 // A row of the picture: below the place's quadrant a place of the top-left quadrant goes on
 // in the bottom-left one, stored two quadrants further down.
@@ -36,6 +38,15 @@ void fillPanoramaRect(Graphics::Surface &pic, const Common::Rect &r, uint32 colo
 		const int top = kQuadrant * (q + 3) + MAX(r.top - kQuadrant * (q + 1), 0);
 		pic.fillRect(Common::Rect(r.left, (int16)top, r.right, (int16)(top + r.height() - h1)), colour);
 	}
+}
+
+// The most lines drawTextLines can give a text: one a separator and one more, and the final
+// break it may count.
+int lineCount(const Common::String &text) {
+	int n = 2;
+	for (uint i = 0; i < text.size(); i++)
+		n += text[i] == '\n' || text[i] == '\0';
+	return n;
 }
 
 // Draws the lines of a text (separated by line feeds or NULs) one under another; answers the
@@ -126,8 +137,6 @@ void SelvariumEngine::drawSlot(int32 slot, int32 face, int32 x, int32 y) {
 	GameState state;
 	if (!_vr.hasSurface() || !readSaveSlot(slot, state))
 		return;
-	ownShownPicture();
-	Graphics::Surface &pic = _vr.getSurface();
 	const bool tessany = gameIdMatches("tessany");
 	int r = 1024 * face + y;
 	bool split = true;
@@ -136,9 +145,20 @@ void SelvariumEngine::drawSlot(int32 slot, int32 face, int32 x, int32 y) {
 		r += kQuadrant;
 		split = false;
 	}
-	Common::ScopedPtr<Graphics::ManagedSurface> thumb(state.getThumbnail(pic.format, tessany ? 232 : 0));
+	Common::ScopedPtr<Graphics::ManagedSurface> thumb(
+		state.getThumbnail(static_cast<const VR &>(_vr).getSurface().format, tessany ? 232 : 0));
 	if (!thumb)
 		return;
+	// The card, its thumbnail and texts lie between its top (r - 6) and the last of the texts'
+	// lines, the rest of a split card two quadrants further down; the margins take glyphs that
+	// reach past their line.
+	const int lines = lineCount(state.game) + lineCount(state.datetime);
+	const int top = r - 6 - kGlyphMargin;
+	const int bottom = r + MAX<int>(thumb->h, thumb->w + 30) + 128 + 18 * lines + kGlyphMargin;
+	ownShownRows(top, bottom, false);
+	if (split)
+		ownShownRows(top + 2 * kQuadrant, bottom + 2 * kQuadrant, false);
+	Graphics::Surface &pic = _vr.getSurface();
 	const int q = r / kQuadrant;
 	if (tessany) {
 		const Common::Rect card((int16)(x - 3), (int16)(r - 6), (int16)(x - 3 + thumb->w + 6), (int16)(r - 6 + thumb->w + 30));
@@ -186,7 +206,8 @@ void SelvariumEngine::drawSaveCard(int32 slot) {
 	GameState state;
 	if (!_vr.hasSurface() || !readSaveSlot(slot, state))
 		return;
-	ownShownPicture();
+	// The card is drawn into its face: the face's four quadrants, one under another.
+	ownShownRows(kQuadrant * 4 * face, kQuadrant * 4 * (face + 1), false);
 	Graphics::Surface &pic = _vr.getSurface();
 	Common::ScopedPtr<Graphics::ManagedSurface> thumb(state.getThumbnail(pic.format, 232));
 	if (!thumb)

@@ -822,7 +822,11 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 	const uint kKept = 6;
 	const Common::String key = Common::String::format("%s|%s|%s|%d", _scriptDir.toString('/').c_str(), _warp->vrFile.c_str(),
 	                                                  member.c_str(), (int)stream.size());
-	endPictureLoan(false);
+	endPictureLoan();
+	// Pixels that no kept picture has (the shown one was changed) are decoded into again.
+	Common::ScopedPtr<Graphics::ManagedSurface> spare;
+	if (_vr.hasSurface() && _vr.surface->rawSurface().getPixels())
+		spare = std::move(_vr.surface);
 	for (uint i = 0; i < _loadedPictures.size(); i++) {
 		if (_loadedPictures[i].key != key)
 			continue;
@@ -839,8 +843,12 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 		kept.vr = VR::loadDeferredFrom565(_pixelFormat, stream, _warp->vrFile);
 	else
 		kept.vr = VR::loadDeferred(_rgb565, stream, _warp->vrFile);
-	if (_loadedPictures.size() >= kKept)
-		_loadedPictures.remove_at(0);
+	if (_loadedPictures.size() >= kKept) {
+		LoadedPicture dropped = _loadedPictures.remove_at(0);
+		if (dropped.vr.hasSurface() && dropped.vr.surface->rawSurface().getPixels())
+			spare = std::move(dropped.vr.surface);
+	}
+	kept.vr.offerPixels(spare);
 	lendPicture(kept);
 	_loadedPictures.push_back(std::move(kept));
 }
@@ -852,22 +860,43 @@ void SelvariumEngine::lendPicture(LoadedPicture &entry) {
 	entry.lent = true;
 }
 
-void SelvariumEngine::endPictureLoan(bool keepShowing) {
+void SelvariumEngine::endPictureLoan() {
 	for (uint i = 0; i < _loadedPictures.size(); i++) {
 		LoadedPicture &entry = _loadedPictures[i];
 		if (!entry.lent)
 			continue;
 		entry.lent = false;
-		if (!_vr.asLoaded()) {
+		if (!entry.undo && !_vr.asLoaded()) {
 			_loadedPictures.remove_at(i);
 			return;
 		}
-		if (keepShowing)
-			entry.vr = _vr.clone();
-		else
-			entry.vr = std::move(_vr);
+		entry.vr = std::move(_vr);
+		if (entry.undo) {
+			entry.vr.restore(*entry.undo);
+			entry.undo.reset();
+		}
 		entry.vr.regionPhase = entry.regionPhase;
 		entry.vr.wavePhase = entry.wavePhase;
+		return;
+	}
+}
+
+void SelvariumEngine::ownShownRows(int32 from, int32 to, bool animations) {
+	for (uint i = 0; i < _loadedPictures.size(); i++) {
+		LoadedPicture &entry = _loadedPictures[i];
+		if (!entry.lent)
+			continue;
+		if (!entry.undo) {
+			if (!_vr.asLoaded()) {
+				entry.lent = false;
+				_loadedPictures.remove_at(i);
+				return;
+			}
+			entry.undo.reset(new VR::PictureUndo(_vr.startUndo()));
+		}
+		if (animations)
+			_vr.keepAnimatedRows(*entry.undo);
+		_vr.keepRows(*entry.undo, from, to);
 		return;
 	}
 }

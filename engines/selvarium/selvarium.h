@@ -192,7 +192,8 @@ public:
 	void interpolateAngle(float targetA, float targetB, float speed, float targetZoom);
 	void renderVR(float dt);
 	void showWaves() {
-		ownShownPicture();
+		// The waves draw into the view, not into the picture.
+		ownShownRows(0, 0, false);
 		_vr.showWaves();
 	}
 	void setContextLabel(const Common::String &label) { _contextLabel = label; }
@@ -477,12 +478,14 @@ private:
 	// last pictures came from the same file, else decoded from stream (and kept).
 	void loadWarpPicture(Common::SeekableReadStream &stream, const Common::String &member);
 	// The shown picture is lent by its entry in the kept pictures (not copied) until another
-	// comes or the engine changes it (ownShownPicture is called first): the entry then takes it
-	// back, or a copy of it, when it is still as loaded, and is dropped otherwise.
+	// comes: the entry then takes it back when it is still as loaded, or when it changed only
+	// where the entry kept it as it was (put back then), and is dropped otherwise. Before the
+	// engine changes it, it tells the rows from..to - 1 it draws into and whether the
+	// animations draw (ownShownRows).
 	struct LoadedPicture;
 	void lendPicture(LoadedPicture &entry);
-	void endPictureLoan(bool keepShowing);
-	void ownShownPicture() { endPictureLoan(true); }
+	void endPictureLoan();
+	void ownShownRows(int32 from, int32 to, bool animations);
 	void hoverAndCursor();
 	void drawCursor(const CachedCursor &cursor);
 	void loadTextTable();
@@ -548,6 +551,8 @@ private:
 		VR vr;
 		// vr is the shown picture (_vr) for now; the phases it had when lent.
 		bool lent = false;
+		// While lent, what the engine may have changed of the shown picture since it was as loaded.
+		Common::ScopedPtr<VR::PictureUndo> undo;
 		float regionPhase = 0.0f, wavePhase = 0.0f;
 	};
 	Common::Array<LoadedPicture> _loadedPictures;

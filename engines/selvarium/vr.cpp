@@ -1042,7 +1042,11 @@ void VR::decodePicture() const {
 	Common::ScopedPtr<CodedPicture> coded(std::move(_coded));
 	const byte *p = coded->payload.data();
 	const uint32 a = coded->symbolsSize, b = coded->bitsSize, size = coded->payload.size();
-	surface->create(coded->w, coded->h, coded->format);
+	Graphics::Surface &pic = surface->rawSurface();
+	if (coded->sized)
+		memset(pic.getPixels(), 0, (size_t)pic.pitch * pic.h);
+	else
+		surface->create(coded->w, coded->h, coded->format);
 	try {
 		if (coded->from565)
 			decodeVRImageFrom565(surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b,
@@ -1053,6 +1057,17 @@ void VR::decodePicture() const {
 	} catch (const VRDataError &e) {
 		damaged(e);
 	}
+}
+
+void VR::offerPixels(Common::ScopedPtr<Graphics::ManagedSurface> &spare) {
+	if (!_coded || _coded->sized || !spare)
+		return;
+	const Graphics::Surface &pixels = spare->rawSurface();
+	if (pixels.w != _coded->w || pixels.h != _coded->h || pixels.format != _coded->format || !pixels.getPixels() ||
+	    pixels.pitch != (int32)pixels.w * pixels.format.bytesPerPixel)
+		return;
+	surface = std::move(spare);
+	_coded->sized = true;
 }
 
 VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred,

@@ -215,6 +215,9 @@ public:
 	                              const Common::String &name = Common::String());
 	// Decodes the pixels that loadDeferred left coded; nothing once they are.
 	void decodePicture() const;
+	// Gives the picture, while it is coded, the pixels of a picture no longer wanted to decode
+	// into, when they are of its size and format (spare is then emptied).
+	void offerPixels(Common::ScopedPtr<Graphics::ManagedSurface> &spare);
 
 	bool isVR() const { return vr; }
 	bool hasSurface() const { return (bool)surface; }
@@ -247,6 +250,29 @@ public:
 	void playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed);
 	// Ends the animation after its last frame (at once in files with four-letter tags).
 	void stopAnimation(const Common::String &name);
+	// What was changed of a picture since it was as loaded, kept as it was: the pixels of the
+	// rows kept before they were drawn into and the animations' and waves' states.
+	struct PictureUndo {
+		// The rows kept, in order kept, and their pixels one row after another; whether each
+		// row of the picture is kept.
+		Common::Array<uint32> rows;
+		Common::Array<byte> pixels;
+		Common::Array<byte> kept;
+		// Whether the rows the animations' frames draw into are kept.
+		bool animationRows = false;
+		// The animations' states (their frames left out).
+		Common::Array<Animation> states;
+		bool waves = false;
+	};
+	// The states as they are now, no rows kept (the pixels decoded first).
+	PictureUndo startUndo() const;
+	// Keeps the rows from..to - 1 (clipped to the picture) that undo does not keep yet.
+	void keepRows(PictureUndo &undo, int32 from, int32 to) const;
+	// Keeps the rows that the frames of the picture's animations draw into.
+	void keepAnimatedRows(PictureUndo &undo) const;
+	// Puts back what undo kept: a picture changed since only in the rows kept is then as
+	// loaded again.
+	void restore(const PictureUndo &undo);
 	Animation *findAnimation(const Common::String &name);
 
 	// Draws the picture for the camera (ax, ay, zoom) into screen, with the outlines of
@@ -282,6 +308,8 @@ private:
 		// The picture's size and pixels, which its surface takes when it is decoded.
 		int16 w, h;
 		Graphics::PixelFormat format;
+		// The surface already has pixels of that size and format (offerPixels).
+		bool sized = false;
 	};
 	mutable Common::ScopedPtr<CodedPicture> _coded;
 

@@ -1,5 +1,6 @@
 // Panorama animations: frames of 8x8 blocks decoded into the warp's picture while they play.
 #include <math.h>
+#include <string.h>
 
 #include "common/debug.h"
 #include "common/endian.h"
@@ -132,13 +133,98 @@ void VR::stopAnimation(const Common::String &name) {
 	}
 }
 
+namespace {
+
+// An animation's state, its frames left out.
+void copyState(VR::Animation &to, const VR::Animation &from) {
+	to.name = from.name;
+	to.loopFrame = from.loopFrame;
+	to.active = from.active;
+	to.stopRequested = from.stopRequested;
+	to.elapsed = from.elapsed;
+	to.speed = from.speed;
+	to.currentFrame = from.currentFrame;
+	to.variable = from.variable;
+	to.value = from.value;
+}
+
+} // End of anonymous namespace
+
+VR::PictureUndo VR::startUndo() const {
+	decodePicture();
+	PictureUndo undo;
+	undo.waves = waves;
+	undo.states.resize(animations.size());
+	for (uint i = 0; i < animations.size(); i++)
+		copyState(undo.states[i], animations[i]);
+	if (surface)
+		undo.kept.resize(MAX<int>(surface->rawSurface().h, 0));
+	return undo;
+}
+
+void VR::keepRows(PictureUndo &undo, int32 from, int32 to) const {
+	if (!surface)
+		return;
+	const Graphics::Surface &pic = surface->rawSurface();
+	from = MAX<int32>(from, 0);
+	to = MIN<int32>(to, MIN<int32>(pic.h, (int32)undo.kept.size()));
+	const uint32 rowBytes = (uint32)MAX<int>(pic.w, 0) * pic.format.bytesPerPixel;
+	for (int32 r = from; r < to; r++) {
+		if (undo.kept[r])
+			continue;
+		undo.kept[r] = 1;
+		undo.rows.push_back((uint32)r);
+		const byte *row = (const byte *)pic.getBasePtr(0, r);
+		undo.pixels.insert(undo.pixels.end(), row, row + rowBytes);
+	}
+}
+
+void VR::keepAnimatedRows(PictureUndo &undo) const {
+	if (undo.animationRows)
+		return;
+	undo.animationRows = true;
+	if (!surface || surface->rawSurface().w <= 0)
+		return;
+	const uint32 w = (uint32)surface->rawSurface().w;
+	// Each block a frame gives is drawn at its pixel offset in the picture, eight rows down
+	// from the offset's row (see Frame::render).
+	for (uint i = 0; i < animations.size(); i++) {
+		for (const Animation::Frame &frame : animations[i].frames) {
+			const uint64 size = frame.data.size();
+			if (size < 4)
+				continue;
+			const byte *d = frame.data.data();
+			const uint64 n = MIN<uint64>(READ_LE_UINT32(d), (size - 4) / 4);
+			for (uint64 k = 0; k < n; k++) {
+				const uint32 row = READ_LE_UINT32(d + 4 + 4 * k) / w;
+				if (row < undo.kept.size())
+					keepRows(undo, (int32)row, (int32)MIN<uint32>(row + 8, undo.kept.size()));
+			}
+		}
+	}
+}
+
+void VR::restore(const PictureUndo &undo) {
+	if (surface && !undo.rows.empty()) {
+		Graphics::Surface &pic = surface->rawSurface();
+		const uint32 rowBytes = (uint32)pic.w * pic.format.bytesPerPixel;
+		for (uint i = 0; i < undo.rows.size(); i++)
+			memcpy(pic.getBasePtr(0, undo.rows[i]), undo.pixels.data() + i * rowBytes, rowBytes);
+	}
+	for (uint i = 0; i < animations.size() && i < undo.states.size(); i++)
+		copyState(animations[i], undo.states[i]);
+	waves = undo.waves;
+	pictureChanged();
+	_asLoaded = true;
+}
+
 void SelvariumEngine::playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed) {
-	ownShownPicture();
+	ownShownRows(0, 0, true);
 	_vr.playAnimation(name, variable, value, speed);
 }
 
 void SelvariumEngine::stopAnimation(const Common::String &name) {
-	ownShownPicture();
+	ownShownRows(0, 0, true);
 	_vr.stopAnimation(name);
 }
 

@@ -1,3 +1,5 @@
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include "common/endian.h"
@@ -249,6 +251,125 @@ TEST(SelvariumAnimation, AWarpEnteredAgainShowsThePictureAsLoaded) {
 			engine->tick(0.0f);
 			EXPECT_EQ(-1, shownFrame(engine->vr())) << "visit " << visit;
 			EXPECT_FALSE(engine->vr().animations[0].active);
+			EXPECT_FALSE(engine->vr().waves);
+		}
+	}
+}
+
+namespace {
+
+// The green level of the pixel at (x, y) of a picture.
+int greenAt(const VR &vr, int x, int y) {
+	uint8 r, g, b;
+	vr.getSurface().format.colorToRGB(vr.getSurface().getPixel(x, y), r, g, b);
+	return g;
+}
+
+Common::Array<byte> pixelsOf(const VR &vr) {
+	const Graphics::Surface &s = vr.getSurface();
+	Common::Array<byte> out;
+	for (int y = 0; y < s.h; y++) {
+		const byte *row = (const byte *)s.getBasePtr(0, y);
+		out.insert(out.end(), row, row + s.w * s.format.bytesPerPixel);
+	}
+	return out;
+}
+
+} // End of anonymous namespace
+
+// A picture left after its animations drew into it is shown as the file gave it when its warp is
+// entered again, every pixel of it, while the picture shown meanwhile has the animations' blocks
+// drawn over the loaded pixels.
+TEST(SelvariumAnimation, APictureItsAnimationsDrewIntoIsKeptAsLoaded) {
+	// The blocks' top-left pixels: "water" draws three blocks (the first, one of rows that are
+	// no multiple of 8 and the last), "fire" one more.
+	const Common::Array<uint32> water = { 0, 203 * 640 + 317, 472 * 640 + 632 };
+	const Common::Array<uint32> fire = { 100 * 640 + 64 };
+	const struct {
+		const char *name;
+		void (*change)(SelvariumEngine &);
+		bool fireShown;
+	} cases[] = {
+		{"an animation over its frames", [](SelvariumEngine &e) {
+			e.playAnimation("water", "ended", 1, 25.0f);
+			for (int i = 0; i < 3; i++)
+				e.tick(0.04f);
+		}, false},
+		{"two animations", [](SelvariumEngine &e) {
+			e.playAnimation("water", "ended", 1, 25.0f);
+			e.tick(0.04f);
+			e.playAnimation("fire", "ended", 2, 25.0f);
+			e.tick(0.04f);
+		}, true},
+		{"an animation stopped", [](SelvariumEngine &e) {
+			e.playAnimation("water", "ended", 1, 25.0f);
+			e.tick(0.04f);
+			e.stopAnimation("water");
+		}, false},
+		{"an animation, then waves", [](SelvariumEngine &e) {
+			e.playAnimation("water", "ended", 1, 25.0f);
+			e.tick(0.04f);
+			e.showWaves();
+			e.tick(0.04f);
+		}, false},
+	};
+	// Blocks of many levels, so that a pixel put back in another place shows.
+	Common::Array<BlockCoefs> blocks = uniformBlocks(false, 0, 0, 0);
+	for (uint i = 0; i < blocks.size(); i++)
+		blocks[i].coef[0][0] = (int16)((i * 37) % 160 - 80);
+	VRFileWriter w(false);
+	w.addPicture(false, 100, blocks);
+	Common::Array<Common::Array<byte> > waterFrames, fireFrames;
+	for (int level : kLevels)
+		waterFrames.push_back(animationFrame(water, Common::Array<BlockCoefs>(water.size(), solidBlock(level - 128, 0, 0))));
+	fireFrames.push_back(animationFrame(fire, { solidBlock(kLevels[2] - 128, 0, 0) }));
+	w.addAnimation("water", waterFrames.size(), waterFrames, 0);
+	w.addAnimation("fire", fireFrames.size(), fireFrames, 0);
+	const Common::Array<byte> file = w.finish();
+
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst", "[bool]=ended\n[warp]=room.vr\n[test]=-1\n[warp]=hall.vr\n[test]=-1\n");
+		game.bytes("room.vr", file);
+		game.flatPicture("hall.vr", 60);
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+		ASSERT_TRUE(engine);
+		ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+		engine->tick(0.0f);
+		const Common::Array<byte> loaded = pixelsOf(engine->vr());
+		const Graphics::Surface &first = engine->vr().getSurface();
+		const int w0 = first.w, bpp = first.format.bytesPerPixel;
+		for (int visit = 0; visit < 2; visit++) {
+			SCOPED_TRACE(visit);
+			c.change(*engine);
+			// The shown picture: the loaded pixels but in the blocks drawn.
+			Common::Array<uint32> drawn = water;
+			if (c.fireShown)
+				drawn.push_back(fire[0]);
+			Common::Array<byte> expected = loaded;
+			const Common::Array<byte> shown = pixelsOf(engine->vr());
+			ASSERT_EQ(loaded.size(), shown.size());
+			for (uint32 at : drawn) {
+				const int x = at % 640, y = at / 640;
+				const int level = greenAt(engine->vr(), x + 3, y + 3);
+				EXPECT_TRUE(ABS(level - kLevels[0]) < 12 || ABS(level - kLevels[1]) < 12 || ABS(level - kLevels[2]) < 12)
+					<< "block at " << x << "," << y << " shows " << level;
+				for (int r = y; r < y + 8; r++)
+					memcpy(&expected[((size_t)r * w0 + x) * bpp], &shown[((size_t)r * w0 + x) * bpp], 8 * bpp);
+			}
+			EXPECT_TRUE(expected == shown) << "the shown picture changed outside the animations' blocks";
+
+			ASSERT_TRUE(engine->goToWarp("hall.vr", false));
+			engine->tick(0.0f);
+			ASSERT_TRUE(engine->goToWarp("room.vr", false));
+			engine->tick(0.0f);
+			EXPECT_TRUE(pixelsOf(engine->vr()) == loaded) << "the picture entered again is not as loaded";
+			for (const VR::Animation &a : engine->vr().animations) {
+				EXPECT_FALSE(a.active) << a.name.c_str();
+				EXPECT_EQ(0u, a.currentFrame) << a.name.c_str();
+			}
 			EXPECT_FALSE(engine->vr().waves);
 		}
 	}

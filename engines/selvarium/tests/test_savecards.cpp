@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/memstream.h"
 #include "common/ptr.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
@@ -177,5 +178,125 @@ TEST(SelvariumWarpPictures, AWarpEnteredAgainShowsItsFilesPicture) {
 		engine->tick(0.0f);
 		ASSERT_TRUE(engine->vr().isVR());
 		EXPECT_EQ(asLoaded, engine->vr().getSurface().getPixel(10, 200)) << "visit " << visit;
+	}
+}
+
+namespace {
+
+Common::Array<byte> picturePixels(const VR &vr) {
+	const Graphics::Surface &s = vr.getSurface();
+	Common::Array<byte> out;
+	for (int y = 0; y < s.h; y++) {
+		const byte *row = (const byte *)s.getBasePtr(0, y);
+		out.insert(out.end(), row, row + s.w * s.format.bytesPerPixel);
+	}
+	return out;
+}
+
+} // End of anonymous namespace
+
+// Every pixel of a picture that cards were drawn into is as its file gave it when its warp is
+// entered again, wherever the cards lay and whatever else was done to the picture.
+TEST(SelvariumWarpPictures, EveryPixelIsAsLoadedAfterCardsWereDrawn) {
+	const struct {
+		const char *name;
+		const char *gameId, *scriptName;
+		void (*change)(SelvariumEngine &);
+		const char *label;
+	} cases[] = {
+		{"a card across the seam", "virrowen", "first.lst", [](SelvariumEngine &e) { e.drawSlot(1, 0, 10, 200); }, "Hall"},
+		{"a card low, then one higher up", "virrowen", "first.lst", [](SelvariumEngine &e) {
+			e.drawSlot(1, 4, 300, 200);
+			e.drawSlot(3, 1, 10, 100);
+		}, "Hall"},
+		{"tilted cards", "tessany", "intro.lst", [](SelvariumEngine &e) {
+			e.drawSaveCard(3);
+			e.drawSaveCard(4);
+		}, "Hall"},
+		{"waves, then a card", "virrowen", "first.lst", [](SelvariumEngine &e) {
+			e.showWaves();
+			e.drawSlot(1, 2, 10, 100);
+		}, "Hall"},
+		{"a card of thirty lines of text", "virrowen", "first.lst", [](SelvariumEngine &e) { e.drawSlot(1, 1, 300, 0); },
+		 "A\nB\nC\nD\nE\nF\nG\nH\nI\nJ\nK\nL\nM\nN\nO\nP\nQ\nR\nS\nT\nU\nV\nW\nX\nY\nZ\nA\nB\nC\nD"},
+	};
+	// Blocks of many levels, so that a row put back in another place shows.
+	Common::Array<BlockCoefs> blocks = uniformBlocks(true, 0, 0, 0);
+	for (uint i = 0; i < blocks.size(); i++)
+		blocks[i].coef[0][0] = (int16)((i * 37) % 160 - 80);
+	VRFileWriter w(false);
+	w.addPicture(true, 100, blocks);
+	const Common::Array<byte> file = w.finish();
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text(c.scriptName, "[bool]=a\n[warp]=saves.vr\n[test]=-1\nset a=1\n[warp]=hall.vr\n[test]=-1\nset a=2\n");
+		game.bytes("saves.vr", file);
+		game.flatPicture("hall.vr", -60);
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine(c.gameId));
+		ASSERT_TRUE(engine);
+		ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+		engine->tick(0.0f);
+		ASSERT_TRUE(engine->vr().isVR());
+		Graphics::ManagedSurface &thumb = engine->thumbnail();
+		thumb.fillRect(Common::Rect(thumb.w, thumb.h), kWhite);
+		engine->setContextLabel(c.label);
+		engine->captureContext();
+		for (int slot : { 1, 3, 4 })
+			ASSERT_EQ(Common::kNoError, engine->saveGameState(slot, "a save").getCode());
+		const Common::Array<byte> loaded = picturePixels(engine->vr());
+		for (int visit = 0; visit < 2; visit++) {
+			SCOPED_TRACE(visit);
+			c.change(*engine);
+			ASSERT_FALSE(picturePixels(engine->vr()) == loaded) << "no card was drawn";
+			ASSERT_TRUE(engine->goToWarp("hall.vr", false));
+			engine->tick(0.0f);
+			ASSERT_TRUE(engine->goToWarp("saves.vr", false));
+			engine->tick(0.0f);
+			EXPECT_TRUE(picturePixels(engine->vr()) == loaded) << "the picture entered again is not as loaded";
+			EXPECT_FALSE(engine->vr().waves);
+		}
+	}
+}
+
+// Past the pictures kept, each warp entered shows its own file's picture, flat or 360-degree,
+// whichever picture's pixels it is decoded into.
+TEST(SelvariumWarpPictures, PicturesPastTheKeptOnesShowTheirFiles) {
+	const int kWarps = 9;
+	Testing::TestHost host;
+	GameBuilder game(host);
+	Common::String script = "[bool]=a\n";
+	Common::Array<Common::Array<byte> > files;
+	for (int i = 0; i < kWarps; i++) {
+		// Flat and 360-degree pictures in turn, each of its own levels.
+		const bool cube = i % 3 != 1;
+		Common::Array<BlockCoefs> blocks = uniformBlocks(cube, 0, 0, 0);
+		for (uint k = 0; k < blocks.size(); k++)
+			blocks[k].coef[0][0] = (int16)((k * (29 + 2 * i)) % 160 - 80);
+		VRFileWriter w(false);
+		w.addPicture(cube, 100, blocks);
+		files.push_back(w.finish());
+		const Common::String name = Common::String::format("p%d.vr", i);
+		game.bytes(name, files.back());
+		script += Common::String::format("[warp]=%s\n[test]=-1\n", name.c_str());
+	}
+	game.text("first.lst", script);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	const Graphics::PixelFormat format = engine->vr().getSurface().format;
+	const int order[] = { 1, 2, 3, 4, 5, 6, 7, 8, 0, 4, 1, 7 };
+	for (int i : order) {
+		SCOPED_TRACE(i);
+		ASSERT_TRUE(engine->goToWarp(Common::String::format("p%d.vr", i), false));
+		engine->tick(0.0f);
+		Common::MemoryReadStream in(files[i].data(), files[i].size());
+		const VR file = format == Graphics::PixelFormat::createFormatRGB565() ? VR::loadStatic(format, in)
+		                                                                     : VR::loadDeferredFrom565(format, in);
+		EXPECT_EQ(file.getSurface().w, engine->vr().getSurface().w);
+		EXPECT_EQ(file.getSurface().h, engine->vr().getSurface().h);
+		EXPECT_TRUE(picturePixels(engine->vr()) == picturePixels(file));
 	}
 }
