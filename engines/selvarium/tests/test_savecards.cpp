@@ -184,13 +184,7 @@ TEST(SelvariumWarpPictures, AWarpEnteredAgainShowsItsFilesPicture) {
 namespace {
 
 Common::Array<byte> picturePixels(const VR &vr) {
-	const Graphics::Surface &s = vr.getSurface();
-	Common::Array<byte> out;
-	for (int y = 0; y < s.h; y++) {
-		const byte *row = (const byte *)s.getBasePtr(0, y);
-		out.insert(out.end(), row, row + s.w * s.format.bytesPerPixel);
-	}
-	return out;
+	return pixelBytes(vr.getSurface());
 }
 
 } // End of anonymous namespace
