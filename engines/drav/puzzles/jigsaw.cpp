@@ -108,14 +108,14 @@ bool DravGame::jigsawReadRecord(int16 &picture) {
 	const GridInfo &g = gridInfo;
 	if (g.columns < 1 || g.rows < 1 || g.columns > kJigsawGridSide || g.rows > kJigsawGridSide ||
 	    g.columns * g.rows > kJigsawMaxPieces) {
-		warning("jigsawRun: a grid of %d x %d cells does not fit the puzzle", g.columns, g.rows);
+		Common::fileWarning(puzzleRecordName(), "jigsawRun: a grid of %d x %d cells does not fit the puzzle", g.columns, g.rows);
 		return false;
 	}
 	const int16 n = (int16)(g.columns * g.rows);
 	const int laid = forCount(*basic, g.firstTop, g.lastTop, g.cellHeight, kJigsawMaxPieces) *
 	                 forCount(*basic, g.firstLeft, g.lastLeft, g.cellWidth, kJigsawMaxPieces);
 	if (laid != n) {
-		warning("jigsawRun: the boxes of the grid lay out %d cells for %d pieces", laid, n);
+		Common::fileWarning(puzzleRecordName(), "jigsawRun: the boxes of the grid lay out %d cells for %d pieces", laid, n);
 		return false;
 	}
 	bool seen[kJigsawMaxPieces + 1] = {};
@@ -123,7 +123,7 @@ bool DravGame::jigsawReadRecord(int16 &picture) {
 	for (int k = 1; k <= n; k++) {
 		const int16 p = puzzlesReadByte();
 		if (p < 1 || p > n || seen[p]) {
-			warning("jigsawRun: cell %d holds piece %d, which is not one of 1 to %d once", k, p, n);
+			Common::fileWarning(puzzleRecordName(), "jigsawRun: cell %d holds piece %d, which is not one of 1 to %d once", k, p, n);
 			return false;
 		}
 		seen[p] = true;

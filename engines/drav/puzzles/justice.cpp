@@ -165,7 +165,7 @@ void DravGame::justiceParseAction(const Common::String &action, int16 &raise, Co
 	if (!action.empty() && action[0] == 'M') {
 		raise = number(2);
 		if (raise < 1 || raise > kJusticeBlocks) {
-			warning("justiceOnClick: no block %d to raise", raise);
+			Common::fileWarning(puzzleRecordName(), "justiceOnClick: no block %d to raise", raise);
 			raise = 0;
 		}
 		count = number(5);
@@ -176,12 +176,12 @@ void DravGame::justiceParseAction(const Common::String &action, int16 &raise, Co
 	}
 	for (int i = 0; i < count; i++, at = (int16)(at + 2)) {
 		if ((uint32)at + 1 > action.size()) {
-			warning("justiceOnClick: the action lists %d blocks but holds %d", count, i);
+			Common::fileWarning(puzzleRecordName(), "justiceOnClick: the action lists %d blocks but holds %d", count, i);
 			return;
 		}
 		const int16 b = number(at);
 		if (b < 1 || b > kJusticeBlocks) {
-			warning("justiceOnClick: no block %d to switch", b);
+			Common::fileWarning(puzzleRecordName(), "justiceOnClick: no block %d to switch", b);
 			continue;
 		}
 		blocks.push_back(b);

@@ -95,14 +95,14 @@ void DravGame::mazeWanderingWinds() {
 		const int16 row = (int16)(mazeArgWord(4) + basic->rndInt((int16)(mazeArgWord(8) + 1)) - 1);
 		mazeLoadTone(10);
 		if (!mazeInTable(column, row)) {
-			warning("mazeWanderingWinds: no cell at (%d, %d)", column, row);
+			Common::fileWarning(puzzleRecordName(), "mazeWanderingWinds: no cell at (%d, %d)", column, row);
 			return;
 		}
 		mazeEffectTarget = mazeCellNumber[column][row];
 	}
 	// The player can only be carried to a cell of the grid.
 	if (mazeEffectTarget < 1 || mazeEffectTarget > mazeCells()) {
-		warning("mazeWanderingWinds: no cell %d", mazeEffectTarget);
+		Common::fileWarning(puzzleRecordName(), "mazeWanderingWinds: no cell %d", mazeEffectTarget);
 		return;
 	}
 	toolbox->InvertOval(mazePlayerOval);

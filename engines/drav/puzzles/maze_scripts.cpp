@@ -50,7 +50,7 @@ void DravGame::mazeHotspot() {
 	const Common::String startMark = mazeString(4), endMark = mazeString(5), stopMark = mazeString(6);
 	// Without marks no operation can be found (an empty mark is found everywhere).
 	if (startMark.empty() || endMark.empty()) {
-		warning("mazeHotspot: the script marks are missing");
+		Common::fileWarning(puzzleRecordName(), "mazeHotspot: the script marks are missing");
 		mazeScriptPos = 0;
 	}
 	mazeInPass = true;
@@ -59,7 +59,7 @@ void DravGame::mazeHotspot() {
 	mazePassIdleTicks = 0;
 	while (mazeScriptPos > 0) {
 		if (mazePassSpent()) {
-			warning("mazeHotspot: the script at (%d, %d) does not end", mazePlayerColumn, mazePlayerRow);
+			Common::fileWarning(puzzleRecordName(), "mazeHotspot: the script at (%d, %d) does not end", mazePlayerColumn, mazePlayerRow);
 			break;
 		}
 		mazePassSteps++;
@@ -118,7 +118,7 @@ void DravGame::mazeRunOperation(int16 op) {
 	case 20: mazeThornsGetScroll(); break;
 	case 21: mazeWaitForMouseUp(); break;
 	case 22: mazeClearText(); break;
-	default: warning("mazeHotspot: breaking out of switch statement"); break;
+	default: Common::fileWarning(puzzleRecordName(), "mazeHotspot: breaking out of switch statement"); break;
 	}
 }
 
@@ -139,7 +139,7 @@ void DravGame::mazePrintMessage() {
 void DravGame::mazePickUpItem() {
 	const int16 k = mazeArgWord(1);
 	if (!mazeItemValid(k)) {
-		warning("mazePickUpItem: no item %d", k);
+		Common::fileWarning(puzzleRecordName(), "mazePickUpItem: no item %d", k);
 		return;
 	}
 	mazeItemCount[k]++;
@@ -151,7 +151,7 @@ void DravGame::mazePickUpItem() {
 void DravGame::mazeUseItem() {
 	const int16 n = mazeArgWord(1), k = mazeArgWord(3);
 	if (!mazeItemValid(k)) {
-		warning("mazeUseItem: no item %d", k);
+		Common::fileWarning(puzzleRecordName(), "mazeUseItem: no item %d", k);
 		return;
 	}
 	if (n > 0) {
@@ -166,7 +166,7 @@ void DravGame::mazeDrawLetter() {
 	if (sub == mazeString(10)) {
 		const int16 j = mazeArgWord(2);
 		if (!mazeCellValid(j)) {
-			warning("mazeDrawLetter: no cell %d", j);
+			Common::fileWarning(puzzleRecordName(), "mazeDrawLetter: no cell %d", j);
 			return;
 		}
 		mazeLetterCell = j;
@@ -178,7 +178,7 @@ void DravGame::mazeDrawLetter() {
 		if (j < 0)
 			j = mazeCurrentCell;
 		if (!mazeCellValid(j)) {
-			warning("mazeDrawLetter: no cell %d", j);
+			Common::fileWarning(puzzleRecordName(), "mazeDrawLetter: no cell %d", j);
 			return;
 		}
 		mazeLetterCell = j;
@@ -247,7 +247,7 @@ void DravGame::mazeHiddenDoorOpen() {
 	mazeDoorOpenSide = mazeArgWord(1);
 	mazeWallPen(2);
 	if (!mazeDrawWall(mazeDoorOpenSide))
-		warning("mazeHiddenDoorOpen: broke out of switch statement");
+		Common::fileWarning(puzzleRecordName(), "mazeHiddenDoorOpen: broke out of switch statement");
 }
 
 void DravGame::mazeHiddenDoorShut() {
@@ -255,7 +255,7 @@ void DravGame::mazeHiddenDoorShut() {
 	mazeDoorShutSide = mazeArgWord(1);
 	mazeWallPen(mazeWallPattern());
 	if (!mazeDrawWall(mazeDoorShutSide))
-		warning("mazeHiddenDoorShut: broke out of switch statement");
+		Common::fileWarning(puzzleRecordName(), "mazeHiddenDoorShut: broke out of switch statement");
 }
 
 void DravGame::sub_136_1806(const Common::String &entry) {
@@ -287,7 +287,7 @@ void DravGame::mazeSwitchOnRandom(const Common::String &entry) {
 void DravGame::mazeSetTrigger() {
 	const int16 j = mazeArgWord(1);
 	if (!mazeCellValid(j)) {
-		warning("mazeSetTrigger: no cell %d", j);
+		Common::fileWarning(puzzleRecordName(), "mazeSetTrigger: no cell %d", j);
 		return;
 	}
 	mazeCellMask[j] |= kMazeHotspotOn;
@@ -296,7 +296,7 @@ void DravGame::mazeSetTrigger() {
 void DravGame::mazeClearTrigger() {
 	const int16 j = mazeArgWord(1);
 	if (!mazeCellValid(j)) {
-		warning("mazeClearTrigger: no cell %d", j);
+		Common::fileWarning(puzzleRecordName(), "mazeClearTrigger: no cell %d", j);
 		return;
 	}
 	mazeCellMask[j] &= (uint16)~kMazeHotspotOn;
@@ -305,7 +305,7 @@ void DravGame::mazeClearTrigger() {
 void DravGame::mazeDelay() {
 	const int16 t = mazeArgWord(1);
 	if (t < 0) {
-		warning("mazeDelay: %d milliseconds", t);
+		Common::fileWarning(puzzleRecordName(), "mazeDelay: %d milliseconds", t);
 		return;
 	}
 	// Tick by tick, so that a pass spent ends the wait.

@@ -147,14 +147,14 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 	// The walk of a piece's 4 x 4 block and the reset's extra row and column stay in the tables.
 	if (g.columns < 1 || g.rows < 1 || g.columns > kPolyominoColumns - 4 || g.rows > kPolyominoRows - 4 ||
 	    g.columns * g.rows > kCellRects) {
-		warning("polyominoRun: a grid of %d x %d cells does not fit the puzzle", g.columns, g.rows);
+		Common::fileWarning(puzzleRecordName(), "polyominoRun: a grid of %d x %d cells does not fit the puzzle", g.columns, g.rows);
 		return false;
 	}
 	polyominoBackgroundPattern = puzzlesReadShort();
 	polyominoPieceCount = puzzlesReadShort();
 	polyominoFixedPieceCount = puzzlesReadShort();
 	if (polyominoPieceCount < 0 || polyominoPieceCount > kPolyominoMaxPieces) {
-		warning("polyominoRun: %d pieces do not fit the puzzle", polyominoPieceCount);
+		Common::fileWarning(puzzleRecordName(), "polyominoRun: %d pieces do not fit the puzzle", polyominoPieceCount);
 		polyominoPieceCount = 0;
 		return false;
 	}
@@ -167,7 +167,7 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 		int16 x = g.firstLeft;
 		do {
 			if (n == kCellRects) {
-				warning("polyominoRun: the boxes of the grid lay out more than %d cells", (int)kCellRects);
+				Common::fileWarning(puzzleRecordName(), "polyominoRun: the boxes of the grid lay out more than %d cells", (int)kCellRects);
 				polyominoPieceCount = 0;
 				return false;
 			}
@@ -205,7 +205,7 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 		piece.row = piece.startRow = puzzlesReadShort();
 		if (last < 0 || piece.width < 1 || piece.width > 4 || piece.height < 1 || piece.height > 4 ||
 		    piece.column < 1 || piece.column > g.columns || piece.row < 1 || piece.row > g.rows) {
-			warning("polyominoRun: piece %d (%d x %d at %d, %d, outline of %d bytes) does not fit the puzzle", p,
+			Common::fileWarning(puzzleRecordName(), "polyominoRun: piece %d (%d x %d at %d, %d, outline of %d bytes) does not fit the puzzle", p,
 			        piece.width, piece.height, piece.column, piece.row, last + 1);
 			polyominoPieceCount = 0;
 			return false;
@@ -242,7 +242,7 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 
 	if (polyominoTargetFirstRow < 1 || polyominoTargetLastRow >= kPolyominoRows || polyominoTargetFirstColumn < 1 ||
 	    polyominoTargetLastColumn >= kPolyominoColumns) {
-		warning("polyominoRun: the target rows %d to %d, columns %d to %d lie outside the grid", polyominoTargetFirstRow,
+		Common::fileWarning(puzzleRecordName(), "polyominoRun: the target rows %d to %d, columns %d to %d lie outside the grid", polyominoTargetFirstRow,
 		        polyominoTargetLastRow, polyominoTargetFirstColumn, polyominoTargetLastColumn);
 		polyominoPieceCount = 0;
 		return false;

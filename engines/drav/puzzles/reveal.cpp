@@ -34,7 +34,7 @@ void DravGame::revealRun() {
 	debugC(5, kDebugTables, "%d, %d, %04x", revealButtonCount, revealGoalCount, (uint16)revealPattern);
 	const int16 b = revealButtonCount;
 	if (b < 1 || b > kCellRects || revealGoalCount < 0 || revealGoalCount > kRevealPolygons) {
-		warning("revealRun: %d buttons with a goal of %d polygons do not fit the puzzle", b, revealGoalCount);
+		Common::fileWarning(puzzleRecordName(), "revealRun: %d buttons with a goal of %d polygons do not fit the puzzle", b, revealGoalCount);
 		return;
 	}
 
@@ -48,7 +48,7 @@ void DravGame::revealRun() {
 	for (int i = 1; i <= b; i++) {
 		buttonPolygon[i] = puzzlesReadByte();
 		if (buttonPolygon[i] < 1 || buttonPolygon[i] > polygons) {
-			warning("revealRun: button %d toggles polygon %d, which is not one of 1 to %d", i, buttonPolygon[i], polygons);
+			Common::fileWarning(puzzleRecordName(), "revealRun: button %d toggles polygon %d, which is not one of 1 to %d", i, buttonPolygon[i], polygons);
 			return;
 		}
 	}

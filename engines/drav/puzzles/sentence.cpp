@@ -89,7 +89,7 @@ bool DravGame::sentenceReadRecord(int16 &picture) {
 	if (n < 1 || n > kSentenceButtons) {
 		// No buttons would divide the row by zero; more than its pixels would leave buttons
 		// of no width.
-		warning("sentenceRun: %d buttons do not fit the row", n);
+		Common::fileWarning(puzzleRecordName(), "sentenceRun: %d buttons do not fit the row", n);
 		return false;
 	}
 	buttonCount = n;
@@ -135,7 +135,7 @@ void DravGame::sentenceOnClick() {
 	buttonActive[i] = 0;
 	toolbox->FillOval(cellRects[i], pattern(2));
 	if (!sentenceApply(i))
-		warning("sentenceOnClick: breaking out of switch");
+		Common::fileWarning(puzzleRecordName(), "sentenceOnClick: breaking out of switch");
 	sentenceDrawBuffer();
 	waitForMouseUp();
 
@@ -181,7 +181,7 @@ bool DravGame::sentenceApply(int16 i) {
 	// The progress keeps the sentence's length in a word: a sentence never grows past what
 	// it can keep.
 	if (sentenceText.size() > kLongestSentence) {
-		warning("sentenceApply: the sentence is cut to %u letters", kLongestSentence);
+		Common::fileWarning(puzzleRecordName(), "sentenceApply: the sentence is cut to %u letters", kLongestSentence);
 		sentenceText = sentenceText.substr(0, kLongestSentence);
 	}
 	return true;
@@ -235,7 +235,7 @@ void DravGame::sentenceReplace(int16 i) {
 		if (done.size() < a.size() || done.compare(done.size() - a.size(), a.size(), a) != 0)
 			continue;
 		if (steps++ == kMostReplacements) {
-			warning("sentenceReplace: stopped after %u replacements", (unsigned)kMostReplacements);
+			Common::fileWarning(puzzleRecordName(), "sentenceReplace: stopped after %u replacements", (unsigned)kMostReplacements);
 			break;
 		}
 		replacePos = (int16)MIN<size_t>(done.size() - a.size() + 1, 32767);

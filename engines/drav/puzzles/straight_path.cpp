@@ -23,7 +23,7 @@ const int16 kEnter = 3, kReturn = 13;
 bool DravGame::straightPathLayOutCells() {
 	const GridInfo &g = gridInfo;
 	if (g.columns < 1 || g.rows < 1 || g.columns >= kPathGrid || g.rows >= kPathGrid) {
-		warning("straightPathRun: a grid of %d x %d cells does not fit the puzzle", g.columns, g.rows);
+		Common::fileWarning(puzzleRecordName(), "straightPathRun: a grid of %d x %d cells does not fit the puzzle", g.columns, g.rows);
 		return false;
 	}
 	int16 n = 0;
@@ -33,7 +33,7 @@ bool DravGame::straightPathLayOutCells() {
 		do {
 			// A zero step, or one away from the last box, would lay boxes out for ever.
 			if (++n > kCellRects) {
-				warning("straightPathRun: the boxes of the grid do not fit the table of cells");
+				Common::fileWarning(puzzleRecordName(), "straightPathRun: the boxes of the grid do not fit the table of cells");
 				return false;
 			}
 			cellRects[n] = Common::Rect(x, y, (int16)(x + g.boxWidth - 1), (int16)(y + g.boxHeight - 1));
@@ -57,7 +57,7 @@ bool DravGame::straightPathReadRecord() {
 		const int16 c = puzzlesReadByte();
 		const int16 r = puzzlesReadByte();
 		if (c < 1 || c > g.columns || r < 1 || r > g.rows) {
-			warning("straightPathRun: step %d at column %d, row %d is off the grid", k, c, r);
+			Common::fileWarning(puzzleRecordName(), "straightPathRun: step %d at column %d, row %d is off the grid", k, c, r);
 			return false;
 		}
 		basic->indexRawSet(puzzlesReadString(), kPathTable, k);

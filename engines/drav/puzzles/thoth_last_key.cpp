@@ -87,7 +87,7 @@ bool DravGame::thothKeyLastSetup() {
 			sound = sound && sequenceInGrid(s);
 	}
 	if (!sound) {
-		warning("thothKeyLastSetup: stage %d of chapter %d has cells or a range the grid does not hold", stage,
+		Common::fileWarning(puzzleRecordName(), "thothKeyLastSetup: stage %d of chapter %d has cells or a range the grid does not hold", stage,
 		        currentPuzzle);
 		return false;
 	}
@@ -95,7 +95,7 @@ bool DravGame::thothKeyLastSetup() {
 	// The cells, row by row; each loop runs at least once, as the program's loops do.
 	const GridInfo &g = gridInfo;
 	if (g.cellWidth <= 0 || g.cellHeight <= 0) {
-		warning("thothKeyLastSetup: a grid pitch of %d x %d", g.cellWidth, g.cellHeight);
+		Common::fileWarning(puzzleRecordName(), "thothKeyLastSetup: a grid pitch of %d x %d", g.cellWidth, g.cellHeight);
 		return false;
 	}
 	int32 n = 0;
@@ -111,7 +111,7 @@ bool DravGame::thothKeyLastSetup() {
 		y += g.cellHeight;
 	} while (y <= g.lastTop && n <= kLastKeyCells);
 	if (n != kLastKeyCells) {
-		warning("thothKeyLastSetup: the grid has %d cells, not %d", n, (int)kLastKeyCells);
+		Common::fileWarning(puzzleRecordName(), "thothKeyLastSetup: the grid has %d cells, not %d", n, (int)kLastKeyCells);
 		return false;
 	}
 

@@ -30,7 +30,7 @@ Common::U32String DravGame::wordSearchText(int16 k) const {
 bool DravGame::wordSearchLayOutCells() {
 	const GridInfo &g = gridInfo;
 	if (g.columns < 1 || g.rows < 1 || g.columns >= kWordSearchGrid || g.rows >= kWordSearchGrid) {
-		warning("wordSearchRun: a grid of %d x %d cells does not fit the puzzle", g.columns, g.rows);
+		Common::fileWarning(puzzleRecordName(), "wordSearchRun: a grid of %d x %d cells does not fit the puzzle", g.columns, g.rows);
 		return false;
 	}
 	const int16 cells = (int16)(g.columns * g.rows);
@@ -45,7 +45,7 @@ bool DravGame::wordSearchLayOutCells() {
 		} while (basic->incrAndCheck(x, g.lastLeft, g.cellWidth));
 	} while (n <= cells && basic->incrAndCheck(y, g.lastTop, g.cellHeight));
 	if (n != cells) {
-		warning("wordSearchRun: the boxes of the grid lay out %s%d cells for %d", n > cells ? "more than " : "",
+		Common::fileWarning(puzzleRecordName(), "wordSearchRun: the boxes of the grid lay out %s%d cells for %d", n > cells ? "more than " : "",
 		        MIN(n, cells), cells);
 		return false;
 	}
@@ -85,7 +85,7 @@ void DravGame::wordSearchRun() {
 	const int16 w = wordCount;
 	// Both forms of every word are entries of table 1, numbered up to 2 W.
 	if (w > kMaxWords) {
-		warning("wordSearchRun: %d words do not fit the puzzle", w);
+		Common::fileWarning(puzzleRecordName(), "wordSearchRun: %d words do not fit the puzzle", w);
 		return;
 	}
 

@@ -40,7 +40,7 @@ void DravGame::jumbleLayOutCells() {
 		do {
 			// More boxes than the table holds would be laid out past its end.
 			if (jumbleCellCount == kCellRects) {
-				warning("DravGame::jumbleRun: more than %d cells; the rest are left out", kCellRects);
+				Common::fileWarning(puzzleRecordName(), "DravGame::jumbleRun: more than %d cells; the rest are left out", kCellRects);
 				return;
 			}
 			jumbleCellCount++;

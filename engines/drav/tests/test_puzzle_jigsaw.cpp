@@ -176,7 +176,8 @@ TEST_F(DravJigsaw, RefusedRecords) {
 			record.grid[(size_t)c.word] = c.value;
 		load(record);
 		const uint32 start = session->host.millis();
-		Testing::WarningLog warnings("jigsawRun");
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Drav's Puzzles: puzzle 30: jigsawRun");
 		visit(5, "kept", "", false);
 		EXPECT_EQ(1u, warnings.messages.size());
 		EXPECT_LT(session->host.millis() - start, 1000u);

@@ -44,6 +44,7 @@ protected:
 		DravFixtures::loadMazeStrings(*g.basic, g.stringBases[8]);
 		for (int i = 0; i < 16; i++)
 			g.bitValues[i] = (int16)(1 << i);
+		g.puzzlesFileName = Common::U32String("Drav's Puzzles");
 		g.currentPuzzle = 30;
 		g.chapterTitles[30] = Common::U32String("The Maze");
 		g.storyFlags = 1;
@@ -574,7 +575,8 @@ TEST_F(DravMaze, RunawayPassesEndAfterTheirWork) {
 	};
 	game().soundOn = true;
 	for (const auto &c : cases) {
-		Testing::WarningLog log("mazeHotspot");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("Drav's Puzzles: puzzle 30: mazeHotspot");
 		const uint32 start = host().system().getMillis();
 		runScript(r, "##" + pickUp + c.body + back);
 		EXPECT_GE(game().mazeItemCount[1], c.fewest) << c.what;
@@ -603,7 +605,8 @@ TEST_F(DravMaze, RunawayPassesCountTheMenuNotThePlayer) {
 		game().basic->indexRawSet(Common::String(entry.c_str(), entry.size()), 1, 127);
 		game().mazeHotspotEntry[game().mazePlayerColumn][game().mazePlayerRow] = 127;
 		game().mazeCellMask[game().mazeCurrentCell] |= kHotspotOn;
-		Testing::WarningLog log("mazeHotspot");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("Drav's Puzzles: puzzle 87: mazeHotspot");
 		game().mazeHotspot();
 		EXPECT_GE(game().mazeItemCount[1], 200);
 		EXPECT_LE(game().mazeItemCount[1], 1 + 256);
@@ -627,7 +630,8 @@ TEST_F(DravMaze, RunawayPassesCountTheMenuNotThePlayer) {
 	const uint32 start = host().millis();
 	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u ldown 10 30\n%u lup 10 30\n", start, start + 60000)));
 	game().toolbox->Delay(0);
-	Testing::WarningLog log("mazeHotspot");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("Drav's Puzzles");
 	runScript(r, mazeOpLetter('U', "") + mazeOp(2, mazeWords({ 1 }), true));
 	EXPECT_GE(host().system().getMillis() - start, 59000u);
 	EXPECT_EQ(1, game().mazeItemCount[1]);

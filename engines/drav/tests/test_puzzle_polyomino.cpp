@@ -246,7 +246,8 @@ TEST_F(DravPolyomino, RefusedRecordsAndProgress) {
 		}
 		record.target[1] = c.lastTargetRow;
 		load(record);
-		Testing::WarningLog warnings("polyominoRun");
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Drav's Puzzles: puzzle 31: polyominoRun");
 		visit(5, "kept", "", false);
 		EXPECT_EQ(1u, warnings.messages.size());
 		EXPECT_EQ(5, game().puzzleCompletionStatus[kPuzzle]);

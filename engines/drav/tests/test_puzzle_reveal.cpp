@@ -178,7 +178,8 @@ TEST_F(DravReveal, RefusedRecords) {
 		RevealRecord record(c.buttons, "AB");
 		record.goal = c.goal;
 		load(record);
-		Testing::WarningLog warnings("revealRun");
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Drav's Puzzles: puzzle 45: revealRun");
 		visit(5, "kept", "", false);
 		EXPECT_EQ(1u, warnings.messages.size());
 		EXPECT_EQ(5, game().puzzleCompletionStatus[kPuzzle]);

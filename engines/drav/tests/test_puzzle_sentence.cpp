@@ -156,7 +156,8 @@ TEST_F(DravSentence, Operations) {
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		load(SentenceRecord{ 0, c.start, "GOAL", "T", { c.button, { 1, "X", "" } } });
-		Testing::WarningLog warnings("sentence");
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Drav's Puzzles");
 		visit(0, "", "b 1", false);
 		EXPECT_EQ(c.after, sentence());
 		EXPECT_EQ(sentenceProgress("01", c.after), stored());
@@ -166,9 +167,10 @@ TEST_F(DravSentence, Operations) {
 	}
 
 	load(SentenceRecord{ 0, "CAT", "GOAL", "T", { { 9, "X", "Y" }, { 1, "X", "" } } });
-	Testing::WarningLog warnings("sentence");
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings("Drav's Puzzles");
 	visit(0, "", "b 1", false);
-	EXPECT_EQ(Common::StringArray({ "sentenceOnClick: breaking out of switch" }), warnings.messages);
+	EXPECT_EQ(Common::StringArray({ "Drav's Puzzles: puzzle 40: sentenceOnClick: breaking out of switch" }), warnings.messages);
 	EXPECT_EQ(sentenceProgress("01", "CAT"), stored());
 }
 
@@ -293,9 +295,10 @@ TEST_F(DravSentence, LongSentencesAreKeptWhole) {
 	EXPECT_TRUE(sentenceProgress("111", std::string(51000, 'A')) == stored());
 
 	{
-		Testing::WarningLog warnings("sentenceApply");
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Drav's Puzzles");
 		visit(0, sentenceProgress("111", std::string(60000, 'A')), "b 1", false);
-		EXPECT_EQ(Common::StringArray({ "sentenceApply: the sentence is cut to 65535 letters" }), warnings.messages);
+		EXPECT_EQ(Common::StringArray({ "Drav's Puzzles: puzzle 40: sentenceApply: the sentence is cut to 65535 letters" }), warnings.messages);
 	}
 	EXPECT_TRUE(longest == sentence());
 	const std::string cut = stored();
@@ -306,9 +309,10 @@ TEST_F(DravSentence, LongSentencesAreKeptWhole) {
 
 	// Each replacement of AB by BBAA makes another AB: the sentence doubles until it is cut.
 	load(SentenceRecord{ 0, "AAB", "GOAL", "T", { { 4, "AB", "BBAA" }, { 1, "X", "" } } });
-	Testing::WarningLog growing("sentence");
+	Common::forgetFileWarnings();
+	Testing::WarningLog growing("Drav's Puzzles");
 	visit(0, "", "b 1", false);
-	EXPECT_EQ(Common::StringArray({ "sentenceApply: the sentence is cut to 65535 letters" }), growing.messages);
+	EXPECT_EQ(Common::StringArray({ "Drav's Puzzles: puzzle 40: sentenceApply: the sentence is cut to 65535 letters" }), growing.messages);
 	EXPECT_EQ(65535u, sentence().size());
 }
 
@@ -316,9 +320,10 @@ TEST_F(DravSentence, LongSentencesAreKeptWhole) {
 TEST_F(DravSentence, RecordWithoutButtons) {
 	SentenceRecord r{ 0, "A", "B", "T", {} };
 	load(r);
-	Testing::WarningLog warnings("sentenceRun");
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings("Drav's Puzzles");
 	visit(5, "kept", "", false);
-	EXPECT_EQ(Common::StringArray({ "sentenceRun: 0 buttons do not fit the row" }), warnings.messages);
+	EXPECT_EQ(Common::StringArray({ "Drav's Puzzles: puzzle 40: sentenceRun: 0 buttons do not fit the row" }), warnings.messages);
 	EXPECT_EQ("kept", stored());
 	EXPECT_EQ(5, game().puzzleCompletionStatus[kPuzzle]);
 }

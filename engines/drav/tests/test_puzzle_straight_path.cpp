@@ -227,7 +227,8 @@ TEST_F(DravStraightPath, RefusedRecords) {
 			record.grid[(size_t)c.word] = c.value;
 		load(record);
 		const uint32 start = session->host.millis();
-		Testing::WarningLog warnings("straightPathRun");
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Drav's Puzzles: puzzle 86: straightPathRun");
 		visit(5, "kept", "", false);
 		EXPECT_EQ(1u, warnings.messages.size());
 		EXPECT_LT(session->host.millis() - start, 1000u);

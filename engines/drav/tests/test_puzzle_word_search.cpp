@@ -307,7 +307,8 @@ TEST_F(DravWordSearch, RefusedRecords) {
 		WordSearchRecord record(kRows, std::vector<std::string>(c.words, "A"));
 		record.grid[(size_t)c.word] = c.value;
 		load(record);
-		Testing::WarningLog warnings("wordSearchRun");
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Drav's Puzzles: puzzle 40: wordSearchRun");
 		const uint32 start = session->host.millis();
 		visit(5, "kept", "", false);
 		EXPECT_EQ(1u, warnings.messages.size());
