@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ptr.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "drav/detection.h"
@@ -216,29 +217,36 @@ TEST_F(DravJustice, CentreAndMisses) {
 }
 
 // The two forms of an action; block numbers that do not exist and counts beyond the action's
-// bytes are left out.
+// bytes are left out, with one warning naming the puzzles file and the record.
 TEST_F(DravJustice, Actions) {
 	const struct {
 		const char *name;
 		std::string action;
 		int16 raise;
 		std::vector<int16> blocks;
+		bool damaged;
 	} cases[] = {
-		{ "switches", JusticeRecord::switches({ 3, 25, 1 }), 0, { 3, 25, 1 } },
-		{ "raises, then switches", JusticeRecord::raisesThenSwitches(7, { 2 }), 7, { 2 } },
-		{ "no such blocks", JusticeRecord::switches({ 0, 26, 4, -1 }), 0, { 4 } },
-		{ "no such block to raise", JusticeRecord::raisesThenSwitches(40, { 5 }), 0, { 5 } },
-		{ "a count beyond the bytes", JusticeRecord::switches({ 6, 7 }, 9), 0, { 6, 7 } },
-		{ "half a number at the end", JusticeRecord::switches({ 6 }, 2) + "\x01", 0, { 6 } },
-		{ "a negative count", JusticeRecord::switches({ 6 }, -2 & 0xFFFF), 0, {} },
-		{ "empty", "", 0, {} },
+		{ "switches", JusticeRecord::switches({ 3, 25, 1 }), 0, { 3, 25, 1 }, false },
+		{ "raises, then switches", JusticeRecord::raisesThenSwitches(7, { 2 }), 7, { 2 }, false },
+		{ "no such blocks", JusticeRecord::switches({ 0, 26, 4, -1 }), 0, { 4 }, true },
+		{ "no such block to raise", JusticeRecord::raisesThenSwitches(40, { 5 }), 0, { 5 }, true },
+		{ "a count beyond the bytes", JusticeRecord::switches({ 6, 7 }, 9), 0, { 6, 7 }, true },
+		{ "half a number at the end", JusticeRecord::switches({ 6 }, 2) + "\x01", 0, { 6 }, true },
+		{ "a negative count", JusticeRecord::switches({ 6 }, -2 & 0xFFFF), 0, {}, false },
+		{ "empty", "", 0, {}, false },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		int16 raise = -1;
 		Common::Array<int16> blocks;
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
 		game().justiceParseAction(Common::String(c.action.data(), c.action.size()), raise, blocks);
 		EXPECT_EQ(c.raise, raise);
 		EXPECT_EQ(c.blocks, std::vector<int16>(blocks.begin(), blocks.end()));
+		ASSERT_EQ(c.damaged ? 1u : 0u, warnings.messages.size());
+		if (c.damaged) {
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("Drav's Puzzles: puzzle 63: justiceOnClick: ")) << warnings.messages[0].c_str();
+		}
 	}
 }
