@@ -2,6 +2,7 @@
 
 #include "backends/headless/headless-system.h"
 #include "common/ptr.h"
+#include "common/textconsole.h"
 #include "engines/engine.h"
 #include "testing/testing.h"
 
@@ -652,18 +653,22 @@ TEST_F(DravMaze, FramesCloseInOnACell) {
 }
 
 // The winds carry the player: to a cell of a list, to the corner of a box with no spread, or
-// again to the last target; the hot spot of the new cell runs.
+// again to the last target; the hot spot of the new cell runs. Winds to no cell leave the player
+// where he was, with one warning naming the puzzles file and the record.
 TEST_F(DravMaze, WindsCarryThePlayer) {
 	const struct {
 		std::string argument;
 		int16 column, row;
+		bool damaged;
 	} cases[] = {
-		{ "L" + mazeWords({ 1, 25, 0 }), 5, 3 },
-		{ "B" + mazeWords({ 7, 4, 0, 0, 0 }), 7, 4 },
-		{ "L" + mazeWords({ 1, 900, 0 }), 1, 1 }, // no such cell: the player stays
-		{ "B" + mazeWords({ 40, 1, 0, 0, 0 }), 1, 1 },
+		{ "L" + mazeWords({ 1, 25, 0 }), 5, 3, false },
+		{ "B" + mazeWords({ 7, 4, 0, 0, 0 }), 7, 4, false },
+		{ "L" + mazeWords({ 1, 900, 0 }), 1, 1, true }, // no such cell: the player stays
+		{ "B" + mazeWords({ 40, 1, 0, 0, 0 }), 1, 1, true },
 	};
 	for (const auto &c : cases) {
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Drav's Puzzles");
 		MazeRecord r(10, 5);
 		r.cellSize = 12;
 		r.entries = { mazeEntry({}, 666, mazeOp(4, c.argument, true)), mazeEntry({}, 666, mazeOp(2, mazeWords({ 2 }), true)) };
@@ -683,6 +688,11 @@ TEST_F(DravMaze, WindsCarryThePlayer) {
 		EXPECT_EQ(c.column == 1 ? 0 : 1, g.mazeItemCount[2]) << "the new cell's hot spot ran";
 		if (c.column == 1) {
 			EXPECT_TRUE(start == shell->pixels());
+		}
+		ASSERT_EQ(c.damaged ? 1u : 0u, warnings.messages.size()) << c.argument.size();
+		if (c.damaged) {
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("Drav's Puzzles: puzzle 30: mazeWanderingWinds: no cell"))
+			    << warnings.messages[0].c_str();
 		}
 	}
 }
