@@ -206,7 +206,7 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 		if (last < 0 || piece.width < 1 || piece.width > 4 || piece.height < 1 || piece.height > 4 ||
 		    piece.column < 1 || piece.column > g.columns || piece.row < 1 || piece.row > g.rows) {
 			Common::fileWarning(puzzleRecordName(), "polyominoRun: piece %d (%d x %d at %d, %d, outline of %d bytes) does not fit the puzzle", p,
-			        piece.width, piece.height, piece.column, piece.row, last + 1);
+			                    piece.width, piece.height, piece.column, piece.row, last + 1);
 			polyominoPieceCount = 0;
 			return false;
 		}
@@ -243,7 +243,7 @@ bool DravGame::polyominoReadRecord(Common::U32String &title, Common::Array<Polyo
 	if (polyominoTargetFirstRow < 1 || polyominoTargetLastRow >= kPolyominoRows || polyominoTargetFirstColumn < 1 ||
 	    polyominoTargetLastColumn >= kPolyominoColumns) {
 		Common::fileWarning(puzzleRecordName(), "polyominoRun: the target rows %d to %d, columns %d to %d lie outside the grid", polyominoTargetFirstRow,
-		        polyominoTargetLastRow, polyominoTargetFirstColumn, polyominoTargetLastColumn);
+		                    polyominoTargetLastRow, polyominoTargetFirstColumn, polyominoTargetLastColumn);
 		polyominoPieceCount = 0;
 		return false;
 	}

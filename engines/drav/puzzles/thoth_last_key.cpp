@@ -88,7 +88,7 @@ bool DravGame::thothKeyLastSetup() {
 	}
 	if (!sound) {
 		Common::fileWarning(puzzleRecordName(), "thothKeyLastSetup: stage %d of chapter %d has cells or a range the grid does not hold", stage,
-		        currentPuzzle);
+		                    currentPuzzle);
 		return false;
 	}
 

@@ -46,7 +46,7 @@ bool DravGame::wordSearchLayOutCells() {
 	} while (n <= cells && basic->incrAndCheck(y, g.lastTop, g.cellHeight));
 	if (n != cells) {
 		Common::fileWarning(puzzleRecordName(), "wordSearchRun: the boxes of the grid lay out %s%d cells for %d", n > cells ? "more than " : "",
-		        MIN(n, cells), cells);
+		                    MIN(n, cells), cells);
 		return false;
 	}
 	return true;
