@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/ptr.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "drav/detection.h"
@@ -193,7 +194,7 @@ TEST_F(DravHermit, Trace) {
 }
 
 // Stage data the grid cannot hold is refused: the key draws nothing and takes the player out of
-// the puzzle.
+// the puzzle, with one warning naming the puzzles file and the record.
 TEST_F(DravHermit, RecordOutsideTheGrid) {
 	const struct {
 		const char *name;
@@ -218,9 +219,16 @@ TEST_F(DravHermit, RecordOutsideTheGrid) {
 		open(record);
 		game().puzzleState = 1;
 		session->commandKey(1000, 'l');
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("Drav's Puzzles");
 		game().hermitRun();
 		EXPECT_FALSE(game().puzzleSolved);
 		EXPECT_EQ(1, game().stateBits & 1);
 		EXPECT_EQ(c.refused, session->shell->blackIn(kGridArea) == 0);
+		ASSERT_EQ(c.refused ? 1u : 0u, warnings.messages.size());
+		if (c.refused) {
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("Drav's Puzzles: puzzle 72: thothKeyLastSetup: "))
+			    << warnings.messages[0].c_str();
+		}
 	}
 }
