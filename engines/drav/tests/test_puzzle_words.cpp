@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <map>
 #include <set>
 
 #include "common/ptr.h"
 #include "common/keyboard.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "drav/detection.h"
@@ -466,6 +468,31 @@ TEST_F(DravWords, DamagedRecordsAndProgress) {
 	leave();
 	run(1, "A");
 	expectProgress(1, "AZ ");
+}
+
+// A board whose boxes, a pixel apart, lay out more cells than the cell table holds keeps the cells
+// the table holds, with one warning naming the puzzles file and the record.
+TEST_F(DravWords, BoardOfMoreBoxesThanTheTable) {
+	const JumbleBoard board = { 30, 30 };
+	std::vector<byte> record = jumbleRecord({ jumbleSubpuzzle(3, board, { word("AB", { 1, 2 }) }) });
+	std::vector<byte> grid;
+	for (int16 v : board.gridWords()) {
+		grid.push_back((byte)((uint16)v >> 8));
+		grid.push_back((byte)v);
+	}
+	const auto at = std::search(record.begin(), record.end(), grid.begin(), grid.end());
+	ASSERT_TRUE(at != record.end());
+	at[13] = 1; // the step from one column to the next
+	at[15] = 1; // and from one row to the next
+	usePuzzles({ { kPuzzle, record } });
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings("Drav's Puzzles");
+	leave();
+	run(0, "");
+	EXPECT_EQ(1024, game().jumbleCellCount);
+	ASSERT_EQ(1u, warnings.messages.size());
+	EXPECT_TRUE(warnings.messages[0].hasPrefix("Drav's Puzzles: puzzle 3: DravGame::jumbleRun: more than 1024 cells"))
+	    << warnings.messages[0].c_str();
 }
 
 // The board as racked: shade masks paint the cells of their bits, each cell gets its frame, and a
