@@ -27,8 +27,6 @@
 #include "tovan/tovan.h"
 #include "tovan/view1.h"
 
-#include <stddef.h>
-
 namespace Tovan {
 
 const char kNoSavesInThisEdition[] = "Games of this edition cannot be saved or loaded";
@@ -602,7 +600,6 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	// The variables, each its low and its high word, little-endian, in one block (the fixed part
 	// is known to be there when loading).
 	growTo(se._variables, 2048);
-#ifdef TAVRINO_BIG_ENDIAN
 	byte variables[2048 * 4];
 	if (!loading)
 		for (uint i = 0; i < 2048; i++) {
@@ -615,13 +612,6 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 			se._variables[i].low = READ_LE_UINT16(variables + 4 * i);
 			se._variables[i].high = READ_LE_UINT16(variables + 4 * i + 2);
 		}
-#else
-	// On a little-endian processor the block is the variables' own bytes.
-	static_assert(sizeof(Script::ScriptVariable) == 4 && offsetof(Script::ScriptVariable, low) == 0 &&
-	                  offsetof(Script::ScriptVariable, high) == 2,
-	              "a variable is its low and its high word");
-	s.syncBytes((byte *)se._variables.data(), 2048 * 4);
-#endif
 	syncFlag16(s, se._audioEnabled);
 
 	// The interpreter's place. Saving readies it for the save and then puts back the fields that
