@@ -223,6 +223,17 @@ inline void inverseTransform(int16 *plane) {
 	Video::FourXM::idct(plane, 4);
 }
 
+// A coefficient's value from its size bits (size 1 to 15): as they are when their top bit is
+// set, less 2^size - 1 when it is clear (Video::FourXM::readInt), worked out without a branch on
+// that bit, which is as often one as the other.
+inline int32 coefficientValue(uint32 bits, uint size) {
+	const uint32 all = (1u << size) - 1;
+	bits &= all;
+	// All ones when the top bit is clear, else 0.
+	const uint32 clear = ((bits >> (size - 1)) & 1) - 1;
+	return (int32)bits - (int32)(all & clear);
+}
+
 struct MacroblockContext {
 	VRReversedBitReader *dc;
 	const int32 *tables;
@@ -245,6 +256,8 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
 		int8 dc = (int8)(uint8)dcBits.getBits(8);
 		plane[0] = (int16)(table[0] * dc);
+		// The AC coefficients are cleared first; a plane given none keeps only its first entry.
+		memset(plane + 1, 0, 63 * sizeof(int16));
 		bool acSet = false;
 		int k = 1;
 		while (k <= 63) {
@@ -260,14 +273,10 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			uint run = symbol >> 4, size = symbol & 15;
 			k += run;
 			if (size != 0 && k <= 63) {
-				// The AC coefficients are cleared when the first of them comes.
-				if (!acSet) {
-					memset(plane + 1, 0, 63 * sizeof(int16));
-					acSet = true;
-				}
-				int32 value = Video::FourXM::readInt(bits.getBits(size), size);
+				const int32 value = coefficientValue(bits.getBits(size), size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
+				acSet = true;
 				k++;
 			}
 		}
