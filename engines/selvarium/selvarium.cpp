@@ -325,6 +325,19 @@ Common::String SelvariumEngine::removeDrive(const Common::String &name) {
 	return name;
 }
 
+namespace {
+
+// The packed file that stands for a file: its name with ".pak" for its ending; none without one.
+Common::Path packedName(const Common::Path &path) {
+	const Common::String text = path.toString('/');
+	const int dot = text.findLastOf('.');
+	if (dot < 0)
+		return Common::Path();
+	return Common::Path(Common::String(text.c_str(), (uint32)dot) + ".pak");
+}
+
+} // End of anonymous namespace
+
 Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Common::String *memberName, bool *damaged) {
 	debug("open %s", name.c_str());
 	bool found = false;
@@ -350,14 +363,42 @@ Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Co
 		places.push_back(Common::Path(Common::String::format("Install/%s", name.c_str())));
 	}
 	places.push_back(path);
-	for (const Common::Path &place : places) {
-		Common::SeekableReadStream *s = tryOpen(place, memberName, damaged);
+	// The places before the first that the listing of the files has (as it is or packed) are
+	// passed over, as they are for a name found before. A name in none of them, or gone from
+	// where it was listed, is looked for in every place in turn, so that a file added since the
+	// listing is found.
+	uint listed = 0;
+	while (listed < places.size() && !hasListedFile(places[listed]) && !hasListedFile(packedName(places[listed])))
+		listed++;
+	if (listed > 0 && listed < places.size()) {
+		Common::SeekableReadStream *s = tryOpen(places[listed], memberName, damaged);
 		if (s)
-			_foundAt[key] = place;
+			_foundAt[key] = places[listed];
+		if (s || *damaged)
+			return s;
+	}
+	for (uint i = 0; i < places.size(); i++) {
+		if (i == listed && listed > 0)
+			continue;
+		Common::SeekableReadStream *s = tryOpen(places[i], memberName, damaged);
+		if (s)
+			_foundAt[key] = places[i];
 		if (s || *damaged)
 			return s;
 	}
 	return nullptr;
+}
+
+bool SelvariumEngine::hasListedFile(const Common::Path &path) {
+	if (!_filesListed) {
+		_filesListed = true;
+		Common::ArchiveMemberList members;
+		SearchMan.listMembers(members);
+		for (const Common::ArchiveMemberPtr &member : members)
+			if (member && !member->isDirectory())
+				_listedFiles[member->getPathInArchive().normalize().toString('/').asLowercase()] = true;
+	}
+	return !path.empty() && _listedFiles.contains(path.normalize().toString('/').asLowercase());
 }
 
 Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, Common::String *memberName, bool *damaged) {
@@ -369,11 +410,11 @@ Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, C
 		if (!endsWithIgnoreCase(text, ".pak"))
 			return file.release();
 	} else {
-		int dot = text.findLastOf('.');
-		if (dot < 0)
+		const Common::Path packed = packedName(path);
+		if (packed.empty())
 			return nullptr;
-		pak = Common::String(text.c_str(), (uint32)dot) + ".pak";
-		if (!file->open(Common::Path(pak)))
+		pak = packed.toString('/');
+		if (!file->open(packed))
 			return nullptr;
 		debug("opened %s", pak.c_str());
 	}

@@ -510,6 +510,11 @@ private:
 	Common::Path _scriptDir;
 	// Where open() found each name it was asked for (its script folder and the name as keys).
 	Common::HashMap<Common::String, Common::Path> _foundAt;
+	// The files of the search path as they were when open() first looked, by their paths in
+	// lower case with '/' between folders (made on first use).
+	bool hasListedFile(const Common::Path &path);
+	bool _filesListed = false;
+	Common::HashMap<Common::String, bool> _listedFiles;
 	int32 _warpIdx;
 	int32 _lastVRWarpIdx;
 	Script::ConstWarpPtr _warp;
