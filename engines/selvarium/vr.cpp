@@ -256,8 +256,6 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
 		int8 dc = (int8)(uint8)dcBits.getBits(8);
 		plane[0] = (int16)(table[0] * dc);
-		// The AC coefficients are cleared first; a plane given none keeps only its first entry.
-		memset(plane + 1, 0, 63 * sizeof(int16));
 		bool acSet = false;
 		int k = 1;
 		while (k <= 63) {
@@ -273,10 +271,14 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			uint run = symbol >> 4, size = symbol & 15;
 			k += run;
 			if (size != 0 && k <= 63) {
+				// The AC coefficients are cleared when the first of them comes.
+				if (!acSet) {
+					memset(plane + 1, 0, 63 * sizeof(int16));
+					acSet = true;
+				}
 				const int32 value = coefficientValue(bits.getBits(size), size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
-				acSet = true;
 				k++;
 			}
 		}
