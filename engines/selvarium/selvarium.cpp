@@ -1073,32 +1073,41 @@ void SelvariumEngine::drawCursor(const CachedCursor &cursor) {
 		_screen->addDirtyRect(area);
 		return;
 	}
-	for (int dy = area.top; dy < area.bottom; dy++) {
-		const int y = dy - y0;
-		byte *row = (byte *)_screen->getBasePtr(0, dy);
-		for (int dx = area.left; dx < area.right; dx++) {
-			const int x = dx - x0;
-			byte *dst = row + dx * dbpp;
-			uint32 c = pic.getPixel(x, y);
-			if (keyed) {
-				if (c == key)
-					continue;
-				uint8 r, g, b;
-				sf.colorToRGB(c, r, g, b);
-				Graphics::writePixelValue(dst, dbpp, df.RGBToColor(r, g, b));
-				continue;
+	// Other formats: a pixel of the transparent colour is left out, every other one is drawn in
+	// the screen's format; without a transparent colour, a pixel of alpha 0 is left out, one
+	// of alpha 255 drawn, and the others mixed with the screen's pixel.
+	const uint32 pw = (uint32)MAX<int>(pic.w, 0), ph = (uint32)MAX<int>(pic.h, 0);
+	if (cursor.ready.size() != pw * ph) {
+		cursor.ready.resize(pw * ph);
+		for (uint32 y = 0; y < ph; y++)
+			for (uint32 x = 0; x < pw; x++) {
+				CachedCursor::ReadyPixel &p = cursor.ready[y * pw + x];
+				const uint32 c = pic.getPixel((int)x, (int)y);
+				if (keyed) {
+					sf.colorToRGB(c, p.r, p.g, p.b);
+					p.a = c == key ? 0 : 255;
+				} else {
+					sf.colorToARGB(c, p.a, p.r, p.g, p.b);
+				}
+				p.colour = df.RGBToColor(p.r, p.g, p.b);
 			}
-			uint8 a, r, g, b;
-			sf.colorToARGB(c, a, r, g, b);
+	}
+	for (int dy = area.top; dy < area.bottom; dy++) {
+		const CachedCursor::ReadyPixel *src = &cursor.ready[(uint32)(dy - y0) * pw + (uint32)(area.left - x0)];
+		byte *dst = (byte *)_screen->getBasePtr(area.left, dy);
+		for (int dx = area.left; dx < area.right; dx++, src++, dst += dbpp) {
+			const uint8 a = src->a;
 			if (a == 0)
 				continue;
-			if (a != 255) {
-				uint8 br, bg, bb;
-				df.colorToRGB(Graphics::readPixelValue(dst, dbpp), br, bg, bb);
-				r = (uint8)((r * a + br * (255 - a)) / 255);
-				g = (uint8)((g * a + bg * (255 - a)) / 255);
-				b = (uint8)((b * a + bb * (255 - a)) / 255);
+			if (a == 255) {
+				Graphics::writePixelValue(dst, dbpp, src->colour);
+				continue;
 			}
+			uint8 br, bg, bb;
+			df.colorToRGB(Graphics::readPixelValue(dst, dbpp), br, bg, bb);
+			const uint8 r = (uint8)((src->r * a + br * (255 - a)) / 255);
+			const uint8 g = (uint8)((src->g * a + bg * (255 - a)) / 255);
+			const uint8 b = (uint8)((src->b * a + bb * (255 - a)) / 255);
 			Graphics::writePixelValue(dst, dbpp, df.RGBToColor(r, g, b));
 		}
 	}
