@@ -170,7 +170,8 @@ void VR::keepRows(PictureUndo &undo, int32 from, int32 to) const {
 	to = MIN<int32>(to, MIN<int32>(pic.h, (int32)undo.kept.size()));
 	const uint32 rowBytes = (uint32)MAX<int>(pic.w, 0) * pic.format.bytesPerPixel;
 	// Room for every row still to keep is taken at once (at least doubling, as growing would):
-	// a card's band of a cube is a megabyte, which growing row by row copies over and over.
+	// a card's band of a cube picture is hundreds of kilobytes, which growing row by row copies
+	// over and over.
 	uint32 adding = 0;
 	for (int32 r = from; r < to; r++)
 		adding += undo.kept[r] ? 0 : 1;
