@@ -325,6 +325,19 @@ Common::String SelvariumEngine::removeDrive(const Common::String &name) {
 	return name;
 }
 
+namespace {
+
+// The packed file that stands for a file: its name with ".pak" for its ending; none without one.
+Common::Path packedName(const Common::Path &path) {
+	const Common::String text = path.toString('/');
+	const int dot = text.findLastOf('.');
+	if (dot < 0)
+		return Common::Path();
+	return Common::Path(Common::String(text.c_str(), (uint32)dot) + ".pak");
+}
+
+} // End of anonymous namespace
+
 Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Common::String *memberName, bool *damaged) {
 	debug("open %s", name.c_str());
 	bool found = false;
@@ -350,14 +363,42 @@ Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Co
 		places.push_back(Common::Path(Common::String::format("Install/%s", name.c_str())));
 	}
 	places.push_back(path);
-	for (const Common::Path &place : places) {
-		Common::SeekableReadStream *s = tryOpen(place, memberName, damaged);
+	// The places before the first that the listing of the files has (as it is or packed) are
+	// passed over, as they are for a name found before. A name in none of them, or gone from
+	// where it was listed, is looked for in every place in turn, so that a file added since the
+	// listing is found.
+	uint listed = 0;
+	while (listed < places.size() && !hasListedFile(places[listed]) && !hasListedFile(packedName(places[listed])))
+		listed++;
+	if (listed > 0 && listed < places.size()) {
+		Common::SeekableReadStream *s = tryOpen(places[listed], memberName, damaged);
 		if (s)
-			_foundAt[key] = place;
+			_foundAt[key] = places[listed];
+		if (s || *damaged)
+			return s;
+	}
+	for (uint i = 0; i < places.size(); i++) {
+		if (i == listed && listed > 0)
+			continue;
+		Common::SeekableReadStream *s = tryOpen(places[i], memberName, damaged);
+		if (s)
+			_foundAt[key] = places[i];
 		if (s || *damaged)
 			return s;
 	}
 	return nullptr;
+}
+
+bool SelvariumEngine::hasListedFile(const Common::Path &path) {
+	if (!_filesListed) {
+		_filesListed = true;
+		Common::ArchiveMemberList members;
+		SearchMan.listMembers(members);
+		for (const Common::ArchiveMemberPtr &member : members)
+			if (member && !member->isDirectory())
+				_listedFiles[member->getPathInArchive().normalize().toString('/').asLowercase()] = true;
+	}
+	return !path.empty() && _listedFiles.contains(path.normalize().toString('/').asLowercase());
 }
 
 Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, Common::String *memberName, bool *damaged) {
@@ -369,11 +410,11 @@ Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, C
 		if (!endsWithIgnoreCase(text, ".pak"))
 			return file.release();
 	} else {
-		int dot = text.findLastOf('.');
-		if (dot < 0)
+		const Common::Path packed = packedName(path);
+		if (packed.empty())
 			return nullptr;
-		pak = Common::String(text.c_str(), (uint32)dot) + ".pak";
-		if (!file->open(Common::Path(pak)))
+		pak = packed.toString('/');
+		if (!file->open(packed))
 			return nullptr;
 		debug("opened %s", pak.c_str());
 	}
@@ -1032,32 +1073,41 @@ void SelvariumEngine::drawCursor(const CachedCursor &cursor) {
 		_screen->addDirtyRect(area);
 		return;
 	}
-	for (int dy = area.top; dy < area.bottom; dy++) {
-		const int y = dy - y0;
-		byte *row = (byte *)_screen->getBasePtr(0, dy);
-		for (int dx = area.left; dx < area.right; dx++) {
-			const int x = dx - x0;
-			byte *dst = row + dx * dbpp;
-			uint32 c = pic.getPixel(x, y);
-			if (keyed) {
-				if (c == key)
-					continue;
-				uint8 r, g, b;
-				sf.colorToRGB(c, r, g, b);
-				Graphics::writePixelValue(dst, dbpp, df.RGBToColor(r, g, b));
-				continue;
+	// Other formats: a pixel of the transparent colour is left out, every other one is drawn in
+	// the screen's format; without a transparent colour, a pixel of alpha 0 is left out, one
+	// of alpha 255 drawn, and the others mixed with the screen's pixel.
+	const uint32 pw = (uint32)MAX<int>(pic.w, 0), ph = (uint32)MAX<int>(pic.h, 0);
+	if (cursor.ready.size() != pw * ph) {
+		cursor.ready.resize(pw * ph);
+		for (uint32 y = 0; y < ph; y++)
+			for (uint32 x = 0; x < pw; x++) {
+				CachedCursor::ReadyPixel &p = cursor.ready[y * pw + x];
+				const uint32 c = pic.getPixel((int)x, (int)y);
+				if (keyed) {
+					sf.colorToRGB(c, p.r, p.g, p.b);
+					p.a = c == key ? 0 : 255;
+				} else {
+					sf.colorToARGB(c, p.a, p.r, p.g, p.b);
+				}
+				p.colour = df.RGBToColor(p.r, p.g, p.b);
 			}
-			uint8 a, r, g, b;
-			sf.colorToARGB(c, a, r, g, b);
+	}
+	for (int dy = area.top; dy < area.bottom; dy++) {
+		const CachedCursor::ReadyPixel *src = &cursor.ready[(uint32)(dy - y0) * pw + (uint32)(area.left - x0)];
+		byte *dst = (byte *)_screen->getBasePtr(area.left, dy);
+		for (int dx = area.left; dx < area.right; dx++, src++, dst += dbpp) {
+			const uint8 a = src->a;
 			if (a == 0)
 				continue;
-			if (a != 255) {
-				uint8 br, bg, bb;
-				df.colorToRGB(Graphics::readPixelValue(dst, dbpp), br, bg, bb);
-				r = (uint8)((r * a + br * (255 - a)) / 255);
-				g = (uint8)((g * a + bg * (255 - a)) / 255);
-				b = (uint8)((b * a + bb * (255 - a)) / 255);
+			if (a == 255) {
+				Graphics::writePixelValue(dst, dbpp, src->colour);
+				continue;
 			}
+			uint8 br, bg, bb;
+			df.colorToRGB(Graphics::readPixelValue(dst, dbpp), br, bg, bb);
+			const uint8 r = (uint8)((src->r * a + br * (255 - a)) / 255);
+			const uint8 g = (uint8)((src->g * a + bg * (255 - a)) / 255);
+			const uint8 b = (uint8)((src->b * a + bb * (255 - a)) / 255);
 			Graphics::writePixelValue(dst, dbpp, df.RGBToColor(r, g, b));
 		}
 	}

@@ -77,6 +77,15 @@ public:
 	struct CachedCursor {
 		Common::SharedPtr<Graphics::ManagedSurface> surface;
 		Common::Point hotspot;
+		// Each pixel of the picture made ready for the screen on its first drawing (the
+		// picture does not change, nor does the screen's format): its alpha (0 where nothing is
+		// drawn; 255 for every other pixel of a picture with a transparent colour), its
+		// components, and its colour in the screen's format.
+		struct ReadyPixel {
+			uint8 a, r, g, b;
+			uint32 colour;
+		};
+		mutable Common::Array<ReadyPixel> ready;
 	};
 
 	struct WarpCursorState {
@@ -152,6 +161,8 @@ public:
 	void hideCursor(const Common::String &warpName, int32 index);
 	const CachedCursor *loadCursor(const Common::String &name, int32 hotX, int32 hotY);
 	const CachedCursor *loadCursor(int32 slot, const Common::String &name, int32 hotX, int32 hotY);
+	// Draws the cursor into the screen with its hot spot at the pointer.
+	void drawCursor(const CachedCursor &cursor);
 	// Decodes a PCX, GIF or TGA (also .cur and .spr) picture; the caller owns it. Pictures
 	// without alpha get the screen format and black as their transparent colour.
 	Graphics::ManagedSurface *loadSurface(const Common::String &name);
@@ -487,7 +498,6 @@ private:
 	void endPictureLoan();
 	void ownShownRows(int32 from, int32 to, bool animations);
 	void hoverAndCursor();
-	void drawCursor(const CachedCursor &cursor);
 	void loadTextTable();
 	void fillLevels();
 	void readLevelIni();
@@ -510,6 +520,11 @@ private:
 	Common::Path _scriptDir;
 	// Where open() found each name it was asked for (its script folder and the name as keys).
 	Common::HashMap<Common::String, Common::Path> _foundAt;
+	// The files of the search path as they were when open() first looked, by their paths in
+	// lower case with '/' between folders (made on first use).
+	bool hasListedFile(const Common::Path &path);
+	bool _filesListed = false;
+	Common::HashMap<Common::String, bool> _listedFiles;
 	int32 _warpIdx;
 	int32 _lastVRWarpIdx;
 	Script::ConstWarpPtr _warp;

@@ -223,6 +223,17 @@ inline void inverseTransform(int16 *plane) {
 	Video::FourXM::idct(plane, 4);
 }
 
+// A coefficient's value from its size bits (size 1 to 15): as they are when their top bit is
+// set, less 2^size - 1 when it is clear (Video::FourXM::readInt), worked out without a branch on
+// that bit, which is as often one as the other.
+inline int32 coefficientValue(uint32 bits, uint size) {
+	const uint32 all = (1u << size) - 1;
+	bits &= all;
+	// All ones when the top bit is clear, else 0.
+	const uint32 clear = ((bits >> (size - 1)) & 1) - 1;
+	return (int32)bits - (int32)(all & clear);
+}
+
 struct MacroblockContext {
 	VRReversedBitReader *dc;
 	const int32 *tables;
@@ -265,7 +276,7 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 					memset(plane + 1, 0, 63 * sizeof(int16));
 					acSet = true;
 				}
-				int32 value = Video::FourXM::readInt(bits.getBits(size), size);
+				const int32 value = coefficientValue(bits.getBits(size), size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
 				k++;

@@ -169,6 +169,19 @@ void VR::keepRows(PictureUndo &undo, int32 from, int32 to) const {
 	from = MAX<int32>(from, 0);
 	to = MIN<int32>(to, MIN<int32>(pic.h, (int32)undo.kept.size()));
 	const uint32 rowBytes = (uint32)MAX<int>(pic.w, 0) * pic.format.bytesPerPixel;
+	// Room for every row still to keep is taken at once (at least doubling, as growing would):
+	// a card's band of a cube picture is hundreds of kilobytes, which growing row by row copies
+	// over and over.
+	uint32 adding = 0;
+	for (int32 r = from; r < to; r++)
+		adding += undo.kept[r] ? 0 : 1;
+	if (adding == 0)
+		return;
+	const size_t wanted = undo.pixels.size() + (size_t)adding * rowBytes;
+	if (wanted > undo.pixels.capacity())
+		undo.pixels.reserve((uint32)MAX<size_t>(wanted, 2 * undo.pixels.capacity()));
+	if (undo.rows.size() + adding > undo.rows.capacity())
+		undo.rows.reserve(MAX<uint32>(undo.rows.size() + adding, 2 * (uint32)undo.rows.capacity()));
 	for (int32 r = from; r < to; r++) {
 		if (undo.kept[r])
 			continue;

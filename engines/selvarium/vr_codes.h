@@ -71,6 +71,13 @@ public:
 		refill();
 	}
 
+	// skipBits for n of 1 to 32 (a table's code): one step.
+	void skipFew(uint n) {
+		_window <<= n;
+		_count -= n;
+		refill();
+	}
+
 	uint64 pos() const {
 		const uint64 at = _words.bitsTaken() - _count;
 		return at < _words.sizeInBits() ? at : _words.sizeInBits();
@@ -152,7 +159,7 @@ public:
 	uint32 getSymbol(VRBitReader &bits) const {
 		const Entry &e = _entries[bits.peekBits(kBits)];
 		if (e.length) {
-			bits.skipBits(e.length);
+			bits.skipFew(e.length);
 			return e.symbol;
 		}
 		return _code.getSymbol(bits);

@@ -187,6 +187,58 @@ TEST(SelvariumFiles, ANameFoundBeforeIsOpenedWhereItIsNow) {
 	}
 }
 
+// The search passes over the places that the game's files did not have when the engine first
+// looked, in any case of their names; a name that none of them had, or that is gone from where it
+// was, is looked for in every place again, so files added since are found.
+TEST(SelvariumFiles, FilesAddedOrMovedAfterTheFirstLookAreFound) {
+	struct Case {
+		const char *what;
+		std::initializer_list<std::pair<const char *, const char *>> atStart;
+		std::initializer_list<const char *> removed;
+		std::initializer_list<std::pair<const char *, const char *>> added;
+		const char *name;
+		const char *expected;
+	} cases[] = {
+		{ "a name no place had", { { "notes.txt", "plain" } }, {}, { { "later.txt", "added" } }, "later.txt", "added" },
+		{ "a name no place had, added in the installed folder", { { "notes.txt", "plain" } }, {},
+		  { { "Install/later.txt", "installed" } }, "later.txt", "installed" },
+		{ "gone from the one place that had it, added before it", { { "notes.txt", "plain" } }, { "notes.txt" },
+		  { { "Install/notes.txt", "installed" } }, "notes.txt", "installed" },
+		{ "every place had it", { { "cd1/Install/notes.txt", "disc" }, { "Install/notes.txt", "installed" }, { "notes.txt", "plain" } },
+		  {}, {}, "notes.txt", "disc" },
+		{ "the installed folder in other case", { { "INSTALL/Notes.TXT", "installed" }, { "notes.txt", "plain" } }, {}, {},
+		  "notes.txt", "installed" },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		GameBuilder game(host);
+		for (const auto &f : c.atStart)
+			game.text(f.first, f.second);
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+		ASSERT_TRUE(engine) << c.what;
+		// The first look, at a name of no file.
+		EXPECT_FALSE(Common::ScopedPtr<Common::SeekableReadStream>(engine->open("absent.txt"))) << c.what;
+		for (const char *f : c.removed)
+			ASSERT_EQ(0, remove((host.gameDir() + "/" + f).c_str())) << c.what;
+		for (const auto &f : c.added)
+			game.text(f.first, f.second);
+		Common::ScopedPtr<Common::SeekableReadStream> s(engine->open(c.name));
+		ASSERT_TRUE(s) << c.what;
+		EXPECT_EQ(c.expected, s->readLine()) << c.what;
+	}
+	// A packed file added since stands for its name.
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("notes.txt", "plain");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	EXPECT_FALSE(Common::ScopedPtr<Common::SeekableReadStream>(engine->open("absent.txt")));
+	game.bytes("later.pak", packFile(bytesOf("packed"), "later.txt"));
+	Common::ScopedPtr<Common::SeekableReadStream> s(engine->open("later.txt"));
+	ASSERT_TRUE(s);
+	EXPECT_EQ("packed", s->readLine());
+}
+
 // Image archive: data files 1, 2 and 4 (3 missing, so 4 is never loaded) and an index.
 class SelvariumArn : public ::testing::Test {
 protected:

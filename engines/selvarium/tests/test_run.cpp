@@ -7,9 +7,11 @@
 #include "engines/savecontainer.h"
 #include "graphics/screen.h"
 #include "gui/dialogs.h"
+#include "testing/procedural_art.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
+#include "fixtures/media_writers.h"
 #include "fixtures/picture_writer.h"
 #include "selvarium/savegame.h"
 #include "selvarium/selvarium.h"
@@ -299,6 +301,110 @@ TEST(SelvariumTick, CursorChoiceAndDrawing) {
 	engine->tick(0.0f);
 	EXPECT_EQ(0u, engine->screen()->getPixel(250 - 16, 350));
 	EXPECT_NE(0u, engine->screen()->getPixel(250 - 15, 350));
+}
+
+// A cursor picture of another format than the screen's, or on a screen with alpha, is drawn
+// pixel by pixel: a pixel of its transparent colour (black, for pictures without alpha) or of
+// alpha 0 leaves the screen as it is, one of alpha 255 shows its colour, any other alpha a
+// mixes it with the screen's pixel, each component (c * a + under * (255 - a)) / 255. Drawn
+// again over other pixels, and after the cursor was loaded again from a changed file.
+TEST(SelvariumTick, CursorsOfOtherFormatsShowTheirPixelsOverWhatIsUnder) {
+	// ARGB pixels of a 4x2 picture, and of the same picture changed.
+	const uint32 first[8] = { 0x00FF0000, 0x80FF0000, 0xFF00FF00, 0x400000FF,
+	                          0xFFFFFFFF, 0xC0102030, 0x01FFFFFF, 0xFF000000 };
+	const uint32 changed[8] = { 0xFF0000FF, 0x00FFFFFF, 0x80FFFF00, 0xFF808080,
+	                            0x20FF00FF, 0xFF123456, 0x00000000, 0xFE00FF00 };
+	auto tga = [](const uint32 *argb) {
+		Bytes out(18, 0);
+		out[2] = 2;
+		out[12] = 4;
+		out[14] = 2;
+		out[16] = 32;
+		out[17] = 0x28; // 8 alpha bits, top row first
+		for (int i = 0; i < 8; i++)
+			for (int shift : { 0, 8, 16, 24 })
+				out.push_back((byte)(argb[i] >> shift));
+		return out;
+	};
+	// A picture without alpha: black (index 0) is its transparent colour.
+	Testing::Canvas keyed(4, 2, 1);
+	keyed.set(1, 0, 0);
+	keyed.set(2, 1, 0);
+	Common::Array<byte> palette(768, 0);
+	palette[3] = 200;
+	palette[4] = 100;
+	palette[5] = 50;
+	palette[6] = 10;
+	palette[7] = 250;
+	palette[8] = 90;
+	struct Case {
+		const char *what;
+		const char *gameId;
+		const char *cursor;
+	} cases[] = {
+		{ "alpha on a 16-bit screen", "virrowen", "glow.tga" },
+		{ "alpha on a 32-bit screen", "quellmarsh", "glow.tga" },
+		{ "a transparent colour on a 32-bit screen", "quellmarsh", "plain.pcx" },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst", "[warp]=room1.vr\n[test]=-1\n");
+		game.text("level1/script.lst", "[warp]:room1.vr\n[test]:-1\n");
+		game.flatPicture("room1.vr", 0, 0, 0);
+		game.bytes("glow.tga", tga(first));
+		game.bytes("plain.pcx", pcxFile(keyed, palette));
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine(c.gameId));
+		ASSERT_TRUE(engine) << c.what;
+		ASSERT_EQ(Common::kNoError, engine->startUp().getCode()) << c.what;
+		Graphics::Screen &screen = *engine->screen();
+		const Graphics::PixelFormat &f = screen.format;
+		const bool alpha = Common::String(c.cursor).hasSuffix(".tga");
+		for (int round = 0; round < 3; round++) {
+			if (round == 2) {
+				game.bytes("glow.tga", tga(changed));
+				palette[3] = 33;
+				game.bytes("plain.pcx", pcxFile(keyed, palette));
+			}
+			const uint32 *argb = round == 2 ? changed : first;
+			// What is under the cursor: a colour of its own at each pixel, other in each round.
+			const int x0 = 100 + 10 * round, y0 = 50;
+			for (int i = 0; i < 8; i++)
+				screen.setPixel(x0 + i % 4, y0 + i / 4, f.RGBToColor((byte)(30 * i + 7 * round), (byte)(200 - 20 * i), (byte)(90 + round)));
+			Common::Array<uint32> under(8);
+			for (int i = 0; i < 8; i++)
+				under[i] = screen.getPixel(x0 + i % 4, y0 + i / 4);
+			engine->handleEvent(mouseMove(x0, y0));
+			const SelvariumEngine::CachedCursor *cursor =
+			    round == 2 ? engine->loadCursor(0, c.cursor, 0, 0) : engine->loadCursor(c.cursor, 0, 0);
+			ASSERT_TRUE(cursor) << c.what;
+			engine->drawCursor(*cursor);
+			for (int i = 0; i < 8; i++) {
+				uint32 a, r, g, b;
+				if (alpha) {
+					a = argb[i] >> 24;
+					r = (argb[i] >> 16) & 0xFF;
+					g = (argb[i] >> 8) & 0xFF;
+					b = argb[i] & 0xFF;
+				} else {
+					const byte index = keyed.at(i % 4, i / 4);
+					a = index == 0 ? 0 : 255;
+					r = palette[index * 3];
+					g = palette[index * 3 + 1];
+					b = palette[index * 3 + 2];
+				}
+				uint8 ur, ug, ub;
+				f.colorToRGB(under[i], ur, ug, ub);
+				uint32 want = under[i];
+				if (a == 255)
+					want = f.RGBToColor((byte)r, (byte)g, (byte)b);
+				else if (a != 0)
+					want = f.RGBToColor((byte)((r * a + ur * (255 - a)) / 255), (byte)((g * a + ug * (255 - a)) / 255),
+					                    (byte)((b * a + ub * (255 - a)) / 255));
+				EXPECT_EQ(want, screen.getPixel(x0 + i % 4, y0 + i / 4)) << c.what << ", round " << round << ", pixel " << i;
+			}
+		}
+	}
 }
 
 // A warp's default test that asks for another warp is left within the same frame; only the
