@@ -601,16 +601,19 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	// is known to be there when loading).
 	growTo(se._variables, 2048);
 	byte variables[2048 * 4];
+	// The first 2048 are there now: they are gone through by pointer, without a check of the
+	// index at each.
+	Script::ScriptVariable *vars = se._variables.data();
 	if (!loading)
 		for (uint i = 0; i < 2048; i++) {
-			WRITE_LE_UINT16(variables + 4 * i, se._variables[i].low);
-			WRITE_LE_UINT16(variables + 4 * i + 2, se._variables[i].high);
+			WRITE_LE_UINT16(variables + 4 * i, vars[i].low);
+			WRITE_LE_UINT16(variables + 4 * i + 2, vars[i].high);
 		}
 	s.syncBytes(variables, sizeof(variables));
 	if (loading)
 		for (uint i = 0; i < 2048; i++) {
-			se._variables[i].low = READ_LE_UINT16(variables + 4 * i);
-			se._variables[i].high = READ_LE_UINT16(variables + 4 * i + 2);
+			vars[i].low = READ_LE_UINT16(variables + 4 * i);
+			vars[i].high = READ_LE_UINT16(variables + 4 * i + 2);
 		}
 	syncFlag16(s, se._audioEnabled);
 
