@@ -794,9 +794,12 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		if (!syncSizedBytes(s, slot, source))
 			return errorCode(Common::kReadingFailed, kDamaged);
 
-	// The objects 1..512: their place for all, the rest for those that matter in the scene.
-	for (uint16 id = 1; id <= kMaxGameObjects; id++) {
-		GameObject *o = objects.size() >= id ? objects[id - 1].get() : nullptr;
+	// The objects 1..512: their place for all, the rest for those that matter in the scene. The
+	// list is not changed here: ids past its end name no object, and an empty place is passed over.
+	const uint16 known = (uint16)MIN<uint32>(objects.size(), kMaxGameObjects);
+	const Common::ScopedPtr<GameObject> *places = objects.data();
+	for (uint16 id = 1; id <= known; id++) {
+		GameObject *o = places[id - 1].get();
 		if (!o)
 			continue;
 		sync16(s, o->position.x);
