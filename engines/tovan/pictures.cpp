@@ -297,8 +297,11 @@ void TovanEngine::readPalette(Common::SeekableReadStream &stream, Graphics::Pale
 }
 
 void TovanEngine::expandPalette6To8(Graphics::Palette &palette) {
+	// The count is taken once: a byte written could be any of the palette's own fields to the
+	// compiler, which would read the size again at each.
 	byte *d = palette.data();
-	for (uint i = 0; i < palette.size() * 3; i++)
+	const uint n = palette.size() * 3;
+	for (uint i = 0; i < n; i++)
 		d[i] = (byte)((d[i] * 259 + 33) >> 6);
 }
 

@@ -601,16 +601,19 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	// is known to be there when loading).
 	growTo(se._variables, 2048);
 	byte variables[2048 * 4];
+	// The first 2048 are there now: they are gone through by pointer, without a check of the
+	// index at each.
+	Script::ScriptVariable *vars = se._variables.data();
 	if (!loading)
 		for (uint i = 0; i < 2048; i++) {
-			WRITE_LE_UINT16(variables + 4 * i, se._variables[i].low);
-			WRITE_LE_UINT16(variables + 4 * i + 2, se._variables[i].high);
+			WRITE_LE_UINT16(variables + 4 * i, vars[i].low);
+			WRITE_LE_UINT16(variables + 4 * i + 2, vars[i].high);
 		}
 	s.syncBytes(variables, sizeof(variables));
 	if (loading)
 		for (uint i = 0; i < 2048; i++) {
-			se._variables[i].low = READ_LE_UINT16(variables + 4 * i);
-			se._variables[i].high = READ_LE_UINT16(variables + 4 * i + 2);
+			vars[i].low = READ_LE_UINT16(variables + 4 * i);
+			vars[i].high = READ_LE_UINT16(variables + 4 * i + 2);
 		}
 	syncFlag16(s, se._audioEnabled);
 
@@ -791,9 +794,12 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		if (!syncSizedBytes(s, slot, source))
 			return errorCode(Common::kReadingFailed, kDamaged);
 
-	// The objects 1..512: their place for all, the rest for those that matter in the scene.
-	for (uint16 id = 1; id <= kMaxGameObjects; id++) {
-		GameObject *o = objects.size() >= id ? objects[id - 1].get() : nullptr;
+	// The objects 1..512: their place for all, the rest for those that matter in the scene. The
+	// list is not changed here: ids past its end name no object, and an empty place is passed over.
+	const uint16 known = (uint16)MIN<uint32>(objects.size(), kMaxGameObjects);
+	const Common::ScopedPtr<GameObject> *places = objects.data();
+	for (uint16 id = 1; id <= known; id++) {
+		GameObject *o = places[id - 1].get();
 		if (!o)
 			continue;
 		sync16(s, o->position.x);

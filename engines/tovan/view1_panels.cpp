@@ -124,8 +124,11 @@ void View1::refreshProtagonistInventoryAfterLoad(uint16 actorId) {
 	for (uint i = 0; i < _inventoryItems.size(); i++)
 		if (_inventoryItems[i] && _inventoryItems[i]->sceneIndex == owner)
 			items.push_back(_inventoryItems[i]);
-	for (uint16 id = 1; id <= kMaxGameObjects; id++) {
-		GameObject *o = GameObjects::getObjectByIndex(id);
+	// The objects of ids 1 to kMaxGameObjects in the order of their ids, straight from the list.
+	const Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
+	const uint32 known = MIN<uint32>(objects.size(), kMaxGameObjects);
+	for (uint32 place = 0; place < known; place++) {
+		GameObject *o = objects[place].get();
 		if (!o || o->sceneIndex != owner)
 			continue;
 		bool listed = false;

@@ -248,6 +248,8 @@ TEST_F(TovanPictures, PaletteWideningAndDarkening) {
 	const byte in[4] = { 0, 1, 32, 63 };
 	for (int i = 0; i < 4; i++)
 		p.set(i, in[i], in[i], in[i]);
+	// The last entry, each of its three components.
+	p.set(255, 63, 32, 1);
 	TovanEngine::expandPalette6To8(p);
 	const byte widened[4] = { 0, 4, 130, 255 };
 	for (int i = 0; i < 4; i++) {
@@ -255,6 +257,11 @@ TEST_F(TovanPictures, PaletteWideningAndDarkening) {
 		p.get(i, r, g, b);
 		EXPECT_EQ(r, widened[i]) << (int)in[i];
 	}
+	byte r, g, b;
+	p.get(255, r, g, b);
+	EXPECT_EQ(255, r);
+	EXPECT_EQ(130, g);
+	EXPECT_EQ(4, b) << "the palette's last byte";
 
 	struct Case {
 		uint16 mode, darkness;

@@ -366,7 +366,13 @@ TEST(TovanSaves, AScriptWaitingOnASoundOrASongGoesOnAfterALoad) {
 
 TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
 	// The details (here the bounds offset) come back for objects of the saved scene, the actor's
-	// pocket and the actor itself wherever it stands; any other object keeps only its place.
+	// pocket and the actor itself wherever it stands; any other object keeps only its place. The
+	// game also holds an object of the last id there is, 512, beside the lamp.
+	ResourceWriter world = saveGameWorld();
+	ObjectSpec last = world.objects[3];
+	last.id = kMaxGameObjects;
+	last.script.clear();
+	world.objects.push_back(last);
 	const struct {
 		const char *what;
 		uint16 id, sceneIndex;
@@ -376,9 +382,11 @@ TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
 		{ "the key in the pocket", 2, 1025, true },
 		{ "the hero, though in the other scene", 1, 2, true },
 		{ "the statue in the other scene", 3, 2, false },
+		{ "the object of the last id, in the scene", kMaxGameObjects, 1, true },
+		{ "the object of the last id, in the other scene", kMaxGameObjects, 2, false },
 	};
 	for (const auto &c : cases) {
-		SaveWorld w(saveGameWorld());
+		SaveWorld w(world);
 		object(c.id)->sceneIndex = c.sceneIndex;
 		object(c.id)->boundsOffsetX = 77;
 		object(c.id)->position = Common::Point(40, 160);
@@ -389,6 +397,31 @@ TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
 		EXPECT_EQ(Common::Point(40, 160), object(c.id)->position) << c.what;
 		EXPECT_EQ(c.restored ? 77 : 5, object(c.id)->boundsOffsetX) << c.what;
 	}
+}
+
+TEST(TovanSaves, ThePocketAfterALoadHoldsEveryItemWhosePlaceIsIt) {
+	// Items in the hero's pocket of ids that fit the stored list's bytes and of ids that do not,
+	// up to the last id there is, 512: the list comes back as saved, those it could not hold
+	// added after it in the order of their ids, and an item elsewhere stays out.
+	ResourceWriter world = saveGameWorld();
+	for (uint16 id : { (uint16)255, (uint16)256, kMaxGameObjects }) {
+		ObjectSpec item = world.objects[1];
+		item.id = id;
+		world.objects.push_back(item);
+	}
+	SaveWorld w(world);
+	View1 &v = w.view();
+	v._inventoryItems.clear();
+	for (uint16 id : { (uint16)255, (uint16)2, kMaxGameObjects, (uint16)300, (uint16)256 })
+		v._inventoryItems.push_back(object(id));
+	const Payload saved = w.save();
+	v._inventoryItems.clear();
+	object(256)->sceneIndex = 1;
+	ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+	const uint16 expected[] = { 255, 2, 256, 300, kMaxGameObjects };
+	ASSERT_EQ(ARRAYSIZE(expected), v._inventoryItems.size());
+	for (uint i = 0; i < ARRAYSIZE(expected); i++)
+		EXPECT_EQ(object(expected[i]), v._inventoryItems[i]) << "item " << i << " is object " << expected[i];
 }
 
 // The animation in an object's overload slot comes back in the slot and as its overload
