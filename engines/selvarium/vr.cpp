@@ -1815,10 +1815,9 @@ struct LaneProjection {
 		return p;
 	}
 
-	// columnPairs for such rays.
+	// columnPairs for such rays, from pair p on, trying face first.
 	template<typename Rays, typename Store>
-	SELV_LANES void pairedColumns(Rays &rays, int pairs, const Store &store) const {
-		int face = kZPos, p = 0;
+	SELV_LANES void pairedColumns(Rays &rays, int pairs, const Store &store, int p = 0, int face = kZPos) const {
 		for (;;) {
 			switch (face) {
 			case kZPos:
@@ -2151,6 +2150,26 @@ struct PairedRays {
 	}
 };
 
+// PairedRays from the second pair of columns on where the step's z is zero (of either sign) or
+// NaN, as the view's step to the right always is (its z is 0 times the step's length): a ray's z
+// plus it is then the z of the column on its left but for the sign of a zero (-0 plus +0 is +0)
+// and a NaN's payload, neither of which moves any index, so every column from the second on has
+// the second column's z, and z, set once, stays in the lanes as the runs of columns read it.
+struct RowRays {
+	Lanes8f columnX, columnY, stepX, stepY;
+	Lanes16f x, y, z;
+
+	SELV_LANES void join() {
+		joinLanes(columnX, columnX + stepX, x);
+		joinLanes(columnY, columnY + stepY, y);
+	}
+	SELV_LANES void advance() {
+		columnX = (columnX + stepX) + stepX;
+		columnY = (columnY + stepY) + stepY;
+		join();
+	}
+};
+
 // Rays given in groups of eight, a group a column (as GivenRays), a pair of columns in the
 // lanes of one register.
 struct GivenPairs {
@@ -2209,7 +2228,18 @@ __attribute__((target(SELV_WIDEST_TARGET))) void projectSixteenLanes(uint32 *ban
 	rays.columns.stepY = Lanes8f{} + cxy;
 	rays.columns.stepZ = Lanes8f{} + cxz;
 	rays.join();
-	project.pairedColumns(rays, pairs, ReadingStore<SixteenLaneStore, Reads>{ SixteenLaneStore{ band }, reads });
+	const ReadingStore<SixteenLaneStore, Reads> store{ SixteenLaneStore{ band }, reads };
+	if (pairs > 1 && (cxz == 0.0f || cxz != cxz)) {
+		// The first pair as any other that leaves a face, then the rows' z stays.
+		Lanes16i at;
+		const int face = project.anyRays(rays.x, rays.y, rays.z, project.kZPos, at);
+		store(0, at);
+		rays.advance();
+		RowRays row = { rays.columns.x, rays.columns.y, rays.columns.stepX, rays.columns.stepY, rays.x, rays.y, rays.z };
+		project.pairedColumns(row, pairs, store, 1, face);
+	} else {
+		project.pairedColumns(rays, pairs, store);
+	}
 	reads.drain(pairs);
 }
 
