@@ -1753,10 +1753,9 @@ struct LaneProjection {
 
 	// The indices of pairs column pairs of rays: runs of pairs that meet the face of the rays
 	// before them go through that face alone; a pair that leaves it finds the faces of its
-	// columns.
+	// columns. From pair p on, trying face first.
 	template<typename Rays, typename Store>
-	SELV_LANES void columnPairs(Rays &rays, int pairs, const Store &store) const {
-		int face = kZPos, p = 0;
+	SELV_LANES void columnPairs(Rays &rays, int pairs, const Store &store, int p = 0, int face = kZPos) const {
 		for (;;) {
 			switch (face) {
 			case kZPos:
@@ -1866,6 +1865,22 @@ struct SteppedRays {
 		x = (x + stepX) + stepX;
 		y = (y + stepY) + stepY;
 		z = (z + stepZ) + stepZ;
+	}
+};
+
+// SteppedRays from the second column on where the step's z is zero or NaN (see RowRays): every
+// column's z is the second one's.
+template<typename F>
+struct RowStepRays {
+	F x, y, z, stepX, stepY;
+
+	SELV_LANES void pair(F &x0, F &y0, F &z0, F &x1, F &y1, F &z1) const {
+		x0 = x; y0 = y; z0 = z;
+		x1 = x + stepX; y1 = y + stepY; z1 = z;
+	}
+	SELV_LANES void advance() {
+		x = (x + stepX) + stepX;
+		y = (y + stepY) + stepY;
 	}
 };
 
@@ -2097,6 +2112,28 @@ struct EightLaneTileStore : EightLaneStore {
 	}
 };
 
+// The pairs of a band's columns on the 256-bit registers: where the step's z is zero or NaN,
+// the first pair as any other that leaves a face, then the rows' z stays (RowStepRays).
+template<typename P, typename Store>
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void
+eightLaneColumns(const P &project, SteppedRays<Lanes8f> &rays, int pairs, const Store &store) {
+	if (pairs < 2 || !(rays.stepZ[0] == 0.0f || rays.stepZ[0] != rays.stepZ[0])) {
+		project.columnPairs(rays, pairs, store);
+		return;
+	}
+	Lanes8f x0, y0, z0, x1, y1, z1;
+	rays.pair(x0, y0, z0, x1, y1, z1);
+	Lanes8i a, b;
+	int face = project.anyRays(x0, y0, z0, project.kZPos, a);
+	face = project.anyRays(x1, y1, z1, face, b);
+	store(0, a, b);
+	rays.advance();
+	Lanes8f xs, ys, zs, xn, yn, zn;
+	rays.pair(xs, ys, zs, xn, yn, zn);
+	RowStepRays<Lanes8f> row = { rays.x, rays.y, zn, rays.stepX, rays.stepY };
+	project.columnPairs(row, pairs, store, 1, face);
+}
+
 // projectBand with the eight rows in the lanes of the 256-bit registers. The target adds no
 // fused multiply-add, and the lanes' sums and products are the four lanes' ones, each rounded
 // alone. FixedPitch: the picture's pitch when it is known here (0: any).
@@ -2118,9 +2155,10 @@ __attribute__((target("avx2"))) void projectEightRows(uint32 *band, int pairs, c
 	rays.stepY = project.zero + cxy;
 	rays.stepZ = project.zero + cxz;
 	if (FixedPitch == 256)
-		project.columnPairs(rays, pairs, ReadingStore<EightLaneTileStore, Reads>{ EightLaneTileStore(band, project), reads });
+		eightLaneColumns(project, rays, pairs,
+		                 ReadingStore<EightLaneTileStore, Reads>{ EightLaneTileStore(band, project), reads });
 	else
-		project.columnPairs(rays, pairs, ReadingStore<EightLaneStore, Reads>{ EightLaneStore(band), reads });
+		eightLaneColumns(project, rays, pairs, ReadingStore<EightLaneStore, Reads>{ EightLaneStore(band), reads });
 	reads.drain(pairs);
 }
 
