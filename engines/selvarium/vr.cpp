@@ -1951,10 +1951,10 @@ struct NoReads {
 // indices of column pair p are stored, those of pair p - kLag are read into the rows dst (w
 // pixels each), so that the picture's loads for the earlier pairs go on beside the divisions of
 // the later ones. Each pair's rows in turn, as readBand writes them: where two rows of the band
-// are one row of the view, the later one's pixels stay.
-template<typename PixelType>
+// are one row of the view, the later one's pixels stay. Lag: kLag.
+template<typename PixelType, int Lag = 4>
 struct PairReads {
-	static const int kLag = 4;
+	static const int kLag = Lag;
 
 	PixelType *dst[8];
 	const uint32 *band;
@@ -3145,10 +3145,15 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 #ifdef SELV_EIGHT_LANES
 				static_assert(kProjectBand == 8, "a band of eight rows is one row a lane");
 				if (sixteenLanes) {
+					// The lag that measured quickest on the 512-bit registers: 2 pairs for 16-bit
+					// pixels, 8 for 32-bit ones.
+					typedef PairReads<PixelType, sizeof(PixelType) == 2 ? 2 : 8> SixteenLaneReads;
+					SixteenLaneReads laggedReads = { {}, out, pixels, W };
+					memcpy(laggedReads.dst, reads.dst, sizeof(reads.dst));
 					if (drawn)
-						(picPitch == 256 ? projectSixteenLanes<256, PairReads<PixelType>>
-						                 : projectSixteenLanes<0, PairReads<PixelType>>)(
-						    out, pairs, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch, reads);
+						(picPitch == 256 ? projectSixteenLanes<256, SixteenLaneReads>
+						                 : projectSixteenLanes<0, SixteenLaneReads>)(
+						    out, pairs, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch, laggedReads);
 					else
 						(picPitch == 256 ? projectSixteenLanes<256, NoReads> : projectSixteenLanes<0, NoReads>)(
 						    out, pairs, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch, none);
