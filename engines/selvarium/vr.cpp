@@ -1416,14 +1416,15 @@ __attribute__((target(SELV_WIDEST_TARGET))) inline bool tileIndex(const Lanes16i
 	const __m512i lowByte = _mm512_set1_epi32(255);
 	const __mmask16 right = _mm512_cmpgt_epi32_mask((__m512i)px, lowByte);
 	const __mmask16 lower = _mm512_cmpgt_epi32_mask((__m512i)py, lowByte);
-	__m512i tiles = (__m512i)(faceRows << 8);
-	tiles = _mm512_mask_xor_epi32(tiles, right, tiles, _mm512_set1_epi32(256 << 8));
-	tiles = _mm512_mask_xor_epi32(tiles, lower, tiles, _mm512_set1_epi32(768 << 8));
 	// Bits 8-15 from the row, the others from the column (each bit where the third is set from
-	// the first, else from the second), then the low 16 bits over the tile's.
+	// the first, else from the second), then the low 16 bits over the face's first tile's, and
+	// the tile flipped in place (the flips have no low 16 bits).
 	const __m512i inTile =
 	    _mm512_ternarylogic_epi32((__m512i)((Lanes16w)py << 8), (__m512i)px, _mm512_set1_epi32(0xFF00), 0xE4);
-	at = (Lanes16i)_mm512_ternarylogic_epi32(inTile, tiles, _mm512_set1_epi32(0xFFFF), 0xE4);
+	__m512i index = _mm512_ternarylogic_epi32(inTile, (__m512i)(faceRows << 8), _mm512_set1_epi32(0xFFFF), 0xE4);
+	index = _mm512_mask_xor_epi32(index, right, index, _mm512_set1_epi32(256 << 8));
+	index = _mm512_mask_xor_epi32(index, lower, index, _mm512_set1_epi32(768 << 8));
+	at = (Lanes16i)index;
 	return true;
 }
 #endif
