@@ -1427,14 +1427,15 @@ __attribute__((target(SELV_WIDEST_TARGET))) inline bool tileIndex(const Lanes16i
 	const __m512i lowByte = _mm512_set1_epi32(255);
 	const __mmask16 right = _mm512_cmpgt_epi32_mask((__m512i)px, lowByte);
 	const __mmask16 lower = _mm512_cmpgt_epi32_mask((__m512i)py, lowByte);
-	__m512i tiles = (__m512i)(faceRows << 8);
-	tiles = _mm512_mask_xor_epi32(tiles, right, tiles, _mm512_set1_epi32(256 << 8));
-	tiles = _mm512_mask_xor_epi32(tiles, lower, tiles, _mm512_set1_epi32(768 << 8));
 	// Bits 8-15 from the row, the others from the column (each bit where the third is set from
-	// the first, else from the second), then the low 16 bits over the tile's.
+	// the first, else from the second), then the low 16 bits over the face's first tile's, and
+	// the tile flipped in place (the flips have no low 16 bits).
 	const __m512i inTile =
 	    _mm512_ternarylogic_epi32((__m512i)((Lanes16w)py << 8), (__m512i)px, _mm512_set1_epi32(0xFF00), 0xE4);
-	at = (Lanes16i)_mm512_ternarylogic_epi32(inTile, tiles, _mm512_set1_epi32(0xFFFF), 0xE4);
+	__m512i index = _mm512_ternarylogic_epi32(inTile, (__m512i)(faceRows << 8), _mm512_set1_epi32(0xFFFF), 0xE4);
+	index = _mm512_mask_xor_epi32(index, right, index, _mm512_set1_epi32(256 << 8));
+	index = _mm512_mask_xor_epi32(index, lower, index, _mm512_set1_epi32(768 << 8));
+	at = (Lanes16i)index;
 	return true;
 }
 #endif
@@ -1764,10 +1765,9 @@ struct LaneProjection {
 
 	// The indices of pairs column pairs of rays: runs of pairs that meet the face of the rays
 	// before them go through that face alone; a pair that leaves it finds the faces of its
-	// columns.
+	// columns. From pair p on, trying face first.
 	template<typename Rays, typename Store>
-	SELV_LANES void columnPairs(Rays &rays, int pairs, const Store &store) const {
-		int face = kZPos, p = 0;
+	SELV_LANES void columnPairs(Rays &rays, int pairs, const Store &store, int p = 0, int face = kZPos) const {
 		for (;;) {
 			switch (face) {
 			case kZPos:
@@ -1826,10 +1826,9 @@ struct LaneProjection {
 		return p;
 	}
 
-	// columnPairs for such rays.
+	// columnPairs for such rays, from pair p on, trying face first.
 	template<typename Rays, typename Store>
-	SELV_LANES void pairedColumns(Rays &rays, int pairs, const Store &store) const {
-		int face = kZPos, p = 0;
+	SELV_LANES void pairedColumns(Rays &rays, int pairs, const Store &store, int p = 0, int face = kZPos) const {
 		for (;;) {
 			switch (face) {
 			case kZPos:
@@ -1878,6 +1877,22 @@ struct SteppedRays {
 		x = (x + stepX) + stepX;
 		y = (y + stepY) + stepY;
 		z = (z + stepZ) + stepZ;
+	}
+};
+
+// SteppedRays from the second column on where the step's z is zero or NaN (see RowRays): every
+// column's z is the second one's.
+template<typename F>
+struct RowStepRays {
+	F x, y, z, stepX, stepY;
+
+	SELV_LANES void pair(F &x0, F &y0, F &z0, F &x1, F &y1, F &z1) const {
+		x0 = x; y0 = y; z0 = z;
+		x1 = x + stepX; y1 = y + stepY; z1 = z;
+	}
+	SELV_LANES void advance() {
+		x = (x + stepX) + stepX;
+		y = (y + stepY) + stepY;
 	}
 };
 
@@ -1948,10 +1963,10 @@ struct NoReads {
 // indices of column pair p are stored, those of pair p - kLag are read into the rows dst (w
 // pixels each), so that the picture's loads for the earlier pairs go on beside the divisions of
 // the later ones. Each pair's rows in turn, as readBand writes them: where two rows of the band
-// are one row of the view, the later one's pixels stay.
-template<typename PixelType>
+// are one row of the view, the later one's pixels stay. Lag: kLag.
+template<typename PixelType, int Lag = 4>
 struct PairReads {
-	static const int kLag = 4;
+	static const int kLag = Lag;
 
 	PixelType *dst[8];
 	const uint32 *band;
@@ -2109,6 +2124,28 @@ struct EightLaneTileStore : EightLaneStore {
 	}
 };
 
+// The pairs of a band's columns on the 256-bit registers: where the step's z is zero or NaN,
+// the first pair as any other that leaves a face, then the rows' z stays (RowStepRays).
+template<typename P, typename Store>
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void
+eightLaneColumns(const P &project, SteppedRays<Lanes8f> &rays, int pairs, const Store &store) {
+	if (pairs < 2 || !(rays.stepZ[0] == 0.0f || rays.stepZ[0] != rays.stepZ[0])) {
+		project.columnPairs(rays, pairs, store);
+		return;
+	}
+	Lanes8f x0, y0, z0, x1, y1, z1;
+	rays.pair(x0, y0, z0, x1, y1, z1);
+	Lanes8i a, b;
+	int face = project.anyRays(x0, y0, z0, project.kZPos, a);
+	face = project.anyRays(x1, y1, z1, face, b);
+	store(0, a, b);
+	rays.advance();
+	Lanes8f xs, ys, zs, xn, yn, zn;
+	rays.pair(xs, ys, zs, xn, yn, zn);
+	RowStepRays<Lanes8f> row = { rays.x, rays.y, zn, rays.stepX, rays.stepY };
+	project.columnPairs(row, pairs, store, 1, face);
+}
+
 // projectBand with the eight rows in the lanes of the 256-bit registers. The target adds no
 // fused multiply-add, and the lanes' sums and products are the four lanes' ones, each rounded
 // alone. FixedPitch: the picture's pitch when it is known here (0: any).
@@ -2130,9 +2167,10 @@ __attribute__((target("avx2"))) void projectEightRows(uint32 *band, int pairs, c
 	rays.stepY = project.zero + cxy;
 	rays.stepZ = project.zero + cxz;
 	if (FixedPitch == 256)
-		project.columnPairs(rays, pairs, ReadingStore<EightLaneTileStore, Reads>{ EightLaneTileStore(band, project), reads });
+		eightLaneColumns(project, rays, pairs,
+		                 ReadingStore<EightLaneTileStore, Reads>{ EightLaneTileStore(band, project), reads });
 	else
-		project.columnPairs(rays, pairs, ReadingStore<EightLaneStore, Reads>{ EightLaneStore(band), reads });
+		eightLaneColumns(project, rays, pairs, ReadingStore<EightLaneStore, Reads>{ EightLaneStore(band), reads });
 	reads.drain(pairs);
 }
 
@@ -2158,6 +2196,26 @@ struct PairedRays {
 	}
 	SELV_LANES void advance() {
 		columns.advance();
+		join();
+	}
+};
+
+// PairedRays from the second pair of columns on where the step's z is zero (of either sign) or
+// NaN, as the view's step to the right always is (its z is 0 times the step's length): a ray's z
+// plus it is then the z of the column on its left but for the sign of a zero (-0 plus +0 is +0)
+// and a NaN's payload, neither of which moves any index, so every column from the second on has
+// the second column's z, and z, set once, stays in the lanes as the runs of columns read it.
+struct RowRays {
+	Lanes8f columnX, columnY, stepX, stepY;
+	Lanes16f x, y, z;
+
+	SELV_LANES void join() {
+		joinLanes(columnX, columnX + stepX, x);
+		joinLanes(columnY, columnY + stepY, y);
+	}
+	SELV_LANES void advance() {
+		columnX = (columnX + stepX) + stepX;
+		columnY = (columnY + stepY) + stepY;
 		join();
 	}
 };
@@ -2220,7 +2278,18 @@ __attribute__((target(SELV_WIDEST_TARGET))) void projectSixteenLanes(uint32 *ban
 	rays.columns.stepY = Lanes8f{} + cxy;
 	rays.columns.stepZ = Lanes8f{} + cxz;
 	rays.join();
-	project.pairedColumns(rays, pairs, ReadingStore<SixteenLaneStore, Reads>{ SixteenLaneStore{ band }, reads });
+	const ReadingStore<SixteenLaneStore, Reads> store{ SixteenLaneStore{ band }, reads };
+	if (pairs > 1 && (cxz == 0.0f || cxz != cxz)) {
+		// The first pair as any other that leaves a face, then the rows' z stays.
+		Lanes16i at;
+		const int face = project.anyRays(rays.x, rays.y, rays.z, project.kZPos, at);
+		store(0, at);
+		rays.advance();
+		RowRays row = { rays.columns.x, rays.columns.y, rays.columns.stepX, rays.columns.stepY, rays.x, rays.y, rays.z };
+		project.pairedColumns(row, pairs, store, 1, face);
+	} else {
+		project.pairedColumns(rays, pairs, store);
+	}
 	reads.drain(pairs);
 }
 
@@ -3088,10 +3157,15 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 #ifdef SELV_EIGHT_LANES
 				static_assert(kProjectBand == 8, "a band of eight rows is one row a lane");
 				if (sixteenLanes) {
+					// The lag that measured quickest on the 512-bit registers: 2 pairs for 16-bit
+					// pixels, 8 for 32-bit ones.
+					typedef PairReads<PixelType, sizeof(PixelType) == 2 ? 2 : 8> SixteenLaneReads;
+					SixteenLaneReads laggedReads = { {}, out, pixels, W };
+					memcpy(laggedReads.dst, reads.dst, sizeof(reads.dst));
 					if (drawn)
-						(picPitch == 256 ? projectSixteenLanes<256, PairReads<PixelType>>
-						                 : projectSixteenLanes<0, PairReads<PixelType>>)(
-						    out, pairs, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch, reads);
+						(picPitch == 256 ? projectSixteenLanes<256, SixteenLaneReads>
+						                 : projectSixteenLanes<0, SixteenLaneReads>)(
+						    out, pairs, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch, laggedReads);
 					else
 						(picPitch == 256 ? projectSixteenLanes<256, NoReads> : projectSixteenLanes<0, NoReads>)(
 						    out, pairs, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch, none);
