@@ -247,6 +247,16 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	const int32 cells = outside ? 32768 / 256 : kMapSize;
 	if (!inRange(player.cellX, 0, cells - 1) || !inRange(player.cellY, 0, cells - 1))
 		return Common::Error(Common::kReadingFailed, "position out of range");
+	// In the maze the player's cell is the one his position lies in, and his level's grid marks
+	// him there (every step, ride and way in from outside puts both in place together).
+	if (!outside && (player.x / 256 != player.cellX || player.y / 256 != player.cellY ||
+	                 levels[state[0] - 1].robots[player.cellX][player.cellY] != kPlayerMark))
+		return Common::Error(Common::kReadingFailed, "the player's cell is not where he stands");
+	// The options are switches, on or off.
+	for (byte o : options) {
+		if (o > 1)
+			return Common::Error(Common::kReadingFailed, "damaged options");
+	}
 	// An empty battle block (an older save) leaves the battle world as it is.
 	if (battleSize) {
 		Common::MemoryReadStream battleIn(battle.data(), battleSize);

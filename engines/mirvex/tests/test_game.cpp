@@ -1143,6 +1143,68 @@ TEST(MirvexSave, TheOpenAirlockCountIsCheckedAgainstTheLevel) {
 	}
 }
 
+// In the maze the player stands in the cell his position lies in (x and y in 1/256 of a cell), and
+// his level's robot grid marks that cell with 101; the four option switches are 0 or 1. The save
+// holds, after "MVXS", its version and the 17 state values, the four options and the player:
+// heading, view angle and pitch bytes, then x, y, cell x and cell y as 32-bit values; each level's
+// block follows with its walls, wall features and then the robot grid, [x][y].
+TEST(MirvexSave, ThePlayersCellAndTheOptionsAreChecked) {
+	MapBuilder maps;
+	maps.level(1).box(0, 0, 8, 8).start(3, 4, 0);
+	Common::Array<byte> saved;
+	{
+		MirvexRig rig(kEditionDOS, maps);
+		rig.engine().startNewGame();
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
+		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+	const uint32 options = 6 + 17 * 4, x = options + 4 + 3, y = x + 4, cellX = y + 4, cellY = cellX + 4;
+	const uint32 robots = options + 4 + 3 + 13 * 4 + 32 * 32 + 31 * 31 * 5 * 5;
+	ASSERT_EQ(READ_BE_UINT32(&saved[x]), 3u * 256 + 128);
+	ASSERT_EQ(READ_BE_UINT32(&saved[cellY]), 4u);
+	ASSERT_EQ(saved[robots + 3 * 32 + 4], 101);
+	const struct {
+		const char *what;
+		Common::Array<Common::Array<uint32> > fields; // offset, width in bytes, value
+		bool taken;
+	} cases[] = {
+		{ "as saved", {}, true },
+		{ "elsewhere in his cell", { { x, 4, 3 * 256 }, { y, 4, 4 * 256 + 255 } }, true },
+		{ "the cell beside his position", { { cellX, 4, 4 } }, false },
+		{ "the cell below his position", { { cellY, 4, 3 } }, false },
+		{ "a position in the cell beside", { { x, 4, 4 * 256 } }, false },
+		{ "a position left of the map", { { x, 4, (uint32)-128 } }, false },
+		{ "cell and position moved, the grid's mark left behind", { { x, 4, 5 * 256 + 128 }, { cellX, 4, 5 } }, false },
+		{ "cell, position and mark moved", { { x, 4, 5 * 256 + 128 }, { cellX, 4, 5 }, { robots + 3 * 32 + 4, 1, 0 }, { robots + 5 * 32 + 4, 1, 101 } }, true },
+		{ "his cell marked by a thing", { { robots + 3 * 32 + 4, 1, 1 } }, false },
+		{ "every option on", { { options, 4, 0x01010101 } }, true },
+		{ "the crosshair 2", { { options, 1, 2 } }, false },
+		{ "the automap 255", { { options + 3, 1, 255 } }, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Array<byte> bytes = saved;
+		for (const Common::Array<uint32> &f : c.fields) {
+			if (f[1] == 4)
+				WRITE_BE_UINT32(&bytes[f[0]], f[2]);
+			else
+				bytes[f[0]] = (byte)f[2];
+		}
+		MirvexRig other(kEditionDOS, maps);
+		MirvexEngine &e = other.engine();
+		e.startNewGame();
+		e.power[2] = 99;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		EXPECT_EQ(e.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
+		if (!c.taken) {
+			EXPECT_EQ(e._player.cellX, 3);
+			EXPECT_EQ(e._crosshair, 1);
+		}
+	}
+}
+
 // The save named at start: a damaged one is told once, naming its file, and a new game starts
 // after the intro; a good one is played without the intro.
 TEST(MirvexSave, TheSaveNamedAtStartIsLoadedOrTold) {
