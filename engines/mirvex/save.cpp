@@ -53,7 +53,7 @@ const uint32 kLocateSize = 3 + 13 * 4;
 
 // The scalar state, in the order of stateFields, is one the game can be in: a level, the battle or
 // the maze, a reactor, its states and powers, powers never below zero, armour and weapons of 0 to
-// 3, the flags, on foot or driving the forklift (empty or loaded) and a thing's type on the fork.
+// 3, the flags, on foot or driving the forklift (empty or loaded) and the load on the fork.
 bool playableState(const Common::Array<int32> &s) {
 	const struct {
 		int32 lo, hi;
@@ -75,7 +75,12 @@ bool playableState(const Common::Array<int32> &s) {
 		if (!inRange(s[i], ranges[i].lo, ranges[i].hi))
 			return false;
 	}
-	return true;
+	// Something is on the fork exactly while the forklift carries, and it is a load the fork
+	// lifts: a cryogenic chamber, a box, a crate, a teleporter or a reactor core.
+	const int32 forklift = s[15], carried = s[16];
+	const bool load = carried == kObjectCryo || carried == kObjectBox || carried == kObjectCrate ||
+	                  carried == kObjectTeleporter || carried == kObjectReactorCore;
+	return forklift == 2 ? load : carried == 0;
 }
 
 // The airlock walls of a level that stand open, a wall open when either of its sides is: each

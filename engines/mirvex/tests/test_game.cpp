@@ -1025,7 +1025,7 @@ TEST(MirvexSave, AStateTheGameCannotBeInIsRefused) {
 		{ kCoreState1, 3, false },  { kCoreState0, 2, true },      { kCorePower2, 3, false },
 		{ kCorePower0, -1, false }, { kPower1, -1, false },        { kPower0, (int32)0x80000000, false },
 		{ kOrbit, 2, false },       { kUnlocked, -1, false },      { kForklift, 3, false },
-		{ kForklift, 2, true },     { kCarried, 256, false },      { kLevel, 9, false },
+		{ kForklift, 1, true },     { kCarried, 256, false },      { kLevel, 9, false },
 		{ kLevel, 0, false },
 	};
 	for (const auto &c : cases) {
@@ -1045,6 +1045,44 @@ TEST(MirvexSave, AStateTheGameCannotBeInIsRefused) {
 		EXPECT_EQ(e.gameMode, kModeMaze);
 		EXPECT_EQ(e.weapons, 0);
 		EXPECT_EQ(e.armor, 0);
+	}
+}
+
+// The forklift state (0 on foot, 1 driving, 2 driving and carrying) and the type of the load on
+// the fork go together: nothing on the fork but while it carries, and then a load it lifts (33 a
+// cryogenic chamber, 34 and 35 boxes, 36 a teleporter, 46 a reactor core). The two are the last
+// of the 17 state values after "MVXS" and the version.
+TEST(MirvexSave, TheForkliftCarriesOnlyALoad) {
+	Common::Array<byte> saved;
+	{
+		MirvexRig rig;
+		rig.engine().startNewGame();
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
+		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+	const struct {
+		int32 forklift, carried;
+		bool taken;
+	} cases[] = {
+		{ 0, 0, true },   { 1, 0, true },   { 2, 33, true },  { 2, 34, true },  { 2, 35, true },
+		{ 2, 36, true },  { 2, 46, true },  { 2, 0, false },  { 2, 32, false }, { 2, 37, false },
+		{ 2, 255, false }, { 1, 33, false }, { 0, 46, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "forklift " << c.forklift << " carrying " << c.carried);
+		Common::Array<byte> bytes = saved;
+		WRITE_BE_UINT32(&bytes[6 + 4 * 15], (uint32)c.forklift);
+		WRITE_BE_UINT32(&bytes[6 + 4 * 16], (uint32)c.carried);
+		MirvexRig rig;
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		e.power[2] = 99;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		EXPECT_EQ(e.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(e._forklift, c.taken ? c.forklift : 0);
+		EXPECT_EQ(e._carriedType, c.taken ? c.carried : 0);
+		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
 	}
 }
 
