@@ -1086,6 +1086,57 @@ TEST(MirvexSave, TheForkliftCarriesOnlyALoad) {
 	}
 }
 
+// A load the forklift set down is recorded with its type, the level and the cell it went to, the
+// last four bytes of its level's block: a load (33 to 36, 46), a level of 1 to 8 and a cell of the
+// 32 x 32 map. A record that is none of those makes the save, and the level file, damaged.
+TEST(MirvexSave, TheRecordsOfMovedLoadsAreChecked) {
+	MapBuilder maps;
+	maps.level(1).box(0, 0, 8, 8).start(1, 1, 0).moved(33, 1, 5, 6);
+	Common::Array<byte> saved;
+	{
+		MirvexRig rig(kEditionDOS, maps);
+		rig.engine().startNewGame();
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
+		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+	Common::MemoryWriteStreamDynamic block(DisposeAfterUse::YES);
+	writeLevel(block, maps.levelMap(1));
+	const uint32 inSave = 6 + 17 * 4 + 4 + 3 + 13 * 4 + (uint32)block.size() - 4;
+	const Common::Array<byte> file = maps.levelFile();
+	const uint32 inFile = 4 + 2 + 1 + 4 + (uint32)block.size() - 4;
+	ASSERT_EQ(Common::Array<byte>(&saved[inSave], 4), Common::Array<byte>({ 33, 1, 5, 6 }));
+	ASSERT_EQ(Common::Array<byte>(&file[inFile], 4), Common::Array<byte>({ 33, 1, 5, 6 }));
+	const struct {
+		uint32 field; // 0 type, 1 level, 2 x, 3 y
+		byte value;
+		bool taken;
+	} cases[] = {
+		{ 0, 46, true }, { 0, 36, true }, { 0, 34, true }, { 0, 32, false }, { 0, 37, false }, { 0, 0, false }, { 0, 255, false },
+		{ 1, 8, true },  { 1, 0, false }, { 1, 9, false }, { 1, 255, false },
+		{ 2, 31, true }, { 2, 32, false }, { 3, 31, true }, { 3, 32, false }, { 3, 255, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "field " << c.field << " = " << (int)c.value);
+		Common::Array<byte> bytes = saved;
+		bytes[inSave + c.field] = c.value;
+		MirvexRig other(kEditionDOS, maps);
+		MirvexEngine &e = other.engine();
+		e.startNewGame();
+		e.power[2] = 99;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		EXPECT_EQ(e.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
+		EXPECT_EQ(e.map().moved[0].type, c.taken && c.field == 0 ? c.value : 33);
+
+		Common::Array<byte> level = file;
+		level[inFile + c.field] = c.value;
+		LevelMap levels[kLevelCount];
+		int count = 0;
+		EXPECT_EQ(readLevelFile(level.data(), level.size(), levels, count), c.taken);
+	}
+}
+
 // Each level's count of open airlocks comes after the level's block in the save; the game raises
 // it as the player opens an airlock and lowers it as he closes one. The saves the game makes at
 // every step load back; a count above the airlocks that stand open, or below zero, is refused.
