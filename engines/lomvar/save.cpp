@@ -43,6 +43,9 @@ int32 locateSaveState(Common::SeekableReadStream &in) {
 
 bool isPossibleGameState(const uint32 *state) {
 	const uint32 still = state[kStateStillRequest / 4];
+	// The card's screen shows the card the words name.
+	if (state[kStateControlCode / 4] == 4 && computerCardPageCount(state[kStateSelectedChoice / 4]) == 0)
+		return false;
 	return state[kStateControlCode / 4] < kControlCodeCount && state[kStateRequiredDisc / 4] < kDiscCount &&
 	       state[kStateChoiceSet / 4] <= kSceneChoiceSetCount && state[kStateMovieHistoryCount / 4] <= kMovieHistorySize &&
 	       (still == 0 || (still >= kFirstStillId && still - kFirstStillId < kStillCount));

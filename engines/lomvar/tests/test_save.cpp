@@ -562,6 +562,33 @@ TEST_F(LomvarSave, ImpossibleStatesAreRefused) {
 	}
 }
 
+// The card's screen (control code 4) shows the card of word 9, one of the computer's 30 (values 1
+// to 30): a save of that screen naming none is damaged. Off the card's screen the word is the
+// last choice's value, 255 once the computer is closed.
+TEST_F(LomvarSave, TheCardsScreenNeedsACard) {
+	const struct Case {
+		uint32 code, card;
+		bool accepted;
+	} cases[] = {
+		{ 4, 1, true }, { 4, 22, true }, { 4, 30, true }, { 4, 0, false }, { 4, 31, false }, { 4, 255, false },
+		{ 4, 0xFFFFFFFF, false }, { 3, 255, true }, { 1, 0, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "code " << c.code << ", card " << c.card);
+		Bytes file = saveBytes(kSaveMagic, 1, 1024, 256);
+		Testing::writeLE32(file, 8 + 0, c.code);
+		Testing::writeLE32(file, 8 + 36, c.card);
+		Common::MemoryReadStream in(file.data(), file.size());
+		uint32 state[kSaveStateWords] = {};
+		EXPECT_EQ(c.accepted, readSaveState(in, state));
+		writeSlot(5, file);
+		engine->gameState[50] = 77;
+		const Common::Error loaded = engine->loadGameState(5);
+		EXPECT_EQ(c.accepted ? Common::kNoError : Common::kReadingFailed, loaded.getCode());
+		EXPECT_EQ(c.accepted ? 1050u : 77u, engine->gameState[50]);
+	}
+}
+
 // The sequence a save runs next is one of the script's: not 0, and its entry's last byte (2s - 1)
 // inside check.bin. A save naming another is refused, from the title's continue and the game's
 // menu alike, naming the save; the game stays as it was and the slot does not count as taken.
