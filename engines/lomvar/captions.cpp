@@ -24,16 +24,24 @@ bool isIdeographicSpace(byte first, byte second) {
 
 } // End of anonymous namespace
 
-const byte *findArchiveRecord(const byte *archive, uint32 archiveSize, const Common::String &name, uint32 &size) {
+const byte *findArchiveRecord(const byte *archive, uint32 archiveSize, const Common::String &name, uint32 &size,
+                              bool *damaged) {
 	size = 0;
-	if (!archive || archiveSize <= 3)
+	auto damage = [damaged]() -> const byte * {
+		if (damaged)
+			*damaged = true;
 		return nullptr;
+	};
+	if (!archive || archiveSize == 0)
+		return nullptr;
+	if (archiveSize <= 3)
+		return damage();
 	const uint32 count = READ_BE_UINT32(archive);
 	for (uint32 i = 0; i < count; i++) {
 		// Each entry is checked against the archive before it is read.
 		const uint64 entry = kDirectoryStart + (uint64)kEntrySize * i;
 		if (entry + kEntrySize > archiveSize)
-			return nullptr;
+			return damage();
 		const byte *e = archive + entry;
 		const uint32 offset = READ_BE_UINT32(e);
 		if (offset == kEndOfDirectory)
@@ -46,7 +54,7 @@ const byte *findArchiveRecord(const byte *archive, uint32 archiveSize, const Com
 		if (nameLength != name.size() || memcmp(entryName, name.c_str(), nameLength) != 0)
 			continue;
 		if ((uint64)offset + recordSize > archiveSize)
-			return nullptr;
+			return damage();
 		size = recordSize;
 		return archive + offset;
 	}

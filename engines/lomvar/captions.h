@@ -18,8 +18,11 @@
 namespace Lomvar {
 
 // The record's bytes inside the archive, or null when it has no such record or the record runs
-// past the archive's end; size is 0 unless a record is found.
-const byte *findArchiveRecord(const byte *archive, uint32 archiveSize, const Common::String &name, uint32 &size);
+// past the archive's end; size is 0 unless a record is found. When given, damaged is set when the
+// search met the archive's damage: a count without room for it, a directory entry or the record
+// named running past the end (and left as it is otherwise).
+const byte *findArchiveRecord(const byte *archive, uint32 archiveSize, const Common::String &name, uint32 &size,
+                              bool *damaged = nullptr);
 
 // The name of a movie's caption record.
 Common::String captionRecordName(uint32 movie);

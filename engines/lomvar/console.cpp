@@ -66,7 +66,7 @@ void QEXEngine::addCheatTime(uint32 minutes) {
 }
 
 bool QEXEngine::jumpToCheatSequence(uint32 id) {
-	if (id < 1 || id > scriptBytes.size() / 2) {
+	if (!isScriptSequence(id)) {
 		warning("QEXEngine::jumpToCheatSequence(): Invalid sequence id %u", id);
 		return false;
 	}

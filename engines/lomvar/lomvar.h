@@ -84,7 +84,10 @@ enum {
 	// Control codes 0 to 6.
 	kControlCodeCount = 7,
 	// The rows of both editions' scene choice tables: choice sets 1 to 105.
-	kSceneChoiceSetCount = 105
+	kSceneChoiceSetCount = 105,
+	// The stills the script asks for by id: 52 to 59.
+	kFirstStillId = 52,
+	kStillCount = 8
 };
 
 // The script's truth values.
@@ -175,6 +178,8 @@ public:
 	bool loadScriptData(Common::String *failedFile = nullptr);
 	bool loadByteFile(const Common::String &name, Common::Array<byte> &bytes);
 	void resetGameState();
+	// Whether the script has a sequence of this id: not 0, its entry of the table within the file.
+	bool isScriptSequence(uint32 id) const;
 	void executeCurrentScriptSequence();
 	uint32 executeScriptExpression(uint32 &position, int32 &statementFlag);
 	bool pushScriptValue(uint32 value);
@@ -295,6 +300,9 @@ public:
 	                                                  int32 slot, int32 dayIndex, int32 minutes) const;
 
 	// --- Saved games ---
+	// readSaveState, and a sequence to run next that the script has: false (state and screen
+	// untouched) for a save that cannot be loaded.
+	bool readLoadableSave(Common::SeekableReadStream &in, uint32 *state, SavedScreen *screen = nullptr) const;
 	bool readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes) const;
 	bool isSaveSlotOccupied(int slot) const;
 	void writeContinueState();

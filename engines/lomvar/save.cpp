@@ -42,8 +42,13 @@ int32 locateSaveState(Common::SeekableReadStream &in) {
 }
 
 bool isPossibleGameState(const uint32 *state) {
+	const uint32 still = state[kStateStillRequest / 4];
+	// The card's screen shows the card the words name.
+	if (state[kStateControlCode / 4] == 4 && computerCardPageCount(state[kStateSelectedChoice / 4]) == 0)
+		return false;
 	return state[kStateControlCode / 4] < kControlCodeCount && state[kStateRequiredDisc / 4] < kDiscCount &&
-	       state[kStateChoiceSet / 4] <= kSceneChoiceSetCount && state[kStateMovieHistoryCount / 4] <= kMovieHistorySize;
+	       state[kStateChoiceSet / 4] <= kSceneChoiceSetCount && state[kStateMovieHistoryCount / 4] <= kMovieHistorySize &&
+	       (still == 0 || (still >= kFirstStillId && still - kFirstStillId < kStillCount));
 }
 
 bool isPossibleSavedScreen(const uint32 *state, const SavedScreen &screen) {
@@ -274,7 +279,7 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	// A file that is not a whole save leaves the state as it was.
 	uint32 state[kStateWordCount];
 	SavedScreen shown;
-	if (!readSaveState(*file, state, &shown))
+	if (!readLoadableSave(*file, state, &shown))
 		return Common::Error(Common::kReadingFailed, name + " is damaged or not a saved game of this game");
 	file.reset();
 	loadCount++;
@@ -349,12 +354,29 @@ void QEXEngine::showLoadedState(const uint32 *state, const SavedScreen &shown) {
 		startMenuBackgroundMusic();
 }
 
+bool QEXEngine::readLoadableSave(Common::SeekableReadStream &in, uint32 *state, SavedScreen *screen) const {
+	uint32 words[kStateWordCount];
+	SavedScreen shown;
+	if (!readSaveState(in, words, &shown) || !isScriptSequence(words[kStateSequence / 4]))
+		return false;
+	memcpy(state, words, sizeof(words));
+	if (screen)
+		*screen = shown;
+	return true;
+}
+
 bool QEXEngine::readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes) const {
 	Common::SaveFileManager *saves = _system->getSavefileManager();
 	if (!saves)
 		return false;
 	Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(getSaveStateName(slot)));
-	return file && readSaveSlotSummary(*file, dayIndex, minutes);
+	// Only a save that loads counts, so that a slot listed as taken also loads.
+	uint32 words[kStateWordCount];
+	if (!file || !readLoadableSave(*file, words))
+		return false;
+	dayIndex = words[kStateRequiredDisc / 4];
+	minutes = words[kStateClock / 4];
+	return true;
 }
 
 bool QEXEngine::isSaveSlotOccupied(int slot) const {

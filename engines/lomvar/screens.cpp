@@ -18,13 +18,12 @@ namespace Lomvar {
 
 namespace {
 
-const char *const kStillImageHighColorPaths[8] = {
+const char *const kStillImageHighColorPaths[kStillCount] = {
 	"bmp/still/16m/pstill_1.bmp", "bmp/still/16m/pstill_2.bmp", "bmp/still/16m/pstill_3.bmp",
 	"bmp/still/16m/pstill_4.bmp", "bmp/still/16m/pstill_5.bmp", "bmp/still/16m/pgood.bmp",
 	"bmp/still/16m/pbad.bmp", "bmp/still/16m/pstaff.bmp"
 };
 
-const uint32 kFirstStillId = 52;
 const uint32 kGoodEndingStillId = 57;
 const uint32 kBadEndingStillId = 58;
 
@@ -193,7 +192,7 @@ bool QEXEngine::startNewGameFromTitle() {
 }
 
 uint32 QEXEngine::shownStillId() const {
-	return screenMode == kScreenModeStill && stillIndex >= 0 && stillIndex < 8 ? kFirstStillId + (uint32)stillIndex : 0;
+	return screenMode == kScreenModeStill && stillIndex >= 0 && stillIndex < kStillCount ? kFirstStillId + (uint32)stillIndex : 0;
 }
 
 bool QEXEngine::showPendingStillImageScreen() {
@@ -201,7 +200,7 @@ bool QEXEngine::showPendingStillImageScreen() {
 	if (id == 0)
 		return false;
 	const uint32 index = id - kFirstStillId;
-	if (index >= 8) {
+	if (index >= kStillCount) {
 		warning("QEXEngine::showPendingStillImageScreen(): Unsupported still id %d", (int)id);
 		stateDword(kStateStillRequest) = 0;
 		return false;

@@ -220,10 +220,14 @@ uint32 QEXEngine::executeScriptExpression(uint32 &position, int32 &statementFlag
 	}
 }
 
+bool QEXEngine::isScriptSequence(uint32 id) const {
+	return id != 0 && (uint64)id * 2 - 1 < scriptBytes.size();
+}
+
 void QEXEngine::executeCurrentScriptSequence() {
 	stateDword(kStateControlCode) = 0;
 	const uint32 sequence = stateDword(kStateSequence);
-	if (sequence == 0 || (uint64)sequence * 2 - 1 >= scriptBytes.size()) {
+	if (!isScriptSequence(sequence)) {
 		warning("QEXEngine::executeCurrentScriptSequence(): Invalid sequence id %u", sequence);
 		scriptFault = true;
 		return;

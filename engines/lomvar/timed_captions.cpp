@@ -49,7 +49,13 @@ Common::Array<uint16> shiftJisCodes(const Common::String &line) {
 } // End of anonymous namespace
 
 const byte *QEXEngine::findAllBinRecordData(const Common::String &name, uint32 &size) const {
-	return findArchiveRecord(allBinBytes.data(), allBinBytes.size(), name, size);
+	bool damaged = false;
+	const byte *record = findArchiveRecord(allBinBytes.data(), allBinBytes.size(), name, size, &damaged);
+	// The captions it cannot give are not shown; the damage is told once.
+	if (damaged)
+		Common::fileWarning("all.bin", "QEXEngine::findAllBinRecordData(): the record archive is damaged where %s was looked for",
+		                    name.c_str());
+	return record;
 }
 
 void QEXEngine::loadTimedCaptionRecord(uint32 movie) {

@@ -67,6 +67,11 @@ bool readLevel(Common::ReadStream &in, LevelMap &map) {
 		m.level = in.readByte();
 		m.x = in.readByte();
 		m.y = in.readByte();
+		// A load the forklift set down: on a level and a cell of the map.
+		const bool load = m.type == kObjectCryo || m.type == kObjectBox || m.type == kObjectCrate || m.type == kObjectTeleporter ||
+		                  m.type == kObjectReactorCore;
+		if (!load || m.level < 1 || m.level > kLevelCount || m.x >= kMapSize || m.y >= kMapSize)
+			return false;
 		map.moved.push_back(m);
 	}
 	return !in.eos() && !in.err();

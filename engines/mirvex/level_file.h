@@ -9,7 +9,8 @@
 //   start            cell x, cell y, heading (3 bytes)
 //   things           16-bit count, then per thing: type, alive, heading, then fine x and y
 //                    (32-bit each)
-//   moved objects    16-bit count, then per record: type, level, cell x, cell y
+//   moved objects    16-bit count, then per record: type (a load: 33 to 36 or 46), level (1 to 8),
+//                    cell x, cell y (0 to 31)
 // Saved games hold the same blocks, followed by the open-airlock count (32-bit).
 
 #include "common/array.h"

@@ -53,7 +53,7 @@ const uint32 kLocateSize = 3 + 13 * 4;
 
 // The scalar state, in the order of stateFields, is one the game can be in: a level, the battle or
 // the maze, a reactor, its states and powers, powers never below zero, armour and weapons of 0 to
-// 3, the flags, on foot or driving the forklift (empty or loaded) and a thing's type on the fork.
+// 3, the flags, on foot or driving the forklift (empty or loaded) and the load on the fork.
 bool playableState(const Common::Array<int32> &s) {
 	const struct {
 		int32 lo, hi;
@@ -75,7 +75,12 @@ bool playableState(const Common::Array<int32> &s) {
 		if (!inRange(s[i], ranges[i].lo, ranges[i].hi))
 			return false;
 	}
-	return true;
+	// Something is on the fork exactly while the forklift carries, and it is a load the fork
+	// lifts: a cryogenic chamber, a box, a crate, a teleporter or a reactor core.
+	const int32 forklift = s[15], carried = s[16];
+	const bool load = carried == kObjectCryo || carried == kObjectBox || carried == kObjectCrate ||
+	                  carried == kObjectTeleporter || carried == kObjectReactorCore;
+	return forklift == 2 ? load : carried == 0;
 }
 
 // The airlock walls of a level that stand open, a wall open when either of its sides is: each
@@ -247,6 +252,16 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	const int32 cells = outside ? 32768 / 256 : kMapSize;
 	if (!inRange(player.cellX, 0, cells - 1) || !inRange(player.cellY, 0, cells - 1))
 		return Common::Error(Common::kReadingFailed, "position out of range");
+	// In the maze the player's cell is the one his position lies in, and his level's grid marks
+	// him there (every step, ride and way in from outside puts both in place together).
+	if (!outside && (player.x / 256 != player.cellX || player.y / 256 != player.cellY ||
+	                 levels[state[0] - 1].robots[player.cellX][player.cellY] != kPlayerMark))
+		return Common::Error(Common::kReadingFailed, "the player's cell is not where he stands");
+	// The options are switches, on or off.
+	for (byte o : options) {
+		if (o > 1)
+			return Common::Error(Common::kReadingFailed, "damaged options");
+	}
 	// An empty battle block (an older save) leaves the battle world as it is.
 	if (battleSize) {
 		Common::MemoryReadStream battleIn(battle.data(), battleSize);

@@ -33,7 +33,9 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 		return save;
 	};
 	seeds.add("screen-buttons", withBlock(saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 1, 720), saveScreenBlock(1, 0, 1, 2, 0)));
-	seeds.add("screen-waiting", withBlock(saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 1, 720), saveScreenBlock(0, 0, 0, 0, 3)));
+	Bytes waiting = saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 1, 720);
+	waiting[8 + 48] = 52; // the still of word 12
+	seeds.add("screen-waiting", withBlock(waiting, saveScreenBlock(0, 0, 0, 0, 3)));
 	Bytes card = saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 2, 1140);
 	card[8] = 4;
 	card[8 + 36] = 22;

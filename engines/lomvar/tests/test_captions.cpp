@@ -148,6 +148,50 @@ TEST(LomvarCaptions, ReadingALine) {
 namespace {
 
 // A font of cells of 8 pixels by its height, each filled with the colour.
+// An all.bin whose directory or the record looked for runs past its end gives no captions there,
+// and its damage is told once, naming the file; a whole archive without a movie's record, or a
+// record found before the damage, is no damage. The gallery's captions are looked up the same way.
+class LomvarCaptionArchive : public ScreenFixture {};
+
+TEST_F(LomvarCaptionArchive, DamageIsToldOnceNamingTheFile) {
+	const Bytes whole = writeRecordArchive({ { "MES0006.TXT", bytesOf("0\r\nA\r\n\r\n") }, { "MES0007.TXT", bytesOf("0\r\nB\r\n\r\n") } });
+	// The second record's size one byte past the end.
+	Bytes pastEnd = whole;
+	pastEnd[4 + 40 + 7]++;
+	// Two entries counted, the file ending inside the second.
+	Bytes shortDirectory = writeRecordArchive({ { "MES0006.TXT", bytesOf("0\r\nA\r\n\r\n") } }, false, 2);
+	shortDirectory.resize(4 + 40 + 20);
+	const struct Case {
+		const char *what;
+		Bytes archive;
+		uint32 movie;
+		Common::String caption;
+		bool told;
+	} cases[] = {
+		{ "a record found", whole, 7, "B", false },
+		{ "no record of the movie", whole, 8, "", false },
+		{ "a record past the end", pastEnd, 7, "", true },
+		{ "a record before it", pastEnd, 6, "A", false },
+		{ "a directory past the end", shortDirectory, 9, "", true },
+		{ "a count without room for it", Bytes({ 0, 0, 1 }), 6, "", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		ASSERT_TRUE(host().writeGameFile("all.bin", c.archive.data(), c.archive.size()));
+		start();
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		for (int i = 0; i < 2; i++) {
+			engine->loadTimedCaptionRecord(c.movie);
+			EXPECT_EQ(c.caption, engine->captionTextRaw);
+		}
+		uint told = 0;
+		for (const Common::String &m : log.messages)
+			told += m.hasPrefix("all.bin: ");
+		EXPECT_EQ(c.told ? 1u : 0u, told);
+	}
+}
+
 class CellFont : public Graphics::Font {
 public:
 	explicit CellFont(int height) : _height(height) {}

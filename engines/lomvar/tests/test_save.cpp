@@ -425,6 +425,8 @@ TEST_F(LomvarSave, ScreenBlockChecks) {
 		Testing::writeLE32(file, 8 + 0, c.code);
 		Testing::writeLE32(file, 8 + 4, c.movie);
 		Testing::writeLE32(file, 8 + 36, c.card);
+		// A still asked for, as a still waiting needs.
+		Testing::writeLE32(file, 8 + 48, 52);
 		file.insert(file.end(), c.block.begin(), c.block.end());
 		Common::MemoryReadStream in(file.data(), file.size());
 		uint32 state[kSaveStateWords] = {};
@@ -524,6 +526,11 @@ TEST_F(LomvarSave, ImpossibleStatesAreRefused) {
 		{ "choice set 105", 7, 105, true },
 		{ "16 movies in the history", 34, 16, false },
 		{ "15 movies in the history", 34, 15, true },
+		{ "still 51", 12, 51, false },
+		{ "still 60", 12, 60, false },
+		{ "still 0xFFFFFFFF", 12, 0xFFFFFFFF, false },
+		{ "still 52", 12, 52, true },
+		{ "still 59", 12, 59, true },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -552,6 +559,75 @@ TEST_F(LomvarSave, ImpossibleStatesAreRefused) {
 		EXPECT_EQ(options.titleColour, rgb(100, 100));
 		EXPECT_FALSE(engine->isSaveSlotOccupied(0));
 		GUI::MessageDialog::setHeadlessAnswer(-1);
+	}
+}
+
+// The card's screen (control code 4) shows the card of word 9, one of the computer's 30 (values 1
+// to 30): a save of that screen naming none is damaged. Off the card's screen the word is the
+// last choice's value, 255 once the computer is closed.
+TEST_F(LomvarSave, TheCardsScreenNeedsACard) {
+	const struct Case {
+		uint32 code, card;
+		bool accepted;
+	} cases[] = {
+		{ 4, 1, true }, { 4, 22, true }, { 4, 30, true }, { 4, 0, false }, { 4, 31, false }, { 4, 255, false },
+		{ 4, 0xFFFFFFFF, false }, { 3, 255, true }, { 1, 0, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "code " << c.code << ", card " << c.card);
+		Bytes file = saveBytes(kSaveMagic, 1, 1024, 256);
+		Testing::writeLE32(file, 8 + 0, c.code);
+		Testing::writeLE32(file, 8 + 36, c.card);
+		Common::MemoryReadStream in(file.data(), file.size());
+		uint32 state[kSaveStateWords] = {};
+		EXPECT_EQ(c.accepted, readSaveState(in, state));
+		writeSlot(5, file);
+		engine->gameState[50] = 77;
+		const Common::Error loaded = engine->loadGameState(5);
+		EXPECT_EQ(c.accepted ? Common::kNoError : Common::kReadingFailed, loaded.getCode());
+		EXPECT_EQ(c.accepted ? 1050u : 77u, engine->gameState[50]);
+	}
+}
+
+// The sequence a save runs next is one of the script's: not 0, and its entry's last byte (2s - 1)
+// inside check.bin. A save naming another is refused, from the title's continue and the game's
+// menu alike, naming the save; the game stays as it was and the slot does not count as taken.
+TEST_F(LomvarSave, ASequenceTheScriptDoesNotHaveIsRefused) {
+	// Three sequences and their code: 13 bytes, so that ids 1 to 6 have their entry inside it.
+	const Bytes script = ScriptAssembler(3).sequence(1).raw(Bytes({ 0xFF, 0x7F })).sequence(2).raw(Bytes({ 0xFF, 0x7F }))
+	                         .sequence(3).raw(Bytes({ 0xFF, 0x7F, 0 })).bytes();
+	ASSERT_EQ(13u, script.size());
+	ASSERT_TRUE(host().writeGameFile("check.bin", script.data(), script.size()));
+	const struct Case {
+		const char *what;
+		uint32 sequence;
+		bool accepted;
+	} cases[] = {
+		{ "sequence 0", 0, false },
+		{ "the first sequence", 1, true },
+		{ "the last of the table", 3, true },
+		{ "the last byte of the file", 6, true },
+		{ "past the file", 7, false },
+		{ "the largest id", 0xFFFFFFFF, false },
+		{ "an id whose entry lies past 4 GB", 0x80000001, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		start();
+		Bytes file = saveBytes(kSaveMagic, 1, 1024, 256);
+		Testing::writeLE32(file, 8 + 4 * 8, c.sequence);
+		writeSlot(4, file);
+		engine->gameState[50] = 77;
+		engine->screenMode = kScreenModeComputer;
+		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(4));
+		const Common::Error loaded = engine->loadGameState(4);
+		EXPECT_EQ(c.accepted ? Common::kNoError : Common::kReadingFailed, loaded.getCode());
+		if (!c.accepted) {
+			EXPECT_EQ(loaded.getExtra(), engine->getSaveStateName(4) + " is damaged or not a saved game of this game");
+		}
+		EXPECT_EQ(c.accepted ? 1050u : 77u, engine->gameState[50]);
+		EXPECT_EQ(c.accepted ? c.sequence : 1u, engine->gameState[8]);
+		EXPECT_EQ(c.accepted ? kScreenModeMainScene : kScreenModeComputer, engine->getScreenMode());
 	}
 }
 

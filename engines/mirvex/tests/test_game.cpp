@@ -1025,7 +1025,7 @@ TEST(MirvexSave, AStateTheGameCannotBeInIsRefused) {
 		{ kCoreState1, 3, false },  { kCoreState0, 2, true },      { kCorePower2, 3, false },
 		{ kCorePower0, -1, false }, { kPower1, -1, false },        { kPower0, (int32)0x80000000, false },
 		{ kOrbit, 2, false },       { kUnlocked, -1, false },      { kForklift, 3, false },
-		{ kForklift, 2, true },     { kCarried, 256, false },      { kLevel, 9, false },
+		{ kForklift, 1, true },     { kCarried, 256, false },      { kLevel, 9, false },
 		{ kLevel, 0, false },
 	};
 	for (const auto &c : cases) {
@@ -1045,6 +1045,95 @@ TEST(MirvexSave, AStateTheGameCannotBeInIsRefused) {
 		EXPECT_EQ(e.gameMode, kModeMaze);
 		EXPECT_EQ(e.weapons, 0);
 		EXPECT_EQ(e.armor, 0);
+	}
+}
+
+// The forklift state (0 on foot, 1 driving, 2 driving and carrying) and the type of the load on
+// the fork go together: nothing on the fork but while it carries, and then a load it lifts (33 a
+// cryogenic chamber, 34 and 35 boxes, 36 a teleporter, 46 a reactor core). The two are the last
+// of the 17 state values after "MVXS" and the version.
+TEST(MirvexSave, TheForkliftCarriesOnlyALoad) {
+	Common::Array<byte> saved;
+	{
+		MirvexRig rig;
+		rig.engine().startNewGame();
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
+		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+	const struct {
+		int32 forklift, carried;
+		bool taken;
+	} cases[] = {
+		{ 0, 0, true },   { 1, 0, true },   { 2, 33, true },  { 2, 34, true },  { 2, 35, true },
+		{ 2, 36, true },  { 2, 46, true },  { 2, 0, false },  { 2, 32, false }, { 2, 37, false },
+		{ 2, 255, false }, { 1, 33, false }, { 0, 46, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "forklift " << c.forklift << " carrying " << c.carried);
+		Common::Array<byte> bytes = saved;
+		WRITE_BE_UINT32(&bytes[6 + 4 * 15], (uint32)c.forklift);
+		WRITE_BE_UINT32(&bytes[6 + 4 * 16], (uint32)c.carried);
+		MirvexRig rig;
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		e.power[2] = 99;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		EXPECT_EQ(e.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(e._forklift, c.taken ? c.forklift : 0);
+		EXPECT_EQ(e._carriedType, c.taken ? c.carried : 0);
+		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
+	}
+}
+
+// A load the forklift set down is recorded with its type, the level and the cell it went to, the
+// last four bytes of its level's block: a load (33 to 36, 46), a level of 1 to 8 and a cell of the
+// 32 x 32 map. A record that is none of those makes the save, and the level file, damaged.
+TEST(MirvexSave, TheRecordsOfMovedLoadsAreChecked) {
+	MapBuilder maps;
+	maps.level(1).box(0, 0, 8, 8).start(1, 1, 0).moved(33, 1, 5, 6);
+	Common::Array<byte> saved;
+	{
+		MirvexRig rig(kEditionDOS, maps);
+		rig.engine().startNewGame();
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
+		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+	Common::MemoryWriteStreamDynamic block(DisposeAfterUse::YES);
+	writeLevel(block, maps.levelMap(1));
+	const uint32 inSave = 6 + 17 * 4 + 4 + 3 + 13 * 4 + (uint32)block.size() - 4;
+	const Common::Array<byte> file = maps.levelFile();
+	const uint32 inFile = 4 + 2 + 1 + 4 + (uint32)block.size() - 4;
+	ASSERT_EQ(Common::Array<byte>(&saved[inSave], 4), Common::Array<byte>({ 33, 1, 5, 6 }));
+	ASSERT_EQ(Common::Array<byte>(&file[inFile], 4), Common::Array<byte>({ 33, 1, 5, 6 }));
+	const struct {
+		uint32 field; // 0 type, 1 level, 2 x, 3 y
+		byte value;
+		bool taken;
+	} cases[] = {
+		{ 0, 46, true }, { 0, 36, true }, { 0, 34, true }, { 0, 32, false }, { 0, 37, false }, { 0, 0, false }, { 0, 255, false },
+		{ 1, 8, true },  { 1, 0, false }, { 1, 9, false }, { 1, 255, false },
+		{ 2, 31, true }, { 2, 32, false }, { 3, 31, true }, { 3, 32, false }, { 3, 255, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "field " << c.field << " = " << (int)c.value);
+		Common::Array<byte> bytes = saved;
+		bytes[inSave + c.field] = c.value;
+		MirvexRig other(kEditionDOS, maps);
+		MirvexEngine &e = other.engine();
+		e.startNewGame();
+		e.power[2] = 99;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		EXPECT_EQ(e.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
+		EXPECT_EQ(e.map().moved[0].type, c.taken && c.field == 0 ? c.value : 33);
+
+		Common::Array<byte> level = file;
+		level[inFile + c.field] = c.value;
+		LevelMap levels[kLevelCount];
+		int count = 0;
+		EXPECT_EQ(readLevelFile(level.data(), level.size(), levels, count), c.taken);
 	}
 }
 
@@ -1139,6 +1228,68 @@ TEST(MirvexSave, TheOpenAirlockCountIsCheckedAgainstTheLevel) {
 		EXPECT_EQ(f.power[2], c.taken ? 256 : 99);
 		if (!c.taken) {
 			EXPECT_EQ(f.map().openAirlocks, 0);
+		}
+	}
+}
+
+// In the maze the player stands in the cell his position lies in (x and y in 1/256 of a cell), and
+// his level's robot grid marks that cell with 101; the four option switches are 0 or 1. The save
+// holds, after "MVXS", its version and the 17 state values, the four options and the player:
+// heading, view angle and pitch bytes, then x, y, cell x and cell y as 32-bit values; each level's
+// block follows with its walls, wall features and then the robot grid, [x][y].
+TEST(MirvexSave, ThePlayersCellAndTheOptionsAreChecked) {
+	MapBuilder maps;
+	maps.level(1).box(0, 0, 8, 8).start(3, 4, 0);
+	Common::Array<byte> saved;
+	{
+		MirvexRig rig(kEditionDOS, maps);
+		rig.engine().startNewGame();
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
+		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+	const uint32 options = 6 + 17 * 4, x = options + 4 + 3, y = x + 4, cellX = y + 4, cellY = cellX + 4;
+	const uint32 robots = options + 4 + 3 + 13 * 4 + 32 * 32 + 31 * 31 * 5 * 5;
+	ASSERT_EQ(READ_BE_UINT32(&saved[x]), 3u * 256 + 128);
+	ASSERT_EQ(READ_BE_UINT32(&saved[cellY]), 4u);
+	ASSERT_EQ(saved[robots + 3 * 32 + 4], 101);
+	const struct {
+		const char *what;
+		Common::Array<Common::Array<uint32> > fields; // offset, width in bytes, value
+		bool taken;
+	} cases[] = {
+		{ "as saved", {}, true },
+		{ "elsewhere in his cell", { { x, 4, 3 * 256 }, { y, 4, 4 * 256 + 255 } }, true },
+		{ "the cell beside his position", { { cellX, 4, 4 } }, false },
+		{ "the cell below his position", { { cellY, 4, 3 } }, false },
+		{ "a position in the cell beside", { { x, 4, 4 * 256 } }, false },
+		{ "a position left of the map", { { x, 4, (uint32)-128 } }, false },
+		{ "cell and position moved, the grid's mark left behind", { { x, 4, 5 * 256 + 128 }, { cellX, 4, 5 } }, false },
+		{ "cell, position and mark moved", { { x, 4, 5 * 256 + 128 }, { cellX, 4, 5 }, { robots + 3 * 32 + 4, 1, 0 }, { robots + 5 * 32 + 4, 1, 101 } }, true },
+		{ "his cell marked by a thing", { { robots + 3 * 32 + 4, 1, 1 } }, false },
+		{ "every option on", { { options, 4, 0x01010101 } }, true },
+		{ "the crosshair 2", { { options, 1, 2 } }, false },
+		{ "the automap 255", { { options + 3, 1, 255 } }, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Array<byte> bytes = saved;
+		for (const Common::Array<uint32> &f : c.fields) {
+			if (f[1] == 4)
+				WRITE_BE_UINT32(&bytes[f[0]], f[2]);
+			else
+				bytes[f[0]] = (byte)f[2];
+		}
+		MirvexRig other(kEditionDOS, maps);
+		MirvexEngine &e = other.engine();
+		e.startNewGame();
+		e.power[2] = 99;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		EXPECT_EQ(e.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
+		if (!c.taken) {
+			EXPECT_EQ(e._player.cellX, 3);
+			EXPECT_EQ(e._crosshair, 1);
 		}
 	}
 }
