@@ -210,6 +210,33 @@ def script_lines(text):
 	return lines
 
 
+# What each release verb of the event scripts lets go of, and the press verbs that hold it.
+RELEASES = {'keyup': ('key', ('keydown',)), 'lup': ('left', ('ldown',)), 'rup': ('right', ('rdown',))}
+PRESSES = {press: (what, release) for release, (what, presses) in RELEASES.items() for press in presses}
+
+
+def release_of(body):
+	"""What a script line lets go of ('key 273', 'left'), or None when it releases nothing."""
+	verb, _, rest = body.partition(' ')
+	if verb not in RELEASES:
+		return None
+	what = RELEASES[verb][0]
+	return '%s %s' % (what, rest.split()[0]) if what == 'key' and rest.split() else what
+
+
+def held_across(lines):
+	"""What the lines (in order) leave pressed: keys by code, the left and right buttons."""
+	held = set()
+	for _, body in sorted(lines, key=lambda l: l[0].value):
+		verb, _, rest = body.partition(' ')
+		if verb in PRESSES:
+			what = PRESSES[verb][0]
+			held.add('%s %s' % (what, rest.split()[0]) if what == 'key' and rest.split() else what)
+		elif verb in RELEASES:
+			held.discard(release_of(body))
+	return held
+
+
 def script_text(lines):
 	return ''.join('%s %s\n' % (m.word(), body) for m, body in lines)
 
@@ -365,8 +392,12 @@ class Demo:
 		        if m is not None and m.frames == start.frames and start.value <= m.value < end.value and b != 'quit']
 
 	def input_after(self, at):
-		"""The moment of the first input after at, not counting the quit; None when there is none."""
-		later = [m for m, b in self.lines if m is not None and m.frames == at.frames and m.value >= at.value and b != 'quit']
+		"""The moment of the first input after at, not counting the quit, nor the release of a key or
+		button pressed before at and held across it (a game loaded from a save starts with nothing
+		held, so the release is no input to it); None when there is none."""
+		held = held_across(self.before(at))
+		later = [m for m, b in self.lines if m is not None and m.frames == at.frames and m.value >= at.value and
+		         b != 'quit' and release_of(b) not in held]
 		return min(later, key=lambda m: m.value) if later else None
 
 

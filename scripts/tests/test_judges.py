@@ -132,6 +132,40 @@ class TakingInput(unittest.TestCase):
 				self.assertEqual(dc.answers_input(loaded_in, loaded_idle, played_on, played_idle), answers)
 
 
+class NextInput(unittest.TestCase):
+	"""The input after a moment of saving that the loaded game is to answer."""
+
+	def demo(self, text):
+		d = dc.Demo.__new__(dc.Demo)
+		d.lines = dc.script_lines(text)
+		return d
+
+	def test_a_release_of_what_was_held_across_the_save_is_passed_over(self):
+		text = ('100 key 32\n23980 keydown 273\n23990 ldown\n24580 keyup 273\n24600 lup\n'
+		        '25000 keyup 276\n26000 key 276\n27000 quit\n')
+		cases = [
+			# moment of saving, the moment of the input the loaded game is to answer
+			('nothing held', 20000, 23980),
+			('a key and the left button held: the releases are passed over', 24000, 25000),
+			('a press after the save counts', 23985, 23990),
+			('the left button still held after the key was let go', 24590, 25000),
+			('a release of a key never pressed counts', 24601, 25000),
+			('the quit is no input', 26001, None),
+		]
+		d = self.demo(text)
+		for name, at, expected in cases:
+			with self.subTest(name):
+				m = d.input_after(dc.Moment(at, False))
+				self.assertEqual(m.value if m else None, expected)
+
+	def test_a_key_pressed_again_after_its_release_is_held_again(self):
+		d = self.demo('100 keydown 13\n200 keyup 13\n300 keydown 13\n500 keyup 13\n600 key 32\n')
+		self.assertEqual(d.input_after(dc.Moment(250, False)).value, 300)
+		self.assertEqual(d.input_after(dc.Moment(400, False)).value, 600)
+		self.assertEqual(dc.held_across(d.before(dc.Moment(250, False))), set())
+		self.assertEqual(dc.held_across(d.before(dc.Moment(400, False))), {'key 13'})
+
+
 class DamagedSave(unittest.TestCase):
 	base = run()
 
