@@ -62,6 +62,30 @@ void FrellingtonEngine::drawInterface(int verbNumber) {
 	selectVerbNumber(verbNumber * 24 + 3);
 }
 
+// After a load, the bar of the game loaded rather than of the game left: the dialog lines in a
+// dialog, else the verb bar of its actor with its verbs and its verb line, the first object of
+// a "use" or "give" chosen kept and named again.
+void FrellingtonEngine::drawLoadedInterface(int state) {
+	// Shown whole, in one update.
+	if (_screen)
+		_screen->beginUpdate();
+	if (state == kStateDialog) {
+		drawDialogChoices(-9);
+	} else {
+		const int first = _firstObjectNumber;
+		_hoverObjectNumber = kObjectNone;
+		drawInterface(_verbNumber);
+		if (first != -1) {
+			_firstObjectNumber = first;
+			rememberFirstObjectName(first);
+			_hoverObjectNumber = kObjectNone;
+			drawVerbLine(_verbNumber, -4, nullptr);
+		}
+	}
+	if (_screen)
+		_screen->endUpdate();
+}
+
 void FrellingtonEngine::selectVerbNumber2(int x) {
 	if (_screen)
 		_screen->frameRect(3 + 24 * _verbNumber2, 165, 27 + 24 * _verbNumber2, 199, 0);

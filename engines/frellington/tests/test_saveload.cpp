@@ -194,6 +194,95 @@ TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
 	EXPECT_FALSE((bool)engine->_logic->_menuSurface);
 }
 
+// A load shows the loaded game's verb bar: the picture of its current actor ("winter" for
+// Bexel, "ginter" for Fennick, solid colours 2 and 3 in the fixture), its verb on the verb line
+// with the first object of a "use" chosen, whichever way the game is loaded; not the bar of the
+// game left.
+TEST_F(FrellingtonSaves, ALoadShowsTheVerbBarOfTheLoadedGame) {
+	PayloadFields f;
+	f.currentActor = 1; // Bexel
+	Bytes restart = writePayload(f);
+	restart[21] = 3; // use
+	ASSERT_TRUE(host->writeGameFile("qj.rst", restart.data(), restart.size()));
+	auto barColour = [] {
+		Graphics::Surface *vga = g_system->lockScreen();
+		const byte c = *(byte *)vga->getBasePtr(318, 152);
+		g_system->unlockScreen();
+		return c;
+	};
+	// Columns of the verb line (row 156) drawn in colour 6, from its left edge.
+	auto verbLineWidth = [] {
+		Graphics::Surface *vga = g_system->lockScreen();
+		int last = -1;
+		for (int x = 0; x < 320; x++)
+			if (*(byte *)vga->getBasePtr(x, 156) == 6)
+				last = x;
+		g_system->unlockScreen();
+		return last + 1;
+	};
+	// The width of a line in the fixture font: letters 5, spaces 3, the last column blank.
+	auto textWidth = [](const char *text) {
+		int w = 0;
+		for (const char *p = text; *p; p++)
+			w += *p == ' ' ? 3 : 5;
+		return 5 + w - 1;
+	};
+	enum Way { kHostInPlay, kHostInGameMenu, kGameMenuSlot, kGameMenuRestart };
+	struct Case {
+		Way way;
+		const char *name;
+		byte barAfter;
+		const char *lineAfter;
+	};
+	// The save: Fennick's, "use" with the dollars (object 28) chosen first. The restart state:
+	// Bexel's, "use" with nothing chosen.
+	const Case cases[] = {
+		{ kHostInPlay, "host in play", 3, "use 5 dollar" },
+		{ kHostInGameMenu, "host in the game menu", 3, "use 5 dollar" },
+		{ kGameMenuSlot, "game menu's slot", 3, "use 5 dollar" },
+		{ kGameMenuRestart, "game menu's restart", 2, "use" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		engine->_currentActorNum = 0; // Fennick
+		engine->setFennickInventoryItemQuantity(28, 5);
+		engine->_verbNumber = 3;
+		engine->_firstObjectNumber = 28;
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "use").getCode());
+
+		// The game goes on as Bexel, looking.
+		engine->_currentActorNum = 1;
+		engine->_firstObjectNumber = -1;
+		engine->_hoverObjectNumber = kObjectNone;
+		engine->drawInterface(2);
+		ASSERT_EQ(2, barColour());
+		ASSERT_EQ(textWidth("look at"), verbLineWidth());
+
+		switch (c.way) {
+		case kHostInPlay:
+			ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+			break;
+		case kHostInGameMenu:
+			engine->_logic->r0_handleRoomEvent1();
+			ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+			break;
+		case kGameMenuSlot:
+			engine->_useOriginalSaveLoad = true;
+			engine->_logic->r0_handleRoomEvent1();
+			menuClick(150, 60); // row 2: load
+			menuClick(100, 50); // slot 2
+			break;
+		case kGameMenuRestart:
+			engine->_logic->r0_handleRoomEvent1();
+			menuClick(150, 90); // row 4: restart
+			break;
+		}
+		ASSERT_EQ(kStateRoom, engine->_gameState);
+		EXPECT_EQ(c.barAfter, barColour());
+		EXPECT_EQ(textWidth(c.lineAfter), verbLineWidth());
+	}
+}
+
 // A slot that is missing or cut short is refused, the player told why, naming the file, whether
 // the host loads it or the game's own menu does; the game is as it was.
 TEST_F(FrellingtonSaves, AnUnreadableSlotLeavesTheGameAsItWas) {
