@@ -281,6 +281,18 @@ TEST_F(FrellingtonSaves, ALoadShowsTheVerbBarOfTheLoadedGame) {
 		EXPECT_EQ(c.barAfter, barColour());
 		EXPECT_EQ(textWidth(c.lineAfter), verbLineWidth());
 	}
+
+	// A game saved giving with the inventory closed loads as it was: the verb is not chosen
+	// again, which would open the inventory.
+	engine->_verbNumber = 8;
+	engine->_firstObjectNumber = -1;
+	ASSERT_EQ(0, engine->_inventoryItemsCount);
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "give").getCode());
+	engine->_verbNumber = 2;
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+	EXPECT_EQ(8, engine->_verbNumber);
+	EXPECT_EQ(0, engine->_inventoryItemsCount);
+	EXPECT_EQ(textWidth("give"), verbLineWidth());
 }
 
 // A slot that is missing or cut short is refused, the player told why, naming the file, whether
