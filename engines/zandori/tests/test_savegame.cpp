@@ -696,6 +696,14 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		b.hotspot = hotspot;
 		add("a hot spot the room cannot have", b, nullptr);
 	}
+	// Room 0 has its sprite and its own hot spot: hot spots 0 and 1.
+	for (int16 hotspot : { 2, 255 }) {
+		b = good;
+		b.hotspot = hotspot;
+		add("a hot spot the room does not have", b,
+		    hotspot == 2 ? "The saved game queues an action on hot spot 2; room 0 has 2 hot spots."
+		                 : "The saved game queues an action on hot spot 255; room 0 has 2 hot spots.");
+	}
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		const Common::Error e = load(c.bytes);
