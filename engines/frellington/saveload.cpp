@@ -243,6 +243,8 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	synchronize(s);
 	// A room event the game left had due belongs to it; entering the loaded room sets its own.
 	_engine->_roomEventNum = 0;
+	// So does a line it was showing: it is not drawn over the loaded room.
+	_engine->_isTextVisible = false;
 	// The bar below the room is the loaded game's, in the state it goes on in: the one the game
 	// menu returns to, or room play.
 	_engine->drawLoadedInterface(_engine->_gameState == kStateMenu ? _menuGameState : _engine->_gameState);

@@ -185,6 +185,27 @@ TEST_F(FrellingtonSaves, ALoadDropsTheRoomEventOfTheGameLeft) {
 	EXPECT_EQ(1, engine->_roomEventNum);
 }
 
+// A line the game left was showing (a look's answer stays up until the next walk or verb) is not
+// drawn over the loaded room: the loaded game shows none, whether the host loads or the game menu.
+TEST_F(FrellingtonSaves, ALoadDropsTheLineTheGameLeftWasShowing) {
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "quiet").getCode());
+	for (bool fromMenu : { false, true }) {
+		SCOPED_TRACE(fromMenu ? "game menu" : "host");
+		engine->_currentText = "an answer";
+		engine->_isTextVisible = true;
+		if (fromMenu) {
+			engine->_useOriginalSaveLoad = true;
+			engine->_logic->r0_handleRoomEvent1();
+			menuClick(150, 60); // row 2: load
+			menuClick(100, 65); // slot 3
+		} else {
+			ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+		}
+		ASSERT_EQ(kStateRoom, engine->_gameState);
+		EXPECT_FALSE(engine->_isTextVisible);
+	}
+}
+
 TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "room play").getCode());
 	engine->_logic->r0_handleRoomEvent1();
