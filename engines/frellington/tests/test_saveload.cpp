@@ -380,6 +380,12 @@ TEST_F(FrellingtonSaves, ADamagedSaveIsRefusedWithTheGameUntouched) {
 		{ 16, 10, false, "it names room 10, whose walk mask r10.msk the game does not have." },
 		{ 21, 0, false, "it names verb 0, the verbs are 1 to 10." },
 		{ 21, 11, false, "it names verb 11, the verbs are 1 to 10." },
+		{ 22, 12, false, "it names right-button verb 12, the verb bar's icons are 0 to 11." },
+		{ 22, 255, false, "it names right-button verb 255, the verb bar's icons are 0 to 11." },
+		{ 17, 404, true, "it names object 404 as the one under the pointer, the objects are -4 to 403." },
+		{ 19, -5, true, "it names object -5 as the one clicked, the objects are -4 to 403." },
+		{ 23, 32767, true, "it names object 32767 as the one chosen first, the objects are -4 to 403." },
+		{ 23, -32768, true, "it names object -32768 as the one chosen first, the objects are -4 to 403." },
 		{ 33, 4, false, "it names game state 4, which the game cannot go on from." },
 		{ 33, 6, false, "it names game state 6, which the game cannot go on from." },
 		{ 33, 7, false, "it names game state 7, which the game cannot go on from." },
@@ -472,7 +478,10 @@ TEST_F(FrellingtonSaves, SavesAtTheEdgesOfTheirFieldsLoad) {
 		                   { 34, 0, true },  { 34, 76, true },  { 16, 39, false },  { 1124, 0xDF, false },
 		                   // The actors anywhere in the room, and out of it (x -1) whatever their y.
 		                   { 0, 0, true },   { 0, 319, true },  { 2, 0, true },     { 2, 149, true },
-		                   { 4, 0, true },   { 4, 319, true },  { 6, 0, true },     { 6, 149, true } };
+		                   { 4, 0, true },   { 4, 319, true },  { 6, 0, true },     { 6, 149, true },
+		                   // The right button's verb, and the objects: the verb line's marks and the last object.
+		                   { 22, 0, false }, { 22, 11, false }, { 17, -4, true },   { 17, 403, true },
+		                   { 19, -4, true }, { 19, 403, true }, { 23, -3, true },   { 23, 403, true } };
 	ASSERT_TRUE(writeRoom(*host, 39, {}, writeMask(true)));
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.at * 1000 + c.value);
@@ -483,6 +492,16 @@ TEST_F(FrellingtonSaves, SavesAtTheEdgesOfTheirFieldsLoad) {
 		ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", payload));
 		EXPECT_TRUE(engine->_logic->loadSavegame(8, false));
 	}
+	// A panel held open lists what the loaded actor carries (Bexel: his dollars, object 28), not
+	// the payload's list or the panel of the game left.
+	Bytes open = writePayload(PayloadFields());
+	open[14] = 3;
+	for (int j = 0; j < 3; j++)
+		open[49 + 5 * j] = (byte)(200 + j);
+	ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", open));
+	EXPECT_TRUE(engine->_logic->loadSavegame(8, false));
+	EXPECT_EQ(1, engine->_inventoryItemsCount);
+	EXPECT_EQ(28, engine->_inventoryItems[0]);
 	// Without Bexel in the room its walk mask is not read, so it need not be there.
 	Bytes hidden = writePayload(PayloadFields());
 	hidden[16] = 10;
