@@ -303,6 +303,31 @@ TEST_F(FrellingtonSaves, ALoadShowsTheVerbBarOfTheLoadedGame) {
 		EXPECT_EQ(textWidth(c.lineAfter), verbLineWidth());
 	}
 
+	// A game the menu returns to a dialog in shows the dialog's lines there: the bar cleared to
+	// colour 0 and Bexel's lines in colour 11.
+	ASSERT_TRUE(writeMessages(*host, "c04", 10));
+	Bytes dialog = writePayload(PayloadFields());
+	dialog[33] = kStateDialog;
+	dialog[39] = 4;
+	dialog[40] = 0;
+	ASSERT_TRUE(writeSaveFile(*host, "qj05.sav", dialog));
+	engine->_useOriginalSaveLoad = true;
+	engine->_logic->r0_handleRoomEvent1();
+	menuClick(150, 60); // row 2: load
+	menuClick(100, 95); // slot 5
+	ASSERT_EQ(kStateDialog, engine->_gameState);
+	EXPECT_EQ(0, barColour());
+	bool lineDrawn = false;
+	{
+		Graphics::Surface *vga = g_system->lockScreen();
+		for (int y = 152; y < 161 && !lineDrawn; y++)
+			for (int x = 0; x < 320 && !lineDrawn; x++)
+				lineDrawn = *(byte *)vga->getBasePtr(x, y) == 11;
+		g_system->unlockScreen();
+	}
+	EXPECT_TRUE(lineDrawn);
+	engine->_gameState = kStateRoom;
+
 	// A game saved giving with the inventory closed loads as it was: the verb is not chosen
 	// again, which would open the inventory.
 	engine->_verbNumber = 8;
