@@ -197,13 +197,21 @@ void GameLogic::synchronize(Common::Serializer &s) {
 		s.syncAsByte(*f);
 }
 
-bool GameLogic::saveSavegame(int slot, const Common::String *description) {
+bool GameLogic::saveSavegame(int slot, const Common::String *description, Common::String *why) {
+	if (why)
+		why->clear();
+	// A save that fails is told naming its file; the slot keeps what it held.
+	auto fail = [slot, why]() {
+		warning("Can't create savegame slot %d", slot);
+		if (why)
+			*why = Common::String::format("Can't create savegame slot %d: %s could not be written.", slot,
+			                              savegameFileName(slot).c_str());
+		return false;
+	};
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
 	Common::ScopedPtr<Common::OutSaveFile> out(saves ? saves->openForSaving(savegameFileName(slot), true) : nullptr);
-	if (!out) {
-		warning("Can't create savegame slot %d", slot);
-		return false;
-	}
+	if (!out)
+		return fail();
 	_engine->redrawInventory();
 	Common::Serializer s(nullptr, out.get());
 	synchronize(s);
@@ -213,10 +221,8 @@ bool GameLogic::saveSavegame(int slot, const Common::String *description) {
 	_engine->writeSavegameHeader(out.get(), header);
 	out->finalize();
 	// A save that did not reach its file is a failed save; the host keeps the old slot.
-	if (out->err()) {
-		warning("Can't create savegame slot %d", slot);
-		return false;
-	}
+	if (out->err())
+		return fail();
 	return true;
 }
 
@@ -310,8 +316,12 @@ Common::Error FrellingtonEngine::loadGameState(int slot) {
 
 Common::Error FrellingtonEngine::saveGameState(int slot, const Common::String &desc, bool isAutosave) {
 	(void)isAutosave;
-	if (!_logic || !_logic->saveSavegame(slot, &desc))
-		return Common::Error(kSaveLoadFailed, Common::String::format("Can't create savegame slot %d", slot));
+	if (!_logic)
+		return Common::Error(kSaveLoadFailed,
+		                     Common::String::format("%s: the game has not started", savegameFileName(slot).c_str()));
+	Common::String why;
+	if (!_logic->saveSavegame(slot, &desc, &why))
+		return Common::Error(kSaveLoadFailed, why);
 	return Common::kNoError;
 }
 

@@ -6,6 +6,7 @@
 #include "engines/savestate.h"
 #include "gui/dialogs.h"
 #include "gui/saveload.h"
+#include "testing/failing_saves.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -213,6 +214,39 @@ TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
 	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
 	EXPECT_EQ(engine->_gameState, kStateRoom);
 	EXPECT_FALSE((bool)engine->_logic->_menuSurface);
+}
+
+// A save that cannot be written (no file can be made, every write fails, the file fails as it is
+// finished) is told naming the file, by the host as by the game menu's slots; the slot keeps the
+// save it held.
+TEST_F(FrellingtonSaves, AFailedSaveIsToldNamingItsFile) {
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(5, "kept").getCode());
+	const Bytes kept = slotFile(5);
+	const Testing::FailingSaves::Fault faults[] = { Testing::FailingSaves::kCannotOpen,
+		                                            Testing::FailingSaves::kWritesFail,
+		                                            Testing::FailingSaves::kFailsAtFinish };
+	const char *const told = "Can't create savegame slot 5: qj05.sav could not be written.";
+	for (Testing::FailingSaves::Fault fault : faults) {
+		SCOPED_TRACE((int)fault);
+		Testing::FailingSaves *saves = new Testing::FailingSaves(host->saveDir());
+		saves->fault = fault;
+		host->system().setSaveFileManager(saves);
+		const Common::Error e = engine->saveGameState(5, "lost");
+		EXPECT_EQ(17, (int)e.getCode());
+		EXPECT_EQ(told, e.getExtra());
+
+		engine->_useOriginalSaveLoad = true;
+		engine->_logic->r0_handleRoomEvent1();
+		menuClick(150, 80); // row 3: save
+		GUI::GuiManager::instance().clearRecords();
+		menuClick(100, 95); // slot 5
+		const Common::U32StringArray &log = GUI::GuiManager::instance().getErrorLog();
+		ASSERT_EQ(1u, log.size());
+		EXPECT_EQ(told, log[0].encode());
+		EXPECT_EQ(kStateRoom, engine->_gameState);
+		host->system().setSaveFileManager(new Common::DefaultSaveFileManager(host->saveDir()));
+		EXPECT_EQ(kept, slotFile(5));
+	}
 }
 
 // A load shows the loaded game's verb bar: the picture of its current actor ("winter" for
