@@ -231,6 +231,7 @@ public:
 
 	// --- The verb bar, verbs, the inventory panel, dialog choices and close-ups ---
 	void drawInterface(int verbNumber);
+	void drawLoadedInterface(int state);
 	void selectVerbNumber(int x);
 	void selectVerbNumber2(int x);
 	void changeActor();

@@ -61,7 +61,7 @@ public:
 	// The saved-game payload: 1135 bytes, read or written by the serializer's direction.
 	void synchronize(Common::Serializer &s);
 	// Writes slot file "qj%02d.sav"; a null description gives "Unnamed savegame %2d".
-	bool saveSavegame(int slot, const Common::String *description);
+	bool saveSavegame(int slot, const Common::String *description, Common::String *why = nullptr);
 	// Reads a slot, or the restart state "qj.rst"; false (the game as it was) when the slot
 	// is missing, cannot be read whole or is damaged, with why, when given, set to a message for
 	// the player naming the file. The caller enters the loaded room.

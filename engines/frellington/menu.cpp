@@ -82,10 +82,9 @@ void GameLogic::handleGameMenu() {
 		if (e->_mouseClickX > 157)
 			slot += 6;
 		if (_saveLoadMenuMode == 1) {
-			if (!saveSavegame(slot, nullptr)) {
-				GUI::MessageDialog failed(Common::U32String(Common::String::format("The game could not be saved in slot %d.", slot)));
-				e->runDialog(failed);
-			}
+			Common::String why;
+			if (!saveSavegame(slot, nullptr, &why))
+				GUIErrorMessage(Common::U32String(why));
 			menuExit();
 		} else {
 			Common::String why;

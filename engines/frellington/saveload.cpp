@@ -47,7 +47,11 @@ void syncBool16(Common::Serializer &s, bool &v) {
 const uint32 kPayloadBexelX = 0;
 const uint32 kPayloadFennickX = 4;
 const uint32 kPayloadRoom = 16;
+const uint32 kPayloadHoverObject = 17;
+const uint32 kPayloadObject = 19;
 const uint32 kPayloadVerb = 21;
+const uint32 kPayloadRightButtonVerb = 22;
+const uint32 kPayloadFirstObject = 23;
 const uint32 kPayloadMusicEnabled = 25;
 const uint32 kPayloadMusicIndex = 29;
 const uint32 kPayloadMenuGameState = 33;
@@ -65,6 +69,10 @@ const byte kHallGameEnded = 0x20;
 
 // The verbs of the verb bar: 1 (pick up) to 10 (close).
 const int kFirstVerb = 1, kLastVerb = 10;
+// The right button's verb is the icon a right click on the bar picks, x 3 to 267: 0 to 11.
+const int kLastRightButtonVerb = 11;
+// An object number the verb line keeps: its marks -4 to -1 (-2 and -3 the actors) or an object.
+const int kFirstObjectMark = -4;
 
 } // End of anonymous namespace
 
@@ -93,6 +101,21 @@ Common::String GameLogic::damagedPayloadField(const byte *payload) {
 	const int verb = payload[kPayloadVerb];
 	if (verb < kFirstVerb || verb > kLastVerb)
 		return Common::String::format("names verb %d, the verbs are %d to %d", verb, kFirstVerb, kLastVerb);
+	const int rightVerb = payload[kPayloadRightButtonVerb];
+	if (rightVerb > kLastRightButtonVerb)
+		return Common::String::format("names right-button verb %d, the verb bar's icons are 0 to %d", rightVerb,
+		                              kLastRightButtonVerb);
+	static const struct {
+		uint32 at;
+		const char *role;
+	} kObjects[] = { { kPayloadHoverObject, "under the pointer" }, { kPayloadObject, "clicked" },
+	                 { kPayloadFirstObject, "chosen first" } };
+	for (const auto &object : kObjects) {
+		const int id = (int16)READ_LE_UINT16(payload + object.at);
+		if (id < kFirstObjectMark || id >= kRoomObjectCount)
+			return Common::String::format("names object %d as the one %s, the objects are %d to %d", id, object.role,
+			                              kFirstObjectMark, kRoomObjectCount - 1);
+	}
 	// The state the game menu returns to: the menu itself (there is none left to show) and the
 	// busy state take no input, so the game could not go on from them.
 	const int state = payload[kPayloadMenuGameState];
@@ -174,13 +197,21 @@ void GameLogic::synchronize(Common::Serializer &s) {
 		s.syncAsByte(*f);
 }
 
-bool GameLogic::saveSavegame(int slot, const Common::String *description) {
+bool GameLogic::saveSavegame(int slot, const Common::String *description, Common::String *why) {
+	if (why)
+		why->clear();
+	// A save that fails is told naming its file; the slot keeps what it held.
+	auto fail = [slot, why]() {
+		warning("Can't create savegame slot %d", slot);
+		if (why)
+			*why = Common::String::format("Can't create savegame slot %d: %s could not be written.", slot,
+			                              savegameFileName(slot).c_str());
+		return false;
+	};
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
 	Common::ScopedPtr<Common::OutSaveFile> out(saves ? saves->openForSaving(savegameFileName(slot), true) : nullptr);
-	if (!out) {
-		warning("Can't create savegame slot %d", slot);
-		return false;
-	}
+	if (!out)
+		return fail();
 	_engine->redrawInventory();
 	Common::Serializer s(nullptr, out.get());
 	synchronize(s);
@@ -190,10 +221,8 @@ bool GameLogic::saveSavegame(int slot, const Common::String *description) {
 	_engine->writeSavegameHeader(out.get(), header);
 	out->finalize();
 	// A save that did not reach its file is a failed save; the host keeps the old slot.
-	if (out->err()) {
-		warning("Can't create savegame slot %d", slot);
-		return false;
-	}
+	if (out->err())
+		return fail();
 	return true;
 }
 
@@ -243,6 +272,14 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	synchronize(s);
 	// A room event the game left had due belongs to it; entering the loaded room sets its own.
 	_engine->_roomEventNum = 0;
+	// So does a line it was showing: it is not drawn over the loaded room.
+	_engine->_isTextVisible = false;
+	// An inventory panel the payload holds open (the game closes it before it saves) lists what
+	// the loaded actor carries, built again from the quantities and the objects' rooms.
+	_engine->refreshInventory(false);
+	// The bar below the room is the loaded game's, in the state it goes on in: the one the game
+	// menu returns to, or room play.
+	_engine->drawLoadedInterface(_engine->_gameState == kStateMenu ? _menuGameState : _engine->_gameState);
 	if (_engine->_musicEnabled)
 		_engine->changeMusic();
 	return true;
@@ -279,8 +316,12 @@ Common::Error FrellingtonEngine::loadGameState(int slot) {
 
 Common::Error FrellingtonEngine::saveGameState(int slot, const Common::String &desc, bool isAutosave) {
 	(void)isAutosave;
-	if (!_logic || !_logic->saveSavegame(slot, &desc))
-		return Common::Error(kSaveLoadFailed, Common::String::format("Can't create savegame slot %d", slot));
+	if (!_logic)
+		return Common::Error(kSaveLoadFailed,
+		                     Common::String::format("%s: the game has not started", savegameFileName(slot).c_str()));
+	Common::String why;
+	if (!_logic->saveSavegame(slot, &desc, &why))
+		return Common::Error(kSaveLoadFailed, why);
 	return Common::kNoError;
 }
 

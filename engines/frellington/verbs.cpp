@@ -62,6 +62,29 @@ void FrellingtonEngine::drawInterface(int verbNumber) {
 	selectVerbNumber(verbNumber * 24 + 3);
 }
 
+// After a load, the bar of the game loaded rather than of the game left: the dialog lines in a
+// dialog, else the verb bar of its actor with its right-button frame and its verb line, the
+// first object of a "use" or "give" chosen named again. Nothing of the game changes: no verb is
+// chosen again (which would drop the first object, or open the inventory for "give").
+void FrellingtonEngine::drawLoadedInterface(int state) {
+	// Shown whole, in one update.
+	if (_screen)
+		_screen->beginUpdate();
+	if (state == kStateDialog) {
+		drawDialogChoices(-9);
+	} else {
+		if (_m00Gxl && _screen)
+			drawImageToScreen(_m00Gxl.get(), isActorBexel() ? "winter.pcx" : "ginter.pcx", 0, 151);
+		selectVerbNumber2(_verbNumber2 * 24 + 3);
+		if (_firstObjectNumber != -1)
+			rememberFirstObjectName(_firstObjectNumber);
+		_hoverObjectNumber = kObjectNone;
+		drawVerbLine(_verbNumber, -4, nullptr);
+	}
+	if (_screen)
+		_screen->endUpdate();
+}
+
 void FrellingtonEngine::selectVerbNumber2(int x) {
 	if (_screen)
 		_screen->frameRect(3 + 24 * _verbNumber2, 165, 27 + 24 * _verbNumber2, 199, 0);

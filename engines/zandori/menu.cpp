@@ -614,14 +614,18 @@ void MenuManager::openLoadList() {
 void MenuManager::refreshSaveDescriptions() {
 	_saveDescriptions.clear();
 	_saveDescriptions.resize(kNumSaveSlots);
+	_saveUsed.clear();
+	_saveUsed.resize(kNumSaveSlots, 0);
 	const MetaEngine *meta = g_engine->getMetaEngine();
 	if (!meta)
 		return;
 	const SaveStateList saves = meta->listSaves(ConfMan.getActiveDomainName().c_str());
 	for (const SaveStateDescriptor &save : saves) {
 		const int slot = save.getSaveSlot();
-		if (slot >= 0 && slot < kNumSaveSlots)
+		if (slot >= 0 && slot < kNumSaveSlots) {
 			_saveDescriptions[slot] = save.getDescription().encode();
+			_saveUsed[slot] = 1;
+		}
 	}
 }
 
@@ -642,7 +646,7 @@ void MenuManager::drawSaves() {
 			_editText.toUppercase();
 			text = _editText;
 			colour = 18;
-		} else if (_saveDescriptions[slot].empty()) {
+		} else if (!_saveUsed[slot]) {
 			text = menuLine(1, 0);
 		} else {
 			text = _saveDescriptions[slot];
@@ -708,7 +712,7 @@ bool MenuManager::checkLoadMenuClick(int x, int y) {
 		if (!_slotRects[i].contains(x, y))
 			continue;
 		const int slot = _savePage * kSlotsPerPage + i;
-		if (_saveDescriptions[slot].empty()) {
+		if (!_saveUsed[slot]) {
 			_mode = MAIN_MENU;
 			_currentLines = menuGroup(6);
 			return false;
@@ -738,8 +742,10 @@ void MenuManager::handleSaveMenuKey(uint32 keyCode, uint16 character) {
 		// The list shows the new description only when the save was written; a failed save
 		// keeps the slot's old file and description, and the player is told.
 		const Common::Error result = g_engine->saveGameState(_editingSlot, _editText, false);
-		if (result.getCode() == Common::kNoError)
+		if (result.getCode() == Common::kNoError) {
 			_saveDescriptions[_editingSlot] = _editText;
+			_saveUsed[_editingSlot] = 1;
+		}
 		else
 			GUIErrorMessage(Common::U32String(result.getDesc()));
 		_editingSlot = -1;

@@ -141,6 +141,8 @@ public:
 	Common::Rect _backRect;
 	Common::Array<Common::Rect> _slotRects;
 	Common::Array<Common::String> _saveDescriptions;
+	// Which slots hold a save: a save's description may be empty.
+	Common::Array<byte> _saveUsed;
 	// While the menu runs, and while its Save button saves.
 	bool _isOpen = false;
 	bool _saving = false;

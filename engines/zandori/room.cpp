@@ -134,20 +134,37 @@ Common::String RoomManager::savedGameFault(const SaveGameData &data) {
 		return Common::String::format("The saved game names room %d, which the game has no data for.", data._room);
 	if (!data._stateData)
 		return Common::String();
-	// A walk under way ends in one of the room's walk boxes, as every walk the game starts does.
+	// The room's metadata as its load reads it, read once for the checks that need it.
+	ByteBuffer metadata;
+	bool metadataRead = false;
+	auto roomMetadata = [&]() -> const ByteBuffer & {
+		if (!metadataRead) {
+			metadataRead = true;
+			readSlot(file, (uint32)data._room * kRoomDirectorySize, kSlotMetadata, metadata);
+			if (metadata.size() < kMetaHotSpotCount + 1)
+				metadata.clear();
+			else
+				resetMetadataDefaults(data._room, metadata);
+		}
+		return metadata;
+	};
 	const RoomOnScreen &visit = data._roomOnScreen;
+	// The action under way is on one of the hot spots the room has.
+	if (data._hasRoomOnScreen && visit._actionQueued) {
+		const ByteBuffer &m = roomMetadata();
+		const uint32 spots = hotSpotCount(m.data(), m.size());
+		if (visit._actionHotspot < 0 || (uint32)visit._actionHotspot >= spots)
+			return Common::String::format("The saved game queues an action on hot spot %d; room %d has %u hot spots.",
+			                              visit._actionHotspot, data._room, spots);
+	}
+	// A walk under way ends in one of the room's walk boxes, as every walk the game starts does.
 	if (data._hasRoomOnScreen && visit._activity == kActivityWalking && !visit._walkSteps.empty()) {
 		int x = data._ormundX, y = data._ormundY;
 		for (const MovementStep &step : visit._walkSteps) {
 			x += (step.flags & kMoveRight) ? step.dx : (step.flags & kMoveLeft) ? -step.dx : 0;
 			y += (step.flags & kMoveDown) ? step.dy : (step.flags & kMoveUp) ? -step.dy : 0;
 		}
-		ByteBuffer metadata;
-		readSlot(file, (uint32)data._room * kRoomDirectorySize, kSlotMetadata, metadata);
-		if (metadata.size() < kMetaHotSpotCount + 1)
-			metadata.clear();
-		else
-			resetMetadataDefaults(data._room, metadata);
+		roomMetadata();
 		Common::Array<WalkBoxChange> changes;
 		data._stateData->_roomWalkBoxChanges.tryGetVal(data._room, changes);
 		Common::Array<WalkBox> boxes;

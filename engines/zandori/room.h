@@ -109,6 +109,9 @@ public:
 	void loadRoomAnimations(const byte *pixels, uint32 pixelSize, const byte *metadata, uint32 metadataSize);
 	Common::Array<HotSpot> unifyHotspots(const Common::Array<Sprite> &sprites,
 	                                     const Common::Array<HotSpot> &staticHotspots) const;
+	// The hot spots a room's metadata gives it as the room's load lists them: its sprites up to
+	// the first without animations, then its own hot spots when their records fit the block.
+	static uint32 hotSpotCount(const byte *metadata, uint32 metadataSize);
 	RoomPasserBys *loadPasserByAnims(int room);
 	void loadRoomTalkingAnimations(int room);
 	// The talking-head record of room from an open talking-head file.

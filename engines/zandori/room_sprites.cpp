@@ -135,6 +135,16 @@ void RoomManager::loadRoomAnimations(const byte *pixels, uint32 pixelSize, const
 	}
 }
 
+uint32 RoomManager::hotSpotCount(const byte *metadata, uint32 metadataSize) {
+	uint32 sprites = 0;
+	const int count = spriteRecordCount(metadata, metadataSize);
+	while ((int)sprites < count && metadata[kMetaSprites + sprites * kSpriteRecordSize + 8] != 0)
+		sprites++;
+	const byte own = metadataSize > kMetaHotSpotCount ? metadata[kMetaHotSpotCount] : 0;
+	const bool fit = (uint64)kMetaHotSpots + (uint64)own * kHotSpotRecordSize <= metadataSize;
+	return sprites + (fit ? own : 0);
+}
+
 Common::Array<HotSpot> RoomManager::unifyHotspots(const Common::Array<Sprite> &sprites,
                                                   const Common::Array<HotSpot> &staticHotspots) const {
 	Common::Array<HotSpot> all;

@@ -328,6 +328,11 @@ bool syncGameStateData(SaveSync &sync, GameStateData &state) {
 			                                      state._selectedItem, kLastItem);
 			return false;
 		}
+		if (state._selectedItem != -1 && !state._inventory.contains((byte)state._selectedItem)) {
+			sync.refusal = Common::String::format(
+			    "The saved game holds item %d in hand, which its inventory does not hold.", state._selectedItem);
+			return false;
+		}
 	}
 	if (s.isLoading())
 		state.clearBranches();

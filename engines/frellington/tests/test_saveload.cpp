@@ -6,6 +6,7 @@
 #include "engines/savestate.h"
 #include "gui/dialogs.h"
 #include "gui/saveload.h"
+#include "testing/failing_saves.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -185,6 +186,27 @@ TEST_F(FrellingtonSaves, ALoadDropsTheRoomEventOfTheGameLeft) {
 	EXPECT_EQ(1, engine->_roomEventNum);
 }
 
+// A line the game left was showing (a look's answer stays up until the next walk or verb) is not
+// drawn over the loaded room: the loaded game shows none, whether the host loads or the game menu.
+TEST_F(FrellingtonSaves, ALoadDropsTheLineTheGameLeftWasShowing) {
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "quiet").getCode());
+	for (bool fromMenu : { false, true }) {
+		SCOPED_TRACE(fromMenu ? "game menu" : "host");
+		engine->_currentText = "an answer";
+		engine->_isTextVisible = true;
+		if (fromMenu) {
+			engine->_useOriginalSaveLoad = true;
+			engine->_logic->r0_handleRoomEvent1();
+			menuClick(150, 60); // row 2: load
+			menuClick(100, 65); // slot 3
+		} else {
+			ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+		}
+		ASSERT_EQ(kStateRoom, engine->_gameState);
+		EXPECT_FALSE(engine->_isTextVisible);
+	}
+}
+
 TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "room play").getCode());
 	engine->_logic->r0_handleRoomEvent1();
@@ -192,6 +214,165 @@ TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
 	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
 	EXPECT_EQ(engine->_gameState, kStateRoom);
 	EXPECT_FALSE((bool)engine->_logic->_menuSurface);
+}
+
+// A save that cannot be written (no file can be made, every write fails, the file fails as it is
+// finished) is told naming the file, by the host as by the game menu's slots; the slot keeps the
+// save it held.
+TEST_F(FrellingtonSaves, AFailedSaveIsToldNamingItsFile) {
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(5, "kept").getCode());
+	const Bytes kept = slotFile(5);
+	const Testing::FailingSaves::Fault faults[] = { Testing::FailingSaves::kCannotOpen,
+		                                            Testing::FailingSaves::kWritesFail,
+		                                            Testing::FailingSaves::kFailsAtFinish };
+	const char *const told = "Can't create savegame slot 5: qj05.sav could not be written.";
+	for (Testing::FailingSaves::Fault fault : faults) {
+		SCOPED_TRACE((int)fault);
+		Testing::FailingSaves *saves = new Testing::FailingSaves(host->saveDir());
+		saves->fault = fault;
+		host->system().setSaveFileManager(saves);
+		const Common::Error e = engine->saveGameState(5, "lost");
+		EXPECT_EQ(17, (int)e.getCode());
+		EXPECT_EQ(told, e.getExtra());
+
+		engine->_useOriginalSaveLoad = true;
+		engine->_logic->r0_handleRoomEvent1();
+		menuClick(150, 80); // row 3: save
+		GUI::GuiManager::instance().clearRecords();
+		menuClick(100, 95); // slot 5
+		const Common::U32StringArray &log = GUI::GuiManager::instance().getErrorLog();
+		ASSERT_EQ(1u, log.size());
+		EXPECT_EQ(told, log[0].encode());
+		EXPECT_EQ(kStateRoom, engine->_gameState);
+		host->system().setSaveFileManager(new Common::DefaultSaveFileManager(host->saveDir()));
+		EXPECT_EQ(kept, slotFile(5));
+	}
+}
+
+// A load shows the loaded game's verb bar: the picture of its current actor ("winter" for
+// Bexel, "ginter" for Fennick, solid colours 2 and 3 in the fixture), its verb on the verb line
+// with the first object of a "use" chosen, whichever way the game is loaded; not the bar of the
+// game left.
+TEST_F(FrellingtonSaves, ALoadShowsTheVerbBarOfTheLoadedGame) {
+	PayloadFields f;
+	f.currentActor = 1; // Bexel
+	Bytes restart = writePayload(f);
+	restart[21] = 3; // use
+	ASSERT_TRUE(host->writeGameFile("qj.rst", restart.data(), restart.size()));
+	auto barColour = [] {
+		Graphics::Surface *vga = g_system->lockScreen();
+		const byte c = *(byte *)vga->getBasePtr(318, 152);
+		g_system->unlockScreen();
+		return c;
+	};
+	// Columns of the verb line (row 156) drawn in colour 6, from its left edge.
+	auto verbLineWidth = [] {
+		Graphics::Surface *vga = g_system->lockScreen();
+		int last = -1;
+		for (int x = 0; x < 320; x++)
+			if (*(byte *)vga->getBasePtr(x, 156) == 6)
+				last = x;
+		g_system->unlockScreen();
+		return last + 1;
+	};
+	// The width of a line in the fixture font: letters 5, spaces 3, the last column blank.
+	auto textWidth = [](const char *text) {
+		int w = 0;
+		for (const char *p = text; *p; p++)
+			w += *p == ' ' ? 3 : 5;
+		return 5 + w - 1;
+	};
+	enum Way { kHostInPlay, kHostInGameMenu, kGameMenuSlot, kGameMenuRestart };
+	struct Case {
+		Way way;
+		const char *name;
+		byte barAfter;
+		const char *lineAfter;
+	};
+	// The save: Fennick's, "use" with the dollars (object 28) chosen first. The restart state:
+	// Bexel's, "use" with nothing chosen.
+	const Case cases[] = {
+		{ kHostInPlay, "host in play", 3, "use 5 dollar" },
+		{ kHostInGameMenu, "host in the game menu", 3, "use 5 dollar" },
+		{ kGameMenuSlot, "game menu's slot", 3, "use 5 dollar" },
+		{ kGameMenuRestart, "game menu's restart", 2, "use" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		engine->_currentActorNum = 0; // Fennick
+		engine->setFennickInventoryItemQuantity(28, 5);
+		engine->_verbNumber = 3;
+		engine->_firstObjectNumber = 28;
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "use").getCode());
+
+		// The game goes on as Bexel, looking.
+		engine->_currentActorNum = 1;
+		engine->_firstObjectNumber = -1;
+		engine->_hoverObjectNumber = kObjectNone;
+		engine->drawInterface(2);
+		ASSERT_EQ(2, barColour());
+		ASSERT_EQ(textWidth("look at"), verbLineWidth());
+
+		switch (c.way) {
+		case kHostInPlay:
+			ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+			break;
+		case kHostInGameMenu:
+			engine->_logic->r0_handleRoomEvent1();
+			ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+			break;
+		case kGameMenuSlot:
+			engine->_useOriginalSaveLoad = true;
+			engine->_logic->r0_handleRoomEvent1();
+			menuClick(150, 60); // row 2: load
+			menuClick(100, 50); // slot 2
+			break;
+		case kGameMenuRestart:
+			engine->_logic->r0_handleRoomEvent1();
+			menuClick(150, 90); // row 4: restart
+			break;
+		}
+		ASSERT_EQ(kStateRoom, engine->_gameState);
+		EXPECT_EQ(c.barAfter, barColour());
+		EXPECT_EQ(textWidth(c.lineAfter), verbLineWidth());
+	}
+
+	// A game the menu returns to a dialog in shows the dialog's lines there: the bar cleared to
+	// colour 0 and Bexel's lines in colour 11.
+	ASSERT_TRUE(writeMessages(*host, "c04", 10));
+	Bytes dialog = writePayload(PayloadFields());
+	dialog[33] = kStateDialog;
+	dialog[39] = 4;
+	dialog[40] = 0;
+	ASSERT_TRUE(writeSaveFile(*host, "qj05.sav", dialog));
+	engine->_useOriginalSaveLoad = true;
+	engine->_logic->r0_handleRoomEvent1();
+	menuClick(150, 60); // row 2: load
+	menuClick(100, 95); // slot 5
+	ASSERT_EQ(kStateDialog, engine->_gameState);
+	EXPECT_EQ(0, barColour());
+	bool lineDrawn = false;
+	{
+		Graphics::Surface *vga = g_system->lockScreen();
+		for (int y = 152; y < 161 && !lineDrawn; y++)
+			for (int x = 0; x < 320 && !lineDrawn; x++)
+				lineDrawn = *(byte *)vga->getBasePtr(x, y) == 11;
+		g_system->unlockScreen();
+	}
+	EXPECT_TRUE(lineDrawn);
+	engine->_gameState = kStateRoom;
+
+	// A game saved giving with the inventory closed loads as it was: the verb is not chosen
+	// again, which would open the inventory.
+	engine->_verbNumber = 8;
+	engine->_firstObjectNumber = -1;
+	ASSERT_EQ(0, engine->_inventoryItemsCount);
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "give").getCode());
+	engine->_verbNumber = 2;
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+	EXPECT_EQ(8, engine->_verbNumber);
+	EXPECT_EQ(0, engine->_inventoryItemsCount);
+	EXPECT_EQ(textWidth("give"), verbLineWidth());
 }
 
 // A slot that is missing or cut short is refused, the player told why, naming the file, whether
@@ -258,6 +439,12 @@ TEST_F(FrellingtonSaves, ADamagedSaveIsRefusedWithTheGameUntouched) {
 		{ 16, 10, false, "it names room 10, whose walk mask r10.msk the game does not have." },
 		{ 21, 0, false, "it names verb 0, the verbs are 1 to 10." },
 		{ 21, 11, false, "it names verb 11, the verbs are 1 to 10." },
+		{ 22, 12, false, "it names right-button verb 12, the verb bar's icons are 0 to 11." },
+		{ 22, 255, false, "it names right-button verb 255, the verb bar's icons are 0 to 11." },
+		{ 17, 404, true, "it names object 404 as the one under the pointer, the objects are -4 to 403." },
+		{ 19, -5, true, "it names object -5 as the one clicked, the objects are -4 to 403." },
+		{ 23, 32767, true, "it names object 32767 as the one chosen first, the objects are -4 to 403." },
+		{ 23, -32768, true, "it names object -32768 as the one chosen first, the objects are -4 to 403." },
 		{ 33, 4, false, "it names game state 4, which the game cannot go on from." },
 		{ 33, 6, false, "it names game state 6, which the game cannot go on from." },
 		{ 33, 7, false, "it names game state 7, which the game cannot go on from." },
@@ -350,7 +537,10 @@ TEST_F(FrellingtonSaves, SavesAtTheEdgesOfTheirFieldsLoad) {
 		                   { 34, 0, true },  { 34, 76, true },  { 16, 39, false },  { 1124, 0xDF, false },
 		                   // The actors anywhere in the room, and out of it (x -1) whatever their y.
 		                   { 0, 0, true },   { 0, 319, true },  { 2, 0, true },     { 2, 149, true },
-		                   { 4, 0, true },   { 4, 319, true },  { 6, 0, true },     { 6, 149, true } };
+		                   { 4, 0, true },   { 4, 319, true },  { 6, 0, true },     { 6, 149, true },
+		                   // The right button's verb, and the objects: the verb line's marks and the last object.
+		                   { 22, 0, false }, { 22, 11, false }, { 17, -4, true },   { 17, 403, true },
+		                   { 19, -4, true }, { 19, 403, true }, { 23, -3, true },   { 23, 403, true } };
 	ASSERT_TRUE(writeRoom(*host, 39, {}, writeMask(true)));
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.at * 1000 + c.value);
@@ -361,6 +551,16 @@ TEST_F(FrellingtonSaves, SavesAtTheEdgesOfTheirFieldsLoad) {
 		ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", payload));
 		EXPECT_TRUE(engine->_logic->loadSavegame(8, false));
 	}
+	// A panel held open lists what the loaded actor carries (Bexel: his dollars, object 28), not
+	// the payload's list or the panel of the game left.
+	Bytes open = writePayload(PayloadFields());
+	open[14] = 3;
+	for (int j = 0; j < 3; j++)
+		open[49 + 5 * j] = (byte)(200 + j);
+	ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", open));
+	EXPECT_TRUE(engine->_logic->loadSavegame(8, false));
+	EXPECT_EQ(1, engine->_inventoryItemsCount);
+	EXPECT_EQ(28, engine->_inventoryItems[0]);
 	// Without Bexel in the room its walk mask is not read, so it need not be there.
 	Bytes hidden = writePayload(PayloadFields());
 	hidden[16] = 10;

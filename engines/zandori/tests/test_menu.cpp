@@ -452,6 +452,28 @@ TEST_F(ZandoriMenu, TheSaveListSavesATypedDescriptionInUpperCase) {
 	EXPECT_EQ(MAIN_MENU, m()._mode);
 }
 
+// A save without a description (Return with nothing typed, or one the host's menu made so) is
+// a save all the same: the load list offers it and a click loads it; the save list does not show
+// its slot free.
+TEST_F(ZandoriMenu, ASaveWithoutADescriptionIsListedAndLoads) {
+	const Common::Rect &saveButton = m()._buttons[kButtonSave].rect;
+	EXPECT_FALSE(m().checkMouseClick(saveButton.left + 1, saveButton.top + 1));
+	clickSlot(4);
+	m().handleSaveMenuKey(13, 13);
+	ASSERT_TRUE(g_gui.getErrorLog().empty());
+	ASSERT_EQ(MAIN_MENU, m()._mode);
+
+	const Common::Rect &loadButton = m()._buttons[kButtonLoad].rect;
+	EXPECT_FALSE(m().checkMouseClick(loadButton.left + 1, loadButton.top + 1));
+	ASSERT_EQ(LOAD_MENU, m()._mode);
+	state().setFlag(5, 1);
+	const Common::Point p = slotLine(4);
+	EXPECT_TRUE(m().checkMouseClick(p.x, p.y));
+	EXPECT_EQ(0, state().getFlag(5));
+	EXPECT_EQ(MAIN_MENU, m()._mode);
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
+}
+
 TEST_F(ZandoriMenu, AFailedSaveIsToldAndTheOldSaveStaysWhole) {
 	ASSERT_EQ(Common::kNoError, z().saveGameState(3, "OLD", false).getCode());
 	const ByteBuffer oldFile = slotFile(3);

@@ -358,6 +358,10 @@ TEST_F(ZandoriSave, ItemsTheGameLacksAreRefused) {
 		{ ByteBuffer{ 5 }, 113, "The saved game holds item 113 in hand; the game's items are 0 to 112." },
 		{ ByteBuffer{ 5 }, -2, "The saved game holds item -2 in hand; the game's items are 0 to 112." },
 		{ ByteBuffer{ 5 }, 32767, "The saved game holds item 32767 in hand; the game's items are 0 to 112." },
+		// The item in hand is one he carries, or none (he may carry some with none in hand).
+		{ ByteBuffer{ 5 }, -1, nullptr },
+		{ ByteBuffer{ 5, 7 }, 9, "The saved game holds item 9 in hand, which its inventory does not hold." },
+		{ ByteBuffer(), 0, "The saved game holds item 0 in hand, which its inventory does not hold." },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.selected);
@@ -695,6 +699,14 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		b = good;
 		b.hotspot = hotspot;
 		add("a hot spot the room cannot have", b, nullptr);
+	}
+	// Room 0 has its sprite and its own hot spot: hot spots 0 and 1.
+	for (int16 hotspot : { 2, 255 }) {
+		b = good;
+		b.hotspot = hotspot;
+		add("a hot spot the room does not have", b,
+		    hotspot == 2 ? "The saved game queues an action on hot spot 2; room 0 has 2 hot spots."
+		                 : "The saved game queues an action on hot spot 255; room 0 has 2 hot spots.");
 	}
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
