@@ -955,6 +955,38 @@ bool TormvaleEngine::checkSavedSpeech(const SavedScreenText &t, Common::String &
 	return true;
 }
 
+// A saved text names an item of its text resource, or none (-1; a zone keeps it in 16 bits, as
+// 0xFFFF): a name the resource lacks shows one empty page. A screen text's page count is that
+// item's chunk count (one for none), its page one of them.
+bool TormvaleEngine::checkSavedTextItem(const PakRef &ref, int32 textIndex, const SavedScreenText *page,
+                                        const char *what, Common::String &why) {
+	Common::String damage;
+	const int16 slot = _res->tryLoad<TextResource>(ref.pakName, ref.pakSlot, 3, damage);
+	if (slot < 0) {
+		why = damage;
+		return false;
+	}
+	const TextResource *text = _res->get<TextResource>(slot);
+	const bool none = textIndex == -1 || (!page && textIndex == 0xFFFF);
+	bool ok = none || (textIndex >= 0 && (uint32)textIndex < text->getCount());
+	int16 pages = 1;
+	if (ok && !none)
+		pages = (int16)text->getText((uint)textIndex).chunks.size();
+	_res->unload(slot);
+	if (!ok) {
+		why = Common::String::format("%s names item %d of %s slot %d, which it lacks", what, textIndex,
+		                             ref.pakName.c_str(), ref.pakSlot);
+		return false;
+	}
+	// An item without chunks shows its one empty page until it is passed.
+	if (page && (page->chunkCount != pages || page->chunkIndex < 0 || page->chunkIndex >= MAX<int16>(pages, 1))) {
+		why = Common::String::format("%s shows page %d of %d where its text has %d", what, page->chunkIndex,
+		                             page->chunkCount, pages);
+		return false;
+	}
+	return true;
+}
+
 bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why) {
 	struct Range {
 		int16 value, lo, hi;
@@ -1154,7 +1186,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			why = Common::String::format("zone %d is bound to %d", i, z.actorIndex);
 			return false;
 		}
-		if (z.hasText && !checkSaveResource(st.zoneRefs[i], 3, why))
+		if (z.hasText && (!checkSaveResource(st.zoneRefs[i], 3, why) ||
+		                  !checkSavedTextItem(st.zoneRefs[i], z.textIndex, nullptr, "a zone's description", why)))
 			return false;
 	}
 	for (int i = 0; i < st.sceneItems.count(); i++) {
@@ -1181,7 +1214,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		}
 	}
 	for (const SavedScreenText &t : st.screenTexts) {
-		if (t.used && (t.ref.type != 3 || !checkSaveResource(t.ref, 3, why) || t.actorIndex < -1 || t.actorIndex > 19))
+		if (t.used && (t.ref.type != 3 || !checkSaveResource(t.ref, 3, why) || t.actorIndex < -1 || t.actorIndex > 19 ||
+		               !checkSavedTextItem(t.ref, t.textIndex, &t, "a screen text", why)))
 			return why.empty() ? (why = "a screen text does not hold together", false) : false;
 		// Its speech goes on from the recording before the saved one (-1 and 0: none).
 		if (t.used && t.talkieIndex != -1 && t.talkieIndex != 0 && !checkSavedSpeech(t, why))

@@ -234,6 +234,33 @@ TEST_F(TormvaleSaveGame, TheLoadedGameEqualsTheSavedOne) {
 	EXPECT_GT(e._actorFrameSoundsCount, 0);
 }
 
+// The texts the game shows load back: a text on the page of its item, a text whose name its
+// resource lacks (one empty page), a zone whose description names nothing; and a game loaded
+// from them saves and loads again.
+TEST_F(TormvaleSaveGame, ShownTextsLoadBackWithTheirPages) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	Common::String pak = "X_TZONE";
+	const int16 shown = e.addCenteredScreenText(e.loadTextResource(pak, 2), "B");
+	pak = "X_TZONE";
+	const int16 unknown = e.addCenteredScreenText(e.loadTextResource(pak, 2), "NONE");
+	const Common::String zonePak = "X_TZONE", id = "NONE";
+	const int16 blank = e.addZone(100, 90, 160, 150, 3, &zonePak, 0, &id);
+	ASSERT_EQ(1, e._screenTexts[shown].textIndex);
+	ASSERT_EQ(-1, e._screenTexts[unknown].textIndex);
+	ASSERT_EQ(-1, e._zones[blank].textIndex);
+	for (int round = 0; round < 2; round++) {
+		SCOPED_TRACE(round);
+		ASSERT_EQ(Common::kNoError, load(save()).getCode());
+		EXPECT_TRUE(e._screenTexts[shown].used);
+		EXPECT_EQ(1, e._screenTexts[shown].textIndex);
+		EXPECT_EQ(1, e._screenTexts[shown].chunkCount);
+		EXPECT_TRUE(e._screenTexts[unknown].used);
+		EXPECT_EQ(1, e._screenTexts[unknown].chunkCount);
+		EXPECT_TRUE(e._zones[blank].used);
+	}
+}
+
 // A fade under way (in from black over 100 ticks: 2 levels a frame, 20 frames in) and an alarm
 // between its pulses (every 7 ticks, 2 ticks a frame) come back where they stood: played on from
 // the load, each frame shows the colours the game played on from the save showed, and the fade
@@ -510,6 +537,16 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		t.ref.pakSlot = 0;
 		t.ref.type = 3;
 		t.fontIndex = font;
+		// The resource's one item, "DOOR", on its one page.
+		t.textIndex = 0;
+		t.chunkCount = 1;
+		t.chunkIndex = 0;
+	};
+	auto page = [&](SaveState &st, int16 item, int16 pages, int16 shown) {
+		screenText(st, e._mainFont);
+		st.screenTexts[0].textIndex = item;
+		st.screenTexts[0].chunkCount = pages;
+		st.screenTexts[0].chunkIndex = shown;
 	};
 	struct Case {
 		const char *name;
@@ -547,6 +584,16 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "screen text font -1", [&](SaveState &st) { screenText(st, -1); }, "font -1" },
 		{ "screen text speech past its pak", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = 300; }, "speech" },
 		{ "screen text speech -5", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = -5; }, "speech" },
+		{ "screen text item past its resource", [&](SaveState &st) { page(st, 1, 1, 0); }, "names item 1 of E_TZONE" },
+		{ "screen text item -2", [&](SaveState &st) { page(st, -2, 1, 0); }, "names item -2" },
+		{ "screen text item 32767", [&](SaveState &st) { page(st, 32767, 1, 0); }, "names item 32767" },
+		{ "screen text of more pages than its text", [&](SaveState &st) { page(st, 0, 2, 0); }, "page 0 of 2 where its text has 1" },
+		{ "screen text of no pages", [&](SaveState &st) { page(st, 0, 0, 0); }, "page 0 of 0" },
+		{ "screen text on its page count", [&](SaveState &st) { page(st, 0, 1, 1); }, "page 1 of 1" },
+		{ "screen text on page -1", [&](SaveState &st) { page(st, 0, 1, -1); }, "page -1 of 1" },
+		{ "screen text without an item of 32767 pages", [&](SaveState &st) { page(st, -1, 32767, 0); }, "page 0 of 32767" },
+		{ "zone description item 1", [&](SaveState &st) { st.zones[zone].textIndex = 1; }, "a zone's description names item 1" },
+		{ "zone description item 0xFFFE", [&](SaveState &st) { st.zones[zone].textIndex = 0xFFFE; }, "names item 65534" },
 		// The fixture's background is 4 x 2: the camera stays at 0, 0.
 		{ "camera x 32767", [](SaveState &st) { st.cameraX = 32767; }, "camera at 32767, 0" },
 		{ "camera y -32768", [](SaveState &st) { st.cameraY = -32768; }, "camera at 0, -32768" },
