@@ -891,6 +891,68 @@ bool TormvaleEngine::checkSavedSprite(const PakRef &ref, const ActorSprite &spri
 
 namespace {
 
+// Whether frame lists first to last of an animation are there, each with a frame to show.
+bool frameListsShow(const AnimationResource &anim, int16 first, int16 last) {
+	if (first < 0 || first > last || (uint)last >= anim.getFrameListCount())
+		return false;
+	for (int16 i = first; i <= last; i++)
+		if (anim.getFrameList(i)->frames.empty())
+			return false;
+	return true;
+}
+
+} // End of anonymous namespace
+
+// An actor plays one of the four ways the game plays actors. One playing at random picks frame
+// lists between the two it was given, of the animation it shows, and goes back to the animation
+// it put aside; an actor that talked goes back to that one too when the line ends: each is an
+// animation of the game with the frame list named.
+bool TormvaleEngine::checkSavedActorAnimations(const SaveState &st, int16 actorIndex, Common::String &why) {
+	const Actor &a = st.actors[actorIndex];
+	if (a.animationMode < kActorIdle || a.animationMode > kActorRandomIdle) {
+		why = Common::String::format("actor %d plays in way %d", actorIndex, a.animationMode);
+		return false;
+	}
+	const bool random = a.animationMode == kActorRandomIdle;
+	if (random) {
+		Common::String damage;
+		const PakRef &ref = st.actorRefs[actorIndex];
+		const int16 slot = _res->tryLoad<AnimationResource>(ref.pakName, ref.pakSlot, ref.type, damage);
+		const bool shows = slot >= 0 && frameListsShow(*_res->get<AnimationResource>(slot),
+		                                               MIN(a.firstFrameListIndex, a.lastFrameListIndex),
+		                                               MAX(a.firstFrameListIndex, a.lastFrameListIndex));
+		if (slot >= 0)
+			_res->unload(slot);
+		if (!shows) {
+			why = Common::String::format("actor %d picks frame lists %d to %d, which its animation lacks", actorIndex,
+			                             a.firstFrameListIndex, a.lastFrameListIndex);
+			return false;
+		}
+	}
+	if (a.backupPakSlot == -1 && !random)
+		return true;
+	PakRef backup;
+	backup.pakName = a.backupPakName;
+	backup.pakSlot = a.backupPakSlot;
+	backup.type = 4;
+	if (!checkSaveResource(backup, 4, why))
+		return false;
+	Common::String damage;
+	const int16 slot = _res->tryLoad<AnimationResource>(backup.pakName, backup.pakSlot, 4, damage);
+	const bool shows = slot >= 0 && frameListsShow(*_res->get<AnimationResource>(slot), a.backupFrameListIndex,
+	                                               a.backupFrameListIndex);
+	if (slot >= 0)
+		_res->unload(slot);
+	if (!shows) {
+		why = Common::String::format("actor %d goes back to frame list %d of %s slot %d, which it lacks", actorIndex,
+		                             a.backupFrameListIndex, backup.pakName.c_str(), backup.pakSlot);
+		return false;
+	}
+	return true;
+}
+
+namespace {
+
 // Whether a script the save names (program 0 the scene's, 1 the module's) is one of a program the
 // save holds.
 bool savedScriptExists(const SaveState &st, int16 program, int16 script) {
@@ -1163,6 +1225,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			return false;
 		}
 		if (st.actorSprites[i].used && !checkSavedSprite(st.actorRefs[i], st.actorSprites[i], why))
+			return false;
+		if (!checkSavedActorAnimations(st, (int16)i, why))
 			return false;
 	}
 	int16 walking = 0;

@@ -234,6 +234,27 @@ TEST_F(TormvaleSaveGame, TheLoadedGameEqualsTheSavedOne) {
 	EXPECT_GT(e._actorFrameSoundsCount, 0);
 }
 
+// An actor playing at random, and one whose line ended, load back and play on.
+TEST_F(TormvaleSaveGame, ActorsPlayingAtRandomLoadBack) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	const int16 playing = e.addActor("SA02", 0, 0, -1, 300, 60);
+	const int16 talked = e.addActor("SA02", 0, 2, -1, 350, 60);
+	e.actorAnimation218A1(playing, "SA02", 0, 16, 8, 1, 3);
+	e.backupActorAnimation(talked);
+	ASSERT_EQ(kActorRandomIdle, e.getActor(playing).animationMode);
+	ASSERT_EQ(Common::kNoError, load(save()).getCode());
+	EXPECT_EQ(kActorRandomIdle, e.getActor(playing).animationMode);
+	EXPECT_EQ(16, e.getActor(playing).firstFrameListIndex);
+	EXPECT_EQ(8, e.getActor(playing).lastFrameListIndex);
+	for (int i = 0; i < 20; i++)
+		e.updateActors();
+	EXPECT_GE(e._actorSprites[playing].frameListIndex, 8);
+	EXPECT_LE(e._actorSprites[playing].frameListIndex, 16);
+	e.restoreBackedUpActorAnimation(talked);
+	EXPECT_EQ(2, e._actorSprites[talked].frameListIndex);
+}
+
 // The texts the game shows load back: a text on the page of its item, a text whose name its
 // resource lacks (one empty page), a zone whose description names nothing; and a game loaded
 // from them saves and loads again.
@@ -548,12 +569,34 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		st.screenTexts[0].chunkCount = pages;
 		st.screenTexts[0].chunkIndex = shown;
 	};
+	// The actor plays at random between two frame lists of its animation (SA02 slot 0, lists 0
+	// to 16), going back to a list of the one it put aside.
+	auto random = [&](SaveState &st, int16 first, int16 last, const char *pak, int16 slot, int16 list) {
+		Actor &a = st.actors[actor];
+		a.animationMode = kActorRandomIdle;
+		a.firstFrameListIndex = first;
+		a.lastFrameListIndex = last;
+		a.backupPakName = pak;
+		a.backupPakSlot = slot;
+		a.backupFrameListIndex = list;
+	};
 	struct Case {
 		const char *name;
 		std::function<void(SaveState &)> damage;
 		const char *why;
 	};
 	const Case cases[] = {
+		{ "actor playing in way 4", [&](SaveState &st) { st.actors[actor].animationMode = 4; }, "actor 0 plays in way 4" },
+		{ "actor playing in way -1", [&](SaveState &st) { st.actors[actor].animationMode = -1; }, "plays in way -1" },
+		{ "random lists past the animation's", [&](SaveState &st) { random(st, 15, 17, "SA02", 0, 0); }, "picks frame lists 15 to 17" },
+		{ "random lists from -1", [&](SaveState &st) { random(st, -1, 2, "SA02", 0, 0); }, "picks frame lists -1 to 2" },
+		{ "random lists given high to low", [&](SaveState &st) { random(st, 32767, 3, "SA02", 0, 0); }, "picks frame lists 32767 to 3" },
+		{ "random play with nothing put aside", [&](SaveState &st) { random(st, 0, 16, "", -1, -1); }, "slot -1, which the game does not hold" },
+		{ "going back to a list past the animation's", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, 17); }, "frame list 17 of SA02 slot 0" },
+		{ "going back to list -1", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, -1); }, "frame list -1 of SA02 slot 0" },
+		{ "going back to a picture", [&](SaveState &st) { random(st, 0, 16, "SA02", 3, 0); }, "SA02 slot 3: AnimationResource::load()" },
+		{ "a talker going back to a slot the game lacks", [&](SaveState &st) { st.actors[actor].backupPakName = "SA02"; st.actors[actor].backupPakSlot = 9; st.actors[actor].backupFrameListIndex = 0; }, "SA02 slot 9" },
+		{ "a talker going back to list 32767", [&](SaveState &st) { st.actors[actor].backupPakName = "SA02"; st.actors[actor].backupPakSlot = 0; st.actors[actor].backupFrameListIndex = 32767; }, "frame list 32767 of SA02 slot 0" },
 		{ "bar animation of type 3", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 3; }, "type 3" },
 		{ "bar animation of type 12", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 12; }, "type 12" },
 		{ "bar animation of type 99", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 99; }, "type 99" },
