@@ -166,7 +166,10 @@ private:
 				fail(Common::String::format("a walk of %d route points", r.pathPointsCount));
 				return;
 			}
-			if (r.pathPointIndex < 0 || r.pathPointIndex > r.pathPointsCount) {
+			// A walk whose animation a script changed keeps its point until the next update
+			// ends it: the route is gone, the point one a route can have.
+			const int16 lastPoint = r.pathPointsCount == 0 ? (int16)PathSystem::kResultCount : r.pathPointsCount;
+			if (r.pathPointIndex < 0 || r.pathPointIndex > lastPoint) {
 				fail(Common::String::format("route point %d of %d", r.pathPointIndex, r.pathPointsCount));
 				return;
 			}

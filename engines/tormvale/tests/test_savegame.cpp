@@ -255,6 +255,26 @@ TEST_F(TormvaleSaveGame, ActorsPlayingAtRandomLoadBack) {
 	EXPECT_EQ(2, e._actorSprites[talked].frameListIndex);
 }
 
+// A script that gives a walking actor another animation cuts its walk short: the route is gone
+// and its point stays until the actors are next updated. A save made between the two loads, and
+// the actor stands where the script put it.
+TEST_F(TormvaleSaveGame, AWalkCutShortByAScriptLoadsBack) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	ASSERT_GT(e.getActor(actor).pathPointIndex, 0);
+	e.setActorAnimation(actor, "SA02", 0, 16, -1);
+	ASSERT_EQ(0, e.getActor(actor).pathPointsCount);
+	ASSERT_GT(e.getActor(actor).pathPointIndex, 0);
+	const int16 x = e._actorSprites[actor].x, y = e._actorSprites[actor].y;
+	ASSERT_EQ(Common::kNoError, load(save()).getCode());
+	e.updateActors();
+	EXPECT_EQ(0, e.getActor(actor).pathPointIndex);
+	EXPECT_EQ(0, e.getActor(actor).pathPointsCount);
+	EXPECT_EQ(x, e._actorSprites[actor].x);
+	EXPECT_EQ(y, e._actorSprites[actor].y);
+	EXPECT_EQ(16, e._actorSprites[actor].frameListIndex);
+}
+
 // The texts the game shows load back: a text on the page of its item, a text whose name its
 // resource lacks (one empty page), a zone whose description names nothing; and a game loaded
 // from them saves and loads again.
@@ -491,6 +511,11 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 			 st.actorRoutes[0].resize(453);
 		 } },
 		{ "route point past the route", [](SaveState &st) { st.actors[0].pathPointIndex = 100; } },
+		{ "route point past any route of a walk cut short", [](SaveState &st) {
+			 st.actors[0].pathPointsCount = 0;
+			 st.actorRoutes[0].clear();
+			 st.actors[0].pathPointIndex = 453;
+		 } },
 		{ "script position past its code", [](SaveState &st) { st.programs[0].scripts[2].codeOffset = 5000; } },
 		{ "script beyond the program", [](SaveState &st) { st.programs[0].scripts[9].status = 1; } },
 		{ "dialog slot", [](SaveState &st) { st.currDialogIndex = 3; } },
