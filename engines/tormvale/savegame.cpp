@@ -1176,6 +1176,20 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		}
 		if (!checkSaveResource(st.inventoryItemRefs[i], 9, why))
 			return false;
+		// The bar shows an item's frame list, the cursor that holds it the one after; the item
+		// is registered (0), in the inventory (1) or taken out of it (-1).
+		const PakRef &ref = st.inventoryItemRefs[i];
+		Common::String damage;
+		const int16 slot = _res->tryLoad<AnimationResource>(ref.pakName, ref.pakSlot, 9, damage);
+		const bool shows = slot >= 0 && item.frameListIndex >= 0 &&
+		                   (uint)item.frameListIndex + 1 < _res->get<AnimationResource>(slot)->getFrameListCount();
+		if (slot >= 0)
+			_res->unload(slot);
+		if (!shows || item.status < -1 || item.status > 1) {
+			why = Common::String::format("inventory item %d shows frame list %d of %s slot %d, in state %d", i,
+			                             item.frameListIndex, ref.pakName.c_str(), ref.pakSlot, item.status);
+			return false;
+		}
 	}
 	if (anyItem) {
 		// The items' names are read again from the module's texts.

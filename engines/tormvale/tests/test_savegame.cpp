@@ -622,6 +622,11 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "going back to a picture", [&](SaveState &st) { random(st, 0, 16, "SA02", 3, 0); }, "SA02 slot 3: AnimationResource::load()" },
 		{ "a talker going back to a slot the game lacks", [&](SaveState &st) { st.actors[actor].backupPakName = "SA02"; st.actors[actor].backupPakSlot = 9; st.actors[actor].backupFrameListIndex = 0; }, "SA02 slot 9" },
 		{ "a talker going back to list 32767", [&](SaveState &st) { st.actors[actor].backupPakName = "SA02"; st.actors[actor].backupPakSlot = 0; st.actors[actor].backupFrameListIndex = 32767; }, "frame list 32767 of SA02 slot 0" },
+		// The items show frame lists of SA02 slot 0, lists 0 to 16.
+		{ "item whose cursor's frame list is past its animation's", [](SaveState &st) { st.inventoryItems[0].frameListIndex = 16; }, "inventory item 0 shows frame list 16 of SA02 slot 0" },
+		{ "item frame list -1", [](SaveState &st) { st.inventoryItems[1].frameListIndex = -1; }, "inventory item 1 shows frame list -1" },
+		{ "item in state 2", [](SaveState &st) { st.inventoryItems[1].status = 2; }, "in state 2" },
+		{ "item in state -2", [](SaveState &st) { st.inventoryItems[0].status = -2; }, "in state -2" },
 		{ "bar animation of type 3", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 3; }, "type 3" },
 		{ "bar animation of type 12", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 12; }, "type 12" },
 		{ "bar animation of type 99", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 99; }, "type 99" },
