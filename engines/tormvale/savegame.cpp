@@ -1066,6 +1066,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		{ st.lipSyncActorIndex, -1, 19, "lip-sync actor" },
 		{ st.currZoneIndex, -1, 49, "zone" },
 		{ st.queuedZoneActionIndex, -1, 69, "zone action" },
+		// Scripts lock the player's input once for each time they turn it off; never below none.
+		{ st.userInputCounter, 0, 32767, "input lock count" },
 	};
 	for (const Range &r : ranges) {
 		if (r.value < r.lo || r.value > r.hi) {

@@ -275,6 +275,19 @@ TEST_F(TormvaleSaveGame, AWalkCutShortByAScriptLoadsBack) {
 	EXPECT_EQ(16, e._actorSprites[actor].frameListIndex);
 }
 
+// Input turned off twice by scripts stays off after the load until both turn it on again.
+TEST_F(TormvaleSaveGame, TheInputLocksLoadBack) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	e.setUserInput(false);
+	e.setUserInput(false);
+	ASSERT_EQ(Common::kNoError, load(save()).getCode());
+	EXPECT_EQ(2, e._userInputCounter);
+	e.setUserInput(true);
+	e.setUserInput(true);
+	EXPECT_EQ(0, e._userInputCounter);
+}
+
 // The texts the game shows load back: a text on the page of its item, a text whose name its
 // resource lacks (one empty page), a zone whose description names nothing; and a game loaded
 // from them saves and loads again.
@@ -529,6 +542,7 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 		 } },
 		{ "held item", [](SaveState &st) { st.inventoryItemCursor = 50; } },
 		{ "main actor", [](SaveState &st) { st.mainActorIndex = 20; } },
+		{ "input locked fewer than no times", [](SaveState &st) { st.userInputCounter = -1; } },
 		{ "frame list", [](SaveState &st) { st.actorSprites[0].frameListIndex = 99; } },
 		{ "item of another type", [](SaveState &st) { st.inventoryItemRefs[0].type = 4; } },
 		{ "lip-sync channels", [](SaveState &st) {
