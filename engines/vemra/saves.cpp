@@ -344,18 +344,17 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	Common::Array<byte> keptMemory;
 	writeVMData(keptMemory, vmRanges[0]);
 	writeVMData(keptMemory, vmRanges[1]);
-	const int32 track = (int32)currentMidiTrack, cursor = cursorSprite;
 
 	Common::String fault;
-	if (applySaveImage(data, track, cursor, fault))
+	if (applySaveImage(data, fault))
 		return true;
 	Common::String again;
-	if (!haveMoment || !applySaveImage(moment, track, cursor, again))
+	if (!haveMoment || !applySaveImage(moment, again))
 		restartAfterFailedLoad(playing, keptSettings, keptMemory);
 	return refuseSave(name, fault);
 }
 
-bool VemraEngine::applySaveImage(const Common::Array<byte> &data, int32 track, int32 cursor, Common::String &fault) {
+bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String &fault) {
 	const bool sound = soundEnabled, music = musicEnabled, input = inputEnabled, movies = moviesEnabled,
 	           option = optionFlag;
 	readSettings(data.data(), kSettingsSize, 24);
@@ -367,6 +366,8 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, int32 track, i
 	moviesEnabled = movies;
 	optionFlag = option;
 	setMusicVolume(0);
+	// The image's own track and cursor come back with it.
+	const int32 track = (int32)currentMidiTrack, cursor = cursorSprite;
 
 	freshStart = loadingSave = true;
 	const bool loaded = loadModule(moduleToLoad);

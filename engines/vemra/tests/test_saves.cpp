@@ -241,6 +241,34 @@ TEST(VemraSaves, SavingAndLoadingAGame) {
 	EXPECT_EQ(1, r.step());
 }
 
+// A loaded game starts the track and shows the cursor its file holds, not those of the game
+// that played before it; a refused one leaves the running game's.
+TEST(VemraSaves, ALoadedGameBringsItsOwnTrackAndCursor) {
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	e.musicEnabled = true;
+	e.currentMidiTrack = 0xFFFFFFFF;
+	e.setCursor(MoverGame::kSpriteButton, false);
+	ASSERT_EQ(MoverGame::kSpriteButton, e.cursorSprite);
+	ASSERT_TRUE(e.writeSaveFile(1));
+	const Bytes good = readSave("VEMRA1.sav");
+	Bytes damaged = good;
+	damaged[8] = 9; // module 9
+	writeSave("VEMRA2.sav", damaged);
+
+	e.setCursor(MoverGame::kSpriteMover, false);
+	e.currentMidiTrack = 3;
+	EXPECT_FALSE(e.loadSaveFile(2));
+	EXPECT_EQ(MoverGame::kSpriteMover, e.cursorSprite);
+	EXPECT_EQ(3u, e.currentMidiTrack);
+
+	e.currentMidiTrack = 3;
+	ASSERT_TRUE(e.loadSaveFile(1));
+	EXPECT_EQ(MoverGame::kSpriteButton, e.cursorSprite);
+	EXPECT_EQ(0xFFFFFFFFu, e.currentMidiTrack);
+}
+
 TEST(VemraSaves, SavingLeavesTheRunningPassItsObjects) {
 	// A script saves while its object acts: the pool, the acting object and the paused and
 	// focused ones stay where they are.
