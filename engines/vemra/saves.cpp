@@ -34,6 +34,14 @@ void putLE(Common::Array<byte> &out, uint32 v, uint32 n) {
 		out.push_back((byte)(v >> (8 * k)));
 }
 
+// Whether a parked object's link names none (-1) or an object of its screen of the kind asked
+// for: an action object, or a picture.
+bool namesParked(const Common::Array<Object> &objects, int16 index, bool action) {
+	if (index == -1)
+		return true;
+	return index >= 0 && (uint32)index < objects.size() && ((objects[index].flags & kObjAction) != 0) == action;
+}
+
 uint64 rangeBytes(const Common::Array<XorArg> &list) {
 	uint64 n = 0;
 	for (const XorArg &r : list)
@@ -411,6 +419,15 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String
 			ok = ok && (o.flags & kObjInUse) && o.index == (int16)i;
 			if (ok && !(o.flags & kObjAction) && o.spriteId >= 0 && o.seqId >= 0 && o.frame >= 0)
 				o.imagePos = frameAt(o.spriteId, o.seqId, o.frame);
+		}
+		// Parking keeps the links inside the screen: an action object's pictures are pictures
+		// parked with it, a picture's owner an action object parked with it.
+		for (uint32 i = 0; ok && i < count; i++) {
+			const Object &o = p.objects[i];
+			if (o.flags & kObjAction)
+				ok = namesParked(p.objects, o.baseGfx, false) && namesParked(p.objects, o.linkedGfx, false);
+			else
+				ok = namesParked(p.objects, o.ownerIndex, true);
 		}
 		parked.push_back(std::move(p));
 	}

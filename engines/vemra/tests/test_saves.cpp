@@ -461,6 +461,69 @@ TEST(VemraSaves, AParkedObjectAwayFromItsOwnPlaceIsRefusedOnEveryScreen) {
 	EXPECT_EQ(1, r.step());
 }
 
+TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
+	// The mover game parks two action objects, each with its picture. An action object's links
+	// name pictures parked with it, a picture's owner an action object parked with it; a file
+	// whose link names an object of the other kind, or none of the screen's, is refused.
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	for (int i = 0; i < 3; i++)
+		ASSERT_EQ(1, r.step());
+	ASSERT_TRUE(e.writeSaveFile(1));
+	const Bytes good = readSave("VEMRA1.sav");
+	// Screen 0's objects follow the record, the ranges, its number, 24 cells and the count: an
+	// action record is 22 bytes and its storage, a picture's 26.
+	const uint32 countAt = 92 + 4 + 72;
+	ASSERT_EQ(4u, READ_LE_UINT32(good.data() + countAt));
+	Common::Array<uint32> at;
+	int32 firstAction = -1, secondAction = -1, firstPicture = -1;
+	for (uint32 i = 0, pos = countAt + 4; i < 4; i++) {
+		ASSERT_LT(pos + 22, good.size());
+		at.push_back(pos);
+		const bool action = (good[pos + 2] & kObjAction) != 0;
+		if (action)
+			(firstAction == -1 ? firstAction : secondAction) = (int32)i;
+		else if (firstPicture == -1)
+			firstPicture = (int32)i;
+		pos += action ? 22 + READ_LE_UINT32(good.data() + pos + 18) : 26;
+	}
+	ASSERT_NE(-1, secondAction);
+	ASSERT_NE(-1, firstPicture);
+	const uint32 base = at[firstAction] + 14, linked = at[firstAction] + 16, owner = at[firstPicture] + 24;
+	const struct {
+		const char *name;
+		uint32 field;
+		int16 value;
+	} cases[] = {
+		{ "pictures linked to an action object", linked, (int16)secondAction },
+		{ "base picture an action object", base, (int16)secondAction },
+		{ "picture past the screen's objects", linked, 4 },
+		{ "picture -2", linked, -2 },
+		{ "base picture 32767", base, 32767 },
+		{ "owner a picture", owner, (int16)firstPicture },
+		{ "owner past the screen's objects", owner, 4 },
+		{ "owner -32768", owner, -32768 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes file = good;
+		WRITE_LE_UINT16(file.data() + c.field, (uint16)c.value);
+		writeSave("VEMRA2.sav", file);
+		GUI::GuiManager::instance().clearRecords();
+		ASSERT_TRUE(r.mover());
+		const Common::Point cell = r.mover()->cell;
+		EXPECT_FALSE(e.loadSaveFile(2));
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		EXPECT_EQ(1u, told.size());
+		EXPECT_TRUE(!told.empty() && told[0].encode().contains("VEMRA2.sav"));
+		ASSERT_TRUE(r.mover());
+		EXPECT_EQ(cell, r.mover()->cell);
+	}
+	ASSERT_TRUE(e.loadSaveFile(1));
+	EXPECT_EQ(1, r.step());
+}
+
 TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
 	// A save or state file whose record names the state file "sav" (slot 0's save) or a path
 	// out of the save folder: the game's own state file VEMRA0.SAV is the one written, and
