@@ -524,6 +524,45 @@ TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
 	EXPECT_EQ(1, r.step());
 }
 
+TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefused) {
+	// The mover game's two types make action objects, each with one byte of storage. A parked
+	// action object of a type the module lacks, or whose storage is not its type's, is refused.
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	ASSERT_EQ(2u, e.objectTypes.size());
+	ASSERT_EQ(1u, e.objectTypes[MoverGame::kMoverType].storageSize);
+	ASSERT_TRUE(e.writeSaveFile(1));
+	const Bytes good = readSave("VEMRA1.sav");
+	// The first object record of screen 0 (after the record, the ranges, its number, 24 cells
+	// and the count): an action object, its type at 8, its storage's length at 18, then the byte.
+	const uint32 at = 92 + 4 + 72 + 4;
+	ASSERT_TRUE(good[at + 2] & kObjAction);
+	ASSERT_EQ(1u, READ_LE_UINT32(good.data() + at + 18));
+	Bytes type2 = good, type255 = good, noStorage = good, twoBytes = good;
+	type2[at + 8] = 2;
+	type255[at + 8] = 255;
+	WRITE_LE_UINT32(noStorage.data() + at + 18, 0);
+	noStorage.remove_at(at + 22);
+	WRITE_LE_UINT32(twoBytes.data() + at + 18, 2);
+	twoBytes.insert_at(at + 22, 0);
+	const struct {
+		const char *name;
+		const Bytes &file;
+	} cases[] = { { "type 2", type2 }, { "type 255", type255 }, { "no storage", noStorage }, { "two bytes", twoBytes } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		writeSave("VEMRA2.sav", c.file);
+		GUI::GuiManager::instance().clearRecords();
+		EXPECT_FALSE(e.loadSaveFile(2));
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		EXPECT_EQ(1u, told.size());
+		EXPECT_TRUE(!told.empty() && told[0].encode().contains("VEMRA2.sav"));
+	}
+	ASSERT_TRUE(e.loadSaveFile(1));
+	EXPECT_EQ(1, r.step());
+}
+
 TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
 	// A save or state file whose record names the state file "sav" (slot 0's save) or a path
 	// out of the save folder: the game's own state file VEMRA0.SAV is the one written, and
