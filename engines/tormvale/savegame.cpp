@@ -898,8 +898,8 @@ namespace {
 bool frameListsShow(const AnimationResource &anim, int16 first, int16 last) {
 	if (first < 0 || first > last || (uint)last >= anim.getFrameListCount())
 		return false;
-	for (int16 i = first; i <= last; i++)
-		if (anim.getFrameList(i)->frames.empty())
+	for (int32 i = first; i <= last; i++)
+		if (anim.getFrameList((int16)i)->frames.empty())
 			return false;
 	return true;
 }
