@@ -166,7 +166,10 @@ private:
 				fail(Common::String::format("a walk of %d route points", r.pathPointsCount));
 				return;
 			}
-			if (r.pathPointIndex < 0 || r.pathPointIndex > r.pathPointsCount) {
+			// A walk whose animation a script changed keeps its point until the next update
+			// ends it: the route is gone, the point one a route can have.
+			const int16 lastPoint = r.pathPointsCount == 0 ? (int16)PathSystem::kResultCount : r.pathPointsCount;
+			if (r.pathPointIndex < 0 || r.pathPointIndex > lastPoint) {
 				fail(Common::String::format("route point %d of %d", r.pathPointIndex, r.pathPointsCount));
 				return;
 			}
@@ -891,6 +894,68 @@ bool TormvaleEngine::checkSavedSprite(const PakRef &ref, const ActorSprite &spri
 
 namespace {
 
+// Whether frame lists first to last of an animation are there, each with a frame to show.
+bool frameListsShow(const AnimationResource &anim, int16 first, int16 last) {
+	if (first < 0 || first > last || (uint)last >= anim.getFrameListCount())
+		return false;
+	for (int32 i = first; i <= last; i++)
+		if (anim.getFrameList((int16)i)->frames.empty())
+			return false;
+	return true;
+}
+
+} // End of anonymous namespace
+
+// An actor plays one of the four ways the game plays actors. One playing at random picks frame
+// lists between the two it was given, of the animation it shows, and goes back to the animation
+// it put aside; an actor that talked goes back to that one too when the line ends: each is an
+// animation of the game with the frame list named.
+bool TormvaleEngine::checkSavedActorAnimations(const SaveState &st, int16 actorIndex, Common::String &why) {
+	const Actor &a = st.actors[actorIndex];
+	if (a.animationMode < kActorIdle || a.animationMode > kActorRandomIdle) {
+		why = Common::String::format("actor %d plays in way %d", actorIndex, a.animationMode);
+		return false;
+	}
+	const bool random = a.animationMode == kActorRandomIdle;
+	if (random) {
+		Common::String damage;
+		const PakRef &ref = st.actorRefs[actorIndex];
+		const int16 slot = _res->tryLoad<AnimationResource>(ref.pakName, ref.pakSlot, ref.type, damage);
+		const bool shows = slot >= 0 && frameListsShow(*_res->get<AnimationResource>(slot),
+		                                               MIN(a.firstFrameListIndex, a.lastFrameListIndex),
+		                                               MAX(a.firstFrameListIndex, a.lastFrameListIndex));
+		if (slot >= 0)
+			_res->unload(slot);
+		if (!shows) {
+			why = Common::String::format("actor %d picks frame lists %d to %d, which its animation lacks", actorIndex,
+			                             a.firstFrameListIndex, a.lastFrameListIndex);
+			return false;
+		}
+	}
+	if (a.backupPakSlot == -1 && !random)
+		return true;
+	PakRef backup;
+	backup.pakName = a.backupPakName;
+	backup.pakSlot = a.backupPakSlot;
+	backup.type = 4;
+	if (!checkSaveResource(backup, 4, why))
+		return false;
+	Common::String damage;
+	const int16 slot = _res->tryLoad<AnimationResource>(backup.pakName, backup.pakSlot, 4, damage);
+	const bool shows = slot >= 0 && frameListsShow(*_res->get<AnimationResource>(slot), a.backupFrameListIndex,
+	                                               a.backupFrameListIndex);
+	if (slot >= 0)
+		_res->unload(slot);
+	if (!shows) {
+		why = Common::String::format("actor %d goes back to frame list %d of %s slot %d, which it lacks", actorIndex,
+		                             a.backupFrameListIndex, backup.pakName.c_str(), backup.pakSlot);
+		return false;
+	}
+	return true;
+}
+
+namespace {
+
 // Whether a script the save names (program 0 the scene's, 1 the module's) is one of a program the
 // save holds.
 bool savedScriptExists(const SaveState &st, int16 program, int16 script) {
@@ -955,6 +1020,38 @@ bool TormvaleEngine::checkSavedSpeech(const SavedScreenText &t, Common::String &
 	return true;
 }
 
+// A saved text names an item of its text resource, or none (-1; a zone keeps it in 16 bits, as
+// 0xFFFF): a name the resource lacks shows one empty page. A screen text's page count is that
+// item's chunk count (one for none), its page one of them.
+bool TormvaleEngine::checkSavedTextItem(const PakRef &ref, int32 textIndex, const SavedScreenText *page,
+                                        const char *what, Common::String &why) {
+	Common::String damage;
+	const int16 slot = _res->tryLoad<TextResource>(ref.pakName, ref.pakSlot, 3, damage);
+	if (slot < 0) {
+		why = damage;
+		return false;
+	}
+	const TextResource *text = _res->get<TextResource>(slot);
+	const bool none = textIndex == -1 || (!page && textIndex == 0xFFFF);
+	bool ok = none || (textIndex >= 0 && (uint32)textIndex < text->getCount());
+	int16 pages = 1;
+	if (ok && !none)
+		pages = (int16)text->getText((uint)textIndex).chunks.size();
+	_res->unload(slot);
+	if (!ok) {
+		why = Common::String::format("%s names item %d of %s slot %d, which it lacks", what, textIndex,
+		                             ref.pakName.c_str(), ref.pakSlot);
+		return false;
+	}
+	// An item without chunks shows its one empty page until it is passed.
+	if (page && (page->chunkCount != pages || page->chunkIndex < 0 || page->chunkIndex >= MAX<int16>(pages, 1))) {
+		why = Common::String::format("%s shows page %d of %d where its text has %d", what, page->chunkIndex,
+		                             page->chunkCount, pages);
+		return false;
+	}
+	return true;
+}
+
 bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why) {
 	struct Range {
 		int16 value, lo, hi;
@@ -969,6 +1066,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		{ st.lipSyncActorIndex, -1, 19, "lip-sync actor" },
 		{ st.currZoneIndex, -1, 49, "zone" },
 		{ st.queuedZoneActionIndex, -1, 69, "zone action" },
+		// Scripts lock the player's input once for each time they turn it off; never below none.
+		{ st.userInputCounter, 0, 32767, "input lock count" },
 	};
 	for (const Range &r : ranges) {
 		if (r.value < r.lo || r.value > r.hi) {
@@ -1079,6 +1178,20 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		}
 		if (!checkSaveResource(st.inventoryItemRefs[i], 9, why))
 			return false;
+		// The bar shows an item's frame list, the cursor that holds it the one after; the item
+		// is registered (0), in the inventory (1) or taken out of it (-1).
+		const PakRef &ref = st.inventoryItemRefs[i];
+		Common::String damage;
+		const int16 slot = _res->tryLoad<AnimationResource>(ref.pakName, ref.pakSlot, 9, damage);
+		const bool shows = slot >= 0 && item.frameListIndex >= 0 &&
+		                   (uint)item.frameListIndex + 1 < _res->get<AnimationResource>(slot)->getFrameListCount();
+		if (slot >= 0)
+			_res->unload(slot);
+		if (!shows || item.status < -1 || item.status > 1) {
+			why = Common::String::format("inventory item %d shows frame list %d of %s slot %d, in state %d", i,
+			                             item.frameListIndex, ref.pakName.c_str(), ref.pakSlot, item.status);
+			return false;
+		}
 	}
 	if (anyItem) {
 		// The items' names are read again from the module's texts.
@@ -1132,6 +1245,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		}
 		if (st.actorSprites[i].used && !checkSavedSprite(st.actorRefs[i], st.actorSprites[i], why))
 			return false;
+		if (!checkSavedActorAnimations(st, (int16)i, why))
+			return false;
 	}
 	int16 walking = 0;
 	for (int i = 0; i < st.actors.count(); i++)
@@ -1154,7 +1269,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			why = Common::String::format("zone %d is bound to %d", i, z.actorIndex);
 			return false;
 		}
-		if (z.hasText && !checkSaveResource(st.zoneRefs[i], 3, why))
+		if (z.hasText && (!checkSaveResource(st.zoneRefs[i], 3, why) ||
+		                  !checkSavedTextItem(st.zoneRefs[i], z.textIndex, nullptr, "a zone's description", why)))
 			return false;
 	}
 	for (int i = 0; i < st.sceneItems.count(); i++) {
@@ -1181,7 +1297,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		}
 	}
 	for (const SavedScreenText &t : st.screenTexts) {
-		if (t.used && (t.ref.type != 3 || !checkSaveResource(t.ref, 3, why) || t.actorIndex < -1 || t.actorIndex > 19))
+		if (t.used && (t.ref.type != 3 || !checkSaveResource(t.ref, 3, why) || t.actorIndex < -1 || t.actorIndex > 19 ||
+		               !checkSavedTextItem(t.ref, t.textIndex, &t, "a screen text", why)))
 			return why.empty() ? (why = "a screen text does not hold together", false) : false;
 		// Its speech goes on from the recording before the saved one (-1 and 0: none).
 		if (t.used && t.talkieIndex != -1 && t.talkieIndex != 0 && !checkSavedSpeech(t, why))

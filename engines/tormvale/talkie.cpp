@@ -96,6 +96,13 @@ void TormvaleEngine::updateLipSync() {
 void TormvaleEngine::drawLipSyncFrame(int16 frameListIndex) {
 	if (!_lipSyncAnimation)
 		return;
+	// A recording that names a mouth its animation lacks shows none there; the line goes on.
+	if (frameListIndex < 0 || (uint)frameListIndex >= _lipSyncAnimation->getFrameListCount()) {
+		Common::fileWarning(_lipSyncAnimation->getOrigin(),
+		                    "TormvaleEngine::drawLipSyncFrame() No frame list %d (%u frame lists)", frameListIndex,
+		                    _lipSyncAnimation->getFrameListCount());
+		return;
+	}
 	_screen->setClipRect(0, 82, 639, 397);
 	const AnimationFrameList *frames = _lipSyncAnimation->getFrameList(frameListIndex);
 	if (frames && !frames->frames.empty())

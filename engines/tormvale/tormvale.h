@@ -157,9 +157,12 @@ public:
 	// cannot be.
 	int16 tryLoadResourceOfType(const PakRef &ref, Common::String &why);
 	bool checkSavedSpeech(const SavedScreenText &t, Common::String &why);
+	bool checkSavedTextItem(const PakRef &ref, int32 textIndex, const SavedScreenText *page, const char *what,
+	                        Common::String &why);
 	bool checkSavedScene(int16 module, int16 scene, bool entered, const char *what, Common::String &why);
 	bool checkSavedZoneAction(const SaveState &st, const ZoneAction &a, const char *what, Common::String &why);
 	bool checkSavedSprite(const PakRef &ref, const ActorSprite &sprite, Common::String &why);
+	bool checkSavedActorAnimations(const SaveState &st, int16 actorIndex, Common::String &why);
 	void captureSaveState(SaveState &state) const;
 	void applySaveState(SaveState &state);
 	void refOf(int16 resourceSlot, PakRef &ref) const;

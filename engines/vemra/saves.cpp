@@ -34,6 +34,14 @@ void putLE(Common::Array<byte> &out, uint32 v, uint32 n) {
 		out.push_back((byte)(v >> (8 * k)));
 }
 
+// Whether a parked object's link names none (-1) or an object of its screen of the kind asked
+// for: an action object, or a picture.
+bool namesParked(const Common::Array<Object> &objects, int16 index, bool action) {
+	if (index == -1)
+		return true;
+	return index >= 0 && (uint32)index < objects.size() && ((objects[index].flags & kObjAction) != 0) == action;
+}
+
 uint64 rangeBytes(const Common::Array<XorArg> &list) {
 	uint64 n = 0;
 	for (const XorArg &r : list)
@@ -344,18 +352,17 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	Common::Array<byte> keptMemory;
 	writeVMData(keptMemory, vmRanges[0]);
 	writeVMData(keptMemory, vmRanges[1]);
-	const int32 track = (int32)currentMidiTrack, cursor = cursorSprite;
 
 	Common::String fault;
-	if (applySaveImage(data, track, cursor, fault))
+	if (applySaveImage(data, fault))
 		return true;
 	Common::String again;
-	if (!haveMoment || !applySaveImage(moment, track, cursor, again))
+	if (!haveMoment || !applySaveImage(moment, again))
 		restartAfterFailedLoad(playing, keptSettings, keptMemory);
 	return refuseSave(name, fault);
 }
 
-bool VemraEngine::applySaveImage(const Common::Array<byte> &data, int32 track, int32 cursor, Common::String &fault) {
+bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String &fault) {
 	const bool sound = soundEnabled, music = musicEnabled, input = inputEnabled, movies = moviesEnabled,
 	           option = optionFlag;
 	readSettings(data.data(), kSettingsSize, 24);
@@ -367,6 +374,8 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, int32 track, i
 	moviesEnabled = movies;
 	optionFlag = option;
 	setMusicVolume(0);
+	// The image's own track and cursor come back with it.
+	const int32 track = (int32)currentMidiTrack, cursor = cursorSprite;
 
 	freshStart = loadingSave = true;
 	const bool loaded = loadModule(moduleToLoad);
@@ -410,6 +419,18 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, int32 track, i
 			ok = ok && (o.flags & kObjInUse) && o.index == (int16)i;
 			if (ok && !(o.flags & kObjAction) && o.spriteId >= 0 && o.seqId >= 0 && o.frame >= 0)
 				o.imagePos = frameAt(o.spriteId, o.seqId, o.frame);
+		}
+		// Parking keeps the links inside the screen: an action object's pictures are pictures
+		// parked with it, a picture's owner an action object parked with it. An action object
+		// is of a type that makes action objects, with the storage its type gives.
+		for (uint32 i = 0; ok && i < count; i++) {
+			const Object &o = p.objects[i];
+			if (o.flags & kObjAction)
+				ok = namesParked(p.objects, o.baseGfx, false) && namesParked(p.objects, o.linkedGfx, false) &&
+				     o.typeId < objectTypes.size() && objectTypes[o.typeId].actType != 0 &&
+				     o.storage.size() == objectTypes[o.typeId].storageSize;
+			else
+				ok = namesParked(p.objects, o.ownerIndex, true);
 		}
 		parked.push_back(std::move(p));
 	}

@@ -507,7 +507,7 @@ private:
 	// Loads the module a save's bytes name and brings back what they hold, all of it checked
 	// first; track and cursor are the music and the cursor to go on with. false, with why in
 	// fault, when the bytes cannot be loaded.
-	bool applySaveImage(const Common::Array<byte> &data, int32 track, int32 cursor, Common::String &fault);
+	bool applySaveImage(const Common::Array<byte> &data, Common::String &fault);
 	// After a save file that could not be loaded: the settings and the state file's memory
 	// as they were before it, and the module that was playing entered afresh.
 	void restartAfterFailedLoad(uint32 module, const byte settings[kSettingsSize], const Common::Array<byte> &keptMemory);

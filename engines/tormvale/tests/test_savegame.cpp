@@ -234,6 +234,87 @@ TEST_F(TormvaleSaveGame, TheLoadedGameEqualsTheSavedOne) {
 	EXPECT_GT(e._actorFrameSoundsCount, 0);
 }
 
+// An actor playing at random, and one whose line ended, load back and play on.
+TEST_F(TormvaleSaveGame, ActorsPlayingAtRandomLoadBack) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	const int16 playing = e.addActor("SA02", 0, 0, -1, 300, 60);
+	const int16 talked = e.addActor("SA02", 0, 2, -1, 350, 60);
+	e.actorAnimation218A1(playing, "SA02", 0, 16, 8, 1, 3);
+	e.backupActorAnimation(talked);
+	ASSERT_EQ(kActorRandomIdle, e.getActor(playing).animationMode);
+	ASSERT_EQ(Common::kNoError, load(save()).getCode());
+	EXPECT_EQ(kActorRandomIdle, e.getActor(playing).animationMode);
+	EXPECT_EQ(16, e.getActor(playing).firstFrameListIndex);
+	EXPECT_EQ(8, e.getActor(playing).lastFrameListIndex);
+	for (int i = 0; i < 20; i++)
+		e.updateActors();
+	EXPECT_GE(e._actorSprites[playing].frameListIndex, 8);
+	EXPECT_LE(e._actorSprites[playing].frameListIndex, 16);
+	e.restoreBackedUpActorAnimation(talked);
+	EXPECT_EQ(2, e._actorSprites[talked].frameListIndex);
+}
+
+// A script that gives a walking actor another animation cuts its walk short: the route is gone
+// and its point stays until the actors are next updated. A save made between the two loads, and
+// the actor stands where the script put it.
+TEST_F(TormvaleSaveGame, AWalkCutShortByAScriptLoadsBack) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	ASSERT_GT(e.getActor(actor).pathPointIndex, 0);
+	e.setActorAnimation(actor, "SA02", 0, 16, -1);
+	ASSERT_EQ(0, e.getActor(actor).pathPointsCount);
+	ASSERT_GT(e.getActor(actor).pathPointIndex, 0);
+	const int16 x = e._actorSprites[actor].x, y = e._actorSprites[actor].y;
+	ASSERT_EQ(Common::kNoError, load(save()).getCode());
+	e.updateActors();
+	EXPECT_EQ(0, e.getActor(actor).pathPointIndex);
+	EXPECT_EQ(0, e.getActor(actor).pathPointsCount);
+	EXPECT_EQ(x, e._actorSprites[actor].x);
+	EXPECT_EQ(y, e._actorSprites[actor].y);
+	EXPECT_EQ(16, e._actorSprites[actor].frameListIndex);
+}
+
+// Input turned off twice by scripts stays off after the load until both turn it on again.
+TEST_F(TormvaleSaveGame, TheInputLocksLoadBack) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	e.setUserInput(false);
+	e.setUserInput(false);
+	ASSERT_EQ(Common::kNoError, load(save()).getCode());
+	EXPECT_EQ(2, e._userInputCounter);
+	e.setUserInput(true);
+	e.setUserInput(true);
+	EXPECT_EQ(0, e._userInputCounter);
+}
+
+// The texts the game shows load back: a text on the page of its item, a text whose name its
+// resource lacks (one empty page), a zone whose description names nothing; and a game loaded
+// from them saves and loads again.
+TEST_F(TormvaleSaveGame, ShownTextsLoadBackWithTheirPages) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	Common::String pak = "X_TZONE";
+	const int16 shown = e.addCenteredScreenText(e.loadTextResource(pak, 2), "B");
+	pak = "X_TZONE";
+	const int16 unknown = e.addCenteredScreenText(e.loadTextResource(pak, 2), "NONE");
+	const Common::String zonePak = "X_TZONE", id = "NONE";
+	const int16 blank = e.addZone(100, 90, 160, 150, 3, &zonePak, 0, &id);
+	ASSERT_EQ(1, e._screenTexts[shown].textIndex);
+	ASSERT_EQ(-1, e._screenTexts[unknown].textIndex);
+	ASSERT_EQ(-1, e._zones[blank].textIndex);
+	for (int round = 0; round < 2; round++) {
+		SCOPED_TRACE(round);
+		ASSERT_EQ(Common::kNoError, load(save()).getCode());
+		EXPECT_TRUE(e._screenTexts[shown].used);
+		EXPECT_EQ(1, e._screenTexts[shown].textIndex);
+		EXPECT_EQ(1, e._screenTexts[shown].chunkCount);
+		EXPECT_TRUE(e._screenTexts[unknown].used);
+		EXPECT_EQ(1, e._screenTexts[unknown].chunkCount);
+		EXPECT_TRUE(e._zones[blank].used);
+	}
+}
+
 // A fade under way (in from black over 100 ticks: 2 levels a frame, 20 frames in) and an alarm
 // between its pulses (every 7 ticks, 2 ticks a frame) come back where they stood: played on from
 // the load, each frame shows the colours the game played on from the save showed, and the fade
@@ -443,6 +524,11 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 			 st.actorRoutes[0].resize(453);
 		 } },
 		{ "route point past the route", [](SaveState &st) { st.actors[0].pathPointIndex = 100; } },
+		{ "route point past any route of a walk cut short", [](SaveState &st) {
+			 st.actors[0].pathPointsCount = 0;
+			 st.actorRoutes[0].clear();
+			 st.actors[0].pathPointIndex = 453;
+		 } },
 		{ "script position past its code", [](SaveState &st) { st.programs[0].scripts[2].codeOffset = 5000; } },
 		{ "script beyond the program", [](SaveState &st) { st.programs[0].scripts[9].status = 1; } },
 		{ "dialog slot", [](SaveState &st) { st.currDialogIndex = 3; } },
@@ -456,6 +542,7 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 		 } },
 		{ "held item", [](SaveState &st) { st.inventoryItemCursor = 50; } },
 		{ "main actor", [](SaveState &st) { st.mainActorIndex = 20; } },
+		{ "input locked fewer than no times", [](SaveState &st) { st.userInputCounter = -1; } },
 		{ "frame list", [](SaveState &st) { st.actorSprites[0].frameListIndex = 99; } },
 		{ "item of another type", [](SaveState &st) { st.inventoryItemRefs[0].type = 4; } },
 		{ "lip-sync channels", [](SaveState &st) {
@@ -510,6 +597,27 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		t.ref.pakSlot = 0;
 		t.ref.type = 3;
 		t.fontIndex = font;
+		// The resource's one item, "DOOR", on its one page.
+		t.textIndex = 0;
+		t.chunkCount = 1;
+		t.chunkIndex = 0;
+	};
+	auto page = [&](SaveState &st, int16 item, int16 pages, int16 shown) {
+		screenText(st, e._mainFont);
+		st.screenTexts[0].textIndex = item;
+		st.screenTexts[0].chunkCount = pages;
+		st.screenTexts[0].chunkIndex = shown;
+	};
+	// The actor plays at random between two frame lists of its animation (SA02 slot 0, lists 0
+	// to 16), going back to a list of the one it put aside.
+	auto random = [&](SaveState &st, int16 first, int16 last, const char *pak, int16 slot, int16 list) {
+		Actor &a = st.actors[actor];
+		a.animationMode = kActorRandomIdle;
+		a.firstFrameListIndex = first;
+		a.lastFrameListIndex = last;
+		a.backupPakName = pak;
+		a.backupPakSlot = slot;
+		a.backupFrameListIndex = list;
 	};
 	struct Case {
 		const char *name;
@@ -517,6 +625,22 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		const char *why;
 	};
 	const Case cases[] = {
+		{ "actor playing in way 4", [&](SaveState &st) { st.actors[actor].animationMode = 4; }, "actor 0 plays in way 4" },
+		{ "actor playing in way -1", [&](SaveState &st) { st.actors[actor].animationMode = -1; }, "plays in way -1" },
+		{ "random lists past the animation's", [&](SaveState &st) { random(st, 15, 17, "SA02", 0, 0); }, "picks frame lists 15 to 17" },
+		{ "random lists from -1", [&](SaveState &st) { random(st, -1, 2, "SA02", 0, 0); }, "picks frame lists -1 to 2" },
+		{ "random lists given high to low", [&](SaveState &st) { random(st, 32767, 3, "SA02", 0, 0); }, "picks frame lists 32767 to 3" },
+		{ "random play with nothing put aside", [&](SaveState &st) { random(st, 0, 16, "", -1, -1); }, "slot -1, which the game does not hold" },
+		{ "going back to a list past the animation's", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, 17); }, "frame list 17 of SA02 slot 0" },
+		{ "going back to list -1", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, -1); }, "frame list -1 of SA02 slot 0" },
+		{ "going back to a picture", [&](SaveState &st) { random(st, 0, 16, "SA02", 3, 0); }, "SA02 slot 3: AnimationResource::load()" },
+		{ "a talker going back to a slot the game lacks", [&](SaveState &st) { st.actors[actor].backupPakName = "SA02"; st.actors[actor].backupPakSlot = 9; st.actors[actor].backupFrameListIndex = 0; }, "SA02 slot 9" },
+		{ "a talker going back to list 32767", [&](SaveState &st) { st.actors[actor].backupPakName = "SA02"; st.actors[actor].backupPakSlot = 0; st.actors[actor].backupFrameListIndex = 32767; }, "frame list 32767 of SA02 slot 0" },
+		// The items show frame lists of SA02 slot 0, lists 0 to 16.
+		{ "item whose cursor's frame list is past its animation's", [](SaveState &st) { st.inventoryItems[0].frameListIndex = 16; }, "inventory item 0 shows frame list 16 of SA02 slot 0" },
+		{ "item frame list -1", [](SaveState &st) { st.inventoryItems[1].frameListIndex = -1; }, "inventory item 1 shows frame list -1" },
+		{ "item in state 2", [](SaveState &st) { st.inventoryItems[1].status = 2; }, "in state 2" },
+		{ "item in state -2", [](SaveState &st) { st.inventoryItems[0].status = -2; }, "in state -2" },
 		{ "bar animation of type 3", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 3; }, "type 3" },
 		{ "bar animation of type 12", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 12; }, "type 12" },
 		{ "bar animation of type 99", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventoryAnimation.type = 99; }, "type 99" },
@@ -547,6 +671,16 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "screen text font -1", [&](SaveState &st) { screenText(st, -1); }, "font -1" },
 		{ "screen text speech past its pak", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = 300; }, "speech" },
 		{ "screen text speech -5", [&](SaveState &st) { screenText(st, e._mainFont); st.screenTexts[0].talkieIndex = -5; }, "speech" },
+		{ "screen text item past its resource", [&](SaveState &st) { page(st, 1, 1, 0); }, "names item 1 of E_TZONE" },
+		{ "screen text item -2", [&](SaveState &st) { page(st, -2, 1, 0); }, "names item -2" },
+		{ "screen text item 32767", [&](SaveState &st) { page(st, 32767, 1, 0); }, "names item 32767" },
+		{ "screen text of more pages than its text", [&](SaveState &st) { page(st, 0, 2, 0); }, "page 0 of 2 where its text has 1" },
+		{ "screen text of no pages", [&](SaveState &st) { page(st, 0, 0, 0); }, "page 0 of 0" },
+		{ "screen text on its page count", [&](SaveState &st) { page(st, 0, 1, 1); }, "page 1 of 1" },
+		{ "screen text on page -1", [&](SaveState &st) { page(st, 0, 1, -1); }, "page -1 of 1" },
+		{ "screen text without an item of 32767 pages", [&](SaveState &st) { page(st, -1, 32767, 0); }, "page 0 of 32767" },
+		{ "zone description item 1", [&](SaveState &st) { st.zones[zone].textIndex = 1; }, "a zone's description names item 1" },
+		{ "zone description item 0xFFFE", [&](SaveState &st) { st.zones[zone].textIndex = 0xFFFE; }, "names item 65534" },
 		// The fixture's background is 4 x 2: the camera stays at 0, 0.
 		{ "camera x 32767", [](SaveState &st) { st.cameraX = 32767; }, "camera at 32767, 0" },
 		{ "camera y -32768", [](SaveState &st) { st.cameraY = -32768; }, "camera at 0, -32768" },

@@ -35,7 +35,8 @@ Bytes faceAnimation() {
 }
 
 // The texts "X_TZONE" slot 1; speech 2 of "E_SPEECH" a spoken line whose one drawn channel shows
-// frame list 3 for two units, then 5 for one, ten ticks a unit.
+// frame list 3 for two units, then 5 for one, ten ticks a unit; speech 1 the same with frame list
+// 40, which the mouth animation (SA02 slot 1, six frame lists) lacks, in place of 3.
 class TormvaleScreenTexts : public Testing::HostFixture {
 protected:
 	void SetUp() override {
@@ -50,6 +51,7 @@ protected:
 		                        .item("TALL", { tall })
 		                        .item("SAY", { { "Spoken" }, { "Again" } }, true, 2)
 		                        .item("DOORACT", { { "It will not open." } })
+		                        .item("MUMBLE", { { "Mm" } }, true, 1)
 		                        .soundPak("E_SPEECH")
 		                        .build();
 		ASSERT_TRUE(writeTormvaleGame(
@@ -57,6 +59,7 @@ protected:
 		    { { "E_TZONE", 1, texts },
 		      { "E_SPEECH", 2, lipSyncBytes(wavBytes(2205), 10, 7, { { 4, 1, 0, 0, { { 3, 2 }, { 5, 1 } } } }) },
 		      { "E_SPEECH", 3, wavBytes(2205) },
+		      { "E_SPEECH", 1, lipSyncBytes(wavBytes(2205), 10, 7, { { 4, 1, 0, 0, { { 40, 2 }, { 5, 1 } } } }) },
 		      { "SA02", 0, walkingActorAnimation(5, 2) },
 		      { "SA02", 1, faceAnimation() } }));
 		engine.reset(static_cast<TormvaleEngine *>(
@@ -259,6 +262,36 @@ TEST_F(TormvaleScreenTexts, SpeechPlaysPerPageWithLipSyncFrames) {
 	EXPECT_FALSE(e.isTalkieSpeechPlaying());
 	EXPECT_EQ(-1, e._lipSyncScriptIndex);
 	EXPECT_EQ(-1, e._lipSyncAnimationSlot);
+}
+
+// A recording naming a mouth its animation lacks is told once, naming the animation; the mouth
+// shows nothing there, then its next frame, and the line plays on.
+TEST_F(TormvaleScreenTexts, AMouthTheAnimationLacksIsToldAndLeftOut) {
+	TormvaleEngine &e = *engine;
+	Testing::WarningLog log;
+	e._dialogAutoEnd = true;
+	e._screen->clear();
+	e.startLipSync("SA02", 1, 4, -1, 100, 150);
+	const int16 i = loose(300, 200, "MUMBLE");
+	e.updateScreenTexts();
+	EXPECT_TRUE(e.isTalkieSpeechPlaying());
+	// The rest frame, list 0, under the missing one for 20 ticks; then list 5.
+	const struct {
+		uint32 ms;
+		byte color;
+	} steps[] = { { 100, 200 }, { 100, 205 } };
+	for (const auto &s : steps) {
+		host().advanceTime(s.ms);
+		e.updateScreenTexts();
+		EXPECT_EQ(s.color, *(const byte *)e._screen->getScreen()->getBasePtr(100, 150)) << s.ms;
+	}
+	EXPECT_TRUE(e.isScreenTextUsed(i));
+	uint told = 0;
+	for (const Common::String &m : log.messages)
+		told += m.contains("No frame list 40") ? 1 : 0;
+	EXPECT_EQ(1u, told);
+	ASSERT_FALSE(log.messages.empty());
+	EXPECT_TRUE(log.messages[0].contains("SA02")) << log.messages[0].c_str();
 }
 
 // The same recording spoken first without lip sync, then with it: the second time it is read

@@ -115,6 +115,14 @@ TEST(VemraDemo, PlaysFromItsEventScript) {
 	EXPECT_LT(watch.musicFrom, 4000u);
 	EXPECT_EQ(2u, v.vm.memory().getU32(DemoGame::bellCounter()));
 	EXPECT_TRUE(host.system().getSavefileManager()->exists("VEMRA1.sav"));
+
+	// A new run of the game loads the save its play made, with the bell rung once before it.
+	engine.reset();
+	VemraEngine again(&host.system(), reinterpret_cast<const VemraGameDescription *>(found[0].desc));
+	ASSERT_TRUE(again.init(again.getRunFile()));
+	again.vm.memory().setU32(DemoGame::bellCounter(), 0);
+	EXPECT_TRUE(again.loadSaveFile(1));
+	EXPECT_EQ(1u, again.vm.memory().getU32(DemoGame::bellCounter()));
 }
 
 TEST(VemraDemo, TwoRunsShowTheSameFrames) {

@@ -241,6 +241,34 @@ TEST(VemraSaves, SavingAndLoadingAGame) {
 	EXPECT_EQ(1, r.step());
 }
 
+// A loaded game starts the track and shows the cursor its file holds, not those of the game
+// that played before it; a refused one leaves the running game's.
+TEST(VemraSaves, ALoadedGameBringsItsOwnTrackAndCursor) {
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	e.musicEnabled = true;
+	e.currentMidiTrack = 0xFFFFFFFF;
+	e.setCursor(MoverGame::kSpriteButton, false);
+	ASSERT_EQ(MoverGame::kSpriteButton, e.cursorSprite);
+	ASSERT_TRUE(e.writeSaveFile(1));
+	const Bytes good = readSave("VEMRA1.sav");
+	Bytes damaged = good;
+	damaged[8] = 9; // module 9
+	writeSave("VEMRA2.sav", damaged);
+
+	e.setCursor(MoverGame::kSpriteMover, false);
+	e.currentMidiTrack = 3;
+	EXPECT_FALSE(e.loadSaveFile(2));
+	EXPECT_EQ(MoverGame::kSpriteMover, e.cursorSprite);
+	EXPECT_EQ(3u, e.currentMidiTrack);
+
+	e.currentMidiTrack = 3;
+	ASSERT_TRUE(e.loadSaveFile(1));
+	EXPECT_EQ(MoverGame::kSpriteButton, e.cursorSprite);
+	EXPECT_EQ(0xFFFFFFFFu, e.currentMidiTrack);
+}
+
 TEST(VemraSaves, SavingLeavesTheRunningPassItsObjects) {
 	// A script saves while its object acts: the pool, the acting object and the paused and
 	// focused ones stay where they are.
@@ -430,6 +458,108 @@ TEST(VemraSaves, AParkedObjectAwayFromItsOwnPlaceIsRefusedOnEveryScreen) {
 	EXPECT_EQ(1, e.currentScreen);
 	ASSERT_TRUE(e.switchToGameScreen(0, false));
 	ASSERT_TRUE(r.mover());
+	EXPECT_EQ(1, r.step());
+}
+
+TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
+	// The mover game parks two action objects, each with its picture. An action object's links
+	// name pictures parked with it, a picture's owner an action object parked with it; a file
+	// whose link names an object of the other kind, or none of the screen's, is refused.
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	for (int i = 0; i < 3; i++)
+		ASSERT_EQ(1, r.step());
+	ASSERT_TRUE(e.writeSaveFile(1));
+	const Bytes good = readSave("VEMRA1.sav");
+	// Screen 0's objects follow the record, the ranges, its number, 24 cells and the count: an
+	// action record is 22 bytes and its storage, a picture's 26.
+	const uint32 countAt = 92 + 4 + 72;
+	ASSERT_EQ(4u, READ_LE_UINT32(good.data() + countAt));
+	Common::Array<uint32> at;
+	int32 firstAction = -1, secondAction = -1, firstPicture = -1;
+	for (uint32 i = 0, pos = countAt + 4; i < 4; i++) {
+		ASSERT_LT(pos + 22, good.size());
+		at.push_back(pos);
+		const bool action = (good[pos + 2] & kObjAction) != 0;
+		if (action)
+			(firstAction == -1 ? firstAction : secondAction) = (int32)i;
+		else if (firstPicture == -1)
+			firstPicture = (int32)i;
+		pos += action ? 22 + READ_LE_UINT32(good.data() + pos + 18) : 26;
+	}
+	ASSERT_NE(-1, secondAction);
+	ASSERT_NE(-1, firstPicture);
+	const uint32 base = at[firstAction] + 14, linked = at[firstAction] + 16, owner = at[firstPicture] + 24;
+	const struct {
+		const char *name;
+		uint32 field;
+		int16 value;
+	} cases[] = {
+		{ "pictures linked to an action object", linked, (int16)secondAction },
+		{ "base picture an action object", base, (int16)secondAction },
+		{ "picture past the screen's objects", linked, 4 },
+		{ "picture -2", linked, -2 },
+		{ "base picture 32767", base, 32767 },
+		{ "owner a picture", owner, (int16)firstPicture },
+		{ "owner past the screen's objects", owner, 4 },
+		{ "owner -32768", owner, -32768 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes file = good;
+		WRITE_LE_UINT16(file.data() + c.field, (uint16)c.value);
+		writeSave("VEMRA2.sav", file);
+		GUI::GuiManager::instance().clearRecords();
+		ASSERT_TRUE(r.mover());
+		const Common::Point cell = r.mover()->cell;
+		EXPECT_FALSE(e.loadSaveFile(2));
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		EXPECT_EQ(1u, told.size());
+		EXPECT_TRUE(!told.empty() && told[0].encode().contains("VEMRA2.sav"));
+		ASSERT_TRUE(r.mover());
+		EXPECT_EQ(cell, r.mover()->cell);
+	}
+	ASSERT_TRUE(e.loadSaveFile(1));
+	EXPECT_EQ(1, r.step());
+}
+
+TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefused) {
+	// The mover game's two types make action objects, each with one byte of storage. A parked
+	// action object of a type the module lacks, or whose storage is not its type's, is refused.
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	ASSERT_EQ(2u, e.objectTypes.size());
+	ASSERT_EQ(1u, e.objectTypes[MoverGame::kMoverType].storageSize);
+	ASSERT_TRUE(e.writeSaveFile(1));
+	const Bytes good = readSave("VEMRA1.sav");
+	// The first object record of screen 0 (after the record, the ranges, its number, 24 cells
+	// and the count): an action object, its type at 8, its storage's length at 18, then the byte.
+	const uint32 at = 92 + 4 + 72 + 4;
+	ASSERT_TRUE(good[at + 2] & kObjAction);
+	ASSERT_EQ(1u, READ_LE_UINT32(good.data() + at + 18));
+	Bytes type2 = good, type255 = good, noStorage = good, twoBytes = good;
+	type2[at + 8] = 2;
+	type255[at + 8] = 255;
+	WRITE_LE_UINT32(noStorage.data() + at + 18, 0);
+	noStorage.remove_at(at + 22);
+	WRITE_LE_UINT32(twoBytes.data() + at + 18, 2);
+	twoBytes.insert_at(at + 22, 0);
+	const struct {
+		const char *name;
+		const Bytes &file;
+	} cases[] = { { "type 2", type2 }, { "type 255", type255 }, { "no storage", noStorage }, { "two bytes", twoBytes } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		writeSave("VEMRA2.sav", c.file);
+		GUI::GuiManager::instance().clearRecords();
+		EXPECT_FALSE(e.loadSaveFile(2));
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		EXPECT_EQ(1u, told.size());
+		EXPECT_TRUE(!told.empty() && told[0].encode().contains("VEMRA2.sav"));
+	}
+	ASSERT_TRUE(e.loadSaveFile(1));
 	EXPECT_EQ(1, r.step());
 }
 
