@@ -172,6 +172,12 @@ bool QuonEngine::loadGroupDirectory() {
 		return true;
 	}
 	uint count = group.count();
+	if ((uint64)group.directoryOffset + kEntrySize * count > libFileSize(_curLib->file)) {
+		Common::fileWarning(libName(_curLib),
+		                    "QuonEngine::loadGroupDirectory(): the member list of group %u does not fit its library file",
+		                    (uint)(&group - &_curLib->groups[0]));
+		return false;
+	}
 	group.directory = _xp->allocMem(kEntrySize * count + 4);
 	_curDirectory = group.directory;
 	if (!libRead(_curLib->file, group.directoryOffset, group.directory + 4, kEntrySize * count)) {
@@ -325,13 +331,21 @@ bool QuonEngine::getQUONGroupCDi(QUONLib *lib, int16 groupId, int16 loadMembers)
 			for (uint i = 0; i < count && ok; i++)
 				ok = getQUONMemberCDi(lib, (int16)(base + i)) != nullptr;
 		} else if (!(group.flags & QUONGroupEntry::kFlagResident)) {
-			group.residentData = _xp->allocMem(group.packedSize);
-			if (libRead(lib->file, group.dataStart(), group.residentData, group.packedSize)) {
-				group.flags |= QUONGroupEntry::kFlagResident;
-			} else {
-				_xp->freeMem(group.residentData);
-				group.residentData = nullptr;
+			// The group's data is made resident only when its library holds all of it.
+			if ((uint64)group.directoryOffset + kEntrySize * count + group.packedSize > libFileSize(lib->file)) {
+				Common::fileWarning(libName(lib),
+				                    "QuonEngine::getQUONGroupCDi(): the data of group %u does not fit its library file",
+				                    (uint)groupOf((uint16)groupId));
 				ok = false;
+			} else {
+				group.residentData = _xp->allocMem(group.packedSize);
+				if (libRead(lib->file, group.dataStart(), group.residentData, group.packedSize)) {
+					group.flags |= QUONGroupEntry::kFlagResident;
+				} else {
+					_xp->freeMem(group.residentData);
+					group.residentData = nullptr;
+					ok = false;
+				}
 			}
 		}
 	}
