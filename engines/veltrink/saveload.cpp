@@ -351,6 +351,21 @@ bool SaveLoadManager::positionIsPossible(Common::ReadStream *scriptBlock, SaveFl
 		return false;
 	if (at.hasFunction && !functionIsPossible(at.scriptNo, script, at.function, codeSize))
 		return false;
+	// The verbs offered are those an instruction of the script offers (none is offered once the
+	// run has left it); the sentence's words were offered by one of the game's scripts.
+	for (uint16 verb : at.verbs)
+		if (!ScriptEngine::offersVerb(script.data(), codeSize, verb))
+			return false;
+	for (uint16 word : at.sentence) {
+		bool offered = ScriptEngine::offersVerb(script.data(), codeSize, word);
+		for (int file = FIO::kFileFirstScript; !offered && file < FIO::kFileSubcode; file++) {
+			Common::Array<uint8> other;
+			if (file != at.scriptNo && readGameFile(fio, file, other))
+				offered = ScriptEngine::offersVerb(other.data(), MIN<uint32>(other.size(), codeSize), word);
+		}
+		if (!offered)
+			return false;
+	}
 	// Where the sub-scripts return to: each a script of the game and a function of it.
 	if (!at.returnsWhole)
 		return false;

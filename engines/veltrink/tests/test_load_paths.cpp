@@ -169,6 +169,10 @@ const Damage kDamages[] = {
 	// a pair.
 	{"a sub-script returning to script 2", 0, 4 + 18 + 64 + 32 + 1, 1, 2, 0, 4 + 18 + 64 + 32 + 2, 2, 2, kNone, 0, 0, 0, 0},
 	{"half a sub-script return", 0, 4 + 18 + 64 + 32 + 1, 1, 1, 0, 4 + 18 + 64 + 32 + 2, 2, 63, kNone, 0, 0, 0, 0},
+	// The verbs offered, after the first stack, and the sentence, after the second: a verb the
+	// keeper's script does not offer, in the place of the first, and a sentence of one such word.
+	{"a verb the script does not offer", 0, 4 + 18 + 2, 2, 1, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
+	{"a sentence of a word no script offers", 0, 4 + 18 + 64 + 1, 1, 1, 0, 4 + 18 + 64 + 2, 2, 1, kNone, 0, 0, 0, 0},
 	// The interface's block: the verb interface mode after the magic, the flash light's x at 17.
 	{"the phone keypad up at the tab", 5, 4, 2, 2, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	{"the letter keyboard up at the tab", 5, 4, 2, 3, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
