@@ -392,6 +392,40 @@ TEST_F(QuonLibrary, CallbackIndicesOutsideTheirTables) {
 	EXPECT_GE(log.messages.size(), 4u);
 }
 
+// Each number outside each of its tables is told once for the library's file, naming the table,
+// also when the library is opened again: the group's callbacks 9 (tables of 2), the member's 7
+// (tables of 2) and its type 200 (tables of 4).
+TEST_F(QuonLibrary, EachCallbackOutsideItsTableIsToldOnceNamingItsTable) {
+	QnbWriter w;
+	w.group(9, 9).member(pattern(4, 0), 200, 0, 7, 7);
+	const Bytes archive = w.write();
+	Testing::WarningLog log;
+	for (int round = 0; round < 2; round++) {
+		engine.closeQUONLib(&lib);
+		open(archive);
+		ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1));
+		engine.freeQUONGroup(lib, 0, 1);
+	}
+	const char *const told[] = {
+		"test.qnb: QuonEngine: callback 9 is not in its table of 2 (group load)",
+		"test.qnb: QuonEngine: callback 9 is not in its table of 2 (group free)",
+		"test.qnb: QuonEngine: callback 7 is not in its table of 2 (member load)",
+		"test.qnb: QuonEngine: callback 7 is not in its table of 2 (member free)",
+		"test.qnb: QuonEngine: callback 200 is not in its table of 4 (type load)",
+		"test.qnb: QuonEngine: callback 200 is not in its table of 4 (type free)",
+	};
+	for (const char *message : told) {
+		int n = 0;
+		for (const Common::String &m : log.messages)
+			n += m == message;
+		EXPECT_EQ(n, 1) << message;
+	}
+	// No text twice.
+	for (uint i = 0; i < log.messages.size(); i++)
+		for (uint j = i + 1; j < log.messages.size(); j++)
+			EXPECT_FALSE(log.messages[i] == log.messages[j]) << log.messages[i].c_str();
+}
+
 TEST(QuonMemberRect, FromFourFields) {
 	byte member[8];
 	WRITE_UINT16(member, 10);
