@@ -837,8 +837,8 @@ public:
 	mutable Common::Array<const byte *> _toldShortMembers;
 	// Callback numbers told to be outside their tables, each with its library and table.
 	struct ToldCallback {
-		const QUONLib *lib;
-		const QUONCallback *table;
+		Common::String lib;
+		const char *table;
 		uint index;
 	};
 	Common::Array<ToldCallback> _toldCallbacks;
@@ -928,7 +928,8 @@ private:
 	bool frameDue(const RTFPacket &packet);
 	// Runs the callback of the library's table that index names; an index outside the table is
 	// told once, naming the library.
-	void runCallback(const QUONLib *lib, QUONCallback *table, uint32 tableSize, uint index);
+	// kind names the table in what is told: "type load", "member free" and so on.
+	void runCallback(const QUONLib *lib, QUONCallback *table, uint32 tableSize, uint index, const char *kind);
 	void swapWords(const uint32 *offsets, int count);
 	// Bytes from pointer to the end of the loaded member that holds it (0: none does).
 	uint32 loadedBytesFrom(const byte *pointer) const;

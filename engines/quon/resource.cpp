@@ -1,3 +1,5 @@
+#include <string.h>
+
 #include "common/endian.h"
 #include "common/file.h"
 #include "common/textconsole.h"
@@ -16,15 +18,17 @@ const uint32 kMostUnpackedPerByte = 32768 / 4; // a fill opcode and its three by
 
 } // End of anonymous namespace
 
-void QuonEngine::runCallback(const QUONLib *lib, QUONCallback *table, uint32 tableSize, uint index) {
+void QuonEngine::runCallback(const QUONLib *lib, QUONCallback *table, uint32 tableSize, uint index, const char *kind) {
 	// An index from the archive names a callback only inside its table.
 	if (!table || index >= tableSize) {
-		// Each number once: a library loaded again does not repeat it.
+		// Each number of each table once for the library's file: a library loaded again does
+		// not repeat it.
+		const Common::String name = libName(lib);
 		for (const ToldCallback &t : _toldCallbacks)
-			if (t.lib == lib && t.table == table && t.index == index)
+			if (t.lib == name && !strcmp(t.table, kind) && t.index == index)
 				return;
-		_toldCallbacks.push_back(ToldCallback{ lib, table, index });
-		warning("%s: QuonEngine: callback %u is not in its table of %u", libName(lib).c_str(), index, tableSize);
+		_toldCallbacks.push_back(ToldCallback{ name, kind, index });
+		warning("%s: QuonEngine: callback %u is not in its table of %u (%s)", name.c_str(), index, tableSize, kind);
 		return;
 	}
 	if (table[index])
@@ -172,6 +176,12 @@ bool QuonEngine::loadGroupDirectory() {
 		return true;
 	}
 	uint count = group.count();
+	if ((uint64)group.directoryOffset + kEntrySize * count > libFileSize(_curLib->file)) {
+		Common::fileWarning(libName(_curLib),
+		                    "QuonEngine::loadGroupDirectory(): the member list of group %u does not fit its library file",
+		                    (uint)(&group - &_curLib->groups[0]));
+		return false;
+	}
 	group.directory = _xp->allocMem(kEntrySize * count + 4);
 	_curDirectory = group.directory;
 	if (!libRead(_curLib->file, group.directoryOffset, group.directory + 4, kEntrySize * count)) {
@@ -220,7 +230,7 @@ bool QuonEngine::getQUONGroup(QUONLib *lib, int16 groupId, int16 loadMembers) {
 	if (ok) {
 		QUONGroupEntry &group = *_curGroup;
 		if (group.loadCallback)
-			runCallback(lib, lib->callbacks.groupLoad, lib->callbacks.groupTableSize, group.loadCallback);
+			runCallback(lib, lib->callbacks.groupLoad, lib->callbacks.groupTableSize, group.loadCallback, "group load");
 		uint count = group.count();
 		for (uint i = 0; i < count && ok; i++)
 			ok = getQUONMember(lib, (int16)(base + i)) != nullptr;
@@ -274,7 +284,7 @@ byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
 	uint index = indexOf((uint16)memberId);
 	QUONMemberEntry &m = *entry;
 	if (m.loadCallback)
-		runCallback(lib, lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
+		runCallback(lib, lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback, "member load");
 	if (m.data)
 		return m.data;
 
@@ -308,7 +318,7 @@ byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
 		m.data = nullptr;
 		return nullptr;
 	}
-	runCallback(lib, lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
+	runCallback(lib, lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type, "type load");
 	if (_loadDepth == 0)
 		resolvePendingFixups();
 	return m.data;
@@ -325,13 +335,21 @@ bool QuonEngine::getQUONGroupCDi(QUONLib *lib, int16 groupId, int16 loadMembers)
 			for (uint i = 0; i < count && ok; i++)
 				ok = getQUONMemberCDi(lib, (int16)(base + i)) != nullptr;
 		} else if (!(group.flags & QUONGroupEntry::kFlagResident)) {
-			group.residentData = _xp->allocMem(group.packedSize);
-			if (libRead(lib->file, group.dataStart(), group.residentData, group.packedSize)) {
-				group.flags |= QUONGroupEntry::kFlagResident;
-			} else {
-				_xp->freeMem(group.residentData);
-				group.residentData = nullptr;
+			// The group's data is made resident only when its library holds all of it.
+			if ((uint64)group.directoryOffset + kEntrySize * count + group.packedSize > libFileSize(lib->file)) {
+				Common::fileWarning(libName(lib),
+				                    "QuonEngine::getQUONGroupCDi(): the data of group %u does not fit its library file",
+				                    (uint)groupOf((uint16)groupId));
 				ok = false;
+			} else {
+				group.residentData = _xp->allocMem(group.packedSize);
+				if (libRead(lib->file, group.dataStart(), group.residentData, group.packedSize)) {
+					group.flags |= QUONGroupEntry::kFlagResident;
+				} else {
+					_xp->freeMem(group.residentData);
+					group.residentData = nullptr;
+					ok = false;
+				}
 			}
 		}
 	}
@@ -339,7 +357,7 @@ bool QuonEngine::getQUONGroupCDi(QUONLib *lib, int16 groupId, int16 loadMembers)
 		if (_pendingCount)
 			resolvePendingFixups();
 		if (_curGroup->loadCallback)
-			runCallback(lib, lib->callbacks.groupLoad, lib->callbacks.groupTableSize, _curGroup->loadCallback);
+			runCallback(lib, lib->callbacks.groupLoad, lib->callbacks.groupTableSize, _curGroup->loadCallback, "group load");
 		_loadDepth--;
 		return true;
 	}
@@ -378,9 +396,9 @@ byte *QuonEngine::getQUONMemberCDi(QUONLib *lib, int16 memberId) {
 		}
 		openReadWindow(lib, group, m);
 	}
-	runCallback(lib, lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
+	runCallback(lib, lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type, "type load");
 	if (m.loadCallback)
-		runCallback(lib, lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
+		runCallback(lib, lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback, "member load");
 	if (_loadDepth == 0 && _pendingCount)
 		resolvePendingFixups();
 	return _curMember->data;
@@ -437,10 +455,10 @@ bool QuonEngine::freeQUONMember(QUONLib *lib, int16 memberId) {
 	QUONMemberEntry &m = group->members[index];
 	_curMember = &m;
 	if (m.freeCallback)
-		runCallback(lib, lib->callbacks.memberFree, lib->callbacks.memberTableSize, m.freeCallback);
+		runCallback(lib, lib->callbacks.memberFree, lib->callbacks.memberTableSize, m.freeCallback, "member free");
 	if (!m.data)
 		return true;
-	runCallback(lib, lib->callbacks.typeFree, lib->callbacks.typeTableSize, m.type);
+	runCallback(lib, lib->callbacks.typeFree, lib->callbacks.typeTableSize, m.type, "type free");
 	if (!_isCDi && m.data) {
 		forgetResolvedPtrs(m.data, m.size);
 		// A picture of the member that the screen still shows from there is drawn first.
@@ -460,7 +478,7 @@ void QuonEngine::freeQUONGroup(QUONLib *lib, int16 groupId, int16 freeMembers) {
 	_curGroup = group;
 	_curDirectory = group->directory;
 	if (group->freeCallback)
-		runCallback(lib, lib->callbacks.groupFree, lib->callbacks.groupTableSize, group->freeCallback);
+		runCallback(lib, lib->callbacks.groupFree, lib->callbacks.groupTableSize, group->freeCallback, "group free");
 	if (!group->directory)
 		return;
 	if (_isCDi && !freeMembers) {

@@ -129,8 +129,14 @@ bool ConsoleGraphics::checkState(Common::ReadStream *stream, uint16 flags) const
 	if (flags & kSaveInGame)
 		return true;
 	Common::Array<uint8> records;
-	if ((flags & kWithRecords) && !readRecords(stream, records))
-		return false;
+	if (flags & kWithRecords) {
+		// A record for each slot its state byte saved, in their order.
+		uint32 saved = 0;
+		for (uint8 s : head.slots)
+			saved += s != 0;
+		if (!readRecords(stream, records) || records.size() != saved * kRecordSize)
+			return false;
+	}
 	return !(flags & kWithPalette) || _palette->checkState(stream);
 }
 
@@ -187,7 +193,7 @@ void ConsoleGraphics::postLoadProcess() {
 		_transitionPostLoadPending = 0;
 	}
 	if (!_pendingSlotRecords.empty()) {
-		// A damaged save may hold fewer records than slots: those without one keep their state.
+		// One record for each slot saved, in their order (checked before the load).
 		uint32 at = 0;
 		for (int i = 0; i < kSlots && at + kRecordSize <= _pendingSlotRecords.size(); i++) {
 			if (!_animSaveLoadData[i])

@@ -351,6 +351,21 @@ bool SaveLoadManager::positionIsPossible(Common::ReadStream *scriptBlock, SaveFl
 		return false;
 	if (at.hasFunction && !functionIsPossible(at.scriptNo, script, at.function, codeSize))
 		return false;
+	// The verbs offered are those an instruction of the script offers (none is offered once the
+	// run has left it); the sentence's words were offered by one of the game's scripts.
+	for (uint16 verb : at.verbs)
+		if (!ScriptEngine::offersVerb(script.data(), codeSize, verb))
+			return false;
+	for (uint16 word : at.sentence) {
+		bool offered = ScriptEngine::offersVerb(script.data(), codeSize, word);
+		for (int file = FIO::kFileFirstScript; !offered && file < FIO::kFileSubcode; file++) {
+			Common::Array<uint8> other;
+			if (file != at.scriptNo && readGameFile(fio, file, other))
+				offered = ScriptEngine::offersVerb(other.data(), MIN<uint32>(other.size(), codeSize), word);
+		}
+		if (!offered)
+			return false;
+	}
 	// Where the sub-scripts return to: each a script of the game and a function of it.
 	if (!at.returnsWhole)
 		return false;
@@ -362,6 +377,9 @@ bool SaveLoadManager::positionIsPossible(Common::ReadStream *scriptBlock, SaveFl
 		    !functionIsPossible((uint8)returnScript, code, at.returns[i + 1], codeSize))
 			return false;
 	}
+	// The scene's data is saved in that scene alone.
+	if (!(flags & kSaveTemp) && ((flags & kSaveSceneData) != 0) != (at.moduleWord == kSceneDataModuleWord))
+		return false;
 	// The module word: a data module in the high byte, one of its graphics scripts in the low.
 	const int module = (uint16)at.moduleWord >> 8;
 	Common::Array<uint8> data;
@@ -382,6 +400,11 @@ bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &
 	const SaveFlags flags = file.readUint16BE();
 	const uint16 tempSize = file.readUint16BE();
 	if (file.err() || file.eos() || tempSize > file.size() - file.pos())
+		return false;
+	// A file holds the game's own save or the host's, with the scene's data or not, and the
+	// colours only in the host's.
+	if ((flags & ~(kSaveInGame | kSaveSceneData | kSavePalette)) != 0 ||
+	    ((flags & kSaveInGame) && (flags & kSavePalette)))
 		return false;
 	// Every part of the file is read and checked before any of it is applied: the temp state
 	// is four blocks of the temp state alone that fill it, the file's four blocks end where

@@ -1123,8 +1123,22 @@ bool ScriptEngine::readPosition(Common::ReadStream *stream, SaveFlags flags, Sav
 		for (int i = 0; i < at[1]; i++)
 			position.returns.push_back(READ_BE_UINT16(at + 2 + 2 * i));
 		position.returnsWhole = at[1] % 2 == 0;
+		const uint8 *verbs = block.arrays + 2 + 2 * kArrayCapacities[kArraySentenceFloors];
+		const uint8 *sentence = verbs + 2 + 2 * kArrayCapacities[kArrayVerbs];
+		for (int i = 0; i < verbs[1]; i++)
+			position.verbs.push_back(READ_BE_UINT16(verbs + 2 + 2 * i));
+		for (int i = 0; i < sentence[1]; i++)
+			position.sentence.push_back(READ_BE_UINT16(sentence + 2 + 2 * i));
 	}
 	return true;
+}
+
+bool ScriptEngine::offersVerb(const uint8 *code, uint32 size, uint16 verb) {
+	enum { kVerbOps = 56 };
+	for (uint32 i = 0; i + 3 <= size; i++)
+		if (code[i] == kVerbOps && READ_BE_UINT16(code + i + 1) == verb)
+			return true;
+	return false;
 }
 
 bool ScriptEngine::isInstruction(const uint8 *code, uint32 size, uint32 offset) const {

@@ -237,6 +237,8 @@ public:
 		// holds half a pair.
 		bool returnsWhole;
 		Common::Array<uint16> returns;
+		// The verbs offered and the words of the sentence so far, oldest first.
+		Common::Array<uint16> verbs, sentence;
 	};
 	static bool readPosition(Common::ReadStream *stream, SaveFlags flags, SavedPosition &position);
 	// Whether a whole instruction, each of its operands known and inside the data, starts at
@@ -248,6 +250,8 @@ public:
 	// Whether script file fileNo (its bytes in code) holds a jump, sub-script run or subroutine
 	// call to that function of script scriptNo: a place a script can be in.
 	bool namesFunction(const uint8 *code, uint32 size, uint8 fileNo, uint8 scriptNo, uint16 function) const;
+	// Whether an instruction of a script's code offers verb (the offset of its text).
+	static bool offersVerb(const uint8 *code, uint32 size, uint16 verb);
 
 	// The flag store and the stacks, as the scripts and the verb interface see them.
 	void getFlags(uint16 sel, uint16 &out) const;

@@ -3,6 +3,9 @@
 #include "common/textconsole.h"
 #include "gui/dialogs.h"
 
+#include "veltrink/sound_device_scd.h"
+#include "veltrink/util.h"
+
 namespace Veltrink {
 
 namespace {
@@ -139,6 +142,19 @@ void ConsoleSound::saveState(Common::WriteStream *stream, SaveFlags flags) const
 		stream->writeUint32BE(_dev->cdaGetTime());
 }
 
+namespace {
+
+bool isDecimalByte(uint8 b, uint8 below) {
+	return (b & 0x0F) <= 9 && (b >> 4) <= 9 && Util::fromBCD(b) < below;
+}
+
+} // End of anonymous namespace
+
+bool ConsoleSound::isTrackTime(uint32 stamp) {
+	return isDecimalByte((uint8)(stamp >> 24), 60) && isDecimalByte((uint8)(stamp >> 16), 60) &&
+	       isDecimalByte((uint8)(stamp >> 8), 75);
+}
+
 bool ConsoleSound::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block) {
 	if (stream->readUint32BE() != kSoundBlockMagic || stream->eos())
 		return false;
@@ -153,8 +169,12 @@ bool ConsoleSound::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedB
 		if (block.track != -1)
 			block.time = stream->readUint32BE();
 	}
-	// No track, or one of the disc's: they count from 1.
-	if (block.track != -1 && block.track < 1)
+	// No track, or one of the disc's: they count from 1; its position is minutes, seconds and
+	// frames in decimal digits, as the play position is kept.
+	if (block.track != -1 && (block.track < 1 || !isTrackTime(block.time)))
+		return false;
+	// No sound resource, or one the sound tables have a record for.
+	if (block.resource < -1 || block.resource >= SegaSoundDevice::kNumResources)
 		return false;
 	return !stream->eos() && !stream->err();
 }

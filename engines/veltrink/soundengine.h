@@ -86,6 +86,8 @@ private:
 		uint32 time;
 	};
 	static bool readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block);
+	// A CD play position as the device keeps it: minutes, seconds and frames, a byte each.
+	static bool isTrackTime(uint32 stamp);
 
 	FMStatus _fmStatus;
 	PCMStatus _pcmStatus;

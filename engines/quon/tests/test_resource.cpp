@@ -285,6 +285,35 @@ TEST_F(QuonLibrary, MemberSizesTheFileCannotHold) {
 	}
 }
 
+// A group whose member list lies past the end of its library has no member, told once naming
+// the library: the list of the one group is at 32, 2 members of 16 bytes.
+TEST_F(QuonLibrary, MemberListTheFileCannotHold) {
+	QnbWriter w;
+	w.group().member(pattern(16, 1), 0, QnbWriter::kStored).member(pattern(8, 2), 0, QnbWriter::kStored);
+	const Bytes archive = w.write();
+	const uint32 size = (uint32)archive.size();
+	const struct Case {
+		const char *name;
+		uint32 directoryOffset;
+		bool loads;
+	} cases[] = {
+		{ "as written", 32, true },
+		{ "ending one past the file", size - 31, false },
+		{ "at the end of the file", size, false },
+		{ "at the largest offset", 0xFFFFFFF0, false },
+	};
+	for (const Case &c : cases) {
+		Bytes damaged = archive;
+		WRITE_BE_UINT32(&damaged[16 + 8], c.directoryOffset);
+		engine.closeQUONLib(&lib);
+		open(damaged, c.name);
+		Testing::WarningLog log((Common::String(c.name) + ": QuonEngine::loadGroupDirectory()").c_str());
+		EXPECT_EQ(engine.getQUONMember(lib, 0) != nullptr, c.loads) << c.name;
+		EXPECT_EQ(engine.getQUONMember(lib, 1) != nullptr, c.loads) << c.name;
+		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
+	}
+}
+
 // A group's member list is released only when none of its members is loaded, member 0
 // included.
 TEST_F(QuonLibrary, MemberListStaysWhileAnyMemberIsLoaded) {
@@ -361,6 +390,40 @@ TEST_F(QuonLibrary, CallbackIndicesOutsideTheirTables) {
 	engine.freeQUONGroup(lib, 0, 1);
 	EXPECT_EQ(g_log.stray, 0);
 	EXPECT_GE(log.messages.size(), 4u);
+}
+
+// Each number outside each of its tables is told once for the library's file, naming the table,
+// also when the library is opened again: the group's callbacks 9 (tables of 2), the member's 7
+// (tables of 2) and its type 200 (tables of 4).
+TEST_F(QuonLibrary, EachCallbackOutsideItsTableIsToldOnceNamingItsTable) {
+	QnbWriter w;
+	w.group(9, 9).member(pattern(4, 0), 200, 0, 7, 7);
+	const Bytes archive = w.write();
+	Testing::WarningLog log;
+	for (int round = 0; round < 2; round++) {
+		engine.closeQUONLib(&lib);
+		open(archive);
+		ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1));
+		engine.freeQUONGroup(lib, 0, 1);
+	}
+	const char *const told[] = {
+		"test.qnb: QuonEngine: callback 9 is not in its table of 2 (group load)",
+		"test.qnb: QuonEngine: callback 9 is not in its table of 2 (group free)",
+		"test.qnb: QuonEngine: callback 7 is not in its table of 2 (member load)",
+		"test.qnb: QuonEngine: callback 7 is not in its table of 2 (member free)",
+		"test.qnb: QuonEngine: callback 200 is not in its table of 4 (type load)",
+		"test.qnb: QuonEngine: callback 200 is not in its table of 4 (type free)",
+	};
+	for (const char *message : told) {
+		int n = 0;
+		for (const Common::String &m : log.messages)
+			n += m == message;
+		EXPECT_EQ(n, 1) << message;
+	}
+	// No text twice.
+	for (uint i = 0; i < log.messages.size(); i++)
+		for (uint j = i + 1; j < log.messages.size(); j++)
+			EXPECT_FALSE(log.messages[i] == log.messages[j]) << log.messages[i].c_str();
 }
 
 TEST(QuonMemberRect, FromFourFields) {
@@ -616,6 +679,40 @@ TEST_F(QuonLibraryCDi, MemberSizesTheFileCannotHold) {
 		if (data && c.member == 1) {
 			EXPECT_EQ(data[999], 7) << c.name;
 		}
+	}
+}
+
+// A group's data is made resident only when the sectors' user data holds it (one sector of
+// 2,324 bytes here, the group's data starting at 48), and its member list only when they hold
+// that; either refused is told once naming the library.
+TEST_F(QuonLibraryCDi, GroupDataTheFileCannotHold) {
+	QnbWriter w;
+	w.group().member(pattern(20, 1), 2, QnbWriter::kStored);
+	const Bytes archive = w.write();
+	ASSERT_LT(archive.size(), 2324u);
+	const struct Case {
+		const char *name;
+		uint32 field, value;
+		bool loads;
+	} cases[] = {
+		{ "data to the end of the sector", 4, 2324 - 48, true },
+		{ "data one past the end of the file", 4, 2324 - 48 + 1, false },
+		{ "data of 3 GB", 4, 0xC0000000, false },
+		{ "data of the largest size", 4, 0xFFFFFFFF, false },
+		{ "member list ending one past the file", 8, 2324 - 15, false },
+		{ "member list at the largest offset", 8, 0xFFFFFFF0, false },
+	};
+	for (const Case &c : cases) {
+		Bytes damaged = archive;
+		WRITE_BE_UINT32(&damaged[16 + c.field], c.value);
+		engine.closeQUONLib(&lib);
+		open(damaged);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::");
+		EXPECT_EQ(engine.getQUONGroupCDi(lib, 0, 0), c.loads) << c.name;
+		EXPECT_EQ((lib->groups[0].flags & QUONGroupEntry::kFlagResident) != 0, c.loads) << c.name;
+		EXPECT_EQ(lib->groups[0].residentData != nullptr, c.loads) << c.name;
+		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
 	}
 }
 

@@ -405,6 +405,45 @@ TEST_F(GfxEngineTest, SaveBlockRoundTripWithRecordsAndPalette) {
 	EXPECT_EQ(Log({"tr.postLoad", "pal.postLoad", "pal.unblock"}), factory.log);
 }
 
+// A block with the slots' records holds one record of 29 bytes for each slot its state bytes
+// name, no more and no fewer: slots 9 and 20 here.
+TEST_F(GfxEngineTest, SaveBlockHoldsARecordForEachSavedSlot) {
+	factory.animator->params[9][pActive] = 1;
+	factory.animator->params[20][pActive] = 1;
+	const Common::Array<uint8> good = saved(*gfx, 4);
+	const uint32 states = 4, count = 4 + 64 + 13 + 5;
+	ASSERT_EQ(count + 2 + 2 * 29, good.size());
+	ASSERT_NE(0, good[states + 9]);
+	ASSERT_EQ(0, good[states + 30]);
+	// A copy with the count set to n records' bytes and as many bytes, with a state byte set.
+	auto changed = [&](uint32 bytes, int slot, uint8 state) {
+		Common::Array<uint8> b(good.data(), count);
+		b.push_back((uint8)(bytes >> 8));
+		b.push_back((uint8)bytes);
+		for (uint32 i = 0; i < bytes; i++)
+			b.push_back(i < 2 * 29 ? good[count + 2 + i] : 0);
+		if (slot >= 0)
+			b[states + slot] = state;
+		return b;
+	};
+	const struct Case {
+		const char *name;
+		Common::Array<uint8> bytes;
+		bool taken;
+	} cases[] = {
+		{ "as saved", changed(2 * 29, -1, 0), true },
+		{ "one record for two slots", changed(29, -1, 0), false },
+		{ "three records for two slots", changed(3 * 29, -1, 0), false },
+		{ "a byte more than two records", changed(2 * 29 + 1, -1, 0), false },
+		{ "a third slot named", changed(2 * 29, 30, 0x80), false },
+		{ "slot 9 not named", changed(2 * 29, 9, 0), false },
+	};
+	for (const Case &c : cases) {
+		Common::MemoryReadStream in(c.bytes.data(), c.bytes.size());
+		EXPECT_EQ(c.taken, gfx->checkState(&in, 4)) << c.name;
+	}
+}
+
 TEST_F(GfxEngineTest, SaveBlockFlagsChooseItsParts) {
 	factory.animator->params[3][pActive] = 1;
 	struct Case {

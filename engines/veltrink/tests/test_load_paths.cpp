@@ -137,7 +137,7 @@ struct Damage {
 	int value;
 	int block2, offset2, width2, value2; // a second field, block2 -2 for none
 	int block3, offset3, width3, value3;
-	int insert;   // bytes of zeros put after the first field
+	int insert;   // bytes of zeros put after the first field, before the fields are written
 };
 
 // The body: the two bytes of the engine, then the eleven words (mainState at 2, moduleState
@@ -159,10 +159,20 @@ const Damage kDamages[] = {
 	{"line effect 127", 2, 4, 1, 127, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	{"scroll command 254", 2, 6, 1, 254, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	{"CD track -2", 4, 9, 1, 0xFE, kNone, 0, 0, 0, kNone, 0, 0, 0, 4},
+	// A track playing at a position of 60 minutes, or of 75 frames, which no second has.
+	{"CD track 2 at 60 minutes", 4, 9, 1, 2, 4, 10, 1, 0x60, kNone, 0, 0, 0, 4},
+	{"CD track 2 at frame 75", 4, 9, 1, 2, 4, 12, 1, 0x75, kNone, 0, 0, 0, 4},
+	// The sound resource: one past the sound tables' records, and below none.
+	{"PCM resource 2048", 4, 4, 2, 2048, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
+	{"PCM resource -2", 4, 4, 2, 0xFFFE, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	// The sub-script return stack, after the first three stacks: a return to script 2, and half
 	// a pair.
 	{"a sub-script returning to script 2", 0, 4 + 18 + 64 + 32 + 1, 1, 2, 0, 4 + 18 + 64 + 32 + 2, 2, 2, kNone, 0, 0, 0, 0},
 	{"half a sub-script return", 0, 4 + 18 + 64 + 32 + 1, 1, 1, 0, 4 + 18 + 64 + 32 + 2, 2, 63, kNone, 0, 0, 0, 0},
+	// The verbs offered, after the first stack, and the sentence, after the second: a verb the
+	// keeper's script does not offer, in the place of the first, and a sentence of one such word.
+	{"a verb the script does not offer", 0, 4 + 18 + 2, 2, 1, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
+	{"a sentence of a word no script offers", 0, 4 + 18 + 64 + 1, 1, 1, 0, 4 + 18 + 64 + 2, 2, 1, kNone, 0, 0, 0, 0},
 	// The interface's block: the verb interface mode after the magic, the flash light's x at 17.
 	{"the phone keypad up at the tab", 5, 4, 2, 2, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	{"the letter keyboard up at the tab", 5, 4, 2, 3, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
@@ -181,7 +191,9 @@ Bytes damaged(const Bytes &good, const Damage &d) {
 	const Field fields[3] = {{d.block, d.offset, d.width, d.value},
 	                         {d.block2, d.offset2, d.width2, d.value2},
 	                         {d.block3, d.offset3, d.width3, d.value3}};
-	uint32 firstEnd = 0;
+	// The zeros go in first, after the first field: the fields after it are placed among them.
+	b.insert(b.begin() + ((fields[0].block < 0 ? body : blocks[fields[0].block]) + fields[0].offset + fields[0].width),
+	         d.insert, 0);
 	for (const Field &f : fields) {
 		if (f.block == kNone)
 			continue;
@@ -190,10 +202,7 @@ Bytes damaged(const Bytes &good, const Damage &d) {
 			b[at] = (uint8)f.value;
 		else
 			WRITE_BE_UINT16(b.data() + at, (uint16)f.value);
-		if (!firstEnd)
-			firstEnd = at + f.width;
 	}
-	b.insert(b.begin() + firstEnd, d.insert, 0);
 	return b;
 }
 

@@ -398,6 +398,14 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 	soundLong.insert(soundLong.begin() + soundAt + 4, 0);
 	Bytes beforeTrailer = good;
 	beforeTrailer.insert(beforeTrailer.end() - 4, 0);
+	// The save flags after the eleven words: a bit no save sets, the scene's data outside its
+	// scene, the colours with the game's own save.
+	const uint16 savedFlags = READ_BE_UINT16(good.data() + body + 24);
+	ASSERT_EQ(kSavePalette, savedFlags);
+	Bytes unknownFlag = good, sceneFlag = good, ownWithColours = good;
+	WRITE_BE_UINT16(unknownFlag.data() + body + 24, savedFlags | 0x0100);
+	WRITE_BE_UINT16(sceneFlag.data() + body + 24, savedFlags | kSaveSceneData);
+	WRITE_BE_UINT16(ownWithColours.data() + body + 24, savedFlags | kSaveInGame);
 	const Case cases[] = {
 		{ "script stacks laid out otherwise", stacks },
 		{ "graphics block without its magic", gfxMagic },
@@ -406,6 +414,9 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 		{ "a byte missing from the graphics block", gfxShort },
 		{ "a byte too many in the sound block", soundLong },
 		{ "a byte between the last block and the trailer", beforeTrailer },
+		{ "a save flag no save sets", unknownFlag },
+		{ "the scene's data outside its scene", sceneFlag },
+		{ "the game's own save with the colours", ownWithColours },
 		{ "version 1", version1 },
 		{ "damaged trailer", trailer },
 		{ "cut short", cut },

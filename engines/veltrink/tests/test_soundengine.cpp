@@ -159,6 +159,46 @@ TEST(ConsoleSound, ABadOrShortSoundBlockIsRefused) {
 	}
 }
 
+// Outside the game's own saves the block names a sound resource (none, or one of the 2,048
+// the sound tables hold) and a CD track with its position: minutes, seconds and frames in
+// decimal digits, below 60, 60 and 75.
+TEST(ConsoleSound, TheSoundBlockNamesOnlyResourcesAndPositionsThereAre) {
+	const struct Case {
+		int16 resource;
+		int8 track;
+		uint32 time;
+		bool taken;
+	} cases[] = {
+		{ -1, -1, 0, true },
+		{ 0, 3, 0x00000000, true },
+		{ 2047, 3, 0x59597400, true },
+		{ 12, 3, 0x00012345, true },
+		{ 2048, -1, 0, false },
+		{ 0x7FFF, -1, 0, false },
+		{ -2, -1, 0, false },
+		{ -1, 3, 0x60000000, false },
+		{ -1, 3, 0x00600000, false },
+		{ -1, 3, 0x00007500, false },
+		{ -1, 3, 0x0A000000, false },
+		{ -1, 3, 0x000A0000, false },
+		{ -1, 3, 0x00000A00, false },
+		{ -1, 3, 0xFFFFFFFF, false },
+	};
+	for (const Case &c : cases) {
+		Bytes b = bytesOf({ 'V', 'K', 'T', 'R' });
+		Testing::appendBE16(b, (uint16)c.resource);
+		b.push_back(0);
+		b.push_back(0);
+		b.push_back(0);
+		b.push_back((uint8)c.track);
+		if (c.track != -1)
+			Testing::appendBE32(b, c.time);
+		Front f;
+		Common::MemoryReadStream in(b.data(), b.size());
+		EXPECT_EQ(c.taken, f.snd.checkState(&in, 0)) << c.resource << " " << Common::String::format("%08X", c.time).c_str();
+	}
+}
+
 // The chip stand-in the device tests build on logs writes in order and answers the last value.
 TEST(RecordingChip, LogsRegistersAndPCMChannels) {
 	RecordingChip chip;
