@@ -77,7 +77,7 @@ uint32 GlyphData::readFromeFile(Common::File &file) {
 
 Text::Text()
     : _dialogueGlyphCount(79), _dialogueFontHeight(0), _overlayGlyphCount(0), _overlayFontHeight(0),
-      _interfaceGlyphCount(0), _interfaceFontHeight(0), _planarLineHeight(0) {
+      _interfaceGlyphCount(0), _interfaceFontHeight(0), _planarLineHeight(0), _glyphWrites(0) {
 }
 
 const GlyphData *Text::glyphFor(char c, const GlyphData *table, uint16 count) const {

@@ -61,8 +61,19 @@ public:
 	uint16 _interfaceGlyphCount;
 	uint16 _interfaceFontHeight;
 	uint16 _planarLineHeight;    // dialogue line height of the planar-disk data; 0 for none
+	// Moved by everything that writes glyphs into the tables' first count places (a font read or
+	// copied, a glyph changed in place; a glyph added past the count moves the count): a line
+	// drawn again is known to look as before by its characters, its font's place and count and
+	// this number, without its glyphs read again.
+	uint32 _glyphWrites;
 
 	Text();
+
+	void glyphsWritten() { _glyphWrites++; }
+	// Whether table is one of the three fonts' tables (its glyphs counted by _glyphWrites).
+	bool holdsFont(const GlyphData *table) const {
+		return table == _glyphs + kDialogueFont || table == _glyphs + kInterfaceFont || table == _glyphs + kOverlayFont;
+	}
 
 	// The first of the first count glyphs of table whose code is c, copied to out.
 	bool findGlyph(char c, GlyphData &out, const GlyphData *table, uint16 count) const;

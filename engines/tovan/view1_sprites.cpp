@@ -336,7 +336,7 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	key.add(kMemoText);
 	key.add(x);
 	key.add(y);
-	const int height = addTextKey(key, s, font, widestInFont ? Text::widestGlyph(table, count) : 0);
+	const int height = addTextKey(key, s, table, count, font, widestInFont ? Text::widestGlyph(table, count) : 0);
 	// The line stays within its glyphs' height, from x to the surface's right.
 	const int end = _drawMemo.run(surface, x, y, surface.w, y + height, key, draw);
 	if (!drawn && warnMissing) {
@@ -384,7 +384,27 @@ private:
 
 } // End of anonymous namespace
 
-int View1::addTextKey(DrawMemo::Key &memoKey, const Common::String &s, const GlyphIndex &font, int widest) const {
+int View1::addTextKey(DrawMemo::Key &memoKey, const Common::String &s, const GlyphData *table, uint16 count,
+                      const GlyphIndex &font, int widest) const {
+	const Text *text = g_engine ? &g_engine->_text : nullptr;
+	if (text && text->holdsFont(table)) {
+		// The font's glyphs are as they were for as long as no write to the tables was counted.
+		// (-1 is no width: these keys never begin as the others do.)
+		memoKey.add(-1);
+		memoKey.add((int32)(table - text->_glyphs));
+		memoKey.add(count);
+		memoKey.add((int32)text->_glyphWrites);
+		memoKey.add(widest);
+		memoKey.add((int32)s.size());
+		memoKey.add(s.c_str(), s.size());
+		int height = 0;
+		for (uint i = 0; i < s.size(); i++) {
+			const GlyphData *g = font[s[i]];
+			if (g && g->sprite.pixels.size() >= (uint32)g->sprite.width * g->sprite.height)
+				height = MAX<int>(height, g->sprite.height);
+		}
+		return height;
+	}
 	// The characters, and the picture of each one's glyph (what fixes both its pixels and its
 	// advance): a character met again in the line has its glyph in the key already.
 	GatheredKey key(memoKey);
