@@ -44,16 +44,58 @@ void View1::addPlaceKey(DrawMemo::Key &key, MemoKind kind, const Common::Point &
 	key.add(size.y);
 }
 
-void View1::addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const {
-	addPixelsKey(key, frame.edge);
-	addPixelsKey(key, frame.dark);
-	addPixelsKey(key, frame.light);
+namespace {
+
+// The values of a key appended to bytes, as the key's own adds give them.
+struct KeyBytes {
+	Common::Array<byte> &bytes;
+	void add(int32 value) { DrawMemo::Key::addValueTo(*this, value); }
+	void add(const void *data, uint32 size) {
+		const byte *p = (const byte *)data;
+		bytes.insert(bytes.end(), p, p + size);
+	}
+};
+
+void frameKeyBytes(Common::Array<byte> &bytes, const BlitContext &ctx, const FrameSprites &frame) {
+	bytes.clear();
+	KeyBytes key{bytes};
+	for (const PixelView *p : {&frame.edge, &frame.dark, &frame.light})
+		DrawMemo::Key::addPixelsTo(key, p->width, p->height, p->pixels);
 	key.add((int32)frame.darkeningSize);
 	key.add(frame.darkening, frame.darkening ? frame.darkeningSize : 0);
 	key.add(frame.gameWidth);
 	key.add(frame.gameHeight);
 	key.add((int32)ctx.planarColoursSize);
 	key.add(ctx.planarColours, ctx.planarColours ? ctx.planarColoursSize : 0);
+}
+
+} // End of anonymous namespace
+
+void View1::addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const {
+	FrameKeyBytes &made = _frameKeyBytes;
+	// The same tables and pictures in the same frame: the bytes made at its first call. (Their
+	// sizes are in the bytes, and an array written anew would lie elsewhere.)
+	const bool same = made.made && _drawMemo.inFrame() && made.frameNumber == _drawMemo.frameNumber() &&
+	                  made.pictures[0] == frame.edge.pixels && made.pictures[1] == frame.dark.pixels &&
+	                  made.pictures[2] == frame.light.pixels && made.darkening == frame.darkening &&
+	                  made.planarColours == ctx.planarColours;
+	if (!same) {
+		frameKeyBytes(made.bytes, ctx, frame);
+		made.made = _drawMemo.inFrame();
+		made.frameNumber = _drawMemo.frameNumber();
+		made.pictures[0] = frame.edge.pixels;
+		made.pictures[1] = frame.dark.pixels;
+		made.pictures[2] = frame.light.pixels;
+		made.darkening = frame.darkening;
+		made.planarColours = ctx.planarColours;
+	} else {
+#ifndef NDEBUG
+		Common::Array<byte> now;
+		frameKeyBytes(now, ctx, frame);
+		assert(now == made.bytes && "a frame picture or table was written while a frame was drawn");
+#endif
+	}
+	key.add(made.bytes.data(), made.bytes.size());
 }
 
 BlitContext View1::blitContext() const {
