@@ -96,6 +96,22 @@ GlyphIndex::GlyphIndex(const GlyphData *table, uint16 count) {
 		_byCode[table[i].code] = &table[i];
 }
 
+const GlyphIndex *Text::fontIndex(const GlyphData *table, uint16 count, int *widest) const {
+	if (!holdsFont(table))
+		return nullptr;
+	MadeIndex &made = _madeIndexes[(table - _glyphs) / kFontSlots];
+	if (made.owner != this || made.count != count || made.writes != _glyphWrites) {
+		made.index = GlyphIndex(table, count);
+		made.widest = widestGlyph(table, count);
+		made.owner = this;
+		made.count = count;
+		made.writes = _glyphWrites;
+	}
+	if (widest)
+		*widest = made.widest;
+	return &made.index;
+}
+
 bool Text::findGlyph(char c, GlyphData &out, const GlyphData *table, uint16 count) const {
 	const GlyphData *g = glyphFor(c, table, count);
 	if (g)

@@ -74,6 +74,10 @@ public:
 	bool holdsFont(const GlyphData *table) const {
 		return table == _glyphs + kDialogueFont || table == _glyphs + kInterfaceFont || table == _glyphs + kOverlayFont;
 	}
+	// The index of one of the three fonts' first count glyphs, and the widest of them (see
+	// widestGlyph), made again only after a counted write or for another count; null for a
+	// table that is none of the fonts.
+	const GlyphIndex *fontIndex(const GlyphData *table, uint16 count, int *widest = nullptr) const;
 
 	// The first of the first count glyphs of table whose code is c, copied to out.
 	bool findGlyph(char c, GlyphData &out, const GlyphData *table, uint16 count) const;
@@ -106,6 +110,16 @@ public:
 	// Completes an overlay font of exactly the 26 capitals (15 x 18 each): accented capitals
 	// and lower-case letters drawn like the capitals.
 	void addIntroFontFallbacks();
+
+private:
+	struct MadeIndex {
+		const Text *owner = nullptr; // a copied Text makes its own
+		uint16 count = 0;
+		uint32 writes = 0;
+		int widest = 1;
+		GlyphIndex index{nullptr, 0};
+	};
+	mutable MadeIndex _madeIndexes[3];
 };
 
 } // End of namespace Tovan

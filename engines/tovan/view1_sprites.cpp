@@ -369,16 +369,21 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	// and key made.
 	if (ctx.planarColours || !_drawMemo.memoises())
 		return draw();
-	if (!index) {
+	// A font of the engine's text has its index and widest glyph made already.
+	int widest = 0;
+	const GlyphIndex *made = g_engine ? g_engine->_text.fontIndex(table, count, &widest) : nullptr;
+	if (!index && !made) {
 		const GlyphIndex own(table, count);
 		return renderText(x, y, s, table, count, surface, widestInFont, warnMissing, &own);
 	}
-	const GlyphIndex &font = *index;
+	const GlyphIndex &font = index ? *index : *made;
+	if (!made)
+		widest = Text::widestGlyph(table, count);
 	DrawMemo::Key key(_drawMemo);
 	key.add(kMemoText);
 	key.add(x);
 	key.add(y);
-	const int height = addTextKey(key, s, table, count, font, widestInFont ? Text::widestGlyph(table, count) : 0);
+	const int height = addTextKey(key, s, table, count, font, widestInFont ? widest : 0);
 	// The line stays within its glyphs' height, from x to the surface's right.
 	const int end = _drawMemo.run(surface, x, y, surface.w, y + height, key, draw);
 	if (!drawn && warnMissing) {
