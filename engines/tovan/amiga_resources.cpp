@@ -351,6 +351,7 @@ bool TovanEngine::loadAmigaMxffFont() {
 	    glyphs.empty())
 		return false;
 	_text._planarLineHeight = 0;
+	_text.glyphsWritten();
 	const uint16 rows = READ_BE_UINT16(chunk.data() + 8);
 	if (rows > 1)
 		_text._planarLineHeight = (uint16)(rows - 1);
@@ -371,6 +372,7 @@ bool TovanEngine::loadAmigaOverlayFontResource(uint16 number) {
 	if (!_amigaArchive || !_amigaArchive->readResource(kAmigaResFont, number, chunk) ||
 	    !decodeAmigaMxffFont(chunk.data(), chunk.size(), glyphs) || glyphs.empty())
 		return false;
+	_text.glyphsWritten();
 	fillGlyphTable(glyphs, _text._glyphs + Text::kOverlayFont, _text._overlayGlyphCount, _text._overlayFontHeight);
 	return _text._overlayGlyphCount > 0;
 }
@@ -385,6 +387,7 @@ bool TovanEngine::loadAmigaOverlayFont(uint8 type) {
 		return false;
 	_text._overlayGlyphCount = _text._dialogueGlyphCount;
 	_text._overlayFontHeight = _text._dialogueFontHeight;
+	_text.glyphsWritten();
 	copyFont(_text.dialogueFont(), _text._glyphs + Text::kOverlayFont, _text._dialogueGlyphCount);
 	return true;
 }

@@ -35,6 +35,7 @@ bool DrawMemo::Key::same() const {
 DrawMemo *DrawMemo::s_active = nullptr;
 
 void DrawMemo::beginFrame() {
+	_frameNumber++;
 	_next = 0;
 	_inFrame = true;
 	_otherDrawing = false;

@@ -75,6 +75,8 @@ public:
 	void beginFrame();
 	bool endFrame();
 	bool inFrame() const { return _inFrame; }
+	// Moves at every frame begun: what is made once a frame is known made in this one by it.
+	uint32 frameNumber() const { return _frameNumber; }
 	// Whether a call made now is memoised: in a frame, and not inside another call's drawing
 	// (a call that is not needs no key made).
 	bool memoises() const { return _inFrame && !_drawing; }
@@ -178,6 +180,7 @@ private:
 	Common::Array<Call> _calls;
 	uint _next = 0;
 	uint _drawing = 0;
+	uint32 _frameNumber = 0;
 	bool _inFrame = false;
 	// This frame drew on a surface other than through its calls.
 	bool _otherDrawing = false;

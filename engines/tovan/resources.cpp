@@ -111,6 +111,7 @@ void TovanEngine::createSceneSurfaces(int16 w, int16 h) {
 }
 
 void TovanEngine::readGlyphTable(Common::SeekableReadStream &stream, uint tableStart, uint16 count, uint16 &height) {
+	_text.glyphsWritten();
 	height = 0;
 	for (uint i = 0; i < count; i++) {
 		if (i < Text::kFontSlots) {

@@ -416,6 +416,7 @@ bool TovanEngine::loadOverlayFont(byte type, uint16 objectId) {
 	}
 	_text._overlayGlyphCount = count;
 	_text._overlayFontHeight = 0;
+	_text.glyphsWritten();
 	for (uint i = 0; i < count; i++) {
 		GlyphData &g = _text._glyphs[Text::kOverlayFont + i];
 		g.readFromMemory(&s);

@@ -77,7 +77,7 @@ uint32 GlyphData::readFromeFile(Common::File &file) {
 
 Text::Text()
     : _dialogueGlyphCount(79), _dialogueFontHeight(0), _overlayGlyphCount(0), _overlayFontHeight(0),
-      _interfaceGlyphCount(0), _interfaceFontHeight(0), _planarLineHeight(0) {
+      _interfaceGlyphCount(0), _interfaceFontHeight(0), _planarLineHeight(0), _glyphWrites(0) {
 }
 
 const GlyphData *Text::glyphFor(char c, const GlyphData *table, uint16 count) const {
@@ -94,6 +94,22 @@ GlyphIndex::GlyphIndex(const GlyphData *table, uint16 count) {
 	// From the last to the first, so that the first glyph of a code is the one kept.
 	for (int i = (int)MIN<uint16>(count, Text::kFontSlots) - 1; i >= 0; i--)
 		_byCode[table[i].code] = &table[i];
+}
+
+const GlyphIndex *Text::fontIndex(const GlyphData *table, uint16 count, int *widest) const {
+	if (!holdsFont(table))
+		return nullptr;
+	MadeIndex &made = _madeIndexes[(table - _glyphs) / kFontSlots];
+	if (made.owner != this || made.count != count || made.writes != _glyphWrites) {
+		made.index = GlyphIndex(table, count);
+		made.widest = widestGlyph(table, count);
+		made.owner = this;
+		made.count = count;
+		made.writes = _glyphWrites;
+	}
+	if (widest)
+		*widest = made.widest;
+	return &made.index;
 }
 
 bool Text::findGlyph(char c, GlyphData &out, const GlyphData *table, uint16 count) const {

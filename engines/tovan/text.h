@@ -61,8 +61,23 @@ public:
 	uint16 _interfaceGlyphCount;
 	uint16 _interfaceFontHeight;
 	uint16 _planarLineHeight;    // dialogue line height of the planar-disk data; 0 for none
+	// Moved by everything that writes glyphs into the tables' first count places (a font read or
+	// copied, a glyph changed in place; a glyph added past the count moves the count): a line
+	// drawn again is known to look as before by its characters, its font's place and count and
+	// this number, without its glyphs read again.
+	uint32 _glyphWrites;
 
 	Text();
+
+	void glyphsWritten() { _glyphWrites++; }
+	// Whether table is one of the three fonts' tables (its glyphs counted by _glyphWrites).
+	bool holdsFont(const GlyphData *table) const {
+		return table == _glyphs + kDialogueFont || table == _glyphs + kInterfaceFont || table == _glyphs + kOverlayFont;
+	}
+	// The index of one of the three fonts' first count glyphs, and the widest of them (see
+	// widestGlyph), made again only after a counted write or for another count; null for a
+	// table that is none of the fonts.
+	const GlyphIndex *fontIndex(const GlyphData *table, uint16 count, int *widest = nullptr) const;
 
 	// The first of the first count glyphs of table whose code is c, copied to out.
 	bool findGlyph(char c, GlyphData &out, const GlyphData *table, uint16 count) const;
@@ -95,6 +110,16 @@ public:
 	// Completes an overlay font of exactly the 26 capitals (15 x 18 each): accented capitals
 	// and lower-case letters drawn like the capitals.
 	void addIntroFontFallbacks();
+
+private:
+	struct MadeIndex {
+		const Text *owner = nullptr; // a copied Text makes its own
+		uint16 count = 0;
+		uint32 writes = 0;
+		int widest = 1;
+		GlyphIndex index{nullptr, 0};
+	};
+	mutable MadeIndex _madeIndexes[3];
 };
 
 } // End of namespace Tovan

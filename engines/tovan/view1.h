@@ -405,9 +405,22 @@ private:
 	                    const FrameSprites &frame, Graphics::ManagedSurface &surface, Draw draw);
 	// The memo's key of the frame pictures and darkening the box and panel frames read.
 	void addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const;
-	// The memo's key of a line of text in a font (its glyphs by code, and the advance of the
-	// widest glyph when lines advance by it, else 0); returns the height of its tallest glyph.
-	int addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphIndex &font, int widest) const;
+	// The bytes of that key, made once a memo frame: the pictures and tables are not written
+	// while a frame is drawn (debug builds check each use), and are read again by the next frame.
+	struct FrameKeyBytes {
+		bool made = false;
+		uint32 frameNumber = 0;
+		const byte *pictures[3] = {};
+		const byte *darkening = nullptr, *planarColours = nullptr;
+		Common::Array<byte> bytes;
+	};
+	mutable FrameKeyBytes _frameKeyBytes;
+	// The memo's key of a line of text in the font of table's first count glyphs, indexed by font
+	// (its glyphs by code, and the advance of the widest glyph when lines advance by it, else 0):
+	// a font of the engine's text by its place, count and write count, any other by its glyphs.
+	// Returns the height of the line's tallest glyph.
+	int addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphData *table, uint16 count,
+	               const GlyphIndex &font, int widest) const;
 };
 
 } // End of namespace Tovan

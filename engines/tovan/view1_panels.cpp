@@ -603,7 +603,7 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 		lineKey.add(x);
 		lineKey.add(ly);
 		lineKey.add(pW);
-		const int height = addTextKey(lineKey, texts[i], glyphs, widest);
+		const int height = addTextKey(lineKey, texts[i], font, count, glyphs, widest);
 		addFrameKey(lineKey, ctx, frame);
 		// The line's frame reaches one pixel past it, its text runs to the right.
 		_drawMemo.run(surface, x + 4, ly, surface.w, MAX(ty + height, ly + 13), lineKey, drawLine);

@@ -108,7 +108,7 @@ void View1::showStringBox(const Common::Array<Common::String> &lines) {
 	const int lineHeight = engine->dialogLineHeight();
 	// The box's lines are measured and drawn with one index of the dialogue font.
 	const Text &text = engine->_text;
-	const GlyphIndex font(text.dialogueFont(), text._dialogueGlyphCount);
+	const GlyphIndex &font = *text.fontIndex(text.dialogueFont(), text._dialogueGlyphCount);
 	const Common::Point size((int16)(Text::measureStrings(lines, font) + engine->dialogPadW()),
 	                         (int16)(engine->_text.measureStringsVertically(lines, lineHeight) + engine->dialogPadH()));
 	const int inset = engine->dialogTextInset();

@@ -44,16 +44,58 @@ void View1::addPlaceKey(DrawMemo::Key &key, MemoKind kind, const Common::Point &
 	key.add(size.y);
 }
 
-void View1::addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const {
-	addPixelsKey(key, frame.edge);
-	addPixelsKey(key, frame.dark);
-	addPixelsKey(key, frame.light);
+namespace {
+
+// The values of a key appended to bytes, as the key's own adds give them.
+struct KeyBytes {
+	Common::Array<byte> &bytes;
+	void add(int32 value) { DrawMemo::Key::addValueTo(*this, value); }
+	void add(const void *data, uint32 size) {
+		const byte *p = (const byte *)data;
+		bytes.insert(bytes.end(), p, p + size);
+	}
+};
+
+void frameKeyBytes(Common::Array<byte> &bytes, const BlitContext &ctx, const FrameSprites &frame) {
+	bytes.clear();
+	KeyBytes key{bytes};
+	for (const PixelView *p : {&frame.edge, &frame.dark, &frame.light})
+		DrawMemo::Key::addPixelsTo(key, p->width, p->height, p->pixels);
 	key.add((int32)frame.darkeningSize);
 	key.add(frame.darkening, frame.darkening ? frame.darkeningSize : 0);
 	key.add(frame.gameWidth);
 	key.add(frame.gameHeight);
 	key.add((int32)ctx.planarColoursSize);
 	key.add(ctx.planarColours, ctx.planarColours ? ctx.planarColoursSize : 0);
+}
+
+} // End of anonymous namespace
+
+void View1::addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const {
+	FrameKeyBytes &made = _frameKeyBytes;
+	// The same tables and pictures in the same frame: the bytes made at its first call. (Their
+	// sizes are in the bytes, and an array written anew would lie elsewhere.)
+	const bool same = made.made && _drawMemo.inFrame() && made.frameNumber == _drawMemo.frameNumber() &&
+	                  made.pictures[0] == frame.edge.pixels && made.pictures[1] == frame.dark.pixels &&
+	                  made.pictures[2] == frame.light.pixels && made.darkening == frame.darkening &&
+	                  made.planarColours == ctx.planarColours;
+	if (!same) {
+		frameKeyBytes(made.bytes, ctx, frame);
+		made.made = _drawMemo.inFrame();
+		made.frameNumber = _drawMemo.frameNumber();
+		made.pictures[0] = frame.edge.pixels;
+		made.pictures[1] = frame.dark.pixels;
+		made.pictures[2] = frame.light.pixels;
+		made.darkening = frame.darkening;
+		made.planarColours = ctx.planarColours;
+	} else {
+#ifndef NDEBUG
+		Common::Array<byte> now;
+		frameKeyBytes(now, ctx, frame);
+		assert(now == made.bytes && "a frame picture or table was written while a frame was drawn");
+#endif
+	}
+	key.add(made.bytes.data(), made.bytes.size());
 }
 
 BlitContext View1::blitContext() const {
@@ -327,16 +369,21 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	// and key made.
 	if (ctx.planarColours || !_drawMemo.memoises())
 		return draw();
-	if (!index) {
+	// A font of the engine's text has its index and widest glyph made already.
+	int widest = 0;
+	const GlyphIndex *made = g_engine ? g_engine->_text.fontIndex(table, count, &widest) : nullptr;
+	if (!index && !made) {
 		const GlyphIndex own(table, count);
 		return renderText(x, y, s, table, count, surface, widestInFont, warnMissing, &own);
 	}
-	const GlyphIndex &font = *index;
+	const GlyphIndex &font = index ? *index : *made;
+	if (!made)
+		widest = Text::widestGlyph(table, count);
 	DrawMemo::Key key(_drawMemo);
 	key.add(kMemoText);
 	key.add(x);
 	key.add(y);
-	const int height = addTextKey(key, s, font, widestInFont ? Text::widestGlyph(table, count) : 0);
+	const int height = addTextKey(key, s, table, count, font, widestInFont ? widest : 0);
 	// The line stays within its glyphs' height, from x to the surface's right.
 	const int end = _drawMemo.run(surface, x, y, surface.w, y + height, key, draw);
 	if (!drawn && warnMissing) {
@@ -384,7 +431,27 @@ private:
 
 } // End of anonymous namespace
 
-int View1::addTextKey(DrawMemo::Key &memoKey, const Common::String &s, const GlyphIndex &font, int widest) const {
+int View1::addTextKey(DrawMemo::Key &memoKey, const Common::String &s, const GlyphData *table, uint16 count,
+                      const GlyphIndex &font, int widest) const {
+	const Text *text = g_engine ? &g_engine->_text : nullptr;
+	if (text && text->holdsFont(table)) {
+		// The font's glyphs are as they were for as long as no write to the tables was counted.
+		// (-1 is no width: these keys never begin as the others do.)
+		memoKey.add(-1);
+		memoKey.add((int32)(table - text->_glyphs));
+		memoKey.add(count);
+		memoKey.add((int32)text->_glyphWrites);
+		memoKey.add(widest);
+		memoKey.add((int32)s.size());
+		memoKey.add(s.c_str(), s.size());
+		int height = 0;
+		for (uint i = 0; i < s.size(); i++) {
+			const GlyphData *g = font[s[i]];
+			if (g && g->sprite.pixels.size() >= (uint32)g->sprite.width * g->sprite.height)
+				height = MAX<int>(height, g->sprite.height);
+		}
+		return height;
+	}
 	// The characters, and the picture of each one's glyph (what fixes both its pixels and its
 	// advance): a character met again in the line has its glyph in the key already.
 	GatheredKey key(memoKey);

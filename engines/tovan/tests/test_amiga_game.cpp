@@ -254,8 +254,14 @@ TEST_F(TovanAmigaGame, FontsTakeTheInterfaceColours) {
 		{"type 0 copies the dialogue font", 0, 1},
 		{"type 9 has no font: the dialogue font", 9, 1},
 	};
+	// Each font read or copied is counted (what drawn lines are known the same by).
+	uint32 writes = t._glyphWrites;
+	EXPECT_TRUE(set.engine.loadAmigaMxffFont());
+	EXPECT_EQ(writes + 1, t._glyphWrites) << "the dialogue font read again";
 	for (const Case &c : cases) {
+		writes = t._glyphWrites;
 		EXPECT_TRUE(set.engine.loadOverlayFont(c.type, 0)) << c.what;
+		EXPECT_EQ(writes + 1, t._glyphWrites) << c.what;
 		EXPECT_EQ(c.count, t._overlayGlyphCount) << c.what;
 		EXPECT_EQ(c.count == 2 ? 'B' : 'A', t._glyphs[Text::kOverlayFont + c.count - 1].code) << c.what;
 	}

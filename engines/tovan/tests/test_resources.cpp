@@ -143,6 +143,7 @@ TEST(TovanResources, FirstGenerationGlobalsObjectsAndStartScene) {
 	EXPECT_EQ(e._uiImages[21].sprite.height, 5);
 	EXPECT_EQ(e._text._interfaceGlyphCount, 1);
 	EXPECT_EQ(e._text._interfaceFontHeight, 4);
+	EXPECT_EQ(e._text._glyphWrites, 2u) << "each font read is counted";
 	EXPECT_EQ(e._text._glyphs[Text::kInterfaceFont].code, 'x');
 	EXPECT_EQ(e._text._glyphs[Text::kDialogueFont + 1].sprite.width, 6);
 	EXPECT_GE(e._text._dialogueFontHeight, 9);
@@ -392,6 +393,30 @@ TEST(TovanResources, FirstGenerationFontCountsAboveTheTableAreClamped) {
 	EXPECT_EQ(game.engine->_resourceOffsetTable[255], 0xABCDu);
 }
 
+// A scene's overlay font read in play over the one read before, of as many glyphs: the glyphs
+// are new and the read is counted (what lines drawn before are known the same by).
+TEST(TovanResources, AnOverlayFontReadInPlayIsCounted) {
+	LoadedGame game(firstGeneration());
+	TovanEngine &e = *game.engine;
+	// The font's record lies 16 bytes into its resource: a count, then code, width, height and
+	// the pixels of each glyph.
+	const uint32 at = 64;
+	e._sceneDataOffsets.resize(1);
+	e._sceneDataOffsets[0] = at;
+	for (byte pixel : {7, 9}) {
+		Bytes file(at + 16, 0);
+		const byte record[] = {1, 0, 'a', 2, 0, 1, 0, pixel, pixel};
+		file.insert(file.end(), record, record + sizeof(record));
+		e._resourceStream.reset(new Common::MemoryReadStream(file.data(), (uint32)file.size()));
+		const uint32 writes = e._text._glyphWrites;
+		ASSERT_TRUE(e.loadOverlayFont(1, 0)) << (int)pixel;
+		EXPECT_EQ(writes + 1, e._text._glyphWrites) << (int)pixel;
+		EXPECT_EQ(1, e._text._overlayGlyphCount);
+		EXPECT_EQ(ByteArray(2, pixel), e._text._glyphs[Text::kOverlayFont].sprite.pixels);
+		e._resourceStream.reset();
+	}
+}
+
 // A second-generation file with HUD pictures, HUD buttons (two of them defining interface
 // images on page 7), fonts and one object whose slot blobs are skipped.
 ResourceWriter secondGeneration() {
@@ -496,6 +521,7 @@ TEST(TovanResources, SecondGenerationGlobalsHudAndObjects) {
 	EXPECT_EQ(e._text._dialogueGlyphCount, 2);
 	EXPECT_EQ(e._text._dialogueFontHeight, 14);
 	EXPECT_EQ(e._text._interfaceGlyphCount, 1);
+	EXPECT_EQ(e._text._glyphWrites, 2u) << "each font read is counted";
 	EXPECT_EQ(e._resourceOffsetTable[3], 99u);
 
 	GameObject *o = GameObjects::getObjectByIndex(1);

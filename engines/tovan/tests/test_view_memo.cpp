@@ -58,6 +58,14 @@ struct MemoScene {
 	}
 };
 
+// A glyph of the engine's fonts, to be written in place: the write is counted, as every writer of
+// the glyph tables counts its writes.
+Sprite &writeGlyph(MemoScene &m, uint place) {
+	Text &t = m.w.engine()._text;
+	t.glyphsWritten();
+	return t._glyphs[place].sprite;
+}
+
 } // End of anonymous namespace
 
 TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
@@ -83,7 +91,7 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 		 }},
 		{"the box's lines changed", [](MemoScene &m) { m.w.view()._textLines[0] = "ba"; }},
 		{"the box moved", [](MemoScene &m) { m.w.view()._textBoxPosition = Common::Point(266, 1); }},
-		{"a glyph changed in place", [](MemoScene &m) { m.w.engine()._text._glyphs[1].sprite.pixels[4] = 0; }},
+		{"a glyph changed in place", [](MemoScene &m) { writeGlyph(m, 1).pixels[4] = 0; }},
 		{"the edge texture changed in place", [](MemoScene &m) { m.w.engine()._uiImages[31].sprite.pixels[1] = 46; }},
 		{"a bevel changed in place", [](MemoScene &m) { m.w.engine()._uiImages[32].sprite.pixels[0] = 47; }},
 		{"the darkening changed in place", [](MemoScene &m) { m.w.engine()._darkRemapTable[104] = 3; }},
@@ -100,21 +108,21 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 		{"a slot's name changed", [](MemoScene &m) { m.w.view()._saveSlotNames[1] = "baab"; }},
 		{"the panel's mode changed", [](MemoScene &m) { m.w.view()._saveLoadMode = 2; }},
 		{"a button picture changed in place", [](MemoScene &m) { m.w.engine()._uiImages[13].sprite.pixels[9] = 3; }},
-		// A line's key holds its glyphs' pixels: keys of a few hundred bytes and more.
+		// Glyphs grown and written in place (each write counted): the lines showing them change.
 		{"a slot's glyph grew to 16 x 16",
-		 [](MemoScene &m) { setSprite(m.w.engine()._text._glyphs[2].sprite, 16, 16, Common::Array<byte>(256, 9)); }},
-		{"the grown glyph changed in its last pixel", [](MemoScene &m) { m.w.engine()._text._glyphs[2].sprite.pixels[255] = 0; }},
+		 [](MemoScene &m) { setSprite(writeGlyph(m, 2), 16, 16, Common::Array<byte>(256, 9)); }},
+		{"the grown glyph changed in its last pixel", [](MemoScene &m) { writeGlyph(m, 2).pixels[255] = 0; }},
 		{"another slot's glyph grew to 5 x 120",
-		 [](MemoScene &m) { setSprite(m.w.engine()._text._glyphs[3].sprite, 5, 120, Common::Array<byte>(600, 10)); }},
-		{"that glyph changed in its last pixel", [](MemoScene &m) { m.w.engine()._text._glyphs[3].sprite.pixels[599] = 0; }},
-		{"that glyph changed in its first pixel", [](MemoScene &m) { m.w.engine()._text._glyphs[3].sprite.pixels[0] = 0; }},
+		 [](MemoScene &m) { setSprite(writeGlyph(m, 3), 5, 120, Common::Array<byte>(600, 10)); }},
+		{"that glyph changed in its last pixel", [](MemoScene &m) { writeGlyph(m, 3).pixels[599] = 0; }},
+		{"that glyph changed in its first pixel", [](MemoScene &m) { writeGlyph(m, 3).pixels[0] = 0; }},
 		{"that glyph turned on its side, its pixels as they were",
 		 [](MemoScene &m) {
-			 Sprite &glyph = m.w.engine()._text._glyphs[3].sprite;
+			 Sprite &glyph = writeGlyph(m, 3);
 			 setSprite(glyph, 120, 5, Common::Array<byte>(glyph.pixels));
 		 }},
 		{"the smaller glyph changed inside while the other is wide",
-		 [](MemoScene &m) { m.w.engine()._text._glyphs[2].sprite.pixels[100] = 3; }},
+		 [](MemoScene &m) { writeGlyph(m, 2).pixels[100] = 3; }},
 		{"the box closed", [](MemoScene &m) { m.w.view()._textBoxShown = 0; }},
 		{"the panel closed", [](MemoScene &m) { m.w.view().closeOriginalSaveLoadPanel(); }},
 		{"the verb menu opened",

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
+
+#include <string.h>
 #include "tovan/animation.h"
 #include "tovan/text.h"
 
@@ -209,4 +211,47 @@ TEST(ViewText, OverlayFallbacks) {
 		u.addIntroFontFallbacks();
 		EXPECT_EQ(c.count, u._overlayGlyphCount) << c.count << " " << c.w << "x" << c.h;
 	}
+}
+
+// A font's index and widest glyph, kept between uses, follow each counted write and count, and a
+// copied Text indexes its own glyphs.
+TEST(ViewText, AFontsIndexFollowsItsCountedWritesAndCount) {
+	Text t;
+	setDialogueFont(t, {glyph('a', 2, 3), glyph('b', 5, 3)});
+	t._glyphs[Text::kInterfaceFont] = glyph('c', 4, 1);
+	t._interfaceGlyphCount = 1;
+	struct Case {
+		const char *name;
+		void (*change)(Text &);
+		const char *found; // the characters the dialogue font's index finds, then the widest
+		int widest;
+	} cases[] = {
+		{"as set", [](Text &) {}, "ab", 5},
+		{"a code changed in place", [](Text &u) { u._glyphs[1].code = 'x'; u.glyphsWritten(); }, "ax", 5},
+		{"a width changed in place", [](Text &u) { u._glyphs[1].sprite.width = 9; u.glyphsWritten(); }, "ax", 9},
+		{"the count lowered", [](Text &u) { u._dialogueGlyphCount = 1; }, "a", 2},
+		{"the count raised again", [](Text &u) { u._dialogueGlyphCount = 2; }, "ax", 9},
+	};
+	for (const Case &c : cases) {
+		c.change(t);
+		int widest = 0;
+		const GlyphIndex *index = t.fontIndex(t.dialogueFont(), t._dialogueGlyphCount, &widest);
+		ASSERT_TRUE(index) << c.name;
+		for (const char *k = "abxc"; *k; k++) {
+			const char *at = strchr(c.found, *k);
+			const GlyphData *g = (*index)[*k];
+			EXPECT_EQ(at ? &t._glyphs[at - c.found] : nullptr, g) << c.name << ": " << *k;
+		}
+		EXPECT_EQ(c.widest, widest) << c.name;
+		// The other fonts keep their own.
+		const GlyphIndex *other = t.fontIndex(t.interfaceFont(), t._interfaceGlyphCount);
+		ASSERT_TRUE(other) << c.name;
+		EXPECT_EQ(&t._glyphs[Text::kInterfaceFont], (*other)['c']) << c.name;
+		EXPECT_FALSE((*other)['a']) << c.name;
+	}
+	const Text copy = t;
+	const GlyphIndex *own = copy.fontIndex(copy.dialogueFont(), copy._dialogueGlyphCount);
+	ASSERT_TRUE(own);
+	EXPECT_EQ(&copy._glyphs[0], (*own)['a']);
+	EXPECT_FALSE(t.fontIndex(&t._glyphs[1], 1)) << "a table that is no font's";
 }
