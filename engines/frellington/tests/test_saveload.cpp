@@ -265,23 +265,6 @@ TEST_F(FrellingtonSaves, ALoadShowsTheVerbBarOfTheLoadedGame) {
 		g_system->unlockScreen();
 		return c;
 	};
-	// Columns of the verb line (row 156) drawn in colour 6, from its left edge.
-	auto verbLineWidth = [] {
-		Graphics::Surface *vga = g_system->lockScreen();
-		int last = -1;
-		for (int x = 0; x < 320; x++)
-			if (*(byte *)vga->getBasePtr(x, 156) == 6)
-				last = x;
-		g_system->unlockScreen();
-		return last + 1;
-	};
-	// The width of a line in the fixture font: letters 5, spaces 3, the last column blank.
-	auto textWidth = [](const char *text) {
-		int w = 0;
-		for (const char *p = text; *p; p++)
-			w += *p == ' ' ? 3 : 5;
-		return 5 + w - 1;
-	};
 	enum Way { kHostInPlay, kHostInGameMenu, kGameMenuSlot, kGameMenuRestart };
 	struct Case {
 		Way way;
@@ -311,7 +294,7 @@ TEST_F(FrellingtonSaves, ALoadShowsTheVerbBarOfTheLoadedGame) {
 		engine->_hoverObjectNumber = kObjectNone;
 		engine->drawInterface(2);
 		ASSERT_EQ(2, barColour());
-		ASSERT_EQ(textWidth("look at"), verbLineWidth());
+		ASSERT_EQ(fixtureTextWidth("look at"), verbLineWidth());
 
 		switch (c.way) {
 		case kHostInPlay:
@@ -334,7 +317,7 @@ TEST_F(FrellingtonSaves, ALoadShowsTheVerbBarOfTheLoadedGame) {
 		}
 		ASSERT_EQ(kStateRoom, engine->_gameState);
 		EXPECT_EQ(c.barAfter, barColour());
-		EXPECT_EQ(textWidth(c.lineAfter), verbLineWidth());
+		EXPECT_EQ(fixtureTextWidth(c.lineAfter), verbLineWidth());
 	}
 
 	// A game the menu returns to a dialog in shows the dialog's lines there: the bar cleared to
@@ -372,7 +355,7 @@ TEST_F(FrellingtonSaves, ALoadShowsTheVerbBarOfTheLoadedGame) {
 	ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
 	EXPECT_EQ(8, engine->_verbNumber);
 	EXPECT_EQ(0, engine->_inventoryItemsCount);
-	EXPECT_EQ(textWidth("give"), verbLineWidth());
+	EXPECT_EQ(fixtureTextWidth("give"), verbLineWidth());
 }
 
 // A slot that is missing or cut short is refused, the player told why, naming the file, whether

@@ -34,23 +34,6 @@ protected:
 			ASSERT_TRUE(host->writeGameFile(sound, Bytes(90, 0x80).data(), 90));
 		engine->startGame();
 	}
-	// Columns of the verb line (row 156) drawn in colour 6, from the left edge of the line.
-	int verbLineWidth() {
-		Graphics::Surface *vga = g_system->lockScreen();
-		int last = -1;
-		for (int x = 0; x < 320; x++)
-			if (*(byte *)vga->getBasePtr(x, 156) == 6)
-				last = x;
-		g_system->unlockScreen();
-		return last + 1;
-	}
-	// Width of a text in the fixture font: letters 5, spaces 3, the last column of a letter blank.
-	static int textWidth(const char *text) {
-		int w = 0;
-		for (const char *p = text; *p; p++)
-			w += *p == ' ' ? 3 : 5;
-		return 5 + w - 1;
-	}
 	Common::ScopedPtr<Testing::TestHost> host;
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
@@ -63,7 +46,7 @@ TEST_F(FrellingtonVerbs, HoveringAnObjectNamesVerbAndObject) {
 	engine->_mouseY = 50;
 	engine->updateMouseMove();
 	EXPECT_EQ(engine->_hoverObjectNumber, 78);
-	EXPECT_EQ(verbLineWidth(), textWidth("look at stairs"));
+	EXPECT_EQ(verbLineWidth(), fixtureTextWidth("look at stairs"));
 	// The same object again: the line is not drawn again.
 	engine->_screen->fillRect(0, 153, 316, 162, 0);
 	engine->updateMouseMove();
@@ -71,7 +54,7 @@ TEST_F(FrellingtonVerbs, HoveringAnObjectNamesVerbAndObject) {
 	engine->_mouseY = 120;
 	engine->updateMouseMove();
 	EXPECT_EQ(engine->_hoverObjectNumber, -1);
-	EXPECT_EQ(verbLineWidth(), textWidth("look at"));
+	EXPECT_EQ(verbLineWidth(), fixtureTextWidth("look at"));
 }
 
 TEST_F(FrellingtonVerbs, TheInventoryShowsBexelsDollarsAndGiveHandsThemAllToFennick) {
@@ -86,7 +69,7 @@ TEST_F(FrellingtonVerbs, TheInventoryShowsBexelsDollarsAndGiveHandsThemAllToFenn
 	engine->_mouseY = 10;
 	engine->updateMouseMove();
 	EXPECT_EQ(engine->_hoverObjectNumber, 28);
-	EXPECT_EQ(verbLineWidth(), textWidth("look at 5 dollars"));
+	EXPECT_EQ(verbLineWidth(), fixtureTextWidth("look at 5 dollars"));
 
 	// Give: the dollars first, then Fennick.
 	engine->_mouseClickY = 170;
