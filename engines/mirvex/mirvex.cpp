@@ -131,6 +131,16 @@ bool MirvexEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	return true;
 }
 
+// What pauses the game (the host's menus, where a game is saved or loaded) takes the keys' releases
+// meanwhile: play goes on with no key held, in the game saved from as in the one loaded.
+void MirvexEngine::pauseEngineIntern(bool pause) {
+	Engine::pauseEngineIntern(pause);
+	if (pause) {
+		memset(_heldMove, 0, sizeof(_heldMove));
+		memset(_pressedMove, 0, sizeof(_pressedMove));
+	}
+}
+
 Common::Platform MirvexEngine::getPlatform() const {
 	return _desc ? _desc->desc.platform : Common::kPlatformDOS;
 }

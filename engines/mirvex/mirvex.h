@@ -223,6 +223,7 @@ public:
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	void pauseEngineIntern(bool pause) override;
 
 	// --- Queries ---
 	Common::Platform getPlatform() const;

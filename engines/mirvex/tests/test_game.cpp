@@ -914,6 +914,31 @@ TEST_F(RunFixture, SurfaceKeysTakenAfterLoadingAGameSavedMidWalk) {
 	}
 }
 
+// Saving from the host's menu pauses the game, and a key let go meanwhile goes to the menu: play
+// goes on with no key held, as in the loaded game, which stands until a key moves it.
+TEST_F(RunFixture, AGameSavedWhileWalkingGoesOnStandingAsTheLoadedOne) {
+	static Locate saved;
+	quitAt = 4;
+	runWith([](MirvexEngine &e) {
+		e.gameMode = kModeBattle;
+		e._player.x = 1000;
+		e._player.y = 2000;
+		e._player.heading = e._player.viewAngle = 0;
+		e._heldMove[kMoveForward] = true;
+		e._heldMove[kMoveTurnLeft] = true;
+		PauseToken menu = e.pauseEngine();
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
+		saved = e._player;
+	}, 100);
+	MirvexEngine &e = rig.engine();
+	EXPECT_TRUE(only(rig.calls, { "battleCommand" }).empty()) << "no walk after the menu";
+	EXPECT_EQ(e._player.heading, 0) << "no turn after the menu";
+	EXPECT_EQ(e._player.heading, saved.heading);
+	EXPECT_EQ(e._player.x, saved.x) << "where the saved player stands";
+	EXPECT_EQ(e._player.y, saved.y);
+}
+
 // Without its levels (the file missing or damaged) the game does not start: the run ends with an
 // error naming the file, before the intro.
 TEST(MirvexRun, ALevelFileThatCannotBeReadEndsTheRunNamingIt) {
