@@ -70,6 +70,7 @@ bool MirvexEngine::checkClickRequested() {
 
 bool MirvexEngine::waitForInput() {
 	memset(_heldMove, 0, sizeof(_heldMove));
+	memset(_pressedMove, 0, sizeof(_pressedMove));
 	for (;;) {
 		if (shouldQuit())
 			return false;

@@ -63,6 +63,7 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	g_engine = this;
 	_renderMode = Common::configuredRenderMode();
 	memset(_heldMove, 0, sizeof(_heldMove));
+	memset(_pressedMove, 0, sizeof(_pressedMove));
 	memset(topPattern, 0, sizeof(topPattern));
 	memset(patternCacheTopBits, 0, sizeof(patternCacheTopBits));
 	memset(patternCacheBottomBits, 0, sizeof(patternCacheBottomBits));
@@ -128,6 +129,16 @@ bool MirvexEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	if (_animationRunning)
 		return refuse(msg, "The game cannot be saved while a close-up view is open.");
 	return true;
+}
+
+// What pauses the game (the host's menus, where a game is saved or loaded) takes the keys' releases
+// meanwhile: play goes on with no key held, in the game saved from as in the one loaded.
+void MirvexEngine::pauseEngineIntern(bool pause) {
+	Engine::pauseEngineIntern(pause);
+	if (pause) {
+		memset(_heldMove, 0, sizeof(_heldMove));
+		memset(_pressedMove, 0, sizeof(_pressedMove));
+	}
 }
 
 Common::Platform MirvexEngine::getPlatform() const {
@@ -324,8 +335,9 @@ Common::Error MirvexEngine::run() {
 			// and across it.
 			const int32 ahead[2] = { _cos[_player.heading] / 8, _sin[_player.heading] / 8 };
 			const int32 leftward[2] = { -ahead[1], ahead[0] };
-			const int sign[4] = { _heldMove[kMoveForward] ? 1 : 0, _heldMove[kMoveBack] ? -1 : 0,
-			                      _heldMove[kMoveStrafeLeft] ? 1 : 0, _heldMove[kMoveStrafeRight] ? -1 : 0 };
+			auto moving = [this](int move) { return _heldMove[move] || _pressedMove[move]; };
+			const int sign[4] = { moving(kMoveForward) ? 1 : 0, moving(kMoveBack) ? -1 : 0,
+			                      moving(kMoveStrafeLeft) ? 1 : 0, moving(kMoveStrafeRight) ? -1 : 0 };
 			_battleDX += (sign[0] + sign[1]) * ahead[0] + (sign[2] + sign[3]) * leftward[0];
 			_battleDY += (sign[0] + sign[1]) * ahead[1] + (sign[2] + sign[3]) * leftward[1];
 			if (_battleDX || _battleDY) {
@@ -333,14 +345,15 @@ Common::Error MirvexEngine::run() {
 				_battleDX = _battleDY = 0;
 			}
 			// Higher angles lie to the left.
-			if (_heldMove[kMoveTurnLeft])
+			if (moving(kMoveTurnLeft))
 				turnPlayer(4);
-			if (_heldMove[kMoveTurnRight])
+			if (moving(kMoveTurnRight))
 				turnPlayer(-4);
 			if (_shootPending && gameMode == kModeBattle)
 				battleShoot();
 		}
 		_shootPending = false;
+		memset(_pressedMove, 0, sizeof(_pressedMove));
 		drawFrame();
 		limiter.delayBeforeSwap();
 	}
@@ -370,21 +383,29 @@ void MirvexEngine::handleEvent(const Common::Event &event) {
 			_heldMove[kMoveForward] = true;
 			if (gameMode == kModeMaze)
 				stepPlayer(1);
+			else
+				_pressedMove[kMoveForward] = true;
 			break;
 		case Common::KEYCODE_DOWN:
 			_heldMove[kMoveBack] = true;
 			if (gameMode == kModeMaze)
 				stepPlayer(-1);
+			else
+				_pressedMove[kMoveBack] = true;
 			break;
 		case Common::KEYCODE_LEFT:
 			_heldMove[kMoveTurnLeft] = true;
 			if (gameMode == kModeMaze)
 				turnPlayer(64);
+			else
+				_pressedMove[kMoveTurnLeft] = true;
 			break;
 		case Common::KEYCODE_RIGHT:
 			_heldMove[kMoveTurnRight] = true;
 			if (gameMode == kModeMaze)
 				turnPlayer(-64);
+			else
+				_pressedMove[kMoveTurnRight] = true;
 			break;
 		default:
 			break;

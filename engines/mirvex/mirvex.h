@@ -223,6 +223,7 @@ public:
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	void pauseEngineIntern(bool pause) override;
 
 	// --- Queries ---
 	Common::Platform getPlatform() const;
@@ -566,6 +567,9 @@ public:
 	Common::Array<uint16> _color256; // entries of seven values
 	bool _mouseCapture, _mouseLook;
 	bool _heldMove[kMoveCount];
+	// Moves whose key went down on the surface since its last frame: a key pressed and let go
+	// between two frames still moves the player once.
+	bool _pressedMove[kMoveCount];
 	bool _muteCollisionSound;
 	Common::Rect _viewRect, _clipRect;
 	Common::Point _viewCenter;

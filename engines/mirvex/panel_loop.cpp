@@ -169,6 +169,7 @@ void MirvexEngine::preparePanel() {
 void MirvexEngine::playAnimation() {
 	noteCall("playAnimation");
 	memset(_heldMove, 0, sizeof(_heldMove));
+	memset(_pressedMove, 0, sizeof(_pressedMove));
 	_animationRunning = true;
 	syncMacMenuChecks();
 	exitArmed = exitInside = false;

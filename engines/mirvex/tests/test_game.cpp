@@ -846,6 +846,99 @@ TEST_F(RunFixture, TurningLeftTurnsTowardHigherAngles) {
 	}
 }
 
+// A game saved while the player walks on the surface, his key held, is loaded where no key is
+// held: the release of the held key comes, then keys pressed and let go between two frames, and
+// each of them moves the player once.
+TEST_F(RunFixture, SurfaceKeysTakenAfterLoadingAGameSavedMidWalk) {
+	static Common::Array<byte> saved;
+	quitAt = 3;
+	runWith([](MirvexEngine &e) {
+		e.gameMode = kModeBattle;
+		e._player.x = 1000;
+		e._player.y = 2000;
+		e._player.heading = e._player.viewAngle = 0;
+		e._heldMove[kMoveForward] = true;
+	}, 100);
+	{
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
+		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+	const struct {
+		Common::KeyCode key;
+		int32 step; // along +x, the way heading 0 looks; 0 for a turn
+		int turn;   // the sign of the heading afterwards
+	} cases[] = {
+		{ Common::KEYCODE_UP, 16, 0 },
+		{ Common::KEYCODE_DOWN, -16, 0 },
+		{ Common::KEYCODE_LEFT, 0, 1 },
+		{ Common::KEYCODE_RIGHT, 0, -1 },
+	};
+	static Common::KeyCode key;
+	static int32 savedX, savedY;
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "key " << (int)c.key);
+		key = c.key;
+		startAgain(false);
+		quitAt = 4;
+		runWith([](MirvexEngine &e) {
+			Common::MemoryReadStream in(saved.data(), saved.size());
+			ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+			ASSERT_EQ(e.gameMode, kModeBattle);
+			savedX = e._player.x;
+			savedY = e._player.y;
+			Backends::HeadlessSystem *sys = static_cast<Backends::HeadlessSystem *>(g_system);
+			Common::Event ev;
+			ev.type = Common::EVENT_KEYUP;
+			ev.kbd.keycode = Common::KEYCODE_UP;
+			sys->queueEvent(ev);
+			ev.type = Common::EVENT_KEYDOWN;
+			ev.kbd.keycode = key;
+			sys->queueEvent(ev);
+			ev.type = Common::EVENT_KEYUP;
+			sys->queueEvent(ev);
+		}, 100);
+		MirvexEngine &e = rig.engine();
+		const Common::StringArray got = only(rig.calls, { "battleCommand" });
+		if (c.step) {
+			EXPECT_EQ(e._player.heading, 0);
+			ASSERT_EQ(got.size(), 1u) << "one step for one press";
+			EXPECT_EQ(got[0], Common::String::format("battleCommand %d %d", (int)(savedX + c.step), (int)savedY));
+		} else {
+			EXPECT_TRUE(got.empty());
+			const int8 turned = (int8)e._player.heading;
+			ASSERT_NE(turned, 0) << "turned once";
+			EXPECT_EQ(turned > 0 ? 1 : -1, c.turn) << (int)turned;
+			EXPECT_EQ(abs(turned), 4) << "once, not on every frame";
+		}
+	}
+}
+
+// Saving from the host's menu pauses the game, and a key let go meanwhile goes to the menu: play
+// goes on with no key held, as in the loaded game, which stands until a key moves it.
+TEST_F(RunFixture, AGameSavedWhileWalkingGoesOnStandingAsTheLoadedOne) {
+	static Locate saved;
+	quitAt = 4;
+	runWith([](MirvexEngine &e) {
+		e.gameMode = kModeBattle;
+		e._player.x = 1000;
+		e._player.y = 2000;
+		e._player.heading = e._player.viewAngle = 0;
+		e._heldMove[kMoveForward] = true;
+		e._heldMove[kMoveTurnLeft] = true;
+		PauseToken menu = e.pauseEngine();
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
+		saved = e._player;
+	}, 100);
+	MirvexEngine &e = rig.engine();
+	EXPECT_TRUE(only(rig.calls, { "battleCommand" }).empty()) << "no walk after the menu";
+	EXPECT_EQ(e._player.heading, 0) << "no turn after the menu";
+	EXPECT_EQ(e._player.heading, saved.heading);
+	EXPECT_EQ(e._player.x, saved.x) << "where the saved player stands";
+	EXPECT_EQ(e._player.y, saved.y);
+}
+
 // Without its levels (the file missing or damaged) the game does not start: the run ends with an
 // error naming the file, before the intro.
 TEST(MirvexRun, ALevelFileThatCannotBeReadEndsTheRunNamingIt) {
