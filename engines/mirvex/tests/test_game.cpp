@@ -25,6 +25,33 @@ using namespace MirvexFixtures;
 
 namespace {
 
+// What a save of a new game started on the rig holds.
+Common::Array<byte> newGameSave(MirvexRig &rig) {
+	rig.engine().startNewGame();
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	EXPECT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
+	return Common::Array<byte>(out.getData(), (uint32)out.size());
+}
+
+// Loads the bytes over a new game whose third power is 99: taken, the load succeeds and sets the
+// saved power (256); refused, it fails and leaves the game as it was.
+void expectTakenOrUntouched(MirvexEngine &e, const Common::Array<byte> &bytes, bool taken) {
+	e.startNewGame();
+	e.power[2] = 99;
+	Common::MemoryReadStream in(bytes.data(), bytes.size());
+	EXPECT_EQ(e.loadGameStream(&in).getCode(), taken ? Common::kNoError : Common::kReadingFailed);
+	EXPECT_EQ(e.power[2], taken ? 256 : 99);
+}
+
+// The player on the surface at (1000, 2000) facing north, the forward key held.
+void walkOnTheSurface(MirvexEngine &e) {
+	e.gameMode = kModeBattle;
+	e._player.x = 1000;
+	e._player.y = 2000;
+	e._player.heading = e._player.viewAngle = 0;
+	e._heldMove[kMoveForward] = true;
+}
+
 TEST(MirvexPlugin, LoadsDetectsBothEditionsAndMapsItsKeys) {
 	Common::String message;
 	Common::ScopedPtr<Plugin> plugin(Plugin::load(Testing::pluginDir() + "/mirvex.so", &message));
@@ -853,11 +880,7 @@ TEST_F(RunFixture, SurfaceKeysTakenAfterLoadingAGameSavedMidWalk) {
 	static Common::Array<byte> saved;
 	quitAt = 3;
 	runWith([](MirvexEngine &e) {
-		e.gameMode = kModeBattle;
-		e._player.x = 1000;
-		e._player.y = 2000;
-		e._player.heading = e._player.viewAngle = 0;
-		e._heldMove[kMoveForward] = true;
+		walkOnTheSurface(e);
 	}, 100);
 	{
 		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
@@ -920,11 +943,7 @@ TEST_F(RunFixture, AGameSavedWhileWalkingGoesOnStandingAsTheLoadedOne) {
 	static Locate saved;
 	quitAt = 4;
 	runWith([](MirvexEngine &e) {
-		e.gameMode = kModeBattle;
-		e._player.x = 1000;
-		e._player.y = 2000;
-		e._player.heading = e._player.viewAngle = 0;
-		e._heldMove[kMoveForward] = true;
+		walkOnTheSurface(e);
 		e._heldMove[kMoveTurnLeft] = true;
 		PauseToken menu = e.pauseEngine();
 		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
@@ -1099,10 +1118,7 @@ TEST(MirvexSave, AStateTheGameCannotBeInIsRefused) {
 	Common::Array<byte> saved;
 	{
 		MirvexRig rig;
-		rig.engine().startNewGame();
-		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
-		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
-		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+		saved = newGameSave(rig);
 	}
 	enum Field { kLevel, kMode, kCore, kCoreState0, kCoreState1, kCorePower0, kCorePower1, kCorePower2, kPower0, kPower1,
 	             kPower2, kWeapons, kArmor, kOrbit, kUnlocked, kForklift, kCarried };
@@ -1127,12 +1143,7 @@ TEST(MirvexSave, AStateTheGameCannotBeInIsRefused) {
 		WRITE_BE_UINT32(&bytes[6 + 4 * c.field], (uint32)c.value);
 		MirvexRig rig;
 		MirvexEngine &e = rig.engine();
-		e.startNewGame();
-		e.power[2] = 99;
-		Common::MemoryReadStream in(bytes.data(), bytes.size());
-		const Common::Error result = e.loadGameStream(&in);
-		EXPECT_EQ(result.getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
-		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
+		expectTakenOrUntouched(e, bytes, c.taken);
 		if (c.taken)
 			continue;
 		EXPECT_EQ(e.gameMode, kModeMaze);
@@ -1149,10 +1160,7 @@ TEST(MirvexSave, TheForkliftCarriesOnlyALoad) {
 	Common::Array<byte> saved;
 	{
 		MirvexRig rig;
-		rig.engine().startNewGame();
-		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
-		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
-		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+		saved = newGameSave(rig);
 	}
 	const struct {
 		int32 forklift, carried;
@@ -1188,10 +1196,7 @@ TEST(MirvexSave, TheRecordsOfMovedLoadsAreChecked) {
 	Common::Array<byte> saved;
 	{
 		MirvexRig rig(kEditionDOS, maps);
-		rig.engine().startNewGame();
-		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
-		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
-		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+		saved = newGameSave(rig);
 	}
 	Common::MemoryWriteStreamDynamic block(DisposeAfterUse::YES);
 	writeLevel(block, maps.levelMap(1));
@@ -1215,11 +1220,7 @@ TEST(MirvexSave, TheRecordsOfMovedLoadsAreChecked) {
 		bytes[inSave + c.field] = c.value;
 		MirvexRig other(kEditionDOS, maps);
 		MirvexEngine &e = other.engine();
-		e.startNewGame();
-		e.power[2] = 99;
-		Common::MemoryReadStream in(bytes.data(), bytes.size());
-		EXPECT_EQ(e.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
-		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
+		expectTakenOrUntouched(e, bytes, c.taken);
 		EXPECT_EQ(e.map().moved[0].type, c.taken && c.field == 0 ? c.value : 33);
 
 		Common::Array<byte> level = file;
@@ -1314,11 +1315,7 @@ TEST(MirvexSave, TheOpenAirlockCountIsCheckedAgainstTheLevel) {
 		WRITE_BE_UINT32(&bytes[countAt[c.level - 1]], (uint32)c.count);
 		MirvexRig other(kEditionDOS, maps);
 		MirvexEngine &f = other.engine();
-		f.startNewGame();
-		f.power[2] = 99;
-		Common::MemoryReadStream in(bytes.data(), bytes.size());
-		EXPECT_EQ(f.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
-		EXPECT_EQ(f.power[2], c.taken ? 256 : 99);
+		expectTakenOrUntouched(f, bytes, c.taken);
 		if (!c.taken) {
 			EXPECT_EQ(f.map().openAirlocks, 0);
 		}
@@ -1336,10 +1333,7 @@ TEST(MirvexSave, ThePlayersCellAndTheOptionsAreChecked) {
 	Common::Array<byte> saved;
 	{
 		MirvexRig rig(kEditionDOS, maps);
-		rig.engine().startNewGame();
-		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
-		ASSERT_EQ(rig.engine().saveGameStream(&out).getCode(), Common::kNoError);
-		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+		saved = newGameSave(rig);
 	}
 	const uint32 options = 6 + 17 * 4, x = options + 4 + 3, y = x + 4, cellX = y + 4, cellY = cellX + 4;
 	const uint32 robots = options + 4 + 3 + 13 * 4 + 32 * 32 + 31 * 31 * 5 * 5;
@@ -1375,11 +1369,7 @@ TEST(MirvexSave, ThePlayersCellAndTheOptionsAreChecked) {
 		}
 		MirvexRig other(kEditionDOS, maps);
 		MirvexEngine &e = other.engine();
-		e.startNewGame();
-		e.power[2] = 99;
-		Common::MemoryReadStream in(bytes.data(), bytes.size());
-		EXPECT_EQ(e.loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
-		EXPECT_EQ(e.power[2], c.taken ? 256 : 99);
+		expectTakenOrUntouched(e, bytes, c.taken);
 		if (!c.taken) {
 			EXPECT_EQ(e._player.cellX, 3);
 			EXPECT_EQ(e._crosshair, 1);

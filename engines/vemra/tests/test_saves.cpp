@@ -49,6 +49,13 @@ struct GameRun {
 	uint32 u32(uint32 a) { return engine.vm.memory().getU32(a); }
 	void set(uint32 a, uint32 v) { engine.vm.memory().setU32(a, v); }
 	uint8 step() { return engine.update(Common::Point(), Common::Point(0, 47), Common::Point(0, 47), kNoInput, kNoInput, kNoInput, true); }
+	// Slot 1's save made after the given number of steps, each going on.
+	Bytes savedAfter(int steps) {
+		for (int i = 0; i < steps; i++)
+			EXPECT_EQ(1, step());
+		EXPECT_TRUE(engine.writeSaveFile(1));
+		return readSave("VEMRA1.sav");
+	}
 	Object *mover() {
 		for (uint32 i = 0; i < engine.objects.size(); i++)
 			if (engine.objects[i].isActionObject() && engine.objects[i].typeId == MoverGame::kMoverType)
@@ -392,10 +399,7 @@ TEST(VemraSaves, AScreenOfMoreObjectsThanThePoolTakesIsRefused) {
 	Testing::TestHost host;
 	GameRun r(host);
 	VemraEngine &e = r.engine;
-	for (int i = 0; i < 3; i++)
-		ASSERT_EQ(1, r.step());
-	ASSERT_TRUE(e.writeSaveFile(1));
-	const Bytes good = readSave("VEMRA1.sav");
+	const Bytes good = r.savedAfter(3);
 	const uint32 countAt = 92 + 4 + 72;
 	const uint32 saved = READ_LE_UINT32(good.data() + countAt);
 	ASSERT_EQ(4u, saved);
@@ -468,10 +472,7 @@ TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
 	Testing::TestHost host;
 	GameRun r(host);
 	VemraEngine &e = r.engine;
-	for (int i = 0; i < 3; i++)
-		ASSERT_EQ(1, r.step());
-	ASSERT_TRUE(e.writeSaveFile(1));
-	const Bytes good = readSave("VEMRA1.sav");
+	const Bytes good = r.savedAfter(3);
 	// Screen 0's objects follow the record, the ranges, its number, 24 cells and the count: an
 	// action record is 22 bytes and its storage, a picture's 26.
 	const uint32 countAt = 92 + 4 + 72;
