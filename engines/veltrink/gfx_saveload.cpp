@@ -107,10 +107,16 @@ bool readHead(Common::ReadStream *stream, uint16 flags, SavedHead &head) {
 	return (flags & kSaveTemp) || stream->read(head.vars, sizeof(head.vars)) == sizeof(head.vars);
 }
 
-// The slot records: their byte count, then the bytes.
-bool readRecords(Common::ReadStream *stream, Common::Array<uint8> &records) {
+// The slot records: their byte count, then the bytes, a record for each slot the head's state
+// bytes saved, in their order.
+bool readRecords(Common::ReadStream *stream, const SavedHead &head, Common::Array<uint8> &records) {
 	const uint16 n = stream->readUint16BE();
 	if (stream->eos())
+		return false;
+	uint32 saved = 0;
+	for (uint8 s : head.slots)
+		saved += s != 0;
+	if (n != saved * kRecordSize)
 		return false;
 	records.resize(n, 0);
 	return n == 0 || stream->read(records.data(), n) == n;
@@ -129,14 +135,8 @@ bool ConsoleGraphics::checkState(Common::ReadStream *stream, uint16 flags) const
 	if (flags & kSaveInGame)
 		return true;
 	Common::Array<uint8> records;
-	if (flags & kWithRecords) {
-		// A record for each slot its state byte saved, in their order.
-		uint32 saved = 0;
-		for (uint8 s : head.slots)
-			saved += s != 0;
-		if (!readRecords(stream, records) || records.size() != saved * kRecordSize)
-			return false;
-	}
+	if ((flags & kWithRecords) && !readRecords(stream, head, records))
+		return false;
 	return !(flags & kWithPalette) || _palette->checkState(stream);
 }
 
@@ -163,7 +163,7 @@ void ConsoleGraphics::loadState(Common::ReadStream *stream, uint16 flags) {
 	_pendingSlotRecords.clear();
 	if (flags & kWithRecords) {
 		Common::Array<uint8> records;
-		if (!readRecords(stream, records))
+		if (!readRecords(stream, head, records))
 			error("%s(): Save file invalid or corrupt", "loadState");
 		_pendingSlotRecords = records;
 	}

@@ -488,22 +488,15 @@ TEST_F(GfxEngineTest, SaveBlockDamaged) {
 	EXPECT_TRUE(Testing::expectFatalError([&]() { gfx->loadState(&wrong, 4); }, "loadState(): Save file invalid or corrupt"));
 	Common::MemoryReadStream shortened(b.data(), b.size() - 1);
 	EXPECT_TRUE(Testing::expectFatalError([&]() { gfx->loadState(&shortened, 4); }, "loadState(): Save file invalid or corrupt"));
-	// A count that holds one record and a part of another for two saved slots: the second slot
-	// keeps its state.
+	// A count that holds one record and a part of another for two saved slots: the load refuses
+	// it, as the block's check does (a save is checked whole before it is loaded).
 	const uint32 countAt = 4 + 64 + 13 + 5;
 	WRITE_BE_UINT16(b.data() + countAt, 40);
 	b.resize(countAt + 2 + 40);
-	factory.animator->params[3][pPosX] = 5;
-	factory.animator->params[7][pPosX] = 6;
-	Common::Array<uint8> again = saved(*gfx, 4);
-	memcpy(b.data() + countAt + 2, again.data() + countAt + 2, 29);
-	factory.animator->params[3][pPosX] = 50;
-	factory.animator->params[7][pPosX] = 60;
+	Common::MemoryReadStream probe(b.data(), b.size());
+	EXPECT_FALSE(gfx->checkState(&probe, 4));
 	Common::MemoryReadStream in(b.data(), b.size());
-	gfx->loadState(&in, 4);
-	gfx->postLoadProcess();
-	EXPECT_EQ(5, factory.animator->params[3][pPosX]);
-	EXPECT_EQ(60, factory.animator->params[7][pPosX]);
+	EXPECT_TRUE(Testing::expectFatalError([&]() { gfx->loadState(&in, 4); }, "loadState(): Save file invalid or corrupt"));
 }
 
 } // End of anonymous namespace
