@@ -202,6 +202,8 @@ void DravGame::checkGameFile() {
 			break;
 		if (words[0] & ~kChapterFlagBits)
 			damage = "a chapter's flags are not the game's";
+		else if (words[1] < 0)
+			damage = "a chapter's status is not the game's";
 		else if (words[2] != 0 && words[2] != 1)
 			damage = "a page is neither shown nor hidden";
 		else if (words[3] < 0 || basic->readFile(kGameFileNo, (unsigned long)words[3]).size() != (uint)words[3])
