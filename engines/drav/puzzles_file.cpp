@@ -147,6 +147,14 @@ void DravGame::readPuzzlesHeader() {
 	textLineCount = puzzlesReadCount("text lines", kMaxStoryLines);
 	for (int i = storyLineCount + 1; i <= textLineCount; i++)
 		basic->indexRawSet(puzzlesReadString(), 0, (int16)i);
+	// A module's instruction lines, which its puzzle menu lists one item each, are lines of the
+	// text; a pair whose last is below its first has none.
+	const int lines = MAX<int>(storyLineCount, textLineCount);
+	for (int m = 1; m <= moduleCount; m++) {
+		if (moduleLastLine[m] >= moduleFirstLine[m] && (moduleFirstLine[m] < 1 || moduleLastLine[m] > lines))
+			error("%s: DravGame::readPuzzlesHeader: module %d has lines %d to %d, not of the %d lines of the text",
+			      puzzlesFileOf(*this).c_str(), m, moduleFirstLine[m], moduleLastLine[m], lines);
+	}
 
 	// Rows of each page; a line number outside the story lines has no row break.
 	for (int p = 1; p <= pageCount; p++) {

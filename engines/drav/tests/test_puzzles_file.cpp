@@ -261,6 +261,36 @@ TEST_F(DravPuzzlesFile, OversizedTablesAreRefused) {
 	}
 }
 
+// A module's instruction lines lie among the text's lines (two story lines and two more here),
+// each of them an item of its puzzle menu: a pair reaching before the first or past the last
+// stops with an error naming the file; a pair whose last is below its first has no lines.
+TEST_F(DravPuzzlesFile, ModuleLinesOutsideTheTextAreRefused) {
+	const struct {
+		int16 first, last;
+		bool refused;
+	} cases[] = {
+		{ 3, 4, false }, { 1, 4, false }, { 4, 4, false }, { 5, 4, false }, { 0, -1, false },
+		{ INT16_MAX, INT16_MIN, false }, { 0, 4, true }, { 3, 5, true }, { -1, 2, true },
+		{ INT16_MIN, INT16_MAX, true }, { 5, 5, true },
+	};
+	for (const auto &c : cases) {
+		PuzzlesFile f;
+		f.storyLines = { { 4, "story one" }, { 4, "story two" } };
+		f.moreLines = { "help one", "help two" };
+		f.modules = { { 3, 3 }, { c.first, c.last } };
+		setData(f.header());
+		const std::string message = "DravGame::readPuzzlesHeader: module 2 has lines " +
+		                            std::to_string(c.first) + " to " + std::to_string(c.last);
+		if (c.refused) {
+			EXPECT_TRUE(expectFatalError([&] { game.readPuzzlesHeader(); }, message.c_str())) << message;
+		} else {
+			game.readPuzzlesHeader();
+			EXPECT_EQ(c.first, game.moduleFirstLine[2]) << message;
+			EXPECT_EQ(c.last, game.moduleLastLine[2]) << message;
+		}
+	}
+}
+
 // Records are loaded from their positions: the first at file offset 5233 (position 5234, record
 // 5, offset 233) is 300 bytes long; the last one ends at the end of the file.
 TEST_F(DravPuzzlesFile, FetchPuzzleData) {
