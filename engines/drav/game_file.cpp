@@ -308,6 +308,13 @@ void DravGame::debugHexDump(const Common::String &bytes) {
 
 void DravGame::openGame() {
 	stateBits &= (uint16)~kStateOpen;
+	// The game saved before the open may have gone into the slot of the file picked, which then
+	// is no more: the player is told, and the game on screen stays.
+	if (!basic->canOpenR(openDialogName)) {
+		writeSaveFile();
+		toolbox->InitCursor();
+		return;
+	}
 	cursorWatch();
 	sub_128_3744();
 	gameFileName = openDialogName;

@@ -637,6 +637,37 @@ TEST_F(DravGameFile, SaveIntoATakenSlotKeepsItsGameUntilWritten) {
 	EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("mygame-Other.004").size());
 }
 
+// Open from the File menu, the save question answered Yes and the game saved into the slot of
+// the game picked: that game goes as the save takes its slot, so the open that follows finds no
+// file. It says so, naming the file, and the game just saved stays on as it was.
+TEST_F(DravGameFile, OpenOfAGameTheSaveBeforeItReplaced) {
+	GameFile picked;
+	picked.storyNextPage = 3;
+	putFile("mygame-Picked.003", picked.bytes());
+	const GameFile playing = GameFile::varied();
+	loadState(playing);
+	game.gameFileName = Common::U32String("mygame-Mine.007");
+
+	GUI::SaveLoadChooser::setScriptedChoice(3, Common::U32String("Kept"));
+	clickButton(1, 3); // Yes
+	game.menuOpenGame();
+	ASSERT_EQ(16 + 4 + 1, game.stateBits); // a puzzle runs in the game on screen
+	EXPECT_EQ("Do you wish to save this game? [Yes|No|Cancel]", boxShown());
+	EXPECT_EQ(Common::U32String("mygame-Kept.003"), game.gameFileName);
+	game.saveGame();
+	ASSERT_EQ(0u, g_system->getSavefileManager()->listSavefiles("mygame-Picked.003").size());
+
+	clickButton(1, 1); // Okay
+	game.openGame();
+	EXPECT_EQ(0, game.stateBits & 16);
+	EXPECT_EQ("The file 'mygame-Picked.003' cannot be opened. [Okay]", boxShown());
+	EXPECT_EQ(0u, host.events().pending());
+	EXPECT_TRUE(game.openDialogName.empty());
+	EXPECT_EQ(Common::U32String("mygame-Kept.003"), game.gameFileName);
+	expectState(playing);
+	EXPECT_EQ(playing.bytes(), dataFork("mygame-Kept.003"));
+}
+
 // A new full game shows the pages of the six masks and opens the chapters whose first page is
 // shown (6 with a puzzle to solve, 5 without); the sun map is a shuffle of 1 to 81.
 TEST_F(DravGameFile, NewFullGame) {
