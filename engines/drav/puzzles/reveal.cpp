@@ -78,7 +78,15 @@ void DravGame::revealRun() {
 
 	zoomRect(180, 255, 182, 257, 20, 0, 342, 512, 2, patCopy, 25);
 	zoomRect(154, 255, 156, 257, kPicture[0], kPicture[1], kPicture[2], kPicture[3], 0, patCopy, 25);
+	// The stored state is the one word of the polygons the buttons show.
+	uint16 shownByButtons = 0;
+	for (int i = 1; i <= b; i++)
+		shownByButtons |= (uint16)bitValues[buttonPolygon[i] - 1];
 	revealState = basic->decodeInt(puzzleContext);
+	if ((!puzzleContext.empty() && puzzleContext.size() != 2) || (revealState & ~shownByButtons)) {
+		storedProgressWarning("revealRun: the stored polygons do not fit the puzzle, starting from none");
+		revealState = 0;
+	}
 
 	basic->text(255, 12, 0, srcOr);
 	for (int i = 1; i <= b; i++) {

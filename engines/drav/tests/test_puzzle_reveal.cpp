@@ -186,3 +186,29 @@ TEST_F(DravReveal, RefusedRecords) {
 		EXPECT_EQ("kept", stored());
 	}
 }
+
+// Stored progress no play leaves (from a damaged game file): a polygon that no button shows, or
+// not the one word the puzzle stores. It is told once by the game file, and the visit starts
+// with nothing shown, so that the goal's buttons solve it.
+TEST_F(DravReveal, StoredPolygonsNoButtonShows) {
+	const struct {
+		const char *name;
+		std::string progress;
+	} cases[] = {
+		{ "the polygon no button toggles", word(0x8) },
+		{ "a bit past the polygons", word(0x8001) },
+		{ "one byte", std::string(1, '\x01') },
+		{ "three bytes", word(0x1) + "x" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("drav-mac-Reveal.002");
+		visit(3, c.progress, "b 1;b 2", true);
+		EXPECT_EQ(Common::StringArray({ "drav-mac-Reveal.002: revealRun: the stored polygons do not fit the puzzle, starting from none" }),
+		          warnings.messages);
+		EXPECT_EQ(100, game().puzzleCompletionStatus[kPuzzle]);
+		EXPECT_EQ(word(0x3), stored());
+		EXPECT_EQ(std::vector<bool>({ true, true, false }), shown());
+	}
+}
