@@ -79,6 +79,14 @@ void DravGame::justiceSetup() {
 	justiceZoom();
 	fillRect(26, 130, 296, 400, 2);
 
+	// The stored grid is the centre's flag (0 or 1) and a digit of each block: 1 raised, 2 pressed.
+	bool fits = puzzleContext.size() == 1 + (uint)kJusticeBlocks && (puzzleContext[0] == '0' || puzzleContext[0] == '1');
+	for (uint i = 1; fits && i < puzzleContext.size(); i++)
+		fits = puzzleContext[i] >= '0' && puzzleContext[i] <= '3';
+	if (!puzzleContext.empty() && !fits) {
+		storedProgressWarning("justiceSetup: the stored grid does not fit the puzzle, starting afresh");
+		puzzleContext.clear();
+	}
 	Common::String work;
 	if (!puzzleContext.empty()) {
 		justiceCentreFresh = basic->castInt(basic->leftStr(puzzleContext, 1));

@@ -250,3 +250,30 @@ TEST_F(DravJustice, Actions) {
 		}
 	}
 }
+
+// Stored progress no play leaves (from a damaged game file): a grid of other than 25 blocks, a
+// centre flag other than 0 or 1, a block other than 0 to 3 (raised, pressed or both). It is told
+// once by the game file, and the visit starts from the fresh grid.
+TEST_F(DravJustice, StoredGridThatDoesNotFit) {
+	const struct {
+		const char *name;
+		std::string stored;
+	} cases[] = {
+		{ "24 blocks", progress(0, std::string(24, '1')) },
+		{ "26 blocks", progress(0, std::string(26, '1')) },
+		{ "a centre flag of 2", progress(2, std::string(25, '1')) },
+		{ "a block of 4", progress(0, std::string(12, '1') + "4" + std::string(12, '1')) },
+		{ "a block that is no digit", progress(0, std::string(24, '1') + " ") },
+		{ "one byte", "1" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("drav-mac-Justice.004");
+		visit(0, c.stored, "");
+		EXPECT_EQ(Common::StringArray({ "drav-mac-Justice.004: justiceSetup: the stored grid does not fit the puzzle, starting afresh" }),
+		          warnings.messages);
+		EXPECT_EQ(progress(1, kCentreAlone), stored());
+		EXPECT_EQ(raisedIn(progress(1, kCentreAlone)), shown());
+	}
+}
