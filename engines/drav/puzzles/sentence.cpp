@@ -17,8 +17,13 @@ namespace {
 // Indexed string table of the start sentence (entry 0) and the buttons' texts A (entry i) and
 // B (entry N + i).
 const int16 kSentenceTable = 1;
-// The most letters the progress can keep of a sentence (its length is a word).
-const uint32 kLongestSentence = 65535;
+// The game file counts a puzzle's progress bytes in a signed word; the sentence's progress holds
+// a flag of each button and the sentence's length before its letters.
+const uint32 kLongestProgress = 32767;
+
+uint32 longestSentence(int16 buttons) {
+	return kLongestProgress - (uint32)buttons - 2;
+}
 // Replacements that give a sentence of the same length could in principle come back to one
 // seen before: a button stops after this many.
 const size_t kMostReplacements = 1u << 20;
@@ -116,8 +121,7 @@ void DravGame::sentenceUnpack(const Common::String &context) {
 	if (context.empty()) {
 		sentenceText = basic->index(kSentenceTable, 0);
 	} else {
-		// The length is the unsigned word sentenceStoreState writes: a sentence of up to 65535
-		// letters comes back whole.
+		// The length is the word sentenceStoreState writes: the longest sentence comes back whole.
 		const uint16 length = basic->decodeInt(basic->midStr(context, (int16)(n + 1), 2));
 		sentenceText = Common::U32String(context.substr((uint32)n + 2, length), Common::kMacRoman);
 	}
@@ -178,11 +182,11 @@ bool DravGame::sentenceApply(int16 i) {
 	default:
 		return false;
 	}
-	// The progress keeps the sentence's length in a word: a sentence never grows past what
-	// it can keep.
-	if (sentenceText.size() > kLongestSentence) {
-		Common::fileWarning(puzzleRecordName(), "sentenceApply: the sentence is cut to %u letters", kLongestSentence);
-		sentenceText = sentenceText.substr(0, kLongestSentence);
+	// A sentence never grows past what the game file can keep of it.
+	const uint32 longest = longestSentence(buttonCount);
+	if (sentenceText.size() > longest) {
+		Common::fileWarning(puzzleRecordName(), "sentenceApply: the sentence is cut to %u letters", longest);
+		sentenceText = sentenceText.substr(0, longest);
 	}
 	return true;
 }
@@ -241,7 +245,7 @@ void DravGame::sentenceReplace(int16 i) {
 		replacePos = (int16)MIN<size_t>(done.size() - a.size() + 1, 32767);
 		done.resize(done.size() - a.size());
 		left.append(b.rbegin(), b.rend());
-		if (done.size() + left.size() > kLongestSentence)
+		if (done.size() + left.size() > longestSentence(buttonCount))
 			break;
 	}
 	s = done + std::u32string(left.rbegin(), left.rend());

@@ -148,8 +148,8 @@ TEST_F(DravSentence, Operations) {
 		{ "replace by a text that holds it", "AXA", { 4, "A", "AA" }, "AAXAA" },
 		{ "replace by the same text", "CAT", { 4, "CAT", "CAT" }, "CAT" },
 		{ "replace an empty text", "CAT", { 4, "", "Y" }, "CAT" },
-		{ "replace into a sentence past 32767 letters", std::string(255, 'A'), { 4, "A", std::string(200, 'A') },
-		  std::string(51000, 'A') },
+		{ "replace into a sentence near the longest", std::string(255, 'A'), { 4, "A", std::string(128, 'A') },
+		  std::string(32640, 'A') },
 		{ "reverse", "CAT", { 5, "", "" }, "TAC" },
 		{ "reverse Mac Roman letters", "CAF\x8E\xA7", { 5, "", "" }, "\xA7\x8E" "FAC" },
 	};
@@ -284,21 +284,21 @@ TEST_F(DravSentence, LeftAndRestored) {
 	EXPECT_EQ(sentenceProgress("001", "ABC"), stored());
 }
 
-// The progress keeps a sentence of up to 65535 letters, and a visit restores it whole; a button
-// that would make it longer cuts it there, with a warning.
+// The progress keeps a sentence of up to 32762 letters with three buttons (32763 with two), and a
+// visit restores it whole; a button that would make it longer cuts it there, with a warning.
 TEST_F(DravSentence, LongSentencesAreKeptWhole) {
-	const std::string longest(65535, 'A');
+	const std::string longest(32762, 'A');
 	load(SentenceRecord{ 0, "A", "GOAL", "T", { { 4, "A", "AA" }, { 2, "Z", "" }, { 1, "X", "" } } });
 	// Compared without printing: the sentences run to tens of thousands of letters.
-	visit(0, sentenceProgress("111", std::string(51000, 'A')), "", false);
-	EXPECT_TRUE(std::string(51000, 'A') == sentence());
-	EXPECT_TRUE(sentenceProgress("111", std::string(51000, 'A')) == stored());
+	visit(0, sentenceProgress("111", std::string(30000, 'A')), "", false);
+	EXPECT_TRUE(std::string(30000, 'A') == sentence());
+	EXPECT_TRUE(sentenceProgress("111", std::string(30000, 'A')) == stored());
 
 	{
 		Common::forgetFileWarnings();
 		Testing::WarningLog warnings("Drav's Puzzles");
-		visit(0, sentenceProgress("111", std::string(60000, 'A')), "b 1", false);
-		EXPECT_EQ(Common::StringArray({ "Drav's Puzzles: puzzle 40: sentenceApply: the sentence is cut to 65535 letters" }), warnings.messages);
+		visit(0, sentenceProgress("111", std::string(20000, 'A')), "b 1", false);
+		EXPECT_EQ(Common::StringArray({ "Drav's Puzzles: puzzle 40: sentenceApply: the sentence is cut to 32762 letters" }), warnings.messages);
 	}
 	EXPECT_TRUE(longest == sentence());
 	const std::string cut = stored();
@@ -312,8 +312,28 @@ TEST_F(DravSentence, LongSentencesAreKeptWhole) {
 	Common::forgetFileWarnings();
 	Testing::WarningLog growing("Drav's Puzzles");
 	visit(0, "", "b 1", false);
-	EXPECT_EQ(Common::StringArray({ "Drav's Puzzles: puzzle 40: sentenceApply: the sentence is cut to 65535 letters" }), growing.messages);
-	EXPECT_EQ(65535u, sentence().size());
+	EXPECT_EQ(Common::StringArray({ "Drav's Puzzles: puzzle 40: sentenceApply: the sentence is cut to 32763 letters" }), growing.messages);
+	EXPECT_EQ(32763u, sentence().size());
+}
+
+// The game file counts a puzzle's progress bytes in a signed word: a sentence grows to no more
+// than the 32767 bytes of progress that count allows (the buttons' flags and the sentence's own
+// length included), so that the game saved with it opens again with the sentence whole.
+TEST_F(DravSentence, LongestSentenceIsSavedAndOpensAgain) {
+	load(SentenceRecord{ 0, "A", "GOAL", "T", { { 4, "A", "AA" }, { 2, "Z", "" }, { 1, "X", "" } } });
+	const std::string longest(32767 - 3 - 2, 'A');
+	for (int16 t = 1; t <= DravGame::kSunMapTiles; t++)
+		game().sunMapTileIds[t] = t; // as a game has them
+	visit(0, sentenceProgress("111", std::string(20000, 'A')), "b 1;k s", false);
+	EXPECT_TRUE(longest == sentence());
+
+	Common::forgetFileWarnings();
+	Testing::WarningLog refusals;
+	game().openDialogName = Common::U32String(kGameFile);
+	game().writeSaveFile();
+	EXPECT_EQ(Common::U32String(kGameFile), game().openDialogName);
+	EXPECT_EQ(0u, refusals.messages.size()) << (refusals.messages.empty() ? "" : refusals.messages[0].c_str());
+	EXPECT_TRUE(sentenceProgress("011", longest) == inGameFile());
 }
 
 // A record without buttons is refused: the visit ends at once, the progress kept.
