@@ -238,6 +238,14 @@ void DravGame::saveGame() {
 	if (!autoSaving)
 		cursorWatch();
 
+	// The file counts each puzzle's progress bytes in a signed word: a game whose progress does
+	// not fit is not written, so that no file is left that cannot be opened.
+	for (int16 i = 1; i <= kMaxChapters; i++) {
+		if (basic->indexRaw(kProgressTable, i).size() > (uint)INT16_MAX) {
+			saveFailed();
+			return;
+		}
+	}
 	fileError = false;
 	basic->defOpen("DRAVgf87");
 	basic->openW(kGameFileNo, gameFileName, kGameFileRecord, gameFileVolume);

@@ -668,6 +668,33 @@ TEST_F(DravGameFile, OpenOfAGameTheSaveBeforeItReplaced) {
 	EXPECT_EQ(playing.bytes(), dataFork("mygame-Kept.003"));
 }
 
+// A puzzle's progress of more bytes than the file's signed count of them holds is not written:
+// the save is refused with its message, and the file that was there stays whole.
+TEST_F(DravGameFile, ProgressTooLongForTheFileIsNotSaved) {
+	GameFile old;
+	old.storyNextPage = 3;
+	for (size_t length : { (size_t)32767, (size_t)32768, (size_t)65540 }) {
+		SCOPED_TRACE(length);
+		putFile("mygame-Mine.007", old.bytes());
+		GameFile playing = GameFile::varied();
+		playing.progress[6] = std::string(length, 'p');
+		loadState(playing);
+		game.gameFileName = Common::U32String("mygame-Mine.007");
+		game.stateBits = 4;
+		if (length > 32767)
+			clickButton(1, 1); // Okay
+		game.saveGame();
+		EXPECT_EQ(0u, host.events().pending());
+		if (length > 32767) {
+			EXPECT_EQ("The game was not saved in 'mygame-Mine.007'. [Okay]", boxShown());
+			EXPECT_EQ(old.bytes(), dataFork("mygame-Mine.007"));
+		} else {
+			EXPECT_EQ("", boxShown());
+			EXPECT_EQ(playing.bytes(), dataFork("mygame-Mine.007"));
+		}
+	}
+}
+
 // A new full game shows the pages of the six masks and opens the chapters whose first page is
 // shown (6 with a puzzle to solve, 5 without); the sun map is a shuffle of 1 to 81.
 TEST_F(DravGameFile, NewFullGame) {
