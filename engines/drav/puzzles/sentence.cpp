@@ -116,6 +116,20 @@ bool DravGame::sentenceReadRecord(int16 &picture) {
 
 void DravGame::sentenceUnpack(const Common::String &context) {
 	const int16 n = buttonCount;
+	// The stored progress is a flag of each button (1 not used yet), the sentence's length and
+	// its letters.
+	bool fits = context.size() >= (uint)n + 2;
+	for (int j = 0; fits && j < n; j++)
+		fits = context[j] == '0' || context[j] == '1';
+	if (fits) {
+		const uint32 length = basic->decodeInt(context.substr((uint32)n, 2));
+		fits = context.size() == (uint)n + 2 + length && length <= longestSentence(n);
+	}
+	if (!context.empty() && !fits) {
+		storedProgressWarning("sentenceRun: the stored buttons and sentence do not fit the puzzle, starting afresh");
+		sentenceUnpack(Common::String());
+		return;
+	}
 	for (int j = 1; j <= n; j++)
 		buttonActive[j] = context.empty() ? 1 : basic->castInt(basic->midStr(context, j, 1));
 	if (context.empty()) {

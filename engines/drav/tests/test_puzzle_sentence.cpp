@@ -284,6 +284,36 @@ TEST_F(DravSentence, LeftAndRestored) {
 	EXPECT_EQ(sentenceProgress("001", "ABC"), stored());
 }
 
+// Stored progress no play leaves (from a damaged game file): a button flag other than 0 or 1, a
+// length other than the letters after it, too short to hold the flags and the length. It is told
+// once by the game file, and the visit starts afresh with every button and the start sentence.
+TEST_F(DravSentence, StoredProgressThatDoesNotFit) {
+	load(SentenceRecord{ 0, "B", "ABC", "T", { { 1, "A", "" }, { 2, "C", "" }, { 5, "", "" } } });
+	const struct {
+		const char *name;
+		std::string stored;
+	} cases[] = {
+		{ "a flag of 2", sentenceProgress("021", "AB") },
+		{ "a flag that is no digit", sentenceProgress("0 1", "AB") },
+		{ "a length past the letters", sentenceProgress("011", "AB").substr(0, 6) },
+		{ "letters past the length", sentenceProgress("011", "AB") + "C" },
+		{ "the flags only", "011" },
+		{ "one byte", "1" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings(kGameFile);
+		visit(0, c.stored, "", false);
+		EXPECT_EQ(Common::StringArray({ std::string(kGameFile) +
+		                                ": sentenceRun: the stored buttons and sentence do not fit the puzzle, starting afresh" }),
+		          warnings.messages);
+		EXPECT_EQ("B", sentence());
+		EXPECT_EQ("111", drawn());
+		EXPECT_EQ(sentenceProgress("111", "B"), stored());
+	}
+}
+
 // The progress keeps a sentence of up to 32762 letters with three buttons (32763 with two), and a
 // visit restores it whole; a button that would make it longer cuts it there, with a warning.
 TEST_F(DravSentence, LongSentencesAreKeptWhole) {
