@@ -426,6 +426,8 @@ void DravGame::jumbleRackSubpuzzle(int16 s) {
 	}
 	jumbleLength = (int16)jumbleAnswer.size();
 	// Progress shorter than the answer (a damaged game file) has blanks for its missing letters.
+	if (jumbleLetters.size() < jumbleAnswer.size())
+		storedProgressWarning("jumbleRun: the stored letters are fewer than the answer's, the missing ones are blank");
 	while (jumbleLetters.size() < jumbleAnswer.size())
 		jumbleLetters += ' ';
 

@@ -441,7 +441,7 @@ TEST_F(DravWords, Shuffles) {
 
 // Damaged records and progress: cells off the board, a board larger than the letters' tables and a
 // record shorter than it says stop with an error naming the file and the puzzle; progress shorter
-// than the answer gets blanks.
+// than the answer gets blanks, told once by the game file.
 TEST_F(DravWords, DamagedRecordsAndProgress) {
 	const struct {
 		JumbleBoard board;
@@ -466,8 +466,14 @@ TEST_F(DravWords, DamagedRecordsAndProgress) {
 	nextVisit();
 	type("z");
 	leave();
+	game().gameFileName = Common::U32String("drav-mac-Words.002");
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings;
 	run(1, "A");
 	expectProgress(1, "AZ ");
+	EXPECT_EQ(Common::StringArray({ "drav-mac-Words.002: jumbleRun: the stored letters are fewer than the answer's, the "
+	                                "missing ones are blank" }),
+	          warnings.messages);
 }
 
 // A board whose boxes, a pixel apart, lay out more cells than the cell table holds keeps the cells
