@@ -161,6 +161,8 @@ void ZUBEngine::floppyRightPick() {
 			if (b <= 2) {
 				audio->playFloppyVoiceSlot(21 + b, partner);
 				audio->waitForVoiceDone(60000);
+			} else {
+				Common::fileWarning(ending, "voice %u is none of the three endings' voices", b);
 			}
 		}
 	}

@@ -158,6 +158,27 @@ TEST(ZubAccuseFloppy, RightPickChainEndingVoiceAndProfile) {
 	}
 }
 
+// An ending file whose voice is none of the three plays no voice line and is told once, naming it.
+TEST(ZubAccuseFloppy, EndingFileOfAnotherVoice) {
+	for (byte voice : { (byte)3, (byte)255 }) {
+		SCOPED_TRACE(voice);
+		ZubGame g = floppyGame(floppyMystery().dialogChain(2, 2).build());
+		g.file("E6.BIN", Bytes{ voice });
+		ZubRig rig(kEditionFirstFloppy, g);
+		FixtureEngine &e = rig.engine();
+		e.withPlayers(true, true);
+		rig.script({ "key 32", "key 32", "key 9", "key 13" });
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings("E6.BIN");
+		e.doAccuse();
+		EXPECT_EQ(Common::StringArray({ Common::String::format("E6.BIN: voice %u is none of the three endings' voices", voice) }),
+		          warnings.messages);
+		EXPECT_EQ(Common::StringArray(), e.logged("voice"));
+		EXPECT_EQ(Common::StringArray({ "ending 6 solved" }), e.logged("ending"));
+		EXPECT_EQ(kScreenAction, e.nextScreen);
+	}
+}
+
 TEST(ZubAccuseFloppy, FailedSaveIsReported) {
 	ZubRig rig(kEditionFirstFloppy, floppyGame(floppyMystery().build()));
 	FixtureEngine &e = rig.engine();
