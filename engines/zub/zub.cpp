@@ -325,7 +325,7 @@ void ZUBEngine::setInteractiveMouseCursor(bool on) {
 
 bool ZUBEngine::setSitePalette(uint n) {
 	if ((uint64)(n + 1) * 768 > sitePalettes.size()) {
-		warning("ZUB: site palette %u missing", n);
+		Common::fileWarning("PALETTES.PAL", "palette %u is not among its %u", n, sitePalettes.size() / 768);
 		return false;
 	}
 	g_system->getPaletteManager()->setPalette(&sitePalettes[n * 768], 0, 256);
@@ -334,8 +334,12 @@ bool ZUBEngine::setSitePalette(uint n) {
 
 void ZUBEngine::showStillPicture(uint picture, uint palette, uint32 ms, bool thunder, bool keepPalette) {
 	Picture p;
-	if (!pictures.getPicture(picture, p) || (uint64)(palette + 1) * 768 > sitePalettes.size()) {
-		warning("showStillPicture: picture %u or palette %u missing", picture, palette);
+	if (!pictures.getPicture(picture, p)) {
+		Common::fileWarning("PICTURES.DBD", "picture %u is not among its %u", picture, pictures.size());
+		return;
+	}
+	if ((uint64)(palette + 1) * 768 > sitePalettes.size()) {
+		Common::fileWarning("PALETTES.PAL", "palette %u is not among its %u", palette, sitePalettes.size() / 768);
 		return;
 	}
 	(void)thunder; // the thunder sound belongs to the sound effects, which this engine does not play

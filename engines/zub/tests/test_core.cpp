@@ -728,3 +728,31 @@ TEST(ZubHelpers, MacKeyNavigationAndPaletteCycle) {
 }
 
 } // End of anonymous namespace
+
+// A site palette or a still picture that the game's files do not hold leaves the screen as it
+// is, and the file that lacks it is told once, by its name.
+TEST(ZubEngine, PaletteOrPictureTheFilesLack) {
+	ZubGame g = ZubGame::standard(kEditionFirstDosCD);
+	g.palettes = paletteBytes(3);
+	ZubRig rig(kEditionFirstDosCD, g);
+	FixtureEngine &e = rig.engine();
+	const uint pictures = g.art.pictures.size();
+	{
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		EXPECT_FALSE(e.setSitePalette(3));
+		EXPECT_FALSE(e.setSitePalette(6));
+		EXPECT_TRUE(e.setSitePalette(2));
+		EXPECT_EQ(Common::StringArray({ "PALETTES.PAL: palette 3 is not among its 3" }), warnings.messages);
+	}
+	{
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		e.showStillPicture(pictures + 1, 0, 0, false, true);
+		e.showStillPicture(pictures + 1, 0, 0, false, true);
+		e.showStillPicture(1, 3, 0, false, true);
+		EXPECT_EQ(Common::StringArray({ Common::String::format("PICTURES.DBD: picture %u is not among its %u", pictures + 1, pictures),
+		                                "PALETTES.PAL: palette 3 is not among its 3" }),
+		          warnings.messages);
+	}
+}
