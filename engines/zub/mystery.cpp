@@ -16,6 +16,16 @@ bool Mystery::load(const byte *data, uint32 size) {
 		if (READ_LE_UINT32(data + pos) >= size)
 			return false;
 	}
+	// Each suspect has one of the gallery's slots or none, and no slot has two suspects.
+	bool taken[kGallerySlots] = {};
+	for (uint i = 0; i < kGallerySlots; i++) {
+		const byte slot = data[132 + i];
+		if (slot == 0xFF)
+			continue;
+		if (slot >= kGallerySlots || taken[slot])
+			return false;
+		taken[slot] = true;
+	}
 	_data = Common::Array<byte>(data, size);
 	_layout = (MysteryLayout)data[4];
 	_number = data[5];

@@ -14,7 +14,8 @@
 //   16  4    solved-clue block      20  4  notes index
 //   24  4    text block             28  4  hint chains
 //   32  100  found-note flags of the investigation so far
-//   132 5    suspect-slot table     137 5  slot-revealed flags
+//   132 5    suspect-slot table (each suspect's slot 0 to 4, or 0xFF for none; no slot twice)
+//   137 5    slot-revealed flags
 // Notes index: records of 8 bytes (7 in the floppy layout), the point value at byte 6.
 // Hint chains: three chains, each a step count (at most 8) and that many note numbers.
 // Suspects: CD layout 70-byte records; compact and floppy layouts a count byte, then records of

@@ -263,6 +263,34 @@ TEST(ZubMystery, RefusesFilesWhoseHeaderOrBlocksDoNotFit) {
 	}
 }
 
+// The gallery's slot table gives each suspect one of the five slots or none (0xFF), and no slot
+// to two suspects: a table that does otherwise is a damaged file.
+TEST(ZubMystery, RefusesGallerySlotsNoInvestigationLeaves) {
+	const struct {
+		const char *what;
+		byte slots[kGallerySlots];
+		bool loads;
+	} cases[] = {
+		{ "each in a slot", { 4, 0, 3, 1, 2 }, true },
+		{ "none in a slot", { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF }, true },
+		{ "two without one", { 0, 0xFF, 1, 0xFF, 2 }, true },
+		{ "slot 5", { 5, 0xFF, 0xFF, 0xFF, 0xFF }, false },
+		{ "slot 254", { 0, 1, 254, 0xFF, 0xFF }, false },
+		{ "two in slot 2", { 2, 0xFF, 0xFF, 2, 0xFF }, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes bytes = MysteryBuilder().note(5).build();
+		memcpy(&bytes[132], c.slots, kGallerySlots);
+		Mystery m;
+		EXPECT_EQ(c.loads, m.load(bytes.data(), bytes.size()));
+		EXPECT_EQ(c.loads, m.isLoaded());
+		if (c.loads) {
+			EXPECT_EQ(0, memcmp(c.slots, m.suspectSlots, kGallerySlots));
+		}
+	}
+}
+
 TEST(ZubMystery, FloppyAndCompactSuspectEntries) {
 	SuspectSpec a, b;
 	a.picture = 2;
