@@ -218,6 +218,9 @@ void DravGame::checkGameFile() {
 		else
 			seen[v] = true;
 	}
+	// The file ends with the sun map: bytes after it are fields the counts before left out.
+	if (!damage && !basic->readFile(kGameFileNo, 1).empty())
+		damage = "it goes on after the sun map";
 	if (damage) {
 		Common::fileWarning(name, "the game file is damaged: %s", damage);
 		fileError = true;

@@ -206,6 +206,19 @@ TEST_F(DravGameFile, CheckOfThePickedFile) {
 	};
 	std::vector<byte> lastLetter = good;
 	lastLetter[16] = 'm';
+	std::vector<byte> withByteAfter = good;
+	withByteAfter.push_back(0);
+	// The last chapter's progress holds a sun map of its own; with its length word 0 the file
+	// reads as whole up to that map, the real one left after it.
+	GameFile twoMaps = GameFile::varied();
+	twoMaps.progress[99].clear();
+	for (int16 t : twoMaps.sunMapTileIds) {
+		twoMaps.progress[99] += (char)((uint16)t >> 8);
+		twoMaps.progress[99] += (char)t;
+	}
+	std::vector<byte> lengthLeavesBytesOut = twoMaps.bytes();
+	lengthLeavesBytesOut[lengthLeavesBytesOut.size() - 2 * 162 - 2] = 0;
+	lengthLeavesBytesOut[lengthLeavesBytesOut.size() - 2 * 162 - 1] = 0;
 	// The title's 17 bytes, four words, then chapter 1: three words, the length of its progress
 	// ("A") and the progress.
 	const size_t kChapter1Length = 17 + 8 + 6;
@@ -221,6 +234,8 @@ TEST_F(DravGameFile, CheckOfThePickedFile) {
 		{ "ends in the header", std::vector<byte>(good.begin(), good.begin() + 20), "it ends in its header" },
 		{ "ends early", std::vector<byte>(good.begin(), good.begin() + 40), "it ends in a chapter's record" },
 		{ "ends in the sun map", std::vector<byte>(good.begin(), good.end() - 1), "it ends in the sun map" },
+		{ "a progress length that leaves bytes out", lengthLeavesBytesOut, "it goes on after the sun map" },
+		{ "a byte after the sun map", withByteAfter, "it goes on after the sun map" },
 		{ "page -1", changed([](GameFile &f) { f.storyNextPage = -1; }), "its page is outside the story" },
 		{ "page 101", changed([](GameFile &f) { f.storyNextPage = 101; }), "its page is outside the story" },
 		{ "puzzle -1", changed([](GameFile &f) { f.currentPuzzle = -1; }), "its puzzle is outside the chapters" },
