@@ -174,7 +174,7 @@ void TovanEngine::readAmigaResources() {
 	const bool fontLoaded = loadAmigaMxffFont();
 
 	// Every object member becomes a game object (the interface sprites too: id = number + 1).
-	Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
+	ObjectTable &objects = GameObjects::instance().objects;
 	if (objects.size() < kMaxGameObjects)
 		objects.resize(kMaxGameObjects);
 	Common::ArchiveMemberList members;
@@ -189,21 +189,20 @@ void TovanEngine::readAmigaResources() {
 		ByteArray chunk;
 		if (id < 1 || id > kMaxGameObjects || !archive.readResource(type, number, chunk))
 			continue;
-		Common::ScopedPtr<GameObject> &o = objects[id - 1];
-		if (!o) {
-			o.reset(new GameObject());
-			o->index = id;
+		if (!objects[id - 1]) {
+			objects.reset(id - 1, new GameObject());
+			objects[id - 1]->index = id;
 		}
-		placed += convertAmigaObject(*o, chunk);
+		placed += convertAmigaObject(*objects[id - 1], chunk);
 		made++;
 	}
 
-	Common::ScopedPtr<GameObject> &hero = objects[0];
-	if (!hero) {
-		hero.reset(new GameObject());
-		hero->index = 1;
-		hero->dataOffset = 1;
+	if (!objects[0]) {
+		objects.reset(0, new GameObject());
+		objects[0]->index = 1;
+		objects[0]->dataOffset = 1;
 	}
+	GameObject *hero = objects[0].get();
 	hero->sceneIndex = 0;
 	hero->position = Common::Point(0, 0);
 	hero->orientation = 11;

@@ -161,6 +161,31 @@ Common::MemoryReadStream *copyIntoOwnedStream(const Common::Array<byte> &bytes) 
 	return new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES);
 }
 
+// --- ObjectTable ---
+
+void ObjectTable::reset(uint32 place, GameObject *o) {
+	assert(place < _places.size());
+	_places[place].reset(o);
+	const uint64 bit = (uint64)1 << (place % 64);
+	if (o)
+		_held[place / 64] |= bit;
+	else
+		_held[place / 64] &= ~bit;
+}
+
+void ObjectTable::resize(uint32 size) {
+	_places.resize(size);
+	_held.resize((size + 63) / 64, 0);
+	// The bits of places past the end are clear, as are those of new places.
+	if (size % 64)
+		_held[size / 64] &= ((uint64)1 << (size % 64)) - 1;
+}
+
+void ObjectTable::clear() {
+	_places.clear();
+	_held.clear();
+}
+
 // --- GameObjects ---
 
 GameObject *GameObjects::getObjectByIndex(uint16 id) {

@@ -100,13 +100,55 @@ struct GameObject {
 	void resetDrawBounds();
 };
 
+// The object table: place i - 1 holds object i or nothing. Its places are filled and emptied
+// only through reset, resize and clear, so the table always knows which places hold an object
+// and a walk of them (forEachHeld) passes over the empty ones 64 at a time.
+class ObjectTable {
+public:
+	typedef Common::ScopedPtr<GameObject> Place;
+
+	uint32 size() const { return _places.size(); }
+	bool empty() const { return _places.empty(); }
+	const Place &operator[](uint32 place) const { return _places[place]; }
+	const Place *data() const { return _places.data(); }
+	const Place *begin() const { return _places.data(); }
+	const Place *end() const { return _places.data() + _places.size(); }
+	operator const Common::Array<Place> &() const { return _places; }
+
+	// Puts o (owned from now on; null: nothing) in the place, deleting what it held.
+	void reset(uint32 place, GameObject *o = nullptr);
+	// New places are empty; the objects of places past the new size are deleted.
+	void resize(uint32 size);
+	void clear();
+	// f(place) for each place below limit that holds an object, lowest first.
+	template<class F>
+	void forEachHeld(uint32 limit, F f) const {
+		limit = MIN<uint32>(limit, size());
+		for (uint32 w = 0; w * 64 < limit; w++) {
+			uint64 bits = _held[w];
+			while (bits) {
+				const uint32 place = w * 64 + (uint32)__builtin_ctzll(bits);
+				if (place >= limit)
+					return;
+				f(place);
+				bits &= bits - 1;
+			}
+		}
+	}
+
+private:
+	Common::Array<Place> _places;
+	// Bit place % 64 of word place / 64 is set when the place holds an object.
+	Common::Array<uint64> _held;
+};
+
 class GameObjects : public Common::Singleton<GameObjects> {
 public:
 	GameObjects() {}
 	~GameObjects() override {}
 
 	// Place i - 1 holds object i or null.
-	Common::Array<Common::ScopedPtr<GameObject>> objects;
+	ObjectTable objects;
 
 	static GameObject *getObjectByIndex(uint16 id);
 	static GameObject *getProtagonistObject() { return getObjectByIndex(1); }

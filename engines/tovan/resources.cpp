@@ -380,7 +380,7 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 		_scriptExecutor->setScript(scenes.sceneScript.get());
 
 	GameObjects::deleteAll();
-	Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
+	ObjectTable &objects = GameObjects::instance().objects;
 	objects.resize(kMaxGameObjects);
 	const bool v2 = isV2();
 	// What the objects take of the file: entries that alias one record must not read it again
@@ -489,7 +489,7 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 				s.read(o->script.data(), len);
 			o->scriptSource = s.getStreamName();
 		}
-		objects[i - 1] = std::move(o);
+		objects.reset(i - 1, o.release());
 	}
 }
 

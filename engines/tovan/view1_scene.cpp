@@ -39,35 +39,20 @@ void View1::sortObjectListByY() {
 	_sortedObjectCount = 0;
 	const uint32 scene = Scenes::instance().currentScene;
 	// Object id is at place id - 1 of the table (see GameObjects::getObjectByIndex).
-	const Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
-	const uint16 last = (uint16)MIN<uint32>(512, objects.size());
+	const ObjectTable &objects = GameObjects::instance().objects;
 	// A location read as a negative number is no scene: a scene beyond 0x7FFF has no object, and
 	// for the others the location is the scene number itself. Each object's foot line is taken
-	// for the sort as it is met.
+	// for the sort as it is met; the table's empty places are passed over.
 	int16 keys[513];
 	if (scene <= 0x7FFF) {
 		uint16 count = 0;
-		auto take = [&](uint16 id) {
-			const GameObject *o = objects[id - 1].get();
-			if (o && o->sceneIndex == scene && o->dataOffset) {
-				_sortedObjectIds[++count] = id;
+		objects.forEachHeld(kMaxGameObjects, [&](uint32 place) {
+			const GameObject *o = objects[place].get();
+			if (o->sceneIndex == scene && o->dataOffset) {
+				_sortedObjectIds[++count] = (uint16)(place + 1);
 				keys[count] = o->position.y;
 			}
-		};
-		// Most places of the table are empty: eight at a time are passed over when none holds an
-		// object, the others looked at one by one.
-		uint16 id = 1;
-		for (; id + 7 <= last; id += 8) {
-			uintptr_t any = 0;
-			for (uint16 k = 0; k < 8; k++)
-				any |= (uintptr_t)objects[id - 1 + k].get();
-			if (!any)
-				continue;
-			for (uint16 k = 0; k < 8; k++)
-				take((uint16)(id + k));
-		}
-		for (; id <= last; id++)
-			take(id);
+		});
 		_sortedObjectCount = count;
 	}
 	if (_sortedObjectCount > 1)

@@ -21,12 +21,6 @@ PixelView uiPicture(uint index) {
 	return index < images.size() ? pixelView(images[index].sprite) : PixelView();
 }
 
-// Whether two surfaces are the same pixels (a box darkens the view and frames the surface given).
-bool samePixels(const Graphics::ManagedSurface &a, const Graphics::ManagedSurface &b) {
-	return a.getPixels() == b.getPixels() && a.pitch == b.pitch && a.w == b.w && a.h == b.h &&
-	       a.format.bytesPerPixel == b.format.bytesPerPixel;
-}
-
 // Kinds of memoised calls, the first part of their keys.
 
 
@@ -274,9 +268,15 @@ void View1::drawBorder(const Common::Point &position, const Common::Point &size,
 	}
 	const BlitContext ctx = blitContext();
 	const FrameSprites f = frameSprites();
-	Graphics::ManagedSurface own = getSurface();
+	// A box darkens the view's own pixels and frames the surface given; it is remembered only
+	// when the two are the same pixels. The view of its own pixels is made only when the box is
+	// drawn (a remembered box is put back without it), directly from getSurface's value (no
+	// copy), and lasts as long as the call.
+	Common::ScopedPtr<Graphics::ManagedSurface> own;
 	auto draw = [&]() {
-		darkenRect(own, position.x + 1, position.y + 1, size.x - 1, size.y - 1, f.gameWidth, f.gameHeight, f.darkening,
+		if (!own)
+			own.reset(new Graphics::ManagedSurface(getSurface()));
+		darkenRect(*own, position.x + 1, position.y + 1, size.x - 1, size.y - 1, f.gameWidth, f.gameHeight, f.darkening,
 		           f.darkeningSize);
 		FrameSprites noDarkening = f;
 		noDarkening.darkening = nullptr;
@@ -285,7 +285,7 @@ void View1::drawBorder(const Common::Point &position, const Common::Point &size,
 		return 0;
 	};
 	// From 12 pixels on, the 6-pixel edges and every bevel stay inside (x + 1, y + 1) to (x + w, y + h).
-	if (size.x < 12 || size.y < 12 || !samePixels(own, surface)) {
+	if (size.x < 12 || size.y < 12 || !viewsOwnPixels(surface)) {
 		draw();
 		return;
 	}
@@ -306,7 +306,7 @@ void View1::drawNinePatchBorder(const Common::Point &position, const Common::Poi
 	// Bevels alone cost about what putting them back does. From 12 pixels on, the edges and the
 	// darkening stay inside the outer bevels, which cover (x, y) to (x + w, y + h) inclusive.
 	if ((!darken && !withEdge) || size.x < 12 || size.y < 12 || position.x < 0 || position.y < 0 ||
-	    !samePixels(getSurface(), surface)) {
+	    !viewsOwnPixels(surface)) {
 		draw();
 		return;
 	}

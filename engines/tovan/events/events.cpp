@@ -113,6 +113,21 @@ Graphics::ManagedSurface UIElement::getSurface() const {
 	return Graphics::ManagedSurface(*screen, r);
 }
 
+bool UIElement::viewsOwnPixels(const Graphics::ManagedSurface &surface) const {
+	if (!g_events || !g_events->getScreen()) {
+		const Graphics::ManagedSurface none;
+		return surface.getPixels() == none.getPixels() && surface.pitch == none.pitch && surface.w == none.w &&
+		       surface.h == none.h && surface.format.bytesPerPixel == none.format.bytesPerPixel;
+	}
+	Graphics::Screen *screen = g_events->getScreen();
+	Common::Rect r = _bounds.rect();
+	r.clip(screen->getBounds());
+	// The view getSurface() makes: the screen's sub-area over r, as ManagedSurface::create cuts it.
+	const Graphics::Surface view = screen->rawSurface().getSubArea(r);
+	return surface.getPixels() == view.getPixels() && surface.pitch == view.pitch && surface.w == view.w &&
+	       surface.h == view.h && surface.format.bytesPerPixel == view.format.bytesPerPixel;
+}
+
 // --- Events ---
 
 // --- ViewScreen ---

@@ -137,6 +137,9 @@ public:
 	void drawElements();
 	// A view into the screen of g_events over the element's bounds (empty outside the loop).
 	Graphics::ManagedSurface getSurface() const;
+	// Whether surface holds the pixels getSurface() would view (the same memory, pitch, size
+	// and pixel size), found without making that view.
+	bool viewsOwnPixels(const Graphics::ManagedSurface &surface) const;
 
 	const Common::String &getName() const { return _name; }
 	Common::Array<UIElement *> &children() { return _children; }

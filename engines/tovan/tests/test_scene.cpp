@@ -79,7 +79,7 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 		GameObject *bare = new GameObject();
 		bare->index = 12;
 		bare->sceneIndex = 2;
-		GameObjects::instance().objects[11].reset(bare);
+		GameObjects::instance().objects.reset(11, bare);
 		e._hotspotOverrides[4] = 7;
 		view._overlayTexts.push_back(View1::OverlayTextEntry());
 		view._textBoxShown = 1;

@@ -114,6 +114,88 @@ TEST(ViewFrame, TheDepthOrderIsTheQuicksortOfTheScenesObjects) {
 	}
 }
 
+// The table's places are filled, emptied, cut off and grown again while the game runs (a scene's
+// objects read, the test worlds, a new game): after each change the depth order holds the
+// objects of the scene the places hold then, and the table's own walk meets every held place
+// and no other.
+TEST(ViewFrame, TheDepthOrderFollowsEveryChangeOfTheObjectTable) {
+	ViewWorld w(1);
+	w.addPlainObject(1);
+	View1 &v = w.makeView();
+	Scenes::instance().currentScene = 1;
+	ObjectTable &objects = GameObjects::instance().objects;
+	auto put = [&](uint16 id, int16 y) {
+		GameObject *o = new GameObject();
+		o->index = id;
+		o->sceneIndex = 1;
+		o->dataOffset = 1;
+		o->position = Common::Point(10, y);
+		objects.reset(id - 1, o);
+	};
+	struct Step {
+		const char *name;
+		std::function<void()> change;
+	};
+	const Step steps[] = {
+		{"places around the ends of the table's words",
+		 [&] {
+			 objects.resize(512);
+			 const uint16 ids[] = {2, 63, 64, 65, 66, 100, 101, 128, 129, 200, 511, 512};
+			 for (uint16 id : ids)
+				 put(id, (int16)(id % 13));
+		 }},
+		{"places emptied and filled again",
+		 [&] {
+			 objects.reset(63 - 1);
+			 objects.reset(512 - 1);
+			 put(128, 40);
+			 put(300, -3);
+		 }},
+		{"the table cut short inside a word", [&] { objects.resize(100); }},
+		{"grown again: the places past the cut are empty",
+		 [&] {
+			 objects.resize(512);
+			 put(150, 7);
+		 }},
+		{"cut at a word's first place", [&] { objects.resize(65); }},
+		{"grown by one place", [&] {
+			 objects.resize(66);
+			 put(66, 1);
+		 }},
+		{"longer than the ids: its places past the last id are no object",
+		 [&] {
+			 objects.resize(520);
+			 put(513, 0);
+			 put(520, 9);
+		 }},
+		{"emptied and made anew",
+		 [&] {
+			 objects.clear();
+			 objects.resize(512);
+			 put(1, 5);
+			 put(512, 2);
+		 }},
+	};
+	for (const Step &step : steps) {
+		SCOPED_TRACE(step.name);
+		step.change();
+		// The walk up to the last id, and up to a place inside a word.
+		for (uint32 limit : {(uint32)kMaxGameObjects, 100u}) {
+			std::vector<uint32> held, walked;
+			for (uint32 place = 0; place < objects.size() && place < limit; place++)
+				if (objects[place])
+					held.push_back(place);
+			objects.forEachHeld(limit, [&](uint32 place) { walked.push_back(place); });
+			EXPECT_EQ(held, walked) << "up to " << limit;
+		}
+		v.sortObjectListByY();
+		const std::vector<uint16> expected = referenceOrder(1);
+		ASSERT_EQ((int)expected.size() - 1, v._sortedObjectCount);
+		for (int i = 1; i < (int)expected.size(); i++)
+			EXPECT_EQ(expected[i], v._sortedObjectIds[i]) << "place " << i;
+	}
+}
+
 TEST(ViewFrame, TheCharacterLookUpHoldsTheCharactersOfNow) {
 	// Characters come, go and change objects between rebuilds; after each the table holds each
 	// character at its object's id and nothing anywhere else.

@@ -160,6 +160,40 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 // A call's pixels are read and put back row by row at the pitch of the surface it draws on: an
 // area of a view of a wider screen, at the screen's edges, one pixel wide or a whole row, is
 // found the same only when every one of its pixels is, and is put back as drawn.
+// A box darkens the view's own pixels and frames the surface it is given. Framed on the view, it
+// is put back from the last frame; framed on another surface, each frame darkens the view again.
+// Both frames start from the same pixels: the second shows what the first showed.
+TEST(ViewMemo, ABoxDarkensTheViewEachFrameWhateverSurfaceItIsFramedOn) {
+	for (bool onView : {true, false}) {
+		SCOPED_TRACE(onView ? "framed on the view" : "framed on another surface");
+		MemoScene m;
+		View1 &v = m.w.view();
+		Graphics::ManagedSurface view = v.getSurface();
+		Graphics::ManagedSurface other(view.w, view.h, view.format);
+		Graphics::ManagedSurface &target = onView ? view : other;
+		ASSERT_EQ(onView, v.viewsOwnPixels(target));
+		auto frame = [&]() {
+			for (int y = 0; y < view.h; y++)
+				for (int x = 0; x < view.w; x++) {
+					view.setPixel(x, y, (byte)(60 + (x + 2 * y) % 9));
+					other.setPixel(x, y, (byte)(80 + (2 * x + y) % 5));
+				}
+			v._drawMemo.beginFrame();
+			v.drawBorder(Common::Point(20, 30), Common::Point(40, 24), target);
+			v._drawMemo.endFrame();
+			std::vector<byte> shown;
+			for (const Graphics::ManagedSurface *s : {&view, &other})
+				for (int y = 0; y < s->h; y++)
+					for (int x = 0; x < s->w; x++)
+						shown.push_back((byte)s->getPixel(x, y));
+			return shown;
+		};
+		const std::vector<byte> first = frame();
+		EXPECT_NE((byte)(60 + (21 + 2 * 31) % 9), first[31 * view.w + 21]) << "the view is darkened";
+		EXPECT_EQ(first, frame());
+	}
+}
+
 TEST(ViewMemo, AnAreaIsComparedAndPutBackRowByRowOnWhatItsSurfaceShows) {
 	const struct Case {
 		const char *name;
