@@ -229,6 +229,7 @@ void BaseSystem::initSize(uint width, uint height, const Graphics::PixelFormat *
 	_copySpans.resize(height * 2, 0);
 	_anyDirty = false;
 	_dirtyTop = _dirtyBottom = 0;
+	_blockCount = 0;
 	markAll();
 	_mouseX = CLIP<int>(_mouseX, 0, (int)width - 1);
 	_mouseY = CLIP<int>(_mouseY, 0, (int)height - 1);
@@ -260,20 +261,37 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	// Bytes to pixels: 1, 2 or 4 bytes a pixel.
 	const int shift = bpp == 4 ? 2 : (int)bpp - 1;
 	uint16 *spans = _copySpans.data();
-	Graphics::copyChangedRows(&_screen[((size_t)y0 * _screenW + x0) * bpp], (int)screenPitch(), src, pitch, n, y1 - y0, spans);
-	int changedTop = y1, changedBottom = y0;
-	for (int row = y0; row < y1; ++row, spans += 2) {
-		const int first = spans[0], end = spans[1];
-		if (first == end)
+	const int rows = y1 - y0;
+	Graphics::copyChangedRows(&_screen[((size_t)y0 * _screenW + x0) * bpp], (int)screenPitch(), src, pitch, n, rows, spans);
+	// The box of the changed bytes: rows [top, bottom), bytes [first, end) of the copy, and the
+	// bytes from each row's first to its last changed one, added up.
+	int top = rows, bottom = 0, first = n, end = 0, changed = 0;
+	for (int i = 0; i < rows; ++i) {
+		const int f = spans[2 * i], e = spans[2 * i + 1];
+		if (f == e)
 			continue;
-		changedTop = MIN(changedTop, row);
-		changedBottom = row + 1;
-		markColumns(row, x0 + (first >> shift), x0 + ((end + (int)bpp - 1) >> shift));
+		top = MIN(top, i);
+		bottom = i + 1;
+		first = MIN(first, f);
+		end = MAX(end, e);
+		changed += e - f;
 	}
-	if (changedTop < changedBottom) {
-		_anyDirty = true;
-		widenDirtyBand(changedTop, changedBottom);
+	if (!changed)
+		return;
+	const int left = x0 + (first >> shift), right = x0 + ((end + (int)bpp - 1) >> shift);
+	// Kept as one block when its rows convert on average at most kBlockSlack pixels each that
+	// they did not change (a sprite moved, a box redrawn).
+	if (_blockCount < kMostBlocks && (right - left - kBlockSlack) * (bottom - top) <= (changed >> shift)) {
+		_blocks[_blockCount++] = Common::Rect((int16)left, (int16)(y0 + top), (int16)right, (int16)(y0 + bottom));
+		return;
 	}
+	for (int i = top; i < bottom; ++i) {
+		const int f = spans[2 * i], e = spans[2 * i + 1];
+		if (f != e)
+			markColumns(y0 + i, x0 + (f >> shift), x0 + ((e + (int)bpp - 1) >> shift));
+	}
+	_anyDirty = true;
+	widenDirtyBand(y0 + top, y0 + bottom);
 }
 
 Graphics::Surface *BaseSystem::lockScreen() {
@@ -838,7 +856,7 @@ void BaseSystem::presentFrame() {
 		}
 		memcpy(_framePalette, _palette.data(), sizeof(_framePalette));
 		_frameClutValid = true;
-		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
+		_lastFrame.palette.assign(_framePalette, _framePalette + sizeof(_framePalette));
 	}
 	_framePaletteChanges = _palette.changes();
 	if (paletteChanged && !all) {
@@ -870,8 +888,16 @@ void BaseSystem::presentFrame() {
 		convertRows(_lastFrame, _frameClut, 0, h);
 		_presentedTop = 0;
 		_presentedBottom = h;
-	} else if (_anyDirty) {
+	} else if (_anyDirty || _blockCount) {
 		int top = h, bottom = 0;
+		for (int i = 0; i < _blockCount; ++i) {
+			const Common::Rect &b = _blocks[i];
+			convertColumns(b.top, b.bottom, b.left, b.right);
+			top = MIN<int>(top, b.top);
+			bottom = MAX<int>(bottom, b.bottom);
+			if (b.top < cursor.bottom && b.bottom > cursor.top)
+				cursorCovered = true;
+		}
 		for (int y = _dirtyTop; y < _dirtyBottom;) {
 			if (!_dirtyRows[y]) {
 				++y;
@@ -898,7 +924,7 @@ void BaseSystem::presentFrame() {
 				convertRows(_lastFrame, _frameClut, y, end);
 			}
 			top = MIN(top, y);
-			bottom = end;
+			bottom = MAX(bottom, end);
 			if (y < cursor.bottom && end > cursor.top)
 				cursorCovered = true;
 			y = end;
@@ -928,6 +954,7 @@ void BaseSystem::presentFrame() {
 	if (_dirtyTop < _dirtyBottom)
 		memset(&_dirtyRows[_dirtyTop], 0, _dirtyBottom - _dirtyTop);
 	_dirtyTop = _dirtyBottom = 0;
+	_blockCount = 0;
 	_anyDirty = _allDirty = _cursorChanged = false;
 	_frameShakeX = _shakeX;
 	_frameShakeY = _shakeY;

@@ -606,6 +606,90 @@ TEST_F(HeadlessTest, RowsChangedInDifferentColumnsShowWhatWasWritten) {
 	}
 }
 
+// Many boxes copied to the screen in one frame (sprites, a game's own dirty rectangles), of
+// widths 1 to 17, some past an edge of the screen, some copied again over one copied before in
+// the same frame, the cursor over one of them: with any number of them the present shows what
+// a whole composition shows and reports the rows they cover; a present after nothing changed
+// changes nothing, and a box copied after it shows.
+TEST_F(HeadlessTest, ManyBoxesCopiedInOneFrameShowWhatWasWritten) {
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatCLUT8(),
+		                                      Graphics::PixelFormat::createFormatRGB565(),
+		                                      Graphics::PixelFormat::createFormatARGB32() };
+	const int sw = 90, sh = 24;
+	for (const Graphics::PixelFormat &format : formats) {
+		const int bpp = format.bytesPerPixel;
+		for (int count = 1; count <= 20; ++count) {
+			SCOPED_TRACE(testing::Message() << format.toString().c_str() << ", " << count << " boxes");
+			initGraphics(sw, sh, &format);
+			setRampPalette();
+			Common::Array<byte> screen(sw * sh * bpp);
+			for (int i = 0; i < sw * sh * bpp; ++i)
+				screen[i] = (byte)(i * 7 + i / 251);
+			g_system->copyRectToScreen(screen.data(), sw * bpp, 0, 0, sw, sh);
+			const byte cursor[4] = { 3, 4, 5, 6 };
+			g_system->setMouseCursor(cursor, 2, 2, 0, 0, 0);
+			g_system->warpMouse(44, 12);
+			g_system->showMouse(true);
+			g_system->updateScreen();
+			int top = sh, bottom = 0;
+			// Box i: i % 17 + 1 wide, i % 4 + 1 high; every fifth lies past the left or the right
+			// edge, every seventh is copied over the one before it, shifted a pixel.
+			for (int i = 0; i < count; ++i) {
+				const int w = i % 17 + 1, h = i % 4 + 1;
+				int x = (i * 23) % (sw - w), y = (i * 5) % (sh - h);
+				if (i % 5 == 4)
+					x = i % 2 ? sw - w / 2 - 1 : -(w / 2);
+				if (i % 7 == 6) {
+					x = ((i - 1) * 23) % (sw - (i - 1) % 17 - 1) + 1;
+					y = ((i - 1) * 5) % (sh - (i - 1) % 4 - 1);
+				}
+				if (i == 3 || i == 12) {
+					// Under the cursor.
+					x = 40 + (i == 3 ? 3 : 0);
+					y = 12;
+				}
+				Common::Array<byte> box(w * h * bpp);
+				for (int by = 0; by < h; ++by)
+					for (int bx = 0; bx < w * bpp; ++bx) {
+						const int sx = x * bpp + bx;
+						const byte was = sx >= 0 && sx < sw * bpp ? screen[(y + by) * sw * bpp + sx] : 0;
+						// Every other box changes only its first and last byte of each row.
+						const bool change = i % 2 == 0 || bx == 0 || bx == w * bpp - 1;
+						box[(by * w) * bpp + bx] = change ? (byte)(was ^ (0x5A + i)) : was;
+					}
+				g_system->copyRectToScreen(box.data(), w * bpp, x, y, w, h);
+				for (int by = 0; by < h; ++by)
+					for (int bx = 0; bx < w * bpp; ++bx) {
+						const int sx = x * bpp + bx;
+						if (sx >= 0 && sx < sw * bpp)
+							screen[(y + by) * sw * bpp + sx] = box[(by * w) * bpp + bx];
+					}
+				top = MIN(top, y);
+				bottom = MAX(bottom, y + h);
+			}
+			g_system->updateScreen();
+			RGBFrame full;
+			_sys->composeFrame(full);
+			for (int y = 0; y < sh; ++y)
+				for (int x = 0; x < sw; ++x)
+					ASSERT_EQ(full.pixel(x, y), _sys->lastFrame().pixel(x, y)) << "at " << x << "," << y;
+			EXPECT_EQ(top, _sys->presentedTop());
+			EXPECT_EQ(bottom, _sys->presentedBottom());
+			const RGBFrame shown = _sys->lastFrame();
+			g_system->updateScreen();
+			EXPECT_EQ(_sys->presentedTop(), _sys->presentedBottom());
+			EXPECT_EQ(shown.pixels, _sys->lastFrame().pixels);
+			Common::Array<byte> last(3 * 2 * bpp, 0x81);
+			g_system->copyRectToScreen(last.data(), 3 * bpp, 50, 20, 3, 2);
+			g_system->updateScreen();
+			_sys->composeFrame(full);
+			EXPECT_EQ(full.pixels, _sys->lastFrame().pixels);
+			EXPECT_EQ(20, _sys->presentedTop());
+			EXPECT_EQ(22, _sys->presentedBottom());
+		}
+	}
+}
+
 TEST_F(HeadlessTest, FillScreenAndShake) {
 	initGraphics(4, 3);
 	setRampPalette();
