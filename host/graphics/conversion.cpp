@@ -19,6 +19,29 @@ namespace {
 // Sixteen 8-bit pixels as one vector value (the compiler's portable vector type).
 typedef byte Pixels16 __attribute__((vector_size(16)));
 
+// The box of the changed rows' spans, taken a changed row at a time from the top down.
+struct BoxOfSpans {
+	int top = -1, bottom = 0, first = 0x7FFFFFFF, end = 0, bytes = 0;
+	void add(int y, int f, int e) {
+		if (top < 0)
+			top = y;
+		bottom = y + 1;
+		first = MIN(first, f);
+		end = MAX(end, e);
+		bytes += e - f;
+	}
+	void store(ChangedBox &box) const {
+		box = ChangedBox();
+		if (top < 0)
+			return;
+		box.top = top;
+		box.bottom = bottom;
+		box.first = first;
+		box.end = end;
+		box.bytes = bytes;
+	}
+};
+
 // One row of 8-bit pixels, those equal to key skipped; sixteen at a time, each destination
 // byte taken from the source unless the source byte is the key.
 void keyRow8(byte *d, const byte *s, int w, byte key) {
@@ -334,7 +357,9 @@ bool wideClutAvailable() {
 // copyChangedRows() 64 bytes a step, the last step masked to the row's end (the bytes past it
 // are neither read nor written): a step whose bytes differ is stored whole.
 __attribute__((target("avx512f,avx512bw"))) void copyChangedRowsWide(byte *dst, int dstPitch, const byte *src, int srcPitch,
-                                                                    int n, int h, uint16 *spans) {
+                                                                    int n, int h, uint16 *spans, BoxOfSpans &found) {
+	// Kept in registers: the rows' stores may not change it.
+	BoxOfSpans box;
 	if (n <= 64) {
 		// One step a row, its mask made once.
 		const __mmask64 m = n >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << n) - 1;
@@ -346,9 +371,12 @@ __attribute__((target("avx512f,avx512bw"))) void copyChangedRowsWide(byte *dst, 
 				continue;
 			}
 			_mm512_mask_storeu_epi8(dst, m, in);
-			spans[0] = (uint16)__builtin_ctzll(differ);
-			spans[1] = (uint16)(64 - __builtin_clzll(differ));
+			const int f = __builtin_ctzll(differ), e = 64 - __builtin_clzll(differ);
+			spans[0] = (uint16)f;
+			spans[1] = (uint16)e;
+			box.add(y, f, e);
 		}
+		found = box;
 		return;
 	}
 	// The whole steps, then the last one masked; the end is found from the last step that
@@ -380,9 +408,16 @@ __attribute__((target("avx512f,avx512bw"))) void copyChangedRowsWide(byte *dst, 
 				lastDiffer = differ;
 			}
 		}
-		spans[0] = (uint16)(first < 0 ? 0 : first);
-		spans[1] = (uint16)(first < 0 ? 0 : lastStep + 64 - __builtin_clzll(lastDiffer));
+		if (first < 0) {
+			spans[0] = spans[1] = 0;
+			continue;
+		}
+		const int e = lastStep + 64 - __builtin_clzll(lastDiffer);
+		spans[0] = (uint16)first;
+		spans[1] = (uint16)e;
+		box.add(y, first, e);
 	}
+	found = box;
 }
 
 // The bits of the bytes of two 16-byte pieces that differ, a bit a byte in memory order.
@@ -395,7 +430,9 @@ __attribute__((target("avx2"))) inline uint32 differing16(const byte *a, const b
 // the last step the one that ends the row (over bytes already passed it finds and stores nothing
 // new): a step whose bytes differ is stored whole.
 __attribute__((target("avx2"))) void copyChangedRowsAvx2(byte *dst, int dstPitch, const byte *src, int srcPitch, int n,
-                                                         int h, uint16 *spans) {
+                                                         int h, uint16 *spans, BoxOfSpans &found) {
+	// Kept in registers: the rows' stores may not change it.
+	BoxOfSpans box;
 	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
 		int first = -1, last = -1;
 		if (n < 32) {
@@ -426,9 +463,15 @@ __attribute__((target("avx2"))) void copyChangedRowsAvx2(byte *dst, int dstPitch
 					break;
 			}
 		}
-		spans[0] = (uint16)(first < 0 ? 0 : first);
-		spans[1] = (uint16)(first < 0 ? 0 : last + 1);
+		if (first < 0) {
+			spans[0] = spans[1] = 0;
+			continue;
+		}
+		spans[0] = (uint16)first;
+		spans[1] = (uint16)(last + 1);
+		box.add(y, first, last + 1);
 	}
+	found = box;
 }
 
 #endif
@@ -453,7 +496,10 @@ inline int differingBytesEnd(uint64 x) {
 
 // copyChangedRows() eight bytes a step from word loads, the last step the word that ends the row
 // (rows of eight bytes or more); shorter rows byte by byte.
-void copyChangedRowsPortable(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans) {
+void copyChangedRowsPortable(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
+                             BoxOfSpans &found) {
+	// Kept in registers: the rows' stores may not change it.
+	BoxOfSpans box;
 	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
 		int first = -1, end = 0;
 		if (n < 8) {
@@ -482,31 +528,43 @@ void copyChangedRowsPortable(byte *dst, int dstPitch, const byte *src, int srcPi
 					break;
 			}
 		}
-		spans[0] = (uint16)(first < 0 ? 0 : first);
-		spans[1] = (uint16)(first < 0 ? 0 : end);
+		if (first < 0) {
+			spans[0] = spans[1] = 0;
+			continue;
+		}
+		spans[0] = (uint16)first;
+		spans[1] = (uint16)end;
+		box.add(y, first, end);
 	}
+	found = box;
 }
 
 
 } // End of anonymous namespace
 
 void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
-                     VectorWidth widest) {
+                     ChangedBox &changed, VectorWidth widest) {
+	BoxOfSpans box;
 #ifdef GRAPHICS_CLUT_VECTORS
 	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
 	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
-	if (widest >= kVectors512 && wide) {
-		copyChangedRowsWide(dst, dstPitch, src, srcPitch, n, h, spans);
-		return;
-	}
-	if (widest >= kVectors256 && avx2 && n >= 16) {
-		copyChangedRowsAvx2(dst, dstPitch, src, srcPitch, n, h, spans);
-		return;
-	}
+	if (widest >= kVectors512 && wide)
+		copyChangedRowsWide(dst, dstPitch, src, srcPitch, n, h, spans, box);
+	else if (widest >= kVectors256 && avx2 && n >= 16)
+		copyChangedRowsAvx2(dst, dstPitch, src, srcPitch, n, h, spans, box);
+	else
+		copyChangedRowsPortable(dst, dstPitch, src, srcPitch, n, h, spans, box);
 #else
 	(void)widest;
+	copyChangedRowsPortable(dst, dstPitch, src, srcPitch, n, h, spans, box);
 #endif
-	copyChangedRowsPortable(dst, dstPitch, src, srcPitch, n, h, spans);
+	box.store(changed);
+}
+
+void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
+                     VectorWidth widest) {
+	ChangedBox box;
+	copyChangedRows(dst, dstPitch, src, srcPitch, n, h, spans, box, widest);
 }
 
 void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest) {

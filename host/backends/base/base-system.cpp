@@ -262,22 +262,12 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	const int shift = bpp == 4 ? 2 : (int)bpp - 1;
 	uint16 *spans = _copySpans.data();
 	const int rows = y1 - y0;
-	Graphics::copyChangedRows(&_screen[((size_t)y0 * _screenW + x0) * bpp], (int)screenPitch(), src, pitch, n, rows, spans);
-	// The box of the changed bytes: rows [top, bottom), bytes [first, end) of the copy, and the
-	// bytes from each row's first to its last changed one, added up.
-	int top = rows, bottom = 0, first = n, end = 0, changed = 0;
-	for (int i = 0; i < rows; ++i) {
-		const int f = spans[2 * i], e = spans[2 * i + 1];
-		if (f == e)
-			continue;
-		top = MIN(top, i);
-		bottom = i + 1;
-		first = MIN(first, f);
-		end = MAX(end, e);
-		changed += e - f;
-	}
-	if (!changed)
+	Graphics::ChangedBox box;
+	Graphics::copyChangedRows(&_screen[((size_t)y0 * _screenW + x0) * bpp], (int)screenPitch(), src, pitch, n, rows, spans,
+	                          box);
+	if (box.top == box.bottom)
 		return;
+	const int top = box.top, bottom = box.bottom, first = box.first, end = box.end, changed = box.bytes;
 	const int left = x0 + (first >> shift), right = x0 + ((end + (int)bpp - 1) >> shift);
 	// Kept as one block when its rows convert on average at most kBlockSlack pixels each that
 	// they did not change (a sprite moved, a box redrawn).
