@@ -131,7 +131,7 @@ __attribute__((target("avx2"))) inline void lookUpEight(byte *dst, const byte *s
 // eight; a row of eight pixels or more ends with the eight that end it, written again where they
 // overlap the last step (the same values, as dst and src do not overlap), and a shorter row
 // takes the portable steps.
-__attribute__((target("avx2"))) void clutRowTo32Avx2(byte *dst, const byte *src, int n, const uint32 *map) {
+__attribute__((target("avx2"))) inline void clutRowTo32Avx2(byte *dst, const byte *src, int n, const uint32 *map) {
 	if (n < 8) {
 		clutRowTo32Portable(dst, src, n, map);
 		return;
@@ -147,6 +147,13 @@ __attribute__((target("avx2"))) void clutRowTo32Avx2(byte *dst, const byte *src,
 	}
 	if (x < n)
 		lookUpEight(dst + 4 * (n - 8), src + n - 8, map);
+}
+
+// clutRowTo32Avx2() for each row of a block, the rows' steps inlined.
+__attribute__((target("avx2"))) void clutBlockTo32Avx2(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h,
+                                                       const uint32 *map) {
+	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch)
+		clutRowTo32Avx2(dst, src, w, map);
 }
 
 bool rowVectorsAvailable() {
@@ -770,8 +777,7 @@ void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w
 		return;
 	}
 	if (vectors && rowVectorsAvailable()) {
-		for (int y = 0; y < h; y++)
-			clutRowTo32Avx2(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map);
+		clutBlockTo32Avx2(dst, src, dstPitch, srcPitch, w, h, table.map);
 		return;
 	}
 #endif
