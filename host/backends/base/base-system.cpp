@@ -805,6 +805,13 @@ void BaseSystem::presentFrame() {
 		return;
 	}
 
+	// Nothing written, the palette, shake, overlay and cursor as the frame shows them: the frame
+	// stays as it is.
+	if (!_allDirty && !_anyDirty && !_blockCount && !_cursorChanged && _frameClutValid &&
+	    _palette.changes() == _framePaletteChanges && !(_shakeX | _shakeY | _frameShakeX | _frameShakeY) &&
+	    !_overlayVisible && !_frameOverlay && _lastFrame.width == w && _lastFrame.height == h && cursorRect() == _frameCursor)
+		return;
+
 	bool all = _allDirty || _lastFrame.width != w || _lastFrame.height != h || _shakeX || _shakeY ||
 	           _frameShakeX != _shakeX || _frameShakeY != _shakeY || _overlayVisible || _frameOverlay;
 	const bool eightBit = _screenFormat.bytesPerPixel == 1;

@@ -781,6 +781,13 @@ TEST_F(HeadlessTest, OverlayIsBlendedBelowTheCursor) {
 	EXPECT_EQ(ramp(200), _sys->lastFrame().pixel(2, 0));
 	g_system->hideOverlay();
 	EXPECT_FALSE(g_system->isOverlayVisible());
+	// With nothing else changed, the next frame shows the screen without the overlay, and the
+	// one after it the same.
+	for (int frame = 0; frame < 2; ++frame) {
+		g_system->updateScreen();
+		EXPECT_EQ(ramp(7), _sys->lastFrame().pixel(0, 0)) << "frame " << frame;
+		EXPECT_EQ(ramp(200), _sys->lastFrame().pixel(1, 0)) << "frame " << frame;
+	}
 }
 
 // updateScreen converts only what changed since the last frame; after every step the frame must
