@@ -137,6 +137,7 @@ BaseSystem::BaseSystem()
 	  _anyDirty(false), _allDirty(true), _cursorChanged(false), _frameClutValid(false),
 	  _frameShakeX(0), _frameShakeY(0), _frameOverlay(false), _presentedTop(0), _presentedBottom(0) {
 	memset(_cursorPalette, 0, sizeof(_cursorPalette));
+	memset(_cursorClut, 0, sizeof(_cursorClut));
 	memset(_framePalette, 0, sizeof(_framePalette));
 	memset(&_frameClut, 0, sizeof(_frameClut));
 }
@@ -432,6 +433,7 @@ void BaseSystem::setCursorPalette(const byte *colors, uint start, uint num) {
 		return;
 	num = MIN(num, 256 - start);
 	memcpy(_cursorPalette + start * 3, colors, num * 3);
+	buildColourTable(_cursorPalette, _cursorClut);
 	_cursorPaletteEnabled = true;
 	_cursorChanged = true;
 }
@@ -722,27 +724,28 @@ void BaseSystem::drawCursor(RGBFrame &frame, const uint32 *screenClut) const {
 	if (r.isEmpty())
 		return;
 	const uint cbpp = _cursorFormat.bytesPerPixel;
-	uint32 cursorClut[256];
-	const uint32 *clut = screenClut;
-	if (cbpp == 1 && _cursorPaletteEnabled) {
-		buildColourTable(_cursorPalette, cursorClut);
-		clut = cursorClut;
-	}
-	const int left = _mouseX - _cursorHotX, top = _mouseY - _cursorHotY;
+	const uint32 *clut = cbpp == 1 && _cursorPaletteEnabled ? _cursorClut : screenClut;
+	const int left = _mouseX - _cursorHotX, top = _mouseY - _cursorHotY, n = r.width();
+	const bool masked = !_cursorMask.empty();
 	for (int y = r.top; y < r.bottom; ++y) {
-		uint32 *out = &frame.pixels[(uint32)y * _screenW];
-		for (int x = r.left; x < r.right; ++x) {
-			const uint idx = (uint)(y - top) * _cursorW + (uint)(x - left);
-			const uint32 c = readPixel(&_cursor[idx * cbpp], cbpp);
-			if (!_cursorMask.empty() ? _cursorMask[idx] == 0 : c == _cursorKey)
+		uint32 *out = &frame.pixels[(uint32)y * _screenW + (uint32)r.left];
+		// The cursor's pixel under the row's first covered one.
+		const uint first = (uint)(y - top) * _cursorW + (uint)(r.left - left);
+		const byte *mask = masked ? &_cursorMask[first] : nullptr;
+		const byte *src = &_cursor[first * cbpp];
+		if (cbpp == 1) {
+			for (int x = 0; x < n; ++x)
+				if (masked ? mask[x] != 0 : src[x] != _cursorKey)
+					out[x] = clut[src[x]];
+			continue;
+		}
+		for (int x = 0; x < n; ++x, src += cbpp) {
+			const uint32 c = readPixel(src, cbpp);
+			if (masked ? mask[x] == 0 : c == _cursorKey)
 				continue;
-			if (cbpp == 1) {
-				out[x] = clut[c & 0xFF];
-			} else {
-				byte cr, cg, cb;
-				_cursorFormat.colorToRGB(c, cr, cg, cb);
-				out[x] = ((uint32)cr << 16) | ((uint32)cg << 8) | cb;
-			}
+			byte cr, cg, cb;
+			_cursorFormat.colorToRGB(c, cr, cg, cb);
+			out[x] = ((uint32)cr << 16) | ((uint32)cg << 8) | cb;
 		}
 	}
 }

@@ -178,6 +178,8 @@ protected:
 	Graphics::PixelFormat _cursorFormat;
 	Common::Array<byte> _cursorMask;
 	byte _cursorPalette[256 * 3];
+	// _cursorPalette's entries as frame pixels, kept with it.
+	uint32 _cursorClut[256];
 	bool _cursorPaletteEnabled;
 
 	int _mouseX, _mouseY;

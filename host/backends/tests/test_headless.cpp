@@ -742,6 +742,88 @@ TEST_F(HeadlessTest, CursorIsComposedIntoTheFrame) {
 	EXPECT_EQ(ramp(6), _sys->lastFrame().pixel(0, 0));
 }
 
+// A 5x3 cursor drawn where it lies whole and clipped by each edge and corner: each of its pixels
+// shows its colour (the screen palette's, the cursor palette's, a true-colour cursor's own)
+// where it is opaque (not the key colour, or set in the mask when there is one) and the screen
+// elsewhere; a cursor palette set again shows its new colours.
+TEST_F(HeadlessTest, CursorPixelsShowTheirColoursWhereOpaque) {
+	const int sw = 12, sh = 8, cw = 5, ch = 3;
+	// Index 9 is the key; the mask leaves out other pixels than the key does.
+	const byte indices[cw * ch] = { 9, 5, 6, 9, 7, 8, 9, 9, 10, 11, 12, 13, 9, 14, 9 };
+	const byte mask[cw * ch] = { 1, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1 };
+	const Graphics::PixelFormat rgb565 = Graphics::PixelFormat::createFormatRGB565();
+	const Graphics::PixelFormat argb = Graphics::PixelFormat::createFormatARGB32();
+	enum Kind { kScreenColours, kCursorPalette, kCursorPaletteSetAgain, kMask, kRgb565, kArgb32, kArgb32Mask };
+	const struct Place {
+		const char *what;
+		int x, y;
+	} places[] = { { "inside", 4, 3 },           { "at the left edge", -2, 2 },  { "at the right edge", 9, 4 },
+		           { "at the top edge", 6, -1 }, { "at the bottom edge", 3, 6 }, { "in the top left corner", -3, -2 },
+		           { "in the bottom right corner", 10, 7 } };
+	for (Kind kind : { kScreenColours, kCursorPalette, kCursorPaletteSetAgain, kMask, kRgb565, kArgb32, kArgb32Mask }) {
+		for (const Place &place : places) {
+			SCOPED_TRACE(testing::Message() << "kind " << (int)kind << ", " << place.what);
+			initGraphics(sw, sh);
+			setRampPalette();
+			g_system->fillScreen(40);
+			// The cursor's colour of index i: the ramp, or (i, 2i, 3i) from the cursor palette.
+			byte own[256 * 3];
+			for (int i = 0; i < 256 * 3; ++i)
+				own[i] = (byte)((i / 3) * (i % 3 + 1));
+			uint16 wide16[cw * ch];
+			uint32 wide32[cw * ch];
+			for (int i = 0; i < cw * ch; ++i) {
+				const int v = indices[i];
+				wide16[i] = v == 9 ? 0 : (uint16)rgb565.RGBToColor((byte)(8 * v), (byte)(4 * v), (byte)(8 * v));
+				wide32[i] = v == 9 ? 0 : argb.ARGBToColor(255, (byte)(7 * v), (byte)(3 * v), (byte)(5 * v));
+			}
+			// The cursor's top left pixel at the place: past an edge through a hot spot inside it.
+			const int hotX = MAX(-place.x, 0), hotY = MAX(-place.y, 0);
+			if (kind == kRgb565)
+				g_system->setMouseCursor(wide16, cw, ch, hotX, hotY, 0, false, &rgb565);
+			else if (kind == kArgb32 || kind == kArgb32Mask)
+				g_system->setMouseCursor(wide32, cw, ch, hotX, hotY, 0, false, &argb, kind == kArgb32Mask ? mask : nullptr);
+			else
+				g_system->setMouseCursor(indices, cw, ch, hotX, hotY, 9, false, nullptr, kind == kMask ? mask : nullptr);
+			g_system->setFeatureState(OSystem::kFeatureCursorPalette, false);
+			if (kind == kCursorPalette || kind == kCursorPaletteSetAgain) {
+				byte grey[256 * 3];
+				memset(grey, 77, sizeof(grey));
+				g_system->setCursorPalette(kind == kCursorPalette ? own : grey, 0, 256);
+			}
+			_sys->setMousePos(place.x + hotX, place.y + hotY);
+			g_system->showMouse(true);
+			g_system->updateScreen();
+			if (kind == kCursorPaletteSetAgain) {
+				g_system->setCursorPalette(own, 0, 256);
+				g_system->updateScreen();
+			}
+			for (int y = 0; y < sh; ++y)
+				for (int x = 0; x < sw; ++x) {
+					const int cx = x - place.x, cy = y - place.y;
+					uint32 want = ramp(40);
+					if (cx >= 0 && cx < cw && cy >= 0 && cy < ch) {
+						const int i = cy * cw + cx, v = indices[i];
+						const bool opaque = kind == kMask || kind == kArgb32Mask ? mask[i] != 0 : v != 9;
+						if (opaque) {
+							if (kind == kScreenColours || kind == kMask)
+								want = ramp(v);
+							else if (kind == kRgb565) {
+								byte r, g, b;
+								rgb565.colorToRGB(wide16[i], r, g, b);
+								want = (uint32)r << 16 | (uint32)g << 8 | b;
+							} else if (kind == kArgb32 || kind == kArgb32Mask)
+								want = wide32[i] & 0xFFFFFF;
+							else
+								want = (uint32)v << 16 | (uint32)(byte)(2 * v) << 8 | (byte)(3 * v);
+						}
+					}
+					ASSERT_EQ(want, _sys->lastFrame().pixel(x, y)) << "at " << x << "," << y;
+				}
+		}
+	}
+}
+
 TEST_F(HeadlessTest, TrueColourCursorOnClut8Screen) {
 	initGraphics(2, 1);
 	setRampPalette();
