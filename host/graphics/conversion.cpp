@@ -348,6 +348,49 @@ __attribute__((target("avx2"))) void clutEntrySpanAvx2(const byte *src, int n, c
 #undef GRAPHICS_SHOWN_AT
 }
 
+// entriesShown() for 64 pixels, a bit each.
+__attribute__((target("avx512f,avx512bw"))) inline uint64 entriesShownWide(__m512i pixels, __m512i low, __m512i high,
+                                                                        __m512i bitOf, __m512i nibble) {
+	const __m512i l = _mm512_and_si512(pixels, nibble);
+	const __m512i h = _mm512_and_si512(_mm512_srli_epi16(pixels, 4), nibble);
+	const __m512i bits =
+	    _mm512_mask_blend_epi8(_mm512_movepi8_mask(pixels), _mm512_shuffle_epi8(low, l), _mm512_shuffle_epi8(high, l));
+	return _mm512_test_epi8_mask(bits, _mm512_shuffle_epi8(bitOf, h));
+}
+
+// clutEntrySpanAvx2() 64 pixels a step, for rows of 64 pixels or more.
+__attribute__((target("avx512f,avx512bw"))) void clutEntrySpanWide(const byte *src, int n, const ClutEntrySet &set, int &first,
+                                                                  int &end) {
+	const __m512i low = _mm512_broadcast_i32x4(_mm_load_si128((const __m128i *)(const void *)set.low));
+	const __m512i high = _mm512_broadcast_i32x4(_mm_load_si128((const __m128i *)(const void *)set.high));
+	const __m512i bitOf = _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, (char)128, 1, 2, 4, 8, 16, 32, 64, (char)128));
+	const __m512i nibble = _mm512_set1_epi8(0x0F);
+#define GRAPHICS_SHOWN_AT(x) entriesShownWide(_mm512_loadu_si512((const void *)(src + (x))), low, high, bitOf, nibble)
+	int x = 0;
+	uint64 shown = 0;
+	for (;; x += 64) {
+		if (x + 64 > n)
+			x = n - 64;
+		shown = GRAPHICS_SHOWN_AT(x);
+		if (shown || x + 64 == n)
+			break;
+	}
+	if (!shown) {
+		first = end = 0;
+		return;
+	}
+	first = x + __builtin_ctzll(shown);
+	for (int r = n;; r -= 64) {
+		const int from = MAX(r - 64, 0);
+		shown = GRAPHICS_SHOWN_AT(from);
+		if (shown) {
+			end = from + 64 - __builtin_clzll(shown);
+			return;
+		}
+	}
+#undef GRAPHICS_SHOWN_AT
+}
+
 // The least pixels that the 512-bit byte permutes take through a table made ready: from about
 // there on loading the table and the masked steps cost less than the 256-bit steps' look-ups one
 // pixel at a time (narrow rows share steps).
@@ -602,6 +645,11 @@ void ClutEntrySet::set(const byte *flagged) {
 
 void clutEntrySpan(const byte *src, int n, const ClutEntrySet &set, int &first, int &end, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
+	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
+	if (vectors && n >= 64 && wide) {
+		clutEntrySpanWide(src, n, set, first, end);
+		return;
+	}
 	if (vectors && n >= 32 && rowVectorsAvailable()) {
 		clutEntrySpanAvx2(src, n, set, first, end);
 		return;

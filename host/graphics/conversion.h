@@ -89,7 +89,8 @@ struct ClutEntrySet {
 
 // The columns [first, end) from the first to the last of n 8-bit pixels that show an entry of
 // the set (first == end == 0 when none does); with vectors, 32 pixels a step from either end
-// where the processor has them. Both find the same columns.
+// (64 for rows of 64 pixels or more on processors with 512-bit registers) where the processor
+// has them. Both find the same columns.
 void clutEntrySpan(const byte *src, int n, const ClutEntrySet &set, int &first, int &end, bool vectors);
 
 // How 32-bit pixels whose components are whole bytes (8 bits each, at shifts that are multiples

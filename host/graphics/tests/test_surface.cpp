@@ -898,7 +898,8 @@ TEST(PixelFormats, Clut8RowsFindTheirPixelsOfASetOfEntries) {
 		for (int w : widths) {
 			// Places of the pixels of the set: none, one, or two apart, at either end and inside.
 			const int places[][2] = { { -1, -1 }, { 0, 0 }, { w - 1, w - 1 }, { 0, w - 1 }, { w / 3, w / 2 },
-			                          { w - 1 - w / 4, w - 1 }, { MIN(31, w - 1), MIN(32, w - 1) } };
+			                          { w - 1 - w / 4, w - 1 }, { MIN(31, w - 1), MIN(32, w - 1) },
+			                          { MIN(63, w - 1), MIN(64, w - 1) } };
 			for (const int *p : places) {
 				Common::Array<byte> row(w);
 				// Entries near the shown one, none in the set.
