@@ -727,24 +727,33 @@ void BaseSystem::drawCursor(RGBFrame &frame, const uint32 *screenClut) const {
 	const uint32 *clut = cbpp == 1 && _cursorPaletteEnabled ? _cursorClut : screenClut;
 	const int left = _mouseX - _cursorHotX, top = _mouseY - _cursorHotY, n = r.width();
 	const bool masked = !_cursorMask.empty();
+	// Held apart: the frame's stores may not change them.
+	const uint32 key = _cursorKey, screenW = _screenW, cursorW = _cursorW;
+	const Graphics::PixelFormat format = _cursorFormat;
 	for (int y = r.top; y < r.bottom; ++y) {
-		uint32 *out = &frame.pixels[(uint32)y * _screenW + (uint32)r.left];
+		uint32 *out = &frame.pixels[(uint32)y * screenW + (uint32)r.left];
 		// The cursor's pixel under the row's first covered one.
-		const uint first = (uint)(y - top) * _cursorW + (uint)(r.left - left);
+		const uint first = (uint)(y - top) * cursorW + (uint)(r.left - left);
 		const byte *mask = masked ? &_cursorMask[first] : nullptr;
 		const byte *src = &_cursor[first * cbpp];
+		if (cbpp == 1 && masked) {
+			for (int x = 0; x < n; ++x)
+				if (mask[x])
+					out[x] = clut[src[x]];
+			continue;
+		}
 		if (cbpp == 1) {
 			for (int x = 0; x < n; ++x)
-				if (masked ? mask[x] != 0 : src[x] != _cursorKey)
+				if (src[x] != key)
 					out[x] = clut[src[x]];
 			continue;
 		}
 		for (int x = 0; x < n; ++x, src += cbpp) {
 			const uint32 c = readPixel(src, cbpp);
-			if (masked ? mask[x] == 0 : c == _cursorKey)
+			if (masked ? mask[x] == 0 : c == key)
 				continue;
 			byte cr, cg, cb;
-			_cursorFormat.colorToRGB(c, cr, cg, cb);
+			format.colorToRGB(c, cr, cg, cb);
 			out[x] = ((uint32)cr << 16) | ((uint32)cg << 8) | cb;
 		}
 	}

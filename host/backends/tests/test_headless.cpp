@@ -748,7 +748,7 @@ TEST_F(HeadlessTest, CursorIsComposedIntoTheFrame) {
 // elsewhere; a cursor palette set again shows its new colours.
 TEST_F(HeadlessTest, CursorPixelsShowTheirColoursWhereOpaque) {
 	const int sw = 12, sh = 8, cw = 5, ch = 3;
-	// Index 9 is the key; the mask leaves out other pixels than the key does.
+	// Index 9 is the key (13 in one case); the mask leaves out other pixels than the key does.
 	const byte indices[cw * ch] = { 9, 5, 6, 9, 7, 8, 9, 9, 10, 11, 12, 13, 9, 14, 9 };
 	const byte mask[cw * ch] = { 1, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1 };
 	const Graphics::PixelFormat rgb565 = Graphics::PixelFormat::createFormatRGB565();
@@ -777,6 +777,8 @@ TEST_F(HeadlessTest, CursorPixelsShowTheirColoursWhereOpaque) {
 				wide16[i] = v == 9 ? 0 : (uint16)rgb565.RGBToColor((byte)(8 * v), (byte)(4 * v), (byte)(8 * v));
 				wide32[i] = v == 9 ? 0 : argb.ARGBToColor(255, (byte)(7 * v), (byte)(3 * v), (byte)(5 * v));
 			}
+			// The key of an 8-bit cursor (one of the cursor palette's kinds takes another).
+			const uint32 key = kind == kCursorPalette ? 13 : 9;
 			// The cursor's top left pixel at the place: past an edge through a hot spot inside it.
 			const int hotX = MAX(-place.x, 0), hotY = MAX(-place.y, 0);
 			if (kind == kRgb565)
@@ -784,7 +786,7 @@ TEST_F(HeadlessTest, CursorPixelsShowTheirColoursWhereOpaque) {
 			else if (kind == kArgb32 || kind == kArgb32Mask)
 				g_system->setMouseCursor(wide32, cw, ch, hotX, hotY, 0, false, &argb, kind == kArgb32Mask ? mask : nullptr);
 			else
-				g_system->setMouseCursor(indices, cw, ch, hotX, hotY, 9, false, nullptr, kind == kMask ? mask : nullptr);
+				g_system->setMouseCursor(indices, cw, ch, hotX, hotY, key, false, nullptr, kind == kMask ? mask : nullptr);
 			g_system->setFeatureState(OSystem::kFeatureCursorPalette, false);
 			if (kind == kCursorPalette || kind == kCursorPaletteSetAgain) {
 				byte grey[256 * 3];
@@ -804,7 +806,8 @@ TEST_F(HeadlessTest, CursorPixelsShowTheirColoursWhereOpaque) {
 					uint32 want = ramp(40);
 					if (cx >= 0 && cx < cw && cy >= 0 && cy < ch) {
 						const int i = cy * cw + cx, v = indices[i];
-						const bool opaque = kind == kMask || kind == kArgb32Mask ? mask[i] != 0 : v != 9;
+						const bool opaque = kind == kMask || kind == kArgb32Mask ? mask[i] != 0
+						                    : kind == kRgb565 || kind == kArgb32 ? v != 9 : v != (int)key;
 						if (opaque) {
 							if (kind == kScreenColours || kind == kMask)
 								want = ramp(v);
