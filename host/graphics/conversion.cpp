@@ -19,6 +19,29 @@ namespace {
 // Sixteen 8-bit pixels as one vector value (the compiler's portable vector type).
 typedef byte Pixels16 __attribute__((vector_size(16)));
 
+// The box of the changed rows' spans, taken a changed row at a time from the top down.
+struct BoxOfSpans {
+	int top = -1, bottom = 0, first = 0x7FFFFFFF, end = 0, bytes = 0;
+	void add(int y, int f, int e) {
+		if (top < 0)
+			top = y;
+		bottom = y + 1;
+		first = MIN(first, f);
+		end = MAX(end, e);
+		bytes += e - f;
+	}
+	void store(ChangedBox &box) const {
+		box = ChangedBox();
+		if (top < 0)
+			return;
+		box.top = top;
+		box.bottom = bottom;
+		box.first = first;
+		box.end = end;
+		box.bytes = bytes;
+	}
+};
+
 // One row of 8-bit pixels, those equal to key skipped; sixteen at a time, each destination
 // byte taken from the source unless the source byte is the key.
 void keyRow8(byte *d, const byte *s, int w, byte key) {
@@ -108,7 +131,7 @@ __attribute__((target("avx2"))) inline void lookUpEight(byte *dst, const byte *s
 // eight; a row of eight pixels or more ends with the eight that end it, written again where they
 // overlap the last step (the same values, as dst and src do not overlap), and a shorter row
 // takes the portable steps.
-__attribute__((target("avx2"))) void clutRowTo32Avx2(byte *dst, const byte *src, int n, const uint32 *map) {
+__attribute__((target("avx2"))) inline void clutRowTo32Avx2(byte *dst, const byte *src, int n, const uint32 *map) {
 	if (n < 8) {
 		clutRowTo32Portable(dst, src, n, map);
 		return;
@@ -124,6 +147,13 @@ __attribute__((target("avx2"))) void clutRowTo32Avx2(byte *dst, const byte *src,
 	}
 	if (x < n)
 		lookUpEight(dst + 4 * (n - 8), src + n - 8, map);
+}
+
+// clutRowTo32Avx2() for each row of a block, the rows' steps inlined.
+__attribute__((target("avx2"))) void clutBlockTo32Avx2(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h,
+                                                       const uint32 *map) {
+	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch)
+		clutRowTo32Avx2(dst, src, w, map);
 }
 
 bool rowVectorsAvailable() {
@@ -318,6 +348,49 @@ __attribute__((target("avx2"))) void clutEntrySpanAvx2(const byte *src, int n, c
 #undef GRAPHICS_SHOWN_AT
 }
 
+// entriesShown() for 64 pixels, a bit each.
+__attribute__((target("avx512f,avx512bw"))) inline uint64 entriesShownWide(__m512i pixels, __m512i low, __m512i high,
+                                                                        __m512i bitOf, __m512i nibble) {
+	const __m512i l = _mm512_and_si512(pixels, nibble);
+	const __m512i h = _mm512_and_si512(_mm512_srli_epi16(pixels, 4), nibble);
+	const __m512i bits =
+	    _mm512_mask_blend_epi8(_mm512_movepi8_mask(pixels), _mm512_shuffle_epi8(low, l), _mm512_shuffle_epi8(high, l));
+	return _mm512_test_epi8_mask(bits, _mm512_shuffle_epi8(bitOf, h));
+}
+
+// clutEntrySpanAvx2() 64 pixels a step, for rows of 64 pixels or more.
+__attribute__((target("avx512f,avx512bw"))) void clutEntrySpanWide(const byte *src, int n, const ClutEntrySet &set, int &first,
+                                                                  int &end) {
+	const __m512i low = _mm512_broadcast_i32x4(_mm_load_si128((const __m128i *)(const void *)set.low));
+	const __m512i high = _mm512_broadcast_i32x4(_mm_load_si128((const __m128i *)(const void *)set.high));
+	const __m512i bitOf = _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, (char)128, 1, 2, 4, 8, 16, 32, 64, (char)128));
+	const __m512i nibble = _mm512_set1_epi8(0x0F);
+#define GRAPHICS_SHOWN_AT(x) entriesShownWide(_mm512_loadu_si512((const void *)(src + (x))), low, high, bitOf, nibble)
+	int x = 0;
+	uint64 shown = 0;
+	for (;; x += 64) {
+		if (x + 64 > n)
+			x = n - 64;
+		shown = GRAPHICS_SHOWN_AT(x);
+		if (shown || x + 64 == n)
+			break;
+	}
+	if (!shown) {
+		first = end = 0;
+		return;
+	}
+	first = x + __builtin_ctzll(shown);
+	for (int r = n;; r -= 64) {
+		const int from = MAX(r - 64, 0);
+		shown = GRAPHICS_SHOWN_AT(from);
+		if (shown) {
+			end = from + 64 - __builtin_clzll(shown);
+			return;
+		}
+	}
+#undef GRAPHICS_SHOWN_AT
+}
+
 // The least pixels that the 512-bit byte permutes take through a table made ready: from about
 // there on loading the table and the masked steps cost less than the 256-bit steps' look-ups one
 // pixel at a time (narrow rows share steps).
@@ -334,7 +407,9 @@ bool wideClutAvailable() {
 // copyChangedRows() 64 bytes a step, the last step masked to the row's end (the bytes past it
 // are neither read nor written): a step whose bytes differ is stored whole.
 __attribute__((target("avx512f,avx512bw"))) void copyChangedRowsWide(byte *dst, int dstPitch, const byte *src, int srcPitch,
-                                                                    int n, int h, uint16 *spans) {
+                                                                    int n, int h, uint16 *spans, BoxOfSpans &found) {
+	// Kept in registers: the rows' stores may not change it.
+	BoxOfSpans box;
 	if (n <= 64) {
 		// One step a row, its mask made once.
 		const __mmask64 m = n >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << n) - 1;
@@ -346,9 +421,12 @@ __attribute__((target("avx512f,avx512bw"))) void copyChangedRowsWide(byte *dst, 
 				continue;
 			}
 			_mm512_mask_storeu_epi8(dst, m, in);
-			spans[0] = (uint16)__builtin_ctzll(differ);
-			spans[1] = (uint16)(64 - __builtin_clzll(differ));
+			const int f = __builtin_ctzll(differ), e = 64 - __builtin_clzll(differ);
+			spans[0] = (uint16)f;
+			spans[1] = (uint16)e;
+			box.add(y, f, e);
 		}
+		found = box;
 		return;
 	}
 	// The whole steps, then the last one masked; the end is found from the last step that
@@ -380,9 +458,16 @@ __attribute__((target("avx512f,avx512bw"))) void copyChangedRowsWide(byte *dst, 
 				lastDiffer = differ;
 			}
 		}
-		spans[0] = (uint16)(first < 0 ? 0 : first);
-		spans[1] = (uint16)(first < 0 ? 0 : lastStep + 64 - __builtin_clzll(lastDiffer));
+		if (first < 0) {
+			spans[0] = spans[1] = 0;
+			continue;
+		}
+		const int e = lastStep + 64 - __builtin_clzll(lastDiffer);
+		spans[0] = (uint16)first;
+		spans[1] = (uint16)e;
+		box.add(y, first, e);
 	}
+	found = box;
 }
 
 // The bits of the bytes of two 16-byte pieces that differ, a bit a byte in memory order.
@@ -395,7 +480,9 @@ __attribute__((target("avx2"))) inline uint32 differing16(const byte *a, const b
 // the last step the one that ends the row (over bytes already passed it finds and stores nothing
 // new): a step whose bytes differ is stored whole.
 __attribute__((target("avx2"))) void copyChangedRowsAvx2(byte *dst, int dstPitch, const byte *src, int srcPitch, int n,
-                                                         int h, uint16 *spans) {
+                                                         int h, uint16 *spans, BoxOfSpans &found) {
+	// Kept in registers: the rows' stores may not change it.
+	BoxOfSpans box;
 	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
 		int first = -1, last = -1;
 		if (n < 32) {
@@ -426,9 +513,15 @@ __attribute__((target("avx2"))) void copyChangedRowsAvx2(byte *dst, int dstPitch
 					break;
 			}
 		}
-		spans[0] = (uint16)(first < 0 ? 0 : first);
-		spans[1] = (uint16)(first < 0 ? 0 : last + 1);
+		if (first < 0) {
+			spans[0] = spans[1] = 0;
+			continue;
+		}
+		spans[0] = (uint16)first;
+		spans[1] = (uint16)(last + 1);
+		box.add(y, first, last + 1);
 	}
+	found = box;
 }
 
 #endif
@@ -453,7 +546,10 @@ inline int differingBytesEnd(uint64 x) {
 
 // copyChangedRows() eight bytes a step from word loads, the last step the word that ends the row
 // (rows of eight bytes or more); shorter rows byte by byte.
-void copyChangedRowsPortable(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans) {
+void copyChangedRowsPortable(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
+                             BoxOfSpans &found) {
+	// Kept in registers: the rows' stores may not change it.
+	BoxOfSpans box;
 	for (int y = 0; y < h; y++, dst += dstPitch, src += srcPitch, spans += 2) {
 		int first = -1, end = 0;
 		if (n < 8) {
@@ -482,31 +578,43 @@ void copyChangedRowsPortable(byte *dst, int dstPitch, const byte *src, int srcPi
 					break;
 			}
 		}
-		spans[0] = (uint16)(first < 0 ? 0 : first);
-		spans[1] = (uint16)(first < 0 ? 0 : end);
+		if (first < 0) {
+			spans[0] = spans[1] = 0;
+			continue;
+		}
+		spans[0] = (uint16)first;
+		spans[1] = (uint16)end;
+		box.add(y, first, end);
 	}
+	found = box;
 }
 
 
 } // End of anonymous namespace
 
 void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
-                     VectorWidth widest) {
+                     ChangedBox &changed, VectorWidth widest) {
+	BoxOfSpans box;
 #ifdef GRAPHICS_CLUT_VECTORS
 	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
 	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
-	if (widest >= kVectors512 && wide) {
-		copyChangedRowsWide(dst, dstPitch, src, srcPitch, n, h, spans);
-		return;
-	}
-	if (widest >= kVectors256 && avx2 && n >= 16) {
-		copyChangedRowsAvx2(dst, dstPitch, src, srcPitch, n, h, spans);
-		return;
-	}
+	if (widest >= kVectors512 && wide)
+		copyChangedRowsWide(dst, dstPitch, src, srcPitch, n, h, spans, box);
+	else if (widest >= kVectors256 && avx2 && n >= 16)
+		copyChangedRowsAvx2(dst, dstPitch, src, srcPitch, n, h, spans, box);
+	else
+		copyChangedRowsPortable(dst, dstPitch, src, srcPitch, n, h, spans, box);
 #else
 	(void)widest;
+	copyChangedRowsPortable(dst, dstPitch, src, srcPitch, n, h, spans, box);
 #endif
-	copyChangedRowsPortable(dst, dstPitch, src, srcPitch, n, h, spans);
+	box.store(changed);
+}
+
+void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
+                     VectorWidth widest) {
+	ChangedBox box;
+	copyChangedRows(dst, dstPitch, src, srcPitch, n, h, spans, box, widest);
 }
 
 void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, VectorWidth widest) {
@@ -537,6 +645,11 @@ void ClutEntrySet::set(const byte *flagged) {
 
 void clutEntrySpan(const byte *src, int n, const ClutEntrySet &set, int &first, int &end, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
+	static const bool wide = TAVRINO_CPU_SUPPORTS("avx512f") && TAVRINO_CPU_SUPPORTS("avx512bw");
+	if (vectors && n >= 64 && wide) {
+		clutEntrySpanWide(src, n, set, first, end);
+		return;
+	}
 	if (vectors && n >= 32 && rowVectorsAvailable()) {
 		clutEntrySpanAvx2(src, n, set, first, end);
 		return;
@@ -712,8 +825,7 @@ void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w
 		return;
 	}
 	if (vectors && rowVectorsAvailable()) {
-		for (int y = 0; y < h; y++)
-			clutRowTo32Avx2(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, table.map);
+		clutBlockTo32Avx2(dst, src, dstPitch, srcPitch, w, h, table.map);
 		return;
 	}
 #endif

@@ -66,6 +66,15 @@ void copyChangedBytes(byte *dst, const byte *src, int n, int &first, int &end, V
 // columns of row i are [spans[2i], spans[2i + 1]).
 void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
                      VectorWidth widest = kVectors512);
+// What copyChangedRows() changed in all: the rows [top, bottom) from the first to the last that
+// changed, the columns [first, end) from the first to the last changed byte of any row (all 0
+// when no byte changed), and the rows' spans end - first added up.
+struct ChangedBox {
+	int top = 0, bottom = 0, first = 0, end = 0, bytes = 0;
+};
+// copyChangedRows() that also finds the box of what changed.
+void copyChangedRows(byte *dst, int dstPitch, const byte *src, int srcPitch, int n, int h, uint16 *spans,
+                     ChangedBox &box, VectorWidth widest = kVectors512);
 
 // Some of the 256 entries of a colour table, made ready for finding the 8-bit pixels that show
 // one of them: flags[i] is 1 for an entry in the set, 0 for any other; bit h of low[l] (of
@@ -80,7 +89,8 @@ struct ClutEntrySet {
 
 // The columns [first, end) from the first to the last of n 8-bit pixels that show an entry of
 // the set (first == end == 0 when none does); with vectors, 32 pixels a step from either end
-// where the processor has them. Both find the same columns.
+// (64 for rows of 64 pixels or more on processors with 512-bit registers) where the processor
+// has them. Both find the same columns.
 void clutEntrySpan(const byte *src, int n, const ClutEntrySet &set, int &first, int &end, bool vectors);
 
 // How 32-bit pixels whose components are whole bytes (8 bits each, at shifts that are multiples

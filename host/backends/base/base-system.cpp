@@ -137,6 +137,7 @@ BaseSystem::BaseSystem()
 	  _anyDirty(false), _allDirty(true), _cursorChanged(false), _frameClutValid(false),
 	  _frameShakeX(0), _frameShakeY(0), _frameOverlay(false), _presentedTop(0), _presentedBottom(0) {
 	memset(_cursorPalette, 0, sizeof(_cursorPalette));
+	memset(_cursorClut, 0, sizeof(_cursorClut));
 	memset(_framePalette, 0, sizeof(_framePalette));
 	memset(&_frameClut, 0, sizeof(_frameClut));
 }
@@ -229,6 +230,7 @@ void BaseSystem::initSize(uint width, uint height, const Graphics::PixelFormat *
 	_copySpans.resize(height * 2, 0);
 	_anyDirty = false;
 	_dirtyTop = _dirtyBottom = 0;
+	_blockCount = 0;
 	markAll();
 	_mouseX = CLIP<int>(_mouseX, 0, (int)width - 1);
 	_mouseY = CLIP<int>(_mouseY, 0, (int)height - 1);
@@ -260,20 +262,27 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	// Bytes to pixels: 1, 2 or 4 bytes a pixel.
 	const int shift = bpp == 4 ? 2 : (int)bpp - 1;
 	uint16 *spans = _copySpans.data();
-	Graphics::copyChangedRows(&_screen[((size_t)y0 * _screenW + x0) * bpp], (int)screenPitch(), src, pitch, n, y1 - y0, spans);
-	int changedTop = y1, changedBottom = y0;
-	for (int row = y0; row < y1; ++row, spans += 2) {
-		const int first = spans[0], end = spans[1];
-		if (first == end)
-			continue;
-		changedTop = MIN(changedTop, row);
-		changedBottom = row + 1;
-		markColumns(row, x0 + (first >> shift), x0 + ((end + (int)bpp - 1) >> shift));
+	const int rows = y1 - y0;
+	Graphics::ChangedBox box;
+	Graphics::copyChangedRows(&_screen[((size_t)y0 * _screenW + x0) * bpp], (int)screenPitch(), src, pitch, n, rows, spans,
+	                          box);
+	if (box.top == box.bottom)
+		return;
+	const int top = box.top, bottom = box.bottom, first = box.first, end = box.end, changed = box.bytes;
+	const int left = x0 + (first >> shift), right = x0 + ((end + (int)bpp - 1) >> shift);
+	// Kept as one block when its rows convert on average at most kBlockSlack pixels each that
+	// they did not change (a sprite moved, a box redrawn).
+	if (_blockCount < kMostBlocks && (right - left - kBlockSlack) * (bottom - top) <= (changed >> shift)) {
+		_blocks[_blockCount++] = Common::Rect((int16)left, (int16)(y0 + top), (int16)right, (int16)(y0 + bottom));
+		return;
 	}
-	if (changedTop < changedBottom) {
-		_anyDirty = true;
-		widenDirtyBand(changedTop, changedBottom);
+	for (int i = top; i < bottom; ++i) {
+		const int f = spans[2 * i], e = spans[2 * i + 1];
+		if (f != e)
+			markColumns(y0 + i, x0 + (f >> shift), x0 + ((e + (int)bpp - 1) >> shift));
 	}
+	_anyDirty = true;
+	widenDirtyBand(y0 + top, y0 + bottom);
 }
 
 Graphics::Surface *BaseSystem::lockScreen() {
@@ -424,6 +433,7 @@ void BaseSystem::setCursorPalette(const byte *colors, uint start, uint num) {
 		return;
 	num = MIN(num, 256 - start);
 	memcpy(_cursorPalette + start * 3, colors, num * 3);
+	buildColourTable(_cursorPalette, _cursorClut);
 	_cursorPaletteEnabled = true;
 	_cursorChanged = true;
 }
@@ -714,27 +724,37 @@ void BaseSystem::drawCursor(RGBFrame &frame, const uint32 *screenClut) const {
 	if (r.isEmpty())
 		return;
 	const uint cbpp = _cursorFormat.bytesPerPixel;
-	uint32 cursorClut[256];
-	const uint32 *clut = screenClut;
-	if (cbpp == 1 && _cursorPaletteEnabled) {
-		buildColourTable(_cursorPalette, cursorClut);
-		clut = cursorClut;
-	}
-	const int left = _mouseX - _cursorHotX, top = _mouseY - _cursorHotY;
+	const uint32 *clut = cbpp == 1 && _cursorPaletteEnabled ? _cursorClut : screenClut;
+	const int left = _mouseX - _cursorHotX, top = _mouseY - _cursorHotY, n = r.width();
+	const bool masked = !_cursorMask.empty();
+	// Held apart: the frame's stores may not change them.
+	const uint32 key = _cursorKey, screenW = _screenW, cursorW = _cursorW;
+	const Graphics::PixelFormat format = _cursorFormat;
 	for (int y = r.top; y < r.bottom; ++y) {
-		uint32 *out = &frame.pixels[(uint32)y * _screenW];
-		for (int x = r.left; x < r.right; ++x) {
-			const uint idx = (uint)(y - top) * _cursorW + (uint)(x - left);
-			const uint32 c = readPixel(&_cursor[idx * cbpp], cbpp);
-			if (!_cursorMask.empty() ? _cursorMask[idx] == 0 : c == _cursorKey)
+		uint32 *out = &frame.pixels[(uint32)y * screenW + (uint32)r.left];
+		// The cursor's pixel under the row's first covered one.
+		const uint first = (uint)(y - top) * cursorW + (uint)(r.left - left);
+		const byte *mask = masked ? &_cursorMask[first] : nullptr;
+		const byte *src = &_cursor[first * cbpp];
+		if (cbpp == 1 && masked) {
+			for (int x = 0; x < n; ++x)
+				if (mask[x])
+					out[x] = clut[src[x]];
+			continue;
+		}
+		if (cbpp == 1) {
+			for (int x = 0; x < n; ++x)
+				if (src[x] != key)
+					out[x] = clut[src[x]];
+			continue;
+		}
+		for (int x = 0; x < n; ++x, src += cbpp) {
+			const uint32 c = readPixel(src, cbpp);
+			if (masked ? mask[x] == 0 : c == key)
 				continue;
-			if (cbpp == 1) {
-				out[x] = clut[c & 0xFF];
-			} else {
-				byte cr, cg, cb;
-				_cursorFormat.colorToRGB(c, cr, cg, cb);
-				out[x] = ((uint32)cr << 16) | ((uint32)cg << 8) | cb;
-			}
+			byte cr, cg, cb;
+			format.colorToRGB(c, cr, cg, cb);
+			out[x] = ((uint32)cr << 16) | ((uint32)cg << 8) | cb;
 		}
 	}
 }
@@ -797,6 +817,13 @@ void BaseSystem::presentFrame() {
 		return;
 	}
 
+	// Nothing written, the palette, shake, overlay and cursor as the frame shows them: the frame
+	// stays as it is.
+	if (!_allDirty && !_anyDirty && !_blockCount && !_cursorChanged && _frameClutValid &&
+	    _palette.changes() == _framePaletteChanges && !(_shakeX | _shakeY | _frameShakeX | _frameShakeY) &&
+	    !_overlayVisible && !_frameOverlay && _lastFrame.width == w && _lastFrame.height == h && cursorRect() == _frameCursor)
+		return;
+
 	bool all = _allDirty || _lastFrame.width != w || _lastFrame.height != h || _shakeX || _shakeY ||
 	           _frameShakeX != _shakeX || _frameShakeY != _shakeY || _overlayVisible || _frameOverlay;
 	const bool eightBit = _screenFormat.bytesPerPixel == 1;
@@ -838,7 +865,7 @@ void BaseSystem::presentFrame() {
 		}
 		memcpy(_framePalette, _palette.data(), sizeof(_framePalette));
 		_frameClutValid = true;
-		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
+		_lastFrame.palette.assign(_framePalette, _framePalette + sizeof(_framePalette));
 	}
 	_framePaletteChanges = _palette.changes();
 	if (paletteChanged && !all) {
@@ -870,8 +897,16 @@ void BaseSystem::presentFrame() {
 		convertRows(_lastFrame, _frameClut, 0, h);
 		_presentedTop = 0;
 		_presentedBottom = h;
-	} else if (_anyDirty) {
+	} else if (_anyDirty || _blockCount) {
 		int top = h, bottom = 0;
+		for (int i = 0; i < _blockCount; ++i) {
+			const Common::Rect &b = _blocks[i];
+			convertColumns(b.top, b.bottom, b.left, b.right);
+			top = MIN<int>(top, b.top);
+			bottom = MAX<int>(bottom, b.bottom);
+			if (b.top < cursor.bottom && b.bottom > cursor.top)
+				cursorCovered = true;
+		}
 		for (int y = _dirtyTop; y < _dirtyBottom;) {
 			if (!_dirtyRows[y]) {
 				++y;
@@ -898,7 +933,7 @@ void BaseSystem::presentFrame() {
 				convertRows(_lastFrame, _frameClut, y, end);
 			}
 			top = MIN(top, y);
-			bottom = end;
+			bottom = MAX(bottom, end);
 			if (y < cursor.bottom && end > cursor.top)
 				cursorCovered = true;
 			y = end;
@@ -928,6 +963,7 @@ void BaseSystem::presentFrame() {
 	if (_dirtyTop < _dirtyBottom)
 		memset(&_dirtyRows[_dirtyTop], 0, _dirtyBottom - _dirtyTop);
 	_dirtyTop = _dirtyBottom = 0;
+	_blockCount = 0;
 	_anyDirty = _allDirty = _cursorChanged = false;
 	_frameShakeX = _shakeX;
 	_frameShakeY = _shakeY;

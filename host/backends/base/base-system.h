@@ -178,6 +178,8 @@ protected:
 	Graphics::PixelFormat _cursorFormat;
 	Common::Array<byte> _cursorMask;
 	byte _cursorPalette[256 * 3];
+	// _cursorPalette's entries as frame pixels, kept with it.
+	uint32 _cursorClut[256];
 	bool _cursorPaletteEnabled;
 
 	int _mouseX, _mouseY;
@@ -286,6 +288,12 @@ private:
 	Common::Array<uint16> _rowSpans;
 	// The changed bytes of each row of a copyRectToScreen, as copyChangedRows() finds them.
 	Common::Array<uint16> _copySpans;
+	// The blocks of copyRectToScreen calls whose changed rows all changed in about the same
+	// columns (a sprite, a box), kept as blocks to be converted whole instead of row by row; their
+	// rows are not marked in _dirtyRows. The next presentFrame converts them and empties the list.
+	enum { kMostBlocks = 8 };
+	Common::Rect _blocks[kMostBlocks];
+	int _blockCount = 0;
 	bool _anyDirty;
 	// The rows [_dirtyTop, _dirtyBottom) hold every mark in _dirtyRows (empty when none).
 	int _dirtyTop = 0, _dirtyBottom = 0;

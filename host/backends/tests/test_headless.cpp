@@ -606,6 +606,90 @@ TEST_F(HeadlessTest, RowsChangedInDifferentColumnsShowWhatWasWritten) {
 	}
 }
 
+// Many boxes copied to the screen in one frame (sprites, a game's own dirty rectangles), of
+// widths 1 to 17, some past an edge of the screen, some copied again over one copied before in
+// the same frame, the cursor over one of them: with any number of them the present shows what
+// a whole composition shows and reports the rows they cover; a present after nothing changed
+// changes nothing, and a box copied after it shows.
+TEST_F(HeadlessTest, ManyBoxesCopiedInOneFrameShowWhatWasWritten) {
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatCLUT8(),
+		                                      Graphics::PixelFormat::createFormatRGB565(),
+		                                      Graphics::PixelFormat::createFormatARGB32() };
+	const int sw = 90, sh = 24;
+	for (const Graphics::PixelFormat &format : formats) {
+		const int bpp = format.bytesPerPixel;
+		for (int count = 1; count <= 20; ++count) {
+			SCOPED_TRACE(testing::Message() << format.toString().c_str() << ", " << count << " boxes");
+			initGraphics(sw, sh, &format);
+			setRampPalette();
+			Common::Array<byte> screen(sw * sh * bpp);
+			for (int i = 0; i < sw * sh * bpp; ++i)
+				screen[i] = (byte)(i * 7 + i / 251);
+			g_system->copyRectToScreen(screen.data(), sw * bpp, 0, 0, sw, sh);
+			const byte cursor[4] = { 3, 4, 5, 6 };
+			g_system->setMouseCursor(cursor, 2, 2, 0, 0, 0);
+			g_system->warpMouse(44, 12);
+			g_system->showMouse(true);
+			g_system->updateScreen();
+			int top = sh, bottom = 0;
+			// Box i: i % 17 + 1 wide, i % 4 + 1 high; every fifth lies past the left or the right
+			// edge, every seventh is copied over the one before it, shifted a pixel.
+			for (int i = 0; i < count; ++i) {
+				const int w = i % 17 + 1, h = i % 4 + 1;
+				int x = (i * 23) % (sw - w), y = (i * 5) % (sh - h);
+				if (i % 5 == 4)
+					x = i % 2 ? sw - w / 2 - 1 : -(w / 2);
+				if (i % 7 == 6) {
+					x = ((i - 1) * 23) % (sw - (i - 1) % 17 - 1) + 1;
+					y = ((i - 1) * 5) % (sh - (i - 1) % 4 - 1);
+				}
+				if (i == 3 || i == 12) {
+					// Under the cursor.
+					x = 40 + (i == 3 ? 3 : 0);
+					y = 12;
+				}
+				Common::Array<byte> box(w * h * bpp);
+				for (int by = 0; by < h; ++by)
+					for (int bx = 0; bx < w * bpp; ++bx) {
+						const int sx = x * bpp + bx;
+						const byte was = sx >= 0 && sx < sw * bpp ? screen[(y + by) * sw * bpp + sx] : 0;
+						// Every other box changes only its first and last byte of each row.
+						const bool change = i % 2 == 0 || bx == 0 || bx == w * bpp - 1;
+						box[(by * w) * bpp + bx] = change ? (byte)(was ^ (0x5A + i)) : was;
+					}
+				g_system->copyRectToScreen(box.data(), w * bpp, x, y, w, h);
+				for (int by = 0; by < h; ++by)
+					for (int bx = 0; bx < w * bpp; ++bx) {
+						const int sx = x * bpp + bx;
+						if (sx >= 0 && sx < sw * bpp)
+							screen[(y + by) * sw * bpp + sx] = box[(by * w) * bpp + bx];
+					}
+				top = MIN(top, y);
+				bottom = MAX(bottom, y + h);
+			}
+			g_system->updateScreen();
+			RGBFrame full;
+			_sys->composeFrame(full);
+			for (int y = 0; y < sh; ++y)
+				for (int x = 0; x < sw; ++x)
+					ASSERT_EQ(full.pixel(x, y), _sys->lastFrame().pixel(x, y)) << "at " << x << "," << y;
+			EXPECT_EQ(top, _sys->presentedTop());
+			EXPECT_EQ(bottom, _sys->presentedBottom());
+			const RGBFrame shown = _sys->lastFrame();
+			g_system->updateScreen();
+			EXPECT_EQ(_sys->presentedTop(), _sys->presentedBottom());
+			EXPECT_EQ(shown.pixels, _sys->lastFrame().pixels);
+			Common::Array<byte> last(3 * 2 * bpp, 0x81);
+			g_system->copyRectToScreen(last.data(), 3 * bpp, 50, 20, 3, 2);
+			g_system->updateScreen();
+			_sys->composeFrame(full);
+			EXPECT_EQ(full.pixels, _sys->lastFrame().pixels);
+			EXPECT_EQ(20, _sys->presentedTop());
+			EXPECT_EQ(22, _sys->presentedBottom());
+		}
+	}
+}
+
 TEST_F(HeadlessTest, FillScreenAndShake) {
 	initGraphics(4, 3);
 	setRampPalette();
@@ -658,6 +742,91 @@ TEST_F(HeadlessTest, CursorIsComposedIntoTheFrame) {
 	EXPECT_EQ(ramp(6), _sys->lastFrame().pixel(0, 0));
 }
 
+// A 5x3 cursor drawn where it lies whole and clipped by each edge and corner: each of its pixels
+// shows its colour (the screen palette's, the cursor palette's, a true-colour cursor's own)
+// where it is opaque (not the key colour, or set in the mask when there is one) and the screen
+// elsewhere; a cursor palette set again shows its new colours.
+TEST_F(HeadlessTest, CursorPixelsShowTheirColoursWhereOpaque) {
+	const int sw = 12, sh = 8, cw = 5, ch = 3;
+	// Index 9 is the key (13 in one case); the mask leaves out other pixels than the key does.
+	const byte indices[cw * ch] = { 9, 5, 6, 9, 7, 8, 9, 9, 10, 11, 12, 13, 9, 14, 9 };
+	const byte mask[cw * ch] = { 1, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1 };
+	const Graphics::PixelFormat rgb565 = Graphics::PixelFormat::createFormatRGB565();
+	const Graphics::PixelFormat argb = Graphics::PixelFormat::createFormatARGB32();
+	enum Kind { kScreenColours, kCursorPalette, kCursorPaletteSetAgain, kMask, kRgb565, kArgb32, kArgb32Mask };
+	const struct Place {
+		const char *what;
+		int x, y;
+	} places[] = { { "inside", 4, 3 },           { "at the left edge", -2, 2 },  { "at the right edge", 9, 4 },
+		           { "at the top edge", 6, -1 }, { "at the bottom edge", 3, 6 }, { "in the top left corner", -3, -2 },
+		           { "in the bottom right corner", 10, 7 } };
+	for (Kind kind : { kScreenColours, kCursorPalette, kCursorPaletteSetAgain, kMask, kRgb565, kArgb32, kArgb32Mask }) {
+		for (const Place &place : places) {
+			SCOPED_TRACE(testing::Message() << "kind " << (int)kind << ", " << place.what);
+			initGraphics(sw, sh);
+			setRampPalette();
+			g_system->fillScreen(40);
+			// The cursor's colour of index i: the ramp, or (i, 2i, 3i) from the cursor palette.
+			byte own[256 * 3];
+			for (int i = 0; i < 256 * 3; ++i)
+				own[i] = (byte)((i / 3) * (i % 3 + 1));
+			uint16 wide16[cw * ch];
+			uint32 wide32[cw * ch];
+			for (int i = 0; i < cw * ch; ++i) {
+				const int v = indices[i];
+				wide16[i] = v == 9 ? 0 : (uint16)rgb565.RGBToColor((byte)(8 * v), (byte)(4 * v), (byte)(8 * v));
+				wide32[i] = v == 9 ? 0 : argb.ARGBToColor(255, (byte)(7 * v), (byte)(3 * v), (byte)(5 * v));
+			}
+			// The key of an 8-bit cursor (one of the cursor palette's kinds takes another).
+			const uint32 key = kind == kCursorPalette ? 13 : 9;
+			// The cursor's top left pixel at the place: past an edge through a hot spot inside it.
+			const int hotX = MAX(-place.x, 0), hotY = MAX(-place.y, 0);
+			if (kind == kRgb565)
+				g_system->setMouseCursor(wide16, cw, ch, hotX, hotY, 0, false, &rgb565);
+			else if (kind == kArgb32 || kind == kArgb32Mask)
+				g_system->setMouseCursor(wide32, cw, ch, hotX, hotY, 0, false, &argb, kind == kArgb32Mask ? mask : nullptr);
+			else
+				g_system->setMouseCursor(indices, cw, ch, hotX, hotY, key, false, nullptr, kind == kMask ? mask : nullptr);
+			g_system->setFeatureState(OSystem::kFeatureCursorPalette, false);
+			if (kind == kCursorPalette || kind == kCursorPaletteSetAgain) {
+				byte grey[256 * 3];
+				memset(grey, 77, sizeof(grey));
+				g_system->setCursorPalette(kind == kCursorPalette ? own : grey, 0, 256);
+			}
+			_sys->setMousePos(place.x + hotX, place.y + hotY);
+			g_system->showMouse(true);
+			g_system->updateScreen();
+			if (kind == kCursorPaletteSetAgain) {
+				g_system->setCursorPalette(own, 0, 256);
+				g_system->updateScreen();
+			}
+			for (int y = 0; y < sh; ++y)
+				for (int x = 0; x < sw; ++x) {
+					const int cx = x - place.x, cy = y - place.y;
+					uint32 want = ramp(40);
+					if (cx >= 0 && cx < cw && cy >= 0 && cy < ch) {
+						const int i = cy * cw + cx, v = indices[i];
+						const bool opaque = kind == kMask || kind == kArgb32Mask ? mask[i] != 0
+						                    : kind == kRgb565 || kind == kArgb32 ? v != 9 : v != (int)key;
+						if (opaque) {
+							if (kind == kScreenColours || kind == kMask)
+								want = ramp(v);
+							else if (kind == kRgb565) {
+								byte r, g, b;
+								rgb565.colorToRGB(wide16[i], r, g, b);
+								want = (uint32)r << 16 | (uint32)g << 8 | b;
+							} else if (kind == kArgb32 || kind == kArgb32Mask)
+								want = wide32[i] & 0xFFFFFF;
+							else
+								want = (uint32)v << 16 | (uint32)(byte)(2 * v) << 8 | (byte)(3 * v);
+						}
+					}
+					ASSERT_EQ(want, _sys->lastFrame().pixel(x, y)) << "at " << x << "," << y;
+				}
+		}
+	}
+}
+
 TEST_F(HeadlessTest, TrueColourCursorOnClut8Screen) {
 	initGraphics(2, 1);
 	setRampPalette();
@@ -697,6 +866,13 @@ TEST_F(HeadlessTest, OverlayIsBlendedBelowTheCursor) {
 	EXPECT_EQ(ramp(200), _sys->lastFrame().pixel(2, 0));
 	g_system->hideOverlay();
 	EXPECT_FALSE(g_system->isOverlayVisible());
+	// With nothing else changed, the next frame shows the screen without the overlay, and the
+	// one after it the same.
+	for (int frame = 0; frame < 2; ++frame) {
+		g_system->updateScreen();
+		EXPECT_EQ(ramp(7), _sys->lastFrame().pixel(0, 0)) << "frame " << frame;
+		EXPECT_EQ(ramp(200), _sys->lastFrame().pixel(1, 0)) << "frame " << frame;
+	}
 }
 
 // updateScreen converts only what changed since the last frame; after every step the frame must

@@ -848,6 +848,36 @@ TEST(PixelFormats, ChangedBytesOfBlocksAreCopiedAndFoundRowByRow) {
 				ASSERT_EQ(inRow ? src[32 + (size_t)y * srcPitch + x] : before[i], dst[i])
 				    << "length " << n << ", byte " << at << ", widest " << (int)widest;
 			}
+			// The box of what changed, for runs of the rows: all of them, from the second on, the
+			// two whose spans reach furthest apart, one that changed nothing, one row.
+			const int runs[][2] = { { 0, h }, { 1, h - 1 }, { 2, 4 }, { 6, 1 }, { 4, 1 }, { 6, 2 } };
+			for (const int *run : runs) {
+				SCOPED_TRACE(testing::Message() << "length " << n << ", rows " << run[0] << " to " << run[0] + run[1]
+				                                << ", widest " << (int)widest);
+				Common::Array<byte> again = before;
+				Graphics::ChangedBox box;
+				box.top = box.bottom = box.first = box.end = box.bytes = -7;
+				Graphics::copyChangedRows(&again[32 + (size_t)run[0] * dstPitch], dstPitch, &src[32 + (size_t)run[0] * srcPitch],
+				                          srcPitch, n, run[1], spans.data(), box, widest);
+				Graphics::ChangedBox expected;
+				bool any = false;
+				for (int y = run[0]; y < run[0] + run[1]; y++) {
+					if (places[y][0] < 0)
+						continue;
+					const int i = y - run[0];
+					expected.top = any ? expected.top : i;
+					expected.bottom = i + 1;
+					expected.first = any ? MIN(expected.first, places[y][0]) : places[y][0];
+					expected.end = any ? MAX(expected.end, places[y][1] + 1) : places[y][1] + 1;
+					expected.bytes += places[y][1] + 1 - places[y][0];
+					any = true;
+				}
+				EXPECT_EQ(expected.top, box.top);
+				EXPECT_EQ(expected.bottom, box.bottom);
+				EXPECT_EQ(expected.first, box.first);
+				EXPECT_EQ(expected.end, box.end);
+				EXPECT_EQ(expected.bytes, box.bytes);
+			}
 		}
 	}
 }
@@ -868,7 +898,8 @@ TEST(PixelFormats, Clut8RowsFindTheirPixelsOfASetOfEntries) {
 		for (int w : widths) {
 			// Places of the pixels of the set: none, one, or two apart, at either end and inside.
 			const int places[][2] = { { -1, -1 }, { 0, 0 }, { w - 1, w - 1 }, { 0, w - 1 }, { w / 3, w / 2 },
-			                          { w - 1 - w / 4, w - 1 }, { MIN(31, w - 1), MIN(32, w - 1) } };
+			                          { w - 1 - w / 4, w - 1 }, { MIN(31, w - 1), MIN(32, w - 1) },
+			                          { MIN(63, w - 1), MIN(64, w - 1) } };
 			for (const int *p : places) {
 				Common::Array<byte> row(w);
 				// Entries near the shown one, none in the set.
