@@ -269,9 +269,6 @@ TEST(TovanScene, ABackgroundAnimationCountPastTheDataReadsOnlyTheRecordsThere) {
 // A scene animation whose frames or sequence reach past its bytes is told once, naming the file;
 // its decoded frames take no more than its bytes hold.
 TEST(TovanScene, AnAnimationReachingPastItsBytesIsTold) {
-	ResourceWriter w = twoScenes(1);
-	LoadedGame game(w);
-	TovanEngine &e = *game.engine;
 	Frame wide;
 	wide.w = 4000;
 	wide.h = 4000;
@@ -303,14 +300,43 @@ TEST(TovanScene, AnAnimationReachingPastItsBytesIsTold) {
 		}
 		Common::MemoryReadStream stream(out.b.data(), out.size());
 		stream.setStreamName("RESOURCE.TQZ");
-		Common::forgetFileWarnings();
-		Testing::WarningLog warnings;
-		e.readBackgroundAnimations(stream);
-		ASSERT_EQ(2u, e._backgroundAnimations.size());
-		EXPECT_EQ(2u, e._backgroundAnimations[0].decodedFrames.size());
-		EXPECT_LE(e._backgroundAnimations[1].decodedFrames.size(), c.damaged.size());
-		ASSERT_EQ(1u, warnings.messages.size());
-		EXPECT_TRUE(warnings.messages[0].hasPrefix("RESOURCE.TQZ: the scene's animation 2")) << warnings.messages[0].c_str();
+		{
+			LoadedGame game(twoScenes(1));
+			TovanEngine &e = *game.engine;
+			Common::forgetFileWarnings();
+			Testing::WarningLog warnings;
+			e.readBackgroundAnimations(stream);
+			ASSERT_EQ(2u, e._backgroundAnimations.size());
+			EXPECT_EQ(2u, e._backgroundAnimations[0].decodedFrames.size());
+			EXPECT_LE(e._backgroundAnimations[1].decodedFrames.size(), c.damaged.size());
+			ASSERT_EQ(1u, warnings.messages.size());
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("RESOURCE.TQZ: the scene's animation 2")) << warnings.messages[0].c_str();
+		}
+
+		// The second generation's scene records, read as the game starts in the scene.
+		ResourceWriter w2(2);
+		ObjectSpec hero;
+		hero.id = 1;
+		w2.objects.push_back(hero);
+		SceneSpec scene;
+		for (const Bytes &b : blobs) {
+			BgAnimSpec a;
+			a.blob = b;
+			scene.animations.push_back(a);
+		}
+		w2.scenes.push_back(scene);
+		LoadedGame second(w2, false);
+		Testing::WarningLog told;
+		second.engine->readResourceFile();
+		ASSERT_EQ(2u, second.engine->_backgroundAnimations.size());
+		EXPECT_LE(second.engine->_backgroundAnimations[1].decodedFrames.size(), c.damaged.size());
+		// (The fixture's file has no fonts, which is told without its name.)
+		Common::StringArray aboutTheFile;
+		for (const Common::String &m : told.messages)
+			if (m.hasPrefix("RESOURCE.TQZ: "))
+				aboutTheFile.push_back(m);
+		ASSERT_EQ(1u, aboutTheFile.size());
+		EXPECT_TRUE(aboutTheFile[0].hasPrefix("RESOURCE.TQZ: the scene's animation 2")) << aboutTheFile[0].c_str();
 	}
 }
 
