@@ -708,6 +708,67 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 	}
 }
 
+// Every flag a save holds is written as 0 or 1: a load that meets any other value refuses the
+// save and the game goes on as it was, for the flags of the interpreter, of the walk-map areas
+// and of an object's record alike.
+TEST(TovanSaves, AFlagOtherThanZeroOrOneRefusesTheSave) {
+	// Where the hero's direction mark and shading flag lie: the first byte two saves that differ
+	// only in it differ in.
+	uint dirSetAt = 0, shadingAt = 0;
+	{
+		SaveWorld w(saveGameWorld());
+		playSomeGame(w);
+		Character *hero = characterOf(w, 1);
+		ASSERT_TRUE(hero);
+		hero->dirSet = false;
+		object(1)->hasShading = false;
+		const Payload plain = w.save();
+		hero->dirSet = true;
+		int at = firstDifference(plain, w.save());
+		ASSERT_GE(at, 0);
+		dirSetAt = (uint)at;
+		hero->dirSet = false;
+		object(1)->hasShading = true;
+		at = firstDifference(plain, w.save());
+		ASSERT_GE(at, 0);
+		shadingAt = (uint)at;
+	}
+	const uint kAudioAt = kScriptPositionAt - 3, kMidExecutionAt = kScriptPositionAt - 1;
+	const uint kWalkAreasAt = kInventoryAt + 512;
+	const struct {
+		const char *what;
+		uint at;
+		uint width;
+		uint value;
+	} cases[] = {
+		{ "the sound flag of 2", kAudioAt, 2, 2 },
+		{ "the sound flag of 0x5d14", kAudioAt, 2, 0x5D14 },
+		{ "the running-script flag of 2", kMidExecutionAt, 1, 2 },
+		{ "the running-script flag of 0xff", kMidExecutionAt, 1, 0xFF },
+		{ "the pickup flag of 0x100", kWalkTargetAt + 2, 2, 0x100 },
+		{ "the first walk area's override flag of 2", kWalkAreasAt, 1, 2 },
+		{ "the last walk area's override flag of 0x80", kWalkAreasAt + 39 * 5, 1, 0x80 },
+		{ "the hero's direction mark of 2", dirSetAt, 1, 2 },
+		{ "the hero's shading flag of 0xff", shadingAt, 1, 0xFF },
+	};
+	for (const auto &c : cases) {
+		SaveWorld w(saveGameWorld());
+		playSomeGame(w);
+		Payload damaged = w.save();
+		// The undamaged value is 0 or 1 where the case puts its own.
+		ASSERT_LE(c.width == 1 ? damaged[c.at] : word(damaged, c.at), 1u) << c.what;
+		if (c.width == 1)
+			damaged[c.at] = (byte)c.value;
+		else
+			Testing::writeLE16(damaged, c.at, c.value);
+		playElsewhere(w);
+		const Payload before = w.save();
+		Testing::WarningLog quiet;
+		EXPECT_EQ(Common::kReadingFailed, w.load(damaged).getCode()) << c.what;
+		EXPECT_EQ(-1, firstDifference(before, w.save())) << c.what;
+	}
+}
+
 // An object's orientation names the animation slot it shows: 0 and the slots 1..20 of the first
 // generation's 21 (the 21st is the overload slot, shown only through its trigger). The hero's
 // orientation or the one a pickup put aside beyond them refuses the save; at 20 it loads.
