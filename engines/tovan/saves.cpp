@@ -681,6 +681,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		if (held > kInventoryLocationBase && held <= kInventoryLocationBase + kMaxGameObjects &&
 		    objects.size() >= (uint)(held - kInventoryLocationBase))
 			view->_activeInventoryItem = objects[held - kInventoryLocationBase - 1].get();
+		// An item is held only when it is an object of the game.
+		if (held != 0 && !view->_activeInventoryItem)
+			return errorCode(Common::kReadingFailed, Common::String::format("the saved game's held item %u is no object of the game", held));
 	}
 	sync16(s, view->_panelCursorMode);
 	if (loading && !isCursorMode(view->_panelCursorMode))
@@ -752,6 +755,10 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		s.syncAsUint16LE(_pathfinding.areaRemap[k]);
 		if (loading)
 			g_loadedFlagDamaged |= active > 1;
+		// An area is remapped to another area of the walk map, or not at all.
+		if (loading && _pathfinding.areaRemap[k] != 0 &&
+		    (_pathfinding.areaRemap[k] < kWalkAreaFirst || _pathfinding.areaRemap[k] >= kWalkAreaFirst + kWalkAreaCount))
+			return errorCode(Common::kReadingFailed, "the saved game's walk-map areas are damaged");
 		if (loading && active) {
 			PathfindingAreaOverride o;
 			o.active = true;
@@ -769,6 +776,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	for (uint16 i = 1; i <= kStoredHotspots; i++) {
 		uint16 v = i < _hotspotOverrides.size() ? _hotspotOverrides[i] : 0xFFFF;
 		s.syncAsUint16LE(v);
+		// A hotspot stands for another of the scene's hotspots, or for itself (0xFFFF).
+		if (loading && v != 0xFFFF && (v < 1 || v > kStoredHotspots))
+			return errorCode(Common::kReadingFailed, "the saved game's hotspots are damaged");
 		if (loading)
 			_hotspotOverrides[i] = v;
 	}

@@ -40,6 +40,8 @@ const uint kActorAt = 33, kSceneAt = 35, kVariablesAt = 37, kWalkTargetAt = 8249
 const uint kScriptPositionAt = 8232, kPanelCursorModeAt = 8255;
 const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
 const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
+// The 40 walk-map area records (override flag, override value, remap) and the 16 hotspot words.
+const uint kWalkAreasAt = kInventoryAt + 512, kHotspotsAt = kWalkAreasAt + 40 * 5;
 
 GameObject *object(uint16 id) {
 	return GameObjects::getObjectByIndex(id);
@@ -98,7 +100,7 @@ void playSomeGame(SaveWorld &w) {
 	e._currentSoundData = Payload(7, 0x80);
 	e._saveOnlyValues[1] = 0x12345678;
 	e._pathfinding.setWalkOverride(203, 7);
-	e._pathfinding.areaRemap[3] = 44;
+	e._pathfinding.areaRemap[3] = 230; // area 203 reports area 230
 	e._hotspotOverrides[2] = 9;
 	e._characterAnimSwitched = true;
 	View1 &v = w.view();
@@ -640,8 +642,6 @@ TEST(TovanSaves, PayloadFieldsAreTakenAsTheGameMeansThem) {
 	} cases[] = {
 		{ "two walk targets: the second counts", kWalkTargetAgainAt, 222,
 		  [](SaveWorld &w) { EXPECT_EQ(222, w.engine()._scriptExecutor->_walkTarget); } },
-		{ "a held item beyond the objects is none", kHeldItemAt, 1024 + 999,
-		  [](SaveWorld &w) { EXPECT_EQ(nullptr, w.view()._activeInventoryItem); } },
 		{ "a held item names its object", kHeldItemAt, 1024 + 4,
 		  [](SaveWorld &w) { EXPECT_EQ(object(4), w.view()._activeInventoryItem); } },
 		{ "mouse mode 0 is walking", kMouseModeAt, 0,
@@ -693,6 +693,16 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		{ "a frame count beyond the frames the animation holds",
 		  [](Payload &p) { Testing::writeLE16(p, heroAnimationAt(p) + 13, 2); } },
 		{ "a sequence longer than the animation", [](Payload &p) { Testing::writeLE16(p, heroAnimationAt(p) + 10, 60); } },
+		// The held item names an object of the game; an area is remapped to one of the walk map's
+		// areas 200..239; a hotspot stands for one of the 16 hotspots of a scene.
+		{ "a held item that is no object", [](Payload &p) { Testing::writeLE16(p, kHeldItemAt, 1024 + 5); } },
+		{ "a held item past the objects", [](Payload &p) { Testing::writeLE16(p, kHeldItemAt, 1024 + 513); } },
+		{ "a held item far beyond the objects", [](Payload &p) { Testing::writeLE16(p, kHeldItemAt, 1024 + 999); } },
+		{ "a held item below the pocket's ids", [](Payload &p) { Testing::writeLE16(p, kHeldItemAt, 7); } },
+		{ "an area remapped to 199", [](Payload &p) { Testing::writeLE16(p, kWalkAreasAt + 3, 199); } },
+		{ "the last area remapped to 240", [](Payload &p) { Testing::writeLE16(p, kWalkAreasAt + 39 * 5 + 3, 240); } },
+		{ "a hotspot standing for hotspot 0", [](Payload &p) { Testing::writeLE16(p, kHotspotsAt, 0); } },
+		{ "the last hotspot standing for hotspot 17", [](Payload &p) { Testing::writeLE16(p, kHotspotsAt + 30, 17); } },
 	};
 	for (const auto &c : cases) {
 		SaveWorld w(saveGameWorld());
@@ -734,7 +744,6 @@ TEST(TovanSaves, AFlagOtherThanZeroOrOneRefusesTheSave) {
 		shadingAt = (uint)at;
 	}
 	const uint kAudioAt = kScriptPositionAt - 3, kMidExecutionAt = kScriptPositionAt - 1;
-	const uint kWalkAreasAt = kInventoryAt + 512;
 	const struct {
 		const char *what;
 		uint at;
