@@ -68,8 +68,15 @@ void NibraEngine::animFileShutdown() {
 }
 
 void NibraEngine::animFileLoadFrame(uint16 index, uint16 frameKey, uint16 actorId) {
-	if (!_animFileLoaded || _animActive || index >= _animStartOffsets.size())
+	if (!_animFileLoaded || _animActive)
 		return;
+	if (index >= _animStartOffsets.size()) {
+		// The scene's scripts name an animation the file does not have: nothing plays (and the
+		// frame key is not set by its end).
+		Common::fileWarning("ANMFILE.DAT", "animation %u, asked for by the scene's NIBRA.OBJ, is not one of the file's %u; it is not played",
+		                    (uint)index, (uint)_animStartOffsets.size());
+		return;
+	}
 	if (_engineVersion == 3)
 		animFrameShutdown(true);
 	renderFlushCachedDirtyRects();

@@ -17,6 +17,13 @@ const uint32 kEntryHeader = 12;
 const uint32 kMaxEntryData = 65522;
 const uint16 kEndMark = 0x8000;
 
+// A sprite whose header places its bytes where the picture file cannot give them is not drawn:
+// the file is told of it.
+void tellUnreadableSprite(const Common::String &file, int number, const SpriteObjectHeader &h, uint32 fileSize) {
+	Common::fileWarning(file, "sprite %d: its %u bytes at %u cannot be read from the file's %u bytes; it is not drawn", number,
+	                    (uint)h.length, (uint)h.offset, (uint)fileSize);
+}
+
 } // End of anonymous namespace
 
 void NibraEngine::objHdrReadFromXms(byte *destination, uint32 baseOffset, uint16 entrySize, uint16 index) {
@@ -194,8 +201,10 @@ void NibraEngine::spriteCache(int16 number) {
 	if (h.length == 0 || !_picFile)
 		return;
 	const byte *data = readSpriteData(h);
-	if (!data)
+	if (!data) {
+		tellUnreadableSprite(pictureFileName(), number, h, _picFile->fileSize);
 		return;
+	}
 	if (isFullScreen(r))
 		r.data = Common::Array<byte>(data, h.length);
 	else
@@ -235,7 +244,8 @@ SpriteResource *NibraEngine::spriteLookup(uint16 number, int16 x, int16 y) {
 	const bool off = left > (int16)(_screenWidth - 1) || right < 0 || top > (int16)(_screenHeight - 1) || bottom < 0;
 	if (!inPool && !isFullScreen(r) && off) {
 		// The data is read, as the original did, but nothing is converted or stored.
-		readSpriteData(r.header);
+		if (r.header.length && _picFile && !readSpriteData(r.header))
+			tellUnreadableSprite(pictureFileName(), number, r.header, _picFile->fileSize);
 		return nullptr;
 	}
 	if (!inPool)
@@ -283,6 +293,8 @@ void NibraEngine::spriteGetConvPtr(int16 number) {
 		width = h.width;
 		length = h.length;
 		data = h.length ? readSpriteData(h) : nullptr;
+		if (h.length && !data && _picFile)
+			tellUnreadableSprite(pictureFileName(), number, h, _picFile->fileSize);
 	}
 	// An entry of width 0xFFFF carries a block of the sound file for its tile cache.
 	if (data && width == kSoundBlockWidth)

@@ -318,7 +318,10 @@ void BackgroundAnimation::decodeFrom(const ByteArray &blob) {
 	AnimBlobView view(blob);
 	if (!view.isValid())
 		return;
-	const uint16 len = view.sequenceLength();
+	// A blob shorter than its own sequence is damaged: the list is as long as the steps it
+	// holds, not a record for each step its header claims.
+	const uint32 stepsHeld = blob.size() - 12;
+	const uint16 len = (uint16)MIN<uint32>(view.sequenceLength(), stepsHeld + 1);
 	decodedFrames.resize(len);
 	const uint16 frames = view.frameCount();
 	for (uint j = 0; j < frames && j < len; j++) {

@@ -144,11 +144,18 @@ const char *const kNameTableFile = "TOVNAMES.DAT";
 
 namespace {
 
-Common::String nameAt(const Common::Array<byte> &file, uint32 offset) {
-	Common::String s;
-	for (uint32 i = offset; i < file.size() && file[i] != 0; i++)
-		s += (char)file[i];
-	return s;
+// The text at offset, up to its 0 byte or the file's end; false, and nothing made, when it is
+// longer than the room left of the names' budget (which it then takes).
+bool nameAt(const Common::Array<byte> &file, uint32 offset, uint64 &room, Common::String &name) {
+	uint32 end = offset;
+	while (end < file.size() && file[end] != 0)
+		end++;
+	const uint32 length = end > offset ? end - offset : 0;
+	if (length > room)
+		return false;
+	room -= length;
+	name = length ? Common::String((const char *)file.data() + offset, length) : Common::String();
+	return true;
 }
 
 // The records of the part the running game uses: the demo's or the full game's.
@@ -193,22 +200,32 @@ bool NameTables::load(Common::SeekableReadStream &stream) {
 	const uint objectCount = MIN<uint>(READ_LE_UINT16(file.data() + 6), kObjectRecords);
 	if (file.size() < 8 + hotspotCount * 12 + objectCount * 8)
 		return false;
+	// Records may share a name, but the names they hold together stay within a small multiple of
+	// the file: records that all name one long text would hold it hundreds of times. Such a file
+	// is not one.
+	uint64 room = 4 * (uint64)file.size();
+	bool whole = true;
 	const byte *r = file.data() + 8;
-	for (uint i = 0; i < hotspotCount; i++, r += 12) {
+	for (uint i = 0; i < hotspotCount && whole; i++, r += 12) {
 		HotspotName h;
 		h.scene = READ_LE_UINT16(r);
 		h.hotspot = READ_LE_UINT16(r + 2);
 		h.type = (int32)READ_LE_UINT32(r + 4);
-		h.name = nameAt(file, READ_LE_UINT32(r + 8));
+		whole = nameAt(file, READ_LE_UINT32(r + 8), room, h.name);
 		hotspots.push_back(h);
 	}
-	for (uint i = 0; i < objectCount; i++, r += 8) {
+	r = file.data() + 8 + hotspotCount * 12;
+	for (uint i = 0; i < objectCount && whole; i++, r += 8) {
 		ObjectName o;
 		o.id = READ_LE_UINT16(r);
-		o.name = nameAt(file, READ_LE_UINT32(r + 4));
+		whole = nameAt(file, READ_LE_UINT32(r + 4), room, o.name);
 		objects.push_back(o);
 	}
-	return true;
+	if (!whole) {
+		hotspots.clear();
+		objects.clear();
+	}
+	return whole;
 }
 
 Common::String lookupObjectHotspotName(uint16 id) {

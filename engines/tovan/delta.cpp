@@ -97,13 +97,25 @@ bool TovanEngine::loadDeltaAnimResource(uint8 index, uint16 objectId, bool fullS
 	_deltaAnim.frameCount = count;
 	_deltaAnim.loaded = true;
 
-	// Damaged frames stay empty or are cut short; they never fail the load.
+	// Damaged frames stay empty or are cut short; they never fail the load. Each frame reads its
+	// strips anew, so frames whose positions name one block would read it again and again: what
+	// the frames hold together is kept to a small multiple of the file's bytes, and a strip past
+	// that ends its frame (told, naming the file).
+	const uint64 budget = 4 * (uint64)MAX<int64>(s.size(), 0);
+	uint64 held = 0;
+	auto tellDamaged = [&](uint frame, const char *what) {
+		Common::fileWarning(s, "the delta animation at 0x%x: frame %u %s", offset, frame + 1, what);
+	};
 	for (uint i = 0; i < count; i++) {
 		const int64 pos = payload + positions[i];
-		if (pos < 0 || pos >= s.size())
+		if (pos < 0 || pos >= s.size()) {
+			tellDamaged(i, "lies past the file; it stays empty");
 			continue;
+		}
 		s.seek(pos);
 		const uint16 stripCount = s.readUint16LE();
+		if (stripCount > kDeltaMaxStrips)
+			tellDamaged(i, "counts more than 400 strips; it stays empty");
 		if (stripCount == 0 || stripCount > kDeltaMaxStrips)
 			continue;
 		Common::Array<DeltaStrip> &strips = _deltaAnim.frames[i].strips;
@@ -111,11 +123,19 @@ bool TovanEngine::loadDeltaAnimResource(uint8 index, uint16 objectId, bool fullS
 		for (uint k = 0; k < stripCount; k++) {
 			strips[k].row = s.readUint16LE();
 			const uint16 length = s.readUint16LE();
-			if (length == 0 || length > kDeltaMaxStripLength)
+			if (length == 0 || length > kDeltaMaxStripLength) {
+				tellDamaged(i, "has a strip of no length or longer than 32768 bytes; the rest of it is left out");
 				break;
+			}
+			if (held + length > budget) {
+				tellDamaged(i, "repeats what its other frames hold; the rest of it is left out");
+				break;
+			}
+			held += length;
 			strips[k].data.resize(length);
 			if (s.read(strips[k].data.data(), length) != length) {
 				strips[k].data.clear();
+				tellDamaged(i, "is cut short by the end of the file");
 				break;
 			}
 		}

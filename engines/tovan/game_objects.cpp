@@ -419,6 +419,12 @@ bool TovanEngine::loadObjectData(GameObject *object) {
 				scriptError(1);
 				return false;
 			}
+			// Frames reaching past the animation's bytes: the slot stays empty, as at start-up.
+			if (!BackgroundAnimationBlob::framesFit(blobs[i])) {
+				Common::fileWarning(s, "object %u: the animation of slot %u in its record at 0x%x has frames reaching past its %u bytes; the slot stays empty",
+				                    object->index, i + 1, object->dataOffset, n);
+				blobs[i].clear();
+			}
 		}
 		speeds[i] = s.readUint16LE();
 		const byte mirror = s.readByte();
@@ -532,6 +538,12 @@ bool TovanEngine::loadAnimationFromSceneData(uint16 objectId, uint16 slot, byte 
 	ByteArray blob;
 	blob.resize(n);
 	if (n && _resourceStream->read(blob.data(), n) != n) {
+		scriptError(1);
+		return false;
+	}
+	if (n && !BackgroundAnimationBlob::framesFit(blob)) {
+		Common::fileWarning(*_resourceStream, "the animation at 0x%x, loaded into object %u, has frames reaching past its %u bytes; it is left out",
+		                    offset, objectId, n);
 		scriptError(1);
 		return false;
 	}

@@ -168,9 +168,12 @@ void Pathfinding::snapToWalkable(int16 &y, int16 &x, int16 fallbackY, int16 fall
 
 bool Pathfinding::isLineWalkable(int16 y1, int16 x1, int16 y2, int16 x2) const {
 	int16 x = x2, y = y2;
-	const uint16 dx = (uint16)(x2 > x1 ? x2 - x1 : x1 - x2);
-	const uint16 dy = (uint16)(y2 > y1 ? y2 - y1 : y1 - y2);
-	uint16 e = 0;
+	// The error term is wide: it stays below dx + dy, which for points at the ends of the 16-bit
+	// range passes 65535, where a 16-bit term would wrap and the line might never end. Below
+	// that it takes the same values.
+	const uint32 dx = (uint32)(x2 > x1 ? x2 - x1 : x1 - x2);
+	const uint32 dy = (uint32)(y2 > y1 ? y2 - y1 : y1 - y2);
+	uint32 e = 0;
 	bool result = true;
 	do {
 		bool yStep;
@@ -180,14 +183,14 @@ bool Pathfinding::isLineWalkable(int16 y1, int16 x1, int16 y2, int16 x2) const {
 				++y;
 			else if (y > y1)
 				--y;
-			e = (uint16)(e - dx);
+			e -= dx;
 		} else {
 			yStep = false;
 			if (x < x1)
 				++x;
 			else if (x > x1)
 				--x;
-			e = (uint16)(e + dy);
+			e += dy;
 		}
 		bool longAxis = yStep ? (dx <= dy) : (dx > dy);
 		if (longAxis && isWalkabilityBlocking(walkabilityAt(y, x)))

@@ -3,6 +3,7 @@
 #include "common/memstream.h"
 #include "common/stream.h"
 #include "common/system.h"
+#include "common/textconsole.h"
 
 #include "tovan/resources.h"
 #include "tovan/tovan.h"
@@ -280,6 +281,10 @@ void TovanEngine::readBackgroundAnimations(Common::SeekableReadStream &stream) {
 		if (size && (int64)size <= stream.size() - stream.pos()) {
 			b.blob.resize(size);
 			stream.read(b.blob.data(), size);
+			// Its frames past its bytes are not drawn (nor decoded): the file is told.
+			if (!BackgroundAnimationBlob::framesFit(b.blob))
+				Common::fileWarning(stream, "the scene's animation %u has frames or a sequence reaching past its %u bytes; they are not shown",
+				                    i + 1, size);
 		}
 		b.param1 = stream.readUint16LE();
 		b.param2 = stream.readByte();

@@ -442,6 +442,13 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 						held += n;
 					}
 				}
+				// An animation whose frames reach past its bytes is damaged too (a character
+				// would be drawn from a copy of each frame's full size).
+				if (!blob.empty() && !BackgroundAnimationBlob::framesFit(blob)) {
+					Common::fileWarning(s, "object %u: the animation of slot %u in its record at 0x%x has frames reaching past its %u bytes; the slot stays empty",
+					                    i, k + 1, record, n);
+					blob.clear();
+				}
 				const uint16 speed = s.readUint16LE();
 				const byte mirror = s.readByte();
 				s.readByte();

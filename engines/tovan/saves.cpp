@@ -62,6 +62,8 @@ const uint16 kOverloadSlotIndex = 20;
 
 // Set once a load has begun to change the running game (from its scene change on).
 bool g_loadTouchedGame = false;
+// Set when a loaded flag holds a value other than the 0 or 1 every save writes.
+bool g_loadedFlagDamaged = false;
 
 Common::Error errorCode(Common::ErrorCode code, const Common::String &detail = Common::String()) {
 	return Common::Error(code, detail);
@@ -93,15 +95,19 @@ void sync16(Common::Serializer &s, T &value) {
 void syncFlag8(Common::Serializer &s, bool &value) {
 	byte v = value ? 1 : 0;
 	s.syncAsByte(v);
-	if (s.isLoading())
+	if (s.isLoading()) {
 		value = v != 0;
+		g_loadedFlagDamaged |= v > 1;
+	}
 }
 
 void syncFlag16(Common::Serializer &s, bool &value) {
 	uint16 v = value ? 1 : 0;
 	s.syncAsUint16LE(v);
-	if (s.isLoading())
+	if (s.isLoading()) {
 		value = v != 0;
+		g_loadedFlagDamaged |= v > 1;
+	}
 }
 
 // A 16-bit size and that many bytes. Saving stores at most 65535 bytes (all the size can say),
@@ -198,6 +204,8 @@ bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Comm
 		present = saved->empty() ? 0 : 1;
 	}
 	s.syncAsUint16LE(present);
+	if (s.isLoading())
+		g_loadedFlagDamaged |= present > 1;
 	if (!present) {
 		if (s.isLoading()) {
 			if (overload)
@@ -270,8 +278,10 @@ public:
 	void flag8(bool &value) {
 		byte v = value ? 1 : 0;
 		u8(v);
-		if (_loading)
+		if (_loading) {
 			value = v != 0;
+			g_loadedFlagDamaged |= v > 1;
+		}
 	}
 	// Bytes that are written as zeros and passed over when loading.
 	void skip(uint32 n) {
@@ -358,6 +368,8 @@ bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const
 		o.overloadFlag = overloadFlag ? 1 : 0;
 	byte overloadInSlot = (o.blobs.size() > kOverloadSlotIndex && !o.blobs[kOverloadSlotIndex].empty()) ? 1 : 0;
 	b.u8(overloadInSlot); // informative only
+	if (loading)
+		g_loadedFlagDamaged |= overloadInSlot > 1;
 	b.flag8(o.hasShading);
 	b.flag8(o.hasScaling);
 
@@ -565,6 +577,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	const Common::SeekableReadStream *source = s.isLoading() ? _saveSource : nullptr;
 	const bool loading = s.isLoading();
 
+	g_loadedFlagDamaged = false;
 	if (!s.matchBytes(kSaveMagic, kSaveMagicSize))
 		return errorCode(Common::kReadingFailed, "not a saved game of this game");
 	if (loading && bytesLeft(source) < kFixedPartSize - kSaveMagicSize)
@@ -668,6 +681,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		if (held > kInventoryLocationBase && held <= kInventoryLocationBase + kMaxGameObjects &&
 		    objects.size() >= (uint)(held - kInventoryLocationBase))
 			view->_activeInventoryItem = objects[held - kInventoryLocationBase - 1].get();
+		// An item is held only when it is an object of the game.
+		if (held != 0 && !view->_activeInventoryItem)
+			return errorCode(Common::kReadingFailed, Common::String::format("the saved game's held item %u is no object of the game", held));
 	}
 	sync16(s, view->_panelCursorMode);
 	if (loading && !isCursorMode(view->_panelCursorMode))
@@ -737,6 +753,12 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		s.syncAsByte(active);
 		s.syncAsUint16LE(value);
 		s.syncAsUint16LE(_pathfinding.areaRemap[k]);
+		if (loading)
+			g_loadedFlagDamaged |= active > 1;
+		// An area is remapped to another area of the walk map, or not at all.
+		if (loading && _pathfinding.areaRemap[k] != 0 &&
+		    (_pathfinding.areaRemap[k] < kWalkAreaFirst || _pathfinding.areaRemap[k] >= kWalkAreaFirst + kWalkAreaCount))
+			return errorCode(Common::kReadingFailed, "the saved game's walk-map areas are damaged");
 		if (loading && active) {
 			PathfindingAreaOverride o;
 			o.active = true;
@@ -754,6 +776,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	for (uint16 i = 1; i <= kStoredHotspots; i++) {
 		uint16 v = i < _hotspotOverrides.size() ? _hotspotOverrides[i] : 0xFFFF;
 		s.syncAsUint16LE(v);
+		// A hotspot stands for another of the scene's hotspots, or for itself (0xFFFF).
+		if (loading && v != 0xFFFF && (v < 1 || v > kStoredHotspots))
+			return errorCode(Common::kReadingFailed, "the saved game's hotspots are damaged");
 		if (loading)
 			_hotspotOverrides[i] = v;
 	}
@@ -826,6 +851,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	}
 	if (s.err())
 		return errorCode(Common::kReadingFailed, kDamaged);
+	// Every flag is saved as 0 or 1: any other value is damage (the game goes back as it was).
+	if (loading && g_loadedFlagDamaged)
+		return errorCode(Common::kReadingFailed, "the saved game's flags are damaged");
 
 	if (loading) {
 		se.restoreScriptExecutionAfterLoad(midExecution, executing, position, end);

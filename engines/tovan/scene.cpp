@@ -356,6 +356,10 @@ bool TovanEngine::loadSceneGraphicsV2(uint32 s) {
 			b.blob.resize(size);
 			if (st.read(b.blob.data(), size) != size)
 				return false;
+			// Its frames past its bytes are not drawn (nor decoded): the file is told.
+			if (!BackgroundAnimationBlob::framesFit(b.blob))
+				Common::fileWarning(st, "the scene's animation %u has frames or a sequence reaching past its %u bytes; they are not shown",
+				                    i + 1, size);
 		}
 		b.param1 = st.readUint16LE();
 		st.readByte();

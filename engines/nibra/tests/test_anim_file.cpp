@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/endian.h"
+#include "common/textconsole.h"
 #include "fixtures/anim_writer.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
@@ -77,8 +78,15 @@ TEST(NibraAnimFile, Opening) {
 		EXPECT_TRUE(rig.engine->animFileLoaded());
 		EXPECT_EQ(rig.engine->animCount(), c.count) << c.what;
 		EXPECT_EQ(rig.engine->animGulvern(), c.gulvern) << c.what;
-		rig.engine->animFileLoadFrame(c.count, 0, 0);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		for (int k = 0; k < 3; k++)
+			rig.engine->animFileLoadFrame(c.count, 0, 0);
 		EXPECT_FALSE(rig.engine->animFrameIsActive()) << c.what << ": a number past the table";
+		// It is told once, naming the file.
+		ASSERT_EQ(log.messages.size(), 1u) << c.what;
+		EXPECT_TRUE(log.messages[0].hasPrefix(Common::String::format("ANMFILE.DAT: animation %u", c.count)))
+		    << log.messages[0].c_str();
 	}
 }
 

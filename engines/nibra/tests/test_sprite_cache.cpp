@@ -20,9 +20,13 @@ struct CacheRig {
 	Common::Array<byte> work;
 
 	bool load(const Common::Array<PictureEntry> &pictures, byte version = 2, const Bytes &code = Bytes()) {
+		return loadFile(NibraFixtures::pictureFileWith(pictures), pictures.size() + 1, version, code);
+	}
+	// The same with the picture file's bytes as given.
+	bool loadFile(const Bytes &pictureFile, uint16 spriteCount, byte version = 2, const Bytes &code = Bytes()) {
 		NibraFixtures::SceneFiles files;
-		files.pictureFile = NibraFixtures::pictureFileWith(pictures);
-		files.spriteCount = pictures.size() + 1;
+		files.pictureFile = pictureFile;
+		files.spriteCount = spriteCount;
 		if (!code.empty())
 			files.object.code = code;
 		if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files))
@@ -295,6 +299,63 @@ TEST(NibraSpriteCache, AHostFormRoomierThanItsRowsIsCutToThem) {
 		if (!log.messages.empty()) {
 			EXPECT_TRUE(log.messages[0].hasPrefix("VIX/ENGLISH/PICFILE.DAT: sprite 1 gives its host form"))
 			    << log.messages[0].c_str();
+		}
+	}
+}
+
+// A sprite whose header places its bytes past the end of the picture file is not drawn, and the
+// file is told of it once, however often the sprite is asked for: to be drawn, looked up off the
+// screen or preloaded.
+TEST(NibraSpriteCache, ASpriteWhoseBytesLiePastThePictureFileIsTold) {
+	Common::Array<PictureEntry> pictures;
+	pictures.push_back(dot(4));
+	const Bytes good = NibraFixtures::pictureFileWith(pictures);
+	const uint32 size = good.size();
+	const uint32 at = READ_LE_UINT32(good.data() + 2 + 17); // sprite 1's bytes
+	struct Case {
+		const char *what;
+		uint32 offset;
+		uint16 length;
+	};
+	const Case cases[] = {
+		{ "at the file's end", size, 2 },
+		{ "its last byte past the end", size - 1, 2 },
+		{ "a length past the end", at, 0xFFFF },
+		{ "the largest offset", 0xFFFFFFFF, 2 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes file = good;
+		WRITE_LE_UINT32(file.data() + 2 + 17, c.offset);
+		WRITE_LE_UINT16(file.data() + 2 + 17 + 4, c.length);
+		CacheRig rig;
+		ASSERT_TRUE(rig.loadFile(file, 2));
+		NibraEngine &e = *rig.engine;
+		Common::forgetFileWarnings();
+		{
+			Testing::WarningLog log;
+			for (int k = 0; k < 5; k++) {
+				const SpriteResource *s = e.spriteGetPtr(1);
+				ASSERT_NE(s, nullptr);
+				EXPECT_TRUE(s->data.empty());
+				EXPECT_EQ(s->cached, 0);
+				EXPECT_EQ(e.spriteLookup(1, -100, -100), nullptr);
+				e.spriteGetConvPtr(1);
+			}
+			ASSERT_EQ(log.messages.size(), 1u);
+			EXPECT_TRUE(log.messages[0].hasPrefix("VIX/ENGLISH/PICFILE.DAT: sprite 1")) << log.messages[0].c_str();
+		}
+		// Each way of asking for it tells it when it is the first.
+		for (int way = 0; way < 3; way++) {
+			Common::forgetFileWarnings();
+			Testing::WarningLog once;
+			if (way == 0)
+				e.spriteGetPtr(1);
+			else if (way == 1)
+				e.spriteLookup(1, -100, -100);
+			else
+				e.spriteGetConvPtr(1);
+			EXPECT_EQ(once.messages.size(), 1u) << way;
 		}
 	}
 }

@@ -160,6 +160,21 @@ TEST(TovanAnimation, FrameGeometry) {
 	EXPECT_TRUE(anim.decodedFrames[3].sprite.pixels.empty());
 }
 
+// A scene animation whose header claims a longer sequence than its bytes hold is damaged: its
+// decoded list does not grow past what the blob holds (a record for each of 65,535 claimed steps,
+// for every such animation of a scene, from a few bytes each).
+TEST(TovanAnimation, ASequenceLongerThanItsBlobIsNotDecodedPastIt) {
+	ByteArray shortest = toArray(makeBlob({}, {}));
+	shortest.resize(14);
+	ByteArray oneFrame = toArray(makeBlob({ 11, 11 }, { solidFrame(2, 2, 7) }));
+	for (ByteArray *blob : { &shortest, &oneFrame }) {
+		WRITE_LE_UINT16(blob->data() + 10, 0xFFFE); // 65,535 steps
+		BackgroundAnimation anim;
+		anim.decodeFrom(*blob);
+		EXPECT_LE(anim.decodedFrames.size(), blob->size());
+	}
+}
+
 TEST(TovanAnimation, OrientationSelectsTheSlotShown) {
 	for (uint16 s = 0; s <= 6; s++) {
 		const uint16 expected[] = { 0, 21, 17, 22, 23, 24, 0 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/byte_writer.h"
+
 #include "common/events.h"
 #include "common/system.h"
 #include "fixtures/name_table_writer.h"
@@ -233,6 +235,62 @@ TEST(CursorNames, TablesFromTheDataFileNameHotspotsAndObjects) {
 	e.loadNameTables();
 	EXPECT_EQ(Common::String(), lookupObjectHotspotName(9));
 	EXPECT_EQ(Common::String(), lookupSceneHotspotName(2, 1));
+}
+
+// Records may share a name, but a file whose records all name one long text would hold it once
+// for each of them: the names a file gives are held to a small multiple of its bytes, and a file
+// that gives more is not one (every name empty, told naming it). Records sharing short names load.
+TEST(CursorNames, RecordsNamingOneLongTextDoNotMultiplyTheFile) {
+	struct Case {
+		const char *what;
+		uint32 nameLength;
+		bool loads;
+	};
+	const Case cases[] = {
+		{ "all records name one short text", 8, true },
+		{ "all records name one text of 20000 bytes", 20000, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		// 500 hotspot and 227 object records, every one naming the text after them.
+		Common::Array<byte> table;
+		Testing::appendBytes(table, (const byte *)"TVNT", 4);
+		Testing::appendLE16(table, 500);
+		Testing::appendLE16(table, 227);
+		const uint32 textAt = 8 + 500 * 12 + 227 * 8;
+		for (uint i = 0; i < 500; i++) {
+			Testing::appendLE16(table, 2);
+			Testing::appendLE16(table, i + 1);
+			Testing::appendLE32(table, 1);
+			Testing::appendLE32(table, textAt);
+		}
+		for (uint i = 0; i < 227; i++) {
+			Testing::appendLE16(table, 1024 + i);
+			Testing::appendLE16(table, 0);
+			Testing::appendLE32(table, textAt);
+		}
+		for (uint32 i = 0; i < c.nameLength; i++)
+			table.push_back('a' + i % 26);
+		table.push_back(0);
+		ScriptWorld w(1);
+		TovanEngine &e = w.engine();
+		ASSERT_TRUE(w.host()->writeGameFile(kNameTableFile, table.data(), table.size()));
+		Testing::WarningLog warnings;
+		e.loadNameTables();
+		uint64 held = 0;
+		for (const NameTables::HotspotName &h : e._nameTables.hotspots)
+			held += h.name.size();
+		for (const NameTables::ObjectName &o : e._nameTables.objects)
+			held += o.name.size();
+		EXPECT_LE(held, 4 * (uint64)table.size());
+		EXPECT_EQ(c.loads, !e._nameTables.hotspots.empty());
+		if (c.loads) {
+			EXPECT_EQ(Common::String("abcdefgh"), lookupSceneHotspotName(2, 1));
+		} else {
+			ASSERT_EQ(1u, warnings.messages.size());
+			EXPECT_TRUE(warnings.messages[0].contains(kNameTableFile)) << warnings.messages[0].c_str();
+		}
+	}
 }
 
 } // namespace

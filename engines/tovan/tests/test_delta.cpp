@@ -133,14 +133,15 @@ TEST(DeltaPlayer, DamagedFramesStayEmptyOrCutShort) {
 		Bytes frameOverride;  // used when not empty
 		// Expected strips: row and data size each.
 		std::vector<std::pair<uint16, uint>> expected;
+		bool told; // the file is told of a damaged frame (a frame without strips is none)
 	} cases[] = {
-		{"a whole frame", false, 0, {{3, three}, {9, {4, 5}}}, {}, {{3, 3}, {9, 2}}},
-		{"a position past the file", true, 0x00FFFFFF, {}, {}, {}},
-		{"a strip count of 0", false, 0, {}, {0, 0}, {}},
-		{"a strip count of 401", false, 0, {}, {0x91, 0x01}, {}},
-		{"a length of 0 ends the strips", false, 0, {{3, three}, {7, {}, true, 0}, {9, three}}, {}, {{3, 3}, {7, 0}, {0, 0}}},
-		{"a length above 32768 ends the strips", false, 0, {{7, three, true, 32769}, {9, three}}, {}, {{7, 0}, {0, 0}}},
-		{"data cut by the end of the file", false, 0, {{3, three}, {5, three, true, 100}}, {}, {{3, 3}, {5, 0}}},
+		{"a whole frame", false, 0, {{3, three}, {9, {4, 5}}}, {}, {{3, 3}, {9, 2}}, false},
+		{"a position past the file", true, 0x00FFFFFF, {}, {}, {}, true},
+		{"a strip count of 0", false, 0, {}, {0, 0}, {}, false},
+		{"a strip count of 401", false, 0, {}, {0x91, 0x01}, {}, true},
+		{"a length of 0 ends the strips", false, 0, {{3, three}, {7, {}, true, 0}, {9, three}}, {}, {{3, 3}, {7, 0}, {0, 0}}, true},
+		{"a length above 32768 ends the strips", false, 0, {{7, three, true, 32769}, {9, three}}, {}, {{7, 0}, {0, 0}}, true},
+		{"data cut by the end of the file", false, 0, {{3, three}, {5, three, true, 100}}, {}, {{3, 3}, {5, 0}}, true},
 	};
 	for (const Case &c : cases) {
 		ScriptWorld w(2);
@@ -151,7 +152,16 @@ TEST(DeltaPlayer, DamagedFramesStayEmptyOrCutShort) {
 		else
 			b.frame(0, 0, c.frameOverride.empty() ? deltaFrame(c.strips) : c.frameOverride);
 		setUp(w, b.build());
-		ASSERT_TRUE(e.loadDeltaAnimResource(1, 0, false)) << c.name << ": damaged frames never fail the load";
+		e._resourceStream->setStreamName("RESOURCE.TQZ");
+		Common::forgetFileWarnings();
+		{
+			Testing::WarningLog warnings;
+			ASSERT_TRUE(e.loadDeltaAnimResource(1, 0, false)) << c.name << ": damaged frames never fail the load";
+			ASSERT_EQ(c.told ? 1u : 0u, warnings.messages.size()) << c.name;
+			if (c.told) {
+				EXPECT_TRUE(warnings.messages[0].hasPrefix("RESOURCE.TQZ: the delta animation")) << warnings.messages[0].c_str();
+			}
+		}
 		ASSERT_EQ(1u, e._deltaAnim.frames.size()) << c.name;
 		const Common::Array<Tovan::TovanEngine::DeltaStrip> &strips = e._deltaAnim.frames[0].strips;
 		ASSERT_EQ(c.expected.size(), strips.size()) << c.name;
@@ -161,6 +171,36 @@ TEST(DeltaPlayer, DamagedFramesStayEmptyOrCutShort) {
 		}
 		EXPECT_TRUE(e.startDeltaPlayback(1, 1, 1, false)) << c.name;
 	}
+}
+
+// Frames whose table entries all name one frame read its strips again and again: what the frames
+// hold together stays within a small multiple of the file's bytes, the frames past that stay
+// empty, and the file is told of it once.
+TEST(DeltaPlayer, FramesNamingOneFrameDoNotMultiplyTheFile) {
+	const uint32 kFirstFrameAt = 14 + 3 * 4096 + 768; // the frames follow the palette
+	DeltaBuilder b(512);
+	b.frame(0, 0, deltaFrame({{5, Bytes(32768, 1)}}));
+	for (uint i = 1; i < 512; i++)
+		b.rawPosition(0, i, kFirstFrameAt);
+	ScriptWorld w(2);
+	Tovan::TovanEngine &e = w.engine();
+	setUp(w, b.build());
+	e._resourceStream->setStreamName("RESOURCE.TQZ");
+	const uint64 fileBytes = (uint64)e._resourceStream->size();
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings;
+	ASSERT_TRUE(e.loadDeltaAnimResource(1, 0, false));
+	ASSERT_EQ(512u, e._deltaAnim.frames.size());
+	ASSERT_EQ(1u, e._deltaAnim.frames[0].strips.size());
+	EXPECT_EQ(32768u, e._deltaAnim.frames[0].strips[0].data.size()) << "the frame itself is read";
+	uint64 held = 0;
+	for (const Tovan::TovanEngine::DeltaFrame &f : e._deltaAnim.frames)
+		for (const Tovan::TovanEngine::DeltaStrip &strip : f.strips)
+			held += strip.data.size();
+	EXPECT_LE(held, 4 * fileBytes);
+	ASSERT_EQ(1u, warnings.messages.size());
+	EXPECT_TRUE(warnings.messages[0].hasPrefix("RESOURCE.TQZ: ")) << warnings.messages[0].c_str();
+	EXPECT_TRUE(e.startDeltaPlayback(1, 512, 1, false));
 }
 
 TEST(DeltaPlayer, StripsDecodeIntoTheClipRectangle) {

@@ -289,6 +289,95 @@ TEST(TovanObjects, LoadingOneAnimationIntoASlot) {
 	EXPECT_EQ(a->overloadBlob, a->blobs[20]);
 }
 
+// An animation whose frames reach past its own bytes is damaged, however its record came: a
+// character showing it would be drawn from a copy of its full width times height, every frame.
+// The object record's slot is left empty, the animation a script loads into a slot is refused,
+// and each is told naming the resource file.
+TEST(TovanObjects, AnAnimationWhoseFramesReachPastItsBytesIsLeftOut) {
+	Frame wide;
+	wide.w = 4000;
+	wide.h = 4000;
+	wide.pixels = { 1, 2, 3 };
+	Bytes extraFrame = makeBlob({ 11 }, { solidFrame(2, 2, 5) });
+	extraFrame[13] = 2; // a count of two frames over the one held
+	const struct {
+		const char *what;
+		Bytes blob;
+	} damaged[] = {
+		{ "a frame wider than its animation holds", makeBlob({ 11 }, { wide }) },
+		{ "a frame count beyond the frames held", extraFrame },
+		{ "an animation shorter than its header", Bytes(12, 0) },
+	};
+	const Bytes good = makeBlob({ 11 }, { solidFrame(2, 2, 5) });
+	for (int version : { 1, 2 })
+		for (const auto &d : damaged) {
+			SCOPED_TRACE(d.what);
+			SCOPED_TRACE(version);
+			ResourceWriter w(version);
+			ObjectSpec a;
+			a.id = 1;
+			a.slots[1].blob = good;
+			a.slots[2].blob = d.blob;
+			w.objects.push_back(a);
+			// A slot's animation as a script loads it: its size, 12 bytes of header, its bytes.
+			auto slotPayload = [](const Bytes &blob) {
+				Out p;
+				p.u32((uint32)blob.size());
+				p.text("KJRPANIM0100", 12);
+				p.bytes(blob);
+				return p.b;
+			};
+			SceneSpec scene;
+			scene.resources[2] = slotPayload(d.blob);
+			scene.resources[3] = slotPayload(good);
+			w.scenes.push_back(scene);
+			LoadedGame game(w, false);
+			TovanEngine &e = *game.engine;
+			const char *file = "RESOURCE.TQZ: ";
+			auto toldOnce = [file](const Testing::WarningLog &log) {
+				int told = 0;
+				for (const Common::String &m : log.messages)
+					told += m.hasPrefix(file) ? 1 : 0;
+				EXPECT_EQ(1, told);
+			};
+			{
+				Testing::WarningLog warnings;
+				e.readResourceFile();
+				// The second generation's start-up leaves the slots to the object's first load.
+				if (version == 1)
+					toldOnce(warnings);
+			}
+			GameObject *o = GameObjects::getObjectByIndex(1);
+			ASSERT_TRUE(o);
+			ASSERT_GE(o->blobs.size(), 2u);
+			if (version == 1) {
+				EXPECT_EQ(ByteArray(good.data(), (uint32)good.size()), o->blobs[0]);
+				EXPECT_TRUE(o->blobs[1].empty());
+			}
+
+			Common::forgetFileWarnings();
+			{
+				Testing::WarningLog warnings;
+				EXPECT_TRUE(e.loadObjectData(o));
+				toldOnce(warnings);
+			}
+			EXPECT_EQ(ByteArray(good.data(), (uint32)good.size()), o->blobs[0]);
+			EXPECT_TRUE(o->blobs[1].empty());
+
+			Common::forgetFileWarnings();
+			ASSERT_TRUE(e.loadAnimationFromSceneData(1, 3, 3, false, 0));
+			EXPECT_EQ(ByteArray(good.data(), (uint32)good.size()), o->blobs[2]);
+			{
+				Testing::WarningLog warnings;
+				e._scriptExecutor->clearScriptError();
+				EXPECT_FALSE(e.loadAnimationFromSceneData(1, 3, 2, false, 0));
+				EXPECT_EQ(1, e._scriptExecutor->getScriptError());
+				toldOnce(warnings);
+			}
+			EXPECT_EQ(ByteArray(good.data(), (uint32)good.size()), o->blobs[2]);
+		}
+}
+
 TEST(TovanObjects, WithdrawingTheHeldItem) {
 	LoadedGame game(world(1));
 	TovanEngine &e = *game.engine;

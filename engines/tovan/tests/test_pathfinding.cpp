@@ -91,6 +91,34 @@ TEST(PathfindingMap, LineTestSkipsTheStartPixelAndStepsTheLongAxis) {
 	}
 }
 
+// Lines between points far outside the map (a node, a saved position or a script's placing of
+// an object at the ends of the 16-bit range) end at their end point like any other: one whose
+// spans add up past 65535 steps along both axes to it, testing the map's pixels it crosses.
+TEST(PathfindingMap, ALineAcrossTheWholeCoordinateRangeEnds) {
+	const struct {
+		int16 fromX, fromY, toX, toY;
+	} lines[] = {
+		{ 32767, 0, -32768, 2 },
+		{ -32768, 2, 32767, 0 },
+		{ 0, -32768, 2, 32767 },
+		{ -32768, -32768, 32767, 32767 },
+		{ 32767, 1, -32768, 39 },
+	};
+	for (const auto &l : lines) {
+		for (bool wall : { false, true }) {
+			WalkMap m;
+			// A wall across the map where a line over its width (or down its height) must pass.
+			if (wall) {
+				m.fill(30, 0, 30, 39, 250);
+				m.fill(0, 20, 59, 20, 250);
+			}
+			// Every one of these lines crosses the column or the row inside the map.
+			EXPECT_EQ(!wall, m.pf.isLineWalkable(l.toY, l.toX, l.fromY, l.fromX))
+			    << l.fromX << "," << l.fromY << " -> " << l.toX << "," << l.toY << (wall ? " over the wall" : "");
+		}
+	}
+}
+
 TEST(PathfindingMap, DistanceEstimates) {
 	WalkMap m(300, 40);
 	Pathfinding &pf = m.pf;

@@ -40,6 +40,8 @@ const uint kActorAt = 33, kSceneAt = 35, kVariablesAt = 37, kWalkTargetAt = 8249
 const uint kScriptPositionAt = 8232, kPanelCursorModeAt = 8255;
 const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
 const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
+// The 40 walk-map area records (override flag, override value, remap) and the 16 hotspot words.
+const uint kWalkAreasAt = kInventoryAt + 512, kHotspotsAt = kWalkAreasAt + 40 * 5;
 
 GameObject *object(uint16 id) {
 	return GameObjects::getObjectByIndex(id);
@@ -98,7 +100,7 @@ void playSomeGame(SaveWorld &w) {
 	e._currentSoundData = Payload(7, 0x80);
 	e._saveOnlyValues[1] = 0x12345678;
 	e._pathfinding.setWalkOverride(203, 7);
-	e._pathfinding.areaRemap[3] = 44;
+	e._pathfinding.areaRemap[3] = 230; // area 203 reports area 230
 	e._hotspotOverrides[2] = 9;
 	e._characterAnimSwitched = true;
 	View1 &v = w.view();
@@ -640,8 +642,6 @@ TEST(TovanSaves, PayloadFieldsAreTakenAsTheGameMeansThem) {
 	} cases[] = {
 		{ "two walk targets: the second counts", kWalkTargetAgainAt, 222,
 		  [](SaveWorld &w) { EXPECT_EQ(222, w.engine()._scriptExecutor->_walkTarget); } },
-		{ "a held item beyond the objects is none", kHeldItemAt, 1024 + 999,
-		  [](SaveWorld &w) { EXPECT_EQ(nullptr, w.view()._activeInventoryItem); } },
 		{ "a held item names its object", kHeldItemAt, 1024 + 4,
 		  [](SaveWorld &w) { EXPECT_EQ(object(4), w.view()._activeInventoryItem); } },
 		{ "mouse mode 0 is walking", kMouseModeAt, 0,
@@ -693,6 +693,16 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		{ "a frame count beyond the frames the animation holds",
 		  [](Payload &p) { Testing::writeLE16(p, heroAnimationAt(p) + 13, 2); } },
 		{ "a sequence longer than the animation", [](Payload &p) { Testing::writeLE16(p, heroAnimationAt(p) + 10, 60); } },
+		// The held item names an object of the game; an area is remapped to one of the walk map's
+		// areas 200..239; a hotspot stands for one of the 16 hotspots of a scene.
+		{ "a held item that is no object", [](Payload &p) { Testing::writeLE16(p, kHeldItemAt, 1024 + 5); } },
+		{ "a held item past the objects", [](Payload &p) { Testing::writeLE16(p, kHeldItemAt, 1024 + 513); } },
+		{ "a held item far beyond the objects", [](Payload &p) { Testing::writeLE16(p, kHeldItemAt, 1024 + 999); } },
+		{ "a held item below the pocket's ids", [](Payload &p) { Testing::writeLE16(p, kHeldItemAt, 7); } },
+		{ "an area remapped to 199", [](Payload &p) { Testing::writeLE16(p, kWalkAreasAt + 3, 199); } },
+		{ "the last area remapped to 240", [](Payload &p) { Testing::writeLE16(p, kWalkAreasAt + 39 * 5 + 3, 240); } },
+		{ "a hotspot standing for hotspot 0", [](Payload &p) { Testing::writeLE16(p, kHotspotsAt, 0); } },
+		{ "the last hotspot standing for hotspot 17", [](Payload &p) { Testing::writeLE16(p, kHotspotsAt + 30, 17); } },
 	};
 	for (const auto &c : cases) {
 		SaveWorld w(saveGameWorld());
@@ -705,6 +715,66 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		EXPECT_EQ(Common::kReadingFailed, w.load(damaged).getCode()) << c.what;
 		EXPECT_EQ(-1, firstDifference(before, w.save())) << c.what;
 		EXPECT_EQ(2u, Scenes::instance().currentScene) << c.what;
+	}
+}
+
+// Every flag a save holds is written as 0 or 1: a load that meets any other value refuses the
+// save and the game goes on as it was, for the flags of the interpreter, of the walk-map areas
+// and of an object's record alike.
+TEST(TovanSaves, AFlagOtherThanZeroOrOneRefusesTheSave) {
+	// Where the hero's direction mark and shading flag lie: the first byte two saves that differ
+	// only in it differ in.
+	uint dirSetAt = 0, shadingAt = 0;
+	{
+		SaveWorld w(saveGameWorld());
+		playSomeGame(w);
+		Character *hero = characterOf(w, 1);
+		ASSERT_TRUE(hero);
+		hero->dirSet = false;
+		object(1)->hasShading = false;
+		const Payload plain = w.save();
+		hero->dirSet = true;
+		int at = firstDifference(plain, w.save());
+		ASSERT_GE(at, 0);
+		dirSetAt = (uint)at;
+		hero->dirSet = false;
+		object(1)->hasShading = true;
+		at = firstDifference(plain, w.save());
+		ASSERT_GE(at, 0);
+		shadingAt = (uint)at;
+	}
+	const uint kAudioAt = kScriptPositionAt - 3, kMidExecutionAt = kScriptPositionAt - 1;
+	const struct {
+		const char *what;
+		uint at;
+		uint width;
+		uint value;
+	} cases[] = {
+		{ "the sound flag of 2", kAudioAt, 2, 2 },
+		{ "the sound flag of 0x5d14", kAudioAt, 2, 0x5D14 },
+		{ "the running-script flag of 2", kMidExecutionAt, 1, 2 },
+		{ "the running-script flag of 0xff", kMidExecutionAt, 1, 0xFF },
+		{ "the pickup flag of 0x100", kWalkTargetAt + 2, 2, 0x100 },
+		{ "the first walk area's override flag of 2", kWalkAreasAt, 1, 2 },
+		{ "the last walk area's override flag of 0x80", kWalkAreasAt + 39 * 5, 1, 0x80 },
+		{ "the hero's direction mark of 2", dirSetAt, 1, 2 },
+		{ "the hero's shading flag of 0xff", shadingAt, 1, 0xFF },
+	};
+	for (const auto &c : cases) {
+		SaveWorld w(saveGameWorld());
+		playSomeGame(w);
+		Payload damaged = w.save();
+		// The undamaged value is 0 or 1 where the case puts its own.
+		ASSERT_LE(c.width == 1 ? damaged[c.at] : word(damaged, c.at), 1u) << c.what;
+		if (c.width == 1)
+			damaged[c.at] = (byte)c.value;
+		else
+			Testing::writeLE16(damaged, c.at, c.value);
+		playElsewhere(w);
+		const Payload before = w.save();
+		Testing::WarningLog quiet;
+		EXPECT_EQ(Common::kReadingFailed, w.load(damaged).getCode()) << c.what;
+		EXPECT_EQ(-1, firstDifference(before, w.save())) << c.what;
 	}
 }
 

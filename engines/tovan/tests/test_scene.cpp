@@ -266,6 +266,80 @@ TEST(TovanScene, ABackgroundAnimationCountPastTheDataReadsOnlyTheRecordsThere) {
 	EXPECT_EQ(3u, e._backgroundAnimationBlobs[1].param1);
 }
 
+// A scene animation whose frames or sequence reach past its bytes is told once, naming the file;
+// its decoded frames take no more than its bytes hold.
+TEST(TovanScene, AnAnimationReachingPastItsBytesIsTold) {
+	Frame wide;
+	wide.w = 4000;
+	wide.h = 4000;
+	wide.pixels = { 1 };
+	Bytes longSequence = makeBlob({ 11 }, { solidFrame(1, 1, 2) });
+	WRITE_LE_UINT16(longSequence.data() + 10, 0xFFFE); // 65,535 steps in a 23-byte animation
+	const Bytes good = makeBlob({ 11 }, { solidFrame(2, 1, 3) });
+	struct Case {
+		const char *what;
+		Bytes damaged;
+	};
+	const Case cases[] = {
+		{ "a frame wider than its animation holds", makeBlob({ 11 }, { wide }) },
+		{ "a sequence longer than its animation", longSequence },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const Bytes blobs[] = { good, c.damaged };
+		Out out;
+		out.u16(2);
+		for (const Bytes &b : blobs) {
+			out.u16(10);
+			out.u16(20);
+			out.u32((uint32)b.size());
+			out.bytes(b);
+			out.u16(0);
+			out.u8(0);
+			out.u8(0);
+		}
+		Common::MemoryReadStream stream(out.b.data(), out.size());
+		stream.setStreamName("RESOURCE.TQZ");
+		{
+			LoadedGame game(twoScenes(1));
+			TovanEngine &e = *game.engine;
+			Common::forgetFileWarnings();
+			Testing::WarningLog warnings;
+			e.readBackgroundAnimations(stream);
+			ASSERT_EQ(2u, e._backgroundAnimations.size());
+			EXPECT_EQ(2u, e._backgroundAnimations[0].decodedFrames.size());
+			EXPECT_LE(e._backgroundAnimations[1].decodedFrames.size(), c.damaged.size());
+			ASSERT_EQ(1u, warnings.messages.size());
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("RESOURCE.TQZ: the scene's animation 2")) << warnings.messages[0].c_str();
+		}
+
+		// The second generation's scene records, read as the game starts in the scene.
+		ResourceWriter w2(2);
+		ObjectSpec hero;
+		hero.id = 1;
+		w2.objects.push_back(hero);
+		SceneSpec scene;
+		for (const Bytes &b : blobs) {
+			BgAnimSpec a;
+			a.blob = b;
+			scene.animations.push_back(a);
+		}
+		w2.scenes.push_back(scene);
+		LoadedGame second(w2, false);
+		Testing::WarningLog told;
+		second.engine->readResourceFile();
+		ASSERT_EQ(2u, second.engine->_backgroundAnimations.size());
+		EXPECT_LE(second.engine->_backgroundAnimations[1].decodedFrames.size(), c.damaged.size());
+		// (The fixture's file has no fonts, which is told without its name.)
+		Common::StringArray aboutTheFile;
+		for (const Common::String &m : told.messages)
+			if (m.hasPrefix("RESOURCE.TQZ: "))
+				aboutTheFile.push_back(m);
+		ASSERT_EQ(1u, aboutTheFile.size());
+		EXPECT_TRUE(aboutTheFile[0].hasPrefix("RESOURCE.TQZ: the scene's animation 2")) << aboutTheFile[0].c_str();
+	}
+}
+
 TEST(TovanScene, TheScriptsSceneChangeFadesOrCuts) {
 	// A fade runs one palette step per 16 ms of the game clock (out: levels 0..64, in: 64 + speed
 	// down to speed); a cut shows the new scene at once, so the clock does not move.
