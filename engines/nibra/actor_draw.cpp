@@ -137,20 +137,16 @@ void NibraEngine::actorDrawInternal(uint16 h, int16 x, int16 y, bool visibleIn, 
 	const int16 ax = (int16)((a->x >> 12) + x);
 	const int16 ay = (int16)((a->y >> 12) + y);
 	const bool vis = visibleIn && a->visible != 0;
-	ActorDrawnBefore before;
-	before.rect = a->drawnRect;
-	before.selector = a->drawnSelector;
-	before.shown = a->drawnVisible != 0;
-	const bool wasVis = before.shown != 0;
-	const uint32 oldSel = before.selector;
-	const NibraRect &old = before.rect;
+	const bool wasVis = a->drawnVisible != 0;
+	const uint32 oldSel = a->drawnSelector;
+	const NibraRect old = a->drawnRect;
 
 	actorDrawList(a->sibling, ax, ay, vis, depth + 1);
 	a = actorGetPtr(h);
 	const uint32 sel = a->selector;
 
 	if (queuedDrawing()) {
-		actorQueueDraw(h, ax, ay, vis, before);
+		actorQueueDraw(h, ax, ay, vis, wasVis, oldSel, old);
 		a = actorGetPtr(h);
 		if (a)
 			actorDrawList(a->child, ax, ay, vis, depth + 1);
@@ -249,10 +245,8 @@ void NibraEngine::actorDrawInternal(uint16 h, int16 x, int16 y, bool visibleIn, 
 	actorDrawList(a->child, ax, ay, vis, depth + 1);
 }
 
-void NibraEngine::actorQueueDraw(uint16 h, int16 ax, int16 ay, bool vis, const ActorDrawnBefore &before) {
-	const bool wasVis = before.shown != 0;
-	const uint32 oldSel = before.selector;
-	const NibraRect &old = before.rect;
+void NibraEngine::actorQueueDraw(uint16 h, int16 ax, int16 ay, bool vis, bool wasVis, uint32 oldSel,
+                                 const NibraRect &old) {
 	Actor *a = actorGetPtr(h);
 	const uint32 sel = a->selector;
 	if (sel == kAnimationSelector) {

@@ -507,14 +507,7 @@ public:
 	void actorEvalFrameSelection(uint16 h, int16 x, int16 y, uint depth = 0);
 	// The newest runtime and the gulvern title queue their drawing.
 	bool queuedDrawing() const { return _gulvernMode || _engineVersion == 3; }
-	// What an actor showed when it was drawn before: its box, its selector and whether it was
-	// shown, all whole words (a flag read back wider than it was written waits for the write).
-	struct ActorDrawnBefore {
-		NibraRect rect;
-		uint32 selector = 0;
-		uint32 shown = 0;
-	};
-	void actorQueueDraw(uint16 h, int16 ax, int16 ay, bool vis, const ActorDrawnBefore &before);
+	void actorQueueDraw(uint16 h, int16 ax, int16 ay, bool vis, bool wasVis, uint32 oldSel, const NibraRect &old);
 	// Evaluates the limb list at list (mode 1 live from the key bits, 0 replayed from the key
 	// mask in state), filling rects with the limbs' boxes and in direct drawing blitting them;
 	// the index of the last limb, 0xFFFF when the list has none.
