@@ -24,9 +24,12 @@ struct NibraRect {
 	int16 bottom = 0;
 	uint32 area = 0;
 
+	// The sides are compared one by one, not as one wider word: a rectangle just written a
+	// side at a time is then read back the way it was written (a wider read of narrow writes
+	// waits for them to reach the cache).
 	bool equals(const NibraRect &other) const {
-		return left == other.left && top == other.top && right == other.right && bottom == other.bottom &&
-		       area == other.area;
+		const int32 sides = (left ^ other.left) | (top ^ other.top) | (right ^ other.right) | (bottom ^ other.bottom);
+		return sides == 0 && area == other.area;
 	}
 };
 

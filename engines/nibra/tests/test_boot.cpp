@@ -136,4 +136,64 @@ TEST(NibraBoot, DrawingMarksTheOldAndTheNewPlaceOfAMovedSprite) {
 	e->assetsUnload();
 }
 
+// The same sprite through the draw queue of the newest runtime: each drawing records what the
+// actor showed (its place, its picture, whether it was shown), and hiding it marks its last
+// place, however many sprites were drawn before.
+TEST(NibraBoot, QueuedDrawingRecordsWhatEachActorShowed) {
+	Testing::TestHost host;
+	Common::Array<NibraFixtures::PictureEntry> pictures(1);
+	pictures[0].width = 4;
+	pictures[0].height = 3;
+	pictures[0].convertedSize = 21;
+	pictures[0].hotSpotX = 2;
+	pictures[0].hotSpotY = 1;
+	pictures[0].data = bytesOf({ 0x8C, 9 });
+	NibraFixtures::SceneFiles files;
+	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, "vix", 3);
+	ASSERT_TRUE(e);
+	Common::Array<byte> work(kSceneWorkBufferLarge);
+	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+	e->actorInit(1, 0, 1, 1, 20, 100, 50, 0, 1);
+	e->actorInit(2, 1, 1, 1, 20, 10, 20, 1, 1);
+	auto clear = [&]() {
+		e->renderFlushDirty();
+		e->renderFlushDirty();
+	};
+	auto listed = [&](int16 l, int16 t) {
+		for (uint i = 0; i < e->dirtyCount(); i++)
+			if (e->dirtyRect(i).left == l && e->dirtyRect(i).top == t)
+				return true;
+		return false;
+	};
+	struct Case {
+		const char *what;
+		byte visible;
+		bool marked; // the sprite's place (108, 69) is listed after the drawing
+	};
+	const Case cases[] = {
+		{ "shown", 1, true },
+		{ "shown again in place", 1, false },
+		{ "hidden: its last place", 0, true },
+		{ "hidden still", 0, false },
+		{ "shown again", 1, true },
+	};
+	for (const Case &c : cases) {
+		e->actorGetPtr(e->sceneGetHandle(2))->visible = c.visible;
+		clear();
+		e->actorDraw(e->sceneGetHandle(1), 0, 0);
+		EXPECT_EQ(listed(108, 69), c.marked) << c.what;
+		const Actor *a = e->actorGetPtr(e->sceneGetHandle(2));
+		ASSERT_TRUE(a);
+		EXPECT_EQ(a->drawnVisible, c.visible) << c.what;
+		EXPECT_EQ(a->drawnSelector, 1u) << c.what;
+		EXPECT_EQ(a->drawnRect.left, 108) << c.what;
+		EXPECT_EQ(a->drawnRect.top, 69) << c.what;
+		EXPECT_EQ(a->drawnRect.right, 112) << c.what;
+		EXPECT_EQ(a->drawnRect.bottom, 72) << c.what;
+	}
+	e->assetsUnload();
+}
+
 } // End of anonymous namespace
