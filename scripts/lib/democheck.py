@@ -754,14 +754,20 @@ def value_name(v, width):
 	return names.get(v, str(v))
 
 
+def damages(data, offset, width, value, order):
+	"""Whether setting the field at offset to value in byte order 'le' or 'be' changes the bytes:
+	the field fits and does not already hold the value."""
+	if offset + width > len(data):
+		return False
+	return data[offset:offset + width] != value.to_bytes(width, 'little' if order == 'le' else 'big')
+
+
 def damaged(data, offset, width, value, order):
 	"""The bytes with the field at offset set to value in byte order 'le' or 'be'; None when the
 	field does not fit or already holds the value."""
-	if offset + width > len(data):
+	if not damages(data, offset, width, value, order):
 		return None
 	raw = value.to_bytes(width, 'little' if order == 'le' else 'big')
-	if data[offset:offset + width] == raw:
-		return None
 	return data[:offset] + raw + data[offset + width:]
 
 
