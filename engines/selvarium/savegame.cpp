@@ -79,6 +79,96 @@ Common::String readName(Common::ReadStream &in) {
 	return Common::String(field);
 }
 
+// A name field the game writes: at most 256 characters, then NULs to its end.
+bool readNameField(Common::ReadStream &in, Common::String &name) {
+	byte field[kStateNameField];
+	if (in.read(field, kStateNameField) != kStateNameField)
+		return false;
+	uint32 n = 0;
+	while (n < kStateNameLength && field[n])
+		n++;
+	for (uint32 i = n; i < kStateNameField; i++)
+		if (field[i])
+			return false;
+	name = Common::String((const char *)field, n);
+	return true;
+}
+
+// Whether a state blob can be restored into the script: empty (nothing was captured), or of
+// the length the script gives it, its warp indices naming warps of the script or none, the
+// fields the game writes as zero or empty so, its name fields ended by NULs and its volumes
+// within 0 to 255. What is wrong goes to why.
+bool checkStateBlob(const Common::Array<byte> &blob, const Script &script, Common::String &why) {
+	if (blob.empty())
+		return true;
+	uint32 tests = 0;
+	for (uint w = 0; w < script.numWarps(); w++) {
+		Script::ConstWarpPtr warp = script.getWarp((int)w);
+		tests += warp ? warp->tests.size() : 0;
+	}
+	const uint32 expected = 36 + 2 * kStateNameField + kStateNameField * tests + 4 * script.getVars().size() + 8 +
+	                        kNumSavedLockKeys * kStateNameField + kStateNameField + 4 + kNumSounds * (kStateNameField + 8) +
+	                        kNumSounds * (kStateNameField + 12);
+	if (blob.size() != expected) {
+		why = Common::String::format("its state is %u bytes, not the %u of its script", blob.size(), expected);
+		return false;
+	}
+	Common::MemoryReadStream in(blob.data(), blob.size());
+	int32 f[9];
+	for (int32 &v : f)
+		v = in.readSint32LE();
+	auto isWarp = [&](int32 idx) { return idx == -1 || (idx >= 0 && (uint32)idx < script.numWarps()); };
+	bool testsKnown = f[8] == 0;
+	for (uint w = 0; w < script.numWarps() && !testsKnown; w++) {
+		Script::ConstWarpPtr warp = script.getWarp((int)w);
+		testsKnown = warp && (int64)warp->tests.size() == f[8];
+	}
+	if (!isWarp(f[7]) || !testsKnown) {
+		why = Common::String::format("its warp %d (of %d tests) is not one of its script", f[7], f[8]);
+		return false;
+	}
+	if (f[2] != 0 || f[3] != 0) {
+		why = "its sound pans are not 0";
+		return false;
+	}
+	Common::String name;
+	const uint32 names = 2 + tests;
+	for (uint32 i = 0; i < names; i++)
+		if (!readNameField(in, name) || (i < 2 && !name.empty())) {
+			why = "a name of its state is damaged";
+			return false;
+		}
+	in.skip(4 * script.getVars().size());
+	const int32 subroutine = in.readSint32LE(), prevWarp = in.readSint32LE();
+	if (subroutine != 0 || !isWarp(prevWarp)) {
+		why = Common::String::format("its previous warp %d is not one of its script", prevWarp);
+		return false;
+	}
+	for (uint32 i = 0; i < kNumSavedLockKeys; i++)
+		if (!readNameField(in, name)) {
+			why = "a lock key of its state is damaged";
+			return false;
+		}
+	const bool music = readNameField(in, name);
+	const int32 musicVolume = in.readSint32LE();
+	if (!music || musicVolume < 0 || musicVolume > 255) {
+		why = "its music is damaged";
+		return false;
+	}
+	for (uint32 i = 0; i < 2 * kNumSounds; i++) {
+		const bool positioned = i >= kNumSounds;
+		const bool named = readNameField(in, name);
+		const int32 angle = positioned ? in.readSint32LE() : 0;
+		const int32 volume = in.readSint32LE(), flags = in.readSint32LE();
+		// An entry no sound fills is empty with volume 255.
+		if (!named || volume < 0 || volume > 255 || flags != 0 || (name.empty() && (volume != 255 || angle != 0))) {
+			why = Common::String::format("its sound %u is damaged", i + 1);
+			return false;
+		}
+	}
+	return true;
+}
+
 } // End of anonymous namespace
 
 Common::Array<byte> GameState::makeDibHeader(int16 w, int16 h) {
@@ -374,10 +464,14 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	Common::ScopedPtr<Common::SeekableReadStream> scriptFile(open(_nextScript, nullptr, &damaged));
 	Common::String failure;
 	Common::ScopedPtr<Script> parsed(scriptFile ? Script::tryLoad(*scriptFile, version(), failure) : nullptr);
-	if (!parsed) {
+	// The state blob is checked against the script it is to be restored into.
+	Common::String blobFault;
+	if (!parsed || !checkStateBlob(state.state, *parsed, blobFault)) {
 		_currentScript = oldCurrent;
 		_nextScript = oldNext;
 		_scriptDir = oldDir;
+		if (parsed)
+			return Common::Error(Common::kReadingFailed, Common::String::format("the saved game does not fit its script %s: %s", script.c_str(), blobFault.c_str()));
 		if (!scriptFile)
 			return Common::Error(Common::kReadingFailed, Common::String::format(damaged ? "the saved game's script %s is damaged" : "the saved game's script %s is missing", script.c_str()));
 		// What the parser found is in the log only: the file may hold any bytes.

@@ -206,23 +206,45 @@ TEST_F(SelvariumSaves, TheContextComesBackAndSavesAgainToTheSameBytes) {
 		EXPECT_NEAR((int32)READ_LE_UINT32(&blob[at]), (int32)READ_LE_UINT32(&again[at]), 1) << at;
 }
 
-// A record cut short, or one naming a script the game does not have (in the game folder or
-// in a folder of its own), is refused with 11 before anything of the game changes.
+// A record cut short, one naming a script the game does not have (in the game folder or in a
+// folder of its own), or one whose state blob does not fit its script or holds what the game
+// never writes, is refused with 11 before anything of the game changes.
 TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 	engine->setVariable("door", 1);
 	engine->captureContext();
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
 	const Bytes file = slotBytes(1), record = payload(1);
 	const Bytes header(file.begin(), file.end() - record.size());
-	auto naming = [&](const char *script) {
+	auto with = [&](const char *script, const Bytes &blob) {
 		GameState s;
 		EXPECT_TRUE(loadRecord(record, s));
-		s.script = script;
+		if (script)
+			s.script = script;
+		if (!blob.empty())
+			s.state = blob;
 		Bytes out = header;
 		const Bytes r = saveRecord(s);
 		out.insert(out.end(), r.begin(), r.end());
 		return out;
 	};
+	auto naming = [&](const char *script) { return with(script, Bytes()); };
+	const Bytes blob = engine->capturedContext();
+	ASSERT_EQ(kBlobSize, blob.size());
+	// The blob with a 32-bit field or a byte set.
+	auto blobWith = [&](uint32 at, int32 value) {
+		Bytes b = blob;
+		Testing::writeLE32(b, at, (uint32)value);
+		return with(nullptr, b);
+	};
+	auto blobByte = [&](uint32 at, byte value) {
+		Bytes b = blob;
+		b[at] = value;
+		return with(nullptr, b);
+	};
+	Bytes longer = blob;
+	longer.push_back(0);
+	const uint32 cursorsAt = 36 + 2 * 257, prevWarpAt = kLockKeysAt - 4, musicAt = kLockKeysAt + 12 * 257;
+	const uint32 soundsAt = musicAt + 257 + 4, positionedAt = soundsAt + 8 * 265;
 	const struct {
 		const char *what;
 		Bytes bytes;
@@ -231,6 +253,32 @@ TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 		{ "the state blob reaches past the end", Bytes(file.begin(), file.end() - 3), "damaged" },
 		{ "a missing script", naming("gone.lst"), "gone.lst" },
 		{ "a missing script in a folder", naming("c:\\levels\\gone.lst"), "gone.lst" },
+		{ "a blob a byte short of its script's", with(nullptr, Bytes(blob.begin(), blob.end() - 1)), "first.lst" },
+		{ "a blob a byte over its script's", with(nullptr, longer), "first.lst" },
+		{ "warp past the script's", blobWith(28, 2), "warp 2" },
+		{ "warp -2", blobWith(28, -2), "warp -2" },
+		{ "warp the largest", blobWith(28, 0x7fffffff), "warp" },
+		{ "tests no warp has", blobWith(32, 5), "warp" },
+		{ "tests -1", blobWith(32, -1), "warp" },
+		{ "a sound pan", blobWith(8, 1), "pan" },
+		{ "the second sound pan", blobWith(12, -1), "pan" },
+		{ "an empty name field holding a name", blobByte(36, 'a'), "name" },
+		{ "a cursor name without its NUL", blobByte(cursorsAt + 256, 'a'), "name" },
+		{ "bytes after a cursor name's NUL", blobByte(cursorsAt + 100, 'a'), "name" },
+		{ "the current subroutine", blobWith(prevWarpAt - 4, 1), "previous warp" },
+		{ "previous warp past the script's", blobWith(prevWarpAt, 2), "previous warp 2" },
+		{ "previous warp -2", blobWith(prevWarpAt, -2), "previous warp -2" },
+		{ "a lock key without its NUL", blobByte(kLockKeysAt + 11 * 257 + 256, 'a'), "lock key" },
+		{ "the music name without its NUL", blobByte(musicAt + 256, 'a'), "music" },
+		{ "music volume 256", blobWith(musicAt + 257, 256), "music" },
+		{ "music volume -1", blobWith(musicAt + 257, -1), "music" },
+		{ "an empty sound of volume 0", blobWith(soundsAt + 257, 0), "sound 1" },
+		{ "a sound of volume -1", blobWith(soundsAt + 265 * 7 + 257, -1), "sound 8" },
+		{ "a sound's flags", blobWith(soundsAt + 261, 1), "sound 1" },
+		{ "a sound's name without its NUL", blobByte(soundsAt + 265 + 256, 'a'), "sound 2" },
+		{ "an empty positioned sound at an angle", blobWith(positionedAt + 257, 100), "sound 9" },
+		{ "a positioned sound of volume 256", blobWith(positionedAt + 269 * 7 + 261, 256), "sound 16" },
+		{ "a positioned sound's flags", blobWith(positionedAt + 265, -1), "sound 9" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -248,6 +296,52 @@ TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 		EXPECT_EQ("first.lst", engine->currentScript());
 		EXPECT_EQ("", engine->nextScript());
 		EXPECT_TRUE(engine->scriptDir().empty());
+	}
+}
+
+// What the game can be in still loads: a save made before anything was captured, a blob of
+// no warp (a game that has not entered a panorama yet) or of the last warp, a cursor name of
+// the whole 256 characters, every sound entry filled.
+TEST_F(SelvariumSaves, SavesOfWhatTheGameCanBeInLoad) {
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "nothing captured").getCode());
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+	EXPECT_FALSE(engine->enterScript());
+
+	Common::String longName;
+	for (int i = 0; i < 256; i++)
+		longName += (char)('a' + i % 26);
+	engine->setCursor(longName, "cellar.vr", 0);
+	const Bytes wav = wavFile(2000);
+	for (int i = 0; i < 8; i++) {
+		for (const char *kind : { "flat", "pos" })
+			ASSERT_TRUE(host.writeGameFile(Common::String::format("%s%d.wav", kind, i), wav.data(), wav.size()));
+		engine->playSound(Common::String::format("flat%d.wav", i), Audio::Mixer::kSFXSoundType, (uint8)(i * 36), -1, false, 0);
+		engine->playSound(Common::String::format("pos%d.wav", i), Audio::Mixer::kSFXSoundType, 255, -1, true, -3.0f + i);
+	}
+	engine->captureContext();
+	const struct {
+		const char *what;
+		int32 warp, prevWarp;
+	} cases[] = { { "no warp", -1, -1 }, { "the last warp", 1, 1 }, { "the first warp", 0, 0 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes blob = engine->capturedContext();
+		Testing::writeLE32(blob, 28, (uint32)c.warp);
+		Testing::writeLE32(blob, kLockKeysAt - 4, (uint32)c.prevWarp);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(2, c.what).getCode());
+		const Bytes file = slotBytes(2), record = payload(2);
+		GameState s;
+		ASSERT_TRUE(loadRecord(record, s));
+		s.state = blob;
+		Bytes out(file.begin(), file.end() - record.size());
+		const Bytes r = saveRecord(s);
+		out.insert(out.end(), r.begin(), r.end());
+		writeSlot(2, out);
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+		ASSERT_TRUE(engine->enterScript());
+		EXPECT_EQ(c.warp, engine->nextWarp());
+		EXPECT_EQ(c.prevWarp, engine->prevWarp());
+		EXPECT_EQ(16u, engine->sounds().size());
 	}
 }
 
