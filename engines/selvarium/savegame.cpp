@@ -206,6 +206,10 @@ bool GameState::load(Common::SeekableReadStream &stream) {
 	width = (int16)w;
 	height = (int16)h;
 	debug("save.image %dx%d, %u", width, height, imageSize);
+	// The header is the one the game writes for a thumbnail of that size, its pixels
+	// following it: 16 bits each, no more and no fewer.
+	if (width <= 0 || height <= 0 || dibHeader != makeDibHeader(width, height))
+		return false;
 	if (!readBytes(stream, imageSize, pixels))
 		return false;
 	uint32 stateSize = stream.readUint32LE();
@@ -275,8 +279,19 @@ bool SelvariumEngine::readSaveSlot(int32 slot, GameState &state) {
 	Common::SaveFileManager *sfm = g_system ? g_system->getSavefileManager() : nullptr;
 	if (!sfm)
 		return false;
-	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoading(getSaveStateName(slot)));
-	return file && readSaveFile(*file, state);
+	const Common::String name = getSaveStateName(slot);
+	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoading(name));
+	if (!file)
+		return false;
+	// A save whose record is damaged, or whose thumbnail is not of the size this game makes,
+	// shows no card; it is told once, naming it.
+	if (readSaveFile(*file, state) && state.width == _thumbnail.w && state.height == _thumbnail.h)
+		return true;
+	if (!_damagedSaves.contains(name)) {
+		_damagedSaves.setVal(name, true);
+		Common::fileWarning(name, "the saved game is damaged; its card is not shown");
+	}
+	return false;
 }
 
 bool readSaveFile(Common::SeekableReadStream &file, GameState &state) {
@@ -451,6 +466,9 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	GameState state;
 	if (!state.load(*stream))
 		return Common::Error(Common::kReadingFailed, "damaged save record");
+	if (state.width != _thumbnail.w || state.height != _thumbnail.h)
+		return Common::Error(Common::kReadingFailed, Common::String::format("damaged save record: its thumbnail is %dx%d, not %dx%d",
+		                                                                      state.width, state.height, _thumbnail.w, _thumbnail.h));
 	Common::String script = state.script;
 	while (!script.empty() && (script.lastChar() == '\n' || script.lastChar() == '\r'))
 		script.deleteLastChar();

@@ -555,6 +555,8 @@ private:
 	CursorCache _cursorCache;
 	// The cursors whose pictures could not be loaded: told once, not tried again each frame.
 	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _failedCursors;
+	// Save files whose card could not be shown, told once each.
+	Common::HashMap<Common::String, bool> _damagedSaves;
 	// The save file being loaded or loaded last, for the messages about what it holds.
 	Common::String _loadedSaveName;
 	Common::Array<Common::Array<WarpCursorState> > _cursorStates;

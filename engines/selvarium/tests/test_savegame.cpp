@@ -82,6 +82,15 @@ TEST(SelvariumSaveRecord, DamagedRecordsAreRefused) {
 		{ "image size past the end", with(header + 20, 5000) },
 		{ "thumbnail too wide", with(header + 4, 0x10000) },
 		{ "state size past the end", with(header + 52 + 4, 6) },
+		// The bitmap header is not the one the game writes for its pixels.
+		{ "no width", with(header + 4, 0) },
+		{ "twice the height the pixels fill", with(header + 8, 2) },
+		{ "bitmap header of 44 bytes", with(header, 44) },
+		{ "two planes", with(header + 12, 0x00100002) },
+		{ "24 bits a pixel", with(header + 12, 0x00180001) },
+		{ "no bit fields", with(header + 16, 0) },
+		{ "a resolution", with(header + 24, 2835) },
+		{ "another green mask", with(header + 44, 0x03e0) },
 		{ "cut inside the strings", Bytes(good.begin(), good.begin() + 20) },
 		{ "cut before the state size", Bytes(good.begin(), good.begin() + header + 52 + 4) },
 		{ "empty", Bytes() },
@@ -228,6 +237,16 @@ TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 		return out;
 	};
 	auto naming = [&](const char *script) { return with(script, Bytes()); };
+	auto thumbnailOf = [&](int16 w, int16 h) {
+		GameState s;
+		EXPECT_TRUE(loadRecord(record, s));
+		s.dibHeader = GameState::makeDibHeader(w, h);
+		s.pixels.assign((uint32)(2 * w * h), 0);
+		Bytes out = header;
+		const Bytes r = saveRecord(s);
+		out.insert(out.end(), r.begin(), r.end());
+		return out;
+	};
 	const Bytes blob = engine->capturedContext();
 	ASSERT_EQ(kBlobSize, blob.size());
 	// The blob with a 32-bit field or a byte set.
@@ -253,6 +272,7 @@ TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 		{ "the state blob reaches past the end", Bytes(file.begin(), file.end() - 3), "damaged" },
 		{ "a missing script", naming("gone.lst"), "gone.lst" },
 		{ "a missing script in a folder", naming("c:\\levels\\gone.lst"), "gone.lst" },
+		{ "a thumbnail not of the game's size", thumbnailOf(2, 1), "thumbnail is 2x1" },
 		{ "a blob a byte short of its script's", with(nullptr, Bytes(blob.begin(), blob.end() - 1)), "first.lst" },
 		{ "a blob a byte over its script's", with(nullptr, longer), "first.lst" },
 		{ "warp past the script's", blobWith(28, 2), "warp 2" },
