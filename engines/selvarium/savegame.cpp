@@ -408,25 +408,32 @@ bool SelvariumEngine::enterScript() {
 			_lockKeys[i] = name;
 	}
 	stopAllSounds();
+	// A sound the game cannot play again is told once, naming the save it came from; the game
+	// goes on without it.
+	auto playSaved = [&](const Common::String &name, Audio::Mixer::SoundType type, int32 volume, bool spatial, float angle) {
+		playSound(name, type, (uint8)CLIP<int32>(volume, 0, 255), -1, spatial, angle);
+		if (!_sounds.contains(name))
+			Common::fileWarning(_loadedSaveName, "the saved sound %s cannot be played", name.c_str());
+	};
 	_currentMusic = readName(in);
 	_musicVolume = in.readSint32LE();
 	const Common::String music = _currentMusic;
 	if (!music.empty() && _musicVolume > 0)
-		playSound(music, Audio::Mixer::kMusicSoundType, (uint8)CLIP<int32>(_musicVolume, 0, 255), -1, false, 0.0f);
+		playSaved(music, Audio::Mixer::kMusicSoundType, _musicVolume, false, 0.0f);
 	for (uint i = 0; i < kNumSounds; i++) {
 		Common::String name = readName(in);
 		int32 volume = in.readSint32LE();
 		in.readSint32LE();
-		if (!name.empty() && name != _currentMusic)
-			playSound(name, Audio::Mixer::kSFXSoundType, (uint8)CLIP<int32>(volume, 0, 255), -1, false, 0.0f);
+		if (!name.empty() && name != _currentMusic && !_sounds.contains(name))
+			playSaved(name, Audio::Mixer::kSFXSoundType, volume, false, 0.0f);
 	}
 	for (uint i = 0; i < kNumSounds; i++) {
 		Common::String name = readName(in);
 		int32 angle = in.readSint32LE();
 		int32 volume = in.readSint32LE();
 		in.readSint32LE();
-		if (!name.empty())
-			playSound(name, Audio::Mixer::kSFXSoundType, (uint8)CLIP<int32>(volume, 0, 255), -1, true, toAngle(angle));
+		if (!name.empty() && !_sounds.contains(name))
+			playSaved(name, Audio::Mixer::kSFXSoundType, volume, true, toAngle(angle));
 	}
 	_loadedContext.clear();
 	return true;

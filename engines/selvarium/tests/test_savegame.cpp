@@ -172,6 +172,19 @@ protected:
 		out->finalize();
 	}
 
+	// Saves the game in a slot, then puts that blob in place of the record's state.
+	void saveWithState(int slot, const Bytes &blob) {
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(slot, "edited").getCode());
+		const Bytes file = slotBytes(slot), record = payload(slot);
+		GameState s;
+		ASSERT_TRUE(loadRecord(record, s));
+		s.state = blob;
+		Bytes out(file.begin(), file.end() - record.size());
+		const Bytes r = saveRecord(s);
+		out.insert(out.end(), r.begin(), r.end());
+		writeSlot(slot, out);
+	}
+
 	Testing::TestHost host;
 	Common::ScopedPtr<SelvariumEngine> engine;
 };
@@ -348,20 +361,46 @@ TEST_F(SelvariumSaves, SavesOfWhatTheGameCanBeInLoad) {
 		Bytes blob = engine->capturedContext();
 		Testing::writeLE32(blob, 28, (uint32)c.warp);
 		Testing::writeLE32(blob, kLockKeysAt - 4, (uint32)c.prevWarp);
-		ASSERT_EQ(Common::kNoError, engine->saveGameState(2, c.what).getCode());
-		const Bytes file = slotBytes(2), record = payload(2);
-		GameState s;
-		ASSERT_TRUE(loadRecord(record, s));
-		s.state = blob;
-		Bytes out(file.begin(), file.end() - record.size());
-		const Bytes r = saveRecord(s);
-		out.insert(out.end(), r.begin(), r.end());
-		writeSlot(2, out);
+		saveWithState(2, blob);
 		ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
 		ASSERT_TRUE(engine->enterScript());
 		EXPECT_EQ(c.warp, engine->nextWarp());
 		EXPECT_EQ(c.prevWarp, engine->prevWarp());
 		EXPECT_EQ(16u, engine->sounds().size());
+	}
+}
+
+// A saved music or sound the game cannot play again is told, naming the save; the others play.
+TEST_F(SelvariumSaves, ASavedSoundThatCannotBePlayedIsToldNamingTheSave) {
+	const Bytes wav = wavFile(2000);
+	for (const char *name : { "music.wav", "flat.wav", "pos.wav" })
+		ASSERT_TRUE(host.writeGameFile(name, wav.data(), wav.size()));
+	engine->playSound("music.wav", Audio::Mixer::kMusicSoundType, 100, -1, false, 0);
+	engine->playSound("flat.wav", Audio::Mixer::kSFXSoundType, 90, -1, false, 0);
+	engine->playSound("pos.wav", Audio::Mixer::kSFXSoundType, 80, -1, true, 1.0f);
+	engine->captureContext();
+	const uint32 musicAt = kLockKeysAt + 12 * 257, soundsAt = musicAt + 257 + 4, positionedAt = soundsAt + 8 * 265;
+	const struct {
+		const char *what;
+		uint32 at;
+		const char *name, *kept;
+	} cases[] = {
+		{ "the music", musicAt, "gonemusic.wav", "flat.wav" },
+		{ "a sound", soundsAt, "gonesound.wav", "music.wav" },
+		{ "a positioned sound", positionedAt, "gonepos.wav", "flat.wav" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes blob = engine->capturedContext();
+		memset(&blob[c.at], 0, 257);
+		memcpy(&blob[c.at], c.name, strlen(c.name));
+		saveWithState(2, blob);
+		WarningLog warnings;
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+		ASSERT_TRUE(engine->enterScript());
+		EXPECT_TRUE(engine->sounds().contains(c.kept));
+		const Common::String told = engine->getSaveStateName(2) + ": the saved sound " + c.name + " cannot be played";
+		EXPECT_TRUE(warnings.contains(told.c_str())) << told.c_str();
 	}
 }
 
