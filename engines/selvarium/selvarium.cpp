@@ -23,6 +23,7 @@
 #include "selvarium/arn.h"
 #include "selvarium/console.h"
 #include "selvarium/pak.h"
+#include "selvarium/savegame.h"
 #include "selvarium/wise.h"
 
 namespace Selvarium {
@@ -65,9 +66,9 @@ SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDes
 	  _angleX(0.0f), _angleY(-(float)M_PI / 2), _showRegions(false), _nextLevel(0), _restarted(false), _loaded(false) {
 	g_engine = this;
 	if (gameIdMatches("tessany"))
-		_thumbnail.create(232, 174, _rgb565);
+		_thumbnail.create(kTessanyThumbnailWidth, kTessanyThumbnailHeight, _rgb565);
 	else
-		_thumbnail.create(139, 103, _rgb565);
+		_thumbnail.create(kThumbnailWidth, kThumbnailHeight, _rgb565);
 
 	Common::String path = ConfMan.get("path");
 	if (!path.empty())
