@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include "common/config-manager.h"
 #include "common/host-module.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
@@ -150,6 +151,31 @@ void expectSavesLoadsAndGoesOn(const DemoRun &demo, const char *label) {
 	EXPECT_TRUE(saves[0].getThumbnail());
 	for (const Common::String &w : warnings.messages)
 		EXPECT_FALSE(w.contains("failed")) << w.c_str();
+
+	// The save loaded at start, in a game of its own, goes on where it was, the game's own
+	// cursors shown, and nothing is told.
+	Common::Array<byte> save;
+	const Common::String saveName = engine->getSaveStateName(1);
+	{
+		Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(saveName));
+		ASSERT_TRUE(in);
+		save.resize((uint32)in->size());
+		in->read(save.data(), save.size());
+	}
+	engine.reset();
+	Testing::TestHost again;
+	Common::String events;
+	ASSERT_TRUE(demo.write(again.gameDir(), events));
+	ASSERT_TRUE(Testing::writeFile(again.saveDir() + "/" + saveName, save.data(), save.size()));
+	warnings.messages.clear();
+	ConfMan.setInt("save_slot", 1);
+	static SelvariumMetaEngine meta;
+	Common::ScopedPtr<Engine> loaded(again.createEngine(meta, findSelvariumGame(demo.gameId)));
+	ASSERT_TRUE(loaded);
+	EXPECT_EQ(Common::kNoError, again.runEngine(loaded.get(), 60).getCode());
+	ConfMan.removeKey("save_slot");
+	for (const Common::String &w : warnings.messages)
+		ADD_FAILURE() << "the save loaded at start tells: " << w.c_str();
 }
 
 // Dialect 1 saves with the label its script gives.
