@@ -557,6 +557,8 @@ private:
 	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _failedCursors;
 	// Save files whose card could not be shown, told once each.
 	Common::HashMap<Common::String, bool> _damagedSaves;
+	// Whether a save card's place off the picture's faces was told.
+	bool _toldCardPlace = false;
 	// The save file being loaded or loaded last, for the messages about what it holds.
 	Common::String _loadedSaveName;
 	Common::Array<Common::Array<WarpCursorState> > _cursorStates;

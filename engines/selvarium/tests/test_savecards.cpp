@@ -114,6 +114,38 @@ TEST_F(SelvariumSaveCards, TiltedCardsOnTheirFace) {
 	EXPECT_EQ(0, changedRows(0, 1024 * 3) + changedRows(1024 * 4, pic.h));
 }
 
+// A card's place off the six faces of the picture draws nothing and is told once, naming
+// the script.
+TEST_F(SelvariumSaveCards, APlaceOffTheFacesDrawsNothing) {
+	start("virrowen", "first.lst");
+	const Graphics::Surface &pic = picture();
+	Common::Array<uint32> original;
+	for (int y = 0; y < pic.h; y++)
+		for (int x = 0; x < pic.w; x++)
+			original.push_back(pic.getPixel(x, y));
+	const struct {
+		int32 face, x, y;
+	} cases[] = { { 6, 10, 200 }, { -1, 10, 200 }, { 3000000, 10, 200 }, { (int32)0x80000000, 10, 200 },
+		          { 0, -1, 200 }, { 0, 512, 200 }, { 0, 0x7fffffff, 200 }, { 0, 10, -1 }, { 0, 10, 512 },
+		          { 0, 10, 0x7fffffff } };
+	WarningLog warnings;
+	for (const auto &c : cases) {
+		engine->drawSlot(1, c.face, c.x, c.y);
+		int changed = 0;
+		for (int y = 0; y < pic.h; y++)
+			for (int x = 0; x < pic.w; x++)
+				changed += pic.getPixel(x, y) != original[y * pic.w + x];
+		EXPECT_EQ(0, changed) << c.face << " " << c.x << " " << c.y;
+	}
+	uint told = 0;
+	for (const Common::String &m : warnings.messages())
+		told += m.contains("first.lst: the save card of slot 1");
+	EXPECT_EQ(1u, told);
+	// The last place of a face still draws.
+	engine->drawSlot(1, 5, 511, 511);
+	EXPECT_EQ(kWhite, pic.getPixel(255, 1024 * 5 + 256 + 511));
+}
+
 // A save whose thumbnail is not of the game's size, or whose bitmap header is not the one the
 // game writes, shows no card, and the save is told once, naming it.
 TEST_F(SelvariumSaveCards, ADamagedSaveShowsNoCardAndIsToldOnce) {
