@@ -113,8 +113,11 @@ bool SelvariumEngine::hasFeature(EngineFeature f) const {
 }
 
 bool SelvariumEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return true;
+	if (_commandLoops == 0)
+		return true;
+	if (msg)
+		*msg = Common::U32String("The game cannot load while it waits, fades, turns the view or plays a movie.");
+	return false;
 }
 
 bool SelvariumEngine::canSaveGameStateCurrently(Common::U32String *msg) {
@@ -1278,6 +1281,7 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 	float p = 0.0f;
 	uint ms = 0;
 	bool skip = false;
+	const CommandLoop loop(*this);
 	while (!shouldQuit() && !skip && p < 65.536f) {
 		float s = p / 65.536f;
 		setAngle(s * s * da + a0, s * s * db + b0);
