@@ -1188,9 +1188,14 @@ void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStr
 				Common::fileWarning(stream, "animation %s has %u frames, expected %u", anim.name.c_str(), anim.frames.size(),
 				                    expected);
 			result.animations.push_back(std::move(anim));
+		} else {
+			Common::fileWarning(stream, "unknown chunk %08x at %08x, dropped", id, (uint32)start);
 		}
 		stream.seek(chunkEnd);
 	}
+	// Its warp shows a cleared screen.
+	if (!result.surface)
+		Common::fileWarning(stream, "the file holds no picture");
 }
 
 namespace {
