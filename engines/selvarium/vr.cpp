@@ -1105,8 +1105,10 @@ void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStr
 	else
 		vrDataError("wrong VR magic");
 	uint32 end = stream.readUint32LE();
-	if ((int64)end > stream.size())
+	if ((int64)end > stream.size()) {
+		Common::fileWarning(stream, "its end position %u is past its %u bytes", end, (uint32)stream.size());
 		end = (uint32)stream.size();
+	}
 
 	while (stream.pos() + 8 <= (int64)end) {
 		int64 start = stream.pos();

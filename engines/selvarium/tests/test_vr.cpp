@@ -389,6 +389,10 @@ TEST(SelvariumVRDecoder, FileStructureAndErrors) {
 	WRITE_LE_UINT32(&ended[4], 8);
 	EXPECT_FALSE(loadVR(ended, kRGB565).hasSurface());
 	EXPECT_TRUE(warnings.contains("the file holds no picture"));
+	// An end position past the file's end: the chunks are read to the file's end, told.
+	WRITE_LE_UINT32(&ended[4], ended.size() + 1);
+	EXPECT_TRUE(loadVR(ended, kRGB565).hasSurface());
+	EXPECT_TRUE(warnings.contains(Common::String::format("its end position %u is past its %u bytes", ended.size() + 1, ended.size()).c_str()));
 
 	// Fatal: a wrong magic and two pictures in one file.
 	Common::Array<byte> bad = empty.finish();
