@@ -104,6 +104,7 @@ void SelvariumEngine::fade(int32 from, int32 to, int32 speed) {
 	const float rate = fabsf((float)speed) * 1000.0f / 16.0f;
 	float level = (float)from, dt = 0.0f;
 	bool space = false;
+	const CommandLoop loop(*this);
 	while (!shouldQuit() && !space && (up ? level < (float)to : level > (float)to)) {
 		space = pollSkipEvents();
 		renderVR(dt);
@@ -124,6 +125,7 @@ void SelvariumEngine::transFade(int32 speed) {
 	const Graphics::PixelFormat &f = _screen->format;
 	const int bpp = f.bytesPerPixel;
 	CrossFadeLevels levels;
+	const CommandLoop loop(*this);
 	while (!levels.done()) {
 		if (pollSkipEvents()) {
 			levels.skip();

@@ -125,7 +125,9 @@ SaveStateDescriptor SelvariumMetaEngine::querySaveMetaInfos(const char *target, 
 bool SelvariumMetaEngine::describeSave(Common::SeekableReadStream &file, SaveStateDescriptor &desc) {
 	desc.setDeletableFlag(true);
 	GameState state;
-	if (!readSaveFile(file, state))
+	// A thumbnail of a size no game makes is damage: scaled to the listing's width it could
+	// take far more memory than the file's bytes.
+	if (!readSaveFile(file, state) || !isGameThumbnailSize(state.width, state.height))
 		return false;
 	Common::String text = state.game + " " + state.datetime;
 	for (uint i = 0; i < text.size(); i++)

@@ -66,6 +66,7 @@ void SelvariumEngine::playMovie(const Common::String &name) {
 	Common::ScopedPtr<Graphics::Palette> palette;
 	const Graphics::Surface *frame = nullptr;
 	bool skip = false;
+	const CommandLoop loop(*this);
 	while (!shouldQuit() && !skip && !decoder->endOfVideo()) {
 		skip = pollSkipEvents();
 		if (decoder->needsUpdate()) {

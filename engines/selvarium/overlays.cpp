@@ -42,6 +42,11 @@ RolloverStyle rolloverStyle(bool virrowen, SelvariumEngine::RolloverType type) {
 	}
 }
 
+// A script's position on the screen's 16-bit coordinates: one beyond them stays beyond them.
+Common::Point screenPoint(int32 x, int32 y) {
+	return Common::Point((int16)CLIP<int32>(x, -32768, 32767), (int16)CLIP<int32>(y, -32768, 32767));
+}
+
 bool sameRect(const Common::Rect &a, const Common::Rect &b) {
 	return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -64,7 +69,7 @@ const Graphics::Surface *SelvariumEngine::findArchiveImage(const Common::String 
 void SelvariumEngine::blitOpaque(const Graphics::Surface &img, const Common::Rect &srcRect, int32 x, int32 y) {
 	// The host clips the copy to the screen; positions beyond it stay beyond it.
 	if (_screen)
-		_screen->blitFrom(img, srcRect, Common::Point((int16)CLIP<int32>(x, -32768, 32767), (int16)CLIP<int32>(y, -32768, 32767)));
+		_screen->blitFrom(img, srcRect, screenPoint(x, y));
 }
 
 void SelvariumEngine::drawArchiveImage(const Common::String &name, int32 x, int32 y) {
@@ -74,7 +79,7 @@ void SelvariumEngine::drawArchiveImage(const Common::String &name, int32 x, int3
 		return;
 	}
 	blitOpaque(*img, Common::Rect(img->w, img->h), x, y);
-	const Common::Point pos((int16)x, (int16)y);
+	const Common::Point pos = screenPoint(x, y);
 	for (ArchiveImage &a : _archiveImages) {
 		if (a.pos == pos) {
 			a.name = name;
@@ -119,7 +124,7 @@ void SelvariumEngine::showImageOverlay(const Common::String &name, int32 x, int3
 	_pixelWork += (uint64)img->w * img->h;
 	if (_imageOverlay->w > 0 && _imageOverlay->h > 0)
 		_imageOverlay->setTransparentColor(_imageOverlay->getPixel(_imageOverlay->w - 1, _imageOverlay->h - 1));
-	_imageOverlayPos = Common::Point((int16)x, (int16)y);
+	_imageOverlayPos = screenPoint(x, y);
 }
 
 void SelvariumEngine::stopImageOverlay() {

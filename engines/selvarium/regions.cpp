@@ -75,12 +75,14 @@ RegionSet::RegionSet(Common::SeekableReadStream &stream, bool is3D, int version)
 	uint32 count = 0;
 	if (version == 1) {
 		count = stream.readUint32LE();
-		// A count that the stream cannot hold is bounded by the records it can.
+		// A count that the stream cannot hold is bounded by the records it can, and told.
 		int64 room = (stream.size() - stream.pos()) / 16;
 		if (room < 0)
 			room = 0;
-		if ((int64)count > room)
+		if ((int64)count > room) {
+			Common::fileWarning(stream, "%u regions are counted, %u are there", count, (uint32)room);
 			count = (uint32)room;
+		}
 	}
 
 	for (uint32 i = 0; version == 2 || i < count; i++) {

@@ -134,6 +134,16 @@ void drawCardOnFace(Graphics::Surface &face, const Graphics::Surface &card, floa
 } // End of anonymous namespace
 
 void SelvariumEngine::drawSlot(int32 slot, int32 face, int32 x, int32 y) {
+	// The script's place is a point of one of the six faces; any other is told once, naming
+	// the script, and draws nothing.
+	if (face < 0 || face > 5 || x < 0 || x >= 2 * kQuadrant || y < 0 || y >= 2 * kQuadrant) {
+		if (!_toldCardPlace) {
+			_toldCardPlace = true;
+			Common::fileWarning(_script ? _script->fileName() : _currentScript,
+			                    "the save card of slot %d at face %d, %d, %d is not on a face of the picture", slot, face, x, y);
+		}
+		return;
+	}
 	GameState state;
 	if (!_vr.hasSurface() || !readSaveSlot(slot, state))
 		return;

@@ -79,6 +79,96 @@ Common::String readName(Common::ReadStream &in) {
 	return Common::String(field);
 }
 
+// A name field the game writes: at most 256 characters, then NULs to its end.
+bool readNameField(Common::ReadStream &in, Common::String &name) {
+	byte field[kStateNameField];
+	if (in.read(field, kStateNameField) != kStateNameField)
+		return false;
+	uint32 n = 0;
+	while (n < kStateNameLength && field[n])
+		n++;
+	for (uint32 i = n; i < kStateNameField; i++)
+		if (field[i])
+			return false;
+	name = Common::String((const char *)field, n);
+	return true;
+}
+
+// Whether a state blob can be restored into the script: empty (nothing was captured), or of
+// the length the script gives it, its warp indices naming warps of the script or none, the
+// fields the game writes as zero or empty so, its name fields ended by NULs and its volumes
+// within 0 to 255. What is wrong goes to why.
+bool checkStateBlob(const Common::Array<byte> &blob, const Script &script, Common::String &why) {
+	if (blob.empty())
+		return true;
+	uint32 tests = 0;
+	for (uint w = 0; w < script.numWarps(); w++) {
+		Script::ConstWarpPtr warp = script.getWarp((int)w);
+		tests += warp ? warp->tests.size() : 0;
+	}
+	const uint32 expected = 36 + 2 * kStateNameField + kStateNameField * tests + 4 * script.getVars().size() + 8 +
+	                        kNumSavedLockKeys * kStateNameField + kStateNameField + 4 + kNumSounds * (kStateNameField + 8) +
+	                        kNumSounds * (kStateNameField + 12);
+	if (blob.size() != expected) {
+		why = Common::String::format("its state is %u bytes, not the %u of its script", blob.size(), expected);
+		return false;
+	}
+	Common::MemoryReadStream in(blob.data(), blob.size());
+	int32 f[9];
+	for (int32 &v : f)
+		v = in.readSint32LE();
+	auto isWarp = [&](int32 idx) { return idx == -1 || (idx >= 0 && (uint32)idx < script.numWarps()); };
+	bool testsKnown = f[8] == 0;
+	for (uint w = 0; w < script.numWarps() && !testsKnown; w++) {
+		Script::ConstWarpPtr warp = script.getWarp((int)w);
+		testsKnown = warp && (int64)warp->tests.size() == f[8];
+	}
+	if (!isWarp(f[7]) || !testsKnown) {
+		why = Common::String::format("its warp %d (of %d tests) is not one of its script", f[7], f[8]);
+		return false;
+	}
+	if (f[2] != 0 || f[3] != 0) {
+		why = "its sound pans are not 0";
+		return false;
+	}
+	Common::String name;
+	const uint32 names = 2 + tests;
+	for (uint32 i = 0; i < names; i++)
+		if (!readNameField(in, name) || (i < 2 && !name.empty())) {
+			why = "a name of its state is damaged";
+			return false;
+		}
+	in.skip(4 * script.getVars().size());
+	const int32 subroutine = in.readSint32LE(), prevWarp = in.readSint32LE();
+	if (subroutine != 0 || !isWarp(prevWarp)) {
+		why = Common::String::format("its previous warp %d is not one of its script", prevWarp);
+		return false;
+	}
+	for (uint32 i = 0; i < kNumSavedLockKeys; i++)
+		if (!readNameField(in, name)) {
+			why = "a lock key of its state is damaged";
+			return false;
+		}
+	const bool music = readNameField(in, name);
+	const int32 musicVolume = in.readSint32LE();
+	if (!music || musicVolume < 0 || musicVolume > 255) {
+		why = "its music is damaged";
+		return false;
+	}
+	for (uint32 i = 0; i < 2 * kNumSounds; i++) {
+		const bool positioned = i >= kNumSounds;
+		const bool named = readNameField(in, name);
+		const int32 angle = positioned ? in.readSint32LE() : 0;
+		const int32 volume = in.readSint32LE(), flags = in.readSint32LE();
+		// An entry no sound fills is empty with volume 255.
+		if (!named || volume < 0 || volume > 255 || flags != 0 || (name.empty() && (volume != 255 || angle != 0))) {
+			why = Common::String::format("its sound %u is damaged", i + 1);
+			return false;
+		}
+	}
+	return true;
+}
+
 } // End of anonymous namespace
 
 Common::Array<byte> GameState::makeDibHeader(int16 w, int16 h) {
@@ -116,6 +206,10 @@ bool GameState::load(Common::SeekableReadStream &stream) {
 	width = (int16)w;
 	height = (int16)h;
 	debug("save.image %dx%d, %u", width, height, imageSize);
+	// The header is the one the game writes for a thumbnail of that size, its pixels
+	// following it: 16 bits each, no more and no fewer.
+	if (width <= 0 || height <= 0 || dibHeader != makeDibHeader(width, height))
+		return false;
 	if (!readBytes(stream, imageSize, pixels))
 		return false;
 	uint32 stateSize = stream.readUint32LE();
@@ -185,8 +279,19 @@ bool SelvariumEngine::readSaveSlot(int32 slot, GameState &state) {
 	Common::SaveFileManager *sfm = g_system ? g_system->getSavefileManager() : nullptr;
 	if (!sfm)
 		return false;
-	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoading(getSaveStateName(slot)));
-	return file && readSaveFile(*file, state);
+	const Common::String name = getSaveStateName(slot);
+	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoading(name));
+	if (!file)
+		return false;
+	// A save whose record is damaged, or whose thumbnail is not of the size this game makes,
+	// shows no card; it is told once, naming it.
+	if (readSaveFile(*file, state) && state.width == _thumbnail.w && state.height == _thumbnail.h)
+		return true;
+	if (!_damagedSaves.contains(name)) {
+		_damagedSaves.setVal(name, true);
+		Common::fileWarning(name, "the saved game is damaged; its card is not shown");
+	}
+	return false;
 }
 
 bool readSaveFile(Common::SeekableReadStream &file, GameState &state) {
@@ -303,25 +408,32 @@ bool SelvariumEngine::enterScript() {
 			_lockKeys[i] = name;
 	}
 	stopAllSounds();
+	// A sound the game cannot play again is told once, naming the save it came from; the game
+	// goes on without it.
+	auto playSaved = [&](const Common::String &name, Audio::Mixer::SoundType type, int32 volume, bool spatial, float angle) {
+		playSound(name, type, (uint8)CLIP<int32>(volume, 0, 255), -1, spatial, angle);
+		if (!_sounds.contains(name))
+			Common::fileWarning(_loadedSaveName, "the saved sound %s cannot be played", name.c_str());
+	};
 	_currentMusic = readName(in);
 	_musicVolume = in.readSint32LE();
 	const Common::String music = _currentMusic;
 	if (!music.empty() && _musicVolume > 0)
-		playSound(music, Audio::Mixer::kMusicSoundType, (uint8)CLIP<int32>(_musicVolume, 0, 255), -1, false, 0.0f);
+		playSaved(music, Audio::Mixer::kMusicSoundType, _musicVolume, false, 0.0f);
 	for (uint i = 0; i < kNumSounds; i++) {
 		Common::String name = readName(in);
 		int32 volume = in.readSint32LE();
 		in.readSint32LE();
-		if (!name.empty() && name != _currentMusic)
-			playSound(name, Audio::Mixer::kSFXSoundType, (uint8)CLIP<int32>(volume, 0, 255), -1, false, 0.0f);
+		if (!name.empty() && name != _currentMusic && !_sounds.contains(name))
+			playSaved(name, Audio::Mixer::kSFXSoundType, volume, false, 0.0f);
 	}
 	for (uint i = 0; i < kNumSounds; i++) {
 		Common::String name = readName(in);
 		int32 angle = in.readSint32LE();
 		int32 volume = in.readSint32LE();
 		in.readSint32LE();
-		if (!name.empty())
-			playSound(name, Audio::Mixer::kSFXSoundType, (uint8)CLIP<int32>(volume, 0, 255), -1, true, toAngle(angle));
+		if (!name.empty() && !_sounds.contains(name))
+			playSaved(name, Audio::Mixer::kSFXSoundType, volume, true, toAngle(angle));
 	}
 	_loadedContext.clear();
 	return true;
@@ -361,6 +473,9 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	GameState state;
 	if (!state.load(*stream))
 		return Common::Error(Common::kReadingFailed, "damaged save record");
+	if (state.width != _thumbnail.w || state.height != _thumbnail.h)
+		return Common::Error(Common::kReadingFailed, Common::String::format("damaged save record: its thumbnail is %dx%d, not %dx%d",
+		                                                                      state.width, state.height, _thumbnail.w, _thumbnail.h));
 	Common::String script = state.script;
 	while (!script.empty() && (script.lastChar() == '\n' || script.lastChar() == '\r'))
 		script.deleteLastChar();
@@ -374,10 +489,14 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	Common::ScopedPtr<Common::SeekableReadStream> scriptFile(open(_nextScript, nullptr, &damaged));
 	Common::String failure;
 	Common::ScopedPtr<Script> parsed(scriptFile ? Script::tryLoad(*scriptFile, version(), failure) : nullptr);
-	if (!parsed) {
+	// The state blob is checked against the script it is to be restored into.
+	Common::String blobFault;
+	if (!parsed || !checkStateBlob(state.state, *parsed, blobFault)) {
 		_currentScript = oldCurrent;
 		_nextScript = oldNext;
 		_scriptDir = oldDir;
+		if (parsed)
+			return Common::Error(Common::kReadingFailed, Common::String::format("the saved game does not fit its script %s: %s", script.c_str(), blobFault.c_str()));
 		if (!scriptFile)
 			return Common::Error(Common::kReadingFailed, Common::String::format(damaged ? "the saved game's script %s is damaged" : "the saved game's script %s is missing", script.c_str()));
 		// What the parser found is in the log only: the file may hold any bytes.

@@ -50,6 +50,12 @@ void copyFaceToPanorama(const Graphics::Surface &in, int face, Graphics::Surface
 
 // Longest name of a name field of the state blob; the field holds it and a NUL.
 enum { kStateNameLength = 256, kStateNameField = 257 };
+// The thumbnail sizes of saved games: game tessany's, and every other game's.
+enum { kTessanyThumbnailWidth = 232, kTessanyThumbnailHeight = 174, kThumbnailWidth = 139, kThumbnailHeight = 103 };
+// Whether a thumbnail of w x h is one the games make.
+inline bool isGameThumbnailSize(int w, int h) {
+	return (w == kTessanyThumbnailWidth && h == kTessanyThumbnailHeight) || (w == kThumbnailWidth && h == kThumbnailHeight);
+}
 // Entries of the stored-state table.
 enum { kNumStoredStates = 256 };
 

@@ -23,6 +23,7 @@
 #include "selvarium/arn.h"
 #include "selvarium/console.h"
 #include "selvarium/pak.h"
+#include "selvarium/savegame.h"
 #include "selvarium/wise.h"
 
 namespace Selvarium {
@@ -65,9 +66,9 @@ SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDes
 	  _angleX(0.0f), _angleY(-(float)M_PI / 2), _showRegions(false), _nextLevel(0), _restarted(false), _loaded(false) {
 	g_engine = this;
 	if (gameIdMatches("tessany"))
-		_thumbnail.create(232, 174, _rgb565);
+		_thumbnail.create(kTessanyThumbnailWidth, kTessanyThumbnailHeight, _rgb565);
 	else
-		_thumbnail.create(139, 103, _rgb565);
+		_thumbnail.create(kThumbnailWidth, kThumbnailHeight, _rgb565);
 
 	Common::String path = ConfMan.get("path");
 	if (!path.empty())
@@ -112,8 +113,11 @@ bool SelvariumEngine::hasFeature(EngineFeature f) const {
 }
 
 bool SelvariumEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	(void)msg;
-	return true;
+	if (_commandLoops == 0)
+		return true;
+	if (msg)
+		*msg = Common::U32String("The game cannot load while it waits, fades, turns the view or plays a movie.");
+	return false;
 }
 
 bool SelvariumEngine::canSaveGameStateCurrently(Common::U32String *msg) {
@@ -1277,6 +1281,7 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 	float p = 0.0f;
 	uint ms = 0;
 	bool skip = false;
+	const CommandLoop loop(*this);
 	while (!shouldQuit() && !skip && p < 65.536f) {
 		float s = p / 65.536f;
 		setAngle(s * s * da + a0, s * s * db + b0);

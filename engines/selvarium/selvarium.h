@@ -98,6 +98,8 @@ public:
 
 	Common::Error run() override;
 	bool hasFeature(EngineFeature f) const override;
+	// Not while a command runs frames of its own: the rest of its test would run on in the
+	// loaded game.
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 	void pauseEngineIntern(bool pause) override;
@@ -421,6 +423,17 @@ public:
 	// Remembers the save file's name for the messages about it, then loads it as the host does.
 	Common::Error loadGameState(int slot) override;
 	bool testSaveSlot(int32 slot);
+	// Held while a command runs frames of its own (the host's menu may open in them).
+	class CommandLoop {
+	public:
+		explicit CommandLoop(SelvariumEngine &engine) : _engine(engine) { _engine._commandLoops++; }
+		~CommandLoop() { _engine._commandLoops--; }
+		CommandLoop(const CommandLoop &) = delete;
+		CommandLoop &operator=(const CommandLoop &) = delete;
+
+	private:
+		SelvariumEngine &_engine;
+	};
 	// Reads the record of a slot's save file; false when there is none or it is damaged.
 	bool readSaveSlot(int32 slot, GameState &state);
 	// Takes the screen, scaled and stored bottom row first, as the thumbnail of later saves.
@@ -555,6 +568,12 @@ private:
 	CursorCache _cursorCache;
 	// The cursors whose pictures could not be loaded: told once, not tried again each frame.
 	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _failedCursors;
+	// Save files whose card could not be shown, told once each.
+	Common::HashMap<Common::String, bool> _damagedSaves;
+	// Whether a save card's place off the picture's faces was told.
+	bool _toldCardPlace = false;
+	// Loops of frames a command runs (a wait, a fade, a movie, a turn of the view) now going on.
+	int _commandLoops = 0;
 	// The save file being loaded or loaded last, for the messages about what it holds.
 	Common::String _loadedSaveName;
 	Common::Array<Common::Array<WarpCursorState> > _cursorStates;

@@ -116,6 +116,7 @@ uint SelvariumEngine::waitFrame(uint lastFrameMs) {
 void SelvariumEngine::until(const Common::String &varName, int32 value) {
 	debug("until %s %d", varName.c_str(), value);
 	uint f = 0;
+	const CommandLoop loop(*this);
 	while (!shouldQuit() && getVariable(varName) != value)
 		f = waitFrame(f);
 }
@@ -132,6 +133,7 @@ void SelvariumEngine::wait(float seconds) {
 	else if (ms > 0.0f)
 		d = (uint32)ms;
 	uint f = 0;
+	const CommandLoop loop(*this);
 	while (!shouldQuit() && (uint32)(g_system->getMillis() - start) < d)
 		f = waitFrame(f);
 }

@@ -1105,8 +1105,10 @@ void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStr
 	else
 		vrDataError("wrong VR magic");
 	uint32 end = stream.readUint32LE();
-	if ((int64)end > stream.size())
+	if ((int64)end > stream.size()) {
+		Common::fileWarning(stream, "its end position %u is past its %u bytes", end, (uint32)stream.size());
 		end = (uint32)stream.size();
+	}
 
 	while (stream.pos() + 8 <= (int64)end) {
 		int64 start = stream.pos();
@@ -1188,9 +1190,14 @@ void VR::readChunks(const Graphics::PixelFormat &format, Common::SeekableReadStr
 				Common::fileWarning(stream, "animation %s has %u frames, expected %u", anim.name.c_str(), anim.frames.size(),
 				                    expected);
 			result.animations.push_back(std::move(anim));
+		} else {
+			Common::fileWarning(stream, "unknown chunk %08x at %08x, dropped", id, (uint32)start);
 		}
 		stream.seek(chunkEnd);
 	}
+	// Its warp shows a cleared screen.
+	if (!result.surface)
+		Common::fileWarning(stream, "the file holds no picture");
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include "common/config-manager.h"
 #include "common/host-module.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
@@ -130,26 +131,52 @@ void expectTheSky(const Testing::TestHost &host) {
 // the save (the sky not yet seen) and go on to the sky again. The host's list of saves shows
 // the save, its description beginning with label.
 void expectSavesLoadsAndGoesOn(const DemoRun &demo, const char *label) {
-	Testing::TestHost host;
 	Testing::WarningLog warnings;
-	Common::ScopedPtr<SelvariumEngine> engine(playDemo(host, demo));
-	ASSERT_TRUE(engine);
-	EXPECT_EQ(1, engine->getVariable(kDemoScopeMade));
-	EXPECT_EQ(0, engine->getVariable(kDemoLensHeld)) << "the lens went into the telescope";
-	EXPECT_EQ(0, engine->getVariable(kDemoTubeHeld));
-	EXPECT_EQ(1, engine->getVariable(kDemoSkyVisits)) << "the load undid the first view of the sky";
-	EXPECT_TRUE(engine->testSaveSlot(1));
-	ASSERT_TRUE(engine->currentWarp());
-	EXPECT_EQ("sky.vr", engine->currentWarp()->vrFile);
-	expectTheSky(host);
-	const SaveStateList saves = SelvariumMetaEngine().listSaves(host.target().c_str());
-	ASSERT_EQ(1u, saves.size());
-	EXPECT_EQ(1, saves[0].getSaveSlot());
-	const Common::String description = saves[0].getDescription().encode();
-	EXPECT_TRUE(description.hasPrefix(label) && description.size() > strlen(label) + 4) << description.c_str();
-	EXPECT_TRUE(saves[0].getThumbnail());
+	Common::Array<byte> save;
+	Common::String saveName;
+	{
+		Testing::TestHost host;
+		Common::ScopedPtr<SelvariumEngine> engine(playDemo(host, demo));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(1, engine->getVariable(kDemoScopeMade));
+		EXPECT_EQ(0, engine->getVariable(kDemoLensHeld)) << "the lens went into the telescope";
+		EXPECT_EQ(0, engine->getVariable(kDemoTubeHeld));
+		EXPECT_EQ(1, engine->getVariable(kDemoSkyVisits)) << "the load undid the first view of the sky";
+		EXPECT_TRUE(engine->testSaveSlot(1));
+		ASSERT_TRUE(engine->currentWarp());
+		EXPECT_EQ("sky.vr", engine->currentWarp()->vrFile);
+		expectTheSky(host);
+		const SaveStateList saves = SelvariumMetaEngine().listSaves(host.target().c_str());
+		ASSERT_EQ(1u, saves.size());
+		EXPECT_EQ(1, saves[0].getSaveSlot());
+		const Common::String description = saves[0].getDescription().encode();
+		EXPECT_TRUE(description.hasPrefix(label) && description.size() > strlen(label) + 4) << description.c_str();
+		EXPECT_TRUE(saves[0].getThumbnail());
+		for (const Common::String &w : warnings.messages)
+			EXPECT_FALSE(w.contains("failed")) << w.c_str();
+
+		saveName = engine->getSaveStateName(1);
+		Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(saveName));
+		ASSERT_TRUE(in);
+		save.resize((uint32)in->size());
+		in->read(save.data(), save.size());
+	}
+
+	// The save loaded at start, in a game of its own, goes on where it was, the game's own
+	// cursors shown, and nothing is told.
+	Testing::TestHost again;
+	Common::String events;
+	ASSERT_TRUE(demo.write(again.gameDir(), events));
+	ASSERT_TRUE(Testing::writeFile(again.saveDir() + "/" + saveName, save.data(), save.size()));
+	warnings.messages.clear();
+	ConfMan.setInt("save_slot", 1);
+	static SelvariumMetaEngine meta;
+	Common::ScopedPtr<Engine> loaded(again.createEngine(meta, findSelvariumGame(demo.gameId)));
+	ASSERT_TRUE(loaded);
+	EXPECT_EQ(Common::kNoError, again.runEngine(loaded.get(), 60).getCode());
+	ConfMan.removeKey("save_slot");
 	for (const Common::String &w : warnings.messages)
-		EXPECT_FALSE(w.contains("failed")) << w.c_str();
+		ADD_FAILURE() << "the save loaded at start tells: " << w.c_str();
 }
 
 // Dialect 1 saves with the label its script gives.

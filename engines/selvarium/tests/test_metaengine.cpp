@@ -111,12 +111,21 @@ TEST(SelvariumMetaEngine, ListsEachSaveWithItsTextsAndThumbnail) {
 	record.script = "first.lst";
 	record.game = "Hall";
 	record.datetime = Common::String("Monday 28 12 2026", 17) + '\0' + "02 h 44";
-	record.dibHeader = GameState::makeDibHeader(2, 2);
-	// Rows bottom-up: a blue row under a red one.
-	record.pixels = { 0x1f, 0x00, 0x1f, 0x00, 0x00, 0xf8, 0x00, 0xf8 };
+	record.dibHeader = GameState::makeDibHeader(139, 103);
+	// Rows bottom-up: blue rows under red ones.
+	for (int y = 0; y < 103; y++)
+		for (int x = 0; x < 139; x++) {
+			record.pixels.push_back(y < 52 ? 0x1f : 0x00);
+			record.pixels.push_back(y < 52 ? 0x00 : 0xf8);
+		}
+	// A thumbnail of a size no game makes, one pixel wide: a listing 160 pixels wide would
+	// take 160 times its height in rows.
+	GameState narrow = record;
+	narrow.dibHeader = GameState::makeDibHeader(1, 204);
+	narrow.pixels.assign(2 * 204, 0);
 	const char junk[] = "not a record";
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
-	for (int slot : { 6, 4 }) {
+	for (int slot : { 6, 4, 8 }) {
 		Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving(meta.getSavegameFile(slot, host.target().c_str())));
 		ASSERT_TRUE(out);
 		ExtendedSavegameHeader header;
@@ -124,6 +133,8 @@ TEST(SelvariumMetaEngine, ListsEachSaveWithItsTextsAndThumbnail) {
 		ASSERT_TRUE(SaveContainer::writeHeader(*out, header));
 		if (slot == 4)
 			ASSERT_TRUE(record.save(*out));
+		else if (slot == 8)
+			ASSERT_TRUE(narrow.save(*out));
 		else
 			out->write(junk, sizeof(junk));
 		out->finalize();
@@ -140,20 +151,23 @@ TEST(SelvariumMetaEngine, ListsEachSaveWithItsTextsAndThumbnail) {
 	}
 
 	const SaveStateList list = meta.listSaves(host.target().c_str());
-	ASSERT_EQ(2u, list.size());
+	ASSERT_EQ(3u, list.size());
 	EXPECT_EQ(4, list[0].getSaveSlot());
 	EXPECT_EQ("Hall  Monday 28 12 2026 02 h 44 ", list[0].getDescription().encode());
 	const Graphics::Surface *thumb = list[0].getThumbnail().get();
 	ASSERT_TRUE(thumb);
 	EXPECT_EQ(160, thumb->w);
-	EXPECT_EQ(160, thumb->h);
+	EXPECT_EQ(160 * 103 / 139, thumb->h);
 	EXPECT_EQ(2, thumb->format.bytesPerPixel);
 	EXPECT_EQ(0xf800u, thumb->getPixel(0, 0)) << "red on top";
-	EXPECT_EQ(0x001fu, thumb->getPixel(159, 159)) << "blue at the bottom";
+	EXPECT_EQ(0x001fu, thumb->getPixel(159, thumb->h - 1)) << "blue at the bottom";
 
-	EXPECT_EQ(6, list[1].getSaveSlot());
-	EXPECT_EQ(meta.getSavegameFile(6, host.target().c_str()) + " cannot be read", list[1].getDescription().encode());
-	EXPECT_FALSE(list[1].getThumbnail());
+	for (uint i : { 1u, 2u }) {
+		const int slot = i == 1 ? 6 : 8;
+		EXPECT_EQ(slot, list[i].getSaveSlot());
+		EXPECT_EQ(meta.getSavegameFile(slot, host.target().c_str()) + " cannot be read", list[i].getDescription().encode());
+		EXPECT_FALSE(list[i].getThumbnail());
+	}
 }
 
 // Each game is found by its script list; quellmarsh's lies in its first level's folder.

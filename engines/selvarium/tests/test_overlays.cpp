@@ -92,14 +92,18 @@ TEST_F(SelvariumOverlays, OnePictureAPositionDrawnAtOnce) {
 	EXPECT_EQ("panel", engine->archiveImages()[0].name);
 	EXPECT_EQ(Common::Point(10, 20), engine->archiveImages()[0].pos);
 	EXPECT_EQ(Common::Point(50, 60), engine->archiveImages()[1].pos);
-	// A picture reaching past the screen's edge is clipped.
+	// A picture reaching past the screen's edge is clipped; one placed beyond the screen's
+	// 16-bit coordinates stays beyond them, drawn and drawn again.
 	engine->drawArchiveImage("icon", 638, 478);
 	EXPECT_EQ(100, screenPixel(638, 478));
+	engine->drawArchiveImage("logo.png", 65536 + 300, 65536 + 300);
+	EXPECT_NE(300, screenPixel(300, 300));
 
 	// Every frame draws them again, until a warp is entered.
 	engine->renderVR(0);
 	EXPECT_EQ(200, screenPixel(10, 20));
 	EXPECT_EQ(200, screenPixel(50, 60));
+	EXPECT_NE(300, screenPixel(300, 300));
 	engine->goToWarp("cellar.vr", false);
 	engine->tick(0.0f);
 	EXPECT_EQ(0u, engine->archiveImages().size());
@@ -163,6 +167,10 @@ TEST_F(SelvariumOverlays, TheImageOverlayLeavesItsTransparentColour) {
 	engine->showImageOverlay("over", 100, 100);
 	engine->stopImageOverlay();
 	EXPECT_FALSE(engine->imageOverlay());
+	EXPECT_EQ(under, screenPixel(100, 100));
+	// Placed beyond the screen's 16-bit coordinates, it stays beyond them.
+	engine->showImageOverlay("over", 65536 + 100, -65536 + 100);
+	engine->renderVR(0);
 	EXPECT_EQ(under, screenPixel(100, 100));
 }
 

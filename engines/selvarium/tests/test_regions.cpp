@@ -8,6 +8,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/region_writer.h"
+#include "fixtures/script_writer.h"
 #include "selvarium/regions.h"
 
 using namespace Selvarium;
@@ -52,11 +53,14 @@ TEST(SelvariumRegions, FilesOfBothVersions) {
 		}
 	}
 
-	// A version-1 count larger than the file holds reads only the records that are there.
+	// A version-1 count larger than the file holds reads only the records that are there,
+	// and is told.
 	Common::Array<byte> lying = writeRegionFile(1, three);
 	lying[0] = 200;
+	WarningLog warnings;
 	Common::ScopedPtr<RegionSet> set(readRegions(lying, true, 1));
 	EXPECT_EQ(3u, set->size());
+	EXPECT_TRUE(warnings.contains("200 regions are counted, 3 are there"));
 
 	EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<RegionSet>(readRegions(lying, true, 3)); }, "invalid version 3"));
 }

@@ -615,7 +615,8 @@ TEST(SelvariumRun, AStartSaveThatDoesNotLoadIsToldAndTheGameBegins) {
 			} else {
 				GameState state;
 				state.script = "theme.wav";
-				state.dibHeader = GameState::makeDibHeader(0, 0);
+				state.dibHeader = GameState::makeDibHeader(kThumbnailWidth, kThumbnailHeight);
+				state.pixels.assign(2 * kThumbnailWidth * kThumbnailHeight, 0);
 				ASSERT_TRUE(state.save(out));
 			}
 			FILE *f = fopen(path.c_str(), "wb");

@@ -2,6 +2,9 @@
 
 #include "common/memstream.h"
 #include "common/ptr.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "engines/savecontainer.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
@@ -109,6 +112,95 @@ TEST_F(SelvariumSaveCards, TiltedCardsOnTheirFace) {
 	engine->drawSaveCard(4);
 	EXPECT_GT(changedRows(1024 * 3, 1024 * 4), 0);
 	EXPECT_EQ(0, changedRows(0, 1024 * 3) + changedRows(1024 * 4, pic.h));
+}
+
+// A card's place off the six faces of the picture draws nothing and is told once, naming
+// the script.
+TEST_F(SelvariumSaveCards, APlaceOffTheFacesDrawsNothing) {
+	start("virrowen", "first.lst");
+	const Graphics::Surface &pic = picture();
+	Common::Array<uint32> original;
+	for (int y = 0; y < pic.h; y++)
+		for (int x = 0; x < pic.w; x++)
+			original.push_back(pic.getPixel(x, y));
+	const struct {
+		int32 face, x, y;
+	} cases[] = { { 6, 10, 200 }, { -1, 10, 200 }, { 3000000, 10, 200 }, { (int32)0x80000000, 10, 200 },
+		          { 0, -1, 200 }, { 0, 512, 200 }, { 0, 0x7fffffff, 200 }, { 0, 10, -1 }, { 0, 10, 512 },
+		          { 0, 10, 0x7fffffff } };
+	WarningLog warnings;
+	for (const auto &c : cases) {
+		engine->drawSlot(1, c.face, c.x, c.y);
+		int changed = 0;
+		for (int y = 0; y < pic.h; y++)
+			for (int x = 0; x < pic.w; x++)
+				changed += pic.getPixel(x, y) != original[y * pic.w + x];
+		EXPECT_EQ(0, changed) << c.face << " " << c.x << " " << c.y;
+	}
+	uint told = 0;
+	for (const Common::String &m : warnings.messages())
+		told += m.contains("first.lst: the save card of slot 1");
+	EXPECT_EQ(1u, told);
+	// The last place of a face still draws.
+	engine->drawSlot(1, 5, 511, 511);
+	EXPECT_EQ(kWhite, pic.getPixel(255, 1024 * 5 + 256 + 511));
+}
+
+// A save whose thumbnail is not of the game's size, or whose bitmap header is not the one the
+// game writes, shows no card, and the save is told once, naming it.
+TEST_F(SelvariumSaveCards, ADamagedSaveShowsNoCardAndIsToldOnce) {
+	start("virrowen", "first.lst");
+	const Common::String name = engine->getSaveStateName(1);
+	Common::Array<byte> file;
+	{
+		Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(name));
+		ASSERT_TRUE(in);
+		file.resize((uint32)in->size());
+		in->read(file.data(), file.size());
+	}
+	Common::MemoryReadStream in(file.data(), file.size());
+	ExtendedSavegameHeader header;
+	ASSERT_TRUE(SaveContainer::readHeader(in, header));
+	const uint32 headerSize = (uint32)in.pos();
+	GameState record;
+	ASSERT_TRUE(record.load(in));
+	auto writeWith = [&](int16 w, int16 h, uint32 at, uint32 value) {
+		GameState s = record;
+		s.dibHeader = GameState::makeDibHeader(w, h);
+		if (at)
+			WRITE_LE_UINT32(&s.dibHeader[at], value);
+		s.pixels.assign((uint32)(2 * w * h), 0xff);
+		Common::ScopedPtr<Common::OutSaveFile> out(g_system->getSavefileManager()->openForSaving(name));
+		ASSERT_TRUE(out);
+		out->write(file.data(), headerSize);
+		ASSERT_TRUE(s.save(*out));
+		out->finalize();
+	};
+	const struct {
+		const char *what;
+		int16 w, h;
+		uint32 at, value;
+	} cases[] = {
+		{ "a thumbnail wider than the game's", 300, 103, 0, 0 },
+		{ "a thumbnail taller than the game's", 139, 2000, 0, 0 },
+		{ "two planes", 139, 103, 12, 0x00100002 },
+		{ "8 bits a pixel", 139, 103, 12, 0x00080001 },
+		{ "another red mask", 139, 103, 40, 0x7c00 },
+	};
+	WarningLog warnings;
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		writeWith(c.w, c.h, c.at, c.value);
+		const uint32 before = picture().getPixel(200, 200), below = picture().getPixel(10, 1024 + 10);
+		engine->drawSlot(1, 0, 10, 200);
+		engine->drawSlot(1, 0, 10, 200);
+		EXPECT_EQ(before, picture().getPixel(200, 200));
+		EXPECT_EQ(below, picture().getPixel(10, 1024 + 10));
+	}
+	uint told = 0;
+	for (const Common::String &m : warnings.messages())
+		told += m.contains(name.c_str());
+	EXPECT_EQ(1u, told);
 }
 
 TEST(SelvariumThumbnails, UprightScaledAndDamaged) {

@@ -82,6 +82,15 @@ TEST(SelvariumSaveRecord, DamagedRecordsAreRefused) {
 		{ "image size past the end", with(header + 20, 5000) },
 		{ "thumbnail too wide", with(header + 4, 0x10000) },
 		{ "state size past the end", with(header + 52 + 4, 6) },
+		// The bitmap header is not the one the game writes for its pixels.
+		{ "no width", with(header + 4, 0) },
+		{ "twice the height the pixels fill", with(header + 8, 2) },
+		{ "bitmap header of 44 bytes", with(header, 44) },
+		{ "two planes", with(header + 12, 0x00100002) },
+		{ "24 bits a pixel", with(header + 12, 0x00180001) },
+		{ "no bit fields", with(header + 16, 0) },
+		{ "a resolution", with(header + 24, 2835) },
+		{ "another green mask", with(header + 44, 0x03e0) },
 		{ "cut inside the strings", Bytes(good.begin(), good.begin() + 20) },
 		{ "cut before the state size", Bytes(good.begin(), good.begin() + header + 52 + 4) },
 		{ "empty", Bytes() },
@@ -163,6 +172,19 @@ protected:
 		out->finalize();
 	}
 
+	// Saves the game in a slot, then puts that blob in place of the record's state.
+	void saveWithState(int slot, const Bytes &blob) {
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(slot, "edited").getCode());
+		const Bytes file = slotBytes(slot), record = payload(slot);
+		GameState s;
+		ASSERT_TRUE(loadRecord(record, s));
+		s.state = blob;
+		Bytes out(file.begin(), file.end() - record.size());
+		const Bytes r = saveRecord(s);
+		out.insert(out.end(), r.begin(), r.end());
+		writeSlot(slot, out);
+	}
+
 	Testing::TestHost host;
 	Common::ScopedPtr<SelvariumEngine> engine;
 };
@@ -206,23 +228,55 @@ TEST_F(SelvariumSaves, TheContextComesBackAndSavesAgainToTheSameBytes) {
 		EXPECT_NEAR((int32)READ_LE_UINT32(&blob[at]), (int32)READ_LE_UINT32(&again[at]), 1) << at;
 }
 
-// A record cut short, or one naming a script the game does not have (in the game folder or
-// in a folder of its own), is refused with 11 before anything of the game changes.
+// A record cut short, one naming a script the game does not have (in the game folder or in a
+// folder of its own), or one whose state blob does not fit its script or holds what the game
+// never writes, is refused with 11 before anything of the game changes.
 TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 	engine->setVariable("door", 1);
 	engine->captureContext();
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
 	const Bytes file = slotBytes(1), record = payload(1);
 	const Bytes header(file.begin(), file.end() - record.size());
-	auto naming = [&](const char *script) {
+	auto with = [&](const char *script, const Bytes &blob) {
 		GameState s;
 		EXPECT_TRUE(loadRecord(record, s));
-		s.script = script;
+		if (script)
+			s.script = script;
+		if (!blob.empty())
+			s.state = blob;
 		Bytes out = header;
 		const Bytes r = saveRecord(s);
 		out.insert(out.end(), r.begin(), r.end());
 		return out;
 	};
+	auto naming = [&](const char *script) { return with(script, Bytes()); };
+	auto thumbnailOf = [&](int16 w, int16 h) {
+		GameState s;
+		EXPECT_TRUE(loadRecord(record, s));
+		s.dibHeader = GameState::makeDibHeader(w, h);
+		s.pixels.assign((uint32)(2 * w * h), 0);
+		Bytes out = header;
+		const Bytes r = saveRecord(s);
+		out.insert(out.end(), r.begin(), r.end());
+		return out;
+	};
+	const Bytes blob = engine->capturedContext();
+	ASSERT_EQ(kBlobSize, blob.size());
+	// The blob with a 32-bit field or a byte set.
+	auto blobWith = [&](uint32 at, int32 value) {
+		Bytes b = blob;
+		Testing::writeLE32(b, at, (uint32)value);
+		return with(nullptr, b);
+	};
+	auto blobByte = [&](uint32 at, byte value) {
+		Bytes b = blob;
+		b[at] = value;
+		return with(nullptr, b);
+	};
+	Bytes longer = blob;
+	longer.push_back(0);
+	const uint32 cursorsAt = 36 + 2 * 257, prevWarpAt = kLockKeysAt - 4, musicAt = kLockKeysAt + 12 * 257;
+	const uint32 soundsAt = musicAt + 257 + 4, positionedAt = soundsAt + 8 * 265;
 	const struct {
 		const char *what;
 		Bytes bytes;
@@ -231,6 +285,33 @@ TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 		{ "the state blob reaches past the end", Bytes(file.begin(), file.end() - 3), "damaged" },
 		{ "a missing script", naming("gone.lst"), "gone.lst" },
 		{ "a missing script in a folder", naming("c:\\levels\\gone.lst"), "gone.lst" },
+		{ "a thumbnail not of the game's size", thumbnailOf(2, 1), "thumbnail is 2x1" },
+		{ "a blob a byte short of its script's", with(nullptr, Bytes(blob.begin(), blob.end() - 1)), "first.lst" },
+		{ "a blob a byte over its script's", with(nullptr, longer), "first.lst" },
+		{ "warp past the script's", blobWith(28, 2), "warp 2" },
+		{ "warp -2", blobWith(28, -2), "warp -2" },
+		{ "warp the largest", blobWith(28, 0x7fffffff), "warp" },
+		{ "tests no warp has", blobWith(32, 5), "warp" },
+		{ "tests -1", blobWith(32, -1), "warp" },
+		{ "a sound pan", blobWith(8, 1), "pan" },
+		{ "the second sound pan", blobWith(12, -1), "pan" },
+		{ "an empty name field holding a name", blobByte(36, 'a'), "name" },
+		{ "a cursor name without its NUL", blobByte(cursorsAt + 256, 'a'), "name" },
+		{ "bytes after a cursor name's NUL", blobByte(cursorsAt + 100, 'a'), "name" },
+		{ "the current subroutine", blobWith(prevWarpAt - 4, 1), "previous warp" },
+		{ "previous warp past the script's", blobWith(prevWarpAt, 2), "previous warp 2" },
+		{ "previous warp -2", blobWith(prevWarpAt, -2), "previous warp -2" },
+		{ "a lock key without its NUL", blobByte(kLockKeysAt + 11 * 257 + 256, 'a'), "lock key" },
+		{ "the music name without its NUL", blobByte(musicAt + 256, 'a'), "music" },
+		{ "music volume 256", blobWith(musicAt + 257, 256), "music" },
+		{ "music volume -1", blobWith(musicAt + 257, -1), "music" },
+		{ "an empty sound of volume 0", blobWith(soundsAt + 257, 0), "sound 1" },
+		{ "a sound of volume -1", blobWith(soundsAt + 265 * 7 + 257, -1), "sound 8" },
+		{ "a sound's flags", blobWith(soundsAt + 261, 1), "sound 1" },
+		{ "a sound's name without its NUL", blobByte(soundsAt + 265 + 256, 'a'), "sound 2" },
+		{ "an empty positioned sound at an angle", blobWith(positionedAt + 257, 100), "sound 9" },
+		{ "a positioned sound of volume 256", blobWith(positionedAt + 269 * 7 + 261, 256), "sound 16" },
+		{ "a positioned sound's flags", blobWith(positionedAt + 265, -1), "sound 9" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -248,6 +329,78 @@ TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 		EXPECT_EQ("first.lst", engine->currentScript());
 		EXPECT_EQ("", engine->nextScript());
 		EXPECT_TRUE(engine->scriptDir().empty());
+	}
+}
+
+// What the game can be in still loads: a save made before anything was captured, a blob of
+// no warp (a game that has not entered a panorama yet) or of the last warp, a cursor name of
+// the whole 256 characters, every sound entry filled.
+TEST_F(SelvariumSaves, SavesOfWhatTheGameCanBeInLoad) {
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "nothing captured").getCode());
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+	EXPECT_FALSE(engine->enterScript());
+
+	Common::String longName;
+	for (int i = 0; i < 256; i++)
+		longName += (char)('a' + i % 26);
+	engine->setCursor(longName, "cellar.vr", 0);
+	const Bytes wav = wavFile(2000);
+	for (int i = 0; i < 8; i++) {
+		for (const char *kind : { "flat", "pos" })
+			ASSERT_TRUE(host.writeGameFile(Common::String::format("%s%d.wav", kind, i), wav.data(), wav.size()));
+		engine->playSound(Common::String::format("flat%d.wav", i), Audio::Mixer::kSFXSoundType, (uint8)(i * 36), -1, false, 0);
+		engine->playSound(Common::String::format("pos%d.wav", i), Audio::Mixer::kSFXSoundType, 255, -1, true, -3.0f + i);
+	}
+	engine->captureContext();
+	const struct {
+		const char *what;
+		int32 warp, prevWarp;
+	} cases[] = { { "no warp", -1, -1 }, { "the last warp", 1, 1 }, { "the first warp", 0, 0 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes blob = engine->capturedContext();
+		Testing::writeLE32(blob, 28, (uint32)c.warp);
+		Testing::writeLE32(blob, kLockKeysAt - 4, (uint32)c.prevWarp);
+		saveWithState(2, blob);
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+		ASSERT_TRUE(engine->enterScript());
+		EXPECT_EQ(c.warp, engine->nextWarp());
+		EXPECT_EQ(c.prevWarp, engine->prevWarp());
+		EXPECT_EQ(16u, engine->sounds().size());
+	}
+}
+
+// A saved music or sound the game cannot play again is told, naming the save; the others play.
+TEST_F(SelvariumSaves, ASavedSoundThatCannotBePlayedIsToldNamingTheSave) {
+	const Bytes wav = wavFile(2000);
+	for (const char *name : { "music.wav", "flat.wav", "pos.wav" })
+		ASSERT_TRUE(host.writeGameFile(name, wav.data(), wav.size()));
+	engine->playSound("music.wav", Audio::Mixer::kMusicSoundType, 100, -1, false, 0);
+	engine->playSound("flat.wav", Audio::Mixer::kSFXSoundType, 90, -1, false, 0);
+	engine->playSound("pos.wav", Audio::Mixer::kSFXSoundType, 80, -1, true, 1.0f);
+	engine->captureContext();
+	const uint32 musicAt = kLockKeysAt + 12 * 257, soundsAt = musicAt + 257 + 4, positionedAt = soundsAt + 8 * 265;
+	const struct {
+		const char *what;
+		uint32 at;
+		const char *name, *kept;
+	} cases[] = {
+		{ "the music", musicAt, "gonemusic.wav", "flat.wav" },
+		{ "a sound", soundsAt, "gonesound.wav", "music.wav" },
+		{ "a positioned sound", positionedAt, "gonepos.wav", "flat.wav" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes blob = engine->capturedContext();
+		memset(&blob[c.at], 0, 257);
+		memcpy(&blob[c.at], c.name, strlen(c.name));
+		saveWithState(2, blob);
+		WarningLog warnings;
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(2).getCode());
+		ASSERT_TRUE(engine->enterScript());
+		EXPECT_TRUE(engine->sounds().contains(c.kept));
+		const Common::String told = engine->getSaveStateName(2) + ": the saved sound " + c.name + " cannot be played";
+		EXPECT_TRUE(warnings.contains(told.c_str())) << told.c_str();
 	}
 }
 

@@ -187,6 +187,62 @@ TEST(SelvariumTimer, WaitingLoops) {
 	EXPECT_EQ(frames, host.frameCount());
 }
 
+// While a command runs frames of its own, which the host's menu may open in, the menu cannot
+// load a game (the rest of the command's test would run on in it) and says why; the game
+// loads again once the command is done.
+TEST(SelvariumTimer, TheMenuCannotLoadWhileACommandRunsFrames) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", kTwoWarps);
+	game.flatPicture("a.vr", 0);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	EXPECT_TRUE(engine->canLoadGameStateCurrently());
+
+	struct Seen {
+		SelvariumEngine *engine;
+		uint frames = 0, loadable = 0;
+		Common::U32String why;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Seen *seen = (Seen *)refCon;
+			seen->frames++;
+			Common::U32String why;
+			if (seen->engine->canLoadGameStateCurrently(&why))
+				seen->loadable++;
+			else
+				seen->why = why;
+			// until waits for this.
+			if (seen->frames == 5)
+				seen->engine->setVariable("done", 1);
+		}
+	};
+	const struct {
+		const char *what;
+		void (*run)(SelvariumEngine &);
+	} cases[] = {
+		{ "wait", [](SelvariumEngine &e) { e.wait(0.2f); } },
+		{ "until", [](SelvariumEngine &e) { e.until("done", 1); } },
+		{ "fade", [](SelvariumEngine &e) { e.fade(0, 255, 1); } },
+		{ "cross fade", [](SelvariumEngine &e) { e.transFade(20); } },
+		{ "turn of the view", [](SelvariumEngine &e) { e.interpolateAngle(1.0f, 0.5f, 200.0f, 0.0f); } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		engine->setVariable("done", 0);
+		Seen seen;
+		seen.engine = engine.get();
+		host.system().setFrameHook(&Seen::hook, &seen);
+		c.run(*engine);
+		host.system().setFrameHook(nullptr, nullptr);
+		EXPECT_GT(seen.frames, 1u);
+		EXPECT_EQ(0u, seen.loadable);
+		EXPECT_TRUE(seen.why.encode().contains("cannot load")) << seen.why.encode().c_str();
+		EXPECT_TRUE(engine->canLoadGameStateCurrently());
+	}
+}
+
 // Escape, F1 to F10, Return and Tab select the lock-key slots 0 to 12; a bound key enters
 // its warp remembering the current one, which blocks the keys until resetLockKey.
 TEST(SelvariumTimer, LockKeys) {

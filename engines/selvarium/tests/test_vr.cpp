@@ -7,6 +7,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/region_writer.h"
+#include "fixtures/script_writer.h"
 #include "fixtures/vr_writer.h"
 #include "selvarium/regions.h"
 #include "selvarium/vr.h"
@@ -367,8 +368,10 @@ TEST(SelvariumVRDecoder, FileStructureAndErrors) {
 	numeric.addPicture(true, 100, Common::Array<BlockCoefs>(32 * 768, solidBlock(0, 0, 0)));
 	for (uint i = 0; i < numeric.chunks.size(); i++)
 		w.chunks.push_back(numeric.chunks[i]);
-	w.addRawChunk(0x11223344, Common::Array<byte>(12, 7)); // unknown chunks are skipped
+	w.addRawChunk(0x11223344, Common::Array<byte>(12, 7)); // unknown chunks are dropped, told
+	WarningLog warnings;
 	VR vr = loadVR(w.finish(), kRGB565);
+	EXPECT_TRUE(warnings.contains("unknown chunk 11223344"));
 	EXPECT_TRUE(vr.asciiIds);
 	EXPECT_TRUE(vr.isVR());
 	EXPECT_TRUE(vr.hasSurface());
@@ -377,9 +380,19 @@ TEST(SelvariumVRDecoder, FileStructureAndErrors) {
 	EXPECT_EQ(2u, vr.animations[0].frames.size());
 	EXPECT_EQ(1, vr.animations[0].loopFrame);
 
-	// No picture chunk: no surface.
+	// No picture chunk, or an end position before the chunks: no surface, told.
 	VRFileWriter empty;
 	EXPECT_FALSE(loadVR(empty.finish(), kRGB565).hasSurface());
+	EXPECT_TRUE(warnings.contains("the file holds no picture"));
+	warnings.clear();
+	Common::Array<byte> ended = numeric.finish();
+	WRITE_LE_UINT32(&ended[4], 8);
+	EXPECT_FALSE(loadVR(ended, kRGB565).hasSurface());
+	EXPECT_TRUE(warnings.contains("the file holds no picture"));
+	// An end position past the file's end: the chunks are read to the file's end, told.
+	WRITE_LE_UINT32(&ended[4], ended.size() + 1);
+	EXPECT_TRUE(loadVR(ended, kRGB565).hasSurface());
+	EXPECT_TRUE(warnings.contains(Common::String::format("its end position %u is past its %u bytes", ended.size() + 1, ended.size()).c_str()));
 
 	// Fatal: a wrong magic and two pictures in one file.
 	Common::Array<byte> bad = empty.finish();
