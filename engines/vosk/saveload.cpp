@@ -124,6 +124,12 @@ Common::String VoskEngine::checkLoadedGame() const {
 	const int missing = missingRoomResource(route->gamePart);
 	if (missing >= 0)
 		return Common::String::format("room %d needs resource %d, which 'VOSK.TBL' does not hold", _currentPart, missing);
+	// An open conversation is reopened by the entry routine of its room, which asks for it by
+	// the number it registers it under: one that routine does not hold would never end, and the
+	// panels stay hidden while it is open.
+	const bool floppyRoutine = _gameVersion == 3 && route->variant != kVariantAll;
+	if (_gameState.activeDialogue != 0 && !partResumesConversation(route->gamePart, floppyRoutine, _gameState.activeDialogue))
+		return Common::String::format("room %d does not reopen conversation %d", _currentPart, _gameState.activeDialogue);
 	// A pending action runs when the hero arrives: codes above 100 go to the room's own handler,
 	// which stops the game on a code it does not list (unless the room only warns about it).
 	if (_actionCode >= 200)
