@@ -217,9 +217,20 @@ bool VoskEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 
 bool VoskEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 	const bool allowed = _saveAllowed || _loadAllowed;
-	if (!allowed && msg)
-		*msg = Common::U32String("A saved game cannot be loaded at this moment.");
-	return allowed;
+	if (!allowed) {
+		if (msg)
+			*msg = Common::U32String("A saved game cannot be loaded at this moment.");
+		return false;
+	}
+	// An action's scene or a room's entry or exit plays on after a load made within it, over the
+	// loaded game (and takes it to the scene's next room); the pages that offer a load and a
+	// conversation's choice end as soon as a game is loaded.
+	if ((_actionDepth > 0 || _outsideRoomLoop) && !_choosingInConversation && !_loadAllowed) {
+		if (msg)
+			*msg = Common::U32String("The game can be loaded once the scene is over.");
+		return false;
+	}
+	return true;
 }
 
 } // End of namespace Vosk
