@@ -66,13 +66,24 @@ int64 bytesLeft(const Common::Serializer &s, int64 available) {
 	return available < 0 ? -1 : available - (int64)s.bytesSynced();
 }
 
-const Common::String &recordKey(const ObjectRecord &r) {
+const Common::String &recordName(const ObjectRecord &r) {
 	return r.id;
 }
 
 template<class T>
-const Common::String &recordKey(const T &r) {
+const Common::String &recordName(const T &r) {
 	return r.name;
+}
+
+// What tells a record from the others of its table: its name, and for a monster its room too
+// (one name may stand for monsters of several rooms).
+template<class T>
+Common::String recordKey(const T &r) {
+	return recordName(r);
+}
+
+Common::String recordKey(const MonsterRecord &r) {
+	return r.name + '\n' + r.room;
 }
 
 // The names a kind of record has in the towns of the discs: the town of the saved room's disc
@@ -148,7 +159,7 @@ bool savedRecordsDeclared(TownRecordNames &towns, const Common::Array<T> &saved,
                           const char *kind) {
 	for (const T &r : saved) {
 		if (!towns.declares(table, recordKey(r))) {
-			warning("Quorvaine: saved %s '%s' is none of the town's", kind, recordKey(r).c_str());
+			warning("Quorvaine: saved %s '%s' is none of the town's", kind, recordName(r).c_str());
 			return false;
 		}
 	}

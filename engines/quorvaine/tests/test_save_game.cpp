@@ -58,7 +58,7 @@ protected:
 		disc3.line("0 0 10 10 0 0 OBJECT ATTIC ADDED_OBJECT GRAPHIC/OBJ/BOX.BM \"\" e2 \"\" e1 \"\" F T \"\" \"\"");
 		disc3.line("10 20 30 12 ANIM ATTIC GRAPHIC/ANIM/FIRE.ABM ADDED_ANIM T T T F F F");
 		disc3.line("100 300 40 10 NPC ATTIC GRAPHIC/NPC/BOB.ABM ADDED_NPC \"\" T F \"\" \"\" Added_Npc");
-		disc3.line("50 300 20 80 12 3 4 2 9 9 MONSTER ATTIC ADDED_MONSTER GRAPHIC/MON/BEAST.ABM e3 e4 e1 e2 LEFT slash "
+		disc3.line("50 300 20 80 12 3 4 2 9 9 MONSTER START ADDED_MONSTER GRAPHIC/MON/BEAST.ABM e3 e4 e1 e2 LEFT slash "
 		           "\"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" F T \"\" \"\" 600");
 		disc3.line("500 TIMER ADDED_TIMER ATTIC \"\" T F F");
 		disc3.line("0 400 100 480 0 50 REGION ADDED_REGION BACK ATTIC \"\" T T");
@@ -646,6 +646,7 @@ TEST_F(SaveGameTest, ASavedRecordThatNoTownDeclaresIsRefused) {
 			{ "region", "\x7F" "AMAGED", [](Script &s, const char *n) { s.runtimeRegions[0].name = n; }, false },
 			{ "character", "\x7F" "AMAGED", [](Script &s, const char *n) { s.runtimeNpcs[0].name = n; }, false },
 			{ "monster", "\x7F" "AMAGED", [](Script &s, const char *n) { s.runtimeMonsters[0].name = n; }, false },
+			{ "monster", "CLOSET\x7F", [](Script &s, const char *n) { s.runtimeMonsters[0].room = n; }, false },
 			{ "timer", "", [](Script &s, const char *n) { s.runtimeTimers[0].name = n; }, false },
 			// Disc 3's own.
 			{ "object", "ADDED_OBJECT", [](Script &s, const char *n) { s.runtimeObjects[0].id = n; }, true },
