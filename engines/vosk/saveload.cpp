@@ -125,8 +125,8 @@ Common::String VoskEngine::checkLoadedGame() const {
 	if (missing >= 0)
 		return Common::String::format("room %d needs resource %d, which 'VOSK.TBL' does not hold", _currentPart, missing);
 	// An open conversation is reopened by the entry routine of its room, which asks for it by
-	// the number it registers it under: one that routine does not hold would never end, and the
-	// panels stay hidden while it is open.
+	// the number it registers it under: one that routine does not reopen would stay open unseen,
+	// and the panels stay hidden while a conversation is open.
 	const bool floppyRoutine = _gameVersion == 3 && route->variant != kVariantAll;
 	if (_gameState.activeDialogue != 0 && !partResumesConversation(route->gamePart, floppyRoutine, _gameState.activeDialogue))
 		return Common::String::format("room %d does not reopen conversation %d", _currentPart, _gameState.activeDialogue);
