@@ -5,6 +5,7 @@
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "common/substream.h"
+#include "common/textconsole.h"
 
 #include <stdlib.h>
 
@@ -56,6 +57,7 @@ XFileArchive::~XFileArchive() {
 
 void XFileArchive::close() {
 	Common::StackLock lock(_streamMutex);
+	_indexPath.clear();
 	_dataPath.clear();
 	_dataFile.reset();
 	_members.clear();
@@ -83,18 +85,14 @@ bool XFileArchive::open(const Common::String &indexPath, const Common::String &d
 		return false;
 	}
 
+	_indexPath = indexPath;
 	const int64 indexSize = index->size();
 	const uint32 recordCount = indexSize > 0 ? (uint32)(indexSize / kXFileIndexRecordSize) : 0;
 	byte record[kXFileIndexRecordSize];
 	for (uint32 n = 0; n < recordCount; n++) {
-		if (index->read(record, kXFileIndexRecordSize) != kXFileIndexRecordSize) {
-			// The size said the record is there; a stream that cannot deliver it is damaged.
-			debugC(1, kDebugArchives, "Quorvaine: invalid XFLE signature in %s at entry %u", indexPath.c_str(), n);
-			close();
-			return false;
-		}
-		if (READ_BE_UINT32(record) != kXFileSignature) {
-			debugC(1, kDebugArchives, "Quorvaine: invalid XFLE signature in %s at entry %u", indexPath.c_str(), n);
+		// The size said the record is there; a stream that cannot deliver it is damaged.
+		if (index->read(record, kXFileIndexRecordSize) != kXFileIndexRecordSize || READ_BE_UINT32(record) != kXFileSignature) {
+			Common::fileWarning(indexPath, "record %u of %u is no archive record; the archive is not used", n, recordCount);
 			close();
 			return false;
 		}
@@ -139,7 +137,17 @@ Common::SeekableReadStream *XFileArchive::createReadStreamForMember(const Common
 	EntryMap::const_iterator it = _members.find(path);
 	if (it == _members.end())
 		return nullptr;
-	return it->second.packed ? openPackedEntry(it->second) : openStoredEntry(it->second);
+	const Entry &entry = it->second;
+	const Common::String member = _indexPath + ": " + path.toString('/');
+	Common::SeekableReadStream *stream = entry.packed ? openPackedEntry(entry) : openStoredEntry(entry);
+	if (!stream) {
+		Common::fileWarning(member, "its record (at %u, %u bytes stored%s) does not fit the archive's data", entry.offset,
+		                    entry.storedSize,
+		                    entry.packed ? Common::String::format(", %u unpacked", entry.unpackedSize).c_str() : "");
+		return nullptr;
+	}
+	stream->setStreamName(member);
+	return stream;
 }
 
 bool XFileArchive::entryFitsData(const Entry &entry) const {

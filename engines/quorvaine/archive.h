@@ -48,7 +48,8 @@ public:
 	~XFileArchive() override;
 
 	// Both paths are looked up through the host search manager. True when at least one member
-	// was indexed. A wrong signature in any record fails the whole archive.
+	// was indexed. A wrong signature in any record fails the whole archive, told once naming the
+	// index.
 	bool open(const Common::String &indexPath, const Common::String &dataPath);
 	void close();
 
@@ -59,7 +60,9 @@ public:
 
 	// Stored members read the data file under the archive's mutex, so the archive must outlive
 	// them. Packed members own their bytes. A member whose bytes do not lie wholly inside the
-	// data file, or whose packed data does not produce exactly its unpacked size, opens as null.
+	// data file, or whose packed data does not produce exactly its unpacked size, opens as null
+	// (createReadStreamForMember tells it once, naming "INDEX: member"; the streams it opens
+	// carry that name).
 	Common::SeekableReadStream *openStoredEntry(const Entry &entry) const;
 	Common::SeekableReadStream *openPackedEntry(const Entry &entry) const;
 
@@ -71,6 +74,7 @@ private:
 	// Whether the entry's stored bytes lie inside the data file.
 	bool entryFitsData(const Entry &entry) const;
 
+	Common::String _indexPath;
 	Common::Path _dataPath;
 	Common::ScopedPtr<Common::File> _dataFile;
 	mutable Common::Mutex _streamMutex;

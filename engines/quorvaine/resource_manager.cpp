@@ -252,6 +252,13 @@ bool ResourceManager::loadFile(const Common::String &path, Common::Array<byte> &
 	return true;
 }
 
+Common::String ResourceManager::sourceNote(const Common::String &path) const {
+	Common::ScopedPtr<Common::SeekableReadStream> stream(openFile(path));
+	if (!stream || !stream->getStreamName().contains(": "))
+		return Common::String();
+	return " (" + stream->getStreamName() + ")";
+}
+
 void ResourceManager::mountArchive(const Common::String &name, Common::Archive *archive, int priority, bool owned) {
 	_archives.add(name, archive, priority, owned);
 }

@@ -53,6 +53,9 @@ public:
 	// Reads the whole file. False, with the array untouched, when the file is missing or
 	// cannot be read completely.
 	bool loadFile(const Common::String &path, Common::Array<byte> &bytes) const;
+	// " (ARCHIVE: member)" when the file is a member of one of the disc's archives (whose index
+	// the damage may lie in), else empty: for the messages about a file that cannot be used.
+	Common::String sourceNote(const Common::String &path) const;
 	void mountArchive(const Common::String &name, Common::Archive *archive, int priority, bool owned);
 
 	// "quorvaine-disc-<disc>-xfile-<set>": the search-set name of a mounted archive.

@@ -3,6 +3,8 @@
 
 #include "audio/audiostream.h"
 #include "common/debug.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/ptr.h"
 #include "common/serializer.h"
 #include "common/stream.h"
@@ -62,6 +64,106 @@ bool savedMusicDecodes(const Common::String &path, ResourceManager &roomDisc) {
 
 int64 bytesLeft(const Common::Serializer &s, int64 available) {
 	return available < 0 ? -1 : available - (int64)s.bytesSynced();
+}
+
+const Common::String &recordName(const ObjectRecord &r) {
+	return r.id;
+}
+
+template<class T>
+const Common::String &recordName(const T &r) {
+	return r.name;
+}
+
+// What tells a record from the others of its table: its name, and for a monster its room too
+// (one name may stand for monsters of several rooms).
+template<class T>
+Common::String recordKey(const T &r) {
+	return recordName(r);
+}
+
+Common::String recordKey(const MonsterRecord &r) {
+	return r.name + '\n' + r.room;
+}
+
+// The names a kind of record has in the towns of the discs: the town of the saved room's disc
+// first, the others read only when a saved record is none of its records. Play changes the
+// town's records but adds none; a disc change keeps those of the disc left, so a record of a
+// save is one of some disc's town.
+class TownRecordNames {
+public:
+	TownRecordNames(const Script &roomTown, int roomDisc) : _roomTown(roomTown), _roomDisc(roomDisc) {}
+
+	template<class T>
+	bool declares(const Common::Array<T> Script::*table, const Common::String &key) {
+		Names &names = _names[namesIndex(table)];
+		if (!names.built) {
+			addNames(names, _roomTown.*table);
+			names.built = true;
+		}
+		if (names.keys.contains(key))
+			return true;
+		if (!names.othersAdded) {
+			readOtherTowns();
+			for (const Script &town : _otherTowns)
+				addNames(names, town.*table);
+			names.othersAdded = true;
+		}
+		return names.keys.contains(key);
+	}
+
+private:
+	typedef Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> KeySet;
+	struct Names {
+		KeySet keys;
+		bool built = false;
+		bool othersAdded = false;
+	};
+
+	static int namesIndex(const Common::Array<ObjectRecord> Script::*) { return 0; }
+	static int namesIndex(const Common::Array<AnimRecord> Script::*) { return 1; }
+	static int namesIndex(const Common::Array<RegionRecord> Script::*) { return 2; }
+	static int namesIndex(const Common::Array<NpcRecord> Script::*) { return 3; }
+	static int namesIndex(const Common::Array<MonsterRecord> Script::*) { return 4; }
+	static int namesIndex(const Common::Array<TimerRecord> Script::*) { return 5; }
+
+	template<class T>
+	static void addNames(Names &names, const Common::Array<T> &table) {
+		for (const T &r : table)
+			names.keys[recordKey(r)] = true;
+	}
+
+	void readOtherTowns() {
+		if (_otherTownsRead)
+			return;
+		_otherTownsRead = true;
+		for (int disc = kMinDisc; disc <= kMaxDisc; ++disc) {
+			ResourceManager resources;
+			Script town;
+			if (disc != _roomDisc && resources.setCurrentDisc(disc) && town.load(resources))
+				_otherTowns.push_back(town);
+		}
+	}
+
+	const Script &_roomTown;
+	const int _roomDisc;
+	Names _names[6];
+	Common::Array<Script> _otherTowns;
+	bool _otherTownsRead = false;
+};
+
+// Whether every record of a loaded run-time table is one of the towns'; the first that is not
+// is warned about.
+template<class T>
+bool savedRecordsDeclared(TownRecordNames &towns, const Common::Array<T> &saved, const Common::Array<T> Script::*table,
+                          const char *kind) {
+	for (const T &r : saved) {
+		if (!towns.declares(table, recordKey(r))) {
+			warning("Quorvaine: saved %s '%s' is none of the town's", kind, recordName(r).c_str());
+			return false;
+		}
+	}
+	return true;
 }
 
 } // namespace
@@ -195,6 +297,17 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	}
 	debugC(1, kSaveDebugDiscResolution, "Quorvaine: reloaded town script after save restore disc switch %d -> %d",
 	       oldDisc, newDisc);
+	// A saved object, animation, region, character, monster or timer that no town declares (its
+	// name damaged) would come as a record of its own beside the town's, which would go back to
+	// the town's start.
+	TownRecordNames towns(scratch, newDisc);
+	if (!savedRecordsDeclared(towns, scratch.runtimeObjects, &Script::objects, "object") ||
+	    !savedRecordsDeclared(towns, scratch.runtimeAnims, &Script::anims, "animation") ||
+	    !savedRecordsDeclared(towns, scratch.runtimeRegions, &Script::regions, "region") ||
+	    !savedRecordsDeclared(towns, scratch.runtimeNpcs, &Script::npcs, "character") ||
+	    !savedRecordsDeclared(towns, scratch.runtimeMonsters, &Script::monsters, "monster") ||
+	    !savedRecordsDeclared(towns, scratch.runtimeTimers, &Script::timers, "timer"))
+		return Common::kReadingFailed;
 	// An object's depth is the town's for it: play moves objects across the screen and between
 	// owners, never nearer or farther. A saved depth of its own (a background brought in front
 	// of the room) is damage.

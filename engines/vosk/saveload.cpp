@@ -124,6 +124,12 @@ Common::String VoskEngine::checkLoadedGame() const {
 	const int missing = missingRoomResource(route->gamePart);
 	if (missing >= 0)
 		return Common::String::format("room %d needs resource %d, which 'VOSK.TBL' does not hold", _currentPart, missing);
+	// An open conversation is reopened by the entry routine of its room, which asks for it by
+	// the number it registers it under: one that routine does not reopen would stay open unseen,
+	// and the panels stay hidden while a conversation is open.
+	const bool floppyRoutine = _gameVersion == 3 && route->variant != kVariantAll;
+	if (_gameState.activeDialogue != 0 && !partResumesConversation(route->gamePart, floppyRoutine, _gameState.activeDialogue))
+		return Common::String::format("room %d does not reopen conversation %d", _currentPart, _gameState.activeDialogue);
 	// A pending action runs when the hero arrives: codes above 100 go to the room's own handler,
 	// which stops the game on a code it does not list (unless the room only warns about it).
 	if (_actionCode >= 200)
@@ -211,9 +217,20 @@ bool VoskEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 
 bool VoskEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 	const bool allowed = _saveAllowed || _loadAllowed;
-	if (!allowed && msg)
-		*msg = Common::U32String("A saved game cannot be loaded at this moment.");
-	return allowed;
+	if (!allowed) {
+		if (msg)
+			*msg = Common::U32String("A saved game cannot be loaded at this moment.");
+		return false;
+	}
+	// An action's scene or a room's entry or exit plays on after a load made within it, over the
+	// loaded game (and takes it to the scene's next room); the pages that offer a load and a
+	// conversation's choice end as soon as a game is loaded.
+	if ((_actionDepth > 0 || _outsideRoomLoop) && !_choosingInConversation && !_loadAllowed) {
+		if (msg)
+			*msg = Common::U32String("The game can be loaded once the scene is over.");
+		return false;
+	}
+	return true;
 }
 
 } // End of namespace Vosk

@@ -263,6 +263,13 @@ bool VoskEngine::saveLoadEditName(const SaveLoadLayout &l, const Common::Array<u
 }
 
 bool VoskEngine::originalSaveLoadPage(bool saving) {
+	// The page saves and loads at the moments the host's menu does, and tells why not at the
+	// others: a conversation that is not saved, a state a load would refuse.
+	Common::U32String why;
+	if (saving ? !canSaveGameStateCurrently(&why) : !canLoadGameStateCurrently(&why)) {
+		GUIErrorMessage(why);
+		return false;
+	}
 	SaveLoadLayout l;
 	initSaveLoadLayout(l, _sentenceFont, _dialogueFont, _gameLanguage == Common::ES_ESP, _gameVersion == 3);
 

@@ -778,6 +778,9 @@ public:
 	// The room scripts: shared pieces of the part families (parts/room_script.cpp).
 	// Whether an unlisted action code of the game part only warns (else it is a fatal error).
 	static bool partWarnsOnUnhandledAction(int gamePart);
+	// Whether the entry routine of the game part (its floppy routine for `floppy`) reopens, after
+	// a load, the conversation it registers under the number `id`.
+	static bool partResumesConversation(int gamePart, bool floppy, uint8 id);
 	// Reports an action code that the handler `handler` does not list.
 	void partUnhandledAction(const char *handler, int action, bool warnOnly);
 	// Places the hero standing at (x, y) and draws him there.

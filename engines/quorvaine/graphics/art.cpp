@@ -61,7 +61,8 @@ Art::~Art() {
 bool Art::loadPalette(ResourceManager &resources, const Common::String &path, byte *destination) const {
 	Common::String problem;
 	if (!loadPaletteResource(resources, path, destination, &problem)) {
-		warning("Quorvaine: unable to load palette '%s': %s", path.c_str(), problem.c_str());
+		warning("Quorvaine: unable to load palette '%s'%s: %s", path.c_str(), resources.sourceNote(path).c_str(),
+		        problem.c_str());
 		return false;
 	}
 	logPaletteSummary(3, kGraphicsDebugPalettes, "loaded palette", path.c_str(), kPaletteBytes, destination);
@@ -90,11 +91,11 @@ bool Art::loadPaletteResource(ResourceManager &resources, const Common::String &
 bool Art::loadBitmap(ResourceManager &resources, const Common::String &path, IndexedBitmap &bitmap) const {
 	Common::Array<byte> bytes;
 	if (!resources.loadFile(path, bytes) || bytes.size() < 12) {
-		warning("Quorvaine: unable to load bitmap '%s'", path.c_str());
+		warning("Quorvaine: unable to load bitmap '%s'%s", path.c_str(), resources.sourceNote(path).c_str());
 		return false;
 	}
 	if (!decodeBitmap(bytes, bitmap)) {
-		warning("Quorvaine: invalid bitmap '%s'", path.c_str());
+		warning("Quorvaine: invalid bitmap '%s'%s", path.c_str(), resources.sourceNote(path).c_str());
 		return false;
 	}
 	return true;
@@ -103,11 +104,11 @@ bool Art::loadBitmap(ResourceManager &resources, const Common::String &path, Ind
 bool Art::loadAnimation(ResourceManager &resources, const Common::String &path, Common::Array<AbmFrame> &frames) const {
 	Common::Array<byte> bytes;
 	if (!resources.loadFile(path, bytes) || bytes.size() < 8) {
-		warning("Quorvaine: unable to load animation '%s'", path.c_str());
+		warning("Quorvaine: unable to load animation '%s'%s", path.c_str(), resources.sourceNote(path).c_str());
 		return false;
 	}
 	if (!decodeAbm(bytes, frames)) {
-		warning("Quorvaine: unable to decode animation '%s'", path.c_str());
+		warning("Quorvaine: unable to decode animation '%s'%s", path.c_str(), resources.sourceNote(path).c_str());
 		return false;
 	}
 	debug(1, "Quorvaine: loaded %u frames from '%s'", frames.size(), path.c_str());

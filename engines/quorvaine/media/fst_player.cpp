@@ -292,13 +292,15 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 		return kFstFailed;
 	}
 
+	// A movie of the discs' archives is told with the archive's name too.
+	const Common::String source = file->getStreamName().contains(": ") ? " (" + file->getStreamName() + ")" : "";
 	byte headerBytes[kFstHeaderSize];
 	FstHeader header;
 	const int64 fileSize = file->size();
 	if (file->read(headerBytes, kFstHeaderSize) != kFstHeaderSize || !parseFstHeader(headerBytes, kFstHeaderSize, header) ||
 	    header.width > kMaxFstDimension || header.height > kMaxFstDimension ||
 	    (uint64)header.frameCount * kFstFrameTableEntrySize > (uint64)MAX<int64>(0, fileSize - kFstHeaderSize)) {
-		warning("Quorvaine: invalid FST header in '%s'", name.c_str());
+		warning("Quorvaine: invalid FST header in '%s'%s", name.c_str(), source.c_str());
 		return kFstFailed;
 	}
 
@@ -306,7 +308,7 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 	Common::Array<byte> tableBytes;
 	tableBytes.resize(header.frameCount * kFstFrameTableEntrySize);
 	if (file->read(tableBytes.data(), tableBytes.size()) != tableBytes.size()) {
-		warning("Quorvaine: invalid FST header in '%s'", name.c_str());
+		warning("Quorvaine: invalid FST header in '%s'%s", name.c_str(), source.c_str());
 		return kFstFailed;
 	}
 	Common::Array<FstFrameEntry> table;
@@ -445,7 +447,7 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 		if (toggles) {
 			byte extracted[kFstPaletteBytes];
 			if (!extractFstFramePalette(video, entry.videoBytes, extracted, framePalette)) {
-				warning("Quorvaine: unable to extract palette from '%s' frame %u", name.c_str(), i);
+				warning("Quorvaine: unable to extract palette from '%s'%s frame %u", name.c_str(), source.c_str(), i);
 				break;
 			}
 			if (framePalette) {
@@ -477,7 +479,7 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 
 		if (!censored) {
 			if (!decodeFstFrame(video, entry.videoBytes, header.width, header.height, frameBuffer.data(), palette)) {
-				warning("Quorvaine: unable to decode '%s' frame %u", name.c_str(), i);
+				warning("Quorvaine: unable to decode '%s'%s frame %u", name.c_str(), source.c_str(), i);
 				break;
 			}
 			showPicture(palette, frameBuffer.data(), (int)header.width, (int)header.width, (int)header.height);

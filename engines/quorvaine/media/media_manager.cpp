@@ -103,7 +103,7 @@ bool MediaManager::playMusic(const Common::String &path) {
 
 	Audio::AudioStream *decoded = openStartupAudioStream(_resources, path, kFcmpWarmupMusic);
 	if (!decoded) {
-		warning("Quorvaine: unable to decode startup music '%s'", path.c_str());
+		warning("Quorvaine: unable to decode startup music '%s'%s", path.c_str(), _resources.sourceNote(path).c_str());
 		return false;
 	}
 	Audio::AudioStream *stream = decoded;
@@ -146,7 +146,7 @@ bool MediaManager::playSound(const Common::String &path) {
 
 	Audio::AudioStream *stream = openStartupAudioStream(_resources, path, kFcmpWarmupSound);
 	if (!stream) {
-		warning("Quorvaine: unable to decode startup sound '%s'", path.c_str());
+		warning("Quorvaine: unable to decode startup sound '%s'%s", path.c_str(), _resources.sourceNote(path).c_str());
 		return false;
 	}
 	startStream(mixer, Audio::Mixer::kSFXSoundType, _soundHandles[_lastSoundSlot], stream);
@@ -162,7 +162,7 @@ bool MediaManager::playOnHandle(Audio::SoundHandle &handle, Audio::Mixer::SoundT
 	stopSoundHandle(handle);
 	Audio::AudioStream *stream = openStartupAudioStream(_resources, path, kFcmpWarmupSound);
 	if (!stream) {
-		warning(failureMessage, path.c_str());
+		warning("%s%s", Common::String::format(failureMessage, path.c_str()).c_str(), _resources.sourceNote(path).c_str());
 		return false;
 	}
 	startStream(mixer, type, handle, stream);
@@ -203,7 +203,8 @@ bool MediaManager::loadSound(int slot, const Common::String &path) {
 	_loadedSoundData[slot].clear();
 	if (!_resources.loadFile(path, _loadedSoundData[slot])) {
 		_loadedSoundData[slot].clear();
-		warning("Quorvaine: unable to load startup sound '%s' into slot %d", path.c_str(), slot);
+		warning("Quorvaine: unable to load startup sound '%s'%s into slot %d", path.c_str(), _resources.sourceNote(path).c_str(),
+		        slot);
 		return false;
 	}
 	_loadedSoundPaths[slot] = _resources.normalizeResourcePath(path);
@@ -219,7 +220,8 @@ bool MediaManager::playLoadedSound(int slot) {
 	Common::SeekableReadStream *file = new Common::MemoryReadStream(bytes.data(), bytes.size(), DisposeAfterUse::NO);
 	Audio::AudioStream *stream = decodeStartupAudioStream(file, kFcmpWarmupSound);
 	if (!stream) {
-		warning("Quorvaine: unable to decode startup sound slot %d ('%s')", slot, _loadedSoundPaths[slot].c_str());
+		warning("Quorvaine: unable to decode startup sound slot %d ('%s'%s)", slot, _loadedSoundPaths[slot].c_str(),
+		        _resources.sourceNote(_loadedSoundPaths[slot]).c_str());
 		return false;
 	}
 	startStream(mixer, Audio::Mixer::kSFXSoundType, _loadedSoundHandles[slot], stream);

@@ -176,12 +176,12 @@ bool Text::findNativeResponseFile() {
 bool Text::loadFont(ResourceManager &resources, const Common::String &path) {
 	Common::Array<byte> bytes;
 	if (!resources.loadFile(path, bytes) || bytes.size() < kCftPixelsOffset) {
-		warning("Quorvaine: unable to load font '%s'", path.c_str());
+		warning("Quorvaine: unable to load font '%s'%s", path.c_str(), resources.sourceNote(path).c_str());
 		return false;
 	}
 	CftFontResource font;
 	if (parseCftFont(bytes, path, font) != 0) {
-		warning("Quorvaine: invalid font '%s'", path.c_str());
+		warning("Quorvaine: invalid font '%s'%s", path.c_str(), resources.sourceNote(path).c_str());
 		return false;
 	}
 	_fonts.push_back(std::move(font));

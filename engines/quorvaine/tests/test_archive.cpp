@@ -3,6 +3,7 @@
 #include "common/archive.h"
 #include "common/ptr.h"
 #include "common/stream.h"
+#include "common/textconsole.h"
 
 #include "fixtures/archive_writer.h"
 #include "quorvaine/archive.h"
@@ -168,13 +169,28 @@ TEST_F(ArchiveTest, DamagedRecordsDoNotOpenOrAllocate) {
 	writePair(writeArchive(members));
 	XFileArchive archive;
 	ASSERT_TRUE(archive.open("INDEX.001", "QUORVAN.DAT"));
+	// Each damaged record is told naming the index and the member, once however often the
+	// member is asked for (and once for the whole archive: the file warnings are forgotten
+	// between the members here).
 	for (const char *name : { "HUGE", "BEYOND", "PACKEDBEYOND", "FAROFFSET" }) {
-		EXPECT_TRUE(archive.hasFile(Common::Path(name))) << name;
-		EXPECT_FALSE(archive.createReadStreamForMember(Common::Path(name))) << name;
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		for (int ask = 0; ask < 2; ask++) {
+			EXPECT_TRUE(archive.hasFile(Common::Path(name))) << name;
+			EXPECT_FALSE(archive.createReadStreamForMember(Common::Path(name))) << name;
+		}
+		ASSERT_EQ(warnings.messages.size(), 1u) << name;
+		EXPECT_TRUE(warnings.messages[0].hasPrefix(Common::String("INDEX.001: ") + name)) << warnings.messages[0].c_str();
 	}
+	Testing::WarningLog warnings;
 	Bytes got;
 	EXPECT_TRUE(readMember(archive, "GOOD", got));
 	EXPECT_EQ(got, bytesOf("fine"));
+	EXPECT_TRUE(warnings.messages.empty());
+	// The members' streams carry the index's name and their own, packed or stored.
+	Common::ScopedPtr<Common::SeekableReadStream> s(archive.createReadStreamForMember(Common::Path("GOOD")));
+	ASSERT_TRUE(s);
+	EXPECT_EQ(s->getStreamName(), Common::String("INDEX.001: GOOD"));
 }
 
 TEST_F(ArchiveTest, IndexLayoutCases) {
@@ -200,8 +216,17 @@ TEST_F(ArchiveTest, IndexLayoutCases) {
 		pair.index.resize(pair.index.size() + c.trailingBytes, 0xEE);
 		writePair(pair);
 		XFileArchive archive;
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
 		EXPECT_EQ(archive.open("INDEX.001", "QUORVAN.DAT"), c.opens) << c.what;
 		EXPECT_EQ(archive.getMemberCount(), c.memberCount) << c.what;
+		// A record that is none is told, naming the index.
+		if (c.members.back().signature != badSig.signature) {
+			EXPECT_TRUE(warnings.messages.empty()) << c.what;
+		} else {
+			ASSERT_EQ(warnings.messages.size(), 1u) << c.what;
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("INDEX.001: ")) << warnings.messages[0].c_str();
+		}
 	}
 
 	// The later record of one name wins.

@@ -8,6 +8,7 @@
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
+#include "fixtures/archive_writer.h"
 #include "fixtures/bitmap_writer.h"
 #include "quorvaine/graphics/art.h"
 #include "quorvaine/resource_manager.h"
@@ -115,6 +116,42 @@ TEST_F(ArtSet, LoadReadsItsFilesAndWarnsByName) {
 	EXPECT_EQ(2u, art.getWaitFrames().size());
 	EXPECT_TRUE(art.getInventoryBitmap().isValid());
 	EXPECT_FALSE(art.getLogoBitmap().isValid());
+}
+
+// A picture of the disc's archive that cannot be used is told with the archive's index and the
+// member too: the damage may lie in the member's record (a size cut short).
+TEST_F(ArtSet, AnArchivedFileThatCannotBeUsedNamesTheArchive) {
+	struct Case {
+		const char *what;
+		const char *member;
+		Bytes bytes;
+		const char *warning;
+	};
+	const Case cases[] = {
+		{ "a palette cut short", "GRAPHIC/PAL/WAIT.PAL", Bytes(6, 1),
+		  "Quorvaine: unable to load palette '1:/GRAPHIC/PAL/WAIT.PAL' (CD1/INDEX.001: GRAPHIC/PAL/WAIT.PAL): 6 bytes, a palette has 768" },
+		{ "an animation cut short", "GRAPHIC/OTHER/WAIT.ABM", Bytes(4, 1),
+		  "Quorvaine: unable to load animation '1:/GRAPHIC/OTHER/WAIT.ABM' (CD1/INDEX.001: GRAPHIC/OTHER/WAIT.ABM)" },
+		{ "a damaged bitmap", "GRAPHIC/OTHER/INVENTRY.BM", writeBm(9, 9, solid(3, 1)),
+		  "Quorvaine: invalid bitmap '1:/GRAPHIC/OTHER/INVENTRY.BM' (CD1/INDEX.001: GRAPHIC/OTHER/INVENTRY.BM)" },
+	};
+	for (const Case &c : cases) {
+		writeStartupArt();
+		remove((Common::String("1:/") + c.member).c_str());
+		ArchiveMember m;
+		m.name = c.member;
+		m.data = c.bytes;
+		const ArchivePair pair = writeArchive({ m });
+		ASSERT_TRUE(host().writeGameFile("CD1/INDEX.001", pair.index.data(), pair.index.size()));
+		ASSERT_TRUE(host().writeGameFile("CD1/QUORVAN.DAT", pair.data.data(), pair.data.size()));
+		ResourceManager resources;
+		ASSERT_TRUE(resources.setCurrentDisc(1)) << c.what;
+		Art art;
+		WarningLog log;
+		EXPECT_FALSE(art.load(resources)) << c.what;
+		ASSERT_EQ(1u, log.messages.size()) << c.what;
+		EXPECT_EQ(Common::String(c.warning), log.messages[0]) << c.what;
+	}
 }
 
 TEST_F(ArtSet, QuickTipsPanelChoice) {

@@ -52,6 +52,16 @@ protected:
 		TownScriptBuilder disc3;
 		disc3.line("0 100 200 400 0 50 ROOM ATTIC MUSIC\\ATTIC.WAV x y z GRAPHIC\\PAL\\ATTIC.PAL F \"\" \"\"");
 		disc3.line("0 0 639 479 0 0 OBJECT ATTIC ATTIC_BG GRAPHIC/ROOMS/ATTIC.BM \"\" e2 \"\" e1 \"\" F T \"\" \"\"");
+		// The records of disc 3's town that the tests' saves made on disc 1 carry, as a game
+		// that played on disc 3 before it changed discs holds them.
+		disc3.line("0 0 10 10 0 0 OBJECT ATTIC CHAINSAW GRAPHIC/OBJ/SAW.BM \"\" e2 \"\" e1 \"\" F T \"\" \"\"");
+		disc3.line("0 0 10 10 0 0 OBJECT ATTIC ADDED_OBJECT GRAPHIC/OBJ/BOX.BM \"\" e2 \"\" e1 \"\" F T \"\" \"\"");
+		disc3.line("10 20 30 12 ANIM ATTIC GRAPHIC/ANIM/FIRE.ABM ADDED_ANIM T T T F F F");
+		disc3.line("100 300 40 10 NPC ATTIC GRAPHIC/NPC/BOB.ABM ADDED_NPC \"\" T F \"\" \"\" Added_Npc");
+		disc3.line("50 300 20 80 12 3 4 2 9 9 MONSTER START ADDED_MONSTER GRAPHIC/MON/BEAST.ABM e3 e4 e1 e2 LEFT slash "
+		           "\"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" F T \"\" \"\" 600");
+		disc3.line("500 TIMER ADDED_TIMER ATTIC \"\" T F F");
+		disc3.line("0 400 100 480 0 50 REGION ADDED_REGION BACK ATTIC \"\" T T");
 		// Disc 3 has its own texts and town.
 		for (const GameFile &f : GameBuilder::standardGame().files())
 			if (f.path.hasPrefixIgnoreCase("CD1/") && !f.path.contains("INDEX") && !f.path.contains(".DAT") &&
@@ -610,6 +620,56 @@ TEST_F(SaveGameTest, SavedMonsterHitPointsOutsideZeroToTheMostAreRefused) {
 				EXPECT_EQ(payloadOf(engine), running);
 				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
 				EXPECT_EQ(warnings.messages.size(), 1u);
+			}
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
+// Play changes the town's records but adds none: a saved object, animation, region, character,
+// monster or timer whose name no disc's town declares (a damaged name) refuses the save, told
+// once, the running game as it was; one of another disc's town loads.
+TEST_F(SaveGameTest, ASavedRecordThatNoTownDeclaresIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeObjects.empty() || script.runtimeAnims.empty() || script.runtimeRegions.empty() ||
+		             script.runtimeNpcs.empty() || script.runtimeMonsters.empty() || script.runtimeTimers.empty());
+		struct Case {
+			const char *kind;
+			const char *name;
+			std::function<void(Script &, const char *)> rename;
+			bool loads;
+		};
+		const Case cases[] = {
+			{ "object", "\x7F" "AMAGED", [](Script &s, const char *n) { s.runtimeObjects[0].id = n; }, false },
+			{ "animation", "\x7F" "AMAGED", [](Script &s, const char *n) { s.runtimeAnims[0].name = n; }, false },
+			{ "region", "\x7F" "AMAGED", [](Script &s, const char *n) { s.runtimeRegions[0].name = n; }, false },
+			{ "character", "\x7F" "AMAGED", [](Script &s, const char *n) { s.runtimeNpcs[0].name = n; }, false },
+			{ "monster", "\x7F" "AMAGED", [](Script &s, const char *n) { s.runtimeMonsters[0].name = n; }, false },
+			{ "monster", "CLOSET\x7F", [](Script &s, const char *n) { s.runtimeMonsters[0].room = n; }, false },
+			{ "timer", "", [](Script &s, const char *n) { s.runtimeTimers[0].name = n; }, false },
+			// Disc 3's own.
+			{ "object", "ADDED_OBJECT", [](Script &s, const char *n) { s.runtimeObjects[0].id = n; }, true },
+			{ "character", "ADDED_NPC", [](Script &s, const char *n) { s.runtimeNpcs[0].name = n; }, true },
+		};
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		for (const Case &c : cases) {
+			SCOPED_TRACE(Common::String::format("%s '%s'", c.kind, c.name).c_str());
+			before.applyTo(script);
+			c.rename(script, c.name);
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+			const Bytes running = payloadOf(engine);
+			Testing::WarningLog warnings("Quorvaine:");
+			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed);
+			if (!c.loads) {
+				EXPECT_EQ(payloadOf(engine), running);
+				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
+				EXPECT_EQ(warnings.messages.size(), 1u);
+				if (!warnings.messages.empty()) {
+					EXPECT_TRUE(warnings.messages[0].contains(c.kind)) << warnings.messages[0].c_str();
+				}
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}

@@ -226,6 +226,25 @@ bool VoskEngine::partWarnsOnUnhandledAction(int gamePart) {
 	return false;
 }
 
+bool VoskEngine::partResumesConversation(int gamePart, bool floppy, uint8 id) {
+	struct Resume {
+		int8 gamePart;
+		bool floppy;
+		uint8 id;
+	};
+	// The floppy routines of the other parts hold no conversation.
+	static const Resume kResumes[] = {
+		{ 6, false, 1 }, { 8, false, 1 }, { 9, false, 1 }, { 12, false, 1 }, { 15, false, 1 }, { 17, false, 1 },
+		{ 21, false, 1 }, { 21, true, 1 }, { 30, false, 1 }, { 30, true, 1 }, { 33, false, 1 }, { 34, false, 1 },
+		{ 34, false, 2 }, { 68, false, 1 }
+	};
+	for (const Resume &r : kResumes) {
+		if (r.gamePart == gamePart && r.floppy == floppy && r.id == id)
+			return true;
+	}
+	return false;
+}
+
 void VoskEngine::partUnhandledAction(const char *handler, int action, bool warnOnly) {
 	if (warnOnly)
 		warning("%s unhandled action %d", handler, action);

@@ -377,6 +377,61 @@ TEST(VoskSavePage, AChosenSaveThatDoesNotLoadIsTold) {
 	EXPECT_TRUE(g_gui.getErrorLog()[0].encode().contains(e.getSaveStateName(1))) << g_gui.getErrorLog()[0].encode().c_str();
 }
 
+// The game's own page saves and loads only when the host's menu would: in a conversation that
+// is not saved (the dean's intercom) the save and the load are refused, telling why, and
+// nothing is written or loaded; both editions' menus.
+TEST(VoskSavePage, ARefusedMomentIsToldAndNothingIsSavedOrLoaded) {
+	struct Case {
+		int version;
+		uint32 features;
+		bool saving;
+		std::initializer_list<int> toPage;
+	};
+	const Case cases[] = {
+		{ 4, kFeatureSpeech, true, { kVoskActionConfirm } },
+		{ 4, kFeatureSpeech, false, { kVoskActionRight, kVoskActionConfirm } },
+		{ 3, kFeatureAdLib, true, { kVoskActionConfirm } },
+		{ 3, kFeatureAdLib, false, { kVoskActionRight, kVoskActionConfirm } },
+	};
+	for (const Case &c : cases) {
+		MenuRig r(c.version, c.features);
+		FixtureEngine &e = r.e();
+		ConfMan.setBool("original_menus", true);
+		e._objectsState[9] = 5;
+		if (!c.saving) {
+			ASSERT_EQ(Common::kNoError, e.saveGameState(1, "before the intercom").getCode());
+		}
+		e._objectsState[9] = 99;
+		e._currentPart = 80;
+		e._saveAllowed = false;
+		e._gameState.activeDialogue = 2;
+		e._gameState.dialogueChoiceStart = 1;
+		e._gameState.dialogueChoiceCount = 1;
+		g_gui.clearRecords();
+
+		// The item, then the new line, a name and return, or the first save.
+		uint32 t = r.host().millis() + 200;
+		for (int a : c.toPage)
+			r.host().events().addCustomAction(t += 40, a);
+		r.host().events().addCustomAction(t += 40, kVoskActionConfirm);
+		if (c.saving) {
+			r.key(t += 40, Common::KEYCODE_a, 'A');
+			r.key(t += 40, Common::KEYCODE_RETURN, 13);
+		}
+		r.host().events().addCustomAction(t += 600, kVoskActionEscape);
+		r.host().events().addCustomAction(t += 600, kVoskActionEscape);
+		r.host().events().addQuit(t + 600000);
+		e.handleOptionsMenu();
+		const char *why = c.saving ? "The game cannot be saved at this moment." : "A saved game cannot be loaded at this moment.";
+		EXPECT_EQ(c.saving ? 0u : 1u, e.getMetaEngine()->listSaves(e.getTarget().c_str()).size()) << c.version;
+		EXPECT_FALSE(e._gameLoaded) << c.version;
+		EXPECT_EQ(99, e._objectsState[9]) << c.version;
+		EXPECT_FALSE(g_gui.getErrorLog().empty()) << c.version << " " << why;
+		for (const Common::U32String &m : g_gui.getErrorLog())
+			EXPECT_EQ(Common::String(why), m.encode()) << c.version;
+	}
+}
+
 // Loading with no saves shows the empty-list message and keeps the menu; escape leaves the
 // page without loading.
 TEST(VoskSavePage, NothingToLoad) {

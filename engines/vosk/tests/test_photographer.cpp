@@ -367,6 +367,71 @@ TEST(VoskPhotographer, TheMenuSavesOnceTheLineIsOver) {
 	EXPECT_TRUE(menu.allowed[1]) << menu.reasons[1].c_str();
 }
 
+// What the host's main menu hears from the game about loading, each time it opens; a load it
+// may make is made (the save in slot 1).
+struct MenuLoadAnswers {
+	FixtureEngine *e = nullptr;
+	Common::Array<int> allowed;
+	Common::Array<Common::String> reasons;
+	static void run(GUI::Dialog &dialog, void *refCon) {
+		MenuLoadAnswers *m = (MenuLoadAnswers *)refCon;
+		Common::U32String why;
+		const bool allowed = m->e->canLoadGameStateCurrently(&why);
+		m->allowed.push_back(allowed);
+		m->reasons.push_back(why.encode());
+		if (allowed) {
+			EXPECT_EQ(Common::kNoError, m->e->loadGameState(1).getCode());
+		}
+		if (dialog.isOpen())
+			dialog.close();
+	}
+};
+
+// A scene goes on after a load made within it, over the loaded game (the street's scroll takes
+// the game loaded in the street to the photographer's room): the menu does not load
+// while an action plays its scene or a room's entry plays, telling why, and loads in the room's
+// play; the game goes on as it was.
+TEST(VoskPhotographer, TheMenuLoadsBetweenScenes) {
+	PackRig r;
+	FixtureEngine &e = r.e;
+	const auto openMenuAt = [&](uint32 at) { r.rig.host().events().addKey(at, Common::KEYCODE_F5, 0, Common::KBD_CTRL); };
+	r.enter(50, 9000);
+	e._objectsState[5] = 7;
+	ASSERT_EQ(Common::kNoError, e.saveGameState(1, "in the street").getCode());
+	e._currentPart = 50;
+	e._objectsState[5] = 0;
+	MenuLoadAnswers menu;
+	menu.e = &e;
+	g_gui.setDialogRunner(&MenuLoadAnswers::run, &menu);
+
+	// The street's scroll to the photographer's room.
+	e.partMainSetExecuteAction(1, &VoskEngine::part5ExecuteAction);
+	openMenuAt(r.rig.host().millis() + 300);
+	e.executeAction(102);
+	ASSERT_EQ(menu.allowed.size(), 1u);
+	EXPECT_FALSE(menu.allowed[0]);
+	EXPECT_EQ(menu.reasons[0], "The game can be loaded once the scene is over.");
+	EXPECT_FALSE(e._gameLoaded);
+	EXPECT_EQ(e._currentPart, 60);
+	EXPECT_EQ(e._objectsState[5], 0);
+
+	// The hero's walk into the street, then the street's play.
+	r.resume(50);
+	const uint32 start = r.rig.host().millis();
+	for (uint32 at : { 600, 3000 })
+		openMenuAt(start + at);
+	r.rig.host().events().addQuit(start + 3500);
+	e.partMainDispatch(50);
+	g_gui.setDialogRunner(nullptr, nullptr);
+	ASSERT_EQ(menu.allowed.size(), 3u);
+	EXPECT_FALSE(menu.allowed[1]);
+	EXPECT_EQ(menu.reasons[1], "The game can be loaded once the scene is over.");
+	EXPECT_TRUE(menu.allowed[2]) << menu.reasons[2].c_str();
+	EXPECT_TRUE(e._gameLoaded);
+	EXPECT_EQ(e._currentPart, 50);
+	EXPECT_EQ(e._objectsState[5], 7);
+}
+
 TEST(VoskMap, Destinations) {
 	struct Case {
 		int action;

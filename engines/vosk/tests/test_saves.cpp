@@ -71,7 +71,7 @@ void fillSavedFields(FixtureEngine &e) {
 	e._gameState.roomFlag = true;
 	e._gameState.roomState = 7;
 	e._gameState.roomState2 = 8;
-	e._gameState.activeDialogue = 3;
+	e._gameState.activeDialogue = 2; // the conversation with Mirela
 	e._gameState.dialogueData[0] = 0xAA;
 	e._gameState.dialogueData[582] = 0xBB;
 	e._gameState.dialogueChoiceStart = 2;
@@ -115,7 +115,7 @@ TEST(VoskSaves, PayloadLayout) {
 		{ 2083, { 0x54, 0x01, 9, 1 } },
 		{ 2093, { 150, 2 } },
 		{ 2097, { 0x2C, 0x01, 100, 0, 2, 0xFD, 1, 0, 0xFF, 0xFF, 0x03, 0x02, 4, 0, 5, 0 } },
-		{ 2113, { 1, 1, 0, 1, 7, 8, 3 } },
+		{ 2113, { 1, 1, 0, 1, 7, 8, 2 } },
 		{ 2121, { 0xAA } },
 		{ 2703, { 0xBB, 2, 3 } },
 		{ 2708, { 4, 1, 1, 5, 2 } },
@@ -244,6 +244,10 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "the stand-in room 690", kPayloadSize, 2083, 690 & 0xFF, 2084, 690 >> 8 },
 		{ "the stand-in room 791", kPayloadSize, 2083, 791 & 0xFF, 2084, 791 >> 8 },
 		{ "a room of the maze", kPayloadSize, 2083, 510 & 0xFF, 2084, 510 >> 8 },
+		// An open conversation that the saved room's entry does not reopen.
+		{ "conversation 2 in the photographer's room", kPayloadSize, 2119, 2, 0, 0 },
+		{ "conversation 255", kPayloadSize, 2119, 255, 0, 0 },
+		{ "a conversation in a room without one", kPayloadSize, 2083, 0, 2084, 0 },
 	};
 	// A game in room 61 with a conversation open at level 1, group 1.
 	const auto goodPayload = [](FixtureEngine &e) {
@@ -308,8 +312,33 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		q[2083] = (uint8)(t.room & 0xFF);
 		q[2084] = (uint8)(t.room >> 8);
 		q[2093] = t.action;
+		q[2119] = 0; // no conversation open: not every one of these rooms holds one
 		EXPECT_EQ(t.taken ? Common::kNoError : Common::kReadingFailed, loadPayload(rig.e(), q).getCode())
 			<< "v" << t.version << " " << t.room << " " << (int)t.action;
+	}
+
+	// An open conversation is taken in a room whose entry reopens it by that number: the old lady
+	// (1) and Mirela (2) in the park, the dean (1) but not the intercom (2, never saved), Fennel in
+	// the CD edition only, Ysolde and Mirela in both editions, the undertaker.
+	struct Open {
+		int version;
+		int16 room;
+		uint8 conversation;
+		bool taken;
+	};
+	const Open open[] = {
+		{ 4, 340, 1, true }, { 4, 340, 2, true }, { 4, 340, 3, false }, { 4, 80, 1, true }, { 4, 80, 2, false },
+		{ 4, 150, 1, true }, { 3, 150, 1, false }, { 4, 210, 1, true }, { 3, 210, 1, true }, { 3, 302, 1, true },
+		{ 4, 680, 1, true }, { 4, 500, 1, false }, { 4, 500, 0, true },
+	};
+	for (const Open &t : open) {
+		StartedRig rig(t.version, t.version == 3 ? kFeatureAdLib : kFeatureSpeech);
+		Bytes q = goodPayload(rig.e());
+		q[2083] = (uint8)(t.room & 0xFF);
+		q[2084] = (uint8)(t.room >> 8);
+		q[2119] = t.conversation;
+		EXPECT_EQ(t.taken ? Common::kNoError : Common::kReadingFailed, loadPayload(rig.e(), q).getCode())
+			<< "v" << t.version << " " << t.room << " conversation " << (int)t.conversation;
 	}
 }
 
