@@ -86,8 +86,8 @@ TEST(NibraBoot, TheSynthesisedTitlePlaysToItsEnd) {
 	EXPECT_GE(positions, 10) << "the move spans many frames";
 }
 
-TEST(NibraBoot, DrawingMarksTheOldAndTheNewPlaceOfAMovedSprite) {
-	Testing::TestHost host;
+// A scene whose picture file holds one 4x3 sprite of colour 9 with its hot spot at (2, 1).
+bool writeOneSpriteScene(Testing::TestHost &host) {
 	Common::Array<NibraFixtures::PictureEntry> pictures(1);
 	pictures[0].width = 4;
 	pictures[0].height = 3;
@@ -97,7 +97,25 @@ TEST(NibraBoot, DrawingMarksTheOldAndTheNewPlaceOfAMovedSprite) {
 	pictures[0].data = bytesOf({ 0x8C, 9 });
 	NibraFixtures::SceneFiles files;
 	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
-	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	return NibraFixtures::writeScene(host, "VIX/ENGLISH", files);
+}
+
+// Every blit asks for the whole frame at the next flush: two flushes empty the list.
+void flushTwice(NibraEngine &e) {
+	e.renderFlushDirty();
+	e.renderFlushDirty();
+}
+
+bool dirtyListed(NibraEngine &e, int16 left, int16 top) {
+	for (uint i = 0; i < e.dirtyCount(); i++)
+		if (e.dirtyRect(i).left == left && e.dirtyRect(i).top == top)
+			return true;
+	return false;
+}
+
+TEST(NibraBoot, DrawingMarksTheOldAndTheNewPlaceOfAMovedSprite) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeOneSpriteScene(host));
 	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
 	e->gameConfigInit();
 	e->iniReadGameConfig();
@@ -106,17 +124,8 @@ TEST(NibraBoot, DrawingMarksTheOldAndTheNewPlaceOfAMovedSprite) {
 	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
 	e->actorInit(1, 0, 1, 1, 20, 100, 50, 0, 1);
 	e->actorInit(2, 1, 1, 1, 20, 10, 20, 1, 1);
-	// Every blit asks for the whole frame at the next flush: two flushes empty the list.
-	auto clear = [&]() {
-		e->renderFlushDirty();
-		e->renderFlushDirty();
-	};
-	auto listed = [&](int16 l, int16 t) {
-		for (uint i = 0; i < e->dirtyCount(); i++)
-			if (e->dirtyRect(i).left == l && e->dirtyRect(i).top == t)
-				return true;
-		return false;
-	};
+	auto clear = [&]() { flushTwice(*e); };
+	auto listed = [&](int16 l, int16 t) { return dirtyListed(*e, l, t); };
 	clear();
 	EXPECT_TRUE(e->actorDraw(e->sceneGetHandle(1), 0, 0));
 	EXPECT_TRUE(listed(108, 69)) << "the new place, at the parent's position plus its own, less the hot spot";
@@ -141,32 +150,15 @@ TEST(NibraBoot, DrawingMarksTheOldAndTheNewPlaceOfAMovedSprite) {
 // place, however many sprites were drawn before.
 TEST(NibraBoot, QueuedDrawingRecordsWhatEachActorShowed) {
 	Testing::TestHost host;
-	Common::Array<NibraFixtures::PictureEntry> pictures(1);
-	pictures[0].width = 4;
-	pictures[0].height = 3;
-	pictures[0].convertedSize = 21;
-	pictures[0].hotSpotX = 2;
-	pictures[0].hotSpotY = 1;
-	pictures[0].data = bytesOf({ 0x8C, 9 });
-	NibraFixtures::SceneFiles files;
-	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
-	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	ASSERT_TRUE(writeOneSpriteScene(host));
 	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, "vix", 3);
 	ASSERT_TRUE(e);
 	Common::Array<byte> work(kSceneWorkBufferLarge);
 	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
 	e->actorInit(1, 0, 1, 1, 20, 100, 50, 0, 1);
 	e->actorInit(2, 1, 1, 1, 20, 10, 20, 1, 1);
-	auto clear = [&]() {
-		e->renderFlushDirty();
-		e->renderFlushDirty();
-	};
-	auto listed = [&](int16 l, int16 t) {
-		for (uint i = 0; i < e->dirtyCount(); i++)
-			if (e->dirtyRect(i).left == l && e->dirtyRect(i).top == t)
-				return true;
-		return false;
-	};
+	auto clear = [&]() { flushTwice(*e); };
+	auto listed = [&](int16 l, int16 t) { return dirtyListed(*e, l, t); };
 	struct Case {
 		const char *what;
 		byte visible;
