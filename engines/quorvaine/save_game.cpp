@@ -66,15 +66,6 @@ int64 bytesLeft(const Common::Serializer &s, int64 available) {
 	return available < 0 ? -1 : available - (int64)s.bytesSynced();
 }
 
-const Common::String &recordName(const ObjectRecord &r) {
-	return r.id;
-}
-
-template<class T>
-const Common::String &recordName(const T &r) {
-	return r.name;
-}
-
 // What tells a record from the others of its table: its name, and for a monster its room too
 // (one name may stand for monsters of several rooms).
 template<class T>

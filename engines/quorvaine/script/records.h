@@ -258,6 +258,16 @@ enum StartupDialogueTextMode {
 	kDialogueTextClick = 2
 };
 
+// The name a record is known by in its table: an object's id, every other record's name.
+inline const Common::String &recordName(const ObjectRecord &r) {
+	return r.id;
+}
+
+template<class T>
+const Common::String &recordName(const T &r) {
+	return r.name;
+}
+
 } // namespace Quorvaine
 
 #endif

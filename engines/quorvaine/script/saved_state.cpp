@@ -178,15 +178,6 @@ private:
 	bool _ok;
 };
 
-const Common::String &recordName(const ObjectRecord &r) {
-	return r.id;
-}
-
-template<class T>
-const Common::String &recordName(const T &r) {
-	return r.name;
-}
-
 template<class T>
 T *findNamed(Common::Array<T> &table, const Common::String &name) {
 	for (T &r : table)
