@@ -115,6 +115,30 @@ int loadPayload(QuorvaineEngine &engine, const Bytes &payload) {
 	return engine.loadGameStream(&in).getCode();
 }
 
+// A payload loaded over a game gone on to another room (the closet): the load's code and, when
+// it is refused, whether that game stayed as it was with no loaded room state pending, and the
+// warnings told.
+struct LoadOverTheCloset {
+	int code = 0;
+	bool unchanged = false;
+	bool pending = false;
+	Common::StringArray warnings;
+};
+
+LoadOverTheCloset loadOverTheCloset(QuorvaineEngine &engine, const Bytes &payload) {
+	engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+	const Bytes running = payloadOf(engine);
+	Testing::WarningLog warnings("Quorvaine:");
+	LoadOverTheCloset r;
+	r.code = loadPayload(engine, payload);
+	if (r.code != Common::kNoError) {
+		r.unchanged = payloadOf(engine) == running;
+		r.pending = engine.hasPendingLoadedSaveRoomState();
+	}
+	r.warnings = warnings.messages;
+	return r;
+}
+
 void changeRunningGame(Script &script) {
 	script.playerHitPoints = 17;
 	script.nails = 5;
@@ -301,16 +325,14 @@ TEST_F(SaveGameTest, PlacementsTheRoomCannotHoldAreRefused) {
 		for (const Case &c : cases) {
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", c.x, c.y, c.z, 3, 1, "");
 			const Bytes p = payloadOf(engine);
-			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
-			const Bytes running = payloadOf(engine);
-			Testing::WarningLog warnings("Quorvaine:");
-			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed)
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed)
 				<< c.x << "," << c.y << "," << c.z;
 			if (c.loads) {
 				EXPECT_EQ(engine.getPendingLoadedSaveRoomState().z, c.z);
 			} else {
-				EXPECT_EQ(payloadOf(engine), running) << c.z;
-				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.z;
+				EXPECT_TRUE(r.unchanged) << c.z;
+				EXPECT_FALSE(r.pending) << c.z;
 			}
 		}
 	});
@@ -329,16 +351,14 @@ TEST_F(SaveGameTest, APlayerFacingNoneOfTheFourWaysIsRefused) {
 		for (const Case &c : cases) {
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 320, 300, 50, c.facing, 1, "");
 			const Bytes p = payloadOf(engine);
-			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
-			const Bytes running = payloadOf(engine);
-			Testing::WarningLog warnings("Quorvaine:");
-			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.facing;
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed) << c.facing;
 			if (c.loads) {
 				EXPECT_EQ(engine.getPendingLoadedSaveRoomState().facing, c.facing);
 			} else {
-				EXPECT_EQ(payloadOf(engine), running) << c.facing;
-				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.facing;
-				EXPECT_EQ(warnings.messages.size(), 1u) << c.facing;
+				EXPECT_TRUE(r.unchanged) << c.facing;
+				EXPECT_FALSE(r.pending) << c.facing;
+				EXPECT_EQ(r.warnings.size(), 1u) << c.facing;
 			}
 		}
 	});
@@ -358,15 +378,13 @@ TEST_F(SaveGameTest, ASavedEntranceThatIsNotOneOfItsRoomIsRefused) {
 		for (const Case &c : cases) {
 			engine.captureCurrentSaveRoomState(c.entrance, c.room, 320, 300, 50, 3, 1, "");
 			const Bytes p = payloadOf(engine);
-			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
-			const Bytes running = payloadOf(engine);
-			Testing::WarningLog warnings("Quorvaine:");
-			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.entrance << " " << c.room;
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed) << c.entrance << " " << c.room;
 			if (c.loads) {
 				EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, c.entrance);
 			} else {
-				EXPECT_EQ(payloadOf(engine), running) << c.entrance << " " << c.room;
-				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.entrance << " " << c.room;
+				EXPECT_TRUE(r.unchanged) << c.entrance << " " << c.room;
+				EXPECT_FALSE(r.pending) << c.entrance << " " << c.room;
 			}
 		}
 	});
@@ -386,16 +404,14 @@ TEST_F(SaveGameTest, SavedMusicThatIsNoSoundOfTheGameIsRefused) {
 		for (const Case &c : cases) {
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 320, 300, 50, 3, 1, c.music);
 			const Bytes p = payloadOf(engine);
-			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
-			const Bytes running = payloadOf(engine);
-			Testing::WarningLog warnings("Quorvaine:");
-			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.music;
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed) << c.music;
 			if (c.loads) {
 				EXPECT_TRUE(engine.getPendingLoadedSaveRoomState().musicPath.equalsIgnoreCase(
 					engine.getResources()->normalizeResourcePath(c.music))) << c.music;
 			} else {
-				EXPECT_EQ(payloadOf(engine), running) << c.music;
-				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.music;
+				EXPECT_TRUE(r.unchanged) << c.music;
+				EXPECT_FALSE(r.pending) << c.music;
 			}
 		}
 	});
@@ -498,14 +514,12 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 				c.add(script, atEdge ? c.edge : c.beyond);
 				const Bytes p = payloadOf(engine);
 				before.applyTo(script);
-				engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
-				const Bytes running = payloadOf(engine);
-				Testing::WarningLog warnings("Quorvaine:");
-				EXPECT_EQ(loadPayload(engine, p), atEdge ? Common::kNoError : Common::kReadingFailed);
+				const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+				EXPECT_EQ(r.code, atEdge ? Common::kNoError : Common::kReadingFailed);
 				if (!atEdge) {
-					EXPECT_EQ(payloadOf(engine), running);
-					EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
-					ASSERT_EQ(warnings.messages.size(), 1u);
+					EXPECT_TRUE(r.unchanged);
+					EXPECT_FALSE(r.pending);
+					ASSERT_EQ(r.warnings.size(), 1u);
 				}
 				engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 			}
@@ -564,16 +578,14 @@ TEST_F(SaveGameTest, ASavedObjectHeldByNeitherItsRoomNorTheInventoryIsRefused) {
 			script.runtimeObjects[0].owner = c.owner;
 			const Bytes p = payloadOf(engine);
 			before.applyTo(script);
-			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
-			const Bytes running = payloadOf(engine);
-			Testing::WarningLog warnings("Quorvaine:");
-			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed) << c.owner.c_str();
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed) << c.owner.c_str();
 			if (c.loads) {
 				EXPECT_TRUE(script.runtimeObjects[0].owner.equalsIgnoreCase(c.owner)) << c.owner.c_str();
 			} else {
-				EXPECT_EQ(payloadOf(engine), running) << c.owner.c_str();
-				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.owner.c_str();
-				EXPECT_EQ(warnings.messages.size(), 1u) << c.owner.c_str();
+				EXPECT_TRUE(r.unchanged) << c.owner.c_str();
+				EXPECT_FALSE(r.pending) << c.owner.c_str();
+				EXPECT_EQ(r.warnings.size(), 1u) << c.owner.c_str();
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
@@ -612,14 +624,12 @@ TEST_F(SaveGameTest, SavedMonsterHitPointsOutsideZeroToTheMostAreRefused) {
 			}
 			const Bytes p = payloadOf(engine);
 			before.applyTo(script);
-			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
-			const Bytes running = payloadOf(engine);
-			Testing::WarningLog warnings("Quorvaine:");
-			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed);
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
 			if (!c.loads) {
-				EXPECT_EQ(payloadOf(engine), running);
-				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
-				EXPECT_EQ(warnings.messages.size(), 1u);
+				EXPECT_TRUE(r.unchanged);
+				EXPECT_FALSE(r.pending);
+				EXPECT_EQ(r.warnings.size(), 1u);
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
@@ -659,16 +669,14 @@ TEST_F(SaveGameTest, ASavedRecordThatNoTownDeclaresIsRefused) {
 			c.rename(script, c.name);
 			const Bytes p = payloadOf(engine);
 			before.applyTo(script);
-			engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
-			const Bytes running = payloadOf(engine);
-			Testing::WarningLog warnings("Quorvaine:");
-			EXPECT_EQ(loadPayload(engine, p), c.loads ? Common::kNoError : Common::kReadingFailed);
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
 			if (!c.loads) {
-				EXPECT_EQ(payloadOf(engine), running);
-				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
-				EXPECT_EQ(warnings.messages.size(), 1u);
-				if (!warnings.messages.empty()) {
-					EXPECT_TRUE(warnings.messages[0].contains(c.kind)) << warnings.messages[0].c_str();
+				EXPECT_TRUE(r.unchanged);
+				EXPECT_FALSE(r.pending);
+				EXPECT_EQ(r.warnings.size(), 1u);
+				if (!r.warnings.empty()) {
+					EXPECT_TRUE(r.warnings[0].contains(c.kind)) << r.warnings[0].c_str();
 				}
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
