@@ -203,7 +203,7 @@ bool NameTables::load(Common::SeekableReadStream &stream) {
 	// Records may share a name, but the names they hold together stay within a small multiple of
 	// the file: records that all name one long text would hold it hundreds of times. Such a file
 	// is not one.
-	uint64 room = 4 * (uint64)file.size();
+	uint64 room = decodedBytesAllowed((int64)file.size());
 	bool whole = true;
 	const byte *r = file.data() + 8;
 	for (uint i = 0; i < hotspotCount && whole; i++, r += 12) {

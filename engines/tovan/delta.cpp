@@ -101,7 +101,7 @@ bool TovanEngine::loadDeltaAnimResource(uint8 index, uint16 objectId, bool fullS
 	// strips anew, so frames whose positions name one block would read it again and again: what
 	// the frames hold together is kept to a small multiple of the file's bytes, and a strip past
 	// that ends its frame (told, naming the file).
-	const uint64 budget = 4 * (uint64)MAX<int64>(s.size(), 0);
+	const uint64 budget = decodedBytesAllowed(s.size());
 	uint64 held = 0;
 	auto tellDamaged = [&](uint frame, const char *what) {
 		Common::fileWarning(s, "the delta animation at 0x%x: frame %u %s", offset, frame + 1, what);

@@ -355,7 +355,7 @@ uint16 TovanEngine::resolveAnimSlotIndex(const GameObject *object) const {
 }
 
 uint64 TovanEngine::objectBytesBudget() const {
-	return _resourceStream ? 4 * (uint64)MAX<int64>(_resourceStream->size(), 0) : 0;
+	return _resourceStream ? decodedBytesAllowed(_resourceStream->size()) : 0;
 }
 
 uint64 TovanEngine::objectBytesHeld(const GameObject *except) const {

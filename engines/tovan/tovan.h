@@ -44,6 +44,13 @@ class DumpFile;
 
 namespace Tovan {
 
+// What the records of a file of fileSize bytes may hold together once read (objects' frames,
+// delta strips, names): a small multiple of its bytes, so that records naming the same bytes
+// again and again cannot make a small file a large one.
+inline uint64 decodedBytesAllowed(int64 fileSize) {
+	return 4 * (uint64)MAX<int64>(fileSize, 0);
+}
+
 // Why the second generation's games cannot be saved or loaded.
 extern const char kNoSavesInThisEdition[];
 
