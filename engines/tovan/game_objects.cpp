@@ -46,6 +46,28 @@ Common::MemoryReadStream *readOwnedStream(Common::SeekableReadStream &stream, ui
 
 const uint32 kMaxSlotBlob = 16777216;
 
+// Whether an object's slot records, `lead` bytes past the stream's position (the word a second
+// generation record starts with), lie wholly within a stream read into memory, each animation
+// within the slot bound and all of them within what the objects may hold: then every record
+// reads whole. The stream is left where it was.
+bool slotRecordsReadWhole(Common::SeekableReadStream &s, uint slots, uint32 lead, uint64 held, uint64 budget) {
+	if (!dynamic_cast<const Common::MemoryReadStream *>(&s))
+		return false;
+	const int64 start = s.pos(), size = s.size();
+	// A record: two words, the animation's size and bytes, a word and two bytes.
+	int64 at = start + lead;
+	bool whole = true;
+	for (uint i = 0; i < slots && whole; i++) {
+		whole = at + 8 <= size && s.seek(at + 4);
+		const uint32 n = whole ? s.readUint32LE() : 0;
+		held += n;
+		at += 8 + (int64)n + 4;
+		whole = whole && n <= kMaxSlotBlob && held <= budget && at <= size;
+	}
+	s.seek(start);
+	return whole;
+}
+
 // The offset the scene's directory entry holds at field (its block at 4, its strings at 8), or
 // 0 when it names nothing (0) or a place outside the file, that fault told once about the file.
 uint32 sceneEntryOffset(Common::SeekableReadStream &stream, uint32 scene, uint32 field, const char *what) {
@@ -393,11 +415,17 @@ bool TovanEngine::loadObjectData(GameObject *object) {
 	Common::Array<ByteArray> blobs(slots);
 	Common::Array<uint16> keys(slots), speeds(slots);
 	Common::Array<byte> mirrors(slots);
+	const uint64 budget = objectBytesBudget();
+	uint64 held = objectBytesHeld(object);
+	// Records that are known to read whole are read into the room of the animations they
+	// replace (a scene entered again reads the same sizes), not into new allocations; each slot
+	// is emptied or sized and read over below.
+	if (slotRecordsReadWhole(s, slots, isV2() ? 2 : 0, held, budget))
+		for (uint i = 0; i < MIN<uint>(slots, object->blobs.size()); i++)
+			blobs[i].swap(object->blobs[i]);
 
 	if (isV2())
 		s.readUint16LE();
-	const uint64 budget = objectBytesBudget();
-	uint64 held = objectBytesHeld(object);
 	for (uint i = 0; i < slots; i++) {
 		s.readUint16LE();
 		keys[i] = s.readUint16LE();
@@ -413,8 +441,8 @@ bool TovanEngine::loadObjectData(GameObject *object) {
 			scriptError(1);
 			return false;
 		}
+		blobs[i].resize(n);
 		if (n) {
-			blobs[i].resize(n);
 			if (s.read(blobs[i].data(), n) != n) {
 				scriptError(1);
 				return false;

@@ -210,6 +210,69 @@ TEST(TovanObjects, AnObjectRecordIsTakenWholeOrNotAtAll) {
 		EXPECT_EQ(o->blobs[slot], loaded.blobs[slot]) << slot;
 }
 
+TEST(TovanObjects, AnObjectRecordReadAgainReplacesWhateverItsSlotsHeld) {
+	// Object 1's record has slots of three sizes and empty ones; object 2's record is object 1's
+	// with its last slot's size reaching past the end of the file. Object 1 is read over slots
+	// holding other bytes, longer, shorter and of the same size; then object 2's record is read
+	// over it, and its own again while the other objects hold all the file may give them.
+	const auto slotBytes = [](uint slot) { return blobOfLength(2 + slot % 3); };
+	const auto build = [&](uint32 pastTheEnd) {
+		ResourceWriter w(1);
+		ObjectSpec good;
+		good.id = 1;
+		for (uint slot = 1; slot <= 21; slot += 2) {
+			SlotSpec spec;
+			spec.blob = slotBytes(slot);
+			good.slots[slot] = spec;
+		}
+		w.objects.push_back(good);
+		ObjectSpec bad = good;
+		bad.id = 2;
+		bad.slots[21].rawSize = true;
+		bad.slots[21].sizeOverride = pastTheEnd;
+		w.objects.push_back(bad);
+		w.scenes.push_back(SceneSpec());
+		return w;
+	};
+	// A size past the end of the file, yet within what the objects may hold (four times the file).
+	uint32 fileSize = 0;
+	{
+		LoadedGame sized(build(1));
+		fileSize = (uint32)sized.engine->getResourceStream()->size();
+	}
+	LoadedGame game(build(2 * fileSize));
+	ASSERT_EQ(game.engine->getResourceStream()->size(), fileSize);
+	TovanEngine &e = *game.engine;
+	GameObject *o = GameObjects::getObjectByIndex(1);
+	GameObject *other = GameObjects::getObjectByIndex(2);
+	ASSERT_TRUE(o && other);
+	o->blobs.clear();
+	for (uint slot = 1; slot <= 21; slot++) {
+		const uint32 n = (uint32)slotBytes(slot).size();
+		const uint32 held[] = { n + 5, n > 2 ? n - 2 : 1, n };
+		o->blobs.push_back(ByteArray(held[slot % 3], (byte)(0xA0 + slot)));
+	}
+	ASSERT_TRUE(e.loadObjectData(o));
+	ASSERT_EQ(o->blobs.size(), 21u);
+	for (uint slot = 1; slot <= 21; slot++) {
+		const Bytes expected = slot % 2 ? slotBytes(slot) : Bytes();
+		EXPECT_EQ(o->blobs[slot - 1], ByteArray(expected.begin(), expected.end())) << slot;
+	}
+
+	const Common::Array<ByteArray> loaded = o->blobs;
+	const uint32 goodRecord = o->dataOffset;
+	o->dataOffset = other->dataOffset;
+	EXPECT_FALSE(e.loadObjectData(o));
+	EXPECT_EQ(o->blobs, loaded);
+	o->dataOffset = goodRecord;
+	other->blobs.assign(1, ByteArray(4 * fileSize));
+	EXPECT_FALSE(e.loadObjectData(o));
+	EXPECT_EQ(o->blobs, loaded);
+	other->blobs.clear();
+	ASSERT_TRUE(e.loadObjectData(o));
+	EXPECT_EQ(o->blobs, loaded);
+}
+
 TEST(TovanObjects, SlotQueries) {
 	Testing::TestHost host;
 	TovanEngine engine(g_system, tovanGameDescription());
