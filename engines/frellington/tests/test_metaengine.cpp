@@ -189,11 +189,7 @@ TEST(FrellingtonMetaEngine, LargeFilesAreDescribedFromTheirStart) {
 
 	SaveStateList list;
 	size_t peak;
-	{
-		Testing::HeapPeak heap;
-		list = meta.listSaves("testgame");
-		peak = heap.bytes();
-	}
+	peak = Testing::heapPeakOf([&] { list = meta.listSaves("testgame"); });
 	ASSERT_EQ(list.size(), 2u);
 	EXPECT_EQ(list[0].getDescription(), Common::U32String("Large"));
 	EXPECT_EQ(list[1].getDescription(), Common::U32String("Unknown"));
@@ -206,11 +202,7 @@ TEST(FrellingtonMetaEngine, LargeFilesAreDescribedFromTheirStart) {
 	for (const auto &d : details) {
 		SCOPED_TRACE(d.slot);
 		SaveStateDescriptor info;
-		{
-			Testing::HeapPeak heap;
-			info = meta.querySaveMetaInfos("testgame", d.slot);
-			peak = heap.bytes();
-		}
+		peak = Testing::heapPeakOf([&] { info = meta.querySaveMetaInfos("testgame", d.slot); });
 		EXPECT_EQ(info.getDescription(), Common::U32String(d.description));
 		EXPECT_EQ((bool)info.getThumbnail(), d.thumbnail);
 		EXPECT_LT(peak, 8u * 1024 * 1024);

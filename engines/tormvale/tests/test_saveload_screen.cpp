@@ -181,12 +181,7 @@ TEST_F(TormvaleSaveLoadScreen, ALargeSaveIsListedFromItsHeader) {
 		out->finalize();
 	}
 	bytes.clear();
-	size_t peak;
-	{
-		Testing::HeapPeak heap;
-		key(kF3);
-		peak = heap.bytes();
-	}
+	const size_t peak = Testing::heapPeakOf([&] { key(kF3); });
 	ASSERT_EQ(Common::Array<int32>({ 1 }), slotsListed());
 	EXPECT_EQ("large", engine->_saveLoadEntries[0].description);
 	EXPECT_LT(peak, 8u * 1024 * 1024);

@@ -121,11 +121,7 @@ TEST_F(VeltrinkMeta, LargeFilesAreDescribedFromTheirStart) {
 
 	SaveStateList list;
 	size_t peak;
-	{
-		Testing::HeapPeak heap;
-		list = meta.listSaves(host().target().c_str());
-		peak = heap.bytes();
-	}
+	peak = Testing::heapPeakOf([&] { list = meta.listSaves(host().target().c_str()); });
 	ASSERT_EQ(list.size(), 2u);
 	EXPECT_EQ("large", list[0].getDescription().encode());
 	EXPECT_EQ(SaveLoadManager::getSavegameFilename(2, host().target()) + " cannot be read", list[1].getDescription().encode());
@@ -137,11 +133,7 @@ TEST_F(VeltrinkMeta, LargeFilesAreDescribedFromTheirStart) {
 	for (const auto &d : details) {
 		SCOPED_TRACE(d.slot);
 		SaveStateDescriptor info;
-		{
-			Testing::HeapPeak heap;
-			info = meta.querySaveMetaInfos(host().target().c_str(), d.slot);
-			peak = heap.bytes();
-		}
+		peak = Testing::heapPeakOf([&] { info = meta.querySaveMetaInfos(host().target().c_str(), d.slot); });
 		EXPECT_EQ(d.description, info.getDescription().encode());
 		EXPECT_EQ(d.slot == 1, (bool)info.getThumbnail());
 		EXPECT_LT(peak, 8u * 1024 * 1024);

@@ -519,11 +519,7 @@ TEST_F(EngineSaves, TheListReadsOnlyTheHeaderOfEachSave) {
 
 	SaveStateList list;
 	size_t peak;
-	{
-		Testing::HeapPeak heap;
-		list = _meta.listSaves("testgame");
-		peak = heap.bytes();
-	}
+	peak = Testing::heapPeakOf([&] { list = _meta.listSaves("testgame"); });
 	ASSERT_EQ(list.size(), 3u);
 	EXPECT_EQ(list[0].getDescription(), Common::U32String("large"));
 	EXPECT_EQ(list[1].getDescription(), Common::U32String("behind"));
@@ -537,11 +533,7 @@ TEST_F(EngineSaves, TheListReadsOnlyTheHeaderOfEachSave) {
 	for (const auto &d : details) {
 		SCOPED_TRACE(d.slot);
 		SaveStateDescriptor meta;
-		{
-			Testing::HeapPeak heap;
-			meta = _meta.querySaveMetaInfos("testgame", d.slot);
-			peak = heap.bytes();
-		}
+		peak = Testing::heapPeakOf([&] { meta = _meta.querySaveMetaInfos("testgame", d.slot); });
 		if (d.description) {
 			EXPECT_EQ(meta.getDescription(), Common::U32String(d.description));
 			EXPECT_TRUE(meta.getThumbnail());
