@@ -26,6 +26,12 @@ int slotOfName(const Common::String &name) {
 	return (name[2] - '0') * 10 + (name[3] - '0');
 }
 
+// The start of the save file name that holds its payload and header.
+Common::InSaveFile *openSaveStart(Common::SaveFileManager &saves, const Common::String &name) {
+	int64 fileSize = 0;
+	return saves.openForLoadingStart(name, kSavegameHeaderReadLimit, fileSize);
+}
+
 // Positions the file at the header and tells whether it carries the identifier there.
 bool seekToHeader(Common::SeekableReadStream *file) {
 	if (file->size() < (int64)kSavegameMinimumSize || !file->seek(kSavegameHeaderOffset))
@@ -85,7 +91,7 @@ SaveStateList FrellingtonMetaEngine::listSaves(const char *target) const {
 		[&](const Common::String &name, SaveStateDescriptor &desc) {
 			// The load reads the payload alone: a file too short to hold it is not a save, and
 			// one that holds it without a header of its own is "Unknown".
-			const Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(name));
+			const Common::ScopedPtr<Common::InSaveFile> file(openSaveStart(*saves, name));
 			if (!file || file->size() < (int64)kSavegamePayloadSize)
 				return false;
 			SavegameHeader header;
@@ -102,7 +108,7 @@ SaveStateDescriptor FrellingtonMetaEngine::querySaveMetaInfos(const char *target
 	Common::SaveFileManager *saves = g_system ? g_system->getSavefileManager() : nullptr;
 	if (!saves || slot < 0 || slot > kMaxSaveSlot)
 		return SaveStateDescriptor();
-	const Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(savegameFileName(slot)));
+	const Common::ScopedPtr<Common::InSaveFile> file(openSaveStart(*saves, savegameFileName(slot)));
 	if (!file)
 		return SaveStateDescriptor();
 

@@ -21,6 +21,10 @@ static const uint32 kSavegameHeaderOffset = kSavegamePayloadSize;
 // The launcher shows a file shorter than this as "Unknown" without looking into it.
 static const uint32 kSavegameMinimumSize = 1140;
 static const byte kSavegameVersion = 1;
+// The most of a file the list of saves and a slot's details read: the payload and a header the
+// game writes (a description of what the save chooser takes, a thumbnail 160 pixels wide) take
+// far fewer bytes, and a file however large is described from these.
+static const uint32 kSavegameHeaderReadLimit = 1024 * 1024;
 
 struct SavegameHeader {
 	byte version = 0;

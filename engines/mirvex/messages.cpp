@@ -241,6 +241,11 @@ bool drawMacTextPopup(Graphics::MacWindowManager *wm, Renderer *renderer, int sc
 	return true;
 }
 
+int macTextPopupLineLimit(int screenHeight) {
+	// The box of n lines is (n + 1) x 18 + 4 high; the bounds leave 24 pixels above and 8 below.
+	return MAX(1, (screenHeight - 24 - 8 - 4) / 18 - 1);
+}
+
 // --- Messages ---
 
 const Graphics::Font *MirvexEngine::dosFont() {
@@ -371,17 +376,22 @@ void MirvexEngine::doText(int entry, int mode) {
 
 	MessageBackground background = captureMessageBackground(_renderer.get(), _canvasWidth, _canvasHeight);
 	if (isMacRenderMode()) {
+		// The popup shows the lines its box holds on the screen, as the DOS page shows its two
+		// pages: lines below them (a line count far past the text's) are never typed nor drawn.
+		Common::StringArray shown = lines;
+		if ((int)shown.size() > macTextPopupLineLimit(_canvasHeight))
+			shown.resize(macTextPopupLineLimit(_canvasHeight));
 		const bool centred = mode == 1;
 		Common::Rect popup;
 		const auto popupWith = [&](int visible, bool measure) {
-			return drawMacTextPopup(_wm.get(), _renderer.get(), _canvasWidth, _canvasHeight, _viewCenter.x, _viewCenter.y, lines, centred,
+			return drawMacTextPopup(_wm.get(), _renderer.get(), _canvasWidth, _canvasHeight, _viewCenter.x, _viewCenter.y, shown, centred,
 			                        isMacColorMode(), visible, &popup, measure, kMacTextPopupFitted);
 		};
 		if (popupWith(-1, true)) {
 			animateMacZoom(_renderer.get(), _system, source, popup);
 			if (mode == 2) {
 				popupWith(0, false);
-				for (uint i = 0; i < lines.size(); i++) {
+				for (uint i = 0; i < shown.size(); i++) {
 					if (!waitForTypingSound()) {
 						closeTextPage(background);
 						return;

@@ -77,6 +77,9 @@ Common::Rect clampRectInto(const Common::Rect &r, const Common::Rect &bounds);
 bool drawMacTextPopup(Graphics::MacWindowManager *wm, Renderer *renderer, int screenWidth, int screenHeight, int centerX,
                       int centerY, const Common::StringArray &lines, bool centred, bool macColor, int visibleLines,
                       Common::Rect *outRect, bool measureOnly, MacTextPopupStyle style);
+// The most lines of a fitted popup whose box, 18 pixels a line, lies within the bounds the popup
+// is kept in on a screen this high (at least 1).
+int macTextPopupLineLimit(int screenHeight);
 
 } // End of namespace Mirvex
 

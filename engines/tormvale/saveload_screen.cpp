@@ -55,12 +55,10 @@ bool compareSaveLoadEntries(const TormvaleEngine::SaveLoadEntry &a, const Tormva
 	return a.slot > b.slot;
 }
 
-// The host's header of a save file; the file is closed again before this returns.
+// The host's header of a save file, read from the bytes of the file it takes, however large the
+// file is; the file is closed again before this returns.
 bool readSaveLoadHeader(const Common::String &filename, bool withThumbnail, ExtendedSavegameHeader &header) {
-	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(filename));
-	if (!in)
-		return false;
-	return MetaEngine::readSavegameHeader(in.get(), &header, !withThumbnail);
+	return SaveContainer::findHeader(*g_system->getSavefileManager(), filename, header, !withThumbnail);
 }
 
 } // End of anonymous namespace

@@ -61,7 +61,6 @@ const ADExtraGuiOptionsMap *VeltrinkMetaEngine::getAdvancedExtraGuiOptions() con
 }
 
 SaveStateList VeltrinkMetaEngine::listSaves(const char *target) const {
-	Common::SaveFileManager *saves = g_system->getSavefileManager();
 	return listSaveFiles(
 		Common::String(target) + ".###",
 		[&](const Common::String &name) {
@@ -72,7 +71,7 @@ SaveStateList VeltrinkMetaEngine::listSaves(const char *target) const {
 		},
 		[&](int slot) { return SaveLoadManager::getSavegameFilename(slot, target); },
 		[&](const Common::String &name, SaveStateDescriptor &desc) {
-			Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(name));
+			Common::ScopedPtr<Common::InSaveFile> file(SaveLoadManager::openSaveHeader(name));
 			SaveLoadManager::SaveHeader header;
 			if (!file || !SaveLoadManager::readSaveHeader(file.get(), header))
 				return false;
@@ -85,7 +84,7 @@ SaveStateDescriptor VeltrinkMetaEngine::querySaveMetaInfos(const char *target, i
 	SaveStateDescriptor desc(this, slot, Common::U32String());
 	if (slot >= 0 && slot <= getMaximumSaveSlot()) {
 		Common::ScopedPtr<Common::InSaveFile> file(
-			g_system->getSavefileManager()->openForLoading(SaveLoadManager::getSavegameFilename(slot, target)));
+			SaveLoadManager::openSaveHeader(SaveLoadManager::getSavegameFilename(slot, target)));
 		SaveLoadManager::SaveHeader header;
 		if (file && SaveLoadManager::readSaveHeader(file.get(), header)) {
 			desc.setDescription(Common::U32String(header.description));

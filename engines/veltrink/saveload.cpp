@@ -83,11 +83,15 @@ Common::String SaveLoadManager::getSavegameFilename(int slot, const Common::Stri
 	return target + Common::String::format(".%03d", slot);
 }
 
+Common::InSaveFile *SaveLoadManager::openSaveHeader(const Common::String &name) {
+	int64 fileSize = 0;
+	return g_system->getSavefileManager()->openForLoadingStart(name, kHeaderReadLimit, fileSize);
+}
+
 bool SaveLoadManager::isSaveSlotUsed(int16 slot) const {
 	if (slot < 0 || slot > kMaxSlot)
 		return false;
-	Common::ScopedPtr<Common::InSaveFile> file(
-		g_system->getSavefileManager()->openForLoading(getSavegameFilename(slot, _vm->getTarget())));
+	Common::ScopedPtr<Common::InSaveFile> file(openSaveHeader(getSavegameFilename(slot, _vm->getTarget())));
 	return (bool)file;
 }
 
@@ -97,8 +101,7 @@ void SaveLoadManager::updateSaveSlotsStatus(GameState &state) {
 	for (int i = 0; i < kGameSlots; i++) {
 		if (!isSaveSlotUsed((int16)(i + 1)))
 			continue;
-		Common::ScopedPtr<Common::InSaveFile> file(
-			g_system->getSavefileManager()->openForLoading(getSavegameFilename(i + 1, _vm->getTarget())));
+		Common::ScopedPtr<Common::InSaveFile> file(openSaveHeader(getSavegameFilename(i + 1, _vm->getTarget())));
 		SaveHeader header;
 		// A file whose header does not read is shown as an empty slot, not with old values.
 		if (!readSaveHeader(file.get(), header)) {

@@ -10,6 +10,7 @@
 #include "common/array.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
+#include "common/savefile.h"
 #include "common/str.h"
 #include "common/stream.h"
 #include "common/types.h"
@@ -88,6 +89,12 @@ public:
 	static void checkSceneSpecificSaveDataNeed(const GameState &state, SaveFlags &flags);
 
 	static Common::String getSavegameFilename(int slot, const Common::String &target);
+	// The start of the save file name that holds its header, for the lists of saves: no more of
+	// the file than kHeaderReadLimit bytes, however large it is; null as openForLoading.
+	static Common::InSaveFile *openSaveHeader(const Common::String &name);
+	// A header the game writes takes its words, a description of what the save chooser takes and
+	// a thumbnail 160 pixels wide of the game's screen: far fewer bytes than this.
+	static const uint32 kHeaderReadLimit = 1024 * 1024;
 	// Reads the header; false for a missing stream or a header that is not valid. A header
 	// that does not read whole leaves the fields read so far.
 	static bool readSaveHeader(Common::SeekableReadStream *stream, SaveHeader &header);

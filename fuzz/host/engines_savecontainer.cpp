@@ -67,6 +67,14 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	ext.writeUint32BE(SaveContainer::kTrailerMagic);
 	ext.writeUint32BE(offset);
 	seeds.add("extended-thumbnail", Bytes(ext.getData(), ext.getData() + ext.size()));
+	// The same behind more of the engine's data than the start a list of saves reads.
+	Common::MemoryWriteStreamDynamic far(DisposeAfterUse::YES);
+	for (int i = 0; i < 6000; i++)
+		far.writeByte(0x5A);
+	SaveContainer::writeHeader(far, h);
+	far.writeUint32BE(SaveContainer::kTrailerMagic);
+	far.writeUint32BE(6000);
+	seeds.add("extended-far", Bytes(far.getData(), far.getData() + far.size()));
 
 	// A thumbnail that reaches past the start a list of saves reads, in front of the payload.
 	thumb.create(64, 48, Graphics::PixelFormat::createFormatRGB565());

@@ -65,6 +65,21 @@ InSaveFile *SaveFileManager::openForLoadingStart(const String &name, uint32 head
 	return in;
 }
 
+InSaveFile *SaveFileManager::openForLoadingPart(const String &name, int64 offset, uint32 size, int64 &fileSize) {
+	ScopedPtr<InSaveFile> in(openForLoading(name));
+	fileSize = in ? in->size() : 0;
+	if (!in)
+		return nullptr;
+	const int64 from = CLIP<int64>(offset, 0, fileSize);
+	const uint32 n = (uint32)MIN<int64>(size, fileSize - from);
+	byte *data = (byte *)malloc(n ? n : 1);
+	if (!data || !in->seek(from) || in->read(data, n) != n) {
+		free(data);
+		return nullptr;
+	}
+	return new MemoryReadStream(data, n, DisposeAfterUse::YES);
+}
+
 bool SaveFileManager::copySavefile(const String &oldName, const String &newName, bool compress) {
 	ScopedPtr<InSaveFile> in(openForLoading(oldName));
 	if (!in)
@@ -318,14 +333,18 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 
 InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
 	int64 fileSize = 0;
-	return readStart(name, 0xFFFFFFFFu, fileSize);
+	return readPart(name, 0, 0xFFFFFFFFu, fileSize);
 }
 
 InSaveFile *DefaultSaveFileManager::openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize) {
-	return readStart(name, headSize, fileSize);
+	return readPart(name, 0, headSize, fileSize);
 }
 
-InSaveFile *DefaultSaveFileManager::readStart(const String &name, uint32 limit, int64 &fileSize) {
+InSaveFile *DefaultSaveFileManager::openForLoadingPart(const String &name, int64 offset, uint32 size, int64 &fileSize) {
+	return readPart(name, offset, size, fileSize);
+}
+
+InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, uint32 limit, int64 &fileSize) {
 	fileSize = 0;
 	if (!isValidName(name))
 		return nullptr;
@@ -352,7 +371,13 @@ InSaveFile *DefaultSaveFileManager::readStart(const String &name, uint32 limit, 
 	}
 	// A regular file is read at once, up to the limit; O_NONBLOCK is dropped only should a read
 	// ask to wait.
-	const uint32 size = MIN<uint32>((uint32)st.st_size, limit);
+	const int64 from = CLIP<int64>(offset, 0, (int64)st.st_size);
+	const uint32 size = (uint32)MIN<int64>((int64)st.st_size - from, limit);
+	if (from && lseek(fd, (off_t)from, SEEK_SET) != (off_t)from) {
+		close(fd);
+		setError(kReadingFailed, "Cannot read save file " + path);
+		return nullptr;
+	}
 	byte *data = (byte *)malloc(size ? size : 1);
 	if (!data) {
 		close(fd);

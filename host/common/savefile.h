@@ -57,6 +57,11 @@ public:
 	// when it is shorter), with the size of the whole file in fileSize; null as openForLoading.
 	// This one gives the whole file, as openForLoading does.
 	virtual InSaveFile *openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize);
+	// The part of the save file from offset on, for a reader that needs only a few bytes of it
+	// (a header behind the engine's data): a stream of its size bytes from offset (fewer where
+	// the file ends before them, none past its end), with the size of the whole file in
+	// fileSize; null as openForLoading. This one reads the whole file to copy them out.
+	virtual InSaveFile *openForLoadingPart(const String &name, int64 offset, uint32 size, int64 &fileSize);
 	virtual bool removeSavefile(const String &name) = 0;
 	// Replaces newName (when it exists) by oldName's content. False (nothing changed) on failure.
 	virtual bool renameSavefile(const String &oldName, const String &newName, bool compress = true);
@@ -91,6 +96,8 @@ public:
 	InSaveFile *openForLoading(const String &name) override;
 	// Reads no more of the file than headSize bytes.
 	InSaveFile *openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize) override;
+	// Reads no more of the file than the size bytes asked for.
+	InSaveFile *openForLoadingPart(const String &name, int64 offset, uint32 size, int64 &fileSize) override;
 	bool removeSavefile(const String &name) override;
 	bool renameSavefile(const String &oldName, const String &newName, bool compress = true) override;
 	bool exists(const String &name) override;
@@ -108,8 +115,8 @@ public:
 
 private:
 	String fullPath(const String &name) const;
-	// The first limit bytes of the file (all of it when shorter) and its size.
-	InSaveFile *readStart(const String &name, uint32 limit, int64 &fileSize);
+	// The limit bytes of the file from offset (fewer where it ends before them) and its size.
+	InSaveFile *readPart(const String &name, int64 offset, uint32 limit, int64 &fileSize);
 	String _folder;
 	bool _syncWrites = true;
 };

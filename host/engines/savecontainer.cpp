@@ -149,38 +149,67 @@ bool findHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h)
 
 namespace {
 
-// The header of the save file name through the first bytes of the file where it lies in them
-// (with its thumbnail's bytes, unless use passes them over), else through the whole file.
+// A header's fixed fields take 25 bytes; with its two strings at their longest, the fields of
+// any header lie in this many bytes from its start.
+const uint32 kMaxFieldBytes = 25 + 0xFF + 0xFFFF;
+
+// The header at offset of the save file name (fileSize bytes), read from part, the file's bytes
+// from offset on (all of them, or a first few): the fields are checked against the file, and only
+// the bytes they and the thumbnail (unless use passes it over) take are read. The same header is
+// found, or refused, as from the whole file.
+bool findHeaderInPart(Common::SaveFileManager &saves, const Common::String &name, int64 offset, int64 fileSize,
+                      Common::ScopedPtr<Common::InSaveFile> &part, ExtendedSavegameHeader &h, ThumbnailUse use) {
+	if (!part)
+		return false;
+	const int64 left = fileSize - offset;
+	if (part->size() >= left)
+		return readHeaderAs(*part, h, use, nullptr);
+	bool fields = readHeaderAs(*part, h, kBoundOnly, nullptr, left);
+	// Fields reaching past the bytes read (a long description) are read again from as many
+	// bytes as any header's fields can take, when a header starts there at all.
+	if (!fields && part->size() < kMaxFieldBytes && part->seek(0) && part->readUint32BE() == kMagic) {
+		part.reset(saves.openForLoadingPart(name, offset, kMaxFieldBytes, fileSize));
+		if (!part)
+			return false;
+		if (part->size() >= left)
+			return readHeaderAs(*part, h, use, nullptr);
+		fields = readHeaderAs(*part, h, kBoundOnly, nullptr, left);
+	}
+	if (!fields)
+		return false;
+	if (use == kPassOver)
+		return true;
+	// The stream stands at the thumbnail, its size just before it; the fields were checked
+	// against the file, so the part that holds the thumbnail holds them too.
+	const int64 thumbAt = part->pos();
+	if (!part->seek(thumbAt - 4))
+		return false;
+	const int64 need = thumbAt + (int64)part->readUint32BE();
+	part.reset(saves.openForLoadingPart(name, offset, (uint32)need, fileSize));
+	return part && part->size() >= need && readHeaderAs(*part, h, use, nullptr);
+}
+
+// The header of the save file name, at its start or, through the trailer, behind the engine's
+// data, read from the few bytes of the file it takes, however large the file is.
 bool findHeaderIn(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h, ThumbnailUse use) {
-	// A header's fields take 25 bytes and its two strings; a page holds those of any ordinary
-	// save. Every read of the fields checks it lies in the bytes read, so a header reaching
-	// past them (or none at the start) is read from the whole file instead.
+	// A page holds the header's fields of any ordinary save.
 	const uint32 kStartBytes = 4096;
 	int64 fileSize = 0;
-	Common::ScopedPtr<Common::InSaveFile> start(saves.openForLoadingStart(name, kStartBytes, fileSize));
-	if (!start)
+	Common::ScopedPtr<Common::InSaveFile> part(saves.openForLoadingStart(name, kStartBytes, fileSize));
+	if (!part)
 		return false;
-	if (start->size() >= fileSize)
-		return findHeaderAs(*start, h, use);
-	if (readHeaderAs(*start, h, kBoundOnly, nullptr, fileSize)) {
-		if (use == kPassOver)
-			return true;
-		// The stream stands at the thumbnail, its size just before it; the fields were
-		// checked against the file, so the start that holds the thumbnail holds them too.
-		const int64 thumbAt = start->pos();
-		if (!start->seek(thumbAt - 4))
-			return false;
-		const int64 need = thumbAt + (int64)start->readUint32BE();
-		start.reset();
-		if (need <= 0x7FFFFFFF) {
-			Common::ScopedPtr<Common::InSaveFile> head(saves.openForLoadingStart(name, (uint32)need, fileSize));
-			if (head && head->size() >= need)
-				return readHeaderAs(*head, h, use, nullptr);
-		}
-	}
-	start.reset();
-	Common::ScopedPtr<Common::InSaveFile> whole(saves.openForLoading(name));
-	return whole && findHeaderAs(*whole, h, use);
+	if (part->size() >= fileSize)
+		return findHeaderAs(*part, h, use);
+	if (findHeaderInPart(saves, name, 0, fileSize, part, h, use))
+		return true;
+	part.reset(saves.openForLoadingPart(name, fileSize - kTrailerSize, kTrailerSize, fileSize));
+	if (!part || part->size() != kTrailerSize || part->readUint32BE() != kTrailerMagic)
+		return false;
+	const uint32 offset = part->readUint32BE();
+	if ((int64)offset >= fileSize - kTrailerSize)
+		return false;
+	part.reset(saves.openForLoadingPart(name, offset, kStartBytes, fileSize));
+	return findHeaderInPart(saves, name, offset, fileSize, part, h, use);
 }
 
 } // End of anonymous namespace

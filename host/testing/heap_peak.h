@@ -16,6 +16,14 @@ public:
 	size_t bytes() const;
 };
 
+// The heap peak while f runs (0 outside the sanitizer build).
+template<typename F>
+size_t heapPeakOf(F &&f) {
+	HeapPeak heap;
+	f();
+	return heap.bytes();
+}
+
 } // End of namespace Testing
 
 #endif

@@ -5,6 +5,7 @@
 #include "common/system.h"
 #include "engines/advancedDetector.h"
 #include "engines/savestate.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -167,6 +168,45 @@ TEST(FrellingtonMetaEngine, ListsSavesByHeaderSortedBySlot) {
 	EXPECT_EQ(foreign.getDescription(), Common::U32String("Unknown"));
 	EXPECT_EQ(meta.querySaveMetaInfos("testgame", 4).getDescription(), Common::U32String("Unknown"));
 	EXPECT_FALSE(meta.querySaveMetaInfos("testgame", 9).isValid());
+}
+
+// However large a file is, the list and a slot's details read only its start: a save followed by
+// much more, and a header whose description never ends.
+TEST(FrellingtonMetaEngine, LargeFilesAreDescribedFromTheirStart) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	Testing::TestHost host;
+	FrellingtonMetaEngine meta;
+	const uint32 kLarge = 48 * 1024 * 1024;
+	Bytes large = writeSave("Large", 30);
+	large.resize(large.size() + kLarge, 0);
+	ASSERT_TRUE(writeSaveFile(host, "qj01.sav", large));
+	// The payload, the identifier and the version, then a description of 48 MB.
+	large.resize(1135 + 15 + 1);
+	large.resize(large.size() + kLarge, 'a');
+	ASSERT_TRUE(writeSaveFile(host, "qj02.sav", large));
+	large.clear();
+
+	SaveStateList list;
+	size_t peak;
+	peak = Testing::heapPeakOf([&] { list = meta.listSaves("testgame"); });
+	ASSERT_EQ(list.size(), 2u);
+	EXPECT_EQ(list[0].getDescription(), Common::U32String("Large"));
+	EXPECT_EQ(list[1].getDescription(), Common::U32String("Unknown"));
+	EXPECT_LT(peak, 8u * 1024 * 1024);
+	const struct {
+		int slot;
+		const char *description;
+		bool thumbnail;
+	} details[] = { { 1, "Large", true }, { 2, "Unknown", false } };
+	for (const auto &d : details) {
+		SCOPED_TRACE(d.slot);
+		SaveStateDescriptor info;
+		peak = Testing::heapPeakOf([&] { info = meta.querySaveMetaInfos("testgame", d.slot); });
+		EXPECT_EQ(info.getDescription(), Common::U32String(d.description));
+		EXPECT_EQ((bool)info.getThumbnail(), d.thumbnail);
+		EXPECT_LT(peak, 8u * 1024 * 1024);
+	}
 }
 
 } // End of anonymous namespace

@@ -318,4 +318,53 @@ TEST_F(MirvexMessages, MacPagesZoomTypeAndFallBack) {
 	EXPECT_EQ(rect("fillRect", 56, 60, 426, 132, 15), mac[1]) << "no colour table: palette colours";
 }
 
+// A Macintosh page shows the lines its box holds within the screen's bounds, (8, 24) to
+// (632, 472), at 18 pixels a line: 23 lines, the box (n + 1) x 18 + 4 high. A line count far past
+// the text's types those and ends.
+TEST_F(MirvexMessages, AMacPageShowsTheLinesItsBoxHoldsOnTheScreen) {
+	e()._renderMode = Common::kRenderMacintosh;
+	_rig.sound().duration = 10;
+	Common::String tall;
+	for (int i = 0; i < 23; i++)
+		tall += Common::String::format("line %d\r", i + 1);
+	const struct {
+		const char *what;
+		Common::String text;
+		uint16 lineCount;
+		uint typed;
+	} cases[] = {
+		{ "a page of 23 lines", tall, 0, 23 },
+		{ "a line count of 24", tall, 24, 23 },
+		{ "a line count far past the text's", "one\rtwo", 400, 23 },
+	};
+	// A key long after the others, for a page that types on past its own key.
+	keyIn(60000);
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ASSERT_TRUE(TextFileWriter().entry(c.text, c.lineCount).write(_rig.host().gameDir(), "T.DAT"));
+		_rig.sound().played.clear();
+		_rig.take();
+		keyIn(1000);
+		e().doText(0, 2);
+		EXPECT_EQ(c.typed, _rig.sound().played.size());
+		// The box is filled white (no colour table: palette colour 15).
+		int l = 0, t = 0, r = 0, b = 0;
+		for (const Common::String &call : only(_rig.take(), { "fillRect" })) {
+			int cl, ct, cr, cb;
+			uint32 colour;
+			if (sscanf(call.c_str(), "fillRect %d %d %d %d %u", &cl, &ct, &cr, &cb, &colour) == 5 && colour == 15) {
+				l = cl;
+				t = ct;
+				r = cr;
+				b = cb;
+			}
+		}
+		EXPECT_LT(l, r);
+		EXPECT_EQ(24 * 18 + 4, b - t);
+		EXPECT_GE(t, 24);
+		EXPECT_LE(b, 472);
+	}
+}
+
 } // namespace
+

@@ -5,6 +5,7 @@
 #include "common/system.h"
 #include "engines/savestate.h"
 #include "gui/message.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -158,6 +159,32 @@ TEST_F(TormvaleSaveLoadScreen, ListsNewestFirstWithANewSlotWhenSaving) {
 	key(kEscape);
 	EXPECT_TRUE(engine->_menuActive);
 	EXPECT_EQ(2, engine->_menuState);
+}
+
+// However large a save is, the screen lists it from the start of the file that holds its header.
+TEST_F(TormvaleSaveLoadScreen, ALargeSaveIsListedFromItsHeader) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	save(1, "large");
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	Common::Array<byte> bytes;
+	{
+		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(engine->getSaveStateName(1)));
+		ASSERT_TRUE(in);
+		bytes.resize((uint32)in->size());
+		in->read(bytes.data(), bytes.size());
+	}
+	bytes.resize(bytes.size() + 48 * 1024 * 1024, 0x5A);
+	{
+		Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving(engine->getSaveStateName(1)));
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+	}
+	bytes.clear();
+	const size_t peak = Testing::heapPeakOf([&] { key(kF3); });
+	ASSERT_EQ(Common::Array<int32>({ 1 }), slotsListed());
+	EXPECT_EQ("large", engine->_saveLoadEntries[0].description);
+	EXPECT_LT(peak, 8u * 1024 * 1024);
 }
 
 TEST_F(TormvaleSaveLoadScreen, TypingADescriptionAndSaving) {

@@ -13,6 +13,7 @@
 #include "gui/options-container.h"
 #include "gui/theme-eval.h"
 #include "gui/widget.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include "fixtures/builders.h"
@@ -97,6 +98,46 @@ TEST_F(VeltrinkMeta, SlotDetails) {
 	EXPECT_EQ(1, none.getSaveSlot());
 	EXPECT_TRUE(none.getDescription().empty());
 	EXPECT_FALSE((bool)none.getThumbnail());
+}
+
+// However large a file is, the list and a slot's details read only the start that holds its
+// header: a save followed by much more, and a header whose description length is the file's.
+TEST_F(VeltrinkMeta, LargeFilesAreDescribedFromTheirStart) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	const uint32 kLarge = 48 * 1024 * 1024;
+	SaveFileSpec large = named("large");
+	large.body = Bytes(kLarge, 0x5A);
+	writeSave(1, large);
+	large = named("");
+	large.body = Bytes(kLarge, 'a');
+	Bytes longName = saveFile(large);
+	large.body.clear();
+	// The description's length, after the magic, the version, the platform and the language.
+	WRITE_BE_UINT32(longName.data() + 16, kLarge);
+	ASSERT_TRUE(Testing::writeFile(host().saveDir() + "/" + SaveLoadManager::getSavegameFilename(2, host().target()),
+	                               longName.data(), longName.size()));
+	longName.clear();
+
+	SaveStateList list;
+	size_t peak;
+	peak = Testing::heapPeakOf([&] { list = meta.listSaves(host().target().c_str()); });
+	ASSERT_EQ(list.size(), 2u);
+	EXPECT_EQ("large", list[0].getDescription().encode());
+	EXPECT_EQ(SaveLoadManager::getSavegameFilename(2, host().target()) + " cannot be read", list[1].getDescription().encode());
+	EXPECT_LT(peak, 8u * 1024 * 1024);
+	const struct {
+		int slot;
+		const char *description;
+	} details[] = { { 1, "large" }, { 2, "" } };
+	for (const auto &d : details) {
+		SCOPED_TRACE(d.slot);
+		SaveStateDescriptor info;
+		peak = Testing::heapPeakOf([&] { info = meta.querySaveMetaInfos(host().target().c_str(), d.slot); });
+		EXPECT_EQ(d.description, info.getDescription().encode());
+		EXPECT_EQ(d.slot == 1, (bool)info.getThumbnail());
+		EXPECT_LT(peak, 8u * 1024 * 1024);
+	}
 }
 
 TEST_F(VeltrinkMeta, RemovingASaveTellsTheRealResult) {

@@ -324,6 +324,46 @@ TEST_F(SaveFileTest, TheStartOfAFileIsItsFirstBytesAndItsSize) {
 	alarm(0);
 }
 
+// The part of a file from an offset: the bytes there, as many as asked or as the file holds, and
+// the file's size; the same from the folder's manager as from a manager that has only whole files.
+TEST_F(SaveFileTest, APartOfAFileIsItsBytesThereAndItsSize) {
+	const std::string bytes = "0123456789";
+	ASSERT_TRUE(save("game.000", bytes));
+	class WholeFilesOnly : public SaveFileManager {
+	public:
+		explicit WholeFilesOnly(SaveFileManager &folder) : _folder(folder) {}
+		OutSaveFile *openForSaving(const String &, bool) override { return nullptr; }
+		InSaveFile *openForLoading(const String &name) override { return _folder.openForLoading(name); }
+		bool removeSavefile(const String &) override { return false; }
+		StringArray listSavefiles(const String &) override { return StringArray(); }
+
+	private:
+		SaveFileManager &_folder;
+	} wholeOnly(*_mgr);
+	const struct {
+		int64 offset;
+		uint32 size;
+		std::string part;
+	} cases[] = {
+		{ 0, 4, "0123" }, { 6, 4, "6789" }, { 8, 4, "89" }, { 9, 0, "" }, { 10, 4, "" }, { 11, 4, "" }, { 3, 0xFFFFFFFF, "3456789" },
+	};
+	for (SaveFileManager *m : { (SaveFileManager *)_mgr.get(), (SaveFileManager *)&wholeOnly }) {
+		for (const auto &c : cases) {
+			SCOPED_TRACE(testing::Message() << (m == &wholeOnly ? "whole files " : "") << c.offset << " " << c.size);
+			int64 size = -1;
+			ScopedPtr<InSaveFile> in(m->openForLoadingPart("game.000", c.offset, c.size, size));
+			ASSERT_TRUE(in);
+			EXPECT_EQ(size, 10);
+			std::string got((size_t)in->size(), '\0');
+			if (!got.empty())
+				in->read(&got[0], (uint32)got.size());
+			EXPECT_EQ(got, c.part);
+		}
+		int64 size = -1;
+		EXPECT_EQ(m->openForLoadingPart("game.009", 0, 4, size), nullptr);
+	}
+}
+
 TEST_F(SaveFileTest, ListsMatchingNamesSorted) {
 	for (const char *n : { "game.001", "game.000", "GAME.002", "game.01a", "game.0010", "qj12.sav", "qj1.sav", "other" })
 		ASSERT_TRUE(save(n, "x")) << n;

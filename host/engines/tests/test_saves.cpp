@@ -180,7 +180,6 @@ TEST(SaveContainer, HeaderFieldsOfASaveFileAreReadFromItsStart) {
 		Common::Array<byte> bytes;
 		bool found;
 		Common::String description;
-		int wholeOpens; // read whole as well as its start
 	};
 	const Common::Array<byte> payload(56 * 1024, 0x5A);
 	auto withPayload = [&](Common::Array<byte> bytes) {
@@ -188,28 +187,28 @@ TEST(SaveContainer, HeaderFieldsOfASaveFileAreReadFromItsStart) {
 		return bytes;
 	};
 	Common::Array<Case> cases = {
-		{ "a save with its payload", withPayload(headerBytes(thumbnailed)), true, thumbnailed.description, 0 },
-		{ "a save cut after its thumbnail", headerBytes(thumbnailed), true, thumbnailed.description, 0 },
-		{ "a save shorter than the first page", headerBytes(referenceHeader()), true, referenceHeader().description, 0 },
-		{ "fields ending on the first page", withPayload(headerBytes(pageLong)), true, pageLong.description, 0 },
-		{ "fields reaching past the first page", withPayload(headerBytes(pageLonger)), true, pageLonger.description, 1 },
-		{ "a description longer than the first page", withPayload(headerBytes(longName)), true, longName.description, 1 },
+		{ "a save with its payload", withPayload(headerBytes(thumbnailed)), true, thumbnailed.description },
+		{ "a save cut after its thumbnail", headerBytes(thumbnailed), true, thumbnailed.description },
+		{ "a save shorter than the first page", headerBytes(referenceHeader()), true, referenceHeader().description },
+		{ "fields ending on the first page", withPayload(headerBytes(pageLong)), true, pageLong.description },
+		{ "fields reaching past the first page", withPayload(headerBytes(pageLonger)), true, pageLonger.description },
+		{ "a description longer than the first page", withPayload(headerBytes(longName)), true, longName.description },
 	};
 	// A thumbnail one byte longer than what the file holds, one far longer, one its flags deny,
 	// and a damaged payload behind a sound header.
 	Common::Array<byte> cutThumbnail = headerBytes(thumbnailed);
 	cutThumbnail.pop_back();
-	cases.push_back({ "a save cut inside its thumbnail", cutThumbnail, false, "", 1 });
+	cases.push_back({ "a save cut inside its thumbnail", cutThumbnail, false, "" });
 	Common::Array<byte> lyingThumbnail = withPayload(headerBytes(thumbnailed));
 	lyingThumbnail[37] = 0x7F;
-	cases.push_back({ "a thumbnail longer than the file", lyingThumbnail, false, "", 1 });
+	cases.push_back({ "a thumbnail longer than the file", lyingThumbnail, false, "" });
 	Common::Array<byte> flagWithout = withPayload(headerBytes(referenceHeader()));
 	flagWithout[7] = 0x01;
-	cases.push_back({ "a thumbnail its flags deny", flagWithout, false, "", 1 });
+	cases.push_back({ "a thumbnail its flags deny", flagWithout, false, "" });
 	Common::Array<byte> damaged = withPayload(headerBytes(thumbnailed));
 	for (uint i = damaged.size() - payload.size(); i < damaged.size(); i += 7)
 		damaged[i] = 0xFF;
-	cases.push_back({ "a damaged payload", damaged, true, thumbnailed.description, 0 });
+	cases.push_back({ "a damaged payload", damaged, true, thumbnailed.description });
 	// The header behind the engine's own data, found through the trailer.
 	Common::Array<byte> trailer(8 * 1024, 0x11);
 	const uint32 at = trailer.size();
@@ -218,8 +217,33 @@ TEST(SaveContainer, HeaderFieldsOfASaveFileAreReadFromItsStart) {
 		trailer.push_back((byte)(SaveContainer::kTrailerMagic >> shift));
 	for (int shift = 24; shift >= 0; shift -= 8)
 		trailer.push_back((byte)(at >> shift));
-	cases.push_back({ "a header found through the trailer", trailer, true, referenceHeader().description, 1 });
-	cases.push_back({ "an empty file", Common::Array<byte>(), false, "", 0 });
+	cases.push_back({ "a header found through the trailer", trailer, true, referenceHeader().description });
+	// Behind the engine's data too, the fields, a description longer than the first page and the
+	// thumbnail are read from the bytes they take.
+	Common::Array<byte> trailerThumbnailed(8 * 1024, 0x11);
+	trailerThumbnailed.push_back(headerBytes(thumbnailed));
+	trailerThumbnailed.push_back(headerBytes(longName));
+	const uint32 thumbnailedAt = 8 * 1024, longNameAt = thumbnailedAt + headerBytes(thumbnailed).size();
+	Common::Array<byte> trailerLongName = trailerThumbnailed;
+	for (int shift = 24; shift >= 0; shift -= 8)
+		trailerThumbnailed.push_back((byte)(SaveContainer::kTrailerMagic >> shift));
+	for (int shift = 24; shift >= 0; shift -= 8)
+		trailerThumbnailed.push_back((byte)(thumbnailedAt >> shift));
+	cases.push_back({ "a thumbnailed header found through the trailer", trailerThumbnailed, true, thumbnailed.description });
+	for (int shift = 24; shift >= 0; shift -= 8)
+		trailerLongName.push_back((byte)(SaveContainer::kTrailerMagic >> shift));
+	for (int shift = 24; shift >= 0; shift -= 8)
+		trailerLongName.push_back((byte)(longNameAt >> shift));
+	cases.push_back({ "a long description found through the trailer", trailerLongName, true, longName.description });
+	// A trailer pointing at itself, or past the end, and a page-sized file of something else.
+	Common::Array<byte> selfTrailer = trailer;
+	WRITE_BE_UINT32(selfTrailer.data() + selfTrailer.size() - 4, selfTrailer.size() - 8);
+	cases.push_back({ "a trailer pointing at itself", selfTrailer, false, "" });
+	Common::Array<byte> farTrailer = trailer;
+	WRITE_BE_UINT32(farTrailer.data() + farTrailer.size() - 4, 0xFFFFFFFF);
+	cases.push_back({ "a trailer pointing past the end", farTrailer, false, "" });
+	cases.push_back({ "no header at all", payload, false, "" });
+	cases.push_back({ "an empty file", Common::Array<byte>(), false, "" });
 
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -230,8 +254,9 @@ TEST(SaveContainer, HeaderFieldsOfASaveFileAreReadFromItsStart) {
 		if (c.found) {
 			EXPECT_EQ(c.description, h.description);
 		}
+		// Never the whole file, wherever its header is and whatever the file holds.
 		EXPECT_EQ(1, saves.startOpens);
-		EXPECT_EQ(c.wholeOpens, saves.wholeOpens);
+		EXPECT_EQ(0, saves.wholeOpens);
 		// As from the whole file.
 		Common::MemoryReadStream whole(c.bytes.data(), c.bytes.size());
 		ExtendedSavegameHeader ref;
@@ -242,7 +267,7 @@ TEST(SaveContainer, HeaderFieldsOfASaveFileAreReadFromItsStart) {
 		saves.wholeOpens = 0;
 		ExtendedSavegameHeader withThumbnail, refWithThumbnail;
 		EXPECT_EQ(c.found, SaveContainer::findHeader(saves, "game.001", withThumbnail, true));
-		EXPECT_EQ(c.wholeOpens, saves.wholeOpens);
+		EXPECT_EQ(0, saves.wholeOpens);
 		EXPECT_EQ(c.found, SaveContainer::findHeader(whole, refWithThumbnail, true));
 		EXPECT_EQ(refWithThumbnail.description, withThumbnail.description);
 		EXPECT_EQ(refWithThumbnail.thumbnailData, withThumbnail.thumbnailData);
@@ -462,36 +487,61 @@ TEST_F(EngineSaves, TheListHoldsTheFileEachSlotLoads) {
 	EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 7).getSaveSlot(), -1);
 }
 
-// Listing the saves reads the start of each file, however large the file is.
-TEST_F(EngineSaves, TheListReadsOnlyTheStartOfEachSave) {
+// Listing the saves reads the few bytes of each file its header takes, however large the file
+// is and wherever the header lies: a large save, one whose header follows a large block of the
+// engine's own, and a large file of something else.
+TEST_F(EngineSaves, TheListReadsOnlyTheHeaderOfEachSave) {
 	if (!Testing::HeapPeak::available())
 		GTEST_SKIP() << "heap counts need the sanitizer build";
 	host().system().initSize(320, 200);  // a screen, for the save's thumbnail
 	ASSERT_EQ(_engine->saveGameState(1, "large", false).getCode(), Common::kNoError);
+	const uint32 kLarge = 48 * 1024 * 1024;
 	Common::Array<byte> large = slotBytes(1);
-	large.resize(large.size() + 48 * 1024 * 1024, 0x5A);
+	ExtendedSavegameHeader header;
+	{
+		Common::MemoryReadStream in(large.data(), large.size());
+		ASSERT_TRUE(SaveContainer::readHeader(in, header, true));
+	}
+	header.description = "behind";
+	large.resize(large.size() + kLarge, 0x5A);
 	writeSlotFile(1, large);
 	large.clear();
+	{
+		Common::Array<byte> other(kLarge, 0x5A);
+		writeSlotFile(3, other);
+		Common::MemoryWriteStreamDynamic trailer(DisposeAfterUse::YES);
+		ASSERT_TRUE(SaveContainer::writeHeader(trailer, header));
+		trailer.writeUint32BE(SaveContainer::kTrailerMagic);
+		trailer.writeUint32BE(kLarge);
+		other.insert(other.end(), trailer.getData(), trailer.getData() + trailer.size());
+		writeSlotFile(2, other);
+	}
+
 	SaveStateList list;
 	size_t peak;
-	{
-		Testing::HeapPeak heap;
-		list = _meta.listSaves("testgame");
-		peak = heap.bytes();
-	}
-	ASSERT_EQ(list.size(), 1u);
+	peak = Testing::heapPeakOf([&] { list = _meta.listSaves("testgame"); });
+	ASSERT_EQ(list.size(), 3u);
 	EXPECT_EQ(list[0].getDescription(), Common::U32String("large"));
+	EXPECT_EQ(list[1].getDescription(), Common::U32String("behind"));
+	EXPECT_EQ(list[2].getDescription(), Common::U32String("testgame.003 cannot be read"));
 	EXPECT_LT(peak, 1024u * 1024u);
 	// So are the details of the chosen line, its thumbnail among them.
-	SaveStateDescriptor details;
-	{
-		Testing::HeapPeak heap;
-		details = _meta.querySaveMetaInfos("testgame", 1);
-		peak = heap.bytes();
+	const struct {
+		int slot;
+		const char *description;
+	} details[] = { { 1, "large" }, { 2, "behind" }, { 3, nullptr } };
+	for (const auto &d : details) {
+		SCOPED_TRACE(d.slot);
+		SaveStateDescriptor meta;
+		peak = Testing::heapPeakOf([&] { meta = _meta.querySaveMetaInfos("testgame", d.slot); });
+		if (d.description) {
+			EXPECT_EQ(meta.getDescription(), Common::U32String(d.description));
+			EXPECT_TRUE(meta.getThumbnail());
+		} else {
+			EXPECT_EQ(meta.getSaveSlot(), -1);
+		}
+		EXPECT_LT(peak, 1024u * 1024u);
 	}
-	EXPECT_EQ(details.getDescription(), Common::U32String("large"));
-	EXPECT_TRUE(details.getThumbnail());
-	EXPECT_LT(peak, 1024u * 1024u);
 }
 
 // The save named at start: loaded when it can be, told (naming the file) when it cannot, and in
