@@ -501,4 +501,50 @@ TEST(VemraScreens, ParkingRenumbersAndSwitchingRestores) {
 	EXPECT_EQ(15, e.grid.at(19, 9).direction);
 }
 
+TEST(VemraScreens, APictureWhoseOwnerIsGoneIsNotParked) {
+	// Record 0: a free-standing picture; 1: an action object showing a one-shot picture (3)
+	// over its lasting one (2). Dropping the linked graphic (call 30) frees the one-shot picture
+	// and leaves the lasting one without a link; taking the object off its cell then leaves that
+	// picture owned by a freed record. Parking drops it: the screen parks what it brings back,
+	// each record in use at its own place.
+	World w;
+	VemraEngine &e = w.engine;
+	e.gameScreens.resize(2);
+	e.fieldSize = Common::Point(64, 48);
+	Object *still = e.getFreeObject();
+	still->flags = 0x81;
+	Object *a = w.place(1, 3, 2, 1);
+	ASSERT_TRUE(a);
+	ASSERT_EQ(1, a->index);
+	Object *lasting = e.getFreeObject();
+	lasting->flags = 0x81;
+	lasting->ownerIndex = a->index;
+	Object *once = e.getFreeObject();
+	once->flags = 0x85;
+	once->ownerIndex = a->index;
+	a->baseGfx = lasting->index;
+	a->linkedGfx = once->index;
+	e.curObject = a;
+	e.curObjIndex = a->index;
+	VM::Context context(e.vm);
+	e.vmCallDispatcher(context, 30);
+	e.curObject = nullptr;
+	e.curObjIndex = -1;
+	e.removeObjectAtCoords(Common::Point(3, 2), false);
+	ASSERT_EQ(0x81, e.objects[2].flags);
+	ASSERT_EQ(0, e.objects[1].flags);
+
+	e.storeToGameScreen(1);
+	const Common::Array<Object> &parked = e.gameScreens[1].objects;
+	ASSERT_EQ(1u, parked.size());
+	EXPECT_EQ(0x81, parked[0].flags);
+	EXPECT_EQ(0, parked[0].index);
+	// The screen comes back whole (the switch fails only on the missing palette).
+	e.switchToGameScreen(1, false);
+	EXPECT_EQ(1, e.currentScreen);
+	EXPECT_TRUE(e.gameScreens[1].objects.empty());
+	ASSERT_EQ(1u, e.objects.size());
+	EXPECT_EQ(0x81, e.objects[0].flags);
+}
+
 } // End of anonymous namespace

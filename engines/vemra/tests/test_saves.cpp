@@ -564,6 +564,40 @@ TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefu
 	EXPECT_EQ(1, r.step());
 }
 
+TEST(VemraSaves, ASaveMadeAfterAPictureLostItsOwnerLoads) {
+	// The mover shows a one-shot picture over its lasting one; dropping the linked graphic
+	// (call 30) and taking the mover off its cell leaves the lasting picture owned by a freed
+	// record. The game's save of that moment loads, and the game goes on from it.
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	ASSERT_EQ(1, r.step());
+	Object *m = r.mover();
+	ASSERT_TRUE(m);
+	ASSERT_NE(-1, m->baseGfx);
+	const int16 lasting = m->baseGfx;
+	Object *once = e.getFreeObject();
+	once->flags = 0x85;
+	once->ownerIndex = m->index;
+	m->linkedGfx = once->index;
+	e.curObject = m;
+	e.curObjIndex = m->index;
+	VM::Context context(e.vm);
+	e.vmCallDispatcher(context, 30);
+	e.curObject = nullptr;
+	e.curObjIndex = -1;
+	e.removeObjectAtCoords(m->cell, false);
+	ASSERT_EQ(nullptr, r.mover());
+	ASSERT_EQ(0x81, e.objects[lasting].flags & 0x87);
+
+	ASSERT_TRUE(e.writeSaveFile(1));
+	GUI::GuiManager::instance().clearRecords();
+	EXPECT_TRUE(e.loadSaveFile(1));
+	EXPECT_TRUE(GUI::GuiManager::instance().getErrorLog().empty());
+	EXPECT_EQ(0, e.currentScreen);
+	EXPECT_EQ(1, r.step());
+}
+
 TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
 	// A save or state file whose record names the state file "sav" (slot 0's save) or a path
 	// out of the save folder: the game's own state file VEMRA0.SAV is the one written, and
