@@ -42,6 +42,14 @@ bool namesParked(const Common::Array<Object> &objects, int16 index, bool action)
 	return index >= 0 && (uint32)index < objects.size() && ((objects[index].flags & kObjAction) != 0) == action;
 }
 
+// The screens of the module whose background is loaded: a save holds a record of each.
+uint32 loadedScreens(const Common::Array<GameScreen> &screens) {
+	uint32 n = 0;
+	for (const GameScreen &gs : screens)
+		n += gs.loaded ? 1 : 0;
+	return n;
+}
+
 uint64 rangeBytes(const Common::Array<XorArg> &list) {
 	uint64 n = 0;
 	for (const XorArg &r : list)
@@ -298,7 +306,8 @@ bool VemraEngine::makeSaveImage(Common::Array<byte> &out) {
 		return false;
 	savedFps = vm.memory().getU8(vmFpsAddr);
 	savedFrameCounter = vm.memory().getU32(vmFrameCounterAddr);
-	bgCount = backgroundCount;
+	// One record for each screen that is loaded, as the load reads them.
+	bgCount = loadedScreens(gameScreens);
 	moduleToLoad = currentModule;
 	screenToShow = (uint32)currentScreen;
 	out.clear();
@@ -393,10 +402,14 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String
 	}
 	Common::Array<ParkedScreen> parked;
 	bool ok = ranges[0] && ranges[1] && ranges[2];
-	for (uint32 k = 0; ok && k < backgroundCount; k++) {
+	// A record for each loaded screen of the module, in the order of their numbers: a module
+	// that states a screen's background twice still has the screen once.
+	const uint32 records = loadedScreens(gameScreens);
+	for (uint32 k = 0; ok && k < records; k++) {
 		ParkedScreen p;
 		p.screen = r.le(4);
-		ok = !r.failed() && p.screen < gameScreens.size() && r.has((uint64)gridWidth * gridHeight * 3);
+		ok = !r.failed() && p.screen < gameScreens.size() && gameScreens[p.screen].loaded &&
+		     (parked.empty() || p.screen > parked.back().screen) && r.has((uint64)gridWidth * gridHeight * 3);
 		if (!ok)
 			break;
 		p.grid.resize((uint16)gridWidth, (uint16)gridHeight);

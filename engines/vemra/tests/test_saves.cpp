@@ -598,6 +598,50 @@ TEST(VemraSaves, ASaveMadeAfterAPictureLostItsOwnerLoads) {
 	EXPECT_EQ(1, r.step());
 }
 
+TEST(VemraSaves, ASaveHoldsEachLoadedScreenOnce) {
+	// A module whose first screen's background is given twice still has one screen, or two
+	// with a second screen: the game's save holds a record of each and loads. A file whose
+	// records name a screen twice is refused.
+	const struct {
+		uint32 screens, firstBackgrounds;
+	} modules[] = { { 1, 1 }, { 1, 2 }, { 2, 2 }, { 3, 3 } };
+	for (const auto &m : modules) {
+		SCOPED_TRACE(testing::Message() << m.screens << " screens, the first's background " << m.firstBackgrounds << " times");
+		GameWriter g;
+		MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton),
+		                       m.screens, m.firstBackgrounds);
+		Testing::TestHost host;
+		GameRun r(host, g.bytes());
+		VemraEngine &e = r.engine;
+		ASSERT_EQ(m.screens, e.gameScreens.size());
+		const Bytes good = r.savedAfter(2);
+		// The record's count of screen records at 16.
+		EXPECT_EQ(m.screens, READ_LE_UINT32(good.data() + 16));
+		GUI::GuiManager::instance().clearRecords();
+		EXPECT_TRUE(e.loadSaveFile(1));
+		EXPECT_TRUE(GUI::GuiManager::instance().getErrorLog().empty());
+		ASSERT_TRUE(r.mover());
+		EXPECT_EQ(1, r.step());
+		if (m.screens < 2)
+			continue;
+		// The second record (after the record, the ranges and the first screen's objects) names
+		// the first screen again.
+		Bytes twice = good;
+		uint32 at = 92 + 4 + 72;
+		const uint32 count = READ_LE_UINT32(good.data() + at);
+		at += 4;
+		for (uint32 i = 0; i < count; i++)
+			at += (good[at + 2] & kObjAction) ? 22 + READ_LE_UINT32(good.data() + at + 18) : 26;
+		ASSERT_EQ(1u, READ_LE_UINT32(good.data() + at));
+		WRITE_LE_UINT32(twice.data() + at, 0);
+		writeSave("VEMRA2.sav", twice);
+		GUI::GuiManager::instance().clearRecords();
+		EXPECT_FALSE(e.loadSaveFile(2));
+		EXPECT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
+		EXPECT_EQ(1, r.step());
+	}
+}
+
 TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
 	// A save or state file whose record names the state file "sav" (slot 0's save) or a path
 	// out of the save folder: the game's own state file VEMRA0.SAV is the one written, and
