@@ -435,11 +435,12 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String
 		}
 		// Parking keeps the links inside the screen: an action object's pictures are pictures
 		// parked with it, a picture's owner an action object parked with it. An action object
-		// is of a type that makes action objects, with the storage its type gives.
+		// stands on a cell of the grid and is of a type that makes action objects, with the
+		// storage its type gives.
 		for (uint32 i = 0; ok && i < count; i++) {
 			const Object &o = p.objects[i];
 			if (o.flags & kObjAction)
-				ok = namesParked(p.objects, o.baseGfx, false) && namesParked(p.objects, o.linkedGfx, false) &&
+				ok = pathInside(o.cell) && namesParked(p.objects, o.baseGfx, false) && namesParked(p.objects, o.linkedGfx, false) &&
 				     o.typeId < objectTypes.size() && objectTypes[o.typeId].actType != 0 &&
 				     o.storage.size() == objectTypes[o.typeId].storageSize;
 			else

@@ -525,9 +525,10 @@ TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
 	EXPECT_EQ(1, r.step());
 }
 
-TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefused) {
-	// The mover game's two types make action objects, each with one byte of storage. A parked
-	// action object of a type the module lacks, or whose storage is not its type's, is refused.
+TEST(VemraSaves, AParkedActionObjectOffTheGridOfATypeThatMakesNoneOrWithOtherStorageIsRefused) {
+	// The mover game's two types make action objects, each with one byte of storage, on its
+	// grid of 8 x 3 cells. A parked action object off the grid, of a type the module lacks, or
+	// whose storage is not its type's, is refused.
 	Testing::TestHost host;
 	GameRun r(host);
 	VemraEngine &e = r.engine;
@@ -536,7 +537,8 @@ TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefu
 	ASSERT_TRUE(e.writeSaveFile(1));
 	const Bytes good = readSave("VEMRA1.sav");
 	// The first object record of screen 0 (after the record, the ranges, its number, 24 cells
-	// and the count): an action object, its type at 8, its storage's length at 18, then the byte.
+	// and the count): an action object, its cell at 4, its type at 8, its storage's length at
+	// 18, then the byte.
 	const uint32 at = 92 + 4 + 72 + 4;
 	ASSERT_TRUE(good[at + 2] & kObjAction);
 	ASSERT_EQ(1u, READ_LE_UINT32(good.data() + at + 18));
@@ -547,10 +549,17 @@ TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefu
 	noStorage.remove_at(at + 22);
 	WRITE_LE_UINT32(twoBytes.data() + at + 18, 2);
 	twoBytes.insert_at(at + 22, 0);
+	Bytes column8 = good, columnMinus1 = good, row3 = good, row32767 = good;
+	WRITE_LE_UINT16(column8.data() + at + 4, 8);
+	WRITE_LE_UINT16(columnMinus1.data() + at + 4, 0xFFFF);
+	WRITE_LE_UINT16(row3.data() + at + 6, 3);
+	WRITE_LE_UINT16(row32767.data() + at + 6, 32767);
 	const struct {
 		const char *name;
 		const Bytes &file;
-	} cases[] = { { "type 2", type2 }, { "type 255", type255 }, { "no storage", noStorage }, { "two bytes", twoBytes } };
+	} cases[] = { { "type 2", type2 },       { "type 255", type255 },         { "no storage", noStorage },
+		          { "two bytes", twoBytes }, { "column 8", column8 },         { "column -1", columnMinus1 },
+		          { "row 3", row3 },         { "row 32767", row32767 } };
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		writeSave("VEMRA2.sav", c.file);
