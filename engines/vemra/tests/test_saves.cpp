@@ -607,42 +607,58 @@ TEST(VemraSaves, ASaveMadeAfterAPictureLostItsOwnerLoads) {
 	EXPECT_EQ(1, r.step());
 }
 
-TEST(VemraSaves, ASaveHoldsEachLoadedScreenOnce) {
-	// A module whose first screen's background is given twice still has one screen, or two
-	// with a second screen: the game's save holds a record of each and loads. A file whose
-	// records name a screen twice is refused.
+TEST(VemraSaves, ASaveHoldsEachLoadedScreenOnceAndTheOneShown) {
+	// Modules of one to three screens, each background given as many times as listed, the game
+	// showing a screen (the objects stand on screen 0): the save holds a record of each screen
+	// with a background, once, and of the one shown, which a script may switch to without one;
+	// it loads and shows that screen. A file whose records name a screen twice is refused.
 	const struct {
-		uint32 screens, firstBackgrounds;
-	} modules[] = { { 1, 1 }, { 1, 2 }, { 2, 2 }, { 3, 3 } };
+		Common::Array<uint32> backgrounds;
+		uint32 shown, records;
+	} modules[] = {
+		{ { 1 }, 0, 1 },       { { 2 }, 0, 1 },       { { 2, 1 }, 0, 2 },
+		{ { 3, 1, 1 }, 2, 3 }, { { 1, 0 }, 1, 2 },    { { 1, 0, 1 }, 0, 2 },
+	};
 	for (const auto &m : modules) {
-		SCOPED_TRACE(testing::Message() << m.screens << " screens, the first's background " << m.firstBackgrounds << " times");
+		SCOPED_TRACE(testing::Message() << m.backgrounds.size() << " screens, showing " << m.shown << ", "
+		                                << m.records << " records");
 		GameWriter g;
 		MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton),
-		                       m.screens, m.firstBackgrounds);
+		                       m.backgrounds.size(), m.backgrounds);
 		Testing::TestHost host;
 		GameRun r(host, g.bytes());
 		VemraEngine &e = r.engine;
-		ASSERT_EQ(m.screens, e.gameScreens.size());
+		ASSERT_EQ(m.backgrounds.size(), e.gameScreens.size());
+		if (m.shown != 0) {
+			e.switchToGameScreen((int32)m.shown, false); // as the screen switch call does
+			ASSERT_EQ((int32)m.shown, e.currentScreen);
+		}
 		const Bytes good = r.savedAfter(2);
 		// The record's count of screen records at 16.
-		EXPECT_EQ(m.screens, READ_LE_UINT32(good.data() + 16));
+		EXPECT_EQ(m.records, READ_LE_UINT32(good.data() + 16));
 		GUI::GuiManager::instance().clearRecords();
 		EXPECT_TRUE(e.loadSaveFile(1));
 		EXPECT_TRUE(GUI::GuiManager::instance().getErrorLog().empty());
+		EXPECT_EQ((int32)m.shown, e.currentScreen);
+		EXPECT_EQ(1, r.step());
+		if (m.shown != 0)
+			e.switchToGameScreen(0, false);
 		ASSERT_TRUE(r.mover());
 		EXPECT_EQ(1, r.step());
-		if (m.screens < 2)
+		if (m.records < 2)
 			continue;
-		// The second record (after the record, the ranges and the first screen's objects) names
-		// the first screen again.
+		// The second record (after the record, the ranges and the first record's objects) names
+		// the first record's screen again.
 		Bytes twice = good;
-		uint32 at = 92 + 4 + 72;
+		uint32 at = 92;
+		const uint32 first = READ_LE_UINT32(good.data() + at);
+		at += 4 + 72;
 		const uint32 count = READ_LE_UINT32(good.data() + at);
 		at += 4;
 		for (uint32 i = 0; i < count; i++)
 			at += (good[at + 2] & kObjAction) ? 22 + READ_LE_UINT32(good.data() + at + 18) : 26;
-		ASSERT_EQ(1u, READ_LE_UINT32(good.data() + at));
-		WRITE_LE_UINT32(twice.data() + at, 0);
+		ASSERT_LT(first, READ_LE_UINT32(good.data() + at));
+		WRITE_LE_UINT32(twice.data() + at, first);
 		writeSave("VEMRA2.sav", twice);
 		GUI::GuiManager::instance().clearRecords();
 		EXPECT_FALSE(e.loadSaveFile(2));
