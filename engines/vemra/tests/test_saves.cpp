@@ -573,12 +573,15 @@ TEST(VemraSaves, AParkedActionObjectOffTheGridOfATypeThatMakesNoneOrWithOtherSto
 	EXPECT_EQ(1, r.step());
 }
 
-TEST(VemraSaves, ASaveMadeAfterAPictureLostItsOwnerLoads) {
+TEST(VemraSaves, APictureWhoseOwnerIsGoneIsNotParked) {
 	// The mover shows a one-shot picture over its lasting one; dropping the linked graphic
 	// (call 30) and taking the mover off its cell leaves the lasting picture owned by a freed
-	// record. The game's save of that moment loads, and the game goes on from it.
+	// record. Parking drops it: the screen left comes back when the game returns to it, and the
+	// game's save of that moment loads, the game going on from it.
+	GameWriter g;
+	MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton), 2);
 	Testing::TestHost host;
-	GameRun r(host);
+	GameRun r(host, g.bytes());
 	VemraEngine &e = r.engine;
 	ASSERT_EQ(1, r.step());
 	Object *m = r.mover();
@@ -598,6 +601,11 @@ TEST(VemraSaves, ASaveMadeAfterAPictureLostItsOwnerLoads) {
 	e.removeObjectAtCoords(m->cell, false);
 	ASSERT_EQ(nullptr, r.mover());
 	ASSERT_EQ(0x81, e.objects[lasting].flags & 0x87);
+	const uint32 inUse = 2; // the button and its picture
+	ASSERT_TRUE(e.switchToGameScreen(1, false));
+	ASSERT_EQ(inUse, e.gameScreens[0].objects.size());
+	ASSERT_TRUE(e.switchToGameScreen(0, false));
+	EXPECT_EQ(inUse, e.objects.size());
 
 	ASSERT_TRUE(e.writeSaveFile(1));
 	GUI::GuiManager::instance().clearRecords();
