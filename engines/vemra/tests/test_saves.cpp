@@ -39,6 +39,15 @@ void writeSave(const Common::String &name, const Bytes &b) {
 	out->finalize();
 }
 
+// The mover game with a module of the given number of screens, their backgrounds given as many
+// times as listed.
+Bytes moverGameOfScreens(uint32 screens, const Common::Array<uint32> &backgrounds = Common::Array<uint32>()) {
+	GameWriter g;
+	MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton), screens,
+	                       backgrounds);
+	return g.bytes();
+}
+
 // A run of the mover game on a host that keeps its save folder between runs.
 struct GameRun {
 	explicit GameRun(Testing::TestHost &h, const Bytes &file = MoverGame::runFile())
@@ -428,10 +437,8 @@ TEST(VemraSaves, AParkedObjectAwayFromItsOwnPlaceIsRefusedOnEveryScreen) {
 	// the first screen's objects, each at its own place, in the save. A parked record that names
 	// another place is refused, in the screen shown as in one the game returns to later, before
 	// anything of the file is applied.
-	GameWriter g;
-	MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton), 2);
 	Testing::TestHost host;
-	GameRun r(host, g.bytes());
+	GameRun r(host, moverGameOfScreens(2));
 	VemraEngine &e = r.engine;
 	ASSERT_EQ(2u, e.gameScreens.size());
 	for (int i = 0; i < 3; i++)
@@ -578,10 +585,8 @@ TEST(VemraSaves, APictureWhoseOwnerIsGoneIsNotParked) {
 	// (call 30) and taking the mover off its cell leaves the lasting picture owned by a freed
 	// record. Parking drops it: the screen left comes back when the game returns to it, and the
 	// game's save of that moment loads, the game going on from it.
-	GameWriter g;
-	MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton), 2);
 	Testing::TestHost host;
-	GameRun r(host, g.bytes());
+	GameRun r(host, moverGameOfScreens(2));
 	VemraEngine &e = r.engine;
 	ASSERT_EQ(1, r.step());
 	Object *m = r.mover();
@@ -630,11 +635,8 @@ TEST(VemraSaves, ASaveHoldsEachLoadedScreenOnceAndTheOneShown) {
 	for (const auto &m : modules) {
 		SCOPED_TRACE(testing::Message() << m.backgrounds.size() << " screens, showing " << m.shown << ", "
 		                                << m.records << " records");
-		GameWriter g;
-		MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton),
-		                       m.backgrounds.size(), m.backgrounds);
 		Testing::TestHost host;
-		GameRun r(host, g.bytes());
+		GameRun r(host, moverGameOfScreens(m.backgrounds.size(), m.backgrounds));
 		VemraEngine &e = r.engine;
 		ASSERT_EQ(m.backgrounds.size(), e.gameScreens.size());
 		if (m.shown != 0) {
