@@ -19,6 +19,8 @@ const uint32 kMaxGridSide = 4096;
 const uint32 kMaxGridCells = 1u << 22;
 const uint32 kMaxTableSize = 65536;
 const uint32 kMaxObjectTypes = 256;
+// The widest and tallest picture a surface holds: its sides are signed 16-bit.
+const uint32 kMaxPictureSide = 0x7FFF;
 
 // Little-endian fields of a record; reads past its end give 0.
 class RecordReader {
@@ -323,7 +325,7 @@ bool VemraEngine::loadBackground(uint32 id, const byte *data, uint32 length) {
 	const uint32 width = r.u32(8), height = r.u32(12), paletteOffset = r.u32(16);
 	const uint64 pixelEnd = (uint64)GameScreen::kHeaderSize + (uint64)width * height;
 	const uint64 paletteEnd = (uint64)GameScreen::kHeaderSize + paletteOffset + GameScreen::kPaletteSize;
-	if (length < GameScreen::kHeaderSize || width > 0xFFFF || height > 0xFFFF || pixelEnd > length ||
+	if (length < GameScreen::kHeaderSize || width > kMaxPictureSide || height > kMaxPictureSide || pixelEnd > length ||
 	    paletteEnd > length) {
 		warning("Background of game screen %u: %u x %u pixels and a palette at %u do not fit its %u bytes", id, width,
 		        height, paletteOffset, length);
@@ -405,9 +407,10 @@ bool VemraEngine::loadSpriteSeqImageData(uint32 id, uint32 list, uint32 frame, c
 		return false;
 	}
 	const RecordReader r(data, length);
+	const uint32 width = r.u16(0), height = r.u16(2);
 	Common::ScopedPtr<Image> image(new Image());
-	image->surface.w = r.u16(0);
-	image->surface.h = r.u16(2);
+	image->surface.w = (int16)width;
+	image->surface.h = (int16)height;
 	image->surface.pitch = image->surface.w;
 	image->surface.format = Graphics::PixelFormat::createFormatCLUT8();
 	if (length >= 16 && r.u32(4) == kImageOnDiskTag) {
@@ -417,10 +420,10 @@ bool VemraEngine::loadSpriteSeqImageData(uint32 id, uint32 list, uint32 frame, c
 		image->offset = (int32)gameFile.lastDataPos;
 		image->packedSize = gameFile.lastUnpackedSize != 0 ? gameFile.lastRawSize : 0;
 	} else {
-		const uint32 needed = (uint32)image->surface.w * image->surface.h;
-		if (length < 4 || length - 4 < needed) {
-			warning("Image of frame %u of frame list %u of sprite %u: %u x %u pixels in %u bytes", frame, list, id,
-			        image->surface.w, image->surface.h, length);
+		// An image read from the run file when drawn is refused there (its sides negative).
+		if (length < 4 || width > kMaxPictureSide || height > kMaxPictureSide || length - 4 < width * height) {
+			warning("Image of frame %u of frame list %u of sprite %u: %u x %u pixels in %u bytes", frame, list, id, width,
+			        height, length);
 			return false;
 		}
 		image->pixels = Common::Array<byte>(data + 4, length - 4);

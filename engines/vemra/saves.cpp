@@ -42,6 +42,19 @@ bool namesParked(const Common::Array<Object> &objects, int16 index, bool action)
 	return index >= 0 && (uint32)index < objects.size() && ((objects[index].flags & kObjAction) != 0) == action;
 }
 
+// Whether a save showing the screen shown holds a record of screen s: of each screen whose
+// background is loaded, and of the one shown, which a script may have switched to without one.
+bool savesScreen(const Common::Array<GameScreen> &screens, uint32 s, uint32 shown) {
+	return s < screens.size() && (screens[s].loaded || s == shown);
+}
+
+uint32 savedScreenCount(const Common::Array<GameScreen> &screens, uint32 shown) {
+	uint32 n = 0;
+	for (uint32 s = 0; s < screens.size(); s++)
+		n += savesScreen(screens, s, shown) ? 1 : 0;
+	return n;
+}
+
 uint64 rangeBytes(const Common::Array<XorArg> &list) {
 	uint64 n = 0;
 	for (const XorArg &r : list)
@@ -298,9 +311,10 @@ bool VemraEngine::makeSaveImage(Common::Array<byte> &out) {
 		return false;
 	savedFps = vm.memory().getU8(vmFpsAddr);
 	savedFrameCounter = vm.memory().getU32(vmFrameCounterAddr);
-	bgCount = backgroundCount;
 	moduleToLoad = currentModule;
 	screenToShow = (uint32)currentScreen;
+	// A record for each screen the load reads one of.
+	bgCount = savedScreenCount(gameScreens, screenToShow);
 	out.clear();
 	out.resize(kSettingsSize);
 	writeSettings(out.data());
@@ -312,7 +326,7 @@ bool VemraEngine::makeSaveImage(Common::Array<byte> &out) {
 	collectParked(live);
 	for (uint32 s = 0; s < gameScreens.size(); s++) {
 		const GameScreen &gs = gameScreens[s];
-		if (!gs.loaded)
+		if (!savesScreen(gameScreens, s, screenToShow))
 			continue;
 		const bool isLive = (int32)s == currentScreen;
 		const Array2D<ObjState> &cells = isLive ? grid : gs.grid;
@@ -393,10 +407,14 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String
 	}
 	Common::Array<ParkedScreen> parked;
 	bool ok = ranges[0] && ranges[1] && ranges[2];
-	for (uint32 k = 0; ok && k < backgroundCount; k++) {
+	// A record for each loaded screen of the module and the one shown, in the order of their
+	// numbers: a module that states a screen's background twice still has the screen once.
+	const uint32 records = savedScreenCount(gameScreens, screenToShow);
+	for (uint32 k = 0; ok && k < records; k++) {
 		ParkedScreen p;
 		p.screen = r.le(4);
-		ok = !r.failed() && p.screen < gameScreens.size() && r.has((uint64)gridWidth * gridHeight * 3);
+		ok = !r.failed() && savesScreen(gameScreens, p.screen, screenToShow) &&
+		     (parked.empty() || p.screen > parked.back().screen) && r.has((uint64)gridWidth * gridHeight * 3);
 		if (!ok)
 			break;
 		p.grid.resize((uint16)gridWidth, (uint16)gridHeight);
@@ -422,11 +440,12 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String
 		}
 		// Parking keeps the links inside the screen: an action object's pictures are pictures
 		// parked with it, a picture's owner an action object parked with it. An action object
-		// is of a type that makes action objects, with the storage its type gives.
+		// stands on a cell of the grid and is of a type that makes action objects, with the
+		// storage its type gives.
 		for (uint32 i = 0; ok && i < count; i++) {
 			const Object &o = p.objects[i];
 			if (o.flags & kObjAction)
-				ok = namesParked(p.objects, o.baseGfx, false) && namesParked(p.objects, o.linkedGfx, false) &&
+				ok = pathInside(o.cell) && namesParked(p.objects, o.baseGfx, false) && namesParked(p.objects, o.linkedGfx, false) &&
 				     o.typeId < objectTypes.size() && objectTypes[o.typeId].actType != 0 &&
 				     o.storage.size() == objectTypes[o.typeId].storageSize;
 			else
@@ -462,14 +481,16 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String
 }
 
 bool VemraEngine::canShowSavedScreen(uint32 screen, const Common::Array<ParkedScreen> &parked) const {
-	if (screen >= gameScreens.size() || !gameScreens[screen].loaded)
+	if (screen >= gameScreens.size())
 		return false;
-	// The screen brings back the objects the file parked in it (its last record), else those
-	// the module built.
-	const Common::Array<Object> *back = &gameScreens[screen].objects;
+	// The screen brings back the objects the file parked in it, else those the module built; a
+	// screen without a background only from its record.
+	const Common::Array<Object> *back = gameScreens[screen].loaded ? &gameScreens[screen].objects : nullptr;
 	for (const ParkedScreen &p : parked)
 		if (p.screen == screen)
 			back = &p.objects;
+	if (!back)
+		return false;
 	for (uint32 i = 0; i < back->size(); i++)
 		if ((*back)[i].index != (int16)i)
 			return false;

@@ -73,6 +73,9 @@ void VemraEngine::collectParked(Common::Array<Object> &out) {
 			park(i, -1);
 		}
 	}
+	// A picture whose owner is gone (its record freed or taken by another picture) is parked
+	// with nothing and dropped: the screen holds only what it brings back.
+	out.resize(w);
 }
 
 void VemraEngine::storeToGameScreen(uint32 screenId) {

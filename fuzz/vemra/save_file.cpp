@@ -1,6 +1,6 @@
 // A save file of the mover game loaded while the game runs: the settings record, the VM ranges,
 // the screen records with their grids and objects; a file that cannot be used leaves the
-// module started afresh, and the game then steps and saves again.
+// module started afresh, and the game then steps and saves again: a save that loads.
 
 #include "fuzz.h"
 
@@ -59,6 +59,8 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	uint32 sum = engine.loadSaveFile(1) ? 1 : 0;
 	for (int i = 0; i < 3; i++)
 		sum += engine.update(Common::Point(), Common::Point(100, 4), Common::Point(100, 4), 130, 14, 14, true);
-	sum += engine.writeSaveFile(2) ? 1 : 0;
+	// Whatever the game goes on from, the save it makes of it loads.
+	if (engine.writeSaveFile(2) && !engine.shouldQuit() && !engine.loadSaveFile(2))
+		abort();
 	Fuzz::keep(sum + engine.objects.size());
 }

@@ -366,4 +366,34 @@ TEST(VemraRecords, BackgroundsAndSprites) {
 	EXPECT_TRUE(e.sprites[0].sequences.empty());
 }
 
+TEST(VemraRecords, APictureOfASideASurfaceCannotHoldIsRefused) {
+	// Widths and heights are unsigned 16-bit in the records; a surface's sides are signed 16-bit:
+	// an in-memory image or a background with a side over 32,767 pixels is refused, whatever
+	// its pixels (65,535 x 65,535 asks for one pixel modulo 2 to the 32).
+	Testing::TestHost host;
+	VemraEngine e(&host.system(), vemraGameDescription());
+	Elements el;
+	el.sprites = 1;
+	e.readElementsConfig(elementsRecord(el));
+	const Bytes list = frameListRecord({ Common::Point(0, 0) });
+	ASSERT_TRUE(e.loadSpriteSeqImageInfo(0, 0, list.data(), list.size()));
+	const struct {
+		uint32 width, height, pixels;
+		bool taken;
+	} cases[] = {
+		{ 0x7FFF, 1, 0x7FFF, true }, { 1, 0x7FFF, 0x7FFF, true }, { 0x8000, 1, 0x8000, false },
+		{ 1, 0xFFFF, 0xFFFF, false }, { 0xFFFF, 0xFFFF, 1, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+		Bytes image;
+		Testing::appendLE16(image, (uint16)c.width);
+		Testing::appendLE16(image, (uint16)c.height);
+		image.resize(4 + c.pixels, 3);
+		EXPECT_EQ(c.taken, e.loadSpriteSeqImageData(0, 0, 0, image.data(), image.size()));
+		const Bytes background = backgroundRecord(0, c.width, c.height, Bytes(c.pixels, 3), rampPalette());
+		EXPECT_EQ(c.taken, e.loadBackground(0, background.data(), background.size()));
+	}
+}
+
 } // End of anonymous namespace

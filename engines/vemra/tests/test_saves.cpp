@@ -39,6 +39,15 @@ void writeSave(const Common::String &name, const Bytes &b) {
 	out->finalize();
 }
 
+// The mover game with a module of the given number of screens, their backgrounds given as many
+// times as listed.
+Bytes moverGameOfScreens(uint32 screens, const Common::Array<uint32> &backgrounds = Common::Array<uint32>()) {
+	GameWriter g;
+	MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton), screens,
+	                       backgrounds);
+	return g.bytes();
+}
+
 // A run of the mover game on a host that keeps its save folder between runs.
 struct GameRun {
 	explicit GameRun(Testing::TestHost &h, const Bytes &file = MoverGame::runFile())
@@ -428,10 +437,8 @@ TEST(VemraSaves, AParkedObjectAwayFromItsOwnPlaceIsRefusedOnEveryScreen) {
 	// the first screen's objects, each at its own place, in the save. A parked record that names
 	// another place is refused, in the screen shown as in one the game returns to later, before
 	// anything of the file is applied.
-	GameWriter g;
-	MoverGame::writeModule(g.module(0), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton), 2);
 	Testing::TestHost host;
-	GameRun r(host, g.bytes());
+	GameRun r(host, moverGameOfScreens(2));
 	VemraEngine &e = r.engine;
 	ASSERT_EQ(2u, e.gameScreens.size());
 	for (int i = 0; i < 3; i++)
@@ -525,9 +532,10 @@ TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
 	EXPECT_EQ(1, r.step());
 }
 
-TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefused) {
-	// The mover game's two types make action objects, each with one byte of storage. A parked
-	// action object of a type the module lacks, or whose storage is not its type's, is refused.
+TEST(VemraSaves, AParkedActionObjectOffTheGridOfATypeThatMakesNoneOrWithOtherStorageIsRefused) {
+	// The mover game's two types make action objects, each with one byte of storage, on its
+	// grid of 8 x 3 cells. A parked action object off the grid, of a type the module lacks, or
+	// whose storage is not its type's, is refused.
 	Testing::TestHost host;
 	GameRun r(host);
 	VemraEngine &e = r.engine;
@@ -536,7 +544,8 @@ TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefu
 	ASSERT_TRUE(e.writeSaveFile(1));
 	const Bytes good = readSave("VEMRA1.sav");
 	// The first object record of screen 0 (after the record, the ranges, its number, 24 cells
-	// and the count): an action object, its type at 8, its storage's length at 18, then the byte.
+	// and the count): an action object, its cell at 4, its type at 8, its storage's length at
+	// 18, then the byte.
 	const uint32 at = 92 + 4 + 72 + 4;
 	ASSERT_TRUE(good[at + 2] & kObjAction);
 	ASSERT_EQ(1u, READ_LE_UINT32(good.data() + at + 18));
@@ -547,10 +556,17 @@ TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefu
 	noStorage.remove_at(at + 22);
 	WRITE_LE_UINT32(twoBytes.data() + at + 18, 2);
 	twoBytes.insert_at(at + 22, 0);
+	Bytes column8 = good, columnMinus1 = good, row3 = good, row32767 = good;
+	WRITE_LE_UINT16(column8.data() + at + 4, 8);
+	WRITE_LE_UINT16(columnMinus1.data() + at + 4, 0xFFFF);
+	WRITE_LE_UINT16(row3.data() + at + 6, 3);
+	WRITE_LE_UINT16(row32767.data() + at + 6, 32767);
 	const struct {
 		const char *name;
 		const Bytes &file;
-	} cases[] = { { "type 2", type2 }, { "type 255", type255 }, { "no storage", noStorage }, { "two bytes", twoBytes } };
+	} cases[] = { { "type 2", type2 },       { "type 255", type255 },         { "no storage", noStorage },
+		          { "two bytes", twoBytes }, { "column 8", column8 },         { "column -1", columnMinus1 },
+		          { "row 3", row3 },         { "row 32767", row32767 } };
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		writeSave("VEMRA2.sav", c.file);
@@ -562,6 +578,103 @@ TEST(VemraSaves, AParkedActionObjectOfATypeThatMakesNoneOrWithOtherStorageIsRefu
 	}
 	ASSERT_TRUE(e.loadSaveFile(1));
 	EXPECT_EQ(1, r.step());
+}
+
+TEST(VemraSaves, APictureWhoseOwnerIsGoneIsNotParked) {
+	// The mover shows a one-shot picture over its lasting one; dropping the linked graphic
+	// (call 30) and taking the mover off its cell leaves the lasting picture owned by a freed
+	// record. Parking drops it: the screen left comes back when the game returns to it, and the
+	// game's save of that moment loads, the game going on from it.
+	Testing::TestHost host;
+	GameRun r(host, moverGameOfScreens(2));
+	VemraEngine &e = r.engine;
+	ASSERT_EQ(1, r.step());
+	Object *m = r.mover();
+	ASSERT_TRUE(m);
+	ASSERT_NE(-1, m->baseGfx);
+	const int16 lasting = m->baseGfx;
+	Object *once = e.getFreeObject();
+	once->flags = 0x85;
+	once->ownerIndex = m->index;
+	m->linkedGfx = once->index;
+	e.curObject = m;
+	e.curObjIndex = m->index;
+	VM::Context context(e.vm);
+	e.vmCallDispatcher(context, 30);
+	e.curObject = nullptr;
+	e.curObjIndex = -1;
+	e.removeObjectAtCoords(m->cell, false);
+	ASSERT_EQ(nullptr, r.mover());
+	ASSERT_EQ(0x81, e.objects[lasting].flags & 0x87);
+	const uint32 inUse = 2; // the button and its picture
+	ASSERT_TRUE(e.switchToGameScreen(1, false));
+	ASSERT_EQ(inUse, e.gameScreens[0].objects.size());
+	ASSERT_TRUE(e.switchToGameScreen(0, false));
+	EXPECT_EQ(inUse, e.objects.size());
+
+	ASSERT_TRUE(e.writeSaveFile(1));
+	GUI::GuiManager::instance().clearRecords();
+	EXPECT_TRUE(e.loadSaveFile(1));
+	EXPECT_TRUE(GUI::GuiManager::instance().getErrorLog().empty());
+	EXPECT_EQ(0, e.currentScreen);
+	EXPECT_EQ(1, r.step());
+}
+
+TEST(VemraSaves, ASaveHoldsEachLoadedScreenOnceAndTheOneShown) {
+	// Modules of one to three screens, each background given as many times as listed, the game
+	// showing a screen (the objects stand on screen 0): the save holds a record of each screen
+	// with a background, once, and of the one shown, which a script may switch to without one;
+	// it loads and shows that screen. A file whose records name a screen twice is refused.
+	const struct {
+		Common::Array<uint32> backgrounds;
+		uint32 shown, records;
+	} modules[] = {
+		{ { 1 }, 0, 1 },       { { 2 }, 0, 1 },       { { 2, 1 }, 0, 2 },
+		{ { 3, 1, 1 }, 2, 3 }, { { 1, 0 }, 1, 2 },    { { 1, 0, 1 }, 0, 2 },
+	};
+	for (const auto &m : modules) {
+		SCOPED_TRACE(testing::Message() << m.backgrounds.size() << " screens, showing " << m.shown << ", "
+		                                << m.records << " records");
+		Testing::TestHost host;
+		GameRun r(host, moverGameOfScreens(m.backgrounds.size(), m.backgrounds));
+		VemraEngine &e = r.engine;
+		ASSERT_EQ(m.backgrounds.size(), e.gameScreens.size());
+		if (m.shown != 0) {
+			e.switchToGameScreen((int32)m.shown, false); // as the screen switch call does
+			ASSERT_EQ((int32)m.shown, e.currentScreen);
+		}
+		const Bytes good = r.savedAfter(2);
+		// The record's count of screen records at 16.
+		EXPECT_EQ(m.records, READ_LE_UINT32(good.data() + 16));
+		GUI::GuiManager::instance().clearRecords();
+		EXPECT_TRUE(e.loadSaveFile(1));
+		EXPECT_TRUE(GUI::GuiManager::instance().getErrorLog().empty());
+		EXPECT_EQ((int32)m.shown, e.currentScreen);
+		EXPECT_EQ(1, r.step());
+		if (m.shown != 0)
+			e.switchToGameScreen(0, false);
+		ASSERT_TRUE(r.mover());
+		EXPECT_EQ(1, r.step());
+		if (m.records < 2)
+			continue;
+		// The second record (after the record, the ranges and the first record's objects) names
+		// the first record's screen again.
+		Bytes twice = good;
+		uint32 at = 92;
+		const uint32 first = READ_LE_UINT32(good.data() + at);
+		at += 4 + 72;
+		const uint32 count = READ_LE_UINT32(good.data() + at);
+		at += 4;
+		for (uint32 i = 0; i < count; i++)
+			at += (good[at + 2] & kObjAction) ? 22 + READ_LE_UINT32(good.data() + at + 18) : 26;
+		ASSERT_LT(first, READ_LE_UINT32(good.data() + at));
+		WRITE_LE_UINT32(twice.data() + at, first);
+		writeSave("VEMRA2.sav", twice);
+		GUI::GuiManager::instance().clearRecords();
+		EXPECT_FALSE(e.loadSaveFile(2));
+		EXPECT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
+		EXPECT_EQ(1, r.step());
+	}
 }
 
 TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
