@@ -513,6 +513,9 @@ TEST_F(TormvaleSaveGame, BadSavesLeaveTheRunningGameAlone) {
 TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 	TormvaleEngine &e = *engine;
 	buildScene();
+	// Actor 0 is on its way along a route of more than one point.
+	ASSERT_EQ(0, actor);
+	ASSERT_GT(e.getActor(actor).pathPointsCount, 1);
 	// Damage is made in the staged state, written out again and read back.
 	struct Case {
 		const char *name;
@@ -524,6 +527,17 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 			 st.actorRoutes[0].resize(453);
 		 } },
 		{ "route point past the route", [](SaveState &st) { st.actors[0].pathPointIndex = 100; } },
+		// A walk goes from each point to the next, from its second on; each point faces one of
+		// the eight ways, the walk's frame list the eighth after it.
+		{ "route walked on from before its first point", [](SaveState &st) { st.actors[0].pathPointIndex = 0; } },
+		{ "route point facing a ninth way", [](SaveState &st) { st.actorRoutes[0][st.actors[0].pathPointIndex].direction = 8; } },
+		{ "route point facing a tenth way", [](SaveState &st) { st.actorRoutes[0][st.actors[0].pathPointIndex].direction = 9; } },
+		// Slot 5 is the walking animation with walks toward the first four ways alone.
+		{ "route point facing a way whose walk the animation lacks", [](SaveState &st) {
+			 st.actorRefs[0].pakSlot = 5;
+			 st.actorRoutes[0][st.actors[0].pathPointIndex].direction = 7;
+		 } },
+		{ "route point facing below no way", [](SaveState &st) { st.actorRoutes[0][st.actors[0].pathPointIndex].direction = -2; } },
 		{ "route point past any route of a walk cut short", [](SaveState &st) {
 			 st.actors[0].pathPointsCount = 0;
 			 st.actorRoutes[0].clear();
