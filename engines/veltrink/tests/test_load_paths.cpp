@@ -178,6 +178,9 @@ const Damage kDamages[] = {
 	// presentation's block. Each would send later runs elsewhere, or gate them all shut.
 	{"a subroutine call under way", 0, 4 + 18 + 64 + 32 + 38 + 8 + 1, 1, 1, 0, 4 + 18 + 64 + 32 + 38 + 8 + 2, 2, 0, kNone, 0, 0, 0, 0},
 	{"the sentence read one word deep", 1, -8, 1, 1, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
+	// The presentation's graphics variables after its 64 slot bytes: a move of the second
+	// plane's map still asked for, which the game carries out in the frame it asks it.
+	{"the second plane's map asked to move", 1, 4 + 64 + 9, 1, 255, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	// The interface's block: the verb interface mode after the magic, the flash light's x at 17.
 	{"the phone keypad up at the tab", 5, 4, 2, 2, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	{"the letter keyboard up at the tab", 5, 4, 2, 3, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
