@@ -1274,7 +1274,12 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			why = Common::String::format("actor %d's alternate animation %d", i, a.altAnimationIndex);
 			return false;
 		}
-		if (st.actorSprites[i].used && !checkSavedSprite(st.actorRefs[i], st.actorSprites[i], why))
+		// An actor is shown by its own sprite from the moment it is added until it is cleared.
+		if (!st.actorSprites[i].used || st.actorSprites[i].actorIndex != i) {
+			why = Common::String::format("actor %d is shown by no sprite of its own", i);
+			return false;
+		}
+		if (!checkSavedSprite(st.actorRefs[i], st.actorSprites[i], why))
 			return false;
 		if (!checkSavedActorAnimations(st, (int16)i, why))
 			return false;

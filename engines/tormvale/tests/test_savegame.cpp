@@ -558,6 +558,9 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 		{ "main actor", [](SaveState &st) { st.mainActorIndex = 20; } },
 		{ "input locked fewer than no times", [](SaveState &st) { st.userInputCounter = -1; } },
 		{ "frame list", [](SaveState &st) { st.actorSprites[0].frameListIndex = 99; } },
+		// An actor is shown by the sprite of its own number, as long as the actor is there.
+		{ "actor without its sprite", [](SaveState &st) { st.actorSprites[0].used = false; } },
+		{ "actor's sprite naming another actor", [](SaveState &st) { st.actorSprites[0].actorIndex = 1; } },
 		{ "item of another type", [](SaveState &st) { st.inventoryItemRefs[0].type = 4; } },
 		{ "lip-sync channels", [](SaveState &st) {
 			 st.lipSyncResourceIndex = 5;
