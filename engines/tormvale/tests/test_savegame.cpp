@@ -510,6 +510,15 @@ TEST_F(TormvaleSaveGame, BadSavesLeaveTheRunningGameAlone) {
 	EXPECT_EQ(1234, e.getGlobalScriptVar(7));
 }
 
+namespace {
+
+// The point actor 0's walk goes to next.
+PathResultItem &nextRoutePoint(SaveState &st) {
+	return st.actorRoutes[0][st.actors[0].pathPointIndex];
+}
+
+} // End of anonymous namespace
+
 TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 	TormvaleEngine &e = *engine;
 	buildScene();
@@ -530,14 +539,14 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 		// A walk goes from each point to the next, from its second on; each point faces one of
 		// the eight ways, the walk's frame list the eighth after it.
 		{ "route walked on from before its first point", [](SaveState &st) { st.actors[0].pathPointIndex = 0; } },
-		{ "route point facing a ninth way", [](SaveState &st) { st.actorRoutes[0][st.actors[0].pathPointIndex].direction = 8; } },
-		{ "route point facing a tenth way", [](SaveState &st) { st.actorRoutes[0][st.actors[0].pathPointIndex].direction = 9; } },
+		{ "route point facing a ninth way", [](SaveState &st) { nextRoutePoint(st).direction = 8; } },
+		{ "route point facing a tenth way", [](SaveState &st) { nextRoutePoint(st).direction = 9; } },
 		// Slot 5 is the walking animation with walks toward the first four ways alone.
 		{ "route point facing a way whose walk the animation lacks", [](SaveState &st) {
 			 st.actorRefs[0].pakSlot = 5;
-			 st.actorRoutes[0][st.actors[0].pathPointIndex].direction = 7;
+			 nextRoutePoint(st).direction = 7;
 		 } },
-		{ "route point facing below no way", [](SaveState &st) { st.actorRoutes[0][st.actors[0].pathPointIndex].direction = -2; } },
+		{ "route point facing below no way", [](SaveState &st) { nextRoutePoint(st).direction = -2; } },
 		{ "route point past any route of a walk cut short", [](SaveState &st) {
 			 st.actors[0].pathPointsCount = 0;
 			 st.actorRoutes[0].clear();
