@@ -576,9 +576,9 @@ void TormvaleEngine::updateActorWalk(int16 actorIndex) {
 		if (cur.scale == prev.scale)
 			sprite.scale = cur.scale;
 		else if (cur.y != prev.y)
-			sprite.scale = (int16)(cur.scale - ((int32)cur.y - sprite.y) * (cur.scale - prev.scale) / ((int32)cur.y - prev.y));
+			sprite.scale = interpolateScale(cur.scale, cur.y, sprite.y, prev.scale, prev.y);
 		else if (cur.x != prev.x)
-			sprite.scale = (int16)(cur.scale - ((int32)cur.x - sprite.x) * (cur.scale - prev.scale) / ((int32)cur.x - prev.x));
+			sprite.scale = interpolateScale(cur.scale, cur.x, sprite.x, prev.scale, prev.x);
 		else
 			sprite.scale = cur.scale;
 		return;

@@ -16,14 +16,6 @@ uint16 absDiff(int16 a, int16 b) {
 	return (uint16)(d < 0 ? -d : d);
 }
 
-// 32-bit products divided toward zero, kept in 16 bits.
-int16 interpolate(int32 anchorScale, int32 anchorY, int32 y, int32 otherScale, int32 otherY) {
-	const int32 span = anchorY - otherY;
-	if (span == 0)
-		return (int16)anchorScale; // a level side with two scales: the anchor's own
-	return (int16)(anchorScale - (anchorY - y) * (anchorScale - otherScale) / span);
-}
-
 struct ComparePathHelperByDistance0 {
 	bool operator()(const PathHelper &a, const PathHelper &b) const {
 		return a.distance0 < b.distance0;
@@ -31,6 +23,17 @@ struct ComparePathHelperByDistance0 {
 };
 
 } // End of anonymous namespace
+
+int16 interpolateScale(int32 anchorScale, int32 anchorAt, int32 at, int32 otherScale, int32 otherAt) {
+	const int32 span = anchorAt - otherAt;
+	if (span == 0)
+		return (int16)anchorScale; // a level side with two scales: the anchor's own
+	// The factors are differences of 16-bit values; their product wraps in 32 bits.
+	const int32 product = (int32)((uint32)(anchorAt - at) * (uint32)(anchorScale - otherScale));
+	// The one quotient 32 bits cannot hold wraps back to itself.
+	const int32 quotient = span == -1 ? (int32)(0u - (uint32)product) : product / span;
+	return (int16)(uint16)((uint32)anchorScale - (uint32)quotient);
+}
 
 uint16 calcDistance(int16 x1, int16 y1, int16 x2, int16 y2) {
 	const uint16 dx = absDiff(x1, x2);
@@ -552,8 +555,8 @@ int16 PathSystem::calcPathEdgeScale(int16 y, int16 edge) const {
 	if (a.scale == b.scale)
 		return a.scale;
 	if (a.y > b.y)
-		return interpolate(a.scale, a.y, y, b.scale, b.y);
-	return interpolate(b.scale, b.y, y, a.scale, a.y);
+		return interpolateScale(a.scale, a.y, y, b.scale, b.y);
+	return interpolateScale(b.scale, b.y, y, a.scale, a.y);
 }
 
 int16 PathSystem::calcPathPolygonScale(int16 y, int16 polygon) const {
@@ -575,7 +578,7 @@ int16 PathSystem::calcPathPolygonScale(int16 y, int16 polygon) const {
 		y3 = y2;
 		s3 = s2;
 	}
-	return interpolate(s3, y3, y, s1, y1);
+	return interpolateScale(s3, y3, y, s1, y1);
 }
 
 // The search.

@@ -25,6 +25,12 @@ uint16 calcDistance(int16 x1, int16 y1, int16 x2, int16 y2);
 // identical points.
 int16 calcDirection(int16 x1, int16 y1, int16 x2, int16 y2);
 
+// The scale at `at` on the way from an anchor point to another, as the game works it out:
+// anchorScale - (anchorAt - at) * (anchorScale - otherScale) / (anchorAt - otherAt), the product
+// in 32 bits (wrapping where it does not fit), divided toward zero, the result kept in 16 bits;
+// the anchor's scale where both points stand at the same place.
+int16 interpolateScale(int32 anchorScale, int32 anchorAt, int32 at, int32 otherScale, int32 otherAt);
+
 struct PathNodeConnection {
 	bool used;
 	int16 node;

@@ -169,7 +169,9 @@ private:
 			// A walk whose animation a script changed keeps its point until the next update
 			// ends it: the route is gone, the point one a route can have.
 			const int16 lastPoint = r.pathPointsCount == 0 ? (int16)PathSystem::kResultCount : r.pathPointsCount;
-			if (r.pathPointIndex < 0 || r.pathPointIndex > lastPoint) {
+			// A walk under way goes on from its second point or a later one.
+			const int16 firstPoint = r.pathPointsCount > 1 ? 1 : 0;
+			if (r.pathPointIndex < firstPoint || r.pathPointIndex > lastPoint) {
 				fail(Common::String::format("route point %d of %d", r.pathPointIndex, r.pathPointsCount));
 				return;
 			}
@@ -183,6 +185,11 @@ private:
 				i16(p.polygon);
 				i16(p.direction);
 				i16(p.scale);
+				// Each point faces one of the eight ways, or none.
+				if (loading() && !_s.err() && (p.direction < -1 || p.direction > 7)) {
+					fail(Common::String::format("a route point facing way %d", p.direction));
+					return;
+				}
 			}
 		}
 		int16 *first[] = { &r.currNode, &r.currEdge, &r.currPolygon, &r.firstFrameListIndex, &r.lastFrameListIndex,
@@ -916,6 +923,30 @@ bool TormvaleEngine::checkSavedActorAnimations(const SaveState &st, int16 actorI
 		why = Common::String::format("actor %d plays in way %d", actorIndex, a.animationMode);
 		return false;
 	}
+	// A walk shows the frame list of each way its route faces from where it stands on, the
+	// eighth after the way.
+	const Common::Array<PathResultItem> &route = st.actorRoutes[actorIndex];
+	if (a.pathPointIndex < (int32)route.size()) {
+		Common::String damage;
+		const PakRef &ref = st.actorRefs[actorIndex];
+		const int16 slot = _res->tryLoad<AnimationResource>(ref.pakName, ref.pakSlot, ref.type, damage);
+		if (slot < 0) {
+			why = "it names a resource that is not what it should be: " + damage;
+			return false;
+		}
+		int16 missing = -1;
+		for (uint p = (uint)a.pathPointIndex; p < route.size() && missing == -1; p++) {
+			const int16 list = (int16)(route[p].direction + 8);
+			if (route[p].direction != -1 && !frameListsShow(*_res->get<AnimationResource>(slot), list, list))
+				missing = list;
+		}
+		_res->unload(slot);
+		if (missing != -1) {
+			why = Common::String::format("actor %d walks a way whose frame list %d its animation lacks", actorIndex,
+			                             missing);
+			return false;
+		}
+	}
 	const bool random = a.animationMode == kActorRandomIdle;
 	if (random) {
 		Common::String damage;
@@ -1243,7 +1274,12 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			why = Common::String::format("actor %d's alternate animation %d", i, a.altAnimationIndex);
 			return false;
 		}
-		if (st.actorSprites[i].used && !checkSavedSprite(st.actorRefs[i], st.actorSprites[i], why))
+		// An actor is shown by its own sprite from the moment it is added until it is cleared.
+		if (!st.actorSprites[i].used || st.actorSprites[i].actorIndex != i) {
+			why = Common::String::format("actor %d is shown by no sprite of its own", i);
+			return false;
+		}
+		if (!checkSavedSprite(st.actorRefs[i], st.actorSprites[i], why))
 			return false;
 		if (!checkSavedActorAnimations(st, (int16)i, why))
 			return false;

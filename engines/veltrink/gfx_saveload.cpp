@@ -23,6 +23,10 @@ const uint32 kRecordSize = 29;
 enum { kWithRecords = 4, kWithPalette = 8 };
 // The graphics variable that holds the event queue and the slots while data loads.
 const uint8 kVarGraphicsLoading = 8;
+// The graphics variable that asks the next screen update to move the second plane's map. The
+// intro and a module's end ask it within the frame the update carries it out in, never in the
+// game proper where saves are made: a save that holds it would move a loaded room's plane away.
+const uint8 kVarPlaneMapMove = 9;
 
 } // End of anonymous namespace
 
@@ -130,6 +134,8 @@ bool ConsoleGraphics::checkState(Common::ReadStream *stream, uint16 flags) const
 		return false;
 	if (flags & kSaveTemp)
 		return true;
+	if (head.vars[kVarPlaneMapMove] != 0)
+		return false;
 	if (!_transitions->checkState(stream, flags))
 		return false;
 	if (flags & kSaveInGame)

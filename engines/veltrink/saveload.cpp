@@ -369,6 +369,10 @@ bool SaveLoadManager::positionIsPossible(Common::ReadStream *scriptBlock, SaveFl
 		if (!offered)
 			return false;
 	}
+	// A save is made between runs of the script: the run had left the sentence and every
+	// subroutine it called, whose callers it keeps only while they run.
+	if (at.sentenceDepth != 0 || at.callsUnderWay != 0)
+		return false;
 	// Where the sub-scripts return to: each a script of the game and a function of it.
 	if (!at.returnsWhole)
 		return false;

@@ -1115,6 +1115,8 @@ bool ScriptEngine::readPosition(Common::ReadStream *stream, SaveFlags flags, Sav
 	position.function = block.function;
 	position.returnsWhole = true;
 	position.returns.clear();
+	position.sentenceDepth = block.sentenceDepth;
+	position.callsUnderWay = 0;
 	if (!(flags & (kSaveTemp | kSaveInGame))) {
 		// The stacks lie one after the other, each its capacity, its count and its words.
 		const uint8 *at = block.arrays;
@@ -1129,6 +1131,10 @@ bool ScriptEngine::readPosition(Common::ReadStream *stream, SaveFlags flags, Sav
 			position.verbs.push_back(READ_BE_UINT16(verbs + 2 + 2 * i));
 		for (int i = 0; i < sentence[1]; i++)
 			position.sentence.push_back(READ_BE_UINT16(sentence + 2 + 2 * i));
+		const uint8 *calls = block.arrays;
+		for (int i = 0; i < kArraySubroutines; i++)
+			calls += 2 + 2 * kArrayCapacities[i];
+		position.callsUnderWay = calls[1];
 	}
 	return true;
 }

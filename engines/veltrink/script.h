@@ -239,6 +239,10 @@ public:
 		Common::Array<uint16> returns;
 		// The verbs offered and the words of the sentence so far, oldest first.
 		Common::Array<uint16> verbs, sentence;
+		// How far the run had read into the sentence, and the subroutine calls it had under
+		// way: both none between runs, where every save is made.
+		uint8 sentenceDepth;
+		uint8 callsUnderWay;
 	};
 	static bool readPosition(Common::ReadStream *stream, SaveFlags flags, SavedPosition &position);
 	// Whether a whole instruction, each of its operands known and inside the data, starts at

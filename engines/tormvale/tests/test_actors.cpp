@@ -165,6 +165,23 @@ TEST_F(TormvaleActors, TheMainActorWalksOverTwoTriangles) {
 	EXPECT_EQ(0, sprite(a).stepBackX);
 }
 
+// The walk's scale follows the same 32-bit arithmetic between route points as far apart as
+// 16 bits hold: one step down from y 32767 (scale 32767) toward y -32768 (scale -32768), the
+// product 65530 x 65535 wraps to -458746, which gives -32768 - 7 in 16 bits.
+TEST_F(TormvaleActors, AWalkBetweenScalesFarApartTakesItsProductsIn32Bits) {
+	PathGraphDef def;
+	def.nodes = { { 0, 100, 32767, 32767 }, { 1, 100, -32768, -32768 } };
+	def.edges = { { 0, 0, 1, true } };
+	ground(def);
+	const int16 a = mainActor(100, 32767);
+	engine->actorWalkToPoint(a, 100, -32768);
+	ASSERT_EQ(2, engine->getActorWalkStepsLeft(a));
+	engine->updateActors();
+	engine->updateActors();
+	ASSERT_EQ(32762, sprite(a).y);
+	EXPECT_EQ(32761, sprite(a).scale);
+}
+
 TEST_F(TormvaleActors, WalksTurnAtRoutePoints) {
 	ground(walkingGround(false));
 	const int16 a = mainActor(0, 400);

@@ -128,6 +128,29 @@ TEST(TormvalePathGeometry, ScalesInterpolateOverTheTopmostAndLowestCorner) {
 	EXPECT_TRUE(level == 30 || level == 90) << level;
 }
 
+// Nodes as far apart as 16 bits hold, with the scales farthest apart: the products are taken in
+// 32 bits, wrapping where they do not fit, divided toward zero and kept in 16 bits.
+TEST(TormvalePathGeometry, ScalesFarApartTakeTheirProductsIn32Bits) {
+	PathGraphDef def;
+	def.nodes = { { 0, 0, 32767, 32767 }, { 1, 0, -32768, -32768 }, { 2, 100, -32768, -32768 } };
+	def.edges = { { 0, 0, 1, true }, { 1, 1, 2, true }, { 2, 2, 0, true } };
+	def.polygons = { { 0, 0, 1, 2, true } };
+	Common::ScopedPtr<PathSystem> paths(graph(def, false));
+	struct Case {
+		int16 y, scale;
+	};
+	// From y 32767 (32767) to y -32768 (-32768): 32767 - (32767 - y) * 65535 / 65535.
+	const Case cases[] = {
+		{ 0, 0 },          // 2147385345, within 32 bits
+		{ -2, -1 },        // 2147516415 wraps to -2147450881: -32768, and 32767 + 32768 wraps in 16 bits
+		{ -32768, -32767 } // 4294836225 wraps to -131071: -2
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(c.scale, paths->calcPathEdgeScale(c.y, 0)) << c.y;
+		EXPECT_EQ(c.scale, paths->calcPathPolygonScale(c.y, 0)) << c.y;
+	}
+}
+
 TEST(TormvalePathGeometry, SnappingOntoASegment) {
 	Common::ScopedPtr<PathSystem> paths(graph(twoTriangles(), false));
 	struct Case {

@@ -510,9 +510,21 @@ TEST_F(TormvaleSaveGame, BadSavesLeaveTheRunningGameAlone) {
 	EXPECT_EQ(1234, e.getGlobalScriptVar(7));
 }
 
+namespace {
+
+// The point actor 0's walk goes to next.
+PathResultItem &nextRoutePoint(SaveState &st) {
+	return st.actorRoutes[0][st.actors[0].pathPointIndex];
+}
+
+} // End of anonymous namespace
+
 TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 	TormvaleEngine &e = *engine;
 	buildScene();
+	// Actor 0 is on its way along a route of more than one point.
+	ASSERT_EQ(0, actor);
+	ASSERT_GT(e.getActor(actor).pathPointsCount, 1);
 	// Damage is made in the staged state, written out again and read back.
 	struct Case {
 		const char *name;
@@ -524,6 +536,17 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 			 st.actorRoutes[0].resize(453);
 		 } },
 		{ "route point past the route", [](SaveState &st) { st.actors[0].pathPointIndex = 100; } },
+		// A walk goes from each point to the next, from its second on; each point faces one of
+		// the eight ways, the walk's frame list the eighth after it.
+		{ "route walked on from before its first point", [](SaveState &st) { st.actors[0].pathPointIndex = 0; } },
+		{ "route point facing a ninth way", [](SaveState &st) { nextRoutePoint(st).direction = 8; } },
+		{ "route point facing a tenth way", [](SaveState &st) { nextRoutePoint(st).direction = 9; } },
+		// Slot 5 is the walking animation with walks toward the first four ways alone.
+		{ "route point facing a way whose walk the animation lacks", [](SaveState &st) {
+			 st.actorRefs[0].pakSlot = 5;
+			 nextRoutePoint(st).direction = 7;
+		 } },
+		{ "route point facing below no way", [](SaveState &st) { nextRoutePoint(st).direction = -2; } },
 		{ "route point past any route of a walk cut short", [](SaveState &st) {
 			 st.actors[0].pathPointsCount = 0;
 			 st.actorRoutes[0].clear();
@@ -544,6 +567,9 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 		{ "main actor", [](SaveState &st) { st.mainActorIndex = 20; } },
 		{ "input locked fewer than no times", [](SaveState &st) { st.userInputCounter = -1; } },
 		{ "frame list", [](SaveState &st) { st.actorSprites[0].frameListIndex = 99; } },
+		// An actor is shown by the sprite of its own number, as long as the actor is there.
+		{ "actor without its sprite", [](SaveState &st) { st.actorSprites[0].used = false; } },
+		{ "actor's sprite naming another actor", [](SaveState &st) { st.actorSprites[0].actorIndex = 1; } },
 		{ "item of another type", [](SaveState &st) { st.inventoryItemRefs[0].type = 4; } },
 		{ "lip-sync channels", [](SaveState &st) {
 			 st.lipSyncResourceIndex = 5;

@@ -173,6 +173,14 @@ const Damage kDamages[] = {
 	// keeper's script does not offer, in the place of the first, and a sentence of one such word.
 	{"a verb the script does not offer", 0, 4 + 18 + 2, 2, 1, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	{"a sentence of a word no script offers", 0, 4 + 18 + 64 + 1, 1, 1, 0, 4 + 18 + 64 + 2, 2, 1, kNone, 0, 0, 0, 0},
+	// What a run holds only while it runs: a subroutine's caller, on the last stack (after the
+	// return stack and the history), and a depth read into the sentence, 8 bytes before the
+	// presentation's block. Each would send later runs elsewhere, or gate them all shut.
+	{"a subroutine call under way", 0, 4 + 18 + 64 + 32 + 38 + 8 + 1, 1, 1, 0, 4 + 18 + 64 + 32 + 38 + 8 + 2, 2, 0, kNone, 0, 0, 0, 0},
+	{"the sentence read one word deep", 1, -8, 1, 1, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
+	// The presentation's graphics variables after its 64 slot bytes: a move of the second
+	// plane's map still asked for, which the game carries out in the frame it asks it.
+	{"the second plane's map asked to move", 1, 4 + 64 + 9, 1, 255, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	// The interface's block: the verb interface mode after the magic, the flash light's x at 17.
 	{"the phone keypad up at the tab", 5, 4, 2, 2, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
 	{"the letter keyboard up at the tab", 5, 4, 2, 3, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},
