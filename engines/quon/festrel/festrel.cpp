@@ -357,6 +357,11 @@ byte *FestrelEngine::heldPicture(byte *member) const {
 	return memberBytes(pixels) >= size ? member : nullptr;
 }
 
+byte *FestrelEngine::heldPlainPicture(byte *member) const {
+	byte *picture = heldPicture(member);
+	return picture && !(pictureWord(picture, 0) & 0x0100) ? picture : nullptr;
+}
+
 byte *FestrelEngine::heldColorMap(byte *member) const {
 	if (!member || memberBytes(member) < 6)
 		return nullptr;

@@ -328,6 +328,8 @@ private:
 	void resetGame();
 	// A loaded picture member whose header and pixels are all there, else null.
 	byte *heldPicture(byte *member) const;
+	// A held picture of plain rows, which hit tests and work pictures read pixel by pixel.
+	byte *heldPlainPicture(byte *member) const;
 	// A loaded colour map that holds the entries up to its last one, else null.
 	byte *heldColorMap(byte *member) const;
 	// The PC cursor group's member 0 is a picture with 16 x 16 pixels.

@@ -244,6 +244,36 @@ TEST(QuonGameNuzz, FindBasketEdges) {
 	e.closeQUONLib(&e._games[FestrelEngine::kNuzz].lib);
 }
 
+// The baskets are drawn and hit-tested from the plain rows of their pictures: a level whose
+// open picture lacks rows or is coded in runs is not loaded, and its library is named.
+TEST(QuonGameNuzz, BasketPicturesWithoutTheirPlainRowsAreRefused) {
+	const struct {
+		const char *what;
+		int rows;
+		uint16 flags;
+	} cases[] = {
+		{ "four of its 32 rows", 4, 0 },
+		{ "run-length rows", NuzzGame::kBasketSize, 0x0100 },
+	};
+	for (const auto &c : cases) {
+		NuzzGame game;
+		game.openRows = c.rows;
+		game.openFlags = c.flags;
+		NuzzRun run(game);
+		FestrelEngine &e = run.e;
+		e._nuzz.level = 1;
+		ASSERT_TRUE(e.openQUONLib(&e._games[FestrelEngine::kNuzz].lib, &e._games[FestrelEngine::kNuzz].callbacks,
+		                          "nuzz.qnb"));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("nuzz.qnb");
+		EXPECT_FALSE(e.loadNuzzLevel()) << c.what;
+		EXPECT_EQ(log.messages.size(), 1u) << c.what;
+		EXPECT_TRUE(!log.messages.empty() && log.messages[0].contains("basket pictures")) << c.what;
+		e.cleanUpNuzz();
+		e.closeQUONLib(&e._games[FestrelEngine::kNuzz].lib);
+	}
+}
+
 uint32 paletteEntry(XpLib &xp, int i) {
 	const byte *p = xp.palette() + 3 * i;
 	return (uint32)p[0] << 16 | p[1] << 8 | p[2];

@@ -104,9 +104,8 @@ byte *FestrelEngine::zimmMember(int16 member) const {
 }
 
 byte *FestrelEngine::zimmPicture(int16 member) const {
-	byte *picture = heldPicture(zimmMember(member));
 	// The hit tests and the work picture read plain rows.
-	return picture && !(pictureWord(picture, 0) & 0x0100) ? picture : nullptr;
+	return heldPlainPicture(zimmMember(member));
 }
 
 bool FestrelEngine::inZimmHotSpot(int16 spot, int16 x, int16 y) const {
