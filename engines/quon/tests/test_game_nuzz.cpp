@@ -249,15 +249,16 @@ TEST(QuonGameNuzz, FindBasketEdges) {
 TEST(QuonGameNuzz, BasketPicturesWithoutTheirPlainRowsAreRefused) {
 	const struct {
 		const char *what;
-		int rows;
+		int bytes;
 		uint16 flags;
 	} cases[] = {
-		{ "four of its 32 rows", 4, 0 },
-		{ "run-length rows", NuzzGame::kBasketSize, 0x0100 },
+		{ "four of its 32 rows", 24 + 4 * NuzzGame::kBasketSize, 0 },
+		{ "half its header", 12, 0 },
+		{ "run-length rows", -1, 0x0100 },
 	};
 	for (const auto &c : cases) {
 		NuzzGame game;
-		game.openRows = c.rows;
+		game.openBytes = c.bytes;
 		game.openFlags = c.flags;
 		NuzzRun run(game);
 		FestrelEngine &e = run.e;
@@ -712,6 +713,21 @@ TEST(QuonGameNuzz, CDiWithoutTheRealTimeFile) {
 	ASSERT_EQ(log.messages.size(), 2u);
 	EXPECT_STREQ(log.messages[0].c_str(), "FestrelEngine::openRtf(): The disc stream is not initialized");
 	EXPECT_STREQ(log.messages[1].c_str(), "FestrelEngine::loadNuzzBgPic(): The real-time file could not be opened");
+}
+
+// The disc's basket pictures keep their pixels apart, but their headers are read: a level whose
+// open picture is cut inside its header is not played, and the disc's library is named.
+TEST(QuonGameNuzz, CDiBasketPictureCutInItsHeaderIsRefused) {
+	NuzzGame game;
+	game.openBytes = 12;
+	NuzzCDiRun run(game);
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("zq10.qnb");
+	run.play(cdiClickBasket(500, 0) + cdiClickBasket(1300, 0) + "3000 quit\n");
+	bool told = false;
+	for (const Common::String &m : log.messages)
+		told |= m.contains("basket pictures");
+	EXPECT_TRUE(told);
 }
 
 // Eleven presses on basket 2 while a pair that does not match waits for its second voice (the

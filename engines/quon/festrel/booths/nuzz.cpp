@@ -189,17 +189,21 @@ bool FestrelEngine::loadNuzzLevel() {
 	_nuzzClosedPic = memberAddr(lib, nuzzWord(kLevelClosedPic));
 	_nuzzOpenPic = memberAddr(lib, nuzzWord(kLevelOpenPic));
 	_nuzzWaitPic = memberAddr(lib, nuzzWord(kLevelWaitPic));
-	if (!_isCDi) {
+	if (_isCDi) {
+		// The disc's pictures keep their pixels apart; the baskets' headers are read here.
+		_nuzzClosedPic = isPicture(_nuzzClosedPic) ? _nuzzClosedPic : nullptr;
+		_nuzzOpenPic = isPicture(_nuzzOpenPic) ? _nuzzOpenPic : nullptr;
+	} else {
 		// The baskets are drawn and hit-tested from their plain rows; the wait picture is
 		// only drawn, and only its header and pixels need be there.
 		_nuzzClosedPic = heldPlainPicture(_nuzzClosedPic);
 		_nuzzOpenPic = heldPlainPicture(_nuzzOpenPic);
 		_nuzzWaitPic = heldPicture(_nuzzWaitPic);
-		if (!_nuzzClosedPic || !_nuzzOpenPic)
-			Common::fileWarning(libName(lib),
-			                    "FestrelEngine::loadNuzzLevel(): The basket pictures of group 0x%04X are missing or cut short",
-			                    (uint16)group);
 	}
+	if (!_nuzzClosedPic || !_nuzzOpenPic)
+		Common::fileWarning(libName(lib),
+		                    "FestrelEngine::loadNuzzLevel(): The basket pictures of group 0x%04X are missing or cut short",
+		                    (uint16)group);
 	if (_isCDi) {
 		if (!_nuzzClosedPic || !_nuzzOpenPic)
 			return false;
