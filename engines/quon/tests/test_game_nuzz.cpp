@@ -245,21 +245,25 @@ TEST(QuonGameNuzz, FindBasketEdges) {
 }
 
 // The baskets are drawn and hit-tested from the plain rows of their pictures: a level whose
-// open picture lacks rows or is coded in runs is not loaded, and its library is named.
+// open picture lacks rows or is coded in runs is not loaded, and its library is named. The wait
+// picture is only drawn: cut short, it is none, and the level is played.
 TEST(QuonGameNuzz, BasketPicturesWithoutTheirPlainRowsAreRefused) {
 	const struct {
 		const char *what;
-		int bytes;
-		uint16 flags;
+		int openBytes, waitBytes;
+		uint16 openFlags;
+		bool loads;
 	} cases[] = {
-		{ "four of its 32 rows", 24 + 4 * NuzzGame::kBasketSize, 0 },
-		{ "half its header", 12, 0 },
-		{ "run-length rows", -1, 0x0100 },
+		{ "an open picture of four of its 32 rows", 24 + 4 * NuzzGame::kBasketSize, -1, 0, false },
+		{ "an open picture of half its header", 12, -1, 0, false },
+		{ "an open picture of run-length rows", -1, -1, 0x0100, false },
+		{ "a wait picture of half its header", -1, 12, 0, true },
 	};
 	for (const auto &c : cases) {
 		NuzzGame game;
-		game.openBytes = c.bytes;
-		game.openFlags = c.flags;
+		game.openBytes = c.openBytes;
+		game.openFlags = c.openFlags;
+		game.waitBytes = c.waitBytes;
 		NuzzRun run(game);
 		FestrelEngine &e = run.e;
 		e._nuzz.level = 1;
@@ -267,9 +271,10 @@ TEST(QuonGameNuzz, BasketPicturesWithoutTheirPlainRowsAreRefused) {
 		                          "nuzz.qnb"));
 		Common::forgetFileWarnings();
 		Testing::WarningLog log("nuzz.qnb");
-		EXPECT_FALSE(e.loadNuzzLevel()) << c.what;
-		EXPECT_EQ(log.messages.size(), 1u) << c.what;
-		EXPECT_TRUE(!log.messages.empty() && log.messages[0].contains("basket pictures")) << c.what;
+		EXPECT_EQ(e.loadNuzzLevel(), c.loads) << c.what;
+		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.what;
+		EXPECT_TRUE(c.loads || (!log.messages.empty() && log.messages[0].contains("basket pictures"))) << c.what;
+		EXPECT_TRUE(!c.loads || !e._nuzzWaitPic) << c.what << ": the wait picture is none";
 		e.cleanUpNuzz();
 		e.closeQUONLib(&e._games[FestrelEngine::kNuzz].lib);
 	}
@@ -716,18 +721,31 @@ TEST(QuonGameNuzz, CDiWithoutTheRealTimeFile) {
 }
 
 // The disc's basket pictures keep their pixels apart, but their headers are read: a level whose
-// open picture is cut inside its header is not played, and the disc's library is named.
-TEST(QuonGameNuzz, CDiBasketPictureCutInItsHeaderIsRefused) {
-	NuzzGame game;
-	game.openBytes = 12;
-	NuzzCDiRun run(game);
-	Common::forgetFileWarnings();
-	Testing::WarningLog log("zq10.qnb");
-	run.play(cdiClickBasket(500, 0) + cdiClickBasket(1300, 0) + "3000 quit\n");
-	bool told = false;
-	for (const Common::String &m : log.messages)
-		told |= m.contains("basket pictures");
-	EXPECT_TRUE(told);
+// open picture is cut inside its header is not played, and the disc's library is named; a wait
+// picture cut so is drawn as none while the first voice plays, and the pair is won.
+TEST(QuonGameNuzz, CDiPicturesCutInTheirHeaders) {
+	const struct {
+		const char *what;
+		int openBytes, waitBytes;
+		bool refused;
+	} cases[] = {
+		{ "the open picture", 12, -1, true },
+		{ "the wait picture", -1, 12, false },
+	};
+	for (const auto &c : cases) {
+		NuzzGame game;
+		game.openBytes = c.openBytes;
+		game.waitBytes = c.waitBytes;
+		NuzzCDiRun run(game);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb");
+		run.play(cdiClickBasket(500, 0) + cdiClickBasket(750, 3) + "3000 quit\n");
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told |= m.contains("basket pictures");
+		EXPECT_EQ(told, c.refused) << c.what;
+		EXPECT_EQ(run.record.remaining, c.refused ? 4 : 2) << c.what << ": the pair left on the board";
+	}
 }
 
 // Eleven presses on basket 2 while a pair that does not match waits for its second voice (the

@@ -190,9 +190,10 @@ bool FestrelEngine::loadNuzzLevel() {
 	_nuzzOpenPic = memberAddr(lib, nuzzWord(kLevelOpenPic));
 	_nuzzWaitPic = memberAddr(lib, nuzzWord(kLevelWaitPic));
 	if (_isCDi) {
-		// The disc's pictures keep their pixels apart; the baskets' headers are read here.
-		_nuzzClosedPic = isPicture(_nuzzClosedPic) ? _nuzzClosedPic : nullptr;
-		_nuzzOpenPic = isPicture(_nuzzOpenPic) ? _nuzzOpenPic : nullptr;
+		// The disc's pictures keep their pixels apart; their headers are read here. A wait or
+		// lid picture cut short is drawn as none.
+		for (byte **pic : { &_nuzzClosedPic, &_nuzzOpenPic, &_nuzzWaitPic, &_nuzzLidPic })
+			*pic = isPicture(*pic) ? *pic : nullptr;
 	} else {
 		// The baskets are drawn and hit-tested from their plain rows; the wait picture is
 		// only drawn, and only its header and pixels need be there.
