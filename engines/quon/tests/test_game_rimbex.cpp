@@ -14,6 +14,7 @@
 
 #include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
+#include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/rimbex_level.h"
 #include "quon/festrel/festrel.h"
@@ -230,6 +231,35 @@ TEST(QuonRimbexPictures, AdjustColorsShiftsRunCodesButNotColourZeroOrLengths) {
 	EXPECT_EQ(memcmp(pixels.data(), shifted, sizeof(shifted)), 0);
 	r.e->adjustColors(picture, -3);
 	EXPECT_EQ(memcmp(pixels.data(), rows, sizeof(rows)), 0);
+}
+
+// Rows a library holds are walked no further than their member: rows that end before the
+// picture's height are shifted up to the member's end, told once naming the library.
+TEST(QuonRimbexPictures, AdjustColorsStopsAtTheEndOfTheRowsMember) {
+	const struct {
+		const char *what;
+		Bytes rows, shifted;
+	} cases[] = {
+		{ "one line of five", { 0x83, 2, 0x04, 0x82, 0 }, { 0x86, 2, 0x07, 0x85, 0 } },
+		{ "a run without its length", { 0x83, 2, 0x04, 0x82 }, { 0x86, 2, 0x07, 0x85 } },
+	};
+	for (const auto &c : cases) {
+		RimbexRig r;
+		QnbWriter w;
+		w.group().member(boothPicture(0, 0, 8, 5, c.rows, 0x0100), 8);
+		const Bytes archive = w.write();
+		ASSERT_TRUE(r.rig.host().writeGameFile("answers.qnb", archive.data(), archive.size()));
+		QUONLib *lib = nullptr;
+		ASSERT_TRUE(r.e->openQUONLib(&lib, &r.e->_pcCallbacks, "answers.qnb"));
+		ASSERT_TRUE(r.e->getQUONGroup(lib, 0, 1));
+		byte *picture = r.e->memberAddr(lib, 0);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("answers.qnb");
+		r.e->adjustColors(picture, 3);
+		EXPECT_EQ(memcmp(r.e->getResolvedPtr(picture, 18), c.shifted.data(), c.shifted.size()), 0) << c.what;
+		EXPECT_EQ(log.messages.size(), 1u) << c.what;
+		r.e->closeQUONLib(&lib);
+	}
 }
 
 TEST(QuonRimbexStart, FailedStartsLeaveTheRecordsAlone) {

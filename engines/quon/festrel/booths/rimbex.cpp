@@ -449,17 +449,29 @@ void FestrelEngine::highlightObject(byte *record, int16 on) {
 }
 
 void FestrelEngine::adjustColors(byte *picture, int8 offset) {
-	if (!picture)
+	if (!readable(picture, kPictureHeaderSize))
 		return;
 	byte *p = getResolvedPtr(picture, kPicturePixels);
-	if (!p)
+	if (!p || !readable(p, 1))
 		return;
+	// Rows in a loaded member are walked no further than it; rows cut short end the walk there,
+	// told once (by readable).
+	const uint32 held = memberBytes(p);
+	const byte *end = held ? p + held : nullptr;
 	const int16 height = field(picture, kPictureHeight);
 	for (int lines = 0; lines < height;) {
+		if (end && p >= end) {
+			readable(p, 1);
+			return;
+		}
 		const byte code = *p;
 		if (code & 0x7F)
 			*p = (byte)(code + offset);
 		if (code & 0x80) {
+			if (end && p + 1 >= end) {
+				readable(p, 2);
+				return;
+			}
 			if (p[1] == 0)
 				lines++;
 			p += 2;
