@@ -1124,8 +1124,14 @@ public:
 	void setAnimType(int16 type);
 	// The entries of a loaded reference list before its 0 entry, within its member.
 	int16 rimbexListLength(int16 member) const;
-	// Entry index of a reference list of count entries, or null.
-	byte *rimbexListEntry(const byte *list, int16 count, int index) const;
+	// Entry index of a reference list of count entries, or null; also null for an entry whose
+	// member holds fewer than bytes from it (told once, naming the library).
+	byte *rimbexListEntry(const byte *list, int16 count, int index, uint32 bytes = 0) const;
+	// Button index of the button list, or of the help pointers' list, whole in its member, or null.
+	byte *rimbexButton(int index) const;
+	byte *rimbexHelpButton(int index) const;
+	// Score light n with its lit and unlit colours all in its member, or null.
+	byte *rimbexScoreLight(int n) const;
 	// Loads a record of exactly size bytes; a record of another size counts as missing.
 	bool loadRimbexRecord(byte *dest, uint16 size, const char *name);
 	// The on/off highlight a button shows when it is not blinking.

@@ -262,6 +262,36 @@ TEST(QuonRimbexPictures, AdjustColorsStopsAtTheEndOfTheRowsMember) {
 	}
 }
 
+// A score light whose colour count its record cannot hold, and an answer button cut short by
+// its member, are left out, told once naming the library; the other lights light as before.
+TEST(QuonRimbexStart, LightsAndButtonsCutShortAreLeftOut) {
+	const struct {
+		const char *what;
+		int16 lastLightColors;
+		bool lastButtonCut;
+		int16 lit;
+	} cases[] = {
+		{ "light 5 counting 1000 colours", 1000, false, 0x1F },
+		{ "light 5 counting 3 colours", 3, false, 0x1F },
+		{ "the last answer button of 18 bytes", 2, true, 0x3F },
+	};
+	for (const auto &c : cases) {
+		RimbexLevel level;
+		level.lastLightColors = c.lastLightColors;
+		level.lastButtonCut = c.lastButtonCut;
+		RimbexRig r(level);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("rimbex.qnb");
+		ASSERT_TRUE(r.enter()) << c.what;
+		EXPECT_EQ(log.messages.size(), 1u) << c.what;
+		EXPECT_TRUE(!log.messages.empty() && log.messages[0].contains("too short")) << c.what;
+		EXPECT_EQ(r.e->rimbexButton(5) == nullptr, c.lastButtonCut) << c.what;
+		r.e->setScoreLights(0x3F);
+		EXPECT_EQ(r.litMask(), c.lit) << c.what;
+		r.e->cleanUpRimbex();
+	}
+}
+
 TEST(QuonRimbexStart, FailedStartsLeaveTheRecordsAlone) {
 	for (const char *spoilt : { "rimbexog.av", "rimbexau.av" }) {
 		RimbexLevel level;
@@ -589,9 +619,10 @@ struct RimbexCDiRun {
 
 	typedef std::function<int16(FestrelEngine &)> Play;
 	// The show from its booth, or play in its place.
-	explicit RimbexCDiRun(const Common::String &script, int16 savedScore = 0, const Play &play = Play()) {
+	explicit RimbexCDiRun(const Common::String &script, int16 savedScore = 0, const Play &play = Play(),
+	                      const RimbexLevel &level = RimbexLevel()) {
 		BoothGameCDi().write(rig.host());
-		RimbexLevel().writeCDi(rig.host());
+		level.writeCDi(rig.host());
 		EXPECT_TRUE(rig.host().loadEventScript(script));
 		rig.host().system().setKeepAllFrames(false);
 		rig.run([&](FestrelEngine &e) {
@@ -716,6 +747,50 @@ TEST(QuonRimbexCDi, ScoreLights) {
 	EXPECT_EQ(masks[1], 0x3F);
 	EXPECT_EQ(masks[2], 0);
 	EXPECT_EQ(run.storedScore(), 3);
+}
+
+// On the disc too a score light whose colour count its record cannot hold is left out, told
+// naming the mini-game library, and an answer button cut short is missing: the question that
+// needs it is not set up.
+TEST(QuonRimbexCDi, LightsAndButtonsCutShortAreLeftOut) {
+	const struct {
+		const char *what;
+		int16 lastLightColors;
+		bool lastButtonCut;
+		int16 lit;
+		const char *told;
+	} cases[] = {
+		{ "light 5 counting 1000 colours", 1000, false, 0x1F, "zq20.qnb: QuonEngine: a member" },
+		{ "the last answer button of 18 bytes", 2, true, 0x3F,
+		  "FestrelEngine::setupNextQuestion(): The button of the answer 2 is missing" },
+	};
+	for (const auto &c : cases) {
+		RimbexLevel level;
+		level.lastLightColors = c.lastLightColors;
+		level.lastButtonCut = c.lastButtonCut;
+		int16 lit = -1;
+		Common::String lastTold;
+		bool buttonLeftOut = false;
+		RimbexCDiRun run("3000 quit\n", 0, [&](FestrelEngine &e) -> int16 {
+			// The run's log takes the game's own warnings; the last one of the library is kept here.
+			Common::WarningRecorder recorder;
+			if (!e.initRimbex())
+				return -1;
+			lastTold = recorder.last();
+			buttonLeftOut = e.rimbexButton(5) == nullptr;
+			e.setScoreLights(0x3F);
+			lit = 0;
+			for (int n = 0; n < 6; n++)
+				if (e.getPackedColor((uint16)(RimbexLevel::kLightFirst + 2 * n)) == RimbexLevel::litColour(n))
+					lit |= (int16)(1 << n);
+			e.cleanUpRimbex();
+			return 8;
+		}, level);
+		EXPECT_EQ(run.result, 8) << c.what;
+		EXPECT_TRUE(lastTold.hasPrefix(c.told) || run.warned(c.told)) << c.what << ": " << lastTold.c_str();
+		EXPECT_EQ(buttonLeftOut, c.lastButtonCut) << c.what;
+		EXPECT_EQ(lit, c.lit) << c.what;
+	}
 }
 
 // The CD-i booth game from start-up: the entrance's left arrow to Rimbex's booth, its door into
