@@ -330,6 +330,9 @@ private:
 	byte *heldPicture(byte *member) const;
 	// A held picture of plain rows, which hit tests and work pictures read pixel by pixel.
 	byte *heldPlainPicture(byte *member) const;
+	// Whether a point list (a count, then an x and a y word a point) holds its count; a count past
+	// its member's end is cut to the points the member holds, told as routine's.
+	bool holdPathPoints(byte *points, const char *routine) const;
 	// A loaded colour map that holds the entries up to its last one, else null.
 	byte *heldColorMap(byte *member) const;
 	// The PC cursor group's member 0 is a picture with 16 x 16 pixels.

@@ -315,11 +315,28 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
 		return false;
 	}
+	// Each lane's table holds a reference for each of the level's paths, and each path is flown
+	// to its count of points.
+	const uint16 rows = READ_UINT16(desc + 4), paths = READ_UINT16(desc + 6);
+	bool lanesHeld = true;
+	for (int lane = 0; lanesHeld && lane < rows; lane++) {
+		const byte *laneTable = praxRef(_praxPaths, lane * 4);
+		lanesHeld = laneTable && memberBytes(laneTable) >= 4u * paths;
+		for (int p = 0; lanesHeld && p < paths; p++)
+			holdPathPoints(praxRef(laneTable, p * 4), "initPraxLevel");
+	}
+	if (!lanesHeld) {
+		Common::fileWarning(libName(_games[kPrax].lib),
+		                    "FestrelEngine::initPraxLevel(): The path tables of level %d do not hold its %u paths", level,
+		                    paths);
+		freeQUONGroup(lib, (int16)(sceneGroup << 8), 1);
+		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
+		return false;
+	}
 	_praxLevelDesc = desc;
 	if (!_isCDi && _praxCycle)
 		quonCycleToXPCycle(_praxCycle, _praxCycles);
 
-	const uint16 rows = READ_UINT16(desc + 4), paths = READ_UINT16(desc + 6);
 	_praxRows.resize(rows * (paths + 1));
 	for (int lane = 0; lane < rows; lane++) {
 		byte *seq = &_praxRows[lane * (paths + 1)];

@@ -862,18 +862,9 @@ bool FestrelEngine::readTolverTables(int16 levelGroup, int16 sceneGroup) {
 			Common::Array<const byte *> paths;
 			if (!readRefs(*this, laneTable, laneTable ? bytesHeld(lib, laneTable) : 0, t.paths, paths))
 				return false;
-			for (const byte *points : paths) {
-				// A point list is flown to its count: the count must not pass the member's end.
-				const uint32 held = points ? bytesHeld(lib, points) : 0;
-				if (held < 2)
+			for (const byte *points : paths)
+				if (!holdPathPoints(const_cast<byte *>(points), "initTolverLevel"))
 					return false;
-				const int16 count = (int16)READ_UINT16(points);
-				if (count < 0 || (uint32)count > (held - 2) / 4) {
-					warning("FestrelEngine::initTolverLevel(): A path claims %d points and holds %u", count,
-					        (held - 2) / 4);
-					WRITE_UINT16(const_cast<byte *>(points), (uint16)((held - 2) / 4));
-				}
-			}
 			t.out->push_back(paths);
 		}
 	}
