@@ -321,17 +321,21 @@ TEST(QuonPrax, StartFailures) {
 		int descriptorBytes;
 		int extraKinds, extraLanes, extraPaths;
 		uint32 firstMemberSize; // 0: as written
+		uint16 total;
 	} cases[] = {
-		{ "short level descriptor", 6, 0, 0, 0, 0 },
-		{ "the first member claiming 2 GB", 14, 0, 0, 0, 0x7FFFFFFF },
-		{ "more kinds than the animation table holds", 14, 1, 0, 0, 0 },
-		{ "more lanes than the tables hold", 14, 0, 1, 0, 0 },
-		{ "more paths than the lanes' tables hold", 14, 0, 0, 1, 0 },
-		{ "65535 paths", 14, 0, 0, 65534, 0 },
+		{ "short level descriptor", 6, 0, 0, 0, 0, 2 },
+		{ "the first member claiming 2 GB", 14, 0, 0, 0, 0x7FFFFFFF, 2 },
+		{ "more kinds than the animation table holds", 14, 1, 0, 0, 0, 2 },
+		{ "more lanes than the tables hold", 14, 0, 1, 0, 0, 2 },
+		{ "more paths than the lanes' tables hold", 14, 0, 0, 1, 0, 2 },
+		{ "65535 paths", 14, 0, 0, 65534, 0, 2 },
+		{ "32768 balloons", 14, 0, 0, 0, 0, 32768 },
+		{ "65282 balloons", 14, 0, 0, 0, 0, 65282 },
 	};
 	for (const Case &c : cases) {
 		PraxArchive a;
 		a.level.descriptorBytes = c.descriptorBytes;
+		a.level.total = c.total;
 		a.extraKinds = c.extraKinds;
 		a.extraLanes = c.extraLanes;
 		a.extraPaths = c.extraPaths;
