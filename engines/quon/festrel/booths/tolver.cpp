@@ -90,6 +90,11 @@ bool FestrelEngine::setUpTolverEntities() {
 	fillSequences(*_xp, _tolverAstSequences, lanesA, tolverLevelWord(kTolverAstPaths));
 	const int16 s = MAX<int16>(tolverLevelWord(kTolverSatellites), 0);
 	const int16 a = MAX<int16>(tolverLevelWord(kTolverAsteroids), 1);
+	// The satellites, the asteroids and the car are counted and indexed in signed words.
+	if ((int32)s + a + 1 > 0x7FFF) {
+		warning("FestrelEngine::initTolverLevel(): The level counts %d satellites and %d asteroids", s, a);
+		return false;
+	}
 	_tolverFirstAsteroid = s;
 	_tolverCarIndex = (int16)(s + a);
 	_tolverEntityCount = (int16)(s + a + 1);
