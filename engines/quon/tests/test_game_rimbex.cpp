@@ -793,6 +793,20 @@ TEST(QuonRimbexCDi, LightsAndButtonsCutShortAreLeftOut) {
 	}
 }
 
+// Backdrop colours without an entry have no first colour to be set green: the show starts.
+TEST(QuonRimbexCDi, BackdropColoursWithoutAnEntry) {
+	RimbexLevel level;
+	level.emptyBackdropColours = true;
+	bool started = false;
+	RimbexCDiRun run("3000 quit\n", 0, [&](FestrelEngine &e) -> int16 {
+		started = e.initRimbex();
+		e.cleanUpRimbex();
+		return 8;
+	}, level);
+	EXPECT_TRUE(started);
+	EXPECT_EQ(run.result, 8);
+}
+
 // The CD-i booth game from start-up: the entrance's left arrow to Rimbex's booth, its door into
 // the quiz show, six right answers by the pointer (the rotation written as above), each with its
 // answer animation and speeches streamed from "rimbex.rtf" into the first view port's pages, the

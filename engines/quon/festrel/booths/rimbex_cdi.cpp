@@ -268,9 +268,12 @@ bool FestrelEngine::initRimbexCDi() {
 		showRimbexPicture(_hiddenLct[0], _rimbexRegistered[_rimbexIdleFrame]);
 
 	shiftColorMap(_rimbexColorMap, 128);
-	_rimbexBackdropColors[6] = 0;
-	_rimbexBackdropColors[7] = 255;
-	_rimbexBackdropColors[8] = 0;
+	// The backdrop's first colour, where its colours hold one, is green.
+	if (memberBytes(_rimbexBackdropColors) >= 9) {
+		_rimbexBackdropColors[6] = 0;
+		_rimbexBackdropColors[7] = 255;
+		_rimbexBackdropColors[8] = 0;
+	}
 	QuonEngine::stopCycle();
 	installColorMap(_rimbexBackdropColors);
 	installColorMap(_rimbexColorMap);
