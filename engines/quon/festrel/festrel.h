@@ -731,7 +731,8 @@ public:
 	static void setUpZimmCallbacks();
 	// The level record's word at a PC byte offset.
 	int16 zimmWord(int offset) const;
-	// A gift, highlight or background picture of the level with its plain pixels, else null.
+	// A gift, highlight or background picture of the level with its plain pixels (on the disc,
+	// with its whole header), else null.
 	byte *zimmPicture(int16 member) const;
 	// Whether a point lies in hot spot 0 or 1 (edges included).
 	bool inZimmHotSpot(int16 spot, int16 x, int16 y) const;
