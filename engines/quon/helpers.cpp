@@ -16,6 +16,10 @@ const int kPictureX = 6;
 const int kPictureY = 8;
 const uint16 kPictureRle = 0x0100;
 const uint16 kPictureTransparent = 0x0002;
+// A colour-cycle set begins with its four slots' kind words; a cycle spec holds its first and
+// last entry, its delay and its direction.
+const uint32 kCycleKindBytes = 8;
+const uint32 kCycleSpecBytes = 6;
 
 int16 field16(const byte *p, int offset) {
 	return (int16)READ_UINT16(p + offset);
@@ -142,11 +146,14 @@ byte QuonEngine::getPixel(const byte *picture, int16 y, int16 x) const {
 
 void QuonEngine::quonCycleToXPCycle(const byte *cycleSet, XPCycleState *states) const {
 	int next = 0;
-	for (int slot = 0; slot < 4; slot++) {
+	// A set too short for its four kind words holds no cycle, and a spec cut short by its
+	// member is none.
+	const bool kinds = readable(cycleSet, kCycleKindBytes);
+	for (int slot = 0; kinds && slot < 4; slot++) {
 		if (field16(cycleSet, 2 * slot) != 1)
 			continue;
 		const byte *spec = getResolvedPtr(cycleSet, 8 + 4 * slot);
-		if (!spec)
+		if (!readable(spec, kCycleSpecBytes))
 			continue;
 		XPCycleState &s = states[next++];
 		s.start = field16(spec, 0);

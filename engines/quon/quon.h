@@ -436,6 +436,8 @@ public:
 	// (the engine's own), false for a null pointer and for a member that ends before them,
 	// which is told once, naming its library.
 	bool readable(const byte *pointer, uint32 n) const;
+	// Whether a whole picture header lies in a loaded member from there.
+	bool isPicture(const byte *member) const;
 	// --- End of booth game flags ---
 
 	// --- PC animations ---
@@ -914,8 +916,6 @@ public:
 	int32 _vramStatus;
 
 private:
-	// Whether a whole picture header lies in a loaded member from there.
-	bool isPicture(const byte *member) const;
 	const byte *mirrorSourcePixels(const byte *source, const byte *picture) const;
 	// Whether count pixels from offset lie in those of a loaded picture that others share.
 	bool sharedPixelsFit(const byte *source, const byte *sourcePixels, uint32 offset, uint32 count) const;

@@ -7,10 +7,12 @@ namespace Quon {
 
 namespace {
 
-// The x offset, y offset, width and height of a picture resource, at byte 6.
-void pictureBox(const byte *picture, int16 *box) {
+// The x offset, y offset, width and height of a picture resource, at byte 6; all 0 for a
+// picture whose member ends before them.
+void pictureBox(const QuonEngine &engine, const byte *picture, int16 *box) {
+	const bool held = engine.readable(picture, 6 + 2 * 4);
 	for (int i = 0; i < 4; i++)
-		box[i] = picture ? (int16)READ_UINT16(picture + 6 + 2 * i) : 0;
+		box[i] = held ? (int16)READ_UINT16(picture + 6 + 2 * i) : 0;
 }
 
 } // End of anonymous namespace
@@ -24,7 +26,7 @@ void QuonEngine::setUpSSprite(SSprite *s, int16 frameCount, byte **frames, int16
 	s->vx = vx;
 	s->vy = vy;
 	int16 box[4];
-	pictureBox(frames && frameCount > 0 ? frames[0] : nullptr, box);
+	pictureBox(*this, frames && frameCount > 0 ? frames[0] : nullptr, box);
 	s->boxX = box[0];
 	s->boxY = box[1];
 	s->boxW = box[2];
@@ -88,7 +90,7 @@ void QuonEngine::setSSpritePath(SSprite *s, const int16 *path, int16 points, SSp
 
 void QuonEngine::setSSpriteCollision(SSprite *s, const int16 *box) {
 	int16 first[4];
-	pictureBox(s->frames && s->frameCount > 0 ? s->frames[0] : nullptr, first);
+	pictureBox(*this, s->frames && s->frameCount > 0 ? s->frames[0] : nullptr, first);
 	s->boxX = first[0] + box[0];
 	s->boxY = first[1] + box[1];
 	s->boxW = box[2];

@@ -374,6 +374,9 @@ void QuonEngine::startCycleCDi(byte *cycleSet, int16 mode) {
 		warning("QuonEngine::startCycleCDi(): The cycle set is missing");
 		return;
 	}
+	// Its slot types are read at every step: a set too short for them is as missing (told once).
+	if (!readable(cycleSet, 2 * kCycleSlots))
+		return;
 	_cycleNode.flags |= IntNode::kFlagDisabled;
 	_cycleSet = cycleSet;
 	for (int slot = 0; slot < kCycleSlots; slot++) {

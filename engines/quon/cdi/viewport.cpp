@@ -244,7 +244,8 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 			if (count != -1) {
 				byte *list = getResolvedPtr(destination, kVpSaveLists + 4 * page);
 				if (!list || count < 0 || count >= kMaxSaveRects || !readable(list, 8 * (uint32)(count + 1))) {
-					warning("QuonEngine::drawPic(): The save rectangle list of page %u is full or missing", page);
+					displayFault(src, destination, "QuonEngine::drawPic(): The save rectangle list of page %u is full or missing",
+					             page);
 					putShort(destination, kVpSaveCounts + 2 * page, -1);
 				} else {
 					memcpy(list + 8 * count, rect, 8);
@@ -544,7 +545,7 @@ void QuonEngine::setUpViewPort(byte *viewPort, byte *back, const byte *clip, Vie
                                AddRectHook addHook, ViewPortHook restoreHook) {
 	const byte *page = getResolvedPtr(viewPort, kVpPage);
 	if (!readable(page, kPictureHeaderSize)) {
-		warning("QuonEngine::setUpViewPort(): The view port has no page");
+		displayFault(viewPort, nullptr, "QuonEngine::setUpViewPort(): The view port has no page");
 		return;
 	}
 	if (back && !readable(back, kPictureHeaderSize))
@@ -663,7 +664,8 @@ QuonEngine::ViewPortHook QuonEngine::getViewPortHook(byte *viewPort, int offset)
 	bool bad;
 	ViewPortHook hook = lookUpHook(_viewPortHooks, READ_UINT32(viewPort + offset), &bad);
 	if (bad)
-		warning("QuonEngine::getViewPortHook(): The hook slot at offset 0x%X does not hold a registered hook", offset);
+		displayFault(viewPort, nullptr,
+		             "QuonEngine::getViewPortHook(): The hook slot at offset 0x%X does not hold a registered hook", offset);
 	return hook;
 }
 
@@ -671,7 +673,8 @@ QuonEngine::AddRectHook QuonEngine::getViewPortAddHook(byte *viewPort, int offse
 	bool bad;
 	AddRectHook hook = lookUpHook(_addRectHooks, READ_UINT32(viewPort + offset), &bad);
 	if (bad)
-		warning("QuonEngine::getViewPortAddHook(): The hook slot at offset 0x%X does not hold a registered hook", offset);
+		displayFault(viewPort, nullptr,
+		             "QuonEngine::getViewPortAddHook(): The hook slot at offset 0x%X does not hold a registered hook", offset);
 	return hook;
 }
 

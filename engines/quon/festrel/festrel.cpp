@@ -357,6 +357,25 @@ byte *FestrelEngine::heldPicture(byte *member) const {
 	return memberBytes(pixels) >= size ? member : nullptr;
 }
 
+byte *FestrelEngine::heldPlainPicture(byte *member) const {
+	byte *picture = heldPicture(member);
+	return picture && !(pictureWord(picture, 0) & 0x0100) ? picture : nullptr;
+}
+
+bool FestrelEngine::holdPathPoints(byte *points, const char *routine) const {
+	const uint32 held = points ? memberBytes(points) : 0;
+	if (held < 2)
+		return false;
+	// The players fly a path to its count.
+	const int16 count = (int16)READ_UINT16(points);
+	const uint32 most = (held - 2) / 4;
+	if (count < 0 || (uint32)count > most) {
+		warning("FestrelEngine::%s(): A path claims %d points and holds %u", routine, count, most);
+		WRITE_UINT16(points, (uint16)most);
+	}
+	return true;
+}
+
 byte *FestrelEngine::heldColorMap(byte *member) const {
 	if (!member || memberBytes(member) < 6)
 		return nullptr;

@@ -328,6 +328,11 @@ private:
 	void resetGame();
 	// A loaded picture member whose header and pixels are all there, else null.
 	byte *heldPicture(byte *member) const;
+	// A held picture of plain rows, which hit tests and work pictures read pixel by pixel.
+	byte *heldPlainPicture(byte *member) const;
+	// Whether a point list (a count, then an x and a y word a point) holds its count; a count past
+	// its member's end is cut to the points the member holds, told as routine's.
+	bool holdPathPoints(byte *points, const char *routine) const;
 	// A loaded colour map that holds the entries up to its last one, else null.
 	byte *heldColorMap(byte *member) const;
 	// The PC cursor group's member 0 is a picture with 16 x 16 pixels.
@@ -726,7 +731,8 @@ public:
 	static void setUpZimmCallbacks();
 	// The level record's word at a PC byte offset.
 	int16 zimmWord(int offset) const;
-	// A gift, highlight or background picture of the level with its plain pixels, else null.
+	// A gift, highlight or background picture of the level with its plain pixels (on the disc,
+	// with its whole header), else null.
 	byte *zimmPicture(int16 member) const;
 	// Whether a point lies in hot spot 0 or 1 (edges included).
 	bool inZimmHotSpot(int16 spot, int16 x, int16 y) const;
@@ -1122,8 +1128,14 @@ public:
 	void setAnimType(int16 type);
 	// The entries of a loaded reference list before its 0 entry, within its member.
 	int16 rimbexListLength(int16 member) const;
-	// Entry index of a reference list of count entries, or null.
-	byte *rimbexListEntry(const byte *list, int16 count, int index) const;
+	// Entry index of a reference list of count entries, or null; also null for an entry whose
+	// member holds fewer than bytes from it (told once, naming the library).
+	byte *rimbexListEntry(const byte *list, int16 count, int index, uint32 bytes = 0) const;
+	// Button index of the button list, or of the help pointers' list, whole in its member, or null.
+	byte *rimbexButton(int index) const;
+	byte *rimbexHelpButton(int index) const;
+	// Score light n with its lit and unlit colours all in its member, or null.
+	byte *rimbexScoreLight(int n) const;
 	// Loads a record of exactly size bytes; a record of another size counts as missing.
 	bool loadRimbexRecord(byte *dest, uint16 size, const char *name);
 	// The on/off highlight a button shows when it is not blinking.

@@ -143,6 +143,26 @@ TEST(QuonCDiBooths, ColourScriptEndsWithItsMember) {
 	});
 }
 
+// A cycle set too short for its four slot types is taken as missing, and the short member is
+// told: its steps read nothing past it.
+TEST(QuonCDiBooths, CycleSetCutShortIsNotStarted) {
+	QnbWriter w;
+	w.group();
+	w.member(Bytes({ 0, 1, 0, 1 }), 11);
+	inCDiLibrary(QnbWriter::cdi(w.write()), 0, [](FestrelEngine &e, QUONLib *lib) {
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		e.startCycleCDi(e.memberAddr(lib, 0), 0);
+		for (int i = 0; i < 3; i++)
+			e.doCycleInt();
+		EXPECT_EQ(e._cycleSet, nullptr);
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told |= m.contains("zq10.qnb") && m.contains("too short");
+		EXPECT_TRUE(told);
+	});
+}
+
 // The tour's trigger steps start the entrance's cycle sets in turn: steps 1 to 14 by the tour
 // table, 15 the video's set or the first one, 16 the first one; none after.
 TEST(QuonCDiBooths, TourTriggersStartTheEntranceCycles) {

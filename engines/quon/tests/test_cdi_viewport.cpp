@@ -226,6 +226,49 @@ TEST(QuonCDiViewPorts, HookSlotsShareTheRegistry) {
 	});
 }
 
+// A view port without a page, or with a hook slot that holds no hook, is told once however
+// often the game sets it up or looks the hook up; another view port is told again.
+TEST(QuonCDiViewPorts, FaultsOfAViewPortAreToldOnce) {
+	const struct {
+		const char *what;
+		std::function<void(QuonEngine &, byte *vp)> use;
+		const char *warning;
+	} cases[] = {
+		{ "set up without a page",
+		  [](QuonEngine &e, byte *vp) {
+			  WRITE_UINT32(vp + 32, 0);
+			  e.setUpViewPort(vp, nullptr, nullptr, nullptr, nullptr, nullptr);
+		  },
+		  "setUpViewPort(): The view port has no page" },
+		{ "a hook slot without a hook",
+		  [](QuonEngine &e, byte *vp) {
+			  WRITE_UINT32(vp + 138, 0x80000063);
+			  e.getViewPortHook(vp, 138);
+		  },
+		  "getViewPortHook(): The hook slot at offset 0x8A does not hold" },
+		{ "an add hook slot without a hook",
+		  [](QuonEngine &e, byte *vp) {
+			  WRITE_UINT32(vp + 134, 1);
+			  e.getViewPortAddHook(vp, 134);
+		  },
+		  "getViewPortAddHook(): The hook slot at offset 0x86 does not hold" },
+	};
+	inStartedCDiGame(false, [&](QuonEngine &engine, Testing::TestHost &) {
+		for (const auto &c : cases) {
+			CdiPictures pics(engine);
+			byte *p = pics.bitmap(4, 4, 0);
+			byte *first = pics.viewPort({ p }, 0), *second = pics.viewPort({ p }, 0);
+			Testing::WarningLog log("QuonEngine::");
+			for (int i = 0; i < 4; i++)
+				c.use(engine, first);
+			ASSERT_EQ(log.messages.size(), 1u) << c.what;
+			EXPECT_TRUE(log.messages[0].contains(c.warning)) << c.what << ": " << log.messages[0].c_str();
+			c.use(engine, second);
+			EXPECT_EQ(log.messages.size(), 2u) << c.what;
+		}
+	});
+}
+
 // Plane A shows colour-table pictures with full contribution, plane B nothing.
 const std::initializer_list<uint32> kPlaneAProgram = { 0xC0000003, 0x78000000, 0xC1000008, 0x10000000, 0xDB00003F };
 const std::initializer_list<uint32> kPlaneBProgram = { 0x10000000, 0x10000000, 0x10000000, 0x10000000, 0xDC000000 };

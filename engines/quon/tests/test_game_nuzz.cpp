@@ -244,6 +244,42 @@ TEST(QuonGameNuzz, FindBasketEdges) {
 	e.closeQUONLib(&e._games[FestrelEngine::kNuzz].lib);
 }
 
+// The baskets are drawn and hit-tested from the plain rows of their pictures: a level whose
+// open picture lacks rows or is coded in runs is not loaded, and its library is named. The wait
+// picture is only drawn: cut short, it is none, and the level is played.
+TEST(QuonGameNuzz, BasketPicturesWithoutTheirPlainRowsAreRefused) {
+	const struct {
+		const char *what;
+		int openBytes, waitBytes;
+		uint16 openFlags;
+		bool loads;
+	} cases[] = {
+		{ "an open picture of four of its 32 rows", 24 + 4 * NuzzGame::kBasketSize, -1, 0, false },
+		{ "an open picture of half its header", 12, -1, 0, false },
+		{ "an open picture of run-length rows", -1, -1, 0x0100, false },
+		{ "a wait picture of half its header", -1, 12, 0, true },
+	};
+	for (const auto &c : cases) {
+		NuzzGame game;
+		game.openBytes = c.openBytes;
+		game.openFlags = c.openFlags;
+		game.waitBytes = c.waitBytes;
+		NuzzRun run(game);
+		FestrelEngine &e = run.e;
+		e._nuzz.level = 1;
+		ASSERT_TRUE(e.openQUONLib(&e._games[FestrelEngine::kNuzz].lib, &e._games[FestrelEngine::kNuzz].callbacks,
+		                          "nuzz.qnb"));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("nuzz.qnb");
+		EXPECT_EQ(e.loadNuzzLevel(), c.loads) << c.what;
+		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.what;
+		EXPECT_TRUE(c.loads || (!log.messages.empty() && log.messages[0].contains("basket pictures"))) << c.what;
+		EXPECT_TRUE(!c.loads || !e._nuzzWaitPic) << c.what << ": the wait picture is none";
+		e.cleanUpNuzz();
+		e.closeQUONLib(&e._games[FestrelEngine::kNuzz].lib);
+	}
+}
+
 uint32 paletteEntry(XpLib &xp, int i) {
 	const byte *p = xp.palette() + 3 * i;
 	return (uint32)p[0] << 16 | p[1] << 8 | p[2];
@@ -682,6 +718,34 @@ TEST(QuonGameNuzz, CDiWithoutTheRealTimeFile) {
 	ASSERT_EQ(log.messages.size(), 2u);
 	EXPECT_STREQ(log.messages[0].c_str(), "FestrelEngine::openRtf(): The disc stream is not initialized");
 	EXPECT_STREQ(log.messages[1].c_str(), "FestrelEngine::loadNuzzBgPic(): The real-time file could not be opened");
+}
+
+// The disc's basket pictures keep their pixels apart, but their headers are read: a level whose
+// open picture is cut inside its header is not played, and the disc's library is named; a wait
+// picture cut so is drawn as none while the first voice plays, and the pair is won.
+TEST(QuonGameNuzz, CDiPicturesCutInTheirHeaders) {
+	const struct {
+		const char *what;
+		int openBytes, waitBytes;
+		bool refused;
+	} cases[] = {
+		{ "the open picture", 12, -1, true },
+		{ "the wait picture", -1, 12, false },
+	};
+	for (const auto &c : cases) {
+		NuzzGame game;
+		game.openBytes = c.openBytes;
+		game.waitBytes = c.waitBytes;
+		NuzzCDiRun run(game);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb");
+		run.play(cdiClickBasket(500, 0) + cdiClickBasket(750, 3) + "3000 quit\n");
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told |= m.contains("basket pictures");
+		EXPECT_EQ(told, c.refused) << c.what;
+		EXPECT_EQ(run.record.remaining, c.refused ? 4 : 2) << c.what << ": the pair left on the board";
+	}
 }
 
 // Eleven presses on basket 2 while a pair that does not match waits for its second voice (the

@@ -149,6 +149,22 @@ TEST(QuonPrax, LaunchLanes) {
 	}
 }
 
+// A point list that counts more points than its member holds is cut to the points held, told
+// for each lane's list: the balloon leaves the path where its member ends.
+TEST(QuonPrax, PathsCountingPastTheirMembersEndWithThem) {
+	PraxArchive a;
+	a.level.paths = { PraxArchive::standing(200, 25, 3) };
+	a.extraPoints = 1000;
+	PraxRig r(a);
+	Testing::WarningLog log("FestrelEngine::initPraxLevel(): ");
+	ASSERT_TRUE(r.start());
+	ASSERT_EQ(log.messages.size(), 2u);
+	EXPECT_TRUE(log.messages[0].contains("A path claims 1003 points and holds 3")) << log.messages[0].c_str();
+	for (int lane = 0; lane < 2; lane++)
+		EXPECT_EQ(READ_UINT16(r.e.praxRef(r.e.praxRef(r.e._praxPaths, 4 * lane), 0)), 3) << lane;
+	r.e.cleanUpPrax();
+}
+
 // At most six balloons fly; a landed or popped one can fly again; the search wraps.
 TEST(QuonPrax, SixBalloonsInTheAir) {
 	PraxArchive a;
@@ -303,19 +319,26 @@ TEST(QuonPrax, StartFailures) {
 	const struct Case {
 		const char *name;
 		int descriptorBytes;
-		int extraKinds, extraLanes;
+		int extraKinds, extraLanes, extraPaths;
 		uint32 firstMemberSize; // 0: as written
+		uint16 total;
 	} cases[] = {
-		{ "short level descriptor", 6, 0, 0, 0 },
-		{ "the first member claiming 2 GB", 14, 0, 0, 0x7FFFFFFF },
-		{ "more kinds than the animation table holds", 14, 1, 0, 0 },
-		{ "more lanes than the tables hold", 14, 0, 1, 0 },
+		{ "short level descriptor", 6, 0, 0, 0, 0, 2 },
+		{ "the first member claiming 2 GB", 14, 0, 0, 0, 0x7FFFFFFF, 2 },
+		{ "more kinds than the animation table holds", 14, 1, 0, 0, 0, 2 },
+		{ "more lanes than the tables hold", 14, 0, 1, 0, 0, 2 },
+		{ "more paths than the lanes' tables hold", 14, 0, 0, 1, 0, 2 },
+		{ "65535 paths", 14, 0, 0, 65534, 0, 2 },
+		{ "32768 balloons", 14, 0, 0, 0, 0, 32768 },
+		{ "65282 balloons", 14, 0, 0, 0, 0, 65282 },
 	};
 	for (const Case &c : cases) {
 		PraxArchive a;
 		a.level.descriptorBytes = c.descriptorBytes;
+		a.level.total = c.total;
 		a.extraKinds = c.extraKinds;
 		a.extraLanes = c.extraLanes;
+		a.extraPaths = c.extraPaths;
 		a.firstMemberSize = c.firstMemberSize;
 		PraxRig r(a);
 		r.chosen();

@@ -88,6 +88,20 @@ struct QuiblyRig {
 	}
 };
 
+// The scratch picture that walls are copied through holds no more than the walls' pixels give:
+// a wall whose header claims 32767 rows of its four does not make room for them.
+TEST(QuonQuibly, WallScratchHeldToTheWallsPixels) {
+	for (uint16 height : { 0, 32767 }) {
+		QuiblyGamePC game;
+		game.lastWallHeight = height;
+		QuiblyRig r(game);
+		ASSERT_TRUE(r.open()) << height;
+		// The largest wall holds 35 x 4 pixels.
+		EXPECT_EQ(r.e._quiblyScratchSize, 35u * 4) << height;
+		r.close();
+	}
+}
+
 TEST(QuonQuibly, JoystickDirections) {
 	const struct {
 		int16 h, v, direction;

@@ -14,6 +14,7 @@
 
 #include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
+#include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/rimbex_level.h"
 #include "quon/festrel/festrel.h"
@@ -230,6 +231,65 @@ TEST(QuonRimbexPictures, AdjustColorsShiftsRunCodesButNotColourZeroOrLengths) {
 	EXPECT_EQ(memcmp(pixels.data(), shifted, sizeof(shifted)), 0);
 	r.e->adjustColors(picture, -3);
 	EXPECT_EQ(memcmp(pixels.data(), rows, sizeof(rows)), 0);
+}
+
+// Rows a library holds are walked no further than their member: rows that end before the
+// picture's height are shifted up to the member's end, told once naming the library.
+TEST(QuonRimbexPictures, AdjustColorsStopsAtTheEndOfTheRowsMember) {
+	const struct {
+		const char *what;
+		Bytes rows, shifted;
+	} cases[] = {
+		{ "one line of five", { 0x83, 2, 0x04, 0x82, 0 }, { 0x86, 2, 0x07, 0x85, 0 } },
+		{ "a run without its length", { 0x83, 2, 0x04, 0x82 }, { 0x86, 2, 0x07, 0x85 } },
+	};
+	for (const auto &c : cases) {
+		RimbexRig r;
+		QnbWriter w;
+		w.group().member(boothPicture(0, 0, 8, 5, c.rows, 0x0100), 8);
+		const Bytes archive = w.write();
+		ASSERT_TRUE(r.rig.host().writeGameFile("answers.qnb", archive.data(), archive.size()));
+		QUONLib *lib = nullptr;
+		ASSERT_TRUE(r.e->openQUONLib(&lib, &r.e->_pcCallbacks, "answers.qnb"));
+		ASSERT_TRUE(r.e->getQUONGroup(lib, 0, 1));
+		byte *picture = r.e->memberAddr(lib, 0);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("answers.qnb");
+		r.e->adjustColors(picture, 3);
+		EXPECT_EQ(memcmp(r.e->getResolvedPtr(picture, 18), c.shifted.data(), c.shifted.size()), 0) << c.what;
+		EXPECT_EQ(log.messages.size(), 1u) << c.what;
+		r.e->closeQUONLib(&lib);
+	}
+}
+
+// A score light whose colour count its record cannot hold, and an answer button cut short by
+// its member, are left out, told once naming the library; the other lights light as before.
+TEST(QuonRimbexStart, LightsAndButtonsCutShortAreLeftOut) {
+	const struct {
+		const char *what;
+		int16 lastLightColors;
+		bool lastButtonCut;
+		int16 lit;
+	} cases[] = {
+		{ "light 5 counting 1000 colours", 1000, false, 0x1F },
+		{ "light 5 counting 3 colours", 3, false, 0x1F },
+		{ "the last answer button of 18 bytes", 2, true, 0x3F },
+	};
+	for (const auto &c : cases) {
+		RimbexLevel level;
+		level.lastLightColors = c.lastLightColors;
+		level.lastButtonCut = c.lastButtonCut;
+		RimbexRig r(level);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("rimbex.qnb");
+		ASSERT_TRUE(r.enter()) << c.what;
+		EXPECT_EQ(log.messages.size(), 1u) << c.what;
+		EXPECT_TRUE(!log.messages.empty() && log.messages[0].contains("too short")) << c.what;
+		EXPECT_EQ(r.e->rimbexButton(5) == nullptr, c.lastButtonCut) << c.what;
+		r.e->setScoreLights(0x3F);
+		EXPECT_EQ(r.litMask(), c.lit) << c.what;
+		r.e->cleanUpRimbex();
+	}
 }
 
 TEST(QuonRimbexStart, FailedStartsLeaveTheRecordsAlone) {
@@ -559,9 +619,10 @@ struct RimbexCDiRun {
 
 	typedef std::function<int16(FestrelEngine &)> Play;
 	// The show from its booth, or play in its place.
-	explicit RimbexCDiRun(const Common::String &script, int16 savedScore = 0, const Play &play = Play()) {
+	explicit RimbexCDiRun(const Common::String &script, int16 savedScore = 0, const Play &play = Play(),
+	                      const RimbexLevel &level = RimbexLevel()) {
 		BoothGameCDi().write(rig.host());
-		RimbexLevel().writeCDi(rig.host());
+		level.writeCDi(rig.host());
 		EXPECT_TRUE(rig.host().loadEventScript(script));
 		rig.host().system().setKeepAllFrames(false);
 		rig.run([&](FestrelEngine &e) {
@@ -686,6 +747,64 @@ TEST(QuonRimbexCDi, ScoreLights) {
 	EXPECT_EQ(masks[1], 0x3F);
 	EXPECT_EQ(masks[2], 0);
 	EXPECT_EQ(run.storedScore(), 3);
+}
+
+// On the disc too a score light whose colour count its record cannot hold is left out, told
+// naming the mini-game library, and an answer button cut short is missing: the question that
+// needs it is not set up.
+TEST(QuonRimbexCDi, LightsAndButtonsCutShortAreLeftOut) {
+	const struct {
+		const char *what;
+		int16 lastLightColors;
+		bool lastButtonCut;
+		int16 lit;
+		const char *told;
+	} cases[] = {
+		{ "light 5 counting 1000 colours", 1000, false, 0x1F, "zq20.qnb: QuonEngine: a member" },
+		{ "the last answer button of 18 bytes", 2, true, 0x3F,
+		  "FestrelEngine::setupNextQuestion(): The button of the answer 2 is missing" },
+	};
+	for (const auto &c : cases) {
+		RimbexLevel level;
+		level.lastLightColors = c.lastLightColors;
+		level.lastButtonCut = c.lastButtonCut;
+		int16 lit = -1;
+		Common::String lastTold;
+		bool buttonLeftOut = false;
+		RimbexCDiRun run("3000 quit\n", 0, [&](FestrelEngine &e) -> int16 {
+			// The run's log takes the game's own warnings; the last one of the library is kept here.
+			Common::WarningRecorder recorder;
+			if (!e.initRimbex())
+				return -1;
+			lastTold = recorder.last();
+			buttonLeftOut = e.rimbexButton(5) == nullptr;
+			e.setScoreLights(0x3F);
+			lit = 0;
+			for (int n = 0; n < 6; n++)
+				if (e.getPackedColor((uint16)(RimbexLevel::kLightFirst + 2 * n)) == RimbexLevel::litColour(n))
+					lit |= (int16)(1 << n);
+			e.cleanUpRimbex();
+			return 8;
+		}, level);
+		EXPECT_EQ(run.result, 8) << c.what;
+		EXPECT_TRUE(lastTold.hasPrefix(c.told) || run.warned(c.told)) << c.what << ": " << lastTold.c_str();
+		EXPECT_EQ(buttonLeftOut, c.lastButtonCut) << c.what;
+		EXPECT_EQ(lit, c.lit) << c.what;
+	}
+}
+
+// Backdrop colours without an entry have no first colour to be set green: the show starts.
+TEST(QuonRimbexCDi, BackdropColoursWithoutAnEntry) {
+	RimbexLevel level;
+	level.emptyBackdropColours = true;
+	bool started = false;
+	RimbexCDiRun run("3000 quit\n", 0, [&](FestrelEngine &e) -> int16 {
+		started = e.initRimbex();
+		e.cleanUpRimbex();
+		return 8;
+	}, level);
+	EXPECT_TRUE(started);
+	EXPECT_EQ(run.result, 8);
 }
 
 // The CD-i booth game from start-up: the entrance's left arrow to Rimbex's booth, its door into

@@ -537,10 +537,12 @@ TEST(QuonTolverGame, StartFailures) {
 		int16 kinds;
 		int descriptorBytes;
 		int16 extraLanes;
+		int16 satellites;
 	} cases[] = {
-		{ "no satellite kinds", 0, 24, 0 },
-		{ "short level descriptor", 1, 10, 0 },
-		{ "more lanes than the tables hold", 1, 24, 1 },
+		{ "no satellite kinds", 0, 24, 0, 2 },
+		{ "short level descriptor", 1, 10, 0, 2 },
+		{ "more lanes than the tables hold", 1, 24, 1, 2 },
+		{ "32767 satellites, an asteroid and the car", 1, 24, 0, 32767 },
 	};
 	for (const Case &c : cases) {
 		QuonRig rig(kEditionFestrelPC);
@@ -549,6 +551,7 @@ TEST(QuonTolverGame, StartFailures) {
 		ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
 		TolverArchive a;
 		a.satKinds = c.kinds;
+		a.satellites = c.satellites;
 		a.descriptorBytes = c.descriptorBytes;
 		a.extraLanes = c.extraLanes;
 		a.writePC(rig.host());

@@ -14,6 +14,7 @@
 #include "fixtures/quon_fixture.h"
 #include "fixtures/zimm_level.h"
 #include "quon/cdi/devices.h"
+#include "quon/festrel/booths/zimm_layout.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/xplib.h"
 
@@ -400,6 +401,23 @@ TEST(QuonZimmCDi, AtMostTenPressesWait) {
 // A shuffle is prepared in the hidden page over N + 1 idle passes and shown when the interval
 // has run out, which restarts it; a pick of one of its two gifts cancels it, a pick of another
 // gift keeps it.
+// A highlight picture cut inside its header is none: a pick is taken and its gift drawn again
+// without it.
+TEST(QuonZimmCDi, HighlightCutInItsHeaderIsNone) {
+	ZimmGameCDi zimm;
+	zimm.highlightBytes = 12;
+	inZimmCDi(zimm, "", [&](FestrelEngine &e) {
+		ASSERT_TRUE(e.initZimm());
+		const HotSpotPoint p = zimm.centre(0);
+		e._zimmClickX = (int16)p.x;
+		e._zimmClickY = (int16)p.y;
+		e.handleGiftSelectCDi();
+		EXPECT_EQ(e._zimmState.firstPick, 0);
+		e.redrawZimmGift(0);
+		EXPECT_EQ(e.zimmPicture(e.zimmWord(Festrel::ZimmLayout::kHighlight)), nullptr);
+	});
+}
+
 TEST(QuonZimmCDi, PreparedShuffleShowsWhenDueOrIsCancelledByAPick) {
 	ZimmGameCDi zimm;
 	zimm.interval = 60;

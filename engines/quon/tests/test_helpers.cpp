@@ -198,6 +198,47 @@ TEST_F(QuonHelpers, CycleSetsBecomeCycleStates) {
 	}
 }
 
+// Bytes a set or a spec does not hold are not read: a slot whose spec is cut short before its
+// delay and direction bytes is skipped, and a set too short for its four kind words holds none.
+TEST_F(QuonHelpers, CycleSetsCutShortGiveNoCycleFromWhatIsMissing) {
+	Bytes shortSpec, spec;
+	Testing::appendBE16(shortSpec, 50);
+	Testing::appendBE16(shortSpec, 60);
+	Testing::appendBE16(spec, 10);
+	Testing::appendBE16(spec, 20);
+	spec.push_back(6);
+	spec.push_back(0);
+	Bytes whole, kindsOnly;
+	for (uint16 kind : { 1, 1, 0, 0 })
+		Testing::appendBE16(whole, kind);
+	for (uint16 member : { 1, 2, 2, 2 })
+		Testing::appendBE32(whole, (uint32)member << 16);
+	for (uint16 kind : { 1, 1 })
+		Testing::appendBE16(kindsOnly, kind);
+	const struct {
+		const char *what;
+		const Bytes &set;
+		int16 start, end, delay;
+	} cases[] = {
+		{ "a spec of four bytes", whole, 10, 20, 100 },
+		{ "a set of two kind words", kindsOnly, 0, 0, 0 },
+	};
+	for (const auto &c : cases) {
+		QnbWriter w;
+		w.group().member(c.set, 11).member(shortSpec, 12).member(spec, 12);
+		open(w);
+		ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1)) << c.what;
+		XPCycleState states[4];
+		engine.quonCycleToXPCycle(engine.memberAddr(lib, 0), states);
+		EXPECT_EQ(states[0].start, c.start) << c.what;
+		EXPECT_EQ(states[0].end, c.end) << c.what;
+		EXPECT_EQ(states[0].delay, c.delay) << c.what;
+		for (int i = 1; i < 4; i++)
+			EXPECT_EQ(states[i].start | states[i].end | states[i].delay, 0) << c.what << " " << i;
+		engine.closeQUONLib(&lib);
+	}
+}
+
 TEST_F(QuonHelpers, CursorFromAPictureResource) {
 	Bytes pixels(256, 0);
 	pixels[0] = 9;

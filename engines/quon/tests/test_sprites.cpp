@@ -2,6 +2,7 @@
 
 #include "common/endian.h"
 
+#include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
 #include "quon/quon.h"
 #include "quon/xplib/xplib.h"
@@ -68,6 +69,31 @@ TEST_F(QuonSprites, FramesAndDrawing) {
 	engine.animateSSprite(&s, 0);
 	EXPECT_EQ(s.x, 46);
 	QuonEngine::unfreezeSSprite(&s);
+}
+
+// A first frame whose member ends inside its box gives a box of 0 and a collision box of the
+// given one alone: nothing past the member is read.
+TEST_F(QuonSprites, FrameCutShortInsideItsBoxGivesNone) {
+	ASSERT_TRUE(engine.allocResourceIndex());
+	QnbWriter w;
+	w.group().member(Bytes({ 0, 0, 0, 0, 0, 0, 0, 9, 0, 9 }));
+	const Bytes archive = w.write();
+	ASSERT_TRUE(rig.host().writeGameFile("frames.qnb", archive.data(), archive.size()));
+	QUONLib *lib = nullptr;
+	ASSERT_TRUE(engine.openQUONLib(&lib, &engine._pcCallbacks, "frames.qnb"));
+	ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1));
+	byte *cut[1] = { engine.memberAddr(lib, 0) };
+	ASSERT_NE(cut[0], nullptr);
+	SSprite s;
+	engine.setUpSSprite(&s, 1, cut, 1, 0, 0);
+	EXPECT_EQ(s.boxX | s.boxY | s.boxW | s.boxH, 0);
+	const int16 box[4] = { 1, 2, 3, 4 };
+	engine.setSSpriteCollision(&s, box);
+	EXPECT_EQ(s.boxX, 1);
+	EXPECT_EQ(s.boxY, 2);
+	EXPECT_EQ(s.boxW, 3);
+	EXPECT_EQ(s.boxH, 4);
+	engine.closeQUONLib(&lib);
 }
 
 TEST_F(QuonSprites, LimitsStopOneAxis) {

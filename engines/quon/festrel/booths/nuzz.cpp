@@ -190,6 +190,22 @@ bool FestrelEngine::loadNuzzLevel() {
 	_nuzzOpenPic = memberAddr(lib, nuzzWord(kLevelOpenPic));
 	_nuzzWaitPic = memberAddr(lib, nuzzWord(kLevelWaitPic));
 	if (_isCDi) {
+		// The disc's pictures keep their pixels apart; their headers are read here. A wait or
+		// lid picture cut short is drawn as none.
+		for (byte **pic : { &_nuzzClosedPic, &_nuzzOpenPic, &_nuzzWaitPic, &_nuzzLidPic })
+			*pic = isPicture(*pic) ? *pic : nullptr;
+	} else {
+		// The baskets are drawn and hit-tested from their plain rows; the wait picture is
+		// only drawn, and only its header and pixels need be there.
+		_nuzzClosedPic = heldPlainPicture(_nuzzClosedPic);
+		_nuzzOpenPic = heldPlainPicture(_nuzzOpenPic);
+		_nuzzWaitPic = heldPicture(_nuzzWaitPic);
+	}
+	if (!_nuzzClosedPic || !_nuzzOpenPic)
+		Common::fileWarning(libName(lib),
+		                    "FestrelEngine::loadNuzzLevel(): The basket pictures of group 0x%04X are missing or cut short",
+		                    (uint16)group);
+	if (_isCDi) {
 		if (!_nuzzClosedPic || !_nuzzOpenPic)
 			return false;
 		_nuzzBasketWidth = pictureShort(_nuzzClosedPic, kPictureWidth);

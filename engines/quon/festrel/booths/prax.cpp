@@ -296,30 +296,43 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 	_praxColorsSize = memberSize(lib, (int16)(sceneGroup << 8));
 	_praxBalloonAnims = memberAddr(lib, (int16)(sceneGroup << 8 | 9));
 	_praxCycle = memberAddr(lib, (int16)(sceneGroup << 8 | 10));
-	if (!desc || memberSize(lib, (int16)(levelGroup << 8)) < 14) {
-		Common::fileWarning(libName(_games[kPrax].lib),
-		                    "FestrelEngine::initPraxLevel(): The level descriptor of level %d is missing", level);
+	// A level its descriptor and tables do not hold is none: told naming the library.
+	auto refuse = [&](const Common::String &why) {
+		Common::fileWarning(libName(lib), "FestrelEngine::initPraxLevel(): %s", why.c_str());
 		freeQUONGroup(lib, (int16)(sceneGroup << 8), 1);
 		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
 		return false;
-	}
+	};
+	if (!desc || memberSize(lib, (int16)(levelGroup << 8)) < 14)
+		return refuse(Common::String::format("The level descriptor of level %d is missing", level));
+	// Every balloon of the level is an entity, and its pops are counted in a signed word (the
+	// saved record's too).
+	if (READ_UINT16(desc + 10) > 0x7FFF)
+		return refuse(Common::String::format("The level descriptor of level %d counts %u balloons", level,
+		                                     READ_UINT16(desc + 10)));
 	// The lanes and kinds of the descriptor index the level's tables: they must hold them.
 	const uint16 laneCount = READ_UINT16(desc + 4), kindCount = READ_UINT16(desc + 12);
 	if (memberSize(lib, (int16)(levelGroup << 8 | 1)) < 2u * laneCount ||
 	    memberSize(lib, (int16)(levelGroup << 8 | 50)) < 4u * laneCount ||
-	    memberSize(lib, (int16)(sceneGroup << 8 | 9)) < 4u * kindCount) {
-		Common::fileWarning(libName(_games[kPrax].lib),
-		                    "FestrelEngine::initPraxLevel(): The tables of level %d do not hold its %u lanes and %u kinds",
-		                    level, laneCount, kindCount);
-		freeQUONGroup(lib, (int16)(sceneGroup << 8), 1);
-		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
-		return false;
+	    memberSize(lib, (int16)(sceneGroup << 8 | 9)) < 4u * kindCount)
+		return refuse(Common::String::format("The tables of level %d do not hold its %u lanes and %u kinds", level,
+		                                     laneCount, kindCount));
+	// Each lane's table holds a reference for each of the level's paths, and each path is flown
+	// to its count of points.
+	const uint16 rows = laneCount, paths = READ_UINT16(desc + 6);
+	bool lanesHeld = true;
+	for (int lane = 0; lanesHeld && lane < rows; lane++) {
+		const byte *laneTable = praxRef(_praxPaths, lane * 4);
+		lanesHeld = laneTable && memberBytes(laneTable) >= 4u * paths;
+		for (int p = 0; lanesHeld && p < paths; p++)
+			holdPathPoints(praxRef(laneTable, p * 4), "initPraxLevel");
 	}
+	if (!lanesHeld)
+		return refuse(Common::String::format("The path tables of level %d do not hold its %u paths", level, paths));
 	_praxLevelDesc = desc;
 	if (!_isCDi && _praxCycle)
 		quonCycleToXPCycle(_praxCycle, _praxCycles);
 
-	const uint16 rows = READ_UINT16(desc + 4), paths = READ_UINT16(desc + 6);
 	_praxRows.resize(rows * (paths + 1));
 	for (int lane = 0; lane < rows; lane++) {
 		byte *seq = &_praxRows[lane * (paths + 1)];

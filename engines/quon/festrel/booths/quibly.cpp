@@ -301,9 +301,11 @@ bool FestrelEngine::initQuiblyLevelAssets() {
 		wall = memberAddr(lib, (int16)(quiblyLevelWord(vertical ? 6 : 8) + (vertical ? i : i - 4)));
 		if (!_isCDi && wall && memberBytes(wall) >= kPictureHeaderSize) {
 			clearPictMSb(wall);
+			// A window copied through the scratch picture lies in the wall's pixels.
 			const int16 w = pictureShort(wall, kPictureWidth), h = pictureShort(wall, kPictureHeight);
+			const uint32 held = memberBytes(getResolvedPtr(wall, kPicturePixels));
 			if (w > 0 && h > 0)
-				largest = MAX<uint32>(largest, (uint32)w * (uint32)h);
+				largest = MAX<uint32>(largest, MIN<uint32>((uint32)w * (uint32)h, held));
 		}
 	}
 	if (_isCDi && !loadQuiblyHelpEntries())

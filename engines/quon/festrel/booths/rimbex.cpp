@@ -95,10 +95,26 @@ int16 FestrelEngine::rimbexListLength(int16 member) const {
 	return n;
 }
 
-byte *FestrelEngine::rimbexListEntry(const byte *list, int16 count, int index) const {
+byte *FestrelEngine::rimbexListEntry(const byte *list, int16 count, int index, uint32 bytes) const {
 	if (!list || index < 0 || index >= count)
 		return nullptr;
-	return getResolvedPtr(list, 4 * index);
+	byte *entry = getResolvedPtr(list, 4 * index);
+	return entry && readable(entry, bytes) ? entry : nullptr;
+}
+
+byte *FestrelEngine::rimbexButton(int index) const {
+	return rimbexListEntry(_rimbexButtons, _rimbexButtonCount, index, kRimbexButtonSize);
+}
+
+byte *FestrelEngine::rimbexHelpButton(int index) const {
+	return rimbexListEntry(_rimbexHelpPointers, _rimbexHelpCount, index, kRimbexButtonSize);
+}
+
+byte *FestrelEngine::rimbexScoreLight(int n) const {
+	// The first colour and the count, then count lit and count unlit colours of 4 bytes.
+	byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n, 8);
+	const int16 count = light ? (int16)READ_BE_UINT16(light + 4) : 0;
+	return light && readable(light, 8 + 8 * (uint32)MAX<int16>(count, 0)) ? light : nullptr;
 }
 
 bool FestrelEngine::loadRimbexRecord(byte *dest, uint16 size, const char *name) {
@@ -202,7 +218,7 @@ bool FestrelEngine::initRimbex() {
 	_rimbexHovered = nullptr;
 
 	for (int i = 0; i < _rimbexButtonCount; i++) {
-		byte *record = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
+		byte *record = rimbexButton(i);
 		if (!record)
 			continue;
 		const int16 kind = rimbexKind(record);
@@ -220,7 +236,7 @@ bool FestrelEngine::initRimbex() {
 		unpackColors(count, record + kHighlight);
 	}
 	for (int n = 0; n < _rimbexLightCount && n < 6; n++) {
-		byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n);
+		byte *light = rimbexScoreLight(n);
 		if (!light)
 			continue;
 		const int16 first = (int16)READ_BE_UINT16(light), count = (int16)READ_BE_UINT16(light + 4);
@@ -373,7 +389,7 @@ bool FestrelEngine::setupNextQuestion(bool setColours) {
 		}
 		// Answer j keeps its own colours; the button of the slot that shows it points at them.
 		drawPic(answer, board, x, y);
-		byte *button = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, slot + 3);
+		byte *button = rimbexButton(slot + 3);
 		if (!button) {
 			warning("FestrelEngine::setupNextQuestion(): The button of the answer %d is missing", slot);
 			freeQUONGroup(game.lib, group, 1);
@@ -416,7 +432,7 @@ void FestrelEngine::shuffleRimbexPermutations() {
 
 void FestrelEngine::setScoreLights(int16 mask) {
 	for (int16 n = 0; n < 6; n++) {
-		const byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n);
+		const byte *light = rimbexScoreLight(n);
 		if (!light)
 			continue;
 		const int16 first = (int16)READ_BE_UINT16(light);
@@ -449,17 +465,29 @@ void FestrelEngine::highlightObject(byte *record, int16 on) {
 }
 
 void FestrelEngine::adjustColors(byte *picture, int8 offset) {
-	if (!picture)
+	if (!readable(picture, kPictureHeaderSize))
 		return;
 	byte *p = getResolvedPtr(picture, kPicturePixels);
-	if (!p)
+	if (!p || !readable(p, 1))
 		return;
+	// Rows in a loaded member are walked no further than it; rows cut short end the walk there,
+	// told once (by readable).
+	const uint32 held = memberBytes(p);
+	const byte *end = held ? p + held : nullptr;
 	const int16 height = field(picture, kPictureHeight);
 	for (int lines = 0; lines < height;) {
+		if (end && p >= end) {
+			readable(p, 1);
+			return;
+		}
 		const byte code = *p;
 		if (code & 0x7F)
 			*p = (byte)(code + offset);
 		if (code & 0x80) {
+			if (end && p + 1 >= end) {
+				readable(p, 2);
+				return;
+			}
 			if (p[1] == 0)
 				lines++;
 			p += 2;
@@ -505,7 +533,7 @@ void FestrelEngine::restoreHoverHighlight(byte *record) {
 
 byte *FestrelEngine::rimbexButtonAt(int16 x, int16 y) const {
 	for (int i = 0; i < _rimbexButtonCount; i++) {
-		byte *r = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
+		byte *r = rimbexButton(i);
 		if (!r)
 			continue;
 		const int16 left = field(r, kLeft), top = field(r, kTop);
@@ -570,19 +598,14 @@ int16 FestrelEngine::playRimbex() {
 		case kXPEventTrigger:
 			if (_rimbexAnimType == kAnimHelp) {
 				restoreHoverHighlight(_rimbexBlinking);
-				_rimbexBlinking = (_rimbexCueCount & 1)
-				                      ? nullptr
-				                      : rimbexListEntry(_rimbexHelpPointers, _rimbexHelpCount, _rimbexCueCount / 2);
+				_rimbexBlinking = (_rimbexCueCount & 1) ? nullptr : rimbexHelpButton(_rimbexCueCount / 2);
 				_rimbexBlinkTimer =
 				    (_rimbexBlinking && !isAnswer(rimbexKind(_rimbexBlinking))) ? _xp->startTimer(kBlinkMillis) : 0;
 				highlightObject(_rimbexBlinking, 1);
 				_rimbexCueCount++;
 			} else if (_rimbexAnimType == kAnimQuestion) {
-				highlightObject(_rimbexCueCount > 3
-				                    ? rimbexListEntry(_rimbexButtons, _rimbexButtonCount, _rimbexCueCount - 1)
-				                    : _rimbexRepeatButton,
-				                0);
-				highlightObject(rimbexListEntry(_rimbexButtons, _rimbexButtonCount, _rimbexCueCount), 1);
+				highlightObject(_rimbexCueCount > 3 ? rimbexButton(_rimbexCueCount - 1) : _rimbexRepeatButton, 0);
+				highlightObject(rimbexButton(_rimbexCueCount), 1);
 				_rimbexCueCount++;
 			} else if (_rimbexAnimType == kAnimScore && _rimbexLightPos) {
 				setScoreLights(*_rimbexLightPos++);
@@ -836,7 +859,7 @@ void FestrelEngine::setAnimType(int16 type) {
 		break;
 	case kAnimQuestion:
 		if (_rimbexCueCount > 2)
-			highlightObject(rimbexListEntry(_rimbexButtons, _rimbexButtonCount, _rimbexCueCount - 1), 0);
+			highlightObject(rimbexButton(_rimbexCueCount - 1), 0);
 		highlightObject(_rimbexRepeatButton, 0);
 		break;
 	case kAnimWrong:

@@ -182,7 +182,7 @@ bool FestrelEngine::initRimbexCDi() {
 	_rimbexRate = _palMode ? 50 : 60;
 
 	for (int i = 0; i < _rimbexButtonCount; i++) {
-		byte *record = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
+		byte *record = rimbexButton(i);
 		if (!record)
 			continue;
 		int16 count = field(record, kCount);
@@ -268,17 +268,20 @@ bool FestrelEngine::initRimbexCDi() {
 		showRimbexPicture(_hiddenLct[0], _rimbexRegistered[_rimbexIdleFrame]);
 
 	shiftColorMap(_rimbexColorMap, 128);
-	_rimbexBackdropColors[6] = 0;
-	_rimbexBackdropColors[7] = 255;
-	_rimbexBackdropColors[8] = 0;
+	// The backdrop's first colour, where its colours hold one, is green.
+	if (memberBytes(_rimbexBackdropColors) >= 9) {
+		_rimbexBackdropColors[6] = 0;
+		_rimbexBackdropColors[7] = 255;
+		_rimbexBackdropColors[8] = 0;
+	}
 	QuonEngine::stopCycle();
 	installColorMap(_rimbexBackdropColors);
 	installColorMap(_rimbexColorMap);
 	for (int n = 0; n < 3; n++)
-		setHiliteFlip(rimbexListEntry(_rimbexButtons, _rimbexButtonCount, n + 3), 0);
+		setHiliteFlip(rimbexButton(n + 3), 0);
 
 	for (int n = 0; n < _rimbexLightCount && n < 6; n++) {
-		byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n);
+		byte *light = rimbexScoreLight(n);
 		if (!light)
 			continue;
 		const int16 first = (int16)READ_BE_UINT16(light);
@@ -402,7 +405,7 @@ int16 FestrelEngine::rimbexHoverHighlight(const byte *record) const {
 
 byte *FestrelEngine::rimbexButtonAtCDi(int16 x, int16 y) const {
 	for (int i = 0; i < _rimbexButtonCount; i++) {
-		byte *r = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
+		byte *r = rimbexButton(i);
 		if (!r)
 			continue;
 		const int16 left = field(r, kLeft), top = field(r, kTop);
@@ -416,7 +419,7 @@ int16 FestrelEngine::playRimbexCDi() {
 	byte *help = nullptr;
 	_rimbexRepeatButton = nullptr;
 	for (int i = 0; i < _rimbexButtonCount; i++) {
-		byte *record = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
+		byte *record = rimbexButton(i);
 		if (rimbexKind(record) == kKindHelp)
 			help = record;
 		else if (rimbexKind(record) == kKindRepeat)
@@ -751,16 +754,16 @@ void FestrelEngine::answerRlDone(uint32 reason, uint32) {
 		if (step == 1 && counted && _rimbexRepeatButton)
 			setHiliteNow(_rimbexRepeatButton, 0);
 		if (step > 1)
-			highlightObject(rimbexListEntry(_rimbexButtons, _rimbexButtonCount, step + 1), 0);
+			highlightObject(rimbexButton(step + 1), 0);
 		if (step <= 3 && counted) {
 			if (step > 0)
-				highlightObject(rimbexListEntry(_rimbexButtons, _rimbexButtonCount, step + 2), 1);
+				highlightObject(rimbexButton(step + 2), 1);
 			_rimbexSpeechStep++;
 		}
 		changeColorsImm();
 	} else if (_rimbexSpeechMode == kSpeechHelp && step >= 0 && step <= 9) {
 		setHiliteNow(_rimbexBlinking, rimbexHoverHighlight(_rimbexBlinking));
-		_rimbexBlinking = (!counted || (step & 1)) ? nullptr : rimbexListEntry(_rimbexHelpPointers, _rimbexHelpCount, step / 2);
+		_rimbexBlinking = (!counted || (step & 1)) ? nullptr : rimbexHelpButton(step / 2);
 		_rimbexBlinkCounter = 0;
 		setHiliteNow(_rimbexBlinking, 1);
 		_rimbexSpeechStep++;

@@ -90,6 +90,11 @@ bool FestrelEngine::setUpTolverEntities() {
 	fillSequences(*_xp, _tolverAstSequences, lanesA, tolverLevelWord(kTolverAstPaths));
 	const int16 s = MAX<int16>(tolverLevelWord(kTolverSatellites), 0);
 	const int16 a = MAX<int16>(tolverLevelWord(kTolverAsteroids), 1);
+	// The satellites, the asteroids and the car are counted and indexed in signed words.
+	if ((int32)s + a + 1 > 0x7FFF) {
+		warning("FestrelEngine::initTolverLevel(): The level counts %d satellites and %d asteroids", s, a);
+		return false;
+	}
 	_tolverFirstAsteroid = s;
 	_tolverCarIndex = (int16)(s + a);
 	_tolverEntityCount = (int16)(s + a + 1);
@@ -862,18 +867,9 @@ bool FestrelEngine::readTolverTables(int16 levelGroup, int16 sceneGroup) {
 			Common::Array<const byte *> paths;
 			if (!readRefs(*this, laneTable, laneTable ? bytesHeld(lib, laneTable) : 0, t.paths, paths))
 				return false;
-			for (const byte *points : paths) {
-				// A point list is flown to its count: the count must not pass the member's end.
-				const uint32 held = points ? bytesHeld(lib, points) : 0;
-				if (held < 2)
+			for (const byte *points : paths)
+				if (!holdPathPoints(const_cast<byte *>(points), "initTolverLevel"))
 					return false;
-				const int16 count = (int16)READ_UINT16(points);
-				if (count < 0 || (uint32)count > (held - 2) / 4) {
-					warning("FestrelEngine::initTolverLevel(): A path claims %d points and holds %u", count,
-					        (held - 2) / 4);
-					WRITE_UINT16(const_cast<byte *>(points), (uint16)((held - 2) / 4));
-				}
-			}
 			t.out->push_back(paths);
 		}
 	}

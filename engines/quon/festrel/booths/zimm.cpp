@@ -104,9 +104,12 @@ byte *FestrelEngine::zimmMember(int16 member) const {
 }
 
 byte *FestrelEngine::zimmPicture(int16 member) const {
-	byte *picture = heldPicture(zimmMember(member));
-	// The hit tests and the work picture read plain rows.
-	return picture && !(pictureWord(picture, 0) & 0x0100) ? picture : nullptr;
+	// The hit tests and the work picture read plain rows; the disc's pictures keep their pixels
+	// apart, and only their headers are read here.
+	byte *picture = zimmMember(member);
+	if (_isCDi)
+		return isPicture(picture) ? picture : nullptr;
+	return heldPlainPicture(picture);
 }
 
 bool FestrelEngine::inZimmHotSpot(int16 spot, int16 x, int16 y) const {

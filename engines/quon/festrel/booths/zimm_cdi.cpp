@@ -297,7 +297,7 @@ void FestrelEngine::handleGiftSelectCDi() {
 	ZimmState &s = _zimmState;
 	const int16 x = _zimmClickX, y = _zimmClickY;
 	byte *page = viewPortPagePic(viewPortAt(0));
-	byte *first = zimmMember(s.giftPictures[0]);
+	byte *first = zimmPicture(s.giftPictures[0]);
 	if (!first) {
 		warning("FestrelEngine::handleGiftSelectCDi(): The first gift sprite is missing");
 		_zimmReady = 1;
@@ -310,7 +310,7 @@ void FestrelEngine::handleGiftSelectCDi() {
 		if (s.removed[i] || x < gx || x > gx + w - 1 || y < gy || y > gy + h - 1)
 			continue;
 		// Gifts are taken to share slot 0's size; a smaller picture has no pixel out there.
-		byte *p = zimmMember(s.giftPictures[i]);
+		byte *p = zimmPicture(s.giftPictures[i]);
 		if (p && x - gx < (int16)pictureWord(p, kPictureWidth) && y - gy < (int16)pictureWord(p, kPictureHeight) &&
 		    readPix(p, (int16)(x - gx), (int16)(y - gy)) != 0)
 			slot = i;
@@ -489,7 +489,7 @@ void FestrelEngine::drawZimmHighlight(byte *page, int16 slot) {
 
 void FestrelEngine::redrawZimmGift(int16 slot) {
 	const ZimmState &s = _zimmState;
-	byte *highlight = zimmMember(zimmWord(kHighlight));
+	byte *highlight = zimmPicture(zimmWord(kHighlight));
 	byte *picture = zimmMember(s.giftPictures[slot]);
 	byte *gifts = viewPortAt(0);
 	if (!highlight || !picture || !gifts)
