@@ -216,6 +216,34 @@ TEST(ScriptV2RunTest, NestedConditionalsTakeTheRightBranches) {
 	}
 }
 
+// Conditionals nested as deep as a game's scripts go run their innermost commands; a file
+// nesting them far deeper (a damaged or odd script) is refused when loaded, naming the line,
+// rather than running or freeing them through as many nested calls.
+TEST(ScriptV2RunTest, HowDeepConditionalsNest) {
+	auto nested = [](int depth, bool closed) {
+		Common::String text = "[var]:a=1\n[var]:r\n[warp]:hall.vr\n[test]:0\n";
+		for (int i = 0; i < depth; i++)
+			text += i % 2 ? "[ifor]:a=1\n" : "[ifand]:a=1\n";
+		text += "r = 1\n";
+		// Left open, the next test's line closes them all.
+		for (int i = 0; closed && i < depth; i++)
+			text += "[endif]\n";
+		if (!closed)
+			text += "[test]:1\n";
+		return text;
+	};
+	{
+		ScriptEngine run(2);
+		run.loadEngineScript(nested(100, true));
+		run.runTest(0);
+		EXPECT_EQ(1, run.engine().getVariable("r"));
+	}
+	for (bool closed : { true, false }) {
+		const Common::String text = nested(200000, closed);
+		EXPECT_TRUE(Testing::expectFatalError([&] { load2(text); }, "nested")) << closed;
+	}
+}
+
 TEST(ScriptV2RunTest, ConditionsAssignmentsAndElse) {
 	WarningLog warnings;
 	ScriptEngine run(2);
@@ -280,3 +308,4 @@ TEST(ScriptV2RunTest, ConditionsAssignmentsAndElse) {
 }
 
 } // End of anonymous namespace
+
