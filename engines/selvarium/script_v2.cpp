@@ -11,8 +11,9 @@ namespace Selvarium {
 namespace {
 
 // The deepest conditionals may nest. Each level is one call deeper when the commands run and
-// when they are freed; hand-written scripts nest a few levels.
-const uint kMaxConditionalDepth = 1000;
+// when they are freed, and a called test (up to the call limit) runs its own conditionals
+// deeper still; hand-written scripts nest a few levels.
+const uint kMaxConditionalDepth = 64;
 
 // Takes its then branch when every condition holds; stops at the first that does not.
 class IfAnd : public ScriptV2::Conditional {

@@ -218,7 +218,8 @@ TEST(ScriptV2RunTest, NestedConditionalsTakeTheRightBranches) {
 
 // Conditionals nested as deep as a game's scripts go run their innermost commands; a file
 // nesting them far deeper (a damaged or odd script) is refused when loaded, naming the line,
-// rather than running or freeing them through as many nested calls.
+// rather than run or freed through as many nested calls. (A test calling itself from deep
+// conditionals is a case of CommandsV2Test.CallsNestAndCountAsTheirCaller.)
 TEST(ScriptV2RunTest, HowDeepConditionalsNest) {
 	auto nested = [](int depth, bool closed) {
 		Common::String text = "[var]:a=1\n[var]:r\n[warp]:hall.vr\n[test]:0\n";
@@ -234,13 +235,13 @@ TEST(ScriptV2RunTest, HowDeepConditionalsNest) {
 	};
 	{
 		ScriptEngine run(2);
-		run.loadEngineScript(nested(100, true));
+		run.loadEngineScript(nested(60, true));
 		run.runTest(0);
 		EXPECT_EQ(1, run.engine().getVariable("r"));
 	}
 	for (bool closed : { true, false }) {
 		const Common::String text = nested(200000, closed);
-		EXPECT_TRUE(Testing::expectFatalError([&] { load2(text); }, "nested")) << closed;
+		EXPECT_TRUE(Testing::expectFatalError([&] { load2(text); }, "nested more than")) << closed;
 	}
 }
 
