@@ -29,7 +29,7 @@ protected:
 		for (int i = 0; i < 9; i++)
 			game.bytes(Common::String::format("loop%d.wav", i), wavFile(2000));
 		// Sound files no WAV stream can be made of: not a RIFF file, one cut short in its
-		// format chunk, and one of 12-bit samples.
+		// format chunk, one of 12-bit samples...
 		const byte notRiff[] = { 'n', 'o', 't', ' ', 'R', 'I', 'F', 'F' };
 		game.bytes("text.wav", Bytes(notRiff, sizeof(notRiff)));
 		const Bytes good = wavFile(2000);
@@ -37,6 +37,8 @@ protected:
 		Bytes twelveBits = good;
 		WRITE_LE_UINT16(twelveBits.data() + 34, 12);
 		game.bytes("twelve.wav", twelveBits);
+		// and a packed file that is not one.
+		game.bytes("packed.pak", Bytes(notRiff, sizeof(notRiff)));
 		engine.reset(game.engine("virrowen"));
 	}
 
@@ -97,7 +99,11 @@ TEST_F(SelvariumSound, NewMusicStopsTheOldOne) {
 TEST_F(SelvariumSound, ASoundFileThatCannotBePlayedIsToldOnceAndChangesNothing) {
 	ASSERT_TRUE(engine);
 	engine->playSound("music1.wav", kMusic, 90, 1, false, 0);
-	for (const char *name : { "text.wav", "cut.wav", "twelve.wav" }) {
+	const struct {
+		const char *name, *file;
+	} cases[] = { { "text.wav", "text.wav" }, { "cut.wav", "cut.wav" }, { "twelve.wav", "twelve.wav" }, { "packed.wav", "packed.pak" } };
+	for (const auto &c : cases) {
+		const char *name = c.name;
 		WarningLog warnings;
 		engine->playRandomSound(name, kSfx, 100, 0x7fffffff, 1);
 		for (int frame = 0; frame < 6; frame++) {
@@ -107,7 +113,7 @@ TEST_F(SelvariumSound, ASoundFileThatCannotBePlayedIsToldOnceAndChangesNothing) 
 		}
 		EXPECT_EQ(1u, warnings.messages().size()) << name;
 		for (const Common::String &m : warnings.messages())
-			EXPECT_TRUE(m.contains(name)) << m.c_str();
+			EXPECT_TRUE(m.contains(c.file)) << m.c_str();
 		EXPECT_FALSE(sound(name)) << name;
 		EXPECT_EQ("music1.wav", engine->currentMusic()) << name;
 		ASSERT_TRUE(sound("music1.wav")) << name;
