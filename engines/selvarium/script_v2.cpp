@@ -10,6 +10,11 @@ namespace Selvarium {
 
 namespace {
 
+// The deepest conditionals may nest. Each level is one call deeper when the commands run and
+// when they are freed, and a called test (up to the call limit) runs its own conditionals
+// deeper still; hand-written scripts nest a few levels.
+const uint kMaxConditionalDepth = 64;
+
 // Takes its then branch when every condition holds; stops at the first that does not.
 class IfAnd : public ScriptV2::Conditional {
 public:
@@ -191,6 +196,8 @@ void ScriptV2::parseLine(const Common::String &line, uint lineNo) {
 		if (isAnd || p.maybe("ifor]:")) {
 			if (!_currentTest)
 				scriptError(isAnd ? "ifand without test at line %d" : "ifor without test at line %d", lineNo);
+			if (_conditionals.size() >= kMaxConditionalDepth)
+				scriptError("conditional nested more than %u deep at line %u", kMaxConditionalDepth, lineNo);
 			Common::Array<Common::String> conditions = p.readStringList();
 			ConditionalScope open;
 			if (isAnd)

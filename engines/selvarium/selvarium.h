@@ -568,6 +568,8 @@ private:
 	CursorCache _cursorCache;
 	// The cursors whose pictures could not be loaded: told once, not tried again each frame.
 	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _failedCursors;
+	// Sound files no WAV stream could be made of: told once, not tried again.
+	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _unplayableSounds;
 	// Save files whose card could not be shown, told once each.
 	Common::HashMap<Common::String, bool> _damagedSaves;
 	// Whether a save card's place off the picture's faces was told.

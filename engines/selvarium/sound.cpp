@@ -28,6 +28,8 @@ void SelvariumEngine::playSound(const Common::String &name, Audio::Mixer::SoundT
 		debug("already playing, skipping...");
 		return;
 	}
+	if (_unplayableSounds.contains(name))
+		return;
 	bool damaged = false;
 	Common::SeekableReadStream *file = open(name, nullptr, &damaged);
 	if (!file) {
@@ -36,14 +38,20 @@ void SelvariumEngine::playSound(const Common::String &name, Audio::Mixer::SoundT
 			warning("can't load sound %s", name.c_str());
 		return;
 	}
+	Audio::RewindableAudioStream *wav = Audio::makeWAVStream(file, DisposeAfterUse::YES);
+	if (!wav) {
+		// The WAV reader told what is wrong with the file, naming it. The sound is not tried
+		// again, and changes nothing: the music plays on.
+		_unplayableSounds.setVal(name, true);
+		return;
+	}
 	if (music) {
 		if (!_currentMusic.empty())
 			stopSound(_currentMusic);
 		_currentMusic = name;
 		_musicVolume = volume;
 	}
-	Audio::RewindableAudioStream *wav = Audio::makeWAVStream(file, DisposeAfterUse::YES);
-	Common::ScopedPtr<Audio::AudioStream> stream(wav && (loops < 0 || music) ? Audio::makeLoopingAudioStream(wav, 0) : wav);
+	Common::ScopedPtr<Audio::AudioStream> stream(loops < 0 || music ? Audio::makeLoopingAudioStream(wav, 0) : wav);
 	Sound sound;
 	if (_mixer)
 		_mixer->playStream(type, &sound.handle, stream.release(), -1, volume, spatial ? 0 : panBalance(_globalPan),

@@ -126,13 +126,21 @@ TEST(CommandsV2Test, VariablesStoredStateAndLogs) {
 // all, sooner when each reads a picture of the whole screen. Either way the whole test ends
 // (the commands after the first call never run) with a warning, and the next test runs in full.
 TEST(CommandsV2Test, CallsNestAndCountAsTheirCaller) {
+	// Each of its calls runs inside 60 nested conditionals.
+	Common::String deep;
+	for (int i = 0; i < 60; i++)
+		deep += "[ifand]:d=0\n";
+	deep += "Add(n, n, 1)\nCall(3)\nafter = 1\n";
+	for (int i = 0; i < 60; i++)
+		deep += "[endif]\n";
 	const struct {
 		const char *detail;
-		const char *test3;
+		Common::String test3;
 		const char *warning;
 		int mostRuns;
 	} cases[] = {
 		{ "a test that calls itself", "Add(n, n, 1)\nCall(3)\nafter = 1\n", "tests nested deeper than 32", 40 },
+		{ "a test that calls itself from deep conditionals", deep, "tests nested deeper than 32", 40 },
 		{ "a test that calls itself twice", "Add(n, n, 1)\nAdd(d, d, 1)\n[ifand]:d<16\nCall(3)\nCall(3)\n[endif]\nSub(d, d, 1)\n",
 		  "ran more than", 5000 },
 		{ "a test that loads a picture and calls itself twice",

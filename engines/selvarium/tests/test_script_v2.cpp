@@ -216,6 +216,35 @@ TEST(ScriptV2RunTest, NestedConditionalsTakeTheRightBranches) {
 	}
 }
 
+// Conditionals nested as deep as a game's scripts go run their innermost commands; a file
+// nesting them far deeper (a damaged or odd script) is refused when loaded, naming the line,
+// rather than run or freed through as many nested calls. (A test calling itself from deep
+// conditionals is a case of CommandsV2Test.CallsNestAndCountAsTheirCaller.)
+TEST(ScriptV2RunTest, HowDeepConditionalsNest) {
+	auto nested = [](int depth, bool closed) {
+		Common::String text = "[var]:a=1\n[var]:r\n[warp]:hall.vr\n[test]:0\n";
+		for (int i = 0; i < depth; i++)
+			text += i % 2 ? "[ifor]:a=1\n" : "[ifand]:a=1\n";
+		text += "r = 1\n";
+		// Left open, the next test's line closes them all.
+		for (int i = 0; closed && i < depth; i++)
+			text += "[endif]\n";
+		if (!closed)
+			text += "[test]:1\n";
+		return text;
+	};
+	{
+		ScriptEngine run(2);
+		run.loadEngineScript(nested(60, true));
+		run.runTest(0);
+		EXPECT_EQ(1, run.engine().getVariable("r"));
+	}
+	for (bool closed : { true, false }) {
+		const Common::String text = nested(200000, closed);
+		EXPECT_TRUE(Testing::expectFatalError([&] { load2(text); }, "nested more than")) << closed;
+	}
+}
+
 TEST(ScriptV2RunTest, ConditionsAssignmentsAndElse) {
 	WarningLog warnings;
 	ScriptEngine run(2);
@@ -280,3 +309,4 @@ TEST(ScriptV2RunTest, ConditionsAssignmentsAndElse) {
 }
 
 } // End of anonymous namespace
+

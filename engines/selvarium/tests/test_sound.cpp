@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "common/config-manager.h"
+#include "common/endian.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "testing/testing.h"
@@ -27,6 +28,17 @@ protected:
 			game.bytes(name, wavFile(2000));
 		for (int i = 0; i < 9; i++)
 			game.bytes(Common::String::format("loop%d.wav", i), wavFile(2000));
+		// Sound files no WAV stream can be made of: not a RIFF file, one cut short in its
+		// format chunk, one of 12-bit samples...
+		const byte notRiff[] = { 'n', 'o', 't', ' ', 'R', 'I', 'F', 'F' };
+		game.bytes("text.wav", Bytes(notRiff, sizeof(notRiff)));
+		const Bytes good = wavFile(2000);
+		game.bytes("cut.wav", Bytes(good.data(), 24));
+		Bytes twelveBits = good;
+		WRITE_LE_UINT16(twelveBits.data() + 34, 12);
+		game.bytes("twelve.wav", twelveBits);
+		// and a packed file that is not one.
+		game.bytes("packed.pak", Bytes(notRiff, sizeof(notRiff)));
 		engine.reset(game.engine("virrowen"));
 	}
 
@@ -79,6 +91,35 @@ TEST_F(SelvariumSound, NewMusicStopsTheOldOne) {
 	engine->stopSound("music2.wav");
 	EXPECT_EQ("", engine->currentMusic());
 	EXPECT_TRUE(engine->sounds().empty());
+}
+
+// However often the game asks for it (a script's command, a random sound every frame, music),
+// a sound file that cannot be played is told once, naming it, and changes nothing: the music
+// plays on and the table gets no entry.
+TEST_F(SelvariumSound, ASoundFileThatCannotBePlayedIsToldOnceAndChangesNothing) {
+	ASSERT_TRUE(engine);
+	engine->playSound("music1.wav", kMusic, 90, 1, false, 0);
+	const struct {
+		const char *name, *file;
+	} cases[] = { { "text.wav", "text.wav" }, { "cut.wav", "cut.wav" }, { "twelve.wav", "twelve.wav" }, { "packed.wav", "packed.pak" } };
+	for (const auto &c : cases) {
+		const char *name = c.name;
+		WarningLog warnings;
+		engine->playRandomSound(name, kSfx, 100, 0x7fffffff, 1);
+		for (int frame = 0; frame < 6; frame++) {
+			engine->playSound(name, kSfx, 200, -1, false, 0);
+			engine->playSound(name, kMusic, 80, 1, false, 0);
+			engine->updateSounds(1.0f / 60);
+		}
+		EXPECT_EQ(1u, warnings.messages().size()) << name;
+		for (const Common::String &m : warnings.messages())
+			EXPECT_TRUE(m.contains(c.file)) << m.c_str();
+		EXPECT_FALSE(sound(name)) << name;
+		EXPECT_EQ("music1.wav", engine->currentMusic()) << name;
+		ASSERT_TRUE(sound("music1.wav")) << name;
+		EXPECT_TRUE(host.mixer()->isSoundHandleActive(sound("music1.wav")->handle)) << name;
+	}
+	EXPECT_EQ(1u, host.playedSounds().size());
 }
 
 TEST_F(SelvariumSound, PanAndPositionedSounds) {
