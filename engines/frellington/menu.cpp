@@ -124,10 +124,17 @@ void GameLogic::handleGameMenu() {
 		else
 			e->saveGameDialog();
 		break;
-	case 4:
-		loadSavegame(0, true);
+	case 4: {
+		// A restart state that cannot be loaded is told, naming it, and the game menu stays
+		// open over the game as it was.
+		Common::String why;
+		if (!loadSavegame(0, true, &why)) {
+			GUIErrorMessage(Common::U32String(why));
+			break;
+		}
 		menuExit();
 		return;
+	}
 	case 5:
 		menuQuitGame();
 		break;

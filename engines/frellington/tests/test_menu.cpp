@@ -80,6 +80,47 @@ TEST_F(FrellingtonMenu, RestartLoadsTheRestartStateAndClosesTheMenu) {
 	EXPECT_EQ(engine->_mouseBounds, Common::Rect(0, 0, 320, 200));
 }
 
+// A restart state cut short or damaged is refused: the player is told, naming it, and the game
+// goes on as it was, in the game menu, which takes clicks.
+TEST_F(FrellingtonMenu, ARestartStateThatCannotBeLoadedIsRefusedAndTold) {
+	struct Case {
+		uint32 size;
+		uint32 at;
+		byte value;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ 1000, 0, 0, "qj.rst is too short for a saved game: it holds 1000 of the 1135 bytes of one." },
+		{ 1135, 16, 200, "qj.rst is damaged: it names room 200, the game's rooms are 0 to 39." },
+	};
+	engine->_bexelX = 120;
+	logic->_r0_flags = 0x44;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.told);
+		Bytes rst = writePayload(PayloadFields());
+		rst[c.at] = c.value;
+		rst.resize(c.size);
+		ASSERT_TRUE(host->writeGameFile("qj.rst", rst.data(), rst.size()));
+		logic->r0_handleRoomEvent1();
+		GUI::GuiManager::instance().clearRecords();
+		Testing::WarningLog log;
+		click(150, 90); // row 4: restart
+		ASSERT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
+		EXPECT_EQ(c.told, GUI::GuiManager::instance().getErrorLog()[0].encode());
+		EXPECT_EQ(engine->_gameState, kStateMenu);
+		ASSERT_TRUE((bool)logic->_menuSurface);
+		EXPECT_EQ(menuAt(120, 100), 40);
+		EXPECT_EQ(engine->_bexelX, 120);
+		EXPECT_EQ(logic->_r0_flags, 0x44);
+		click(150, 20);
+		EXPECT_TRUE(engine->_musicEnabled);
+		click(150, 20);
+		EXPECT_FALSE(engine->_musicEnabled);
+		logic->menuExit();
+		EXPECT_EQ(engine->_gameState, kStateRoom);
+	}
+}
+
 TEST_F(FrellingtonMenu, QuitAsksFirst) {
 	logic->r0_handleRoomEvent1();
 	click(150, 110); // row 5
