@@ -199,7 +199,9 @@ void GameLogic::menuExit() {
 	_menuOffSurface.reset();
 	_menuOnSurface.reset();
 	_engine->_gameState = _menuGameState;
+	// The menu closes with whatever it was asking: its slots or whether to quit.
 	_saveLoadMenuMode = 0;
+	_isQuitMenuOpen = false;
 	_engine->setMouseBounds(0, 319, 0, 199);
 	_engine->changeRoom(_engine->_currentRoomNumber);
 }

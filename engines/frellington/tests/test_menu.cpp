@@ -137,6 +137,23 @@ TEST_F(FrellingtonMenu, QuitAsksFirst) {
 	EXPECT_EQ(engine->_gameState, kStateRoom);
 }
 
+// A load from the host's menu while the game menu asks whether to quit closes the question with
+// the menu: the next game menu opened answers its clicks as the menu, not as a yes to quitting.
+TEST_F(FrellingtonMenu, ALoadWhileTheQuitQuestionIsOpenClosesTheQuestion) {
+	ASSERT_TRUE(writeSaveFile(*host, "qj03.sav", writePayload(PayloadFields())));
+	logic->r0_handleRoomEvent1();
+	click(150, 110); // row 5: quit?
+	ASSERT_TRUE(logic->_isQuitMenuOpen);
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	EXPECT_FALSE(logic->_isQuitMenuOpen);
+	logic->r0_handleRoomEvent1();
+	click(150, 20); // row 0: music
+	EXPECT_FALSE(Engine::shouldQuit());
+	EXPECT_TRUE(engine->_musicEnabled);
+	EXPECT_EQ(engine->_gameState, kStateMenu);
+}
+
 TEST_F(FrellingtonMenu, TheGamesOwnSlotsSaveWithTheDefaultDescription) {
 	engine->_useOriginalSaveLoad = true;
 	logic->r0_handleRoomEvent1();
