@@ -272,6 +272,9 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	synchronize(s);
 	// A room event the game left had due belongs to it; entering the loaded room sets its own.
 	_engine->_roomEventNum = 0;
+	// So does the laboratory's machine sequence, whose steps the payload does not hold: its next
+	// step would play in the loaded game, hiding Fennick and ending with Dr. Wimble's leaving.
+	_r1_eventActive = false;
 	// So does a line it was showing: it is not drawn over the loaded room.
 	_engine->_isTextVisible = false;
 	// An inventory panel the payload holds open (the game closes it before it saves) lists what
