@@ -381,6 +381,9 @@ public:
 	int r25_handleVerbUse();
 	// Places the wall hole that the side rooms show after leaving the maze from position.
 	void r25_updateMazeRoomHole(int position);
+	// The wall hole drawn, taken again from the hole objects' rooms (a loaded game's): the hole
+	// whose object lies in its side room, or none.
+	void r25_holeFromObjects();
 	// Room 28, the lizard hall.
 	void r28_refreshRoomBackground();
 	int r28_handleVerbUse();

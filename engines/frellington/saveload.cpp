@@ -275,6 +275,9 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	// So does the laboratory's machine sequence, whose steps the payload does not hold: its next
 	// step would play in the loaded game, hiding Fennick and ending with Dr. Wimble's leaving.
 	_r1_eventActive = false;
+	// The side rooms' wall hole is the one the loaded game's hole objects place, not the hole of
+	// the game left.
+	r25_holeFromObjects();
 	// So does a line it was showing: it is not drawn over the loaded room.
 	_engine->_isTextVisible = false;
 	// An inventory panel the payload holds open (the game closes it before it saves) lists what
