@@ -213,6 +213,9 @@ bool GameLogic::saveSavegame(int slot, const Common::String *description, Common
 	if (!out)
 		return fail();
 	_engine->redrawInventory();
+	// That drew the room: a game menu the host saves in is shown over it again.
+	if (_engine->_gameState == kStateMenu)
+		menuRedraw();
 	Common::Serializer s(nullptr, out.get());
 	synchronize(s);
 	SavegameHeader header;

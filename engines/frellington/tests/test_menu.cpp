@@ -38,6 +38,13 @@ protected:
 		engine->handleMouseLeftClick();
 	}
 	byte menuAt(int x, int y) { return *(byte *)logic->_menuSurface->getBasePtr(x, y); }
+	byte screenAt(int x, int y) {
+		g_system->updateScreen();
+		Graphics::Surface *vga = g_system->lockScreen();
+		const byte c = *(const byte *)vga->getBasePtr(x, y);
+		g_system->unlockScreen();
+		return c;
+	}
 	Common::ScopedPtr<Testing::TestHost> host;
 	Common::ScopedPtr<FrellingtonEngine> engine;
 	GameLogic *logic = nullptr;
@@ -118,6 +125,29 @@ TEST_F(FrellingtonMenu, ARestartStateThatCannotBeLoadedIsRefusedAndTold) {
 		EXPECT_FALSE(engine->_musicEnabled);
 		logic->menuExit();
 		EXPECT_EQ(engine->_gameState, kStateRoom);
+	}
+}
+
+// A save the host makes while the game menu is open leaves the menu shown over the room, as it
+// was (the main menu or its quit question): the menu still takes the clicks.
+TEST_F(FrellingtonMenu, AHostSaveInTheGameMenuLeavesItShown) {
+	const struct {
+		bool quitAsked;
+		int x, y;
+		byte colour;
+	} cases[] = { { false, 120, 100, 40 }, { true, 150, 120, 45 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.quitAsked ? "quit asked" : "main menu");
+		logic->r0_handleRoomEvent1();
+		if (c.quitAsked)
+			click(150, 110); // row 5: quit?
+		ASSERT_EQ(screenAt(c.x, c.y), c.colour);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(5, "in the menu").getCode());
+		EXPECT_EQ(screenAt(c.x, c.y), c.colour);
+		EXPECT_EQ(screenAt(150, 30), menuAt(150, 30));
+		EXPECT_EQ(engine->_gameState, kStateMenu);
+		EXPECT_EQ(logic->_isQuitMenuOpen, c.quitAsked);
+		logic->menuExit();
 	}
 }
 
