@@ -334,6 +334,9 @@ public:
 	void r20_refreshRoomBackground();
 	// The robot explodes.
 	void r20_handleRoomEvent();
+	// The actors' places the explosion puts back, which the payload does not hold: in a game whose
+	// robot has walked off, where that walk ended.
+	void r19_keepPlacesOfRobotWalk();
 	// The changed billboards of both street views, the one of the current view drawn at x.
 	void r14_drawBillboards(int x);
 	// The robot stands in the streets: the laboratory sent it and it has not exploded yet.

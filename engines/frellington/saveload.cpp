@@ -281,6 +281,9 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	// The side rooms' wall hole is the one the loaded game's hole objects place, not the hole of
 	// the game left.
 	r25_holeFromObjects();
+	// A game saved while the robot's explosion was due puts the actors back where the robot's walk
+	// left them, not where the game left last kept them.
+	r19_keepPlacesOfRobotWalk();
 	// So does a line it was showing: it is not drawn over the loaded room.
 	_engine->_isTextVisible = false;
 	// An inventory panel the payload holds open (the game closes it before it saves) lists what
