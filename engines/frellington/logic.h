@@ -81,8 +81,6 @@ public:
 	void menuQuitGame();
 	void closeQuitMenu();
 	void menuExit();
-	// Draws the open game menu over the room again, as it was.
-	void menuRedraw();
 	void handleGameMenu();
 	void showEnding();
 	// Draws the changed state of a room into its background.

@@ -51,10 +51,6 @@ void GameLogic::r0_handleRoomEvent1() {
 	showMenu(_engine, _menuSurface.get());
 }
 
-void GameLogic::menuRedraw() {
-	showMenu(_engine, _menuSurface.get());
-}
-
 void GameLogic::menuDrawSoundEnabled() {
 	drawMark(_menuSurface.get(), _engine->_soundEnabled ? _menuOnSurface.get() : _menuOffSurface.get(), 176, 44);
 }

@@ -213,9 +213,6 @@ bool GameLogic::saveSavegame(int slot, const Common::String *description, Common
 	if (!out)
 		return fail();
 	_engine->redrawInventory();
-	// That drew the room: a game menu the host saves in is shown over it again.
-	if (_engine->_gameState == kStateMenu)
-		menuRedraw();
 	Common::Serializer s(nullptr, out.get());
 	synchronize(s);
 	SavegameHeader header;
@@ -332,7 +329,12 @@ Common::Error FrellingtonEngine::saveGameState(int slot, const Common::String &d
 		return Common::Error(kSaveLoadFailed,
 		                     Common::String::format("%s: the game has not started", savegameFileName(slot).c_str()));
 	Common::String why;
-	if (!_logic->saveSavegame(slot, &desc, &why))
+	const bool saved = _logic->saveSavegame(slot, &desc, &why);
+	// A save from the host's menu while the game menu is open closes the game menu as the game
+	// menu's own save does (the save draws the room over it), going on in the state it returns to.
+	if (_gameState == kStateMenu)
+		_logic->menuExit();
+	if (!saved)
 		return Common::Error(kSaveLoadFailed, why);
 	return Common::kNoError;
 }

@@ -128,25 +128,30 @@ TEST_F(FrellingtonMenu, ARestartStateThatCannotBeLoadedIsRefusedAndTold) {
 	}
 }
 
-// A save the host makes while the game menu is open leaves the menu shown over the room, as it
-// was (the main menu or its quit question): the menu still takes the clicks.
-TEST_F(FrellingtonMenu, AHostSaveInTheGameMenuLeavesItShown) {
-	const struct {
-		bool quitAsked;
-		int x, y;
-		byte colour;
-	} cases[] = { { false, 120, 100, 40 }, { true, 150, 120, 45 } };
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.quitAsked ? "quit asked" : "main menu");
+// A save the host makes while the game menu is open (the main menu or its quit question) closes
+// the menu as the menu's own save does: the room is shown whole and takes the clicks again, and
+// the next menu opened is the main menu.
+TEST_F(FrellingtonMenu, AHostSaveInTheGameMenuClosesIt) {
+	for (bool quitAsked : { false, true }) {
+		SCOPED_TRACE(quitAsked ? "quit asked" : "main menu");
 		logic->r0_handleRoomEvent1();
-		if (c.quitAsked)
+		if (quitAsked)
 			click(150, 110); // row 5: quit?
-		ASSERT_EQ(screenAt(c.x, c.y), c.colour);
+		ASSERT_EQ(screenAt(120, 100), 40);
 		ASSERT_EQ(Common::kNoError, engine->saveGameState(5, "in the menu").getCode());
-		EXPECT_EQ(screenAt(c.x, c.y), c.colour);
-		EXPECT_EQ(screenAt(150, 30), menuAt(150, 30));
-		EXPECT_EQ(engine->_gameState, kStateMenu);
-		EXPECT_EQ(logic->_isQuitMenuOpen, c.quitAsked);
+		EXPECT_EQ(engine->_gameState, kStateRoom);
+		EXPECT_FALSE((bool)logic->_menuSurface);
+		EXPECT_FALSE(logic->_isQuitMenuOpen);
+		EXPECT_EQ(engine->_mouseBounds, Common::Rect(0, 0, 320, 200));
+		EXPECT_NE(screenAt(120, 100), 40);
+		// The save goes on in room play when loaded.
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(5).getCode());
+		EXPECT_EQ(engine->_gameState, kStateRoom);
+		logic->r0_handleRoomEvent1();
+		click(150, 20); // row 0: music
+		EXPECT_TRUE(engine->_musicEnabled);
+		EXPECT_FALSE(Engine::shouldQuit());
+		click(150, 20);
 		logic->menuExit();
 	}
 }
