@@ -87,47 +87,6 @@ TEST_F(FrellingtonMenu, RestartLoadsTheRestartStateAndClosesTheMenu) {
 	EXPECT_EQ(engine->_mouseBounds, Common::Rect(0, 0, 320, 200));
 }
 
-// A restart state cut short or damaged is refused: the player is told, naming it, and the game
-// goes on as it was, in the game menu, which takes clicks.
-TEST_F(FrellingtonMenu, ARestartStateThatCannotBeLoadedIsRefusedAndTold) {
-	struct Case {
-		uint32 size;
-		uint32 at;
-		byte value;
-		const char *told;
-	};
-	const Case cases[] = {
-		{ 1000, 0, 0, "qj.rst is too short for a saved game: it holds 1000 of the 1135 bytes of one." },
-		{ 1135, 16, 200, "qj.rst is damaged: it names room 200, the game's rooms are 0 to 39." },
-	};
-	engine->_bexelX = 120;
-	logic->_r0_flags = 0x44;
-	for (const Case &c : cases) {
-		SCOPED_TRACE(c.told);
-		Bytes rst = writePayload(PayloadFields());
-		rst[c.at] = c.value;
-		rst.resize(c.size);
-		ASSERT_TRUE(host->writeGameFile("qj.rst", rst.data(), rst.size()));
-		logic->r0_handleRoomEvent1();
-		GUI::GuiManager::instance().clearRecords();
-		Testing::WarningLog log;
-		click(150, 90); // row 4: restart
-		ASSERT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
-		EXPECT_EQ(c.told, GUI::GuiManager::instance().getErrorLog()[0].encode());
-		EXPECT_EQ(engine->_gameState, kStateMenu);
-		ASSERT_TRUE((bool)logic->_menuSurface);
-		EXPECT_EQ(menuAt(120, 100), 40);
-		EXPECT_EQ(engine->_bexelX, 120);
-		EXPECT_EQ(logic->_r0_flags, 0x44);
-		click(150, 20);
-		EXPECT_TRUE(engine->_musicEnabled);
-		click(150, 20);
-		EXPECT_FALSE(engine->_musicEnabled);
-		logic->menuExit();
-		EXPECT_EQ(engine->_gameState, kStateRoom);
-	}
-}
-
 // A save the host makes while the game menu is open (the main menu or its quit question) closes
 // the menu as the menu's own save does: the room is shown whole and takes the clicks again, and
 // the next menu opened is the main menu.
@@ -221,17 +180,22 @@ TEST_F(FrellingtonMenu, TheGamesOwnSlotsSaveWithTheDefaultDescription) {
 	EXPECT_EQ(logic->_saveLoadMenuMode, 0);
 }
 
-// A damaged save in one of the game's own slots is refused: the player is told, naming it, and
-// the game goes on as it was before the load, in the game menu drawn whole, which takes clicks.
-TEST_F(FrellingtonMenu, ADamagedSlotIsRefusedAndTold) {
+// A damaged save in one of the game's own slots, or a restart state cut short or damaged, is
+// refused: the player is told, naming it, and the game goes on as it was before the load, in the
+// game menu drawn whole, which takes clicks.
+TEST_F(FrellingtonMenu, ADamagedSlotOrRestartStateIsRefusedAndTold) {
 	struct Case {
+		bool restart;
+		uint32 size;
 		uint32 at;
 		byte value;
 		const char *told;
 	};
 	const Case cases[] = {
-		{ 16, 200, "qj02.sav is damaged: it names room 200, the game's rooms are 0 to 39." },
-		{ 33, 7, "qj02.sav is damaged: it names game state 7, which the game cannot go on from." },
+		{ false, 1135, 16, 200, "qj02.sav is damaged: it names room 200, the game's rooms are 0 to 39." },
+		{ false, 1135, 33, 7, "qj02.sav is damaged: it names game state 7, which the game cannot go on from." },
+		{ true, 1000, 0, 0, "qj.rst is too short for a saved game: it holds 1000 of the 1135 bytes of one." },
+		{ true, 1135, 16, 200, "qj.rst is damaged: it names room 200, the game's rooms are 0 to 39." },
 	};
 	engine->_useOriginalSaveLoad = true;
 	engine->_bexelX = 120;
@@ -240,15 +204,23 @@ TEST_F(FrellingtonMenu, ADamagedSlotIsRefusedAndTold) {
 		SCOPED_TRACE(c.told);
 		Bytes damaged = writePayload(PayloadFields());
 		damaged[c.at] = c.value;
-		ASSERT_TRUE(writeSaveFile(*host, "qj02.sav", damaged));
+		damaged.resize(c.size);
+		if (c.restart)
+			ASSERT_TRUE(host->writeGameFile("qj.rst", damaged.data(), damaged.size()));
+		else
+			ASSERT_TRUE(writeSaveFile(*host, "qj02.sav", damaged));
 		logic->r0_handleRoomEvent1();
 		const Graphics::Surface &menu = *logic->_menuSurface;
 		const Common::Array<byte> before((const byte *)menu.getPixels(), menu.pitch * menu.h);
-		click(150, 60); // row 2: load
-		ASSERT_EQ(logic->_saveLoadMenuMode, 2);
 		GUI::GuiManager::instance().clearRecords();
 		Testing::WarningLog log;
-		click(100, 50); // slot 2
+		if (c.restart) {
+			click(150, 90); // row 4: restart
+		} else {
+			click(150, 60); // row 2: load
+			ASSERT_EQ(logic->_saveLoadMenuMode, 2);
+			click(100, 50); // slot 2
+		}
 		ASSERT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
 		EXPECT_EQ(c.told, GUI::GuiManager::instance().getErrorLog()[0].encode());
 		EXPECT_EQ(logic->_saveLoadMenuMode, 0);
