@@ -556,6 +556,8 @@ public:
 	Common::ScopedPtr<QJSurface> _menuSurface, _menuOffSurface, _menuOnSurface;
 	bool _isQuitMenuOpen;
 	int32 _saveLoadMenuMode; // 0 none, 1 save slots, 2 load slots
+	// The game menu's Save runs the host's save dialog, and the menu comes back after it.
+	bool _menuSavesThroughHost = false;
 	FrellingtonEngine *_engine;
 
 private:

@@ -119,10 +119,13 @@ void GameLogic::handleGameMenu() {
 		}
 		break;
 	case 3:
-		if (e->_useOriginalSaveLoad)
+		if (e->_useOriginalSaveLoad) {
 			menuSaveLoadMenu(false);
-		else
+		} else {
+			_menuSavesThroughHost = true;
 			e->saveGameDialog();
+			_menuSavesThroughHost = false;
+		}
 		break;
 	case 4: {
 		// A restart state that cannot be loaded is told, naming it, and the game menu stays

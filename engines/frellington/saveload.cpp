@@ -331,8 +331,9 @@ Common::Error FrellingtonEngine::saveGameState(int slot, const Common::String &d
 	Common::String why;
 	const bool saved = _logic->saveSavegame(slot, &desc, &why);
 	// A save from the host's menu while the game menu is open closes the game menu as the game
-	// menu's own save does (the save draws the room over it), going on in the state it returns to.
-	if (_gameState == kStateMenu)
+	// menu's own save does (the save draws the room over it), going on in the state it returns to;
+	// the game menu's Save through the host's dialog shows the menu again itself.
+	if (_gameState == kStateMenu && !_logic->_menuSavesThroughHost)
 		_logic->menuExit();
 	if (!saved)
 		return Common::Error(kSaveLoadFailed, why);

@@ -4,6 +4,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "gui/dialogs.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -113,6 +114,22 @@ TEST_F(FrellingtonMenu, AHostSaveInTheGameMenuClosesIt) {
 		click(150, 20);
 		logic->menuExit();
 	}
+}
+
+// The game menu's Save through the host's save dialog comes back to the game menu, drawn whole
+// over the room.
+TEST_F(FrellingtonMenu, SavingThroughTheHostsDialogComesBackToTheMenu) {
+	engine->_useOriginalSaveLoad = false;
+	logic->r0_handleRoomEvent1();
+	GUI::SaveLoadChooser::setScriptedChoice(6);
+	click(150, 80); // row 3: save
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading("qj06.sav"));
+	EXPECT_TRUE((bool)in);
+	EXPECT_EQ(engine->_gameState, kStateMenu);
+	ASSERT_TRUE((bool)logic->_menuSurface);
+	EXPECT_EQ(screenAt(120, 100), 40);
+	EXPECT_EQ(engine->_mouseBounds, Common::Rect(113, 20, 206, 136));
 }
 
 TEST_F(FrellingtonMenu, QuitAsksFirst) {
