@@ -272,17 +272,16 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	synchronize(s);
 	// A room event the game left had due belongs to it; entering the loaded room sets its own.
 	_engine->_roomEventNum = 0;
-	// So does the laboratory's machine sequence, whose steps the payload does not hold: its next
-	// step would play in the loaded game, hiding Fennick and ending with Dr. Wimble's leaving.
-	_r1_eventActive = false;
-	// The side rooms' wall hole is the one the loaded game's hole objects place, not the hole of
-	// the game left.
-	r25_holeFromObjects();
-	// A game saved while the robot's explosion was due puts the actors back where the robot's walk
-	// left them, not where the game left last kept them.
-	r19_keepPlacesOfRobotWalk();
 	// So does a line it was showing: it is not drawn over the loaded room.
 	_engine->_isTextVisible = false;
+	// And the laboratory's machine sequence, whose steps the payload does not hold: its next step
+	// would play in the loaded game, hiding Fennick and ending with Dr. Wimble's leaving.
+	_r1_eventActive = false;
+	// What the payload does not hold is taken from what it does: the side rooms' wall hole from
+	// the hole objects' rooms, and, in a game saved while the robot's explosion was due, the
+	// actors' places the explosion puts back from where the robot's walk left them.
+	r25_holeFromObjects();
+	r19_keepPlacesOfRobotWalk();
 	// An inventory panel the payload holds open (the game closes it before it saves) lists what
 	// the loaded actor carries, built again from the quantities and the objects' rooms.
 	_engine->refreshInventory(false);
