@@ -84,7 +84,7 @@ Common::String GameLogic::damagedPayloadField(const byte *payload) {
 	if (!Common::File::exists(Common::Path(archive)))
 		return Common::String::format("names room %d, whose archive %s the game does not have", room, archive.c_str());
 	// The walk mask is read when Bexel is in the room.
-	const Common::String mask = Common::String::format("r%02d.msk", room);
+	const Common::String mask = roomMaskFileName(room);
 	if ((int16)READ_LE_UINT16(payload + kPayloadBexelX) != -1 && !Common::File::exists(Common::Path(mask)))
 		return Common::String::format("names room %d, whose walk mask %s the game does not have", room, mask.c_str());
 	// Each actor stands within the room's picture, or is out of the room (x -1, whatever the y).
@@ -282,6 +282,11 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	// actors' places the explosion puts back from where the robot's walk left them.
 	r25_holeFromObjects();
 	r19_keepPlacesOfRobotWalk();
+	// With Bexel out of the room (hidden by a scene) and Fennick in it, the loaded room, entered
+	// next, reads its walk mask and static objects for Fennick where the game has them: he walks
+	// on the room's mask, not on the game left's.
+	_engine->_roomForFennickAlone = _engine->_bexelX == -1 && _engine->_fennickX != -1 &&
+	                                Common::File::exists(Common::Path(roomMaskFileName(_engine->_currentRoomNumber)));
 	// An inventory panel the payload holds open (the game closes it before it saves) lists what
 	// the loaded actor carries, built again from the quantities and the objects' rooms.
 	_engine->refreshInventory(false);
