@@ -343,6 +343,9 @@ public:
 	Common::ScopedPtr<QJIntro> _intro;
 	bool _isGameStarted;
 	int _sceneWaits = 0;
+	// The room entered next reads its walk mask and static objects for Fennick although Bexel is
+	// out of it: a loaded game's room where Fennick alone is.
+	bool _roomForFennickAlone = false;
 };
 
 } // End of namespace Frellington

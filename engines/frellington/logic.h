@@ -332,6 +332,9 @@ public:
 	void r20_refreshRoomBackground();
 	// The robot explodes.
 	void r20_handleRoomEvent();
+	// The actors' places the explosion puts back, which the payload does not hold: in a game whose
+	// robot has walked off, where that walk ended.
+	void r19_keepPlacesOfRobotWalk();
 	// The changed billboards of both street views, the one of the current view drawn at x.
 	void r14_drawBillboards(int x);
 	// The robot stands in the streets: the laboratory sent it and it has not exploded yet.
@@ -381,6 +384,9 @@ public:
 	int r25_handleVerbUse();
 	// Places the wall hole that the side rooms show after leaving the maze from position.
 	void r25_updateMazeRoomHole(int position);
+	// The wall hole drawn, taken again from the hole objects' rooms (a loaded game's): the hole
+	// whose object lies in its side room, or none.
+	void r25_holeFromObjects();
 	// Room 28, the lizard hall.
 	void r28_refreshRoomBackground();
 	int r28_handleVerbUse();
@@ -550,6 +556,8 @@ public:
 	Common::ScopedPtr<QJSurface> _menuSurface, _menuOffSurface, _menuOnSurface;
 	bool _isQuitMenuOpen;
 	int32 _saveLoadMenuMode; // 0 none, 1 save slots, 2 load slots
+	// The game menu's Save runs the host's save dialog, and the menu comes back after it.
+	bool _menuSavesThroughHost = false;
 	FrellingtonEngine *_engine;
 
 private:

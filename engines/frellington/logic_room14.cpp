@@ -27,6 +27,10 @@ const int kPotatoChip = 34;
 const int kSinusPotion = 69;
 const int kRemoteControl = 73;
 
+// Where the walk that follows the robot into the warehouse ends: the actor who used the remote
+// control, then the other.
+const int kRobotWalkX = 259, kRobotWalkY = 130, kRobotWalkOtherX = 250, kRobotWalkOtherY = 120;
+
 const int kDockRobot = 232;
 const int kDockBillboard = 233;
 const int kDockNewBillboard = 234;
@@ -221,7 +225,7 @@ void GameLogic::r19_handleVerbTalkTo() {
 void GameLogic::r19_handleRoomEvent() {
 	_engine->waitSeconds(2);
 	_engine->_isTextVisible = false;
-	_engine->walkTo(259, 130, 5, 250, 120);
+	_engine->walkTo(kRobotWalkX, kRobotWalkY, 5, kRobotWalkOtherX, kRobotWalkOtherY);
 	_engine->playAnimation("rob1", 0, 21, 27, 76, 0, 100);
 	_engine->playAnimation("rob2", 0, 18, 143, 52, 0, 100);
 	_engine->playAnimation("rob3", 0, 15, 198, 53, 0, 100);
@@ -231,6 +235,14 @@ void GameLogic::r19_handleRoomEvent() {
 	_engine->_fennickX = -1;
 	_r19_flags |= kRobotWalkedOff;
 	_engine->changeRoom(20);
+}
+
+void GameLogic::r19_keepPlacesOfRobotWalk() {
+	if (!(_r19_flags & kRobotWalkedOff))
+		return;
+	const bool bexel = _engine->isActorBexel();
+	_r19_bexelX = bexel ? kRobotWalkX : kRobotWalkOtherX;
+	_r19_fennickX = bexel ? kRobotWalkOtherX : kRobotWalkX;
 }
 
 void GameLogic::r20_handleRoomEvent() {

@@ -75,4 +75,12 @@ void GameLogic::r25_updateMazeRoomHole(int position) {
 	}
 }
 
+void GameLogic::r25_holeFromObjects() {
+	_r25_holeIndex = -1;
+	for (int i = 0; i < (int)ARRAYSIZE(kSideRoomHoles); i++) {
+		if (_engine->getObjectRoom(kSideRoomHoles[i].object) == kSideRoomHoles[i].room)
+			_r25_holeIndex = i;
+	}
+}
+
 } // End of namespace Frellington

@@ -119,15 +119,25 @@ void GameLogic::handleGameMenu() {
 		}
 		break;
 	case 3:
-		if (e->_useOriginalSaveLoad)
+		if (e->_useOriginalSaveLoad) {
 			menuSaveLoadMenu(false);
-		else
+		} else {
+			_menuSavesThroughHost = true;
 			e->saveGameDialog();
+			_menuSavesThroughHost = false;
+		}
 		break;
-	case 4:
-		loadSavegame(0, true);
+	case 4: {
+		// A restart state that cannot be loaded is told, naming it, and the game menu stays
+		// open over the game as it was.
+		Common::String why;
+		if (!loadSavegame(0, true, &why)) {
+			GUIErrorMessage(Common::U32String(why));
+			break;
+		}
 		menuExit();
 		return;
+	}
 	case 5:
 		menuQuitGame();
 		break;
@@ -192,7 +202,9 @@ void GameLogic::menuExit() {
 	_menuOffSurface.reset();
 	_menuOnSurface.reset();
 	_engine->_gameState = _menuGameState;
+	// The menu closes with whatever it was asking: its slots or whether to quit.
 	_saveLoadMenuMode = 0;
+	_isQuitMenuOpen = false;
 	_engine->setMouseBounds(0, 319, 0, 199);
 	_engine->changeRoom(_engine->_currentRoomNumber);
 }

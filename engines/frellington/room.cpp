@@ -72,7 +72,9 @@ void FrellingtonEngine::changeRoom(int roomNumber) {
 	if (_currentRoomNumber != -1)
 		unloadStaticRoomObjects();
 	openRoomLibrary(roomNumber);
-	if (_bexelX != -1) {
+	const bool forFennick = _roomForFennickAlone;
+	_roomForFennickAlone = false;
+	if (_bexelX != -1 || forFennick) {
 		loadRoomMask(roomNumber);
 		loadStaticRoomObjects(roomNumber);
 	}
@@ -92,7 +94,7 @@ void FrellingtonEngine::handleRoomEvent() {
 }
 
 void FrellingtonEngine::loadRoomMask(int roomNumber) {
-	const Common::String name = Common::String::format("r%02d.msk", roomNumber);
+	const Common::String name = roomMaskFileName(roomNumber);
 	Common::File file;
 	if (!file.open(Common::Path(name)))
 		error("FrellingtonEngine::loadRoomMask() Could not open %s", name.c_str());

@@ -4,6 +4,10 @@
 
 namespace Frellington {
 
+Common::String roomMaskFileName(int room) {
+	return Common::String::format("r%02d.msk", room);
+}
+
 bool readRoomMask(Common::SeekableReadStream &stream, Common::Array<byte> &mask) {
 	if (stream.size() != (int64)kRoomMaskBytes)
 		return false;

@@ -5,6 +5,7 @@
 // pixel of the 320x150 room, the most significant bit the leftmost pixel; a set bit is walkable.
 
 #include "common/array.h"
+#include "common/str.h"
 #include "common/types.h"
 
 namespace Common {
@@ -17,6 +18,8 @@ static const int kRoomWidth = 320;
 static const int kRoomHeight = 150;
 static const uint32 kRoomMaskBytes = 6000;
 
+// The file of room n's mask.
+Common::String roomMaskFileName(int room);
 // Reads a whole mask; false (mask unchanged) when the stream does not hold exactly 6000 bytes.
 bool readRoomMask(Common::SeekableReadStream &stream, Common::Array<byte> &mask);
 // Whether pixel (x, y) is walkable; never outside the room.

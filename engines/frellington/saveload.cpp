@@ -84,7 +84,7 @@ Common::String GameLogic::damagedPayloadField(const byte *payload) {
 	if (!Common::File::exists(Common::Path(archive)))
 		return Common::String::format("names room %d, whose archive %s the game does not have", room, archive.c_str());
 	// The walk mask is read when Bexel is in the room.
-	const Common::String mask = Common::String::format("r%02d.msk", room);
+	const Common::String mask = roomMaskFileName(room);
 	if ((int16)READ_LE_UINT16(payload + kPayloadBexelX) != -1 && !Common::File::exists(Common::Path(mask)))
 		return Common::String::format("names room %d, whose walk mask %s the game does not have", room, mask.c_str());
 	// Each actor stands within the room's picture, or is out of the room (x -1, whatever the y).
@@ -274,6 +274,19 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	_engine->_roomEventNum = 0;
 	// So does a line it was showing: it is not drawn over the loaded room.
 	_engine->_isTextVisible = false;
+	// And the laboratory's machine sequence, whose steps the payload does not hold: its next step
+	// would play in the loaded game, hiding Fennick and ending with Dr. Wimble's leaving.
+	_r1_eventActive = false;
+	// What the payload does not hold is taken from what it does: the side rooms' wall hole from
+	// the hole objects' rooms, and, in a game saved while the robot's explosion was due, the
+	// actors' places the explosion puts back from where the robot's walk left them.
+	r25_holeFromObjects();
+	r19_keepPlacesOfRobotWalk();
+	// With Bexel out of the room (hidden by a scene) and Fennick in it, the loaded room, entered
+	// next, reads its walk mask and static objects for Fennick where the game has them: he walks
+	// on the room's mask, not on the game left's.
+	_engine->_roomForFennickAlone = _engine->_bexelX == -1 && _engine->_fennickX != -1 &&
+	                                Common::File::exists(Common::Path(roomMaskFileName(_engine->_currentRoomNumber)));
 	// An inventory panel the payload holds open (the game closes it before it saves) lists what
 	// the loaded actor carries, built again from the quantities and the objects' rooms.
 	_engine->refreshInventory(false);
@@ -320,7 +333,13 @@ Common::Error FrellingtonEngine::saveGameState(int slot, const Common::String &d
 		return Common::Error(kSaveLoadFailed,
 		                     Common::String::format("%s: the game has not started", savegameFileName(slot).c_str()));
 	Common::String why;
-	if (!_logic->saveSavegame(slot, &desc, &why))
+	const bool saved = _logic->saveSavegame(slot, &desc, &why);
+	// A save from the host's menu while the game menu is open closes the game menu as the game
+	// menu's own save does (the save draws the room over it), going on in the state it returns to;
+	// the game menu's Save through the host's dialog shows the menu again itself.
+	if (_gameState == kStateMenu && !_logic->_menuSavesThroughHost)
+		_logic->menuExit();
+	if (!saved)
 		return Common::Error(kSaveLoadFailed, why);
 	return Common::kNoError;
 }

@@ -623,6 +623,28 @@ TEST_F(FrellingtonLaboratory, TheSafeOpensOnTheRemoteControlUntilItIsTaken) {
 	EXPECT_EQ(background(138, 78), 0);
 }
 
+// The machine sequence of the game left does not go on in a loaded game: the payload holds no
+// step of it, and the loaded laboratory waits for Bexel's talk as a new game's does.
+TEST_F(FrellingtonLaboratory, ALoadEndsTheMachineSequenceOfTheGameLeft) {
+	engine->_gameState = kStateRoom;
+	engine->_logic->_menuGameState = kStateRoom;
+	logic()._r1_flags2 = 0x01;
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "Dr. Wimble is here").getCode());
+	logic().r1_handleRoomEvent(true);
+	logic().handleRoomEvent(1); // the first step: Fennick goes behind the machine
+	ASSERT_EQ(engine->_fennickX, -1);
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+	EXPECT_FALSE(logic()._r1_eventActive);
+	EXPECT_EQ(engine->_fennickX, 147);
+	EXPECT_TRUE(engine->walkIsPixelWalkable(100, 120));
+	EXPECT_EQ(logic()._r1_flags1, 0);
+	EXPECT_EQ(logic()._r1_flags2, 0x01);
+	// Talking to Fennick starts the sequence from its beginning.
+	logic().r1_handleRoomEvent(true);
+	EXPECT_TRUE(logic()._r1_eventActive);
+	EXPECT_EQ(logic()._r1_eventCounter, 1);
+}
+
 TEST_F(FrellingtonLaboratory, PullingBeforeDrWimbleIsThereCallsHimIn) {
 	engine->_objectNumber = 100;
 	EXPECT_EQ(logic().handleVerbPull(), -1);

@@ -241,6 +241,35 @@ TEST_F(FrellingtonWarehouses, TheRobotWalksOffAndExplodes) {
 	EXPECT_EQ(background(273, 84), 0);
 }
 
+// A game saved while the explosion is due (the actors hidden in the locker room) loads with the
+// explosion putting the actors back where the robot's walk left them, whoever used the remote
+// control, whatever the game left kept.
+TEST_F(FrellingtonWarehouses, AGameSavedBeforeTheExplosionPutsTheActorsBackWhereTheWalkEnded) {
+	for (bool bexel : { true, false }) {
+		SCOPED_TRACE(bexel ? "Bexel" : "Fennick");
+		reset(19, 0x04);
+		if (!bexel)
+			engine->selectActorFennick();
+		carry(kRemoteControl);
+		ASSERT_EQ(doVerb(Verb::Use, kRemoteControl), 54);
+		runRoomEvent();
+		ASSERT_EQ(engine->_currentRoomNumber, 20);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "explosion due").getCode());
+		// The game left goes on elsewhere, keeping places of its own.
+		reset(14);
+		logic()._r19_bexelX = 17;
+		logic()._r19_fennickX = 23;
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+		ASSERT_EQ(engine->_roomEventNum, 1);
+		runRoomEvent();
+		EXPECT_EQ(engine->_currentRoomNumber, 19);
+		EXPECT_EQ(engine->_bexelX, bexel ? 259 : 250);
+		EXPECT_EQ(engine->_fennickX, bexel ? 250 : 259);
+		EXPECT_EQ(engine->_bexelY, bexel ? 130 : 120);
+		EXPECT_EQ(logic()._r19_flags, 0x0C);
+	}
+}
+
 TEST_F(FrellingtonWarehouses, TalkingToPruettAndTheMan) {
 	reset(19);
 	EXPECT_EQ(talkTo(269), 256);

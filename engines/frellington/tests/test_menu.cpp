@@ -4,6 +4,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "gui/dialogs.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -38,6 +39,13 @@ protected:
 		engine->handleMouseLeftClick();
 	}
 	byte menuAt(int x, int y) { return *(byte *)logic->_menuSurface->getBasePtr(x, y); }
+	byte screenAt(int x, int y) {
+		g_system->updateScreen();
+		Graphics::Surface *vga = g_system->lockScreen();
+		const byte c = *(const byte *)vga->getBasePtr(x, y);
+		g_system->unlockScreen();
+		return c;
+	}
 	Common::ScopedPtr<Testing::TestHost> host;
 	Common::ScopedPtr<FrellingtonEngine> engine;
 	GameLogic *logic = nullptr;
@@ -80,6 +88,50 @@ TEST_F(FrellingtonMenu, RestartLoadsTheRestartStateAndClosesTheMenu) {
 	EXPECT_EQ(engine->_mouseBounds, Common::Rect(0, 0, 320, 200));
 }
 
+// A save the host makes while the game menu is open (the main menu or its quit question) closes
+// the menu as the menu's own save does: the room is shown whole and takes the clicks again, and
+// the next menu opened is the main menu.
+TEST_F(FrellingtonMenu, AHostSaveInTheGameMenuClosesIt) {
+	for (bool quitAsked : { false, true }) {
+		SCOPED_TRACE(quitAsked ? "quit asked" : "main menu");
+		logic->r0_handleRoomEvent1();
+		if (quitAsked)
+			click(150, 110); // row 5: quit?
+		ASSERT_EQ(screenAt(120, 100), 40);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(5, "in the menu").getCode());
+		EXPECT_EQ(engine->_gameState, kStateRoom);
+		EXPECT_FALSE((bool)logic->_menuSurface);
+		EXPECT_FALSE(logic->_isQuitMenuOpen);
+		EXPECT_EQ(engine->_mouseBounds, Common::Rect(0, 0, 320, 200));
+		EXPECT_NE(screenAt(120, 100), 40);
+		// The save goes on in room play when loaded.
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(5).getCode());
+		EXPECT_EQ(engine->_gameState, kStateRoom);
+		logic->r0_handleRoomEvent1();
+		click(150, 20); // row 0: music
+		EXPECT_TRUE(engine->_musicEnabled);
+		EXPECT_FALSE(Engine::shouldQuit());
+		click(150, 20);
+		logic->menuExit();
+	}
+}
+
+// The game menu's Save through the host's save dialog comes back to the game menu, drawn whole
+// over the room.
+TEST_F(FrellingtonMenu, SavingThroughTheHostsDialogComesBackToTheMenu) {
+	engine->_useOriginalSaveLoad = false;
+	logic->r0_handleRoomEvent1();
+	GUI::SaveLoadChooser::setScriptedChoice(6);
+	click(150, 80); // row 3: save
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading("qj06.sav"));
+	EXPECT_TRUE((bool)in);
+	EXPECT_EQ(engine->_gameState, kStateMenu);
+	ASSERT_TRUE((bool)logic->_menuSurface);
+	EXPECT_EQ(screenAt(120, 100), 40);
+	EXPECT_EQ(engine->_mouseBounds, Common::Rect(113, 20, 206, 136));
+}
+
 TEST_F(FrellingtonMenu, QuitAsksFirst) {
 	logic->r0_handleRoomEvent1();
 	click(150, 110); // row 5
@@ -94,6 +146,23 @@ TEST_F(FrellingtonMenu, QuitAsksFirst) {
 	click(158, 125); // yes: x up to 158
 	EXPECT_TRUE(Engine::shouldQuit());
 	EXPECT_EQ(engine->_gameState, kStateRoom);
+}
+
+// A load from the host's menu while the game menu asks whether to quit closes the question with
+// the menu: the next game menu opened answers its clicks as the menu, not as a yes to quitting.
+TEST_F(FrellingtonMenu, ALoadWhileTheQuitQuestionIsOpenClosesTheQuestion) {
+	ASSERT_TRUE(writeSaveFile(*host, "qj03.sav", writePayload(PayloadFields())));
+	logic->r0_handleRoomEvent1();
+	click(150, 110); // row 5: quit?
+	ASSERT_TRUE(logic->_isQuitMenuOpen);
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	EXPECT_FALSE(logic->_isQuitMenuOpen);
+	logic->r0_handleRoomEvent1();
+	click(150, 20); // row 0: music
+	EXPECT_FALSE(Engine::shouldQuit());
+	EXPECT_TRUE(engine->_musicEnabled);
+	EXPECT_EQ(engine->_gameState, kStateMenu);
 }
 
 TEST_F(FrellingtonMenu, TheGamesOwnSlotsSaveWithTheDefaultDescription) {
@@ -128,17 +197,22 @@ TEST_F(FrellingtonMenu, TheGamesOwnSlotsSaveWithTheDefaultDescription) {
 	EXPECT_EQ(logic->_saveLoadMenuMode, 0);
 }
 
-// A damaged save in one of the game's own slots is refused: the player is told, naming it, and
-// the game goes on as it was before the load, in the game menu drawn whole, which takes clicks.
-TEST_F(FrellingtonMenu, ADamagedSlotIsRefusedAndTold) {
+// A damaged save in one of the game's own slots, or a restart state cut short or damaged, is
+// refused: the player is told, naming it, and the game goes on as it was before the load, in the
+// game menu drawn whole, which takes clicks.
+TEST_F(FrellingtonMenu, ADamagedSlotOrRestartStateIsRefusedAndTold) {
 	struct Case {
+		bool restart;
+		uint32 size;
 		uint32 at;
 		byte value;
 		const char *told;
 	};
 	const Case cases[] = {
-		{ 16, 200, "qj02.sav is damaged: it names room 200, the game's rooms are 0 to 39." },
-		{ 33, 7, "qj02.sav is damaged: it names game state 7, which the game cannot go on from." },
+		{ false, 1135, 16, 200, "qj02.sav is damaged: it names room 200, the game's rooms are 0 to 39." },
+		{ false, 1135, 33, 7, "qj02.sav is damaged: it names game state 7, which the game cannot go on from." },
+		{ true, 1000, 0, 0, "qj.rst is too short for a saved game: it holds 1000 of the 1135 bytes of one." },
+		{ true, 1135, 16, 200, "qj.rst is damaged: it names room 200, the game's rooms are 0 to 39." },
 	};
 	engine->_useOriginalSaveLoad = true;
 	engine->_bexelX = 120;
@@ -147,15 +221,23 @@ TEST_F(FrellingtonMenu, ADamagedSlotIsRefusedAndTold) {
 		SCOPED_TRACE(c.told);
 		Bytes damaged = writePayload(PayloadFields());
 		damaged[c.at] = c.value;
-		ASSERT_TRUE(writeSaveFile(*host, "qj02.sav", damaged));
+		damaged.resize(c.size);
+		if (c.restart)
+			ASSERT_TRUE(host->writeGameFile("qj.rst", damaged.data(), damaged.size()));
+		else
+			ASSERT_TRUE(writeSaveFile(*host, "qj02.sav", damaged));
 		logic->r0_handleRoomEvent1();
 		const Graphics::Surface &menu = *logic->_menuSurface;
 		const Common::Array<byte> before((const byte *)menu.getPixels(), menu.pitch * menu.h);
-		click(150, 60); // row 2: load
-		ASSERT_EQ(logic->_saveLoadMenuMode, 2);
 		GUI::GuiManager::instance().clearRecords();
 		Testing::WarningLog log;
-		click(100, 50); // slot 2
+		if (c.restart) {
+			click(150, 90); // row 4: restart
+		} else {
+			click(150, 60); // row 2: load
+			ASSERT_EQ(logic->_saveLoadMenuMode, 2);
+			click(100, 50); // slot 2
+		}
 		ASSERT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
 		EXPECT_EQ(c.told, GUI::GuiManager::instance().getErrorLog()[0].encode());
 		EXPECT_EQ(logic->_saveLoadMenuMode, 0);

@@ -207,6 +207,21 @@ TEST_F(FrellingtonSaves, ALoadDropsTheLineTheGameLeftWasShowing) {
 	}
 }
 
+// A game saved while Bexel is out of the room (hidden by a scene) and Fennick plays loads with the
+// room's walk mask, so Fennick walks as he did, whatever mask the game left had.
+TEST_F(FrellingtonSaves, AGameWithOnlyFennickInTheRoomLoadsTheRoomsWalkMask) {
+	PayloadFields f;
+	f.bexelX = -1;
+	f.currentActor = 0;
+	ASSERT_TRUE(writeSaveFile(*host, "qj03.sav", writePayload(f)));
+	engine->fillRoomMaskArea(0, 0, 319, 149, true);
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+	EXPECT_TRUE(engine->walkIsPixelWalkable(147, 111));
+	EXPECT_TRUE(engine->walkTo(200, 120, -1, -1, -1));
+	EXPECT_EQ(engine->_fennickX, 200);
+	EXPECT_EQ(engine->_fennickY, 120);
+}
+
 TEST_F(FrellingtonSaves, AHostLoadInTheGameMenuClosesIt) {
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "room play").getCode());
 	engine->_logic->r0_handleRoomEvent1();

@@ -112,6 +112,32 @@ TEST_F(FrellingtonSideRooms, TheCellLeftFromChoosesTheWallHole) {
 	}
 }
 
+// A loaded side room shows the wall hole of the loaded game (the one whose object lies in the
+// room), whatever hole the game left last showed.
+TEST_F(FrellingtonSideRooms, ALoadedSideRoomShowsTheHoleOfTheLoadedGame) {
+	const struct {
+		int room, cell, holeIndex, x, y;
+	} cases[] = {
+		{ 26, 20, 3, 183, 59 }, // hole 318 in room 26
+		{ 25, 23, 0, 79, 48 },  // hole 314 in room 25
+		{ 25, 3, -1, 0, 0 },    // no hole
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.cell);
+		logic().r25_updateMazeRoomHole(c.cell);
+		enterRoom(c.room);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "side room").getCode());
+		// The game left goes on to show room 27's second hole.
+		logic().r25_updateMazeRoomHole(40);
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(3).getCode());
+		EXPECT_EQ(logic()._r25_holeIndex, c.holeIndex);
+		EXPECT_EQ(background(75, 64), 0); // room 27's second hole is not drawn
+		if (c.holeIndex != -1) {
+			EXPECT_EQ(background(c.x, c.y), kHoleColours[c.holeIndex % 2]);
+		}
+	}
+}
+
 // --- Room 28, the lizard hall ---
 
 const byte kLizardGone = 70;
