@@ -84,13 +84,16 @@ Common::String recordKey(const MonsterRecord &r) {
 }
 
 // What a town's record fixes that play carries across a change of disc: an object's position,
-// depth and room, a monster's most hit points.
+// depth and room, a monster's most hit points and bounds across the screen, a timer's time.
 struct TownDeclaration {
 	int32 x = 0;
 	int32 y = 0;
 	int32 depth = 0;
 	Common::String owner;
 	int32 mostHitPoints = 0;
+	int32 leftBound = 0;
+	int32 rightBound = 0;
+	int32 time = 0;
 };
 
 template<class T>
@@ -110,6 +113,14 @@ TownDeclaration declarationOf(const ObjectRecord &o) {
 TownDeclaration declarationOf(const MonsterRecord &m) {
 	TownDeclaration d;
 	d.mostHitPoints = m.maxHp;
+	d.leftBound = m.screenBoundsMin;
+	d.rightBound = m.screenBoundsMax;
+	return d;
+}
+
+TownDeclaration declarationOf(const TimerRecord &t) {
+	TownDeclaration d;
+	d.time = t.initial;
 	return d;
 }
 
@@ -414,6 +425,23 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 		                         towns.declaresSuch(&Script::monsters, key,
 		                                            [&](const TownDeclaration &d) { return m.hp <= d.mostHitPoints; })))) {
 			warning("Quorvaine: saved monster '%s' has %d hit points, not 0 to its most %d", m.name.c_str(), m.hp, m.maxHp);
+			return Common::kReadingFailed;
+		}
+		// Its bounds across the screen are the town's: play does not move them.
+		if (towns.roomTownDeclares(&Script::monsters, key) &&
+		    !towns.declaresSuch(&Script::monsters, key, [&](const TownDeclaration &d) {
+			    return d.leftBound == m.screenBoundsMin && d.rightBound == m.screenBoundsMax;
+		    })) {
+			warning("Quorvaine: saved monster '%s' keeps to columns %d to %d, not to its own", m.name.c_str(),
+			        m.screenBoundsMin, m.screenBoundsMax);
+			return Common::kReadingFailed;
+		}
+	}
+	// A timer is set to its town's time; play only counts it down and starts it again.
+	for (const TimerRecord &t : scratch.runtimeTimers) {
+		if (towns.roomTownDeclares(&Script::timers, t.name) &&
+		    !towns.declaresSuch(&Script::timers, t.name, [&](const TownDeclaration &d) { return d.time == t.initial; })) {
+			warning("Quorvaine: saved timer '%s' is set to %d, not to its own time", t.name.c_str(), t.initial);
 			return Common::kReadingFailed;
 		}
 	}

@@ -597,6 +597,43 @@ TEST_F(SaveGameTest, ASavedObjectPositionOtherThanItsOwnIsRefused) {
 	});
 }
 
+// Play never moves a monster's bounds across the screen, nor changes the time a timer is set to:
+// a saved bound or time other than the town's refuses the save, told, the running game as it was.
+TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeMonsters.empty() || script.runtimeTimers.empty());
+		struct Case {
+			const char *what;
+			std::function<void(Script &)> change;
+			bool loads;
+		};
+		const Case cases[] = {
+			{ "as the town has them", [](Script &) {}, true },
+			{ "the left bound", [](Script &s) { s.runtimeMonsters[0].screenBoundsMin += 1; }, false },
+			{ "the right bound", [](Script &s) { s.runtimeMonsters[0].screenBoundsMax = -1; }, false },
+			{ "the timer's time", [](Script &s) { s.runtimeTimers[0].initial = 1000000; }, false },
+			{ "the time left", [](Script &s) { s.runtimeTimers[0].current = 3; }, true },
+		};
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		for (const Case &c : cases) {
+			SCOPED_TRACE(c.what);
+			before.applyTo(script);
+			c.change(script);
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
+			if (!c.loads) {
+				EXPECT_TRUE(r.unchanged);
+				EXPECT_FALSE(r.pending);
+				EXPECT_EQ(r.warnings.size(), 1u);
+			}
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
 // An object lies in its own room or is carried in the inventory: a saved owner naming another
 // room, an unknown one or none loses it, and refuses the save, the running game as it was.
 TEST_F(SaveGameTest, ASavedObjectHeldByNeitherItsRoomNorTheInventoryIsRefused) {
@@ -686,7 +723,8 @@ TEST_F(SaveGameTest, ASaveMadeAfterAChangeOfDiscLoads) {
 		"100 200 120 220 50 5 OBJECT ATTIC KEY GRAPHIC/OBJ/KEY.BM \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
 		"210 90 260 160 30 0 OBJECT START SIGN GRAPHIC/OBJ/SIGN.BM \"\" e2 \"\" e1 \"\" T T \"\" \"\"",
 		"50 300 20 80 6 3 4 2 9 9 MONSTER START BOB_MONSTER GRAPHIC/MON/BEAST.ABM e3 e4 e1 e2 LEFT slash "
-		"\"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" F T \"\" \"\" 600",
+		"\"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" F T \"\" \"\" 500",
+		"400 TIMER CLOCK START CLOCK_TICK T F F",
 	};
 	runGame(
 		[&](QuorvaineEngine &engine, Flow &flow) {
@@ -705,6 +743,8 @@ TEST_F(SaveGameTest, ASaveMadeAfterAChangeOfDiscLoads) {
 			ASSERT_EQ(sign->x, 200);
 			ASSERT_EQ(sign->y, 100);
 			ASSERT_EQ(bob->hp, 12);
+			ASSERT_EQ(bob->screenBoundsMax, 600);
+			ASSERT_EQ(script.findRuntimeTimerRecord("CLOCK")->initial, 500);
 			struct Case {
 				const char *what;
 				std::function<void()> damage;
@@ -717,6 +757,8 @@ TEST_F(SaveGameTest, ASaveMadeAfterAChangeOfDiscLoads) {
 				{ "one town's column and the other's row", [&] { sign->y = 90; }, false },
 				{ "a room of neither town", [&] { key->owner = "CLOSET"; }, false },
 				{ "more hit points than either town's most", [&] { bob->hp = 13; }, false },
+				{ "a bound of neither town", [&] { bob->screenBoundsMax = 550; }, false },
+				{ "a timer's time of neither town", [&] { script.findRuntimeTimer("CLOCK")->initial = 450; }, false },
 			};
 			const RuntimeSaveState played = RuntimeSaveState::capture(script);
 			for (const Case &c : cases) {
@@ -745,8 +787,10 @@ TEST_F(SaveGameTest, ASaveMadeAfterAChangeOfDiscLoads) {
 					for (const MonsterRecord &m : script.runtimeMonsters) {
 						if (m.name == "BOB_MONSTER") {
 							EXPECT_EQ(m.hp, 12);
+							EXPECT_EQ(m.screenBoundsMax, 600);
 						}
 					}
+					EXPECT_EQ(script.findRuntimeTimerRecord("CLOCK")->initial, 500);
 				} else {
 					EXPECT_TRUE(r.unchanged);
 					EXPECT_FALSE(r.pending);
