@@ -66,6 +66,12 @@ int64 bytesLeft(const Common::Serializer &s, int64 available) {
 	return available < 0 ? -1 : available - (int64)s.bytesSynced();
 }
 
+// Whether an object at (x, y) is where play leaves one declared at (baseX, baseY): there, or one
+// column off, which marks it as carried away from there.
+bool placedAsDeclared(int32 x, int32 y, int32 baseX, int32 baseY) {
+	return y == baseY && (int64)x - baseX >= -1 && (int64)x - baseX <= 1;
+}
+
 // What tells a record from the others of its table: its name, and for a monster its room too
 // (one name may stand for monsters of several rooms).
 template<class T>
@@ -77,22 +83,73 @@ Common::String recordKey(const MonsterRecord &r) {
 	return r.name + '\n' + r.room;
 }
 
-// The names a kind of record has in the towns of the discs: the town of the saved room's disc
-// first, the others read only when a saved record is none of its records. Play changes the
-// town's records but adds none; a disc change keeps those of the disc left, so a record of a
-// save is one of some disc's town.
+// What a town's record fixes that play carries across a change of disc: an object's position,
+// depth and room, a monster's most hit points and bounds across the screen, a timer's time.
+struct TownDeclaration {
+	int32 x = 0;
+	int32 y = 0;
+	int32 depth = 0;
+	Common::String owner;
+	int32 mostHitPoints = 0;
+	int32 leftBound = 0;
+	int32 rightBound = 0;
+	int32 time = 0;
+};
+
+template<class T>
+TownDeclaration declarationOf(const T &) {
+	return TownDeclaration();
+}
+
+TownDeclaration declarationOf(const ObjectRecord &o) {
+	TownDeclaration d;
+	d.x = o.baseX;
+	d.y = o.baseY;
+	d.depth = o.baseZ;
+	d.owner = o.baseOwner;
+	return d;
+}
+
+TownDeclaration declarationOf(const MonsterRecord &m) {
+	TownDeclaration d;
+	d.mostHitPoints = m.maxHp;
+	d.leftBound = m.screenBoundsMin;
+	d.rightBound = m.screenBoundsMax;
+	return d;
+}
+
+TownDeclaration declarationOf(const TimerRecord &t) {
+	TownDeclaration d;
+	d.time = t.initial;
+	return d;
+}
+
+// The records a kind has in the towns of the discs, by name: the town of the saved room's disc
+// first, the others read only when a saved record is none of its records, or is none of them
+// as it was saved. Play changes the town's records but adds none; a disc change keeps those of
+// the disc left, and what play made of them there, so a record of a save is one of some disc's
+// town, as some disc's town has it.
 class TownRecordNames {
 public:
 	TownRecordNames(const Script &roomTown, int roomDisc) : _roomTown(roomTown), _roomDisc(roomDisc) {}
 
 	template<class T>
 	bool declares(const Common::Array<T> Script::*table, const Common::String &key) {
-		Names &names = _names[namesIndex(table)];
-		if (!names.built) {
-			addNames(names, _roomTown.*table);
-			names.built = true;
-		}
-		if (names.keys.contains(key))
+		return declaresSuch(table, key, [](const TownDeclaration &) { return true; });
+	}
+
+	// Whether the town of the saved room's disc has a record of the key: the load laid the saved
+	// record over that one, which keeps that town's depth, room and most.
+	template<class T>
+	bool roomTownDeclares(const Common::Array<T> Script::*table, const Common::String &key) {
+		return roomNames(table).roomKeys.contains(key);
+	}
+
+	// Whether some disc's town has a record of the key for which `fits` holds.
+	template<class T, class Fits>
+	bool declaresSuch(const Common::Array<T> Script::*table, const Common::String &key, Fits fits) {
+		Names &names = roomNames(table);
+		if (anyFits(names, key, fits))
 			return true;
 		if (!names.othersAdded) {
 			readOtherTowns();
@@ -100,16 +157,32 @@ public:
 				addNames(names, town.*table);
 			names.othersAdded = true;
 		}
-		return names.keys.contains(key);
+		return anyFits(names, key, fits);
 	}
 
 private:
+	typedef Common::HashMap<Common::String, Common::Array<TownDeclaration>, Common::IgnoreCase_Hash,
+	                        Common::IgnoreCase_EqualTo>
+		DeclarationMap;
 	typedef Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> KeySet;
 	struct Names {
-		KeySet keys;
+		DeclarationMap keys;
+		KeySet roomKeys;
 		bool built = false;
 		bool othersAdded = false;
 	};
+
+	template<class T>
+	Names &roomNames(const Common::Array<T> Script::*table) {
+		Names &names = _names[namesIndex(table)];
+		if (!names.built) {
+			addNames(names, _roomTown.*table);
+			for (const T &r : _roomTown.*table)
+				names.roomKeys[recordKey(r)] = true;
+			names.built = true;
+		}
+		return names;
+	}
 
 	static int namesIndex(const Common::Array<ObjectRecord> Script::*) { return 0; }
 	static int namesIndex(const Common::Array<AnimRecord> Script::*) { return 1; }
@@ -121,7 +194,18 @@ private:
 	template<class T>
 	static void addNames(Names &names, const Common::Array<T> &table) {
 		for (const T &r : table)
-			names.keys[recordKey(r)] = true;
+			names.keys[recordKey(r)].push_back(declarationOf(r));
+	}
+
+	template<class Fits>
+	static bool anyFits(const Names &names, const Common::String &key, Fits fits) {
+		const DeclarationMap::const_iterator it = names.keys.find(key);
+		if (it == names.keys.end())
+			return false;
+		for (const TownDeclaration &d : it->second)
+			if (fits(d))
+				return true;
+		return false;
 	}
 
 	void readOtherTowns() {
@@ -299,26 +383,65 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	    !savedRecordsDeclared(towns, scratch.runtimeMonsters, &Script::monsters, "monster") ||
 	    !savedRecordsDeclared(towns, scratch.runtimeTimers, &Script::timers, "timer"))
 		return Common::kReadingFailed;
-	// An object's depth is the town's for it: play moves objects across the screen and between
-	// owners, never nearer or farther. A saved depth of its own (a background brought in front
-	// of the room) is damage.
+	// An object's position and depth are a town's for it: play only marks one carried away by
+	// moving it a column, and moves objects between owners, never nearer or farther. A saved
+	// position or depth of its own (a background drawn lower down, or brought in front of the
+	// room) is damage.
 	// Nor does an object go anywhere but its own room and the inventory: an owner naming another
 	// room, or none, would lose it.
+	// A monster's hit points go down from its most, and are its most again when it comes back.
+	// A record laid over one of the room's town has that town's depth, room and most, but what
+	// a change of disc kept of it is the disc left's: a depth, room or most of any disc's town.
+	// A record the save adds keeps its own.
 	for (const ObjectRecord &o : scratch.runtimeObjects) {
-		if (o.z != o.baseZ) {
+		const bool laidOver = towns.roomTownDeclares(&Script::objects, o.id);
+		if (!placedAsDeclared(o.x, o.y, o.baseX, o.baseY) &&
+		    !(laidOver && towns.declaresSuch(&Script::objects, o.id, [&](const TownDeclaration &d) {
+			      return placedAsDeclared(o.x, o.y, d.x, d.y);
+		      }))) {
+			warning("Quorvaine: saved object '%s' stands at (%d,%d), not at its own (%d,%d)", o.id.c_str(), o.x, o.y,
+			        o.baseX, o.baseY);
+			return Common::kReadingFailed;
+		}
+		if (o.z != o.baseZ &&
+		    !(laidOver &&
+		      towns.declaresSuch(&Script::objects, o.id, [&](const TownDeclaration &d) { return d.depth == o.z; }))) {
 			warning("Quorvaine: saved object '%s' stands at depth %d, not at its own %d", o.id.c_str(), o.z, o.baseZ);
 			return Common::kReadingFailed;
 		}
-		if (!o.owner.equalsIgnoreCase(o.baseOwner) && !o.owner.equalsIgnoreCase(Script::kInventoryOwnerName)) {
+		if (!o.owner.equalsIgnoreCase(o.baseOwner) && !o.owner.equalsIgnoreCase(Script::kInventoryOwnerName) &&
+		    !(laidOver && towns.declaresSuch(&Script::objects, o.id, [&](const TownDeclaration &d) {
+			      return d.owner.equalsIgnoreCase(o.owner);
+		      }))) {
 			warning("Quorvaine: saved object '%s' is held by '%s', neither its own '%s' nor the inventory", o.id.c_str(),
 			        o.owner.c_str(), o.baseOwner.c_str());
 			return Common::kReadingFailed;
 		}
 	}
-	// A monster's hit points go down from its most, and are its most again when it comes back.
 	for (const MonsterRecord &m : scratch.runtimeMonsters) {
-		if (m.hp < 0 || m.hp > m.maxHp) {
+		const Common::String key = recordKey(m);
+		if (m.hp < 0 ||
+		    (m.hp > m.maxHp && !(towns.roomTownDeclares(&Script::monsters, key) &&
+		                         towns.declaresSuch(&Script::monsters, key,
+		                                            [&](const TownDeclaration &d) { return m.hp <= d.mostHitPoints; })))) {
 			warning("Quorvaine: saved monster '%s' has %d hit points, not 0 to its most %d", m.name.c_str(), m.hp, m.maxHp);
+			return Common::kReadingFailed;
+		}
+		// Its bounds across the screen are the town's: play does not move them.
+		if (towns.roomTownDeclares(&Script::monsters, key) &&
+		    !towns.declaresSuch(&Script::monsters, key, [&](const TownDeclaration &d) {
+			    return d.leftBound == m.screenBoundsMin && d.rightBound == m.screenBoundsMax;
+		    })) {
+			warning("Quorvaine: saved monster '%s' keeps to columns %d to %d, not to its own", m.name.c_str(),
+			        m.screenBoundsMin, m.screenBoundsMax);
+			return Common::kReadingFailed;
+		}
+	}
+	// A timer is set to its town's time; play only counts it down and starts it again.
+	for (const TimerRecord &t : scratch.runtimeTimers) {
+		if (towns.roomTownDeclares(&Script::timers, t.name) &&
+		    !towns.declaresSuch(&Script::timers, t.name, [&](const TownDeclaration &d) { return d.time == t.initial; })) {
+			warning("Quorvaine: saved timer '%s' is set to %d, not to its own time", t.name.c_str(), t.initial);
 			return Common::kReadingFailed;
 		}
 	}

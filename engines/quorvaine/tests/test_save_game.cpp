@@ -47,9 +47,13 @@ Common::Error runBody(Flow &flow, void *refCon) {
 
 class SaveGameTest : public Testing::HostFixture {
 protected:
-	void runGame(const std::function<void(QuorvaineEngine &, Flow &)> &body) {
+	// `disc3Lines` are further records of disc 3's town.
+	void runGame(const std::function<void(QuorvaineEngine &, Flow &)> &body,
+	             const Common::StringArray &disc3Lines = Common::StringArray()) {
 		GameBuilder game = GameBuilder::standardGame();
 		TownScriptBuilder disc3;
+		for (const Common::String &line : disc3Lines)
+			disc3.line(line.c_str());
 		disc3.line("0 100 200 400 0 50 ROOM ATTIC MUSIC\\ATTIC.WAV x y z GRAPHIC\\PAL\\ATTIC.PAL F \"\" \"\"");
 		disc3.line("0 0 639 479 0 0 OBJECT ATTIC ATTIC_BG GRAPHIC/ROOMS/ATTIC.BM \"\" e2 \"\" e1 \"\" F T \"\" \"\"");
 		// The records of disc 3's town that the tests' saves made on disc 1 carry, as a game
@@ -472,10 +476,11 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 			{ "monster damage type", [&](Script &s, int32 v) { monster(s, [v](MonsterRecord &m) { m.damageType = v; }); }, 4, 3 },
 			{ "npc damage type", [&](Script &s, int32 v) { npc(s, [v](NpcRecord &n) { n.damageType = v; }); }, 2, -1 },
 			{ "npc damage type beyond projectile", [&](Script &s, int32 v) { npc(s, [v](NpcRecord &n) { n.damageType = v; }); }, 1, 5 },
-			{ "object x", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.x = v; }); }, -640, -641 },
-			{ "object base y", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.baseY = v; }); }, 959, INT32_MAX },
+			{ "object x", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.x = o.baseX = v; }); }, -640, -641 },
+			{ "object base y", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.baseY = o.y = v; }); }, 959, INT32_MAX },
 			{ "object depth extent", [&](Script &s, int32 v) { object(s, [v](ObjectRecord &o) { o.depthExtent = v; }); }, 1000000, INT32_MAX },
-			{ "object of the town moved", [](Script &s, int32 v) { s.runtimeObjects[0].x = v; }, 1279, INT32_MAX },
+			// The town's first object stands at column 0: at column 1 it was carried away.
+			{ "object of the town moved", [](Script &s, int32 v) { s.runtimeObjects[0].x = v; }, 1, INT32_MAX },
 			{ "animation x", [](Script &s, int32 v) {
 				 AnimRecord a;
 				 a.name = "ADDED_ANIM";
@@ -527,7 +532,7 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 	});
 }
 
-// Objects move across the screen and between owners, never nearer or farther: a saved depth
+// Objects are carried away and move between owners, never nearer or farther: a saved depth
 // other than the object's own (the room's background brought in front of everyone) refuses the
 // save, the running game as it was; the depth the town gives loads.
 TEST_F(SaveGameTest, ASavedObjectDepthOtherThanItsOwnIsRefused) {
@@ -550,6 +555,79 @@ TEST_F(SaveGameTest, ASavedObjectDepthOtherThanItsOwnIsRefused) {
 			if (!loads) {
 				EXPECT_EQ(payloadOf(engine), running) << z;
 				EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << z;
+			}
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
+// Play leaves an object where its town puts it, or one column off when it was carried away
+// (one column to the left at the right edge): a saved position elsewhere (a background shown
+// lower down the screen) refuses the save, told, the running game as it was.
+TEST_F(SaveGameTest, ASavedObjectPositionOtherThanItsOwnIsRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeObjects.empty());
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		const int32 x = script.runtimeObjects[0].baseX, y = script.runtimeObjects[0].baseY;
+		struct Case {
+			int32 dx, dy;
+			bool loads;
+		};
+		const Case cases[] = { { 0, 0, true },   { 1, 0, true },  { -1, 0, true },    { 0, 255, false },
+		                       { 0, -1, false }, { 2, 0, false }, { -300, 0, false }, { 1, 1, false } };
+		for (const Case &c : cases) {
+			SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+			before.applyTo(script);
+			script.runtimeObjects[0].x = x + c.dx;
+			script.runtimeObjects[0].y = y + c.dy;
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
+			if (c.loads) {
+				EXPECT_EQ(script.runtimeObjects[0].x, x + c.dx);
+			} else {
+				EXPECT_TRUE(r.unchanged);
+				EXPECT_FALSE(r.pending);
+				EXPECT_EQ(r.warnings.size(), 1u);
+			}
+			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
+		}
+	});
+}
+
+// Play never moves a monster's bounds across the screen, nor changes the time a timer is set to:
+// a saved bound or time other than the town's refuses the save, told, the running game as it was.
+TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		ASSERT_FALSE(script.runtimeMonsters.empty() || script.runtimeTimers.empty());
+		struct Case {
+			const char *what;
+			std::function<void(Script &)> change;
+			bool loads;
+		};
+		const Case cases[] = {
+			{ "as the town has them", [](Script &) {}, true },
+			{ "the left bound", [](Script &s) { s.runtimeMonsters[0].screenBoundsMin += 1; }, false },
+			{ "the right bound", [](Script &s) { s.runtimeMonsters[0].screenBoundsMax = -1; }, false },
+			{ "the timer's time", [](Script &s) { s.runtimeTimers[0].initial = 1000000; }, false },
+			{ "the time left", [](Script &s) { s.runtimeTimers[0].current = 3; }, true },
+		};
+		const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		for (const Case &c : cases) {
+			SCOPED_TRACE(c.what);
+			before.applyTo(script);
+			c.change(script);
+			const Bytes p = payloadOf(engine);
+			before.applyTo(script);
+			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
+			if (!c.loads) {
+				EXPECT_TRUE(r.unchanged);
+				EXPECT_FALSE(r.pending);
+				EXPECT_EQ(r.warnings.size(), 1u);
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
@@ -634,6 +712,93 @@ TEST_F(SaveGameTest, SavedMonsterHitPointsOutsideZeroToTheMostAreRefused) {
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
 	});
+}
+
+// A change of disc keeps what play made of the records, as the town the game left had them: an
+// object of disc 1 still in its room there, at its depth there, or a monster with the hit points
+// it had there, is one disc 3's town declares elsewhere, nearer or with fewer. A save made on
+// disc 3 then loads as it was made; a depth, owner or hit points no disc's town gives refuses it.
+TEST_F(SaveGameTest, ASaveMadeAfterAChangeOfDiscLoads) {
+	const Common::StringArray disc3 = {
+		"100 200 120 220 50 5 OBJECT ATTIC KEY GRAPHIC/OBJ/KEY.BM \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+		"210 90 260 160 30 0 OBJECT START SIGN GRAPHIC/OBJ/SIGN.BM \"\" e2 \"\" e1 \"\" T T \"\" \"\"",
+		"50 300 20 80 6 3 4 2 9 9 MONSTER START BOB_MONSTER GRAPHIC/MON/BEAST.ABM e3 e4 e1 e2 LEFT slash "
+		"\"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" F T \"\" \"\" 500",
+		"400 TIMER CLOCK START CLOCK_TICK T F F",
+	};
+	runGame(
+		[&](QuorvaineEngine &engine, Flow &flow) {
+			ASSERT_EQ(flow.showCdChangePrompt(3).getCode(), Common::kNoError);
+			Script &script = *engine.getScript();
+			ObjectRecord *key = script.findRuntimeObject(Common::String(), "KEY");
+			ObjectRecord *sign = script.findRuntimeObject(Common::String(), "SIGN");
+			MonsterRecord *bob = nullptr;
+			for (MonsterRecord &m : script.runtimeMonsters)
+				if (m.name == "BOB_MONSTER")
+					bob = &m;
+			ASSERT_TRUE(key && sign && bob);
+			// As the town of disc 1 has them.
+			ASSERT_TRUE(key->owner.equalsIgnoreCase("START"));
+			ASSERT_EQ(sign->z, 10);
+			ASSERT_EQ(sign->x, 200);
+			ASSERT_EQ(sign->y, 100);
+			ASSERT_EQ(bob->hp, 12);
+			ASSERT_EQ(bob->screenBoundsMax, 600);
+			ASSERT_EQ(script.findRuntimeTimerRecord("CLOCK")->initial, 500);
+			struct Case {
+				const char *what;
+				std::function<void()> damage;
+				bool loads;
+			};
+			const Case cases[] = {
+				{ "as played", [] {}, true },
+				{ "a depth of neither town", [&] { sign->z = 11; }, false },
+				{ "a position of neither town", [&] { sign->y = 101; }, false },
+				{ "one town's column and the other's row", [&] { sign->y = 90; }, false },
+				{ "a room of neither town", [&] { key->owner = "CLOSET"; }, false },
+				{ "more hit points than either town's most", [&] { bob->hp = 13; }, false },
+				{ "a bound of neither town", [&] { bob->screenBoundsMax = 550; }, false },
+				{ "a timer's time of neither town", [&] { script.findRuntimeTimer("CLOCK")->initial = 450; }, false },
+			};
+			const RuntimeSaveState played = RuntimeSaveState::capture(script);
+			for (const Case &c : cases) {
+				SCOPED_TRACE(c.what);
+				played.applyTo(script);
+				key = script.findRuntimeObject(Common::String(), "KEY");
+				sign = script.findRuntimeObject(Common::String(), "SIGN");
+				for (MonsterRecord &m : script.runtimeMonsters)
+					if (m.name == "BOB_MONSTER")
+						bob = &m;
+				c.damage();
+				engine.captureCurrentSaveRoomState("", "ATTIC", 10, 20, 30, 1, 3, "");
+				const Bytes p = payloadOf(engine);
+				played.applyTo(script);
+				const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+				EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
+				if (c.loads) {
+					EXPECT_TRUE(r.warnings.empty()) << (r.warnings.empty() ? "" : r.warnings[0].c_str());
+					const ObjectRecord *k = script.findRuntimeObject(Common::String(), "KEY");
+					const ObjectRecord *g = script.findRuntimeObject(Common::String(), "SIGN");
+					ASSERT_TRUE(k && g);
+					EXPECT_TRUE(k->owner.equalsIgnoreCase("START")) << k->owner.c_str();
+					EXPECT_EQ(g->z, 10);
+					EXPECT_EQ(g->x, 200);
+					EXPECT_EQ(g->y, 100);
+					for (const MonsterRecord &m : script.runtimeMonsters) {
+						if (m.name == "BOB_MONSTER") {
+							EXPECT_EQ(m.hp, 12);
+							EXPECT_EQ(m.screenBoundsMax, 600);
+						}
+					}
+					EXPECT_EQ(script.findRuntimeTimerRecord("CLOCK")->initial, 500);
+				} else {
+					EXPECT_TRUE(r.unchanged);
+					EXPECT_FALSE(r.pending);
+					EXPECT_EQ(r.warnings.size(), 1u);
+				}
+			}
+		},
+		disc3);
 }
 
 // Play changes the town's records but adds none: a saved object, animation, region, character,
