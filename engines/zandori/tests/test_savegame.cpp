@@ -395,6 +395,20 @@ TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
 	EXPECT_EQ(250, z()._roomManager->_conversationData[3]);
 }
 
+// A handler the player can run again and again (the museum guard shown the pass once paid, the
+// lamppost's cable picked at) records its stickers for another room each time: the save the
+// game writes after many runs loads.
+TEST_F(ZandoriSave, AStickerRecordedAgainAndAgainStillLoads) {
+	// More runs than the game has stickers (137).
+	for (int i = 0; i < 140; i++)
+		z()._roomManager->addStickerToRoom(3, 93, kChangeRecord);
+	const ByteBuffer bytes = save();
+	const Common::Error e = load(bytes);
+	ASSERT_EQ(Common::kNoError, e.getCode()) << e.getDesc().c_str();
+	ASSERT_EQ(1u, z()._gameState->_roomStickers[3].size());
+	EXPECT_EQ(93, z()._gameState->_roomStickers[3][0]._stickerIndex);
+}
+
 // A door opened for this visit only (as the game's room doors open), a sticker and a sprite's
 // depth of this visit, a walk under way to pick up a hot spot with the clicks waiting for it:
 // a save holds them after the game state, and the load puts them back in the room it enters,
