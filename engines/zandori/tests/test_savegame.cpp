@@ -576,6 +576,12 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		ByteBuffer walkToOpen = head;
 		Testing::appendAll(walkToOpen, walkingRoomBlock().bytes());
 		EXPECT_EQ(Common::kNoError, load(walkToOpen).getCode());
+		// A step walked to its end across, with 20 pixels down left, keeps both its marks.
+		RoomBlock across = good;
+		across.steps = ByteBuffer{ kMoveRight | kMoveDown, 0, 0, 20, 0 };
+		ByteBuffer downLeft = head;
+		Testing::appendAll(downLeft, across.bytes());
+		EXPECT_EQ(Common::kNoError, load(downLeft).getCode());
 	}
 
 	GameStateData *before = z()._gameState.get();
@@ -664,6 +670,11 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		{ "a step left and right at once", ByteBuffer{ 3, 5, 0, 0, 0 } },
 		{ "a step up and down at once", ByteBuffer{ 12, 0, 0, 5, 0 } },
 		{ "a step of another direction", ByteBuffer{ 16, 5, 0, 0, 0 } },
+		// The walk would take these 30 left, 30 up and nowhere, where the step's marks do not say.
+		{ "a step across with no way marked", ByteBuffer{ 0, 30, 0, 0, 0 } },
+		{ "a step down with no way marked", ByteBuffer{ 2, 30, 0, 30, 0 } },
+		{ "a step that goes nowhere", ByteBuffer{ 0, 0, 0, 0, 0 } },
+		{ "a marked step that goes nowhere", ByteBuffer{ 6, 0, 0, 0, 0 } },
 	};
 	for (const Step &st : steps) {
 		b = good;
