@@ -3,6 +3,8 @@
 #include "common/stream.h"
 #include "common/textconsole.h"
 
+#include "zandori/gamestate.h"
+
 namespace Zandori {
 
 namespace {
@@ -54,7 +56,15 @@ Common::Array<LibraryBook> readCatalogue(Common::SeekableReadStream &file) {
 			Common::fileWarning(file, "the catalogue ends inside record %u", books.size());
 			break;
 		}
-		books.push_back(parseLibraryBook(record));
+		LibraryBook book = parseLibraryBook(record);
+		// The item a memorised book hands out is one of the books: a record naming another item
+		// would put in the inventory an item no save of the game holds.
+		if (book.available && !isBookItem(book.itemId)) {
+			Common::fileWarning(file, "catalogue record %u names item %d, not a book (items %d to %d): it is not lent",
+			                    books.size(), book.itemId, kFirstBookItem, kLastBookItem);
+			book.available = false;
+		}
+		books.push_back(book);
 	}
 	return books;
 }

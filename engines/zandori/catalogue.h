@@ -33,7 +33,7 @@ Common::Array<Common::String> split(const Common::String &text);
 LibraryBook parseLibraryBook(const byte *record);
 
 // The records from the catalogue's start; a file that ends inside them gives the whole records
-// it holds.
+// it holds. A record whose item is not a book is told and cannot be memorised.
 Common::Array<LibraryBook> readCatalogue(Common::SeekableReadStream &file);
 
 } // End of namespace Zandori

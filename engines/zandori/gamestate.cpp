@@ -4,14 +4,6 @@
 
 namespace Zandori {
 
-namespace {
-
-bool isBook(byte item) {
-	return item >= 11 && item <= 58;
-}
-
-} // End of anonymous namespace
-
 GameStateData::GameStateData()
 	: _gameState(kStateIntro), _selectedItem(-1), _memorizedBookShelf(-1), _memorizedBookItem(-1),
 	  _memorizedBookLetter(0) {
@@ -91,7 +83,7 @@ void GameStateData::setCurrentRoot(int room, int root, int slot) {
 
 int GameStateData::findFirstBookIndex() const {
 	for (byte item : _inventory)
-		if (isBook(item))
+		if (isBookItem(item))
 			return item;
 	return -1;
 }
@@ -99,7 +91,7 @@ int GameStateData::findFirstBookIndex() const {
 int GameStateData::booksInInventory() const {
 	int n = 0;
 	for (byte item : _inventory)
-		if (isBook(item))
+		if (isBookItem(item))
 			n++;
 	return n;
 }

@@ -23,6 +23,11 @@ enum GameScreenState {
 
 static const int kNumFlags = 63;
 static const int kNumRootRooms = 56;
+// The inventory items that stand for the library's books.
+static const int kFirstBookItem = 11, kLastBookItem = 58;
+inline bool isBookItem(int item) {
+	return item >= kFirstBookItem && item <= kLastBookItem;
+}
 
 class GameStateData {
 public:

@@ -206,7 +206,7 @@ void ZandoriEngine::noOpAction(HotSpot &hotspot) {
 }
 
 void ZandoriEngine::noOpItem(int item, HotSpot &hotspot) {
-	if (item >= 11 && item <= 58 && hotspot._extra == 358) {
+	if (isBookItem(item) && hotspot._extra == 358) {
 		_gameState->removeInventoryItem((byte)item);
 		sayText(178);
 		return;

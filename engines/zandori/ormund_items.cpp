@@ -204,7 +204,7 @@ void ZandoriEngine::useOnOrmund(int item) {
 		}
 		break;
 	default:
-		if (item >= 11 && item <= 58) {
+		if (isBookItem(item)) {
 			playOrmundSpecialAnim(0, false);
 			sayText(177);
 		} else {

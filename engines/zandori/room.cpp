@@ -10,6 +10,7 @@
 
 #include "zandori/gamestate.h"
 #include "zandori/resources.h"
+#include "zandori/savegame.h"
 
 namespace Zandori {
 
@@ -115,6 +116,11 @@ bool RoomManager::hasRoomData(Common::SeekableReadStream &file, int room) {
 	uint32 offset, size;
 	return room >= 0 && readSlotEntry(file, (uint32)room * kRoomDirectorySize, kSlotMetadata, offset, size) &&
 	       size >= kMetaHotSpotCount + 1 && (int64)offset + size <= file.size();
+}
+
+bool RoomManager::isGameRoom(int room) {
+	Common::File file;
+	return room >= 0 && room < kNumRooms && file.open(kRoomFile) && hasRoomData(file, room);
 }
 
 uint32 RoomManager::conversationDataSize(Common::SeekableReadStream &file, int room) {

@@ -76,6 +76,8 @@ public:
 	// Whether the main room file holds room: its metadata block lies in the file and holds at
 	// least the counts.
 	static bool hasRoomData(Common::SeekableReadStream &file, int room);
+	// Whether room is one of the game's rooms and the main room file holds it.
+	static bool isGameRoom(int room);
 	// The bytes of conversation data room's text block holds once patched, as a load of the room
 	// gives it.
 	uint32 conversationDataSize(Common::SeekableReadStream &file, int room);

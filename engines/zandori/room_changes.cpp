@@ -32,6 +32,13 @@ bool onlyOneWay(int mode) {
 	return (mode & (kChangeNow | kChangeRecord)) != (kChangeNow | kChangeRecord);
 }
 
+bool holdsSticker(const Common::Array<Sticker> &list, int index) {
+	for (const Sticker &s : list)
+		if (s._stickerIndex == index)
+			return true;
+	return false;
+}
+
 } // End of anonymous namespace
 
 RoomOnScreen RoomManager::roomOnScreen() const {
@@ -95,8 +102,14 @@ void RoomManager::addStickerToRoom(int room, int index, int mode) {
 		warning("RoomManager::addStickerToRoom(): no sticker %d", index);
 		return;
 	}
-	if (mode & kChangeRecord)
-		state()._roomStickers[(byte)room].push_back(sticker);
+	// A room's recorded stickers hold each sticker once: a handler the player can run again
+	// records its stickers again, which would otherwise grow the list past the game's stickers
+	// (and past what a saved game may hold).
+	if (mode & kChangeRecord) {
+		Common::Array<Sticker> &recorded = state()._roomStickers[(byte)room];
+		if (!holdsSticker(recorded, index))
+			recorded.push_back(sticker);
+	}
 	if ((mode & kChangeNow) && current) {
 		_currentRoomStickers.push_back(sticker);
 		_stickerPixels.push_back(_resources.loadStickerPixels(sticker));
@@ -130,15 +143,9 @@ bool RoomManager::hasSticker(int index) {
 }
 
 bool RoomManager::hasSticker(int room, int index) {
-	for (const Sticker &s : _currentRoomStickers)
-		if (s._stickerIndex == index)
-			return true;
-	if (room != _currentRoom)
-		return false;
-	for (const Sticker &s : state()._roomStickers[(byte)room])
-		if (s._stickerIndex == index)
-			return true;
-	return false;
+	if (holdsSticker(_currentRoomStickers, index))
+		return true;
+	return room == _currentRoom && holdsSticker(state()._roomStickers[(byte)room], index);
 }
 
 void RoomManager::changeExit(int room, int exitIndex, uint8 enabled, int mode) {

@@ -411,13 +411,18 @@ bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data) {
 		s.syncAsUint16LE(step.dy);
 		if (!s.isLoading() || s.err())
 			continue;
-		// A step goes one way along each axis, and no farther than the picture reaches.
+		// A step goes one way along each axis, and no farther than the picture reaches. It moves
+		// him (a step walked to its end is passed at once), and each way it moves is marked: the
+		// walk takes an unmarked way across as left and one down as up.
 		const bool both = ((step.flags & kMoveLeft) && (step.flags & kMoveRight)) ||
 		                  ((step.flags & kMoveUp) && (step.flags & kMoveDown));
-		if ((step.flags & ~kWalkStepFlags) || both || step.dx > kRoomW || step.dy > kRoomH) {
+		const bool unmarked = (step.dx && !(step.flags & (kMoveLeft | kMoveRight))) ||
+		                      (step.dy && !(step.flags & (kMoveUp | kMoveDown)));
+		if ((step.flags & ~kWalkStepFlags) || both || unmarked || (!step.dx && !step.dy) || step.dx > kRoomW ||
+		    step.dy > kRoomH) {
 			sync.refusal = Common::String::format(
-			    "The saved game's walk has a step %d pixels across and %d down, marked %d; a step of the game goes "
-			    "one way along each axis within the room's %dx%d picture.",
+			    "The saved game's walk has a step %d pixels across and %d down, marked %d; a step of the game moves "
+			    "one marked way along each axis within the room's %dx%d picture.",
 			    step.dx, step.dy, step.flags, kRoomW, kRoomH);
 			return false;
 		}

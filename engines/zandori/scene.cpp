@@ -218,6 +218,12 @@ void ZandoriEngine::chooseOrmundStateAndDraw() {
 				}
 			} else if (Exit *e = isExitUnder(o._x, o._y)) {
 				const Exit exit = *e;
+				// An exit to a room the game does not have leads nowhere: he stays.
+				if (!RoomManager::isGameRoom(exit._targetRoom)) {
+					Common::fileWarning(kRoomFile, "exit %d of room %d leads to room %d, which the game does not have",
+					                    exit._index, _roomManager->_currentRoom, exit._targetRoom);
+					break;
+				}
 				exitTriggers(exit);
 				o._x = (uint16)exit._targetX;
 				o._y = (uint16)exit._targetY;

@@ -208,7 +208,10 @@ void ZandoriEngine::doExtraActions(int room) {
 			smokeAnimation(0, true);
 			smokeAnimation(1, false);
 			walkAndAction(target >= 0 ? &_roomManager->_currentRoomHotspots[target] : nullptr, kVerbTalk);
+			// He starts over carrying nothing, so with nothing in hand (the state's reset keeps
+			// the item in hand, which he would use, and save, without carrying it).
 			s.clear();
+			s._selectedItem = -1;
 			s.setFlag(39, 1);
 			_ormund._x = 235;
 			_ormund._y = 279;

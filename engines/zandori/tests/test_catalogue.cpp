@@ -6,6 +6,7 @@
 #include "common/memstream.h"
 
 #include "fixtures/catalogue_writer.h"
+#include "testing/testing.h"
 #include "zandori/catalogue.h"
 
 using namespace Zandori;
@@ -16,6 +17,14 @@ namespace {
 Common::Array<LibraryBook> readFrom(const Common::Array<byte> &bytes) {
 	Common::MemoryReadStream s(bytes.data(), bytes.size());
 	return readCatalogue(s);
+}
+
+// The warnings told that say what.
+int told(const Testing::WarningLog &log, const Common::String &what) {
+	int n = 0;
+	for (const Common::String &m : log.messages)
+		n += m.contains(what) ? 1 : 0;
+	return n;
 }
 
 TEST(ZandoriCatalogue, SplitAtEveryLineMark) {
@@ -83,6 +92,38 @@ TEST(ZandoriCatalogue, ReadsTheWholeCatalogueAndNoMore) {
 	// One that ends before the catalogue.
 	cut.resize(1000);
 	EXPECT_EQ(0u, readFrom(cut).size());
+}
+
+// A memorised book hands out its item, which is one of the books (items 11 to 58): a record
+// that names another item is told and is not lent.
+TEST(ZandoriCatalogue, ABookWhoseItemIsNoBookIsNotLent) {
+	struct Case {
+		byte itemCode;
+		bool lent;
+	};
+	const Case cases[] = { { 66, true }, { 113, true }, { 65, false }, { 114, false }, { 0, false }, { 255, false } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE((int)c.itemCode);
+		CatalogueRecord r;
+		r.itemCode = c.itemCode;
+		Testing::WarningLog log;
+		const Common::Array<LibraryBook> books = readFrom(catalogueFile({ CatalogueRecord(), r }));
+		ASSERT_EQ(2u, books.size());
+		EXPECT_TRUE(books[0].available);
+		EXPECT_EQ(c.lent, books[1].available);
+		EXPECT_EQ(c.lent ? 0 : 1, told(log, "not a book"));
+		if (!c.lent) {
+			EXPECT_EQ(1, told(log, Common::String::format("catalogue record 1 names item %d, not a book",
+			                                              (byte)(c.itemCode - 55))));
+		}
+	}
+	// A record that is not lent anyway is not told.
+	CatalogueRecord shut;
+	shut.itemCode = 0;
+	shut.availability = 0;
+	Testing::WarningLog log;
+	readFrom(catalogueFile({ shut }));
+	EXPECT_EQ(0, told(log, "not a book"));
 }
 
 } // namespace

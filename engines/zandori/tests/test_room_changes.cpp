@@ -180,6 +180,14 @@ TEST(ZandoriRoomChanges, Stickers) {
 	r.addSticker(-1, 3);
 	EXPECT_EQ(1u, r._currentRoomStickers.size());
 	EXPECT_EQ(1u, f.state->_roomStickers[0].size());
+
+	// Recorded again for a room not on screen (a handler the player runs again), a sticker is
+	// kept once, and one removal takes it away.
+	for (int mode : { 2, 3, 3 })
+		r.addStickerToRoom(1, 3, mode);
+	EXPECT_EQ(1u, f.state->_roomStickers[1].size());
+	r.removeStickerFromRoom(1, 3);
+	EXPECT_TRUE(f.state->_roomStickers[1].empty());
 }
 
 TEST(ZandoriRoomChanges, DisabledChoices) {

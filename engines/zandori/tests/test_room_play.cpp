@@ -5,6 +5,7 @@
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/world_writer.h"
@@ -55,6 +56,31 @@ TEST(ZandoriRoomPlay, ClicksWalkBoxToBoxAndTheExitEntersTheNextRoom) {
 	// Room 1's palette (every component 32 * 4) and background (index 7) are on the screen.
 	EXPECT_EQ(128, p.host.palette()[0]);
 	EXPECT_EQ(0x808080u, p.host.lastFrame().pixel(600, 100));
+}
+
+// An exit of the room data that leads to a room the game does not have (one past its rooms 0 to
+// 55, one the room file holds nothing for, one whose number is not a byte) leads nowhere: he
+// stays in the room he is in, and the room file is named.
+TEST(ZandoriRoomPlay, AnExitToARoomTheGameLacksIsNotTaken) {
+	for (uint16 target : { 56, 5, 300 }) {
+		SCOPED_TRACE(target);
+		WorldDef w = smallWorld();
+		w.rooms[0].exits[0].targetRoom = target;
+		Play p(w);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		p.host.events().addClick(300, 500, 320);
+		p.host.events().addClick(7000, 590, 320);
+		p.run(1100);
+		ZandoriEngine &z = p.z();
+		EXPECT_EQ(0, z._roomManager->_currentRoom);
+		EXPECT_EQ(kOrmundIdle, z._ormund._animState);
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told = told || (m.hasPrefix("ORMUND.1: ") &&
+			                m.contains(Common::String::format("exit 0 of room 0 leads to room %d", target)));
+		EXPECT_TRUE(told);
+	}
 }
 
 TEST(ZandoriRoomPlay, WalkingTakesAtMostSixAndFivePixelsAFrame) {

@@ -395,6 +395,20 @@ TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
 	EXPECT_EQ(250, z()._roomManager->_conversationData[3]);
 }
 
+// A handler the player can run again and again (the museum guard shown the pass once paid, the
+// lamppost's cable picked at) records its stickers for another room each time: the save the
+// game writes after many runs loads.
+TEST_F(ZandoriSave, AStickerRecordedAgainAndAgainStillLoads) {
+	// More runs than the game has stickers (137).
+	for (int i = 0; i < 140; i++)
+		z()._roomManager->addStickerToRoom(3, 93, kChangeRecord);
+	const ByteBuffer bytes = save();
+	const Common::Error e = load(bytes);
+	ASSERT_EQ(Common::kNoError, e.getCode()) << e.getDesc().c_str();
+	ASSERT_EQ(1u, z()._gameState->_roomStickers[3].size());
+	EXPECT_EQ(93, z()._gameState->_roomStickers[3][0]._stickerIndex);
+}
+
 // A door opened for this visit only (as the game's room doors open), a sticker and a sprite's
 // depth of this visit, a walk under way to pick up a hot spot with the clicks waiting for it:
 // a save holds them after the game state, and the load puts them back in the room it enters,
@@ -562,6 +576,12 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		ByteBuffer walkToOpen = head;
 		Testing::appendAll(walkToOpen, walkingRoomBlock().bytes());
 		EXPECT_EQ(Common::kNoError, load(walkToOpen).getCode());
+		// A step walked to its end across, with 20 pixels down left, keeps both its marks.
+		RoomBlock across = good;
+		across.steps = ByteBuffer{ kMoveRight | kMoveDown, 0, 0, 20, 0 };
+		ByteBuffer downLeft = head;
+		Testing::appendAll(downLeft, across.bytes());
+		EXPECT_EQ(Common::kNoError, load(downLeft).getCode());
 	}
 
 	GameStateData *before = z()._gameState.get();
@@ -650,6 +670,11 @@ TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {
 		{ "a step left and right at once", ByteBuffer{ 3, 5, 0, 0, 0 } },
 		{ "a step up and down at once", ByteBuffer{ 12, 0, 0, 5, 0 } },
 		{ "a step of another direction", ByteBuffer{ 16, 5, 0, 0, 0 } },
+		// The walk would take these 30 left, 30 up and nowhere, where the step's marks do not say.
+		{ "a step across with no way marked", ByteBuffer{ 0, 30, 0, 0, 0 } },
+		{ "a step down with no way marked", ByteBuffer{ 2, 30, 0, 30, 0 } },
+		{ "a step that goes nowhere", ByteBuffer{ 0, 0, 0, 0, 0 } },
+		{ "a marked step that goes nowhere", ByteBuffer{ 6, 0, 0, 0, 0 } },
 	};
 	for (const Step &st : steps) {
 		b = good;

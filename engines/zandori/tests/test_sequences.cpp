@@ -10,6 +10,7 @@
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
+#include "common/memstream.h"
 #include "testing/testing.h"
 
 #include "fixtures/world_writer.h"
@@ -407,13 +408,23 @@ TEST_F(ZandoriSequences, TheCollapseRunsOnceAndClosesTheMapsPyramid) {
 }
 
 TEST_F(ZandoriSequences, RoomFortyEightEndsRestartsOrSendsOnByItsFlags) {
-	// Neither flag: the wrong door, and the game starts over in room 0.
+	// Neither flag: the wrong door, and the game starts over in room 0, carrying nothing and
+	// with nothing in hand; a save made now loads.
 	state().addInventoryItem(5);
+	state()._selectedItem = 5;
 	state().setFlag(12, 1);
 	enter(48);
 	EXPECT_EQ((Common::StringArray{ "T95", "T96" }), said());
 	EXPECT_EQ(0, z()._roomManager->_currentRoom);
 	EXPECT_TRUE(state()._inventory.empty());
+	EXPECT_EQ(-1, state()._selectedItem);
+	{
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(Common::kNoError, z().saveGameStream(&out, false).getCode());
+		Common::MemoryReadStream in(out.getData(), out.size());
+		const Common::Error loaded = z().loadGameStream(&in);
+		EXPECT_EQ(Common::kNoError, loaded.getCode()) << loaded.getDesc().c_str();
+	}
 	EXPECT_EQ(0, state().getFlag(12));
 	EXPECT_EQ(1, state().getFlag(39));
 	EXPECT_EQ(1, state().getFlag(43));
