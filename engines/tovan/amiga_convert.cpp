@@ -247,10 +247,13 @@ bool decodeAmigaMxffFont(const byte *data, uint32 length, Common::Array<AmigaMxf
 		return false;
 	const uint16 g = MIN(glyphHeight, rows);
 	const byte *bitmap = data + 266;
+	// Rows hold whole bytes only: the pixels of a bitmap width's partial last byte are not
+	// stored, so a glyph must lie within the row bytes.
+	const uint storedWidth = row * 8;
 	for (uint c = 32; c <= 157; c++) {
 		const uint t = c - 32;
 		const uint column = data[14 + t], w = data[140 + t];
-		if (column == 78 || w == 0 || column * 16 + w > bitmapWidth)
+		if (column == 78 || w == 0 || column * 16 + w > storedWidth)
 			continue;
 		AmigaMxffGlyph glyph;
 		glyph.code = (uint8)c;

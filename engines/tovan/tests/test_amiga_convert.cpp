@@ -194,6 +194,29 @@ TEST(TovanAmigaConvert, FontGlyphs) {
 	EXPECT_FALSE(decodeAmigaMxffFont(font.data(), 425, glyphs));
 }
 
+// A bitmap width that is not a multiple of 8 stores only its whole bytes per row: a glyph
+// reaching into the pixels of the partial byte has no bits in the chunk and is skipped, while
+// one within the stored bytes decodes. The chunk is cut to its planes exactly (27 rows of one
+// byte), so a read past them lands outside the buffer.
+TEST(TovanAmigaConvert, FontGlyphsWithinStoredRowBytes) {
+	Common::Array<AmigaFontGlyph> in;
+	AmigaFontGlyph inside = {'A', 0, 8, AmigaBytes(8 * 27, 45)};
+	AmigaFontGlyph partial = {'B', 0, 15, AmigaBytes(15 * 27, 45)};
+	in.push_back(inside);
+	in.push_back(partial);
+	// A copy holds exactly the chunk's bytes, with no spare capacity behind them.
+	const AmigaBytes built = mxffFont(27, 15, in);
+	const AmigaBytes font(built.begin(), built.end());
+	ASSERT_EQ(266u + 6 * 27, font.size());
+	Common::Array<AmigaMxffGlyph> glyphs;
+	ASSERT_TRUE(decodeAmigaMxffFont(font.data(), font.size(), glyphs));
+	ASSERT_EQ(1u, glyphs.size());
+	EXPECT_EQ('A', glyphs[0].code);
+	EXPECT_EQ(8, glyphs[0].width);
+	EXPECT_EQ(27, glyphs[0].height);
+	EXPECT_EQ(AmigaBytes(8 * 27, 45), glyphs[0].pixels);
+}
+
 TEST(TovanAmigaConvert, SoundSamples) {
 	struct Case {
 		const char *name;
