@@ -199,6 +199,14 @@ void TovanEngine::loadTranslation() {
 	const uint16 objectCount = s->readUint16LE();
 	const uint16 hotspotCount = s->readUint16LE();
 	const uint16 uiCount = s->readUint16LE();
+	// The directories are read whole before any list: records the file cannot hold come from a
+	// damaged count, and are refused before room is made for them.
+	const int64 directoryEnd = kHeaderSize + 8 * ((int64)sceneCount + objectCount);
+	if (directoryEnd > s->size()) {
+		warning("%s is damaged: its directory runs past the end of the file; the game keeps its own texts",
+		        fileName.c_str());
+		return;
+	}
 	Common::Array<DirectoryRecord> scenes(sceneCount), objects(objectCount);
 	for (DirectoryRecord &r : scenes) {
 		r.key = s->readUint16LE();
@@ -212,7 +220,7 @@ void TovanEngine::loadTranslation() {
 	}
 
 	// Without any string list the labels follow the directories.
-	int64 labelStart = kHeaderSize + 8 * ((int64)sceneCount + objectCount);
+	int64 labelStart = directoryEnd;
 	if (sceneCount || objectCount)
 		labelStart = 0;
 	int64 budget = s->size();

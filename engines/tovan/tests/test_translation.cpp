@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
+#include "common/endian.h"
 #include "common/fs.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
@@ -249,6 +250,31 @@ TEST(Translation, RecordsSharingListsLoadOnlyWhileTheyReadNoMoreThanTheFile) {
 			ASSERT_EQ(1u, w._warnings.size()) << c.name;
 			EXPECT_TRUE(w._warnings[0].contains("tovan-translation-en.dat")) << w._warnings[0].c_str();
 		}
+	}
+}
+
+// A directory count larger than the file can hold is damage: the package is refused with a
+// warning naming it, before any record is read or room made for them.
+TEST(Translation, ADirectoryPastTheFileIsRefused) {
+	const struct Case {
+		const char *name;
+		uint32 countAt;
+		uint16 count;
+	} cases[] = {
+		{"the scene count claims every record", 6, 65535},
+		{"the object count claims every record", 8, 65535},
+		{"the object count claims one record more than the file holds", 8, 2},
+	};
+	for (const Case &c : cases) {
+		TranslationWorld w;
+		Common::Array<byte> package = TranslationPackageWriter().scene(1, {"x"}).object(2, {"y"}).bytes();
+		WRITE_LE_UINT16(package.data() + c.countAt, c.count);
+		w.writePackage("tovan-translation-en.dat", package);
+		w.load("en");
+		EXPECT_TRUE(w._engine._sceneTranslations.empty()) << c.name;
+		EXPECT_TRUE(w._engine._objectTranslations.empty()) << c.name;
+		ASSERT_EQ(1u, w._warnings.size()) << c.name;
+		EXPECT_TRUE(w._warnings[0].contains("tovan-translation-en.dat")) << w._warnings[0].c_str();
 	}
 }
 
