@@ -19,6 +19,20 @@ const Common::Array<byte> *slotBlob(const GameObject *object, uint16 slot) {
 	return object->getAnimSlotBlob(slot);
 }
 
+// Where a wait for a sequence step of a blob stands. An empty or damaged blob never reaches a
+// step, nor does a valid one reach a step at or past its sequence length (playing keeps its
+// position below that): waiting for it would block every later pass for good.
+enum StepWait { kStepWaiting, kStepReached, kStepNever };
+
+StepWait stepWaitOf(const Common::Array<byte> *blob, uint16 step) {
+	if (!blob || blob->empty() || !AnimBlobView(*blob).isValid())
+		return kStepNever;
+	const AnimBlobView view(*blob);
+	if (view.sequencePosition() >= step)
+		return kStepReached;
+	return step >= view.sequenceLength() ? kStepNever : kStepWaiting;
+}
+
 void advancePortrait(Common::Array<Common::Array<byte> > &blobs, uint index, uint16 mode) {
 	if (blobs.size() > index && !blobs[index].empty())
 		BackgroundAnimationBlob::advanceAnimFrame(blobs[index], true, mode);
@@ -191,7 +205,12 @@ void View1::serveScriptWaits() {
 		drawSceneUpdate();
 		GameObject *object = GameObjects::instance().getObjectByIndex(se->_objAnimWaitObject);
 		const Common::Array<byte> *blob = object && object->dataOffset ? slotBlob(object, se->_objAnimWaitAnim) : nullptr;
-		if (blob && AnimBlobView(*blob).isValid() && AnimBlobView(*blob).sequencePosition() >= se->_objAnimWaitStep) {
+		const StepWait wait = stepWaitOf(blob, se->_objAnimWaitStep);
+		if (wait == kStepNever)
+			se->tellScriptFault(Script::ScriptExecutor::kFaultEmptyAnimWait,
+			                    "waitObjectAnimStep: slot %u of object %u never reaches step %u, wait ended",
+			                    (uint)se->_objAnimWaitAnim, (uint)se->_objAnimWaitObject, (uint)se->_objAnimWaitStep);
+		if (wait != kStepWaiting) {
 			debugC(kDebugScript, "waitObjectAnimStep complete obj=%u slot=%u step=%u", (uint)se->_objAnimWaitObject,
 			       (uint)se->_objAnimWaitAnim, (uint)se->_objAnimWaitStep);
 			se->_objAnimWait = false;
@@ -214,7 +233,12 @@ void View1::serveScriptWaits() {
 				                    "waitSpecialAnimStep on an empty animation %u, wait ended", n);
 				ended = true;
 			} else {
-				ended = AnimBlobView(blob).sequencePosition() >= se->_specAnimWaitStep;
+				const StepWait wait = stepWaitOf(&blob, se->_specAnimWaitStep);
+				if (wait == kStepNever)
+					se->tellScriptFault(Script::ScriptExecutor::kFaultEmptyAnimWait,
+					                    "waitSpecialAnimStep: animation %u never reaches step %u, wait ended", n,
+					                    (uint)se->_specAnimWaitStep);
+				ended = wait != kStepWaiting;
 			}
 		} else {
 			se->tellScriptFault(Script::ScriptExecutor::kFaultAnimWaitRange,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/endian.h"
 #include "common/ptr.h"
 #include "engines/engine.h"
 #include "fixtures/view_fixtures.h"
@@ -130,6 +131,57 @@ TEST(ViewTick, SpecialAnimationWaitOnAMissingAnimationEnds) {
 	w.interp()._specAnimWaitStep = 2;
 	v.tick();
 	EXPECT_FALSE(w.interp()._specAnimWait);
+}
+
+// A wait for an animation step ends when the step is reached, and also when it never can be:
+// no object or slot to play, an empty blob, or a step past the sequence (the one-step blob of
+// the fixture stays at position 1). Waiting on would block every later pass for good.
+TEST(ViewTick, AnimationStepWaitsEndWhenTheStepCannotCome) {
+	enum Spoil { kNone, kNoObject, kNoData, kEmptySlot, kAtStart };
+	const struct Case {
+		const char *name;
+		bool special;
+		Spoil spoil;
+		uint16 step;
+		bool waits;
+	} cases[] = {
+		{"object: the step is reached", false, kNone, 1, false},
+		{"object: the step is still to come", false, kAtStart, 1, true},
+		{"object: the step is past the sequence", false, kNone, 2, false},
+		{"object: no such object", false, kNoObject, 1, false},
+		{"object: the object has no data", false, kNoData, 1, false},
+		{"object: the slot is empty", false, kEmptySlot, 1, false},
+		{"background: the step is still to come", true, kAtStart, 1, true},
+		{"background: the step is past the sequence", true, kNone, 2, false},
+	};
+	for (const Case &c : cases) {
+		ViewWorld w(2);
+		GameObject *o = w.addObject(2, 40, 40, TextSprite(2, 2, 5));
+		Common::Array<byte> blob = makeFrameBlob(TextSprite(2, 2, 5));
+		if (c.spoil == kAtStart)
+			WRITE_LE_UINT16(blob.data() + 2, 0);
+		Script::ScriptExecutor &se = w.interp();
+		if (c.special) {
+			w.engine()._backgroundAnimationBlobs.resize(1);
+			w.engine()._backgroundAnimationBlobs[0].blob = blob;
+			se._specAnimWait = true;
+			se._specAnimWaitIndex = 1;
+			se._specAnimWaitStep = c.step;
+		} else {
+			o->blobs[3] = blob;
+			if (c.spoil == kNoData)
+				o->dataOffset = 0;
+			if (c.spoil == kEmptySlot)
+				o->blobs[3].clear();
+			se._objAnimWait = true;
+			se._objAnimWaitObject = c.spoil == kNoObject ? 77 : 2;
+			se._objAnimWaitAnim = 4;
+			se._objAnimWaitStep = c.step;
+		}
+		View1 &v = w.makeView();
+		v.tick();
+		EXPECT_EQ(c.waits, c.special ? se._specAnimWait : se._objAnimWait) << c.name;
+	}
 }
 
 TEST(ViewFade, FadeInLevelsOnTheHostClock) {
