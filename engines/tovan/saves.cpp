@@ -815,6 +815,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		return errorCode(Common::kReadingFailed, kDamaged);
 	}
 	s.syncAsUint16LE(se._activeMusicSlot);
+	// The song playing is that of music slot 1 or 2, or none.
+	if (loading && se._activeMusicSlot > 2)
+		return errorCode(Common::kReadingFailed, "the saved game's music slot is damaged");
 	for (Common::Array<byte> &slot : se._musicSlots)
 		if (!syncSizedBytes(s, slot, source))
 			return errorCode(Common::kReadingFailed, kDamaged);

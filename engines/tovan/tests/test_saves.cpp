@@ -42,6 +42,8 @@ const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, k
 const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
 // The 40 walk-map area records (override flag, override value, remap) and the 16 hotspot words.
 const uint kWalkAreasAt = kInventoryAt + 512, kHotspotsAt = kWalkAreasAt + 40 * 5;
+// After the step of the scene's one animation and the 7-byte sample of playSomeGame, with its size.
+const uint kActiveMusicSlotAt = kAnimationsAt + 2 + 2 + 7;
 
 GameObject *object(uint16 id) {
 	return GameObjects::getObjectByIndex(id);
@@ -170,6 +172,7 @@ TEST(TovanSaves, ASaveLoadsBackToTheSameGame) {
 		EXPECT_EQ(0, saved[kReservedAt + i]) << "reserved byte " << i;
 	EXPECT_EQ(0x12345678u, READ_LE_UINT32(saved.data() + kSaveOnlyAt + 4));
 	EXPECT_EQ(3, word(saved, kAnimationsAt)) << "the animation's step";
+	EXPECT_EQ(2, word(saved, kActiveMusicSlotAt)) << "the song playing";
 	EXPECT_EQ(2, word(saved, kInventoryCountAt));
 	EXPECT_EQ(2, saved[kInventoryAt]) << "the key";
 	EXPECT_EQ(0, saved[kInventoryAt + 1]) << "the coin's id 300 does not fit a byte and is not stored as object 44";
@@ -703,6 +706,9 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		{ "the last area remapped to 240", [](Payload &p) { Testing::writeLE16(p, kWalkAreasAt + 39 * 5 + 3, 240); } },
 		{ "a hotspot standing for hotspot 0", [](Payload &p) { Testing::writeLE16(p, kHotspotsAt, 0); } },
 		{ "the last hotspot standing for hotspot 17", [](Payload &p) { Testing::writeLE16(p, kHotspotsAt + 30, 17); } },
+		// The song playing is one of the two music slots, or none.
+		{ "an active music slot 3", [](Payload &p) { Testing::writeLE16(p, kActiveMusicSlotAt, 3); } },
+		{ "an active music slot 0xFFFF", [](Payload &p) { Testing::writeLE16(p, kActiveMusicSlotAt, 0xFFFF); } },
 	};
 	for (const auto &c : cases) {
 		SaveWorld w(saveGameWorld());
