@@ -196,6 +196,12 @@ int ScriptExecutor::scriptShowDialogueChoice() {
 	const uint32 x = scriptReadValue32();
 	const uint32 y = scriptReadValue32();
 	const uint16 side = scriptReadValue16();
+	// With nothing to pick neither a click nor a digit could ever end the box, and the script
+	// would wait for good: it goes on at once with no answer.
+	if (_dialogueChoices.empty()) {
+		tellScriptFault(kFaultOpcode + _currentOpcode, "showDialogueChoice with no choice to pick");
+		return 0;
+	}
 	const uint16 speaker = (uint16)Scenes::instance().activeActorId;
 	GameViewAccess::showDialogueChoice(_engine, speaker, _dialogueChoices,
 	                                   Common::Point((int16)(x & 0xFFFF), (int16)(y & 0xFFFF)), side != 0);

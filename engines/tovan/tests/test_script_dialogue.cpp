@@ -272,6 +272,25 @@ TEST(ScriptDialogue, ChoicesAnswerThroughTheDialogueResult) {
 	EXPECT_EQ(16, w.se()._dialogueChoiceIds[15]);
 }
 
+TEST(ScriptDialogue, ChoicesWithNothingToPickDoNotWait) {
+	// No choice after the list was cleared: the box could never be ended, so the script goes
+	// on at once and reads no answer.
+	ScriptWorld w(1);
+	setFont(w.engine(), 4);
+	View1 &view = w.addView();
+	ScriptWriter s(false);
+	s.emit(0x15);
+	s.emit(0x17, s.ops().lit(10).lit(10).lit(0));
+	s.setVarFrom(100, s.ops().special(0x0D));
+	w.se().setVariableValue(100, 5);
+	runScene(w, s);
+	EXPECT_EQ(0, view._dialogueChoiceShown);
+	EXPECT_EQ(0, view._speechActShown);
+	EXPECT_FALSE(w.se()._uiWait);
+	EXPECT_FALSE(w.se().isExecuting());
+	EXPECT_EQ(0u, w.se().getVariableValue(100));
+}
+
 TEST(ScriptDialogue, DismissPanelEndsOnlyTheRunningScript) {
 	ScriptWorld w(1);
 	ScriptWriter scene(false), object(false);
