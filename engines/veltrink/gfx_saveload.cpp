@@ -148,7 +148,8 @@ bool ConsoleGraphics::checkState(Common::ReadStream *stream, uint16 flags) const
 
 void ConsoleGraphics::loadState(Common::ReadStream *stream, uint16 flags) {
 	SavedHead head;
-	if (!readHead(stream, flags, head))
+	// What the block's check refuses, the load refuses too, before it changes anything.
+	if (!readHead(stream, flags, head) || (!(flags & kSaveTemp) && head.vars[kVarPlaneMapMove] != 0))
 		error("%s(): Save file invalid or corrupt", "loadState");
 	_palette->block();
 	if (flags == 0)

@@ -497,6 +497,19 @@ TEST_F(GfxEngineTest, SaveBlockDamaged) {
 	EXPECT_FALSE(gfx->checkState(&probe, 4));
 	Common::MemoryReadStream in(b.data(), b.size());
 	EXPECT_TRUE(Testing::expectFatalError([&]() { gfx->loadState(&in, 4); }, "loadState(): Save file invalid or corrupt"));
+	// Variables that still ask the second plane's map to move: the check and the load refuse
+	// them alike, in every kind of block but the temporary one, which holds no variables.
+	for (uint16 flags : {0, 4, 8, kSaveInGame | 4 | 8}) {
+		SCOPED_TRACE(flags);
+		fresh();
+		gfx->setVar(9, 1);
+		const Common::Array<uint8> asked = saved(*gfx, flags);
+		Common::MemoryReadStream askedProbe(asked.data(), asked.size());
+		EXPECT_FALSE(gfx->checkState(&askedProbe, flags));
+		Common::MemoryReadStream askedIn(asked.data(), asked.size());
+		EXPECT_TRUE(Testing::expectFatalError([&]() { gfx->loadState(&askedIn, flags); },
+		                                      "loadState(): Save file invalid or corrupt"));
+	}
 }
 
 } // End of anonymous namespace
