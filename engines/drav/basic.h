@@ -89,10 +89,15 @@ public:
 	// Fills both tables from the bytes of resource 'SCOT' 1; the READ pointer goes to 0.
 	void loadTables(const byte *data, uint32 size);
 
+	// READ: the next entry, or 0 or empty with a warning. Past the end the warning is given once
+	// until a RESTORE, whatever count of entries the program's DATA asks for.
 	int16 readDataInt();
 	int32 readDataDblInt();
 	Common::U32String readDataStr();
-	void restore(unsigned long n) { readPointer = (uint32)n; }
+	void restore(unsigned long n) {
+		readPointer = (uint32)n;
+		dataEndTold = false;
+	}
 
 	Common::U32String str(unsigned int n) const;
 	Common::String strRaw(unsigned int n) const;
@@ -258,6 +263,7 @@ private:
 	uint32 fileType = 0, fileCreator = 0;
 	Common::HashMap<int, Common::StringArray> indexTables;
 	uint32 readPointer;
+	bool dataEndTold = false;
 	Common::Array<DravBasicDatum> strings;
 };
 
