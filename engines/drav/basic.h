@@ -75,8 +75,10 @@ public:
 	DravBasic(Graphics::MacToolbox::Toolbox *toolbox, Graphics::MacWindowManager *wm);
 	~DravBasic();
 
-	// Opens the program file (a Macintosh resource file) and fills both tables from its 'SCOT' 1.
-	void loadProgram(const Common::Path &path);
+	// Opens the program file (a Macintosh resource file) and fills both tables from its 'SCOT' 1;
+	// false, with a warning, when it is no resource file or holds no 'SCOT' 1, the tables then
+	// staying as they were.
+	bool loadProgram(const Common::Path &path);
 	int16 getFileId() const { return resFileId; }
 	void loadFonts();
 	void injectFOND(const uint8 *data, uint32 length, const Common::String &name);
