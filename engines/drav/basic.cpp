@@ -115,7 +115,7 @@ DravBasicBCD readBcd(Bytes &in) {
 
 void DravBasic::loadTables(const byte *bytes, uint32 size) {
 	data.clear();
-	readPointer = 0;
+	restore(0);
 	strings.clear();
 
 	Bytes in(bytes, size);
@@ -185,7 +185,9 @@ void DravBasic::loadTables(const byte *bytes, uint32 size) {
 
 const DravBasicDatum *DravBasic::readData(DravBasicDatum::Kind kind, const char *routine) {
 	if (readPointer >= data.size()) {
-		warning("DravBasic::%s: no more data left", routine);
+		if (!dataEndTold)
+			warning("DravBasic::%s: no more data left", routine);
+		dataEndTold = true;
 		return nullptr;
 	}
 	uint32 index = readPointer++;

@@ -75,8 +75,10 @@ public:
 	DravBasic(Graphics::MacToolbox::Toolbox *toolbox, Graphics::MacWindowManager *wm);
 	~DravBasic();
 
-	// Opens the program file (a Macintosh resource file) and fills both tables from its 'SCOT' 1.
-	void loadProgram(const Common::Path &path);
+	// Opens the program file (a Macintosh resource file) and fills both tables from its 'SCOT' 1;
+	// false, with a warning, when it is no resource file or holds no 'SCOT' 1, the tables then
+	// staying as they were.
+	bool loadProgram(const Common::Path &path);
 	int16 getFileId() const { return resFileId; }
 	void loadFonts();
 	void injectFOND(const uint8 *data, uint32 length, const Common::String &name);
@@ -89,10 +91,15 @@ public:
 	// Fills both tables from the bytes of resource 'SCOT' 1; the READ pointer goes to 0.
 	void loadTables(const byte *data, uint32 size);
 
+	// READ: the next entry, or 0 or empty with a warning. Past the end the warning is given once
+	// until a RESTORE, whatever count of entries the program's DATA asks for.
 	int16 readDataInt();
 	int32 readDataDblInt();
 	Common::U32String readDataStr();
-	void restore(unsigned long n) { readPointer = (uint32)n; }
+	void restore(unsigned long n) {
+		readPointer = (uint32)n;
+		dataEndTold = false;
+	}
 
 	Common::U32String str(unsigned int n) const;
 	Common::String strRaw(unsigned int n) const;
@@ -258,6 +265,7 @@ private:
 	uint32 fileType = 0, fileCreator = 0;
 	Common::HashMap<int, Common::StringArray> indexTables;
 	uint32 readPointer;
+	bool dataEndTold = false;
 	Common::Array<DravBasicDatum> strings;
 };
 

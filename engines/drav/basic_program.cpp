@@ -82,18 +82,19 @@ void DravBasic::present(void *refCon) {
 	g_system->updateScreen();
 }
 
-void DravBasic::loadProgram(const Common::Path &path) {
+bool DravBasic::loadProgram(const Common::Path &path) {
 	resFileId = toolbox->OpenResFile(path);
 	if (resFileId == -1) {
 		warning("DravBasic::loadProgram: unable to open %s", path.toString(':').c_str());
-		return;
+		return false;
 	}
 	Graphics::MacToolbox::Handle scot = toolbox->GetResource(MKTAG('S', 'C', 'O', 'T'), 1);
 	if (!scot) {
 		warning("DravBasic::loadProgram: could not find SCOT chunk");
-		return;
+		return false;
 	}
 	loadTables(scot->data(), scot->size());
+	return true;
 }
 
 void DravBasic::loadFonts() {

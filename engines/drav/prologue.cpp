@@ -87,7 +87,8 @@ void DravPrologue::run(bool finale, const Common::SharedPtr<Graphics::ManagedSur
 	}
 	if (!found)
 		error("DravGame::run: Prologue - Finale program not found");
-	basic->loadProgram(Common::Path(found, ':'));
+	if (!basic->loadProgram(Common::Path(found, ':')))
+		error("%s: DravGame::run: the program holds no tables", found);
 	const int16 fileId = basic->getFileId();
 
 	loadFont(fileId, 250, 240, "Drav Prologue");

@@ -155,6 +155,15 @@ void DravGame::readPuzzlesHeader() {
 			error("%s: DravGame::readPuzzlesHeader: module %d has lines %d to %d, not of the %d lines of the text",
 			      puzzlesFileOf(*this).c_str(), m, moduleFirstLine[m], moduleLastLine[m], lines);
 	}
+	// A page's lines are drawn each time the page shows: one reaching past the text's last line
+	// is told once and shows the lines the text holds.
+	for (int p = 1; p <= pageCount; p++) {
+		if (pageLastLine[p] >= pageFirstLine[p] && pageLastLine[p] > lines) {
+			Common::fileWarning(puzzlesFileOf(*this), "page %d has lines %d to %d, past the %d lines of the text", p,
+			                    pageFirstLine[p], pageLastLine[p], lines);
+			pageLastLine[p] = (int16)lines;
+		}
+	}
 
 	// Rows of each page; a line number outside the story lines has no row break.
 	for (int p = 1; p <= pageCount; p++) {

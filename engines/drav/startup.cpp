@@ -73,7 +73,9 @@ void DravGame::run() {
 	}
 	if (!program)
 		error("DravGame::run: Drav's Gambol program not found");
-	basic->loadProgram(Common::Path(program, ':'));
+	// Without its tables the game would play with none of its texts.
+	if (!basic->loadProgram(Common::Path(program, ':')))
+		error("%s: DravGame::run: the program holds no tables", program);
 
 	chooseEdition();
 	installFonts();

@@ -7,6 +7,7 @@
 #include "drav/basic.h"
 #include "drav/metaengine.h"
 #include "drav/prologue.h"
+#include "fixtures/program_writer.h"
 #include "fixtures/prologue_program.h"
 #include "fixtures/scot_writer.h"
 
@@ -94,6 +95,27 @@ TEST_F(DravPrologueTest, MissingProgramIsFatal) {
 	DravPrologue p(kDravV20, kConstants);
 	EXPECT_TRUE(Testing::expectFatalError([&] { p.run(true, Common::SharedPtr<Graphics::ManagedSurface>()); },
 	                                      "DravGame::run: Prologue - Finale program not found"));
+}
+
+// A prologue program without its tables, or one that is no resource file, stops naming it.
+TEST_F(DravPrologueTest, ProgramWithoutItsTablesIsFatal) {
+	for (bool resourceFile : { false, true }) {
+		SCOPED_TRACE(resourceFile);
+		if (resourceFile) {
+			DravFixtures::ScotWriter w;
+			w.intEntry(1).end().tableStr("zero");
+			DravFixtures::ProgramFile f;
+			f.scot = w.bytes();
+			f.hasScot = false;
+			ASSERT_TRUE(f.writeTo(host(), "Prologue - Finale"));
+		} else {
+			ASSERT_TRUE(host().writeGameFile("Prologue - Finale", "plain data"));
+		}
+		host().quitAfterFrame(1);
+		DravPrologue p(kDravV20, kConstants);
+		EXPECT_TRUE(Testing::expectFatalError([&] { p.run(false, Common::SharedPtr<Graphics::ManagedSurface>()); },
+		                                      "Prologue - Finale: DravGame::run: the program holds no tables"));
+	}
 }
 
 TEST_F(DravPrologueTest, WindowOnALargerScreen) {

@@ -12,10 +12,12 @@
 #include "drav/metaengine.h"
 #include "drav/prologue.h"
 #include "fixtures/prologue_program.h"
+#include "fixtures/scot_writer.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
 using DravFixtures::PrologueContent;
+using DravFixtures::ScotWriter;
 
 namespace {
 
@@ -300,6 +302,43 @@ TEST_F(DravPrologueSequences, TreasureGroupIsCapped) {
 			EXPECT_EQ(kQDWhite, pixel(screen, x, 330)) << "span beyond the table drawn at " << x;
 		EXPECT_EQ(kQDBlack, pixel(screen, 310, 40 + 250 % 100));
 	}
+}
+
+// A count in the DATA that reaches past its end reads empty entries: the end is told once, not
+// once per entry the count asks for, and told again after a RESTORE reaches it anew.
+TEST_F(DravPrologueSequences, CountPastTheDataEndIsToldOnce) {
+	writeProgram(DravFixtures::standardPrologueContent());
+	Graphics::ManagedSurface screen(512, 342);
+	DravPrologue p(kDravV20, kConstants);
+	ready(p, screen);
+	ScotWriter w;
+	w.intEntry(32767).intEntry(40).end();
+	p.basic->loadTables(w.bytes().data(), (uint32)w.bytes().size());
+
+	const struct {
+		const char *reader;
+		void (*read)(DravPrologue &);
+	} readers[] = {
+		{ "text page", [](DravPrologue &q) { q.prologueRenderNextText(); } },
+		{ "treasure group", [](DravPrologue &q) { q.finaleReadTreasureGroup(); } },
+	};
+	for (const auto &r : readers) {
+		SCOPED_TRACE(r.reader);
+		for (int pass = 0; pass < 2; pass++) {
+			p.basic->restore(0);
+			Testing::WarningLog log("DravBasic::");
+			r.read(p);
+			ASSERT_EQ(1u, log.messages.size()) << pass;
+			EXPECT_NE(nullptr, strstr(log.messages[0].c_str(), "no more data")) << log.messages[0].c_str();
+		}
+	}
+	// The entry of the wrong kind is still told where it stands.
+	p.basic->restore(1);
+	Testing::WarningLog log("DravBasic::");
+	EXPECT_EQ("", p.basic->readDataStr().encode());
+	EXPECT_EQ(0, p.basic->readDataInt());
+	EXPECT_EQ(0, p.basic->readDataInt());
+	EXPECT_EQ(2u, log.messages.size());
 }
 
 } // End of anonymous namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "drav/game.h"
@@ -287,6 +288,41 @@ TEST_F(DravPuzzlesFile, ModuleLinesOutsideTheTextAreRefused) {
 			game.readPuzzlesHeader();
 			EXPECT_EQ(c.first, game.moduleFirstLine[2]) << message;
 			EXPECT_EQ(c.last, game.moduleLastLine[2]) << message;
+		}
+	}
+}
+
+// A story page's lines are drawn from the text each time the page shows: a page reaching past
+// the text's last line (two story lines and two more here) is told once, naming the file, and
+// keeps the lines the text holds; other pages, a page whose last line is below its first among
+// them, are kept as they are and told of by nothing.
+TEST_F(DravPuzzlesFile, PageLinesPastTheTextAreToldOnce) {
+	const struct {
+		int16 first, last, kept;
+	} cases[] = {
+		{ 1, 2, 2 }, { 3, 4, 4 }, { 0, 4, 4 }, { 5, 4, 4 }, { INT16_MAX, INT16_MIN, INT16_MIN },
+		{ 3, 5, 4 }, { 5, 5, 4 }, { 1, INT16_MAX, 4 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last));
+		PuzzlesFile f;
+		f.storyLines = { { 4, "story one" }, { 4, "story two" } };
+		f.moreLines = { "help one", "help two" };
+		f.pages = { { 1, 1, 2 }, { 1, c.first, c.last } };
+		setData(f.header());
+		game.puzzlesFileName = Common::U32String("Drav's Puzzles");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		game.readPuzzlesHeader();
+		game.readPuzzlesHeader();
+		EXPECT_EQ(c.first, game.pageFirstLine[2]);
+		EXPECT_EQ(c.kept, game.pageLastLine[2]);
+		if (c.kept == c.last) {
+			EXPECT_TRUE(log.messages.empty());
+		} else {
+			ASSERT_EQ(1u, log.messages.size());
+			EXPECT_NE(nullptr, strstr(log.messages[0].c_str(), "page 2 has lines")) << log.messages[0].c_str();
+			EXPECT_NE(nullptr, strstr(log.messages[0].c_str(), "Drav's Puzzles")) << log.messages[0].c_str();
 		}
 	}
 }

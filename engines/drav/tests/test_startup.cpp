@@ -109,6 +109,35 @@ TEST_F(DravStartup, RunWithoutProgramStops) {
 	                                      "DravGame::run: Drav's Gambol program not found"));
 }
 
+// A program without its tables, or one that is no resource file, would play with no texts: the
+// run stops naming the program, in a full edition and in the demo.
+TEST_F(DravStartup, RunOnAProgramWithoutItsTablesStops) {
+	const struct {
+		DravVersion version;
+		const char *name;
+		bool resourceFile;
+	} cases[] = {
+		// Each case's program is found before the one of the case before it.
+		{ kDravDemo, "Drav's DEMO", false },
+		{ kDravDemo, "Drav's DEMO", true },
+		{ kDravV20, "The Drav's Gambol", true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		ProgramFile f = program();
+		f.fullEditionFonts(false);
+		f.hasScot = false;
+		if (c.resourceFile)
+			put(c.name, f);
+		else
+			ASSERT_TRUE(host().writeGameFile(c.name, "plain data"));
+		putPuzzles();
+		host().quitAfterFrame(1);
+		const Common::String expected = Common::String::format("%s: DravGame::run: the program holds no tables", c.name);
+		EXPECT_TRUE(Testing::expectFatalError([&] { DravGame(c.version, "").run(); }, expected.c_str()));
+	}
+}
+
 TEST_F(DravStartup, RunFindsThePunycodeName) {
 	ProgramFile full = program();
 	full.fullEditionFonts(false);
