@@ -222,6 +222,20 @@ bool findHeader(Common::SaveFileManager &saves, const Common::String &name, Exte
 	return findHeaderIn(saves, name, h, skipThumbnail ? kKeepBytes : kKeepAndDecode);
 }
 
+bool readHeaderFields(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h,
+                      int64 &payloadAt) {
+	int64 fileSize = 0;
+	Common::ScopedPtr<Common::InSaveFile> part(saves.openForLoadingStart(name, kMaxFieldBytes, fileSize));
+	if (!part || !readHeaderAs(*part, h, kBoundOnly, nullptr, fileSize))
+		return false;
+	// The stream stands at the thumbnail, its size just before it.
+	const int64 thumbAt = part->pos();
+	if (!part->seek(thumbAt - 4))
+		return false;
+	payloadAt = thumbAt + part->readUint32BE();
+	return !part->err();
+}
+
 void stampDateTime(ExtendedSavegameHeader &h) {
 	if (!g_system) {
 		h.year = 0;

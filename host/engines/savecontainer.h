@@ -93,6 +93,12 @@ bool findHeaderFields(Common::SaveFileManager &saves, const Common::String &name
 bool findHeader(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h,
                 bool skipThumbnail = true);
 
+// readHeaderFields on the header at the start of the save file name of saves, read from the
+// bytes its fields take however large the file is. payloadAt is then the offset of the payload,
+// past the thumbnail, which the header's sizes were checked to leave within the file.
+bool readHeaderFields(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h,
+                      int64 &payloadAt);
+
 // Fills the date and time fields from the host clock (all zero without g_system).
 void stampDateTime(ExtendedSavegameHeader &h);
 
