@@ -74,6 +74,13 @@ TEST(SelvariumSaveRecord, DamagedRecordsAreRefused) {
 		Testing::writeLE32(b, at, value);
 		return b;
 	};
+	// The record with a label of n characters (n + 1 bytes with its NUL).
+	auto withLabel = [](uint32 n) {
+		GameState s = smallRecord();
+		const Bytes text(n, 'a');
+		s.game = Common::String((const char *)text.data(), n);
+		return saveRecord(s);
+	};
 	const struct {
 		const char *what;
 		Bytes bytes;
@@ -96,11 +103,15 @@ TEST(SelvariumSaveRecord, DamagedRecordsAreRefused) {
 		{ "cut inside the strings", Bytes(good.begin(), good.begin() + 20) },
 		{ "cut before the state size", Bytes(good.begin(), good.begin() + header + 52 + 4) },
 		{ "empty", Bytes() },
+		{ "a label longer than a record's text", withLabel(0xFFFF) },
 	};
 	for (const auto &c : cases) {
 		GameState s;
 		EXPECT_FALSE(loadRecord(c.bytes, s)) << c.what;
 	}
+	// The longest text a record holds.
+	GameState s;
+	EXPECT_TRUE(loadRecord(withLabel(0xFFFE), s));
 }
 
 TEST(SelvariumSaveRecord, DateTexts) {
