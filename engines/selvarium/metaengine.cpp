@@ -107,27 +107,28 @@ SaveStateList SelvariumMetaEngine::listSaves(const char *target) const {
 		},
 		[&](int slot) { return getSavegameFile(slot, target); },
 		[&](const Common::String &name, SaveStateDescriptor &desc) {
-			Common::ScopedPtr<Common::InSaveFile> file(g_system->getSavefileManager()->openForLoading(name));
-			return file && describeSave(*file, desc);
+			return describeSave(*g_system->getSavefileManager(), name, desc);
 		});
 }
 
 SaveStateDescriptor SelvariumMetaEngine::querySaveMetaInfos(const char *target, int slot) const {
-	Common::ScopedPtr<Common::InSaveFile> file(g_system->getSavefileManager()->openForLoading(getSavegameFile(slot, target)));
-	if (!file)
+	Common::SaveFileManager &saves = *g_system->getSavefileManager();
+	const Common::String name = getSavegameFile(slot, target);
+	int64 fileSize = 0;
+	if (!Common::ScopedPtr<Common::InSaveFile>(saves.openForLoadingStart(name, 0, fileSize)))
 		return SaveStateDescriptor();
 	SaveStateDescriptor desc(this, slot, Common::U32String());
 	// A file that holds no readable record is described by its slot alone.
-	describeSave(*file, desc);
+	describeSave(saves, name, desc);
 	return desc;
 }
 
-bool SelvariumMetaEngine::describeSave(Common::SeekableReadStream &file, SaveStateDescriptor &desc) {
+bool SelvariumMetaEngine::describeSave(Common::SaveFileManager &saves, const Common::String &name, SaveStateDescriptor &desc) {
 	desc.setDeletableFlag(true);
 	GameState state;
 	// A thumbnail of a size no game makes is damage: scaled to the listing's width it could
 	// take far more memory than the file's bytes.
-	if (!readSaveFile(file, state) || !isGameThumbnailSize(state.width, state.height))
+	if (!readSaveFileHead(saves, name, state) || !isGameThumbnailSize(state.width, state.height))
 		return false;
 	Common::String text = state.game + " " + state.datetime;
 	for (uint i = 0; i < text.size(); i++)

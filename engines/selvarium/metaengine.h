@@ -21,7 +21,7 @@ public:
 
 private:
 	// Fills desc from the record of a save file; false when the file holds no readable record.
-	static bool describeSave(Common::SeekableReadStream &file, SaveStateDescriptor &desc);
+	static bool describeSave(Common::SaveFileManager &saves, const Common::String &name, SaveStateDescriptor &desc);
 };
 
 } // End of namespace Selvarium

@@ -20,6 +20,13 @@ namespace {
 
 const uint32 kDibInfoSize = 40;
 const uint32 kDibHeaderSize = 52; // the information header and three colour masks
+// The longest text a record holds, its NUL included: the game saves a script's file name, a
+// label of a script line and the date, all far shorter.
+const uint32 kMaxRecordString = 0xFFFF;
+// The bytes of a record before its state blob, at the longest: its three texts, the bitmap
+// header, the pixels of the largest thumbnail a game makes and the state's size.
+const uint32 kMaxRecordHead = 3 * (4 + kMaxRecordString) + kDibHeaderSize +
+                              2 * kTessanyThumbnailWidth * kTessanyThumbnailHeight + 4;
 const uint32 kNumSounds = 8;
 const uint32 kNumSavedLockKeys = 12;
 // The flip of ManagedSurface::scale that turns a picture upside down.
@@ -43,10 +50,11 @@ void writeRecordString(Common::WriteStream &out, const Common::String &s) {
 	out.writeByte(0);
 }
 
-// A length and that many bytes, NULs read as line feeds; false when they reach past the end.
+// A length and that many bytes, NULs read as line feeds; false when they reach past the end or
+// are more than a record's text holds.
 bool readRecordString(Common::SeekableReadStream &in, Common::String &s) {
 	uint32 n = in.readUint32LE();
-	if (in.eos() || (int64)n > in.size() - in.pos())
+	if (in.eos() || n > kMaxRecordString || (int64)n > in.size() - in.pos())
 		return false;
 	Common::Array<byte> bytes(n);
 	if (n && in.read(bytes.data(), n) != n)
@@ -188,7 +196,7 @@ Common::Array<byte> GameState::makeDibHeader(int16 w, int16 h) {
 	return hdr;
 }
 
-bool GameState::load(Common::SeekableReadStream &stream) {
+bool GameState::loadHead(Common::SeekableReadStream &stream) {
 	if (!readRecordString(stream, script) || !readRecordString(stream, game) || !readRecordString(stream, datetime))
 		return false;
 	debug("save.script: %s", script.c_str());
@@ -210,7 +218,11 @@ bool GameState::load(Common::SeekableReadStream &stream) {
 	// following it: 16 bits each, no more and no fewer.
 	if (width <= 0 || height <= 0 || dibHeader != makeDibHeader(width, height))
 		return false;
-	if (!readBytes(stream, imageSize, pixels))
+	return readBytes(stream, imageSize, pixels);
+}
+
+bool GameState::load(Common::SeekableReadStream &stream) {
+	if (!loadHead(stream))
 		return false;
 	uint32 stateSize = stream.readUint32LE();
 	if (stream.eos())
@@ -280,12 +292,11 @@ bool SelvariumEngine::readSaveSlot(int32 slot, GameState &state) {
 	if (!sfm)
 		return false;
 	const Common::String name = getSaveStateName(slot);
-	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoading(name));
-	if (!file)
+	if (!sfm->exists(name))
 		return false;
 	// A save whose record is damaged, or whose thumbnail is not of the size this game makes,
 	// shows no card; it is told once, naming it.
-	if (readSaveFile(*file, state) && state.width == _thumbnail.w && state.height == _thumbnail.h)
+	if (readSaveFileHead(*sfm, name, state) && state.width == _thumbnail.w && state.height == _thumbnail.h)
 		return true;
 	if (!_damagedSaves.contains(name)) {
 		_damagedSaves.setVal(name, true);
@@ -294,9 +305,16 @@ bool SelvariumEngine::readSaveSlot(int32 slot, GameState &state) {
 	return false;
 }
 
-bool readSaveFile(Common::SeekableReadStream &file, GameState &state) {
+bool readSaveFileHead(Common::SaveFileManager &saves, const Common::String &name, GameState &state) {
 	ExtendedSavegameHeader header;
-	return SaveContainer::readHeader(file, header) && state.load(file);
+	int64 recordAt = 0, fileSize = 0;
+	if (!SaveContainer::readHeaderFields(saves, name, header, recordAt))
+		return false;
+	Common::ScopedPtr<Common::InSaveFile> part(saves.openForLoadingPart(name, recordAt, kMaxRecordHead, fileSize));
+	if (!part || !state.loadHead(*part))
+		return false;
+	const uint32 stateSize = part->readUint32LE();
+	return !part->eos() && !part->err() && (int64)stateSize <= fileSize - recordAt - part->pos();
 }
 
 int cubeQuadrant(int face, int x, int y) {

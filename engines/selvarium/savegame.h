@@ -25,6 +25,9 @@ struct GameState {
 	// header below 12 bytes, a size reaching past the stream, a thumbnail size out of range);
 	// the fields are then unspecified.
 	bool load(Common::SeekableReadStream &stream);
+	// Reads the part of a record that describes it: the texts, the bitmap header and the
+	// pixels, leaving the stream at the state's size. False as load.
+	bool loadHead(Common::SeekableReadStream &stream);
 	// False when the stream reports an error.
 	bool save(Common::WriteStream &stream) const;
 
@@ -37,9 +40,10 @@ struct GameState {
 	static Common::Array<byte> makeDibHeader(int16 w, int16 h);
 };
 
-// Reads the save record of a save file: past the host container's header, the record. False
-// when either is damaged.
-bool readSaveFile(Common::SeekableReadStream &file, GameState &state);
+// Reads the save record of the save file name, past the host container's header, up to its
+// state blob (whose size is checked against the file, the blob itself left unread): the few
+// bytes that describe it, however large the file is. False when either is damaged.
+bool readSaveFileHead(Common::SaveFileManager &saves, const Common::String &name, GameState &state);
 
 // The 360-degree picture keeps each 512 x 512 cube face as four 256 x 256 quadrants one below
 // the other (top-left, top-right, bottom-right, bottom-left): the quadrant of a face point,

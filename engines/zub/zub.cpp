@@ -18,6 +18,8 @@ namespace {
 const char *const kProfileMagic = "ZUBP";
 const uint kMaxProfileName = 64;
 const int kMaxProfileSlot = 99;
+// The longest profile: its head, a name of the longest, the progress and the chain stage.
+const uint32 kMaxProfileBytes = 6 + kMaxProfileName + kMysteryCount + 2;
 
 // An 8x8 arrow and a hand for the two forms of the mouse cursor (colour 1 drawn, 0 clear).
 const byte kCursorColours[2] = { 15, 0 };
@@ -29,6 +31,14 @@ void makeCursor(bool interactive, byte *pixels) {
 			pixels[y * 8 + x] = on ? kCursorColours[0] : 255;
 		}
 	}
+}
+
+// The profile of the save file name, read from its first bytes: a file longer than any profile
+// is not one, however large it is.
+bool readProfileFile(Common::SaveFileManager &saves, const Common::String &name, Profile &profile) {
+	int64 fileSize = 0;
+	Common::ScopedPtr<Common::InSaveFile> in(saves.openForLoadingStart(name, kMaxProfileBytes + 1, fileSize));
+	return in && fileSize <= (int64)kMaxProfileBytes && readProfile(*in, profile);
 }
 
 } // End of anonymous namespace
@@ -444,9 +454,8 @@ Common::Array<ProfilePickerEntry> ZUBEngine::listProfiles() const {
 	Common::Array<ProfilePickerEntry> rows;
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
 	for (int slot = 1; slot <= kMaxProfileSlot; slot++) {
-		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(getSaveStateName(slot)));
 		Profile p;
-		if (in && readProfile(*in, p)) {
+		if (readProfileFile(*saves, getSaveStateName(slot), p)) {
 			ProfilePickerEntry row;
 			row.description = p.name;
 			row.slot = slot;
@@ -463,9 +472,8 @@ Common::StringArray ZUBEngine::damagedProfileFiles() const {
 		const Common::String name = getSaveStateName(slot);
 		if (!saves->exists(name))
 			continue;
-		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(name));
 		Profile p;
-		if (!in || !readProfile(*in, p))
+		if (!readProfileFile(*saves, name, p))
 			names.push_back(name);
 	}
 	return names;
@@ -481,9 +489,8 @@ int ZUBEngine::findProfileSlot(const Common::String &name) const {
 }
 
 bool ZUBEngine::loadProfile(int slot) {
-	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(getSaveStateName(slot)));
 	Profile p;
-	if (!in || !readProfile(*in, p))
+	if (!readProfileFile(*g_system->getSavefileManager(), getSaveStateName(slot), p))
 		return false;
 	playerName = p.name;
 	memcpy(progress, p.progress, sizeof(progress));

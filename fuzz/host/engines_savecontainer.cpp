@@ -91,12 +91,23 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Common::MemoryReadStream in(data, (uint32)size);
 	ExtendedSavegameHeader h;
+	OneSaveFile saves(data, (uint32)size);
 	if (SaveContainer::findHeader(in, h, false)) {
-		Common::ScopedPtr<Graphics::Surface> thumbnail(h.thumbnail);
-		if (thumbnail) {
+		Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> thumbnail(h.thumbnail);
+		if (thumbnail)
 			keep(thumbnail->w * thumbnail->h);
-			thumbnail->free();
-		}
+		// The thumbnail decoded from the few bytes the file-name reader takes is the same.
+		ExtendedSavegameHeader decoded;
+		if (!SaveContainer::findHeader(saves, "game.000", decoded, false))
+			abort();
+		Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> other(decoded.thumbnail);
+		if (decoded.description != h.description || (bool)other != (bool)thumbnail)
+			abort();
+		if (thumbnail && (other->w != thumbnail->w || other->h != thumbnail->h || other->format != thumbnail->format))
+			abort();
+		for (int y = 0; thumbnail && thumbnail->w && y < thumbnail->h; y++)
+			if (memcmp(other->getBasePtr(0, y), thumbnail->getBasePtr(0, y), thumbnail->w * thumbnail->format.bytesPerPixel))
+				abort();
 	}
 	in.seek(0);
 	ExtendedSavegameHeader again;
@@ -106,7 +117,6 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	in.seek(0);
 	ExtendedSavegameHeader whole, start;
 	const bool foundWhole = SaveContainer::findHeaderFields(in, whole);
-	OneSaveFile saves(data, (uint32)size);
 	const bool foundStart = SaveContainer::findHeaderFields(saves, "game.000", start);
 	if (foundWhole != foundStart || (foundWhole && (whole.description != start.description ||
 	                                                whole.playTime != start.playTime)))
@@ -118,5 +128,13 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	const bool foundStartThumb = SaveContainer::findHeader(saves, "game.000", startThumb, true);
 	if (foundWholeThumb != foundStartThumb || (foundWholeThumb && (wholeThumb.description != startThumb.description ||
 	                                                                wholeThumb.thumbnailData != startThumb.thumbnailData)))
+		abort();
+	// The header at the file's start and where its payload begins, read from its first bytes.
+	in.seek(0);
+	ExtendedSavegameHeader atStart, fromStart;
+	int64 payloadAt = -1;
+	const bool foundAtStart = SaveContainer::readHeaderFields(in, atStart);
+	if (foundAtStart != SaveContainer::readHeaderFields(saves, "game.000", fromStart, payloadAt) ||
+	    (foundAtStart && (fromStart.description != atStart.description || payloadAt != in.pos())))
 		abort();
 }

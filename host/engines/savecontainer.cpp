@@ -153,6 +153,25 @@ namespace {
 // any header lie in this many bytes from its start.
 const uint32 kMaxFieldBytes = 25 + 0xFF + 0xFFFF;
 
+// The thumbnail at offset of the save file name, stored in size bytes; null when it does not
+// decode. Only the bytes its own header gives it are read (a header's thumbnail size may claim
+// as much as the file holds), and none when that header does not read.
+Graphics::Surface *loadThumbnailAt(Common::SaveFileManager &saves, const Common::String &name, int64 offset, uint32 size) {
+	int64 fileSize = 0;
+	Common::ScopedPtr<Common::InSaveFile> part(saves.openForLoadingPart(name, offset, Graphics::kThumbnailHeaderSize, fileSize));
+	if (!part || part->size() != Graphics::kThumbnailHeaderSize || !Graphics::checkThumbnailHeader(*part))
+		return nullptr;
+	part->skip(4);
+	const uint32 declared = part->readUint32BE();
+	if (declared > size)
+		return nullptr;
+	part.reset(saves.openForLoadingPart(name, offset, declared, fileSize));
+	Graphics::Surface *surface = nullptr;
+	if (!part || !Graphics::loadThumbnail(*part, surface, false))
+		return nullptr;
+	return surface;
+}
+
 // The header at offset of the save file name (fileSize bytes), read from part, the file's bytes
 // from offset on (all of them, or a first few): the fields are checked against the file, and only
 // the bytes they and the thumbnail (unless use passes it over) take are read. The same header is
@@ -184,7 +203,13 @@ bool findHeaderInPart(Common::SaveFileManager &saves, const Common::String &name
 	const int64 thumbAt = part->pos();
 	if (!part->seek(thumbAt - 4))
 		return false;
-	const int64 need = thumbAt + (int64)part->readUint32BE();
+	const uint32 thumbSize = part->readUint32BE();
+	if (use == kKeepAndDecode) {
+		if (thumbSize)
+			h.thumbnail = loadThumbnailAt(saves, name, offset + thumbAt, thumbSize);
+		return true;
+	}
+	const int64 need = thumbAt + (int64)thumbSize;
 	part.reset(saves.openForLoadingPart(name, offset, (uint32)need, fileSize));
 	return part && part->size() >= need && readHeaderAs(*part, h, use, nullptr);
 }
@@ -220,6 +245,20 @@ bool findHeaderFields(Common::SaveFileManager &saves, const Common::String &name
 
 bool findHeader(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h, bool skipThumbnail) {
 	return findHeaderIn(saves, name, h, skipThumbnail ? kKeepBytes : kKeepAndDecode);
+}
+
+bool readHeaderFields(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h,
+                      int64 &payloadAt) {
+	int64 fileSize = 0;
+	Common::ScopedPtr<Common::InSaveFile> part(saves.openForLoadingStart(name, kMaxFieldBytes, fileSize));
+	if (!part || !readHeaderAs(*part, h, kBoundOnly, nullptr, fileSize))
+		return false;
+	// The stream stands at the thumbnail, its size just before it.
+	const int64 thumbAt = part->pos();
+	if (!part->seek(thumbAt - 4))
+		return false;
+	payloadAt = thumbAt + part->readUint32BE();
+	return !part->err();
 }
 
 void stampDateTime(ExtendedSavegameHeader &h) {

@@ -88,10 +88,17 @@ bool findHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h)
 // (SaveFileManager::openForLoadingStart) when the header at its start lies within them, and
 // the whole file otherwise. The same header is found, or refused, as from the whole file.
 bool findHeaderFields(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h);
-// findHeader on the save file name of saves in the same way: the header and its thumbnail are
-// read from the file's first bytes when they lie there, and from the whole file otherwise.
+// findHeader on the save file name of saves in the same way: the header's fields are read from
+// the file's first bytes, and a thumbnail to decode from the bytes its own header gives it
+// (h.thumbnailData may then stay empty), however many the container's header claims for it.
 bool findHeader(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h,
                 bool skipThumbnail = true);
+
+// readHeaderFields on the header at the start of the save file name of saves, read from the
+// bytes its fields take however large the file is. payloadAt is then the offset of the payload,
+// past the thumbnail, which the header's sizes were checked to leave within the file.
+bool readHeaderFields(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h,
+                      int64 &payloadAt);
 
 // Fills the date and time fields from the host clock (all zero without g_system).
 void stampDateTime(ExtendedSavegameHeader &h);

@@ -7,11 +7,13 @@
 #include "common/system.h"
 #include "engines/savecontainer.h"
 #include "testing/byte_writer.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
 #include "fixtures/media_writers.h"
 #include "fixtures/script_writer.h"
+#include "selvarium/metaengine.h"
 #include "selvarium/savegame.h"
 #include "selvarium/selvarium.h"
 
@@ -72,6 +74,13 @@ TEST(SelvariumSaveRecord, DamagedRecordsAreRefused) {
 		Testing::writeLE32(b, at, value);
 		return b;
 	};
+	// The record with a label of n characters (n + 1 bytes with its NUL).
+	auto withLabel = [](uint32 n) {
+		GameState s = smallRecord();
+		const Bytes text(n, 'a');
+		s.game = Common::String((const char *)text.data(), n);
+		return saveRecord(s);
+	};
 	const struct {
 		const char *what;
 		Bytes bytes;
@@ -94,11 +103,15 @@ TEST(SelvariumSaveRecord, DamagedRecordsAreRefused) {
 		{ "cut inside the strings", Bytes(good.begin(), good.begin() + 20) },
 		{ "cut before the state size", Bytes(good.begin(), good.begin() + header + 52 + 4) },
 		{ "empty", Bytes() },
+		{ "a label longer than a record's text", withLabel(0xFFFF) },
 	};
 	for (const auto &c : cases) {
 		GameState s;
 		EXPECT_FALSE(loadRecord(c.bytes, s)) << c.what;
 	}
+	// The longest text a record holds.
+	GameState s;
+	EXPECT_TRUE(loadRecord(withLabel(0xFFFE), s));
 }
 
 TEST(SelvariumSaveRecord, DateTexts) {
@@ -231,6 +244,78 @@ TEST_F(SelvariumSaves, TheContextComesBackAndSavesAgainToTheSameBytes) {
 // A record cut short, one naming a script the game does not have (in the game folder or in a
 // folder of its own), or one whose state blob does not fit its script or holds what the game
 // never writes, is refused with 11 before anything of the game changes.
+// The list and a slot's details read the start of each file that describes it, however large
+// the file is: a save of the game lists as it did with a large state after its record, and a
+// large file that is no save, a record whose label runs to the file's end or whose state reaches
+// past it lists as unreadable. The game's own save still loads.
+TEST_F(SelvariumSaves, TheListReadsOnlyTheStartOfEachSave) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	const uint32 kLarge = 48 * 1024 * 1024;
+	engine->setContextLabel("Hall");
+	engine->captureContext();
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	const Bytes file = slotBytes(1), record = payload(1);
+	const Bytes header(file.begin(), file.end() - record.size());
+	GameState edited;
+	ASSERT_TRUE(loadRecord(record, edited));
+	{
+		// The same save with a large state in place of its own.
+		Bytes bytes(file.begin(), file.end() - edited.state.size());
+		WRITE_LE_UINT32(&bytes[bytes.size() - 4], kLarge);
+		bytes.resize(bytes.size() + kLarge, 0x5A);
+		writeSlot(2, bytes);
+		bytes = header;
+		bytes.resize(bytes.size() + kLarge, 0x5A);
+		writeSlot(3, bytes);
+		Bytes label(kLarge, 'a');
+		GameState longLabel = edited;
+		longLabel.game = Common::String((const char *)label.data(), kLarge);
+		label.clear();
+		bytes = header;
+		const Bytes r = saveRecord(longLabel);
+		bytes.insert(bytes.end(), r.begin(), r.end());
+		writeSlot(4, bytes);
+		// The state's size claims a byte more than the file holds.
+		bytes = file;
+		WRITE_LE_UINT32(&bytes[bytes.size() - edited.state.size() - 4], edited.state.size() + 1);
+		writeSlot(5, bytes);
+	}
+
+	SelvariumMetaEngine meta;
+	const char *target = host.target().c_str();
+	SaveStateList list;
+	size_t peak = Testing::heapPeakOf([&] { list = meta.listSaves(target); });
+	EXPECT_LT(peak, 2u * 1024 * 1024);
+	ASSERT_EQ(5u, list.size());
+	const Common::String description = list[0].getDescription().encode();
+	EXPECT_TRUE(description.hasPrefix("Hall ")) << description.c_str();
+	for (uint i = 0; i < 5; i++) {
+		SCOPED_TRACE(i);
+		const int slot = (int)i + 1;
+		EXPECT_EQ(slot, list[i].getSaveSlot());
+		SaveStateDescriptor details;
+		peak = Testing::heapPeakOf([&] { details = meta.querySaveMetaInfos(target, slot); });
+		EXPECT_LT(peak, 2u * 1024 * 1024);
+		EXPECT_EQ(slot, details.getSaveSlot());
+		const bool listed = slot <= 2;
+		EXPECT_EQ(listed, (bool)list[i].getThumbnail());
+		EXPECT_EQ(listed, (bool)details.getThumbnail());
+		if (listed) {
+			EXPECT_EQ(description, list[i].getDescription().encode());
+			EXPECT_EQ(description, details.getDescription().encode());
+			const Graphics::Surface &a = *list[0].getThumbnail(), &b = *list[i].getThumbnail();
+			ASSERT_EQ(a.w, b.w);
+			ASSERT_EQ(a.h, b.h);
+			for (int y = 0; y < a.h; y++)
+				ASSERT_EQ(0, memcmp(a.getBasePtr(0, y), b.getBasePtr(0, y), a.w * a.format.bytesPerPixel)) << y;
+		} else {
+			EXPECT_EQ(meta.getSavegameFile(slot, target) + " cannot be read", list[i].getDescription().encode());
+		}
+	}
+	EXPECT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+}
+
 TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 	engine->setVariable("door", 1);
 	engine->captureContext();

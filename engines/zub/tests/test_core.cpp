@@ -12,6 +12,7 @@
 #include "engines/plugin.h"
 #include "graphics/palette.h"
 #include "gui/message.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include "fixtures/zub_fixture.h"
@@ -584,6 +585,43 @@ Bytes readSave(const Common::String &name) {
 }
 
 } // End of anonymous namespace
+
+// The profile list, the check for damaged profiles and a load read only the first bytes of each
+// profile slot, however large its file: a large file that is no profile, and one that starts as
+// a profile and goes on, are profiles that do not read, beside one that does.
+TEST(ZubProfiles, LargeFilesAreToldFromTheirStart) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	ZubRig rig(kEditionFirstDosCD);
+	FixtureEngine &e = rig.engine();
+	const uint32 kLarge = 48 * 1024 * 1024;
+	writeSave(e.getSaveStateName(1), profileBytes("Ann", 3, 1, 4));
+	writeSave(e.getSaveStateName(2), Bytes(kLarge, 0x5A));
+	Bytes longer = profileBytes("Bob", 3, 1, 4);
+	longer.resize(kLarge, 0);
+	writeSave(e.getSaveStateName(3), longer);
+	longer.clear();
+
+	Common::Array<ProfilePickerEntry> rows;
+	size_t peak = Testing::heapPeakOf([&] { rows = e.listProfiles(); });
+	EXPECT_LT(peak, 1024u * 1024);
+	ASSERT_EQ(1u, rows.size());
+	EXPECT_EQ("Ann", rows[0].description);
+	EXPECT_EQ(1, rows[0].slot);
+	Common::StringArray damaged;
+	peak = Testing::heapPeakOf([&] { damaged = e.damagedProfileFiles(); });
+	EXPECT_LT(peak, 1024u * 1024);
+	EXPECT_EQ(Common::StringArray({ e.getSaveStateName(2), e.getSaveStateName(3) }), damaged);
+	for (int slot : { 2, 3 }) {
+		bool loaded = true;
+		peak = Testing::heapPeakOf([&] { loaded = e.loadProfile(slot); });
+		EXPECT_FALSE(loaded) << slot;
+		EXPECT_LT(peak, 1024u * 1024) << slot;
+	}
+	ASSERT_TRUE(e.loadProfile(1));
+	EXPECT_EQ("Ann", e.playerName);
+	EXPECT_EQ(1, e.progress[3]);
+}
 
 // At start the player's profile is read: the cases solved before stay solved, and the profile
 // saved after the next solve keeps them. Another player's profile, or one that does not read,

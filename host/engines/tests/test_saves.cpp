@@ -6,6 +6,7 @@
 #include "common/memstream.h"
 #include "common/savefile.h"
 #include "engines/savecontainer.h"
+#include "graphics/surface.h"
 #include "gui/debugger.h"
 #include "gui/dialogs.h"
 #include "metaengine.h"
@@ -541,6 +542,52 @@ TEST_F(EngineSaves, TheListReadsOnlyTheHeaderOfEachSave) {
 			EXPECT_EQ(meta.getSaveSlot(), -1);
 		}
 		EXPECT_LT(peak, 1024u * 1024u);
+	}
+}
+
+// A slot's details read of its thumbnail only the bytes the thumbnail's own header gives it,
+// however many the container's header claims for it: the thumbnail of a save whose claim runs on
+// over a large block, and none for a claim of a large block that holds no thumbnail.
+TEST_F(EngineSaves, TheDetailsReadOnlyTheThumbnailsOwnBytes) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	host().system().initSize(320, 200);
+	ASSERT_EQ(_engine->saveGameState(1, "claims", false).getCode(), Common::kNoError);
+	const Common::Array<byte> saved = slotBytes(1);
+	ExtendedSavegameHeader header;
+	Common::MemoryReadStream in(saved.data(), saved.size());
+	ASSERT_TRUE(SaveContainer::readHeader(in, header, false));
+	ASSERT_TRUE(header.thumbnail);
+	Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> expected(header.thumbnail);
+	header.thumbnail = nullptr;
+	const Common::Array<byte> payload(saved.begin() + (uint32)in.pos(), saved.end());
+	const uint32 kLarge = 48 * 1024 * 1024;
+	for (int slot : { 1, 2 }) {
+		ExtendedSavegameHeader claims = header;
+		if (slot == 1)
+			claims.thumbnailData.resize(claims.thumbnailData.size() + kLarge, 0x5A);
+		else
+			claims.thumbnailData.assign(kLarge, 0x5A);
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_TRUE(SaveContainer::writeHeader(out, claims));
+		claims.thumbnailData.clear();
+		out.write(payload.data(), payload.size());
+		writeSlotFile(slot, Common::Array<byte>(out.getData(), out.getData() + out.size()));
+	}
+	for (int slot : { 1, 2 }) {
+		SCOPED_TRACE(slot);
+		SaveStateDescriptor meta;
+		const size_t peak = Testing::heapPeakOf([&] { meta = _meta.querySaveMetaInfos("testgame", slot); });
+		EXPECT_LT(peak, 1024u * 1024u);
+		EXPECT_EQ(meta.getDescription(), Common::U32String("claims"));
+		const Graphics::Surface *thumb = meta.getThumbnail().get();
+		ASSERT_EQ(slot == 1, thumb != nullptr);
+		if (!thumb)
+			continue;
+		ASSERT_EQ(expected->w, thumb->w);
+		ASSERT_EQ(expected->h, thumb->h);
+		for (int y = 0; y < thumb->h; y++)
+			ASSERT_EQ(0, memcmp(expected->getBasePtr(0, y), thumb->getBasePtr(0, y), thumb->w * thumb->format.bytesPerPixel)) << y;
 	}
 }
 
