@@ -323,7 +323,7 @@ void VoskEngine::loadDialogueData(int id) {
 	const int repliesOffset = _roomDataOffsets[kDlgRepliesOffset];
 	const int repliesCount = _roomDataOffsets[kDlgRepliesSize];
 
-	const int dialogueDataSize = questionsOffset + 205;
+	const int dialogueDataSize = dialogueStateSize(questionsOffset);
 	// A conversation of few words may give a state block shorter than 205 bytes (a negative
 	// offset); only a block that does not exist or does not fit is refused.
 	if (dialogueDataSize < 0 || dialogueDataSize > (int)sizeof(_gameState.dialogueData))

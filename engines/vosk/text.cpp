@@ -402,7 +402,6 @@ void VoskEngine::animateVoskTalking(int frame) {
 
 namespace {
 
-const int kChoiceGroupSize = 30;
 const int kChoiceAreaRow = 144;
 const int kReplyTextStart = 250;
 
@@ -415,8 +414,9 @@ void copyDialogueText(char *row, const char *text) {
 } // End of anonymous namespace
 
 int VoskEngine::dialogueChoiceOffset(int choice) const {
-	return (choice - 1) * kDialogueChoiceSize + (_gameState.dialogueChoiceCount - 1) * kChoiceGroupSize +
-	       (_gameState.dialogueChoiceStart - 1) * _roomDataOffsets[kDlgDialogueStride];
+	return (choice - 1) * kDialogueChoiceSize + dialogueGroupOffset(_gameState.dialogueChoiceStart,
+	                                                                _gameState.dialogueChoiceCount,
+	                                                                _roomDataOffsets[kDlgDialogueStride]);
 }
 
 const uint8 *VoskEngine::dialogueChoiceRecord(int choice) const {
@@ -562,7 +562,7 @@ void VoskEngine::dialogueReplyToQuestion(int x, int y, int r, int g, int b, int 
 			return;
 	}
 	const int tableStart = _roomDataOffsets[kDlgRepliesTableOffset] != 0 ? _roomDataOffsets[kDlgRepliesTableOffset] :
-		_roomDataOffsets[kDlgDialogueStride] + kChoiceGroupSize;
+		_roomDataOffsets[kDlgDialogueStride] + kDialogueChoiceGroupSize;
 	int p = tableStart + reply;
 	if (p < 1 || p > kDialogueDataSize) {
 		warning("dialogueReplyToQuestion() reply list %d lies outside the conversation state", reply);

@@ -144,6 +144,20 @@ struct InputState {
 // The conversation state data of the game state, and the bytes of one of its choice records.
 const int kDialogueDataSize = 583;
 const int kDialogueChoiceSize = 6;
+// The five choice records of a group.
+const int kDialogueChoiceGroupSize = 5 * kDialogueChoiceSize;
+
+// A conversation's state block, copied into the conversation state data, is the first
+// questionsOffset + 205 bytes of its dialogue resource.
+inline int dialogueStateSize(int questionsOffset) {
+	return questionsOffset + 205;
+}
+
+// Where the choice records of a group at a level begin in the conversation state data (level
+// and group from 1, the levels stride bytes apart).
+inline int dialogueGroupOffset(int level, int group, int stride) {
+	return (group - 1) * kDialogueChoiceGroupSize + (level - 1) * stride;
+}
 
 // The game state record, cleared as a whole by restart().
 struct GameState {
@@ -227,6 +241,8 @@ const int kVoskHeadFramesSize = 3696;
 const int kAnimDataSize = 65535;
 const int kRoomActionsTableSize = 8192;
 const int kRoomDataOffsetsCount = 21;
+// A conversation's dialogue words: the room data offsets from kDlgQuestionsOffset on.
+const int kConversationWordsCount = kRoomDataOffsetsCount - kDlgQuestionsOffset;
 
 // Per-line delays of the five talk speeds (entries 1 to 5).
 extern const uint8 kTalkDelays[7];
@@ -352,6 +368,9 @@ public:
 	// What is wrong with the state just read, or empty when the game can go on with it. The
 	// game saves only a state this accepts.
 	Common::String checkLoadedGame() const;
+	// Why the choices that a loaded open conversation resumes at cannot be offered (its dialogue
+	// words given), or empty.
+	Common::String checkResumedConversation(const int32 *words) const;
 
 	// The debug console's access.
 	void debugSetFastMode(int factor);
@@ -778,9 +797,10 @@ public:
 	// The room scripts: shared pieces of the part families (parts/room_script.cpp).
 	// Whether an unlisted action code of the game part only warns (else it is a fatal error).
 	static bool partWarnsOnUnhandledAction(int gamePart);
-	// Whether the entry routine of the game part (its floppy routine for `floppy`) reopens, after
-	// a load, the conversation it registers under the number `id`.
-	static bool partResumesConversation(int gamePart, bool floppy, uint8 id);
+	// The dialogue words of the conversation that the entry routine of the game part (its floppy
+	// routine for `floppy`) reopens after a load under the number `id`, or null when it reopens
+	// none by that number.
+	static const int32 *resumedConversationWords(int gamePart, bool floppy, uint8 id);
 	// Reports an action code that the handler `handler` does not list.
 	void partUnhandledAction(const char *handler, int action, bool warnOnly);
 	// Places the hero standing at (x, y) and draws him there.

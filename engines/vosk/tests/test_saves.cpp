@@ -73,9 +73,10 @@ void fillSavedFields(FixtureEngine &e) {
 	e._gameState.roomState2 = 8;
 	e._gameState.activeDialogue = 2; // the conversation with Mirela
 	e._gameState.dialogueData[0] = 0xAA;
+	e._gameState.dialogueData[30] = 1; // her level 2 offers its first choice
 	e._gameState.dialogueData[582] = 0xBB;
 	e._gameState.dialogueChoiceStart = 2;
-	e._gameState.dialogueChoiceCount = 3;
+	e._gameState.dialogueChoiceCount = 1;
 	e._gameState.meanwhileCounter = 4;
 	e._gameState.reservedFlag = true;
 	e._gameState.sfxOn = 1;
@@ -117,7 +118,7 @@ TEST(VoskSaves, PayloadLayout) {
 		{ 2097, { 0x2C, 0x01, 100, 0, 2, 0xFD, 1, 0, 0xFF, 0xFF, 0x03, 0x02, 4, 0, 5, 0 } },
 		{ 2113, { 1, 1, 0, 1, 7, 8, 2 } },
 		{ 2121, { 0xAA } },
-		{ 2703, { 0xBB, 2, 3 } },
+		{ 2703, { 0xBB, 2, 1 } },
 		{ 2708, { 4, 1, 1, 5, 2 } },
 		{ 2716, { 9, 2, 0x11 } },
 		{ 2828, { 9, 0x22, 4 } },
@@ -249,13 +250,15 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "conversation 255", kPayloadSize, 2119, 255, 0, 0 },
 		{ "a conversation in a room without one", kPayloadSize, 2083, 0, 2084, 0 },
 	};
-	// A game in room 61 with a conversation open at level 1, group 1.
+	// A game in room 61 with a conversation open at level 1, group 1, which offers its first
+	// choice.
 	const auto goodPayload = [](FixtureEngine &e) {
 		const int16 part = e._currentPart;
 		e._currentPart = 61;
 		e._gameState.activeDialogue = 1;
 		e._gameState.dialogueChoiceStart = 1;
 		e._gameState.dialogueChoiceCount = 1;
+		e._gameState.dialogueData[0] = 1;
 		const Bytes good = savePayload(e);
 		e._currentPart = part;
 		return good;
@@ -280,14 +283,16 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		EXPECT_EQ(before, savePayload(e)) << c.what;
 	}
 
-	// The same values in range are taken.
+	// The same values in range are taken: the photographer's levels are 60 bytes apart in a
+	// state block of 340, so level 2 ends with group 9.
 	{
 		StartedRig r;
 		Bytes p = goodPayload(r.e());
 		p[2041] = 101;
 		p[2040] = 101;
 		p[2704] = 2;
-		p[2705] = 18;
+		p[2705] = 9;
+		p[2121 + 60 + 8 * 30 + 4 * 6] = 1;
 		p[2903] = 36;
 		p[2718 + 110] = 9;
 		p[2093] = 108;
@@ -339,6 +344,62 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		q[2119] = t.conversation;
 		EXPECT_EQ(t.taken ? Common::kNoError : Common::kReadingFailed, loadPayload(rig.e(), q).getCode())
 			<< "v" << t.version << " " << t.room << " conversation " << (int)t.conversation;
+	}
+}
+
+// An open conversation resumes at the five choices of its level and group, each level its
+// room's stride of bytes apart in the conversation state: they lie in the state block its
+// dialogue resource gives (the questions offset plus 205 bytes), and one of them at the least is
+// offered (state 1); a conversation with nothing to choose could not go on.
+TEST(VoskSaves, AnOpenConversationResumesOnlyAtChoicesItOffers) {
+	struct Case {
+		const char *who;
+		int version;
+		int16 room;
+		uint8 conversation;
+		int stride; // the room's conversation stride
+		uint8 level, group;
+		int choice; // the choice (1-5) of the group given the state, 0: none
+		uint8 state;
+		bool taken;
+	};
+	const Case cases[] = {
+		// A state block of 370 bytes, levels 90 apart.
+		{ "the dean", 4, 80, 1, 90, 4, 1, 5, 1, true },
+		{ "the dean", 4, 80, 1, 90, 4, 4, 1, 1, false },
+		// 250 bytes, levels 60 apart.
+		{ "Fennel", 4, 150, 1, 60, 4, 2, 1, 1, true },
+		{ "Fennel", 4, 150, 1, 60, 4, 3, 1, 1, false },
+		// 43 and 74 bytes, levels 30 apart.
+		{ "the old lady", 4, 340, 1, 30, 1, 1, 2, 1, true },
+		{ "the old lady", 4, 340, 1, 30, 2, 1, 1, 1, false },
+		{ "Mirela in the park", 4, 340, 2, 30, 2, 1, 1, 1, true },
+		{ "Mirela in the park", 4, 340, 2, 30, 3, 1, 1, 1, false },
+		// The floppy edition's Ysolde: 120 bytes, levels 30 apart.
+		{ "Ysolde", 3, 210, 1, 30, 4, 1, 1, 1, true },
+		{ "Ysolde", 3, 210, 1, 30, 5, 1, 1, 1, false },
+		// The undertaker: only a choice in state 1 is offered.
+		{ "the undertaker", 4, 680, 1, 30, 1, 1, 3, 1, true },
+		{ "the undertaker", 4, 680, 1, 30, 1, 1, 3, 2, false },
+		{ "the undertaker", 4, 680, 1, 30, 1, 1, 0, 0, false },
+	};
+	for (const Case &c : cases) {
+		StartedRig rig(c.version, c.version == 3 ? kFeatureAdLib : kFeatureSpeech);
+		FixtureEngine &e = rig.e();
+		e._currentPart = c.room;
+		e._gameState.activeDialogue = c.conversation;
+		e._gameState.dialogueChoiceStart = c.level;
+		e._gameState.dialogueChoiceCount = c.group;
+		memset(e._gameState.dialogueData, 0, sizeof(e._gameState.dialogueData));
+		if (c.choice)
+			e._gameState.dialogueData[(c.level - 1) * c.stride + (c.group - 1) * 30 + (c.choice - 1) * 6] = c.state;
+		const Bytes p = savePayload(e);
+		e._currentPart = 61;
+		e._gameState.activeDialogue = 0;
+		const Common::Error result = loadPayload(e, p);
+		EXPECT_EQ(c.taken ? Common::kNoError : Common::kReadingFailed, result.getCode())
+			<< c.who << " level " << (int)c.level << " group " << (int)c.group << ": " << result.getDesc().c_str();
+		EXPECT_EQ(c.taken, e._gameLoaded) << c.who << " level " << (int)c.level << " group " << (int)c.group;
 	}
 }
 
