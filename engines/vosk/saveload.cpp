@@ -111,6 +111,10 @@ Common::String VoskEngine::checkLoadedGame() const {
 	}
 	if (_inventoryInfo[72] > kInventoryImagesCount || _inventoryInfo[73] > kInventoryImagesCount)
 		return "inventory count out of range";
+	// A cue the scheduler does not know, or a segment it does not have, would leave the running
+	// game's song playing on and then no music at all.
+	if (!isMusicCueState(_gameState.musicNum, _gameState.musicSegment))
+		return "music cue or segment out of range";
 	// The Ysolde episodes run 1 to 9; a later room waits for the ninth.
 	if (_objectsState[110] > 9)
 		return "episode counter out of range";

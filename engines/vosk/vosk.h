@@ -730,6 +730,9 @@ public:
 	// One clock tick of the scheduler.
 	void updateMusicTick();
 	void advanceMusicSegment();
+	// Whether the scheduler can be at the segment of the cue: a cue from 0 to 12 at one of its
+	// segments, or no music yet at segment 0.
+	bool isMusicCueState(int cue, int segment) const;
 	// The FM chip of the music player; null gives the host's default chip.
 	virtual OPL::OPL *createMusicChip();
 

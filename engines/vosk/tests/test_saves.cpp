@@ -10,6 +10,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/fixture_engine.h"
+#include "fixtures/music_writer.h"
 #include "vosk/vosk.h"
 
 #include <string.h>
@@ -82,7 +83,7 @@ void fillSavedFields(FixtureEngine &e) {
 	e._gameState.sfxOn = 1;
 	e._gameState.talkSpeed = 5;
 	e._gameState.talkMode = 2;
-	e._gameState.musicNum = 9;
+	e._gameState.musicNum = 7; // a cue of four songs
 	e._gameState.musicSegment = 2;
 	e._objectsState[0] = 0x11;
 	e._objectsState[110] = 9;
@@ -120,7 +121,7 @@ TEST(VoskSaves, PayloadLayout) {
 		{ 2121, { 0xAA } },
 		{ 2703, { 0xBB, 2, 1 } },
 		{ 2708, { 4, 1, 1, 5, 2 } },
-		{ 2716, { 9, 2, 0x11 } },
+		{ 2716, { 7, 2, 0x11 } },
 		{ 2828, { 9, 0x22, 4 } },
 		{ 2869, { 1 } },
 		{ 2902, { 1, 1 } },
@@ -167,7 +168,7 @@ TEST(VoskSaves, RoundTrip) {
 	EXPECT_TRUE(e._gameState.dialogueRunning);
 	p[2114] = 1;
 	// The load starts the saved cue again, and the music scheduler picks its segment.
-	EXPECT_EQ(9, e._gameState.musicNum);
+	EXPECT_EQ(7, e._gameState.musicNum);
 	p[2717] = e._gameState.musicSegment;
 	const Bytes again = savePayload(e);
 	ASSERT_EQ(p.size(), again.size());
@@ -234,6 +235,11 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "inventory count", kPayloadSize, 2903, 37, 0, 0 },
 		{ "first visible slot", kPayloadSize, 2902, 255, 0, 0 },
 		{ "episode counter", kPayloadSize, 2718 + 110, 10, 0, 0 },
+		{ "music cue 13", kPayloadSize, 2716, 13, 2717, 1 },
+		{ "music cue 255", kPayloadSize, 2716, 255, 2717, 1 },
+		{ "segment 0 of a cue that plays", kPayloadSize, 2716, 3, 2717, 0 },
+		{ "segment 2 of a cue of one song", kPayloadSize, 2716, 9, 2717, 2 },
+		{ "segment 5 of cue 7", kPayloadSize, 2716, 7, 2717, 5 },
 		{ "room code nobody owns", kPayloadSize, 2083, 30, 2084, 0 },
 		{ "room code 990", kPayloadSize, 2083, 0xDE, 2084, 0x03 },
 		{ "action code 200", kPayloadSize, 2093, 200, 0, 0 },
@@ -297,6 +303,27 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		p[2718 + 110] = 9;
 		p[2093] = 108;
 		EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
+	}
+
+	// The music scheduler's states: no music yet, the song of cue 12, the last segments of cues 2
+	// and 7 (cue 2 has three in the floppy edition, four in the others).
+	struct Music {
+		int version;
+		uint8 cue, segment;
+		bool taken;
+	};
+	const Music music[] = {
+		{ 4, 0, 0, true }, { 4, 12, 1, true }, { 4, 2, 4, true }, { 4, 7, 4, true }, { 3, 2, 3, true }, { 3, 2, 4, false },
+	};
+	for (const Music &t : music) {
+		VoskFixture songs;
+		addCueSongs(songs);
+		StartedRig rig(t.version, t.version == 3 ? kFeatureAdLib : kFeatureSpeech, songs);
+		Bytes q = goodPayload(rig.e());
+		q[2716] = t.cue;
+		q[2717] = t.segment;
+		EXPECT_EQ(t.taken ? Common::kNoError : Common::kReadingFailed, loadPayload(rig.e(), q).getCode())
+			<< "v" << t.version << " cue " << (int)t.cue << " segment " << (int)t.segment;
 	}
 
 	// A global action, a listed code, an unlisted code of a room that only warns about it; the
