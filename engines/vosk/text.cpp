@@ -12,7 +12,11 @@ namespace Vosk {
 
 namespace {
 
-const int kTextLayerHalf = 320 * 72;
+// Each half of the text layer holds a block of fewer than 72 rows: a cutscene line of six texts
+// (11 rows each) at the most.
+const int kTextLayerRows = 72;
+const int kTextLayerHalf = 320 * kTextLayerRows;
+const int kCutsceneTextRows = 11;
 const uint8 kDialogueColor[3] = { 63, 63, 63 };
 
 } // End of anonymous namespace
@@ -79,7 +83,7 @@ bool VoskEngine::checkDialogueStart(const char *who) {
 
 void VoskEngine::showDialogueLine(const DialogueText &line, int count, int x, int y, int rowHeight, bool cleanFromRoom) {
 	_dialogueDirtyRectOffset = y * kScreenWidth;
-	_dialogueDirtyRectSize = (rowHeight == 10 ? count * 10 + 1 : count * 11) * kScreenWidth;
+	_dialogueDirtyRectSize = (rowHeight == 10 ? count * 10 + 1 : count * kCutsceneTextRows) * kScreenWidth;
 	if (_dialogueDirtyRectSize >= kTextLayerHalf || _dialogueDirtyRectOffset + _dialogueDirtyRectSize > kScreenWidth * 205)
 		error("Dialogue text of %d lines does not fit the text layer", count);
 	memcpy(_screenTextLayer, _screenVGA + _dialogueDirtyRectOffset, _dialogueDirtyRectSize);
@@ -573,10 +577,11 @@ void VoskEngine::dialogueReplyToQuestion(int x, int y, int r, int g, int b, int 
 	int text = kReplyTextStart;
 	int lines = 0;
 	for (; lines < n; lines++, p += 2) {
-		// Each line must fit the line queue, the reply texts and the text rows.
+		// Each line must fit the line queue, the reply texts, the text rows and the text layer.
 		const int t = p + 1 < kDialogueDataSize ? data[p] - 1 : -1;
 		const int k = p + 1 < kDialogueDataSize ? data[p + 1] : 0;
-		if (lines >= MAX_DIALOGUE_TEXTS || t < 0 || t + k > MAX_DIALOGUE_REPLIES || text + k > kGlobalDialogueTextCount) {
+		if (lines >= MAX_DIALOGUE_TEXTS || t < 0 || t + k > MAX_DIALOGUE_REPLIES || text + k > kGlobalDialogueTextCount ||
+		    k * kCutsceneTextRows >= kTextLayerRows) {
 			warning("dialogueReplyToQuestion() reply list %d is cut after %d of its %d lines", reply, lines, n);
 			break;
 		}
