@@ -82,8 +82,11 @@ bool VoskEngine::checkDialogueStart(const char *who) {
 }
 
 void VoskEngine::showDialogueLine(const DialogueText &line, int count, int x, int y, int rowHeight, bool cleanFromRoom) {
+	const int rows = rowHeight == 10 ? count * 10 + 1 : count * kCutsceneTextRows;
+	// A block anchored past the foot of the screen (a hero placed below the room) ends at it.
+	y = MIN(y, kScreenHeight - rows);
 	_dialogueDirtyRectOffset = y * kScreenWidth;
-	_dialogueDirtyRectSize = (rowHeight == 10 ? count * 10 + 1 : count * kCutsceneTextRows) * kScreenWidth;
+	_dialogueDirtyRectSize = rows * kScreenWidth;
 	if (_dialogueDirtyRectSize >= kTextLayerHalf || _dialogueDirtyRectOffset + _dialogueDirtyRectSize > kScreenWidth * 205)
 		error("Dialogue text of %d lines does not fit the text layer", count);
 	memcpy(_screenTextLayer, _screenVGA + _dialogueDirtyRectOffset, _dialogueDirtyRectSize);
