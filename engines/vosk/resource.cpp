@@ -193,6 +193,7 @@ void VoskEngine::loadActionData(int id) {
 	if (id == 0)
 		return;
 	loadData(id, _roomActionsTable, kRoomActionsTableSize);
+	_roomActionsId = id;
 }
 
 void VoskEngine::loadAnimData(const int *ids, int offset) {

@@ -436,9 +436,10 @@ public:
 
 	// Room data.
 	void loadRoomData(int paletteId, int imageId, int areasId, int maskId, int textId);
-	void decodeRoomAreas(const uint8 *src, int count);
+	// The decoders of room resource id; a fault is told naming its file and the resource.
+	void decodeRoomAreas(int id, const uint8 *src, int count);
 	void decodeRoomMask(const uint8 *src, int size);
-	void decodeRoomText(const uint8 *src, int size);
+	void decodeRoomText(int id, const uint8 *src, int size);
 	void decodeRoomStrings(const uint8 *src, int size, bool dialogueOnly);
 	void playRoomSound(int soundId, int floppySoundId);
 
@@ -1815,6 +1816,7 @@ public:
 	uint8 _roomScaleRows[3][144];
 	RoomAreaRecord _roomObjectAreasTable[256];
 	uint8 _roomActionsTable[kRoomActionsTableSize];
+	int _roomActionsId; // the action resource the table holds (0: none loaded)
 	int32 _roomDataOffsets[kRoomDataOffsetsCount];
 
 	// Actions and input.
