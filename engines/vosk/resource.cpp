@@ -197,8 +197,10 @@ void VoskEngine::loadActionData(int id) {
 }
 
 void VoskEngine::loadAnimData(const int *ids, int offset) {
-	if (offset == 0)
+	if (offset == 0) {
 		memset(_animData, 0, kAnimDataSize);
+		_animDataId = *ids;
+	}
 	for (; *ids; ids++) {
 		if (offset < 0 || offset > kAnimDataSize)
 			error("%sAnimation resource %d lies beyond the animation buffer", resourceFilePrefix(*ids).c_str(), *ids);

@@ -459,6 +459,8 @@ public:
 	void animateLitAnimFrames(int base, int first, int last, int frameSize, int w, int h, int screenOffset, int delay,
 	                          int soundFrame, int soundId);
 	const uint8 *getAnimFrame(int base, int table, int frame) const;
+	// "FILE: " of the resources in the animation buffer, for the faults found in their frames.
+	Common::String animDataPrefix() const { return resourceFilePrefix(_animDataId); }
 	// Decodes one run-length frame into a 320-wide buffer of dstSize bytes; false, with the
 	// runs decoded so far written, when the frame ends early or would run past the buffer.
 	// With zeroTransparent the pixels of colour 0 leave the buffer as it is.
@@ -1768,6 +1770,7 @@ public:
 	uint8 *_voskFrames[4];
 	uint8 *_voskHeadFrames;
 	uint8 *_animData;
+	int _animDataId; // the first resource of the animation buffer (0: none loaded)
 
 	int32 _screenOffsetY;
 	bool _quitRequested;

@@ -336,10 +336,12 @@ void VoskEngine::runPartLoopWhile(int first, int last) {
 void VoskEngine::decodeAnimTableFrame(int table, int base, int n, bool keepText) {
 	const int at = table + 2 * n;
 	if (table < 0 || at + 2 > kAnimDataSize)
-		error("decodeAnimTableFrame() frame %d of the table at %d lies outside the animation buffer", n, table);
+		error("%sdecodeAnimTableFrame() frame %d of the table at %d lies outside the animation buffer", animDataPrefix().c_str(),
+		      n, table);
 	const int start = base + READ_LE_UINT16(_animData + at);
 	if (base < 0 || start >= kAnimDataSize)
-		error("decodeAnimTableFrame() frame %d of the table at %d points outside the animation buffer", n, table);
+		error("%sdecodeAnimTableFrame() frame %d of the table at %d points outside the animation buffer", animDataPrefix().c_str(),
+		      n, table);
 	decodeAnimFrame(_animData + start, kAnimDataSize - start, _screenVGA, kScreenWidth * kScreenHeight, keepText);
 }
 
