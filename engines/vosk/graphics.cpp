@@ -152,10 +152,11 @@ void VoskEngine::animateLitAnimFrames(int base, int first, int last, int frameSi
 
 const uint8 *VoskEngine::getAnimFrame(int base, int table, int frame) const {
 	if (frame < 1 || base < 0 || table < 0 || base + table + 2 * frame > kAnimDataSize)
-		error("getAnimFrame() frame %d of the table at %d+%d lies outside the animation buffer", frame, base, table);
+		error("%sgetAnimFrame() frame %d of the table at %d+%d lies outside the animation buffer", animDataPrefix().c_str(), frame,
+		      base, table);
 	const int v = READ_LE_UINT16(_animData + base + table + 2 * (frame - 1));
 	if (v < 1 || base + v - 1 >= kAnimDataSize)
-		error("getAnimFrame() frame %d points outside the animation buffer", frame);
+		error("%sgetAnimFrame() frame %d points outside the animation buffer", animDataPrefix().c_str(), frame);
 	return _animData + base + v - 1;
 }
 

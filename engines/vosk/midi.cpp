@@ -513,6 +513,12 @@ void VoskEngine::playMusic(int cue, bool force) {
 	}
 }
 
+bool VoskEngine::isMusicCueState(int cue, int segment) const {
+	if (cue < 0 || cue >= kCueCount)
+		return false;
+	return (segment >= 1 || cue == 0) && segment <= cueSegments(cue, _gameVersion);
+}
+
 void VoskEngine::advanceMusicSegment() {
 	const int cue = _gameState.musicNum;
 	const int count = cueSegments(cue, _gameVersion);

@@ -193,11 +193,14 @@ void VoskEngine::loadActionData(int id) {
 	if (id == 0)
 		return;
 	loadData(id, _roomActionsTable, kRoomActionsTableSize);
+	_roomActionsId = id;
 }
 
 void VoskEngine::loadAnimData(const int *ids, int offset) {
-	if (offset == 0)
+	if (offset == 0) {
 		memset(_animData, 0, kAnimDataSize);
+		_animDataId = *ids;
+	}
 	for (; *ids; ids++) {
 		if (offset < 0 || offset > kAnimDataSize)
 			error("%sAnimation resource %d lies beyond the animation buffer", resourceFilePrefix(*ids).c_str(), *ids);
@@ -323,7 +326,7 @@ void VoskEngine::loadDialogueData(int id) {
 	const int repliesOffset = _roomDataOffsets[kDlgRepliesOffset];
 	const int repliesCount = _roomDataOffsets[kDlgRepliesSize];
 
-	const int dialogueDataSize = questionsOffset + 205;
+	const int dialogueDataSize = dialogueStateSize(questionsOffset);
 	// A conversation of few words may give a state block shorter than 205 bytes (a negative
 	// offset); only a block that does not exist or does not fit is refused.
 	if (dialogueDataSize < 0 || dialogueDataSize > (int)sizeof(_gameState.dialogueData))

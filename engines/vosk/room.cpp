@@ -31,7 +31,7 @@ void VoskEngine::loadRoomData(int paletteId, int imageId, int areasId, int maskI
 		memset(_roomObjectAreasTable, 0, sizeof(_roomObjectAreasTable));
 		if (areas.size() % 5 != 0)
 			error("%sInvalid room area resource %d", resourceFilePrefix(areasId).c_str(), areasId);
-		decodeRoomAreas(areas.data(), areas.size() / 5);
+		decodeRoomAreas(areasId, areas.data(), areas.size() / 5);
 	}
 	if (maskId) {
 		const Common::Array<uint8> mask = loadResource(maskId);
@@ -39,13 +39,13 @@ void VoskEngine::loadRoomData(int paletteId, int imageId, int areasId, int maskI
 	}
 	if (textId) {
 		const Common::Array<uint8> text = loadResource(textId);
-		decodeRoomText(text.data(), text.size());
+		decodeRoomText(textId, text.data(), text.size());
 	}
 }
 
-void VoskEngine::decodeRoomAreas(const uint8 *src, int count) {
+void VoskEngine::decodeRoomAreas(int id, const uint8 *src, int count) {
 	if (count > 256) {
-		warning("decodeRoomAreas() %d records, the table holds 256", count);
+		warning("%sRoom area resource %d holds %d records, the table 256", resourceFilePrefix(id).c_str(), id, count);
 		count = 256;
 	}
 	for (int i = 0; i < count; i++, src += 5) {
@@ -56,7 +56,7 @@ void VoskEngine::decodeRoomAreas(const uint8 *src, int count) {
 		r.lightY = src[3];
 		r.shade = src[4];
 		if (r.area & 0x80)
-			error("Invalid walk area %d in room area record %d", r.area, i);
+			error("%sInvalid walk area %d in record %d of room area resource %d", resourceFilePrefix(id).c_str(), r.area, i, id);
 	}
 }
 
@@ -71,10 +71,10 @@ void VoskEngine::decodeRoomMask(const uint8 *src, int size) {
 	memset(_roomMask + pos, 0, kRoomSize - pos);
 }
 
-void VoskEngine::decodeRoomText(const uint8 *src, int size) {
+void VoskEngine::decodeRoomText(int id, const uint8 *src, int size) {
 	debugC(9, kDebugVosk, "decodeRoomText()");
 	if (size < kRoomScaleTablesSize)
-		error("Invalid room text resource of %d bytes", size);
+		error("%sInvalid room text resource %d of %d bytes", resourceFilePrefix(id).c_str(), id, size);
 	memcpy(_roomScaleColumns, src, sizeof(_roomScaleColumns));
 	memcpy(_roomScaleRows, src + sizeof(_roomScaleColumns), sizeof(_roomScaleRows));
 	decodeRoomStrings(src + kRoomScaleTablesSize, size - kRoomScaleTablesSize, false);

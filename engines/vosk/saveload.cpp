@@ -102,7 +102,7 @@ Common::String VoskEngine::checkLoadedGame() const {
 	// five choices is 30 bytes and a level holds one group at the least.
 	if (_gameState.activeDialogue != 0) {
 		const int level = _gameState.dialogueChoiceStart, group = _gameState.dialogueChoiceCount;
-		if (level < 1 || group < 1 || (level - 1 + group) * 30 > (int)sizeof(_gameState.dialogueData))
+		if (level < 1 || group < 1 || (level - 1 + group) * kDialogueChoiceGroupSize > (int)sizeof(_gameState.dialogueData))
 			return "conversation level or group out of range";
 	}
 	for (int i = 0; i < kInventoryImagesCount * 2; i++) {
@@ -111,6 +111,10 @@ Common::String VoskEngine::checkLoadedGame() const {
 	}
 	if (_inventoryInfo[72] > kInventoryImagesCount || _inventoryInfo[73] > kInventoryImagesCount)
 		return "inventory count out of range";
+	// A cue the scheduler does not know, or a segment it does not have, would leave the running
+	// game's song playing on and then no music at all.
+	if (!isMusicCueState(_gameState.musicNum, _gameState.musicSegment))
+		return "music cue or segment out of range";
 	// The Ysolde episodes run 1 to 9; a later room waits for the ninth.
 	if (_objectsState[110] > 9)
 		return "episode counter out of range";
@@ -128,8 +132,14 @@ Common::String VoskEngine::checkLoadedGame() const {
 	// the number it registers it under: one that routine does not reopen would stay open unseen,
 	// and the panels stay hidden while a conversation is open.
 	const bool floppyRoutine = _gameVersion == 3 && route->variant != kVariantAll;
-	if (_gameState.activeDialogue != 0 && !partResumesConversation(route->gamePart, floppyRoutine, _gameState.activeDialogue))
-		return Common::String::format("room %d does not reopen conversation %d", _currentPart, _gameState.activeDialogue);
+	if (_gameState.activeDialogue != 0) {
+		const int32 *words = resumedConversationWords(route->gamePart, floppyRoutine, _gameState.activeDialogue);
+		if (!words)
+			return Common::String::format("room %d does not reopen conversation %d", _currentPart, _gameState.activeDialogue);
+		const Common::String fault = checkResumedConversation(words);
+		if (!fault.empty())
+			return fault;
+	}
 	// A pending action runs when the hero arrives: codes above 100 go to the room's own handler,
 	// which stops the game on a code it does not list (unless the room only warns about it).
 	if (_actionCode >= 200)
@@ -138,6 +148,24 @@ Common::String VoskEngine::checkLoadedGame() const {
 	    !partHandlesAction(_actionCode))
 		return "action code the room does not handle";
 	return nullptr;
+}
+
+Common::String VoskEngine::checkResumedConversation(const int32 *words) const {
+	// The choices on offer are the five records of the group at the level; they lie in the state
+	// block that the conversation's dialogue resource gives, and one of them at the least is
+	// offered, or the conversation would wait for a choice that cannot be made.
+	const int level = _gameState.dialogueChoiceStart, group = _gameState.dialogueChoiceCount;
+	const int questionsOffset = words[0], stride = words[kDlgDialogueStride - kDlgQuestionsOffset];
+	const int stateSize = MIN(dialogueStateSize(questionsOffset), kDialogueDataSize);
+	const int at = dialogueGroupOffset(level, group, stride);
+	if (at < 0 || at + kDialogueChoiceGroupSize > stateSize)
+		return Common::String::format("conversation %d has no group %d at level %d", _gameState.activeDialogue, group, level);
+	for (int c = 0; c < 5; c++) {
+		if (_gameState.dialogueData[at + c * kDialogueChoiceSize] == 1)
+			return Common::String();
+	}
+	return Common::String::format("conversation %d offers no choice at level %d, group %d", _gameState.activeDialogue,
+	                              level, group);
 }
 
 Common::Error VoskEngine::syncGame(Common::Serializer &s) {

@@ -12,7 +12,11 @@ namespace Vosk {
 
 namespace {
 
-const int kTextLayerHalf = 320 * 72;
+// Each half of the text layer holds a block of fewer than 72 rows: a cutscene line of six texts
+// (11 rows each) at the most.
+const int kTextLayerRows = 72;
+const int kTextLayerHalf = 320 * kTextLayerRows;
+const int kCutsceneTextRows = 11;
 const uint8 kDialogueColor[3] = { 63, 63, 63 };
 
 } // End of anonymous namespace
@@ -78,8 +82,11 @@ bool VoskEngine::checkDialogueStart(const char *who) {
 }
 
 void VoskEngine::showDialogueLine(const DialogueText &line, int count, int x, int y, int rowHeight, bool cleanFromRoom) {
+	const int rows = rowHeight == 10 ? count * 10 + 1 : count * kCutsceneTextRows;
+	// A block anchored past the foot of the screen (a hero placed below the room) ends at it.
+	y = MIN(y, kScreenHeight - rows);
 	_dialogueDirtyRectOffset = y * kScreenWidth;
-	_dialogueDirtyRectSize = (rowHeight == 10 ? count * 10 + 1 : count * 11) * kScreenWidth;
+	_dialogueDirtyRectSize = rows * kScreenWidth;
 	if (_dialogueDirtyRectSize >= kTextLayerHalf || _dialogueDirtyRectOffset + _dialogueDirtyRectSize > kScreenWidth * 205)
 		error("Dialogue text of %d lines does not fit the text layer", count);
 	memcpy(_screenTextLayer, _screenVGA + _dialogueDirtyRectOffset, _dialogueDirtyRectSize);
@@ -402,7 +409,6 @@ void VoskEngine::animateVoskTalking(int frame) {
 
 namespace {
 
-const int kChoiceGroupSize = 30;
 const int kChoiceAreaRow = 144;
 const int kReplyTextStart = 250;
 
@@ -415,8 +421,9 @@ void copyDialogueText(char *row, const char *text) {
 } // End of anonymous namespace
 
 int VoskEngine::dialogueChoiceOffset(int choice) const {
-	return (choice - 1) * kDialogueChoiceSize + (_gameState.dialogueChoiceCount - 1) * kChoiceGroupSize +
-	       (_gameState.dialogueChoiceStart - 1) * _roomDataOffsets[kDlgDialogueStride];
+	return (choice - 1) * kDialogueChoiceSize + dialogueGroupOffset(_gameState.dialogueChoiceStart,
+	                                                                _gameState.dialogueChoiceCount,
+	                                                                _roomDataOffsets[kDlgDialogueStride]);
 }
 
 const uint8 *VoskEngine::dialogueChoiceRecord(int choice) const {
@@ -562,7 +569,7 @@ void VoskEngine::dialogueReplyToQuestion(int x, int y, int r, int g, int b, int 
 			return;
 	}
 	const int tableStart = _roomDataOffsets[kDlgRepliesTableOffset] != 0 ? _roomDataOffsets[kDlgRepliesTableOffset] :
-		_roomDataOffsets[kDlgDialogueStride] + kChoiceGroupSize;
+		_roomDataOffsets[kDlgDialogueStride] + kDialogueChoiceGroupSize;
 	int p = tableStart + reply;
 	if (p < 1 || p > kDialogueDataSize) {
 		warning("dialogueReplyToQuestion() reply list %d lies outside the conversation state", reply);
@@ -573,10 +580,11 @@ void VoskEngine::dialogueReplyToQuestion(int x, int y, int r, int g, int b, int 
 	int text = kReplyTextStart;
 	int lines = 0;
 	for (; lines < n; lines++, p += 2) {
-		// Each line must fit the line queue, the reply texts and the text rows.
+		// Each line must fit the line queue, the reply texts, the text rows and the text layer.
 		const int t = p + 1 < kDialogueDataSize ? data[p] - 1 : -1;
 		const int k = p + 1 < kDialogueDataSize ? data[p + 1] : 0;
-		if (lines >= MAX_DIALOGUE_TEXTS || t < 0 || t + k > MAX_DIALOGUE_REPLIES || text + k > kGlobalDialogueTextCount) {
+		if (lines >= MAX_DIALOGUE_TEXTS || t < 0 || t + k > MAX_DIALOGUE_REPLIES || text + k > kGlobalDialogueTextCount ||
+		    k * kCutsceneTextRows >= kTextLayerRows) {
 			warning("dialogueReplyToQuestion() reply list %d is cut after %d of its %d lines", reply, lines, n);
 			break;
 		}

@@ -109,6 +109,8 @@ VoskEngine::VoskEngine(OSystem *system, const VoskGameDescription *desc)
 	_inventoryScrollRow = _inventoryScrollEnd = _inventoryScrollStep = 0;
 	memset(&_roomWalkBounds, 0, sizeof(_roomWalkBounds));
 	memset(_roomDataOffsets, 0, sizeof(_roomDataOffsets));
+	_roomActionsId = 0;
+	_animDataId = 0;
 	memset(_currentPalette, 0, sizeof(_currentPalette));
 	memset(_paletteBuffer, 0, sizeof(_paletteBuffer));
 	memset(_roomScaleColumns, 0, sizeof(_roomScaleColumns));

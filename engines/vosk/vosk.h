@@ -144,6 +144,20 @@ struct InputState {
 // The conversation state data of the game state, and the bytes of one of its choice records.
 const int kDialogueDataSize = 583;
 const int kDialogueChoiceSize = 6;
+// The five choice records of a group.
+const int kDialogueChoiceGroupSize = 5 * kDialogueChoiceSize;
+
+// A conversation's state block, copied into the conversation state data, is the first
+// questionsOffset + 205 bytes of its dialogue resource.
+inline int dialogueStateSize(int questionsOffset) {
+	return questionsOffset + 205;
+}
+
+// Where the choice records of a group at a level begin in the conversation state data (level
+// and group from 1, the levels stride bytes apart).
+inline int dialogueGroupOffset(int level, int group, int stride) {
+	return (group - 1) * kDialogueChoiceGroupSize + (level - 1) * stride;
+}
 
 // The game state record, cleared as a whole by restart().
 struct GameState {
@@ -227,6 +241,8 @@ const int kVoskHeadFramesSize = 3696;
 const int kAnimDataSize = 65535;
 const int kRoomActionsTableSize = 8192;
 const int kRoomDataOffsetsCount = 21;
+// A conversation's dialogue words: the room data offsets from kDlgQuestionsOffset on.
+const int kConversationWordsCount = kRoomDataOffsetsCount - kDlgQuestionsOffset;
 
 // Per-line delays of the five talk speeds (entries 1 to 5).
 extern const uint8 kTalkDelays[7];
@@ -352,6 +368,9 @@ public:
 	// What is wrong with the state just read, or empty when the game can go on with it. The
 	// game saves only a state this accepts.
 	Common::String checkLoadedGame() const;
+	// Why the choices that a loaded open conversation resumes at cannot be offered (its dialogue
+	// words given), or empty.
+	Common::String checkResumedConversation(const int32 *words) const;
 
 	// The debug console's access.
 	void debugSetFastMode(int factor);
@@ -417,9 +436,10 @@ public:
 
 	// Room data.
 	void loadRoomData(int paletteId, int imageId, int areasId, int maskId, int textId);
-	void decodeRoomAreas(const uint8 *src, int count);
+	// The decoders of room resource id; a fault is told naming its file and the resource.
+	void decodeRoomAreas(int id, const uint8 *src, int count);
 	void decodeRoomMask(const uint8 *src, int size);
-	void decodeRoomText(const uint8 *src, int size);
+	void decodeRoomText(int id, const uint8 *src, int size);
 	void decodeRoomStrings(const uint8 *src, int size, bool dialogueOnly);
 	void playRoomSound(int soundId, int floppySoundId);
 
@@ -439,6 +459,8 @@ public:
 	void animateLitAnimFrames(int base, int first, int last, int frameSize, int w, int h, int screenOffset, int delay,
 	                          int soundFrame, int soundId);
 	const uint8 *getAnimFrame(int base, int table, int frame) const;
+	// "FILE: " of the resources in the animation buffer, for the faults found in their frames.
+	Common::String animDataPrefix() const { return resourceFilePrefix(_animDataId); }
 	// Decodes one run-length frame into a 320-wide buffer of dstSize bytes; false, with the
 	// runs decoded so far written, when the frame ends early or would run past the buffer.
 	// With zeroTransparent the pixels of colour 0 leave the buffer as it is.
@@ -711,6 +733,9 @@ public:
 	// One clock tick of the scheduler.
 	void updateMusicTick();
 	void advanceMusicSegment();
+	// Whether the scheduler can be at the segment of the cue: a cue from 0 to 12 at one of its
+	// segments, or no music yet at segment 0.
+	bool isMusicCueState(int cue, int segment) const;
 	// The FM chip of the music player; null gives the host's default chip.
 	virtual OPL::OPL *createMusicChip();
 
@@ -778,9 +803,10 @@ public:
 	// The room scripts: shared pieces of the part families (parts/room_script.cpp).
 	// Whether an unlisted action code of the game part only warns (else it is a fatal error).
 	static bool partWarnsOnUnhandledAction(int gamePart);
-	// Whether the entry routine of the game part (its floppy routine for `floppy`) reopens, after
-	// a load, the conversation it registers under the number `id`.
-	static bool partResumesConversation(int gamePart, bool floppy, uint8 id);
+	// The dialogue words of the conversation that the entry routine of the game part (its floppy
+	// routine for `floppy`) reopens after a load under the number `id`, or null when it reopens
+	// none by that number.
+	static const int32 *resumedConversationWords(int gamePart, bool floppy, uint8 id);
 	// Reports an action code that the handler `handler` does not list.
 	void partUnhandledAction(const char *handler, int action, bool warnOnly);
 	// Places the hero standing at (x, y) and draws him there.
@@ -1744,6 +1770,7 @@ public:
 	uint8 *_voskFrames[4];
 	uint8 *_voskHeadFrames;
 	uint8 *_animData;
+	int _animDataId; // the first resource of the animation buffer (0: none loaded)
 
 	int32 _screenOffsetY;
 	bool _quitRequested;
@@ -1792,6 +1819,7 @@ public:
 	uint8 _roomScaleRows[3][144];
 	RoomAreaRecord _roomObjectAreasTable[256];
 	uint8 _roomActionsTable[kRoomActionsTableSize];
+	int _roomActionsId; // the action resource the table holds (0: none loaded)
 	int32 _roomDataOffsets[kRoomDataOffsetsCount];
 
 	// Actions and input.

@@ -355,10 +355,12 @@ void VoskEngine::buildWalkPathArea(int srcX, int srcY, int dstX, int dstY) {
 void VoskEngine::readAreaCorner(int toArea, int fromArea, int corner, int &x, int &y) const {
 	const int n = _roomDataOffsets[kWalkAreasCount];
 	if (toArea < 1 || fromArea < 1)
-		error("Walk route between areas %d and %d is incomplete", fromArea, toArea);
+		error("%sWalk route between areas %d and %d is incomplete in action resource %d", resourceFilePrefix(_roomActionsId).c_str(),
+		      fromArea, toArea, _roomActionsId);
 	const int at = ((toArea - 1) + (fromArea - 1) * n) * 6 + corner * 2;
 	if (at < 0 || at + 2 > kRoomActionsTableSize)
-		error("Walk passage between areas %d and %d lies outside the action data", fromArea, toArea);
+		error("%sWalk passage between areas %d and %d lies outside action resource %d", resourceFilePrefix(_roomActionsId).c_str(),
+		      fromArea, toArea, _roomActionsId);
 	const int o = READ_LE_UINT16(_roomActionsTable + at);
 	x = o % kScreenWidth;
 	y = o / kScreenWidth;
@@ -410,7 +412,8 @@ void VoskEngine::buildWalkPath(int srcX, int srcY, int dstX, int dstY) {
 	for (int k = 1; fromArea > 0 && toArea > 0 && toArea != current; k++) {
 		const int at = routes + srcStride * fromArea + dstStride * toArea + k;
 		if (at < 0 || at >= kRoomActionsTableSize)
-			error("Walk route from area %d to %d lies outside the action data", fromArea, toArea);
+			error("%sWalk route from area %d to %d lies outside action resource %d", resourceFilePrefix(_roomActionsId).c_str(),
+			      fromArea, toArea, _roomActionsId);
 		const int next = _roomActionsTable[at];
 		debugC(9, kDebugVosk, "nextArea %d (%d,%d,%d)", next, routes, srcStride, dstStride);
 		int cx, cy;

@@ -33,10 +33,12 @@ const uint8 kOpenDoorCodes[7] = { 108, 106, 2, 11, 107, 35, 35 };
 void VoskEngine::decodeTableFrameTo(uint8 *dst, int dstSize, int table, int base, int n, bool keepText) {
 	const int at = table + 2 * n;
 	if (table < 0 || at + 2 > kAnimDataSize)
-		error("decodeTableFrameTo() frame %d of the table at %d lies outside the animation buffer", n, table);
+		error("%sdecodeTableFrameTo() frame %d of the table at %d lies outside the animation buffer", animDataPrefix().c_str(),
+		      n, table);
 	const int start = base + READ_LE_UINT16(_animData + at);
 	if (start < 0 || start >= kAnimDataSize)
-		error("decodeTableFrameTo() frame %d of the table at %d points outside the animation buffer", n, table);
+		error("%sdecodeTableFrameTo() frame %d of the table at %d points outside the animation buffer", animDataPrefix().c_str(),
+		      n, table);
 	decodeAnimFrame(_animData + start, kAnimDataSize - start, dst, dstSize, keepText);
 }
 

@@ -17,6 +17,11 @@ const int32 PART_34_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount] = {
 	0, 0, 0, 0, 4, 15, 19, 211, 3087, 103, 179, 80, 0, 0, 0, 0, 0, 0, 0, 0, 0
 };
 
+// The conversations' dialogue words (room data offsets 12 to 20): the old lady's (1) and Mirela's
+// (2).
+const int32 PART_34_LADY_DIALOGUE_WORDS[kConversationWordsCount] = { -162, 3, 433, 10, 30, 30, 1553, 1559, 10 };
+const int32 PART_34_MIRELA_DIALOGUE_WORDS[kConversationWordsCount] = { -131, 7, 1120, 16, 30, 60, 2852, 2866, 16 };
+
 namespace {
 
 // The piece of the other half kept at the start of the animation buffer (rows of 160 bytes),
@@ -35,10 +40,8 @@ const int kMirelaX = 185, kMirelaY = 69, kMirelaR = 63, kMirelaG = 0, kMirelaB =
 const int kGreetX = 160, kGreetY = 58, kHeroX = 162, kHeroY = 64;
 // The first of the rows that queued replies are copied into.
 const int kReplyText = 250;
-// The conversations' dialogue words (room data offsets 12 to 20).
-const int32 kLadyDialogueWords[9] = { -162, 3, 433, 10, 30, 30, 1553, 1559, 10 };
-const int32 kMirelaDialogueWords[9] = { -131, 7, 1120, 16, 30, 60, 2852, 2866, 16 };
-const int32 kNoDialogueWords[9] = { 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+// Outside the conversations the room has no dialogue words.
+const int32 kNoDialogueWords[kConversationWordsCount] = { 0, 0, 0, 0, 0, 0, 0, 0, 0 };
 // The hero's step during a scroll for walk frames 0 to 8.
 const int kScrollWalkSteps[9] = { 6, 8, 8, 9, 5, 10, 9, 6, 6 };
 
@@ -255,7 +258,7 @@ void VoskEngine::part34SayQueued(int lines, int x, int y, int r, int g, int b) {
 }
 
 void VoskEngine::part34SetConversationOffsets(const int32 *words) {
-	memcpy(_roomDataOffsets + kDlgQuestionsOffset, words, 9 * sizeof(int32));
+	memcpy(_roomDataOffsets + kDlgQuestionsOffset, words, kConversationWordsCount * sizeof(int32));
 }
 
 void VoskEngine::part34TakeResin() {
@@ -278,7 +281,7 @@ void VoskEngine::part34TalkToOldLady() {
 }
 
 void VoskEngine::part34OldLadyConversation() {
-	part34SetConversationOffsets(kLadyDialogueWords);
+	part34SetConversationOffsets(PART_34_LADY_DIALOGUE_WORDS);
 	loadDialogueData(985);
 	const uint8 resumed = _dialogueResumed;
 	const bool firstTalk = _objectsState[81] == 0;
@@ -380,7 +383,7 @@ void VoskEngine::part34DrawMirelaWalkingIn(bool withWaits) {
 void VoskEngine::part34MirelaConversation() {
 	if (_dialogueResumed != 1)
 		part34LoadMirelaScene(true);
-	part34SetConversationOffsets(kMirelaDialogueWords);
+	part34SetConversationOffsets(PART_34_MIRELA_DIALOGUE_WORDS);
 	loadDialogueData(986);
 	const uint8 resumed = _dialogueResumed;
 	fillScreenRows(144, 56, 0);

@@ -81,8 +81,11 @@ void VoskEngine::decodeFrameByWord(const uint8 *buffer, int bufferSize, int word
 	if (wordAt < 0 || wordAt + 2 > bufferSize)
 		error("decodeFrameByWord() a frame's word at %d lies outside its buffer", wordAt);
 	const int start = READ_LE_UINT16(buffer + wordAt) + base;
-	if (start < 0 || start >= bufferSize)
-		error("decodeFrameByWord() the frame of the word at %d begins outside its buffer", wordAt);
+	if (start < 0 || start >= bufferSize) {
+		// The frames lie in the animation buffer, or in the room's picture or mask from the data file.
+		const Common::String prefix = buffer == _animData ? animDataPrefix() : _dataFileName + ": ";
+		error("%sdecodeFrameByWord() the frame of the word at %d begins outside its buffer", prefix.c_str(), wordAt);
+	}
 	decodeAnimFrame(buffer + start, bufferSize - start, _screenVGA, kScreenWidth * kScreenHeight, keepText);
 }
 

@@ -61,6 +61,8 @@ extern const int32 PART_32_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 // Game parts 33 to 68.
 extern const int32 PART_33_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_34_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_34_LADY_DIALOGUE_WORDS[kConversationWordsCount];
+extern const int32 PART_34_MIRELA_DIALOGUE_WORDS[kConversationWordsCount];
 extern const int32 PART_35_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_36_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_37_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];

@@ -2,6 +2,7 @@
 // codes 0 to 689, and the pieces that every part family shares.
 
 #include "vosk/vosk.h"
+#include "vosk/parts/room_data.h"
 
 #include "common/endian.h"
 #include "common/textconsole.h"
@@ -226,23 +227,35 @@ bool VoskEngine::partWarnsOnUnhandledAction(int gamePart) {
 	return false;
 }
 
-bool VoskEngine::partResumesConversation(int gamePart, bool floppy, uint8 id) {
+const int32 *VoskEngine::resumedConversationWords(int gamePart, bool floppy, uint8 id) {
 	struct Resume {
 		int8 gamePart;
 		bool floppy;
 		uint8 id;
+		const int32 *words;
 	};
 	// The floppy routines of the other parts hold no conversation.
 	static const Resume kResumes[] = {
-		{ 6, false, 1 }, { 8, false, 1 }, { 9, false, 1 }, { 12, false, 1 }, { 15, false, 1 }, { 17, false, 1 },
-		{ 21, false, 1 }, { 21, true, 1 }, { 30, false, 1 }, { 30, true, 1 }, { 33, false, 1 }, { 34, false, 1 },
-		{ 34, false, 2 }, { 68, false, 1 }
+		{ 6, false, 1, PART_06_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 8, false, 1, PART_08_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 9, false, 1, PART_09_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 12, false, 1, PART_12_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 15, false, 1, PART_15_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 17, false, 1, PART_17_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 21, false, 1, PART_21_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 21, true, 1, PART_21_FLOPPY_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 30, false, 1, PART_30_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 30, true, 1, PART_30_FLOPPY_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 33, false, 1, PART_33_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
+		{ 34, false, 1, PART_34_LADY_DIALOGUE_WORDS },
+		{ 34, false, 2, PART_34_MIRELA_DIALOGUE_WORDS },
+		{ 68, false, 1, PART_68_ROOM_DATA_OFFSETS + kDlgQuestionsOffset },
 	};
 	for (const Resume &r : kResumes) {
 		if (r.gamePart == gamePart && r.floppy == floppy && r.id == id)
-			return true;
+			return r.words;
 	}
-	return false;
+	return nullptr;
 }
 
 void VoskEngine::partUnhandledAction(const char *handler, int action, bool warnOnly) {
@@ -323,10 +336,12 @@ void VoskEngine::runPartLoopWhile(int first, int last) {
 void VoskEngine::decodeAnimTableFrame(int table, int base, int n, bool keepText) {
 	const int at = table + 2 * n;
 	if (table < 0 || at + 2 > kAnimDataSize)
-		error("decodeAnimTableFrame() frame %d of the table at %d lies outside the animation buffer", n, table);
+		error("%sdecodeAnimTableFrame() frame %d of the table at %d lies outside the animation buffer", animDataPrefix().c_str(),
+		      n, table);
 	const int start = base + READ_LE_UINT16(_animData + at);
 	if (base < 0 || start >= kAnimDataSize)
-		error("decodeAnimTableFrame() frame %d of the table at %d points outside the animation buffer", n, table);
+		error("%sdecodeAnimTableFrame() frame %d of the table at %d points outside the animation buffer", animDataPrefix().c_str(),
+		      n, table);
 	decodeAnimFrame(_animData + start, kAnimDataSize - start, _screenVGA, kScreenWidth * kScreenHeight, keepText);
 }
 

@@ -277,6 +277,9 @@ TEST(VoskConversation, ReplyListsAreBoundedByTheQueueAndTheTexts) {
 		{ "seven lines", { 7, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 }, 6 },
 		{ "a pair past reply 100", { 2, 1, 1, 99, 3 }, 1 },
 		{ "a pair before reply 1", { 1, 0, 1 }, 0 },
+		// Six texts of 11 rows are the most that the text layer's 72 rows hold.
+		{ "a line of six texts, then one of seven", { 2, 1, 6, 7, 7 }, 1 },
+		{ "a line of 50 texts", { 1, 1, 50 }, 0 },
 	};
 	for (const Case &c : cases) {
 		ConversationRig r;

@@ -159,6 +159,26 @@ TEST(VoskDialogue, TextPlacementAtTheEdges) {
 	}
 }
 
+// A line anchored below the screen, as a hero placed past the room's foot would anchor his,
+// shows with its block ending at the screen's last row.
+TEST(VoskDialogue, ALineAnchoredBelowTheScreenEndsAtItsFoot) {
+	for (const bool hero : { true, false }) {
+		DialogueRig r;
+		FixtureEngine &e = r.e();
+		e._walkData[0].y = 32767;
+		if (hero) {
+			e.voskSay(201, 2, 0);
+		} else {
+			e.queueDialogueLines({ DialogueText(201, 2, 0) });
+			e.startCutsceneDialogue(160, 32767, 63, 0, 0);
+		}
+		EXPECT_TRUE(e._gameState.dialogueRunning) << hero;
+		const int rows = hero ? 21 : 22;
+		EXPECT_EQ(e._dialogueDirtyRectOffset, (200 - rows) * 320) << hero;
+		EXPECT_EQ(e._dialogueDirtyRectSize, rows * 320) << hero;
+	}
+}
+
 TEST(VoskDialogue, QueueLimitsAndInvalidRecords) {
 	DialogueRig r;
 	FixtureEngine &e = r.e();

@@ -212,4 +212,24 @@ TEST(VoskPalette, ScrollDarkenAndConversion) {
 	EXPECT_EQ(host[23], 0);
 }
 
+// A frame table word of the animation resources that points past the animation buffer ends the
+// game naming their file, whichever reader of frame tables finds it.
+TEST(VoskGraphics, AFrameTablePointingPastTheAnimationsNamesItsFile) {
+	const int kAnim = 1600;
+	Bytes anim(12, 0);
+	anim[10] = anim[11] = 0xFF; // the frame of the table at 10 starts 65535 bytes past base 10
+	StartedRig r(4, kFeatureSpeech, VoskFixture().resource(kAnim, anim));
+	FixtureEngine &e = r.e();
+	const int ids[] = { kAnim, 0 };
+	e.loadAnimData(ids, 0);
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.getAnimFrame(10, 0, 1); }, "VOSK.DAT: "));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.getAnimFrame(10, 65535, 1); }, "VOSK.DAT: "));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.decodeAnimTableFrame(10, 10, 0); }, "VOSK.DAT: "));
+	uint8 dst[320];
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.decodeTableFrameTo(dst, sizeof(dst), 10, 10, 0, false); },
+	                                      "VOSK.DAT: "));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.decodeFrameByWord(e._animData, kAnimDataSize, 10, 10, false); },
+	                                      "VOSK.DAT: "));
+}
+
 } // End of anonymous namespace

@@ -985,6 +985,7 @@ TEST(VoskConversationsResumed, DorrinAndYsolde) {
 		r.enter(code);
 		e._gameState.activeDialogue = 1;
 		e._gameState.dialogueChoiceStart = e._gameState.dialogueChoiceCount = 1;
+		e._gameState.dialogueData[0] = 1; // its first choice on offer
 		Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
 		ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
 		Common::MemoryReadStream in(saved.getData(), saved.size());

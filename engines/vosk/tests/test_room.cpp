@@ -125,8 +125,8 @@ TEST(VoskRoom, AreaRecords) {
 	};
 	Bytes tooMany(5 * 257, 1);
 	const Case cases[] = {
-		{ "not whole records", Bytes(14, 1), "Invalid room area resource" },
-		{ "walk area with bit 7", Bytes({ 0, 0, 0, 0, 0, 0x81, 0, 0, 0, 0 }), "Invalid walk area" },
+		{ "not whole records", Bytes(14, 1), "VOSK.DAT: Invalid room area resource" },
+		{ "walk area with bit 7", Bytes({ 0, 0, 0, 0, 0, 0x81, 0, 0, 0, 0 }), "VOSK.DAT: Invalid walk area" },
 		{ "257 records: the table keeps 256", tooMany, nullptr },
 	};
 	for (const Case &c : cases) {
@@ -139,7 +139,8 @@ TEST(VoskRoom, AreaRecords) {
 		} else {
 			r.e().loadRoomData(0, 0, kAreas, 0, 0);
 			EXPECT_EQ(r.e()._roomObjectAreasTable[255].area, 1);
-			EXPECT_EQ(warnings.messages.size(), 1u);
+			ASSERT_EQ(warnings.messages.size(), 1u);
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("VOSK.DAT: ")) << warnings.messages[0].c_str();
 		}
 	}
 }
@@ -191,7 +192,7 @@ TEST(VoskRoom, TextListsBoundedByTheirRows) {
 	EXPECT_STREQ(e._globalDialogueTexts[201], Common::String(50, 'l').c_str());
 	EXPECT_STREQ(e._globalDialogueTexts[249], "line 48");
 	EXPECT_STREQ(e._globalDialogueTexts[250], "scratch");
-	EXPECT_TRUE(Testing::expectFatalError([&] { e.loadRoomData(0, 0, 0, 0, kText + 10); }, "Invalid room text resource"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.loadRoomData(0, 0, 0, 0, kText + 10); }, "VOSK.DAT: Invalid room text resource"));
 }
 
 TEST(VoskRoom, ExtraDialogueTextsAndTruncatedLists) {

@@ -10,6 +10,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/fixture_engine.h"
+#include "fixtures/music_writer.h"
 #include "vosk/vosk.h"
 
 #include <string.h>
@@ -73,15 +74,16 @@ void fillSavedFields(FixtureEngine &e) {
 	e._gameState.roomState2 = 8;
 	e._gameState.activeDialogue = 2; // the conversation with Mirela
 	e._gameState.dialogueData[0] = 0xAA;
+	e._gameState.dialogueData[30] = 1; // her level 2 offers its first choice
 	e._gameState.dialogueData[582] = 0xBB;
 	e._gameState.dialogueChoiceStart = 2;
-	e._gameState.dialogueChoiceCount = 3;
+	e._gameState.dialogueChoiceCount = 1;
 	e._gameState.meanwhileCounter = 4;
 	e._gameState.reservedFlag = true;
 	e._gameState.sfxOn = 1;
 	e._gameState.talkSpeed = 5;
 	e._gameState.talkMode = 2;
-	e._gameState.musicNum = 9;
+	e._gameState.musicNum = 7; // a cue of four songs
 	e._gameState.musicSegment = 2;
 	e._objectsState[0] = 0x11;
 	e._objectsState[110] = 9;
@@ -117,9 +119,9 @@ TEST(VoskSaves, PayloadLayout) {
 		{ 2097, { 0x2C, 0x01, 100, 0, 2, 0xFD, 1, 0, 0xFF, 0xFF, 0x03, 0x02, 4, 0, 5, 0 } },
 		{ 2113, { 1, 1, 0, 1, 7, 8, 2 } },
 		{ 2121, { 0xAA } },
-		{ 2703, { 0xBB, 2, 3 } },
+		{ 2703, { 0xBB, 2, 1 } },
 		{ 2708, { 4, 1, 1, 5, 2 } },
-		{ 2716, { 9, 2, 0x11 } },
+		{ 2716, { 7, 2, 0x11 } },
 		{ 2828, { 9, 0x22, 4 } },
 		{ 2869, { 1 } },
 		{ 2902, { 1, 1 } },
@@ -166,7 +168,7 @@ TEST(VoskSaves, RoundTrip) {
 	EXPECT_TRUE(e._gameState.dialogueRunning);
 	p[2114] = 1;
 	// The load starts the saved cue again, and the music scheduler picks its segment.
-	EXPECT_EQ(9, e._gameState.musicNum);
+	EXPECT_EQ(7, e._gameState.musicNum);
 	p[2717] = e._gameState.musicSegment;
 	const Bytes again = savePayload(e);
 	ASSERT_EQ(p.size(), again.size());
@@ -233,6 +235,11 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "inventory count", kPayloadSize, 2903, 37, 0, 0 },
 		{ "first visible slot", kPayloadSize, 2902, 255, 0, 0 },
 		{ "episode counter", kPayloadSize, 2718 + 110, 10, 0, 0 },
+		{ "music cue 13", kPayloadSize, 2716, 13, 2717, 1 },
+		{ "music cue 255", kPayloadSize, 2716, 255, 2717, 1 },
+		{ "segment 0 of a cue that plays", kPayloadSize, 2716, 3, 2717, 0 },
+		{ "segment 2 of a cue of one song", kPayloadSize, 2716, 9, 2717, 2 },
+		{ "segment 5 of cue 7", kPayloadSize, 2716, 7, 2717, 5 },
 		{ "room code nobody owns", kPayloadSize, 2083, 30, 2084, 0 },
 		{ "room code 990", kPayloadSize, 2083, 0xDE, 2084, 0x03 },
 		{ "action code 200", kPayloadSize, 2093, 200, 0, 0 },
@@ -249,13 +256,15 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "conversation 255", kPayloadSize, 2119, 255, 0, 0 },
 		{ "a conversation in a room without one", kPayloadSize, 2083, 0, 2084, 0 },
 	};
-	// A game in room 61 with a conversation open at level 1, group 1.
+	// A game in room 61 with a conversation open at level 1, group 1, which offers its first
+	// choice.
 	const auto goodPayload = [](FixtureEngine &e) {
 		const int16 part = e._currentPart;
 		e._currentPart = 61;
 		e._gameState.activeDialogue = 1;
 		e._gameState.dialogueChoiceStart = 1;
 		e._gameState.dialogueChoiceCount = 1;
+		e._gameState.dialogueData[0] = 1;
 		const Bytes good = savePayload(e);
 		e._currentPart = part;
 		return good;
@@ -280,18 +289,41 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		EXPECT_EQ(before, savePayload(e)) << c.what;
 	}
 
-	// The same values in range are taken.
+	// The same values in range are taken: the photographer's levels are 60 bytes apart in a
+	// state block of 340, so level 2 ends with group 9.
 	{
 		StartedRig r;
 		Bytes p = goodPayload(r.e());
 		p[2041] = 101;
 		p[2040] = 101;
 		p[2704] = 2;
-		p[2705] = 18;
+		p[2705] = 9;
+		p[2121 + 60 + 8 * 30 + 4 * 6] = 1;
 		p[2903] = 36;
 		p[2718 + 110] = 9;
 		p[2093] = 108;
 		EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
+	}
+
+	// The music scheduler's states: no music yet, the song of cue 12, the last segments of cues 2
+	// and 7 (cue 2 has three in the floppy edition, four in the others).
+	struct Music {
+		int version;
+		uint8 cue, segment;
+		bool taken;
+	};
+	const Music music[] = {
+		{ 4, 0, 0, true }, { 4, 12, 1, true }, { 4, 2, 4, true }, { 4, 7, 4, true }, { 3, 2, 3, true }, { 3, 2, 4, false },
+	};
+	for (const Music &t : music) {
+		VoskFixture songs;
+		addCueSongs(songs);
+		StartedRig rig(t.version, t.version == 3 ? kFeatureAdLib : kFeatureSpeech, songs);
+		Bytes q = goodPayload(rig.e());
+		q[2716] = t.cue;
+		q[2717] = t.segment;
+		EXPECT_EQ(t.taken ? Common::kNoError : Common::kReadingFailed, loadPayload(rig.e(), q).getCode())
+			<< "v" << t.version << " cue " << (int)t.cue << " segment " << (int)t.segment;
 	}
 
 	// A global action, a listed code, an unlisted code of a room that only warns about it; the
@@ -339,6 +371,62 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		q[2119] = t.conversation;
 		EXPECT_EQ(t.taken ? Common::kNoError : Common::kReadingFailed, loadPayload(rig.e(), q).getCode())
 			<< "v" << t.version << " " << t.room << " conversation " << (int)t.conversation;
+	}
+}
+
+// An open conversation resumes at the five choices of its level and group, each level its
+// room's stride of bytes apart in the conversation state: they lie in the state block its
+// dialogue resource gives (the questions offset plus 205 bytes), and one of them at the least is
+// offered (state 1); a conversation with nothing to choose could not go on.
+TEST(VoskSaves, AnOpenConversationResumesOnlyAtChoicesItOffers) {
+	struct Case {
+		const char *who;
+		int version;
+		int16 room;
+		uint8 conversation;
+		int stride; // the room's conversation stride
+		uint8 level, group;
+		int choice; // the choice (1-5) of the group given the state, 0: none
+		uint8 state;
+		bool taken;
+	};
+	const Case cases[] = {
+		// A state block of 370 bytes, levels 90 apart.
+		{ "the dean", 4, 80, 1, 90, 4, 1, 5, 1, true },
+		{ "the dean", 4, 80, 1, 90, 4, 4, 1, 1, false },
+		// 250 bytes, levels 60 apart.
+		{ "Fennel", 4, 150, 1, 60, 4, 2, 1, 1, true },
+		{ "Fennel", 4, 150, 1, 60, 4, 3, 1, 1, false },
+		// 43 and 74 bytes, levels 30 apart.
+		{ "the old lady", 4, 340, 1, 30, 1, 1, 2, 1, true },
+		{ "the old lady", 4, 340, 1, 30, 2, 1, 1, 1, false },
+		{ "Mirela in the park", 4, 340, 2, 30, 2, 1, 1, 1, true },
+		{ "Mirela in the park", 4, 340, 2, 30, 3, 1, 1, 1, false },
+		// The floppy edition's Ysolde: 120 bytes, levels 30 apart.
+		{ "Ysolde", 3, 210, 1, 30, 4, 1, 1, 1, true },
+		{ "Ysolde", 3, 210, 1, 30, 5, 1, 1, 1, false },
+		// The undertaker: only a choice in state 1 is offered.
+		{ "the undertaker", 4, 680, 1, 30, 1, 1, 3, 1, true },
+		{ "the undertaker", 4, 680, 1, 30, 1, 1, 3, 2, false },
+		{ "the undertaker", 4, 680, 1, 30, 1, 1, 0, 0, false },
+	};
+	for (const Case &c : cases) {
+		StartedRig rig(c.version, c.version == 3 ? kFeatureAdLib : kFeatureSpeech);
+		FixtureEngine &e = rig.e();
+		e._currentPart = c.room;
+		e._gameState.activeDialogue = c.conversation;
+		e._gameState.dialogueChoiceStart = c.level;
+		e._gameState.dialogueChoiceCount = c.group;
+		memset(e._gameState.dialogueData, 0, sizeof(e._gameState.dialogueData));
+		if (c.choice)
+			e._gameState.dialogueData[(c.level - 1) * c.stride + (c.group - 1) * 30 + (c.choice - 1) * 6] = c.state;
+		const Bytes p = savePayload(e);
+		e._currentPart = 61;
+		e._gameState.activeDialogue = 0;
+		const Common::Error result = loadPayload(e, p);
+		EXPECT_EQ(c.taken ? Common::kNoError : Common::kReadingFailed, result.getCode())
+			<< c.who << " level " << (int)c.level << " group " << (int)c.group << ": " << result.getDesc().c_str();
+		EXPECT_EQ(c.taken, e._gameLoaded) << c.who << " level " << (int)c.level << " group " << (int)c.group;
 	}
 }
 

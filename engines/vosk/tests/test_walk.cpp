@@ -16,7 +16,7 @@ namespace {
 
 // A room of two walk areas: x below 160 is area 1, the rest area 2 (records 1 and 2), rows above
 // 40 are not walkable (record 0); full scale everywhere.
-void twoAreaRoom(FixtureEngine &e) {
+void twoAreaMask(FixtureEngine &e) {
 	for (int y = 0; y < kRoomHeight; y++)
 		for (int x = 0; x < kScreenWidth; x++)
 			e._roomMask[y * kScreenWidth + x] = y < 40 ? 0 : (x < 160 ? 1 : 2);
@@ -24,8 +24,17 @@ void twoAreaRoom(FixtureEngine &e) {
 	e._roomObjectAreasTable[2] = { 2, 0, 0, 0, 0 };
 	memset(e._roomScaleColumns, 1, sizeof(e._roomScaleColumns));
 	memset(e._roomScaleRows, 50, sizeof(e._roomScaleRows));
+}
+
+ActionDataWriter twoAreaActions() {
 	ActionDataWriter w(2);
 	w.corners(1, 2, { 158, 60 }, { 158, 100 }, { 158, 130 }).corners(2, 1, { 161, 60 }, { 161, 100 }, { 161, 130 });
+	return w;
+}
+
+void twoAreaRoom(FixtureEngine &e) {
+	twoAreaMask(e);
+	ActionDataWriter w = twoAreaActions();
 	w.route(1, 2, { 2 }).route(2, 1, { 1 });
 	const Bytes data = w.bytes();
 	memcpy(e._roomActionsTable, data.data(), data.size());
@@ -66,6 +75,22 @@ TEST(VoskWalkPaths, PathsCrossThePassageCorner) {
 		EXPECT_EQ(e._walkData[i].y, 100) << i;
 		EXPECT_GT(e._walkData[i].x, e._walkData[i - 1].x) << i;
 	}
+}
+
+// A route of the room's action resource that leads nowhere ends the game naming the file and
+// the resource.
+TEST(VoskWalkPaths, ARouteThatLeadsNowhereNamesItsResource) {
+	const int kActions = 1500;
+	ActionDataWriter w = twoAreaActions();
+	w.route(1, 2, { 0 }).route(2, 1, { 1 });
+	StartedRig r(4, kFeatureSpeech, VoskFixture().resource(kActions, w.bytes()));
+	FixtureEngine &e = r.e();
+	twoAreaMask(e);
+	e.loadActionData(kActions);
+	memcpy(e._roomDataOffsets, w.offsets(), sizeof(e._roomDataOffsets));
+	placeHero(e, 60, 100, 2);
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.buildWalkPath(60, 100, 260, 128); }, "VOSK.DAT: "));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.buildWalkPath(60, 100, 260, 128); }, "action resource 1500"));
 }
 
 TEST(VoskWalkPaths, LegDirectionsAndTurns) {
