@@ -143,6 +143,13 @@ LoadOverTheCloset loadOverTheCloset(QuorvaineEngine &engine, const Bytes &payloa
 	return r;
 }
 
+// A load refused, told once, with the running game left as it was.
+void expectRefusedAsItWas(const LoadOverTheCloset &r) {
+	EXPECT_TRUE(r.unchanged);
+	EXPECT_FALSE(r.pending);
+	EXPECT_EQ(r.warnings.size(), 1u);
+}
+
 void changeRunningGame(Script &script) {
 	script.playerHitPoints = 17;
 	script.nails = 5;
@@ -522,9 +529,7 @@ TEST_F(SaveGameTest, SavedRecordNumbersBeyondTheGameRangesAreRefused) {
 				const LoadOverTheCloset r = loadOverTheCloset(engine, p);
 				EXPECT_EQ(r.code, atEdge ? Common::kNoError : Common::kReadingFailed);
 				if (!atEdge) {
-					EXPECT_TRUE(r.unchanged);
-					EXPECT_FALSE(r.pending);
-					ASSERT_EQ(r.warnings.size(), 1u);
+					expectRefusedAsItWas(r);
 				}
 				engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 			}
@@ -588,9 +593,7 @@ TEST_F(SaveGameTest, ASavedObjectPositionOtherThanItsOwnIsRefused) {
 			if (c.loads) {
 				EXPECT_EQ(script.runtimeObjects[0].x, x + c.dx);
 			} else {
-				EXPECT_TRUE(r.unchanged);
-				EXPECT_FALSE(r.pending);
-				EXPECT_EQ(r.warnings.size(), 1u);
+				expectRefusedAsItWas(r);
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
@@ -625,9 +628,7 @@ TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused)
 			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
 			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
 			if (!c.loads) {
-				EXPECT_TRUE(r.unchanged);
-				EXPECT_FALSE(r.pending);
-				EXPECT_EQ(r.warnings.size(), 1u);
+				expectRefusedAsItWas(r);
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
@@ -705,9 +706,7 @@ TEST_F(SaveGameTest, SavedMonsterHitPointsOutsideZeroToTheMostAreRefused) {
 			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
 			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
 			if (!c.loads) {
-				EXPECT_TRUE(r.unchanged);
-				EXPECT_FALSE(r.pending);
-				EXPECT_EQ(r.warnings.size(), 1u);
+				expectRefusedAsItWas(r);
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
@@ -792,9 +791,7 @@ TEST_F(SaveGameTest, ASaveMadeAfterAChangeOfDiscLoads) {
 					}
 					EXPECT_EQ(script.findRuntimeTimerRecord("CLOCK")->initial, 500);
 				} else {
-					EXPECT_TRUE(r.unchanged);
-					EXPECT_FALSE(r.pending);
-					EXPECT_EQ(r.warnings.size(), 1u);
+					expectRefusedAsItWas(r);
 				}
 			}
 		},
@@ -837,9 +834,7 @@ TEST_F(SaveGameTest, ASavedRecordThatNoTownDeclaresIsRefused) {
 			const LoadOverTheCloset r = loadOverTheCloset(engine, p);
 			EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
 			if (!c.loads) {
-				EXPECT_TRUE(r.unchanged);
-				EXPECT_FALSE(r.pending);
-				EXPECT_EQ(r.warnings.size(), 1u);
+				expectRefusedAsItWas(r);
 				if (!r.warnings.empty()) {
 					EXPECT_TRUE(r.warnings[0].contains(c.kind)) << r.warnings[0].c_str();
 				}
