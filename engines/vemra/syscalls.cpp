@@ -167,7 +167,8 @@ void VemraEngine::sysLoadModule(VM::Context &c) {
 		c.eax.setVal(0);
 		return;
 	}
-	loadModule(v);
+	if (!loadModule(v))
+		playStopped = true;
 	setNeedReload();
 	c.eax.setVal(1);
 }

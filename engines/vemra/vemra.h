@@ -358,6 +358,10 @@ public:
 	// A module (or a saved game, which brings its module) was loaded in this step: the step
 	// repeated on it does not take the step's input again.
 	bool stepLoadedModule;
+	// A module load in play failed (its module is missing or damaged, or the state file could
+	// not be written before it): the game cannot go on and the run ends with loadFailure,
+	// without writing the state file from what the failed load left.
+	bool playStopped;
 	uint32 engineVersion;
 	// The world: the grid of cell states, the object types and groups, the objects.
 	uint32 gridWidth, gridHeight, gridShift;
