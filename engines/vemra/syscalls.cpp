@@ -177,6 +177,10 @@ void VemraEngine::sysShowScreen(VM::Context &c) {
 	const uint32 v = c.pop32();
 	if (refusedWhileBuilding("A game screen switch"))
 		return;
+	// A switch that is refused changes nothing under the step: the script goes on and the step
+	// is not repeated, which would take the same input into the same script again, and again.
+	if (!canSwitchToGameScreen((int32)v, false))
+		return;
 	switchToGameScreen((int32)v, false);
 	setNeedReload();
 }

@@ -275,6 +275,9 @@ public:
 	void storeToGameScreen(uint32 screen);
 	// The live objects as parking renumbers them; the pool stays as it is.
 	void collectParked(Common::Array<Object> &out);
+	// Whether the screen can be shown: it is one of the module's and its parked objects can come
+	// back into the pool (warned of when not). Nothing changes.
+	bool canSwitchToGameScreen(int32 screen, bool keep) const;
 	bool switchToGameScreen(int32 screen, bool keep);
 
 	static void callbackVMCallDispatcher(void *engine, VM::Context *context, uint32 call);

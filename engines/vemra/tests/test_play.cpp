@@ -448,4 +448,24 @@ TEST(VemraPlay, AModuleLoadThatFailsEndsTheRunWithItsError) {
 	}
 }
 
+TEST(VemraPlay, AScreenSwitchThatFailsIsNoStepRepeated) {
+	// The button shows game screen 9, which the module does not have (system call 15): the
+	// script ends, the game stays on its screen and the step ends as any other; repeated, the
+	// step would take the same click again, and again. The mover goes on.
+	const Bytes action = Assembler(0).op(MOV_EAX, 9).op(PUSH).op(CALL_FUNC, 15).op(MOV_EAX, 1).op(EXIT).code();
+	Testing::TestHost host;
+	const Bytes file = MoverGame::runFile(action);
+	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+	StepCountingEngine e(&host.system());
+	host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
+	Testing::WarningLog log("Switch to game screen");
+	EXPECT_EQ(Common::kNoError, host.runEngine(&e, 20).getCode());
+	EXPECT_EQ(20u, host.framesAtQuitRequest());
+	EXPECT_EQ(1u, log.messages.size());
+	EXPECT_LT(e.steps, 30u);
+	EXPECT_EQ(0, e.currentScreen);
+	ASSERT_TRUE(moverOf(e));
+	EXPECT_GT(moverOf(e)->cell.x, MoverGame::moverStart().x);
+}
+
 } // End of anonymous namespace
