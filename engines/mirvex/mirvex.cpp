@@ -233,8 +233,9 @@ void MirvexEngine::teleportPlayer() {
 		_map.robots[nx][ny] = kPlayerMark;
 		return;
 	}
-	// Nowhere to step out: the booth is the player's end.
-	_animationRunning = false;
+	// Nowhere to step out: the booth is the player's end. Its page is part of the end, as the
+	// booth is: the host's menu neither saves (the player stands nowhere) nor loads (the end
+	// would follow on the game loaded) until the end lowers the close-up.
 	doText(65, 0);
 	terminateGame(false);
 }

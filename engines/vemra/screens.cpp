@@ -89,22 +89,20 @@ void VemraEngine::storeToGameScreen(uint32 screenId) {
 	freeObjects();
 }
 
-bool VemraEngine::switchToGameScreen(int32 screenId, bool keep) {
+bool VemraEngine::canSwitchToGameScreen(int32 screenId, bool keep) const {
 	if (screenId < 0 || (uint32)screenId >= gameScreens.size()) {
 		warning("Switch to game screen %d of %u", screenId, gameScreens.size());
 		return false;
 	}
-	GameScreen &gs = gameScreens[screenId];
-	// The parked objects come back into the pool at their own indexes: the switch is checked
-	// whole before anything changes.
+	const GameScreen &gs = gameScreens[screenId];
+	// The parked objects come back into the pool at their own indexes.
 	for (uint32 i = 0; i < gs.objects.size(); i++) {
 		if (gs.objects[i].index != (int16)i) {
 			warning("Error!  nobj->index != obj.index");
 			return false;
 		}
 	}
-	const bool parks = currentScreen != -1 && !keep;
-	if (!parks) {
+	if (currentScreen == -1 || keep) {
 		for (uint32 i = 0; i < gs.objects.size() && i < objects.size(); i++) {
 			if (objects[i].flags & kObjInUse) {
 				warning("Error!  nobj->index != obj.index");
@@ -112,6 +110,15 @@ bool VemraEngine::switchToGameScreen(int32 screenId, bool keep) {
 			}
 		}
 	}
+	return true;
+}
+
+bool VemraEngine::switchToGameScreen(int32 screenId, bool keep) {
+	// The switch is checked whole before anything changes.
+	if (!canSwitchToGameScreen(screenId, keep))
+		return false;
+	GameScreen &gs = gameScreens[screenId];
+	const bool parks = currentScreen != -1 && !keep;
 	if (parks)
 		storeToGameScreen((uint32)currentScreen);
 	currentScreen = screenId;

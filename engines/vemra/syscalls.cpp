@@ -167,7 +167,8 @@ void VemraEngine::sysLoadModule(VM::Context &c) {
 		c.eax.setVal(0);
 		return;
 	}
-	loadModule(v);
+	if (!loadModule(v))
+		playStopped = true;
 	setNeedReload();
 	c.eax.setVal(1);
 }
@@ -175,6 +176,10 @@ void VemraEngine::sysLoadModule(VM::Context &c) {
 void VemraEngine::sysShowScreen(VM::Context &c) {
 	const uint32 v = c.pop32();
 	if (refusedWhileBuilding("A game screen switch"))
+		return;
+	// A switch that is refused changes nothing under the step: the script goes on and the step
+	// is not repeated, which would take the same input into the same script again, and again.
+	if (!canSwitchToGameScreen((int32)v, false))
 		return;
 	switchToGameScreen((int32)v, false);
 	setNeedReload();

@@ -30,7 +30,7 @@ VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *descriptio
 	  musicVolumeSetting(256), sfxVolumeSetting(256), backgroundDataPos(0), backgroundCount(0), startScreen(-1),
 	  currentScreen(-1), dataAddress(0xFFFFFFFF), vmQuitAddr(0), vmFpsAddr(1), vmKeyDownAddr(2), vmKeyAddr(3),
 	  vmFrameCounterAddr(4), systemProc(keyCodes), pointerType(0), typeFilter(nullptr), lastKey(0), textInputActive(false), needReload(false),
-	  stepLoadedModule(false),
+	  stepLoadedModule(false), playStopped(false),
 	  engineVersion(24), gridWidth(0), gridHeight(0), gridShift(0),
 	  gridCellCount(0), pathMaxX(0), pathMaxY(0), curObject(nullptr), curObjIndex(-1), curObjType(nullptr),
 	  curStorage(nullptr), curStorageSize(0), curDirection(0), actOrientation(0), inputOrientation(0), curObjChanged(0), gfxSetByScript(0),
@@ -208,8 +208,13 @@ Common::Error VemraEngine::run() {
 	}
 
 	stopMedia();
+	if (playStopped)
+		return Common::Error(loadFailureCode, loadFailure);
 	moviesEnabled = musicEnabled = soundEnabled = inputEnabled = freshStart = true;
-	writeStateFile();
+	// The state file keeps the game's progress across runs: a write that fails is told.
+	loadFailure.clear();
+	if (!writeStateFile())
+		return Common::Error(loadFailureCode, loadFailure);
 	return Common::kNoError;
 }
 
@@ -249,7 +254,7 @@ bool VemraEngine::runObjectStep(uint8 actionCode, bool &result) {
 	if (!updateVMInputFrameStates())
 		return false;
 	result = textInputActive ? onTxtInputUpdate(actionCode) : updateObjects();
-	return true;
+	return !playStopped;
 }
 
 uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::Point actionPos, uint8 actionCode,

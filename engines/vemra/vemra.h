@@ -275,6 +275,9 @@ public:
 	void storeToGameScreen(uint32 screen);
 	// The live objects as parking renumbers them; the pool stays as it is.
 	void collectParked(Common::Array<Object> &out);
+	// Whether the screen can be shown: it is one of the module's and its parked objects can come
+	// back into the pool (warned of when not). Nothing changes.
+	bool canSwitchToGameScreen(int32 screen, bool keep) const;
 	bool switchToGameScreen(int32 screen, bool keep);
 
 	static void callbackVMCallDispatcher(void *engine, VM::Context *context, uint32 call);
@@ -358,6 +361,10 @@ public:
 	// A module (or a saved game, which brings its module) was loaded in this step: the step
 	// repeated on it does not take the step's input again.
 	bool stepLoadedModule;
+	// A module load in play failed (its module is missing or damaged, or the state file could
+	// not be written before it): the game cannot go on and the run ends with loadFailure,
+	// without writing the state file from what the failed load left.
+	bool playStopped;
 	uint32 engineVersion;
 	// The world: the grid of cell states, the object types and groups, the objects.
 	uint32 gridWidth, gridHeight, gridShift;

@@ -90,6 +90,10 @@ void decode(ReadContext &c) {
 	png_infop info = c.info;
 	png_set_read_fn(png, c.stream, pngRead);
 	png_set_sig_bytes(png, 8);
+	// The ancillary chunks whose data the library reads whole, none of which the decoder uses, are
+	// skipped unread: a damaged length would otherwise be allocated before the file's end is met.
+	static const png_byte kUnusedChunks[] = "sPLT\0iCCP\0tEXt\0zTXt\0iTXt\0pCAL\0sCAL\0eXIf";
+	png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, (int)(sizeof(kUnusedChunks) / 5));
 	png_read_info(png, info);
 
 	png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);

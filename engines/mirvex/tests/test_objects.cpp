@@ -6,6 +6,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/panel_rig.h"
+#include "fixtures/text_file.h"
 
 using namespace Mirvex;
 using namespace MirvexFixtures;
@@ -222,6 +223,44 @@ TEST(MirvexTeleporter, TheBoothSendsThePlayer) {
 			EXPECT_EQ(e.map().robots[c.x][c.y], kPlayerMark);
 		}
 	}
+}
+
+// The page that tells of the end in a booth with no way out is part of the end: while it is up the
+// host's menu neither saves (the player stands nowhere) nor loads (the end would follow on the
+// game loaded).
+TEST(MirvexTeleporter, ThePageOfTheEndInTheBoothTakesNoSaveOrLoad) {
+	PanelRig r(kEditionDOS, boothMaps(2, true));
+	MirvexEngine &e = r.e();
+	ASSERT_TRUE(r.write("tele", actionPanel(false, 4)));
+	TextFileWriter text;
+	for (int i = 0; i <= 65; i++)
+		text.entry(Common::String::format("page %d", i));
+	ASSERT_TRUE(text.write(r.rig().host().gameDir(), "T.DAT"));
+	int pagePictures = 0;
+	bool saved = false, loaded = false;
+	r.renderer().onPresent = [&]() {
+		if (e.level != 2)
+			return;
+		pagePictures++;
+		saved = saved || e.canSaveGameStateCurrently();
+		loaded = loaded || e.canLoadGameStateCurrently();
+	};
+	ASSERT_TRUE(e.canSaveGameStateCurrently());
+	e.teleDoorOpen = e.teleportUsed = true;
+	const uint32 t = r.rig().host().system().getMillis();
+	clickAt(r, t + 100, 3); // the booth's door
+	clickAt(r, t + 800, 4); // teleport
+	r.rig().events().at(t + 3000).key(Common::KEYCODE_SPACE).key(Common::KEYCODE_SPACE, true); // the page closed
+	r.rig().events().at(t + 8000).quit();
+	r.rig().take();
+	e.stepPlayer(1);
+	Common::String calls;
+	for (const Common::String &s : only(r.rig().take(), { "teleportPlayer", "loadMap", "terminateGame" }))
+		calls += (calls.empty() ? "" : "|") + s;
+	EXPECT_EQ(calls, "teleportPlayer|loadMap 2|terminateGame 0");
+	EXPECT_GT(pagePictures, 0);
+	EXPECT_FALSE(saved);
+	EXPECT_FALSE(loaded);
 }
 
 namespace {

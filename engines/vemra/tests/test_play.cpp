@@ -7,6 +7,7 @@
 #include "common/ptr.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
+#include "testing/failing_saves.h"
 
 #include "fixtures/mover_game.h"
 #include "fixtures/vm_assembler.h"
@@ -385,6 +386,86 @@ TEST(VemraPlay, ACreationScriptCannotLoadWhileTheScreenIsBuilt) {
 		EXPECT_EQ(MoverGame::moverStart().x + 2, moverOf(e)->cell.x); // a cell at the first step and the fifth
 		EXPECT_EQ(1u, log.messages.size());
 	}
+}
+
+// Stops a run whose steps would never end after a bound of them, so that the test ends.
+class StepCountingEngine : public VemraEngine {
+public:
+	StepCountingEngine(OSystem *system) : VemraEngine(system, vemraGameDescription()) {}
+	uint32 steps = 0;
+
+protected:
+	bool updateVMInputFrameStates() override {
+		return ++steps < 1000 && VemraEngine::updateVMInputFrameStates();
+	}
+};
+
+uint32 stateFileSize() {
+	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading("VEMRA0.SAV"));
+	return in ? (uint32)in->size() : 0;
+}
+
+TEST(VemraPlay, AModuleLoadThatFailsEndsTheRunWithItsError) {
+	// The button loads a module (system call 14) that the run file does not hold, or module 0
+	// while the save folder takes no file; or nothing is clicked and the folder takes no file
+	// when the run ends and writes the state file. The run ends with an error naming the file,
+	// at once, and the state file keeps the memory it held.
+	const struct {
+		const char *name;
+		uint32 module;
+		bool click, folderFails;
+		const char *file;
+	} cases[] = {
+		{ "a module the run file does not hold", 7, true, false, "vemra.exe" },
+		{ "the state file unwritable before the load", 0, true, true, "VEMRA0.SAV" },
+		{ "the state file unwritable at the end", 0, false, true, "VEMRA0.SAV" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		const Bytes file = MoverGame::runFile(Assembler(0).op(MOV_EAX, c.module).op(PUSH).op(CALL_FUNC, 14).op(MOV_EAX, 1).op(EXIT).code());
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		{
+			// The state file of an earlier run.
+			VemraEngine first(&host.system(), vemraGameDescription());
+			ASSERT_TRUE(first.init("vemra.exe"));
+		}
+		const uint32 kept = stateFileSize();
+		ASSERT_GT(kept, (uint32)VemraEngine::kSettingsSize);
+		Testing::FailingSaves *failing = new Testing::FailingSaves(host.saveDir());
+		host.system().setSaveFileManager(failing);
+		if (c.folderFails)
+			failing->fault = Testing::FailingSaves::kCannotOpen;
+		StepCountingEngine e(&host.system());
+		if (c.click)
+			host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
+		Testing::WarningLog quiet;
+		const Common::Error result = host.runEngine(&e, 30);
+		EXPECT_NE(Common::kNoError, result.getCode());
+		EXPECT_TRUE(result.getDesc().contains(c.file)) << result.getDesc().c_str();
+		EXPECT_LT(e.steps, 30u);
+		EXPECT_EQ(kept, stateFileSize());
+	}
+}
+
+TEST(VemraPlay, AScreenSwitchThatFailsIsNoStepRepeated) {
+	// The button shows game screen 9, which the module does not have (system call 15): the
+	// script ends, the game stays on its screen and the step ends as any other; repeated, the
+	// step would take the same click again, and again. The mover goes on.
+	const Bytes action = Assembler(0).op(MOV_EAX, 9).op(PUSH).op(CALL_FUNC, 15).op(MOV_EAX, 1).op(EXIT).code();
+	Testing::TestHost host;
+	const Bytes file = MoverGame::runFile(action);
+	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+	StepCountingEngine e(&host.system());
+	host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
+	Testing::WarningLog log("Switch to game screen");
+	EXPECT_EQ(Common::kNoError, host.runEngine(&e, 20).getCode());
+	EXPECT_EQ(20u, host.framesAtQuitRequest());
+	EXPECT_EQ(1u, log.messages.size());
+	EXPECT_LT(e.steps, 30u);
+	EXPECT_EQ(0, e.currentScreen);
+	ASSERT_TRUE(moverOf(e));
+	EXPECT_GT(moverOf(e)->cell.x, MoverGame::moverStart().x);
 }
 
 } // End of anonymous namespace

@@ -302,6 +302,7 @@ TEST(VemraSystemCalls, MediaModulesAndPaths) {
 	EXPECT_EQ(2, e.mediaStops);
 
 	// A module load and a screen switch end the running script at once.
+	e.gameScreens.resize(1);
 	EXPECT_EQ(15u, c.call(15, { 0 }));
 	EXPECT_TRUE(e.needReload);
 	EXPECT_TRUE(e.vm.needReload);

@@ -105,4 +105,42 @@ TEST(PNGDecoder, APictureLargerThanItsDataCanHoldIsRefusedBeforeItsPixelsAreMade
 	EXPECT_LE(peak, 1024u * 1024);
 }
 
+// A chunk after the header: its length, its name and `data`, with its checksum.
+Bytes withChunkAfterHeader(const Bytes &file, const char *name, uint32 length, const Bytes &data) {
+	Bytes chunk(8 + data.size() + 4);
+	WRITE_BE_UINT32(&chunk[0], length);
+	memcpy(&chunk[4], name, 4);
+	if (!data.empty())
+		memcpy(&chunk[8], data.data(), data.size());
+	WRITE_BE_UINT32(&chunk[8 + data.size()], (uint32)crc32(0, &chunk[4], 4 + data.size()));
+	Bytes out(file.begin(), file.begin() + 33);
+	out.insert(out.end(), chunk.begin(), chunk.end());
+	out.insert(out.end(), file.begin() + 33, file.end());
+	return out;
+}
+
+TEST(PNGDecoder, AncillaryChunksTheDecoderDoesNotUseAreSkippedUnread) {
+	// Chunks whose data the PNG library would read whole (palettes, profiles, texts, scales,
+	// Exif): one of 64 bytes leaves the picture as it is; one that claims 256 MB in a file of a
+	// few hundred bytes is refused where the file ends, without its data being allocated.
+	const Picture p = makeTrueColor(5, 4, true);
+	const Bytes file = writePNG(p, 6, 8);
+	ASSERT_EQ(memcmp(&file[12], "IHDR", 4), 0);
+	const Bytes small(64, 'a');
+	for (const char *name : { "sPLT", "iCCP", "tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "eXIf" }) {
+		SCOPED_TRACE(name);
+		Image::PNGDecoder d;
+		ASSERT_TRUE(decodeBytes(d, withChunkAfterHeader(file, name, (uint32)small.size(), small)));
+		expectPicture(d, expectedFor(p, 6, 8, false), p.palette);
+		WarningCapture w;
+		size_t peak;
+		{
+			Testing::HeapPeak heap;
+			EXPECT_FALSE(decodeBytes(d, withChunkAfterHeader(file, name, 256u << 20, small)));
+			peak = heap.bytes();
+		}
+		EXPECT_LE(peak, 1024u * 1024);
+	}
+}
+
 } // End of anonymous namespace
