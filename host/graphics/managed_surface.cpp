@@ -304,7 +304,11 @@ void ManagedSurface::blitInternal(const Surface &src, const Common::Rect &srcRec
 			byte *to = (byte *)_inner.getBasePtr(dr.left, dr.top);
 			const byte *from = (const byte *)src.getBasePtr(sx0, sy0);
 			const ptrdiff_t toPitch = _inner.pitch, fromPitch = src.pitch;
-			if (up) {
+			const size_t all = n * ch;
+			if ((ptrdiff_t)n == toPitch && (ptrdiff_t)n == fromPitch && (to + all <= from || from + all <= to)) {
+				// Whole rows that follow each other on both sides, apart: one copy.
+				memcpy(to, from, all);
+			} else if (up) {
 				for (ptrdiff_t i = ch - 1; i >= 0; i--)
 					memmove(to + i * toPitch, from + i * fromPitch, n);
 			} else {

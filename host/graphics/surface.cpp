@@ -78,7 +78,12 @@ void Surface::copyFrom(const Surface &surf) {
 	}
 	if (!pixels || !surf.pixels || pixels == surf.pixels)
 		return;
-	size_t row = (size_t)w * format.bytesPerPixel;
+	const size_t row = (size_t)w * format.bytesPerPixel;
+	// Rows that follow each other in both take one copy.
+	if ((size_t)pitch == row && (size_t)surf.pitch == row) {
+		memcpy(pixels, surf.pixels, row * h);
+		return;
+	}
 	for (int y = 0; y < h; y++)
 		memcpy(getBasePtr(0, y), surf.getBasePtr(0, y), row);
 }

@@ -79,34 +79,42 @@ TEST(ManagedSurfaceBlit, OpaqueAndTransparentBlitsClipAtEveryEdge) {
 
 // Opaque copies of the same format take their rows from the source's pitch to the destination's:
 // a part of a surface onto itself (overlapping it below, above or beside, which copies from the
-// bottom row up where it must), and a part of a wider surface onto a narrower one.
+// bottom row up where it must), a part of a wider surface onto a narrower one, and whole rows
+// from a surface of the same width or from the surface itself.
 TEST(ManagedSurfaceBlit, CopiesOfTheSameFormatTakeEachRowOnceWhereverTheyOverlap) {
 	const struct Case {
 		const char *name;
-		bool itself;
+		enum { kItself, kWider, kSameWidth } from;
 		Common::Rect part;
 		Common::Point at;
 		int bpp;
 	} cases[] = {
-		{"onto itself, two rows lower", true, Common::Rect(1, 1, 6, 5), Common::Point(2, 3), 1},
-		{"onto itself, a row higher", true, Common::Rect(1, 2, 6, 6), Common::Point(0, 1), 1},
-		{"onto itself, beside", true, Common::Rect(0, 2, 5, 4), Common::Point(2, 2), 1},
-		{"onto itself, lower, clipped", true, Common::Rect(0, 0, 7, 4), Common::Point(3, 5), 1},
-		{"onto itself, lower, four bytes a pixel", true, Common::Rect(1, 0, 4, 5), Common::Point(2, 1), 4},
-		{"from a wider surface", false, Common::Rect(3, 1, 9, 5), Common::Point(1, 2), 1},
-		{"from a wider surface, four bytes a pixel", false, Common::Rect(2, 0, 8, 3), Common::Point(0, 3), 4},
+		{"onto itself, two rows lower", Case::kItself, Common::Rect(1, 1, 6, 5), Common::Point(2, 3), 1},
+		{"onto itself, a row higher", Case::kItself, Common::Rect(1, 2, 6, 6), Common::Point(0, 1), 1},
+		{"onto itself, beside", Case::kItself, Common::Rect(0, 2, 5, 4), Common::Point(2, 2), 1},
+		{"onto itself, lower, clipped", Case::kItself, Common::Rect(0, 0, 7, 4), Common::Point(3, 5), 1},
+		{"onto itself, lower, four bytes a pixel", Case::kItself, Common::Rect(1, 0, 4, 5), Common::Point(2, 1), 4},
+		{"from a wider surface", Case::kWider, Common::Rect(3, 1, 9, 5), Common::Point(1, 2), 1},
+		{"from a wider surface, four bytes a pixel", Case::kWider, Common::Rect(2, 0, 8, 3), Common::Point(0, 3), 4},
+		{"whole rows from a wider surface", Case::kWider, Common::Rect(2, 1, 10, 5), Common::Point(0, 2), 1},
+		{"whole rows from a surface of the same width", Case::kSameWidth, Common::Rect(0, 1, 8, 6), Common::Point(0, 2), 1},
+		{"whole rows, clipped, four bytes a pixel", Case::kSameWidth, Common::Rect(0, 0, 8, 7), Common::Point(0, 3), 4},
+		{"whole rows onto itself, two rows lower", Case::kItself, Common::Rect(0, 0, 8, 5), Common::Point(0, 2), 1},
+		{"whole rows onto itself, a row higher", Case::kItself, Common::Rect(0, 1, 8, 7), Common::Point(0, 0), 4},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		const PixelFormat format = c.bpp == 1 ? PixelFormat::createFormatCLUT8() : PixelFormat::createFormatARGB32();
-		ManagedSurface wide(12, 7, format), dst(8, 7, format);
+		ManagedSurface wide(12, 7, format), same(8, 7, format), dst(8, 7, format);
 		for (int y = 0; y < 7; y++) {
 			for (int x = 0; x < 12; x++)
 				wide.setPixel(x, y, (uint32)(y * 12 + x + 1) * (c.bpp == 1 ? 1 : 0x010101));
 			for (int x = 0; x < 8; x++)
+				same.setPixel(x, y, (uint32)(160 + y * 8 + x) * (c.bpp == 1 ? 1 : 0x010101));
+			for (int x = 0; x < 8; x++)
 				dst.setPixel(x, y, (uint32)(100 + y * 8 + x) * (c.bpp == 1 ? 1 : 0x010101));
 		}
-		const ManagedSurface &src = c.itself ? dst : wide;
+		const ManagedSurface &src = c.from == Case::kItself ? dst : c.from == Case::kWider ? wide : same;
 		// What each pixel must show, from the pixels as they were before the copy.
 		Common::Array<uint32> before, expected;
 		for (int y = 0; y < 7; y++)

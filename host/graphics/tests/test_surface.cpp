@@ -179,18 +179,24 @@ TEST(SurfaceCopy, CopyingOverASurfaceTakesTheSourcesShapeAndPixels) {
 		const char *name;
 		int w, h;
 		PixelFormat format;
+		// The source is the left part of a picture this many pixels wider (its rows apart).
+		int wider;
 	} cases[] = {
-		{"same size and format", 8, 4, PixelFormat::createFormatCLUT8()},
-		{"another size", 3, 5, PixelFormat::createFormatCLUT8()},
-		{"another format", 8, 4, PixelFormat::createFormatRGB565()},
-		{"empty", 0, 0, PixelFormat::createFormatCLUT8()},
+		{"same size and format", 8, 4, PixelFormat::createFormatCLUT8(), 0},
+		{"another size", 3, 5, PixelFormat::createFormatCLUT8(), 0},
+		{"another format", 8, 4, PixelFormat::createFormatRGB565(), 0},
+		{"empty", 0, 0, PixelFormat::createFormatCLUT8(), 0},
+		{"same size, part of a wider picture", 8, 4, PixelFormat::createFormatCLUT8(), 3},
+		{"another size, part of a wider picture", 5, 3, PixelFormat::createFormatRGB565(), 2},
 	};
 	for (const Case &c : cases) {
 		Surface dest;
 		dest.create(8, 4, PixelFormat::createFormatCLUT8());
 		dest.fillRect(dest.getBounds(), 0x55);
-		Surface src;
-		src.create((int16)c.w, (int16)c.h, c.format);
+		Surface whole;
+		whole.create((int16)(c.w + c.wider), (int16)c.h, c.format);
+		whole.fillRect(whole.getBounds(), 0x77);
+		Surface src = whole.getSubArea(Common::Rect((int16)c.w, (int16)c.h));
 		for (int y = 0; y < c.h; y++)
 			for (int x = 0; x < c.w; x++)
 				src.setPixel(x, y, (uint32)(y * 16 + x + 1));
@@ -205,7 +211,7 @@ TEST(SurfaceCopy, CopyingOverASurfaceTakesTheSourcesShapeAndPixels) {
 		for (int y = 0; y < c.h; y++)
 			for (int x = 0; x < c.w; x++)
 				ASSERT_EQ(dest.getPixel(x, y), (uint32)(y * 16 + x + 1)) << c.name << " at " << x << "," << y;
-		src.free();
+		whole.free();
 		dest.free();
 	}
 
