@@ -600,8 +600,9 @@ TEST_F(SaveGameTest, ASavedObjectPositionOtherThanItsOwnIsRefused) {
 	});
 }
 
-// Play never moves a monster's bounds across the screen, nor changes the time a timer is set to:
-// a saved bound or time other than the town's refuses the save, told, the running game as it was.
+// Play never moves a monster's bounds across the screen, nor changes the time a timer is set to,
+// and only counts a timer down from that time: a saved bound or time other than the town's, or
+// more left of a timer than its time, refuses the save, told, the running game as it was.
 TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused) {
 	runGame([&](QuorvaineEngine &engine, Flow &) {
 		Script &script = *engine.getScript();
@@ -617,6 +618,11 @@ TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused)
 			{ "the right bound", [](Script &s) { s.runtimeMonsters[0].screenBoundsMax = -1; }, false },
 			{ "the timer's time", [](Script &s) { s.runtimeTimers[0].initial = 1000000; }, false },
 			{ "the time left", [](Script &s) { s.runtimeTimers[0].current = 3; }, true },
+			{ "none of it left", [](Script &s) { s.runtimeTimers[0].current = 0; }, true },
+			{ "all of it left", [](Script &s) { s.runtimeTimers[0].current = s.runtimeTimers[0].initial; }, true },
+			{ "more left than its time",
+			  [](Script &s) { s.runtimeTimers[0].current = s.runtimeTimers[0].initial + 1; }, false },
+			{ "far more left than its time", [](Script &s) { s.runtimeTimers[0].current = 1000000; }, false },
 		};
 		const RuntimeSaveState before = RuntimeSaveState::capture(script);
 		for (const Case &c : cases) {
