@@ -174,7 +174,7 @@ Common::Error Interaction::handleInteractionResult(const InteractionResult &resu
 		ResourceManager *resources = _engine.getResources();
 		const int before = resources ? resources->getCurrentDisc() : 0;
 		const Common::Error e = _callbacks.showCdChangePrompt(result.cdChangeDisc);
-		if (e.getCode() != Common::kNoError)
+		if (e.getCode() != Common::kNoError || gameLoadedMeanwhile(sceneChanged))
 			return e;
 		const int after = resources ? resources->getCurrentDisc() : 0;
 		discChanged = before > 0 && after != before;
@@ -288,6 +288,13 @@ Common::Error Interaction::runScriptedDialogue(const Common::String &character, 
 	_flow.resetCursorAnimationSequence();
 	_callbacks.resetIdleState();
 	return Common::kNoError;
+}
+
+bool Interaction::gameLoadedMeanwhile(bool &sceneChanged) const {
+	if (!_engine.hasPendingLoadedSaveRoomState())
+		return false;
+	sceneChanged = true;
+	return true;
 }
 
 bool Interaction::hasPendingMainMenuReturn() const {
@@ -423,10 +430,12 @@ Common::Error Interaction::applySameSceneEffects(const InteractionResult &result
 		FstPlayer player(_engine);
 		if (!player.play(result.cutscene))
 			return kRoomStepFailed;
+		if (gameLoadedMeanwhile(sceneChanged))
+			return Common::kNoError;
 	}
 	if (!result.text.displayText.empty()) {
 		const Common::Error e = _callbacks.runModalShowText(result.text);
-		if (e.getCode() != Common::kNoError)
+		if (e.getCode() != Common::kNoError || gameLoadedMeanwhile(sceneChanged))
 			return e;
 	}
 	if (!result.dialogueNpc.empty()) {

@@ -11,6 +11,7 @@
 #include "common/timer.h"
 #include "testing/testing.h"
 
+#include "fixtures/fst_writer.h"
 #include "fixtures/room_arena.h"
 #include "fixtures/room_flow_game.h"
 #include "fixtures/room_harness.h"
@@ -388,6 +389,97 @@ TEST(QuorvaineFlowRooms, RequestsFromOutsideRedirectTheRunningRooms) {
 		EXPECT_EQ(run.depthAfter, 0u);
 		EXPECT_EQ(discAfter, c.discAfter);
 		EXPECT_EQ(dayFlag, c.flagBack);
+	}
+}
+
+// A movie of `frames` frames of one grey, at 10 frames a second.
+Common::Array<byte> greyFilm(uint32 frames) {
+	FstMovieData movie;
+	movie.width = 64;
+	movie.height = 32;
+	FstFrameEncoder encoder(movie.width, movie.height);
+	byte palette6[768];
+	memset(palette6, 32, sizeof(palette6));
+	const Common::Array<byte> pixels(movie.width * movie.height, 5);
+	for (uint32 i = 0; i < frames; i++) {
+		FstFrameData frame;
+		frame.video = encoder.encode(pixels, i == 0 ? palette6 : nullptr);
+		movie.frames.push_back(frame);
+	}
+	return writeFst(movie);
+}
+
+// A game loaded through the host's menu while a click's movie or text is up, or the movie of
+// the commands a room runs as it is left, takes over: what the click or the room still had to
+// do after them belongs to the game that was left, and never runs over the loaded one; nor does
+// a click that comes in the same pass of events as the load, on the room that is being left.
+TEST(QuorvaineFlowRooms, AGameLoadedDuringAClicksMovieOrTextDropsWhatTheClickHadLeft) {
+	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40);
+	struct Case {
+		const char *what;
+		const char *entrance; // where the room loop starts
+		Common::Point spot;   // the hotspot clicked
+		uint32 clickAt;     // after the room faded in
+		uint32 loadAt;      // 0: no load
+		const char *history;
+		bool finished; // the click's follow-up ran
+	};
+	const Case cases[] = {
+		{ "a movie played out", "START_DOOR", film, 300, 0, "START", true },
+		{ "a text put away", "START_DOOR", note, 300, 0, "START", true },
+		{ "a room's exit movie played out", "HALL_DOOR", pit, 300, 0, "HALL,PIT", true },
+		{ "a mark made", "START_DOOR", mark, 300, 0, "START", true },
+		{ "a game loaded during the movie", "START_DOOR", film, 300, 1500, "START,CELLAR", false },
+		{ "a game loaded during the text", "START_DOOR", note, 300, 1500, "START,CELLAR", false },
+		{ "a game loaded during a room's exit movie", "HALL_DOOR", pit, 300, 1500, "HALL,CELLAR", false },
+		{ "a click with the load", "START_DOOR", mark, 1500, 1500, "START,CELLAR", false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		TownScriptBuilder town = RoomLoopGame::town();
+		town.line("400 20 440 60 0 0 OBJECT START FILM_HS \"\" \"\" e2 \"\" e1 \"\" T T FILM Film");
+		town.line("COMMAND FILM GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" FINISH");
+		town.line("300 20 340 60 0 0 OBJECT START NOTE_HS \"\" \"\" e2 \"\" e1 \"\" T T NOTE Note");
+		town.line("COMMAND NOTE SHOW_TEXT KEY_IDENT \"\" \"\" FINISH");
+		town.line("200 20 240 60 0 0 OBJECT START MARK_HS \"\" \"\" e2 \"\" e1 \"\" T T FINISH Mark");
+		// The hall plays a movie as it is left for the pit.
+		town.line("0 100 200 400 0 100 ROOM HALL \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" HALL_EXIT");
+		town.line("100 350 25 ENTRANCE RIGHT HALL HALL_DOOR");
+		town.line(Common::String::format("0 0 639 479 0 0 OBJECT HALL HALL_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+		                                 SampleTown::kClosetSprite));
+		town.line("400 20 440 60 0 0 OBJECT HALL PIT_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_PIT Pit");
+		town.line("COMMAND TO_PIT CHANGE_ROOM PIT_DOOR \"\" \"\"");
+		town.line("COMMAND HALL_EXIT GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" FINISH");
+		town.line("COMMAND FINISH SET_FLAG CLICK_FINISHED T \"\" \"\"");
+		GameBuilder game = RoomFlowGame::build(town);
+		// On both discs: the movie can be played after the load to the cellar's disc.
+		for (const char *disc : { "CD1", "CD3" })
+			game.addFile(Common::String(disc) + "/GRAPHIC/FST/FILM.FST", greyFilm(30));
+		Testing::TestHost host;
+		int code = -1;
+		Common::String history;
+		bool finished = false;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			saveInTheCellar(engine, flow);
+			const uint32 start = roomFadeEndMillis(host.millis());
+			// The host's menu (Ctrl+F5) loads the last slot; a click due at the same moment
+			// comes after it.
+			if (c.loadAt) {
+				const uint32 at = start + c.loadAt;
+				ASSERT_TRUE(host.events().parse(Common::String::format(
+					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
+			}
+			host.events().addClick(start + c.clickAt, c.spot.x, c.spot.y);
+			// The movie runs 3 s; a click a while after the load puts the text away.
+			host.events().addClick(start + 4500, 320, 300);
+			host.events().addQuit(start + 7000);
+			code = flow.runRoomLoop(c.entrance).getCode();
+			history = joined(flow.getRoomRunner().getRoomHistory());
+			finished = engine.getScript()->getFlagValue("CLICK_FINISHED");
+		}));
+		EXPECT_EQ(code, 0);
+		EXPECT_EQ(history, c.history);
+		EXPECT_EQ(finished, c.finished);
 	}
 }
 
