@@ -11,10 +11,12 @@
 #include "common/timer.h"
 #include "testing/testing.h"
 
+#include "fixtures/bitmap_writer.h"
 #include "fixtures/fst_writer.h"
 #include "fixtures/room_arena.h"
 #include "fixtures/room_flow_game.h"
 #include "fixtures/room_harness.h"
+#include "fixtures/room_scene_writer.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
@@ -409,12 +411,12 @@ Common::Array<byte> greyFilm(uint32 frames) {
 	return writeFst(movie);
 }
 
-// A game loaded through the host's menu while a click's movie or text is up, or the movie of
-// the commands a room runs as it is left, takes over: what the click or the room still had to
+// A game loaded through the host's menu while a click's movie, text or disc prompt is up, or the
+// movie of the commands a room runs as it is left, takes over: what the click or the room still had to
 // do after them belongs to the game that was left, and never runs over the loaded one; nor does
 // a click that comes in the same pass of events as the load, on the room that is being left.
 TEST(QuorvaineFlowRooms, AGameLoadedDuringAClicksMovieOrTextDropsWhatTheClickHadLeft) {
-	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40);
+	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40);
 	struct Case {
 		const char *what;
 		const char *entrance; // where the room loop starts
@@ -422,17 +424,19 @@ TEST(QuorvaineFlowRooms, AGameLoadedDuringAClicksMovieOrTextDropsWhatTheClickHad
 		uint32 clickAt;     // after the room faded in
 		uint32 loadAt;      // 0: no load
 		const char *history;
-		bool finished; // the click's follow-up ran
+		bool finished; // the click's follow-up ran, or the exit commands of the room it left
 	};
 	const Case cases[] = {
 		{ "a movie played out", "START_DOOR", film, 300, 0, "START", true },
 		{ "a text put away", "START_DOOR", note, 300, 0, "START", true },
 		{ "a room's exit movie played out", "HALL_DOOR", pit, 300, 0, "HALL,PIT", true },
 		{ "a mark made", "START_DOOR", mark, 300, 0, "START", true },
+		{ "a disc prompt answered", "START_DOOR", disc, 300, 0, "START,CLOSET", true },
 		{ "a game loaded during the movie", "START_DOOR", film, 300, 1500, "START,CELLAR", false },
 		{ "a game loaded during the text", "START_DOOR", note, 300, 1500, "START,CELLAR", false },
 		{ "a game loaded during a room's exit movie", "HALL_DOOR", pit, 300, 1500, "HALL,CELLAR", false },
 		{ "a click with the load", "START_DOOR", mark, 1500, 1500, "START,CELLAR", false },
+		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, 1500, "START,CELLAR", false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -441,6 +445,10 @@ TEST(QuorvaineFlowRooms, AGameLoadedDuringAClicksMovieOrTextDropsWhatTheClickHad
 		town.line("COMMAND FILM GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" FINISH");
 		town.line("300 20 340 60 0 0 OBJECT START NOTE_HS \"\" \"\" e2 \"\" e1 \"\" T T NOTE Note");
 		town.line("COMMAND NOTE SHOW_TEXT KEY_IDENT \"\" \"\" FINISH");
+		// A hotspot that asks for the first disc, then leads to the closet (START's exit commands
+		// set LEFT_START).
+		town.line("100 20 140 60 0 0 OBJECT START DISC_HS \"\" \"\" e2 \"\" e1 \"\" T T DISC Disc");
+		town.line("COMMAND DISC CHANGE_CD 1 \"\" \"\" EXIT");
 		town.line("200 20 240 60 0 0 OBJECT START MARK_HS \"\" \"\" e2 \"\" e1 \"\" T T FINISH Mark");
 		// The hall plays a movie as it is left for the pit.
 		town.line("0 100 200 400 0 100 ROOM HALL \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" HALL_EXIT");
@@ -455,12 +463,19 @@ TEST(QuorvaineFlowRooms, AGameLoadedDuringAClicksMovieOrTextDropsWhatTheClickHad
 		// On both discs: the movie can be played after the load to the cellar's disc.
 		for (const char *disc : { "CD1", "CD3" })
 			game.addFile(Common::String(disc) + "/GRAPHIC/FST/FILM.FST", greyFilm(30));
+		for (const char *name : { "GRAPHIC/OTHER/CD1.BM", "GRAPHIC/PAL/CD1.PAL" }) {
+			ArchiveMember m;
+			m.name = name;
+			m.data = Common::String(name).hasSuffix(".BM") ? writeSolidBm(640, 480, 3) : rampPalette();
+			game.addArchiveMember(1, '1', m);
+		}
 		Testing::TestHost host;
 		int code = -1;
 		Common::String history;
 		bool finished = false;
 		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
 			saveInTheCellar(engine, flow);
+			ConfMan.setBool("show_cd_change_prompts", true);
 			const uint32 start = roomFadeEndMillis(host.millis());
 			// The host's menu (Ctrl+F5) loads the last slot; a click due at the same moment
 			// comes after it.
@@ -470,12 +485,13 @@ TEST(QuorvaineFlowRooms, AGameLoadedDuringAClicksMovieOrTextDropsWhatTheClickHad
 					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
 			}
 			host.events().addClick(start + c.clickAt, c.spot.x, c.spot.y);
-			// The movie runs 3 s; a click a while after the load puts the text away.
+			// The movie runs 3 s; a click a while after the load puts the text or the prompt away.
 			host.events().addClick(start + 4500, 320, 300);
-			host.events().addQuit(start + 7000);
+			host.events().addQuit(start + 9000);
 			code = flow.runRoomLoop(c.entrance).getCode();
 			history = joined(flow.getRoomRunner().getRoomHistory());
-			finished = engine.getScript()->getFlagValue("CLICK_FINISHED");
+			finished = engine.getScript()->getFlagValue("CLICK_FINISHED") || engine.getScript()->getFlagValue("LEFT_START");
+			ConfMan.setBool("show_cd_change_prompts", false);
 		}));
 		EXPECT_EQ(code, 0);
 		EXPECT_EQ(history, c.history);
