@@ -411,32 +411,36 @@ Common::Array<byte> greyFilm(uint32 frames) {
 	return writeFst(movie);
 }
 
-// A game loaded through the host's menu while a click's movie, text or disc prompt is up, or the
-// movie of the commands a room runs as it is left, takes over: what the click or the room still had to
+// A game loaded through the host's menu while a click's movie, text, disc prompt or town map is
+// up, or the movie of the commands a room runs as it is left, takes over: what the click or the room still had to
 // do after them belongs to the game that was left, and never runs over the loaded one; nor does
 // a click that comes in the same pass of events as the load, on the room that is being left.
-TEST(QuorvaineFlowRooms, AGameLoadedDuringAClicksMovieOrTextDropsWhatTheClickHadLeft) {
-	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40);
+TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
+	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50);
+	const Common::Point away(320, 300), pitOnMap(150, 150);
 	struct Case {
 		const char *what;
 		const char *entrance; // where the room loop starts
 		Common::Point spot;   // the hotspot clicked
-		uint32 clickAt;     // after the room faded in
-		uint32 loadAt;      // 0: no load
+		uint32 clickAt;       // after the room faded in
+		Common::Point then;   // clicked 4.5 s after the room faded in
+		uint32 loadAt;        // 0: no load
 		const char *history;
-		bool finished; // the click's follow-up ran, or the exit commands of the room it left
+		bool finished;        // the click's follow-up ran, or the exit commands of the room it left
 	};
 	const Case cases[] = {
-		{ "a movie played out", "START_DOOR", film, 300, 0, "START", true },
-		{ "a text put away", "START_DOOR", note, 300, 0, "START", true },
-		{ "a room's exit movie played out", "HALL_DOOR", pit, 300, 0, "HALL,PIT", true },
-		{ "a mark made", "START_DOOR", mark, 300, 0, "START", true },
-		{ "a disc prompt answered", "START_DOOR", disc, 300, 0, "START,CLOSET", true },
-		{ "a game loaded during the movie", "START_DOOR", film, 300, 1500, "START,CELLAR", false },
-		{ "a game loaded during the text", "START_DOOR", note, 300, 1500, "START,CELLAR", false },
-		{ "a game loaded during a room's exit movie", "HALL_DOOR", pit, 300, 1500, "HALL,CELLAR", false },
-		{ "a click with the load", "START_DOOR", mark, 1500, 1500, "START,CELLAR", false },
-		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, 1500, "START,CELLAR", false },
+		{ "a movie played out", "START_DOOR", film, 300, away, 0, "START", true },
+		{ "a text put away", "START_DOOR", note, 300, away, 0, "START", true },
+		{ "a room's exit movie played out", "HALL_DOOR", pit, 300, away, 0, "HALL,PIT", true },
+		{ "a mark made", "START_DOOR", mark, 300, away, 0, "START", true },
+		{ "a disc prompt answered", "START_DOOR", disc, 300, away, 0, "START,CLOSET", true },
+		{ "a game loaded during the movie", "START_DOOR", film, 300, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during the text", "START_DOOR", note, 300, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during a room's exit movie", "HALL_DOOR", pit, 300, away, 1500, "HALL,CELLAR", false },
+		{ "a click with the load", "START_DOOR", mark, 1500, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, away, 1500, "START,CELLAR", false },
+		{ "a town map answered", "GARDEN_DOOR", map, 300, pitOnMap, 0, "GARDEN,PIT", true },
+		{ "a game loaded during the town map", "GARDEN_DOOR", map, 300, pitOnMap, 1500, "GARDEN,CELLAR", false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -458,6 +462,12 @@ TEST(QuorvaineFlowRooms, AGameLoadedDuringAClicksMovieOrTextDropsWhatTheClickHad
 		town.line("400 20 440 60 0 0 OBJECT HALL PIT_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_PIT Pit");
 		town.line("COMMAND TO_PIT CHANGE_ROOM PIT_DOOR \"\" \"\"");
 		town.line("COMMAND HALL_EXIT GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" FINISH");
+		// The garden's map hotspot opens the town map; leaving the garden finishes.
+		town.line("0 100 200 400 0 100 ROOM GARDEN \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" FINISH");
+		town.line("100 350 25 ENTRANCE RIGHT GARDEN GARDEN_DOOR");
+		town.line(Common::String::format("0 0 639 479 0 0 OBJECT GARDEN GARDEN_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+		                                 SampleTown::kClosetSprite));
+		town.line("560 20 620 80 0 0 OBJECT GARDEN MAP2_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_MAP Map");
 		town.line("COMMAND FINISH SET_FLAG CLICK_FINISHED T \"\" \"\"");
 		GameBuilder game = RoomFlowGame::build(town);
 		// On both discs: the movie can be played after the load to the cellar's disc.
@@ -485,8 +495,9 @@ TEST(QuorvaineFlowRooms, AGameLoadedDuringAClicksMovieOrTextDropsWhatTheClickHad
 					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
 			}
 			host.events().addClick(start + c.clickAt, c.spot.x, c.spot.y);
-			// The movie runs 3 s; a click a while after the load puts the text or the prompt away.
-			host.events().addClick(start + 4500, 320, 300);
+			// The movie runs 3 s; a click a while after the load puts the text or the prompt away,
+			// or picks the pit on the town map.
+			host.events().addClick(start + 4500, c.then.x, c.then.y);
 			host.events().addQuit(start + 9000);
 			code = flow.runRoomLoop(c.entrance).getCode();
 			history = joined(flow.getRoomRunner().getRoomHistory());
