@@ -412,11 +412,12 @@ Common::Array<byte> greyFilm(uint32 frames) {
 }
 
 // A game loaded through the host's menu while a click's movie, text, disc prompt or town map is
-// up, or the movie of the commands a room runs as it is left, takes over: what the click or the room still had to
+// up, while the movie of the commands a room runs as it is left plays, or while the room fades
+// out for the next, takes over: what the click or the room still had to
 // do after them belongs to the game that was left, and never runs over the loaded one; nor does
 // a click that comes in the same pass of events as the load, on the room that is being left.
 TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
-	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50);
+	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50), lodge(520, 460);
 	const Common::Point away(320, 300), pitOnMap(150, 150);
 	struct Case {
 		const char *what;
@@ -440,7 +441,9 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		{ "a click with the load", "START_DOOR", mark, 1500, away, 1500, "START,CELLAR", false },
 		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, away, 1500, "START,CELLAR", false },
 		{ "a town map answered", "GARDEN_DOOR", map, 300, pitOnMap, 0, "GARDEN,PIT", true },
+		{ "a room entered", "START_DOOR", lodge, 300, away, 0, "START,LODGE", true },
 		{ "a game loaded during the town map", "GARDEN_DOOR", map, 300, pitOnMap, 1500, "GARDEN,CELLAR", false },
+		{ "a game loaded while the room fades out", "START_DOOR", lodge, 300, away, 500, "START,CELLAR", false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -468,6 +471,13 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		town.line(Common::String::format("0 0 639 479 0 0 OBJECT GARDEN GARDEN_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
 		                                 SampleTown::kClosetSprite));
 		town.line("560 20 620 80 0 0 OBJECT GARDEN MAP2_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_MAP Map");
+		// Entering the lodge finishes.
+		town.line("0 100 200 400 0 100 ROOM LODGE \"\" x y z GRAPHIC/PAL/CLOSET.PAL F FINISH \"\"");
+		town.line("100 350 25 ENTRANCE RIGHT LODGE LODGE_DOOR");
+		town.line(Common::String::format("0 0 639 479 0 0 OBJECT LODGE LODGE_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+		                                 SampleTown::kClosetSprite));
+		town.line("500 440 540 479 0 0 OBJECT START LODGE_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_LODGE Lodge");
+		town.line("COMMAND TO_LODGE CHANGE_ROOM LODGE_DOOR \"\" \"\"");
 		town.line("COMMAND FINISH SET_FLAG CLICK_FINISHED T \"\" \"\"");
 		GameBuilder game = RoomFlowGame::build(town);
 		// On both discs: the movie can be played after the load to the cellar's disc.
