@@ -320,6 +320,9 @@ Common::Error Interaction::handleMainMenuReturn(const Common::String &movie) {
 		FstPlayer player(_engine);
 		if (!player.play(movie))
 			return kRoomStepFailed;
+		// A game loaded during the death movie is played on, not the game-over menu.
+		if (_engine.hasPendingLoadedSaveRoomState())
+			return Common::kNoError;
 	}
 	if (movie.empty())
 		_flow.requestMainMenuReturn();

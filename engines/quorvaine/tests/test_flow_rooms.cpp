@@ -412,12 +412,12 @@ Common::Array<byte> greyFilm(uint32 frames) {
 }
 
 // A game loaded through the host's menu while a click's movie, text, disc prompt or town map is
-// up, while the movie of the commands a room runs as it is left plays, or while the room fades
-// out for the next, takes over: what the click or the room still had to
+// up, while the movie of the commands a room runs as it is left or of the player's death plays,
+// or while the room fades out for the next, takes over: what the click or the room still had to
 // do after them belongs to the game that was left, and never runs over the loaded one; nor does
 // a click that comes in the same pass of events as the load, on the room that is being left.
 TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
-	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50), lodge(520, 460);
+	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50), lodge(520, 460), death(40, 40);
 	const Common::Point away(320, 300), pitOnMap(150, 150);
 	struct Case {
 		const char *what;
@@ -427,7 +427,9 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		Common::Point then;   // clicked 4.5 s after the room faded in
 		uint32 loadAt;        // 0: no load
 		const char *history;
-		bool finished;        // the click's follow-up ran, or the exit commands of the room it left
+		// What the click or the room it left still had to do was done: the click's follow-up,
+		// the exit commands of the room left, or the game-over menu after a death movie.
+		bool finished;
 	};
 	const Case cases[] = {
 		{ "a movie played out", "START_DOOR", film, 300, away, 0, "START", true },
@@ -442,8 +444,10 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, away, 1500, "START,CELLAR", false },
 		{ "a town map answered", "GARDEN_DOOR", map, 300, pitOnMap, 0, "GARDEN,PIT", true },
 		{ "a room entered", "START_DOOR", lodge, 300, away, 0, "START,LODGE", true },
+		{ "a death movie played out", "START_DOOR", death, 300, away, 0, "START", true },
 		{ "a game loaded during the town map", "GARDEN_DOOR", map, 300, pitOnMap, 1500, "GARDEN,CELLAR", false },
 		{ "a game loaded while the room fades out", "START_DOOR", lodge, 300, away, 500, "START,CELLAR", false },
+		{ "a game loaded during a death movie", "START_DOOR", death, 300, away, 1500, "START,CELLAR", false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -478,6 +482,8 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		                                 SampleTown::kClosetSprite));
 		town.line("500 440 540 479 0 0 OBJECT START LODGE_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_LODGE Lodge");
 		town.line("COMMAND TO_LODGE CHANGE_ROOM LODGE_DOOR \"\" \"\"");
+		town.line("20 20 60 60 0 0 OBJECT START DEATH_HS \"\" \"\" e2 \"\" e1 \"\" T T DEATH Death");
+		town.line("COMMAND DEATH GODEATHFLIC GRAPHIC/FST/FILM.FST \"\" \"\"");
 		town.line("COMMAND FINISH SET_FLAG CLICK_FINISHED T \"\" \"\"");
 		GameBuilder game = RoomFlowGame::build(town);
 		// On both discs: the movie can be played after the load to the cellar's disc.
@@ -511,7 +517,8 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 			host.events().addQuit(start + 9000);
 			code = flow.runRoomLoop(c.entrance).getCode();
 			history = joined(flow.getRoomRunner().getRoomHistory());
-			finished = engine.getScript()->getFlagValue("CLICK_FINISHED") || engine.getScript()->getFlagValue("LEFT_START");
+			finished = engine.getScript()->getFlagValue("CLICK_FINISHED") || engine.getScript()->getFlagValue("LEFT_START") ||
+			           flow.hasPendingGameOverReturn();
 			ConfMan.setBool("show_cd_change_prompts", false);
 		}));
 		EXPECT_EQ(code, 0);
