@@ -612,6 +612,16 @@ TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused)
 			std::function<void(Script &)> change;
 			bool loads;
 		};
+		// Disc 3's timer of the first one's name, 900, saved after it; `left` kept in the first.
+		const auto longerTimerLeaving = [](int32 left) {
+			return [left](Script &s) {
+				TimerRecord longer = s.runtimeTimers[0];
+				longer.room = "ATTIC";
+				longer.initial = longer.current = 900;
+				s.runtimeTimers.push_back(longer);
+				s.runtimeTimers[0].current = left;
+			};
+		};
 		const Case cases[] = {
 			{ "as the town has them", [](Script &) {}, true },
 			{ "the left bound", [](Script &s) { s.runtimeMonsters[0].screenBoundsMin += 1; }, false },
@@ -623,6 +633,9 @@ TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused)
 			{ "more left than its time",
 			  [](Script &s) { s.runtimeTimers[0].current = s.runtimeTimers[0].initial + 1; }, false },
 			{ "far more left than its time", [](Script &s) { s.runtimeTimers[0].current = 1000000; }, false },
+			// Disc 3's town has a longer timer of the same name; what its room counted down from
+			// that time is kept in the first record of the name, more than the first's own time.
+			{ "what a longer timer of its name left", longerTimerLeaving(700), true },
 		};
 		const RuntimeSaveState before = RuntimeSaveState::capture(script);
 		for (const Case &c : cases) {
@@ -638,7 +651,7 @@ TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused)
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
-	});
+	}, { "900 TIMER CLOCK ATTIC \"\" T F F" });
 }
 
 // An object lies in its own room or is carried in the inventory: a saved owner naming another
