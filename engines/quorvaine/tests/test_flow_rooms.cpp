@@ -17,6 +17,7 @@
 #include "fixtures/room_flow_game.h"
 #include "fixtures/room_harness.h"
 #include "fixtures/room_scene_writer.h"
+#include "fixtures/screens_writer.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
@@ -570,6 +571,42 @@ TEST(QuorvaineFlowRooms, RunStartsANewGameAtStartOrTheSavedRoomOnItsDisc) {
 		EXPECT_EQ(disc, c.disc);
 		// A new game starts from the town's own state; a loaded one keeps the saved state.
 		EXPECT_EQ(runtimeReset, !c.loadSave);
+	}
+}
+
+// A game loaded through the host's menu while the start of a new game shows its quick tips is
+// the game played once they are put away: the saved room with the saved state, not a new game.
+TEST(QuorvaineFlowRooms, AGameLoadedWhileTheQuickTipsAreUpIsPlayedAsSaved) {
+	for (bool load : { false, true }) {
+		SCOPED_TRACE(load ? "loaded" : "new game");
+		Testing::TestHost host;
+		GameBuilder game = RoomFlowGame::build();
+		ScreensGame::addCursor(game);
+		ScreensGame::addQuickTips(game, "Walk around.\n");
+		// A first run saves in the cellar with the day over (the town starts with it set).
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			engine.getScript()->findRuntimeFlag("DAY_FLAG")->value = false;
+			saveInTheCellar(engine, flow);
+		}));
+		Common::String history;
+		bool day = false;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			Flow::setRunHandler(nullptr, nullptr);
+			engine.getScript()->setQuickTipsEnabled(true);
+			const uint32 at = host.millis() + 1500;
+			if (load) {
+				ASSERT_TRUE(host.events().parse(Common::String::format(
+					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
+			}
+			// Escape puts the tips away.
+			host.events().addKey(at + 500, Common::KEYCODE_ESCAPE);
+			host.events().addQuit(at + 4000);
+			EXPECT_EQ(flow.run().getCode(), Common::kNoError);
+			history = joined(flow.getRoomRunner().getRoomHistory());
+			day = engine.getScript()->getFlagValue("DAY_FLAG");
+		}));
+		EXPECT_EQ(history, load ? "CELLAR" : "START");
+		EXPECT_EQ(day, !load);
 	}
 }
 
