@@ -914,6 +914,26 @@ TEST_F(SaveGameTest, SavesThatCannotBeMade) {
 	});
 }
 
+// A player whose hit points are gone is falling, and the game is over: neither the host's menu
+// nor the game's own save screen saves it, and the host is told why.
+TEST_F(SaveGameTest, AFallenPlayerIsNotSaved) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		const struct {
+			int32 hitPoints;
+			bool saves;
+		} cases[] = { { 30, true }, { 1, true }, { 0, false } };
+		for (const auto &c : cases) {
+			SCOPED_TRACE(c.hitPoints);
+			script.playerHitPoints = c.hitPoints;
+			Common::U32String why;
+			EXPECT_EQ(engine.canSaveGameStateCurrently(&why), c.saves);
+			EXPECT_EQ(engine.canSaveFromGameScreens(), c.saves);
+			EXPECT_EQ(why.empty(), c.saves);
+		}
+	});
+}
+
 TEST_F(SaveGameTest, AFailedWriteKeepsTheOldSlot) {
 	runGame([&](QuorvaineEngine &engine, Flow &) {
 		Script &script = *engine.getScript();
