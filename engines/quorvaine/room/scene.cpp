@@ -541,12 +541,10 @@ Common::Error Scene::runRoomExitCommands() {
 	InteractionResult result;
 	if (!script || !script->executeRoomExitCommands(room, result))
 		return kRoomDataError;
-	// A game loaded through the host's menu during a prompt or a movie of the chain leaves the
-	// rest of the chain to the game that was left.
 	for (uint pass = 0; pass < kMaxExitCommandPasses; pass++) {
 		if (result.cdChangeDisc > 0) {
 			const Common::Error e = showCdChangePrompt(result.cdChangeDisc);
-			if (isError(e) || _engine.hasPendingLoadedSaveRoomState())
+			if (isError(e))
 				return e;
 		}
 		if (!result.music.empty())
@@ -558,6 +556,8 @@ Common::Error Scene::runRoomExitCommands() {
 			FstPlayer player(_engine);
 			if (!player.play(result.cutscene))
 				return kRoomDataError;
+			// A game loaded through the host's menu during the movie leaves the rest of the
+			// chain to the game that was left.
 			if (_engine.hasPendingLoadedSaveRoomState())
 				return Common::kNoError;
 		}
