@@ -141,9 +141,16 @@ Common::SeekableReadStream *XFileArchive::createReadStreamForMember(const Common
 	const Common::String member = _indexPath + ": " + path.toString('/');
 	Common::SeekableReadStream *stream = entry.packed ? openPackedEntry(entry) : openStoredEntry(entry);
 	if (!stream) {
-		Common::fileWarning(member, "its record (at %u, %u bytes stored%s) does not fit the archive's data", entry.offset,
-		                    entry.storedSize,
-		                    entry.packed ? Common::String::format(", %u unpacked", entry.unpackedSize).c_str() : "");
+		// The bytes come from the data file: it is named too, since damage there shows here.
+		const Common::String data = _dataPath.toString('/');
+		if (entry.packed && entryFitsData(entry))
+			Common::fileWarning(member, "its %u packed bytes at %u in %s do not unpack to its %u bytes", entry.storedSize,
+			                    entry.offset, data.c_str(), entry.unpackedSize);
+		else
+			Common::fileWarning(member, "its record (at %u, %u bytes stored%s) does not fit the archive's data %s",
+			                    entry.offset, entry.storedSize,
+			                    entry.packed ? Common::String::format(", %u unpacked", entry.unpackedSize).c_str() : "",
+			                    data.c_str());
 		return nullptr;
 	}
 	stream->setStreamName(member);

@@ -61,8 +61,8 @@ public:
 	// Stored members read the data file under the archive's mutex, so the archive must outlive
 	// them. Packed members own their bytes. A member whose bytes do not lie wholly inside the
 	// data file, or whose packed data does not produce exactly its unpacked size, opens as null
-	// (createReadStreamForMember tells it once, naming "INDEX: member"; the streams it opens
-	// carry that name).
+	// (createReadStreamForMember tells it once, naming "INDEX: member" and the data file; the
+	// streams it opens carry "INDEX: member").
 	Common::SeekableReadStream *openStoredEntry(const Entry &entry) const;
 	Common::SeekableReadStream *openPackedEntry(const Entry &entry) const;
 

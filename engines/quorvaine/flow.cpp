@@ -69,11 +69,8 @@ Common::Error Flow::run() {
 	_pendingCloseupParentRestart = false;
 	resetRoomNpcDialogueState();
 
-	Common::String target;
-	if (_engine.hasPendingLoadedSaveRoomState()) {
-		const SaveRoomState &loaded = _engine.getPendingLoadedSaveRoomState();
-		target = loaded.entranceName.empty() ? loaded.roomName : loaded.entranceName;
-	} else {
+	Common::String target = "START";
+	if (!_engine.hasPendingLoadedSaveRoomState()) {
 		_engine.clearCurrentSaveRoomState();
 		_engine.clearPendingLoadedDialogueStateBlob();
 		Script *script = _engine.getScript();
@@ -88,9 +85,14 @@ Common::Error Flow::run() {
 		if (e.getCode() != Common::kNoError)
 			return e;
 		_pendingMainMenuReturn = false;
-		if (script)
+		// A game loaded through the host's menu during the introduction or the tips is played
+		// as it was saved, not a new game.
+		if (script && !_engine.hasPendingLoadedSaveRoomState())
 			script->resetRuntimeState();
-		target = "START";
+	}
+	if (_engine.hasPendingLoadedSaveRoomState()) {
+		const SaveRoomState &loaded = _engine.getPendingLoadedSaveRoomState();
+		target = loaded.entranceName.empty() ? loaded.roomName : loaded.entranceName;
 	}
 
 	e = runRoomLoop(target);

@@ -206,6 +206,10 @@ Common::Error TownMapSelector::run() {
 
 		Common::Event event;
 		while (events && events->pollEvent(event)) {
+			// A game loaded through the host's menu, which opens while the events are polled,
+			// takes over: the map closes with no place picked, and the loaded room's music follows.
+			if (_engine.hasPendingLoadedSaveRoomState())
+				return Common::kNoError;
 			Common::Error systemError = Common::kNoError;
 			if (_flow.handleSystemEvent(event, systemError)) {
 				restoreMusic();
@@ -242,6 +246,8 @@ Common::Error TownMapSelector::run() {
 				break;
 			}
 		}
+		if (_engine.hasPendingLoadedSaveRoomState())
+			return Common::kNoError;
 		if (_flow.tickRuntimeEntities())
 			_needsRedraw = true;
 		limiter.delayBeforeSwap();

@@ -141,13 +141,17 @@ bool QuorvaineEngine::canSaveGameStateCurrently(Common::U32String *message) {
 	return false;
 }
 
+// A player without hit points is falling and the game is over: a save of it would come back as a
+// player that can neither move nor fight.
 bool QuorvaineEngine::canSaveFromGameScreens(Common::U32String *message) const {
-	if (_script && _currentSaveRoomState.valid && _conversationsOpen == 0 && !_roomExitUnderWay)
+	const bool fallen = _script && _script->getPlayerCurrentHitPoints() <= 0;
+	if (_script && _currentSaveRoomState.valid && _conversationsOpen == 0 && !_roomExitUnderWay && !fallen)
 		return true;
 	if (message)
 		*message = Common::U32String(!_script ? "The game's data is not loaded yet"
 		                             : !_currentSaveRoomState.valid ? "The game can be saved only in a room"
 		                             : _conversationsOpen != 0     ? "The game can be saved once the conversation is over"
+		                             : fallen                       ? "The game cannot be saved once the player has fallen"
 		                                                            : "The game can be saved once the next room is shown");
 	return false;
 }

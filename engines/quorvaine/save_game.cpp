@@ -437,8 +437,16 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 			return Common::kReadingFailed;
 		}
 	}
-	// A timer is set to its town's time; play only counts it down and starts it again.
+	// A timer is set to its town's time; play only counts it down and starts it again, so what
+	// is left of it is never more than its time (a count of its own would put its action off for
+	// as long as that). Both come from one saved record: the last of its name is laid over the
+	// town's first.
 	for (const TimerRecord &t : scratch.runtimeTimers) {
+		if (t.current > MAX<int32>(t.initial, 0)) {
+			warning("Quorvaine: saved timer '%s' has %d left, more than its time %d", t.name.c_str(), t.current,
+			        t.initial);
+			return Common::kReadingFailed;
+		}
 		if (towns.roomTownDeclares(&Script::timers, t.name) &&
 		    !towns.declaresSuch(&Script::timers, t.name, [&](const TownDeclaration &d) { return d.time == t.initial; })) {
 			warning("Quorvaine: saved timer '%s' is set to %d, not to its own time", t.name.c_str(), t.initial);

@@ -7,6 +7,8 @@
 #include "engines/engine.h"
 #include "graphics/framelimiter.h"
 
+#include <type_traits>
+
 #include "quorvaine/flow.h"
 
 namespace Quorvaine {
@@ -22,7 +24,8 @@ const uint kMenuFramesPerSecond = 60;
 // The loop every modal menu screen shares: until the host asks to quit, draw when `redraw` is
 // set (and clear it), hand every pending event first to the flow's system filter (a quit or a
 // return to the launcher ends the loop without error) and then to `onEvent`, and once the queue
-// is empty run `idle`; passes are paced at 60 a second.
+// is empty run `idle` (which may end the loop too when it takes the error argument `onEvent`
+// takes); passes are paced at 60 a second.
 template<class Draw, class OnEvent, class Idle>
 Common::Error runMenuLoop(Flow &flow, bool &redraw, Draw draw, OnEvent onEvent, Idle idle) {
 	Graphics::FrameLimiter limiter(g_system, kMenuFramesPerSecond, true);
@@ -42,7 +45,13 @@ Common::Error runMenuLoop(Flow &flow, bool &redraw, Draw draw, OnEvent onEvent, 
 					return error;
 			}
 		}
-		idle();
+		if constexpr (std::is_invocable_r<MenuLoopStep, Idle, Common::Error &>::value) {
+			Common::Error error(Common::kNoError);
+			if (idle(error) == kMenuLoopFinish)
+				return error;
+		} else {
+			idle();
+		}
 		limiter.delayBeforeSwap();
 		limiter.startFrame();
 	}

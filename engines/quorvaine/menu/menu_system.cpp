@@ -323,9 +323,15 @@ Common::Error MenuSystem::runMainMenu(Flow &flow) {
 				return kMenuLoopContinue;
 			}
 		},
-		[&]() {
+		[&](Common::Error &error) {
 			if (flow.tickRuntimeEntities())
 				menu.selection.needsRedraw = true;
+			// A game loaded through the host's menu is played as one loaded from the game's own
+			// load screen.
+			if (!_engine.hasPendingLoadedSaveRoomState())
+				return kMenuLoopContinue;
+			error = playLoadedGame(menu);
+			return error.getCode() != Common::kNoError ? kMenuLoopFinish : kMenuLoopContinue;
 		});
 }
 
@@ -402,6 +408,10 @@ Common::Error MenuSystem::loadGameFromMainMenu(MainMenu &menu, const byte *palet
 	menu.selection.needsRedraw = true;
 	if (!loaded)
 		return Common::Error(Common::kNoError);
+	return playLoadedGame(menu);
+}
+
+Common::Error MenuSystem::playLoadedGame(MainMenu &menu) {
 	const SaveRoomState &state = _engine.getPendingLoadedSaveRoomState();
 	const Common::String target = !state.entranceName.empty() ? state.entranceName : state.roomName;
 	if (target.empty()) {
@@ -415,6 +425,11 @@ Common::Error MenuSystem::runMainMenuRoomLoop(MainMenu &menu, const Common::Stri
 	menu.timerPause.resume();
 	Common::Error error = menu.flow.runRoomLoop(target);
 	menu.timerPause.pause();
+	// A loaded game whose room could not be set up is not tried again by the menu.
+	if (error.getCode() != Common::kNoError) {
+		_engine.clearPendingLoadedSaveRoomState();
+		_engine.clearPendingLoadedDialogueStateBlob();
+	}
 	_engine.stopMusic();
 	_engine.stopSound();
 	if (error.getCode() == Common::kReadingFailed) {

@@ -166,6 +166,8 @@ private:
 	Common::Error activateMainMenuItem(MainMenu &menu);
 	Common::Error startNewGameFromMainMenu(MainMenu &menu, const byte *palette);
 	Common::Error loadGameFromMainMenu(MainMenu &menu, const byte *palette);
+	// Plays the pending loaded game from the main menu, back to it when the rooms return.
+	Common::Error playLoadedGame(MainMenu &menu);
 	Common::Error runMainMenuRoomLoop(MainMenu &menu, const Common::String &target);
 	bool captureMainMenuBackdrop(MainMenu &menu, IndexedBitmap &out);
 

@@ -174,7 +174,7 @@ Common::Error Interaction::handleInteractionResult(const InteractionResult &resu
 		ResourceManager *resources = _engine.getResources();
 		const int before = resources ? resources->getCurrentDisc() : 0;
 		const Common::Error e = _callbacks.showCdChangePrompt(result.cdChangeDisc);
-		if (e.getCode() != Common::kNoError)
+		if (e.getCode() != Common::kNoError || gameLoadedMeanwhile(sceneChanged))
 			return e;
 		const int after = resources ? resources->getCurrentDisc() : 0;
 		discChanged = before > 0 && after != before;
@@ -290,6 +290,13 @@ Common::Error Interaction::runScriptedDialogue(const Common::String &character, 
 	return Common::kNoError;
 }
 
+bool Interaction::gameLoadedMeanwhile(bool &sceneChanged) const {
+	if (!_engine.hasPendingLoadedSaveRoomState())
+		return false;
+	sceneChanged = true;
+	return true;
+}
+
 bool Interaction::hasPendingMainMenuReturn() const {
 	return _flow.hasPendingMainMenuReturn();
 }
@@ -313,6 +320,9 @@ Common::Error Interaction::handleMainMenuReturn(const Common::String &movie) {
 		FstPlayer player(_engine);
 		if (!player.play(movie))
 			return kRoomStepFailed;
+		// A game loaded during the death movie is played on, not the game-over menu.
+		if (_engine.hasPendingLoadedSaveRoomState())
+			return Common::kNoError;
 	}
 	if (movie.empty())
 		_flow.requestMainMenuReturn();
@@ -423,10 +433,12 @@ Common::Error Interaction::applySameSceneEffects(const InteractionResult &result
 		FstPlayer player(_engine);
 		if (!player.play(result.cutscene))
 			return kRoomStepFailed;
+		if (gameLoadedMeanwhile(sceneChanged))
+			return Common::kNoError;
 	}
 	if (!result.text.displayText.empty()) {
 		const Common::Error e = _callbacks.runModalShowText(result.text);
-		if (e.getCode() != Common::kNoError)
+		if (e.getCode() != Common::kNoError || gameLoadedMeanwhile(sceneChanged))
 			return e;
 	}
 	if (!result.dialogueNpc.empty()) {

@@ -114,6 +114,10 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 		Common::Error step = flow.beginRoomSetupTransition();
 		if (step.getCode() != Common::kNoError)
 			return step;
+		// A game loaded through the host's menu during the fade takes over: the room set up next
+		// is the loaded game's, and the one the old game was going to never runs its commands.
+		if (_engine.hasPendingLoadedSaveRoomState())
+			continue;
 		if (MediaManager *media = _engine.getMedia())
 			media->resetMoviePaletteState();
 		if (!SceneEntities::loadRoomSceneResources(setup, *resources, sceneState))

@@ -198,7 +198,9 @@ InputResult Scene::pollRoomEvents(Input &input, bool &needRedraw) {
 			gameplay->setEnabled(false);
 		if (gameplay && defaults)
 			defaults->setEnabled(defaultsEnabled);
-		if (!got)
+		// The host's menu opens while the events are polled: a game loaded there takes over the
+		// room loop, and the events after it were meant for the room it leaves.
+		if (!got || _engine.hasPendingLoadedSaveRoomState())
 			return InputResult();
 		InputResult r = input.handleEvent(event, needRedraw);
 		_mouse = input.getMousePos();
@@ -554,6 +556,10 @@ Common::Error Scene::runRoomExitCommands() {
 			FstPlayer player(_engine);
 			if (!player.play(result.cutscene))
 				return kRoomDataError;
+			// A game loaded through the host's menu during the movie leaves the rest of the
+			// chain to the game that was left.
+			if (_engine.hasPendingLoadedSaveRoomState())
+				return Common::kNoError;
 		}
 		if (!result.dialogueNpc.empty() || !result.afterDialogueTag.empty() || !result.text.displayText.empty() ||
 		    result.lightingMode != 0 || result.playerGotoXZRequested || result.playerGotoZRequested)

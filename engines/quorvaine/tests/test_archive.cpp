@@ -164,15 +164,21 @@ TEST_F(ArchiveTest, DamagedRecordsDoNotOpenOrAllocate) {
 	ArchiveMember farOffset = stored("FAROFFSET", "x");
 	farOffset.offset = 0xFFFFFFFFu;
 	ArchiveMember good = stored("GOOD", "fine");
+	// Packed bytes in the data file that give two of the three bytes the record says.
+	ArchiveMember shortRun;
+	shortRun.name = "SHORTRUN";
+	shortRun.packed = true;
+	shortRun.packedData = { 130, 'E' };
+	shortRun.unpackedSize = 3;
 
-	Common::Array<ArchiveMember> members = { huge, beyond, packedBeyond, farOffset, good };
+	Common::Array<ArchiveMember> members = { huge, beyond, packedBeyond, farOffset, good, shortRun };
 	writePair(writeArchive(members));
 	XFileArchive archive;
 	ASSERT_TRUE(archive.open("INDEX.001", "QUORVAN.DAT"));
-	// Each damaged record is told naming the index and the member, once however often the
-	// member is asked for (and once for the whole archive: the file warnings are forgotten
-	// between the members here).
-	for (const char *name : { "HUGE", "BEYOND", "PACKEDBEYOND", "FAROFFSET" }) {
+	// Each damaged record is told naming the index, the member and the data file its bytes are
+	// read from, once however often the member is asked for (and once for the whole archive:
+	// the file warnings are forgotten between the members here).
+	for (const char *name : { "HUGE", "BEYOND", "PACKEDBEYOND", "FAROFFSET", "SHORTRUN" }) {
 		Common::forgetFileWarnings();
 		Testing::WarningLog warnings;
 		for (int ask = 0; ask < 2; ask++) {
@@ -181,6 +187,7 @@ TEST_F(ArchiveTest, DamagedRecordsDoNotOpenOrAllocate) {
 		}
 		ASSERT_EQ(warnings.messages.size(), 1u) << name;
 		EXPECT_TRUE(warnings.messages[0].hasPrefix(Common::String("INDEX.001: ") + name)) << warnings.messages[0].c_str();
+		EXPECT_TRUE(warnings.messages[0].contains("QUORVAN.DAT")) << warnings.messages[0].c_str();
 	}
 	Testing::WarningLog warnings;
 	Bytes got;

@@ -11,9 +11,13 @@
 #include "common/timer.h"
 #include "testing/testing.h"
 
+#include "fixtures/bitmap_writer.h"
+#include "fixtures/fst_writer.h"
 #include "fixtures/room_arena.h"
 #include "fixtures/room_flow_game.h"
 #include "fixtures/room_harness.h"
+#include "fixtures/room_scene_writer.h"
+#include "fixtures/screens_writer.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
@@ -391,6 +395,139 @@ TEST(QuorvaineFlowRooms, RequestsFromOutsideRedirectTheRunningRooms) {
 	}
 }
 
+// A movie of `frames` frames of one grey, at 10 frames a second.
+Common::Array<byte> greyFilm(uint32 frames) {
+	FstMovieData movie;
+	movie.width = 64;
+	movie.height = 32;
+	FstFrameEncoder encoder(movie.width, movie.height);
+	byte palette6[768];
+	memset(palette6, 32, sizeof(palette6));
+	const Common::Array<byte> pixels(movie.width * movie.height, 5);
+	for (uint32 i = 0; i < frames; i++) {
+		FstFrameData frame;
+		frame.video = encoder.encode(pixels, i == 0 ? palette6 : nullptr);
+		movie.frames.push_back(frame);
+	}
+	return writeFst(movie);
+}
+
+// A game loaded through the host's menu while a click's movie, text, disc prompt or town map is
+// up, while the movie of the commands a room runs as it is left or of the player's death plays,
+// or while the room fades out for the next, takes over: what the click or the room still had to
+// do after them belongs to the game that was left, and never runs over the loaded one; nor does
+// a click that comes in the same pass of events as the load, on the room that is being left.
+TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
+	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50), lodge(520, 460), death(40, 40);
+	const Common::Point away(320, 300), pitOnMap(150, 150);
+	struct Case {
+		const char *what;
+		const char *entrance; // where the room loop starts
+		Common::Point spot;   // the hotspot clicked
+		uint32 clickAt;       // after the room faded in
+		Common::Point then;   // clicked 4.5 s after the room faded in
+		uint32 loadAt;        // 0: no load
+		const char *history;
+		// What the click or the room it left still had to do was done: the click's follow-up,
+		// the exit commands of the room left, or the game-over menu after a death movie.
+		bool finished;
+	};
+	const Case cases[] = {
+		{ "a movie played out", "START_DOOR", film, 300, away, 0, "START", true },
+		{ "a text put away", "START_DOOR", note, 300, away, 0, "START", true },
+		{ "a room's exit movie played out", "HALL_DOOR", pit, 300, away, 0, "HALL,PIT", true },
+		{ "a mark made", "START_DOOR", mark, 300, away, 0, "START", true },
+		{ "a disc prompt answered", "START_DOOR", disc, 300, away, 0, "START,CLOSET", true },
+		{ "a game loaded during the movie", "START_DOOR", film, 300, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during the text", "START_DOOR", note, 300, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during a room's exit movie", "HALL_DOOR", pit, 300, away, 1500, "HALL,CELLAR", false },
+		{ "a click with the load", "START_DOOR", mark, 1500, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, away, 1500, "START,CELLAR", false },
+		{ "a town map answered", "GARDEN_DOOR", map, 300, pitOnMap, 0, "GARDEN,PIT", true },
+		{ "a room entered", "START_DOOR", lodge, 300, away, 0, "START,LODGE", true },
+		{ "a death movie played out", "START_DOOR", death, 300, away, 0, "START", true },
+		{ "a game loaded during the town map", "GARDEN_DOOR", map, 300, pitOnMap, 1500, "GARDEN,CELLAR", false },
+		{ "a game loaded while the room fades out", "START_DOOR", lodge, 300, away, 500, "START,CELLAR", false },
+		{ "a game loaded during a death movie", "START_DOOR", death, 300, away, 1500, "START,CELLAR", false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		TownScriptBuilder town = RoomLoopGame::town();
+		town.line("400 20 440 60 0 0 OBJECT START FILM_HS \"\" \"\" e2 \"\" e1 \"\" T T FILM Film");
+		town.line("COMMAND FILM GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" FINISH");
+		town.line("300 20 340 60 0 0 OBJECT START NOTE_HS \"\" \"\" e2 \"\" e1 \"\" T T NOTE Note");
+		town.line("COMMAND NOTE SHOW_TEXT KEY_IDENT \"\" \"\" FINISH");
+		// A hotspot that asks for the first disc, then leads to the closet (START's exit commands
+		// set LEFT_START).
+		town.line("100 20 140 60 0 0 OBJECT START DISC_HS \"\" \"\" e2 \"\" e1 \"\" T T DISC Disc");
+		town.line("COMMAND DISC CHANGE_CD 1 \"\" \"\" EXIT");
+		town.line("200 20 240 60 0 0 OBJECT START MARK_HS \"\" \"\" e2 \"\" e1 \"\" T T FINISH Mark");
+		// The hall plays a movie as it is left for the pit.
+		town.line("0 100 200 400 0 100 ROOM HALL \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" HALL_EXIT");
+		town.line("100 350 25 ENTRANCE RIGHT HALL HALL_DOOR");
+		town.line(Common::String::format("0 0 639 479 0 0 OBJECT HALL HALL_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+		                                 SampleTown::kClosetSprite));
+		town.line("400 20 440 60 0 0 OBJECT HALL PIT_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_PIT Pit");
+		town.line("COMMAND TO_PIT CHANGE_ROOM PIT_DOOR \"\" \"\"");
+		town.line("COMMAND HALL_EXIT GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" FINISH");
+		// The garden's map hotspot opens the town map; leaving the garden finishes.
+		town.line("0 100 200 400 0 100 ROOM GARDEN \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" FINISH");
+		town.line("100 350 25 ENTRANCE RIGHT GARDEN GARDEN_DOOR");
+		town.line(Common::String::format("0 0 639 479 0 0 OBJECT GARDEN GARDEN_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+		                                 SampleTown::kClosetSprite));
+		town.line("560 20 620 80 0 0 OBJECT GARDEN MAP2_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_MAP Map");
+		// Entering the lodge finishes.
+		town.line("0 100 200 400 0 100 ROOM LODGE \"\" x y z GRAPHIC/PAL/CLOSET.PAL F FINISH \"\"");
+		town.line("100 350 25 ENTRANCE RIGHT LODGE LODGE_DOOR");
+		town.line(Common::String::format("0 0 639 479 0 0 OBJECT LODGE LODGE_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+		                                 SampleTown::kClosetSprite));
+		town.line("500 440 540 479 0 0 OBJECT START LODGE_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_LODGE Lodge");
+		town.line("COMMAND TO_LODGE CHANGE_ROOM LODGE_DOOR \"\" \"\"");
+		town.line("20 20 60 60 0 0 OBJECT START DEATH_HS \"\" \"\" e2 \"\" e1 \"\" T T DEATH Death");
+		town.line("COMMAND DEATH GODEATHFLIC GRAPHIC/FST/FILM.FST \"\" \"\"");
+		town.line("COMMAND FINISH SET_FLAG CLICK_FINISHED T \"\" \"\"");
+		GameBuilder game = RoomFlowGame::build(town);
+		// On both discs: the movie can be played after the load to the cellar's disc.
+		for (const char *disc : { "CD1", "CD3" })
+			game.addFile(Common::String(disc) + "/GRAPHIC/FST/FILM.FST", greyFilm(30));
+		for (const char *name : { "GRAPHIC/OTHER/CD1.BM", "GRAPHIC/PAL/CD1.PAL" }) {
+			ArchiveMember m;
+			m.name = name;
+			m.data = Common::String(name).hasSuffix(".BM") ? writeSolidBm(640, 480, 3) : rampPalette();
+			game.addArchiveMember(1, '1', m);
+		}
+		Testing::TestHost host;
+		int code = -1;
+		Common::String history;
+		bool finished = false;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			saveInTheCellar(engine, flow);
+			ConfMan.setBool("show_cd_change_prompts", true);
+			const uint32 start = roomFadeEndMillis(host.millis());
+			// The host's menu (Ctrl+F5) loads the last slot; a click due at the same moment
+			// comes after it.
+			if (c.loadAt) {
+				const uint32 at = start + c.loadAt;
+				ASSERT_TRUE(host.events().parse(Common::String::format(
+					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
+			}
+			host.events().addClick(start + c.clickAt, c.spot.x, c.spot.y);
+			// The movie runs 3 s; a click a while after the load puts the text or the prompt away,
+			// or picks the pit on the town map.
+			host.events().addClick(start + 4500, c.then.x, c.then.y);
+			host.events().addQuit(start + 9000);
+			code = flow.runRoomLoop(c.entrance).getCode();
+			history = joined(flow.getRoomRunner().getRoomHistory());
+			finished = engine.getScript()->getFlagValue("CLICK_FINISHED") || engine.getScript()->getFlagValue("LEFT_START") ||
+			           flow.hasPendingGameOverReturn();
+			ConfMan.setBool("show_cd_change_prompts", false);
+		}));
+		EXPECT_EQ(code, 0);
+		EXPECT_EQ(history, c.history);
+		EXPECT_EQ(finished, c.finished);
+	}
+}
+
 TEST(QuorvaineFlowRooms, RunStartsANewGameAtStartOrTheSavedRoomOnItsDisc) {
 	struct Case {
 		const char *what;
@@ -434,6 +571,42 @@ TEST(QuorvaineFlowRooms, RunStartsANewGameAtStartOrTheSavedRoomOnItsDisc) {
 		EXPECT_EQ(disc, c.disc);
 		// A new game starts from the town's own state; a loaded one keeps the saved state.
 		EXPECT_EQ(runtimeReset, !c.loadSave);
+	}
+}
+
+// A game loaded through the host's menu while the start of a new game shows its quick tips is
+// the game played once they are put away: the saved room with the saved state, not a new game.
+TEST(QuorvaineFlowRooms, AGameLoadedWhileTheQuickTipsAreUpIsPlayedAsSaved) {
+	for (bool load : { false, true }) {
+		SCOPED_TRACE(load ? "loaded" : "new game");
+		Testing::TestHost host;
+		GameBuilder game = RoomFlowGame::build();
+		ScreensGame::addCursor(game);
+		ScreensGame::addQuickTips(game, "Walk around.\n");
+		// A first run saves in the cellar with the day over (the town starts with it set).
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			engine.getScript()->findRuntimeFlag("DAY_FLAG")->value = false;
+			saveInTheCellar(engine, flow);
+		}));
+		Common::String history;
+		bool day = false;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			Flow::setRunHandler(nullptr, nullptr);
+			engine.getScript()->setQuickTipsEnabled(true);
+			const uint32 at = host.millis() + 1500;
+			if (load) {
+				ASSERT_TRUE(host.events().parse(Common::String::format(
+					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
+			}
+			// Escape puts the tips away.
+			host.events().addKey(at + 500, Common::KEYCODE_ESCAPE);
+			host.events().addQuit(at + 4000);
+			EXPECT_EQ(flow.run().getCode(), Common::kNoError);
+			history = joined(flow.getRoomRunner().getRoomHistory());
+			day = engine.getScript()->getFlagValue("DAY_FLAG");
+		}));
+		EXPECT_EQ(history, load ? "CELLAR" : "START");
+		EXPECT_EQ(day, !load);
 	}
 }
 

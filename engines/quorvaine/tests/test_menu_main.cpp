@@ -365,6 +365,9 @@ TEST(QuorvaineMenuMain, RoomsThatCannotBeSetUpShowTheirStatusMessage) {
 		{ "the menu alone shows none", false, "key 27", false },
 		{ "a new game", false, "key 13\n+30 key 121\n+3000 key 27", true },
 		{ "a loaded game", true, "key 274\nkey 274\nkey 13\n+50 key 13\n+3000 key 27", true },
+		// A game loaded through the host's menu is played as one loaded from the game's own.
+		{ "a game loaded through the host's menu", true,
+		  "key ctrl+286\ndialog press GlobalMenu.Load\ndialog key 279\ndialog key 13\n+3000 key 27", true },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);

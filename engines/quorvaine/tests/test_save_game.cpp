@@ -600,8 +600,9 @@ TEST_F(SaveGameTest, ASavedObjectPositionOtherThanItsOwnIsRefused) {
 	});
 }
 
-// Play never moves a monster's bounds across the screen, nor changes the time a timer is set to:
-// a saved bound or time other than the town's refuses the save, told, the running game as it was.
+// Play never moves a monster's bounds across the screen, nor changes the time a timer is set to,
+// and only counts a timer down from that time: a saved bound or time other than the town's, or
+// more left of a timer than its time, refuses the save, told, the running game as it was.
 TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused) {
 	runGame([&](QuorvaineEngine &engine, Flow &) {
 		Script &script = *engine.getScript();
@@ -611,12 +612,30 @@ TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused)
 			std::function<void(Script &)> change;
 			bool loads;
 		};
+		// Disc 3's timer of the first one's name, 900, saved after it; `left` kept in the first.
+		const auto longerTimerLeaving = [](int32 left) {
+			return [left](Script &s) {
+				TimerRecord longer = s.runtimeTimers[0];
+				longer.room = "ATTIC";
+				longer.initial = longer.current = 900;
+				s.runtimeTimers.push_back(longer);
+				s.runtimeTimers[0].current = left;
+			};
+		};
 		const Case cases[] = {
 			{ "as the town has them", [](Script &) {}, true },
 			{ "the left bound", [](Script &s) { s.runtimeMonsters[0].screenBoundsMin += 1; }, false },
 			{ "the right bound", [](Script &s) { s.runtimeMonsters[0].screenBoundsMax = -1; }, false },
 			{ "the timer's time", [](Script &s) { s.runtimeTimers[0].initial = 1000000; }, false },
 			{ "the time left", [](Script &s) { s.runtimeTimers[0].current = 3; }, true },
+			{ "none of it left", [](Script &s) { s.runtimeTimers[0].current = 0; }, true },
+			{ "all of it left", [](Script &s) { s.runtimeTimers[0].current = s.runtimeTimers[0].initial; }, true },
+			{ "more left than its time",
+			  [](Script &s) { s.runtimeTimers[0].current = s.runtimeTimers[0].initial + 1; }, false },
+			{ "far more left than its time", [](Script &s) { s.runtimeTimers[0].current = 1000000; }, false },
+			// Disc 3's town has a longer timer of the same name; what its room counted down from
+			// that time is kept in the first record of the name, more than the first's own time.
+			{ "what a longer timer of its name left", longerTimerLeaving(700), true },
 		};
 		const RuntimeSaveState before = RuntimeSaveState::capture(script);
 		for (const Case &c : cases) {
@@ -632,7 +651,7 @@ TEST_F(SaveGameTest, SavedMonsterBoundsAndTimerTimesOtherThanTheTownsAreRefused)
 			}
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
-	});
+	}, { "900 TIMER CLOCK ATTIC \"\" T F F" });
 }
 
 // An object lies in its own room or is carried in the inventory: a saved owner naming another
@@ -891,6 +910,26 @@ TEST_F(SaveGameTest, SavesThatCannotBeMade) {
 			EXPECT_EQ(code, Common::kWritingFailed) << c.what;
 			EXPECT_EQ(engine.saveGameState(2, "x").getCode(), Common::kWritingFailed) << c.what;
 			EXPECT_FALSE(_saves->exists(engine.getSaveStateName(2))) << c.what;
+		}
+	});
+}
+
+// A player whose hit points are gone is falling, and the game is over: neither the host's menu
+// nor the game's own save screen saves it, and the host is told why.
+TEST_F(SaveGameTest, AFallenPlayerIsNotSaved) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		const struct {
+			int32 hitPoints;
+			bool saves;
+		} cases[] = { { 30, true }, { 1, true }, { 0, false } };
+		for (const auto &c : cases) {
+			SCOPED_TRACE(c.hitPoints);
+			script.playerHitPoints = c.hitPoints;
+			Common::U32String why;
+			EXPECT_EQ(engine.canSaveGameStateCurrently(&why), c.saves);
+			EXPECT_EQ(engine.canSaveFromGameScreens(), c.saves);
+			EXPECT_EQ(why.empty(), c.saves);
 		}
 	});
 }
