@@ -593,9 +593,11 @@ void SelvariumEngine::installScript(Script *script) {
 		states.resize(warp ? warp->tests.size() : 0);
 		_cursorStates.push_back(states);
 	}
-	// Indices remembered for going back belong to the script that was replaced.
+	// Indices remembered for going back, or for a save to come back to, belong to the script
+	// that was replaced.
 	_prevWarp = -1;
 	_warpHistory.clear();
+	_lastVRWarpIdx = -1;
 
 	_warpIdx = 0;
 	resetState();
