@@ -521,17 +521,20 @@ void SelvariumEngine::readLevelIni() {
 		error("can't open %s", fileName);
 	Common::String value;
 	if (!ini.getKey("LEVELS", "GAME", value))
-		error("can't find levels number");
+		error("%s: can't find levels number", fileName);
 	int count = parseInt(value);
+	// Without a level the game has nothing to show.
+	if (count <= 0)
+		error("%s: it lists %d levels", fileName, count);
 	for (int i = 0; i < count; i++) {
 		Common::String section = Common::String::format("LEVEL_%d", i);
 		Common::String media, path, name;
 		if (!ini.getKey("MEDIA", section, media))
-			error("no media in level section");
+			error("%s: no media in level section %s", fileName, section.c_str());
 		if (!ini.getKey("PATH", section, path))
-			error("no path in level section");
+			error("%s: no path in level section %s", fileName, section.c_str());
 		if (!ini.getKey("NAME", section, name))
-			error("no name in level section");
+			error("%s: no name in level section %s", fileName, section.c_str());
 		Level level;
 		level.script = (media == "HD" && !demo) ? "install\\" + path : path;
 		level.name = name;

@@ -86,9 +86,15 @@ TEST(SelvariumLevels, TablesPerGame) {
 		const char *message;
 	} broken[] = {
 		{ "no file", nullptr, "can't open kandrels.wbm" },
-		{ "no count", "[GAME]\nX=1\n", "can't find levels number" },
-		{ "no media", "[GAME]\nLEVELS=1\n[LEVEL_0]\nPATH=a\nNAME=b\n", "no media in level section" },
-		{ "no name", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=CD\nPATH=a\n", "no name in level section" },
+		{ "no count", "[GAME]\nX=1\n", "kandrels.wbm: can't find levels number" },
+		{ "no media", "[GAME]\nLEVELS=1\n[LEVEL_0]\nPATH=a\nNAME=b\n", "kandrels.wbm: no media in level section LEVEL_0" },
+		{ "no name", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=CD\nPATH=a\n", "kandrels.wbm: no name in level section LEVEL_0" },
+		{ "no path", "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=CD\nPATH=a\nNAME=b\n[LEVEL_1]\nMEDIA=CD\nNAME=c\n",
+		  "kandrels.wbm: no path in level section LEVEL_1" },
+		// A game of no level would show nothing at all.
+		{ "no level", "[GAME]\nLEVELS=0\n", "kandrels.wbm: it lists 0 levels" },
+		{ "a count below 0", "[GAME]\nLEVELS=-3\n[LEVEL_0]\nMEDIA=CD\nPATH=a\nNAME=b\n", "kandrels.wbm: it lists -3 levels" },
+		{ "a count that is no number", "[GAME]\nLEVELS=many\n", "kandrels.wbm: it lists 0 levels" },
 	};
 	for (const Broken &b : broken) {
 		Testing::TestHost host;
