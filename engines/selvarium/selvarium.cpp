@@ -628,7 +628,7 @@ void SelvariumEngine::goToLevel(const Common::String &name) {
 			return;
 		}
 	}
-	error("level %s not found", name.c_str());
+	error("%s: level %s not found", scriptFileName().c_str(), name.c_str());
 }
 
 Common::String SelvariumEngine::getLevelScript(const Level &level) const {
@@ -670,7 +670,7 @@ Common::String SelvariumEngine::getLevelLabel(const Common::String &scriptName) 
 int SelvariumEngine::currentLevel() const {
 	int i = levelIndexOf(_currentScript);
 	if (i < 0)
-		error("currentLevel: can't find current script");
+		error("%s: the script is not one of the game's levels", scriptFileName().c_str());
 	return i + 1;
 }
 

@@ -59,7 +59,12 @@ TEST(SelvariumLevels, TablesPerGame) {
 		EXPECT_FALSE(engine->wasLoaded());
 		EXPECT_TRUE(engine->wasRestarted());
 		EXPECT_EQ("level1\\script.lst", engine->currentScript());
-		EXPECT_TRUE(Testing::expectFatalError([&] { engine->goToLevel("Level 9"); }, "level Level 9 not found"));
+		// A level the script names that the game does not have ends the game, naming the script.
+		EXPECT_TRUE(Testing::expectFatalError([&] { engine->goToLevel("Level 9"); }, "level1\\script.lst: level Level 9 not found"));
+		EXPECT_TRUE(Testing::expectFatalError([&] {
+			engine->setNextScript("elsewhere.lst");
+			engine->currentLevel();
+		}, "elsewhere.lst: the script is not one of the game's levels"));
 	}
 	{
 		// Levels from the INI file; "HD" media of the full game live under "install".
