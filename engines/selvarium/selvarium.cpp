@@ -1283,9 +1283,14 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 	float dz = targetZoom - z0;
 	debug("dx: %g, dy: %g, dz: %g", da, db, dz);
 
+	// The speed's sign does not turn the progress back, and a turn of no speed, which would
+	// never end, is skipped as by the Space key.
+	speed = fabsf(speed);
+	bool skip = !(speed > 0.0f);
+	if (skip)
+		Common::fileWarning(scriptFileName(), "a turn of the view at speed 0 would never end; the view is set at once");
 	float p = 0.0f;
 	uint ms = 0;
-	bool skip = false;
 	const CommandLoop loop(*this);
 	while (!shouldQuit() && !skip && p < 65.536f) {
 		float s = p / 65.536f;
