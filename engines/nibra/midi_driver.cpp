@@ -108,8 +108,20 @@ void MidiPlyrDriver::timerProc(void *driver) {
 
 void MidiPlyrDriver::timeCallback() {
 	Common::StackLock lock(_mutex);
-	if (_started)
+	if (_started && !_paused)
 		timeCallbackInternal();
+}
+
+void MidiPlyrDriver::setPaused(bool paused) {
+	Common::StackLock lock(_mutex);
+	if (paused && !_paused) {
+		while (_noteCount) {
+			const Note n = _notes[_noteCount - 1];
+			midiSendShortMessage(((uint32)(n.key & 0x7F) << 8) | (0x80 + (n.channel & 0x0F)));
+			noteTrackRemove(n.channel, n.key);
+		}
+	}
+	_paused = paused;
 }
 
 void MidiPlyrDriver::timeCallbackInternal() {

@@ -58,6 +58,9 @@ public:
 	bool musicStart(byte mode);
 	void musicEnd();
 	bool started() const { return _started; }
+	// While paused (the host's menu is open) the driver's counters stand still and no song
+	// moves on; the notes sounding are silenced when it pauses.
+	void setPaused(bool paused);
 
 	void musicPlaySong(const byte *song, uint32 length, uint16 slot);
 	void musicStopSong(byte full, uint16 slot);
@@ -142,6 +145,7 @@ private:
 	bool _started = false;
 	bool _timerInstalled = false;
 	bool _inTick = false;
+	bool _paused = false;
 	uint32 _clock = 0;
 	byte _tempoMode = 0;
 	uint32 _tempoDivisor = 0;

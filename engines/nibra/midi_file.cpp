@@ -24,6 +24,12 @@ bool NibraEngine::sceneOpen() {
 		return assetsRefuse("MIDIFILE.DAT counts %u songs, whose %u-byte entry table runs past the file's %u bytes",
 		                    (uint)count, (uint)count * kMidiEntryBytes, (uint)size);
 	}
+	// The table is staged in the scene's work buffer on its way into emulated memory.
+	if ((uint32)count * kMidiEntryBytes > sceneWorkBufferSize()) {
+		_midiFile.reset();
+		return assetsRefuse("MIDIFILE.DAT counts %u songs, whose %u-byte entry table is more than the scene's work buffer of %u bytes holds",
+		                    (uint)count, (uint)count * kMidiEntryBytes, sceneWorkBufferSize());
+	}
 	_midiEntryCount = count;
 	songBufferOpen();
 	// Without a MIDI device the scene runs silently, paced by the host clock.

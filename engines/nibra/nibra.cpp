@@ -70,6 +70,15 @@ bool NibraEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 	return false;
 }
 
+void NibraEngine::pauseEngineIntern(bool pause) {
+	Engine::pauseEngineIntern(pause);
+	if (_midiDriver)
+		_midiDriver->setPaused(pause);
+	// The emulated timer counts the host clock from the end of the pause.
+	if (!pause && _timerReady)
+		_timerLastMillis = g_system->getMillis();
+}
+
 bool NibraEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	if (msg)
 		*msg = _("This game cannot be saved");

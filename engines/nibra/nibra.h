@@ -81,6 +81,8 @@ public:
 	// The titles have no saved games: the host's menu is told so.
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	// The game's clock stands still while the host pauses it.
+	void pauseEngineIntern(bool pause) override;
 	Common::String getGameId() const;
 
 	// --- Start-up and scene loop ---

@@ -48,7 +48,7 @@ uint64 enginePixelWork() {
 }
 
 Common::String scriptFileName() {
-	return g_engine && g_engine->script() ? g_engine->script()->fileName() : Common::String();
+	return g_engine ? g_engine->scriptFileName() : Common::String();
 }
 
 } // End of anonymous namespace

@@ -93,7 +93,7 @@ public:
 		else if (_op == ">=")
 			result = l >= r;
 		else
-			error("invalid cmp op %s", _op.c_str());
+			error("%s: invalid cmp op %s", g_engine->scriptFileName().c_str(), _op.c_str());
 		setYesNo(_yes, _no, result);
 	}
 

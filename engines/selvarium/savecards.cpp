@@ -139,7 +139,7 @@ void SelvariumEngine::drawSlot(int32 slot, int32 face, int32 x, int32 y) {
 	if (face < 0 || face > 5 || x < 0 || x >= 2 * kQuadrant || y < 0 || y >= 2 * kQuadrant) {
 		if (!_toldCardPlace) {
 			_toldCardPlace = true;
-			Common::fileWarning(_script ? _script->fileName() : _currentScript,
+			Common::fileWarning(scriptFileName(),
 			                    "the save card of slot %d at face %d, %d, %d is not on a face of the picture", slot, face, x, y);
 		}
 		return;

@@ -347,7 +347,9 @@ void SelvariumEngine::captureContext() {
 	out.writeSint32LE(fromAngle(_angleY.rangeMax() + halfPi));
 	out.writeSint32LE(fromAngle(_angleX.rangeMin()));
 	out.writeSint32LE(fromAngle(_angleX.rangeMax()));
-	out.writeSint32LE(version() == 1 ? _warpIdx : _lastVRWarpIdx);
+	// The second dialect comes back to the script's last panorama, or to where the game
+	// stands when the script has shown none yet.
+	out.writeSint32LE(version() == 1 || _lastVRWarpIdx < 0 ? _warpIdx : _lastVRWarpIdx);
 	out.writeSint32LE(_warp ? (int32)_warp->tests.size() : 0);
 	writeName(out, Common::String());
 	writeName(out, Common::String());

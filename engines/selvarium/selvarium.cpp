@@ -521,17 +521,20 @@ void SelvariumEngine::readLevelIni() {
 		error("can't open %s", fileName);
 	Common::String value;
 	if (!ini.getKey("LEVELS", "GAME", value))
-		error("can't find levels number");
+		error("%s: can't find levels number", fileName);
 	int count = parseInt(value);
+	// Without a level the game has nothing to show.
+	if (count <= 0)
+		error("%s: it lists %d levels", fileName, count);
 	for (int i = 0; i < count; i++) {
 		Common::String section = Common::String::format("LEVEL_%d", i);
 		Common::String media, path, name;
 		if (!ini.getKey("MEDIA", section, media))
-			error("no media in level section");
+			error("%s: no media in level section %s", fileName, section.c_str());
 		if (!ini.getKey("PATH", section, path))
-			error("no path in level section");
+			error("%s: no path in level section %s", fileName, section.c_str());
 		if (!ini.getKey("NAME", section, name))
-			error("no name in level section");
+			error("%s: no name in level section %s", fileName, section.c_str());
 		Level level;
 		level.script = (media == "HD" && !demo) ? "install\\" + path : path;
 		level.name = name;
@@ -593,9 +596,11 @@ void SelvariumEngine::installScript(Script *script) {
 		states.resize(warp ? warp->tests.size() : 0);
 		_cursorStates.push_back(states);
 	}
-	// Indices remembered for going back belong to the script that was replaced.
+	// Indices remembered for going back, or for a save to come back to, belong to the script
+	// that was replaced.
 	_prevWarp = -1;
 	_warpHistory.clear();
+	_lastVRWarpIdx = -1;
 
 	_warpIdx = 0;
 	resetState();
@@ -623,7 +628,7 @@ void SelvariumEngine::goToLevel(const Common::String &name) {
 			return;
 		}
 	}
-	error("level %s not found", name.c_str());
+	error("%s: level %s not found", scriptFileName().c_str(), name.c_str());
 }
 
 Common::String SelvariumEngine::getLevelScript(const Level &level) const {
@@ -665,7 +670,7 @@ Common::String SelvariumEngine::getLevelLabel(const Common::String &scriptName) 
 int SelvariumEngine::currentLevel() const {
 	int i = levelIndexOf(_currentScript);
 	if (i < 0)
-		error("currentLevel: can't find current script");
+		error("%s: the script is not one of the game's levels", scriptFileName().c_str());
 	return i + 1;
 }
 
@@ -1278,9 +1283,14 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 	float dz = targetZoom - z0;
 	debug("dx: %g, dy: %g, dz: %g", da, db, dz);
 
+	// The speed's sign does not turn the progress back, and a turn of no speed, which would
+	// never end, is skipped as by the Space key.
+	speed = fabsf(speed);
+	bool skip = !(speed > 0.0f);
+	if (skip)
+		Common::fileWarning(scriptFileName(), "a turn of the view at speed 0 would never end; the view is set at once");
 	float p = 0.0f;
 	uint ms = 0;
-	bool skip = false;
 	const CommandLoop loop(*this);
 	while (!shouldQuit() && !skip && p < 65.536f) {
 		float s = p / 65.536f;

@@ -462,6 +462,9 @@ public:
 	const Common::String &currentScript() const { return _currentScript; }
 	const Common::Path &scriptDir() const { return _scriptDir; }
 	const Script *script() const { return _script.get(); }
+	// The file of the script that runs, or of the one asked for when none is loaded yet: what
+	// a fault of the script's commands names.
+	Common::String scriptFileName() const { return _script ? _script->fileName() : _currentScript; }
 	Script::ConstWarpPtr currentWarp() const { return _warp; }
 	const RegionSet *regions() const { return _regions.get(); }
 	const ARN *arn() const { return _arn.get(); }

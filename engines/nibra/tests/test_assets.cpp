@@ -228,6 +228,49 @@ TEST(NibraAssets, APictureCountPastTheFileSizesNothing) {
 	}
 }
 
+// The MIDI entry table goes through the scene's work buffer (65552 bytes, 131088 for the large
+// object file) on its way into emulated memory: a song count whose table the file holds but the
+// buffer does not is refused before anything is copied, and a table that fills the buffer loads.
+TEST(NibraAssets, AMidiTableLargerThanTheWorkBufferIsRefused) {
+	struct Case {
+		byte version;
+		uint32 workSize;
+		uint16 songs;
+		bool loads;
+	};
+	const Case cases[] = {
+		{ 2, kSceneWorkBufferSmall, 10925, true },  // 65550 bytes
+		{ 2, kSceneWorkBufferSmall, 10926, false }, // 65556 bytes
+		{ 2, kSceneWorkBufferSmall, 0xFFFF, false },
+		{ 3, kSceneWorkBufferLarge, 21848, true },  // 131088 bytes
+		{ 3, kSceneWorkBufferLarge, 21849, false },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		files.midiEntries = c.songs;
+		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", c.version, files);
+		ASSERT_TRUE(e);
+		Bytes work(c.workSize);
+		Testing::WarningLog log;
+		EXPECT_EQ(e->assetsLoad(0x4000, work.data()), c.loads) << c.songs;
+		if (c.loads) {
+			EXPECT_TRUE(log.messages.empty()) << c.songs;
+			EXPECT_EQ(e->midiEntryCount(), c.songs);
+		} else {
+			ASSERT_EQ(log.messages.size(), 1u) << c.songs;
+			EXPECT_TRUE(log.messages[0].hasPrefix(Common::String::format(
+			    "Cannot load the scene: MIDIFILE.DAT counts %u songs, whose %u-byte entry table is more than the "
+			    "scene's work buffer of %u bytes holds",
+			    (uint)c.songs, (uint)c.songs * 6, c.workSize)))
+			    << log.messages[0].c_str();
+			EXPECT_EQ(e->midiEntryCount(), 0) << c.songs;
+		}
+		e->assetsUnload();
+		EXPECT_EQ(e->xmsBlockCount(), 0) << c.songs;
+	}
+}
+
 TEST(NibraAssets, AnimationFileCountPastItsEnd) {
 	// The table of 65535 start offsets does not fit the 16 bytes of the file.
 	Testing::TestHost host;

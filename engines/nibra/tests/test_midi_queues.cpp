@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/softsynth/softsynth.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/script_assembler.h"
@@ -187,6 +188,49 @@ TEST(NibraMidiQueues, TheEventQueueFollowsTheMidiClock) {
 	e.midiAddEvent(32, 3);
 	EXPECT_EQ(rig.frame(30), 3);
 	EXPECT_TRUE(e.keyBitTest(32));
+}
+
+// While the host pauses the game (its menu is open), the game's clock stands still, on the
+// music driver's counter and on the host clock without a driver: the frame after the pause
+// counts its own time only, and what is due later is not raised by the pause. The note a song
+// holds is let go when the pause begins.
+TEST(NibraMidiQueues, TheClockStandsStillWhileTheHostPausesTheGame) {
+	for (byte version : { 1, 3 }) {
+		SCOPED_TRACE(version);
+		Rig rig;
+		ASSERT_TRUE(rig.load(ScriptAssembler().yield(), version));
+		NibraEngine &e = *rig.engine;
+		ASSERT_TRUE(e.midiDriver());
+		for (bool driver : { true, false }) {
+			SCOPED_TRACE(driver ? "with a driver" : "without one");
+			if (!driver)
+				e.midiPlyrStop();
+			rig.frame(10);
+			const uint32 counter = driver ? e.midiDriver()->getTimeCounter() : 0;
+			const uint16 key = driver ? 40 : 41;
+			e.midiAddEvent(key, 5);
+			if (driver) {
+				e.midiAddTrackEntry(1, 0, 34, 1, 0, nullptr); // song 0 holds its note 60
+				rig.frame(10);
+				NibraFixtures::lastRecordingDevice()->clearMessages();
+			}
+			{
+				const PauseToken pause = e.pauseEngine();
+				rig.host.advanceTime(5000);
+			}
+			if (driver) {
+				EXPECT_EQ(counter + 1, e.midiDriver()->getTimeCounter());
+				const Common::Array<MidiDriver_Recording::Message> offs = NibraFixtures::lastRecordingDevice()->shortMessages(0x80, 0x8F);
+				ASSERT_EQ(1u, offs.size());
+				EXPECT_EQ(60u, (offs[0].data >> 8) & 0x7F);
+				rig.frame(10);
+			}
+			EXPECT_EQ(rig.frame(20), 2);
+			EXPECT_FALSE(e.keyBitTest(key)) << "due 5 ticks after it was queued";
+			EXPECT_EQ(rig.frame(30), 3);
+			EXPECT_TRUE(e.keyBitTest(key));
+		}
+	}
 }
 
 TEST(NibraMidiQueues, TimeScale) {

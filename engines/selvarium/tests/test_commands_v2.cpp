@@ -258,6 +258,49 @@ TEST(CommandsV2Test, JumpKeysAndFadeKinds) {
 	}
 }
 
+// A save made in a script entered after another one's panorama loads, and comes back to a warp
+// of its own script: to the script's last panorama, or where the game stood when it has shown
+// none yet.
+TEST(CommandsV2Test, ASaveMadeAfterTheScriptChangedLoadsIntoItsOwnScript) {
+	ScriptEngine run(2);
+	GameBuilder game(run.host());
+	game.cubePicture("hall.vr", 80);
+	game.cubePicture("yard.vr", 90);
+	game.flatPicture("menu.vr", 60);
+	game.cubePicture("dome.vr", 70);
+	game.text("menu.lst", "[warp]:menu.vr\n[test]:-1\n[test]:0\nSave_Slot(3, menu)\n"
+	                      "[warp]:dome.vr\n[test]:-1\n");
+	// The panorama left is warp 2 of its script, of which the new script has none.
+	run.loadEngineScript(caseScript("", "[warp]:porch.vr\n[test]:-1\n"));
+	SelvariumEngine &engine = run.engine();
+	enter(engine, "hall.vr");
+	enter(engine, "yard.vr");
+	ASSERT_EQ(2, engine.warpIdx());
+
+	WarningLog warnings;
+	engine.setNextScript("menu.lst");
+	engine.tick(0.0f);
+	ASSERT_EQ(Common::String("menu.vr"), engine.currentWarp()->vrFile);
+	const struct {
+		const char *what;
+		const char *warp; // entered before saving, or null
+		int32 comesBackTo;
+	} cases[] = { { "no panorama of the script shown", nullptr, 0 }, { "the script's panorama shown", "dome.vr", 1 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		if (c.warp) {
+			enter(engine, c.warp);
+			enter(engine, "menu.vr");
+		}
+		run.runTest(0);
+		const Common::Error err = engine.loadGameState(3);
+		ASSERT_EQ(Common::kNoError, err.getCode()) << err.getDesc().c_str();
+		ASSERT_TRUE(engine.enterScript());
+		EXPECT_EQ(c.comesBackTo, engine.nextWarp());
+	}
+	EXPECT_TRUE(warnings.messages().empty()) << warnings.messages()[0].c_str();
+}
+
 // Save slots from the game's own screens: a failed save only warns, a failed load too (the
 // game stays as it was), and Test_Slot sees the saves made.
 TEST(CommandsV2Test, SaveSlots) {

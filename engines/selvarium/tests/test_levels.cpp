@@ -59,7 +59,12 @@ TEST(SelvariumLevels, TablesPerGame) {
 		EXPECT_FALSE(engine->wasLoaded());
 		EXPECT_TRUE(engine->wasRestarted());
 		EXPECT_EQ("level1\\script.lst", engine->currentScript());
-		EXPECT_TRUE(Testing::expectFatalError([&] { engine->goToLevel("Level 9"); }, "level Level 9 not found"));
+		// A level the script names that the game does not have ends the game, naming the script.
+		EXPECT_TRUE(Testing::expectFatalError([&] { engine->goToLevel("Level 9"); }, "level1\\script.lst: level Level 9 not found"));
+		EXPECT_TRUE(Testing::expectFatalError([&] {
+			engine->setNextScript("elsewhere.lst");
+			engine->currentLevel();
+		}, "elsewhere.lst: the script is not one of the game's levels"));
 	}
 	{
 		// Levels from the INI file; "HD" media of the full game live under "install".
@@ -86,9 +91,15 @@ TEST(SelvariumLevels, TablesPerGame) {
 		const char *message;
 	} broken[] = {
 		{ "no file", nullptr, "can't open kandrels.wbm" },
-		{ "no count", "[GAME]\nX=1\n", "can't find levels number" },
-		{ "no media", "[GAME]\nLEVELS=1\n[LEVEL_0]\nPATH=a\nNAME=b\n", "no media in level section" },
-		{ "no name", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=CD\nPATH=a\n", "no name in level section" },
+		{ "no count", "[GAME]\nX=1\n", "kandrels.wbm: can't find levels number" },
+		{ "no media", "[GAME]\nLEVELS=1\n[LEVEL_0]\nPATH=a\nNAME=b\n", "kandrels.wbm: no media in level section LEVEL_0" },
+		{ "no name", "[GAME]\nLEVELS=1\n[LEVEL_0]\nMEDIA=CD\nPATH=a\n", "kandrels.wbm: no name in level section LEVEL_0" },
+		{ "no path", "[GAME]\nLEVELS=2\n[LEVEL_0]\nMEDIA=CD\nPATH=a\nNAME=b\n[LEVEL_1]\nMEDIA=CD\nNAME=c\n",
+		  "kandrels.wbm: no path in level section LEVEL_1" },
+		// A game of no level would show nothing at all.
+		{ "no level", "[GAME]\nLEVELS=0\n", "kandrels.wbm: it lists 0 levels" },
+		{ "a count below 0", "[GAME]\nLEVELS=-3\n[LEVEL_0]\nMEDIA=CD\nPATH=a\nNAME=b\n", "kandrels.wbm: it lists -3 levels" },
+		{ "a count that is no number", "[GAME]\nLEVELS=many\n", "kandrels.wbm: it lists 0 levels" },
 	};
 	for (const Broken &b : broken) {
 		Testing::TestHost host;

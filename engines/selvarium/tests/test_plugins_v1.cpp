@@ -153,10 +153,11 @@ TEST(SelvariumPluginsV1, VariableCommands) {
 		EXPECT_EQ(c.no, se.engine().getVariable("no")) << c.what;
 	}
 
-	// "=5" splits into the operator "=", which stops the program when the command runs.
+	// "=5" splits into the operator "=", which stops the program, naming the script, when the
+	// command runs.
 	ScriptEngine bad(1);
 	bad.loadEngineScript(pluginScript(names({ "yes", "no" }), { "Cmp(yes, no, 5, =5)" }));
-	EXPECT_TRUE(Testing::expectFatalError([&] { bad.runTest(1); }, "invalid cmp op ="));
+	EXPECT_TRUE(Testing::expectFatalError([&] { bad.runTest(1); }, "test.lst: invalid cmp op ="));
 }
 
 // Set splits a single argument at its last equals sign; not toggles between 0 and 1.

@@ -470,17 +470,25 @@ TEST(SelvariumRun, TextTable) {
 	EXPECT_EQ(Common::U32String("two words"), texts.find(15)->second);
 }
 
-// The camera turn runs frames of its own: at speed 65.536 it takes one second of host time
-// and ends exactly at the target; the h key toggles the region outlines.
-TEST(SelvariumRun, CameraTurnAndRegionKey) {
-	Testing::TestHost host;
+// A game of script first.lst standing at its one warp, the 360-degree picture pano.vr; null
+// when it does not start.
+Common::ScopedPtr<SelvariumEngine> panoramaGame(Testing::TestHost &host) {
 	GameBuilder game(host);
 	game.text("first.lst", "[warp]=pano.vr\n[test]=-1\n");
 	game.cubePicture("pano.vr", 0);
 	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
-	ASSERT_TRUE(engine);
-	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	if (!engine || engine->startUp().getCode() != Common::kNoError)
+		return Common::ScopedPtr<SelvariumEngine>();
 	engine->tick(0.0f);
+	return engine;
+}
+
+// The camera turn runs frames of its own: at speed 65.536 it takes one second of host time
+// and ends exactly at the target; the h key toggles the region outlines.
+TEST(SelvariumRun, CameraTurnAndRegionKey) {
+	Testing::TestHost host;
+	Common::ScopedPtr<SelvariumEngine> engine = panoramaGame(host);
+	ASSERT_TRUE(engine);
 	uint32 start = host.millis();
 	engine->interpolateAngle(0.0f, 1.0f, 65.536f, 0.0f);
 	EXPECT_NEAR(1000.0, (double)(host.millis() - start), 40.0);
@@ -493,6 +501,35 @@ TEST(SelvariumRun, CameraTurnAndRegionKey) {
 	EXPECT_FALSE(engine->showRegions());
 	engine->handleEvent(key);
 	EXPECT_TRUE(engine->showRegions());
+}
+
+// A turn's speed comes from the script: below 0 it turns as fast as at its size; a speed of 0,
+// which would never end the turn, sets the view at once and is told once, naming the script.
+TEST(SelvariumRun, ACameraTurnOfNoSpeedEnds) {
+	const struct {
+		float speed;
+		double ms;
+		bool told;
+	} cases[] = { { -65.536f, 1000.0, false }, { 0.0f, 0.0, true } };
+	for (const auto &c : cases) {
+		Testing::TestHost host;
+		Common::ScopedPtr<SelvariumEngine> engine = panoramaGame(host);
+		ASSERT_TRUE(engine);
+		// A file is told of once a game: each case starts as a new game does.
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		const uint32 start = host.millis();
+		engine->interpolateAngle(0.0f, 1.0f, c.speed, 0.0f);
+		EXPECT_NEAR(c.ms, (double)(host.millis() - start), 40.0) << c.speed;
+		EXPECT_NEAR(1.0, engine->angleX().angle(), 1e-5) << c.speed;
+		if (c.told) {
+			ASSERT_EQ(1u, warnings.messages.size()) << c.speed;
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("first.lst: ")) << warnings.messages[0].c_str();
+		} else {
+			EXPECT_TRUE(warnings.messages.empty()) << c.speed;
+		}
+	}
+	Common::forgetFileWarnings();
 }
 
 // Dialect 2 takes the host's preferred true-colour screen; pictures are decoded in 16 bits
