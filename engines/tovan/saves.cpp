@@ -169,8 +169,12 @@ void growTo(Common::Array<T> &list, uint size) {
 
 // The boxes of the game being replaced, its line's speech and its script's wait for them: the
 // payload holds no line on the screen (a script saved while showing one shows it again), and a
-// speech act's speaker is one of the characters the scene change has just let go.
+// speech act's speaker is one of the characters the scene change has just let go. The map, when
+// shown, is left too: the scene change has put the loaded scene's picture, colours and depth map
+// in the place of the map's, and leaving it later would bring back those of the replaced scene.
 void putAwayShownLines(TovanEngine &engine, View1 &view, Script::ScriptExecutor &se) {
+	view._mapModeActive = 0;
+	view._enterMapModeOnRelease = 0;
 	engine.stopSpeech();
 	view._textBoxShown = 0;
 	view._speechActShown = 0;

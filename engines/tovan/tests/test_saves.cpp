@@ -887,6 +887,9 @@ TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
 		  "The game can be saved once its panel is closed" },
 		{ "the inventory", [](View1 &view, bool on) { view._panelState = on ? View1::kPanelInventory : View1::kPanelNone; },
 		  "The game can be saved once its panel is closed" },
+		// The map stands in for the scene, its pointer that of the map's pages.
+		{ "the map", [](View1 &view, bool on) { view._mapModeActive = on ? 1 : 0; },
+		  "The game can be saved once the map is closed" },
 	};
 	for (const auto &c : cases) {
 		c.show(v, true);
@@ -897,6 +900,43 @@ TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
 		c.show(v, false);
 		EXPECT_TRUE(w.engine().canSaveGameStateCurrently()) << c.what;
 	}
+}
+
+// The map replaces the scene's picture, colours and depth map until it is left. A load made
+// while it is shown puts the loaded scene up in its place and leaves the map: the scene's
+// characters are drawn, clicks go to the scene and the pointer is the saved one, and nothing of
+// the scene the map was opened over comes back later. A load refused before it changed anything
+// leaves the map as it was.
+TEST(TovanSaves, ALoadLeavesTheMap) {
+	SaveWorld w(saveGameWorld());
+	TovanEngine &e = w.engine();
+	View1 &v = w.view();
+	playSomeGame(w);
+	Tovan::setCursorMode(e, Tovan::Script::Talk);
+	const Payload saved = w.save();
+	ASSERT_FALSE(saved.empty());
+	playElsewhere(w);
+	// The map's first page: a picture, its palette and a region map; scene 2's graphics serve.
+	e._resourceStream->seek(12 * 2 + 4);
+	e._resourceOffsetTable[0] = e._resourceStream->readUint32LE();
+	v.enterMapMode();
+	ASSERT_EQ(1u, v._mapModeActive);
+	ASSERT_EQ(Script::PanelUse, e._scriptExecutor->_mouseMode);
+
+	Payload damaged = saved;
+	damaged[11] = '1';
+	{
+		Testing::WarningLog quiet;
+		EXPECT_EQ(Common::kReadingFailed, w.load(damaged).getCode());
+	}
+	EXPECT_EQ(1u, v._mapModeActive) << "a refused load leaves the map shown";
+
+	ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+	EXPECT_EQ(0u, v._mapModeActive);
+	EXPECT_EQ(0, v._enterMapModeOnRelease);
+	EXPECT_EQ(Script::Talk, e._scriptExecutor->_mouseMode);
+	EXPECT_EQ(1u, Scenes::instance().currentScene);
+	EXPECT_EQ(-1, firstDifference(saved, w.save())) << "the loaded game, as it was saved";
 }
 
 // A load ends the scene's entry pass under way in the game it replaces (here it waits on the
