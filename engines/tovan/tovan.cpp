@@ -287,9 +287,7 @@ void TovanEngine::softRestart() {
 
 	if (_scriptExecutor) {
 		Script::ScriptExecutor &s = *_scriptExecutor;
-		s._soundWait = s._musicWait = s._adlibWait = false;
-		s._objAnimWait = s._specAnimWait = false;
-		s._deltaWait = s._deltaSpeedWait = false;
+		s.endUnsavedWaits();
 		s._uiWait = false;
 		s.endFrameWait();
 		s.releaseObjectStream();

@@ -939,6 +939,73 @@ TEST(TovanSaves, ALoadLeavesTheMap) {
 	EXPECT_EQ(-1, firstDifference(saved, w.save())) << "the loaded game, as it was saved";
 }
 
+// The waits a save does not hold (on an object's animation step, a scene animation's step, a
+// full-screen animation, a sound) belong to the game a load replaces: the load ends them, and the
+// loaded game's scripts run without waiting on the other game's animations. Before, the loaded
+// game's passes waited on them, and one that could not end (on an object the loaded scene does
+// not show, an animation it lacks) was told as a fault of the loaded scene's script.
+TEST(TovanSaves, ALoadEndsTheWaitsOfTheGameItReplaces) {
+	typedef Script::ScriptExecutor SE;
+	const struct {
+		const char *what;
+		std::function<void(SE &)> wait;
+	} cases[] = {
+		{ "an object's animation step",
+		  [](SE &se) {
+			  se._objAnimWait = true;
+			  se._objAnimWaitObject = 3; // the statue, in scene 2 only
+			  se._objAnimWaitAnim = 2;
+			  se._objAnimWaitStep = 2;
+		  } },
+		{ "a scene animation's step",
+		  [](SE &se) {
+			  se._specAnimWait = true;
+			  se._specAnimWaitIndex = 2;
+			  se._specAnimWaitStep = 1;
+		  } },
+		{ "a full-screen animation", [](SE &se) { se._deltaWait = true; } },
+		{ "its speed check", [](SE &se) { se._deltaSpeedWait = true; } },
+		{ "a sound", [](SE &se) { se._soundWait = true; } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		// The loaded game's scene script marks each pass it makes.
+		ScriptWriter counter(false);
+		counter.setVar(170, 1);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(counter.bytes().begin(), counter.bytes().end());
+		SaveWorld w(game);
+		SE &se = *w.engine()._scriptExecutor;
+		const Payload saved = w.save();
+		ASSERT_FALSE(saved.empty());
+		playElsewhere(w);
+		c.wait(se);
+		const SE::UnsavedWaits waits = se.unsavedWaits();
+
+		// A load that fails after it has begun leaves them as they were.
+		Payload damaged = saved;
+		damaged.resize(damaged.size() - 40);
+		{
+			Testing::WarningLog quiet;
+			EXPECT_EQ(Common::kReadingFailed, w.load(damaged).getCode());
+		}
+		const SE::UnsavedWaits kept = se.unsavedWaits();
+		EXPECT_EQ(0, memcmp(&waits, &kept, sizeof(waits))) << "a failed load keeps the wait";
+
+		Testing::WarningLog log;
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+		EXPECT_FALSE(se.isScriptWaitDeferred());
+		se.setVariableValue(170, 0);
+		w.engine().runScriptExecutor(false);
+		for (int frame = 0; frame < 3; frame++)
+			w.view().tick();
+		EXPECT_EQ(1u, se.getVariableValue(170)) << "the loaded scene's script runs";
+		EXPECT_FALSE(se.isScriptWaitDeferred());
+		for (const Common::String &m : log.messages)
+			EXPECT_FALSE(m.contains("wait")) << m.c_str();
+	}
+}
+
 // A load ends the scene's entry pass under way in the game it replaces (here it waits on the
 // scene's greeting), so that the loaded game's scripts do not run as if its scene had just been
 // entered; a load that fails keeps it. A save made during the pass is made, its greeting comes
