@@ -142,7 +142,7 @@ bool sceneCanBeEntered(TovanEngine &engine, uint32 scene) {
 	if (scene == 0 || scene > 0xFFFF)
 		return false;
 	if (engine.isAmiga())
-		return true;
+		return engine.amigaSceneExists(scene);
 	Common::SeekableReadStream *st = engine._resourceStream.get();
 	if (!st)
 		return false;
