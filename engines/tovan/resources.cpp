@@ -339,6 +339,14 @@ void TovanEngine::loadResourceFileV2() {
 	_hudInventoryCellWidth = s.readUint16LE();
 	_hudInventoryCellHeight = s.readUint16LE();
 	s.readUint16LE();
+	// A cell is at least a pixel: a grid wider or higher than the game's 640 x 400 pictures (whose
+	// cell count would not even fit the arithmetic drawing it) is told and takes the size of a
+	// grid of none.
+	if (_hudInventoryColumns > 640 || _hudInventoryRows > 400) {
+		Common::fileWarning(s, "the HUD's inventory grid of %u x %u cells is larger than the screen; it has 4 x 2",
+		                    _hudInventoryColumns, _hudInventoryRows);
+		_hudInventoryColumns = _hudInventoryRows = 0;
+	}
 	if (_hudInventoryColumns == 0)
 		_hudInventoryColumns = 4;
 	if (_hudInventoryRows == 0)

@@ -546,6 +546,36 @@ TEST(TovanResources, SecondGenerationGlobalsHudAndObjects) {
 	EXPECT_EQ(e._sceneDataOffsets.size(), 128u);
 }
 
+// A cell of the HUD's inventory grid is at least a pixel: a grid of more columns or rows than the
+// game's 640 x 400 pictures have pixels is told naming the file and has the 4 x 2 cells of a grid
+// of none. Before, a grid of 65535 x 65535 overflowed the cell count its drawing and its clicks
+// went through.
+TEST(TovanResources, AnInventoryGridLargerThanTheScreenIsTold) {
+	const struct {
+		uint16 columns, rows;
+		uint16 keptColumns, keptRows;
+	} cases[] = {
+		{ 640, 400, 640, 400 },
+		{ 641, 3, 4, 2 },
+		{ 5, 401, 4, 2 },
+		{ 0xFFFF, 0xFFFF, 4, 2 },
+	};
+	for (const auto &c : cases) {
+		ResourceWriter w = secondGeneration();
+		w.inventoryGrid[2] = c.columns;
+		w.inventoryGrid[3] = c.rows;
+		Testing::WarningLog log;
+		LoadedGame game(w);
+		const TovanEngine &e = *game.engine;
+		EXPECT_EQ(c.keptColumns, e._hudInventoryColumns) << c.columns << " x " << c.rows;
+		EXPECT_EQ(c.keptRows, e._hudInventoryRows) << c.columns << " x " << c.rows;
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told = told || (m.contains("RESOURCE.TQZ") && m.contains("inventory grid"));
+		EXPECT_EQ(c.keptColumns != c.columns, told) << c.columns << " x " << c.rows;
+	}
+}
+
 // The second generation reads an object's animations when its scene is entered: entries that
 // alias one record do not multiply it either.
 TEST(TovanResources, SecondGenerationObjectEntriesThatAliasOneRecordDoNotMultiplyIt) {
