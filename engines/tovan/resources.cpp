@@ -245,8 +245,15 @@ void TovanEngine::loadResourceFileV2() {
 	for (uint16 &w : _hudReservedWords)
 		w = s.readUint16LE();
 	const uint16 panel = s.readUint16LE(), pic = s.readUint16LE();
-	if (panel == 0 || pic == 0) {
-		warning("readGlobalAssetsV2: invalid panel geometry %u+%u", panel, pic);
+	// The HUD's top is a row of the game's 400-row pictures and its picture is no taller than
+	// they are: past that (a screen the host cannot open) it is told, and taken as 0 is.
+	const bool pastThePictures = panel > 400 || pic > 400;
+	if (pastThePictures)
+		Common::fileWarning(s, "the HUD at row %u, %u rows high, lies past the game's pictures; it is taken at row 280, 146 rows high",
+		                    panel, pic);
+	if (panel == 0 || pic == 0 || pastThePictures) {
+		if (!pastThePictures)
+			warning("readGlobalAssetsV2: invalid panel geometry %u+%u", panel, pic);
 		_hudPanelHeight = 280;
 		_hudMegapicHeight = 146;
 	} else {
