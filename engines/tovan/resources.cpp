@@ -360,6 +360,14 @@ void TovanEngine::loadResourceFileV2() {
 		_hudInventoryRows = 2;
 	for (uint16 &v : _hudSavePanelLayout.values)
 		v = s.readUint16LE();
+	// The save list's fourth value is its count of lines, each at least a row of the pictures:
+	// more is told and taken as 0 is (each line is read from the save folder and drawn).
+	uint16 &saveLines = _hudSavePanelLayout.values[3];
+	if (saveLines > 400) {
+		Common::fileWarning(s, "the HUD's save list of %u lines is higher than the screen; it has the lines of a list of none",
+		                    saveLines);
+		saveLines = 0;
+	}
 	_waveVolume = s.readUint16LE();
 
 	readFontBlockV2(Text::kDialogueFont, "Font1");

@@ -609,6 +609,27 @@ TEST(TovanResources, AnInventoryGridLargerThanTheScreenIsTold) {
 	}
 }
 
+// So is a line of the HUD's save list: a list of more lines than the pictures have rows is told
+// naming the file and has the lines of a list of none. Before, 65535 lines were listed from the
+// save folder and drawn on every frame of the save page.
+TEST(TovanResources, ASaveListHigherThanTheScreenIsTold) {
+	const struct {
+		uint16 lines, kept;
+	} cases[] = { { 400, 400 }, { 401, 0 }, { 0xFFFF, 0 } };
+	for (const auto &c : cases) {
+		ResourceWriter w = secondGeneration();
+		w.savePanel[3] = c.lines;
+		Testing::WarningLog log;
+		LoadedGame game(w);
+		EXPECT_EQ(c.kept, game.engine->_hudSavePanelLayout.values[3]) << c.lines;
+		EXPECT_EQ(17, game.engine->_hudSavePanelLayout.values[0]) << "the other values stay";
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told = told || (m.contains("RESOURCE.TQZ") && m.contains("save list"));
+		EXPECT_EQ(c.kept != c.lines, told) << c.lines;
+	}
+}
+
 // The second generation reads an object's animations when its scene is entered: entries that
 // alias one record do not multiply it either.
 TEST(TovanResources, SecondGenerationObjectEntriesThatAliasOneRecordDoNotMultiplyIt) {
