@@ -91,6 +91,15 @@ void copyFont(const GlyphData *from, GlyphData *to, uint16 count) {
 		to[j] = from[j];
 }
 
+// The picture the game starts on: the one the information block names, else picture 40, 4 or 1,
+// the first of them the archive holds (1 when it holds none: an empty scene).
+uint16 startPicture(const TovanAmigaArchive &archive) {
+	const uint16 named = archive.getInfo().startScene;
+	if (named != 0 && archive.hasResource(kAmigaResScene, named))
+		return named;
+	return archive.hasResource(kAmigaResScene, 40) ? 40 : archive.hasResource(kAmigaResScene, 4) ? 4 : 1;
+}
+
 } // End of anonymous namespace
 
 void TovanEngine::readAmigaResources() {
@@ -209,9 +218,7 @@ void TovanEngine::readAmigaResources() {
 	Scenes &scenes = Scenes::instance();
 	scenes.activeActorId = 1;
 
-	uint16 start = info.startScene;
-	if (start == 0 || !archive.hasResource(kAmigaResScene, start))
-		start = archive.hasResource(kAmigaResScene, 40) ? 40 : archive.hasResource(kAmigaResScene, 4) ? 4 : 1;
+	const uint16 start = startPicture(archive);
 	scenes.currentScene = (uint32)start + 1;
 
 	createSceneSurfaces(kWidth, kHeight);
@@ -239,6 +246,14 @@ void TovanEngine::readAmigaResources() {
 	debugC(1, kDebugFilePath, "Amiga objects loaded: %u resources, %u anim slots; start MM_%04u (script scene %u)", made,
 	       placed, (uint)start, (uint)start + 1);
 	changeScene(scenes.currentScene, true);
+}
+
+bool TovanEngine::amigaSceneExists(uint32 scene) const {
+	if (!_amigaArchive || scene == 0 || scene > 65536)
+		return false;
+	// Scene 1 would show picture 0, which no scene has.
+	return (scene >= 2 && _amigaArchive->hasResource(kAmigaResScene, (uint16)(scene - 1))) ||
+	       scene == startPicture(*_amigaArchive) + 1u;
 }
 
 bool TovanEngine::loadAmigaSceneBackground(uint32 p) {

@@ -245,8 +245,15 @@ void TovanEngine::loadResourceFileV2() {
 	for (uint16 &w : _hudReservedWords)
 		w = s.readUint16LE();
 	const uint16 panel = s.readUint16LE(), pic = s.readUint16LE();
-	if (panel == 0 || pic == 0) {
-		warning("readGlobalAssetsV2: invalid panel geometry %u+%u", panel, pic);
+	// The HUD's top is a row of the game's 400-row pictures and its picture is no taller than
+	// they are: past that (a screen the host cannot open) it is told, and taken as 0 is.
+	const bool pastThePictures = panel > 400 || pic > 400;
+	if (pastThePictures)
+		Common::fileWarning(s, "the HUD at row %u, %u rows high, lies past the game's pictures; it is taken at row 280, 146 rows high",
+		                    panel, pic);
+	if (panel == 0 || pic == 0 || pastThePictures) {
+		if (!pastThePictures)
+			warning("readGlobalAssetsV2: invalid panel geometry %u+%u", panel, pic);
 		_hudPanelHeight = 280;
 		_hudMegapicHeight = 146;
 	} else {
@@ -339,12 +346,28 @@ void TovanEngine::loadResourceFileV2() {
 	_hudInventoryCellWidth = s.readUint16LE();
 	_hudInventoryCellHeight = s.readUint16LE();
 	s.readUint16LE();
+	// A cell is at least a pixel: a grid wider or higher than the game's 640 x 400 pictures (whose
+	// cell count would not even fit the arithmetic drawing it) is told and takes the size of a
+	// grid of none.
+	if (_hudInventoryColumns > 640 || _hudInventoryRows > 400) {
+		Common::fileWarning(s, "the HUD's inventory grid of %u x %u cells is larger than the screen; it has 4 x 2",
+		                    _hudInventoryColumns, _hudInventoryRows);
+		_hudInventoryColumns = _hudInventoryRows = 0;
+	}
 	if (_hudInventoryColumns == 0)
 		_hudInventoryColumns = 4;
 	if (_hudInventoryRows == 0)
 		_hudInventoryRows = 2;
 	for (uint16 &v : _hudSavePanelLayout.values)
 		v = s.readUint16LE();
+	// The save list's fourth value is its count of lines, each at least a row of the pictures:
+	// more is told and taken as 0 is (each line is read from the save folder and drawn).
+	uint16 &saveLines = _hudSavePanelLayout.values[3];
+	if (saveLines > 400) {
+		Common::fileWarning(s, "the HUD's save list of %u lines is higher than the screen; it has the lines of a list of none",
+		                    saveLines);
+		saveLines = 0;
+	}
 	_waveVolume = s.readUint16LE();
 
 	readFontBlockV2(Text::kDialogueFont, "Font1");

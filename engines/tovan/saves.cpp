@@ -142,7 +142,7 @@ bool sceneCanBeEntered(TovanEngine &engine, uint32 scene) {
 	if (scene == 0 || scene > 0xFFFF)
 		return false;
 	if (engine.isAmiga())
-		return true;
+		return engine.amigaSceneExists(scene);
 	Common::SeekableReadStream *st = engine._resourceStream.get();
 	if (!st)
 		return false;
@@ -167,10 +167,16 @@ void growTo(Common::Array<T> &list, uint size) {
 		list.resize(size);
 }
 
-// The boxes of the game being replaced, its line's speech and its script's wait for them: the
-// payload holds no line on the screen (a script saved while showing one shows it again), and a
-// speech act's speaker is one of the characters the scene change has just let go.
-void putAwayShownLines(TovanEngine &engine, View1 &view, Script::ScriptExecutor &se) {
+// What the game being replaced shows and waits on that the payload does not hold. Its boxes, its
+// line's speech and its script's wait for them: the payload holds no line on the screen (a
+// script saved while showing one shows it again), and a speech act's speaker is one of the
+// characters the scene change has just let go. Its waits on sounds and animations, which the
+// loaded game has not (a script of the loaded game saved at such a wait begins it again). And the
+// map: the scene change has put the loaded scene's picture, colours and depth map in the place of
+// the map's, and leaving the map later would bring back those of the replaced scene.
+void putAwayWhatThePayloadDoesNotHold(TovanEngine &engine, View1 &view, Script::ScriptExecutor &se) {
+	view._mapModeActive = 0;
+	view._enterMapModeOnRelease = 0;
 	engine.stopSpeech();
 	view._textBoxShown = 0;
 	view._speechActShown = 0;
@@ -180,6 +186,7 @@ void putAwayShownLines(TovanEngine &engine, View1 &view, Script::ScriptExecutor 
 	view._textLines.clear();
 	view.clearOverlayTextEntries();
 	se._uiWait = false;
+	se.endUnsavedWaits();
 }
 
 // One animation-slot record of an object; false when a stored size is larger than the bytes left
@@ -535,6 +542,9 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 	// load is undone.
 	const bool entryPass = _scriptExecutor && _scriptExecutor->_sceneInitRun;
 	const bool entryRepeatDeferred = _scriptExecutor && _scriptExecutor->_repeatPassDeferred;
+	// Nor its waits on sounds and animations, which the load ends.
+	const Script::ScriptExecutor::UnsavedWaits waits =
+	    _scriptExecutor ? _scriptExecutor->unsavedWaits() : Script::ScriptExecutor::UnsavedWaits();
 	_loadingSavedGame = true;
 	_saveSource = &in;
 	g_loadTouchedGame = false;
@@ -551,6 +561,7 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 		if (_scriptExecutor) {
 			_scriptExecutor->_sceneInitRun = entryPass;
 			_scriptExecutor->_repeatPassDeferred = entryRepeatDeferred;
+			_scriptExecutor->setUnsavedWaits(waits);
 		}
 	}
 	_saveSource = nullptr;
@@ -603,7 +614,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->_sceneEntered = 1;
 		// The scene's characters are made from the save below.
 		changeScene(scene, false, false);
-		putAwayShownLines(*this, *view, se);
+		putAwayWhatThePayloadDoesNotHold(*this, *view, se);
 		// The payload holds no scene entry pass: one under way in the game replaced ends here
 		// (the rest of one the save was made in goes on as a pass of play).
 		se._sceneInitRun = false;

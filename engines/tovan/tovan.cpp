@@ -119,8 +119,8 @@ bool TovanEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 	return canSaveOrLoad(msg);
 }
 
-// A choice of lines and the game's own panels are not part of a save: one saved while they are
-// shown would come back without them. (A line being said comes back: its script is saved standing
+// A choice of lines, the game's own panels and the map are not part of a save: one saved while
+// they are shown would come back without them (and, for the map, with the pointer of its pages). (A line being said comes back: its script is saved standing
 // at the instruction that shows it.)
 bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	if (!canSaveOrLoad(msg))
@@ -131,6 +131,8 @@ bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 		why = "The game can be saved once the talk is over";
 	else if (view->_panelState != View1::kPanelNone)
 		why = "The game can be saved once its panel is closed";
+	else if (view->_mapModeActive)
+		why = "The game can be saved once the map is closed";
 	if (why && msg)
 		*msg = Common::U32String(why);
 	return why == nullptr;
@@ -285,9 +287,7 @@ void TovanEngine::softRestart() {
 
 	if (_scriptExecutor) {
 		Script::ScriptExecutor &s = *_scriptExecutor;
-		s._soundWait = s._musicWait = s._adlibWait = false;
-		s._objAnimWait = s._specAnimWait = false;
-		s._deltaWait = s._deltaSpeedWait = false;
+		s.endUnsavedWaits();
 		s._uiWait = false;
 		s.endFrameWait();
 		s.releaseObjectStream();

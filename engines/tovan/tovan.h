@@ -257,6 +257,9 @@ public:
 	// every object, and enters the start scene. Stops the engine when the data lacks what
 	// start-up needs.
 	void readAmigaResources();
+	// True when script scene s of the planar-disk data can be entered as the game enters it: its
+	// picture "MM" s - 1 is in the archive, or it is the start scene, which may have none.
+	bool amigaSceneExists(uint32 scene) const;
 	// Installs scene picture "MM" pictureNumber (1..65535) with its palette, maps, nodes, hotspot
 	// colours, walk values and pending script; false when it is missing or does not decode.
 	bool loadAmigaSceneBackground(uint32 pictureNumber);

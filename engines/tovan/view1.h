@@ -359,6 +359,9 @@ public:
 	DrawMemo _drawMemo;
 	// The characters lacking a glyph already told of, each before the line it is in.
 	Common::HashMap<Common::String, bool> _missingGlyphsTold;
+	// The cursor pictures (bits 0-32) already told of as unusable, and bit 33 for a cursor mode
+	// without a picture: the cursor is made anew at every change of mode and every fade.
+	uint64 _cursorFaultsTold = 0;
 
 private:
 	void serveScriptWaits();

@@ -158,14 +158,23 @@ void View1::updateCursor(const Graphics::Palette *palette) {
 	int i = mode - 1;
 	if (engine->enhancementEnabled(256) && !engine->hasNativeHudAssets() && mode >= Script::Talk && mode <= Script::Walk)
 		i = Script::Walk - 1;
+	// Each fault is told once: the cursor is made anew at every change of mode and every fade.
+	auto firstTell = [this](uint bit) {
+		const uint64 mask = (uint64)1 << bit;
+		const bool first = !(_cursorFaultsTold & mask);
+		_cursorFaultsTold |= mask;
+		return first;
+	};
 	if (i < 0 || i > 32) {
-		warning("Invalid cursor mode %d, falling back to Walk cursor", i);
+		if (firstTell(33))
+			warning("Invalid cursor mode %d, falling back to Walk cursor", i);
 		i = Script::Walk - 1;
 	}
 	const Common::Array<AnimFrame> &images = engine->_uiImages;
 	if ((uint)i >= images.size() || images[i].sprite.pixels.empty() || images[i].sprite.width == 0 ||
 	    images[i].sprite.pixels.size() < (uint32)images[i].sprite.width * images[i].sprite.height) {
-		warning("Cursor data for mode %d is invalid", i);
+		if (firstTell((uint)i))
+			warning("Cursor data for mode %d is invalid", i);
 		return;
 	}
 	const Sprite &s = images[i].sprite;

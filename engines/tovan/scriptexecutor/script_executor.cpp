@@ -226,6 +226,32 @@ void ScriptExecutor::endFrameWait() {
 	_frameWaitCounter = 0;
 }
 
+ScriptExecutor::UnsavedWaits ScriptExecutor::unsavedWaits() const {
+	UnsavedWaits w;
+	w.sound = _soundWait;
+	w.music = _musicWait;
+	w.adlib = _adlibWait;
+	w.objectAnimation = _objAnimWait;
+	w.sceneAnimation = _specAnimWait;
+	w.delta = _deltaWait;
+	w.deltaSpeed = _deltaSpeedWait;
+	return w;
+}
+
+void ScriptExecutor::setUnsavedWaits(const UnsavedWaits &w) {
+	_soundWait = w.sound;
+	_musicWait = w.music;
+	_adlibWait = w.adlib;
+	_objAnimWait = w.objectAnimation;
+	_specAnimWait = w.sceneAnimation;
+	_deltaWait = w.delta;
+	_deltaSpeedWait = w.deltaSpeed;
+}
+
+void ScriptExecutor::endUnsavedWaits() {
+	setUnsavedWaits(UnsavedWaits());
+}
+
 void ScriptExecutor::startTimer(uint32 ms) {
 	_timerActive = true;
 	_timerDeadline = _engine->getCurrentMillis() + ms;

@@ -172,6 +172,16 @@ public:
 	// --- Waits ---
 	void startFrameWait(uint16 frames);
 	void endFrameWait();
+	// The waits a save does not hold: on a sound, a song, an animation's step and a full-screen
+	// animation. A restart and a load leave none of those of the game they replace; a load that
+	// fails gives back those of the game it leaves as it was.
+	struct UnsavedWaits {
+		bool sound = false, music = false, adlib = false;
+		bool objectAnimation = false, sceneAnimation = false, delta = false, deltaSpeed = false;
+	};
+	UnsavedWaits unsavedWaits() const;
+	void setUnsavedWaits(const UnsavedWaits &waits);
+	void endUnsavedWaits();
 	// The deadline is on the event pump's clock (the time read at the start of the frame).
 	void startTimer(uint32 ms);
 	void endTimer() { _timerActive = false; }

@@ -7,6 +7,8 @@
 #include "backends/headless/headless-system.h"
 #include "common/archive.h"
 #include "common/config-manager.h"
+#include "common/endian.h"
+#include "common/memstream.h"
 #include "common/ptr.h"
 #include "fixtures/amiga_writer.h"
 #include "fixtures/saving_run.h"
@@ -587,6 +589,98 @@ TEST_F(TovanAmigaGame, ALoadShowsTheSavedLineAndNoneOfTheGameItReplaces) {
 	EXPECT_TRUE(play.lines[1].empty());
 	EXPECT_FALSE(play.waiting[1]);
 	EXPECT_EQ(1u, play.marked[1]);
+}
+
+// Once the game is in play, saves it into memory and loads that save back with its scene word
+// (payload offset 35) set to each of the scenes given; notes each load's result and the scene the
+// game is in after it.
+struct SceneLoads {
+	Engine *engine = nullptr;
+	Common::Array<uint16> scenes;
+	Common::Array<Common::ErrorCode> results;
+	Common::Array<uint32> after;
+	uint32 savedIn = 0;
+	bool busy = false;
+
+	static void frame(Backends::HeadlessSystem &system, void *refCon) {
+		SceneLoads &p = *(SceneLoads *)refCon;
+		// A load presents frames of its own.
+		if (p.busy)
+			return;
+		TovanEngine &e = *static_cast<TovanEngine *>(p.engine);
+		if (!p.results.empty() || !View1::find() || e._scriptExecutor->_sceneInitRun || system.frameCount() < 10) {
+			if (system.frameCount() > 300 || !p.results.empty())
+				Engine::quitGame();
+			return;
+		}
+		p.savedIn = Scenes::instance().currentScene;
+		Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+		if (e.saveGameStream(&saved, false).getCode() != Common::kNoError)
+			return;
+		p.busy = true;
+		for (const uint16 scene : p.scenes) {
+			Common::Array<byte> payload(saved.getData(), saved.size());
+			WRITE_LE_UINT16(payload.data() + 35, scene);
+			Common::MemoryReadStream in(payload.data(), payload.size());
+			p.results.push_back(e.loadGameStream(&in).getCode());
+			p.after.push_back(Scenes::instance().currentScene);
+		}
+		p.busy = false;
+	}
+};
+
+// A scene of this edition is a picture of its archive (scene s shows picture s - 1): a save
+// naming one the archive lacks is refused and the game stays where it was, as a save naming a
+// scene the other editions' resource file lacks is. The start scene loads even when the archive
+// has no picture for it. Before, such a save was taken: an empty black scene, told only in the log.
+TEST(TovanAmigaSaves, ASaveNamingASceneWithoutAPictureIsRefused) {
+	const struct {
+		const char *what;
+		uint16 picture; // the one picture of the archive, 0 for none
+		uint16 start;   // the picture the information block names
+		std::initializer_list<uint16> scenes;
+		std::initializer_list<Common::ErrorCode> results;
+	} cases[] = {
+		{"a game on picture 5", 5, 5, {6, 2, 1, 7, 999, 0xFFFF},
+		 {Common::kNoError, Common::kReadingFailed, Common::kReadingFailed, Common::kReadingFailed,
+		  Common::kReadingFailed, Common::kReadingFailed}},
+		{"a game started on the empty scene", 0, 0, {2, 6}, {Common::kNoError, Common::kReadingFailed}},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		AmigaFontGlyph a{'A', 0, 2, {15, 15, 15, 15}};
+		AmigaDiskWriter disk;
+		disk.counts(9, 2, 9)
+		    .sceneTable(AmigaBytes(24, 0x5A), true)
+		    .info(infoWith(c.start, {19, 20, 21, 22, 25}))
+		    .pref("* PREF\n* Menu: 1\n")
+		    .chunk("OO", 0, heroChunk(), true)
+		    .chunk("OO", 19, square(5, 3))
+		    .chunk("FF", 0, mxffFont(2, 16, {a}));
+		if (c.picture)
+			disk.chunk("MM", c.picture, sceneOf(17, 0x0F00));
+		ASSERT_TRUE(disk.write(host));
+		TovanMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription(kEditionAmiga)));
+		ASSERT_TRUE(engine);
+		SceneLoads loads;
+		loads.engine = engine.get();
+		loads.scenes = c.scenes;
+		host.system().setFrameHook(&SceneLoads::frame, &loads);
+		Testing::WarningLog quiet;
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		ASSERT_EQ(c.scenes.size(), loads.results.size()) << "the game was saved and loaded back";
+		const uint32 start = c.picture ? c.picture + 1u : 2u;
+		EXPECT_EQ(start, loads.savedIn);
+		uint k = 0;
+		for (const Common::ErrorCode result : c.results) {
+			const uint16 scene = loads.scenes[k];
+			EXPECT_EQ(result, loads.results[k]) << "scene " << scene;
+			EXPECT_EQ(start, loads.after[k]) << "scene " << scene;
+			k++;
+		}
+	}
 }
 
 } // End of anonymous namespace

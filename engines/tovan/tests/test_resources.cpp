@@ -546,6 +546,90 @@ TEST(TovanResources, SecondGenerationGlobalsHudAndObjects) {
 	EXPECT_EQ(e._sceneDataOffsets.size(), 128u);
 }
 
+// The HUD's top is a row of the game's 400-row pictures, its picture no taller than they are: a
+// HUD past them is told naming the file and stands at row 280, 146 rows high, as one of no rows.
+// Before, a top of 0x7FFF made a screen height the host could not open, and the game ended
+// without naming the file.
+TEST(TovanResources, AHudPastThePicturesIsTold) {
+	const struct {
+		uint16 top, height;
+		uint16 keptTop, keptHeight;
+	} cases[] = {
+		{ 400, 400, 400, 400 },
+		{ 401, 4, 280, 146 },
+		{ 320, 401, 280, 146 },
+		{ 0x7FFF, 4, 280, 146 },
+		{ 0xFFFF, 0xFFFF, 280, 146 },
+	};
+	for (const auto &c : cases) {
+		ResourceWriter w = secondGeneration();
+		w.hudPanelHeight = c.top;
+		w.hudPictureHeight = c.height;
+		w.hudPictures.clear();
+		Testing::WarningLog log;
+		LoadedGame game(w);
+		const TovanEngine &e = *game.engine;
+		EXPECT_EQ(c.keptTop, e._hudPanelHeight) << c.top << " + " << c.height;
+		EXPECT_EQ(c.keptHeight, e._hudMegapicHeight) << c.top << " + " << c.height;
+		EXPECT_EQ(c.keptTop + c.keptHeight, e.screenHeight()) << c.top << " + " << c.height;
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told = told || (m.contains("RESOURCE.TQZ") && m.contains("HUD at row"));
+		EXPECT_EQ(c.keptTop != c.top, told) << c.top << " + " << c.height;
+	}
+}
+
+// A cell of the HUD's inventory grid is at least a pixel: a grid of more columns or rows than the
+// game's 640 x 400 pictures have pixels is told naming the file and has the 4 x 2 cells of a grid
+// of none. Before, a grid of 65535 x 65535 overflowed the cell count its drawing and its clicks
+// went through.
+TEST(TovanResources, AnInventoryGridLargerThanTheScreenIsTold) {
+	const struct {
+		uint16 columns, rows;
+		uint16 keptColumns, keptRows;
+	} cases[] = {
+		{ 640, 400, 640, 400 },
+		{ 641, 3, 4, 2 },
+		{ 5, 401, 4, 2 },
+		{ 0xFFFF, 0xFFFF, 4, 2 },
+	};
+	for (const auto &c : cases) {
+		ResourceWriter w = secondGeneration();
+		w.inventoryGrid[2] = c.columns;
+		w.inventoryGrid[3] = c.rows;
+		Testing::WarningLog log;
+		LoadedGame game(w);
+		const TovanEngine &e = *game.engine;
+		EXPECT_EQ(c.keptColumns, e._hudInventoryColumns) << c.columns << " x " << c.rows;
+		EXPECT_EQ(c.keptRows, e._hudInventoryRows) << c.columns << " x " << c.rows;
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told = told || (m.contains("RESOURCE.TQZ") && m.contains("inventory grid"));
+		EXPECT_EQ(c.keptColumns != c.columns, told) << c.columns << " x " << c.rows;
+	}
+}
+
+// So is a line of the HUD's save list: a list of more lines than the pictures have rows is told
+// naming the file and has the lines of a list of none. Before, 65535 lines were listed from the
+// save folder and drawn on every frame of the save page.
+TEST(TovanResources, ASaveListHigherThanTheScreenIsTold) {
+	const struct {
+		uint16 lines, kept;
+	} cases[] = { { 400, 400 }, { 401, 0 }, { 0xFFFF, 0 } };
+	for (const auto &c : cases) {
+		ResourceWriter w = secondGeneration();
+		w.savePanel[3] = c.lines;
+		Testing::WarningLog log;
+		LoadedGame game(w);
+		EXPECT_EQ(c.kept, game.engine->_hudSavePanelLayout.values[3]) << c.lines;
+		EXPECT_EQ(17, game.engine->_hudSavePanelLayout.values[0]) << "the other values stay";
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told = told || (m.contains("RESOURCE.TQZ") && m.contains("save list"));
+		EXPECT_EQ(c.kept != c.lines, told) << c.lines;
+	}
+}
+
 // The second generation reads an object's animations when its scene is entered: entries that
 // alias one record do not multiply it either.
 TEST(TovanResources, SecondGenerationObjectEntriesThatAliasOneRecordDoNotMultiplyIt) {

@@ -887,6 +887,9 @@ TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
 		  "The game can be saved once its panel is closed" },
 		{ "the inventory", [](View1 &view, bool on) { view._panelState = on ? View1::kPanelInventory : View1::kPanelNone; },
 		  "The game can be saved once its panel is closed" },
+		// The map stands in for the scene, its pointer that of the map's pages.
+		{ "the map", [](View1 &view, bool on) { view._mapModeActive = on ? 1 : 0; },
+		  "The game can be saved once the map is closed" },
 	};
 	for (const auto &c : cases) {
 		c.show(v, true);
@@ -896,6 +899,110 @@ TEST(TovanSaves, NoGameIsSavedWhileAChoiceOrAPanelIsShown) {
 		EXPECT_TRUE(w.engine().canLoadGameStateCurrently()) << c.what;
 		c.show(v, false);
 		EXPECT_TRUE(w.engine().canSaveGameStateCurrently()) << c.what;
+	}
+}
+
+// The map replaces the scene's picture, colours and depth map until it is left. A load made
+// while it is shown puts the loaded scene up in its place and leaves the map: the scene's
+// characters are drawn, clicks go to the scene and the pointer is the saved one, and nothing of
+// the scene the map was opened over comes back later. A load refused before it changed anything
+// leaves the map as it was.
+TEST(TovanSaves, ALoadLeavesTheMap) {
+	SaveWorld w(saveGameWorld());
+	TovanEngine &e = w.engine();
+	View1 &v = w.view();
+	playSomeGame(w);
+	Tovan::setCursorMode(e, Tovan::Script::Talk);
+	const Payload saved = w.save();
+	ASSERT_FALSE(saved.empty());
+	playElsewhere(w);
+	// The map's first page: a picture, its palette and a region map; scene 2's graphics serve.
+	e._resourceStream->seek(12 * 2 + 4);
+	e._resourceOffsetTable[0] = e._resourceStream->readUint32LE();
+	v.enterMapMode();
+	ASSERT_EQ(1u, v._mapModeActive);
+	ASSERT_EQ(Script::PanelUse, e._scriptExecutor->_mouseMode);
+
+	Payload damaged = saved;
+	damaged[11] = '1';
+	{
+		Testing::WarningLog quiet;
+		EXPECT_EQ(Common::kReadingFailed, w.load(damaged).getCode());
+	}
+	EXPECT_EQ(1u, v._mapModeActive) << "a refused load leaves the map shown";
+
+	ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+	EXPECT_EQ(0u, v._mapModeActive);
+	EXPECT_EQ(0, v._enterMapModeOnRelease);
+	EXPECT_EQ(Script::Talk, e._scriptExecutor->_mouseMode);
+	EXPECT_EQ(1u, Scenes::instance().currentScene);
+	EXPECT_EQ(-1, firstDifference(saved, w.save())) << "the loaded game, as it was saved";
+}
+
+// The waits a save does not hold (on an object's animation step, a scene animation's step, a
+// full-screen animation, a sound) belong to the game a load replaces: the load ends them, and the
+// loaded game's scripts run without waiting on the other game's animations. Before, the loaded
+// game's passes waited on them, and one that could not end (on an object the loaded scene does
+// not show, an animation it lacks) was told as a fault of the loaded scene's script.
+TEST(TovanSaves, ALoadEndsTheWaitsOfTheGameItReplaces) {
+	typedef Script::ScriptExecutor SE;
+	const struct {
+		const char *what;
+		std::function<void(SE &)> wait;
+	} cases[] = {
+		{ "an object's animation step",
+		  [](SE &se) {
+			  se._objAnimWait = true;
+			  se._objAnimWaitObject = 3; // the statue, in scene 2 only
+			  se._objAnimWaitAnim = 2;
+			  se._objAnimWaitStep = 2;
+		  } },
+		{ "a scene animation's step",
+		  [](SE &se) {
+			  se._specAnimWait = true;
+			  se._specAnimWaitIndex = 2;
+			  se._specAnimWaitStep = 1;
+		  } },
+		{ "a full-screen animation", [](SE &se) { se._deltaWait = true; } },
+		{ "its speed check", [](SE &se) { se._deltaSpeedWait = true; } },
+		{ "a sound", [](SE &se) { se._soundWait = true; } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		// The loaded game's scene script marks each pass it makes.
+		ScriptWriter counter(false);
+		counter.setVar(170, 1);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(counter.bytes().begin(), counter.bytes().end());
+		SaveWorld w(game);
+		SE &se = *w.engine()._scriptExecutor;
+		const Payload saved = w.save();
+		ASSERT_FALSE(saved.empty());
+		playElsewhere(w);
+		c.wait(se);
+		const SE::UnsavedWaits waits = se.unsavedWaits();
+
+		// A load that fails after it has begun leaves them as they were.
+		Payload damaged = saved;
+		damaged.resize(damaged.size() - 40);
+		{
+			Testing::WarningLog quiet;
+			EXPECT_EQ(Common::kReadingFailed, w.load(damaged).getCode());
+		}
+		const SE::UnsavedWaits kept = se.unsavedWaits();
+		EXPECT_EQ(0, memcmp(&waits, &kept, sizeof(waits))) << "a failed load keeps the wait";
+
+		Testing::WarningLog log;
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+		EXPECT_FALSE(se.isScriptWaitDeferred());
+		se.setVariableValue(170, 0);
+		w.engine().runScriptExecutor(false);
+		for (int frame = 0; frame < 3; frame++)
+			w.view().tick();
+		EXPECT_EQ(1u, se.getVariableValue(170)) << "the loaded scene's script runs";
+		EXPECT_FALSE(se.isScriptWaitDeferred());
+		for (const Common::String &m : log.messages)
+			EXPECT_FALSE(m.contains("wait")) << m.c_str();
 	}
 }
 

@@ -74,3 +74,30 @@ TEST(ViewInput, KeyMapActions) {
 		v.msgAction(ActionMessage(6));
 	EXPECT_EQ(speed, w.engine()._gameSpeedMode);
 }
+
+// A cursor picture the data leaves unusable is told once: the cursor is made anew at every change
+// of mode and every fade, which told it each time (a dozen times in a few seconds of play).
+TEST(ViewInput, AnUnusableCursorPictureIsToldOnce) {
+	ViewWorld w(1);
+	w.addObject(1, 100, 150, TextSprite(2, 2, 3));
+	View1 &v = w.makeView();
+	TovanEngine &e = w.engine();
+	e._uiImages.resize(33);
+	for (AnimFrame &image : e._uiImages) {
+		image.sprite.width = image.sprite.height = 4;
+		image.sprite.pixels.assign(16, 7);
+	}
+	e._uiImages[Script::Look - 1].sprite.pixels.resize(3); // fewer pixels than its 4 x 4
+	Testing::WarningLog log;
+	for (int k = 0; k < 4; k++)
+		for (const Script::MouseMode mode : { Script::Look, Script::Walk }) {
+			w.interp()._mouseMode = mode;
+			v.updateCursor(nullptr);
+		}
+	uint told = 0;
+	for (const Common::String &m : log.messages)
+		told += m.contains("Cursor data for mode") ? 1 : 0;
+	EXPECT_EQ(1u, told);
+	ASSERT_FALSE(log.messages.empty());
+	EXPECT_TRUE(log.messages[0].contains("mode 19")) << log.messages[0].c_str();
+}
