@@ -1095,6 +1095,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		{ st.currDialogIndex, -1, 2, "dialog" },
 		{ st.dialogKeywordsCount, 0, kDialogMaxRows, "dialog rows" },
 		{ st.lipSyncActorIndex, -1, 19, "lip-sync actor" },
+		{ st.lipSyncScriptIndex, -1, ScriptProgram::kScriptCount - 1, "lip-sync script" },
 		{ st.currZoneIndex, -1, 49, "zone" },
 		{ st.queuedZoneActionIndex, -1, 69, "zone action" },
 		// Scripts lock the player's input once for each time they turn it off; never below none.
@@ -1318,6 +1319,12 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	}
 	if (st.lipSyncResourceIndex != -1 && !checkSaveResource(st.lipSync, 14, why))
 		return false;
+	// A script's lip-sync starts with its animation: without one, the next speech would be read
+	// as a lip-synced recording, which it is not.
+	if (st.lipSyncResourceIndex == -1 && st.lipSyncScriptIndex != -1) {
+		why = Common::String::format("the lip-sync of script %d has no animation", st.lipSyncScriptIndex);
+		return false;
+	}
 	// The panel's rows name keywords of the current dialog.
 	if (st.dialogActive && (st.currDialogIndex < 0 || !st.dialogs[st.currDialogIndex].used)) {
 		why = "the open dialog panel has no dialog";

@@ -571,6 +571,14 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 		{ "actor without its sprite", [](SaveState &st) { st.actorSprites[0].used = false; } },
 		{ "actor's sprite naming another actor", [](SaveState &st) { st.actorSprites[0].actorIndex = 1; } },
 		{ "item of another type", [](SaveState &st) { st.inventoryItemRefs[0].type = 4; } },
+		{ "lip-sync of a script without its animation", [](SaveState &st) { st.lipSyncScriptIndex = 0; } },
+		{ "lip-sync of script 50", [](SaveState &st) {
+			 st.lipSyncResourceIndex = 5;
+			 st.lipSync.pakName = "SA02";
+			 st.lipSync.pakSlot = 0;
+			 st.lipSync.type = 14;
+			 st.lipSyncScriptIndex = 50;
+		 } },
 		{ "lip-sync channels", [](SaveState &st) {
 			 st.lipSyncResourceIndex = 5;
 			 st.lipSync.pakName = "SA02";
