@@ -1141,6 +1141,26 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	    !checkSavedScene(st.newModuleNum, st.newSceneNum, st.newModuleNum != -1 && st.newSceneNum != -1,
 	                     "scene asked for", why))
 		return false;
+	// The programs are those of the module and scene under way: the module's is slot 0 of its
+	// pak, the scene's the slot it was entered with, scene + 2 (slot 1, the module's entry
+	// program, while no scene of the module is entered yet).
+	const struct {
+		const SavedProgram &program;
+		int16 slot;
+		const char *what;
+	} programs[] = {
+		{ st.programs[0], (int16)(st.currSceneNum + 2), "scene" },
+		{ st.programs[1], 0, "module" },
+	};
+	const Common::String modulePak = Common::String::format("SM%02d", st.currModuleNum);
+	for (const auto &p : programs) {
+		if (p.program.resourceIndex != -1 && (p.program.ref.pakName != modulePak || p.program.ref.pakSlot != p.slot)) {
+			why = Common::String::format("the %s's program %s slot %d is not that of module %d scene %d", p.what,
+			                             p.program.ref.pakName.c_str(), p.program.ref.pakSlot, st.currModuleNum,
+			                             st.currSceneNum);
+			return false;
+		}
+	}
 	// The scene's enter and leave scripts are scripts of its programs.
 	const struct {
 		int16 script, program;
