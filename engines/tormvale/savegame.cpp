@@ -1095,6 +1095,7 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		{ st.currDialogIndex, -1, 2, "dialog" },
 		{ st.dialogKeywordsCount, 0, kDialogMaxRows, "dialog rows" },
 		{ st.lipSyncActorIndex, -1, 19, "lip-sync actor" },
+		{ st.lipSyncScriptIndex, -1, ScriptProgram::kScriptCount - 1, "lip-sync script" },
 		{ st.currZoneIndex, -1, 49, "zone" },
 		{ st.queuedZoneActionIndex, -1, 69, "zone action" },
 		// Scripts lock the player's input once for each time they turn it off; never below none.
@@ -1140,6 +1141,26 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	    !checkSavedScene(st.newModuleNum, st.newSceneNum, st.newModuleNum != -1 && st.newSceneNum != -1,
 	                     "scene asked for", why))
 		return false;
+	// The programs are those of the module and scene under way: the module's is slot 0 of its
+	// pak, the scene's the slot it was entered with, scene + 2 (slot 1, the module's entry
+	// program, while no scene of the module is entered yet).
+	const struct {
+		const SavedProgram &program;
+		int16 slot;
+		const char *what;
+	} programs[] = {
+		{ st.programs[0], (int16)(st.currSceneNum + 2), "scene" },
+		{ st.programs[1], 0, "module" },
+	};
+	const Common::String modulePak = Common::String::format("SM%02d", st.currModuleNum);
+	for (const auto &p : programs) {
+		if (p.program.resourceIndex != -1 && (p.program.ref.pakName != modulePak || p.program.ref.pakSlot != p.slot)) {
+			why = Common::String::format("the %s's program %s slot %d is not that of module %d scene %d", p.what,
+			                             p.program.ref.pakName.c_str(), p.program.ref.pakSlot, st.currModuleNum,
+			                             st.currSceneNum);
+			return false;
+		}
+	}
 	// The scene's enter and leave scripts are scripts of its programs.
 	const struct {
 		int16 script, program;
@@ -1318,6 +1339,12 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 	}
 	if (st.lipSyncResourceIndex != -1 && !checkSaveResource(st.lipSync, 14, why))
 		return false;
+	// A script's lip-sync starts with its animation: without one, the next speech would be read
+	// as a lip-synced recording, which it is not.
+	if (st.lipSyncResourceIndex == -1 && st.lipSyncScriptIndex != -1) {
+		why = Common::String::format("the lip-sync of script %d has no animation", st.lipSyncScriptIndex);
+		return false;
+	}
 	// The panel's rows name keywords of the current dialog.
 	if (st.dialogActive && (st.currDialogIndex < 0 || !st.dialogs[st.currDialogIndex].used)) {
 		why = "the open dialog panel has no dialog";

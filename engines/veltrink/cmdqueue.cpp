@@ -338,6 +338,8 @@ void CmdQueue::m_loadResource(const uint16 *&p) {
 		const uint16 file = p[2];
 		p += 3;
 		_step = 2;
+		// The file named is the script's: a number that names none is a fault of its file.
+		const Common::String askedBy = ScriptEngine::inScriptFile(_state->script.scriptNo);
 		if (target == MEM_SCRIPT_LOCATION) {
 			Script &script = _state->script;
 			script.data.reset();
@@ -346,16 +348,16 @@ void CmdQueue::m_loadResource(const uint16 *&p) {
 			script.data = _vm->fio()->fileData(file, &size);
 			// A script shorter than its texts' place is not a script of this game.
 			if (!script.data || size < script.textOffset)
-				error("%s(): Unable to load script file %d", "m_loadResource", file);
+				error("%s%s(): Unable to load script file %d", askedBy.c_str(), "m_loadResource", file);
 			script.dataSize = size;
 			_vm->translator()->loadFile(file, FanTranslationHandler::kResourceScript);
 			_vm->ui()->setScriptTextResource(script.getTextResource(), size - script.textOffset,
 			                                 file < FIO::_resFileListSize ? FIO::_resFileList[file] : nullptr);
 		} else if (target == MEM_MODULE_LOCATION) {
-			_vm->loadModule(file);
+			_vm->loadModule(file, askedBy);
 			_vm->translator()->loadFile(file, FanTranslationHandler::kResourceModule);
 		} else {
-			error("%s(): Unexpected target address 0x%08x", "m_loadResource", target);
+			error("%s%s(): Unexpected target address 0x%08x", askedBy.c_str(), "m_loadResource", target);
 		}
 		return;
 	}

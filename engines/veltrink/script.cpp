@@ -146,7 +146,7 @@ ScriptArray &ScriptEngine::array(uint16 arr) {
 void ScriptEngine::getFlags(uint16 sel, uint16 &out) const {
 	// Selectors come from the scripts: one past the store is the script's fault, not ours.
 	if (sel >= 0xAF80)
-		error("%s(): Flag selector 0x%04X is out of range", "getFlags", sel);
+		error("%s%s(): Flag selector 0x%04X is out of range", scriptFile().c_str(), "getFlags", sel);
 	const uint32 b = sel >> 7;
 	const uint32 o = (sel >> 4) & 7;
 	const uint32 w = (sel & 15) + 1;
@@ -156,7 +156,7 @@ void ScriptEngine::getFlags(uint16 sel, uint16 &out) const {
 
 void ScriptEngine::setFlags(uint16 sel, uint32 value) {
 	if (sel >= 0xAF80)
-		error("%s(): Flag selector 0x%04X is out of range", "setFlags", sel);
+		error("%s%s(): Flag selector 0x%04X is out of range", scriptFile().c_str(), "setFlags", sel);
 	const uint32 b = sel >> 7;
 	const uint32 o = (sel >> 4) & 7;
 	const uint32 w = (sel & 15) + 1;
@@ -209,7 +209,7 @@ bool ScriptEngine::popArrayLastEntry(uint16 arr, uint16 &out) {
 // Walking the byte-code
 
 Common::String ScriptEngine::scriptFile() const {
-	return inScriptFile(_script->scriptNo);
+	return _script ? inScriptFile(_script->scriptNo) : Common::String();
 }
 
 Common::String ScriptEngine::inScriptFile(int scriptNo) {
@@ -281,7 +281,7 @@ uint8 ScriptEngine::countFunctionOps() {
 	uint8 count = 0;
 	for (uint32 steps = 0;; steps++) {
 		if (steps > kMaxLinkSteps)
-			error("%s(): Function list does not end", "countFunctionOps");
+			error("%s%s(): Function list does not end", scriptFile().c_str(), "countFunctionOps");
 		step("countFunctionOps");
 		count++;
 		if (!isExecFuncOpcode())
@@ -306,7 +306,7 @@ uint8 ScriptEngine::countFunctionOps() {
 void ScriptEngine::seekToFunctionOp(int k) {
 	for (uint32 steps = 0;; steps++) {
 		if (steps > kMaxLinkSteps)
-			error("%s(): Function list does not end", "seekToFunctionOp");
+			error("%s%s(): Function list does not end", scriptFile().c_str(), "seekToFunctionOp");
 		step("seekToFunctionOp");
 		if (!isExecFuncOpcode())
 			return;
@@ -337,7 +337,7 @@ void ScriptEngine::jump() {
 		error("%s%s(): Instructions nested too deep", scriptFile().c_str(), "jump");
 	for (uint32 steps = 0; opcodeHasFlag8(); steps++) {
 		if (steps > kMaxLinkSteps)
-			error("%s(): Linked instructions do not end", "jump");
+			error("%s%s(): Linked instructions do not end", scriptFile().c_str(), "jump");
 		step("jump");
 		followLink("jump");
 	}

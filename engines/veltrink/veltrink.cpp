@@ -420,12 +420,12 @@ void VeltrinkEngine::updateScriptState(GameState &state) {
 	}
 }
 
-void VeltrinkEngine::loadModule(int index) {
+void VeltrinkEngine::loadModule(int index, const Common::String &askedBy) {
 	_module.reset();
 	_module.reset(_fio->loadModule(index));
 	// A module number from the data or a save that names no game file.
 	if (!_module)
-		error("%s(): Unable to load module %d", "loadModule", index);
+		error("%s%s(): Unable to load module %d", askedBy.c_str(), "loadModule", index);
 }
 
 void VeltrinkEngine::updateModuleState(GameState &state) {

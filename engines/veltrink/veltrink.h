@@ -107,7 +107,9 @@ public:
 	static bool choosePixelFormat(const Common::List<Graphics::PixelFormat> &formats, Graphics::PixelFormat &format);
 
 	// Replaces the current data module with the one of that file.
-	void loadModule(int index);
+	// Loads module index; a number that names no module stops the game, its message beginning
+	// with askedBy (the file whose data named it, and ": ").
+	void loadModule(int index, const Common::String &askedBy = Common::String());
 
 private:
 	// The resident block; a failure names its file and what is wrong with it.

@@ -74,6 +74,12 @@ void ZandoriEventManager::pollEvent() {
 	}
 }
 
+void ZandoriEventManager::forgetPresses() {
+	_pressTime = 0;
+	_leftClicked = _longClicked = _rightClicked = _longPressPending = false;
+	_leftButtonDown = _rightButtonDown = false;
+}
+
 void ZandoriEventManager::waitForKey() {
 	bool seen = false;
 	while (!seen && !(g_engine && g_engine->shouldQuit())) {

@@ -15,6 +15,9 @@ public:
 
 	void pollEvent();
 	void waitForKey();
+	// Forgets the buttons held and the clicks not yet taken, keeping where the pointer is: what
+	// was pressed before a load is no input to the loaded game, and its release is none either.
+	void forgetPresses();
 
 	Common::Event _event;
 	uint32 _pressTime = 0;

@@ -183,6 +183,7 @@ void ZandoriEngine::loadGame(const SaveGameData &data, Common::ScopedPtr<GameSta
 	_queuedAction = QueuedAction();
 	_inputLocked = false;
 	_ormund._walkInterruptible = 1;
+	_events->forgetPresses();
 	_actionPopup._isActive = 0;
 	_inventoryOverlay._isActive = 0;
 	setScreenAndPrepare(data._room, data._ormundDirection);

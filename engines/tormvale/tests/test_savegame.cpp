@@ -571,6 +571,14 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 		{ "actor without its sprite", [](SaveState &st) { st.actorSprites[0].used = false; } },
 		{ "actor's sprite naming another actor", [](SaveState &st) { st.actorSprites[0].actorIndex = 1; } },
 		{ "item of another type", [](SaveState &st) { st.inventoryItemRefs[0].type = 4; } },
+		{ "lip-sync of a script without its animation", [](SaveState &st) { st.lipSyncScriptIndex = 0; } },
+		{ "lip-sync of script 50", [](SaveState &st) {
+			 st.lipSyncResourceIndex = 5;
+			 st.lipSync.pakName = "SA02";
+			 st.lipSync.pakSlot = 0;
+			 st.lipSync.type = 14;
+			 st.lipSyncScriptIndex = 50;
+		 } },
 		{ "lip-sync channels", [](SaveState &st) {
 			 st.lipSyncResourceIndex = 5;
 			 st.lipSync.pakName = "SA02";
@@ -680,6 +688,13 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "sprite element past the animation's", [](SaveState &st) { st.actorSprites[0].elementIndex = 99; }, "element 99" },
 		{ "current module 99", [](SaveState &st) { st.currModuleNum = 99; }, "module 99 scene 39" },
 		{ "module before -7", [](SaveState &st) { st.prevModuleNum = -7; }, "module -7" },
+		// The scene's program is slot 41 of SM02: module 2's scene 39.
+		{ "no scene while a scene's program runs", [](SaveState &st) { st.currSceneNum = -1; }, "SM02 slot 41 is not that of module 2 scene -1" },
+		{ "another scene than its program's", [](SaveState &st) { st.currSceneNum = 38; }, "SM02 slot 41 is not that of module 2 scene 38" },
+		{ "a module program of the scene's slot", [](SaveState &st) {
+			 st.programs[1] = st.programs[0];
+			 st.programs[1].ref.type = 0;
+		 }, "the module's program SM02 slot 41" },
 		{ "scene asked for in module 99", [](SaveState &st) { st.newModuleNum = 99; st.newSceneNum = 1; }, "module 99 scene 1" },
 		{ "zone action into module 99", [&](SaveState &st) { underWay(st, 99, 0, -1, -1); }, "module 99 scene 0" },
 		{ "zone action into a slot that holds no scene", [&](SaveState &st) { underWay(st, 2, 41, -1, -1); }, "SM02 slot 43" },

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/memstream.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -226,4 +227,30 @@ TEST_F(TormvaleScenes, AChangeToNoSceneOfTheGameIsAnError) {
 	e.checkForSceneChange();
 	e.runFrame();
 	EXPECT_EQ(10, e._currModuleNum);
+}
+
+// A game saved on the way in to a module loads back: in its entry program (an autosave there is
+// the game's own) and in the scene it goes on to.
+TEST_F(TormvaleScenes, AGameSavedOnTheWayIntoAModuleLoadsBack) {
+	TormvaleEngine &e = *engine;
+	auto saveAndLoad = [&]() {
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(Common::kNoError, e.saveGameStream(&out).getCode());
+		Common::MemoryReadStream in(out.getData(), out.size());
+		const Common::Error result = e.loadGameStream(&in);
+		EXPECT_EQ(Common::kNoError, result.getCode()) << result.getExtra().c_str();
+	};
+	e._newModuleNum = 2;
+	e._newSceneNum = 0;
+	e.checkForSceneChange();
+	ASSERT_EQ(-1, e._currSceneNum);
+	saveAndLoad();
+	EXPECT_EQ(2, e._currModuleNum);
+	EXPECT_EQ(-1, e._currSceneNum);
+	// The entry program goes on to scene 0.
+	e.runFrame();
+	e.runFrame();
+	EXPECT_EQ(0, e._currSceneNum);
+	saveAndLoad();
+	EXPECT_EQ(0, e._currSceneNum);
 }

@@ -28,6 +28,9 @@ TEST(VeltrinkDamagedData, TheMessageNamesTheFile) {
 	const Case cases[] = {
 		// An operation of the keeper's first animation command.
 		{ "SP06.BIN", 88, bytesOf({ 0 }), "SP06.BIN: m_animOps(): Unknown command 100" },
+		// The flag the opening script tests first, and the module its load command names.
+		{ "SP06.BIN", 1, bytesOf({ 0xFF }), "SP06.BIN: getFlags(): Flag selector 0xFF07 is out of range" },
+		{ "SP06.BIN", 23, bytesOf({ 0x7F }), "SP06.BIN: loadModule(): Unable to load module 127" },
 		// The packed length of the keeper's room's first picture.
 		{ "DATA_A0.BIN", 262, bytesOf({ 0xFF, 0xFF }), "DATA_A0.BIN: loadDataFromGfxScript(): Decode size mismatch" },
 		// The address of the first resident sound, out in the resources, and before the samples.

@@ -866,6 +866,24 @@ TEST(ZandoriSaveMoments, TheHostsMenuSavesWhatTheGameCanCarryAndSaysWhyNotElse) 
 	}
 }
 
+// A game loaded starts with nothing held: a long press made before the host's menu loads a save
+// neither opens the verb balloon in the loaded game nor, when let go, does the verb it lands on.
+TEST(ZandoriSaveMoments, AnInputHeldAcrossALoadIsNoInputToTheLoadedGame) {
+	GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
+	Moments m;
+	// Saved before the press; the press held over the sprite, the balloon open, when the menu
+	// loads that save; let go on TALK.
+	m.play(Moments::hostMenu(100, "GlobalMenu.Save") + "300 ldown 310 165\n" +
+	           Moments::hostMenu(600, "GlobalMenu.Load") + "800 lup 284 134\n",
+	       300);
+	EXPECT_EQ(Common::Array<int>{ 1 }, m.slots());
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
+	EXPECT_EQ(1, m.z()._loadCount);
+	EXPECT_EQ(0, m.z()._actionPopup._isActive);
+	EXPECT_FALSE(m.z()._queuedAction.pending);
+	EXPECT_TRUE(m.said().empty()) << "the talk the release landed on began";
+}
+
 // While the game's own menu is open the host's menu does not save (the load would come back
 // without the menu), but the menu's Save button does; a game the host's menu loads while it is
 // open is played from the game screen.
