@@ -591,6 +591,8 @@ public:
 	uint32 getPackedColor(uint16 index);
 	void changeColorsImm();
 	void startFade(byte *fade);
+	// The fade work table of the view-port list and the number of its entries.
+	byte *fadeWorkTable(int32 &entries) const;
 	void doFadeInt();
 	void startCycleCDi(byte *cycleSet, int16 mode);
 	void doCycleInt();
