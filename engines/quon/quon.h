@@ -646,9 +646,9 @@ public:
 	byte *currentPage(byte *picture) const;
 	// Where the pixel data of a picture ends, or null when that is not known.
 	const byte *pictureDataEnd(const byte *pixels) const;
-	// The bytes of a page's pixels that may be written: its width by its height, and no more than
-	// the loaded member they lie in hold.
-	uint32 pagePixelBytes(const byte *page, const byte *pixels) const;
+	// The bytes of a picture's pixels that may be read or written: its width by its height, and no
+	// more than the loaded member they lie in holds.
+	uint32 heldPixelBytes(const byte *picture, const byte *pixels) const;
 	void setUpPage(byte *viewPort, bool fill);
 	// View port i of the group, or null.
 	byte *viewPortAt(int i) const;

@@ -174,10 +174,11 @@ const byte *QuonEngine::pictureDataEnd(const byte *pixels) const {
 	return inLoadedMember(pixels, left) ? pixels + left : nullptr;
 }
 
-uint32 QuonEngine::pagePixelBytes(const byte *page, const byte *pixels) const {
-	const uint64 size = (uint64)pictureWord(page, kPictureWidth) * pictureWord(page, kPictureHeight);
+uint32 QuonEngine::heldPixelBytes(const byte *picture, const byte *pixels) const {
+	const uint64 size = (uint64)pictureWord(picture, kPictureWidth) * pictureWord(picture, kPictureHeight);
 	uint32 bytes = (uint32)MIN<uint64>(size, 0x7FFFFFFF);
-	// A page sharing the pixels of a picture in a member has only those the member holds.
+	// A picture sharing the pixels of one in a member, or whose run-length rows are read as a
+	// bitmap, has only those the member holds.
 	uint32 held = 0;
 	if (inLoadedMember(pixels, held))
 		bytes = MIN(bytes, held);
@@ -265,7 +266,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		}
 	}
 
-	const int32 destSize = (int32)pagePixelBytes(dst, dstPixels);
+	const int32 destSize = (int32)heldPixelBytes(dst, dstPixels);
 	// The destination row r starts here, or null (with the warning) when it leaves the picture.
 	auto destRow = [&](int32 r) -> byte * {
 		int32 offset = (py + r) * d.w + px;
@@ -435,7 +436,7 @@ void QuonEngine::fillPic(byte *picture, byte colour) {
 		}
 		return;
 	}
-	const uint32 bytes = pagePixelBytes(page, pixels);
+	const uint32 bytes = heldPixelBytes(page, pixels);
 	if (r.w * r.h == 0 || bytes == 0) {
 		displayFault(page, nullptr, "QuonEngine::fillPic(): The picture is empty");
 		return;
@@ -454,7 +455,7 @@ uint16 QuonEngine::readPix(byte *picture, int16 x, int16 y) {
 	int32 dx = x - r.x, dy = y - r.y;
 	if (!(pictureWord(page, 0) & kPicRunLength)) {
 		int32 index = dy * r.w + dx;
-		if (index < 0 || index >= (int32)pagePixelBytes(page, pixels)) {
+		if (index < 0 || index >= (int32)heldPixelBytes(page, pixels)) {
 			displayFault(page, nullptr, "QuonEngine::readPix(): The position (%d, %d) is outside of the picture", x, y);
 			return 0;
 		}
@@ -518,7 +519,7 @@ void QuonEngine::quickBox(byte *picture, int16 width, int16 height) {
 		return;
 	}
 	w = (w + 3) & ~3;
-	const int32 size = (int32)pagePixelBytes(page, pixels);
+	const int32 size = (int32)heldPixelBytes(page, pixels);
 	for (int32 row = 0; row < box[3]; row++) {
 		int32 start = offset + row * r.w;
 		if (start < 0 || start + w > size) {

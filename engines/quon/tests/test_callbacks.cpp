@@ -460,6 +460,25 @@ TEST_F(QuonCallbacksCDi, APageSharingPixelsIsWrittenOnlyWithinTheirMember) {
 	EXPECT_EQ(engine.readPix(member(1), 4, 0), 0) << "the fifth pixel is not the page's";
 }
 
+// The hardware cursor's pattern is read from its picture's pixels no further than their member:
+// a 16 x 16 picture of run-length rows (two bytes a row) gives the bytes of its 32 as pixels,
+// the rest as clear.
+TEST_F(QuonCallbacksCDi, TheHardwareCursorReadsNoPixelsPastItsMember) {
+	Bytes rows;
+	for (int r = 0; r < 16; r++)
+		rows.push_back(Bytes({ 0x81, 0 }));
+	QnbWriter w;
+	w.group().member(joined(picture(0x0100, 0, 0, 16, 16, 0xFFFFFFFF, false), rows), 8);
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	ASSERT_TRUE(engine.openVPath());
+	Bytes viewPort(142, 0);
+	engine.setUpCursor(member(0), viewPort.data(), 1);
+	ASSERT_EQ(engine._cursorMode, 1);
+	for (int r = 0; r < 16; r++)
+		EXPECT_EQ(compositor->cursor().pattern[r], r < 2 ? 0xAAAA : 0) << "row " << r;
+}
+
 // A picture sharing another's pixels from an offset takes none that lie past the other's: those
 // of a member start within it, and its own pixels hold the shared ones whole.
 TEST_F(QuonCallbacksCDi, SharedPixelsStayInTheirSource) {
