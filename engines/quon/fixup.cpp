@@ -46,8 +46,9 @@ void QuonEngine::resolveIt(byte *field) {
 		return;
 	}
 	// No room to wait: the field becomes null rather than keep an archive value that reads
-	// like a handle.
-	warning("QuonEngine::resolveIt(): too many pending references, 0x%08X is dropped", reference);
+	// like a handle. A member of many such fields is told once for its library.
+	Common::fileWarning(libName(_curLib), "QuonEngine::resolveIt(): too many pending references, 0x%08X is dropped",
+	                    reference);
 	WRITE_UINT32(field, 0);
 }
 

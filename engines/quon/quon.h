@@ -591,6 +591,8 @@ public:
 	uint32 getPackedColor(uint16 index);
 	void changeColorsImm();
 	void startFade(byte *fade);
+	// The fade work table of the view-port list and the number of its entries.
+	byte *fadeWorkTable(int32 &entries) const;
 	void doFadeInt();
 	void startCycleCDi(byte *cycleSet, int16 mode);
 	void doCycleInt();
@@ -644,6 +646,9 @@ public:
 	byte *currentPage(byte *picture) const;
 	// Where the pixel data of a picture ends, or null when that is not known.
 	const byte *pictureDataEnd(const byte *pixels) const;
+	// The bytes of a picture's pixels that may be read or written: its width by its height, and no
+	// more than the loaded member they lie in holds.
+	uint32 heldPixelBytes(const byte *picture, const byte *pixels) const;
 	void setUpPage(byte *viewPort, bool fill);
 	// View port i of the group, or null.
 	byte *viewPortAt(int i) const;

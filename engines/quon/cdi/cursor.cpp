@@ -41,7 +41,7 @@ void QuonEngine::termCursor() {
 }
 
 void QuonEngine::setUpCursor(byte *picture, byte *viewPort, int16 mode) {
-	if (!picture || !viewPort)
+	if (!readable(picture, kPictureHeaderSize) || !viewPort)
 		return;
 	int16 width = pictureShort(picture, kPictureWidth), height = pictureShort(picture, kPictureHeight);
 	if (mode == 1) {
@@ -51,13 +51,15 @@ void QuonEngine::setUpCursor(byte *picture, byte *viewPort, int16 mode) {
 		int16 pageX = page ? pictureShort(page, kPictureX) : 0, pageY = page ? pictureShort(page, kPictureY) : 0;
 		_cursorOffsetX = (int16)-pageX;
 		_cursorOffsetY = (int16)((_cdiPal ? 21 : 1) - pageY);
-		// Pixels outside the picture count as clear, so a small picture reads nothing behind it.
+		// Pixels outside the picture count as clear, so a small picture reads nothing behind it,
+		// and so do those past the member they lie in.
 		const byte *pixels = getResolvedPtr(picture, kPicturePixels);
+		const uint32 held = pixels ? heldPixelBytes(picture, pixels) : 0;
 		byte pattern[2 * kCursorSize];
 		for (int row = 0; row < kCursorSize; row++) {
 			uint16 bits = 0;
 			for (int col = 0; col < kCursorSize; col++) {
-				if (pixels && row < height && col < width && pixels[row * width + col] != 0)
+				if (row < height && col < width && (uint32)(row * width + col) < held && pixels[row * width + col] != 0)
 					bits |= 0x8000 >> col;
 			}
 			WRITE_BE_UINT16(pattern + 2 * row, bits);

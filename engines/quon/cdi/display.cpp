@@ -254,6 +254,19 @@ void QuonEngine::changeColorsImm() {
 		uploadChangedColors();
 }
 
+byte *QuonEngine::fadeWorkTable(int32 &entries) const {
+	entries = 0;
+	byte *work = _viewPortList ? getResolvedPtr(_viewPortList, 4) : nullptr;
+	if (!work)
+		return nullptr;
+	// The list counts the table's entries; a table in a loaded member has no more than it holds.
+	entries = MAX<int32>(READ_BE_INT16(_viewPortList + 2), 0);
+	uint32 held;
+	if (inLoadedMember(work, held))
+		entries = MIN<int32>(entries, (int32)(held / kFadeEntrySize));
+	return work;
+}
+
 void QuonEngine::startFade(byte *fade) {
 	_fadeState &= ~kFadeHeld;
 	while ((_fadeState & kFadeRunning) && !shouldQuit())
@@ -307,8 +320,8 @@ void QuonEngine::startFade(byte *fade) {
 		return;
 	}
 
-	byte *work = _viewPortList ? getResolvedPtr(_viewPortList, 4) : nullptr;
-	int16 entries = _viewPortList ? READ_BE_INT16(_viewPortList + 2) : 0;
+	int32 entries;
+	byte *work = fadeWorkTable(entries);
 	if (!work || last >= entries) {
 		// Steps into a table that is not there would land in foreign memory.
 		warning("QuonEngine::startFade(): The fade work table has no entry for the color %u", last);
@@ -340,9 +353,14 @@ void QuonEngine::startFade(byte *fade) {
 void QuonEngine::doFadeInt() {
 	if (_fadeState & kFadeHeld)
 		return;
-	byte *work = _viewPortList ? getResolvedPtr(_viewPortList, 4) : nullptr;
-	if (!work)
+	int32 entries;
+	byte *work = fadeWorkTable(entries);
+	if (!work || _fadeLast >= entries) {
+		// A table gone from under a running fade ends it: nothing waits on it for ever.
+		_fadeNode.flags |= IntNode::kFlagDisabled;
+		_fadeState &= ~kFadeRunning;
 		return;
+	}
 	for (int i = _fadeFirst; i <= _fadeLast; i++) {
 		byte *entry = work + kFadeEntrySize * i;
 		uint16 value[3];
@@ -428,9 +446,9 @@ void QuonEngine::doCycleInt() {
 			}
 			widen(_colorLow, _colorHigh, (int16)first, (int16)last);
 			_colorChanged |= 1;
-			byte *work = _viewPortList ? getResolvedPtr(_viewPortList, 4) : nullptr;
+			int32 entries;
+			byte *work = fadeWorkTable(entries);
 			if ((_fadeState & kFadeRunning) && work) {
-				int16 entries = READ_BE_INT16(_viewPortList + 2);
 				for (int e = 0; e < entries; e++) {
 					byte *p = work + kFadeEntrySize * e + kFadeEntryIndex;
 					int16 index = READ_BE_INT16(p);

@@ -136,7 +136,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 			displayFault(viewPort, page, "QuonEngine::initRla(): The view port %d has no page to work in", i);
 			return -1;
 		}
-		sizes[i] = (uint32)pictureWord(page, kPicWidth) * pictureWord(page, kPicHeight);
+		sizes[i] = heldPixelBytes(page, areas[i]);
 	}
 	byte *areaA = areas[0], *areaB = areas[1];
 	uint32 sizeA = sizes[0], sizeB = sizes[1];

@@ -174,6 +174,17 @@ const byte *QuonEngine::pictureDataEnd(const byte *pixels) const {
 	return inLoadedMember(pixels, left) ? pixels + left : nullptr;
 }
 
+uint32 QuonEngine::heldPixelBytes(const byte *picture, const byte *pixels) const {
+	const uint64 size = (uint64)pictureWord(picture, kPictureWidth) * pictureWord(picture, kPictureHeight);
+	uint32 bytes = (uint32)MIN<uint64>(size, 0x7FFFFFFF);
+	// A picture sharing the pixels of one in a member, or whose run-length rows are read as a
+	// bitmap, has only those the member holds.
+	uint32 held = 0;
+	if (inLoadedMember(pixels, held))
+		bytes = MIN(bytes, held);
+	return bytes;
+}
+
 byte *QuonEngine::currentPage(byte *p) const {
 	byte *page = isViewPort(p) ? getResolvedPtr(p, kVpPage) : p;
 	return readable(page, kPictureHeaderSize) ? page : nullptr;
@@ -255,7 +266,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		}
 	}
 
-	const int32 destSize = d.w * d.h;
+	const int32 destSize = (int32)heldPixelBytes(dst, dstPixels);
 	// The destination row r starts here, or null (with the warning) when it leaves the picture.
 	auto destRow = [&](int32 r) -> byte * {
 		int32 offset = (py + r) * d.w + px;
@@ -406,22 +417,33 @@ void QuonEngine::fillPic(byte *picture, byte colour) {
 		return;
 	}
 	const Rect r = pictureRect(page);
+	uint32 held = 0;
+	const bool inMember = inLoadedMember(pixels, held);
 	if (pictureWord(page, 0) & kPicRunLength) {
 		if (r.h == 0) {
 			displayFault(page, nullptr, "QuonEngine::fillPic(): The picture has no rows");
 			return;
 		}
-		for (int32 row = 0; row < r.h; row++) {
+		// A row filled is a run of two bytes.
+		int32 rows = r.h;
+		if (inMember && held / 2 < (uint32)rows) {
+			displayFault(page, nullptr, "QuonEngine::fillPic(): The picture's pixels end before its rows do");
+			rows = (int32)(held / 2);
+		}
+		for (int32 row = 0; row < rows; row++) {
 			pixels[2 * row] = colour | 0x80;
 			pixels[2 * row + 1] = 0;
 		}
 		return;
 	}
-	if (r.w * r.h == 0) {
+	const uint32 bytes = heldPixelBytes(page, pixels);
+	if (r.w * r.h == 0 || bytes == 0) {
 		displayFault(page, nullptr, "QuonEngine::fillPic(): The picture is empty");
 		return;
 	}
-	memset(pixels, colour, r.w * r.h);
+	if (bytes < (uint64)r.w * r.h)
+		displayFault(page, nullptr, "QuonEngine::fillPic(): The picture's pixels end before its rows do");
+	memset(pixels, colour, bytes);
 }
 
 uint16 QuonEngine::readPix(byte *picture, int16 x, int16 y) {
@@ -433,7 +455,7 @@ uint16 QuonEngine::readPix(byte *picture, int16 x, int16 y) {
 	int32 dx = x - r.x, dy = y - r.y;
 	if (!(pictureWord(page, 0) & kPicRunLength)) {
 		int32 index = dy * r.w + dx;
-		if (index < 0 || index >= r.w * r.h) {
+		if (index < 0 || index >= (int32)heldPixelBytes(page, pixels)) {
 			displayFault(page, nullptr, "QuonEngine::readPix(): The position (%d, %d) is outside of the picture", x, y);
 			return 0;
 		}
@@ -497,9 +519,10 @@ void QuonEngine::quickBox(byte *picture, int16 width, int16 height) {
 		return;
 	}
 	w = (w + 3) & ~3;
+	const int32 size = (int32)heldPixelBytes(page, pixels);
 	for (int32 row = 0; row < box[3]; row++) {
 		int32 start = offset + row * r.w;
-		if (start < 0 || start + w > r.w * r.h) {
+		if (start < 0 || start + w > size) {
 			displayFault(page, nullptr, "QuonEngine::quickBox(): The box is outside of the picture");
 			return;
 		}

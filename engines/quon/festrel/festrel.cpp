@@ -259,7 +259,8 @@ void FestrelEngine::gameMain() {
 }
 
 bool FestrelEngine::startUpCDi() {
-	if (!getQUONGroup(_mainLib, 0, 1) || !_viewPortList) {
+	// The screens are drawn in view ports 0 and 1: a list without both cannot show the game.
+	if (!getQUONGroup(_mainLib, 0, 1) || !_viewPortList || !viewPortAt(0) || !viewPortAt(1)) {
 		failGame("FestrelEngine::quonMain(): The view ports of " + libName(_mainLib) + " could not be loaded");
 		return false;
 	}

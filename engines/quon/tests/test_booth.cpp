@@ -599,10 +599,21 @@ TEST(QuonBoothServices, SoundLengthsClampAndFade) {
 
 // The CD-i start-up on synthetic libraries: the barker runs from the entrance with the screen
 // saver in the interrupt list, and the tear-down closes the disc stream layer and both libraries.
+// Without the view-port list, or with a list lacking one of the two view ports the screens are
+// drawn in, the game does not start and names the library.
 TEST(QuonBoothStartUp, CDiStartUpAndTearDown) {
-	for (bool list : { true, false }) {
+	const struct {
+		bool list;
+		uint16 viewPorts;
+	} cases[] = { { true, 2 }, { false, 2 }, { true, 1 }, { true, 0 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.list << " " << c.viewPorts);
+		const bool list = c.list && c.viewPorts == 2;
 		QuonRig rig(kEditionFestrelCDi);
-		writeBoothsCDi(rig.host(), list);
+		BoothGameCDi game;
+		game.viewPortList = c.list;
+		game.viewPortCount = c.viewPorts;
+		game.write(rig.host());
 		ASSERT_TRUE(rig.host().loadEventScript("2000 quit\n"));
 		Testing::WarningLog log("FestrelEngine::");
 		FestrelEngine &e = rig.festrel();

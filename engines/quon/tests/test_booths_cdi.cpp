@@ -251,6 +251,40 @@ TEST(QuonCDiBooths, ColourMapsClaimingMoreThanTheyHoldAreCut) {
 	});
 }
 
+// The view-port list's fade work table is a member of its own: a list counting more entries than
+// that member holds gives only those it holds, to the fade's start, its steps and the rotations
+// that move its entries.
+TEST(QuonCDiBooths, FadeWorkTableCountingPastItsMemberIsHeldToIt) {
+	Bytes wide = { 4, 0, 0, 0, 0, 127 };
+	wide.resize(6 + 3 * 128, 0x40);
+	QnbWriter w;
+	w.group();
+	w.member(words({ 0, 256 }, { 0x00010000 }), 16);  // no view ports, 256 work entries
+	w.member(Bytes(4 * 16, 0), 0);                     // a work table of 4 entries
+	w.member(Bytes({ 4, 0, 0, 0, 0, 3, 0x10, 0x20, 0x30, 0x10, 0x20, 0x30, 0x10, 0x20, 0x30, 0x10, 0x20, 0x30 }), 10);
+	w.member(wide, 10);                                // colours 0 to 127
+	w.member(words({ 1, 0, 0, 0 }, { 0x00050000, kNull, kNull, kNull }), 11);
+	w.member(Bytes({ 0, 4, 0, 7, 0, 0 }), 12);        // a rotation of 4 to 7
+	inCDiLibrary(QnbWriter::cdi(w.write()), 0, [](FestrelEngine &e, QUONLib *lib) {
+		ASSERT_EQ(e._viewPortList, e.memberAddr(lib, 0));
+		{
+			Testing::WarningLog log("QuonEngine::startFade()");
+			e.startFade(e.memberAddr(lib, 3));
+			EXPECT_EQ(e._fadeState, 0) << "the work table has no entries for colours 4 to 127";
+			EXPECT_EQ(log.messages.size(), 1u);
+		}
+		e.startFade(e.memberAddr(lib, 2));
+		EXPECT_TRUE(e._fadeState & 1) << "colours 0 to 3 have their entries";
+		e.startCycleCDi(e.memberAddr(lib, 4), 0);
+		e.doFadeInt();
+		e.doCycleInt();
+		const byte *work = e.memberAddr(lib, 1);
+		for (int i = 0; i < 4; i++)
+			EXPECT_EQ(READ_BE_UINT16(work + 16 * i + 12), i) << "the rotation of 4 to 7 leaves entry " << i;
+		e._fadeState = 0;
+	});
+}
+
 // A screen of four hot spots side by side, none blinking, the timer not yet run out.
 void setUpScreen(FestrelEngine &e, int16 screen) {
 	e._currentBooth = screen;

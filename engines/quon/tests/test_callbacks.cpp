@@ -419,6 +419,66 @@ TEST_F(QuonCallbacksCDi, DrawingFaultsOfALibraryAreToldOnce) {
 		EXPECT_EQ(pixels[y * 16 + 1], y < 1 ? 7 : 0xEE) << "row " << y;
 }
 
+// A page sharing the pixels of a picture in a member is drawn, filled, boxed and read only
+// within that member, whatever its size claims: the 16 x 4 page below holds the source's four,
+// and what would go past them is told.
+TEST_F(QuonCallbacksCDi, APageSharingPixelsIsWrittenOnlyWithinTheirMember) {
+	Bytes source = picture(0, 0, 0, 4, 2);
+	source[3] = 0xFF; // its colours drawn as they are
+	QnbWriter w;
+	w.group()
+		.member(picture(0, 0, 0, 2, 2), 8)                             // 0: four pixels, 1 to 4
+		.member(picture(0x0030, 0, 0, 16, 4, 0x00000000, false), 8)    // 1: a page on them
+		.member(source, 8);                                            // 2: a 4 x 2 bitmap
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	ASSERT_EQ(engine.getResolvedPtr(member(1), 18), engine.getResolvedPtr(member(0), 18));
+	const struct {
+		const char *label;
+		std::function<void()> write;
+		Bytes pixels; // of member 0 afterwards
+	} cases[] = {
+		{ "a picture drawn", [&] { engine.drawPic(member(2), member(1), 0, 0); }, Bytes({ 1, 2, 3, 4 }) },
+		{ "a fill", [&] { engine.fillPic(member(1), 9); }, Bytes(4, 9) },
+		{ "a box", [&] {
+			 engine._drawInfo.x = engine._drawInfo.y = 0;
+			 engine._drawInfo.color = 5;
+			 engine.quickBox(member(1), 4, 2);
+		 }, Bytes({ 5, 5, 5, 5 }) },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.label);
+		memset(engine.getResolvedPtr(member(0), 18), 0xEE, 4);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		c.write();
+		EXPECT_EQ(pixelsOf(0, 4), c.pixels);
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].contains("zq10.qnb")) << log.messages[0].c_str();
+	}
+	EXPECT_EQ(engine.readPix(member(1), 3, 0), 5);
+	EXPECT_EQ(engine.readPix(member(1), 4, 0), 0) << "the fifth pixel is not the page's";
+}
+
+// The hardware cursor's pattern is read from its picture's pixels no further than their member:
+// a 16 x 16 picture of run-length rows (two bytes a row) gives the bytes of its 32 as pixels,
+// the rest as clear.
+TEST_F(QuonCallbacksCDi, TheHardwareCursorReadsNoPixelsPastItsMember) {
+	Bytes rows;
+	for (int r = 0; r < 16; r++)
+		rows.push_back(Bytes({ 0x81, 0 }));
+	QnbWriter w;
+	w.group().member(joined(picture(0x0100, 0, 0, 16, 16, 0xFFFFFFFF, false), rows), 8);
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	ASSERT_TRUE(engine.openVPath());
+	Bytes viewPort(142, 0);
+	engine.setUpCursor(member(0), viewPort.data(), 1);
+	ASSERT_EQ(engine._cursorMode, 1);
+	for (int r = 0; r < 16; r++)
+		EXPECT_EQ(compositor->cursor().pattern[r], r < 2 ? 0xAAAA : 0) << "row " << r;
+}
+
 // A picture sharing another's pixels from an offset takes none that lie past the other's: those
 // of a member start within it, and its own pixels hold the shared ones whole.
 TEST_F(QuonCallbacksCDi, SharedPixelsStayInTheirSource) {

@@ -8,6 +8,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/cdi_game.h"
+#include "fixtures/qnb_writer.h"
 #include "fixtures/rla_stage.h"
 #include "quon/cdi/compositor.h"
 #include "quon/cdi/devices.h"
@@ -102,6 +103,31 @@ TEST(QuonRla, RefusesBadModesAndStreamCounts) {
 			EXPECT_EQ(e.doRla(kRlaStart, nullptr), 1) << "without a file the animation counts as interrupted";
 		});
 	}
+}
+
+// The player works in the drawing pages' pixels: a page whose pixels lie in a loaded member gives
+// no more room than that member holds, whatever its size claims.
+TEST(QuonRla, APageInAMemberGivesOnlyTheRoomItHolds) {
+	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
+		QnbWriter w;
+		w.group().member(Bytes(64, 0), 0);
+		const Bytes disc = QnbWriter::cdi(w.write());
+		ASSERT_TRUE(host.writeGameFile("pages.qnb", disc.data(), disc.size()));
+		e.initCallbacksCDi();
+		QUONLib *lib = nullptr;
+		ASSERT_TRUE(e.allocResourceIndex());
+		ASSERT_TRUE(e.openQUONLib(&lib, &e._cdiCallbacks[0], "pages.qnb"));
+		ASSERT_TRUE(e.getQUONGroup(lib, 0, 1));
+		{
+			Animation a(e, host, { rlaPalette(7), rlaPicture(3) });
+			e.setResolvedPtr(a.stage.page(0, 1), 18, e.memberAddr(lib, 0));
+			Testing::WarningLog log("QuonEngine::initRla()");
+			EXPECT_EQ(a.init(0), -1);
+			EXPECT_FALSE(log.messages.empty());
+			e.termRla();
+		}
+		e.closeQUONLib(&lib);
+	});
 }
 
 TEST(QuonRla, PicturesGoToPlaneAWithTheirPalette) {

@@ -807,6 +807,30 @@ TEST(QuonRimbexCDi, BackdropColoursWithoutAnEntry) {
 	EXPECT_EQ(run.result, 8);
 }
 
+// The show's audio mixer rings in the drawing page's pixels: pages whose pixels lie in a member
+// of 256 bytes give it no room for its two sectors, whatever their size claims.
+TEST(QuonRimbexCDi, PagesInAMemberGiveTheMixerOnlyTheirRoom) {
+	RimbexCDiRun run("3000 quit\n", 0, [](FestrelEngine &e) -> int16 {
+		byte *vp = e.viewPortAt(0);
+		byte *held = e.memberAddr(e._mainLib, 3);
+		byte *pages[3], *pixels[3] = {};
+		for (int p = 0; p < 3; p++) {
+			if ((pages[p] = e.getResolvedPtr(vp, 40 + 4 * p)) != nullptr) {
+				pixels[p] = e.getResolvedPtr(pages[p], 18);
+				e.setResolvedPtr(pages[p], 18, held);
+			}
+		}
+		e.initRimbex();
+		e.cleanUpRimbex();
+		for (int p = 0; p < 3; p++)
+			if (pages[p])
+				e.setResolvedPtr(pages[p], 18, pixels[p]);
+		return 8;
+	});
+	EXPECT_EQ(run.result, 8);
+	EXPECT_TRUE(run.warned("The audio mixer could not be started"));
+}
+
 // The CD-i booth game from start-up: the entrance's left arrow to Rimbex's booth, its door into
 // the quiz show, six right answers by the pointer (the rotation written as above), each with its
 // answer animation and speeches streamed from "rimbex.rtf" into the first view port's pages, the

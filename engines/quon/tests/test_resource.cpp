@@ -225,10 +225,12 @@ TEST_F(QuonLibrary, ReadsStayWithinTheirMember) {
 	EXPECT_FALSE(engine.readable(nullptr, 1));
 }
 
+// The references past a full pending list are dropped, told once for the library however many
+// there are.
 TEST_F(QuonLibrary, PendingListFullDropsTheRest) {
 	QnbWriter w;
 	Bytes refs;
-	for (int i = 0; i < 1002; i++)
+	for (int i = 0; i < 1010; i++)
 		Testing::appendBE32(refs, 0x00010000);
 	w.group().member(refs).member(pattern(8, 9), 1);
 	open(w.write());
@@ -238,13 +240,15 @@ TEST_F(QuonLibrary, PendingListFullDropsTheRest) {
 	table.typeTableSize = 1;
 	QUONLib *other = nullptr;
 	ASSERT_TRUE(engine.openQUONLib(&other, &table, "test.qnb"));
-	Testing::WarningLog log("QuonEngine::resolveIt()");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("test.qnb: QuonEngine::resolveIt()");
 	ASSERT_TRUE(engine.getQUONGroup(other, 0, 1));
-	EXPECT_EQ(log.messages.size(), 2u);
+	EXPECT_EQ(log.messages.size(), 1u);
 	byte *m0 = engine.memberAddr(other, 0);
 	EXPECT_EQ(engine.getResolvedPtr(m0, 0), engine.memberAddr(other, 1));
 	EXPECT_EQ(engine.getResolvedPtr(m0, 999 * 4), engine.memberAddr(other, 1));
-	EXPECT_EQ(READ_UINT32(m0 + 1001 * 4), 0u);
+	for (int i = 1000; i < 1010; i++)
+		EXPECT_EQ(READ_UINT32(m0 + i * 4), 0u) << i;
 	engine.closeQUONLib(&other);
 }
 

@@ -239,7 +239,7 @@ bool FestrelEngine::initRimbexCDi() {
 			if (!pages[k])
 				continue;
 			*areas[k] = getResolvedPtr(pages[k], kPicturePixels);
-			*sizes[k] = *areas[k] ? (uint32)pictureWord(pages[k], kPictureWidth) * pictureWord(pages[k], kPictureHeight) : 0;
+			*sizes[k] = *areas[k] ? heldPixelBytes(pages[k], *areas[k]) : 0;
 		}
 	}
 
