@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backends/headless/event-script.h"
+#include "common/events.h"
 #include "fixtures/story_rooms.h"
 #include "frellington/room_objects.h"
 
@@ -337,6 +339,57 @@ TEST_F(FrellingtonQuizShow, WithoutThePlayerTheContestantsPlayTheBoardToTheFinal
 	EXPECT_EQ(engine->_dialogChoices[3], 163);
 	EXPECT_EQ(engine->_dialogChoices[4], -1);
 	EXPECT_EQ(engine->_currentText, "gms line 71");
+}
+
+// The host's menu can open at any moment the board plays: while the host reads a card, in the
+// buzzer's window and while a contestant answers. No game is loaded there, since the board goes
+// on when the window closes, over whatever was loaded.
+TEST_F(FrellingtonQuizShow, NoGameIsLoadedWhileTheBoardPlays) {
+	struct Watch {
+		FrellingtonEngine *engine;
+		int opened = 0, loadable = 0;
+		static void menu(void *refCon) {
+			Watch *w = (Watch *)refCon;
+			w->opened++;
+			if (w->engine->canLoadGameStateCurrently())
+				w->loadable++;
+		}
+	};
+	const struct {
+		const char *name;
+		bool press;
+	} cases[] = { { "the player buzzes in", true }, { "nobody presses", false } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		enterShow();
+		logic()._r31_currentPlayer = 0;
+		logic()._r31_playerChoosing = true;
+		logic()._r31_categoryIndex = 1;
+		logic()._r31_questionIndex = 2;
+		ASSERT_TRUE(engine->canLoadGameStateCurrently());
+		const uint32 start = host->millis();
+		if (c.press)
+			host->events().addClick(start + 500, 150, 115);
+		// The menu asked for every 20 ms through the room event.
+		for (uint32 at = start; at < start + 30000; at += 20) {
+			Backends::ScriptEvent ev;
+			ev.atMillis = at;
+			ev.type = Common::EVENT_MAINMENU;
+			host->events().add(ev);
+		}
+		Watch watch;
+		watch.engine = engine.get();
+		g_system->getEventManager()->setMainMenuHandler(&Watch::menu, &watch);
+		engine->_roomEventNum = 4;
+		runRoomEvent();
+		g_system->getEventManager()->setMainMenuHandler(nullptr, nullptr);
+		host->events().clear();
+		EXPECT_GT(watch.opened, 0);
+		EXPECT_EQ(watch.loadable, 0);
+		EXPECT_EQ(logic()._r31_questionAsked[7], 1);
+		logic()._r31_questionAsked[7] = 0;
+		logic()._r31_questionsCount = 0;
+	}
 }
 
 TEST_F(FrellingtonQuizShow, BuzzingInAndClickingAWrongAnswerCostsThePlayerDownToNothing) {
