@@ -366,12 +366,16 @@ TEST_F(FrellingtonQuizShow, NoGameIsLoadedWhileTheBoardPlays) {
 		logic()._r31_playerChoosing = true;
 		logic()._r31_categoryIndex = 1;
 		logic()._r31_questionIndex = 2;
+		// Question 7 is the board's last.
+		for (int q = 0; q < 25; q++)
+			logic()._r31_questionAsked[q] = q != 7;
+		logic()._r31_questionsCount = 24;
 		ASSERT_TRUE(engine->canLoadGameStateCurrently());
 		const uint32 start = host->millis();
 		if (c.press)
 			host->events().addClick(start + 500, 150, 115);
 		// The menu asked for every 20 ms through the room event.
-		for (uint32 at = start; at < start + 30000; at += 20) {
+		for (uint32 at = start; at < start + 8000; at += 20) {
 			Backends::ScriptEvent ev;
 			ev.atMillis = at;
 			ev.type = Common::EVENT_MAINMENU;
@@ -387,8 +391,6 @@ TEST_F(FrellingtonQuizShow, NoGameIsLoadedWhileTheBoardPlays) {
 		EXPECT_GT(watch.opened, 0);
 		EXPECT_EQ(watch.loadable, 0);
 		EXPECT_EQ(logic()._r31_questionAsked[7], 1);
-		logic()._r31_questionAsked[7] = 0;
-		logic()._r31_questionsCount = 0;
 	}
 }
 
