@@ -113,6 +113,21 @@ public:
 	private:
 		FrellingtonEngine &_vm;
 	};
+	// Held while a scene plays: a room event, a verb's action, a dialog's reply, the game menu's
+	// opening of the planning dialog. The host's menu can open at its waits, but no game is saved
+	// or loaded there: a save holds neither the rest of the scene nor its place in it, and a scene
+	// that marks itself as played before it ends would come back marked and never play again.
+	// The player's own walk is not a scene.
+	class ScenePlays {
+	public:
+		explicit ScenePlays(FrellingtonEngine &vm) : _vm(vm) { _vm._scenesPlaying++; }
+		~ScenePlays() { _vm._scenesPlaying--; }
+		ScenePlays(const ScenePlays &) = delete;
+		ScenePlays &operator=(const ScenePlays &) = delete;
+
+	private:
+		FrellingtonEngine &_vm;
+	};
 	int32 getRandom(int32 max);
 	void initMouseCursor();
 	bool isPointAtBexel(int32 x, int32 y) const;
@@ -343,6 +358,7 @@ public:
 	Common::ScopedPtr<QJIntro> _intro;
 	bool _isGameStarted;
 	int _sceneWaits = 0;
+	int _scenesPlaying = 0;
 	// The room entered next reads its walk mask and static objects for Fennick although Bexel is
 	// out of it: a loaded game's room where Fennick alone is.
 	bool _roomForFennickAlone = false;

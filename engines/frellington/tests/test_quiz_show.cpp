@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "backends/headless/event-script.h"
-#include "common/events.h"
+#include "fixtures/game_folder.h"
 #include "fixtures/story_rooms.h"
 #include "frellington/room_objects.h"
 
@@ -342,19 +341,9 @@ TEST_F(FrellingtonQuizShow, WithoutThePlayerTheContestantsPlayTheBoardToTheFinal
 }
 
 // The host's menu can open at any moment the board plays: while the host reads a card, in the
-// buzzer's window and while a contestant answers. No game is loaded there, since the board goes
-// on when the window closes, over whatever was loaded.
-TEST_F(FrellingtonQuizShow, NoGameIsLoadedWhileTheBoardPlays) {
-	struct Watch {
-		FrellingtonEngine *engine;
-		int opened = 0, loadable = 0;
-		static void menu(void *refCon) {
-			Watch *w = (Watch *)refCon;
-			w->opened++;
-			if (w->engine->canLoadGameStateCurrently())
-				w->loadable++;
-		}
-	};
+// buzzer's window and while a contestant answers. No game is saved or loaded there: the board
+// goes on when the window closes, over whatever was loaded, and a save would not hold its place.
+TEST_F(FrellingtonQuizShow, NoGameIsSavedOrLoadedWhileTheBoardPlays) {
 	const struct {
 		const char *name;
 		bool press;
@@ -371,25 +360,18 @@ TEST_F(FrellingtonQuizShow, NoGameIsLoadedWhileTheBoardPlays) {
 			logic()._r31_questionAsked[q] = q != 7;
 		logic()._r31_questionsCount = 24;
 		ASSERT_TRUE(engine->canLoadGameStateCurrently());
-		const uint32 start = host->millis();
+		ASSERT_TRUE(engine->canSaveGameStateCurrently());
 		if (c.press)
-			host->events().addClick(start + 500, 150, 115);
-		// The menu asked for every 20 ms through the room event.
-		for (uint32 at = start; at < start + 8000; at += 20) {
-			Backends::ScriptEvent ev;
-			ev.atMillis = at;
-			ev.type = Common::EVENT_MAINMENU;
-			host->events().add(ev);
+			host->events().addClick(host->millis() + 500, 150, 115);
+		{
+			HostMenuWatch watch(*host, *engine, 8000);
+			engine->_roomEventNum = 4;
+			runRoomEvent();
+			EXPECT_GT(watch.opened, 0);
+			EXPECT_EQ(watch.saveable, 0);
+			EXPECT_EQ(watch.loadable, 0);
 		}
-		Watch watch;
-		watch.engine = engine.get();
-		g_system->getEventManager()->setMainMenuHandler(&Watch::menu, &watch);
-		engine->_roomEventNum = 4;
-		runRoomEvent();
-		g_system->getEventManager()->setMainMenuHandler(nullptr, nullptr);
 		host->events().clear();
-		EXPECT_GT(watch.opened, 0);
-		EXPECT_EQ(watch.loadable, 0);
 		EXPECT_EQ(logic()._r31_questionAsked[7], 1);
 	}
 }
