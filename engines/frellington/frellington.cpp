@@ -75,13 +75,15 @@ bool FrellingtonEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 }
 
 bool FrellingtonEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	if (!canSaveOrLoadNow(msg, "saved"))
+		return false;
 	// A walk's wait is saved whole (the walk is taken back to where it stood); a scene's is not.
-	if (_isGameStarted && _scenesPlaying > 0) {
+	if (_scenesPlaying > 0) {
 		if (msg)
 			*msg = Common::U32String("The game cannot be saved while a scene plays; it can be once the scene is over.");
 		return false;
 	}
-	return canSaveOrLoadNow(msg, "saved");
+	return true;
 }
 
 Common::Error FrellingtonEngine::run() {
