@@ -55,6 +55,12 @@ bool FrellingtonEngine::hasFeature(EngineFeature f) const {
 
 // Saves and loads wait for room play or the game menu.
 bool FrellingtonEngine::canSaveOrLoadNow(Common::U32String *msg, const char *what) const {
+	// Once the game is won its ending plays and the engine ends: a save of it would not load.
+	if (_isGameStarted && gameEnded()) {
+		if (msg)
+			*msg = Common::U32String(Common::String::format("The game has ended: it can no longer be %s.", what));
+		return false;
+	}
 	if (_isGameStarted && (_gameState == kStateRoom || _gameState == kStateMenu))
 		return true;
 	if (msg)
