@@ -416,8 +416,8 @@ public:
 	const ResourceRecord *findData(int id) const;
 	// The record of a resource, or null when the table file does not hold it.
 	const ResourceRecord *lookUpData(int id) const;
-	// The name of the file that holds the resource, and "FILE: ", for the messages about its
-	// bytes.
+	// The name of the file that holds the resource ("VOSK.TBL or DATA" for a resource of the
+	// data file, whose place the table gives), and "FILE: ", for the messages about its bytes.
 	Common::String resourceFileName(int id) const;
 	Common::String resourceFilePrefix(int id) const { return resourceFileName(id) + ": "; }
 	// Reads resource id into a buffer of capacity bytes and answers its size. A resource that
