@@ -999,8 +999,9 @@ public:
 	// for -1): the hero stops once the path has been drawn.
 	void walkStepOnTick(int facing);
 	// Frame n of the frame table at `table` (words counted from `base`) decoded into a 320-wide
-	// buffer of dstSize bytes.
-	void decodeTableFrameTo(uint8 *dst, int dstSize, int table, int base, int n, bool keepText);
+	// buffer of dstSize bytes; with zeroTransparent its pixels of colour 0 leave the buffer as it is.
+	void decodeTableFrameTo(uint8 *dst, int dstSize, int table, int base, int n, bool keepText,
+	                        bool zeroTransparent = false);
 	// Game parts 10 and 11: the two scrolling rooms outside the hall.
 	void part10();
 	void part10ExecuteAction(int action);
