@@ -226,7 +226,9 @@ TEST(VoskPhotographer, AScrollsShortHeightTableNamesItsFiles) {
 TEST(VoskPhotographer, UnlistedActionsAreFatal) {
 	PackRig r;
 	r.enter(50, 9000);
-	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part5ExecuteAction(106); }, "part5ExecuteAction unhandled action 106"));
+	// The codes come from the room's action resource: the message names its files.
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part5ExecuteAction(106); },
+	                                      "VOSK.TBL or VOSK.DAT: part5ExecuteAction unhandled action 106"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part6ExecuteAction(109); }, "part6ExecuteAction unhandled action 109"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part4ExecuteAction(107); }, "part4ExecuteAction unhandled action 107"));
 }
