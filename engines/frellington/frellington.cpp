@@ -55,6 +55,12 @@ bool FrellingtonEngine::hasFeature(EngineFeature f) const {
 
 // Saves and loads wait for room play or the game menu.
 bool FrellingtonEngine::canSaveOrLoadNow(Common::U32String *msg, const char *what) const {
+	// Once the game is won its ending plays and the engine ends: a save of it would not load.
+	if (_isGameStarted && gameEnded()) {
+		if (msg)
+			*msg = Common::U32String(Common::String::format("The game has ended: it can no longer be %s.", what));
+		return false;
+	}
 	if (_isGameStarted && (_gameState == kStateRoom || _gameState == kStateMenu))
 		return true;
 	if (msg)
@@ -64,9 +70,9 @@ bool FrellingtonEngine::canSaveOrLoadNow(Common::U32String *msg, const char *wha
 }
 
 bool FrellingtonEngine::canLoadGameStateCurrently(Common::U32String *msg) {
-	// A scene that waits goes on when its wait ends, over whatever was loaded: a save made then
-	// is taken whole (the scene's state is not in it), but no game is loaded under the scene.
-	if (_isGameStarted && _sceneWaits > 0) {
+	// A scene that waits goes on when its wait ends, over whatever was loaded: no game is loaded
+	// under the scene.
+	if (_isGameStarted && (_sceneWaits > 0 || _scenesPlaying > 0)) {
 		if (msg)
 			*msg = Common::U32String("The game cannot be loaded while a scene plays; it can be once the scene is over.");
 		return false;
@@ -75,7 +81,15 @@ bool FrellingtonEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 }
 
 bool FrellingtonEngine::canSaveGameStateCurrently(Common::U32String *msg) {
-	return canSaveOrLoadNow(msg, "saved");
+	if (!canSaveOrLoadNow(msg, "saved"))
+		return false;
+	// A walk's wait is saved whole (the walk is taken back to where it stood); a scene's is not.
+	if (_scenesPlaying > 0) {
+		if (msg)
+			*msg = Common::U32String("The game cannot be saved while a scene plays; it can be once the scene is over.");
+		return false;
+	}
+	return true;
 }
 
 Common::Error FrellingtonEngine::run() {
@@ -398,9 +412,11 @@ void FrellingtonEngine::handleClickOutsideRoom(const char *caller) {
 	case kStateMap:
 		gameMapHandleMouseClick();
 		break;
-	case kStateDialog:
+	case kStateDialog: {
+		const ScenePlays scene(*this);
 		handleDialogMouseClick();
 		break;
+	}
 	case kStateUnusedTicket:
 		unusedTicketHandleMouseClick();
 		break;
@@ -428,6 +444,7 @@ void FrellingtonEngine::handleMouseLeftClick() {
 				walkTo(_mouseClickX, _mouseClickY, -1, -1, -1);
 			} else {
 				walkToObject();
+				const ScenePlays scene(*this);
 				handleVerb(1);
 			}
 		}
@@ -445,6 +462,7 @@ void FrellingtonEngine::handleMouseRightClick() {
 			if (_hoverObjectNumber != kObjectNone) {
 				_objectNumber = _hoverObjectNumber;
 				walkToObject();
+				const ScenePlays scene(*this);
 				handleVerb(2);
 			}
 		} else {

@@ -101,17 +101,31 @@ public:
 	void updateEvents();
 	void waitMillis(uint32 millis);
 	void waitSeconds(uint32 seconds);
-	// Held while a scene waits for time to pass (waitMillis): the host's menu can open there,
-	// but no game is loaded, since the scene goes on when the wait ends.
-	class SceneWait {
+	// One more of a count for as long as it lives.
+	class ScopedCount {
 	public:
-		explicit SceneWait(FrellingtonEngine &vm) : _vm(vm) { _vm._sceneWaits++; }
-		~SceneWait() { _vm._sceneWaits--; }
-		SceneWait(const SceneWait &) = delete;
-		SceneWait &operator=(const SceneWait &) = delete;
+		explicit ScopedCount(int &count) : _count(count) { _count++; }
+		~ScopedCount() { _count--; }
+		ScopedCount(const ScopedCount &) = delete;
+		ScopedCount &operator=(const ScopedCount &) = delete;
 
 	private:
-		FrellingtonEngine &_vm;
+		int &_count;
+	};
+	// Held while a scene waits for time to pass (waitMillis): the host's menu can open there,
+	// but no game is loaded, since the scene goes on when the wait ends.
+	class SceneWait : public ScopedCount {
+	public:
+		explicit SceneWait(FrellingtonEngine &vm) : ScopedCount(vm._sceneWaits) {}
+	};
+	// Held while a scene plays: a room event, a verb's action, a dialog's reply, the game menu's
+	// opening of the planning dialog. The host's menu can open at its waits, but no game is saved
+	// or loaded there: a save holds neither the rest of the scene nor its place in it, and a scene
+	// that marks itself as played before it ends would come back marked and never play again.
+	// The player's own walk is not a scene.
+	class ScenePlays : public ScopedCount {
+	public:
+		explicit ScenePlays(FrellingtonEngine &vm) : ScopedCount(vm._scenesPlaying) {}
 	};
 	int32 getRandom(int32 max);
 	void initMouseCursor();
@@ -343,6 +357,7 @@ public:
 	Common::ScopedPtr<QJIntro> _intro;
 	bool _isGameStarted;
 	int _sceneWaits = 0;
+	int _scenesPlaying = 0;
 	// The room entered next reads its walk mask and static objects for Fennick although Bexel is
 	// out of it: a loaded game's room where Fennick alone is.
 	bool _roomForFennickAlone = false;

@@ -241,13 +241,17 @@ void GameLogic::r31_handleRoomEvent4() {
 		_engine->_isTextVisible = false;
 		_engine->refreshActors();
 
-		// The buzz window.
+		// The buzz window: the board goes on when it closes, so it is a scene's wait (no game is
+		// loaded under it).
 		OSystem *system = g_system;
 		const uint32 deadline = system->getMillis() + 200 + _engine->getRandom(1300);
-		while (system->getMillis() < deadline && _engine->_mouseClickButtons == 0 && !_engine->shouldQuit()) {
-			_engine->updateEvents();
-			system->updateScreen();
-			system->delayMillis(50);
+		{
+			const FrellingtonEngine::SceneWait wait(*_engine);
+			while (system->getMillis() < deadline && _engine->_mouseClickButtons == 0 && !_engine->shouldQuit()) {
+				_engine->updateEvents();
+				system->updateScreen();
+				system->delayMillis(50);
+			}
 		}
 		if (_engine->_mouseClickButtons != 0 && kBuzzerArea.contains(_engine->_mouseClickX, _engine->_mouseClickY)) {
 			_r31_currentPlayer = kPlayer;

@@ -141,11 +141,13 @@ void GameLogic::handleGameMenu() {
 	case 5:
 		menuQuitGame();
 		break;
-	case 6:
+	case 6: {
 		if (_r0_flags & 0x02) {
 			menuExit();
 			return;
 		}
+		// The planning dialog is marked as begun before its opening line.
+		const FrellingtonEngine::ScenePlays scene(*e);
 		_r0_flags |= 0x02;
 		menuExit();
 		e->displayText("c11", 0, 0, -1, -1, 0);
@@ -153,6 +155,7 @@ void GameLogic::handleGameMenu() {
 		e->waitSeconds(2);
 		e->startDialog();
 		return;
+	}
 	default:
 		break;
 	}

@@ -89,6 +89,7 @@ void FrellingtonEngine::handleRoomEvent() {
 		return;
 	const int eventNum = _roomEventNum;
 	_roomEventNum = 0;
+	const ScenePlays scene(*this);
 	if (_logic)
 		_logic->handleRoomEvent(eventNum);
 }

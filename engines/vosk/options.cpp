@@ -102,7 +102,11 @@ void VoskEngine::copyPanelRow(const Common::Array<uint8> &panel, int width, int 
 
 bool VoskEngine::pollMenuEvent(Common::Event &event) {
 	Common::EventManager *events = _system->getEventManager();
-	while (events->pollEvent(event)) {
+	while (!_gameLoaded && events->pollEvent(event)) {
+		// The host's menu opens within the poll: what comes after a load made there is not the
+		// menu's.
+		if (_gameLoaded)
+			return false;
 		if (event.type == Common::EVENT_QUIT || event.type == Common::EVENT_RETURN_TO_LAUNCHER) {
 			_currentPart = 255;
 			_quitRequested = true;
@@ -136,7 +140,8 @@ bool VoskEngine::stepMenuSelection(int action, int &selection, int lowest, int h
 }
 
 bool VoskEngine::menuRunning() const {
-	return !_quitRequested && _currentPart != 255;
+	// A game loaded from the host's menu, which can open over this one, ends it as its own load does.
+	return !_quitRequested && _currentPart != 255 && !_gameLoaded;
 }
 
 void VoskEngine::presentMenuRows(const uint8 *buffer, int screenRow, int rows) {
@@ -495,6 +500,11 @@ void VoskEngine::handleCDOptionsMenu() {
 		_system->delayMillis(10);
 		presentMenuRows(_screenTextLayer, kMenuTop, kMenuRows);
 	}
+	// Loaded from the host's menu: the loaded game goes on, as after the menu's own load.
+	if (_gameLoaded) {
+		_saveThumbnail.free();
+		return;
+	}
 
 	_saveThumbnail.free();
 	clearMenuInput();
@@ -683,6 +693,10 @@ void VoskEngine::handleFloppyOptionsMenu() {
 			break;
 		floppyOptionsPresent(item);
 		_system->delayMillis(10);
+	}
+	if (_gameLoaded) {
+		_saveThumbnail.free();
+		return;
 	}
 
 	_saveThumbnail.free();

@@ -153,7 +153,11 @@ const ResourceRecord *VoskEngine::lookUpData(int id) const {
 
 Common::String VoskEngine::resourceFileName(int id) const {
 	const ResourceRecord *r = lookUpData(id);
-	return r && r->source == 2 ? kTableFileName : _dataFileName;
+	if (r && r->source == 2)
+		return kTableFileName;
+	// The bytes of a resource in the data file are where the table's record says they are: what
+	// they hold can be wrong by either file.
+	return Common::String::format("%s or %s", kTableFileName, _dataFileName.c_str());
 }
 
 int VoskEngine::loadData(int id, uint8 *dst, int capacity) {

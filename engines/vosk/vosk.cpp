@@ -616,9 +616,10 @@ void VoskEngine::handlePause() {
 	const char *text = getString(411);
 	drawActionSentence(text ? text : "", 251);
 	_input.pause = 0;
-	while (!_quitRequested && !_input.pause)
+	// A game loaded from the host's menu meanwhile ends the pause: the loaded game goes on.
+	while (!_quitRequested && !_input.pause && !_gameLoaded)
 		waitForTimer(-1, true);
-	if (!_quitRequested)
+	if (!_quitRequested && !_gameLoaded)
 		memset(&_input, 0, sizeof(_input));
 }
 

@@ -416,8 +416,8 @@ public:
 	const ResourceRecord *findData(int id) const;
 	// The record of a resource, or null when the table file does not hold it.
 	const ResourceRecord *lookUpData(int id) const;
-	// The name of the file that holds the resource, and "FILE: ", for the messages about its
-	// bytes.
+	// The name of the file that holds the resource ("VOSK.TBL or DATA" for a resource of the
+	// data file, whose place the table gives), and "FILE: ", for the messages about its bytes.
 	Common::String resourceFileName(int id) const;
 	Common::String resourceFilePrefix(int id) const { return resourceFileName(id) + ": "; }
 	// Reads resource id into a buffer of capacity bytes and answers its size. A resource that
@@ -999,8 +999,9 @@ public:
 	// for -1): the hero stops once the path has been drawn.
 	void walkStepOnTick(int facing);
 	// Frame n of the frame table at `table` (words counted from `base`) decoded into a 320-wide
-	// buffer of dstSize bytes.
-	void decodeTableFrameTo(uint8 *dst, int dstSize, int table, int base, int n, bool keepText);
+	// buffer of dstSize bytes; with zeroTransparent its pixels of colour 0 leave the buffer as it is.
+	void decodeTableFrameTo(uint8 *dst, int dstSize, int table, int base, int n, bool keepText,
+	                        bool zeroTransparent = false);
 	// Game parts 10 and 11: the two scrolling rooms outside the hall.
 	void part10();
 	void part10ExecuteAction(int action);

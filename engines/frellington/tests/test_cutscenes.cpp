@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/game_folder.h"
 #include "fixtures/story_rooms.h"
 #include "frellington/gxlarchive.h"
 #include "frellington/room_objects.h"
@@ -116,6 +117,22 @@ protected:
 			ASSERT_TRUE(host->writeGameFile(sound, Bytes(90, 0x80).data(), 90));
 	}
 };
+
+// The ending plays once the game is won, and the host's menu can open at its waits: a game that
+// has ended is neither saved (its load would refuse it) nor left for another under the ending.
+TEST_F(FrellingtonEnding, NoGameIsSavedOrLoadedOnceTheGameHasEnded) {
+	engine->_gameState = kStateRoom;
+	logic()._r8_flags |= 0x20;
+	ASSERT_TRUE(engine->gameEnded());
+	HostMenuWatch watch(*host, *engine, 30000);
+	logic().showEnding();
+	EXPECT_GT(watch.opened, 0);
+	EXPECT_EQ(watch.saveable, 0);
+	EXPECT_EQ(watch.loadable, 0);
+	Common::U32String why;
+	EXPECT_FALSE(engine->canSaveGameStateCurrently(&why));
+	EXPECT_EQ("The game has ended: it can no longer be saved.", why.encode());
+}
 
 TEST_F(FrellingtonEnding, TheLastPictureSlidesInAndTheZoomsEndTheGame) {
 	SlideCount count;

@@ -13,6 +13,7 @@
 #include "frellington/frellington.h"
 #include "frellington/logic.h"
 #include "frellington/metaengine.h"
+#include "frellington/room_objects.h"
 #include "frellington/screen.h"
 
 using namespace Frellington;
@@ -114,6 +115,49 @@ TEST_F(FrellingtonMenu, AHostSaveInTheGameMenuClosesIt) {
 		click(150, 20);
 		logic->menuExit();
 	}
+}
+
+// The host's menu can open at every wait of play. A game is saved while the player walks, but not
+// while a scene plays: a verb's action, or the game menu's opening of the planning dialog, which
+// marks the dialog as begun before its first line (a save there came back with no dialog to
+// come); nor is a game loaded in either.
+TEST_F(FrellingtonMenu, TheHostsMenuSavesAWalkButNotAScene) {
+	const struct {
+		const char *name;
+		bool opensMenu;
+		int verb, object, x, y;
+		bool saves;
+	} cases[] = {
+		{ "the player walks", false, 1, kObjectNone, 250, 120, true },
+		{ "the guitar is picked up", false, 1, 80, 20, 90, false },
+		{ "the planning dialog opens", true, 1, kObjectNone, 150, 122, false },
+	};
+	ASSERT_TRUE(writeMessages(*host, "c01", 40)); // what a verb's action says
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		engine->changeRoom(0);
+		engine->_roomEventNum = 0;
+		engine->_gameState = kStateRoom;
+		if (c.opensMenu)
+			logic->r0_handleRoomEvent1();
+		ASSERT_TRUE(engine->canSaveGameStateCurrently());
+		engine->_verbNumber = c.verb;
+		engine->_hoverObjectNumber = c.object;
+		// At the object already: the walk to it is the player's walk.
+		if (const RoomObject *o = c.object > 77 ? engine->getRoomObject(c.object) : nullptr)
+			engine->setBexelPosition(o->_walkX, o->_walkY);
+		{
+			HostMenuWatch watch(*host, *engine, 4000);
+			click(c.x, c.y);
+			EXPECT_GT(watch.opened, 0);
+			EXPECT_EQ(watch.saveable > 0, c.saves);
+			EXPECT_EQ(watch.loadable, 0);
+		}
+		host->events().clear();
+	}
+	EXPECT_TRUE(logic->_r0_flags & 0x01); // the guitar was taken
+	EXPECT_EQ(engine->_gameState, kStateDialog);
+	EXPECT_EQ(engine->_dialogChoices[0], 29);
 }
 
 // The game menu's Save through the host's save dialog comes back to the game menu, drawn whole

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fixtures/game_folder.h"
 #include "fixtures/story_rooms.h"
 #include "frellington/room_objects.h"
 
@@ -337,6 +338,42 @@ TEST_F(FrellingtonQuizShow, WithoutThePlayerTheContestantsPlayTheBoardToTheFinal
 	EXPECT_EQ(engine->_dialogChoices[3], 163);
 	EXPECT_EQ(engine->_dialogChoices[4], -1);
 	EXPECT_EQ(engine->_currentText, "gms line 71");
+}
+
+// The host's menu can open at any moment the board plays: while the host reads a card, in the
+// buzzer's window and while a contestant answers. No game is saved or loaded there: the board
+// goes on when the window closes, over whatever was loaded, and a save would not hold its place.
+TEST_F(FrellingtonQuizShow, NoGameIsSavedOrLoadedWhileTheBoardPlays) {
+	const struct {
+		const char *name;
+		bool press;
+	} cases[] = { { "the player buzzes in", true }, { "nobody presses", false } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		enterShow();
+		logic()._r31_currentPlayer = 0;
+		logic()._r31_playerChoosing = true;
+		logic()._r31_categoryIndex = 1;
+		logic()._r31_questionIndex = 2;
+		// Question 7 is the board's last.
+		for (int q = 0; q < 25; q++)
+			logic()._r31_questionAsked[q] = q != 7;
+		logic()._r31_questionsCount = 24;
+		ASSERT_TRUE(engine->canLoadGameStateCurrently());
+		ASSERT_TRUE(engine->canSaveGameStateCurrently());
+		if (c.press)
+			host->events().addClick(host->millis() + 500, 150, 115);
+		{
+			HostMenuWatch watch(*host, *engine, 8000);
+			engine->_roomEventNum = 4;
+			runRoomEvent();
+			EXPECT_GT(watch.opened, 0);
+			EXPECT_EQ(watch.saveable, 0);
+			EXPECT_EQ(watch.loadable, 0);
+		}
+		host->events().clear();
+		EXPECT_EQ(logic()._r31_questionAsked[7], 1);
+	}
 }
 
 TEST_F(FrellingtonQuizShow, BuzzingInAndClickingAWrongAnswerCostsThePlayerDownToNothing) {

@@ -30,7 +30,8 @@ const uint8 kOpenDoorCodes[7] = { 108, 106, 2, 11, 107, 35, 35 };
 
 } // End of anonymous namespace
 
-void VoskEngine::decodeTableFrameTo(uint8 *dst, int dstSize, int table, int base, int n, bool keepText) {
+void VoskEngine::decodeTableFrameTo(uint8 *dst, int dstSize, int table, int base, int n, bool keepText,
+                                    bool zeroTransparent) {
 	const int at = table + 2 * n;
 	if (table < 0 || at + 2 > kAnimDataSize)
 		error("%sdecodeTableFrameTo() frame %d of the table at %d lies outside the animation buffer", animDataPrefix().c_str(),
@@ -39,7 +40,7 @@ void VoskEngine::decodeTableFrameTo(uint8 *dst, int dstSize, int table, int base
 	if (start < 0 || start >= kAnimDataSize)
 		error("%sdecodeTableFrameTo() frame %d of the table at %d points outside the animation buffer", animDataPrefix().c_str(),
 		      n, table);
-	decodeAnimFrame(_animData + start, kAnimDataSize - start, dst, dstSize, keepText);
+	decodeAnimFrame(_animData + start, kAnimDataSize - start, dst, dstSize, keepText, zeroTransparent);
 }
 
 void VoskEngine::part12() {

@@ -39,14 +39,8 @@ const int kWoman1[5] = { 227, 91, 0, 63, 63 };
 
 // Decodes frame n of a frame table onto dst (the screen or the room image).
 void decodeTableFrame(VoskEngine &e, int table, int base, int n, uint8 *dst, bool zeroTransparent) {
-	const int at = table + 2 * n;
-	if (at < 0 || at + 2 > kAnimDataSize)
-		error("part19 frame %d of the table at %d lies outside the animation buffer", n, table);
-	const int start = base + READ_LE_UINT16(e._animData + at);
-	if (start < 0 || start >= kAnimDataSize)
-		error("part19 frame %d of the table at %d points outside the animation buffer", n, table);
 	const int size = dst == e._roomImage ? kRoomSize : kScreenWidth * kScreenHeight;
-	e.decodeAnimFrame(e._animData + start, kAnimDataSize - start, dst, size, false, zeroTransparent);
+	e.decodeTableFrameTo(dst, size, table, base, n, false, zeroTransparent);
 }
 
 } // End of anonymous namespace

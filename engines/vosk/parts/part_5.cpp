@@ -198,7 +198,8 @@ void VoskEngine::scrollRooms(const RoomScroll &s) {
 				if (x < s.minX)
 					error("%s: assertion failed: xPos >= %d", s.name, s.minX);
 				if (x - s.minX >= (int)heights.size())
-					error("%s: x %d lies beyond the height table", s.name, x);
+					error("%s%s: x %d lies beyond the height table, resource %d", resourceFilePrefix(s.heightsId).c_str(),
+					      s.name, x, s.heightsId);
 				y = heights[x - s.minX];
 				WalkData::setNextFrame(s.right ? 2 : 4, _walkCurrentFrame);
 			} else {

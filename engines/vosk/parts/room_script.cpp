@@ -259,10 +259,15 @@ const int32 *VoskEngine::resumedConversationWords(int gamePart, bool floppy, uin
 }
 
 void VoskEngine::partUnhandledAction(const char *handler, int action, bool warnOnly) {
-	if (warnOnly)
+	if (warnOnly) {
 		warning("%s unhandled action %d", handler, action);
-	else
-		error("%s unhandled action %d", handler, action);
+		return;
+	}
+	// The room's action codes come from its action resource: the game ends naming it.
+	if (_roomActionsId)
+		error("%s%s unhandled action %d of action resource %d", resourceFilePrefix(_roomActionsId).c_str(), handler,
+		      action, _roomActionsId);
+	error("%s unhandled action %d", handler, action);
 }
 
 void VoskEngine::placeVosk(int x, int y, int facing, int frame) {

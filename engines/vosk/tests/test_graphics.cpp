@@ -230,6 +230,9 @@ TEST(VoskGraphics, AFrameTablePointingPastTheAnimationsNamesItsFile) {
 	                                      "VOSK.DAT: "));
 	EXPECT_TRUE(Testing::expectFatalError([&] { e.decodeFrameByWord(e._animData, kAnimDataSize, 10, 10, false); },
 	                                      "VOSK.DAT: "));
+	// The laundry women's frames (their table at 16463, counted from 3609) are read the same way.
+	e._animData[16463 + 2] = e._animData[16463 + 3] = 0xFF;
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.part19DrawTalkingFrame(1); }, "VOSK.DAT: "));
 }
 
 } // End of anonymous namespace

@@ -293,7 +293,7 @@ TEST(VoskMusic, ASongThatCannotPlayIsToldOnceNamingIt) {
 		EXPECT_FALSE(e._midiPlayer->isPlaying());
 	}
 	ASSERT_EQ(warnings.messages.size(), 1u);
-	EXPECT_EQ(warnings.messages[0], "VOSK.DAT: song resource 302 is not a song the music player can play");
+	EXPECT_EQ(warnings.messages[0], "VOSK.TBL or VOSK.DAT: song resource 302 is not a song the music player can play");
 	e.startMusic(303);
 	EXPECT_TRUE(e._midiPlayer->isPlaying());
 }

@@ -6,6 +6,7 @@
 
 #include "backends/headless/event-script.h"
 #include "common/config-manager.h"
+#include "common/events.h"
 #include "common/keyboard.h"
 #include "engines/metaengine.h"
 #include "gui/saveload.h"
@@ -227,6 +228,59 @@ TEST(VoskOptionsMenu, HostSaveAndLoadDialogs) {
 	EXPECT_EQ(1, e._objectsState[3]);
 	Graphics::Surface thumb;
 	EXPECT_FALSE(e.copyOptionsMenuThumbnail(thumb));
+}
+
+// The host's menu opens over the options menus and the pause too and can load a game there:
+// they then end as the menu's own load does, the loaded game going on, rather than staying open,
+// unseen over the load's dark screen, taking the keys.
+TEST(VoskOptionsMenu, AHostLoadInTheMenuOrThePauseEndsIt) {
+	struct HostLoad {
+		FixtureEngine *e;
+		int loads = 0;
+		static void menu(void *refCon) {
+			HostLoad *h = (HostLoad *)refCon;
+			if (h->e->canLoadGameStateCurrently() && h->e->loadGameState(4).getCode() == Common::kNoError)
+				h->loads++;
+		}
+	};
+	const struct {
+		const char *name;
+		int version;
+		uint32 features;
+		bool pause;
+	} cases[] = {
+		{ "the CD menu", 4, kFeatureSpeech, false },
+		{ "the floppy menu", 3, kFeatureAdLib, false },
+		{ "the pause", 3, kFeatureAdLib, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		MenuRig r(c.version, c.features);
+		FixtureEngine &e = r.e();
+		e._outsideRoomLoop = false; // opened from the room's input
+		e._objectsState[3] = 1;
+		ASSERT_EQ(Common::kNoError, e.saveGameState(4, "Hall").getCode());
+		e._objectsState[3] = 0;
+		HostLoad load;
+		load.e = &e;
+		g_system->getEventManager()->setMainMenuHandler(&HostLoad::menu, &load);
+		const uint32 start = r.host().millis();
+		Backends::ScriptEvent menu;
+		menu.atMillis = start + 40;
+		menu.type = Common::EVENT_MAINMENU;
+		r.host().events().add(menu);
+		r.host().events().addQuit(start + 5000);
+		if (c.pause)
+			e.handlePause();
+		else
+			e.handleOptionsMenu();
+		g_system->getEventManager()->setMainMenuHandler(nullptr, nullptr);
+		EXPECT_EQ(1, load.loads);
+		EXPECT_LT(r.host().millis() - start, 5000u) << "it ends with the load";
+		EXPECT_FALSE(e._quitRequested);
+		EXPECT_TRUE(e._gameLoaded);
+		EXPECT_EQ(1, e._objectsState[3]);
+	}
 }
 
 // Opening the menu while the hero speaks stops the line and clears the second half of the

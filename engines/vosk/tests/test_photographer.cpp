@@ -17,17 +17,20 @@ using namespace VoskFixtures;
 
 namespace {
 
-VoskFixture packFixture(int version, bool allPlaces = true) {
+VoskFixture packFixture(int version, bool allPlaces = true, void (*edit)(VoskFixture &f) = nullptr) {
 	VoskFixture f;
 	f.startupResources(version, roomPackTexts());
 	addRoomPack(f, allPlaces);
+	if (edit)
+		edit(f);
 	return f;
 }
 
 // An engine gone through start-up on the room pack, playing its own room scripts.
 struct PackRig {
-	explicit PackRig(int version = 4, uint32 features = kFeatureSpeech)
-	    : rig(VoskFixture::description(version, features), packFixture(version)), e(rig.engine()) {
+	// edit, when given, changes the room pack before the engine starts.
+	explicit PackRig(int version = 4, uint32 features = kFeatureSpeech, void (*edit)(VoskFixture &f) = nullptr)
+	    : rig(VoskFixture::description(version, features), packFixture(version, true, edit)), e(rig.engine()) {
 		e.realRoomScripts = true;
 		e.startUp();
 		e._gameState.enableLight = 1;
@@ -211,10 +214,21 @@ TEST(VoskPhotographer, TakingThePaperClearsItsAreas) {
 	EXPECT_NE(e._roomImage[132 * 320 + 7], paperPixel); // the pavement without the paper
 }
 
+// The scroll between the street's halves walks the hero over its height table: a table shorter
+// than the walk ends the game naming the files the resource comes from.
+TEST(VoskPhotographer, AScrollsShortHeightTableNamesItsFiles) {
+	PackRig r(4, kFeatureSpeech, [](VoskFixture &f) { f.replace(235, Bytes(10, 120)); });
+	r.enter(50, 9000);
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part5ExecuteAction(102); },
+	                                      "VOSK.TBL or VOSK.DAT: part5ScrollRight: x "));
+}
+
 TEST(VoskPhotographer, UnlistedActionsAreFatal) {
 	PackRig r;
 	r.enter(50, 9000);
-	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part5ExecuteAction(106); }, "part5ExecuteAction unhandled action 106"));
+	// The codes come from the room's action resource: the message names its files.
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part5ExecuteAction(106); },
+	                                      "VOSK.TBL or VOSK.DAT: part5ExecuteAction unhandled action 106"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part6ExecuteAction(109); }, "part6ExecuteAction unhandled action 109"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part4ExecuteAction(107); }, "part4ExecuteAction unhandled action 107"));
 }

@@ -140,7 +140,7 @@ TEST(VoskRoom, AreaRecords) {
 			r.e().loadRoomData(0, 0, kAreas, 0, 0);
 			EXPECT_EQ(r.e()._roomObjectAreasTable[255].area, 1);
 			ASSERT_EQ(warnings.messages.size(), 1u);
-			EXPECT_TRUE(warnings.messages[0].hasPrefix("VOSK.DAT: ")) << warnings.messages[0].c_str();
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("VOSK.TBL or VOSK.DAT: ")) << warnings.messages[0].c_str();
 		}
 	}
 }
@@ -192,7 +192,9 @@ TEST(VoskRoom, TextListsBoundedByTheirRows) {
 	EXPECT_STREQ(e._globalDialogueTexts[201], Common::String(50, 'l').c_str());
 	EXPECT_STREQ(e._globalDialogueTexts[249], "line 48");
 	EXPECT_STREQ(e._globalDialogueTexts[250], "scratch");
-	EXPECT_TRUE(Testing::expectFatalError([&] { e.loadRoomData(0, 0, 0, 0, kText + 10); }, "VOSK.DAT: Invalid room text resource"));
+	// The resource's size and place are the table's: either file can be the damaged one.
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.loadRoomData(0, 0, 0, 0, kText + 10); },
+	                                      "VOSK.TBL or VOSK.DAT: Invalid room text resource"));
 }
 
 TEST(VoskRoom, ExtraDialogueTextsAndTruncatedLists) {
