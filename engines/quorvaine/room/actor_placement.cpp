@@ -11,12 +11,11 @@ namespace {
 const int32 kScreenWidth = 640;
 const int32 kScreenHeight = 480;
 
-// A position made from a placement and a frame's size and offsets, kept within 32 bits.
+} // namespace
+
 int32 placedCoordinate(int64 v) {
 	return (int32)CLIP<int64>(v, INT32_MIN / 2, INT32_MAX / 2);
 }
-
-} // namespace
 
 float computeRoomDepthScale(const RoomSetupState &setup, float depth) {
 	if (setup.depthScaleSlope == 0.0f)
