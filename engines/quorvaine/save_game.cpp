@@ -420,10 +420,11 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	}
 	for (const MonsterRecord &m : scratch.runtimeMonsters) {
 		const Common::String key = recordKey(m);
-		if (m.hp < 0 ||
-		    (m.hp > m.maxHp && !(towns.roomTownDeclares(&Script::monsters, key) &&
-		                         towns.declaresSuch(&Script::monsters, key,
-		                                            [&](const TownDeclaration &d) { return m.hp <= d.mostHitPoints; })))) {
+		// A town may declare a most below 0: the monster starts with it and is never hit.
+		const auto countFits = [&](int32 most) { return m.hp >= MIN<int32>(0, most) && m.hp <= MAX<int32>(0, most); };
+		if (!countFits(m.maxHp) &&
+		    !(towns.roomTownDeclares(&Script::monsters, key) &&
+		      towns.declaresSuch(&Script::monsters, key, [&](const TownDeclaration &d) { return countFits(d.mostHitPoints); }))) {
 			warning("Quorvaine: saved monster '%s' has %d hit points, not 0 to its most %d", m.name.c_str(), m.hp, m.maxHp);
 			return Common::kReadingFailed;
 		}

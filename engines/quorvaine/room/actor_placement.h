@@ -24,6 +24,14 @@ float computeRoomDepthScale(const RoomSetupState &setup, float depth);
 // outside this is damage.
 bool roomAllowsPlacement(const RoomSetupState &setup, int32 x, int32 y, int32 depth);
 
+// Brings x and the depth to the nearest the room allows (as roomAllowsPlacement), so that a
+// figure sent beyond them stands where a saved game may hold it.
+void keepPlacementInRoom(const RoomSetupState &setup, int32 &x, int32 &depth);
+
+// A position made from a placement and a frame's size and offsets, kept within 32 bits so
+// that adding the offsets back cannot overflow.
+int32 placedCoordinate(int64 v);
+
 // Stands the actor's current frame with its bottom centre on (x, y) at the anchor depth
 // depth - floor(max(extent, 0) / 2), scaled for that depth. False when the actor has no
 // current frame; `label` is not read.

@@ -146,13 +146,15 @@ void Entity::setAnchorMode(EntityAnchorMode mode) {
 }
 
 Common::Point Entity::getDrawOrigin() const {
-	int x = _screenBaseX;
-	int y = _screenBaseY;
+	int64 x = _screenBaseX;
+	int64 y = _screenBaseY;
 	if (hasValidCurrentFrame()) {
 		x += workingFrame(_currentFrame).offsetX;
 		y += workingFrame(_currentFrame).offsetY;
 	}
-	return Common::Point((int16)x, (int16)y);
+	// A frame offset past what a screen coordinate holds keeps the frame off the screen
+	// instead of wrapping it back onto it.
+	return Common::Point((int16)CLIP<int64>(x, INT16_MIN, INT16_MAX), (int16)CLIP<int64>(y, INT16_MIN, INT16_MAX));
 }
 
 Common::Rect Entity::getFrameRect() const {

@@ -101,6 +101,9 @@ bool Player::rebindAfterSceneRefresh(QuorvaineEngine *engine, const RoomSetupSta
 
 void Player::applyGotoXZ(const RoomSetupState &setup, EntityManager *entities, int x, int z) {
 	clearMotionStates();
+	// A script's target beyond the room would leave the player out of sight and out of reach,
+	// and every save made there would be refused.
+	keepPlacementInRoom(setup, x, z);
 	_state.x = x;
 	_state.z = (float)z;
 	// The combat depth mapping: like the band mapping, but the present row stands in for a

@@ -320,7 +320,8 @@ bool SceneEntities::applyRoomNpcPlacement(Entity &e, const NpcRecord &n) {
 	if (!e.getCurrentFrameMetrics(w, h, ox, oy))
 		return false;
 	e.setAnchorMode(kEntityAnchorTopLeft);
-	e.setPosition(n.x - ox - w / 2, n.y - h - oy, anchoredDepth((float)n.z, e.getZExtent()));
+	e.setPosition(placedCoordinate((int64)n.x - ox - w / 2), placedCoordinate((int64)n.y - h - oy),
+	              anchoredDepth((float)n.z, e.getZExtent()));
 	return true;
 }
 

@@ -13,6 +13,8 @@
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/room/entity.h"
 #include "quorvaine/room/game_clock.h"
+#include "quorvaine/room/scene_entities.h"
+#include "quorvaine/script/records.h"
 
 using namespace Quorvaine;
 using namespace QuorvaineFixtures;
@@ -35,6 +37,13 @@ protected:
 		const Bytes scalePixels = { 1, 2, 3, 4, 5, 6, 7, 8 }; // 4 x 2
 		write("SCALE.ABM", writeAbm({ rawAbmFrame(4, 2, scalePixels, 6, -7), rawAbmFrame(4, 2, scalePixels, 6, -7) }));
 		write("DRAW.ABM", writeAbm({ rawAbmFrame(2, 2, { 0, 4, 4, 4 }, 3, -1) }));
+		// Damaged frame offsets: the largest and smallest a file can hold, and one a screen
+		// coordinate would wrap back onto the screen.
+		const int32 farOffsets[][2] = { { INT32_MAX, 0 }, { INT32_MIN, 0 }, { 0, INT32_MAX }, { 0, INT32_MIN },
+		                                { 65536 + 10, 0 }, { 0, -65536 - 10 } };
+		for (uint i = 0; i < ARRAYSIZE(farOffsets); i++)
+			write(Common::String::format("FAR%u.ABM", i).c_str(),
+			      writeAbm({ rawAbmFrame(4, 4, Bytes(16, 7), farOffsets[i][0], farOffsets[i][1]) }));
 		// 4 x 4 with a transparent pixel at (1, 1).
 		Bytes hole(16, 9);
 		hole[5] = 0;
@@ -306,6 +315,35 @@ TEST_F(RoomEntityTest, PointHits) {
 	EXPECT_EQ(Common::Rect(5, 6, 6, 7), tiny.getFrameRect());
 	EXPECT_TRUE(tiny.hitTest(Common::Point(5, 6)));
 	EXPECT_FALSE(tiny.isDrawable());
+}
+
+// A frame whose offsets put it far beyond the screen stays there, wherever the entity stands
+// or a character is placed: it is neither drawn nor hit on the screen.
+TEST_F(RoomEntityTest, FramesOffsetFarBeyondTheScreenStayOffIt) {
+	const Common::Rect screen(0, 0, 640, 480);
+	for (uint i = 0; i < 6; i++) {
+		const Common::String path = Common::String::format("FAR%u.ABM", i);
+		Entity placed;
+		ASSERT_TRUE(placed.loadAbmResource(*_resources, path)) << path.c_str();
+		placed.setHitTestMode(kEntityHitRectangle);
+		placed.setPosition(100, 50, 0.0f);
+		EXPECT_FALSE(placed.getFrameRect().intersects(screen)) << path.c_str();
+		EXPECT_FALSE(placed.hitTest(Common::Point(110, 50))) << path.c_str();
+		EXPECT_FALSE(placed.hitTest(Common::Point(100, 40))) << path.c_str();
+
+		// Placement stands the frame's bottom centre on the character's position, or, where
+		// the offset cannot be undone in a screen coordinate, leaves it off the screen.
+		Entity npc;
+		ASSERT_TRUE(npc.loadAbmResource(*_resources, path)) << path.c_str();
+		NpcRecord record;
+		record.x = 100;
+		record.y = 300;
+		record.z = 50;
+		ASSERT_TRUE(SceneEntities::applyRoomNpcPlacement(npc, record)) << path.c_str();
+		const Common::Rect rect = npc.getFrameRect();
+		EXPECT_TRUE(rect == Common::Rect(98, 296, 102, 300) || !rect.intersects(screen))
+		    << path.c_str() << " (" << rect.left << "," << rect.top << ")";
+	}
 }
 
 TEST_F(RoomEntityTest, EntityAndPictureOverlap) {

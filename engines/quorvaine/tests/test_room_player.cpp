@@ -138,6 +138,25 @@ TEST_F(PlayerFixture, GotoCommandPlacesOnTheBand) {
 	}
 }
 
+// A target beyond the room is brought to its nearest edge: x a screen beyond the room's, the
+// depth the room's span of depths beyond them (here 0 to 100, so -100 to 200).
+TEST_F(PlayerFixture, GotoCommandKeepsToWhereTheRoomAllows) {
+	struct Case {
+		int x, z;
+		int placedX, placedZ;
+	};
+	const Case cases[] = { { 5000, 100000, 1279, 200 },       { -641, 201, -640, 200 },
+		                   { INT32_MIN, INT32_MIN, -640, -100 }, { INT32_MAX, -101, 1279, -100 },
+		                   { 1279, -100, 1279, -100 } };
+	load(2);
+	for (const Case &c : cases) {
+		player->applyGotoXZ(setup, nullptr, c.x, c.z);
+		EXPECT_EQ(state().x, c.placedX) << c.x;
+		EXPECT_FLOAT_EQ(state().z, (float)c.placedZ) << c.z;
+		EXPECT_TRUE(roomAllowsPlacement(setup, state().x, state().y, (int32)state().z)) << c.x << " " << c.z;
+	}
+}
+
 TEST_F(PlayerFixture, StandingAndActorRate) {
 	load(2);
 	// Already frozen on the standing frame of the facing: nothing changes.

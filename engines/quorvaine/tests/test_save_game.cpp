@@ -47,10 +47,17 @@ Common::Error runBody(Flow &flow, void *refCon) {
 
 class SaveGameTest : public Testing::HostFixture {
 protected:
-	// `disc3Lines` are further records of disc 3's town.
+	// `disc3Lines` are further records of disc 3's town, `disc1Lines` of disc 1's.
 	void runGame(const std::function<void(QuorvaineEngine &, Flow &)> &body,
-	             const Common::StringArray &disc3Lines = Common::StringArray()) {
+	             const Common::StringArray &disc3Lines = Common::StringArray(),
+	             const Common::StringArray &disc1Lines = Common::StringArray()) {
 		GameBuilder game = GameBuilder::standardGame();
+		if (!disc1Lines.empty()) {
+			TownScriptBuilder disc1 = SampleTown::builder();
+			for (const Common::String &line : disc1Lines)
+				disc1.line(line.c_str());
+			game.addFile("CD1/QUORVAN.SCR", disc1.build());
+		}
 		TownScriptBuilder disc3;
 		for (const Common::String &line : disc3Lines)
 			disc3.line(line.c_str());
@@ -730,6 +737,50 @@ TEST_F(SaveGameTest, SavedMonsterHitPointsOutsideZeroToTheMostAreRefused) {
 			engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
 		}
 	});
+}
+
+// A town may declare a monster's most hit points as 0 or below: the monster starts with them.
+// The game's own save of it loads; counts on the far side of 0, or beyond that most, do not.
+TEST_F(SaveGameTest, ASaveOfMonstersWithNoHitPointsOrFewerLoads) {
+	const Common::StringArray town = {
+		"50 300 20 80 -4 3 4 2 9 9 MONSTER START SHADE GRAPHIC/MON/BEAST.ABM e3 e4 e1 e2 LEFT slash "
+		"\"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" F T \"\" \"\" 600",
+		"60 300 20 80 0 3 4 2 9 9 MONSTER START WISP GRAPHIC/MON/BEAST.ABM e3 e4 e1 e2 LEFT slash "
+		"\"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" F T \"\" \"\" 600",
+	};
+	runGame(
+	    [&](QuorvaineEngine &engine, Flow &) {
+		    Script &script = *engine.getScript();
+		    const RuntimeSaveState before = RuntimeSaveState::capture(script);
+		    struct Case {
+			    const char *monster;
+			    int32 hp; // 1 << 30: as the game has it
+			    bool loads;
+		    };
+		    const int32 asPlayed = 1 << 30;
+		    const Case cases[] = { { "SHADE", asPlayed, true }, { "SHADE", -4, true }, { "SHADE", 0, true },
+			                       { "SHADE", -5, false },      { "SHADE", 1, false }, { "WISP", asPlayed, true },
+			                       { "WISP", -1, false },       { "WISP", 1, false } };
+		    for (const Case &c : cases) {
+			    SCOPED_TRACE(testing::Message() << c.monster << " " << c.hp);
+			    before.applyTo(script);
+			    MonsterRecord *m = nullptr;
+			    for (MonsterRecord &r : script.runtimeMonsters)
+				    if (r.name.equalsIgnoreCase(c.monster))
+					    m = &r;
+			    ASSERT_TRUE(m);
+			    if (c.hp != asPlayed)
+				    m->hp = c.hp;
+			    const Bytes p = payloadOf(engine);
+			    before.applyTo(script);
+			    const LoadOverTheCloset r = loadOverTheCloset(engine, p);
+			    EXPECT_EQ(r.code, c.loads ? Common::kNoError : Common::kReadingFailed);
+			    if (!c.loads)
+				    expectRefusedAsItWas(r);
+			    engine.captureCurrentSaveRoomState("START_DOOR", "START", 120, -2, 40, 3, 1, "");
+		    }
+	    },
+	    Common::StringArray(), town);
 }
 
 // A change of disc keeps what play made of the records, as the town the game left had them: an
