@@ -302,14 +302,14 @@ TEST(CommandsV2Test, ASaveMadeAfterTheScriptChangedLoadsIntoItsOwnScript) {
 }
 
 // A new script starts at its first warp also when the place shown when it came is a picture
-// of the same name: that place belongs to the script replaced. A save made there comes back
-// to it.
+// of the same name (the same script loaded again, or another one): that place belongs to the
+// script replaced. A save made there comes back to it.
 TEST(CommandsV2Test, ANewScriptEntersItsFirstWarpOfTheNameOfThePlaceLeft) {
 	ScriptEngine run(2);
 	GameBuilder game(run.host());
 	game.cubePicture("hall.vr", 80);
 	game.cubePicture("yard.vr", 90);
-	// Its hall.vr has one test, the replaced script's three.
+	// Its hall.vr has one test, the first script's three.
 	game.text("next.lst", "[var]:arrived\n"
 	                      "[warp]:hall.vr\n[test]:-1\narrived = 1\n[test]:0\nSave_Slot(4, next)\n");
 	run.loadEngineScript(caseScript(""));
@@ -317,10 +317,13 @@ TEST(CommandsV2Test, ANewScriptEntersItsFirstWarpOfTheNameOfThePlaceLeft) {
 	enter(engine, "hall.vr");
 
 	WarningLog warnings;
-	engine.setNextScript("next.lst");
-	engine.tick(0.0f);
-	ASSERT_TRUE(engine.script() && engine.script()->numWarps() == 1);
-	EXPECT_EQ(engine.script()->getWarp(0), engine.currentWarp()) << "the place shown is the new script's";
+	for (const char *script : { "test.lst", "next.lst" }) {
+		SCOPED_TRACE(script);
+		engine.setNextScript(script);
+		engine.tick(0.0f);
+		ASSERT_TRUE(engine.script() && engine.script()->numWarps() >= 1);
+		EXPECT_EQ(engine.script()->getWarp(0), engine.currentWarp()) << "the place shown is the new script's";
+	}
 	EXPECT_EQ(1, engine.getVariable("arrived")) << "its warp's default test ran";
 
 	run.runTest(0);
