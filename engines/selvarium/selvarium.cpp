@@ -596,8 +596,10 @@ void SelvariumEngine::installScript(Script *script) {
 		states.resize(warp ? warp->tests.size() : 0);
 		_cursorStates.push_back(states);
 	}
-	// Indices remembered for going back, or for a save to come back to, belong to the script
-	// that was replaced.
+	// The warp shown and the indices remembered for going back, or for a save to come back to,
+	// belong to the script that was replaced: the new script's first warp is entered even when
+	// it has the name of the place shown, and a save made before it counts no tests of the old.
+	_warp.reset();
 	_prevWarp = -1;
 	_warpHistory.clear();
 	_lastVRWarpIdx = -1;

@@ -301,6 +301,39 @@ TEST(CommandsV2Test, ASaveMadeAfterTheScriptChangedLoadsIntoItsOwnScript) {
 	EXPECT_TRUE(warnings.messages().empty()) << warnings.messages()[0].c_str();
 }
 
+// A new script starts at its first warp also when the place shown when it came is a picture
+// of the same name (the same script loaded again, or another one): that place belongs to the
+// script replaced. A save made there comes back to it.
+TEST(CommandsV2Test, ANewScriptEntersItsFirstWarpOfTheNameOfThePlaceLeft) {
+	ScriptEngine run(2);
+	GameBuilder game(run.host());
+	game.cubePicture("hall.vr", 80);
+	game.cubePicture("yard.vr", 90);
+	// Its hall.vr has one test, the first script's three.
+	game.text("next.lst", "[var]:arrived\n"
+	                      "[warp]:hall.vr\n[test]:-1\narrived = 1\n[test]:0\nSave_Slot(4, next)\n");
+	run.loadEngineScript(caseScript(""));
+	SelvariumEngine &engine = run.engine();
+	enter(engine, "hall.vr");
+
+	WarningLog warnings;
+	for (const char *script : { "test.lst", "next.lst" }) {
+		SCOPED_TRACE(script);
+		engine.setNextScript(script);
+		engine.tick(0.0f);
+		ASSERT_TRUE(engine.script() && engine.script()->numWarps() >= 1);
+		EXPECT_EQ(engine.script()->getWarp(0), engine.currentWarp()) << "the place shown is the new script's";
+	}
+	EXPECT_EQ(1, engine.getVariable("arrived")) << "its warp's default test ran";
+
+	run.runTest(0);
+	const Common::Error err = engine.loadGameState(4);
+	ASSERT_EQ(Common::kNoError, err.getCode()) << err.getDesc().c_str();
+	ASSERT_TRUE(engine.enterScript());
+	EXPECT_EQ(0, engine.nextWarp());
+	EXPECT_TRUE(warnings.messages().empty()) << warnings.messages()[0].c_str();
+}
+
 // Save slots from the game's own screens: a failed save only warns, a failed load too (the
 // game stays as it was), and Test_Slot sees the saves made.
 TEST(CommandsV2Test, SaveSlots) {

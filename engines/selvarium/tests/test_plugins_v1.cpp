@@ -371,10 +371,11 @@ public:
 	Testing::TestHost &host() { return _host; }
 	SelvariumEngine &engine() { return *_engine; }
 	int32 var(const char *name) { return _engine->getVariable(name); }
-	// Runs test n of the current warp; false when the run was stopped.
+	// Runs test n of the warp the game stands at in its script (after a load, the loaded
+	// script's, before a frame enters it); false when the run was stopped.
 	bool run(int n) {
 		ExecutionContext ctx;
-		_engine->currentWarp()->getTest(n)->scope.exec(ctx);
+		_engine->script()->getWarp(_engine->warpIdx())->getTest(n)->scope.exec(ctx);
 		return ctx.running;
 	}
 
