@@ -231,8 +231,11 @@ TEST_F(SelvariumSaves, TheContextComesBackAndSavesAgainToTheSameBytes) {
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "two").getCode());
 	EXPECT_EQ(first, payload(2));
 
-	// Captured again, everything after the view comes back as it was; the angles, truncated
-	// to whole units each way, may lose one unit.
+	// Captured again once the next frame has entered the loaded game's warp, everything after
+	// the view comes back as it was; the angles, truncated to whole units each way, may lose one
+	// unit.
+	engine->tick(0.0f);
+	ASSERT_EQ(0, engine->warpIdx());
 	engine->captureContext();
 	const Bytes again = engine->capturedContext();
 	ASSERT_EQ(blob.size(), again.size());
