@@ -260,12 +260,23 @@ int runGame(const Options &o, const Choice &c) {
 		ConfMan.setInt("random_seed", (int)Backends::HeadlessSystem::kDefaultRandomSeed,
 		               Common::ConfigManager::kTransientDomain);
 	meta->registerDefaultSettings(c.target);
-	// The values a run starts from, when the file gives them, must be what they name.
-	bool badSlot = false;
-	Engine::startSaveSlot(&badSlot);
-	if (badSlot)
-		return fail("the configuration file " + configFile + ": save_slot \"" + ConfMan.get("save_slot") +
-		            "\" is not a save slot number");
+	// The host's numbers, when the file gives them, must be numbers: read as 0, a word would load
+	// slot 0 or silence the sound without a word said.
+	static const struct {
+		const char *key, *what;
+	} kNumbers[] = {
+		{ "save_slot", "a save slot number" },
+		{ "music_volume", "a volume" },
+		{ "sfx_volume", "a volume" },
+		{ "speech_volume", "a volume" },
+		{ "talkspeed", "a speed" },
+	};
+	for (const auto &n : kNumbers) {
+		int value = 0;
+		if (ConfMan.hasKey(n.key) && !ConfMan.readInt(n.key, value))
+			return fail("the configuration file " + configFile + ": " + n.key + " \"" + ConfMan.get(n.key) +
+			            "\" is not " + n.what);
+	}
 	if (ConfMan.hasKey("random_seed") && !isRandomSeed(ConfMan.get("random_seed")))
 		return fail("the configuration file " + configFile + ": random_seed \"" + ConfMan.get("random_seed") +
 		            "\" is not a number from 0 to 4294967295");

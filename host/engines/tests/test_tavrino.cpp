@@ -123,6 +123,9 @@ TEST(TavrinoProgram, AConfigurationThatCannotBeUsedIsToldAndNotRun) {
 		{ "a word for a slot", "[testrect]\nsave_slot=first\n", nullptr, "save_slot \"first\" is not a save slot number" },
 		{ "a slot past an int", "[tavrino]\nsave_slot=4294967296\n", nullptr, "save_slot \"4294967296\"" },
 		{ "no slot at all", "[testrect]\nsave_slot=\n", nullptr, "save_slot \"\"" },
+		{ "a word for a volume", "[testrect]\nmusic_volume=loud\n", nullptr, "music_volume \"loud\" is not a volume" },
+		{ "a volume past an int", "[tavrino]\nspeech_volume=99999999999\n", nullptr, "speech_volume \"99999999999\"" },
+		{ "a speed that is a word", "[testrect]\ntalkspeed=fast\n", nullptr, "talkspeed \"fast\"" },
 		{ "a negative seed", "[testrect]\nrandom_seed=-3\n", nullptr, "random_seed \"-3\"" },
 		{ "a seed that is a word", "[tavrino]\nrandom_seed=fixed\n", nullptr, "random_seed \"fixed\"" },
 	};
@@ -144,12 +147,18 @@ TEST(TavrinoProgram, AConfigurationThatCannotBeUsedIsToldAndNotRun) {
 			EXPECT_EQ(c.text, std::string(Testing::readTextFile(config).c_str(), Testing::readTextFile(config).size()));
 		}
 	}
-	// An empty file is an empty configuration, and runs.
-	FILE *f = fopen(config.c_str(), "wb");
-	ASSERT_TRUE(f);
-	fclose(f);
-	RunResult empty = runTavrino(host, "--headless --engine testrect --frames 5 --savepath " + host.saveDir() + " --config " + config);
-	EXPECT_EQ(empty.status, 0) << empty.err.c_str();
+	// An empty file is an empty configuration, and a file of numbers as the host writes them
+	// runs as well.
+	for (const char *text : { "", "[tavrino]\nmusic_volume=256\ntalkspeed=60\n\n[testrect]\nsave_slot=-1\nsfx_volume=0\n"
+	                              "random_seed=0x2A\n" }) {
+		SCOPED_TRACE(text);
+		FILE *f = fopen(config.c_str(), "wb");
+		ASSERT_TRUE(f);
+		fputs(text, f);
+		fclose(f);
+		RunResult good = runTavrino(host, "--headless --engine testrect --frames 5 --savepath " + host.saveDir() + " --config " + config);
+		EXPECT_EQ(good.status, 0) << good.err.c_str();
+	}
 }
 
 TEST(TavrinoProgram, HeadlessRunWritesTheScreenshotAfterTheClick) {
