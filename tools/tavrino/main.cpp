@@ -158,7 +158,7 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 			ok = needInt(o.saveSlot) &&
 			     (o.saveSlot >= -1 || (err = "--save-slot needs a slot number, 0 or more (-1 for none)", false));
 		else if (a == "-d")
-			ok = needInt(o.debugLevel);
+			ok = needInt(o.debugLevel) && (o.debugLevel >= 0 || (err = "-d needs a debug level, 0 or more", false));
 		else {
 			err = "unknown option " + a + " (see --help)";
 			ok = false;

@@ -85,6 +85,7 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--headless --random-seed -3", "needs a number from 0 to 4294967295" },
 		{ "--headless --random-seed 4294967296", "needs a number from 0 to 4294967295" },
 		{ "--headless --engine testrect --frames 5 --save-slot -2", "--save-slot needs a slot number" },
+		{ "--headless --engine testrect --frames 5 -d -3", "-d needs a debug level" },
 		{ "--bogus", "unknown option" },
 		{ "--headless --engine testrect --frames 5 --config " + config, "Error: testrect was asked to fail" },
 		{ "--headless --engine testrect --events " + host.rootDir() + "/missing.txt", "event script" },
