@@ -112,11 +112,9 @@ Common::Error FrellingtonEngine::run() {
 	_music.reset(new MusicManager(this));
 
 	_useOriginalSaveLoad = ConfMan.getBool("originalsaveload");
-	if (ConfMan.hasKey("save_slot")) {
-		const int slot = ConfMan.getInt("save_slot");
-		if (slot >= 0 && slot <= kMaxSaveSlot)
-			_loadSaveSlot = slot;
-	}
+	const int startSlot = startSaveSlot();
+	if (startSlot >= 0 && startSlot <= kMaxSaveSlot)
+		_loadSaveSlot = startSlot;
 
 	if (_loadSaveSlot < 0) {
 		if (isDemo())

@@ -361,18 +361,24 @@ const String &ConfigManager::get(const String &key, const String &domain) const 
 	return v ? *v : emptyString();
 }
 
-int ConfigManager::getInt(const String &key, const String &domain) const {
+bool ConfigManager::readInt(const String &key, int &value, const String &domain) const {
 	const String &v = get(key, domain);
 	if (v.empty())
-		return 0;
+		return false;
 	char *end = nullptr;
 	errno = 0;
 	long n = strtol(v.c_str(), &end, 10);
 	while (end && isSpace((byte)*end))
 		++end;
 	if (!end || *end || end == v.c_str() || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
-		return 0;
-	return (int)n;
+		return false;
+	value = (int)n;
+	return true;
+}
+
+int ConfigManager::getInt(const String &key, const String &domain) const {
+	int n = 0;
+	return readInt(key, n, domain) ? n : 0;
 }
 
 bool ConfigManager::getBool(const String &key, const String &domain) const {

@@ -75,6 +75,9 @@ public:
 	const String &get(const String &key, const String &domain) const;
 	// Decimal text (leading blanks and a sign allowed); anything else reads as 0.
 	int getInt(const String &key, const String &domain = String()) const;
+	// The key's value as an int: false, value left as it was, when it is absent, empty or no
+	// number of an int (which getInt reads as 0).
+	bool readInt(const String &key, int &value, const String &domain = String()) const;
 	// "true", "yes", "on" and "1" are true, anything else (or no value) false.
 	bool getBool(const String &key, const String &domain = String()) const;
 	Path getPath(const String &key, const String &domain = String()) const;

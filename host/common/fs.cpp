@@ -136,17 +136,27 @@ SeekableReadStream *openStdioReadStream(const char *nativePath) {
 	return new StdioReadStream(f, (int64)st.st_size);
 }
 
-bool readNativeFile(const char *nativePath, String &contents) {
+bool readNativeFile(const char *nativePath, String &contents, uint32 maxBytes, bool *tooLarge) {
 	contents.clear();
+	if (tooLarge)
+		*tooLarge = false;
 	FILE *f = fopen(nativePath, "rb");
 	if (!f)
 		return false;
 	std::string data;
 	char buf[4096];
 	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+	bool ok = true;
+	while (ok && (n = fread(buf, 1, sizeof(buf), f)) > 0) {
+		if (n > maxBytes - data.size()) {
+			ok = false;
+			if (tooLarge)
+				*tooLarge = true;
+			break;
+		}
 		data.append(buf, n);
-	const bool ok = !ferror(f);
+	}
+	ok = ok && !ferror(f);
 	fclose(f);
 	if (ok)
 		contents = String(std::move(data));

@@ -69,9 +69,13 @@ private:
 SeekableReadStream *openStdioReadStream(const char *nativePath);
 // Creates (or truncates) a file and returns a write stream on it, or null.
 SeekableWriteStream *openStdioWriteStream(const char *nativePath);
+// The most a text file read whole (a configuration, an ini file, an event script) may hold.
+const uint32 kMaxNativeTextFileBytes = 16 * 1024 * 1024;
 // Reads a whole file of the real file system into contents; false (contents empty) when it
-// cannot be opened or read.
-bool readNativeFile(const char *nativePath, String &contents);
+// cannot be opened or read, or holds more than maxBytes (a device that never ends reads as such).
+// tooLarge, when given, tells the last apart.
+bool readNativeFile(const char *nativePath, String &contents, uint32 maxBytes = kMaxNativeTextFileBytes,
+                    bool *tooLarge = nullptr);
 
 } // End of namespace Common
 

@@ -171,15 +171,28 @@ Common::Error Engine::loadGameState(int slot) {
 	return result;
 }
 
-int Engine::startSaveSlot() {
+int Engine::startSaveSlot(bool *bad) {
+	if (bad)
+		*bad = false;
 	if (!ConfMan.hasKey("save_slot"))
 		return -1;
-	const int slot = ConfMan.getInt("save_slot");
+	// getInt reads what is no number as 0, which would load slot 0 instead of none.
+	int slot = -1;
+	if (!ConfMan.readInt("save_slot", slot)) {
+		if (bad)
+			*bad = true;
+		return -1;
+	}
 	return slot < 0 ? -1 : slot;
 }
 
 bool Engine::loadGameStateAtStart() {
-	const int slot = startSaveSlot();
+	bool bad = false;
+	const int slot = startSaveSlot(&bad);
+	if (bad) {
+		GUIErrorMessage(Common::U32String("The save slot \"" + ConfMan.get("save_slot") + "\" to start from is not a slot number."));
+		return false;
+	}
 	if (slot < 0)
 		return false;
 	Common::Error result = loadGameState(slot);

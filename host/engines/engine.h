@@ -88,11 +88,12 @@ public:
 	// restored.
 	virtual Common::Error loadGameState(int slot);
 	// The saved game the player named at start: the configuration's "save_slot" when it is set
-	// and not negative, else -1.
-	static int startSaveSlot();
-	// Loads startSaveSlot() through loadGameState. A load that fails is told to the player with
-	// the error loadGameState returned (which names the file) and answers false, as does a start
-	// with no slot named; the engine then begins its game as it would without a save.
+	// and not negative, else -1. A value that is no number of an int is no slot either (never
+	// slot 0): -1, and bad (when given) set.
+	static int startSaveSlot(bool *bad = nullptr);
+	// Loads startSaveSlot() through loadGameState. A load that fails, or a "save_slot" that is
+	// no number, is told to the player (naming the file or the value) and answers false, as does
+	// a start with no slot named; the engine then begins its game as it would without a save.
 	bool loadGameStateAtStart();
 	// Base: 11 (the engine has no loader). The stream is positioned at the payload.
 	virtual Common::Error loadGameStream(Common::SeekableReadStream *stream);

@@ -67,6 +67,12 @@ void usage() {
 	       "  --help, --version\n");
 }
 
+// A random seed as the host's random sources take it: 0 to 4294967295, decimal or 0x hexadecimal.
+bool isRandomSeed(const Common::String &s) {
+	char *end = nullptr;
+	return !s.empty() && s[0] != '-' && strtoull(s.c_str(), &end, 0) <= 0xFFFFFFFFull && !*end;
+}
+
 bool parseInt(const char *s, int &out) {
 	if (!s || !*s)
 		return false;
@@ -140,9 +146,7 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 			ok = needValue(o.debugFlags);
 		else if (a == "--random-seed") {
 			ok = needValue(o.randomSeed);
-			char *end = nullptr;
-			if (ok && (o.randomSeed.empty() || o.randomSeed[0] == '-' ||
-			           (strtoull(o.randomSeed.c_str(), &end, 0) > 0xFFFFFFFFull) || *end)) {
+			if (ok && !isRandomSeed(o.randomSeed)) {
 				err = "--random-seed needs a number from 0 to 4294967295";
 				ok = false;
 			}
@@ -151,9 +155,10 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 		else if (a == "--stop-at")
 			ok = needInt(o.stopAt) && (o.stopAt >= 0 || (err = "--stop-at needs a number of milliseconds, 0 or more", false));
 		else if (a == "--save-slot")
-			ok = needInt(o.saveSlot);
+			ok = needInt(o.saveSlot) &&
+			     (o.saveSlot >= -1 || (err = "--save-slot needs a slot number, 0 or more (-1 for none)", false));
 		else if (a == "-d")
-			ok = needInt(o.debugLevel);
+			ok = needInt(o.debugLevel) && (o.debugLevel >= 0 || (err = "-d needs a debug level, 0 or more", false));
 		else {
 			err = "unknown option " + a + " (see --help)";
 			ok = false;
@@ -229,8 +234,12 @@ void frameHook(Backends::HeadlessSystem &system, void *refCon) {
 int runGame(const Options &o, const Choice &c) {
 	MetaEngine *meta = c.plugin->getMetaEngine();
 
-	// Configuration first: the back ends read their settings from it.
-	ConfMan.loadDefaultConfigFile(o.configFile);
+	// Configuration first: the back ends read their settings from it. A file that is there but
+	// does not read is not run without: the player's settings, and the file, would be lost.
+	const Common::String configFile =
+	    o.configFile.empty() ? Common::ConfigManager::getDefaultConfigFileName() : o.configFile;
+	if (!ConfMan.loadConfigFile(configFile) && ConfMan.configFileUnreadable())
+		return fail("the configuration file " + configFile + " cannot be read (it is left as it is)");
 	if (!ConfMan.hasGameDomain(c.target))
 		ConfMan.addGameDomain(c.target);
 	ConfMan.setActiveDomain(c.target);
@@ -251,6 +260,26 @@ int runGame(const Options &o, const Choice &c) {
 		ConfMan.setInt("random_seed", (int)Backends::HeadlessSystem::kDefaultRandomSeed,
 		               Common::ConfigManager::kTransientDomain);
 	meta->registerDefaultSettings(c.target);
+	// The host's numbers, when the file gives them, must be numbers: read as 0, a word would load
+	// slot 0 or silence the sound without a word said.
+	static const struct {
+		const char *key, *what;
+	} kNumbers[] = {
+		{ "save_slot", "a save slot number" },
+		{ "music_volume", "a volume" },
+		{ "sfx_volume", "a volume" },
+		{ "speech_volume", "a volume" },
+		{ "talkspeed", "a speed" },
+	};
+	for (const auto &n : kNumbers) {
+		int value = 0;
+		if (ConfMan.hasKey(n.key) && !ConfMan.readInt(n.key, value))
+			return fail("the configuration file " + configFile + ": " + n.key + " \"" + ConfMan.get(n.key) +
+			            "\" is not " + n.what);
+	}
+	if (ConfMan.hasKey("random_seed") && !isRandomSeed(ConfMan.get("random_seed")))
+		return fail("the configuration file " + configFile + ": random_seed \"" + ConfMan.get("random_seed") +
+		            "\" is not a number from 0 to 4294967295");
 
 	Backends::HeadlessSystem *headless = nullptr;
 	Common::ScopedPtr<Backends::ContactSheet> sheet;

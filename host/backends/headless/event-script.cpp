@@ -251,9 +251,12 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 
 bool EventScript::loadFile(const Common::String &path, Common::String *errorMessage) {
 	Common::String text;
-	if (!Common::readNativeFile(path.c_str(), text)) {
+	bool tooLarge = false;
+	if (!Common::readNativeFile(path.c_str(), text, Common::kMaxNativeTextFileBytes, &tooLarge)) {
 		if (errorMessage)
-			*errorMessage = Common::String::format("cannot open %s", path.c_str());
+			*errorMessage = tooLarge ? Common::String::format("%s holds more than %u bytes", path.c_str(),
+			                                                  Common::kMaxNativeTextFileBytes)
+			                         : Common::String::format("cannot open %s", path.c_str());
 		return false;
 	}
 	return parse(text, errorMessage);

@@ -197,6 +197,10 @@ TEST(EventScript, LoadsFromFile) {
 	Common::String err;
 	EXPECT_FALSE(s.loadFile("/nonexistent/dir/script.txt", &err));
 	EXPECT_FALSE(err.empty());
+	// A device that never ends is refused, not read until memory runs out.
+	err.clear();
+	EXPECT_FALSE(s.loadFile("/dev/zero", &err));
+	EXPECT_TRUE(err.contains("/dev/zero")) << err.c_str();
 }
 
 } // End of anonymous namespace

@@ -1,5 +1,6 @@
 #include "common/config-manager.h"
 #include "common/ini-file.h"
+#include "common/fs.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
 
@@ -325,6 +326,33 @@ TEST_F(ConfigTest, AFileThatDoesNotReadIsNeverWrittenOver) {
 	ConfMan.setInt("music_volume", 60, ConfigManager::kApplicationDomain);
 	EXPECT_TRUE(ConfMan.flushToDisk());
 	EXPECT_EQ("[tavrino]\nmusic_volume=60\n", readFile(file));
+}
+
+// A file read whole is bounded: one above the bound, or a device that never ends, is refused at
+// once by every reader built on it, and the configuration is then neither used nor written.
+TEST_F(ConfigTest, AnEndlessOrOversizedFileIsRefused) {
+	const String file = _dir + "/big.ini";
+	std::string text = "[tavrino]\nsubtitles=false\n";
+	FILE *f = fopen(file.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fputs(text.c_str(), f);
+	fclose(f);
+	String contents;
+	bool tooLarge = true;
+	EXPECT_TRUE(readNativeFile(file.c_str(), contents, (uint32)text.size(), &tooLarge));
+	EXPECT_FALSE(tooLarge);
+	EXPECT_EQ(text, contents.c_str());
+	EXPECT_FALSE(readNativeFile(file.c_str(), contents, (uint32)text.size() - 1, &tooLarge));
+	EXPECT_TRUE(tooLarge);
+	EXPECT_TRUE(contents.empty());
+
+	EXPECT_FALSE(readNativeFile("/dev/zero", contents));
+	INIFile ini;
+	EXPECT_FALSE(ini.loadFromFile(Path("/dev/zero")));
+	QuietWarnings quiet;
+	EXPECT_FALSE(ConfMan.loadConfigFile("/dev/zero"));
+	EXPECT_TRUE(ConfMan.configFileUnreadable());
+	EXPECT_FALSE(ConfMan.flushToDisk());
 }
 
 // A write of the configuration that fails part way (the disk full) leaves the file as it was.

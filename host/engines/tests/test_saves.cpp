@@ -602,26 +602,32 @@ TEST_F(EngineSaves, TheSaveNamedAtStartIsLoadedOrToldOnce) {
 
 	struct Case {
 		const char *what;
-		int slot;  // -2: no key at all
+		const char *value;  // null: no key at all
+		int slot;           // what startSaveSlot answers
 		bool loaded;
 		const char *told;  // a part of the one message told, or null for none
 	};
 	const Case cases[] = {
-		{ "no slot named", -2, false, nullptr },
-		{ "a negative slot", -1, false, nullptr },
-		{ "a good save", 1, true, nullptr },
-		{ "a missing save", 2, false, "testgame.002" },
-		{ "a save cut short", 3, false, "testgame.003" },
+		{ "no slot named", nullptr, -1, false, nullptr },
+		{ "a negative slot", "-1", -1, false, nullptr },
+		{ "a good save", "1", 1, true, nullptr },
+		{ "a missing save", "2", 2, false, "testgame.002" },
+		{ "a save cut short", "3", 3, false, "testgame.003" },
+		// What is no number names no slot, slot 0 least of all.
+		{ "a word", "abc", -1, false, "\"abc\"" },
+		{ "a number with more after it", "1x", -1, false, "\"1x\"" },
+		{ "a number past an int", "99999999999", -1, false, "\"99999999999\"" },
+		{ "an empty value", "", -1, false, "\"\" to start from is not a slot number" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
-		if (c.slot == -2)
+		if (!c.value)
 			ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
 		else
-			ConfMan.setInt("save_slot", c.slot);
+			ConfMan.set("save_slot", c.value);
 		g_gui.clearRecords();
 		_engine->setPosition(1, 2);
-		EXPECT_EQ(Engine::startSaveSlot(), c.slot < 0 ? -1 : c.slot);
+		EXPECT_EQ(Engine::startSaveSlot(), c.slot);
 		EXPECT_EQ(_engine->loadGameStateAtStart(), c.loaded);
 		EXPECT_EQ(_engine->position(), c.loaded ? Common::Point(5, 6) : Common::Point(1, 2));
 		const Common::U32StringArray &told = g_gui.getErrorLog();

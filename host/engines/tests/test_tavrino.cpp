@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
 #include <sys/wait.h>
 
 namespace {
@@ -83,6 +84,8 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--headless --engine testrect --frames 5 --wav " + host.rootDir() + "/no/such/dir/s.wav", "sound file" },
 		{ "--headless --random-seed -3", "needs a number from 0 to 4294967295" },
 		{ "--headless --random-seed 4294967296", "needs a number from 0 to 4294967295" },
+		{ "--headless --engine testrect --frames 5 --save-slot -2", "--save-slot needs a slot number" },
+		{ "--headless --engine testrect --frames 5 -d -3", "-d needs a debug level" },
 		{ "--bogus", "unknown option" },
 		{ "--headless --engine testrect --frames 5 --config " + config, "Error: testrect was asked to fail" },
 		{ "--headless --engine testrect --events " + host.rootDir() + "/missing.txt", "event script" },
@@ -92,6 +95,70 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		EXPECT_NE(r.status, 0) << c.args.c_str();
 		EXPECT_EQ(countLines(r.err), 1u) << c.args.c_str() << ": " << r.err.c_str();
 		EXPECT_TRUE(r.err.contains(c.messagePart)) << c.args.c_str() << ": " << r.err.c_str();
+	}
+}
+
+// A configuration file that does not read, or that names a start the run cannot make, stops the
+// run before the game starts, with an error naming the file; the file is left as it was.
+TEST(TavrinoProgram, AConfigurationThatCannotBeUsedIsToldAndNotRun) {
+	Testing::TestHost host("testrect");
+	TestRect::TestRectMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, TestRect::testRectDescription()));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(engine->saveGameState(0, "slot zero", false).getCode(), Common::kNoError);
+	engine.reset();
+
+	const Common::String config = host.rootDir() + "/odd.ini";
+	const char binary[] = "\0\x01\xff\xfe[tes\0trect\nsave_slot=\x80\n";
+	struct Case {
+		const char *what;
+		std::string text;  // empty: the file named below as it is
+		const char *file;
+		const char *messagePart;
+	};
+	const Case cases[] = {
+		{ "binary bytes", std::string(binary, sizeof(binary) - 1), nullptr, "cannot be read" },
+		{ "a key before any section", "save_slot=0\n[testrect]\n", nullptr, "cannot be read" },
+		{ "a device that never ends", "", "/dev/zero", "cannot be read" },
+		{ "a folder", "", "/tmp", "cannot be read" },
+		{ "a word for a slot", "[testrect]\nsave_slot=first\n", nullptr, "save_slot \"first\" is not a save slot number" },
+		{ "a slot past an int", "[tavrino]\nsave_slot=4294967296\n", nullptr, "save_slot \"4294967296\"" },
+		{ "no slot at all", "[testrect]\nsave_slot=\n", nullptr, "save_slot \"\"" },
+		{ "a word for a volume", "[testrect]\nmusic_volume=loud\n", nullptr, "music_volume \"loud\" is not a volume" },
+		{ "a volume past an int", "[tavrino]\nspeech_volume=99999999999\n", nullptr, "speech_volume \"99999999999\"" },
+		{ "a speed that is a word", "[testrect]\ntalkspeed=fast\n", nullptr, "talkspeed \"fast\"" },
+		{ "a negative seed", "[testrect]\nrandom_seed=-3\n", nullptr, "random_seed \"-3\"" },
+		{ "a seed that is a word", "[tavrino]\nrandom_seed=fixed\n", nullptr, "random_seed \"fixed\"" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const Common::String file = c.file ? Common::String(c.file) : config;
+		if (!c.file) {
+			FILE *f = fopen(config.c_str(), "wb");
+			ASSERT_TRUE(f);
+			fwrite(c.text.data(), 1, c.text.size(), f);
+			fclose(f);
+		}
+		RunResult r = runTavrino(host, "--headless --engine testrect --frames 5 --savepath " + host.saveDir() +
+		                                   " --config " + file);
+		EXPECT_NE(r.status, 0) << r.err.c_str();
+		EXPECT_TRUE(r.err.contains("Error: the configuration file " + file)) << r.err.c_str();
+		EXPECT_TRUE(r.err.contains(c.messagePart)) << r.err.c_str();
+		if (!c.file) {
+			EXPECT_EQ(c.text, std::string(Testing::readTextFile(config).c_str(), Testing::readTextFile(config).size()));
+		}
+	}
+	// An empty file is an empty configuration, and a file of numbers as the host writes them
+	// runs as well.
+	for (const char *text : { "", "[tavrino]\nmusic_volume=256\ntalkspeed=60\n\n[testrect]\nsave_slot=-1\nsfx_volume=0\n"
+	                              "random_seed=0x2A\n" }) {
+		SCOPED_TRACE(text);
+		FILE *f = fopen(config.c_str(), "wb");
+		ASSERT_TRUE(f);
+		fputs(text, f);
+		fclose(f);
+		RunResult good = runTavrino(host, "--headless --engine testrect --frames 5 --savepath " + host.saveDir() + " --config " + config);
+		EXPECT_EQ(good.status, 0) << good.err.c_str();
 	}
 }
 
