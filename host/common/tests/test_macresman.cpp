@@ -264,9 +264,9 @@ TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 }
 
 // A map whose types all point at one list of references describes no more resources than that
-// list holds: such a fork is refused before the resources are counted out, at no more heap than
-// its own bytes.
-TEST(MacResManager, TypesSharingOneReferenceListAreRefused) {
+// list holds, and resources that all point at one name hold no more names than the map: such
+// forks are refused before the resources are counted out, at no more heap than their own bytes.
+TEST(MacResManager, ReferencesAndNamesSharedBeyondTheMapAreRefused) {
 	const uint32 kTypes = 600, kRefs = 600;
 	const uint32 typeList = 28, refList = 2 + kTypes * 8;
 	const uint32 mapLength = typeList + refList + kRefs * 12;
@@ -310,14 +310,28 @@ TEST(MacResManager, TypesSharingOneReferenceListAreRefused) {
 		EXPECT_EQ(readAll(m.getResource(MKTAG('T', 'Y', 2, 0x57), 599)), "data");
 	}
 
-	MemoryArchive arc;
-	arc.put("f.rsrc", fork);
-	Common::MacResManager m;
-	const size_t peak = Testing::heapPeakOf([&] { m.open("f", arc); });
-	EXPECT_FALSE(m.hasResFork());
-	EXPECT_TRUE(m.getResTagArray().empty());
-	if (Testing::HeapPeak::available()) {
-		EXPECT_LE(peak, 8 * fork.size());
+	// The separate lists with every resource named by one name of 255 bytes, the map's last
+	// (over the handle field of a reference, which is not read).
+	Bytes oneName = separate;
+	WRITE_BE_UINT16(&oneName[16 + dataLength + 26], mapLength - 256);
+	oneName[16 + dataLength + mapLength - 256] = 255;
+	for (uint32 r = 0; r < kRefs; r++)
+		WRITE_BE_UINT16(&oneName[16 + dataLength + typeList + refList + r * 12 + 2], 0);
+
+	const struct {
+		const char *what;
+		const Bytes &fork;
+	} cases[] = {{"one reference list", fork}, {"one name", oneName}};
+	for (const auto &c : cases) {
+		MemoryArchive arc;
+		arc.put("f.rsrc", c.fork);
+		Common::MacResManager m;
+		const size_t peak = Testing::heapPeakOf([&] { m.open("f", arc); });
+		EXPECT_FALSE(m.hasResFork()) << c.what;
+		EXPECT_TRUE(m.getResTagArray().empty()) << c.what;
+		if (Testing::HeapPeak::available()) {
+			EXPECT_LE(peak, 8 * c.fork.size()) << c.what;
+		}
 	}
 }
 
