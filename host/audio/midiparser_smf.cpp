@@ -1,7 +1,6 @@
 #include "audio/midiparser.h"
 #include "common/endian.h"
 
-#include <algorithm>
 #include <string.h>
 
 namespace {
@@ -141,68 +140,70 @@ private:
 	Common::Array<byte> _merged;
 };
 
+// The tracks are merged as they are read, each from where it stands: the next event is always
+// the earliest among the tracks' next events, and events at the same tick keep the order of
+// their tracks (the tempo track comes first). Nothing is set aside but the merged track.
 bool MidiParser_SMF::mergeTracks(const byte *const *starts, const byte *const *ends, int count) {
-	struct Item {
-		uint32 tick;
-		int track;
-		uint32 order;
-		EventInfo info;
+	struct Cursor {
+		const byte *pos;
+		byte running;
+		uint64 tick; // of the next event; at the end, of the track's end
+		EventInfo next;
+		bool live;
 	};
-	Common::Array<Item> items;
-	uint32 lastTick = 0;
-	for (int t = 0; t < count; ++t) {
-		const byte *pos = starts[t];
-		byte running = 0;
-		uint32 tick = 0;
-		uint32 order = 0;
-		EventInfo info;
-		while (readSMFEvent(pos, ends[t], running, info, &MidiParser::readVLQ)) {
-			tick += info.delta;
-			if (info.event == 0xFF && info.ext.type == MidiDriver_BASE::MIDI_META_END_OF_TRACK)
+	Cursor cursors[kMaxTracks];
+	// Moves a track on to its next event that reaches the driver.
+	auto advance = [&](int t) {
+		Cursor &c = cursors[t];
+		while (readSMFEvent(c.pos, ends[t], c.running, c.next, &MidiParser::readVLQ)) {
+			c.tick += c.next.delta;
+			if (c.next.event == 0xFF && c.next.ext.type == MidiDriver_BASE::MIDI_META_END_OF_TRACK)
 				break;
-			if (info.noop)
-				continue;
-			Item it;
-			it.tick = tick;
-			it.track = t;
-			it.order = order++;
-			it.info = info;
-			items.push_back(it);
+			if (!c.next.noop)
+				return;
 		}
-		if (tick > lastTick)
-			lastTick = tick;
+		c.live = false;
+	};
+	for (int t = 0; t < count; ++t) {
+		cursors[t].pos = starts[t];
+		cursors[t].running = 0;
+		cursors[t].tick = 0;
+		cursors[t].live = true;
+		advance(t);
 	}
-	// Events at the same tick keep the order of their tracks (the tempo track comes first).
-	std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
-		if (a.tick != b.tick)
-			return a.tick < b.tick;
-		return a.track < b.track;
-	});
 
 	_merged.clear();
-	uint32 prevTick = 0;
-	for (const Item &it : items) {
-		writeVLQ(_merged, it.tick - prevTick);
-		prevTick = it.tick;
-		const EventInfo &e = it.info;
+	uint64 prevTick = 0;
+	for (;;) {
+		int t = -1;
+		for (int i = 0; i < count; ++i)
+			if (cursors[i].live && (t < 0 || cursors[i].tick < cursors[t].tick))
+				t = i;
+		if (t < 0)
+			break;
+		writeVLQ(_merged, (uint32)MIN<uint64>(cursors[t].tick - prevTick, 0xFFFFFFFFu));
+		prevTick = cursors[t].tick;
+		const EventInfo &e = cursors[t].next;
 		_merged.push_back(e.event);
 		if (e.event == 0xFF) {
 			_merged.push_back(e.ext.type);
 			writeVLQ(_merged, e.length);
-			for (uint32 i = 0; i < e.length; ++i)
-				_merged.push_back(e.ext.data[i]);
+			_merged.insert(_merged.end(), e.ext.data, e.ext.data + e.length);
 		} else if (e.event == 0xF0) {
 			writeVLQ(_merged, e.length);
-			for (uint32 i = 0; i < e.length; ++i)
-				_merged.push_back(e.ext.data[i]);
+			_merged.insert(_merged.end(), e.ext.data, e.ext.data + e.length);
 		} else {
 			_merged.push_back(e.basic.param1);
 			byte cmd = e.event >> 4;
 			if (cmd != 0xC && cmd != 0xD)
 				_merged.push_back(e.basic.param2);
 		}
+		advance(t);
 	}
-	writeVLQ(_merged, lastTick - prevTick);
+	uint64 lastTick = prevTick;
+	for (int t = 0; t < count; ++t)
+		lastTick = MAX(lastTick, cursors[t].tick);
+	writeVLQ(_merged, (uint32)MIN<uint64>(lastTick - prevTick, 0xFFFFFFFFu));
 	_merged.push_back(0xFF);
 	_merged.push_back(0x2F);
 	_merged.push_back(0x00);

@@ -245,6 +245,13 @@ bool MacResManager::loadResourceMap() {
 				ok = ok && typeList + 2 <= mapLength;
 				uint32 typeCount = ok ? (uint16)(READ_BE_UINT16(&map[typeList]) + 1) : 0;
 				ok = ok && typeList + 2 + typeCount * 8 <= mapLength;
+				// Each resource has a reference of its own in the map: types whose lists
+				// overlap would make more resources than the map's bytes can describe.
+				// Names are copied out: resources sharing one name may not copy more than the map holds.
+				uint64 references = 0, nameBytes = 0;
+				for (uint32 t = 0; ok && t < typeCount; t++)
+					references += READ_BE_UINT16(&map[typeList + 2 + t * 8 + 4]) + 1;
+				ok = ok && references * 12 <= mapLength;
 				for (uint32 t = 0; ok && t < typeCount; t++) {
 					const byte *te = &map[typeList + 2 + t * 8];
 					ResType type;
@@ -264,7 +271,8 @@ bool MacResManager::loadResourceMap() {
 						res.dataOffset = READ_BE_UINT24(re + 5);
 						if (res.nameOffset >= 0) {
 							uint32 at = nameList + nameOff;
-							if (at >= mapLength || at + 1 + map[at] > mapLength) {
+							nameBytes += 1 + (at < mapLength ? map[at] : 0);
+							if (at >= mapLength || at + 1 + map[at] > mapLength || nameBytes > mapLength) {
 								ok = false;
 								break;
 							}

@@ -4,6 +4,7 @@
 #include "audio/mixer.h"
 #include "audio/softsynth/emumidi.h"
 #include "audio/softsynth/softsynth.h"
+#include "testing/heap_peak.h"
 #include "testing/soundfont.h"
 #include "testing/testing.h"
 
@@ -165,6 +166,33 @@ TEST(MidiParserSMF, Type1TracksAreMergedInTimeOrder) {
 	expectMessages(notesAndPrograms(rig.drv), {
 		{5000, 0x403091}, {50000, 0x504092}, {100000, 0x3081}, {150000, 0x4082}
 	});
+}
+
+// Merging sets aside no more than a small multiple of the song: here 20000 program changes of
+// two bytes each (running status), one a tick, in the second of two tracks; every one of them
+// plays, at its tick (tick 0 at the first timer step).
+TEST(MidiParserSMF, MergingCostsNoMoreThanTheSong) {
+	const int kChanges = 20000;
+	Bytes body = {0x00, 0xC0, 0x00};
+	for (int i = 1; i < kChanges; ++i) {
+		body.push_back(0x01);
+		body.push_back((byte)(i & 0x7F));
+	}
+	body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+	const Bytes tempo = {0x00, 0xFF, 0x51, 0x03, 0x07, 0x53, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+	const Bytes song = cat({smfHeader(1, 2, 96), track(tempo), track(body)});
+	Rig rig(5000, MidiParser::createParser_SMF());
+	const size_t peak = Testing::heapPeakOf([&] { ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size())); });
+	if (Testing::HeapPeak::available()) {
+		EXPECT_LE(peak, 8 * song.size());
+	}
+	rig.drv.advance(5000u * (kChanges + 2));
+	const std::vector<Msg> got = notesAndPrograms(rig.drv);
+	ASSERT_EQ((size_t)kChanges, got.size());
+	for (int i : {0, 1, 127, 128, kChanges - 1}) {
+		EXPECT_EQ(5000u * (uint32)MAX(i, 1), got[i].time) << i;
+		EXPECT_EQ(0xC0u | (uint32)(i & 0x7F) << 8, got[i].data) << i;
+	}
 }
 
 TEST(MidiParserSMF, RiffWrappedSongLoads) {

@@ -1,6 +1,7 @@
 #include "common/macresman.h"
 #include "common/crc.h"
 #include "common/memstream.h"
+#include "testing/heap_peak.h"
 #include "format_writers.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,78 @@ TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 				for (uint16 id : r.getResIDArray(tag))
 					Common::ScopedPtr<Common::SeekableReadStream> res(r.getResource(tag, id));
 			Common::ScopedPtr<Common::SeekableReadStream> data(r.getDataFork());
+		}
+	}
+}
+
+// A map whose types all point at one list of references describes no more resources than that
+// list holds, and resources that all point at one name hold no more names than the map: such
+// forks are refused before the resources are counted out, at no more heap than their own bytes.
+TEST(MacResManager, ReferencesAndNamesSharedBeyondTheMapAreRefused) {
+	const uint32 kTypes = 600, kRefs = 600;
+	const uint32 typeList = 28, refList = 2 + kTypes * 8;
+	const uint32 mapLength = typeList + refList + kRefs * 12;
+	const uint32 dataLength = 4 + 4;
+	Bytes fork(16 + dataLength + mapLength, 0);
+	WRITE_BE_UINT32(&fork[0], 16);
+	WRITE_BE_UINT32(&fork[4], 16 + dataLength);
+	WRITE_BE_UINT32(&fork[8], dataLength);
+	WRITE_BE_UINT32(&fork[12], mapLength);
+	WRITE_BE_UINT32(&fork[16], 4);
+	memcpy(&fork[20], "data", 4);
+	byte *map = &fork[16 + dataLength];
+	WRITE_BE_UINT16(map + 24, typeList);
+	WRITE_BE_UINT16(map + 26, mapLength);
+	WRITE_BE_UINT16(map + typeList, kTypes - 1);
+	for (uint32 t = 0; t < kTypes; t++) {
+		byte *te = map + typeList + 2 + t * 8;
+		WRITE_BE_UINT32(te, MKTAG('T', 'Y', (byte)(t >> 8), (byte)t));
+		WRITE_BE_UINT16(te + 4, kRefs - 1);
+		WRITE_BE_UINT16(te + 6, refList);
+	}
+	for (uint32 r = 0; r < kRefs; r++) {
+		byte *re = map + typeList + refList + r * 12;
+		WRITE_BE_UINT16(re, r);
+		WRITE_BE_UINT16(re + 2, 0xFFFF);
+	}
+
+	// The same bytes with each type given its own part of the list open as they should.
+	Bytes separate = fork;
+	for (uint32 t = 0; t < kTypes; t++) {
+		byte *te = &separate[16 + dataLength + typeList + 2 + t * 8];
+		WRITE_BE_UINT16(te + 4, 0);
+		WRITE_BE_UINT16(te + 6, refList + t * 12);
+	}
+	{
+		MemoryArchive arc;
+		arc.put("s.rsrc", separate);
+		Common::MacResManager m;
+		ASSERT_TRUE(m.open("s", arc));
+		EXPECT_EQ(m.getResTagArray().size(), kTypes);
+		EXPECT_EQ(readAll(m.getResource(MKTAG('T', 'Y', 2, 0x57), 599)), "data");
+	}
+
+	// The separate lists with every resource named by one name of 255 bytes, the map's last
+	// (over the handle field of a reference, which is not read).
+	Bytes oneName = separate;
+	WRITE_BE_UINT16(&oneName[16 + dataLength + 26], mapLength - 256);
+	oneName[16 + dataLength + mapLength - 256] = 255;
+	for (uint32 r = 0; r < kRefs; r++)
+		WRITE_BE_UINT16(&oneName[16 + dataLength + typeList + refList + r * 12 + 2], 0);
+
+	const struct {
+		const char *what;
+		const Bytes &fork;
+	} cases[] = {{"one reference list", fork}, {"one name", oneName}};
+	for (const auto &c : cases) {
+		MemoryArchive arc;
+		arc.put("f.rsrc", c.fork);
+		Common::MacResManager m;
+		const size_t peak = Testing::heapPeakOf([&] { m.open("f", arc); });
+		EXPECT_FALSE(m.hasResFork()) << c.what;
+		EXPECT_TRUE(m.getResTagArray().empty()) << c.what;
+		if (Testing::HeapPeak::available()) {
+			EXPECT_LE(peak, 8 * c.fork.size()) << c.what;
 		}
 	}
 }

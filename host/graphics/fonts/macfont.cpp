@@ -45,15 +45,16 @@ bool MacFONTFont::loadFont(Common::SeekableReadStream &stream, int size, int sty
 	if (nDescent > 0)
 		owTLoc |= (uint32)nDescent << 16;
 
+	// Positions are worked out in 64 bits: with a high word the width table's may lie past 4 GB.
 	const uint32 entries = (uint32)(lastChar - firstChar + 3);
-	const uint32 imageBytes = (uint32)rowWords * 2 * (uint32)fRectHeight;
-	const uint32 locPos = kRecordSize + imageBytes;
-	const uint32 owPos = kOwTLocPosition + owTLoc * 2;
-	uint32 needed = locPos + entries * 2;
-	if (owPos + entries * 2 > needed)
-		needed = owPos + entries * 2;
-	if ((int64)needed > avail)
+	const uint64 imageBytes = (uint64)rowWords * 2 * (uint64)fRectHeight;
+	const uint64 locEnd = kRecordSize + imageBytes + entries * 2;
+	const uint64 owEnd = kOwTLocPosition + (uint64)owTLoc * 2 + entries * 2;
+	if ((int64)MAX(locEnd, owEnd) > avail)
 		return false;
+	const uint32 locPos = (uint32)(kRecordSize + imageBytes);
+	const uint32 owPos = (uint32)(kOwTLocPosition + (uint64)owTLoc * 2);
+	const uint32 needed = (uint32)MAX(locEnd, owEnd);
 
 	Common::Array<byte> data(needed);
 	memcpy(data.data(), rec, kRecordSize);

@@ -28,6 +28,7 @@ public:
 	bool atEnd() const { return _pos >= _size; }
 	uint32 pos() const { return _pos; }
 	bool has(uint32 n) const { return _ok && _size - _pos >= n && _pos <= _size; }
+	uint32 left() const { return _ok && _pos <= _size ? _size - _pos : 0; }
 	void skip(uint32 n) {
 		if (!has(n)) {
 			_ok = false;
@@ -582,6 +583,13 @@ bool Toolbox::playBits(PictReader &r, uint16 op, const FrameMap &map, int16 picM
 		return false;
 	}
 	const bool packed = (op == kOpPackBitsRect || op == kOpPackBitsRgn) && rowBytes >= 8;
+	// The image is made only when the picture can hold its rows: a stored row takes its row
+	// bytes, a packed one its count and two bytes for every 128 it unpacks to at most.
+	const uint64 leastRow = packed ? (rowBytes > 250 ? 2u : 1u) + 2u * ((rowBytes + 127u) / 128u) : rowBytes;
+	if (leastRow * (uint64)h > r.left()) {
+		warning(packed ? "Toolbox::DrawPicture: bad packed row" : "Toolbox::DrawPicture: bit image runs past the picture");
+		return false;
+	}
 	ManagedSurface image(w, h);
 	Common::Array<byte> row(rowBytes);
 	for (int y = 0; y < h; y++) {

@@ -76,19 +76,30 @@ bool Toolbox::_injectFOND(int16 fileId, const byte *data, uint32 length, const C
 		e.size = READ_BE_INT16(data + at);
 		e.style = READ_BE_INT16(data + at + 2);
 		const uint16 fontId = READ_BE_UINT16(data + at + 4);
-		Common::ScopedPtr<Common::SeekableReadStream> s(file->res->getResource(kTypeNFNT, fontId));
-		if (!s)
-			s.reset(file->res->getResource(kTypeFONT, fontId));
-		if (!s) {
-			warning("Toolbox::_injectFOND: family \"%s\" lacks font %u", familyName.c_str(), fontId);
-			continue;
+		const uint32 key = (uint32)(uint16)fileId << 16 | fontId;
+		if (!_fontIndex.contains(key)) {
+			Common::ScopedPtr<Common::SeekableReadStream> s(file->res->getResource(kTypeNFNT, fontId));
+			if (!s)
+				s.reset(file->res->getResource(kTypeFONT, fontId));
+			if (!s) {
+				warning("Toolbox::_injectFOND: family \"%s\" lacks font %u", familyName.c_str(), fontId);
+				continue;
+			}
+			Common::ScopedPtr<MacFONTFont> font(new MacFONTFont());
+			if (font->loadFont(*s, e.size, e.style)) {
+				_fontIndex[key] = (int32)_fonts.size();
+				_fonts.push_back(std::move(font));
+			} else {
+				_fontIndex[key] = -1;
+			}
 		}
-		e.font.reset(new MacFONTFont());
-		if (e.size <= 0 || !e.font->loadFont(*s, e.size, e.style)) {
+		const int32 index = _fontIndex[key];
+		if (e.size <= 0 || index < 0) {
 			warning("Toolbox::_injectFOND: font %u of family \"%s\" is damaged", fontId, familyName.c_str());
 			continue;
 		}
-		family.fonts.push_back(std::move(e));
+		e.font = _fonts[index].get();
+		family.fonts.push_back(e);
 	}
 	for (uint i = 0; i < _families.size(); i++) {
 		if (_families[i].id == family.id) {
@@ -167,7 +178,7 @@ const Font *Toolbox::familyFont(int16 family, int size, int &nativeSize) const {
 	if (!best)
 		return nullptr;
 	nativeSize = best->size;
-	return best->font.get();
+	return best->font;
 }
 
 // The text's pixels relative to the pen: the glyphs' (ink) and, for copy mode, the rest of the

@@ -8,6 +8,7 @@
 
 #include "audio/mixer.h"
 #include "common/array.h"
+#include "common/hashmap.h"
 #include "common/macresman.h"
 #include "common/path.h"
 #include "common/ptr.h"
@@ -504,7 +505,7 @@ private:
 	struct FontEntry {
 		int16 size = 0;
 		int16 style = 0;
-		Common::ScopedPtr<MacFONTFont> font;
+		const MacFONTFont *font = nullptr; // one of _fonts
 	};
 	struct FontFamily {
 		int16 id = 0;
@@ -559,6 +560,9 @@ private:
 	int16 _curResFile = -1;
 	int16 _nextResFile = 1;
 	Common::Array<FontFamily> _families;
+	// Each font resource is read once for its file, however many families' entries name it.
+	Common::Array<Common::ScopedPtr<MacFONTFont>> _fonts;
+	Common::HashMap<uint32, int32> _fontIndex; // file id << 16 | font id -> index in _fonts; -1: damaged
 	PolyHandle _polygon;           // being recorded
 	PicHandle _picture;            // being recorded
 

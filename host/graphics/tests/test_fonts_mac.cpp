@@ -19,6 +19,7 @@ struct NfntFixture {
 	int16 firstChar = 'A', lastChar = 'C';
 	int16 kernMax = -1;
 	int16 nDescent = -1;
+	int32 owTLoc = -1; // the low word of the offset table's position; -1: where build() puts it
 	Common::Array<uint16> loc = {0, 3, 3, 5, 9};
 	Common::Array<uint16> ow = {(1 << 8) | 4, 0xFFFF, (0 << 8) | 3, (1 << 8) | 5, 0xFFFF};
 
@@ -38,9 +39,9 @@ struct NfntFixture {
 			out.push_back(b[0]);
 			out.push_back(b[1]);
 		};
-		uint16 owTLoc = (uint16)((26 + rowWords * 2 * height + loc.size() * 2 - 16) / 2);
+		const uint16 owWord = owTLoc >= 0 ? (uint16)owTLoc : (uint16)((26 + rowWords * 2 * height + loc.size() * 2 - 16) / 2);
 		const uint16 record[13] = {fontType, (uint16)firstChar, (uint16)lastChar, 5, (uint16)kernMax, (uint16)nDescent, 6,
-		                           (uint16)height, owTLoc, 3, 1, 1, (uint16)rowWords};
+		                           (uint16)height, owWord, 3, 1, 1, (uint16)rowWords};
 		for (uint16 w : record)
 			word(w);
 		for (const char *r : rows) {
@@ -136,6 +137,10 @@ TEST(MacFONTFont, RefusesTruncatedAndInconsistentResources) {
 		// A positive nDescent is the high word of the table offset, which then lies far beyond
 		// the data.
 		{"offset table beyond the data", [](NfntFixture &n) { n.nDescent = 1; }},
+		// At the largest high words the table's byte position, 16 + 2 * (2^31 - 8) and on,
+		// lies beyond 4 GB: neither at the record's start nor just short of 4 GB.
+		{"offset table at 4 GB", [](NfntFixture &n) { n.nDescent = 0x7FFF; n.owTLoc = 0xFFF8; }},
+		{"offset table ending past 4 GB", [](NfntFixture &n) { n.nDescent = 0x7FFF; n.owTLoc = 0xFFF6; }},
 	};
 	for (const Case &c : cases) {
 		NfntFixture n;

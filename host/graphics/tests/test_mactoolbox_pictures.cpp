@@ -2,6 +2,7 @@
 
 #include "graphics/tests/mactoolbox/toolbox_canvas.h"
 #include "graphics/tests/mactoolbox/toolbox_writers.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include <functional>
@@ -196,6 +197,40 @@ TEST(MacToolboxPictures, ClipAndTransparentMode) {
 	pic->mode = 32;
 	under.tb.DrawPicture(pic, pic->picFrame);
 	EXPECT_EQ(std::string("####"), under.rows(R(0, 0, 1, 4))[0]);
+}
+
+// A bit image whose picture ends before its rows makes no image for them: a few bytes claiming
+// the largest image drawn (4M pixels), packed or stored, cost no more than a small buffer.
+TEST(MacToolboxPictures, ABitImageWithoutItsRowsCostsNoImage) {
+	const struct {
+		uint16 op;
+		uint16 rowBytes;
+		const char *warning;
+	} cases[] = {
+		{ 0x0098, 2048, "bad packed row" },
+		{ 0x0090, 2048, "bit image runs past the picture" },
+	};
+	for (const auto &t : cases) {
+		PictWriter w(R(0, 0, 2, 16));
+		w.op(t.op).word(0x8000 | t.rowBytes).rect(R(0, 0, 2048, 2048));
+		w.word(0).word(0).u8(0).u8(0).u8(0).u8(0).word(0x48).word(0).word(0x48).word(0).word(0);
+		w.word(8).word(1).word(8).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0);
+		w.u8(0).u8(0).u8(0).u8(0).word(0).word(0); // seed, flags, one colour table entry
+		w.word(0).word(0).word(0).word(0);
+		w.rect(R(0, 0, 2048, 2048)).rect(R(0, 0, 2, 16)).word(0);
+		w.u8(1).u8(0);
+		const Bytes pict = w.finish();
+		ToolboxCanvas c(20, 4);
+		Testing::WarningLog log("Toolbox");
+		PicHandle pic = fromBytes(pict);
+		ASSERT_TRUE(pic);
+		const size_t peak = Testing::heapPeakOf([&] { c.tb.DrawPicture(pic, pic->picFrame); });
+		ASSERT_EQ(1u, log.messages.size()) << t.warning;
+		EXPECT_NE(nullptr, strstr(log.messages[0].c_str(), t.warning)) << log.messages[0].c_str();
+		if (Testing::HeapPeak::available()) {
+			EXPECT_LE(peak, 64u << 10) << t.warning;
+		}
+	}
 }
 
 // Damaged pictures stop with a warning where they go wrong; what came before stays drawn.

@@ -2,6 +2,7 @@
 
 #include "graphics/tests/mactoolbox/toolbox_canvas.h"
 #include "graphics/tests/mactoolbox/toolbox_writers.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 using namespace ToolboxTest;
@@ -189,6 +190,35 @@ TEST(MacToolboxText, FamiliesAndFallbacks) {
 	EXPECT_EQ(5u, log.messages.size());
 	c.tb.TextFont(254);
 	EXPECT_EQ(system, c.tb.StringWidth("AB")) << "a family without fonts draws in the system font";
+}
+
+// A family whose association table names one font many times, at many sizes, reads that font
+// once: the table costs no more than a small multiple of its own bytes, and the entries draw
+// with the font.
+TEST(MacToolboxText, AFontNamedByManyEntriesIsReadOnce) {
+	TextCanvas c;
+	// A font of 64 glyphs, each 40 pixels wide: some 2 KB of pixels.
+	std::vector<Glyph> glyphs;
+	for (int i = 0; i < 64; i++)
+		glyphs.push_back({(byte)('0' + i), 41, std::vector<std::string>(5, std::string(40, (i & 1) ? '#' : '.'))});
+	c.file.archive.put("Wide", writeResourceFile({{kNFNT, 500, "", writeNFNT(glyphs, 4, 1)}}, "Wide"));
+	const int16 wide = c.tb.OpenResFile("Wide", c.file.archive);
+	ASSERT_GT(wide, 0);
+	std::vector<FontAssoc> assoc;
+	for (int i = 0; i < 2000; i++)
+		assoc.push_back({(int16)(12 + i), 0, 500});
+	const Bytes fond = writeFOND(260, assoc);
+	size_t peak = Testing::heapPeakOf([&] {
+		EXPECT_TRUE(c.tb._injectFOND(wide, fond.data(), (uint32)fond.size(), "Many"));
+	});
+	if (Testing::HeapPeak::available()) {
+		EXPECT_LE(peak, 8 * fond.size());
+	}
+	c.tb.TextFont(260);
+	for (int16 size : {12, 24, 2011}) {
+		c.tb.TextSize(size);
+		EXPECT_EQ(82, c.tb.StringWidth("01")) << "the entry at " << size << " points draws the font at its own pixels";
+	}
 }
 
 // Text recorded in a picture replays like text drawn directly.
