@@ -10,8 +10,6 @@ namespace Mirvex {
 
 namespace {
 
-const int32 kEntranceX = 16000, kEntranceY = 16000;
-const int32 kSectorSize = 8192;
 // How many random places a displaced tank tries before it keeps the last one.
 const int kMaxTankRedraws = 64;
 
@@ -54,8 +52,8 @@ int MirvexEngine::battlePowerLevel(int32 v) {
 void MirvexEngine::battleInit() {
 	noteCall("battleInit");
 	battleEntrance = Locate();
-	battleEntrance.x = kEntranceX;
-	battleEntrance.y = kEntranceY;
+	battleEntrance.x = kBattleEntranceX;
+	battleEntrance.y = kBattleEntranceY;
 	battleEntrance.heading = battleEntrance.viewAngle = 32;
 	battleShip = Locate();
 	battleShip.heading = battleShip.viewAngle = 32;
@@ -77,8 +75,8 @@ void MirvexEngine::battleSet() {
 		for (int j = 0; j < 4; j++) {
 			Locate &tank = battleTanks[4 * j + i];
 			tank = Locate();
-			tank.x = kSectorSize * i - 12138;
-			tank.y = kSectorSize * j - 12138;
+			tank.x = kBattleSectorSize * i - 12138;
+			tank.y = kBattleSectorSize * j - 12138;
 			tank.heading = tank.viewAngle = (uint8)_random.getRandomNumber(255);
 			tank.jawAngle = 0;
 			tank.jawStep = 4;
@@ -88,11 +86,11 @@ void MirvexEngine::battleSet() {
 				int32 x, y;
 				do {
 					do
-						x = kSectorSize * i + (int32)(_random.getRandomNumber(32767) % kSectorSize) + 150;
-					while (x > kSectorSize * (i + 1) - 150);
+						x = kBattleSectorSize * i + (int32)(_random.getRandomNumber(32767) % kBattleSectorSize) + kBattlePyramidMargin;
+					while (x > kBattleSectorSize * (i + 1) - kBattlePyramidMargin);
 					do
-						y = kSectorSize * j + (int32)(_random.getRandomNumber(32767) % kSectorSize) + 150;
-					while (y > kSectorSize * (j + 1) - 150);
+						y = kBattleSectorSize * j + (int32)(_random.getRandomNumber(32767) % kBattleSectorSize) + kBattlePyramidMargin;
+					while (y > kBattleSectorSize * (j + 1) - kBattlePyramidMargin);
 				} while (inZone(x, y, battleEntrance.x, battleEntrance.y, -1199, 299, -299, 299) || inShipBody(x, y, battleShip));
 				Locate &p = battlePyramids[60 * i + 15 * j + k];
 				p = Locate();
@@ -119,7 +117,7 @@ int MirvexEngine::battleTankAt(int32 x, int32 y) const {
 
 bool MirvexEngine::battleOnPyramid(int32 x, int32 y) const {
 	const int32 wx = wrapBattleCoord(x), wy = wrapBattleCoord(y);
-	const Locate *sector = &battlePyramids[60 * (wx / kSectorSize) + 15 * (wy / kSectorSize)];
+	const Locate *sector = &battlePyramids[60 * (wx / kBattleSectorSize) + 15 * (wy / kBattleSectorSize)];
 	for (int k = 0; k < kBattleSectorPyramids; k++) {
 		if (inBox(wx, wy, sector[k], 149))
 			return true;

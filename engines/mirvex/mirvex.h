@@ -483,6 +483,11 @@ public:
 	static const int kBattleTankCount = 16;
 	static const int kBattleSectorPyramids = 15;
 	static const int kBattlePyramidCount = 4 * 4 * kBattleSectorPyramids;
+	// The field's sectors of 8192 x 8192, each pyramid at least this far inside its own; the
+	// entrance building's place (the ship stands at (0, 0)).
+	static const int32 kBattleSectorSize = 8192;
+	static const int32 kBattlePyramidMargin = 150;
+	static const int32 kBattleEntranceX = 16000, kBattleEntranceY = 16000;
 	static const int kBattleDrawListSize = 100;
 	Locate battleTanks[kBattleTankCount];
 	// Pyramid k of sector column i, row j: 60 i + 15 j + k.

@@ -787,7 +787,9 @@ TEST(MirvexBattleSave, TheWholeBattleRoundTripsByteForByte) {
 
 	// A battle block with values the game never makes is refused, the game left as it was.
 	const uint32 block = saved.size() - MirvexEngine::kBattleStateSize;
+	// A Locate: heading, view angle and pitch, then x at 3, y at 7 and kind at 47.
 	const uint32 locate = 55, separationAt = block + 19 * locate + 1 + 4, profileAt = separationAt + 4;
+	const uint32 entranceAt = block + 16 * locate, shipAt = block + 17 * locate, pyramidsAt = profileAt + 1024;
 	const struct {
 		const char *what;
 		uint32 at;
@@ -796,7 +798,18 @@ TEST(MirvexBattleSave, TheWholeBattleRoundTripsByteForByte) {
 		{ "separation index 16", separationAt, 16 },
 		{ "a mountain of 42", profileAt + 4 * 7, 42 },
 		{ "a tank beyond 16 bits", block + 3, 40000 },
-		{ "a pyramid off the field", profileAt + 1024 + 3, 0xFFFFFFFF },
+		{ "a pyramid off the field", pyramidsAt + 3, 0xFFFFFFFF },
+		// The entrance stands at (16000, 16000) and the ship at (0, 0) on every field.
+		{ "the entrance moved to the ship", entranceAt + 3, 0 },
+		{ "the entrance moved along y", entranceAt + 7, 16001 },
+		{ "the ship moved", shipAt + 3, 5000 },
+		{ "the ship moved along y", shipAt + 7, 0xFFFFFFFF },
+		// Sector (0, 0) holds x and y of 150 to 8042; its first pyramid stands at (6000, 6000).
+		{ "a pyramid in the next sector", pyramidsAt + 3, 8192 + 6000 },
+		{ "a pyramid at its sector's edge", pyramidsAt + 7, 149 },
+		{ "a pyramid past its sector's far edge", pyramidsAt + 3, 8043 },
+		{ "a pyramid of no kind", pyramidsAt + 47, 0 },
+		{ "a tank of the pyramids' kind", block + 47, 2 },
 	};
 	for (const auto &d : damaged) {
 		Common::Array<byte> bytes = saved;
