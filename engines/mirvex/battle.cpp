@@ -194,7 +194,8 @@ void MirvexEngine::battleShoot() {
 	_sound->play(kSoundPlayerFires, false);
 	const Common::Point aim = getAimPoint();
 	doShootCircles(aim.x, aim.y);
-	setPower(-2, 0, 0);
+	if (!setPower(-2, 0, 0))
+		return;
 	Locate *hit = nullptr;
 	int32 best = 11584;
 	for (int i = 0; i < battleDrawCount; i++) {
@@ -224,29 +225,31 @@ void MirvexEngine::battleShoot() {
 	_sound->play(kSoundHit, false);
 }
 
-void MirvexEngine::battleProjCommand(int32 x, int32 y) {
+bool MirvexEngine::battleProjCommand(int32 x, int32 y) {
 	x = battleNormalizeCoord(x);
 	y = battleNormalizeCoord(y);
 	battleProjectile.x = x;
 	battleProjectile.y = y;
 	if (inBox(x, y, _player, 199)) {
 		meGetShot();
-		setPower(-4, -4, -4);
+		if (!setPower(-4, -4, -4))
+			return false;
 		_sound->play(kSoundHit, false);
 		projectileActive = false;
-		return;
+		return true;
 	}
 	const int tank = battleTankAt(x, y);
 	if (tank >= 0) {
 		battleRelocateTank(battleTanks[tank]);
 		_sound->play(kSoundBump, false);
 		projectileActive = false;
-		return;
+		return true;
 	}
 	if (battleInBuildings(x, y) || battleOnPyramid(x, y)) {
 		_sound->play(kSoundBump, false);
 		projectileActive = false;
 	}
+	return true;
 }
 
 void MirvexEngine::battleThink() {
@@ -257,7 +260,9 @@ void MirvexEngine::battleThink() {
 		const int32 ty = battleNormalizeCoord(battleProjectile.y + 4 * _sin[a]);
 		if (projectileLife-- == 0)
 			projectileActive = false;
-		battleProjCommand(tx, ty);
+		// A shot that kills ends the tick: the game the death screen went on with is left as it is.
+		if (!battleProjCommand(tx, ty))
+			return;
 	}
 
 	const int k = separationIndex & (kBattleTankCount - 1);

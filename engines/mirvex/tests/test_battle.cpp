@@ -277,6 +277,32 @@ TEST(MirvexBattleThink, WhatTheProjectileHits) {
 	}
 }
 
+// A shot that takes the player's last life is his death, and the tick ends there: the new game
+// chosen on the death screen (its 'n') starts as every new game does, its tanks where the field
+// is made and the first tank next to think, nothing moved by the tick of the game that ended.
+TEST(MirvexBattleThink, AShotThatKillsEndsTheTick) {
+	BattleField f;
+	f.e.battleProjectile.x = -4000 - 512 - 199;
+	f.e.battleProjectile.y = -12000 + 199;
+	f.e.battleProjectile.heading = 224;
+	f.e.projectileLife = 10;
+	f.e.projectileActive = true;
+	f.e.power[1] = 4;
+	f.rig.events().at(f.rig.host().millis() + 1000).key(Common::KEYCODE_n);
+	f.e.battleThink();
+	ASSERT_EQ(only(f.rig.take(), { "terminateGame 0" }).size(), 1u);
+	EXPECT_EQ(f.e.gameMode, kModeMaze);
+	EXPECT_EQ(f.e.power[1], 256);
+	EXPECT_FALSE(f.e.projectileActive);
+	EXPECT_EQ(f.e.separationIndex, 0);
+	for (int i = 0; i < 4; i++)
+		for (int j = 0; j < 4; j++) {
+			const Locate &t = f.e.battleTanks[4 * j + i];
+			EXPECT_EQ(t.x, 8192 * i - 12138) << "tank " << 4 * j + i;
+			EXPECT_EQ(t.y, 8192 * j - 12138) << "tank " << 4 * j + i;
+		}
+}
+
 // Steering: a far tank turns by 4 toward the player (not when exactly aligned) and never fires;
 // a near one turns by 1 when nearly aligned, by 4 otherwise, and fires when aligned.
 TEST(MirvexBattleThink, TanksTurnMoveAndFire) {
@@ -429,6 +455,28 @@ TEST(MirvexBattleShoot, TheNearestObjectUnderTheAimIsHit) {
 		EXPECT_TRUE(f.sounds().empty());
 		EXPECT_EQ(e.power[0], k.power);
 	}
+}
+
+// With no life left (a game loaded so) the shot's power cost is the player's death, and the shot
+// ends there: the tank in the sights of the game that ended is neither burnt nor hurt.
+TEST(MirvexBattleShoot, AShotThatKillsHitsNothing) {
+	BattleField f;
+	MirvexEngine &e = f.e;
+	e.weapons = 1;
+	e.power[1] = 0;
+	Locate t;
+	set(t, 360, 380, 230, 250, 500, 3);
+	t.health = 20;
+	e.battleDrawList[0] = &t;
+	e.battleDrawCount = 1;
+	f.rig.events().at(f.rig.host().millis() + 1000).key(Common::KEYCODE_n);
+	f.rig.take();
+	e.battleShoot();
+	const Common::StringArray calls = f.rig.take();
+	ASSERT_EQ(only(calls, { "terminateGame 0" }).size(), 1u);
+	EXPECT_TRUE(only(calls, { "doBurnHole" }).empty());
+	EXPECT_EQ(t.health, 20);
+	EXPECT_EQ(e.gameMode, kModeMaze);
 }
 
 TEST(MirvexBattleShoot, ATankOfHealth15SurvivesOneHitAtFullPower) {
