@@ -176,8 +176,9 @@ bool MirvexEngine::readBattleState(Common::ReadStream &in) {
 		for (int j = 0; j < 4; j++) {
 			for (int k = 0; k < kBattleSectorPyramids; k++) {
 				const Locate &p = pyramids[60 * i + 15 * j + k];
-				if (p.kind != kBattleKindPyramid || !inRange(p.x, kBattleSectorSize * i + kBattlePyramidMargin, kBattleSectorSize * (i + 1) - kBattlePyramidMargin) ||
-				    !inRange(p.y, kBattleSectorSize * j + kBattlePyramidMargin, kBattleSectorSize * (j + 1) - kBattlePyramidMargin))
+				const int32 x0 = kBattleSectorSize * i + kBattlePyramidMargin, y0 = kBattleSectorSize * j + kBattlePyramidMargin;
+				const int32 span = kBattleSectorSize - 2 * kBattlePyramidMargin;
+				if (p.kind != kBattleKindPyramid || !inRange(p.x, x0, x0 + span) || !inRange(p.y, y0, y0 + span))
 					return false;
 			}
 		}
