@@ -10,8 +10,6 @@ namespace Mirvex {
 
 namespace {
 
-const int32 kEntranceX = 16000, kEntranceY = 16000;
-const int32 kSectorSize = 8192;
 // How many random places a displaced tank tries before it keeps the last one.
 const int kMaxTankRedraws = 64;
 
@@ -54,8 +52,8 @@ int MirvexEngine::battlePowerLevel(int32 v) {
 void MirvexEngine::battleInit() {
 	noteCall("battleInit");
 	battleEntrance = Locate();
-	battleEntrance.x = kEntranceX;
-	battleEntrance.y = kEntranceY;
+	battleEntrance.x = kBattleEntranceX;
+	battleEntrance.y = kBattleEntranceY;
 	battleEntrance.heading = battleEntrance.viewAngle = 32;
 	battleShip = Locate();
 	battleShip.heading = battleShip.viewAngle = 32;
@@ -77,8 +75,8 @@ void MirvexEngine::battleSet() {
 		for (int j = 0; j < 4; j++) {
 			Locate &tank = battleTanks[4 * j + i];
 			tank = Locate();
-			tank.x = kSectorSize * i - 12138;
-			tank.y = kSectorSize * j - 12138;
+			tank.x = kBattleSectorSize * i - 12138;
+			tank.y = kBattleSectorSize * j - 12138;
 			tank.heading = tank.viewAngle = (uint8)_random.getRandomNumber(255);
 			tank.jawAngle = 0;
 			tank.jawStep = 4;
@@ -88,11 +86,11 @@ void MirvexEngine::battleSet() {
 				int32 x, y;
 				do {
 					do
-						x = kSectorSize * i + (int32)(_random.getRandomNumber(32767) % kSectorSize) + 150;
-					while (x > kSectorSize * (i + 1) - 150);
+						x = kBattleSectorSize * i + (int32)(_random.getRandomNumber(32767) % kBattleSectorSize) + kBattlePyramidMargin;
+					while (x > kBattleSectorSize * (i + 1) - kBattlePyramidMargin);
 					do
-						y = kSectorSize * j + (int32)(_random.getRandomNumber(32767) % kSectorSize) + 150;
-					while (y > kSectorSize * (j + 1) - 150);
+						y = kBattleSectorSize * j + (int32)(_random.getRandomNumber(32767) % kBattleSectorSize) + kBattlePyramidMargin;
+					while (y > kBattleSectorSize * (j + 1) - kBattlePyramidMargin);
 				} while (inZone(x, y, battleEntrance.x, battleEntrance.y, -1199, 299, -299, 299) || inShipBody(x, y, battleShip));
 				Locate &p = battlePyramids[60 * i + 15 * j + k];
 				p = Locate();
@@ -119,7 +117,7 @@ int MirvexEngine::battleTankAt(int32 x, int32 y) const {
 
 bool MirvexEngine::battleOnPyramid(int32 x, int32 y) const {
 	const int32 wx = wrapBattleCoord(x), wy = wrapBattleCoord(y);
-	const Locate *sector = &battlePyramids[60 * (wx / kSectorSize) + 15 * (wy / kSectorSize)];
+	const Locate *sector = &battlePyramids[60 * (wx / kBattleSectorSize) + 15 * (wy / kBattleSectorSize)];
 	for (int k = 0; k < kBattleSectorPyramids; k++) {
 		if (inBox(wx, wy, sector[k], 149))
 			return true;
@@ -196,7 +194,8 @@ void MirvexEngine::battleShoot() {
 	_sound->play(kSoundPlayerFires, false);
 	const Common::Point aim = getAimPoint();
 	doShootCircles(aim.x, aim.y);
-	setPower(-2, 0, 0);
+	if (!setPower(-2, 0, 0))
+		return;
 	Locate *hit = nullptr;
 	int32 best = 11584;
 	for (int i = 0; i < battleDrawCount; i++) {
@@ -226,29 +225,31 @@ void MirvexEngine::battleShoot() {
 	_sound->play(kSoundHit, false);
 }
 
-void MirvexEngine::battleProjCommand(int32 x, int32 y) {
+bool MirvexEngine::battleProjCommand(int32 x, int32 y) {
 	x = battleNormalizeCoord(x);
 	y = battleNormalizeCoord(y);
 	battleProjectile.x = x;
 	battleProjectile.y = y;
 	if (inBox(x, y, _player, 199)) {
 		meGetShot();
-		setPower(-4, -4, -4);
+		if (!setPower(-4, -4, -4))
+			return false;
 		_sound->play(kSoundHit, false);
 		projectileActive = false;
-		return;
+		return true;
 	}
 	const int tank = battleTankAt(x, y);
 	if (tank >= 0) {
 		battleRelocateTank(battleTanks[tank]);
 		_sound->play(kSoundBump, false);
 		projectileActive = false;
-		return;
+		return true;
 	}
 	if (battleInBuildings(x, y) || battleOnPyramid(x, y)) {
 		_sound->play(kSoundBump, false);
 		projectileActive = false;
 	}
+	return true;
 }
 
 void MirvexEngine::battleThink() {
@@ -259,7 +260,9 @@ void MirvexEngine::battleThink() {
 		const int32 ty = battleNormalizeCoord(battleProjectile.y + 4 * _sin[a]);
 		if (projectileLife-- == 0)
 			projectileActive = false;
-		battleProjCommand(tx, ty);
+		// A shot that kills ends the tick: the game the death screen went on with is left as it is.
+		if (!battleProjCommand(tx, ty))
+			return;
 	}
 
 	const int k = separationIndex & (kBattleTankCount - 1);

@@ -244,7 +244,10 @@ public:
 
 	// --- World ---
 	void initTrig();
-	void setPower(int32 delta0, int32 delta1, int32 delta2);
+	// Changes the three powers, none below zero; false when life ran out and the player died (the
+	// death screen has then started a new game, loaded one or asked to quit: nothing of the game
+	// that called may go on).
+	bool setPower(int32 delta0, int32 delta1, int32 delta2);
 	bool setDoorState(int x, int y, int side, int closed);
 	void startNewGame();
 	void loadMap(int newLevel);
@@ -450,7 +453,8 @@ public:
 
 	// --- Outdoor battle world, simulation and rendering ---
 	// Tries to move the enemies' projectile to (x, y) and resolves what it hits there.
-	void battleProjCommand(int32 x, int32 y);
+	// Moves the projectile; false when it killed the player (see setPower).
+	bool battleProjCommand(int32 x, int32 y);
 	// Leaves battle mode into level `newLevel` at fine position (x, y); the heading is kept.
 	void enterMirvexFromBattle(int newLevel, int32 x, int32 y);
 	// The number of right shifts that bring v to 0 (its bit length); 0 for v <= 0.
@@ -483,6 +487,11 @@ public:
 	static const int kBattleTankCount = 16;
 	static const int kBattleSectorPyramids = 15;
 	static const int kBattlePyramidCount = 4 * 4 * kBattleSectorPyramids;
+	// The field's sectors of 8192 x 8192, each pyramid at least this far inside its own; the
+	// entrance building's place (the ship stands at (0, 0)).
+	static const int32 kBattleSectorSize = 8192;
+	static const int32 kBattlePyramidMargin = 150;
+	static const int32 kBattleEntranceX = 16000, kBattleEntranceY = 16000;
 	static const int kBattleDrawListSize = 100;
 	Locate battleTanks[kBattleTankCount];
 	// Pyramid k of sector column i, row j: 60 i + 15 j + k.

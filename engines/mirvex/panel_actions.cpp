@@ -48,6 +48,10 @@ void MirvexEngine::dolSprite(int index) {
 	if (s.type == 0)
 		return;
 	const int last = (int)s.frames.size() - 1;
+	// A frame past the sprite's last (a panel file's first frame may name any) steps back from its
+	// last one: the frames it lacks show nothing and are not waited through, 50 ms each.
+	if (s.current > last)
+		s.current = (int16)MAX(last, 0);
 	bool forward;
 	if (s.type == 1) {
 		if (s.locked && s.current == 0)

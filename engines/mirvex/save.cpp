@@ -155,23 +155,33 @@ bool MirvexEngine::readBattleState(Common::ReadStream &in) {
 		readLocate(in, p);
 	if (in.eos() || in.err())
 		return false;
-	// Only what the game itself makes: 16-bit positions, pyramids on the field, a tank index, the
-	// mountains' heights, jaws that swing and health a shot can take from.
+	// Only what the game itself makes: 16-bit positions, tanks and pyramids of their kinds, a tank
+	// index, the mountains' heights, jaws that swing and health a shot can take from; the ship and
+	// the entrance where the field is made with them, and every pyramid inside its own sector (the
+	// sector's list is what blocks a move: one placed elsewhere would neither block nor be left).
 	auto position = [](const Locate &l) { return battleNormalizeCoord(l.x) == l.x && battleNormalizeCoord(l.y) == l.y; };
 	for (const Locate &t : tanks) {
-		if (!position(t) || !inRange(t.jawAngle, -64, 64) || !inRange(t.jawStep, -64, 64) || !inRange(t.health, -64, 65535))
+		if (!position(t) || t.kind != kBattleKindTank || !inRange(t.jawAngle, -64, 64) || !inRange(t.jawStep, -64, 64) ||
+		    !inRange(t.health, -64, 65535))
 			return false;
 	}
-	if (!position(entrance) || !position(ship) || !position(projectile) || !inRange(separation, 0, kBattleTankCount - 1) ||
-	    !inRange(life, -1, 10))
+	if (entrance.x != kBattleEntranceX || entrance.y != kBattleEntranceY || ship.x != 0 || ship.y != 0 || !position(projectile) ||
+	    !inRange(separation, 0, kBattleTankCount - 1) || !inRange(life, -1, 10))
 		return false;
 	for (int32 h : profile) {
 		if (!inRange(h, 10, 41))
 			return false;
 	}
-	for (const Locate &p : pyramids) {
-		if (!inRange(p.x, 0, 32767) || !inRange(p.y, 0, 32767))
-			return false;
+	for (int i = 0; i < 4; i++) {
+		for (int j = 0; j < 4; j++) {
+			for (int k = 0; k < kBattleSectorPyramids; k++) {
+				const Locate &p = pyramids[60 * i + 15 * j + k];
+				const int32 x0 = kBattleSectorSize * i + kBattlePyramidMargin, y0 = kBattleSectorSize * j + kBattlePyramidMargin;
+				const int32 span = kBattleSectorSize - 2 * kBattlePyramidMargin;
+				if (p.kind != kBattleKindPyramid || !inRange(p.x, x0, x0 + span) || !inRange(p.y, y0, y0 + span))
+					return false;
+			}
+		}
 	}
 	for (int i = 0; i < kBattleTankCount; i++)
 		battleTanks[i] = tanks[i];

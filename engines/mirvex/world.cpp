@@ -9,15 +9,17 @@
 
 namespace Mirvex {
 
-void MirvexEngine::setPower(int32 delta0, int32 delta1, int32 delta2) {
+bool MirvexEngine::setPower(int32 delta0, int32 delta1, int32 delta2) {
 	const int32 deltas[3] = { delta0, delta1, delta2 };
 	for (int i = 0; i < 3; i++) {
 		const int64 v = (int64)power[i] + deltas[i];
 		power[i] = v < 0 ? 0 : (v > INT32_MAX ? INT32_MAX : (int32)v);
 	}
 	updateDOSPowerBars();
-	if (power[1] <= 0)
-		terminateGame(false);
+	if (power[1] > 0)
+		return true;
+	terminateGame(false);
+	return false;
 }
 
 namespace {

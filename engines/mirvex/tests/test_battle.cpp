@@ -277,6 +277,32 @@ TEST(MirvexBattleThink, WhatTheProjectileHits) {
 	}
 }
 
+// A shot that takes the player's last life is his death, and the tick ends there: the new game
+// chosen on the death screen (its 'n') starts as every new game does, its tanks where the field
+// is made and the first tank next to think, nothing moved by the tick of the game that ended.
+TEST(MirvexBattleThink, AShotThatKillsEndsTheTick) {
+	BattleField f;
+	f.e.battleProjectile.x = -4000 - 512 - 199;
+	f.e.battleProjectile.y = -12000 + 199;
+	f.e.battleProjectile.heading = 224;
+	f.e.projectileLife = 10;
+	f.e.projectileActive = true;
+	f.e.power[1] = 4;
+	f.rig.events().at(f.rig.host().millis() + 1000).key(Common::KEYCODE_n);
+	f.e.battleThink();
+	ASSERT_EQ(only(f.rig.take(), { "terminateGame 0" }).size(), 1u);
+	EXPECT_EQ(f.e.gameMode, kModeMaze);
+	EXPECT_EQ(f.e.power[1], 256);
+	EXPECT_FALSE(f.e.projectileActive);
+	EXPECT_EQ(f.e.separationIndex, 0);
+	for (int i = 0; i < 4; i++)
+		for (int j = 0; j < 4; j++) {
+			const Locate &t = f.e.battleTanks[4 * j + i];
+			EXPECT_EQ(t.x, 8192 * i - 12138) << "tank " << 4 * j + i;
+			EXPECT_EQ(t.y, 8192 * j - 12138) << "tank " << 4 * j + i;
+		}
+}
+
 // Steering: a far tank turns by 4 toward the player (not when exactly aligned) and never fires;
 // a near one turns by 1 when nearly aligned, by 4 otherwise, and fires when aligned.
 TEST(MirvexBattleThink, TanksTurnMoveAndFire) {
@@ -429,6 +455,28 @@ TEST(MirvexBattleShoot, TheNearestObjectUnderTheAimIsHit) {
 		EXPECT_TRUE(f.sounds().empty());
 		EXPECT_EQ(e.power[0], k.power);
 	}
+}
+
+// With no life left (a game loaded so) the shot's power cost is the player's death, and the shot
+// ends there: the tank in the sights of the game that ended is neither burnt nor hurt.
+TEST(MirvexBattleShoot, AShotThatKillsHitsNothing) {
+	BattleField f;
+	MirvexEngine &e = f.e;
+	e.weapons = 1;
+	e.power[1] = 0;
+	Locate t;
+	set(t, 360, 380, 230, 250, 500, 3);
+	t.health = 20;
+	e.battleDrawList[0] = &t;
+	e.battleDrawCount = 1;
+	f.rig.events().at(f.rig.host().millis() + 1000).key(Common::KEYCODE_n);
+	f.rig.take();
+	e.battleShoot();
+	const Common::StringArray calls = f.rig.take();
+	ASSERT_EQ(only(calls, { "terminateGame 0" }).size(), 1u);
+	EXPECT_TRUE(only(calls, { "doBurnHole" }).empty());
+	EXPECT_EQ(t.health, 20);
+	EXPECT_EQ(e.gameMode, kModeMaze);
 }
 
 TEST(MirvexBattleShoot, ATankOfHealth15SurvivesOneHitAtFullPower) {
@@ -787,7 +835,9 @@ TEST(MirvexBattleSave, TheWholeBattleRoundTripsByteForByte) {
 
 	// A battle block with values the game never makes is refused, the game left as it was.
 	const uint32 block = saved.size() - MirvexEngine::kBattleStateSize;
+	// A Locate: heading, view angle and pitch, then x at 3, y at 7 and kind at 47.
 	const uint32 locate = 55, separationAt = block + 19 * locate + 1 + 4, profileAt = separationAt + 4;
+	const uint32 entranceAt = block + 16 * locate, shipAt = block + 17 * locate, pyramidsAt = profileAt + 1024;
 	const struct {
 		const char *what;
 		uint32 at;
@@ -796,7 +846,18 @@ TEST(MirvexBattleSave, TheWholeBattleRoundTripsByteForByte) {
 		{ "separation index 16", separationAt, 16 },
 		{ "a mountain of 42", profileAt + 4 * 7, 42 },
 		{ "a tank beyond 16 bits", block + 3, 40000 },
-		{ "a pyramid off the field", profileAt + 1024 + 3, 0xFFFFFFFF },
+		{ "a pyramid off the field", pyramidsAt + 3, 0xFFFFFFFF },
+		// The entrance stands at (16000, 16000) and the ship at (0, 0) on every field.
+		{ "the entrance moved to the ship", entranceAt + 3, 0 },
+		{ "the entrance moved along y", entranceAt + 7, 16001 },
+		{ "the ship moved", shipAt + 3, 5000 },
+		{ "the ship moved along y", shipAt + 7, 0xFFFFFFFF },
+		// Sector (0, 0) holds x and y of 150 to 8042; its first pyramid stands at (6000, 6000).
+		{ "a pyramid in the next sector", pyramidsAt + 3, 8192 + 6000 },
+		{ "a pyramid at its sector's edge", pyramidsAt + 7, 149 },
+		{ "a pyramid past its sector's far edge", pyramidsAt + 3, 8043 },
+		{ "a pyramid of no kind", pyramidsAt + 47, 0 },
+		{ "a tank of the pyramids' kind", block + 47, 2 },
 	};
 	for (const auto &d : damaged) {
 		Common::Array<byte> bytes = saved;

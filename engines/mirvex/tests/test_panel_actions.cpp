@@ -99,6 +99,10 @@ TEST(MirvexPanelActions, OwnActionsOfSwitchesDoorsAndDrawers) {
 		{ 2, 0, 2, "2,1" },
 		{ 0, 0, 1, "" }, // frozen type 0
 		{ 3, 0, 0, "" }, // no action of its own
+		// A first frame past the last, as a damaged file gives it: back from the last frame.
+		{ 1, 0, 32767, "3,2,1" },
+		{ 2, 1, 32767, "3,2,1" },
+		{ 2, 0, 4, "3,2,1" },
 	};
 	for (const auto &c : cases) {
 		PanelRig r;
