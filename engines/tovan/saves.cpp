@@ -161,6 +161,23 @@ Character *characterOf(View1 &view, const GameObject *object) {
 	return nullptr;
 }
 
+// A pickup under way keeps its item in the picking character, which the payload does not hold:
+// the character of the pickup's actor is given the item again, handed over already when it is in
+// the actor's pocket, or the wait on the pickup would never end. False when the pickup names no
+// object, or an actor without a character in the scene (a damaged save).
+bool resumePickup(View1 &view, const Script::ScriptExecutor &se) {
+	if (!se._pickupInProgress)
+		return true;
+	GameObject *actor = GameObjects::getObjectByIndex(se._pickupActorId);
+	GameObject *item = GameObjects::getObjectByIndex(se._pickupItemId);
+	Character *picker = actor ? characterOf(view, actor) : nullptr;
+	if (!picker || !item || item == actor)
+		return false;
+	picker->pickupTarget = item;
+	picker->itemTransferred = item->sceneIndex == kInventoryLocationBase + actor->index;
+	return true;
+}
+
 template<typename T>
 void growTo(Common::Array<T> &list, uint size) {
 	if (list.size() < size)
@@ -868,6 +885,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	// Every flag is saved as 0 or 1: any other value is damage (the game goes back as it was).
 	if (loading && g_loadedFlagDamaged)
 		return errorCode(Common::kReadingFailed, "the saved game's flags are damaged");
+	if (loading && !resumePickup(*view, se))
+		return errorCode(Common::kReadingFailed, "the saved game's pickup is damaged");
 
 	if (loading) {
 		se.restoreScriptExecutionAfterLoad(midExecution, executing, position, end);

@@ -37,7 +37,7 @@ typedef Common::Array<byte> Payload;
 
 // Offsets in the payload's fixed part.
 const uint kActorAt = 33, kSceneAt = 35, kVariablesAt = 37, kWalkTargetAt = 8249, kHeldItemAt = 8253;
-const uint kScriptPositionAt = 8232, kPanelCursorModeAt = 8255;
+const uint kScriptPositionAt = 8232, kPickupAt = 8251, kPanelCursorModeAt = 8255, kPickupIdsAt = 8274;
 const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
 const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
 // The 40 walk-map area records (override flag, override value, remap) and the 16 hotspot words.
@@ -67,6 +67,13 @@ int firstDifference(const Payload &a, const Payload &b) {
 		if (a[i] != b[i])
 			return (int)i;
 	return a.size() == b.size() ? -1 : (int)MIN(a.size(), b.size());
+}
+
+// Marks a pickup under way in a payload, of the item by the actor.
+void pickup(Payload &p, uint16 actor, uint16 item) {
+	Testing::writeLE16(p, kPickupAt, 1);
+	Testing::writeLE16(p, kPickupIdsAt, actor);
+	Testing::writeLE16(p, kPickupIdsAt + 2, item);
 }
 
 // Where the first of the hero's animations (the fixture's 4 x 8 block in the hero's colour) lies
@@ -319,6 +326,53 @@ TEST(TovanSaves, ALineBeingSaidComesBackWithItsScript) {
 		EXPECT_TRUE(se.isWaitingForCallback());
 		press(v, Common::Point(160, 60));
 		EXPECT_EQ(1u, se.getVariableValue(160));
+		EXPECT_EQ(0, se._errorCode);
+	}
+}
+
+// The lamp walks to a cup and picks it up; a game saved on the way or during the pickup's own
+// frames goes on, once loaded, to end the pickup: the cup lands in the lamp's hands and the
+// lamp stands again (before, the loaded pickup had lost its item and the game waited for good).
+TEST(TovanSaves, AWalkAndPickupGoesOnAfterALoad) {
+	const struct {
+		const char *when;
+		bool picking; // saved once the lamp shows the pickup, rather than on the way
+	} cases[] = {
+		{ "on the way to the cup", false },
+		{ "during the pickup", true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.when);
+		ScriptWriter one(false);
+		one.emit(0x19, one.ops().object(4).object(5));
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+		ObjectSpec cup = game.objects[3];
+		cup.id = 5;
+		cup.x = 60;
+		cup.script.clear();
+		game.objects.push_back(cup);
+		SaveWorld w(game);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		View1 &v = w.view();
+		se.run(false);
+		ASSERT_TRUE(se._pickupInProgress);
+		// Frames until the lamp is on the way, or shows the pickup.
+		for (int frame = 0; frame < 400 && (c.picking ? object(4)->orientation != 17 : frame < 2); frame++)
+			v.tick();
+		ASSERT_TRUE(se._pickupInProgress);
+		ASSERT_EQ(c.picking, object(4)->orientation == 17);
+		ASSERT_EQ(1u, object(5)->sceneIndex) << "the cup is not handed over yet";
+		const Payload saved = w.save();
+		ASSERT_FALSE(saved.empty());
+
+		playElsewhere(w);
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+		for (int frame = 0; frame < 400 && se._pickupInProgress; frame++)
+			v.tick();
+		EXPECT_FALSE(se._pickupInProgress) << "the pickup ended";
+		EXPECT_EQ(1024u + 4, object(5)->sceneIndex) << "the cup is in the lamp's hands";
+		EXPECT_NE(17, object(4)->orientation) << "the lamp stands again";
 		EXPECT_EQ(0, se._errorCode);
 	}
 }
@@ -709,6 +763,11 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		// The song playing is one of the two music slots, or none.
 		{ "an active music slot 3", [](Payload &p) { Testing::writeLE16(p, kActiveMusicSlotAt, 3); } },
 		{ "an active music slot 0xFFFF", [](Payload &p) { Testing::writeLE16(p, kActiveMusicSlotAt, 0xFFFF); } },
+		// A pickup under way is one of an actor standing in the scene and of another object.
+		{ "a pickup by no object", [](Payload &p) { pickup(p, 0, 4); } },
+		{ "a pickup of no object", [](Payload &p) { pickup(p, 1, 600); } },
+		{ "a pickup by an actor of another scene", [](Payload &p) { pickup(p, 3, 4); } },
+		{ "a pickup of the actor itself", [](Payload &p) { pickup(p, 1, 1); } },
 	};
 	for (const auto &c : cases) {
 		SaveWorld w(saveGameWorld());
