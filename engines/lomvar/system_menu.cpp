@@ -418,11 +418,9 @@ bool QEXEngine::showSystemConfirmationDialog(const Common::U32String &text, bool
 	};
 	while (!done && !shouldQuit()) {
 		Common::Event event;
-		while (!done && _system->getEventManager()->pollEvent(event)) {
-			if (loadCount != loads) {
-				done = true;
+		while (_system->getEventManager()->pollEvent(event)) {
+			if (loadCount != loads)
 				break;
-			}
 			switch (event.type) {
 			case Common::EVENT_QUIT:
 			case Common::EVENT_RETURN_TO_LAUNCHER:
