@@ -363,7 +363,10 @@ bool QEXEngine::handleComputerClick(const Common::Point &point) {
 			}
 			preparedComputerCard = &card;
 			computerSelectedCardRect = slot;
-			processXorRectangleBorderAnimation(true, slot, kComputerDetailArea);
+			if (!processXorRectangleBorderAnimation(true, slot, kComputerDetailArea)) {
+				preparedComputerCard = nullptr;
+				return true;
+			}
 			computerMainActive = false;
 			stateDword(kStateSelectedChoice) = value;
 			clearComputerHitLists();
@@ -378,8 +381,9 @@ bool QEXEngine::handleComputerClick(const Common::Point &point) {
 		if (kComputerDetailButtonTable[1].rect().contains(point)) {
 			drawComputerButtonPressed(kComputerDetailButtonTable[1], 329, 696);
 			playUiSound();
-			if (!computerSelectedCardRect.isEmpty())
-				processXorRectangleBorderAnimation(false, computerSelectedCardRect, kComputerDetailArea);
+			if (!computerSelectedCardRect.isEmpty() &&
+			    !processXorRectangleBorderAnimation(false, computerSelectedCardRect, kComputerDetailArea))
+				return true;
 			computerDetailActive = false;
 			processGameStateDispatcher(true);
 			return true;
@@ -410,7 +414,11 @@ bool QEXEngine::handleComputerKey(const Common::KeyState &key) {
 	return false;
 }
 
-void QEXEngine::processXorRectangleBorderAnimation(bool opening, const Common::Rect &from, const Common::Rect &to) {
+bool QEXEngine::processXorRectangleBorderAnimation(bool opening, const Common::Rect &from, const Common::Rect &to) {
+	// A game loaded from the host's menu meanwhile waits for the main loop; the card's click
+	// goes no further.
+	const uint32 loads = loadCount;
+	WaitScope wait(waitDepth);
 	const double ratio = opening ? kAnimationRatio : 1.0 / kAnimationRatio;
 	double lead = opening ? kAnimationStart : 1.0 - kAnimationStart;
 	double trail = lead;
@@ -425,7 +433,10 @@ void QEXEngine::processXorRectangleBorderAnimation(bool opening, const Common::R
 		}
 		_system->delayMillis(kAnimationStepMillis);
 		pollEvents(false);
+		if (loadCount != loads)
+			return false;
 	}
+	return true;
 }
 
 void QEXEngine::drawXorRectangleBorder(const Common::Rect &r) {

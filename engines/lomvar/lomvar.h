@@ -335,7 +335,8 @@ public:
 	bool showComputerDetailScreen(uint32 value);
 	bool handleComputerClick(const Common::Point &point);
 	bool handleComputerKey(const Common::KeyState &key);
-	void processXorRectangleBorderAnimation(bool opening, const Common::Rect &from, const Common::Rect &to);
+	// False when a game was loaded while it ran (the load waits for the main loop).
+	bool processXorRectangleBorderAnimation(bool opening, const Common::Rect &from, const Common::Rect &to);
 	void drawXorRectangleBorder(const Common::Rect &r);
 
 	// --- System menu and confirmation dialog ---

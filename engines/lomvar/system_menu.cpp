@@ -208,8 +208,11 @@ bool QEXEngine::handleSystemWaveVolumeClick(const Common::Point &point) {
 	else
 		return false;
 
+	// A game loaded from the host's menu meanwhile ends the hold and waits for the main loop.
+	const uint32 loads = loadCount;
+	WaitScope wait(waitDepth);
 	bool held = true;
-	while (held && !shouldQuit()) {
+	while (held && !shouldQuit() && loadCount == loads) {
 		setSystemWaveVolume((int64)systemWaveVolume + step);
 		Common::Event event;
 		while (_system->getEventManager()->pollEvent(event)) {
@@ -393,6 +396,10 @@ bool QEXEngine::showSystemConfirmationDialog(const Common::U32String &text, bool
 		drawButton(kDialogNoButton, 151);
 	screen->update();
 
+	// A game loaded from the host's menu while the question waits declines it: the load is put in
+	// place by the main loop, and no answer meant for this game's question goes to the loaded one.
+	const uint32 loads = loadCount;
+	WaitScope wait(waitDepth);
 	bool result = false;
 	bool done = false;
 	auto click = [&](const Common::Point &at) {
@@ -412,6 +419,8 @@ bool QEXEngine::showSystemConfirmationDialog(const Common::U32String &text, bool
 	while (!done && !shouldQuit()) {
 		Common::Event event;
 		while (_system->getEventManager()->pollEvent(event)) {
+			if (loadCount != loads)
+				break;
 			switch (event.type) {
 			case Common::EVENT_QUIT:
 			case Common::EVENT_RETURN_TO_LAUNCHER:
@@ -448,6 +457,8 @@ bool QEXEngine::showSystemConfirmationDialog(const Common::U32String &text, bool
 				break;
 			}
 		}
+		if (loadCount != loads)
+			break;
 		serviceCursorRefresh(false);
 		updateMenuBackgroundMusic();
 		_system->delayMillis(10);
@@ -456,7 +467,7 @@ bool QEXEngine::showSystemConfirmationDialog(const Common::U32String &text, bool
 	screen->blitFrom(saved, Common::Point(kDialogRect.left, kDialogRect.top));
 	saved.free();
 	screen->update();
-	return result;
+	return result && loadCount == loads;
 }
 
 } // End of namespace Lomvar

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "backends/graphics-init.h"
+#include "common/events.h"
+#include "common/system.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
@@ -39,6 +41,23 @@ protected:
 		engine->resetGameState();
 	}
 
+	// The host's menu opened at `at` ms (of the host's clock) loads `slot` as its Load page does,
+	// when the engine lets it load then; hostMenuLoads counts the loads it made. Set after start():
+	// a new engine takes the menu back.
+	void loadFromHostMenuAt(uint32 at, int slot) {
+		hostMenuSlot = slot;
+		g_system->getEventManager()->setMainMenuHandler(&ScreenFixture::hostMenu, this);
+		Backends::ScriptEvent menu;
+		menu.atMillis = at;
+		menu.type = Common::EVENT_MAINMENU;
+		host().events().add(menu);
+	}
+	static void hostMenu(void *refCon) {
+		ScreenFixture *f = (ScreenFixture *)refCon;
+		if (f->engine->canLoadGameStateCurrently() && f->engine->loadGameState(f->hostMenuSlot).getCode() == Common::kNoError)
+			f->hostMenuLoads++;
+	}
+
 	// The colour on the engine's screen at (x, y), as 0xRRGGBB.
 	uint32 rgb(int x, int y) const { return rgbOf(engine->screen->rawSurface(), x, y); }
 	static uint32 rgbOf(const Graphics::Surface &s, int x, int y) {
@@ -57,6 +76,8 @@ protected:
 
 	LomvarFixtures::GameOptions options;
 	Common::ScopedPtr<Lomvar::QEXEngine> engine;
+	int hostMenuSlot = 0;
+	int hostMenuLoads = 0;
 };
 
 } // End of namespace LomvarTests

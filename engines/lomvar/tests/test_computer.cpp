@@ -273,3 +273,44 @@ TEST_F(LomvarComputer, OutlineAnimation) {
 	EXPECT_TRUE(seen);
 	before.free();
 }
+
+// A game loaded from the host's menu while a card's outlines grow or shrink is the game the
+// screen then shows, its words as saved: the card's click goes no further (its value in word 9,
+// the script run on the loaded words).
+TEST_F(LomvarComputer, AGameLoadedWhileACardOpensOrClosesIsTheGameShown) {
+	for (bool opening : { true, false }) {
+		SCOPED_TRACE(opening ? "opening" : "closing");
+		Engine::resetQuitState();
+		hostMenuLoads = 0;
+		start();
+		// The saved game: the main scene with its choices.
+		engine->gameState[0] = 1;
+		engine->gameState[7] = 1;
+		engine->gameState[100] = 0x5EED;
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
+		start();
+		secondary(0, 1);
+		engine->computerChoiceGroup = 1;
+		ASSERT_TRUE(engine->dispatchComputerMainControls());
+		const Common::Point card(slot(1).x + 10, slot(1).y + 10);
+		if (!opening) {
+			ASSERT_TRUE(engine->handleComputerClick(card));
+			ASSERT_EQ(kScreenModeComputerDetail, engine->getScreenMode());
+		}
+		const uint32 now = host().millis();
+		const Common::Point at = opening ? card : kDetailClose;
+		host().events().addClick(now + 10, at.x, at.y);
+		// The 22 steps of 20 ms of the outlines run from the click on.
+		loadFromHostMenuAt(now + 150, 4);
+		host().events().addQuit(now + 1500);
+		engine->mainLoop();
+		EXPECT_EQ(1, hostMenuLoads);
+		EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_TRUE(engine->sceneChoiceActive);
+		EXPECT_EQ(1u, engine->gameState[0]);
+		EXPECT_EQ(0u, engine->gameState[9]);
+		EXPECT_EQ(0x5EEDu, engine->gameState[100]);
+		EXPECT_FALSE(engine->preparedComputerCard);
+	}
+	Engine::resetQuitState();
+}

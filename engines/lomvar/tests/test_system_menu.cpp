@@ -246,3 +246,81 @@ TEST_F(LomvarSystemMenu, Leaving) {
 	EXPECT_TRUE(engine->titleActive);
 	EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
 }
+
+// A game loaded from the host's menu while one of the game's questions waits for its answer
+// declines the question: the loaded game is the one shown, its words as saved, and the Return
+// the player presses on it answers nothing (it neither saves over slot 2, loads slot 3, returns
+// to the title nor quits). The question's picture does not stay over the loaded game.
+TEST_F(LomvarSystemMenu, AGameLoadedWhileAQuestionWaitsDeclinesIt) {
+	const struct Case {
+		const char *name;
+		bool fromTitle;
+		Common::Point page, answered;
+	} cases[] = {
+		{ "saving over slot 2", false, kSaveButton, slotRow(2) },
+		{ "loading slot 3", false, kLoadButton, slotRow(3) },
+		{ "returning to the title", false, Common::Point(), kReturnButton },
+		{ "quitting at the title", true, Common::Point(), Common::Point(500, 400) },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Engine::resetQuitState();
+		hostMenuLoads = 0;
+		start();
+		host().system().getSavefileManager()->removeSavefile(engine->getSaveStateName(2));
+		engine->gameState[0] = 1;
+		engine->gameState[7] = 1;
+		engine->gameState[100] = 0x3333;
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "", false).getCode());
+		engine->gameState[100] = 0x5EED;
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
+		engine->gameState[100] = 0;
+		if (c.fromTitle) {
+			ASSERT_TRUE(engine->showTitleScreen());
+		} else {
+			openFromMainScene();
+			if (c.page.x) {
+				EXPECT_TRUE(engine->handleSystemClick(c.page));
+			}
+		}
+		const uint32 now = host().millis();
+		host().events().addClick(now + 5, c.answered.x, c.answered.y);
+		// After the button's 80 ms press: the question is up.
+		loadFromHostMenuAt(now + 200, 4);
+		// Once the loaded scene's picture is revealed.
+		host().events().addKey(now + 1000, Common::KEYCODE_RETURN);
+		host().events().addQuit(now + 2000);
+		engine->mainLoop();
+		EXPECT_LE(now + 2000, host().millis()) << "the game went on until the player quit";
+		EXPECT_EQ(1, hostMenuLoads);
+		EXPECT_EQ(0x5EEDu, engine->gameState[100]);
+		EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_TRUE(engine->sceneChoiceActive);
+		EXPECT_FALSE(engine->isSaveSlotOccupied(2));
+		EXPECT_NE(kSystemColour, rgb(150, 200));
+		EXPECT_NE(kDialogColour, rgb(150, 200));
+	}
+}
+
+// So does one loaded while the volume's arrow is held: the hold ends with the load, and no
+// volume bar is drawn over the loaded scene.
+TEST_F(LomvarSystemMenu, AGameLoadedWhileTheVolumeArrowIsHeldEndsTheHold) {
+	engine->gameState[0] = 1;
+	engine->gameState[7] = 1;
+	engine->gameState[100] = 0x5EED;
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
+	engine->gameState[100] = 0;
+	openFromMainScene();
+	EXPECT_TRUE(engine->handleSystemClick(Common::Point(294, 430)));
+	ASSERT_EQ(0u, engine->systemWaveVolume);
+	const uint32 now = host().millis();
+	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u ldown 450 420\n%u lup 450 420\n%u quit\n", now + 5,
+	                                                          now + 1000, now + 2000)));
+	loadFromHostMenuAt(now + 40, 4);
+	engine->mainLoop();
+	EXPECT_EQ(1, hostMenuLoads);
+	EXPECT_EQ(0x5EEDu, engine->gameState[100]);
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	EXPECT_LT(engine->systemWaveVolume, 65535u);
+	EXPECT_EQ(0, count(Common::Rect(294, 425, 442, 449), 0xFFFFFF));
+}
