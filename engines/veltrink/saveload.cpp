@@ -8,6 +8,7 @@
 #include "graphics/thumbnail.h"
 #include "gui/message.h"
 
+#include "veltrink/action_sequence.h"
 #include "veltrink/resource.h"
 #include "veltrink/script.h"
 #include "veltrink/ui.h"
@@ -463,6 +464,8 @@ bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &
 	state.moduleState = words[9];
 	state.gameMode = words[10];
 	state.actionSequenceActive = 0;
+	if (ActionSequenceHandler *sequence = _vm->actionSequence())
+		sequence->abandon();
 	_tempState = temp;
 	if (state.gameMode == -1) {
 		state.mainState = 0;

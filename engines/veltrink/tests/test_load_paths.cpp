@@ -395,6 +395,40 @@ TEST(VeltrinkLoadPaths, ADamagedSavePickedInTheTitlesLoadMenuLeavesTheTitle) {
 // Every save the game makes while the demo plays loads back: wherever the host's menu would
 // offer saving, the game is saved every few frames through the host, and each save is then
 // named at start of a game of its own, which comes back to the keeper's room without a word.
+// A game the host's menu loads while a shooting sequence runs is in none: back at its verbs tab,
+// the loaded game saves again (the load empties the command queue that would have run the
+// sequence to its end).
+TEST(VeltrinkLoadPaths, AGameLoadedDuringAShootingSequenceIsInNone) {
+	const Bytes &good = keeperRoomSave();
+	ASSERT_FALSE(good.empty());
+	DemoRun run(kToTheTab);
+	run.writeSave(1, good);
+	bool started = false, loaded = false, savedAgain = false;
+	run.play(4400, [&](Backends::HeadlessSystem &) {
+		if (!started) {
+			if (!run.game->canSaveGameStateCurrently())
+				return true;
+			// What the script's command that starts sequence 0 does.
+			run.game->actionSequence()->setup(0);
+			Common::U32String why;
+			EXPECT_FALSE(run.game->canSaveGameStateCurrently(&why));
+			EXPECT_NE(-1, why.encode().find("shooting"));
+			EXPECT_EQ(Common::kNoError, run.game->loadGameState(1).getCode());
+			started = true;
+			return true;
+		}
+		if (!loaded) {
+			loaded = !run.game->saveLoad()->hasPendingRequest();
+			return true;
+		}
+		savedAgain = run.module() == kKeeperRoomModule && run.game->canSaveGameStateCurrently();
+		return !savedAgain;
+	});
+	EXPECT_EQ(Common::kNoError, run.result.getCode());
+	EXPECT_TRUE(loaded);
+	EXPECT_TRUE(savedAgain);
+}
+
 TEST(VeltrinkLoadPaths, EverySaveTheDemoMakesLoadsBack) {
 	Common::Array<Bytes> saves;
 	{
