@@ -8,7 +8,6 @@
 #include "graphics/thumbnail.h"
 #include "gui/message.h"
 
-#include "veltrink/action_sequence.h"
 #include "veltrink/resource.h"
 #include "veltrink/script.h"
 #include "veltrink/ui.h"
@@ -464,8 +463,7 @@ bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &
 	state.moduleState = words[9];
 	state.gameMode = words[10];
 	state.actionSequenceActive = 0;
-	if (ActionSequenceHandler *sequence = _vm->actionSequence())
-		sequence->abandon();
+	_vm->leaveTheGameUnderWay();
 	_tempState = temp;
 	if (state.gameMode == -1) {
 		state.mainState = 0;
