@@ -126,7 +126,10 @@ class TormvalePauseScreen : public TormvaleGame, public ::testing::WithParamInte
 Common::String hostMenu(uint32 at, const char *button, const char *name) {
 	Common::String s = Common::String::format("f%u key ctrl+286\nf%u dialog press %s\n", at, at, button);
 	// A name for a save; the last slot for a load.
-	s += name ? Common::String::format("f%u dialog type %s\n", at, name) : Common::String::format("f%u dialog key 279\n", at);
+	if (name)
+		s += Common::String::format("f%u dialog type %s\n", at, name);
+	else
+		s += Common::String::format("f%u dialog key 279\n", at);
 	return s + Common::String::format("f%u dialog key 13\n", at);
 }
 
@@ -174,8 +177,9 @@ TEST_P(TormvalePauseScreen, TheHostsMenuNeitherSavesNorLoadsWhileTheGameIsPaused
 
 INSTANTIATE_TEST_SUITE_P(
     HostMenu, TormvalePauseScreen,
-    ::testing::Values(PausedMenuCase{ "GlobalMenu.Save", "paused", "A game cannot be saved while the game is paused." },
-                      PausedMenuCase{ "GlobalMenu.Load", nullptr, "A game cannot be loaded while the game is paused." }));
+    ::testing::Values(
+        PausedMenuCase{ "GlobalMenu.Save", "paused", "A game cannot be saved while the game is paused." },
+        PausedMenuCase{ "GlobalMenu.Load", nullptr, "A game cannot be loaded while the game is paused." }));
 
 namespace {
 
