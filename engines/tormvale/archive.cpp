@@ -190,6 +190,7 @@ void KroArchive::loadDirectory(Common::SeekableReadStream &file, const char *fil
 	}
 	if (!ok)
 		error("PakDirectory::load() %s is damaged", filename);
+	_directoryFilename = filename;
 }
 
 bool KroArchive::hasResourceType(int16 type) const {
@@ -207,6 +208,9 @@ int32 KroArchive::getPakBaseIndex(const Common::String &pakName) const {
 		if (e.name == pakName)
 			return e.baseIndex;
 	}
+	if (!_directoryFilename.empty())
+		resourceDamaged("KroArchive::getPakBaseIndex() PakName %s not found in %s", pakName.c_str(),
+		                _directoryFilename.c_str());
 	resourceDamaged("KroArchive::getPakBaseIndex() PakName %s not found", pakName.c_str());
 }
 

@@ -66,7 +66,8 @@ public:
 	void loadDirectory(Common::SeekableReadStream &file, const char *name, uint32 offset, bool scrambled);
 	void setResourceTypes(const int16 *types) { _resourceTypes = types; }
 	bool hasResourceType(int16 type) const;
-	// The first entry of the pak (names compared exactly); an unknown pak stops the game.
+	// The first entry of the pak (names compared exactly); an unknown pak stops the game, naming
+	// the directory file it was looked up in.
 	int32 getPakBaseIndex(const Common::String &pakName) const;
 	// The same without stopping the game: false for a pak the directory does not name.
 	bool findPakBaseIndex(const Common::String &pakName, int32 &baseIndex) const;
@@ -77,6 +78,8 @@ public:
 
 	uint32 getEntryCount() const { return _entries.size(); }
 	const Common::String &getFilename() const { return _filename; }
+	// The file the pak directory was read from; empty for a table built into the program.
+	const Common::String &getDirectoryFilename() const { return _directoryFilename; }
 	const Common::Array<PakDirectoryEntry> &getPakDirectory() const { return _pakDirectory; }
 
 private:
@@ -85,6 +88,7 @@ private:
 
 	Common::ScopedPtr<Common::File> _file;
 	Common::String _filename;
+	Common::String _directoryFilename;
 	Common::Array<KroArchiveEntry> _entries;
 	Common::Array<PakDirectoryEntry> _pakDirectory;
 	const int16 *_resourceTypes;

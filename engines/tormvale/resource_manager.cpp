@@ -57,10 +57,17 @@ Common::String ResourceLoader::describe(const Common::String &pakName, int16 pak
 void TormvaleResourceLoader::load(const Common::String &pakName, int16 pakSlot, int16 type,
                                   Common::Array<byte> &data) {
 	KroArchive *archive = getArchiveForType(type);
-	const int64 index = (int64)archive->getPakBaseIndex(pakName) + pakSlot;
-	if (pakSlot < 0 || index < 0 || index >= archive->getEntryCount())
-		resourceDamaged("TormvaleResourceLoader::load() %s slot %d lies beyond the archive's %u entries",
-		                pakName.c_str(), pakSlot, archive->getEntryCount());
+	const int32 base = archive->getPakBaseIndex(pakName);
+	const int64 index = (int64)base + pakSlot;
+	if (pakSlot < 0 || index < 0 || index >= archive->getEntryCount()) {
+		// A pak base read from a directory file may be that file's damage.
+		const Common::String &directory = archive->getDirectoryFilename();
+		const Common::String where = directory.empty() ? Common::String()
+		                                               : Common::String::format(" (%s starts its pak at %d)",
+		                                                                        directory.c_str(), base);
+		resourceDamaged("TormvaleResourceLoader::load() %s slot %d lies beyond the archive's %u entries%s",
+		                pakName.c_str(), pakSlot, archive->getEntryCount(), where.c_str());
+	}
 	archive->load((uint32)index, data);
 }
 

@@ -1779,6 +1779,8 @@ bool TormvaleEngine::canSaveOrLoadNow(Common::U32String *msg, const char *done) 
 		why = "while a video plays";
 	else if (_screensaverRunning)
 		why = "while the screensaver runs";
+	else if (_pauseScreenRunning)
+		why = "while the game is paused";
 	else if (_inventoryActive)
 		why = "while the inventory is open";
 	else if (_messageDialogActive)

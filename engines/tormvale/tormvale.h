@@ -845,6 +845,8 @@ public:
 	int32 _muxSkipKey = 0;
 	int32 _introKeyMatches = 0;
 	bool _screensaverRunning = false;
+	// The pause screen shows the game view in grey (the screen palette) until a key or button.
+	bool _pauseScreenRunning = false;
 	int32 _screensaverDelay = 6000;
 	bool _pausedByGame = false;
 

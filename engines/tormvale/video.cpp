@@ -221,6 +221,9 @@ void TormvaleEngine::resumeGame() {
 void TormvaleEngine::runPauseScreen() {
 	AnimationResource *panel = getMenuPanel(kMenuPanelPause);
 	CursorMan.showMouse(false);
+	// While it is up the screen palette is grey and the one to go back to is kept here: the host's
+	// menu neither saves that palette nor loads a game under it.
+	_pauseScreenRunning = true;
 
 	// Every second pixel of every second row of the game view.
 	enum { kHalfWidth = 320, kHalfHeight = 158 };
@@ -282,6 +285,7 @@ void TormvaleEngine::runPauseScreen() {
 	CursorMan.showMouse(true);
 	updateScreen(true, -1, -1);
 	resetFrameValues();
+	_pauseScreenRunning = false;
 }
 
 void TormvaleEngine::death() {

@@ -332,10 +332,15 @@ void ActionSequenceHandler::runClosing(const InputState &input) {
 void ActionSequenceHandler::runLast() {
 	if (++_frameCounter < 2)
 		return;
+	abandon();
+	_engine->enableLightGun(false);
+}
+
+void ActionSequenceHandler::abandon() {
 	_phase = 0;
+	_step = 0;
 	_difficulty = 0;
 	_weaponState = 0;
-	_engine->enableLightGun(false);
 	_running = 0;
 }
 

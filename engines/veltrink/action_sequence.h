@@ -42,6 +42,9 @@ public:
 	bool run(bool lightGun, const InputState &input);
 	// One frame of the score counters' count-down; false when done.
 	bool resetScore();
+	// A game loaded over a sequence under way is in none: the sequence ends as its last phase
+	// ends it, the light gun left to the loaded game.
+	void abandon();
 	bool canSaveHere() const { return _running == 0; }
 	const Result &getResult() const { return _result; }
 

@@ -463,6 +463,7 @@ bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &
 	state.moduleState = words[9];
 	state.gameMode = words[10];
 	state.actionSequenceActive = 0;
+	_vm->leaveTheGameUnderWay();
 	_tempState = temp;
 	if (state.gameMode == -1) {
 		state.mainState = 0;

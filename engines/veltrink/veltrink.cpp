@@ -316,6 +316,11 @@ void VeltrinkEngine::playBootLogoAnimation(GameState &state) {
 	}
 }
 
+void VeltrinkEngine::leaveTheGameUnderWay() {
+	_actionSeq->abandon();
+	_restartCountdown = 0;
+}
+
 void VeltrinkEngine::updateMainState(GameState &state) {
 	if (state.mainStateFlags & kMainWaitIdle) {
 		if (_cmdQueue->enabled() || (_snd->pcmGetStatus()->deviceStatus & 0x07) != 0)

@@ -77,6 +77,9 @@ public:
 	// The title's options: the light gun's aim correction from its last position, and its use.
 	void calibrateLightGun(GameState &state);
 	void enableLightGun(bool on);
+	// A game loaded in play is in none of what the game left was doing: no shooting sequence,
+	// no restart counting down.
+	void leaveTheGameUnderWay();
 
 	SoundEngine *sound() const { return _snd.get(); }
 	GraphicsEngine *gfx() const { return _gfx.get(); }

@@ -198,6 +198,35 @@ TEST_F(TormvaleGameArchives, BadAddressesStopCleanly) {
 		EXPECT_TRUE(Testing::expectFatalError([&] { loader->load(c.pak, c.slot, c.type, data); }, c.message)) << c.pak;
 }
 
+// The language archive's paks are where its directory file says: a pak the directory lacks, or
+// one it sets past the archive's end (a damaged directory's names and numbers), is told naming
+// the directory beside the archive.
+TEST_F(TormvaleGameArchives, ALanguagePakTheDirectoryMisplacesNamesTheDirectory) {
+	Common::Array<PakSpec> paks = fixtureLanguagePaks();
+	for (PakSpec &p : paks) {
+		if (p.name == "ETEST")
+			p.baseIndex = 100000;
+		if (p.name == "E_SPEECH")
+			p.name = "E_SPEEKH";
+	}
+	ASSERT_TRUE(writeFile(host().gameDir() + "/E_KLANG.BIN", scrambledDirectoryFile(paks, kDirectoryScrambleStart)));
+	loader.reset(new TormvaleResourceLoader('E'));
+	Bytes data;
+	const struct {
+		const char *pak;
+		int16 type;
+		const char *message;
+	} cases[] = {
+		{ "E_SPEECH", 16, "PakName E_SPEECH not found in E_KLANG.BIN" },
+		{ "ETEST", 3, "ETEST slot 1 lies beyond the archive's 65 entries (E_KLANG.BIN starts its pak at 100000)" },
+	};
+	for (const auto &c : cases)
+		EXPECT_TRUE(Testing::expectFatalError([&] { loader->load(c.pak, 1, c.type, data); }, c.message)) << c.pak;
+	// The built-in tables of the other archives are the program's own: their message stays.
+	EXPECT_TRUE(Testing::expectFatalError([&] { loader->load("sa03", 0, 1, data); },
+	                                      "KroArchive::getPakBaseIndex() PakName sa03 not found"));
+}
+
 // Each entry here holds its own four-byte number: read as a typed resource, every one is
 // damaged, and the error names the archive, the pak and the slot beside what is wrong.
 TEST_F(TormvaleGameArchives, DamagedResourcesNameTheirArchivePakAndSlot) {

@@ -3,6 +3,8 @@
 #include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/memstream.h"
+#include "gui/message.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "fixtures/demo_game.h"
@@ -108,6 +110,76 @@ TEST_F(TormvaleGame, EscapeOpensTheMenuOverTheScene) {
 	EXPECT_EQ(0, engine->_mainMenuSelection);
 	EXPECT_EQ(40, engine->_currSceneNum);
 }
+
+namespace {
+
+// The pause screen greys the screen palette and keeps the game's to go back to: the host's menu
+// neither saves the grey one (the save would load in grey) nor loads a game under it (the key
+// that ends the pause would bring back the colours of the game left). Saving works before and
+// after it.
+struct PausedMenuCase {
+	const char *button, *name, *refusal;
+};
+
+class TormvalePauseScreen : public TormvaleGame, public ::testing::WithParamInterface<PausedMenuCase> {};
+
+Common::String hostMenu(uint32 at, const char *button, const char *name) {
+	Common::String s = Common::String::format("f%u key ctrl+286\nf%u dialog press %s\n", at, at, button);
+	// A name for a save; the last slot for a load.
+	if (name)
+		s += Common::String::format("f%u dialog type %s\n", at, name);
+	else
+		s += Common::String::format("f%u dialog key 279\n", at);
+	return s + Common::String::format("f%u dialog key 13\n", at);
+}
+
+} // End of anonymous namespace
+
+TEST_P(TormvalePauseScreen, TheHostsMenuNeitherSavesNorLoadsWhileTheGameIsPaused) {
+	const PausedMenuCase &c = GetParam();
+	GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
+	host().system().setKeepAllFrames(false);
+	// In the garden, after its fade: saved, paused, the host's menu tried, the pause ended by a
+	// key, saved again.
+	const uint32 pause = kDemoConfirmFrame + 300;
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host().gameDir(), events));
+	Common::String script;
+	for (const char *p = events.c_str(); *p;) {
+		const char *eol = strchr(p, '\n');
+		const Common::String line(p, eol ? eol - p : strlen(p));
+		p = eol ? eol + 1 : p + strlen(p);
+		if (line.hasPrefix("f") && (uint32)atoi(line.c_str() + 1) >= pause - 40)
+			break;
+		script += line + "\n";
+	}
+	script += hostMenu(pause - 40, "GlobalMenu.Save", "before");
+	script += Common::String::format("f%u key 112\n", pause);
+	script += hostMenu(pause + 100, c.button, c.name);
+	script += Common::String::format("f%u key 120\n", pause + 200);
+	script += hostMenu(pause + 250, "GlobalMenu.Save", "after");
+	ASSERT_TRUE(host().loadEventScript(script));
+	g_gui.clearRecords();
+	engine.reset(static_cast<TormvaleEngine *>(host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+	ASSERT_EQ(Common::kNoError, host().runEngine(engine.get(), pause + 300).getCode());
+	EXPECT_EQ(Common::String(c.refusal), GUI::MessageDialog::lastMessage().encode());
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
+	ExtendedSavegameHeader header;
+	ASSERT_TRUE(engine->readSaveSlotHeader(1, header, false));
+	EXPECT_EQ("before", header.description);
+	ASSERT_TRUE(engine->readSaveSlotHeader(2, header, false));
+	EXPECT_EQ("after", header.description);
+	EXPECT_FALSE(engine->readSaveSlotHeader(3, header, false));
+	// The game came back in its own colours.
+	EXPECT_FALSE(engine->_pauseScreenRunning);
+	EXPECT_EQ(0, memcmp(engine->_screenPalette, engine->_scenePalette, 768));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostMenu, TormvalePauseScreen,
+    ::testing::Values(
+        PausedMenuCase{ "GlobalMenu.Save", "paused", "A game cannot be saved while the game is paused." },
+        PausedMenuCase{ "GlobalMenu.Load", nullptr, "A game cannot be loaded while the game is paused." }));
 
 namespace {
 

@@ -395,6 +395,55 @@ TEST(VeltrinkLoadPaths, ADamagedSavePickedInTheTitlesLoadMenuLeavesTheTitle) {
 // Every save the game makes while the demo plays loads back: wherever the host's menu would
 // offer saving, the game is saved every few frames through the host, and each save is then
 // named at start of a game of its own, which comes back to the keeper's room without a word.
+// A game the host's menu loads is in none of what the game left was doing: not in the shooting
+// sequence that ran (whose end, which the load's emptied command queue no longer reaches, lets
+// the game save again), not on the way to the restart after a game over (whose count-down would
+// end the loaded game for the boot logo). Back at its verbs tab, the loaded game stays there and
+// saves.
+TEST(VeltrinkLoadPaths, AGameLoadedOverOneUnderWayIsInNoneOfIt) {
+	const Bytes &good = keeperRoomSave();
+	ASSERT_FALSE(good.empty());
+	const struct {
+		const char *what;
+		void (*start)(VeltrinkEngine &);
+	} cases[] = {
+		// What the script's commands do: start sequence 0; end the game for its restart.
+		{ "a shooting sequence", [](VeltrinkEngine &g) { g.actionSequence()->setup(0); } },
+		{ "the restart", [](VeltrinkEngine &g) { g.gameState()->mainState = 4; } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		DemoRun run(kToTheTab);
+		run.writeSave(1, good);
+		uint32 startedAt = 0, loadedAt = 0;
+		bool inRoom = false;
+		run.play(4600, [&](Backends::HeadlessSystem &system) {
+			if (!startedAt) {
+				if (!run.game->canSaveGameStateCurrently())
+					return true;
+				c.start(*run.game);
+				startedAt = system.frameCount();
+				return true;
+			}
+			if (system.frameCount() == startedAt + 10) {
+				EXPECT_EQ(Common::kNoError, run.game->loadGameState(1).getCode());
+				return true;
+			}
+			if (!loadedAt) {
+				if (system.frameCount() > startedAt + 10 && !run.game->saveLoad()->hasPendingRequest())
+					loadedAt = system.frameCount();
+				return true;
+			}
+			// Past the count-down's 100 frames.
+			inRoom = run.module() == kKeeperRoomModule && run.game->canSaveGameStateCurrently();
+			return system.frameCount() < loadedAt + 150;
+		});
+		EXPECT_EQ(Common::kNoError, run.result.getCode());
+		EXPECT_GT(loadedAt, 0u);
+		EXPECT_TRUE(inRoom);
+	}
+}
+
 TEST(VeltrinkLoadPaths, EverySaveTheDemoMakesLoadsBack) {
 	Common::Array<Bytes> saves;
 	{
