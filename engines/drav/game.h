@@ -678,8 +678,8 @@ public:
 	void mazeWaitForMouseUp();
 	void mazeClearText();
 	// The work done so far by the running pass of a hot-spot script: its operations, the tones
-	// it started, the menu entries it listed and the ticks its effects and delays waited, each
-	// tick being worth many operations. A pass ends once it is spent, and so do the counted
+	// it started, the menu entries it listed and the ticks of play its effects and delays waited
+	// (not those the host's menu held the game paused), each tick being worth many operations. A pass ends once it is spent, and so do the counted
 	// effects and the delay of the operation running then; outside a pass nothing is spent.
 	uint32 mazePassWork() const;
 	bool mazePassSpent() const;
