@@ -78,8 +78,9 @@ public:
 	// The edition's constants: puzzles file, card game score, demo flag and string bases.
 	void chooseEdition();
 	// The game's five font families, from the plug-in's images (v1.1 and the demo) or from the
-	// program file's own 'FOND' resources; the menu bar's font is family 255.
-	void installFonts();
+	// program file's own 'FOND' resources (one missing stops the game, naming the program file);
+	// the menu bar's font is family 255.
+	void installFonts(const char *program);
 	void toggleMouseCursor(bool show);
 	// With sound on, a square-wave tone at volume 20; with wait, until it has ended.
 	void playTone(int16 frequency, int16 milliseconds, bool wait);
