@@ -1234,6 +1234,9 @@ private:
 	const byte *puzzlesTake(const char *routine, uint32 n);
 	// The puzzles file and the record now read, for the messages of a damaged record.
 	Common::String puzzleRecordName() const;
+	// The picture numbered id that the record now read names; one the game's files lack is told,
+	// naming the record and the routine, and answers an empty handle.
+	Graphics::MacToolbox::PicHandle recordPicture(const char *routine, int16 id);
 	// A count word of the header, refused below zero and above its bound.
 	int16 puzzlesReadCount(const char *table, int16 bound);
 };

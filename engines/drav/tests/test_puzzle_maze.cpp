@@ -196,6 +196,20 @@ TEST_F(DravMaze, SetUpDrawsTheBoard) {
 	EXPECT_EQ(menu, menuTexts());
 }
 
+// A record naming a picture that is not there is told once, naming the record and the picture,
+// and the board is set up without it.
+TEST_F(DravMaze, APictureThatIsNotThereIsTold) {
+	MazeRecord r(5, 3);
+	r.pictureId = 900;
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("Drav's Puzzles");
+	setUp(r);
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ("Drav's Puzzles: puzzle 30: mazeSetUp: the record names picture 900, which is not there", log.messages[0]);
+	EXPECT_EQ(15, game().mazeCells());
+	EXPECT_EQ(1, game().mazeCurrentCell);
+}
+
 // The direction toward the mouse: the later tests win, so diagonals move left, down or right.
 TEST_F(DravMaze, MovesTowardTheMouse) {
 	MazeRecord r(5, 5);
