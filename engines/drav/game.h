@@ -78,8 +78,9 @@ public:
 	// The edition's constants: puzzles file, card game score, demo flag and string bases.
 	void chooseEdition();
 	// The game's five font families, from the plug-in's images (v1.1 and the demo) or from the
-	// program file's own 'FOND' resources; the menu bar's font is family 255.
-	void installFonts();
+	// program file's own 'FOND' resources (one missing stops the game, naming the program file);
+	// the menu bar's font is family 255.
+	void installFonts(const char *program);
 	void toggleMouseCursor(bool show);
 	// With sound on, a square-wave tone at volume 20; with wait, until it has ended.
 	void playTone(int16 frequency, int16 milliseconds, bool wait);
@@ -678,8 +679,8 @@ public:
 	void mazeWaitForMouseUp();
 	void mazeClearText();
 	// The work done so far by the running pass of a hot-spot script: its operations, the tones
-	// it started, the menu entries it listed and the ticks its effects and delays waited, each
-	// tick being worth many operations. A pass ends once it is spent, and so do the counted
+	// it started, the menu entries it listed and the ticks of play its effects and delays waited
+	// (not those the host's menu held the game paused), each tick being worth many operations. A pass ends once it is spent, and so do the counted
 	// effects and the delay of the operation running then; outside a pass nothing is spent.
 	uint32 mazePassWork() const;
 	bool mazePassSpent() const;
@@ -1233,6 +1234,9 @@ private:
 	const byte *puzzlesTake(const char *routine, uint32 n);
 	// The puzzles file and the record now read, for the messages of a damaged record.
 	Common::String puzzleRecordName() const;
+	// The picture numbered id that the record now read names; one the game's files lack is told,
+	// naming the record and the routine, and answers an empty handle.
+	Graphics::MacToolbox::PicHandle recordPicture(const char *routine, int16 id);
 	// A count word of the header, refused below zero and above its bound.
 	int16 puzzlesReadCount(const char *table, int16 bound);
 };

@@ -58,12 +58,11 @@ Graphics::ManagedSurface *DravPrologue::hostSurface() const {
 	return g_engine ? &g_engine->getScreen() : nullptr;
 }
 
-void DravPrologue::loadFont(int16 fileId, int16 resId, int16 family, const char *name) {
+void DravPrologue::loadFont(const char *program, int16 fileId, int16 resId, int16 family, const char *name) {
 	const Handle h = toolbox->GetResource(MKTAG('F', 'O', 'N', 'D'), resId);
-	if (!h || h->size() < 4) {
-		warning("DravPrologue::run: no 'FOND' %d", resId);
-		return;
-	}
+	// Without its families the sequences would draw their texts in no font of theirs.
+	if (!h || h->size() < 4)
+		error("%s: DravPrologue::run: the program has no font family resource %d", program, resId);
 	Common::Array<byte> bytes(*h);
 	WRITE_BE_UINT16(&bytes[2], (uint16)family);
 	toolbox->_injectFOND(fileId, bytes.data(), bytes.size(), name);
@@ -91,8 +90,8 @@ void DravPrologue::run(bool finale, const Common::SharedPtr<Graphics::ManagedSur
 		error("%s: DravGame::run: the program holds no tables", found);
 	const int16 fileId = basic->getFileId();
 
-	loadFont(fileId, 250, 240, "Drav Prologue");
-	loadFont(fileId, 251, 241, "Small Prologue");
+	loadFont(found, fileId, 250, 240, "Drav Prologue");
+	loadFont(found, fileId, 251, 241, "Small Prologue");
 
 	setup(finale, screen);
 

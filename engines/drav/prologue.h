@@ -165,7 +165,9 @@ private:
 	Graphics::ManagedSurface *hostSurface() const;
 	void copyRect(const Graphics::MacToolbox::BitMap &from, const Graphics::MacToolbox::BitMap &to, const Common::Rect &r);
 	void takeEvent();
-	void loadFont(int16 fileId, int16 resId, int16 family, const char *name);
+	// Installs the program's 'FOND' resId as the family numbered family, named name; a program
+	// without it stops the game, naming the program file.
+	void loadFont(const char *program, int16 fileId, int16 resId, int16 family, const char *name);
 	void drawStringAt(const Common::U32String &text, int16 x, int16 y);
 	void clickStyle();
 };

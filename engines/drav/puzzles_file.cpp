@@ -22,6 +22,13 @@ Common::String DravGame::puzzleRecordName() const {
 	return Common::String::format("%s: puzzle %d", puzzlesFileOf(*this).c_str(), currentPuzzle);
 }
 
+Graphics::MacToolbox::PicHandle DravGame::recordPicture(const char *routine, int16 id) {
+	Graphics::MacToolbox::PicHandle pic = toolbox->GetPicture(id);
+	if (!pic)
+		Common::fileWarning(puzzleRecordName(), "%s: the record names picture %d, which is not there", routine, id);
+	return pic;
+}
+
 const byte *DravGame::puzzlesTake(const char *routine, uint32 n) {
 	if (puzzleReadPos < 0 || (uint32)puzzleReadPos > puzzleData.size() || n > puzzleData.size() - (uint32)puzzleReadPos)
 		error("%s: DravGame::%s: read past the end of the puzzle data at %d (%u bytes)", puzzlesFileOf(*this).c_str(), routine,

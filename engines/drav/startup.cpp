@@ -78,7 +78,7 @@ void DravGame::run() {
 		error("%s: DravGame::run: the program holds no tables", program);
 
 	chooseEdition();
-	installFonts();
+	installFonts(program);
 	basic->setMenuFont(255, 12);
 
 	dravRun();
@@ -116,7 +116,7 @@ void DravGame::chooseEdition() {
 	}
 }
 
-void DravGame::installFonts() {
+void DravGame::installFonts(const char *program) {
 	if (version & (kDravV11 | kDravDemo)) {
 		for (const FontImage &f : kFontImages) {
 			const Common::Array<byte> image = fondImage(f);
@@ -134,7 +134,7 @@ void DravGame::installFonts() {
 		Graphics::MacToolbox::Handle res = toolbox->GetResource(kFOND, f.resource);
 		// A full edition's program holds all five families; without one the game cannot draw.
 		if (!res || res->size() < 4)
-			error("DravGame::installFonts: the program has no font family resource %d", f.resource);
+			error("%s: DravGame::installFonts: the program has no font family resource %d", program, f.resource);
 		Common::Array<byte> bytes = *res;
 		if (f.resource == chicagoFamilyResource)
 			bytes[3] = 255;

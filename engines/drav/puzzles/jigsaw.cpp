@@ -47,7 +47,10 @@ void DravGame::jigsawRun() {
 
 	if (pictures.size() <= (uint)kJigsawPicture)
 		pictures.resize(kJigsawPicture + 1);
-	pictures[kJigsawPicture] = toolbox->GetPicture(pictureId);
+	// The pieces are cut from the picture: without it there is nothing to put together.
+	pictures[kJigsawPicture] = recordPicture("jigsawRun", pictureId);
+	if (!pictures[kJigsawPicture])
+		return;
 	basic->picture(0, 20, pictures[kJigsawPicture]);
 	toolbox->ReleaseResource(pictures[kJigsawPicture]);
 	pictures[kJigsawPicture].reset();

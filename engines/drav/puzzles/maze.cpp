@@ -94,8 +94,9 @@ void DravGame::mazeSetUp() {
 	toggleMouseCursor(false);
 	mazeReadRecord();
 	if (mazePictureId() != 0) {
-		mazePicture = toolbox->GetPicture(mazePictureId());
-		basic->picture(mazePictureX(), mazePictureY(), mazePicture);
+		mazePicture = recordPicture("mazeSetUp", mazePictureId());
+		if (mazePicture)
+			basic->picture(mazePictureX(), mazePictureY(), mazePicture);
 	}
 
 	const int16 n = mazeCells();

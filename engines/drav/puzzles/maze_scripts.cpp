@@ -5,6 +5,7 @@
 #include "common/textconsole.h"
 
 #include "drav/detection.h"
+#include "drav/drav.h"
 #include "drav/game.h"
 
 namespace Drav {
@@ -22,6 +23,12 @@ const Common::Rect kMessageBand(0, 310, 512, 342);
 // round a flash of the play area after a few hundred flashes instead of ten thousand.
 const uint32 kMaxPassWork = 32767;
 const uint32 kPassWorkPerTick = 16;
+
+// The ticks of play: the time the host's menu holds the game paused is no more the pass's work
+// than the time the player holds the mouse button.
+uint32 playTicks(const Toolbox &toolbox) {
+	return g_engine ? (uint32)((uint64)g_engine->getTotalPlayTime() * 60 / 1000) : toolbox.TickCount();
+}
 
 } // End of anonymous namespace
 
@@ -55,7 +62,7 @@ void DravGame::mazeHotspot() {
 	}
 	mazeInPass = true;
 	mazePassSteps = 0;
-	mazePassStartTick = toolbox->TickCount();
+	mazePassStartTick = playTicks(*toolbox);
 	mazePassIdleTicks = 0;
 	while (mazeScriptPos > 0) {
 		if (mazePassSpent()) {
@@ -86,7 +93,7 @@ void DravGame::mazeHotspot() {
 }
 
 uint32 DravGame::mazePassWork() const {
-	const uint32 ticks = toolbox->TickCount() - mazePassStartTick - mazePassIdleTicks;
+	const uint32 ticks = playTicks(*toolbox) - mazePassStartTick - mazePassIdleTicks;
 	return mazePassSteps + MIN<uint32>(ticks, kMaxPassWork) * kPassWorkPerTick;
 }
 
@@ -317,9 +324,9 @@ void DravGame::mazeDelay() {
 
 void DravGame::mazeWaitForMouseUp() {
 	// The player's time is not the script's work.
-	const uint32 start = toolbox->TickCount();
+	const uint32 start = playTicks(*toolbox);
 	waitForMouseUp();
-	mazePassIdleTicks += toolbox->TickCount() - start;
+	mazePassIdleTicks += playTicks(*toolbox) - start;
 }
 
 void DravGame::mazeClearText() {

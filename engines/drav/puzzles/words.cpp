@@ -327,10 +327,12 @@ void DravGame::jumbleRackSubpuzzle(int16 s) {
 		if (number > 0) {
 			if (pictures.size() <= 84)
 				pictures.resize(85);
-			pictures[84] = toolbox->GetPicture(number);
-			basic->picture(x, y, pictures[84]);
-			toolbox->ReleaseResource(pictures[84]);
-			pictures[84].reset();
+			pictures[84] = recordPicture("jumbleRackSubpuzzle", number);
+			if (pictures[84]) {
+				basic->picture(x, y, pictures[84]);
+				toolbox->ReleaseResource(pictures[84]);
+				pictures[84].reset();
+			}
 		}
 	}
 

@@ -118,6 +118,24 @@ TEST_F(DravPrologueTest, ProgramWithoutItsTablesIsFatal) {
 	}
 }
 
+// A prologue program without one of its two font families stops naming the file and the family,
+// as the game's program does: the sequences would show their texts in no font of theirs.
+TEST_F(DravPrologueTest, ProgramWithoutItsFontsIsFatal) {
+	for (const int16 family : { 250, 251 }) {
+		SCOPED_TRACE(family);
+		DravFixtures::ScotWriter w;
+		w.intEntry(1).end().tableStr("zero").tableStr("one");
+		const std::vector<byte> bytes = DravFixtures::writePrologueProgram(w.bytes(), "Prologue - Finale", family);
+		ASSERT_TRUE(host().writeGameFile("Prologue - Finale", bytes.data(), (uint32)bytes.size()));
+		host().quitAfterFrame(1);
+		DravPrologue p(kDravV20, kConstants);
+		const Common::String message =
+			Common::String::format("Prologue - Finale: DravPrologue::run: the program has no font family resource %d", family);
+		EXPECT_TRUE(Testing::expectFatalError([&] { p.run(false, Common::SharedPtr<Graphics::ManagedSurface>()); },
+		                                      message.c_str()));
+	}
+}
+
 TEST_F(DravPrologueTest, WindowOnALargerScreen) {
 	Graphics::ManagedSurface screen(640, 480);
 	fill(screen, 35);

@@ -38,10 +38,12 @@ protected:
 	}
 
 	// Puts the record and its picture in place for the visits that follow; every record gets a
-	// picture of its own.
-	void load(JigsawRecord record) {
+	// picture of its own (that no file holds, without withPicture).
+	void load(JigsawRecord record, bool withPicture = true) {
 		record.picture = (int16)(JigsawRecord::kPicture + ++loads);
 		session->openPuzzles({ { kPuzzle, record.bytes() } });
+		if (!withPicture)
+			return;
 		const Common::String name = Common::String::format("Jigsaw Picture %d", loads);
 		const std::vector<byte> picture = record.pictureFile(name.c_str());
 		ASSERT_TRUE(session->host.writeGameFile(name, picture.data(), (uint32)picture.size()));
@@ -151,8 +153,9 @@ TEST_F(DravJigsaw, NextVisits) {
 	EXPECT_EQ(jigsawProgress(kSolved), stored());
 }
 
-// A record whose grid the puzzle cannot lay out, or whose pieces are not each of 1 to N once, is
-// refused: the visit ends at once with nothing drawn and the progress kept.
+// A record whose grid the puzzle cannot lay out, whose pieces are not each of 1 to N once or
+// whose picture is not there is refused: the visit ends at once with nothing drawn and the
+// progress kept.
 TEST_F(DravJigsaw, RefusedRecords) {
 	const struct {
 		const char *name;
@@ -160,21 +163,24 @@ TEST_F(DravJigsaw, RefusedRecords) {
 		std::vector<uint8> cells;
 		int word;     // a grid word changed (-1: none)
 		int16 value;
+		bool picture;
 	} cases[] = {
-		{ "more pieces than cell rectangles", 9, 8, std::vector<uint8>(72, 1), -1, 0 },
-		{ "no columns", 0, 2, {}, -1, 0 },
-		{ "the boxes lay out a third row", 3, 2, { 1, 2, 3, 4, 5, 6 }, 9, JigsawRecord::kTop + 2 * JigsawRecord::kCell },
-		{ "a step of 0 between columns", 3, 2, { 1, 2, 3, 4, 5, 6 }, 6, 0 },
-		{ "piece 0", 3, 2, { 1, 2, 0, 4, 5, 6 }, -1, 0 },
-		{ "piece 7 of 6", 3, 2, { 1, 2, 7, 4, 5, 6 }, -1, 0 },
-		{ "a piece twice", 3, 2, { 1, 2, 2, 4, 5, 6 }, -1, 0 },
+		{ "more pieces than cell rectangles", 9, 8, std::vector<uint8>(72, 1), -1, 0, true },
+		{ "no columns", 0, 2, {}, -1, 0, true },
+		{ "the boxes lay out a third row", 3, 2, { 1, 2, 3, 4, 5, 6 }, 9, JigsawRecord::kTop + 2 * JigsawRecord::kCell, true },
+		{ "a step of 0 between columns", 3, 2, { 1, 2, 3, 4, 5, 6 }, 6, 0, true },
+		{ "piece 0", 3, 2, { 1, 2, 0, 4, 5, 6 }, -1, 0, true },
+		{ "piece 7 of 6", 3, 2, { 1, 2, 7, 4, 5, 6 }, -1, 0, true },
+		{ "a piece twice", 3, 2, { 1, 2, 2, 4, 5, 6 }, -1, 0, true },
+		// The pieces are cut from the picture: without it there is nothing to put together.
+		{ "a picture that is not there", 3, 2, { 1, 2, 3, 4, 5, 6 }, -1, 0, false },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		JigsawRecord record(c.columns, c.rows, c.cells);
 		if (c.word >= 0)
 			record.grid[(size_t)c.word] = c.value;
-		load(record);
+		load(record, c.picture);
 		const uint32 start = session->host.millis();
 		Common::forgetFileWarnings();
 		Testing::WarningLog warnings("Drav's Puzzles: puzzle 30: jigsawRun");

@@ -196,6 +196,20 @@ TEST_F(DravMaze, SetUpDrawsTheBoard) {
 	EXPECT_EQ(menu, menuTexts());
 }
 
+// A record naming a picture that is not there is told once, naming the record and the picture,
+// and the board is set up without it.
+TEST_F(DravMaze, APictureThatIsNotThereIsTold) {
+	MazeRecord r(5, 3);
+	r.pictureId = 900;
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("Drav's Puzzles");
+	setUp(r);
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ("Drav's Puzzles: puzzle 30: mazeSetUp: the record names picture 900, which is not there", log.messages[0]);
+	EXPECT_EQ(15, game().mazeCells());
+	EXPECT_EQ(1, game().mazeCurrentCell);
+}
+
 // The direction toward the mouse: the later tests win, so diagonals move left, down or right.
 TEST_F(DravMaze, MovesTowardTheMouse) {
 	MazeRecord r(5, 5);
@@ -637,6 +651,47 @@ TEST_F(DravMaze, RunawayPassesCountTheMenuNotThePlayer) {
 	EXPECT_GE(host().system().getMillis() - start, 59000u);
 	EXPECT_EQ(1, game().mazeItemCount[1]);
 	EXPECT_TRUE(log.messages.empty());
+}
+
+// The host's menu opened for a minute while a pass waits on a delay or an effect holds the game
+// paused: the pass goes on where it was when the menu closes, as it does after the player's
+// wait, and picks up its item.
+TEST_F(DravMaze, RunawayPassesDoNotCountTheHostsMenu) {
+	struct HostMenu {
+		Engine *engine;
+		bool shown;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			HostMenu &m = *(HostMenu *)refCon;
+			if (m.shown)
+				return;
+			m.shown = true;
+			const PauseToken pause = m.engine->pauseEngine();
+			system.advanceTime(60000);
+		}
+	};
+	MazeRecord r(10, 5);
+	r.startColumn = 3;
+	const struct {
+		const char *what;
+		std::string wait;
+	} cases[] = {
+		{ "delay", mazeOp(18, mazeWords({ 1000 })) },
+		{ "flash", mazeOp(15, mazeWords({ 5, 0 })) },
+	};
+	for (const auto &c : cases) {
+		runScript(r, "");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("Drav's Puzzles");
+		HostMenu menu = { engine.get(), false };
+		const uint32 start = host().system().getMillis();
+		host().system().setFrameHook(&HostMenu::hook, &menu);
+		runScript(r, c.wait + mazeOp(2, mazeWords({ 1 }), true));
+		host().system().setFrameHook(nullptr, nullptr);
+		EXPECT_TRUE(menu.shown) << c.what;
+		EXPECT_GE(host().system().getMillis() - start, 60000u) << c.what;
+		EXPECT_EQ(1, game().mazeItemCount[1]) << c.what;
+		EXPECT_TRUE(log.messages.empty()) << c.what;
+	}
 }
 
 // Operation 20, mode 2: frames close in from (20, 0, 342, 342) toward the cell's box + 1, the

@@ -501,6 +501,23 @@ TEST_F(DravWords, BoardOfMoreBoxesThanTheTable) {
 	    << warnings.messages[0].c_str();
 }
 
+// A subpuzzle naming a picture that is not there is told once, naming the record and the picture,
+// and its board is racked without it.
+TEST_F(DravWords, APictureThatIsNotThereIsTold) {
+	const JumbleBoard board = { 4, 2 };
+	JumbleSubpuzzle s = jumbleSubpuzzle(3, board, { word("ABCD", { 5, 6, 7, 8 }) });
+	s.withPatterns = true;
+	s.picture = 900;
+	useRecord({ s });
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings("Drav's Puzzles");
+	leave();
+	run(0, "");
+	ASSERT_EQ(1u, warnings.messages.size());
+	EXPECT_EQ("Drav's Puzzles: puzzle 3: jumbleRackSubpuzzle: the record names picture 900, which is not there", warnings.messages[0]);
+	EXPECT_EQ(8, game().jumbleCellCount);
+}
+
 // The board as racked: shade masks paint the cells of their bits, each cell gets its frame, and a
 // marked letter's cell a second frame inside it.
 TEST_F(DravWords, BoardShadingAndMarks) {

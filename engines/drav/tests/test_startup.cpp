@@ -172,7 +172,7 @@ TEST_F(DravStartup, FontsOfEachEdition) {
 		game.chooseEdition();
 		{
 			Testing::WarningLog quiet;
-			game.installFonts();
+			game.installFonts("Program");
 		}
 		game.toolbox->TextSize(12);
 		game.toolbox->TextFont(255);
@@ -190,7 +190,8 @@ TEST_F(DravStartup, FontsOfEachEdition) {
 	DravGame game(kDravV20, "");
 	startOn(game, "Lacking");
 	game.chooseEdition();
-	EXPECT_TRUE(Testing::expectFatalError([&] { game.installFonts(); }, "font family resource 254"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { game.installFonts("Lacking"); },
+	                                      "Lacking: DravGame::installFonts: the program has no font family resource 254"));
 }
 
 // Hiding a hidden cursor does nothing, so one show brings it back.

@@ -59,7 +59,7 @@ protected:
 		g.chooseEdition();
 		{
 			Testing::WarningLog quiet; // the demo's font images name fonts the program lacks
-			g.installFonts();
+			g.installFonts(folder.programName());
 		}
 		g.basic->setMenuFont(255, 12);
 		g.clipRect = Common::Rect(0, 20, 512, 342);
