@@ -10,7 +10,6 @@
 #include "common/textconsole.h"
 
 #include "nibra/nibra.h"
-#include "nibra/pixel_runs.h"
 #include "nibra/sound_stream.h"
 
 namespace Nibra {
@@ -28,6 +27,25 @@ const uint16 kCmdEnd = 0x2145;           // "E!"
 const uint32 kAnimHeader = 16;
 const uint32 kOlderPicture = 320 * 200;
 const uint16 kProgressEntry = 14; // the string-table entry scripts read the progress from
+
+// The widest run of a byte-run row, a literal of 128 bytes.
+const uint32 kLongestRun = 128;
+
+// One run of a byte-run row: the n bytes at from (a literal) or n times from[0] (a repeat),
+// written as whole 32-byte blocks, the literal's and the repeat's bytes picked by a mask
+// rather than a branch: up to 31 bytes more than the run's are written and up to 128 read.
+// n is at most kLongestRun.
+inline void putByteRun(byte *to, const byte *from, bool literal, uint32 n) {
+	const uint64 mask = 0 - (uint64)literal;
+	const uint64 repeat = (from[0] * 0x0101010101010101ULL) & ~mask;
+	for (uint32 k = 0; k < n; k += 32)
+		for (uint32 i = k; i < k + 32; i += 8) {
+			uint64 w;
+			memcpy(&w, from + i, 8);
+			w = (w & mask) | repeat;
+			memcpy(to + i, &w, 8);
+		}
+}
 
 } // End of anonymous namespace
 
@@ -373,23 +391,25 @@ uint32 NibraEngine::animDecodeGulvern(const byte *data, uint32 len) {
 			uint32 remaining = width;
 			// A row that fits the picture, its runs read while a whole run's bytes (a count and
 			// at most 128 more) are left: none of the bounds below can cut a run short there.
+			// The runs go through a buffer (a run may write past its end there), the pixels
+			// getting only the bytes the runs gave.
 			if (dst + width <= s) {
-				while (remaining > 0 && pos + 129 <= len) {
+				if (_byteRunRow.size() < width + kLongestRun)
+					_byteRunRow.resize(width + kLongestRun);
+				byte *row = _byteRunRow.data();
+				uint32 out = 0;
+				while (remaining > 0 && pos + 1 + kLongestRun <= len) {
 					const int8 c = (int8)data[pos++];
-					uint32 n;
-					if (c < 0) {
-						n = MIN<uint32>((uint32)-c, remaining);
-						copyPixelRun(pixels + dst, data + pos, n);
-						pos += n;
-					} else {
-						n = MIN<uint32>((uint32)c, remaining);
-						fillPixelRun(pixels + dst, data[pos], n);
-						pos++;
-					}
-					dst += n;
-					written += n;
+					const bool literal = c < 0;
+					const uint32 n = MIN<uint32>(literal ? (uint32)-c : (uint32)c, remaining);
+					putByteRun(row + out, data + pos, literal, n);
+					pos += literal ? n : 1;
+					out += n;
 					remaining -= n;
 				}
+				memcpy(pixels + dst, row, out);
+				dst += out;
+				written += out;
 			}
 			while (remaining > 0 && pos < len && dst < s) {
 				const int8 c = (int8)data[pos++];

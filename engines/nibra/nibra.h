@@ -1218,6 +1218,9 @@ private:
 	};
 	Common::Array<DecodedPicture> _decodedPictures;
 	uint32 _decodedPictureBytes = 0;
+	// A byte-run picture's row as its runs are decoded, with room for a run written past its end
+	// (a picture's row is no wider than the picture's pixels).
+	Common::Array<byte> _byteRunRow;
 	void forgetDecodedPictures() {
 		_decodedPictures.clear();
 		_decodedPictureBytes = 0;
