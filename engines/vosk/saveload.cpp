@@ -128,6 +128,10 @@ Common::String VoskEngine::checkLoadedGame() const {
 	const int missing = missingRoomResource(route->gamePart);
 	if (missing >= 0)
 		return Common::String::format("room %d needs resource %d, which 'VOSK.TBL' does not hold", _currentPart, missing);
+	// Every room lights the hero by its areas' light rows (1) or shades him by their levels (2);
+	// the first step he takes in any other mode ends the game.
+	if (_gameState.enableLight != 1 && _gameState.enableLight != 2)
+		return "light mode out of range";
 	// An open conversation is reopened by the entry routine of its room, which asks for it by
 	// the number it registers it under: one that routine does not reopen would stay open unseen,
 	// and the panels stay hidden while a conversation is open.

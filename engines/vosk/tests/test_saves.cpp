@@ -154,7 +154,10 @@ TEST(VoskSaves, RoundTrip) {
 	Bytes p = savePayload(e);
 	p[2114] = 7;
 
-	ASSERT_EQ(Common::kNoError, loadPayload(e, Bytes(kPayloadSize, 0)).getCode());
+	// A game of zeros but its light mode: room 0, the hero at (0, 0).
+	Bytes zeros(kPayloadSize, 0);
+	zeros[2101] = 1;
+	ASSERT_EQ(Common::kNoError, loadPayload(e, zeros).getCode());
 	EXPECT_EQ(0, e._currentPart);
 	EXPECT_EQ(0, e._walkData[0].x);
 	e._gameLoaded = false;
@@ -235,6 +238,9 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "inventory count", kPayloadSize, 2903, 37, 0, 0 },
 		{ "first visible slot", kPayloadSize, 2902, 255, 0, 0 },
 		{ "episode counter", kPayloadSize, 2718 + 110, 10, 0, 0 },
+		{ "light mode 0", kPayloadSize, 2101, 0, 0, 0 },
+		{ "light mode 3", kPayloadSize, 2101, 3, 0, 0 },
+		{ "light mode 255", kPayloadSize, 2101, 255, 0, 0 },
 		{ "music cue 13", kPayloadSize, 2716, 13, 2717, 1 },
 		{ "music cue 255", kPayloadSize, 2716, 255, 2717, 1 },
 		{ "segment 0 of a cue that plays", kPayloadSize, 2716, 3, 2717, 0 },
@@ -302,6 +308,7 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		p[2903] = 36;
 		p[2718 + 110] = 9;
 		p[2093] = 108;
+		p[2101] = 2; // the light mode that shades the hero by the areas' levels
 		EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
 	}
 
