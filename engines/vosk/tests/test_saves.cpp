@@ -271,6 +271,7 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		e._gameState.dialogueChoiceStart = 1;
 		e._gameState.dialogueChoiceCount = 1;
 		e._gameState.dialogueData[0] = 1;
+		e._gameState.roomState = 1; // a frame of every room's idle cycle
 		const Bytes good = savePayload(e);
 		e._currentPart = part;
 		return good;
@@ -506,6 +507,51 @@ TEST(VoskSaves, ARoomWhoseDataTheFilesDoNotHoldIsRefused) {
 	r.e()._currentPart = 61;
 	EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
 	EXPECT_EQ(150, r.e()._currentPart);
+}
+
+// A room whose figure idles through frames drawn by the room state goes on from the saved frame:
+// Ysolde's cycle is frames 1 to 5 in both editions, Aveline's 1 to 6 (1 to 5 in the floppy
+// edition). Any other frame lies outside the room's animations; other rooms keep their own use of
+// the byte.
+TEST(VoskSaves, AnIdleFigureResumesOnlyAtAFrameOfItsCycle) {
+	struct Case {
+		int version;
+		int16 room;
+		uint8 frame;
+		bool taken;
+	};
+	const Case cases[] = {
+		{ 4, 210, 1, true }, { 4, 211, 5, true }, { 4, 210, 0, false }, { 4, 212, 6, false }, { 3, 210, 5, true },
+		{ 3, 211, 6, false }, { 4, 280, 1, true }, { 4, 281, 6, true }, { 4, 280, 0, false }, { 4, 280, 7, false },
+		{ 3, 280, 5, true }, { 3, 281, 6, false }, { 3, 280, 255, false }, { 4, 61, 0, true }, { 4, 61, 200, true },
+	};
+	VoskFixture rooms;
+	for (int id : { 96, 95, 98, 97, 94, 88, 75, 74, 77, 76, 73, 69 })
+		rooms.resource(id, 1, 0);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "v" << c.version << " room " << c.room << " frame " << (int)c.frame);
+		StartedRig r(c.version, c.version == 3 ? kFeatureAdLib : kFeatureSpeech, rooms);
+		FixtureEngine &e = r.e();
+		e._currentPart = c.room;
+		e._gameState.roomState = c.frame;
+		const Bytes p = savePayload(e);
+		e._currentPart = 61;
+		e._gameState.roomState = 1;
+		const Bytes before = savePayload(e);
+		const Common::Error result = loadPayload(e, p);
+		if (c.taken) {
+			EXPECT_EQ(Common::kNoError, result.getCode()) << result.getDesc().c_str();
+			continue;
+		}
+		EXPECT_EQ(Common::kReadingFailed, result.getCode());
+		EXPECT_TRUE(result.getDesc().contains(Common::String::format("room %d has no idle frame %d", c.room, c.frame)))
+			<< result.getDesc().c_str();
+		EXPECT_EQ(before, savePayload(e));
+		e._currentPart = c.room;
+		e._gameState.roomState = c.frame;
+		e._saveAllowed = true;
+		EXPECT_FALSE(e.canSaveGameStateCurrently());
+	}
 }
 
 // Through the host's save container: a slot written and read back; a write that fails gives 12
