@@ -422,6 +422,7 @@ TEST(VoskSaves, AnOpenConversationResumesOnlyAtChoicesItOffers) {
 		StartedRig rig(c.version, c.version == 3 ? kFeatureAdLib : kFeatureSpeech);
 		FixtureEngine &e = rig.e();
 		e._currentPart = c.room;
+		e._gameState.roomState = 1; // Ysolde's first idle frame, as her room's entry sets it
 		e._gameState.activeDialogue = c.conversation;
 		e._gameState.dialogueChoiceStart = c.level;
 		e._gameState.dialogueChoiceCount = c.group;
