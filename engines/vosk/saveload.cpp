@@ -136,7 +136,7 @@ Common::String VoskEngine::checkLoadedGame() const {
 	const PartRoute *route = findPartRoute(_currentPart);
 	if (!route)
 		return "unknown room code";
-	if (isStandInRoom(_currentPart))
+	if (isStandInRoom(_currentPart) || isSceneCode(_currentPart))
 		return "a room that a saved game cannot resume";
 	// The room's set-up must find its data in the game's files: a room the edition has no data
 	// for would end the game.

@@ -440,10 +440,13 @@ TEST(VoskSaves, AnOpenConversationResumesOnlyAtChoicesItOffers) {
 }
 
 // A save naming a room that a stand-in plays (a cutscene's blank page, the logo, the opening,
-// the credits) is refused before anything of the game changes: nothing there would take the
-// game on from it. The game does not save in such a room either.
+// the credits), or a code under which a room plays its scene for another room (the secretary
+// leaving for the office, the laundry women for the men's room, Pembrook walking out for the
+// flask room), is refused before anything of the game changes: nothing there would take the
+// game on from it, and a scene's code would play the scene over and over. The game does not
+// save in such a room either.
 TEST(VoskSaves, ARoomAStandInPlaysIsRefusedAndNotSaved) {
-	const int16 codes[] = { 730, 740, 750, 780, 790, 800, 850, 900, 904, 910, 970, 980 };
+	const int16 codes[] = { 730, 740, 750, 780, 790, 800, 850, 900, 904, 910, 970, 980, 91, 191, 331 };
 	for (int16 code : codes) {
 		StartedRig r;
 		FixtureEngine &e = r.e();
