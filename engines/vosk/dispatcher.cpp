@@ -114,6 +114,12 @@ bool VoskEngine::isStandInRoom(int16 code) const {
 	return route && route->routine;
 }
 
+bool VoskEngine::isSceneCode(int16 code) {
+	// Game part 8 plays part 9's scene under 91, part 18 part 19's under 191, part 16 part 33's
+	// under 331.
+	return code == 91 || code == 191 || code == 331;
+}
+
 void VoskEngine::partMainDispatch(int16 code) {
 	const PartRoute *route = findPartRoute(code);
 	if (!route)

@@ -38,6 +38,21 @@ void syncWalkRecord(Common::Serializer &s, WalkData &r) {
 	s.syncAsByte(r.scale);
 }
 
+// The rooms whose background routine draws a figure's frame by the room state: the frames its
+// idle cycle goes through. A fresh entry starts the cycle; a load goes on from the saved frame.
+struct IdleCycle {
+	int gamePart;
+	bool floppyRoutine;
+	uint8 first, last;
+};
+
+const IdleCycle kIdleCycles[] = {
+	{ 21, false, 1, 5 }, // Ysolde
+	{ 21, true, 1, 5 },
+	{ 28, false, 1, 6 }, // Aveline
+	{ 28, true, 1, 5 },
+};
+
 } // End of anonymous namespace
 
 void VoskEngine::syncGameFields(Common::Serializer &s) {
@@ -121,17 +136,28 @@ Common::String VoskEngine::checkLoadedGame() const {
 	const PartRoute *route = findPartRoute(_currentPart);
 	if (!route)
 		return "unknown room code";
-	if (isStandInRoom(_currentPart))
+	if (isStandInRoom(_currentPart) || isSceneCode(_currentPart))
 		return "a room that a saved game cannot resume";
 	// The room's set-up must find its data in the game's files: a room the edition has no data
 	// for would end the game.
 	const int missing = missingRoomResource(route->gamePart);
 	if (missing >= 0)
 		return Common::String::format("room %d needs resource %d, which 'VOSK.TBL' does not hold", _currentPart, missing);
+	// Every room lights the hero by its areas' light rows (1) or shades him by their levels (2);
+	// the first step he takes in any other mode ends the game.
+	if (_gameState.enableLight != 1 && _gameState.enableLight != 2)
+		return "light mode out of range";
+	const bool floppyRoutine = _gameVersion == 3 && route->variant != kVariantAll;
+	// A frame outside the room's idle cycle lies outside its animations, and drawing it would end
+	// the game.
+	for (const IdleCycle &c : kIdleCycles) {
+		if (c.gamePart == route->gamePart && c.floppyRoutine == floppyRoutine &&
+		    (_gameState.roomState < c.first || _gameState.roomState > c.last))
+			return Common::String::format("room %d has no idle frame %d", _currentPart, _gameState.roomState);
+	}
 	// An open conversation is reopened by the entry routine of its room, which asks for it by
 	// the number it registers it under: one that routine does not reopen would stay open unseen,
 	// and the panels stay hidden while a conversation is open.
-	const bool floppyRoutine = _gameVersion == 3 && route->variant != kVariantAll;
 	if (_gameState.activeDialogue != 0) {
 		const int32 *words = resumedConversationWords(route->gamePart, floppyRoutine, _gameState.activeDialogue);
 		if (!words)

@@ -401,6 +401,11 @@ public:
 	// room whose exit goes back to where the hero came from, a blank page of a cutscene, the
 	// logo, the opening or the credits. None of them keeps anything a saved game could resume.
 	bool isStandInRoom(int16 code) const;
+	// Whether the room code is one under which a room's entry routine plays a scene for another
+	// room that runs it (the secretary leaving, the laundry women, Pembrook walking out): the
+	// routine returns with the code unchanged, so that the dispatcher would play the scene again
+	// and again.
+	static bool isSceneCode(int16 code);
 	// The first resource a room script's set-up loads (its room data and action table) that the
 	// table file does not hold, or -1 when it holds them all.
 	virtual int missingRoomResource(int gamePart) const;

@@ -24,6 +24,7 @@ Fuzz::Bytes payloadOf(FixtureEngine &e) {
 // A game in room 61 with a walked path, carried objects and an open conversation.
 void setUpGame(FixtureEngine &e) {
 	e._currentPart = 61;
+	e._gameState.enableLight = 1;
 	for (int i = 0; i < 5; i++) {
 		e._walkData[i].setPos(100 + 4 * i, 120, 2, (uint8)(i + 1));
 		e._walkData[i].setDefaultScale();

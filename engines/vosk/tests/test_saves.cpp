@@ -154,7 +154,10 @@ TEST(VoskSaves, RoundTrip) {
 	Bytes p = savePayload(e);
 	p[2114] = 7;
 
-	ASSERT_EQ(Common::kNoError, loadPayload(e, Bytes(kPayloadSize, 0)).getCode());
+	// A game of zeros but its light mode: room 0, the hero at (0, 0).
+	Bytes zeros(kPayloadSize, 0);
+	zeros[2101] = 1;
+	ASSERT_EQ(Common::kNoError, loadPayload(e, zeros).getCode());
 	EXPECT_EQ(0, e._currentPart);
 	EXPECT_EQ(0, e._walkData[0].x);
 	e._gameLoaded = false;
@@ -235,6 +238,9 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "inventory count", kPayloadSize, 2903, 37, 0, 0 },
 		{ "first visible slot", kPayloadSize, 2902, 255, 0, 0 },
 		{ "episode counter", kPayloadSize, 2718 + 110, 10, 0, 0 },
+		{ "light mode 0", kPayloadSize, 2101, 0, 0, 0 },
+		{ "light mode 3", kPayloadSize, 2101, 3, 0, 0 },
+		{ "light mode 255", kPayloadSize, 2101, 255, 0, 0 },
 		{ "music cue 13", kPayloadSize, 2716, 13, 2717, 1 },
 		{ "music cue 255", kPayloadSize, 2716, 255, 2717, 1 },
 		{ "segment 0 of a cue that plays", kPayloadSize, 2716, 3, 2717, 0 },
@@ -265,6 +271,7 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		e._gameState.dialogueChoiceStart = 1;
 		e._gameState.dialogueChoiceCount = 1;
 		e._gameState.dialogueData[0] = 1;
+		e._gameState.roomState = 1; // a frame of every room's idle cycle
 		const Bytes good = savePayload(e);
 		e._currentPart = part;
 		return good;
@@ -302,6 +309,7 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		p[2903] = 36;
 		p[2718 + 110] = 9;
 		p[2093] = 108;
+		p[2101] = 2; // the light mode that shades the hero by the areas' levels
 		EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
 	}
 
@@ -414,6 +422,7 @@ TEST(VoskSaves, AnOpenConversationResumesOnlyAtChoicesItOffers) {
 		StartedRig rig(c.version, c.version == 3 ? kFeatureAdLib : kFeatureSpeech);
 		FixtureEngine &e = rig.e();
 		e._currentPart = c.room;
+		e._gameState.roomState = 1; // Ysolde's first idle frame, as her room's entry sets it
 		e._gameState.activeDialogue = c.conversation;
 		e._gameState.dialogueChoiceStart = c.level;
 		e._gameState.dialogueChoiceCount = c.group;
@@ -431,10 +440,13 @@ TEST(VoskSaves, AnOpenConversationResumesOnlyAtChoicesItOffers) {
 }
 
 // A save naming a room that a stand-in plays (a cutscene's blank page, the logo, the opening,
-// the credits) is refused before anything of the game changes: nothing there would take the
-// game on from it. The game does not save in such a room either.
+// the credits), or a code under which a room plays its scene for another room (the secretary
+// leaving for the office, the laundry women for the men's room, Pembrook walking out for the
+// flask room), is refused before anything of the game changes: nothing there would take the
+// game on from it, and a scene's code would play the scene over and over. The game does not
+// save in such a room either.
 TEST(VoskSaves, ARoomAStandInPlaysIsRefusedAndNotSaved) {
-	const int16 codes[] = { 730, 740, 750, 780, 790, 800, 850, 900, 904, 910, 970, 980 };
+	const int16 codes[] = { 730, 740, 750, 780, 790, 800, 850, 900, 904, 910, 970, 980, 91, 191, 331 };
 	for (int16 code : codes) {
 		StartedRig r;
 		FixtureEngine &e = r.e();
@@ -499,6 +511,51 @@ TEST(VoskSaves, ARoomWhoseDataTheFilesDoNotHoldIsRefused) {
 	r.e()._currentPart = 61;
 	EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
 	EXPECT_EQ(150, r.e()._currentPart);
+}
+
+// A room whose figure idles through frames drawn by the room state goes on from the saved frame:
+// Ysolde's cycle is frames 1 to 5 in both editions, Aveline's 1 to 6 (1 to 5 in the floppy
+// edition). Any other frame lies outside the room's animations; other rooms keep their own use of
+// the byte.
+TEST(VoskSaves, AnIdleFigureResumesOnlyAtAFrameOfItsCycle) {
+	struct Case {
+		int version;
+		int16 room;
+		uint8 frame;
+		bool taken;
+	};
+	const Case cases[] = {
+		{ 4, 210, 1, true }, { 4, 211, 5, true }, { 4, 210, 0, false }, { 4, 212, 6, false }, { 3, 210, 5, true },
+		{ 3, 211, 6, false }, { 4, 280, 1, true }, { 4, 281, 6, true }, { 4, 280, 0, false }, { 4, 280, 7, false },
+		{ 3, 280, 5, true }, { 3, 281, 6, false }, { 3, 280, 255, false }, { 4, 61, 0, true }, { 4, 61, 200, true },
+	};
+	VoskFixture rooms;
+	for (int id : { 96, 95, 98, 97, 94, 88, 75, 74, 77, 76, 73, 69 })
+		rooms.resource(id, 1, 0);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "v" << c.version << " room " << c.room << " frame " << (int)c.frame);
+		StartedRig r(c.version, c.version == 3 ? kFeatureAdLib : kFeatureSpeech, rooms);
+		FixtureEngine &e = r.e();
+		e._currentPart = c.room;
+		e._gameState.roomState = c.frame;
+		const Bytes p = savePayload(e);
+		e._currentPart = 61;
+		e._gameState.roomState = 1;
+		const Bytes before = savePayload(e);
+		const Common::Error result = loadPayload(e, p);
+		if (c.taken) {
+			EXPECT_EQ(Common::kNoError, result.getCode()) << result.getDesc().c_str();
+			continue;
+		}
+		EXPECT_EQ(Common::kReadingFailed, result.getCode());
+		EXPECT_TRUE(result.getDesc().contains(Common::String::format("room %d has no idle frame %d", c.room, c.frame)))
+			<< result.getDesc().c_str();
+		EXPECT_EQ(before, savePayload(e));
+		e._currentPart = c.room;
+		e._gameState.roomState = c.frame;
+		e._saveAllowed = true;
+		EXPECT_FALSE(e.canSaveGameStateCurrently());
+	}
 }
 
 // Through the host's save container: a slot written and read back; a write that fails gives 12
