@@ -121,10 +121,18 @@ void parseTextLine(const Common::String &line, bool &italic, Common::Array<Subti
 	auto currentTag = [&]() -> const Common::String & { return sfx ? kSfx : (italic ? kItalic : kPlain); };
 	tag = &currentTag();
 	const char *src = trimmed.c_str();
+	// The next '>' and '}' at or after where the line is read, each looked for again only once
+	// the reading passes it: the line is searched once, however much markup it opens.
+	uint32 nextAngle = trimmed.find('>'), nextBrace = trimmed.find('}');
+	auto closing = [&](char mark, uint32 &next, uint32 from) {
+		if (next != Common::String::npos && next < from)
+			next = trimmed.find(mark, from);
+		return next;
+	};
 	for (uint32 i = 0; i < trimmed.size(); i++) {
 		char c = src[i];
 		if (c == '<') {
-			uint32 close = trimmed.find('>', i);
+			uint32 close = closing('>', nextAngle, i);
 			if (close != Common::String::npos) {
 				Common::String name = trimmed.substr(i + 1, close - i - 1);
 				name.trim();
@@ -140,7 +148,7 @@ void parseTextLine(const Common::String &line, bool &italic, Common::Array<Subti
 				continue;
 			}
 		} else if (c == '{' && i + 1 < trimmed.size() && src[i + 1] == '\\') {
-			uint32 close = trimmed.find('}', i);
+			uint32 close = closing('}', nextBrace, i);
 			if (close != Common::String::npos) {
 				i = close;
 				continue;

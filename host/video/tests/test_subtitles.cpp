@@ -79,6 +79,32 @@ TEST(Subtitles, ParsesSubRipBlocksMarkupAndSoundLinesAndSkipsMalformedOnes) {
 	}
 }
 
+// Markup that never closes is text. A line of 14 MB of openings (near the largest file read)
+// is read in one pass: looking for each opening's end along the rest of the line would take
+// hours.
+TEST(Subtitles, UnclosedMarkupIsTextAndLongLinesOfItAreReadInOnePass) {
+	Common::String tail(" ");
+	for (uint32 i = 0; i < 12000000; i++)
+		tail += '<';
+	for (uint32 i = 0; i < 1000000; i++)
+		tail += "{\\";
+	const Common::String file = "1\n00:00:01,000 --> 00:00:02,000\n<i>it</i>" + tail + "\n";
+	const Common::Array<Video::SubtitleEntry> got = parse(file);
+	ASSERT_EQ(got.size(), 1u);
+	ASSERT_EQ(got[0].parts.size(), 2u);
+	EXPECT_EQ(got[0].parts[0].text, "it");
+	EXPECT_EQ(got[0].parts[0].tag, "i");
+	EXPECT_TRUE(got[0].parts[1].text == tail) << got[0].parts[1].text.size();
+	EXPECT_EQ(got[0].parts[1].tag, "");
+	// A closing mark further on still ends each opening before it.
+	const Common::Array<Video::SubtitleEntry> closed = parse("1\n00:00:01,000 --> 00:00:02,000\na << b > {\\x {\\y} c <i>d\n");
+	ASSERT_EQ(closed.size(), 1u);
+	ASSERT_EQ(closed[0].parts.size(), 2u);
+	EXPECT_EQ(closed[0].parts[0].text, "a   c ");
+	EXPECT_EQ(closed[0].parts[1].text, "d");
+	EXPECT_EQ(closed[0].parts[1].tag, "i");
+}
+
 // Every character is `width` pixels wide; lines are `height` high.
 class BlockFont : public Graphics::Font {
 public:
