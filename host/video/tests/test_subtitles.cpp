@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/fontman.h"
 #include "graphics/pixelformat.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 namespace {
@@ -103,6 +104,22 @@ TEST(Subtitles, UnclosedMarkupIsTextAndLongLinesOfItAreReadInOnePass) {
 	EXPECT_EQ(closed[0].parts[0].text, "a   c ");
 	EXPECT_EQ(closed[0].parts[1].text, "d");
 	EXPECT_EQ(closed[0].parts[1].tag, "i");
+}
+
+// The file is read a line at a time: blank lines cost nothing of their own, however many (here
+// 2 MB of them around one block).
+TEST(Subtitles, ManyBlankLinesCostNoMoreThanTheirBytes) {
+	const Common::String blank(2 * 1024 * 1024, '\n');
+	const Common::String file = blank + "1\n00:00:01,000 --> 00:00:02,000\nkept\n" + blank;
+	Common::Array<Video::SubtitleEntry> got;
+	const size_t peak = Testing::heapPeakOf([&] { got = parse(file); });
+	if (Testing::HeapPeak::available()) {
+		EXPECT_LE(peak, 4 * file.size());
+	}
+	ASSERT_EQ(got.size(), 1u);
+	EXPECT_EQ(got[0].start, 1000u);
+	ASSERT_EQ(got[0].parts.size(), 1u);
+	EXPECT_EQ(got[0].parts[0].text, "kept");
 }
 
 // Every character is `width` pixels wide; lines are `height` high.
