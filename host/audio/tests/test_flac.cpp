@@ -130,6 +130,33 @@ TEST(FLACStream, MoreChannelsThanTheMixerPlaysAreRefusedWithAWarning) {
 	Common::forgetFileWarnings();
 }
 
+// What is not a FLAC sound the host plays is refused, told once and naming the file: bytes
+// that are no FLAC stream, and a stream cut after its header (no frames, no length).
+TEST(FLACStream, WhatIsNoPlayableFLACIsRefusedWithAWarning) {
+	TAVRINO_REQUIRE_HOST_MODULE("flac");
+	const std::vector<byte> whole = encode(std::vector<int16>(4096, 1000), false, 1);
+	ASSERT_GT(whole.size(), 42u);
+	const struct Case {
+		const char *name;
+		std::vector<byte> bytes;
+	} cases[] = {
+		{"not FLAC", std::vector<byte>(300, 0x41)},
+		{"only the header", std::vector<byte>(whole.begin(), whole.begin() + 42)},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		Common::MemoryReadStream *stream = new Common::MemoryReadStream(c.bytes.data(), (uint32)c.bytes.size());
+		stream->setStreamName("MUSIC.DAT: 3");
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeFLACStream(stream, DisposeAfterUse::YES));
+		EXPECT_FALSE(s);
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix("MUSIC.DAT: 3: makeFLACStream: ")) << log.messages[0].c_str();
+	}
+	Common::forgetFileWarnings();
+}
+
 } // End of anonymous namespace
 
 #endif
