@@ -6,6 +6,7 @@
 #include "common/textconsole.h"
 #include "common/util.h"
 
+#include <climits>
 #include <string.h>
 
 #include <FLAC/stream_decoder.h>
@@ -49,6 +50,10 @@ public:
 		}
 		if (!checkStreamRate(_rate, "makeFLACStream", _stream->getStreamName()))
 			return false;
+		// A frame takes at least ten bytes and holds at most 65536 samples a channel: a length
+		// the file cannot hold comes from a damaged header, and is counted like a missing one.
+		if (_totalFrames > (uint64)(_stream->size() - _start) * 65536 / 10 + 65536)
+			_totalFrames = 0;
 		if (_totalFrames == 0) {
 			// The encoder could not note the length (it wrote to a pipe): count the frames.
 			_counting = true;
@@ -108,7 +113,7 @@ public:
 		}
 		return true;
 	}
-	Timestamp getLength() const override { return Timestamp(0, (int)_totalFrames, _rate); }
+	Timestamp getLength() const override { return Timestamp(0, (int)MIN<uint64>(_totalFrames, INT_MAX), _rate); }
 
 private:
 	static FLAC__StreamDecoderReadStatus readCb(const FLAC__StreamDecoder *, FLAC__byte buffer[], size_t *bytes, void *data) {

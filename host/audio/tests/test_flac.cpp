@@ -82,10 +82,19 @@ TEST(FLACStream, EverySampleIsReadWithOrWithoutAKnownLength) {
 		samples.push_back((int16)(i * 7 - 30000));
 		samples.push_back((int16)(20000 - i * 3));
 	}
-	for (bool seekable : {true, false}) {
-		SCOPED_TRACE(seekable ? "length in the header" : "no length in the header");
-		const std::vector<byte> file = encode(samples, seekable);
+	enum Header { kLength, kNoLength, kImpossibleLength };
+	for (Header header : {kLength, kNoLength, kImpossibleLength}) {
+		SCOPED_TRACE(header == kLength ? "length in the header" : header == kNoLength ? "no length in the header"
+		                                                                            : "a length the file cannot hold");
+		std::vector<byte> file = encode(samples, header != kNoLength);
 		ASSERT_FALSE(file.empty());
+		if (header == kImpossibleLength) {
+			// The stream information's 36-bit sample count, after its rate, channels and sample
+			// size, all ones: more than ten bytes of frames can hold the longest block for.
+			ASSERT_GT(file.size(), 26u);
+			file[21] |= 0x0F;
+			file[22] = file[23] = file[24] = file[25] = 0xFF;
+		}
 		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeFLACStream(
 			new Common::MemoryReadStream(file.data(), (uint32)file.size()), DisposeAfterUse::YES));
 		ASSERT_TRUE(s);
