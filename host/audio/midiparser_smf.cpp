@@ -212,20 +212,27 @@ bool MidiParser_SMF::mergeTracks(const byte *const *starts, const byte *const *e
 
 bool MidiParser_SMF::loadMusic(const byte *data, uint32 size) {
 	unloadMusic();
-	// A RIFF MIDI file wraps a standard one in its "data" chunk.
-	if (data && size >= 20 && memcmp(data, "RIFF", 4) == 0 && memcmp(data + 8, "RMID", 4) == 0) {
+	// A RIFF MIDI file wraps a standard one in its "data" chunk; each wrapper is taken off in
+	// turn, however many there are.
+	while (data && size >= 20 && memcmp(data, "RIFF", 4) == 0 && memcmp(data + 8, "RMID", 4) == 0) {
 		uint32 offset = 12;
+		const byte *inside = nullptr;
 		while (size - offset >= 8) {
 			uint32 len = READ_LE_UINT32(data + offset + 4);
 			if (len > size - offset - 8)
 				return false;
-			if (memcmp(data + offset, "data", 4) == 0)
-				return loadMusic(data + offset + 8, len);
+			if (memcmp(data + offset, "data", 4) == 0) {
+				inside = data + offset + 8;
+				size = len;
+				break;
+			}
 			offset += 8 + len + (len & 1);
 			if (offset > size)
 				return false;
 		}
-		return false;
+		if (!inside)
+			return false;
+		data = inside;
 	}
 	if (!data || size < 14 || memcmp(data, "MThd", 4) != 0)
 		return false;

@@ -72,12 +72,13 @@ struct Rect16 {
 // How a block's rows are stored and read into pixels.
 enum RowLayout { kIndexed, kWords, kPlanes, kXRGB, kRGB };
 
-// One pixel block: where its rows lie in the file and how they are stored, its colour table,
-// the part of it that the picture shows and where that part goes. Its pixels are read from the
-// file straight into the picture once all blocks are known.
+// One pixel block: where its rows and its colour table lie in the file and how the rows are
+// stored, the part of it that the picture shows and where that part goes. Its colours and
+// pixels are read from the file straight into the picture once all blocks are known, so that a
+// block keeps no more than a few times the bytes of its header.
 struct Block {
 	bool direct = false;
-	byte palette[256 * 3];
+	uint32 tablePos = 0;    // the colour table's flags word; 0: a bitmap's white and black
 	uint16 paletteCount = 0;
 	int width = 0;          // pixels of a row
 	uint32 rowBytes = 0;    // stored row size before packing
@@ -88,9 +89,47 @@ struct Block {
 	uint32 dataPos = 0;     // the first row in the file
 	int srcX = 0, srcY = 0, w = 0, h = 0;
 	int dstX = 0, dstY = 0;
-
-	Block() { memset(palette, 0, sizeof(palette)); }
 };
+
+// Reads a colour table (flags, entry count less one, then value and red, green, blue words for
+// each entry) into palette when given, zeros where no entry sets a colour; paletteCount is one
+// more than the highest index set. Null or the reason it failed.
+const char *readColourTable(Reader &r, byte *palette, uint16 &paletteCount) {
+	const uint16 flags = r.u16();
+	const uint32 count = (uint32)r.u16() + 1;
+	if (count > 256)
+		return "colour table larger than 256 entries";
+	paletteCount = 0;
+	if (palette)
+		memset(palette, 0, 256 * 3);
+	for (uint32 i = 0; i < count; i++) {
+		const uint32 value = r.u16();
+		const byte red = (byte)(r.u16() >> 8), green = (byte)(r.u16() >> 8), blue = (byte)(r.u16() >> 8);
+		const uint32 index = (flags & 0x8000) ? i : value;
+		if (index > 255)
+			return "colour table index above 255";
+		if (palette) {
+			palette[index * 3] = red;
+			palette[index * 3 + 1] = green;
+			palette[index * 3 + 2] = blue;
+		}
+		paletteCount = (uint16)MAX<uint32>(paletteCount, index + 1);
+	}
+	return r.bad() ? "colour table truncated" : nullptr;
+}
+
+// The colours of an indexed block, from its table in the file f of size bytes.
+void blockPalette(const byte *f, uint32 size, const Block &b, byte palette[256 * 3]) {
+	uint16 count;
+	if (b.tablePos) {
+		Reader r(f, size);
+		r.setPos(b.tablePos);
+		readColourTable(r, palette, count);
+	} else {
+		memset(palette, 0, 256 * 3);
+		memset(palette, 0xFF, 3); // bitmaps: 0 white, 1 black
+	}
+}
 
 // Unpacks PackBits data (flag byte n: n + 1 literal units, or 1 - n repeats of one unit; -128
 // does nothing) into len bytes. Units are bytes or, for 16-bit pixels, words. Output beyond len
@@ -207,25 +246,10 @@ const char *readBlock(Reader &r, BlockForm form, bool packedOp, bool withRegion,
 	if (!direct) {
 		if (pixMap) {
 			r.skip(4); // seed
-			uint16 flags = r.u16();
-			uint32 count = (uint32)r.u16() + 1;
-			if (count > 256)
-				return "colour table larger than 256 entries";
-			for (uint32 i = 0; i < count; i++) {
-				uint32 value = r.u16();
-				byte red = (byte)(r.u16() >> 8), green = (byte)(r.u16() >> 8), blue = (byte)(r.u16() >> 8);
-				uint32 index = (flags & 0x8000) ? i : value;
-				if (index > 255)
-					return "colour table index above 255";
-				b.palette[index * 3] = red;
-				b.palette[index * 3 + 1] = green;
-				b.palette[index * 3 + 2] = blue;
-				b.paletteCount = (uint16)MAX<uint32>(b.paletteCount, index + 1);
-			}
-			if (r.bad())
-				return "colour table truncated";
+			b.tablePos = r.pos();
+			if (const char *problem = readColourTable(r, nullptr, b.paletteCount))
+				return problem;
 		} else {
-			memset(b.palette, 0xFF, 3); // bitmaps: 0 white, 1 black
 			b.paletteCount = 2;
 		}
 	}
@@ -516,16 +540,19 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 	_surface.create((int16)(right - left), (int16)(bottom - top),
 	                first.direct ? Graphics::PixelFormat::createFormatRGBA32() : Graphics::PixelFormat::createFormatCLUT8());
 	if (!first.direct) {
-		memcpy(_palette, first.palette, sizeof(_palette));
+		blockPalette(f, size, first, _palette);
 		_paletteCount = first.paletteCount;
 	}
 	const Graphics::PixelFormat rgba = Graphics::PixelFormat::createFormatRGBA32();
 	Common::Array<byte> row;
+	byte palette[256 * 3];
 	for (const Common::ScopedPtr<Block> &b : blocks) {
 		if (b->direct && !first.direct) {
 			warn("direct pixels on an indexed picture dropped");
 			continue;
 		}
+		if (!b->direct && first.direct)
+			blockPalette(f, size, *b, palette);
 		row.resize(b->rowLen);
 		Reader rows(f, size);
 		rows.setPos(b->dataPos);
@@ -538,7 +565,7 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 			for (int x = 0; x < b->w; x++) {
 				uint32 v = pixelOf(*b, row.data(), b->srcX + x, rgba);
 				if (!b->direct && first.direct) {
-					const byte *c = v < b->paletteCount ? b->palette + v * 3 : nullptr;
+					const byte *c = v < b->paletteCount ? palette + v * 3 : nullptr;
 					v = rgba.RGBToColor(c ? c[0] : 0, c ? c[1] : 0, c ? c[2] : 0);
 				}
 				_surface.setPixel((int)(b->dstX - left) + x, outY, v);

@@ -809,6 +809,8 @@ private:
 			return;
 		memcpy(copy, data.data(), data.size());
 		Common::SeekableReadStream *mem = new Common::MemoryReadStream(copy, data.size(), DisposeAfterUse::YES);
+		// Named after the film, so that a refusal is told once, as the film's.
+		mem->setStreamName(_stream->getStreamName());
 		Audio::ADPCMType type = (_wave.tag == kWaveFormatMSADPCM) ? Audio::kADPCMMS : Audio::kADPCMMSIma;
 		Audio::AudioStream *s = Audio::makeADPCMStream(mem, DisposeAfterUse::YES, data.size(), type, (int)_wave.rate,
 		                                               _wave.channels, _wave.blockAlign);

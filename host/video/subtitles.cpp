@@ -14,25 +14,40 @@ namespace Video {
 
 namespace {
 
-// Splits the file into lines without their CR / LF endings.
-Common::Array<Common::String> splitLines(const Common::String &text) {
-	Common::Array<Common::String> lines;
-	Common::String cur;
-	for (uint32 i = 0; i < text.size(); i++) {
-		char c = text[i];
-		if (c == '\r' || c == '\n') {
-			lines.push_back(cur);
-			cur.clear();
-			if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-				i++;
-		} else {
-			cur += c;
+// Hands out the lines of the file one at a time, without their CR / LF endings (a CR LF pair
+// ends one line). Text after the last ending is a line of its own.
+class LineReader {
+public:
+	explicit LineReader(const Common::String &text) : _text(text) { next(); }
+
+	bool atEnd() const { return _atEnd; }
+	const Common::String &line() const { return _line; }
+
+	void next() {
+		const uint32 size = _text.size();
+		if (_pos >= size) {
+			_atEnd = true;
+			_line.clear();
+			return;
+		}
+		uint32 end = _pos;
+		while (end < size && _text[end] != '\r' && _text[end] != '\n')
+			end++;
+		_line = _text.substr(_pos, end - _pos);
+		_pos = end;
+		if (_pos < size) {
+			if (_text[_pos] == '\r' && _pos + 1 < size && _text[_pos + 1] == '\n')
+				_pos++;
+			_pos++;
 		}
 	}
-	if (!cur.empty())
-		lines.push_back(cur);
-	return lines;
-}
+
+private:
+	const Common::String &_text;
+	uint32 _pos = 0;
+	Common::String _line;
+	bool _atEnd = false;
+};
 
 bool isBlank(const Common::String &s) {
 	for (uint32 i = 0; i < s.size(); i++)
@@ -121,10 +136,18 @@ void parseTextLine(const Common::String &line, bool &italic, Common::Array<Subti
 	auto currentTag = [&]() -> const Common::String & { return sfx ? kSfx : (italic ? kItalic : kPlain); };
 	tag = &currentTag();
 	const char *src = trimmed.c_str();
+	// The next '>' and '}' at or after where the line is read, each looked for again only once
+	// the reading passes it: the line is searched once, however much markup it opens.
+	uint32 nextAngle = trimmed.find('>'), nextBrace = trimmed.find('}');
+	auto closing = [&](char mark, uint32 &next, uint32 from) {
+		if (next != Common::String::npos && next < from)
+			next = trimmed.find(mark, from);
+		return next;
+	};
 	for (uint32 i = 0; i < trimmed.size(); i++) {
 		char c = src[i];
 		if (c == '<') {
-			uint32 close = trimmed.find('>', i);
+			uint32 close = closing('>', nextAngle, i);
 			if (close != Common::String::npos) {
 				Common::String name = trimmed.substr(i + 1, close - i - 1);
 				name.trim();
@@ -140,7 +163,7 @@ void parseTextLine(const Common::String &line, bool &italic, Common::Array<Subti
 				continue;
 			}
 		} else if (c == '{' && i + 1 < trimmed.size() && src[i + 1] == '\\') {
-			uint32 close = trimmed.find('}', i);
+			uint32 close = closing('}', nextBrace, i);
 			if (close != Common::String::npos) {
 				i = close;
 				continue;
@@ -186,33 +209,32 @@ bool Subtitles::loadSRTStream(Common::SeekableReadStream &stream) {
 	if (text.size() >= 3 && (byte)text[0] == 0xEF && (byte)text[1] == 0xBB && (byte)text[2] == 0xBF)
 		text = text.substr(3);
 
-	Common::Array<Common::String> lines = splitLines(text);
-	uint32 i = 0;
-	while (i < lines.size()) {
-		if (isBlank(lines[i])) {
-			i++;
+	LineReader lines(text);
+	while (!lines.atEnd()) {
+		if (isBlank(lines.line())) {
+			lines.next();
 			continue;
 		}
 		// A block: [number], time line, text lines up to a blank line.
 		SubtitleEntry e;
 		e.number = 0;
 		bool ok = true;
-		if (parseNumberLine(lines[i], e.number))
-			i++;
-		if (i >= lines.size() || !parseTimeLine(lines[i], e.start, e.end) || e.end <= e.start)
+		if (parseNumberLine(lines.line(), e.number))
+			lines.next();
+		if (lines.atEnd() || !parseTimeLine(lines.line(), e.start, e.end) || e.end <= e.start)
 			ok = false;
 		else
-			i++;
+			lines.next();
 		bool italic = false;
 		bool firstLine = true;
-		while (i < lines.size() && !isBlank(lines[i])) {
+		while (!lines.atEnd() && !isBlank(lines.line())) {
 			if (ok) {
 				if (!firstLine && !e.parts.empty())
 					e.parts.back().text += '\n';
-				parseTextLine(lines[i], italic, e.parts);
+				parseTextLine(lines.line(), italic, e.parts);
 				firstLine = false;
 			}
-			i++;
+			lines.next();
 		}
 		if (ok)
 			_entries.push_back(e);

@@ -6,6 +6,7 @@
 #include "common/endian.h"
 #include "common/ptr.h"
 #include "common/stream.h"
+#include "common/textconsole.h"
 #include "common/array.h"
 
 namespace Audio {
@@ -326,14 +327,21 @@ private:
 
 RewindableAudioStream *makeADPCMStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse,
                                        uint32 size, ADPCMType type, int rate, int channels, uint32 blockAlign) {
-	bool ok = stream && (channels == 1 || channels == 2) && checkStreamRate(rate, "makeADPCMStream", stream->getStreamName());
-	if (ok && type == kADPCMOki && channels != 1)
-		ok = false;
-	if (ok && type == kADPCMMSIma && (blockAlign < 4u * channels + 4u * channels || blockAlign > 65536))
-		ok = false;
-	if (ok && type == kADPCMMS && (blockAlign < 7u * channels || blockAlign > 65536))
-		ok = false;
-	if (!ok) {
+	if (!stream)
+		return nullptr;
+	// A refusal is told, naming the file (the rate check tells its own).
+	bool ok = checkStreamRate(rate, "makeADPCMStream", stream->getStreamName());
+	const char *problem = nullptr;
+	if (ok && (channels < 1 || channels > 2 || (type == kADPCMOki && channels != 1)))
+		problem = "a channel count this kind of sound does not have";
+	else if (ok && type == kADPCMMSIma && (blockAlign < 4u * channels + 4u * channels || blockAlign > 65536))
+		problem = "a block size that cannot hold the block headers";
+	else if (ok && type == kADPCMMS && (blockAlign < 7u * channels || blockAlign > 65536))
+		problem = "a block size that cannot hold the block headers";
+	if (problem)
+		Common::fileWarning(*stream, "makeADPCMStream: refusing a sound of %d channels in blocks of %u bytes: %s", channels,
+		                    blockAlign, problem);
+	if (!ok || problem) {
 		Common::DisposablePtr<Common::SeekableReadStream> refused(stream, disposeAfterUse);
 		return nullptr;
 	}

@@ -6,6 +6,7 @@
 #include "common/textconsole.h"
 #include "common/util.h"
 
+#include <climits>
 #include <string.h>
 
 #include <FLAC/stream_decoder.h>
@@ -25,22 +26,34 @@ public:
 		}
 	}
 
-	bool open() {
+	// False when the stream cannot be played; problem then holds why, unless the refusal was
+	// told already.
+	bool open(const char *&problem) {
 		_decoder = FLAC__stream_decoder_new();
-		if (!_decoder)
+		if (!_decoder || FLAC__stream_decoder_init_stream(_decoder, readCb, seekCb, tellCb, lengthCb, eofCb, writeCb, metadataCb,
+		                                                  errorCb, this) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+			problem = "the decoder cannot be set up";
 			return false;
-		if (FLAC__stream_decoder_init_stream(_decoder, readCb, seekCb, tellCb, lengthCb, eofCb, writeCb, metadataCb,
-		                                     errorCb, this) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+		}
+		if (!FLAC__stream_decoder_process_until_end_of_metadata(_decoder) || _rate == 0) {
+			problem = "not a FLAC stream (no stream information)";
 			return false;
-		if (!FLAC__stream_decoder_process_until_end_of_metadata(_decoder))
-			return false;
+		}
 		if (_channels > 2) {
 			Common::fileWarning(*_stream, "makeFLACStream: refusing a sound of %d channels; the mixer plays mono and stereo sound",
 			                    _channels);
 			return false;
 		}
-		if (_channels < 1 || _bits < 4 || _bits > 32 || !checkStreamRate(_rate, "makeFLACStream", _stream->getStreamName()))
+		if (_channels < 1 || _bits < 4 || _bits > 32) {
+			problem = "a channel count or sample size no FLAC stream has";
 			return false;
+		}
+		if (!checkStreamRate(_rate, "makeFLACStream", _stream->getStreamName()))
+			return false;
+		// A frame takes at least ten bytes and holds at most 65536 samples a channel: a length
+		// the file cannot hold comes from a damaged header, and is counted like a missing one.
+		if (_totalFrames > (uint64)(_stream->size() - _start) * 65536 / 10 + 65536)
+			_totalFrames = 0;
 		if (_totalFrames == 0) {
 			// The encoder could not note the length (it wrote to a pipe): count the frames.
 			_counting = true;
@@ -50,8 +63,10 @@ public:
 			// sought): it is the first sound to play, so nothing may be cleared after it.
 			_pcm.clear();
 			_pos = 0;
-			if (_totalFrames == 0 || !FLAC__stream_decoder_seek_absolute(_decoder, 0))
+			if (_totalFrames == 0 || !FLAC__stream_decoder_seek_absolute(_decoder, 0)) {
+				problem = _totalFrames == 0 ? "no sound in the stream" : "the stream cannot be read again from its start";
 				return false;
+			}
 		}
 		return true;
 	}
@@ -98,7 +113,7 @@ public:
 		}
 		return true;
 	}
-	Timestamp getLength() const override { return Timestamp(0, (int)_totalFrames, _rate); }
+	Timestamp getLength() const override { return Timestamp(0, (int)MIN<uint64>(_totalFrames, INT_MAX), _rate); }
 
 private:
 	static FLAC__StreamDecoderReadStatus readCb(const FLAC__StreamDecoder *, FLAC__byte buffer[], size_t *bytes, void *data) {
@@ -189,8 +204,12 @@ SeekableAudioStream *makeFLACStream(Common::SeekableReadStream *stream, DisposeA
 	if (!stream)
 		return nullptr;
 	Common::ScopedPtr<FLACStream> s(new FLACStream(stream, disposeAfterUse));
-	if (!s->open())
+	const char *problem = nullptr;
+	if (!s->open(problem)) {
+		if (problem)
+			Common::fileWarning(*stream, "makeFLACStream: %s", problem);
 		return nullptr;
+	}
 	return s.release();
 }
 

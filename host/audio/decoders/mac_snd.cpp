@@ -52,41 +52,48 @@ const uint16 kSoundCmd = 80;
 const uint16 kBufferCmd = 81;
 const uint16 kSampledSynth = 5;
 
-SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream) {
+// The sound of a 'snd ' resource, or null with the reason in problem.
+SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream, const char *&problem) {
+	auto refuse = [&problem](const char *why) -> SeekableAudioStream * {
+		problem = why;
+		return nullptr;
+	};
 	const int64 size = stream->size();
 	const int64 base = stream->pos();
 	uint16 format = stream->readUint16BE();
 	if (format == 1) {
 		uint16 numFormats = stream->readUint16BE();
 		if (numFormats > 1)
-			return nullptr;
+			return refuse("more than one synthesizer");
 		for (int i = 0; i < numFormats; ++i) {
 			uint16 dataType = stream->readUint16BE();
 			stream->readUint32BE(); // initialisation options
 			if (dataType != kSampledSynth)
-				return nullptr;
+				return refuse("not for the sampled-sound synthesizer");
 		}
 	} else if (format == 2) {
 		stream->readUint16BE(); // reference count
 	} else {
-		return nullptr;
+		return refuse("an unknown format");
 	}
 	uint16 numCommands = stream->readUint16BE();
 	if (stream->err() || numCommands == 0)
-		return nullptr;
+		return refuse(stream->err() ? "cut short" : "no commands");
 	int64 headerOffset = -1;
 	for (int i = 0; i < numCommands && headerOffset < 0; ++i) {
 		uint16 cmd = stream->readUint16BE();
 		stream->readUint16BE(); // param1
 		uint32 param2 = stream->readUint32BE();
 		if (stream->err())
-			return nullptr;
+			return refuse("cut short");
 		// The high bit says param2 is an offset within the resource.
 		if ((cmd & 0x7FFF) == kSoundCmd || (cmd & 0x7FFF) == kBufferCmd)
 			headerOffset = param2;
 	}
-	if (headerOffset < 0 || base + headerOffset + 22 > size || !stream->seek(base + headerOffset))
-		return nullptr;
+	if (headerOffset < 0)
+		return refuse("no sound command");
+	if (base + headerOffset + 22 > size || !stream->seek(base + headerOffset))
+		return refuse("a sound header outside the resource");
 
 	stream->readUint32BE(); // sample pointer (0 in resources)
 	uint32 lengthOrChannels = stream->readUint32BE();
@@ -97,7 +104,7 @@ SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream) {
 	stream->readByte(); // base frequency
 	int rate = (int)((rateFixed + 0x8000) >> 16);
 	if (rate <= 0 || stream->err())
-		return nullptr;
+		return refuse(stream->err() ? "cut short" : "a rate of 0");
 
 	uint32 channels = 1, bits = 8, frames;
 	if (encoding == 0x00) {
@@ -108,19 +115,21 @@ SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream) {
 		stream->skip(10 + 4 + 4 + 4); // AIFF rate, marker and instrument chunks, recording info
 		bits = stream->readUint16BE();
 		stream->skip(2 + 4 + 4 + 4);
-		if (stream->err() || (channels != 1 && channels != 2) || (bits != 8 && bits != 16))
-			return nullptr;
+		if (stream->err())
+			return refuse("cut short");
+		if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16))
+			return refuse("a channel count or sample size not played");
 	} else {
-		return nullptr; // compressed
+		return refuse("compressed samples");
 	}
 	int64 bytes = (int64)frames * channels * (bits / 8);
 	if (frames == 0 || bytes > size - stream->pos())
-		return nullptr;
+		return refuse(frames == 0 ? "no samples" : "more samples than the resource holds");
 
 	byte *data = (byte *)malloc((size_t)bytes);
 	if (!data || stream->read(data, (uint32)bytes) != (uint32)bytes) {
 		free(data);
-		return nullptr;
+		return refuse("the samples cannot be read");
 	}
 	if (bits == 16) {
 		// Signed big-endian samples.
@@ -128,7 +137,7 @@ SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream) {
 		int16 *samples = (int16 *)malloc(count * sizeof(int16));
 		if (!samples) {
 			free(data);
-			return nullptr;
+			return refuse("the samples cannot be read");
 		}
 		for (uint32 i = 0; i < count; ++i)
 			samples[i] = (int16)READ_BE_UINT16(data + 2 * i);
@@ -148,7 +157,11 @@ SeekableAudioStream *makeSndStream(Common::SeekableReadStream *stream, DisposeAf
 		return nullptr;
 	// The sound is copied out, so the stream is done with once it is parsed.
 	Common::DisposablePtr<Common::SeekableReadStream> owned(stream, disposeAfterUse);
-	return parseSnd(stream);
+	const char *problem = nullptr;
+	SeekableAudioStream *sound = parseSnd(stream, problem);
+	if (!sound && problem)
+		Common::fileWarning(*stream, "makeSndStream: no sound: %s", problem);
+	return sound;
 }
 
 } // End of namespace Audio

@@ -4,6 +4,7 @@
 #include "common/mutex.h"
 #include "common/ptr.h"
 #include "common/stream.h"
+#include "common/textconsole.h"
 
 #include <mpg123.h>
 #include <mutex>
@@ -250,8 +251,10 @@ SeekableAudioStream *makeMP3Stream(Common::SeekableReadStream *stream, DisposeAf
 	if (!stream)
 		return nullptr;
 	Common::ScopedPtr<MP3Stream> s(new MP3Stream(stream, disposeAfterUse));
-	if (!s->open())
+	if (!s->open()) {
+		Common::fileWarning(*stream, "makeMP3Stream: no MPEG audio this host plays");
 		return nullptr;
+	}
 	return s.release();
 }
 

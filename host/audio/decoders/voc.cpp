@@ -375,6 +375,10 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 		Common::fileWarning(*stream, "makeVOCStream: no sound data");
 		return nullptr;
 	}
+	// The samples are opened a block at a time as they play: a rate no device plays is refused
+	// here, not met as silence later.
+	if (!checkStreamRate(rate, "makeVOCStream", stream->getStreamName()))
+		return nullptr;
 	owner.disownPtr();
 	return new VocStream(stream, disposeAfterUse, rate, rawFlags, segments, sections);
 }

@@ -1,6 +1,7 @@
 #include "audio/decoders/adpcm.h"
 #include "audio/audiostream.h"
 #include "common/memstream.h"
+#include "common/textconsole.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -65,9 +66,29 @@ TEST(ADPCM, DecodesKnownVectors) {
 
 TEST(ADPCM, RefusesBadArgumentsAndSurvivesDamagedData) {
 	std::vector<byte> some(100, 0x5A);
-	EXPECT_EQ(make(some, Audio::kADPCMMS, 1, 0), nullptr);
-	EXPECT_EQ(make(some, Audio::kADPCMMSIma, 2, 4), nullptr);
-	EXPECT_EQ(make(some, Audio::kADPCMDVI, 3, 0), nullptr);
+	struct Refused {
+		const char *name;
+		Audio::ADPCMType type;
+		int channels;
+		uint32 blockAlign;
+	} refusals[] = {
+		{"ms.wav", Audio::kADPCMMS, 1, 0},
+		{"ima.wav", Audio::kADPCMMSIma, 2, 4},
+		{"dvi.raw", Audio::kADPCMDVI, 3, 0},
+		{"oki.raw", Audio::kADPCMOki, 2, 0},
+	};
+	// Each refusal is told, naming the file.
+	Common::setQuietWarnings(true);
+	for (const Refused &r : refusals) {
+		SCOPED_TRACE(r.name);
+		Common::forgetFileWarnings();
+		Common::WarningRecorder told;
+		Common::MemoryReadStream *mem = new Common::MemoryReadStream(some.data(), (uint32)some.size());
+		mem->setStreamName(r.name);
+		EXPECT_EQ(Audio::makeADPCMStream(mem, DisposeAfterUse::YES, (uint32)some.size(), r.type, 22050, r.channels, r.blockAlign), nullptr);
+		EXPECT_TRUE(told.last().hasPrefix(Common::String(r.name) + ": makeADPCMStream: ")) << told.last().c_str();
+	}
+	Common::setQuietWarnings(false);
 	EXPECT_EQ(Audio::makeADPCMStream(nullptr, DisposeAfterUse::YES, 10, Audio::kADPCMDVI, 22050, 1, 0), nullptr);
 
 	const Audio::ADPCMType types[] = {Audio::kADPCMOki, Audio::kADPCMMSIma, Audio::kADPCMMS, Audio::kADPCMDVI, Audio::kADPCMApple};

@@ -82,10 +82,19 @@ TEST(FLACStream, EverySampleIsReadWithOrWithoutAKnownLength) {
 		samples.push_back((int16)(i * 7 - 30000));
 		samples.push_back((int16)(20000 - i * 3));
 	}
-	for (bool seekable : {true, false}) {
-		SCOPED_TRACE(seekable ? "length in the header" : "no length in the header");
-		const std::vector<byte> file = encode(samples, seekable);
+	enum Header { kLength, kNoLength, kImpossibleLength };
+	for (Header header : {kLength, kNoLength, kImpossibleLength}) {
+		SCOPED_TRACE(header == kLength ? "length in the header" : header == kNoLength ? "no length in the header"
+		                                                                            : "a length the file cannot hold");
+		std::vector<byte> file = encode(samples, header != kNoLength);
 		ASSERT_FALSE(file.empty());
+		if (header == kImpossibleLength) {
+			// The stream information's 36-bit sample count, after its rate, channels and sample
+			// size, all ones: more than ten bytes of frames can hold the longest block for.
+			ASSERT_GT(file.size(), 26u);
+			file[21] |= 0x0F;
+			file[22] = file[23] = file[24] = file[25] = 0xFF;
+		}
 		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeFLACStream(
 			new Common::MemoryReadStream(file.data(), (uint32)file.size()), DisposeAfterUse::YES));
 		ASSERT_TRUE(s);
@@ -126,6 +135,33 @@ TEST(FLACStream, MoreChannelsThanTheMixerPlaysAreRefusedWithAWarning) {
 		ASSERT_EQ(1u, log.messages.size());
 		EXPECT_TRUE(log.messages[0].contains(Common::String::format("%u channels", channels))) << log.messages[0].c_str();
 		EXPECT_TRUE(log.messages[0].hasPrefix("MUSIC.DAT: 2: makeFLACStream: ")) << log.messages[0].c_str();
+	}
+	Common::forgetFileWarnings();
+}
+
+// What is not a FLAC sound the host plays is refused, told once and naming the file: bytes
+// that are no FLAC stream, and a stream cut after its header (no frames, no length).
+TEST(FLACStream, WhatIsNoPlayableFLACIsRefusedWithAWarning) {
+	TAVRINO_REQUIRE_HOST_MODULE("flac");
+	const std::vector<byte> whole = encode(std::vector<int16>(4096, 1000), false, 1);
+	ASSERT_GT(whole.size(), 42u);
+	const struct Case {
+		const char *name;
+		std::vector<byte> bytes;
+	} cases[] = {
+		{"not FLAC", std::vector<byte>(300, 0x41)},
+		{"only the header", std::vector<byte>(whole.begin(), whole.begin() + 42)},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		Common::MemoryReadStream *stream = new Common::MemoryReadStream(c.bytes.data(), (uint32)c.bytes.size());
+		stream->setStreamName("MUSIC.DAT: 3");
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeFLACStream(stream, DisposeAfterUse::YES));
+		EXPECT_FALSE(s);
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix("MUSIC.DAT: 3: makeFLACStream: ")) << log.messages[0].c_str();
 	}
 	Common::forgetFileWarnings();
 }

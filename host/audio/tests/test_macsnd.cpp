@@ -1,6 +1,7 @@
 #include "audio/decoders/mac_snd.h"
 #include "audio/audiostream.h"
 #include "common/memstream.h"
+#include "common/textconsole.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -50,12 +51,13 @@ Bytes extended16Stereo() {
 	return b;
 }
 
-Audio::SeekableAudioStream *open(const Bytes &b) {
+Audio::SeekableAudioStream *open(const Bytes &b, const char *name = "") {
 	byte *copy = (byte *)malloc(b.size() + 1);
 	if (!b.empty())
 		memcpy(copy, b.data(), b.size());
-	return Audio::makeSndStream(new Common::MemoryReadStream(copy, (uint32)b.size(), DisposeAfterUse::YES),
-	                            DisposeAfterUse::YES);
+	Common::MemoryReadStream *stream = new Common::MemoryReadStream(copy, (uint32)b.size(), DisposeAfterUse::YES);
+	stream->setStreamName(name);
+	return Audio::makeSndStream(stream, DisposeAfterUse::YES);
 }
 
 TEST(MacSnd, ParsesSampledSounds) {
@@ -109,10 +111,15 @@ TEST(MacSnd, RefusesDamagedResources) {
 		r[0] = 0; r[1] = (byte)(1 + n % 2);
 		bad.push_back(r);
 	}
+	// Each refusal is told, naming the resource.
+	Common::setQuietWarnings(true);
 	for (size_t i = 0; i < bad.size(); ++i) {
-		Common::ScopedPtr<Audio::SeekableAudioStream> s(open(bad[i]));
+		Common::forgetFileWarnings();
+		Common::WarningRecorder told;
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(open(bad[i], "snd 128"));
 		if (i < good.size() + 8) {
 			EXPECT_EQ(s, nullptr) << "input " << i;
+			EXPECT_TRUE(told.last().hasPrefix("snd 128: makeSndStream: no sound: ")) << "input " << i << ": " << told.last().c_str();
 		}
 		if (s) {
 			int16 buf[64];
@@ -120,6 +127,7 @@ TEST(MacSnd, RefusesDamagedResources) {
 			}
 		}
 	}
+	Common::setQuietWarnings(false);
 	EXPECT_EQ(Audio::makeSndStream(nullptr, DisposeAfterUse::YES), nullptr);
 }
 

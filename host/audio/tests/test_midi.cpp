@@ -208,6 +208,22 @@ TEST(MidiParserSMF, RiffWrappedSongLoads) {
 	EXPECT_EQ(notesAndPrograms(rig.drv).size(), 5u);
 	riff.resize(riff.size() - 10);
 	EXPECT_FALSE(rig.parser->loadMusic(riff.data(), (uint32)riff.size())) << "data chunk cut short";
+
+	// Wrappers inside wrappers, as deep as 400 KB of them go, are taken off one after the other
+	// without the stack growing with them.
+	const uint32 kDepth = 20000;
+	Bytes nested;
+	for (uint32 level = 0; level < kDepth; ++level) {
+		nested.insert(nested.end(), riff.begin(), riff.begin() + 16);
+		const uint32 inside = n + 20 * (kDepth - 1 - level);
+		for (int i = 0; i < 4; ++i)
+			nested.push_back((byte)(inside >> (8 * i)));
+	}
+	nested.insert(nested.end(), smf.begin(), smf.end());
+	Rig deep(5000, MidiParser::createParser_SMF());
+	ASSERT_TRUE(deep.parser->loadMusic(nested.data(), (uint32)nested.size()));
+	deep.drv.advance(300000);
+	EXPECT_EQ(notesAndPrograms(deep.drv).size(), 5u);
 }
 
 TEST(MidiParserSMF, Type2TracksAreChosenWithSetTrack) {

@@ -1,5 +1,6 @@
 #include "audio/decoders/mp3.h"
 #include "common/memstream.h"
+#include "common/textconsole.h"
 #include "testing/heap_peak.h"
 #include "testing/testing.h"
 
@@ -157,8 +158,15 @@ TEST(MP3, RefusesWhatIsNotMpegAudio) {
 	cut.resize(100);
 	for (size_t i = 0; i < inputs.size(); ++i) {
 		SCOPED_TRACE(i);
-		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeMP3Stream(memStream(inputs[i]), DisposeAfterUse::YES));
+		// A file is told once, naming it.
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		Common::SeekableReadStream *file = memStream(inputs[i]);
+		file->setStreamName("voice.mp3");
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeMP3Stream(file, DisposeAfterUse::YES));
 		EXPECT_EQ(s, nullptr);
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix("voice.mp3: makeMP3Stream: ")) << log.messages[0].c_str();
 		Common::ScopedPtr<Audio::PacketizedAudioStream> p(Audio::makePacketizedMP3Stream(memStream(inputs[i])));
 		EXPECT_EQ(p, nullptr);
 	}

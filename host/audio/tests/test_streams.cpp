@@ -266,6 +266,8 @@ TEST_F(WaveReaderErrors, RefusesBrokenAndUnknownFiles) {
 	unknownTag.tag = 0x7A7A;
 	WavSpec bits24 = good;
 	bits24.bits = 24;
+	WavSpec tooFast = good; // past the 192 kHz any sound device plays
+	tooFast.rate = 192001;
 	Bytes notWave = file;
 	memcpy(&notWave[8], "AVI ", 4);
 
@@ -283,11 +285,17 @@ TEST_F(WaveReaderErrors, RefusesBrokenAndUnknownFiles) {
 		{"zero channels", buildWav(noChannels)},
 		{"format tag without a decoder", buildWav(unknownTag)},
 		{"24-bit PCM", buildWav(bits24)},
+		{"a rate no device plays", buildWav(tooFast)},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		EXPECT_EQ(Audio::makeWAVStream(memStream(c.bytes), DisposeAfterUse::YES), nullptr);
 	}
+	WavSpec fastest = good;
+	fastest.rate = 192000;
+	std::unique_ptr<Audio::RewindableAudioStream> played(Audio::makeWAVStream(memStream(buildWav(fastest)), DisposeAfterUse::YES));
+	ASSERT_NE(played, nullptr);
+	EXPECT_EQ(played->getRate(), 192000);
 }
 
 TEST(WaveReader, HeaderInfoServesOtherDecoders) {
@@ -469,6 +477,16 @@ TEST_F(VocReaderErrors, RefusesWhatIsNotPlayableVoc) {
 	textOnly.push_back(0);
 	Bytes badCodec = vocHeader();
 	vocBlock(badCodec, 1, {0xA6, 0x02, 0x12});
+	// Rates past the 192 kHz any sound device plays, from each block that sets one: a rate
+	// byte of 0xFF (1 MHz), an extended block's time constant of 0xFFFF (256 MHz) and a
+	// block's own rate word.
+	Bytes rateByte = vocHeader();
+	vocBlock(rateByte, 1, {0xFF, 0x00, 0x80});
+	Bytes timeConstant = vocHeader();
+	vocBlock(timeConstant, 8, {0xFF, 0xFF, 0x00, 0x00});
+	vocBlock(timeConstant, 1, {0xA6, 0x00, 0x80});
+	Bytes rateWord = vocHeader();
+	vocBlock(rateWord, 9, {0x01, 0xEE, 0x02, 0x00, 8, 1, 0, 0, 0, 0, 0, 0, 0x80}); // 192001 Hz
 
 	struct Case {
 		const char *name;
@@ -480,11 +498,28 @@ TEST_F(VocReaderErrors, RefusesWhatIsNotPlayableVoc) {
 		{"wrong signature", badSig},
 		{"no sound blocks", textOnly},
 		{"only an unknown codec", badCodec},
+		{"a rate byte past any device", rateByte},
+		{"a time constant past any device", timeConstant},
+		{"a rate word past any device", rateWord},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		EXPECT_EQ(Audio::makeVOCStream(memStream(c.bytes), Audio::FLAG_UNSIGNED, DisposeAfterUse::YES), nullptr);
 	}
+	// The refusal names the file.
+	Common::forgetFileWarnings();
+	Common::WarningRecorder told;
+	Common::MemoryReadStream *named = static_cast<Common::MemoryReadStream *>(memStream(rateWord));
+	named->setStreamName("fast.voc");
+	EXPECT_EQ(Audio::makeVOCStream(named, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES), nullptr);
+	EXPECT_TRUE(told.last().hasPrefix("fast.voc: ")) << told.last().c_str();
+	// The fastest rate a device plays is kept.
+	rateWord[26 + 4] = 0x00;
+	rateWord[26 + 5] = 0xEE;
+	rateWord[26 + 6] = 0x02; // 192000 Hz
+	std::unique_ptr<Audio::SeekableAudioStream> fastest(Audio::makeVOCStream(memStream(rateWord), Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
+	ASSERT_NE(fastest, nullptr);
+	EXPECT_EQ(fastest->getRate(), 192000);
 	// A stream not owned by the maker survives a refusal.
 	Common::MemoryReadStream kept(badSig.data(), (uint32)badSig.size());
 	EXPECT_EQ(Audio::makeVOCStream(&kept, Audio::FLAG_UNSIGNED, DisposeAfterUse::NO), nullptr);

@@ -1,4 +1,5 @@
 #include "common/compression/unzip.h"
+#include "common/algorithm.h"
 #include "common/compression/deflate.h"
 #include "common/zip-archive.h"
 #include "common/crc.h"
@@ -9,6 +10,8 @@
 #include "common/mutex.h"
 #include "common/ptr.h"
 #include "common/textconsole.h"
+
+#include <algorithm>
 
 namespace Common {
 
@@ -203,21 +206,39 @@ public:
 				uint32 slash = name.findLastOf('/');
 				if (slash != String::npos)
 					name = String(name.c_str() + slash + 1);
-			} else {
-				// Every folder above a member exists, whether or not it has an entry of its own.
-				for (uint32 i = 0; i < name.size(); i++)
-					if (name[i] == '/')
-						_dirs[String(name.c_str(), i)] = true;
 			}
 			if (_members.contains(name))
 				continue;
 			_members[name] = e;
 			_order.push_back(name);
 		}
+		// Every folder above a member exists, whether or not it has an entry of its own. Rather
+		// than a copy of each folder's path (as many copies as a name has separators, which
+		// grows with the square of its length), the members are kept sorted: the members below
+		// a folder are one run of that order.
+		if (!flatten) {
+			_sorted.reserve(_order.size());
+			for (uint32 i = 0; i < _order.size(); i++)
+				_sorted.push_back(i);
+			Common::sort(_sorted.begin(), _sorted.end(), [this](uint32 a, uint32 b) {
+				return _order[a].compareToIgnoreCase(_order[b]) < 0;
+			});
+		}
 	}
 
 	bool hasFile(const Path &path) const override { return _members.contains(key(path)); }
-	bool isPathDirectory(const Path &path) const override { return _dirs.contains(key(path)); }
+
+	bool isPathDirectory(const Path &path) const override {
+		const String k = key(path);
+		if (_dirs.contains(k))
+			return true;
+		// The first member at or after "k/" is below k when any is.
+		const String below = k + "/";
+		const auto first = std::lower_bound(_sorted.begin(), _sorted.end(), below, [this](uint32 i, const String &x) {
+			return _order[i].compareToIgnoreCase(x) < 0;
+		});
+		return first != _sorted.end() && _order[*first].hasPrefixIgnoreCase(below);
+	}
 
 	int listMembers(ArchiveMemberList &list) const override {
 		for (const String &name : _order)
@@ -270,6 +291,7 @@ private:
 	HashMap<String, ZipEntry, IgnoreCase_Hash, IgnoreCase_EqualTo> _members;
 	HashMap<String, bool, IgnoreCase_Hash, IgnoreCase_EqualTo> _dirs;
 	Array<String> _order;
+	Array<uint32> _sorted; // indexes of _order, by name ignoring case (trees not flattened)
 };
 
 } // End of anonymous namespace

@@ -4,6 +4,7 @@
 #include "common/memstream.h"
 #include "fixture_files.h"
 #include "format_writers.h"
+#include "testing/heap_peak.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -74,6 +75,41 @@ TEST(Zip, StoredAndDeflatedMembersAreFoundIgnoringCase) {
 	EXPECT_EQ(names, (std::set<std::string>{"Readme.TXT", "fonts/Big Font.fnt", "deep/a/b/noise.bin", "empty.dat", "other/readme.txt"}));
 	// A member read through its ArchiveMember.
 	EXPECT_EQ(readAll(zip->getMember("empty.dat")->createReadStream()), "");
+}
+
+// Every folder above a member is known, but a name of many short components costs no more than
+// its own bytes: a 16 KB name of 8,000 folders must not keep a copy of each folder's path.
+TEST(Zip, FoldersOfADeepMemberCostNoMoreThanItsName) {
+	std::string deep;
+	for (int i = 0; i < 8000; i++)
+		deep += i == 4000 ? "Mid/" : "d/";
+	const Bytes zip = writeZip({{deep + "leaf.txt", toBytes("deep"), false}, {"d/e/other.txt", toBytes("other"), false}});
+	Common::ScopedPtr<Common::Archive> a;
+	const size_t peak = Testing::heapPeakOf([&] { a.reset(Common::makeZipArchive(streamOf(zip))); });
+	ASSERT_TRUE(a);
+	if (Testing::HeapPeak::available()) {
+		EXPECT_LT(peak, 8 * zip.size());
+	}
+	EXPECT_EQ(readAll(a->createReadStreamForMember((deep + "LEAF.txt").c_str())), "deep");
+	struct Case {
+		std::string path;
+		bool folder;
+	} cases[] = {
+		{"d", true},
+		{"D/d", true},
+		{"d/e", true},
+		{"D/E/", true},
+		{deep.substr(0, 8000) + "mid", true},
+		{deep.substr(0, deep.size() - 1), true},
+		{deep + "leaf.txt", false},
+		{"d/e/other.txt", false},
+		{"d/f", false},
+		{"d/d/d/dd", false},
+		{"e", false},
+		{"", false},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(a->isPathDirectory(c.path.c_str()), c.folder) << c.path.size() << " " << c.path.substr(0, 16);
 }
 
 TEST(Zip, FlattenedTreesKnowMembersByTheirLastComponentFirstOneWinning) {

@@ -77,23 +77,27 @@ bool Toolbox::_injectFOND(int16 fileId, const byte *data, uint32 length, const C
 		e.style = READ_BE_INT16(data + at + 2);
 		const uint16 fontId = READ_BE_UINT16(data + at + 4);
 		const uint32 key = (uint32)(uint16)fileId << 16 | fontId;
-		if (!_fontIndex.contains(key)) {
+		// A font is looked for once a file, found or not, and a missing or damaged one is told
+		// the first time an entry names it.
+		const bool fresh = !_fontIndex.contains(key);
+		if (fresh) {
 			Common::ScopedPtr<Common::SeekableReadStream> s(file->res->getResource(kTypeNFNT, fontId));
 			if (!s)
 				s.reset(file->res->getResource(kTypeFONT, fontId));
+			Common::ScopedPtr<MacFONTFont> font(new MacFONTFont());
 			if (!s) {
 				warning("Toolbox::_injectFOND: family \"%s\" lacks font %u", familyName.c_str(), fontId);
-				continue;
-			}
-			Common::ScopedPtr<MacFONTFont> font(new MacFONTFont());
-			if (font->loadFont(*s, e.size, e.style)) {
+				_fontIndex[key] = kMissingFont;
+			} else if (font->loadFont(*s, e.size, e.style)) {
 				_fontIndex[key] = (int32)_fonts.size();
 				_fonts.push_back(std::move(font));
 			} else {
-				_fontIndex[key] = -1;
+				_fontIndex[key] = kDamagedFont;
 			}
 		}
 		const int32 index = _fontIndex[key];
+		if (index == kMissingFont || (index == kDamagedFont && !fresh))
+			continue;
 		if (e.size <= 0 || index < 0) {
 			warning("Toolbox::_injectFOND: font %u of family \"%s\" is damaged", fontId, familyName.c_str());
 			continue;

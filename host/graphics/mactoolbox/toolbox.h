@@ -562,7 +562,9 @@ private:
 	Common::Array<FontFamily> _families;
 	// Each font resource is read once for its file, however many families' entries name it.
 	Common::Array<Common::ScopedPtr<MacFONTFont>> _fonts;
-	Common::HashMap<uint32, int32> _fontIndex; // file id << 16 | font id -> index in _fonts; -1: damaged
+	// file id << 16 | font id -> index in _fonts, or one of these.
+	enum { kDamagedFont = -1, kMissingFont = -2 };
+	Common::HashMap<uint32, int32> _fontIndex;
 	PolyHandle _polygon;           // being recorded
 	PicHandle _picture;            // being recorded
 

@@ -221,6 +221,24 @@ TEST(MacToolboxText, AFontNamedByManyEntriesIsReadOnce) {
 	}
 }
 
+// A font that a family's entries name many times but the file lacks, or that is damaged, is
+// looked for once and told once; the family keeps its good entries.
+TEST(MacToolboxText, AFontMissingOrDamagedForManyEntriesIsToldOnce) {
+	TextCanvas c;
+	std::vector<FontAssoc> assoc;
+	for (int i = 0; i < 2000; i++)
+		assoc.push_back({(int16)(12 + i), 0, (uint16)(i & 1 ? 999 : 400)}); // missing, damaged
+	assoc.push_back({12, 0, 32012});
+	const Bytes fond = writeFOND(256, assoc);
+	Testing::WarningLog log("Toolbox");
+	EXPECT_TRUE(c.tb._injectFOND(c.fileId, fond.data(), (uint32)fond.size(), "Sparse"));
+	ASSERT_EQ(2u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].contains("lacks font 999") || log.messages[1].contains("lacks font 999"));
+	c.tb.TextFont(256);
+	c.tb.TextSize(12);
+	EXPECT_EQ(7, c.tb.StringWidth("AB")) << "the good entry draws";
+}
+
 // Text recorded in a picture replays like text drawn directly.
 TEST(MacToolboxText, RecordedText) {
 	TextCanvas recorded, direct;

@@ -236,6 +236,40 @@ TEST(PICTDecoder, BlocksAreReadStraightIntoThePicture) {
 	expectPicture(d, picture, {0xFF, 0xFF, 0xFF, 0, 0, 0});
 }
 
+// A picture of many small blocks keeps no more for each than a few times its bytes: here
+// 20,000 one-pixel bitmap blocks (32 bytes each) on one spot, the last one black.
+TEST(PICTDecoder, ManySmallBlocksCostLittleMoreThanTheirBytes) {
+	const int kBlocks = 20000;
+	Bytes b;
+	auto p16 = [&](uint32 v) { b.push_back((byte)(v >> 8)); b.push_back((byte)v); };
+	auto rect = [&]() { p16(0); p16(0); p16(1); p16(1); };
+	p16(0);
+	rect();
+	p16(0x0011);
+	p16(0x02FF);
+	for (int i = 0; i < kBlocks; i++) {
+		p16(0x0090); // BitsRect
+		p16(1);      // row bytes
+		rect();      // bounds, source and destination
+		rect();
+		rect();
+		p16(0);      // mode
+		p16(i == kBlocks - 1 ? 0x8000 : 0); // the row, and a byte to the next even offset
+	}
+	p16(0x00FF);
+	Image::PICTDecoder d;
+	const size_t peak = Testing::heapPeakOf([&] { ASSERT_TRUE(decodeBytes(d, b)); });
+	if (Testing::HeapPeak::available()) {
+		EXPECT_LE(peak, 8 * b.size());
+	}
+	ASSERT_NE(d.getSurface(), nullptr);
+	EXPECT_EQ(d.getSurface()->w, 1);
+	EXPECT_EQ(d.getSurface()->getPixel(0, 0), 1u);
+	ASSERT_EQ(d.getPaletteColorCount(), 2);
+	const byte bitmapColours[6] = {0xFF, 0xFF, 0xFF, 0, 0, 0};
+	EXPECT_EQ(memcmp(d.getPalette(), bitmapColours, 6), 0);
+}
+
 TEST(PICTDecoder, SurvivesTruncatedAndRandomInput) {
 	auto make = [] { return (Image::ImageDecoder *)new Image::PICTDecoder(); };
 	PICTOptions bands;

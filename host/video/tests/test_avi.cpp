@@ -260,6 +260,33 @@ TEST(AVIDecoder, FramesFallDueByTheClockAndPauseRewindAndStopHoldIt) {
 	EXPECT_FALSE(d.needsUpdate());
 }
 
+// Sound blocks the sound decoder refuses (IMA blocks of 6 bytes cannot hold a channel's four
+// header bytes and a word of samples) leave the film silent, told once and naming the file.
+TEST(AVIDecoder, SoundBlocksTheDecoderRefusesAreToldOnceNamingTheFile) {
+	Testing::TestHost host;
+	AviOptions o = clipOptions();
+	o.audioRate = 11025;
+	o.audioBits = 4;
+	o.audioFormat = 0x11;
+	o.audioBlockAlign = 6;
+	o.audioSamplesPerBlock = 5;
+	const Bytes audio(6 * 11025 / 5, 0);
+	Common::forgetFileWarnings();
+	WarningCatcher warnings;
+	Common::SeekableReadStream *file = makeStream(writeAvi(o, makeClip(10).frames, audio));
+	file->setStreamName("blocks.avi");
+	Video::AVIDecoder d(Audio::Mixer::kSFXSoundType);
+	ASSERT_TRUE(d.loadStream(file));
+	d.start();
+	for (int step = 0; step < 100 && !d.endOfVideo(); step++) {
+		while (d.needsUpdate())
+			ASSERT_NE(d.decodeNextFrame(), nullptr);
+		host.advanceTime(10);
+	}
+	ASSERT_EQ(warnings.messages().size(), 1u);
+	EXPECT_TRUE(warnings.messages()[0].hasPrefix("blocks.avi: makeADPCMStream: ")) << warnings.messages()[0].c_str();
+}
+
 // The sound plays on the mixer with the decoder's sound type, and the picture follows the
 // sound's elapsed time: when the mixer holds the sound, the picture waits too. Three seconds of
 // sound are queued bit by bit while the pictures play.

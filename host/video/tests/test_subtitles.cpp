@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/fontman.h"
 #include "graphics/pixelformat.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 namespace {
@@ -77,6 +78,48 @@ TEST(Subtitles, ParsesSubRipBlocksMarkupAndSoundLinesAndSkipsMalformedOnes) {
 			}
 		}
 	}
+}
+
+// Markup that never closes is text. A line of 14 MB of openings (near the largest file read)
+// is read in one pass: looking for each opening's end along the rest of the line would take
+// hours.
+TEST(Subtitles, UnclosedMarkupIsTextAndLongLinesOfItAreReadInOnePass) {
+	Common::String tail(" ");
+	for (uint32 i = 0; i < 12000000; i++)
+		tail += '<';
+	for (uint32 i = 0; i < 1000000; i++)
+		tail += "{\\";
+	const Common::String file = "1\n00:00:01,000 --> 00:00:02,000\n<i>it</i>" + tail + "\n";
+	const Common::Array<Video::SubtitleEntry> got = parse(file);
+	ASSERT_EQ(got.size(), 1u);
+	ASSERT_EQ(got[0].parts.size(), 2u);
+	EXPECT_EQ(got[0].parts[0].text, "it");
+	EXPECT_EQ(got[0].parts[0].tag, "i");
+	EXPECT_TRUE(got[0].parts[1].text == tail) << got[0].parts[1].text.size();
+	EXPECT_EQ(got[0].parts[1].tag, "");
+	// A closing mark further on still ends each opening before it.
+	const Common::Array<Video::SubtitleEntry> closed = parse("1\n00:00:01,000 --> 00:00:02,000\na << b > {\\x {\\y} c <i>d\n");
+	ASSERT_EQ(closed.size(), 1u);
+	ASSERT_EQ(closed[0].parts.size(), 2u);
+	EXPECT_EQ(closed[0].parts[0].text, "a   c ");
+	EXPECT_EQ(closed[0].parts[1].text, "d");
+	EXPECT_EQ(closed[0].parts[1].tag, "i");
+}
+
+// The file is read a line at a time: blank lines cost nothing of their own, however many (here
+// 2 MB of them around one block).
+TEST(Subtitles, ManyBlankLinesCostNoMoreThanTheirBytes) {
+	const Common::String blank(2 * 1024 * 1024, '\n');
+	const Common::String file = blank + "1\n00:00:01,000 --> 00:00:02,000\nkept\n" + blank;
+	Common::Array<Video::SubtitleEntry> got;
+	const size_t peak = Testing::heapPeakOf([&] { got = parse(file); });
+	if (Testing::HeapPeak::available()) {
+		EXPECT_LE(peak, 4 * file.size());
+	}
+	ASSERT_EQ(got.size(), 1u);
+	EXPECT_EQ(got[0].start, 1000u);
+	ASSERT_EQ(got[0].parts.size(), 1u);
+	EXPECT_EQ(got[0].parts[0].text, "kept");
 }
 
 // Every character is `width` pixels wide; lines are `height` high.
