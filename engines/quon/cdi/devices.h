@@ -262,6 +262,8 @@ public:
 	bool playing() const { return _playing; }
 	// The sector the next play of the path starts at, or -1 for an unknown path.
 	int32 position(int32 path) const;
+	// The sectors of the path's file, or 0 for an unknown path.
+	uint32 fileSectors(int32 path) const;
 	uint32 currentSector() const { return _currentSector; }
 
 private:
