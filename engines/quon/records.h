@@ -131,6 +131,9 @@ struct DsBuffer {
 	DsBuffer *next = nullptr;
 	byte *data = nullptr;
 	uint32 size = 0;
+	// The bytes data holds: its size, or for a buffer of size 0, which takes each buffer-full
+	// the size list gives, what its owner set aside for it. No buffer-full larger is taken.
+	uint32 room = 0;
 	DsBufferDone done = nullptr;
 	uint32 user = 0;
 	byte status = 0;    // the list entry's flags when the buffer was completed

@@ -107,17 +107,14 @@ void linkRings(DsChannel *channels) {
 // How many sectors a list entry takes of a buffer; an entry that takes none is left without one.
 void sizeEntry(QuonEngine &engine, DsPcl *entry, const DsBuffer *buffer, uint32 unit, DsDecoder *decoder, bool ownSizes) {
 	uint32 sectors;
-	if (ownSizes) {
+	if (ownSizes && buffer->size != 0)
 		sectors = buffer->size / unit;
-		if (buffer->size == 0)
-			sectors = (uint32)MAX<int32>(0, engine.dsDecodeSize(decoder));
-		if (sectors == 0)
-			entry->buffer = nullptr;
-	} else {
+	else
 		sectors = (uint32)MAX<int32>(0, engine.dsDecodeSize(decoder));
-		if (sectors == 0 || buffer->size < sectors * unit)
-			entry->buffer = nullptr;
-	}
+	// The stream writes sectors x unit bytes into the buffer: a size list asking for more than
+	// the buffer holds (a buffer of size 0 too) gives it none.
+	if (sectors == 0 || (uint64)sectors * unit > buffer->room)
+		entry->buffer = nullptr;
 	entry->sectors = sectors;
 }
 
@@ -630,6 +627,7 @@ void QuonEngine::dsBufferInit(DsBuffer *buffer, DsBuffer *next, byte *memory, ui
 	buffer->next = next;
 	buffer->data = memory;
 	buffer->size = size;
+	buffer->room = size;
 	buffer->done = callback;
 	buffer->user = value;
 	buffer->status = 0;

@@ -354,6 +354,54 @@ TEST(QuonDiscStream, CircularBuffersPlayOn) {
 	});
 }
 
+// With the buffers' own sizes, a buffer of size 0 takes each buffer-full its size list gives,
+// but only within the room its owner gave it: the list's 3 sectors do not go into a buffer of
+// two (nor the 255 of a damaged list), and that buffer is given nothing; one without room takes
+// nothing.
+TEST(QuonDiscStream, BuffersSizedByTheirListTakeOnlyTheirRoom) {
+	const struct {
+		const char *name;
+		Bytes list;
+		uint32 room;
+		std::vector<std::string> log;
+	} cases[] = {
+		{ "every picture fits", { 2, 1, 2, 2 }, 2 * 2324, { "FB030000 V0", "FB030000 V1", "FB030000 V0", "record" } },
+		{ "the second is larger", { 2, 1, 3, 1 }, 2 * 2324, { "FB030000 V0", "record" } },
+		{ "a damaged list", { 1, 0xFF, 1 }, 2 * 2324, { "record" } },
+		{ "no room", { 2, 1, 1, 1 }, 0, { "record" } },
+	};
+	for (const auto &c : cases) {
+		inCDiGame([&](QuonEngine &e, Testing::TestHost &host) {
+			DiscStream ds(e, host);
+			e._dsPlayFlags = QuonEngine::kDsBufferSizes;
+			RtfMap map;
+			map.items[0] = 3;
+			map.lists[0] = c.list;
+			map.labels.push_back({ 2, 1, { 0, 0, 0 } });
+			RtfWriter w = streamFile(map);
+			for (int i = 0; i < 6; i++)
+				w.sector(RtfWriter::kVideo, 1, Bytes(2324, (byte)(0x10 + i)));
+			w.sector(RtfWriter::kData | RtfWriter::kEor | RtfWriter::kEof, 1);
+			ds.open(w);
+			// Two pictures' room each, as the game gives them, without a byte more.
+			std::vector<Bytes> memory(2, Bytes(c.room ? c.room : 1));
+			DsBuffer video[2];
+			for (int i = 0; i < 2; i++) {
+				e.dsBufferInit(&video[i], &video[1 - i], memory[i].data(), 0, logBuffer, ('V' << 8) | i);
+				video[i].room = c.room;
+			}
+			DsBufferSet set;
+			e.dsBufferSetInit(&set, video, nullptr, nullptr);
+			DsBufferSet *sets[1] = { &set };
+			const uint32 label = kRecord0;
+			ASSERT_EQ(e.dsSeek(&ds.file, 1, &label), 0) << c.name;
+			ASSERT_EQ(e.dsPlay(sets, 1), 0) << c.name;
+			pumpFor(e, host, 200);
+			EXPECT_EQ(g_log, c.log) << c.name;
+		});
+	}
+}
+
 TEST(QuonDiscStream, DiscFilePathsOfTheEngine) {
 	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
 		RtfWriter w;
