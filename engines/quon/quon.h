@@ -119,7 +119,8 @@ public:
 	int32 osClose(int32 path);
 	int32 osLseek(int32 path, int32 offset, int32 mode);
 	int32 scAtten(int32 path, uint32 value);
-	// Host buttons up and the pointer device released.
+	// Host buttons up, the pointer device released and the PC keys and buttons let go (with
+	// the events their releases give).
 	void releaseInput();
 
 	// --- CD-i controller input ---
