@@ -197,6 +197,9 @@ public:
 	void dsSeekSignalHandler(int32 code);
 	void dsReadDataSignalHandler(int32 code);
 	void dsDefaultDiscError() {}
+	// A file of the disc could not be opened or read: the disc-error callback is told, with the
+	// file's name (empty when it is not known) in _dsErrorFile.
+	void dsDiscError(const Common::String &fileName);
 	static void dsCallback(uint32 reason, DsBufferDone callback, DsBuffer *buffer);
 	static void dsCallback(uint32 reason, DsCallback callback, uint32 status);
 	static void dsCallback(uint32 reason, DsSeekCallback callback, DsStatBlock *block);
@@ -215,6 +218,7 @@ public:
 	DsCallback _dsErrorCb = nullptr;
 	DsSeekCallback _dsSeekCb = nullptr;
 	DsDiscErrorCallback _dsDiscErrorCb = nullptr;
+	Common::String _dsErrorFile;
 	int32 _dsRecordsLeft = 0;
 	int32 _dsChannelCount = 0;
 	DsFile *_dsCurrentFile = nullptr;

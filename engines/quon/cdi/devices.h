@@ -264,6 +264,8 @@ public:
 	int32 position(int32 path) const;
 	// The sectors of the path's file, or 0 for an unknown path.
 	uint32 fileSectors(int32 path) const;
+	// The name of the path's file, or empty for an unknown path.
+	Common::String fileName(int32 path) const;
 	uint32 currentSector() const { return _currentSector; }
 
 private:

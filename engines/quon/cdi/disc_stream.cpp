@@ -120,6 +120,12 @@ void sizeEntry(QuonEngine &engine, DsPcl *entry, const DsBuffer *buffer, uint32 
 
 } // End of anonymous namespace
 
+void QuonEngine::dsDiscError(const Common::String &fileName) {
+	_dsErrorFile = fileName;
+	if (_dsDiscErrorCb)
+		_dsDiscErrorCb();
+}
+
 int32 QuonEngine::dsPreinit() {
 	_dsPal = _palMode;
 	_dsSignalForwarder = dispatchSignalCb;
@@ -212,8 +218,7 @@ int32 QuonEngine::dsOpen(DsFile *file, const Common::String &name, int32 ignored
 	(void)ignored;
 	int32 path = osOpen(name, 1);
 	if (path == -1) {
-		if (_dsDiscErrorCb)
-			_dsDiscErrorCb();
+		dsDiscError(name);
 		if (!tolerated(*_cdiCompositor))
 			return -1;
 	}
@@ -249,16 +254,14 @@ int32 QuonEngine::dsReadDataRecord(int32 path, uint32 sector, byte *buffer, uint
 
 	osLseek(path, (int32)(sector * CdiStreamPlayer::kSeekUnit), 0);
 	if (_cdiStreamPlayer->ssPlay(path, &_dsReadPcb) == -1) {
-		if (_dsDiscErrorCb)
-			_dsDiscErrorCb();
+		dsDiscError(_cdiStreamPlayer->fileName(path));
 		if (!tolerated(*_cdiCompositor))
 			return -1;
 	}
 	for (;;) {
 		if (_dsReadStatus != 0) {
 			if (_dsReadStatus < 0) {
-				if (_dsDiscErrorCb)
-					_dsDiscErrorCb();
+				dsDiscError(_cdiStreamPlayer->fileName(path));
 				return -1;
 			}
 			return 0;
@@ -581,14 +584,12 @@ int32 QuonEngine::dsPlay(DsBufferSet **sets, int32 records) {
 	_dsPcb.status = 0;
 	_dsPcb.signal = (uint16)_dsPcbCode;
 	if (_dsMpegChannel != -1 && dsFmvPlay() == -1) {
-		if (_dsDiscErrorCb)
-			_dsDiscErrorCb();
+		dsDiscError(_cdiStreamPlayer->fileName(_dsCurrentFile->path));
 		if (!tolerated(*_cdiCompositor))
 			return -1;
 	}
 	if (_cdiStreamPlayer->ssPlay(_dsCurrentFile->path, &_dsPcb) == -1) {
-		if (_dsDiscErrorCb)
-			_dsDiscErrorCb();
+		dsDiscError(_cdiStreamPlayer->fileName(_dsCurrentFile->path));
 		if (!tolerated(*_cdiCompositor))
 			return -1;
 	}
@@ -717,8 +718,7 @@ void QuonEngine::dsPcbSignalHandler(int32 code) {
 		if (_dsPcb.signal == kAborted) {
 			dsCallback(kDsReasonAbort, _dsAbortCb, s);
 		} else {
-			if (_dsDiscErrorCb)
-				_dsDiscErrorCb();
+			dsDiscError(_dsCurrentFile ? _cdiStreamPlayer->fileName(_dsCurrentFile->path) : Common::String());
 			dsCallback(kDsReasonAbort, _dsErrorCb, s);
 		}
 		_dsPlaying = 0;

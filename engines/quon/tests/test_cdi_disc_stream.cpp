@@ -402,6 +402,38 @@ TEST(QuonDiscStream, BuffersSizedByTheirListTakeOnlyTheirRoom) {
 	}
 }
 
+// A disc error names the file it met: one that does not open, and one whose play runs into a
+// sector past its end (a label naming a sector behind the file).
+TEST(QuonDiscStream, DiscErrorsNameTheirFile) {
+	for (bool missing : { true, false }) {
+		inCDiGame([&](QuonEngine &e, Testing::TestHost &host) {
+			DiscStream ds(e, host);
+			static int errors;
+			errors = 0;
+			e._dsDiscErrorCb = []() { errors++; };
+			e._dsErrorFile.clear();
+			Testing::WarningLog log;
+			if (missing) {
+				EXPECT_EQ(e.dsOpen(&ds.file, "absent.rtf", 0, ds.record.data(), 1), -1);
+				EXPECT_EQ(errors, 1);
+				EXPECT_EQ(e._dsErrorFile, "absent.rtf");
+				return;
+			}
+			RtfMap map;
+			map.labels.push_back({ 1000, 1, { -1, -1, -1 } });
+			RtfWriter w = streamFile(map);
+			w.sectors(3, RtfWriter::kData, 1);
+			ds.open(w);
+			const uint32 label = kRecord0;
+			ASSERT_EQ(e.dsSeek(&ds.file, 1, &label), 0);
+			ASSERT_EQ(e.dsPlay(nullptr, 1), 0);
+			pumpFor(e, host, 100);
+			EXPECT_EQ(errors, 1);
+			EXPECT_EQ(e._dsErrorFile, "s.rtf");
+		});
+	}
+}
+
 TEST(QuonDiscStream, DiscFilePathsOfTheEngine) {
 	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
 		RtfWriter w;
