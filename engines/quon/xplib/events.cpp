@@ -283,6 +283,8 @@ void XpLib::handleMouseButton(bool down, int button) {
 }
 
 void XpLib::releaseInput() {
+	if (!_initialized)
+		return;
 	for (int button = 0; button < 3; button++) {
 		if (_mouseButtons & (1 << button))
 			handleMouseButton(false, button);
