@@ -427,6 +427,9 @@ public:
 	int32 audioPlay(const DsPcl *list, bool withVideo);
 	// Runs decoding up to the host time now (milliseconds) and delivers the signals due.
 	void advance(uint32 now);
+	// The game is paused by the host (its menu is open) or goes on: the video's clock stands
+	// meanwhile, as its sound does in the paused mixer.
+	void hostPause(bool pause);
 
 	CdiCompositor *compositor() const { return _compositor; }
 	const Graphics::PixelFormat &format() const { return _format; }
