@@ -290,7 +290,8 @@ int32 QuonEngine::dsReadRtrMap(DsFile *file, int32 record, byte *buffer, uint32 
 	const byte *record0 = file->dataRecord;
 	uint64 at = file->dataRecordSize >= 16 ? (uint64)READ_BE_UINT32(record0 + 12) + kRecordEntrySize * (uint32)index : ~0ull;
 	if (at + kRecordEntrySize > file->dataRecordSize) {
-		warning("QuonEngine::dsReadRtrMap(): The record %d is not in the record table", index);
+		Common::fileWarning(_cdiStreamPlayer->fileName(file->path),
+		                    "QuonEngine::dsReadRtrMap(): The record %d is not in the record table", index);
 		return -1;
 	}
 	uint32 sector = READ_BE_UINT32(record0 + at + (preload ? 8 : 4));
@@ -325,7 +326,8 @@ int32 QuonEngine::dsDumpRtrMap(DsFile *file, int32 record) {
 const byte *QuonEngine::dsFindLabel(DsFile *file, uint32 label) {
 	int16 index = (int16)(uint16)((label >> 16) - firstRecord(file));
 	if (!file || index < 0 || index >= kDsRecordMaps || !file->maps[index]) {
-		warning("QuonEngine::dsFindLabel(): The record %d of the label 0x%08X is not loaded", index, label);
+		Common::fileWarning(file ? _cdiStreamPlayer->fileName(file->path) : Common::String(),
+		                    "QuonEngine::dsFindLabel(): The record %d of the label 0x%08X is not loaded", index, label);
 		return nullptr;
 	}
 	const byte *map = file->maps[index];
@@ -334,7 +336,8 @@ const byte *QuonEngine::dsFindLabel(DsFile *file, uint32 label) {
 	if (size >= kMapHeadSize)
 		at = (int64)READ_BE_UINT32(map + 12) + (int64)kLabelSize * (int16)(label & 0xFFFF);
 	if (at < 0 || at + kLabelSize > size) {
-		warning("QuonEngine::dsFindLabel(): The label 0x%08X lies outside of its record map", label);
+		Common::fileWarning(_cdiStreamPlayer->fileName(file->path),
+		                    "QuonEngine::dsFindLabel(): The label 0x%08X lies outside of its record map", label);
 		return nullptr;
 	}
 	return map + at;

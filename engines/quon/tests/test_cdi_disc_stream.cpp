@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/endian.h"
 #include "common/str.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/cdi_game.h"
@@ -168,12 +170,15 @@ TEST(QuonDiscStream, LabelsAndSeeks) {
 		ds.open(w);
 
 		{
-			Testing::WarningLog log("QuonEngine::");
+			Common::forgetFileWarnings();
+			Testing::WarningLog log;
 			const uint32 five[5] = { kRecord0, kRecord0, kRecord0, kRecord0, kRecord0 };
 			EXPECT_EQ(e.dsSeek(&ds.file, 5, five), -1);
 			ASSERT_EQ(log.messages.size(), 1u);
 			EXPECT_NE(strstr(log.messages[0].c_str(), "5 labels are more than the channels available"), nullptr);
 			EXPECT_EQ(e.dsFindLabel(&ds.file, kRecord0 + 0x10000), nullptr);
+			// Each is told of the file: the second too once the first is forgotten.
+			Common::forgetFileWarnings();
 			EXPECT_EQ(e.dsFindLabel(&ds.file, kRecord0 | 200), nullptr) << "past the map";
 			ASSERT_EQ(log.messages.size(), 3u);
 			EXPECT_NE(strstr(log.messages[1].c_str(), "The record 1 of the label 0x00110000 is not loaded"), nullptr);
@@ -430,6 +435,46 @@ TEST(QuonDiscStream, DiscErrorsNameTheirFile) {
 			pumpFor(e, host, 100);
 			EXPECT_EQ(errors, 1);
 			EXPECT_EQ(e._dsErrorFile, "s.rtf");
+		});
+	}
+}
+
+// What a damaged record table or map leaves out is told naming the file: a map whose record
+// the table (its offset damaged) does not hold, a label behind its map's end and one of a
+// record before the file's first.
+TEST(QuonDiscStream, RecordsAndLabelsMissingAreToldNamingTheirFile) {
+	const struct {
+		const char *name;
+		uint32 label; // 0: the map of record 0 is loaded
+		const char *warning;
+	} cases[] = {
+		{ "a record not in the table", 0, "The record 0 is not in the record table" },
+		{ "a label behind the map", kRecord0 | 200, "The label 0x001000C8 lies outside of its record map" },
+		{ "a record before the first", 0x000F0000, "of the label 0x000F0000 is not loaded" },
+	};
+	for (const auto &c : cases) {
+		inCDiGame([&](QuonEngine &e, Testing::TestHost &host) {
+			DiscStream ds(e, host);
+			RtfMap map;
+			map.labels.push_back({ 2, 1, { 0, 0, 0 } });
+			RtfWriter w = streamFile(map);
+			w.sectors(3, RtfWriter::kData, 1);
+			Common::forgetFileWarnings();
+			Testing::WarningLog log;
+			if (c.label) {
+				ds.open(w);
+				EXPECT_EQ(e.dsFindLabel(&ds.file, c.label), nullptr) << c.name;
+			} else {
+				// The record table said to begin 8 bytes before the data record's end.
+				byte *tableOffset = w.raw(0) + kSectorHeaderSize + 12;
+				WRITE_BE_UINT32(tableOffset, 2040);
+				host.writeGameFile("s.rtf", w.bytes().data(), w.bytes().size());
+				ASSERT_EQ(e.dsOpen(&ds.file, "s.rtf", 0, ds.record.data(), 1), 8) << c.name;
+				EXPECT_EQ(e.dsLoadRtrMap(&ds.file, kRecord0, ds.map.data(), 1), -1) << c.name;
+			}
+			ASSERT_EQ(log.messages.size(), 1u) << c.name;
+			EXPECT_NE(strstr(log.messages[0].c_str(), "s.rtf: "), nullptr) << log.messages[0].c_str();
+			EXPECT_NE(strstr(log.messages[0].c_str(), c.warning), nullptr) << log.messages[0].c_str();
 		});
 	}
 }
