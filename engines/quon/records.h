@@ -156,6 +156,7 @@ struct DsDecoder {
 	byte mpeg = 0;     // every item is one sector
 	int16 runLeft = 0;
 	int16 listLeft = 0;
+	int16 path = -1;   // the file the map was read from, which a damaged list is told of
 };
 
 // One channel of a disc stream play.

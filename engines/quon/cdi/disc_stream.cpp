@@ -366,7 +366,8 @@ int32 QuonEngine::dsDecodeNext(const byte *list, int16 skip, DsDecoder *decoder)
 	}
 	// Any other count past 32767 skips more than a list can hold.
 	if (skip < 0) {
-		warning("QuonEngine::dsDecodeNext(): The label skips more items than the list holds");
+		Common::fileWarning(_cdiStreamPlayer->fileName(decoder->path),
+		                    "QuonEngine::dsDecodeNext(): The label skips more items than the list holds");
 		decoder->listLeft = 0;
 		return 0;
 	}
@@ -374,7 +375,8 @@ int32 QuonEngine::dsDecodeNext(const byte *list, int16 skip, DsDecoder *decoder)
 	int16 run = 0;
 	for (;;) {
 		if (decoder->listLeft <= 0 && skip > 0) {
-			warning("QuonEngine::dsDecodeNext(): The label skips more items than the list holds");
+			Common::fileWarning(_cdiStreamPlayer->fileName(decoder->path),
+			                    "QuonEngine::dsDecodeNext(): The label skips more items than the list holds");
 			decoder->listLeft = 0;
 			return 0;
 		}
@@ -441,6 +443,7 @@ int32 QuonEngine::dsBufferSize(DsFile *file, uint32 label, int32 kind, int32 n, 
 		return -1;
 	}
 	DsDecoder decoder;
+	decoder.path = file->path;
 	dsDecodeInit(file->maps[index], file->mapSizes[index], entry, &decoder, kind);
 	int32 size = 0;
 	for (int32 i = 0; i <= n; i++)
@@ -461,8 +464,10 @@ int32 QuonEngine::dsSetupChannel(DsFile *file, uint32 label, DsChannel *channel)
 	}
 	channel->number = entry[kLabelChannel] & kLabelChannelBits;
 	channel->label = entry;
-	for (int kind = 1; kind <= 3; kind++)
+	for (int kind = 1; kind <= 3; kind++) {
+		channel->decoders[kind - 1].path = file->path;
 		dsDecodeInit(file->maps[index], file->mapSizes[index], entry, &channel->decoders[kind - 1], kind);
+	}
 	return 0;
 }
 

@@ -142,7 +142,8 @@ TEST(QuonDiscStream, SizeListsDecodeFromTheLabel) {
 			map.labels.push_back({ 2, 1, { c.skip, 0, 130 } });
 			ds.open(streamFile(map));
 			DsDecoder d;
-			Testing::WarningLog log("QuonEngine::dsDecodeNext()");
+			Common::forgetFileWarnings();
+			Testing::WarningLog log("s.rtf: QuonEngine::dsDecodeNext()");
 			ASSERT_EQ(e.dsBufferSize(&ds.file, kRecord0, 1, 0, &d), c.items.empty() ? 0 : c.items[0] * 2324) << c.skip;
 			std::vector<int32> rest;
 			for (int32 v; (v = e.dsDecodeSize(&d)) != 0;)
