@@ -123,6 +123,8 @@ Common::String QuonEngine::libName(const QUONLib *lib) {
 void QuonEngine::pauseEngineIntern(bool pause) {
 	Engine::pauseEngineIntern(pause);
 	releaseInput();
+	if (_cdiMpegPlayer)
+		_cdiMpegPlayer->hostPause(pause);
 }
 
 Common::Error QuonEngine::run() {

@@ -119,7 +119,8 @@ public:
 	int32 osClose(int32 path);
 	int32 osLseek(int32 path, int32 offset, int32 mode);
 	int32 scAtten(int32 path, uint32 value);
-	// Host buttons up and the pointer device released.
+	// Host buttons up, the pointer device released and the PC keys and buttons let go (with
+	// the events their releases give).
 	void releaseInput();
 
 	// --- CD-i controller input ---
@@ -196,6 +197,9 @@ public:
 	void dsSeekSignalHandler(int32 code);
 	void dsReadDataSignalHandler(int32 code);
 	void dsDefaultDiscError() {}
+	// A file of the disc could not be opened or read: the disc-error callback is told, with the
+	// file's name (empty when it is not known) in _dsErrorFile.
+	void dsDiscError(const Common::String &fileName);
 	static void dsCallback(uint32 reason, DsBufferDone callback, DsBuffer *buffer);
 	static void dsCallback(uint32 reason, DsCallback callback, uint32 status);
 	static void dsCallback(uint32 reason, DsSeekCallback callback, DsStatBlock *block);
@@ -214,6 +218,7 @@ public:
 	DsCallback _dsErrorCb = nullptr;
 	DsSeekCallback _dsSeekCb = nullptr;
 	DsDiscErrorCallback _dsDiscErrorCb = nullptr;
+	Common::String _dsErrorFile;
 	int32 _dsRecordsLeft = 0;
 	int32 _dsChannelCount = 0;
 	DsFile *_dsCurrentFile = nullptr;

@@ -131,6 +131,9 @@ struct DsBuffer {
 	DsBuffer *next = nullptr;
 	byte *data = nullptr;
 	uint32 size = 0;
+	// The bytes data holds: its size, or for a buffer of size 0, which takes each buffer-full
+	// the size list gives, what its owner set aside for it. No buffer-full larger is taken.
+	uint32 room = 0;
 	DsBufferDone done = nullptr;
 	uint32 user = 0;
 	byte status = 0;    // the list entry's flags when the buffer was completed
@@ -153,6 +156,7 @@ struct DsDecoder {
 	byte mpeg = 0;     // every item is one sector
 	int16 runLeft = 0;
 	int16 listLeft = 0;
+	int16 path = -1;   // the file the map was read from, which a damaged list is told of
 };
 
 // One channel of a disc stream play.

@@ -262,6 +262,10 @@ public:
 	bool playing() const { return _playing; }
 	// The sector the next play of the path starts at, or -1 for an unknown path.
 	int32 position(int32 path) const;
+	// The sectors of the path's file, or 0 for an unknown path.
+	uint32 fileSectors(int32 path) const;
+	// The name of the path's file, or empty for an unknown path.
+	Common::String fileName(int32 path) const;
 	uint32 currentSector() const { return _currentSector; }
 
 private:
@@ -423,6 +427,9 @@ public:
 	int32 audioPlay(const DsPcl *list, bool withVideo);
 	// Runs decoding up to the host time now (milliseconds) and delivers the signals due.
 	void advance(uint32 now);
+	// The game is paused by the host (its menu is open) or goes on: the video's clock stands
+	// meanwhile, as its sound does in the paused mixer.
+	void hostPause(bool pause);
 
 	CdiCompositor *compositor() const { return _compositor; }
 	const Graphics::PixelFormat &format() const { return _format; }

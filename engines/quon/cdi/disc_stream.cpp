@@ -107,21 +107,24 @@ void linkRings(DsChannel *channels) {
 // How many sectors a list entry takes of a buffer; an entry that takes none is left without one.
 void sizeEntry(QuonEngine &engine, DsPcl *entry, const DsBuffer *buffer, uint32 unit, DsDecoder *decoder, bool ownSizes) {
 	uint32 sectors;
-	if (ownSizes) {
+	if (ownSizes && buffer->size != 0)
 		sectors = buffer->size / unit;
-		if (buffer->size == 0)
-			sectors = (uint32)MAX<int32>(0, engine.dsDecodeSize(decoder));
-		if (sectors == 0)
-			entry->buffer = nullptr;
-	} else {
+	else
 		sectors = (uint32)MAX<int32>(0, engine.dsDecodeSize(decoder));
-		if (sectors == 0 || buffer->size < sectors * unit)
-			entry->buffer = nullptr;
-	}
+	// The stream writes sectors x unit bytes into the buffer: a size list asking for more than
+	// the buffer holds (a buffer of size 0 too) gives it none.
+	if (sectors == 0 || (uint64)sectors * unit > buffer->room)
+		entry->buffer = nullptr;
 	entry->sectors = sectors;
 }
 
 } // End of anonymous namespace
+
+void QuonEngine::dsDiscError(const Common::String &fileName) {
+	_dsErrorFile = fileName;
+	if (_dsDiscErrorCb)
+		_dsDiscErrorCb();
+}
 
 int32 QuonEngine::dsPreinit() {
 	_dsPal = _palMode;
@@ -215,8 +218,7 @@ int32 QuonEngine::dsOpen(DsFile *file, const Common::String &name, int32 ignored
 	(void)ignored;
 	int32 path = osOpen(name, 1);
 	if (path == -1) {
-		if (_dsDiscErrorCb)
-			_dsDiscErrorCb();
+		dsDiscError(name);
 		if (!tolerated(*_cdiCompositor))
 			return -1;
 	}
@@ -252,16 +254,14 @@ int32 QuonEngine::dsReadDataRecord(int32 path, uint32 sector, byte *buffer, uint
 
 	osLseek(path, (int32)(sector * CdiStreamPlayer::kSeekUnit), 0);
 	if (_cdiStreamPlayer->ssPlay(path, &_dsReadPcb) == -1) {
-		if (_dsDiscErrorCb)
-			_dsDiscErrorCb();
+		dsDiscError(_cdiStreamPlayer->fileName(path));
 		if (!tolerated(*_cdiCompositor))
 			return -1;
 	}
 	for (;;) {
 		if (_dsReadStatus != 0) {
 			if (_dsReadStatus < 0) {
-				if (_dsDiscErrorCb)
-					_dsDiscErrorCb();
+				dsDiscError(_cdiStreamPlayer->fileName(path));
 				return -1;
 			}
 			return 0;
@@ -290,7 +290,8 @@ int32 QuonEngine::dsReadRtrMap(DsFile *file, int32 record, byte *buffer, uint32 
 	const byte *record0 = file->dataRecord;
 	uint64 at = file->dataRecordSize >= 16 ? (uint64)READ_BE_UINT32(record0 + 12) + kRecordEntrySize * (uint32)index : ~0ull;
 	if (at + kRecordEntrySize > file->dataRecordSize) {
-		warning("QuonEngine::dsReadRtrMap(): The record %d is not in the record table", index);
+		Common::fileWarning(_cdiStreamPlayer->fileName(file->path),
+		                    "QuonEngine::dsReadRtrMap(): The record %d is not in the record table", index);
 		return -1;
 	}
 	uint32 sector = READ_BE_UINT32(record0 + at + (preload ? 8 : 4));
@@ -325,7 +326,8 @@ int32 QuonEngine::dsDumpRtrMap(DsFile *file, int32 record) {
 const byte *QuonEngine::dsFindLabel(DsFile *file, uint32 label) {
 	int16 index = (int16)(uint16)((label >> 16) - firstRecord(file));
 	if (!file || index < 0 || index >= kDsRecordMaps || !file->maps[index]) {
-		warning("QuonEngine::dsFindLabel(): The record %d of the label 0x%08X is not loaded", index, label);
+		Common::fileWarning(file ? _cdiStreamPlayer->fileName(file->path) : Common::String(),
+		                    "QuonEngine::dsFindLabel(): The record %d of the label 0x%08X is not loaded", index, label);
 		return nullptr;
 	}
 	const byte *map = file->maps[index];
@@ -334,7 +336,8 @@ const byte *QuonEngine::dsFindLabel(DsFile *file, uint32 label) {
 	if (size >= kMapHeadSize)
 		at = (int64)READ_BE_UINT32(map + 12) + (int64)kLabelSize * (int16)(label & 0xFFFF);
 	if (at < 0 || at + kLabelSize > size) {
-		warning("QuonEngine::dsFindLabel(): The label 0x%08X lies outside of its record map", label);
+		Common::fileWarning(_cdiStreamPlayer->fileName(file->path),
+		                    "QuonEngine::dsFindLabel(): The label 0x%08X lies outside of its record map", label);
 		return nullptr;
 	}
 	return map + at;
@@ -363,7 +366,8 @@ int32 QuonEngine::dsDecodeNext(const byte *list, int16 skip, DsDecoder *decoder)
 	}
 	// Any other count past 32767 skips more than a list can hold.
 	if (skip < 0) {
-		warning("QuonEngine::dsDecodeNext(): The label skips more items than the list holds");
+		Common::fileWarning(_cdiStreamPlayer->fileName(decoder->path),
+		                    "QuonEngine::dsDecodeNext(): The label skips more items than the list holds");
 		decoder->listLeft = 0;
 		return 0;
 	}
@@ -371,7 +375,8 @@ int32 QuonEngine::dsDecodeNext(const byte *list, int16 skip, DsDecoder *decoder)
 	int16 run = 0;
 	for (;;) {
 		if (decoder->listLeft <= 0 && skip > 0) {
-			warning("QuonEngine::dsDecodeNext(): The label skips more items than the list holds");
+			Common::fileWarning(_cdiStreamPlayer->fileName(decoder->path),
+			                    "QuonEngine::dsDecodeNext(): The label skips more items than the list holds");
 			decoder->listLeft = 0;
 			return 0;
 		}
@@ -438,6 +443,7 @@ int32 QuonEngine::dsBufferSize(DsFile *file, uint32 label, int32 kind, int32 n, 
 		return -1;
 	}
 	DsDecoder decoder;
+	decoder.path = file->path;
 	dsDecodeInit(file->maps[index], file->mapSizes[index], entry, &decoder, kind);
 	int32 size = 0;
 	for (int32 i = 0; i <= n; i++)
@@ -458,8 +464,10 @@ int32 QuonEngine::dsSetupChannel(DsFile *file, uint32 label, DsChannel *channel)
 	}
 	channel->number = entry[kLabelChannel] & kLabelChannelBits;
 	channel->label = entry;
-	for (int kind = 1; kind <= 3; kind++)
+	for (int kind = 1; kind <= 3; kind++) {
+		channel->decoders[kind - 1].path = file->path;
 		dsDecodeInit(file->maps[index], file->mapSizes[index], entry, &channel->decoders[kind - 1], kind);
+	}
 	return 0;
 }
 
@@ -584,14 +592,12 @@ int32 QuonEngine::dsPlay(DsBufferSet **sets, int32 records) {
 	_dsPcb.status = 0;
 	_dsPcb.signal = (uint16)_dsPcbCode;
 	if (_dsMpegChannel != -1 && dsFmvPlay() == -1) {
-		if (_dsDiscErrorCb)
-			_dsDiscErrorCb();
+		dsDiscError(_cdiStreamPlayer->fileName(_dsCurrentFile->path));
 		if (!tolerated(*_cdiCompositor))
 			return -1;
 	}
 	if (_cdiStreamPlayer->ssPlay(_dsCurrentFile->path, &_dsPcb) == -1) {
-		if (_dsDiscErrorCb)
-			_dsDiscErrorCb();
+		dsDiscError(_cdiStreamPlayer->fileName(_dsCurrentFile->path));
 		if (!tolerated(*_cdiCompositor))
 			return -1;
 	}
@@ -630,6 +636,7 @@ void QuonEngine::dsBufferInit(DsBuffer *buffer, DsBuffer *next, byte *memory, ui
 	buffer->next = next;
 	buffer->data = memory;
 	buffer->size = size;
+	buffer->room = size;
 	buffer->done = callback;
 	buffer->user = value;
 	buffer->status = 0;
@@ -719,8 +726,7 @@ void QuonEngine::dsPcbSignalHandler(int32 code) {
 		if (_dsPcb.signal == kAborted) {
 			dsCallback(kDsReasonAbort, _dsAbortCb, s);
 		} else {
-			if (_dsDiscErrorCb)
-				_dsDiscErrorCb();
+			dsDiscError(_dsCurrentFile ? _cdiStreamPlayer->fileName(_dsCurrentFile->path) : Common::String());
 			dsCallback(kDsReasonAbort, _dsErrorCb, s);
 		}
 		_dsPlaying = 0;

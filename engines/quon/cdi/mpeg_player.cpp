@@ -280,6 +280,12 @@ void CdiMpegPlayer::advance(uint32 now) {
 	}
 }
 
+void CdiMpegPlayer::hostPause(bool pause) {
+	// A video starved of data is paused already, until its data come.
+	if (_decoder && _decoderStarted && !_starving)
+		_decoder->pauseVideo(pause);
+}
+
 bool CdiMpegPlayer::firstPacketIsSequence() {
 	byte head[kCheckBytes];
 	if (!_store.copy(_store.base(), head, kCheckBytes))

@@ -85,6 +85,16 @@ int32 CdiStreamPlayer::position(int32 path) const {
 	return slot < 0 ? -1 : (int32)_files[slot].position;
 }
 
+uint32 CdiStreamPlayer::fileSectors(int32 path) const {
+	int slot = findFile(path);
+	return slot < 0 ? 0 : _files[slot].sectors;
+}
+
+Common::String CdiStreamPlayer::fileName(int32 path) const {
+	int slot = findFile(path);
+	return slot < 0 ? Common::String() : Common::String(_files[slot].file->getName());
+}
+
 int32 CdiStreamPlayer::openPath(const Common::String &name) {
 	int slot = -1;
 	for (int i = 0; i < kFiles && slot < 0; i++) {

@@ -205,6 +205,8 @@ void QuonEngine::releaseInput() {
 	_hostButtons = 0;
 	if (_cdiPointer)
 		_cdiPointer->releaseAll();
+	if (_xp)
+		_xp->releaseInput();
 }
 
 void QuonEngine::pumpSignals() {

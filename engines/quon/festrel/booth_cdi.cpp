@@ -52,6 +52,9 @@ void FestrelEngine::discReadError() {
 	_streamAbort = 1;
 	if (!shouldQuit()) {
 		GUIErrorMessage(_("A file of the game could not be read. Check that the game files are complete and not damaged."));
+		// The game ends with an error naming the file, not as if the player had quit.
+		failGame(_dsErrorFile.empty() ? Common::String("FestrelEngine::discReadError(): A disc file could not be read")
+		                              : "FestrelEngine::discReadError(): The file " + _dsErrorFile + " could not be read");
 		quitGame();
 	}
 	_discError = 0;

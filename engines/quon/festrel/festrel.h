@@ -1265,8 +1265,9 @@ public:
 	void letterFmvAnim(uint32 reason, Quon::DsBuffer *buffer);
 	void letterFmvClut(uint32 reason, Quon::DsBuffer *buffer);
 	void letterFmvVideo(uint32 reason, uint32 events);
-	// Loads a record map of the award file into a buffer of the length its record table gives.
-	bool loadLetterMap(uint32 mapLabel);
+	// Loads a record map of the open award file (named fileName) into a buffer of the length
+	// its record table gives; false, told, when that length runs past the file's end.
+	bool loadLetterMap(const char *fileName, uint32 mapLabel);
 	// Seeks and plays one label into the set; false when either fails.
 	bool startLetterPlay(uint32 label, Quon::DsBufferSet *set);
 	// Pumps while the play runs and no disc error is flagged. In the letter animation a press

@@ -7,6 +7,7 @@
 #include "common/textconsole.h"
 
 #include "quon/cdi/compositor.h"
+#include "quon/cdi/devices.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/xplib.h"
 
@@ -206,7 +207,7 @@ void FestrelEngine::freeLetterBlock(LetterBlock &block) {
 	block.bytes.clear();
 }
 
-bool FestrelEngine::loadLetterMap(uint32 mapLabel) {
+bool FestrelEngine::loadLetterMap(const char *fileName, uint32 mapLabel) {
 	const uint32 index = mapLabel & 0xFFFF;
 	const byte *record = _letterFile.dataRecord;
 	const uint64 at = _letterFile.dataRecordSize >= 16 ? (uint64)READ_BE_UINT32(record + 12) + kRecordEntrySize * index : ~0ull;
@@ -215,6 +216,15 @@ bool FestrelEngine::loadLetterMap(uint32 mapLabel) {
 	const uint16 sectors = READ_BE_UINT16(record + at + 14);
 	if (sectors == 0)
 		return false;
+	// The map is read from its sector on; a length running past the file's last sector would
+	// only take memory (up to 128 MB) that no sector of the file can fill.
+	const uint32 first = READ_BE_UINT32(record + at + 4);
+	const uint32 fileSectors = _cdiStreamPlayer->fileSectors(_letterFile.path);
+	if (first >= fileSectors || sectors > fileSectors - first) {
+		Common::fileWarning(fileName, "FestrelEngine::loadLetterMap(): The map of record %u runs past the end of the file",
+		                    index);
+		return false;
+	}
 	byte *map = allocLetterBlock(_letterMap, (uint32)sectors * kLetterBlock, false);
 	return dsLoadRtrMap(&_letterFile, (int32)mapLabel, map, sectors) != -1;
 }
@@ -274,7 +284,7 @@ bool FestrelEngine::letterFmvPlayLeadIn(int16 clip, DsBuffer *picture, DsBuffer 
 	if (dsOpen(&_letterFile, kAwardFile, kAwardRecord, dataRecord, 1) == -1)
 		return false;
 	const uint32 label = kLeadInLabels[clip % 6];
-	if (!loadLetterMap(kLeadInMap))
+	if (!loadLetterMap(kAwardFile, kLeadInMap))
 		return false;
 	const int32 size = dsBufferSize(&_letterFile, label, 1, 0, nullptr);
 	if (size <= 0)
@@ -301,7 +311,7 @@ bool FestrelEngine::letterFmvPlayLetter(int16 firstEnding, int16 skipLetter, int
                                         DsBufferSet *set, int16 *cutShort) {
 	const int ending = firstEnding ? 0 : 1;
 	const uint32 firstLabel = kEndingAnimLabels[ending], secondLabel = firstLabel + 2;
-	if (!loadLetterMap(kEndingMaps[ending]))
+	if (!loadLetterMap(kAwardFile, kEndingMaps[ending]))
 		return false;
 	for (int k = 0; k < 2; k++)
 		dsBufferInit(&palettes[k], &palettes[1], allocLetterBlock(_letterPalettes[k], kLetterBlock, false), kLetterBlock,
@@ -437,7 +447,7 @@ bool FestrelEngine::letterFmvPlayClip(int16 clip, DsBuffer *video, DsBuffer *aud
 	if (dsOpen(&_letterFile, file.name, file.id, dataRecord, 1) == -1)
 		return false;
 	const uint32 label = ((uint32)file.id << 16) + (uint32)(clip % kClipsPerFile);
-	if (!loadLetterMap((uint32)file.id << 16))
+	if (!loadLetterMap(file.name, (uint32)file.id << 16))
 		return false;
 	for (int k = 0; k < 2; k++) {
 		dsBufferInit(&video[k], &video[1 - k], allocLetterBlock(_letterClipVideo[k], kClipVideoBytes, false),

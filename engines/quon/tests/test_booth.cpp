@@ -707,16 +707,22 @@ TEST(QuonBoothCDi, ScreenSaverDimsAndInputWakes) {
 	});
 }
 
+// The error is shown once and the game ends with it, naming the file the disc stream could not
+// read: not with the exit of a player's quit.
 TEST(QuonBoothCDi, DiscReadErrorQuitsOnce) {
 	inBoothCDi([](FestrelEngine &e, Testing::TestHost &) {
 		g_gui.clearRecords();
+		e._dsErrorFile = "winletr.rtf";
 		e.discReadError();
 		EXPECT_TRUE(e.shouldQuit());
 		EXPECT_EQ(e._streamAbort, 1);
 		EXPECT_EQ(e._discError, 0);
+		e._dsErrorFile = "title.rtf";
 		e.discReadError();
 		ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
 		EXPECT_NE(strstr(g_gui.getErrorLog()[0].encode().c_str(), "could not be read"), nullptr);
+		EXPECT_NE(strstr(e.gameFailure().c_str(), "The file winletr.rtf could not be read"), nullptr)
+		    << e.gameFailure().c_str();
 	});
 }
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/endian.h"
 #include "common/str.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/cdi_game.h"
@@ -140,7 +142,8 @@ TEST(QuonDiscStream, SizeListsDecodeFromTheLabel) {
 			map.labels.push_back({ 2, 1, { c.skip, 0, 130 } });
 			ds.open(streamFile(map));
 			DsDecoder d;
-			Testing::WarningLog log("QuonEngine::dsDecodeNext()");
+			Common::forgetFileWarnings();
+			Testing::WarningLog log("s.rtf: QuonEngine::dsDecodeNext()");
 			ASSERT_EQ(e.dsBufferSize(&ds.file, kRecord0, 1, 0, &d), c.items.empty() ? 0 : c.items[0] * 2324) << c.skip;
 			std::vector<int32> rest;
 			for (int32 v; (v = e.dsDecodeSize(&d)) != 0;)
@@ -168,12 +171,15 @@ TEST(QuonDiscStream, LabelsAndSeeks) {
 		ds.open(w);
 
 		{
-			Testing::WarningLog log("QuonEngine::");
+			Common::forgetFileWarnings();
+			Testing::WarningLog log;
 			const uint32 five[5] = { kRecord0, kRecord0, kRecord0, kRecord0, kRecord0 };
 			EXPECT_EQ(e.dsSeek(&ds.file, 5, five), -1);
 			ASSERT_EQ(log.messages.size(), 1u);
 			EXPECT_NE(strstr(log.messages[0].c_str(), "5 labels are more than the channels available"), nullptr);
 			EXPECT_EQ(e.dsFindLabel(&ds.file, kRecord0 + 0x10000), nullptr);
+			// Each is told of the file: the second too once the first is forgotten.
+			Common::forgetFileWarnings();
 			EXPECT_EQ(e.dsFindLabel(&ds.file, kRecord0 | 200), nullptr) << "past the map";
 			ASSERT_EQ(log.messages.size(), 3u);
 			EXPECT_NE(strstr(log.messages[1].c_str(), "The record 1 of the label 0x00110000 is not loaded"), nullptr);
@@ -352,6 +358,126 @@ TEST(QuonDiscStream, CircularBuffersPlayOn) {
 		EXPECT_EQ(g_log, wanted);
 		EXPECT_EQ(audio.memory[1][0], 11) << "the second buffer took the sectors 3, 7 and last 11";
 	});
+}
+
+// With the buffers' own sizes, a buffer of size 0 takes each buffer-full its size list gives,
+// but only within the room its owner gave it: the list's 3 sectors do not go into a buffer of
+// two (nor the 255 of a damaged list), and that buffer is given nothing; one without room takes
+// nothing.
+TEST(QuonDiscStream, BuffersSizedByTheirListTakeOnlyTheirRoom) {
+	const struct {
+		const char *name;
+		Bytes list;
+		uint32 room;
+		std::vector<std::string> log;
+	} cases[] = {
+		{ "every picture fits", { 2, 1, 2, 2 }, 2 * 2324, { "FB030000 V0", "FB030000 V1", "FB030000 V0", "record" } },
+		{ "the second is larger", { 2, 1, 3, 1 }, 2 * 2324, { "FB030000 V0", "record" } },
+		{ "a damaged list", { 1, 0xFF, 1 }, 2 * 2324, { "record" } },
+		{ "no room", { 2, 1, 1, 1 }, 0, { "record" } },
+	};
+	for (const auto &c : cases) {
+		inCDiGame([&](QuonEngine &e, Testing::TestHost &host) {
+			DiscStream ds(e, host);
+			e._dsPlayFlags = QuonEngine::kDsBufferSizes;
+			RtfMap map;
+			map.items[0] = 3;
+			map.lists[0] = c.list;
+			map.labels.push_back({ 2, 1, { 0, 0, 0 } });
+			RtfWriter w = streamFile(map);
+			for (int i = 0; i < 6; i++)
+				w.sector(RtfWriter::kVideo, 1, Bytes(2324, (byte)(0x10 + i)));
+			w.sector(RtfWriter::kData | RtfWriter::kEor | RtfWriter::kEof, 1);
+			ds.open(w);
+			// Two pictures' room each, as the game gives them, without a byte more.
+			std::vector<Bytes> memory(2, Bytes(c.room ? c.room : 1));
+			DsBuffer video[2];
+			for (int i = 0; i < 2; i++) {
+				e.dsBufferInit(&video[i], &video[1 - i], memory[i].data(), 0, logBuffer, ('V' << 8) | i);
+				video[i].room = c.room;
+			}
+			DsBufferSet set;
+			e.dsBufferSetInit(&set, video, nullptr, nullptr);
+			DsBufferSet *sets[1] = { &set };
+			const uint32 label = kRecord0;
+			ASSERT_EQ(e.dsSeek(&ds.file, 1, &label), 0) << c.name;
+			ASSERT_EQ(e.dsPlay(sets, 1), 0) << c.name;
+			pumpFor(e, host, 200);
+			EXPECT_EQ(g_log, c.log) << c.name;
+		});
+	}
+}
+
+// A disc error names the file it met: one that does not open, and one whose play runs into a
+// sector past its end (a label naming a sector behind the file).
+TEST(QuonDiscStream, DiscErrorsNameTheirFile) {
+	for (bool missing : { true, false }) {
+		inCDiGame([&](QuonEngine &e, Testing::TestHost &host) {
+			DiscStream ds(e, host);
+			static int errors;
+			errors = 0;
+			e._dsDiscErrorCb = []() { errors++; };
+			e._dsErrorFile.clear();
+			Testing::WarningLog log;
+			if (missing) {
+				EXPECT_EQ(e.dsOpen(&ds.file, "absent.rtf", 0, ds.record.data(), 1), -1);
+				EXPECT_EQ(errors, 1);
+				EXPECT_EQ(e._dsErrorFile, "absent.rtf");
+				return;
+			}
+			RtfMap map;
+			map.labels.push_back({ 1000, 1, { -1, -1, -1 } });
+			RtfWriter w = streamFile(map);
+			w.sectors(3, RtfWriter::kData, 1);
+			ds.open(w);
+			const uint32 label = kRecord0;
+			ASSERT_EQ(e.dsSeek(&ds.file, 1, &label), 0);
+			ASSERT_EQ(e.dsPlay(nullptr, 1), 0);
+			pumpFor(e, host, 100);
+			EXPECT_EQ(errors, 1);
+			EXPECT_EQ(e._dsErrorFile, "s.rtf");
+		});
+	}
+}
+
+// What a damaged record table or map leaves out is told naming the file: a map whose record
+// the table (its offset damaged) does not hold, a label behind its map's end and one of a
+// record before the file's first.
+TEST(QuonDiscStream, RecordsAndLabelsMissingAreToldNamingTheirFile) {
+	const struct {
+		const char *name;
+		uint32 label; // 0: the map of record 0 is loaded
+		const char *warning;
+	} cases[] = {
+		{ "a record not in the table", 0, "The record 0 is not in the record table" },
+		{ "a label behind the map", kRecord0 | 200, "The label 0x001000C8 lies outside of its record map" },
+		{ "a record before the first", 0x000F0000, "of the label 0x000F0000 is not loaded" },
+	};
+	for (const auto &c : cases) {
+		inCDiGame([&](QuonEngine &e, Testing::TestHost &host) {
+			DiscStream ds(e, host);
+			RtfMap map;
+			map.labels.push_back({ 2, 1, { 0, 0, 0 } });
+			RtfWriter w = streamFile(map);
+			w.sectors(3, RtfWriter::kData, 1);
+			Common::forgetFileWarnings();
+			Testing::WarningLog log;
+			if (c.label) {
+				ds.open(w);
+				EXPECT_EQ(e.dsFindLabel(&ds.file, c.label), nullptr) << c.name;
+			} else {
+				// The record table said to begin 8 bytes before the data record's end.
+				byte *tableOffset = w.raw(0) + kSectorHeaderSize + 12;
+				WRITE_BE_UINT32(tableOffset, 2040);
+				host.writeGameFile("s.rtf", w.bytes().data(), w.bytes().size());
+				ASSERT_EQ(e.dsOpen(&ds.file, "s.rtf", 0, ds.record.data(), 1), 8) << c.name;
+				EXPECT_EQ(e.dsLoadRtrMap(&ds.file, kRecord0, ds.map.data(), 1), -1) << c.name;
+			}
+			ASSERT_EQ(log.messages.size(), 1u) << c.name;
+			EXPECT_NE(strstr(log.messages[0].c_str(), "s.rtf: "), nullptr) << log.messages[0].c_str();
+			EXPECT_NE(strstr(log.messages[0].c_str(), c.warning), nullptr) << log.messages[0].c_str();
+		});
+	}
 }
 
 TEST(QuonDiscStream, DiscFilePathsOfTheEngine) {

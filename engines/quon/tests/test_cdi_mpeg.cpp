@@ -444,6 +444,33 @@ TEST(QuonMpegClip, PlaysAsExternalVideoWithSound) {
 	});
 }
 
+// The host's menu pauses the game: the clip's pictures stand while it is open, and the next one
+// does not come at once when it closes, as it would by the clock of the time gone by.
+TEST(QuonMpegClip, AHostPauseHoldsThePictures) {
+	if (!canEncodeMpeg() || !CdiMpegPlayer::isAvailable())
+		GTEST_SKIP() << "no MPEG encoder or decoder";
+	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
+		CdiMpegPlayer &player = *e._cdiMpegPlayer;
+		ClipPlay clip;
+		clip.start(e, host);
+		while (!player.currentFrame() && host.millis() < 3000)
+			e.pumpSignals();
+		ASSERT_NE(player.currentFrame(), nullptr);
+		expectPicture(*e._cdiCompositor, 0);
+		{
+			PauseToken pause = e.pauseEngine();
+			host.advanceTime(5000);
+		}
+		e.pumpSignals();
+		expectPicture(*e._cdiCompositor, 0);
+		EXPECT_TRUE(g_fmvLog.empty()) << "the video has not ended";
+		pumpFor(e, host, 1500);
+		expectPicture(*e._cdiCompositor, 1);
+		EXPECT_EQ(g_fmvLog, (std::vector<std::string>{ "FB030000 40" }));
+		EXPECT_EQ(e.dsClose(&clip.file), 0);
+	});
+}
+
 TEST(QuonMpegClip, AnAbortStopsTheVideoAtOnce) {
 	if (!canEncodeMpeg() || !CdiMpegPlayer::isAvailable())
 		GTEST_SKIP() << "no MPEG encoder or decoder";

@@ -182,6 +182,40 @@ TEST_F(QuonEvents, ControllerFromKeys) {
 	EXPECT_EQ(takeAll(kXPEventJoystick), Common::Array<uint32>({ joy(-1, 0), joy(-1, 1) }));
 }
 
+// What is held when the host's menu opens is let go: the releases made while it is open go to
+// the menu, never to the game, which would walk on and take the next press as none. The
+// engine's pause, and a window losing the focus, release the arrows (the controller back to the
+// centre), Escape and the mouse buttons with their events; a press after it counts again.
+TEST_F(QuonEvents, HeldInputIsLetGoWhenTheGameIsPausedOrLosesTheFocus) {
+	for (bool pause : { true, false }) {
+		ASSERT_TRUE(xp.enableController());
+		takeAll(kXPEventNone);
+		key(Common::KEYCODE_RIGHT, true);
+		key(Common::KEYCODE_UP, true);
+		key(Common::KEYCODE_ESCAPE, true);
+		hostEvent(Common::EVENT_RBUTTONDOWN);
+		EXPECT_EQ(takeAll(kXPEventJoystick), Common::Array<uint32>({ joy(1, 0), joy(1, -1) })) << pause;
+		EXPECT_EQ(takeAll(kXPEventButtonDown), Common::Array<uint32>({ 0, 1 })) << pause;
+		EXPECT_EQ(xp.getButtonState(), 3) << pause;
+		if (pause) {
+			PauseToken token = rig.engine().pauseEngine();
+		} else {
+			hostEvent(Common::EVENT_FOCUS_LOST);
+		}
+		EXPECT_EQ(takeAll(kXPEventJoystick), Common::Array<uint32>({ joy(0, -1), joy(0, 0) })) << pause;
+		EXPECT_EQ(takeAll(kXPEventButtonUp), Common::Array<uint32>({ 1, 0 })) << pause;
+		EXPECT_EQ(xp.getButtonState(), 0) << pause;
+		key(Common::KEYCODE_RIGHT, true);
+		hostEvent(Common::EVENT_LBUTTONDOWN);
+		EXPECT_EQ(takeAll(kXPEventJoystick), Common::Array<uint32>({ joy(1, 0) })) << pause;
+		EXPECT_EQ(takeAll(kXPEventButtonDown), Common::Array<uint32>({ 0 })) << pause;
+		key(Common::KEYCODE_RIGHT, false);
+		hostEvent(Common::EVENT_LBUTTONUP);
+		takeAll(kXPEventNone);
+		xp.disableController();
+	}
+}
+
 TEST_F(QuonEvents, ControllerFromTheMouse) {
 	ASSERT_TRUE(xp.enableController());
 	takeAll(kXPEventNone);

@@ -834,37 +834,50 @@ TEST(QuonRimbexCDi, PagesInAMemberGiveTheMixerOnlyTheirRoom) {
 // The CD-i booth game from start-up: the entrance's left arrow to Rimbex's booth, its door into
 // the quiz show, six right answers by the pointer (the rotation written as above), each with its
 // answer animation and speeches streamed from "rimbex.rtf" into the first view port's pages, the
-// letter counted and the barker back at Rimbex's booth, where the quit ends the game.
+// letter counted and the barker back at Rimbex's booth, where the quit ends the game. Each
+// answer picture is streamed into a third of the shown page's pixels, 13 video sectors of a
+// 384 x 240 page: pictures of 14 sectors are not taken (the last would run past the page), and
+// the show goes on without them.
 TEST(QuonRimbexCDi, WonThroughTheBoothDoor) {
-	QuonRig rig(kEditionFestrelCDi);
-	Testing::WarningLog log("FestrelEngine::");
-	BoothGameCDi game;
-	game.rimbexBooth = true;
-	game.write(rig.host());
-	RimbexLevel level;
-	level.oneArrangement = true;
-	level.writeCDi(rig.host());
-	Common::String script = Common::String::format("1500 move %d %d\n1600 click %d %d\n", kCDiEntranceLeft.x,
-	                                               kCDiEntranceLeft.y, kCDiEntranceLeft.x, kCDiEntranceLeft.y);
-	script += Common::String::format("2200 move %d %d\n2300 click %d %d\n", kCDiBoothDoor.x, kCDiBoothDoor.y,
-	                                 kCDiBoothDoor.x, kCDiBoothDoor.y);
-	for (int i = 0; i < 12; i++)
-		script += cdiClick(3300 + 1500 * i, 3);
-	script += "22000 quit\n";
-	ASSERT_TRUE(rig.host().loadEventScript(script));
-	rig.host().system().setKeepAllFrames(false);
-	int16 letters = -1, booth = -1, stored = -1;
-	rig.run([&](FestrelEngine &e) {
-		e.gameMain();
-		letters = e._lettersWon;
-		booth = e._currentBooth;
-		stored = e._rimbexSavedScore;
-	});
-	EXPECT_EQ(letters, 1);
-	EXPECT_EQ(booth, 8);
-	EXPECT_EQ(stored, 0) << "the winning score is stored as 0";
-	for (const Common::String &m : log.messages)
-		EXPECT_EQ(strstr(m.c_str(), "initRimbex"), nullptr) << m.c_str();
+	const struct {
+		const char *name;
+		byte pictureSectors;
+	} cases[] = {
+		{ "pictures that fit their third of the page", 3 },
+		{ "pictures larger than their third of the page", 14 },
+	};
+	for (const auto &c : cases) {
+		QuonRig rig(kEditionFestrelCDi);
+		Testing::WarningLog log("FestrelEngine::");
+		BoothGameCDi game;
+		game.rimbexBooth = true;
+		game.write(rig.host());
+		RimbexLevel level;
+		level.oneArrangement = true;
+		level.answerPictureSectors = c.pictureSectors;
+		level.writeCDi(rig.host());
+		Common::String script = Common::String::format("1500 move %d %d\n1600 click %d %d\n", kCDiEntranceLeft.x,
+		                                               kCDiEntranceLeft.y, kCDiEntranceLeft.x, kCDiEntranceLeft.y);
+		script += Common::String::format("2200 move %d %d\n2300 click %d %d\n", kCDiBoothDoor.x, kCDiBoothDoor.y,
+		                                 kCDiBoothDoor.x, kCDiBoothDoor.y);
+		for (int i = 0; i < 12; i++)
+			script += cdiClick(3300 + 1500 * i, 3);
+		script += "22000 quit\n";
+		ASSERT_TRUE(rig.host().loadEventScript(script));
+		rig.host().system().setKeepAllFrames(false);
+		int16 letters = -1, booth = -1, stored = -1;
+		rig.run([&](FestrelEngine &e) {
+			e.gameMain();
+			letters = e._lettersWon;
+			booth = e._currentBooth;
+			stored = e._rimbexSavedScore;
+		});
+		EXPECT_EQ(letters, 1) << c.name;
+		EXPECT_EQ(booth, 8) << c.name;
+		EXPECT_EQ(stored, 0) << c.name << ": the winning score is stored as 0";
+		for (const Common::String &m : log.messages)
+			EXPECT_EQ(strstr(m.c_str(), "initRimbex"), nullptr) << c.name << ": " << m.c_str();
+	}
 }
 
 // The CD-i hit test takes a button's left and top edges and leaves its right and bottom ones

@@ -7,6 +7,7 @@
 
 #include "common/config-manager.h"
 #include "common/endian.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/letter_level.h"
@@ -371,6 +372,59 @@ TEST(QuonLetterPrize, CDiAwardWhoseLetterAnimationIsMpegDataIsNotPlayed) {
 		EXPECT_NE(e._letterFile.tag, kTagFile);
 		e.dsTerm();
 	});
+}
+
+// A record map is read into a buffer of the length the record table gives, from the map's
+// sector on: a length or a sector past the file's end is refused, naming the file, before any
+// memory is taken for it.
+TEST(QuonLetterPrize, AwardMapRunningPastItsFileIsRefused) {
+	const Bytes award = awardFile(2);
+	const uint32 fileSectors = award.size() / 2352;
+	// Record 0's entry in the record table of sector 0's data record.
+	const uint32 table = kSectorHeaderSize + READ_BE_UINT32(&award[kSectorHeaderSize + 12]);
+	const uint32 mapSector = READ_BE_UINT32(&award[table + 4]);
+	const struct {
+		const char *name;
+		uint32 sector;
+		uint16 sectors;
+		bool loads;
+	} cases[] = {
+		{ "the file's own map", mapSector, READ_BE_UINT16(&award[table + 14]), true },
+		{ "a map ending at the last sector", mapSector, (uint16)(fileSectors - mapSector), true },
+		{ "a map one sector longer than the file", mapSector, (uint16)(fileSectors - mapSector + 1), false },
+		{ "a map of 65,535 sectors", mapSector, 0xFFFF, false },
+		{ "a map from the sector behind the file", fileSectors, 1, false },
+		{ "a map from sector 0xFFFFFFFF", 0xFFFFFFFF, 1, false },
+	};
+	for (const auto &c : cases) {
+		QuonRig rig(kEditionFestrelCDi);
+		writeCDiSet(rig.host());
+		Bytes file = award;
+		WRITE_BE_UINT32(&file[table + 4], c.sector);
+		WRITE_BE_UINT16(&file[table + 14], c.sectors);
+		rig.host().writeGameFile("winfmv.rtf", file.data(), file.size());
+		bool ran = false;
+		rig.run([&](FestrelEngine &e) {
+			ASSERT_EQ(e.dsInit(2, 1, 1), 0);
+			byte *dataRecord = e.allocLetterBlock(e._letterDataRecord, FestrelEngine::kLetterBlock, false);
+			ASSERT_NE(e.dsOpen(&e._letterFile, "winfmv.rtf", kAwardFileRecord, dataRecord, 1), -1) << c.name;
+			Common::forgetFileWarnings();
+			Testing::WarningLog log;
+			ran = true;
+			EXPECT_EQ(e.loadLetterMap("winfmv.rtf", (uint32)kAwardFileRecord << 16), c.loads) << c.name;
+			if (c.loads) {
+				EXPECT_EQ(e._letterMap.bytes.size(), c.sectors * FestrelEngine::kLetterBlock) << c.name;
+				EXPECT_TRUE(log.messages.empty()) << c.name;
+			} else {
+				EXPECT_TRUE(e._letterMap.bytes.empty()) << c.name;
+				ASSERT_EQ(log.messages.size(), 1u) << c.name;
+				EXPECT_NE(strstr(log.messages[0].c_str(), "winfmv.rtf: "), nullptr) << log.messages[0].c_str();
+			}
+			e.letterFmvTerm(1);
+			e.dsTerm();
+		});
+		EXPECT_TRUE(ran) << c.name;
+	}
 }
 
 } // End of anonymous namespace

@@ -192,6 +192,9 @@ void XpLib::pumpMessages() {
 		case Common::EVENT_TIMER:
 			handleTimer((uint32)ev.customType);
 			break;
+		case Common::EVENT_FOCUS_LOST:
+			releaseInput();
+			break;
 		default:
 			break;
 		}
@@ -277,6 +280,22 @@ void XpLib::handleMouseButton(bool down, int button) {
 	else
 		_mouseButtons &= ~(1 << button);
 	postEvent(down ? kXPEventButtonDown : kXPEventButtonUp, button, nullptr);
+}
+
+void XpLib::releaseInput() {
+	if (!_initialized)
+		return;
+	for (int button = 0; button < 3; button++) {
+		if (_mouseButtons & (1 << button))
+			handleMouseButton(false, button);
+	}
+	if (_escapeState)
+		handleKey(kKeyEscape, false);
+	const int arrowKeys[4] = { kKeyLeft, kKeyRight, kKeyUp, kKeyDown };
+	for (int i = 0; i < 4; i++) {
+		if (_arrowKeys[i])
+			handleKey(arrowKeys[i], false);
+	}
 }
 
 void XpLib::postJoystickEvent(int16 source, int16 x, int16 y) {

@@ -231,6 +231,10 @@ public:
 	void handleMouseButton(bool down, int button);
 	void handleTimer(uint32 id);
 	void postJoystickEvent(int16 source, int16 x, int16 y);
+	// Lets go of every key and button held, with the events their releases give: the host's
+	// menu (or another window) takes the input while the game waits, and the releases made
+	// there never come to the game.
+	void releaseInput();
 	// Events queued, oldest first (for inspection).
 	int queuedEventCount() const;
 	const XPEvent *queueHead() const { return _queueHead; }

@@ -335,7 +335,9 @@ void FestrelEngine::openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uin
 	}
 	DsBuffer *b = _rimbexDiscBuffers;
 	for (int k = 0; k < 3; k++) {
+		// Each picture takes the sectors its size list gives, within its third of area B.
 		dsBufferInit(&b[k], &b[(k + 1) % 3], areaB + k * third, 0, answerRlNextCb, 0);
+		b[k].room = third;
 		dsBufferInit(&b[3 + k], &b[3 + (k + 1) % 3], areaA + k * kAudioSector, kAudioSector, playAudioDataCb, 0);
 	}
 	areaA += 3 * kAudioSector;
