@@ -262,7 +262,7 @@ int runGame(const Options &o, const Choice &c) {
 		               Common::ConfigManager::kTransientDomain);
 	meta->registerDefaultSettings(c.target);
 	// The host's numbers, when the file gives them, must be numbers in their range: read as 0, a
-	// word would load slot 0 or silence the sound without a word said, and a volume past the
+	// word would load slot 0, silence the sound or stop the autosaves without a word said, and a volume past the
 	// mixer's full one is worked into the engines' own volume scales, where it overflows. The
 	// host writes volumes from 0 to the mixer's full 256, and -1 for no slot, as the command line
 	// takes it.
@@ -275,6 +275,9 @@ int runGame(const Options &o, const Choice &c) {
 		{ "sfx_volume", "a volume from 0 to 256", 0, Audio::Mixer::kMaxMixerVolume },
 		{ "speech_volume", "a volume from 0 to 256", 0, Audio::Mixer::kMaxMixerVolume },
 		{ "talkspeed", "a speed", INT32_MIN, INT32_MAX },
+		// Numbers of the host's engine too: read as 0, a word turns the autosaves or enhancements off.
+		{ "autosave_period", "an autosave period (0 for none)", INT32_MIN, INT32_MAX },
+		{ "enhancements", "a number of enhancement bits", INT32_MIN, INT32_MAX },
 	};
 	for (const auto &n : kNumbers) {
 		int value = 0;
