@@ -4,7 +4,6 @@
 #include "common/debug.h"
 #include "common/events.h"
 #include "common/host-module.h"
-#include "common/keymapper.h"
 #include "common/savefile.h"
 #include "common/textconsole.h"
 #include "common/timer-default.h"
@@ -31,12 +30,8 @@ namespace {
 // and the game gets the action's release once the dialog is closed, as without the dialog. The
 // key mapper would otherwise keep the press, and the game a button it takes for held.
 void keepEndOfHeldAction(Common::EventManager &events, const Common::Event &e, Common::List<Common::Event> &ended) {
-	if (e.type != Common::EVENT_KEYUP && e.type != Common::EVENT_LBUTTONUP && e.type != Common::EVENT_RBUTTONUP &&
-	    e.type != Common::EVENT_MBUTTONUP && e.type != Common::EVENT_X1BUTTONUP && e.type != Common::EVENT_X2BUTTONUP)
-		return;
-	if (Common::Keymapper *keymapper = events.getKeymapper())
-		for (const Common::Event &r : keymapper->endHeldAction(e))
-			ended.push_back(r);
+	for (const Common::Event &r : events.releaseTakenByHost(e))
+		ended.push_back(r);
 }
 
 void handOn(Common::EventManager &events, const Common::List<Common::Event> &ended) {

@@ -554,6 +554,46 @@ TEST_F(SdlTest, AReleaseADialogTookEndsWhatTheGamePressedBeforeIt) {
 	g_system->getEventManager()->getKeymapper()->cleanupGameKeymaps();
 }
 
+// The release of Ctrl+Alt+D, which the console that key opened takes, is not waited for after
+// the console closed: the next release of D is the game's.
+TEST_F(SdlTest, TheConsoleKeysReleaseIsNotWaitedForAfterTheConsole) {
+	PokeConsole console;
+	Common::EventManager *events = g_system->getEventManager();
+	events->setDebuggerKeyHandler([](void *c) { static_cast<PokeConsole *>(c)->attach(); }, &console);
+	auto push = [](Uint32 type, SDL_Keycode sym, Uint16 mod) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = type;
+		e.key.keysym.sym = sym;
+		e.key.keysym.mod = mod;
+		SDL_PushEvent(&e);
+	};
+	push(SDL_KEYDOWN, SDLK_d, KMOD_LCTRL | KMOD_LALT);
+	Common::Event ev;
+	EXPECT_FALSE(next(ev)) << "the console key is not the game's";
+	push(SDL_KEYUP, SDLK_d, KMOD_LCTRL | KMOD_LALT);
+	SDL_Event text;
+	SDL_zero(text);
+	text.type = SDL_TEXTINPUT;
+	strcpy(text.text.text, "poke 7");
+	SDL_PushEvent(&text);
+	push(SDL_KEYDOWN, SDLK_RETURN, 0);
+	console.onFrame();
+	EXPECT_FALSE(console.isActive());
+	EXPECT_EQ("7", Common::String(console.poked.c_str()));
+	// The console left SDL's end-of-poll mark behind it: a poll takes it first.
+	drain();
+	push(SDL_KEYDOWN, SDLK_d, 0);
+	push(SDL_KEYUP, SDLK_d, 0);
+	for (Common::EventType type : { Common::EVENT_KEYDOWN, Common::EVENT_KEYUP }) {
+		SCOPED_TRACE(type);
+		ASSERT_TRUE(next(ev));
+		EXPECT_EQ(type, ev.type);
+		EXPECT_EQ(Common::KEYCODE_d, ev.kbd.keycode);
+	}
+	events->setDebuggerKeyHandler(nullptr, nullptr);
+}
+
 } // End of anonymous namespace
 
 #endif
