@@ -6,6 +6,7 @@
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "engines/advancedDetector.h"
+#include "gui/dialogs.h"
 #include "graphics/cursorman.h"
 
 #include "frellington/font.h"
@@ -112,9 +113,16 @@ Common::Error FrellingtonEngine::run() {
 	_music.reset(new MusicManager(this));
 
 	_useOriginalSaveLoad = ConfMan.getBool("originalsaveload");
-	const int startSlot = startSaveSlot();
+	// The game's saves are slots 0 to 99: another start slot, or one that is no number, is told
+	// and the game begins as a new one.
+	bool badSlot = false;
+	const int startSlot = startSaveSlot(&badSlot);
 	if (startSlot >= 0 && startSlot <= kMaxSaveSlot)
 		_loadSaveSlot = startSlot;
+	else if (badSlot || startSlot > kMaxSaveSlot)
+		GUIErrorMessage(Common::U32String("The save slot \"" + ConfMan.get("save_slot") +
+		                                  Common::String::format("\" to start from is not one of this game's slots (0 to %d).",
+		                                                         kMaxSaveSlot)));
 
 	if (_loadSaveSlot < 0) {
 		if (isDemo())

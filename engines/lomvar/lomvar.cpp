@@ -113,8 +113,9 @@ bool QEXEngine::hasFeature(EngineFeature f) const {
 Common::Error QEXEngine::run() {
 	setDebugger(new Debugger(this));
 
+	// The player learns what the folder lacks: a folder of another game, or none, has no check.bin.
 	if (!initializeSearchPaths())
-		return Common::kPathDoesNotExist;
+		return Common::Error(Common::kPathDoesNotExist, "check.bin");
 
 	Common::U32String dataMessage;
 	engineDataLoaded = Common::load_engine_data("lomvar.dat", "qex", 1, 0, dataMessage);

@@ -128,6 +128,7 @@ public:
 	bool canSaveAutosaveCurrently() override;
 	Common::Error saveGameState(int slot, const Common::String &description, bool isAutosave = false) override;
 	Common::Error loadGameState(int slot) override;
+	Common::String slotOutsideTheGame(int slot) const;
 
 	// --- Main loop and dispatcher ---
 	void mainLoop();

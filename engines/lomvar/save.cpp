@@ -196,10 +196,18 @@ bool QEXEngine::canSaveAutosaveCurrently() {
 	return false;
 }
 
+// Why a slot outside the game's cannot be saved or loaded, naming the slot's file when it has
+// one: a file of a higher slot in the save folder is listed as a save too.
+Common::String QEXEngine::slotOutsideTheGame(int slot) const {
+	const Common::String why = Common::String::format("slot %d is not one of this game's save slots (0 to %d)", slot,
+	                                                  (int)kSaveSlotCount - 1);
+	return slot >= 0 ? getSaveStateName(slot) + ": " + why : why;
+}
+
 Common::Error QEXEngine::saveGameState(int slot, const Common::String &description, bool isAutosave) {
 	(void)description;
 	if (!isValidSaveSlot(slot))
-		return Common::Error(Common::kWritingFailed);
+		return Common::Error(Common::kWritingFailed, slotOutsideTheGame(slot));
 	Common::SaveFileManager *saves = _system->getSavefileManager();
 	if (!saves)
 		return Common::Error(Common::kWritingFailed);
@@ -268,7 +276,7 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 
 Common::Error QEXEngine::loadGameState(int slot) {
 	if (!isValidSaveSlot(slot))
-		return Common::Error(Common::kReadingFailed);
+		return Common::Error(Common::kReadingFailed, slotOutsideTheGame(slot));
 	Common::SaveFileManager *saves = _system->getSavefileManager();
 	if (!saves)
 		return Common::Error(Common::kReadingFailed);

@@ -138,6 +138,14 @@ bool NibraEngine::iniReadGameConfig() {
 	return !_gamePath.empty();
 }
 
+Common::Error NibraEngine::missingGameData() const {
+	if (_gamePath.empty())
+		return Common::Error(Common::kNoGameDataFoundError, "no data folder is known for the game " + getGameId());
+	return Common::Error(Common::kNoGameDataFoundError,
+	                     "the game folder " + ConfMan.get("path") + " holds no folder " + _gamePath.toString() +
+	                         " with a language folder (such as ENGLISH) in it");
+}
+
 bool NibraEngine::iniSelectGameDataPath(uint16 index) {
 	if (index == kProgramIntro) {
 		if (_introPath.empty())

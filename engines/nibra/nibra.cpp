@@ -109,7 +109,7 @@ Common::Error NibraEngine::gameInit() {
 		return Common::kNoError;
 	gameConfigInit();
 	if (!iniReadGameConfig())
-		return Common::kNoGameDataFoundError;
+		return missingGameData();
 	showPeripheralWarning();
 	if (shouldQuit())
 		return Common::kNoError;
@@ -129,7 +129,7 @@ Common::Error NibraEngine::gameInit() {
 
 	if (_multiLanguage && (ConfMan.getBool("force_language_setup") || !ConfMan.getBool("nibra_language_chosen"))) {
 		if (!iniSelectGameDataPath(kProgramLanguageSetup))
-			return gameEnd(Common::kNoGameDataFoundError);
+			return gameEnd(missingGameData());
 		// A title may come without its setup scene, and one that cannot be loaded is passed over
 		// (its refusal was told): the choice then stays as it is.
 		const uint16 r = sceneIsThere() ? sceneRun(_nextProgram, true, false) : 0;
@@ -151,7 +151,7 @@ Common::Error NibraEngine::gameInit() {
 
 	while (_nextProgram != 0 && !shouldQuit()) {
 		if (!iniSelectGameDataPath(_nextProgram))
-			return gameEnd(Common::kNoGameDataFoundError);
+			return gameEnd(missingGameData());
 		if (_nextProgram == kProgramLanguageSetup) {
 			_nextProgram = sceneRun(rememberedLanguage, _multiLanguage, false);
 		} else {

@@ -99,6 +99,8 @@ public:
 	void findLanguageDirectories();
 	bool iniReadGameConfig();
 	bool iniSelectGameDataPath(uint16 index);
+	// The game's data not found where the title keeps it, naming the folder that is missing.
+	Common::Error missingGameData() const;
 	void iniWriteLanguageSelection(uint16 index);
 	uint16 languageSetDataSubdirectory(const Common::String &text);
 	Common::Path getLanguageDirectory(uint16 index) const;

@@ -106,6 +106,9 @@ void SelvariumEngine::stopAllSounds() {
 }
 
 void SelvariumEngine::setGlobalVolume(int32 volume) {
+	// The mixer plays at most its full volume; a script's larger value kept in the settings would
+	// be one the launcher refuses at the next start.
+	volume = CLIP<int32>(volume, 0, Audio::Mixer::kMaxMixerVolume);
 	ConfMan.setInt("music_volume", volume);
 	ConfMan.setInt("sfx_volume", volume);
 	syncSoundSettings();

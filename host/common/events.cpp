@@ -297,6 +297,13 @@ void EventManager::setMainMenuHandler(MainMenuProc proc, void *refCon) {
 	_mainMenuRefCon = refCon;
 }
 
+List<Event> EventManager::releaseTakenByHost(const Event &release) {
+	StackLock lock(_mutex);
+	if (release.type == EVENT_KEYUP && _swallowDebuggerKeyUp && release.kbd.keycode == KEYCODE_d)
+		_swallowDebuggerKeyUp = false;
+	return _keymapper->endHeldAction(release);
+}
+
 bool EventManager::isDebuggerKey(const KeyState &key) {
 	return key.keycode == KEYCODE_d && (key.flags & KBD_NON_STICKY) == (KBD_CTRL | KBD_ALT);
 }

@@ -226,6 +226,11 @@ public:
 	void setDebuggerKeyHandler(DebuggerKeyProc proc, void *refCon);
 	static bool isDebuggerKey(const KeyState &key);
 
+	// A release a host dialog or the console took from the window while it was open: what was
+	// pressed before it (an action of the key mapper, the console key) ends with it, as it would
+	// have here. The events the game is to get for it once the dialog closed.
+	List<Event> releaseTakenByHost(const Event &release);
+
 	// The host's main menu (EVENT_MAINMENU, from the global key map's Ctrl+F5): when a handler
 	// is set, pollEvent calls it for such an event instead of handing the event out, without
 	// the lock held, and then goes on with the events behind it. While the handler runs, a

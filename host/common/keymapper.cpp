@@ -349,6 +349,35 @@ bool Keymapper::releaseEvent(const Event &press, Event &release) {
 	}
 }
 
+bool Keymapper::releaseHeld(const HardwareInput &input, const Event &ev, List<Event> &out) {
+	// Keys match by key code alone, since modifiers may be let go first.
+	for (uint32 i = 0; i < _held.size(); ++i) {
+		const HardwareInput &h = _held[i].input;
+		bool same = h.type == input.type &&
+		            (h.type == HardwareInput::kTypeKey ? h.key.keycode == input.key.keycode : h.button == input.button);
+		if (!same)
+			continue;
+		Event release;
+		if (releaseEvent(_held[i].action->event, release)) {
+			release.mouse = ev.mouse;
+			release.relMouse = ev.relMouse;
+			out.push_back(release);
+		}
+		_held.erase(_held.begin() + i);
+		return true;
+	}
+	return false;
+}
+
+List<Event> Keymapper::endHeldAction(const Event &release) {
+	List<Event> out;
+	HardwareInput input;
+	bool pressed;
+	if (hardwareInputFromEvent(release, input, pressed) && !pressed)
+		releaseHeld(input, release, out);
+	return out;
+}
+
 List<Event> Keymapper::mapEvent(const Event &ev) {
 	List<Event> out;
 	HardwareInput input;
@@ -363,24 +392,9 @@ List<Event> Keymapper::mapEvent(const Event &ev) {
 	               (input.button == HardwareInput::kMouseWheelUp || input.button == HardwareInput::kMouseWheelDown);
 
 	if (!pressed) {
-		// The release of an input held through an action ends that action. Keys match by key
-		// code alone, since modifiers may be let go first.
-		for (uint32 i = 0; i < _held.size(); ++i) {
-			const HardwareInput &h = _held[i].input;
-			bool same = h.type == input.type &&
-			            (h.type == HardwareInput::kTypeKey ? h.key.keycode == input.key.keycode : h.button == input.button);
-			if (!same)
-				continue;
-			Event release;
-			if (releaseEvent(_held[i].action->event, release)) {
-				release.mouse = ev.mouse;
-				release.relMouse = ev.relMouse;
-				out.push_back(release);
-			}
-			_held.erase(_held.begin() + i);
-			return out;
-		}
-		out.push_back(ev);
+		// The release of an input held through an action ends that action.
+		if (!releaseHeld(input, ev, out))
+			out.push_back(ev);
 		return out;
 	}
 

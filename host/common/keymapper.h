@@ -91,6 +91,10 @@ public:
 
 	// The events one hardware event turns into (none for a dropped repeat).
 	List<Event> mapEvent(const Event &ev);
+	// A release that does not reach the game (a host dialog that opened while the input was held
+	// takes it): the action held through that input ends, with the action's release event when it
+	// has one. Nothing for an input no action holds.
+	List<Event> endHeldAction(const Event &release);
 
 private:
 	// A map's bindings parsed into inputs, in the order they are searched (actions in order,
@@ -110,6 +114,9 @@ private:
 	Action *findAction(const HardwareInput &input, Keymap *&keymap);
 	void forgetKeymap(Keymap *keymap);
 	static bool releaseEvent(const Event &press, Event &release);
+	// Ends the action held through input, its release event (when it has one) into out; false
+	// when no action holds the input.
+	bool releaseHeld(const HardwareInput &input, const Event &ev, List<Event> &out);
 
 	Array<ScopedPtr<Keymap> > _keymaps;
 	Array<ParsedMap> _parsed; // one per map of _keymaps, at the same index

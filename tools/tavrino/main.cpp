@@ -1,4 +1,5 @@
 // tavrino: finds the engine plug-ins, detects games and runs one, in a window or headless.
+#include "audio/mixer.h"
 #include "backends/backends.h"
 #include "backends/headless/headless-system.h"
 #include "backends/headless/recording.h"
@@ -260,20 +261,27 @@ int runGame(const Options &o, const Choice &c) {
 		ConfMan.setInt("random_seed", (int)Backends::HeadlessSystem::kDefaultRandomSeed,
 		               Common::ConfigManager::kTransientDomain);
 	meta->registerDefaultSettings(c.target);
-	// The host's numbers, when the file gives them, must be numbers: read as 0, a word would load
-	// slot 0 or silence the sound without a word said.
+	// The host's numbers, when the file gives them, must be numbers in their range: read as 0, a
+	// word would load slot 0, silence the sound or stop the autosaves without a word said, and a volume past the
+	// mixer's full one is worked into the engines' own volume scales, where it overflows. The
+	// host writes volumes from 0 to the mixer's full 256, and -1 for no slot, as the command line
+	// takes it.
 	static const struct {
 		const char *key, *what;
+		int min, max;
 	} kNumbers[] = {
-		{ "save_slot", "a save slot number" },
-		{ "music_volume", "a volume" },
-		{ "sfx_volume", "a volume" },
-		{ "speech_volume", "a volume" },
-		{ "talkspeed", "a speed" },
+		{ "save_slot", "a save slot number (-1 for none)", -1, INT32_MAX },
+		{ "music_volume", "a volume from 0 to 256", 0, Audio::Mixer::kMaxMixerVolume },
+		{ "sfx_volume", "a volume from 0 to 256", 0, Audio::Mixer::kMaxMixerVolume },
+		{ "speech_volume", "a volume from 0 to 256", 0, Audio::Mixer::kMaxMixerVolume },
+		{ "talkspeed", "a speed", INT32_MIN, INT32_MAX },
+		// Numbers of the host's engine too: read as 0, a word turns the autosaves or enhancements off.
+		{ "autosave_period", "an autosave period (0 for none)", INT32_MIN, INT32_MAX },
+		{ "enhancements", "a number of enhancement bits", INT32_MIN, INT32_MAX },
 	};
 	for (const auto &n : kNumbers) {
 		int value = 0;
-		if (ConfMan.hasKey(n.key) && !ConfMan.readInt(n.key, value))
+		if (ConfMan.hasKey(n.key) && (!ConfMan.readInt(n.key, value) || value < n.min || value > n.max))
 			return fail("the configuration file " + configFile + ": " + n.key + " \"" + ConfMan.get(n.key) +
 			            "\" is not " + n.what);
 	}

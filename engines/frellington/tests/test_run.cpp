@@ -71,18 +71,37 @@ TEST(FrellingtonEngineRun, PlaysTheMainLoopOnScriptedEventsAndEndsOnTheHostQuit)
 	EXPECT_FALSE((bool)fe->_logic);
 }
 
+// Without a save named at start, the intro plays and a new game opens the menu in the basement.
+// A start slot past the game's 0 to 99, or one that is no number, is no save either: the player
+// is told once, naming the value, and the new game begins as without it.
 TEST(FrellingtonEngineRun, ANewGameOpensTheMenuInTheBasement) {
-	Testing::TestHost host;
-	ASSERT_TRUE(writeStartupFiles(host));
-	ASSERT_TRUE(writeMenuArchive(host));
-	ASSERT_TRUE(writeIntroFiles(host, kIntroFilesFull));
-	FrellingtonMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
-	host.keyAfterFrame(1, Common::KEYCODE_ESCAPE); // the intro ends at its next test
-	host.runEngine(engine.get(), 200);
-	FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
-	EXPECT_EQ(fe->_currentRoomNumber, 0);
-	EXPECT_EQ(fe->_gameState, kStateMenu);
+	const struct {
+		const char *slot; // null: none
+		bool told;
+	} cases[] = { { nullptr, false }, { "-1", false }, { "100", true }, { "2147483647", true }, { "third", true } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.slot ? c.slot : "none");
+		Testing::TestHost host;
+		ASSERT_TRUE(writeStartupFiles(host));
+		ASSERT_TRUE(writeMenuArchive(host));
+		ASSERT_TRUE(writeIntroFiles(host, kIntroFilesFull));
+		if (c.slot)
+			ConfMan.set("save_slot", c.slot);
+		FrellingtonMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
+		GUI::GuiManager::instance().clearRecords();
+		host.keyAfterFrame(1, Common::KEYCODE_ESCAPE); // the intro ends at its next test
+		host.runEngine(engine.get(), 200);
+		ConfMan.removeKey("save_slot");
+		FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
+		EXPECT_EQ(fe->_currentRoomNumber, 0);
+		EXPECT_EQ(fe->_gameState, kStateMenu);
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		EXPECT_EQ(c.told ? 1u : 0u, told.size());
+		if (c.told && told.size() == 1) {
+			EXPECT_TRUE(told[0].encode().contains(Common::String("\"") + c.slot + "\"")) << told[0].encode().c_str();
+		}
+	}
 }
 
 // A save named at start that cannot be loaded (missing, cut short, damaged) is told once, naming

@@ -24,8 +24,8 @@ Common::ScopedPtr<QEXEngine> makeEngine(Testing::TestHost &host, uint edition = 
 
 } // End of anonymous namespace
 
-// Without check.bin nothing starts: the path error. A program file that is not what the
-// engine needs, or an empty script file or a missing logo, is a reading failure that names
+// Without check.bin nothing starts: the path error, naming the file. A program file that is not
+// what the engine needs, or an empty script file or a missing logo, is a reading failure that names
 // the file.
 TEST(LomvarRun, StartUpFailures) {
 	PeWriter notMz = programFile(executableDataTableLayout(Common::JA_JPN));
@@ -38,7 +38,7 @@ TEST(LomvarRun, StartUpFailures) {
 		const char *file;
 		const char *emptied;
 	} cases[] = {
-		{ "no check.bin", GameOptions(), Common::kPathDoesNotExist, "", nullptr },
+		{ "no check.bin", GameOptions(), Common::kPathDoesNotExist, "check.bin", nullptr },
 		{ "no program file", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr },
 		{ "program file not MZ", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr },
 		{ "program file too short", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr },

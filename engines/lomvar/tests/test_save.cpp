@@ -635,8 +635,17 @@ TEST_F(LomvarSave, ASequenceTheScriptDoesNotHaveIsRefused) {
 TEST_F(LomvarSave, SlotRange) {
 	for (int slot : { -1, 9, 100 }) {
 		SCOPED_TRACE(slot);
-		EXPECT_EQ(Common::kWritingFailed, engine->saveGameState(slot, "", false).getCode());
-		EXPECT_EQ(Common::kReadingFailed, engine->loadGameState(slot).getCode());
+		const Common::Error saved = engine->saveGameState(slot, "", false), loaded = engine->loadGameState(slot);
+		EXPECT_EQ(Common::kWritingFailed, saved.getCode());
+		EXPECT_EQ(Common::kReadingFailed, loaded.getCode());
+		// The player learns which slot, and which file when the slot names one.
+		const Common::String named = Common::String::format("slot %d is not one of this game's save slots (0 to 8)", slot);
+		for (const Common::Error &e : { saved, loaded }) {
+			EXPECT_TRUE(e.getExtra().contains(named)) << e.getExtra().c_str();
+			if (slot >= 0) {
+				EXPECT_TRUE(e.getExtra().hasPrefix(slotName(slot))) << e.getExtra().c_str();
+			}
+		}
 	}
 	for (int slot = 0; slot <= 8; slot++)
 		EXPECT_EQ(Common::kNoError, engine->saveGameState(slot, "", false).getCode()) << slot;

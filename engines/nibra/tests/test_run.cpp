@@ -80,6 +80,10 @@ TEST(NibraRun, SceneSequences) {
 		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
 		const Common::Error err = host.runEngine(e.get(), c.maxFrames);
 		EXPECT_EQ((int)err.getCode(), c.expectError) << c.what;
+		if (c.expectError == Common::kNoGameDataFoundError) {
+			// The player learns which folder the game looked for.
+			EXPECT_TRUE(err.getExtra().contains("VIX")) << c.what << ": " << err.getExtra().c_str();
+		}
 		EXPECT_EQ(e->scenesRun(), c.expectScenes) << c.what;
 		EXPECT_EQ(ConfMan.getBool("nibra_language_chosen"), c.expectChosen) << c.what;
 		EXPECT_FALSE(e->initialised()) << c.what;

@@ -191,6 +191,12 @@ TEST_F(SelvariumSound, VolumeSettingsAndMute) {
 	engine->syncSoundSettings();
 	EXPECT_EQ(100, host.mixer()->getVolumeForSoundType(kMusic));
 	EXPECT_EQ(30, host.mixer()->getVolumeForSoundType(kSfx));
+	// A script's value past the mixer's range is kept as the nearest volume the host takes.
+	for (const int32 asked : { 100000, -5 }) {
+		engine->setGlobalVolume(asked);
+		EXPECT_EQ(asked > 0 ? 256 : 0, ConfMan.getInt("music_volume")) << asked;
+		EXPECT_EQ(asked > 0 ? 256 : 0, ConfMan.getInt("sfx_volume")) << asked;
+	}
 }
 
 } // End of anonymous namespace

@@ -23,6 +23,24 @@
 
 namespace Backends {
 
+namespace {
+
+// What a host dialog or the console does with a release it takes: an input the game held through
+// a key-map action when the dialog opened (the click or key that opened it, say) ends that action,
+// and the game gets the action's release once the dialog is closed, as without the dialog. The
+// key mapper would otherwise keep the press, and the game a button it takes for held.
+void keepEndOfHeldAction(Common::EventManager &events, const Common::Event &e, Common::List<Common::Event> &ended) {
+	for (const Common::Event &r : events.releaseTakenByHost(e))
+		ended.push_back(r);
+}
+
+void handOn(Common::EventManager &events, const Common::List<Common::Event> &ended) {
+	for (const Common::Event &r : ended)
+		events.pushEvent(r);
+}
+
+} // End of anonymous namespace
+
 // Feeds SDL's event queue into the event manager.
 class SdlEventSource : public Common::EventSource {
 public:
@@ -769,9 +787,13 @@ void SdlSystem::runConsole(GUI::Debugger *debugger, void *refCon) {
 	SdlSystem *s = (SdlSystem *)refCon;
 	const bool overlayWas = s->_overlayVisible;
 	Common::String line;
+	Common::List<Common::Event> ended;
 	while (debugger->isActive()) {
 		SDL_Event ev;
 		while (debugger->isActive() && SDL_PollEvent(&ev)) {
+			Common::Event e;
+			if ((ev.type == SDL_KEYUP || ev.type == SDL_MOUSEBUTTONUP) && s->translateEvent(ev, e))
+				keepEndOfHeldAction(*s->_events, e, ended);
 			if (ev.type == SDL_QUIT) {
 				Common::Event q(Common::EVENT_QUIT);
 				s->_events->pushEvent(q);
@@ -799,6 +821,7 @@ void SdlSystem::runConsole(GUI::Debugger *debugger, void *refCon) {
 	s->clearOverlay();
 	if (!overlayWas)
 		s->hideOverlay();
+	handOn(*s->_events, ended);
 }
 
 // --- Host dialogs ---
@@ -832,6 +855,7 @@ void SdlSystem::runDialog(GUI::Dialog &dialog, void *refCon) {
 	Common::Point mouse = s->mousePos();
 	const uint32 start = SDL_GetTicks();
 	bool dirty = true;
+	Common::List<Common::Event> ended;
 	while (dialog.isOpen()) {
 		SDL_Event ev;
 		while (dialog.isOpen() && SDL_PollEvent(&ev)) {
@@ -846,6 +870,7 @@ void SdlSystem::runDialog(GUI::Dialog &dialog, void *refCon) {
 				continue;
 			if (Common::isMouseEvent(e))
 				mouse = e.mouse;
+			keepEndOfHeldAction(*s->_events, e, ended);
 			dialog.handleEvent(e);
 			dirty = true;
 		}
@@ -872,6 +897,7 @@ void SdlSystem::runDialog(GUI::Dialog &dialog, void *refCon) {
 	if (!overlayWas)
 		s->hideOverlay();
 	s->showMouse(cursorWas);
+	handOn(*s->_events, ended);
 	// The game's picture shows again at once (a save made next takes its thumbnail from it).
 	s->presentFrame();
 	s->present();

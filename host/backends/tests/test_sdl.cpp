@@ -7,6 +7,7 @@
 #include "audio/audiostream.h"
 #include "audio/mixer.h"
 #include "common/events.h"
+#include "common/keymapper.h"
 #include "common/timer.h"
 #include "graphics/opengl/context.h"
 #include "graphics/opengl/functions.h"
@@ -493,6 +494,104 @@ TEST_F(SdlTest, HostDialogsTakeTheWindowsKeys) {
 	ASSERT_TRUE(next(ev));
 	EXPECT_EQ(Common::EVENT_QUIT, ev.type);
 	EXPECT_FALSE(next(ev)) << "the dialog used the key events up";
+}
+
+// A press the game took before a host dialog opened (the click or key that opened it, say) and
+// whose release the dialog took: the game gets the release once the dialog closed, and the key
+// mapper forgets the press. The press of Ctrl+F5 that opens the menu leaves nothing held either,
+// so that a later F5 reaches the game whole.
+TEST_F(SdlTest, AReleaseADialogTookEndsWhatTheGamePressedBeforeIt) {
+	Common::Keymap *map = new Common::Keymap(Common::Keymap::kKeymapTypeGame, "game-test", Common::U32String("Test"));
+	Common::Action *action = new Common::Action("CUSTOM", Common::U32String("Custom"));
+	action->setCustomEngineActionEvent(5);
+	action->addDefaultInputMapping("a");
+	map->addAction(action);
+	g_system->getEventManager()->getKeymapper()->addGameKeymap(map);
+	auto push = [](Uint32 type, SDL_Keycode sym, Uint16 mod) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = type;
+		if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) {
+			e.button.button = SDL_BUTTON_LEFT;
+		} else {
+			e.key.keysym.sym = sym;
+			e.key.keysym.mod = mod;
+		}
+		SDL_PushEvent(&e);
+	};
+	push(SDL_MOUSEBUTTONDOWN, 0, 0);
+	push(SDL_KEYDOWN, SDLK_a, 0);
+	push(SDL_KEYDOWN, SDLK_F5, KMOD_LCTRL);
+	Common::Event ev;
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_LBUTTONDOWN, ev.type);
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_CUSTOM_ENGINE_ACTION_START, ev.type);
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_MAINMENU, ev.type);
+
+	push(SDL_MOUSEBUTTONUP, 0, 0);
+	push(SDL_KEYUP, SDLK_a, 0);
+	push(SDL_KEYUP, SDLK_F5, KMOD_LCTRL);
+	push(SDL_KEYDOWN, SDLK_RETURN, 0);
+	GUI::MessageDialog message(Common::U32String("Resume?"));
+	EXPECT_EQ(GUI::kMessageOK, message.runModal());
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_LBUTTONUP, ev.type);
+	EXPECT_EQ(0, g_system->getEventManager()->getButtonState() & Common::MOUSE_BUTTON_LEFT_BIT);
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_CUSTOM_ENGINE_ACTION_END, ev.type);
+	EXPECT_EQ(5u, ev.customType);
+	EXPECT_FALSE(next(ev)) << "the releases of what the game never saw pressed stay the dialog's";
+
+	push(SDL_KEYDOWN, SDLK_F5, 0);
+	push(SDL_KEYUP, SDLK_F5, 0);
+	for (Common::EventType type : { Common::EVENT_KEYDOWN, Common::EVENT_KEYUP }) {
+		ASSERT_TRUE(next(ev));
+		EXPECT_EQ(type, ev.type);
+		EXPECT_EQ(Common::KEYCODE_F5, ev.kbd.keycode);
+	}
+	g_system->getEventManager()->getKeymapper()->cleanupGameKeymaps();
+}
+
+// The release of Ctrl+Alt+D, which the console that key opened takes, is not waited for after
+// the console closed: the next release of D is the game's.
+TEST_F(SdlTest, TheConsoleKeysReleaseIsNotWaitedForAfterTheConsole) {
+	PokeConsole console;
+	Common::EventManager *events = g_system->getEventManager();
+	events->setDebuggerKeyHandler([](void *c) { static_cast<PokeConsole *>(c)->attach(); }, &console);
+	auto push = [](Uint32 type, SDL_Keycode sym, Uint16 mod) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = type;
+		e.key.keysym.sym = sym;
+		e.key.keysym.mod = mod;
+		SDL_PushEvent(&e);
+	};
+	push(SDL_KEYDOWN, SDLK_d, KMOD_LCTRL | KMOD_LALT);
+	Common::Event ev;
+	EXPECT_FALSE(next(ev)) << "the console key is not the game's";
+	push(SDL_KEYUP, SDLK_d, KMOD_LCTRL | KMOD_LALT);
+	SDL_Event text;
+	SDL_zero(text);
+	text.type = SDL_TEXTINPUT;
+	strcpy(text.text.text, "poke 7");
+	SDL_PushEvent(&text);
+	push(SDL_KEYDOWN, SDLK_RETURN, 0);
+	console.onFrame();
+	EXPECT_FALSE(console.isActive());
+	EXPECT_EQ("7", Common::String(console.poked.c_str()));
+	// The console left SDL's end-of-poll mark behind it: a poll takes it first.
+	drain();
+	push(SDL_KEYDOWN, SDLK_d, 0);
+	push(SDL_KEYUP, SDLK_d, 0);
+	for (Common::EventType type : { Common::EVENT_KEYDOWN, Common::EVENT_KEYUP }) {
+		SCOPED_TRACE(type);
+		ASSERT_TRUE(next(ev));
+		EXPECT_EQ(type, ev.type);
+		EXPECT_EQ(Common::KEYCODE_d, ev.kbd.keycode);
+	}
+	events->setDebuggerKeyHandler(nullptr, nullptr);
 }
 
 } // End of anonymous namespace

@@ -126,6 +126,12 @@ TEST(TavrinoProgram, AConfigurationThatCannotBeUsedIsToldAndNotRun) {
 		{ "no slot at all", "[testrect]\nsave_slot=\n", nullptr, "save_slot \"\"" },
 		{ "a word for a volume", "[testrect]\nmusic_volume=loud\n", nullptr, "music_volume \"loud\" is not a volume" },
 		{ "a volume past an int", "[tavrino]\nspeech_volume=99999999999\n", nullptr, "speech_volume \"99999999999\"" },
+		{ "a slot below none", "[testrect]\nsave_slot=-2\n", nullptr, "save_slot \"-2\" is not a save slot number" },
+		{ "a volume past full", "[tavrino]\nmusic_volume=257\n", nullptr, "music_volume \"257\" is not a volume" },
+		{ "a negative volume", "[testrect]\nsfx_volume=-1\n", nullptr, "sfx_volume \"-1\" is not a volume" },
+		{ "the largest int for a volume", "[testrect]\nspeech_volume=2147483647\n", nullptr, "speech_volume \"2147483647\"" },
+		{ "a word for the autosave period", "[testrect]\nautosave_period=often\n", nullptr, "autosave_period \"often\"" },
+		{ "a word for the enhancements", "[tavrino]\nenhancements=all\n", nullptr, "enhancements \"all\"" },
 		{ "a speed that is a word", "[testrect]\ntalkspeed=fast\n", nullptr, "talkspeed \"fast\"" },
 		{ "a negative seed", "[testrect]\nrandom_seed=-3\n", nullptr, "random_seed \"-3\"" },
 		{ "a seed that is a word", "[tavrino]\nrandom_seed=fixed\n", nullptr, "random_seed \"fixed\"" },
@@ -151,7 +157,7 @@ TEST(TavrinoProgram, AConfigurationThatCannotBeUsedIsToldAndNotRun) {
 	// An empty file is an empty configuration, and a file of numbers as the host writes them
 	// runs as well.
 	for (const char *text : { "", "[tavrino]\nmusic_volume=256\ntalkspeed=60\n\n[testrect]\nsave_slot=-1\nsfx_volume=0\n"
-	                              "random_seed=0x2A\n" }) {
+	                              "speech_volume=255\nautosave_period=0\nenhancements=-2147483641\nrandom_seed=0x2A\n" }) {
 		SCOPED_TRACE(text);
 		FILE *f = fopen(config.c_str(), "wb");
 		ASSERT_TRUE(f);
