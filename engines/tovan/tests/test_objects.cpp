@@ -471,7 +471,8 @@ TEST(TovanObjects, ABackgroundAnimationResourceWhoseFramesReachPastItsBytesFails
 	wide.w = 4000;
 	wide.h = 4000;
 	wide.pixels = { 1, 2, 3 };
-	const Bytes good = makeBlob({ 11 }, { solidFrame(2, 2, 5) });
+	const Bytes shown = makeBlob({ 11 }, { solidFrame(2, 2, 5) });
+	const Bytes good = makeBlob({ 11 }, { solidFrame(3, 3, 6) });
 	const Bytes damaged = makeBlob({ 11 }, { wide });
 	const struct {
 		const char *what;
@@ -498,7 +499,7 @@ TEST(TovanObjects, ABackgroundAnimationResourceWhoseFramesReachPastItsBytesFails
 			s.emit(0x5E, s.ops().lit(4097).lit(c.variant).b(c.resource));
 		SceneSpec scene;
 		BgAnimSpec anim;
-		anim.blob = good;
+		anim.blob = shown;
 		scene.animations.push_back(anim);
 		scene.resources[4] = animPayload(damaged);
 		scene.resources[5] = animPayload(good);
