@@ -347,11 +347,22 @@ ByteArray Scenes::readSpecialAnimBlob(uint16 index, Common::SeekableReadStream *
 	const uint32 n = stream->readUint32LE();
 	stream->skip(12);
 	// The size comes from the file; it is bounded like the slot blobs and by what is left.
-	if (n == 0 || n > kMaxSlotBlob || (int64)n > stream->size() - stream->pos())
+	if (n == 0)
 		return out;
+	if (n > kMaxSlotBlob || (int64)n > stream->size() - stream->pos()) {
+		Common::fileWarning(*stream, "the special animation %u at 0x%x runs past the end of the file; it is left out", index,
+		                    offset);
+		return out;
+	}
 	out.resize(n);
 	if (stream->read(out.data(), n) != n)
 		out.clear();
+	// An object shows it as any slot's animation: its frames must lie in its bytes.
+	if (!out.empty() && !BackgroundAnimationBlob::framesFit(out)) {
+		Common::fileWarning(*stream, "the special animation %u at 0x%x has frames reaching past its %u bytes; it is left out",
+		                    index, offset, n);
+		out.clear();
+	}
 	return out;
 }
 

@@ -120,6 +120,14 @@ int ScriptExecutor::scriptLoadSpecialAnim() {
 	}
 	ByteArray blob = Scenes::readSpecialAnimBlob(number, _engine->getResourceStream());
 	addByteWork(blob.size());
+	// What the objects hold stays within a small multiple of the file, as for their own
+	// animations: the same animation loaded into slot after slot is left out.
+	if (!blob.empty() && _engine->objectBytesHeld(nullptr) + blob.size() > _engine->objectBytesBudget()) {
+		Common::fileWarning(*_engine->getResourceStream(),
+		                    "the special animation %u, loaded into object %u, repeats what the objects already hold; it is left out",
+		                    (uint)number, (uint)obj->index);
+		blob.clear();
+	}
 	if (mirror)
 		BackgroundAnimationBlob::mirrorAnimBlob(blob);
 	uint16 target = isV2() ? TovanEngine::specialAnimSlotToAnimSlot(special) : _engine->overloadAnimSlot();
@@ -343,7 +351,7 @@ int ScriptExecutor::scriptReloadSpecialAnim() {
 	BackgroundAnimationBlob *anim = backgroundAnimation(operand, index);
 	if (!anim)
 		return 0;
-	if (!_engine->loadKjrpAnimResource(resource, _executingObjectId, anim->blob)) {
+	if (!loadBackgroundAnimResource(resource, anim->blob)) {
 		tellScriptFault(kFaultOpcode + _currentOpcode, "reloadSpecialAnim: failed anim=%u res=%u", index, resource);
 		setScriptError(1);
 		return 0;
@@ -351,6 +359,20 @@ int ScriptExecutor::scriptReloadSpecialAnim() {
 	addByteWork(anim->blob.size());
 	anim->activeVariant = 0;
 	return 0;
+}
+
+// An animation resource into a background animation's blob or variant. False when it does not
+// load, or when its frames reach past its bytes: that is told naming the file, and the blob is
+// left empty (as a resource holding its header alone leaves it), so nothing is drawn from it.
+bool ScriptExecutor::loadBackgroundAnimResource(byte resource, ByteArray &target) {
+	if (!_engine->loadKjrpAnimResource(resource, _executingObjectId, target))
+		return false;
+	if (BackgroundAnimationBlob::framesFit(target))
+		return true;
+	Common::fileWarning(*_engine->getResourceStream(), "the animation of resource %u has frames reaching past its %u bytes; it is not shown",
+	                    (uint)resource, target.size());
+	target.clear();
+	return false;
 }
 
 // The common start of the special-animation slot opcodes, once their operands are read: skips
@@ -375,7 +397,7 @@ int ScriptExecutor::scriptLoadSpecialAnimSlot() {
 	BackgroundAnimationBlob *anim = specialAnimSlotTarget(operand, variant, false, index);
 	if (!anim)
 		return 0;
-	if (!_engine->loadKjrpAnimResource(resource, _executingObjectId, anim->variants[variant - 1])) {
+	if (!loadBackgroundAnimResource(resource, anim->variants[variant - 1])) {
 		tellScriptFault(kFaultOpcode + _currentOpcode, "loadSpecialAnimSlot: failed anim=%u slot=%u res=%u", index,
 		                variant, resource);
 		setScriptError(1);

@@ -539,6 +539,7 @@ private:
 	// recording error 8.
 	BackgroundAnimationBlob *backgroundAnimation(uint32 operand, uint16 &index);
 	BackgroundAnimationBlob *specialAnimSlotTarget(uint32 operand, uint16 variant, bool allowZero, uint16 &index);
+	bool loadBackgroundAnimResource(byte resource, Common::Array<byte> &target);
 	HudButton *hudButton(uint16 operand);
 };
 

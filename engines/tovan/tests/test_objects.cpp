@@ -3,6 +3,7 @@
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "fixtures/resource_writer.h"
+#include "fixtures/script_writer.h"
 #include "testing/testing.h"
 #include "tovan/detection.h"
 #include "tovan/game_objects.h"
@@ -338,6 +339,14 @@ TEST(TovanObjects, LoadingOneAnimationIntoASlot) {
 		EXPECT_EQ(script.getScriptError(), f.error) << f.what;
 		EXPECT_EQ(a->blobs.size(), 10u) << f.what;
 	}
+	// The same entry read as a special animation comes empty, told naming the file.
+	Common::forgetFileWarnings();
+	{
+		Testing::WarningLog warnings;
+		EXPECT_TRUE(Scenes::readSpecialAnimBlob(4, e.getResourceStream()).empty());
+		ASSERT_EQ(1u, warnings.messages.size());
+		EXPECT_TRUE(warnings.messages[0].hasPrefix("RESOURCE.TQZ: ")) << warnings.messages[0].c_str();
+	}
 
 	ASSERT_TRUE(e.loadAnimationFromSceneData(1, 2, 2, true, 0));
 	EXPECT_EQ(a->blobs.size(), 21u);
@@ -352,10 +361,21 @@ TEST(TovanObjects, LoadingOneAnimationIntoASlot) {
 	EXPECT_EQ(a->overloadBlob, a->blobs[20]);
 }
 
+// A slot's animation as a script loads it from the scene's table: its size, 12 bytes of
+// header, its bytes.
+Bytes slotPayload(const Bytes &blob) {
+	Out p;
+	p.u32((uint32)blob.size());
+	p.text("KJRPANIM0100", 12);
+	p.bytes(blob);
+	return p.b;
+}
+
 // An animation whose frames reach past its own bytes is damaged, however its record came: a
 // character showing it would be drawn from a copy of its full width times height, every frame.
 // The object record's slot is left empty, the animation a script loads into a slot is refused,
-// and each is told naming the resource file.
+// the special animation a script loads by its number comes empty, and each is told naming the
+// resource file.
 TEST(TovanObjects, AnAnimationWhoseFramesReachPastItsBytesIsLeftOut) {
 	Frame wide;
 	wide.w = 4000;
@@ -382,14 +402,6 @@ TEST(TovanObjects, AnAnimationWhoseFramesReachPastItsBytesIsLeftOut) {
 			a.slots[1].blob = good;
 			a.slots[2].blob = d.blob;
 			w.objects.push_back(a);
-			// A slot's animation as a script loads it: its size, 12 bytes of header, its bytes.
-			auto slotPayload = [](const Bytes &blob) {
-				Out p;
-				p.u32((uint32)blob.size());
-				p.text("KJRPANIM0100", 12);
-				p.bytes(blob);
-				return p.b;
-			};
 			SceneSpec scene;
 			scene.resources[2] = slotPayload(d.blob);
 			scene.resources[3] = slotPayload(good);
@@ -438,7 +450,126 @@ TEST(TovanObjects, AnAnimationWhoseFramesReachPastItsBytesIsLeftOut) {
 				toldOnce(warnings);
 			}
 			EXPECT_EQ(ByteArray(good.data(), (uint32)good.size()), o->blobs[2]);
+
+			// The special animations of the scene's table (the same table), as loadSpecialAnim
+			// reads them.
+			Common::forgetFileWarnings();
+			EXPECT_EQ(ByteArray(good.data(), (uint32)good.size()), Scenes::readSpecialAnimBlob(3, e.getResourceStream()));
+			{
+				Testing::WarningLog warnings;
+				EXPECT_TRUE(Scenes::readSpecialAnimBlob(2, e.getResourceStream()).empty());
+				toldOnce(warnings);
+			}
 		}
+}
+
+// The second generation's scripts load a background animation's blob or one of its variants
+// from a resource: one whose frames reach past its bytes fails (error 1), is told naming the
+// resource file and leaves the animation empty, not drawn from it.
+TEST(TovanObjects, ABackgroundAnimationResourceWhoseFramesReachPastItsBytesFails) {
+	Frame wide;
+	wide.w = 4000;
+	wide.h = 4000;
+	wide.pixels = { 1, 2, 3 };
+	const Bytes shown = makeBlob({ 11 }, { solidFrame(2, 2, 5) });
+	const Bytes good = makeBlob({ 11 }, { solidFrame(3, 3, 6) });
+	const Bytes damaged = makeBlob({ 11 }, { wide });
+	const struct {
+		const char *what;
+		byte opcode;
+		uint16 variant; // 0: the animation's own blob
+		byte resource;
+		uint16 error;
+	} cases[] = {
+		{ "a good blob", 0x59, 0, 5, 0 },
+		{ "a good variant", 0x5E, 2, 5, 0 },
+		{ "a damaged blob", 0x59, 0, 4, 1 },
+		{ "a damaged variant", 0x5E, 2, 4, 1 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ResourceWriter w(2);
+		ObjectSpec hero;
+		hero.id = 1;
+		w.objects.push_back(hero);
+		TovanTest::ScriptWriter s(true);
+		if (c.opcode == 0x59)
+			s.emit(0x59, s.ops().lit(4097).b(c.resource));
+		else
+			s.emit(0x5E, s.ops().lit(4097).lit(c.variant).b(c.resource));
+		SceneSpec scene;
+		BgAnimSpec anim;
+		anim.blob = shown;
+		scene.animations.push_back(anim);
+		scene.resources[4] = animPayload(damaged);
+		scene.resources[5] = animPayload(good);
+		scene.script = Bytes(s.bytes().begin(), s.bytes().end());
+		w.scenes.push_back(scene);
+		LoadedGame game(w);
+		TovanEngine &e = *game.engine;
+		e.changeScene(1, false);
+		ASSERT_EQ(1u, e._backgroundAnimationBlobs.size());
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		e._scriptExecutor->run(false);
+
+		EXPECT_EQ(c.error, e._scriptExecutor->_errorCode);
+		const BackgroundAnimationBlob &loaded = e._backgroundAnimationBlobs[0];
+		const ByteArray &target = c.variant ? loaded.variants[c.variant - 1] : loaded.blob;
+		if (c.error)
+			EXPECT_TRUE(target.empty());
+		else
+			EXPECT_EQ(ByteArray(good.data(), (uint32)good.size()), target);
+		int told = 0;
+		for (const Common::String &m : warnings.messages)
+			told += m.hasPrefix("RESOURCE.TQZ: ") && m.contains("reaching past") ? 1 : 0;
+		EXPECT_EQ(c.error ? 1 : 0, told);
+	}
+}
+
+// The special animation a script loads into an object is held as the object's own animations
+// are: loaded into slot after slot of object after object, what the objects hold stays within a
+// small multiple of the resource file's bytes; the rest is left out and told naming the file.
+TEST(TovanObjects, SpecialAnimationsLoadedAgainAndAgainStayWithinTheFile) {
+	const Bytes big = makeBlob({ 11 }, { solidFrame(64, 64, 5) });
+	const uint16 kObjects = 40;
+	for (int version : { 1, 2 }) {
+		SCOPED_TRACE(version);
+		ResourceWriter w(version);
+		TovanTest::ScriptWriter s(version == 2);
+		for (uint16 id = 1; id <= kObjects; id++) {
+			ObjectSpec o;
+			o.id = id;
+			w.objects.push_back(o);
+			// The first generation has one special slot, the second five.
+			if (version == 1)
+				s.emit(0x26, s.ops().object(id).lit(0).b(2));
+			else
+				for (uint16 slot = 1; slot <= 5; slot++)
+					s.emit(0x26, s.ops().object(id).lit(slot).lit(0).b(2));
+		}
+		SceneSpec scene;
+		scene.resources[2] = slotPayload(big);
+		scene.script = Bytes(s.bytes().begin(), s.bytes().end());
+		w.scenes.push_back(scene);
+		LoadedGame game(w);
+		TovanEngine &e = *game.engine;
+		e.changeScene(1, false);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		e._scriptExecutor->run(false);
+
+		// The first loads are taken (special slot 1 is slot 21 in both generations).
+		GameObject *first = GameObjects::getObjectByIndex(1);
+		ASSERT_TRUE(first);
+		ASSERT_GE(first->blobs.size(), 21u);
+		EXPECT_EQ(ByteArray(big.data(), (uint32)big.size()), first->blobs[20]);
+		EXPECT_LE(e.objectBytesHeld(nullptr), 4 * (uint64)e.getResourceStream()->size());
+		int told = 0;
+		for (const Common::String &m : warnings.messages)
+			told += m.hasPrefix("RESOURCE.TQZ: ") && m.contains("special animation 2") ? 1 : 0;
+		EXPECT_EQ(1, told);
+	}
 }
 
 TEST(TovanObjects, WithdrawingTheHeldItem) {
