@@ -916,6 +916,24 @@ TEST(MirvexBattleSave, ThePlayerStandsWhereAStepCanEnd) {
 		}
 	}
 
+	// An older save, with no battle block, is checked against the field the game has.
+	for (const bool inside : { false, true }) {
+		SCOPED_TRACE(inside ? "an older save inside the ship" : "an older save out on the field");
+		Common::Array<byte> saved;
+		{
+			BattleField f;
+			f.place(inside ? 0 : -4000, inside ? 500 : -12000, 0);
+			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+			ASSERT_EQ(f.e.saveGameStream(&out).getCode(), Common::kNoError);
+			saved = Common::Array<byte>(out.getData(), (uint32)out.size() - MirvexEngine::kBattleStateSize);
+			WRITE_BE_UINT32(&saved[saved.size() - 4], 0);
+		}
+		MirvexRig fresh;
+		fresh.engine().startNewGame();
+		Common::MemoryReadStream in(saved.data(), saved.size());
+		EXPECT_EQ(fresh.engine().loadGameStream(&in).getCode(), inside ? Common::kReadingFailed : Common::kNoError);
+	}
+
 	// An airlock leading out into the ship's body (cell (0, 1): (0, 256)) puts the player there,
 	// and the game saved then loads.
 	MapBuilder maps;
