@@ -104,7 +104,11 @@ void MirvexEngine::battleSet() {
 }
 
 bool MirvexEngine::battleInBuildings(int32 x, int32 y) const {
-	return (orbit == 0 && inShipBody(x, y, battleShip)) || inEntranceBody(x, y, battleEntrance);
+	return battleInBuildings(x, y, orbit == 0, battleShip, battleEntrance);
+}
+
+bool MirvexEngine::battleInBuildings(int32 x, int32 y, bool shipLanded, const Locate &ship, const Locate &entrance) {
+	return (shipLanded && inShipBody(x, y, ship)) || inEntranceBody(x, y, entrance);
 }
 
 int MirvexEngine::battleTankAt(int32 x, int32 y) const {
@@ -116,8 +120,12 @@ int MirvexEngine::battleTankAt(int32 x, int32 y) const {
 }
 
 bool MirvexEngine::battleOnPyramid(int32 x, int32 y) const {
+	return battleOnPyramid(x, y, battlePyramids);
+}
+
+bool MirvexEngine::battleOnPyramid(int32 x, int32 y, const Locate *pyramids) {
 	const int32 wx = wrapBattleCoord(x), wy = wrapBattleCoord(y);
-	const Locate *sector = &battlePyramids[60 * (wx / kBattleSectorSize) + 15 * (wy / kBattleSectorSize)];
+	const Locate *sector = &pyramids[60 * (wx / kBattleSectorSize) + 15 * (wy / kBattleSectorSize)];
 	for (int k = 0; k < kBattleSectorPyramids; k++) {
 		if (inBox(wx, wy, sector[k], 149))
 			return true;

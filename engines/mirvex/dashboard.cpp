@@ -4,6 +4,7 @@
 #include "mirvex/mirvex.h"
 
 #include "common/endian.h"
+#include "common/textconsole.h"
 
 namespace Mirvex {
 
@@ -83,7 +84,16 @@ void MirvexEngine::updateViewportLayout() {
 		_powerRect = makeNonInvertedRect(left, 8, left + 6 * c, 32 * _levelPitch + 8);
 		return;
 	}
-	const Common::Rect window = loadMacWindowBounds(kPowerWindowId, Common::Rect(9, 26, 79, 189));
+	const Common::Rect placed(9, 26, 79, 189);
+	Common::Rect window = loadMacWindowBounds(kPowerWindowId, placed);
+	// The panel is drawn whole on the screen, from a picture of its size: a window larger than the
+	// screen is damaged, and the panel keeps its usual place.
+	const int windowW = window.right - window.left, windowH = window.bottom - window.top;
+	if (windowW > W || windowH > H) {
+		warning("Mirvex: the power panel's window ('WIND' %d, %d x %d) is larger than the screen; it is placed as usual",
+		        kPowerWindowId, windowW, windowH);
+		window = placed;
+	}
 	const int w = window.width(), h = window.height();
 	if (!_compassPicture)
 		_compassPicture = loadPictSurface(kCompassPictId);

@@ -475,10 +475,11 @@ public:
 	                            uint8 heading, int32 zOffset, int angle, int pitch, int32 sinA, int32 cosA, int32 camX, int32 camY);
 	void draw3DBattlePrism(const PrismPartDef &part, int32 x, int32 y, uint8 heading, int32 zOffset);
 	// The size of the battle state in a saved game, and its writer and reader (the reader refuses
-	// values the game never makes and changes nothing then).
+	// values the game never makes and changes nothing then). With `standing`, the player read with
+	// it must also stand where a step can end on the field read (`shipLanded`: the ship on it).
 	static const uint32 kBattleStateSize;
 	void writeBattleState(Common::WriteStream &out) const;
-	bool readBattleState(Common::ReadStream &in);
+	bool readBattleState(Common::ReadStream &in, const Locate *standing = nullptr, bool shipLanded = false);
 
 	enum BattleKind {
 		kBattleKindPyramid = 2,
@@ -712,10 +713,13 @@ protected:
 	void battleRelocateTank(Locate &tank);
 	// Whether (x, y) lies in a zone of the ship (only while it is on the planet) or the entrance.
 	bool battleInBuildings(int32 x, int32 y) const;
+	static bool battleInBuildings(int32 x, int32 y, bool shipLanded, const Locate &ship, const Locate &entrance);
 	// Whether (x, y) lies in a tank's zone: that tank's index, else -1.
 	int battleTankAt(int32 x, int32 y) const;
-	// Whether the field position of (x, y) lies on a pyramid of its sector.
+	// Whether the field position of (x, y) lies on a pyramid of its sector (of the field's
+	// kBattlePyramidCount `pyramids`).
 	bool battleOnPyramid(int32 x, int32 y) const;
+	static bool battleOnPyramid(int32 x, int32 y, const Locate *pyramids);
 	void battleAddToDrawList(Locate &object);
 	// Bounds and drawing of one object made of parts; `depthOnly`: the door face is written to the
 	// depth buffer alone after it and the door are drawn without depth writes.

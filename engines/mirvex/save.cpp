@@ -115,6 +115,23 @@ int32 openAirlockWalls(const LevelMap &map) {
 	return open;
 }
 
+// Whether an airlock of one of the levels leads out onto the field at (x, y): the way out puts the
+// player there wherever it lies, a building or a pyramid not excepted.
+bool isAirlockWayOut(const Common::Array<LevelMap> &levels, int32 x, int32 y) {
+	for (const LevelMap &l : levels) {
+		for (const auto &column : l.features) {
+			for (const auto &cell : column) {
+				for (const WallFeature &f : cell) {
+					if (f.type == kFeatureAirlock && f.destLevel == kSurfaceLevel && battleNormalizeCoord(f.destX * 256) == x &&
+					    battleNormalizeCoord(f.destY * 256) == y)
+						return true;
+				}
+			}
+		}
+	}
+	return false;
+}
+
 } // End of anonymous namespace
 
 // The battle state: the tanks, the entrance, the ship and the projectile, whether it flies and its
@@ -136,7 +153,7 @@ void MirvexEngine::writeBattleState(Common::WriteStream &out) const {
 		writeLocate(out, p);
 }
 
-bool MirvexEngine::readBattleState(Common::ReadStream &in) {
+bool MirvexEngine::readBattleState(Common::ReadStream &in, const Locate *standing, bool shipLanded) {
 	Locate tanks[kBattleTankCount], entrance, ship, projectile;
 	Common::Array<Locate> pyramids;
 	pyramids.resize(kBattlePyramidCount);
@@ -183,6 +200,11 @@ bool MirvexEngine::readBattleState(Common::ReadStream &in) {
 			}
 		}
 	}
+	// Every step that would end in a building or on a pyramid is refused: a player saved inside one
+	// could never move again.
+	if (standing && (battleInBuildings(standing->x, standing->y, shipLanded, ship, entrance) ||
+	                 battleOnPyramid(standing->x, standing->y, pyramids.data())))
+		return false;
 	for (int i = 0; i < kBattleTankCount; i++)
 		battleTanks[i] = tanks[i];
 	battleEntrance = entrance;
@@ -272,11 +294,22 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 		if (o > 1)
 			return Common::Error(Common::kReadingFailed, "damaged options");
 	}
+	// Out on the field the player stands where a step of his can end, or where an airlock's way out
+	// put him.
+	const int32 fieldX = battleNormalizeCoord(player.x), fieldY = battleNormalizeCoord(player.y);
+	const bool standsFree = !outside || isAirlockWayOut(levels, fieldX, fieldY);
+	Locate standing = player;
+	standing.x = fieldX;
+	standing.y = fieldY;
+	const bool shipLanded = state[13] == 0;
 	// An empty battle block (an older save) leaves the battle world as it is.
 	if (battleSize) {
 		Common::MemoryReadStream battleIn(battle.data(), battleSize);
-		if (battleSize != kBattleStateSize || !readBattleState(battleIn))
+		if (battleSize != kBattleStateSize || !readBattleState(battleIn, standsFree ? nullptr : &standing, shipLanded))
 			return Common::Error(Common::kReadingFailed, "damaged battle state");
+	} else if (!standsFree && (battleInBuildings(fieldX, fieldY, shipLanded, battleShip, battleEntrance) ||
+	                           battleOnPyramid(fieldX, fieldY, battlePyramids))) {
+		return Common::Error(Common::kReadingFailed, "damaged battle state");
 	}
 
 	Common::Array<int32 *> fields = stateFields(*this);

@@ -872,4 +872,90 @@ TEST(MirvexBattleSave, TheWholeBattleRoundTripsByteForByte) {
 	}
 }
 
+// A step never ends in the ship's body (349 either side of it along x, 899 along y, while it
+// stands on the planet), in the entrance building (299 round (16000, 16000)) or on a pyramid (149
+// round it): a player saved there could never move again, and only an airlock's way out puts him
+// in such a place. The field's pyramids here stand at (8192 i + 6000, 8192 j + 6000).
+TEST(MirvexBattleSave, ThePlayerStandsWhereAStepCanEnd) {
+	const struct {
+		const char *what;
+		int32 x, y;
+		int32 orbit;
+		bool taken;
+	} cases[] = {
+		{ "out on the field", -4000, -12000, 0, true },
+		{ "inside the ship", 0, 500, 0, false },
+		{ "at the ship's far corner", 349, -899, 0, false },
+		{ "just past the ship's end", 0, 900, 0, true },
+		{ "where the ship stood, in orbit", 0, 500, 1, true },
+		{ "inside the entrance", 16000, 16000, 0, false },
+		{ "at the entrance's corner", 16299, 15701, 0, false },
+		{ "on a pyramid", 6000, 6000, 0, false },
+		{ "at a pyramid's corner", 6149, 5851, 0, false },
+		{ "beside a pyramid", 6150, 6000, 0, true },
+		{ "on a pyramid of the last sector, across the wrap", 30576 - 32768, 30576 - 32768, 0, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Array<byte> saved;
+		{
+			BattleField f;
+			f.e.orbit = c.orbit;
+			f.place(c.x, c.y, 0);
+			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+			ASSERT_EQ(f.e.saveGameStream(&out).getCode(), Common::kNoError);
+			saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+		}
+		MirvexRig fresh;
+		fresh.engine().startNewGame();
+		Common::MemoryReadStream in(saved.data(), saved.size());
+		EXPECT_EQ(fresh.engine().loadGameStream(&in).getCode(), c.taken ? Common::kNoError : Common::kReadingFailed);
+		EXPECT_EQ(fresh.engine().gameMode, c.taken ? kModeBattle : kModeMaze);
+		if (!c.taken) {
+			EXPECT_EQ(fresh.engine()._player.cellX, 1) << "the new game's start";
+		}
+	}
+
+	// An older save, with no battle block, is checked against the field the game has.
+	for (const bool inside : { false, true }) {
+		SCOPED_TRACE(inside ? "an older save inside the ship" : "an older save out on the field");
+		Common::Array<byte> saved;
+		{
+			BattleField f;
+			f.place(inside ? 0 : -4000, inside ? 500 : -12000, 0);
+			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+			ASSERT_EQ(f.e.saveGameStream(&out).getCode(), Common::kNoError);
+			saved = Common::Array<byte>(out.getData(), (uint32)out.size() - MirvexEngine::kBattleStateSize);
+			WRITE_BE_UINT32(&saved[saved.size() - 4], 0);
+		}
+		MirvexRig fresh;
+		fresh.engine().startNewGame();
+		Common::MemoryReadStream in(saved.data(), saved.size());
+		EXPECT_EQ(fresh.engine().loadGameStream(&in).getCode(), inside ? Common::kReadingFailed : Common::kNoError);
+	}
+
+	// An airlock leading out into the ship's body (cell (0, 1): (0, 256)) puts the player there,
+	// and the game saved then loads.
+	MapBuilder maps;
+	maps.level(1).feature(1, 1, kSlotXPlus, kFeatureAirlock, false, kSurfaceLevel, 0, 1);
+	Common::Array<byte> saved;
+	{
+		MirvexRig rig(kEditionDOS, maps);
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		e.armor = 1;
+		ASSERT_TRUE(e.passAirlock(e.map().features[1][1][kSlotXPlus]));
+		ASSERT_EQ(e.gameMode, kModeBattle);
+		ASSERT_EQ(e._player.y, 256);
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
+		saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+	MirvexRig fresh(kEditionDOS, maps);
+	fresh.engine().startNewGame();
+	Common::MemoryReadStream in(saved.data(), saved.size());
+	EXPECT_EQ(fresh.engine().loadGameStream(&in).getCode(), Common::kNoError);
+	EXPECT_EQ(fresh.engine()._player.y, 256);
+}
+
 } // End of anonymous namespace

@@ -202,31 +202,41 @@ TEST(MirvexLayout, ViewDashboardCompassMiniMapAndPower) {
 		const char *look; // render mode, null for the DOS look
 		int w, h, menuBar;
 		bool dashboard;
-		bool window; // a 'WIND' 10930 at (60, 400, 130, 563)
+		Common::Rect window; // the bounds of a 'WIND' 10930 (empty: none)
 		const char *view, *dash, *compass, *mini, *power;
 		int B, pitch;
 	} cases[] = {
-		{ nullptr, 640, 480, 0, true, false, "(100, 0, 640, 480)", "(0, 0, 98, 480)", "(4, 410, 94, 474)", "(2, 334, 96, 402)",
+		{ nullptr, 640, 480, 0, true, Common::Rect(), "(100, 0, 640, 480)", "(0, 0, 98, 480)", "(4, 410, 94, 474)", "(2, 334, 96, 402)",
 		  "(4, 8, 94, 168)", 30, 5 },
-		{ "macintosh", 640, 480, 20, true, false, "(96, 20, 640, 472)", "(0, 20, 96, 480)", "(13, 373, 83, 478)",
+		{ "macintosh", 640, 480, 20, true, Common::Rect(), "(96, 20, 640, 472)", "(0, 20, 96, 480)", "(13, 373, 83, 478)",
 		  "(21, 381, 75, 435)", "(9, 26, 79, 189)", -1, -1 },
 		// The panel's window would stick out: moved left into the dashboard and up off the bottom.
-		{ "macintoshbw", 640, 480, 20, true, true, "(96, 20, 640, 472)", "(0, 20, 96, 480)", "(13, 373, 83, 478)",
+		{ "macintoshbw", 640, 480, 20, true, Common::Rect(60, 400, 130, 563), "(96, 20, 640, 472)", "(0, 20, 96, 480)", "(13, 373, 83, 478)",
 		  "(21, 381, 75, 435)", "(26, 315, 96, 478)", -1, -1 },
-		{ nullptr, 250, 480, 0, true, false, "(0, 0, 250, 480)", "(0, 0, 0, 480)", "(0, 0, 0, 0)", "(0, 0, 0, 0)", "(0, 0, 0, 0)", -1, -1 },
-		{ "macintosh", 640, 480, 20, false, false, "(0, 20, 640, 472)", "(0, 20, 0, 480)", "(0, 0, 0, 0)", "(0, 0, 0, 0)",
+		// A window larger than the screen is no panel to draw: the panel is placed as without one.
+		{ "macintoshbw", 640, 480, 20, true, Common::Rect(0, 0, 32767, 32747), "(96, 20, 640, 472)", "(0, 20, 96, 480)",
+		  "(13, 373, 83, 478)", "(21, 381, 75, 435)", "(9, 26, 79, 189)", -1, -1 },
+		{ "macintosh", 640, 480, 20, true, Common::Rect(-32768, 10, 32767, 100), "(96, 20, 640, 472)", "(0, 20, 96, 480)",
+		  "(13, 373, 83, 478)", "(21, 381, 75, 435)", "(9, 26, 79, 189)", -1, -1 },
+		{ "macintoshbw", 640, 480, 20, true, Common::Rect(0, 0, 50, 481), "(96, 20, 640, 472)", "(0, 20, 96, 480)",
+		  "(13, 373, 83, 478)", "(21, 381, 75, 435)", "(9, 26, 79, 189)", -1, -1 },
+		// As large as the screen, it is drawn there.
+		{ "macintoshbw", 640, 480, 20, true, Common::Rect(0, 0, 640, 480), "(96, 20, 640, 472)", "(0, 20, 96, 480)",
+		  "(13, 373, 83, 478)", "(21, 381, 75, 435)", "(0, 0, 640, 480)", -1, -1 },
+		{ nullptr, 250, 480, 0, true, Common::Rect(), "(0, 0, 250, 480)", "(0, 0, 0, 480)", "(0, 0, 0, 0)", "(0, 0, 0, 0)", "(0, 0, 0, 0)", -1, -1 },
+		{ "macintosh", 640, 480, 20, false, Common::Rect(), "(0, 20, 640, 472)", "(0, 20, 0, 480)", "(0, 0, 0, 0)", "(0, 0, 0, 0)",
 		  "(0, 0, 0, 0)", -1, -1 },
-		{ nullptr, 640, 200, 0, true, false, "(100, 0, 640, 200)", "(0, 0, 98, 200)", "(4, 130, 94, 194)", "(2, 54, 96, 122)",
+		{ nullptr, 640, 200, 0, true, Common::Rect(), "(100, 0, 640, 200)", "(0, 0, 98, 200)", "(4, 130, 94, 194)", "(2, 54, 96, 122)",
 		  "(4, 8, 94, 40)", 30, 1 },
-		{ nullptr, 640, 150, 0, true, false, "(100, 0, 640, 150)", "(0, 0, 98, 150)", "(4, 80, 94, 144)", "(2, 4, 96, 72)",
+		{ nullptr, 640, 150, 0, true, Common::Rect(), "(100, 0, 640, 150)", "(0, 0, 98, 150)", "(4, 80, 94, 144)", "(2, 4, 96, 72)",
 		  "(4, 8, 94, 8)", 30, 0 },
 	};
 	for (const auto &c : cases) {
 		MirvexRig rig(c.look ? kEditionMac : kEditionDOS, MapBuilder(), c.look);
 		MirvexEngine &e = rig.engine();
-		if (c.window) {
+		if (!c.window.isEmpty()) {
 			MacResourceBuilder res;
-			res.wind(10930, Common::Rect(60, 400, 130, 563));
+			res.wind(10930, c.window);
 			ASSERT_TRUE(res.write(rig.host().gameDir(), kMacResourceFileName));
 			e.openMacResources();
 		}
