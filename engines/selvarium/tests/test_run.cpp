@@ -446,6 +446,38 @@ TEST(SelvariumTick, WarpChainsAndReturn) {
 	EXPECT_EQ(-1, engine->nextWarp());
 }
 
+// Warps whose default tests send the game on to one another without end do not hold the frame
+// for good: past a bound the warp asked for waits for the next frame, where the round goes on,
+// and the script is told of once.
+TEST(SelvariumTick, WarpsEnteringOneAnotherEndTheFrame) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst",
+	          "[warp]=a.vr\n"
+	          "[test]=-1\n"
+	          "gotowarp b.vr\n"
+	          "[warp]=b.vr\n"
+	          "[test]=-1\n"
+	          "gotowarp a.vr\n");
+	game.flatPicture("a.vr", 127, 0, 0);
+	game.flatPicture("b.vr", -128, 0, 0);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings;
+	for (int frame = 0; frame < 3; frame++) {
+		engine->tick(0.0f);
+		EXPECT_LE(0, engine->nextWarp()) << frame;
+	}
+	// The game has no cursor picture: the pointer's own warnings are left out.
+	uint told = 0;
+	for (const Common::String &m : warnings.messages)
+		told += m.hasPrefix("first.lst: ") ? 1 : 0;
+	EXPECT_EQ(1u, told);
+	Common::forgetFileWarnings();
+}
+
 // Start-up reads the text table: lines "*<number> <text>" only; a later line of the same
 // number replaces the text.
 TEST(SelvariumRun, TextTable) {
