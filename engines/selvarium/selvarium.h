@@ -547,6 +547,8 @@ private:
 	int32 _lastVRWarpIdx;
 	// Whether the script was told that its warps enter one another past a frame's bound.
 	bool _warpRoundTold = false;
+	// Whether a loaded game's script runs its first test, within the load.
+	bool _startingLoadedScript = false;
 	Script::ConstWarpPtr _warp;
 	int32 _nextWarp;
 	int32 _prevWarp;
