@@ -177,6 +177,16 @@ bool checkStateBlob(const Common::Array<byte> &blob, const Script &script, Commo
 	return true;
 }
 
+// Sets a flag for its lifetime.
+class FlagScope {
+public:
+	explicit FlagScope(bool &flag) : _flag(flag) { _flag = true; }
+	~FlagScope() { _flag = false; }
+
+private:
+	bool &_flag;
+};
+
 } // End of anonymous namespace
 
 Common::Array<byte> GameState::makeDibHeader(int16 w, int16 h) {
@@ -489,6 +499,10 @@ Common::Error SelvariumEngine::saveGameStream(Common::WriteStream *stream, bool 
 }
 
 Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream) {
+	// A loaded script's first test that loads a saved game would load again from within this
+	// load, without end.
+	if (_startingLoadedScript)
+		return Common::Error(Common::kReadingFailed, "a saved game cannot load while a loaded game's script starts");
 	// The whole record is read and checked before anything of the running game changes.
 	GameState state;
 	if (!state.load(*stream))
@@ -543,6 +557,7 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	Script::ConstWarpPtr warp = _script->getWarp(0);
 	Script::TestPtr test = warp ? warp->getDefaultTest() : Script::TestPtr();
 	if (test) {
+		const FlagScope starting(_startingLoadedScript);
 		ExecutionContext ctx;
 		test->scope.exec(ctx);
 	}

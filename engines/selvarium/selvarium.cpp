@@ -603,6 +603,7 @@ void SelvariumEngine::installScript(Script *script) {
 	_prevWarp = -1;
 	_warpHistory.clear();
 	_lastVRWarpIdx = -1;
+	_warpRoundTold = false;
 
 	_warpIdx = 0;
 	resetState();
@@ -796,8 +797,19 @@ void SelvariumEngine::tick(float dt) {
 			warning("script %s has no warps", _currentScript.c_str());
 	}
 
-	while (_nextWarp >= 0)
+	// A warp's default test may ask for another warp, entered in this frame too. Warps whose
+	// tests send the game on to one another would never end the frame: past a bound the warp
+	// asked for waits for the next one, so the game still hears its events and quit.
+	for (int entered = 0; _nextWarp >= 0; entered++) {
+		if (entered == kMaxWarpEntriesPerFrame) {
+			if (!_warpRoundTold)
+				Common::fileWarning(scriptFileName(), "its warps entered one another %d times in one frame",
+				                    (int)kMaxWarpEntriesPerFrame);
+			_warpRoundTold = true;
+			break;
+		}
 		enterPendingWarp();
+	}
 
 	if (_scheduledTest >= 0) {
 		int32 n = _scheduledTest;

@@ -47,6 +47,8 @@ enum { GF_DIALECT2 = 1 };
 
 // Most warps a dialect-2 game remembers for going back.
 enum { kMaxWarpHistory = 10 };
+// The warps one frame enters at most, each default test asking for the next.
+enum { kMaxWarpEntriesPerFrame = 64 };
 
 // Number of lock-key slots.
 enum { kNumLockKeys = 13 };
@@ -543,6 +545,10 @@ private:
 	Common::HashMap<Common::String, bool> _listedFiles;
 	int32 _warpIdx;
 	int32 _lastVRWarpIdx;
+	// Whether the script was told that its warps enter one another past a frame's bound.
+	bool _warpRoundTold = false;
+	// Whether a loaded game's script runs its first test, within the load.
+	bool _startingLoadedScript = false;
 	Script::ConstWarpPtr _warp;
 	int32 _nextWarp;
 	int32 _prevWarp;

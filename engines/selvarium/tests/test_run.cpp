@@ -407,6 +407,21 @@ TEST(SelvariumTick, CursorsOfOtherFormatsShowTheirPixelsOverWhatIsUnder) {
 	}
 }
 
+namespace {
+
+// Starts the game of script first.lst whose warps show the flat pictures a.vr (red) and b.vr
+// (black); null when it does not start.
+Common::ScopedPtr<SelvariumEngine> startTwoPictureGame(GameBuilder &game) {
+	game.flatPicture("a.vr", 127, 0, 0);
+	game.flatPicture("b.vr", -128, 0, 0);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	if (!engine || engine->startUp().getCode() != Common::kNoError)
+		return Common::ScopedPtr<SelvariumEngine>();
+	return engine;
+}
+
+} // End of anonymous namespace
+
 // A warp's default test that asks for another warp is left within the same frame; only the
 // last warp of the chain is drawn. Going back to the previous warp with the right button.
 TEST(SelvariumTick, WarpChainsAndReturn) {
@@ -426,14 +441,11 @@ TEST(SelvariumTick, WarpChainsAndReturn) {
 	          "[test]=0\n"
 	          "gotowarp nowhere.vr\n"
 	          "set inC=1\n");
-	game.flatPicture("a.vr", 127, 0, 0);
-	game.flatPicture("b.vr", -128, 0, 0);
 	Common::Array<RegionRecord> r;
 	r.push_back(RegionRecord{ 0, 640, 0, 480 });
 	game.regions("b.tst", 1, r);
-	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	Common::ScopedPtr<SelvariumEngine> engine = startTwoPictureGame(game);
 	ASSERT_TRUE(engine);
-	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	engine->tick(0.0f);
 	EXPECT_EQ(1, engine->getVariable("inA"));
 	EXPECT_EQ(1, engine->getVariable("inB"));
@@ -444,6 +456,35 @@ TEST(SelvariumTick, WarpChainsAndReturn) {
 	engine->handleEvent(leftUp(10, 10));
 	EXPECT_EQ(1, engine->getVariable("inC"));
 	EXPECT_EQ(-1, engine->nextWarp());
+}
+
+// Warps whose default tests send the game on to one another without end do not hold the frame
+// for good: past a bound the warp asked for waits for the next frame, where the round goes on,
+// and the script is told of once.
+TEST(SelvariumTick, WarpsEnteringOneAnotherEndTheFrame) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst",
+	          "[warp]=a.vr\n"
+	          "[test]=-1\n"
+	          "gotowarp b.vr\n"
+	          "[warp]=b.vr\n"
+	          "[test]=-1\n"
+	          "gotowarp a.vr\n");
+	Common::ScopedPtr<SelvariumEngine> engine = startTwoPictureGame(game);
+	ASSERT_TRUE(engine);
+	Common::forgetFileWarnings();
+	Testing::WarningLog warnings;
+	for (int frame = 0; frame < 3; frame++) {
+		engine->tick(0.0f);
+		EXPECT_LE(0, engine->nextWarp()) << frame;
+	}
+	// The game has no cursor picture: the pointer's own warnings are left out.
+	uint told = 0;
+	for (const Common::String &m : warnings.messages)
+		told += m.hasPrefix("first.lst: ") ? 1 : 0;
+	EXPECT_EQ(1u, told);
+	Common::forgetFileWarnings();
 }
 
 // Start-up reads the text table: lines "*<number> <text>" only; a later line of the same

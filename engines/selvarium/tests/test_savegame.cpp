@@ -543,6 +543,40 @@ TEST_F(SelvariumSaves, AFailedWriteGives12AndKeepsTheOldSlot) {
 	EXPECT_EQ(Common::kWritingFailed, engine->saveGameStream(&tiny).getCode());
 }
 
+// A script whose first test loads a saved game as it starts loads it again from within that
+// load, without end: the load made while a load runs the script's first test is refused and
+// told, and the game goes on in the script the first load put in place.
+TEST(SelvariumSaveLoops, ALoadWithinALoadIsRefused) {
+	const struct {
+		const char *gameId, *scriptFile, *picture, *script;
+	} games[] = {
+		{ "virrowen", "first.lst", "hall.vr", "[warp]=hall.vr\n[test]=-1\nplugin\nPreload(1)\nendplugin\n" },
+		{ "quellmarsh", "level1/script.lst", "level1/hall.vr", "[warp]:hall.vr\n[test]:-1\nLoad_Slot(1)\n" },
+	};
+	for (const auto &g : games) {
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text(g.scriptFile, g.script);
+		game.cubePicture(g.picture, 0);
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine(g.gameId));
+		ASSERT_TRUE(engine) << g.gameId;
+		ASSERT_EQ(Common::kNoError, engine->startUp().getCode()) << g.gameId;
+		// The first frame's load finds no save yet.
+		engine->tick(0.0f);
+		engine->captureContext();
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode()) << g.gameId;
+		Testing::WarningLog warnings;
+		const Common::Error loaded = engine->loadGameState(1);
+		EXPECT_EQ(Common::kNoError, loaded.getCode()) << g.gameId << " " << loaded.getDesc().c_str();
+		bool told = false;
+		for (const Common::String &m : warnings.messages)
+			told = told || m.hasPrefix("loading state failed 1: ");
+		EXPECT_TRUE(told) << g.gameId;
+		EXPECT_FALSE(engine->wasLoaded()) << g.gameId;
+		EXPECT_FALSE(engine->loadedContext().empty()) << g.gameId;
+	}
+}
+
 TEST_F(SelvariumSaves, TestSaveSlot) {
 	EXPECT_FALSE(engine->testSaveSlot(4));
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "four").getCode());
