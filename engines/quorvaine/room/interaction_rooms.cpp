@@ -40,7 +40,7 @@ Common::Error InteractionRooms::handleInteractionResult(const InteractionResult 
 		ResourceManager *resources = _engine.getResources();
 		const int before = resources ? resources->getCurrentDisc() : 0;
 		const Common::Error e = _scene.showCdChangePrompt(result.cdChangeDisc);
-		if (e.getCode() != Common::kNoError)
+		if (e.getCode() != Common::kNoError || _scene.getInteraction().gameLoadedMeanwhile(roomChanged))
 			return e;
 		const int after = resources ? resources->getCurrentDisc() : 0;
 		discChanged = before > 0 && after != before;
@@ -69,7 +69,7 @@ Common::Error InteractionRooms::runCloseupInteraction(const InteractionResult &r
 	const Common::Error nested = _runner->runNestedRoomLoop(_flow, result.nextRoom);
 	_scene.forgetSceneEntities();
 
-	if (_scene.hasPendingMainMenuReturn())
+	if (_scene.hasPendingMainMenuReturn() || _scene.getInteraction().gameLoadedMeanwhile(roomChanged))
 		return Common::kNoError;
 	if (_flow.takePendingCloseupParentRestart()) {
 		if (hadSnapshot && snapshot.valid)

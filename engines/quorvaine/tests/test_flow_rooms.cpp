@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/system.h"
 #include "common/timer.h"
@@ -18,6 +19,7 @@
 #include "fixtures/room_harness.h"
 #include "fixtures/room_scene_writer.h"
 #include "fixtures/screens_writer.h"
+#include "fixtures/wav_writer.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
@@ -395,6 +397,70 @@ TEST(QuorvaineFlowRooms, RequestsFromOutsideRedirectTheRunningRooms) {
 	}
 }
 
+// A game loaded inside a close-up is a room of its own, not one more close-up over the room the
+// game it replaced had open: leaving a close-up there (EXIT_CLOSEUP) does nothing, as in any
+// room, rather than start that old room again, and the game saves where it stands. Nor is the
+// old room's music started again as the close-up is left for the loaded game, whose yard has
+// none.
+TEST(QuorvaineFlowRooms, AGameLoadedInsideACloseUpIsNoCloseUp) {
+	struct Case {
+		const char *what;
+		bool inCloseup; // loaded while the close-up over START is up
+		const char *history;
+	};
+	const Case cases[] = {
+		{ "a game loaded while playing", false, "START,YARD" },
+		{ "a game loaded inside a close-up", true, "START,CLOSET,YARD" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		TownScriptBuilder town = RoomLoopGame::town();
+		town.line("0 0 40 40 0 0 OBJECT YARD YARD_BACK_HS \"\" \"\" e2 \"\" e1 \"\" T T BACK Back");
+		GameBuilder game = RoomFlowGame::build(town);
+		for (const char *music : { "CD1/MUSIC/START.WAV", "CD1/MUSIC/CLOSET.WAV" }) {
+			game.remove(music);
+			game.addFile(music, writeWav16(Common::Array<int16>(22050, 700), 22050));
+		}
+		Testing::TestHost host;
+		TimedCall timed;
+		Common::String history, savedRoom;
+		uint loopDepthInYard = 0;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			engine.captureCurrentSaveRoomState("YARD_DOOR", "YARD", 100, 350, 25, 0, 1, "");
+			ASSERT_EQ(engine.saveGameState(1, "yard").getCode(), Common::kNoError);
+			engine.clearCurrentSaveRoomState();
+			const uint32 start = roomFadeEndMillis(host.millis());
+			if (c.inCloseup)
+				host.events().addClick(start + 300, 520, 40); // PEEK: the close-up
+			timed.at = start + 2500;
+			timed.call = [&]() { engine.loadGameState(1); };
+			g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &timed, "load");
+			// In the yard: its EXIT_CLOSEUP hotspot.
+			host.events().addClick(start + 6000, 20, 20);
+			TimedCall probe;
+			probe.at = start + 8000;
+			probe.call = [&]() {
+				loopDepthInYard = flow.getRoomLoopDepth();
+				savedRoom = engine.getCurrentSaveRoomState().roomName;
+			};
+			g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &probe, "probe");
+			host.events().addQuit(start + 9000);
+			flow.runRoomLoop("START_DOOR");
+			g_system->getTimerManager()->removeTimerProc(&TimedCall::tick);
+			history = joined(flow.getRoomRunner().getRoomHistory());
+		}));
+		uint musicAfterTheLoad = 0;
+		for (const Testing::PlayedSound &s : host.playedSounds())
+			if (s.type == Audio::Mixer::kMusicSoundType && s.atMillis >= timed.at)
+				musicAfterTheLoad++;
+		EXPECT_TRUE(timed.done);
+		EXPECT_EQ(history, c.history);
+		EXPECT_EQ(musicAfterTheLoad, 0u);
+		EXPECT_EQ(loopDepthInYard, 1u);
+		EXPECT_EQ(savedRoom, "YARD");
+	}
+}
+
 // A movie of `frames` frames of one grey, at 10 frames a second.
 Common::Array<byte> greyFilm(uint32 frames) {
 	FstMovieData movie;
@@ -412,14 +478,14 @@ Common::Array<byte> greyFilm(uint32 frames) {
 	return writeFst(movie);
 }
 
-// A game loaded through the host's menu while a click's movie, text, disc prompt or town map is
-// up, while the movie of the commands a room runs as it is left or of the player's death plays,
-// or while the room fades out for the next, takes over: what the click or the room still had to
+// A game loaded through the host's menu while a click's movie, text, disc prompt (before a room
+// change or a close-up) or town map is up, while the movie of the commands a room runs as it is
+// left or of the player's death plays, or while the room fades out for the next, takes over: what the click or the room still had to
 // do after them belongs to the game that was left, and never runs over the loaded one; nor does
 // a click that comes in the same pass of events as the load, on the room that is being left.
 TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50), lodge(520, 460), death(40, 40);
-	const Common::Point away(320, 300), pitOnMap(150, 150);
+	const Common::Point peek(40, 120), away(320, 300), pitOnMap(150, 150);
 	struct Case {
 		const char *what;
 		const char *entrance; // where the room loop starts
@@ -443,6 +509,8 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		{ "a game loaded during a room's exit movie", "HALL_DOOR", pit, 300, away, 1500, "HALL,CELLAR", false },
 		{ "a click with the load", "START_DOOR", mark, 1500, away, 1500, "START,CELLAR", false },
 		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, away, 1500, "START,CELLAR", false },
+		{ "a close-up's disc prompt answered", "START_DOOR", peek, 300, away, 0, "START,CLOSET", true },
+		{ "a game loaded during a close-up's disc prompt", "START_DOOR", peek, 300, away, 1500, "START,CELLAR", false },
 		{ "a town map answered", "GARDEN_DOOR", map, 300, pitOnMap, 0, "GARDEN,PIT", true },
 		{ "a room entered", "START_DOOR", lodge, 300, away, 0, "START,LODGE", true },
 		{ "a death movie played out", "START_DOOR", death, 300, away, 0, "START", true },
@@ -461,6 +529,9 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		// set LEFT_START).
 		town.line("100 20 140 60 0 0 OBJECT START DISC_HS \"\" \"\" e2 \"\" e1 \"\" T T DISC Disc");
 		town.line("COMMAND DISC CHANGE_CD 1 \"\" \"\" EXIT");
+		// One that asks for the first disc, then opens the close-up over START.
+		town.line("20 100 60 140 0 0 OBJECT START CDPEEK_HS \"\" \"\" e2 \"\" e1 \"\" T T CDPEEK Peek");
+		town.line("COMMAND CDPEEK CHANGE_CD 1 \"\" \"\" PEEK");
 		town.line("200 20 240 60 0 0 OBJECT START MARK_HS \"\" \"\" e2 \"\" e1 \"\" T T FINISH Mark");
 		// The hall plays a movie as it is left for the pit.
 		town.line("0 100 200 400 0 100 ROOM HALL \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" HALL_EXIT");
