@@ -69,8 +69,13 @@ Common::Error InteractionRooms::runCloseupInteraction(const InteractionResult &r
 	const Common::Error nested = _runner->runNestedRoomLoop(_flow, result.nextRoom);
 	_scene.forgetSceneEntities();
 
-	if (_scene.hasPendingMainMenuReturn() || _scene.getInteraction().gameLoadedMeanwhile(roomChanged))
+	if (_scene.hasPendingMainMenuReturn())
 		return Common::kNoError;
+	// A game loaded or begun anew inside the close-up takes the place of the room beneath.
+	if (_flow.hasPendingNewGameRestart() || _engine.hasPendingLoadedSaveRoomState()) {
+		roomChanged = true;
+		return Common::kNoError;
+	}
 	if (_flow.takePendingCloseupParentRestart()) {
 		if (hadSnapshot && snapshot.valid)
 			return queueSavedRoomRestart(snapshot, roomChanged);

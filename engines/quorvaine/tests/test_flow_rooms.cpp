@@ -397,25 +397,32 @@ TEST(QuorvaineFlowRooms, RequestsFromOutsideRedirectTheRunningRooms) {
 	}
 }
 
-// A game loaded inside a close-up is a room of its own, not one more close-up over the room the
-// game it replaced had open: leaving a close-up there (EXIT_CLOSEUP) does nothing, as in any
-// room, rather than start that old room again, and the game saves where it stands. Nor is the
-// old room's music started again as the close-up is left for the loaded game, whose yard has
-// none.
-TEST(QuorvaineFlowRooms, AGameLoadedInsideACloseUpIsNoCloseUp) {
+// A game loaded or begun anew inside a close-up is played in rooms of its own, not in more
+// close-ups over the room the game it replaced had open: leaving a close-up there (EXIT_CLOSEUP)
+// does nothing, as in any room, rather than start that old room again, and the game saves where
+// it stands. Nor is the old room's music started again as the close-up is left: the loaded
+// game's yard has none, and the new game's START plays its own (started again only when the
+// close-up's was playing).
+TEST(QuorvaineFlowRooms, AGameLoadedOrBegunInsideACloseUpIsNoCloseUp) {
 	struct Case {
 		const char *what;
-		bool inCloseup; // loaded while the close-up over START is up
+		bool inCloseup; // while the close-up over START is up
+		bool newGame;   // a new game from the room menu, else slot 1 (saved in the yard) loaded
 		const char *history;
+		const char *room; // where the game then stands
+		uint musicStarted;
 	};
 	const Case cases[] = {
-		{ "a game loaded while playing", false, "START,YARD" },
-		{ "a game loaded inside a close-up", true, "START,CLOSET,YARD" },
+		{ "a game loaded while playing", false, false, "START,YARD", "YARD", 0 },
+		{ "a game loaded inside a close-up", true, false, "START,CLOSET,YARD", "YARD", 0 },
+		{ "a new game while playing", false, true, "START,START", "START", 0 },
+		{ "a new game inside a close-up", true, true, "START,CLOSET,START", "START", 1 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		TownScriptBuilder town = RoomLoopGame::town();
-		town.line("0 0 40 40 0 0 OBJECT YARD YARD_BACK_HS \"\" \"\" e2 \"\" e1 \"\" T T BACK Back");
+		for (const char *room : { "YARD", "START" })
+			town.line(Common::String::format("0 0 40 40 0 0 OBJECT %s %s_BACK_HS \"\" \"\" e2 \"\" e1 \"\" T T BACK Back", room, room));
 		GameBuilder game = RoomFlowGame::build(town);
 		for (const char *music : { "CD1/MUSIC/START.WAV", "CD1/MUSIC/CLOSET.WAV" }) {
 			game.remove(music);
@@ -423,8 +430,8 @@ TEST(QuorvaineFlowRooms, AGameLoadedInsideACloseUpIsNoCloseUp) {
 		}
 		Testing::TestHost host;
 		TimedCall timed;
-		Common::String history, savedRoom;
-		uint loopDepthInYard = 0;
+		Common::String history, room;
+		uint loopDepth = 0;
 		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
 			engine.captureCurrentSaveRoomState("YARD_DOOR", "YARD", 100, 350, 25, 0, 1, "");
 			ASSERT_EQ(engine.saveGameState(1, "yard").getCode(), Common::kNoError);
@@ -433,15 +440,20 @@ TEST(QuorvaineFlowRooms, AGameLoadedInsideACloseUpIsNoCloseUp) {
 			if (c.inCloseup)
 				host.events().addClick(start + 300, 520, 40); // PEEK: the close-up
 			timed.at = start + 2500;
-			timed.call = [&]() { engine.loadGameState(1); };
-			g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &timed, "load");
-			// In the yard: its EXIT_CLOSEUP hotspot.
+			timed.call = [&]() {
+				if (c.newGame)
+					flow.requestNewGameRestart();
+				else
+					engine.loadGameState(1);
+			};
+			g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &timed, "request");
+			// The EXIT_CLOSEUP hotspot of the room the game then stands in.
 			host.events().addClick(start + 6000, 20, 20);
 			TimedCall probe;
 			probe.at = start + 8000;
 			probe.call = [&]() {
-				loopDepthInYard = flow.getRoomLoopDepth();
-				savedRoom = engine.getCurrentSaveRoomState().roomName;
+				loopDepth = flow.getRoomLoopDepth();
+				room = engine.getCurrentSaveRoomState().roomName;
 			};
 			g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &probe, "probe");
 			host.events().addQuit(start + 9000);
@@ -449,15 +461,15 @@ TEST(QuorvaineFlowRooms, AGameLoadedInsideACloseUpIsNoCloseUp) {
 			g_system->getTimerManager()->removeTimerProc(&TimedCall::tick);
 			history = joined(flow.getRoomRunner().getRoomHistory());
 		}));
-		uint musicAfterTheLoad = 0;
+		uint musicStarted = 0;
 		for (const Testing::PlayedSound &s : host.playedSounds())
 			if (s.type == Audio::Mixer::kMusicSoundType && s.atMillis >= timed.at)
-				musicAfterTheLoad++;
+				musicStarted++;
 		EXPECT_TRUE(timed.done);
-		EXPECT_EQ(history, c.history);
-		EXPECT_EQ(musicAfterTheLoad, 0u);
-		EXPECT_EQ(loopDepthInYard, 1u);
-		EXPECT_EQ(savedRoom, "YARD");
+		EXPECT_STREQ(history.c_str(), c.history);
+		EXPECT_STREQ(room.c_str(), c.room);
+		EXPECT_EQ(musicStarted, c.musicStarted);
+		EXPECT_EQ(loopDepth, 1u);
 	}
 }
 
