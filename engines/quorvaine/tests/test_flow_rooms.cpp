@@ -494,16 +494,17 @@ Common::Array<byte> greyFilm(uint32 frames) {
 // change or a close-up) or town map is up, while the movie of the commands a room runs as it is
 // left or of the player's death plays, or while the room fades out for the next, takes over: what the click or the room still had to
 // do after them belongs to the game that was left, and never runs over the loaded one; nor does
-// a click that comes in the same pass of events as the load, on the room that is being left.
+// a click that comes in the same pass of events as the load, on the room that is being left. A
+// text or prompt left up goes with the load.
 TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50), lodge(520, 460), death(40, 40);
-	const Common::Point peek(40, 120), away(320, 300), pitOnMap(150, 150);
+	const Common::Point peek(40, 120), away(320, 300), pitOnMap(150, 150), none(-1, -1);
 	struct Case {
 		const char *what;
 		const char *entrance; // where the room loop starts
 		Common::Point spot;   // the hotspot clicked
 		uint32 clickAt;       // after the room faded in
-		Common::Point then;   // clicked 4.5 s after the room faded in
+		Common::Point then;   // clicked 4.5 s after the room faded in (none: no click)
 		uint32 loadAt;        // 0: no load
 		const char *history;
 		// What the click or the room it left still had to do was done: the click's follow-up,
@@ -518,9 +519,11 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		{ "a disc prompt answered", "START_DOOR", disc, 300, away, 0, "START,CLOSET", true },
 		{ "a game loaded during the movie", "START_DOOR", film, 300, away, 1500, "START,CELLAR", false },
 		{ "a game loaded during the text", "START_DOOR", note, 300, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during the text, left up", "START_DOOR", note, 300, none, 1500, "START,CELLAR", false },
 		{ "a game loaded during a room's exit movie", "HALL_DOOR", pit, 300, away, 1500, "HALL,CELLAR", false },
 		{ "a click with the load", "START_DOOR", mark, 1500, away, 1500, "START,CELLAR", false },
 		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during a disc prompt, left up", "START_DOOR", disc, 300, none, 1500, "START,CELLAR", false },
 		{ "a close-up's disc prompt answered", "START_DOOR", peek, 300, away, 0, "START,CLOSET", true },
 		{ "a game loaded during a close-up's disc prompt", "START_DOOR", peek, 300, away, 1500, "START,CELLAR", false },
 		{ "a town map answered", "GARDEN_DOOR", map, 300, pitOnMap, 0, "GARDEN,PIT", true },
@@ -597,7 +600,8 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 			host.events().addClick(start + c.clickAt, c.spot.x, c.spot.y);
 			// The movie runs 3 s; a click a while after the load puts the text or the prompt away,
 			// or picks the pit on the town map.
-			host.events().addClick(start + 4500, c.then.x, c.then.y);
+			if (c.then.x >= 0)
+				host.events().addClick(start + 4500, c.then.x, c.then.y);
 			host.events().addQuit(start + 9000);
 			code = flow.runRoomLoop(c.entrance).getCode();
 			history = joined(flow.getRoomRunner().getRoomHistory());
@@ -658,10 +662,22 @@ TEST(QuorvaineFlowRooms, RunStartsANewGameAtStartOrTheSavedRoomOnItsDisc) {
 }
 
 // A game loaded through the host's menu while the start of a new game shows its quick tips is
-// the game played once they are put away: the saved room with the saved state, not a new game.
+// the game played, at once: the saved room with the saved state, not a new game, and the tips
+// go, whether or not the player puts them away.
 TEST(QuorvaineFlowRooms, AGameLoadedWhileTheQuickTipsAreUpIsPlayedAsSaved) {
-	for (bool load : { false, true }) {
-		SCOPED_TRACE(load ? "loaded" : "new game");
+	struct Case {
+		const char *what;
+		bool load;
+		bool escape; // half a second after the load, Escape (which puts the tips away)
+	};
+	const Case cases[] = {
+		{ "new game", false, true },
+		{ "loaded", true, true },
+		{ "loaded, the tips left alone", true, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const bool load = c.load;
 		Testing::TestHost host;
 		GameBuilder game = RoomFlowGame::build();
 		ScreensGame::addCursor(game);
@@ -681,8 +697,8 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileTheQuickTipsAreUpIsPlayedAsSaved) {
 				ASSERT_TRUE(host.events().parse(Common::String::format(
 					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
 			}
-			// Escape puts the tips away.
-			host.events().addKey(at + 500, Common::KEYCODE_ESCAPE);
+			if (c.escape)
+				host.events().addKey(at + 500, Common::KEYCODE_ESCAPE);
 			host.events().addQuit(at + 4000);
 			EXPECT_EQ(flow.run().getCode(), Common::kNoError);
 			history = joined(flow.getRoomRunner().getRoomHistory());
@@ -690,6 +706,51 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileTheQuickTipsAreUpIsPlayedAsSaved) {
 		}));
 		EXPECT_EQ(history, load ? "CELLAR" : "START");
 		EXPECT_EQ(day, !load);
+	}
+}
+
+// A game loaded through the host's menu while a screen of the game's own menu is open over the
+// room closes it: the loaded game is set up at once, not once the player has put the screen
+// away, and what is typed after the load never reaches the screen of the game that was left.
+TEST(QuorvaineFlowRooms, AGameLoadedWhileTheGamesMenuIsUpClosesIt) {
+	struct Case {
+		const char *what;
+		int downs; // from the room menu's first item, then Return; -1: the room menu itself
+		bool load;
+		const char *history;
+	};
+	const Case cases[] = {
+		{ "the room menu left up", -1, false, "START" },
+		{ "the save screen left up", 1, false, "START" },
+		{ "a game loaded while the room menu is up", -1, true, "START,CELLAR" },
+		{ "a game loaded while the save screen is up", 1, true, "START,CELLAR" },
+		{ "a game loaded while the load screen is up", 2, true, "START,CELLAR" },
+		{ "a game loaded while the options are up", 3, true, "START,CELLAR" },
+		{ "a game loaded while the help is up", 4, true, "START,CELLAR" },
+		{ "a game loaded while the quit prompt is up", 5, true, "START,CELLAR" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		Common::String history;
+		EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+			saveInTheCellar(engine, flow);
+			const uint32 start = roomFadeEndMillis(host.millis());
+			host.events().addKey(start + 300, Common::KEYCODE_ESCAPE);
+			for (int i = 0; i < c.downs; i++)
+				host.events().addKey(start + 600 + 100 * i, Common::KEYCODE_DOWN);
+			if (c.downs >= 0)
+				host.events().addKey(start + 1300, Common::KEYCODE_RETURN);
+			const uint32 at = start + 2000;
+			if (c.load) {
+				ASSERT_TRUE(host.events().parse(Common::String::format(
+					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
+			}
+			host.events().addQuit(start + 7000);
+			EXPECT_EQ(flow.runRoomLoop("START_DOOR").getCode(), Common::kNoError);
+			history = joined(flow.getRoomRunner().getRoomHistory());
+		}));
+		EXPECT_STREQ(history.c_str(), c.history);
 	}
 }
 
