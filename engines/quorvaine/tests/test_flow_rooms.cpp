@@ -20,6 +20,7 @@
 #include "fixtures/room_scene_writer.h"
 #include "fixtures/screens_writer.h"
 #include "fixtures/wav_writer.h"
+#include "quorvaine/demo_screens.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
@@ -751,6 +752,53 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileTheGamesMenuIsUpClosesIt) {
 			history = joined(flow.getRoomRunner().getRoomHistory());
 		}));
 		EXPECT_STREQ(history.c_str(), c.history);
+	}
+}
+
+// The demo edition's pages give way to a game loaded through the host's menu while they show:
+// the introduction goes before its time (its movie unplayed), and the closing slides end the
+// demo for the game that was playing, not for the loaded one, which is played on.
+TEST(QuorvaineFlowRooms, TheDemoPagesGiveWayToAGameLoadedWhileTheyShow) {
+	struct Case {
+		const char *what;
+		bool ending;
+		bool load;
+		bool quits;
+		bool beforeItsTime; // the introduction returned before its page's time
+	};
+	const Case cases[] = {
+		{ "the introduction", false, false, false, false },
+		{ "a game loaded during the introduction", false, true, false, true },
+		{ "the closing slides", true, false, true, false },
+		{ "a game loaded during the closing slides", true, true, false, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		GameBuilder game = RoomFlowGame::build();
+		ScreensGame::addCursor(game);
+		ScreensGame::addDemoScreens(game);
+		bool quits = false, pending = false;
+		uint32 took = 0;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			saveInTheCellar(engine, flow);
+			const uint32 start = host.millis();
+			const uint32 at = start + 1500;
+			if (c.load) {
+				ASSERT_TRUE(host.events().parse(Common::String::format(
+					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
+			}
+			host.events().addQuit(start + 60000);
+			EXPECT_EQ((c.ending ? flow.runDemoEnding() : flow.runDemoIntroduction()).getCode(), Common::kNoError);
+			took = host.millis() - start;
+			quits = Engine::shouldQuit();
+			pending = engine.hasPendingLoadedSaveRoomState();
+		}));
+		EXPECT_EQ(quits, c.quits);
+		EXPECT_EQ(pending, c.load);
+		if (!c.ending) {
+			EXPECT_EQ(took < kDemoIntroMillis, c.beforeItsTime) << took;
+		}
 	}
 }
 
