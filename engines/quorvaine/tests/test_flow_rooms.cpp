@@ -496,7 +496,7 @@ Common::Array<byte> greyFilm(uint32 frames) {
 // left or of the player's death plays, or while the room fades out for the next, takes over: what the click or the room still had to
 // do after them belongs to the game that was left, and never runs over the loaded one; nor does
 // a click that comes in the same pass of events as the load, on the room that is being left. A
-// text or prompt left up goes with the load.
+// text or prompt left up, a room's exit prompt among them, goes with the load.
 TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50), lodge(520, 460), death(40, 40);
 	const Common::Point peek(40, 120), away(320, 300), pitOnMap(150, 150), none(-1, -1);
@@ -522,6 +522,8 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		{ "a game loaded during the text", "START_DOOR", note, 300, away, 1500, "START,CELLAR", false },
 		{ "a game loaded during the text, left up", "START_DOOR", note, 300, none, 1500, "START,CELLAR", false },
 		{ "a game loaded during a room's exit movie", "HALL_DOOR", pit, 300, away, 1500, "HALL,CELLAR", false },
+		{ "a room's exit disc prompt answered", "VAULT_DOOR", pit, 300, away, 0, "VAULT,PIT", true },
+		{ "a game loaded during a room's exit disc prompt", "VAULT_DOOR", pit, 300, none, 1500, "VAULT,CELLAR", false },
 		{ "a click with the load", "START_DOOR", mark, 1500, away, 1500, "START,CELLAR", false },
 		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, away, 1500, "START,CELLAR", false },
 		{ "a game loaded during a disc prompt, left up", "START_DOOR", disc, 300, none, 1500, "START,CELLAR", false },
@@ -557,6 +559,14 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		town.line("400 20 440 60 0 0 OBJECT HALL PIT_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_PIT Pit");
 		town.line("COMMAND TO_PIT CHANGE_ROOM PIT_DOOR \"\" \"\"");
 		town.line("COMMAND HALL_EXIT GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" FINISH");
+		// The vault asks for the first disc as it is left for the pit (its commands then run
+		// before the prompt shows).
+		town.line("0 100 200 400 0 100 ROOM VAULT \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" VAULT_EXIT");
+		town.line("100 350 25 ENTRANCE RIGHT VAULT VAULT_DOOR");
+		town.line(Common::String::format("0 0 639 479 0 0 OBJECT VAULT VAULT_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+		                                 SampleTown::kClosetSprite));
+		town.line("400 20 440 60 0 0 OBJECT VAULT VAULT_PIT_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_PIT Pit");
+		town.line("COMMAND VAULT_EXIT CHANGE_CD 1 \"\" \"\" FINISH");
 		// The garden's map hotspot opens the town map; leaving the garden finishes.
 		town.line("0 100 200 400 0 100 ROOM GARDEN \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" FINISH");
 		town.line("100 350 25 ENTRANCE RIGHT GARDEN GARDEN_DOOR");
