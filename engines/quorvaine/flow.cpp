@@ -238,6 +238,10 @@ Common::Error Flow::runRoomNpcDialogue(const IndexedBitmap &backdrop, const unsi
 	return _dialogueSystem.runRoomNpcDialogue(backdrop, palette, brightness, context, npc, presentedObject, *this);
 }
 
+bool Flow::hasGameLoadedOverRoom() const {
+	return _roomLoopDepth != 0 && _engine.hasPendingLoadedSaveRoomState();
+}
+
 Common::Error Flow::runRoomLoop(const Common::String &startTarget) {
 	const bool nested = _roomLoopDepth != 0;
 	Common::String target = startTarget;

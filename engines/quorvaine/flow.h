@@ -101,6 +101,10 @@ public:
 	// The common event filter of every modal loop: mouse events update the mouse position;
 	// the host's quit and return-to-launcher end the loop (true, no error).
 	bool handleSystemEvent(const Common::Event &event, Common::Error &error);
+	// Whether a game was loaded (through the host's menu, which opens while events are polled)
+	// over a room being played: a screen open over the room then closes, and the room loop sets
+	// the loaded game up.
+	bool hasGameLoadedOverRoom() const;
 	const Common::Point &getMousePos() const { return _mousePos; }
 	Common::Point &mousePos() { return _mousePos; }
 

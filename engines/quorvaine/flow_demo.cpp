@@ -45,8 +45,9 @@ const int kIntroLineGap = 3;
 const int kLogoX = 160;
 
 enum PageEnd {
-	kPageTimedOut, // the time ran out, the player skipped or the host quit between events
-	kPageQuitEvent // a quit or return-to-launcher event arrived
+	kPageTimedOut,  // the time ran out, the player skipped or the host quit between events
+	kPageQuitEvent, // a quit or return-to-launcher event arrived
+	kPageGameLoaded // a game was loaded through the host's menu: the pages give way to it
 };
 
 bool isSkipKey(const Common::Event &event) {
@@ -59,7 +60,7 @@ bool isSkipKey(const Common::Event &event) {
 // Holds a page for `millis` of the host clock (the difference is signed, so the clock may wrap)
 // or until the player skips it with a left button press, a right one when allowed, or Space,
 // Escape or Return.
-PageEnd waitForPage(Flow &flow, uint32 millis, bool rightButtonSkips) {
+PageEnd waitForPage(QuorvaineEngine &engine, Flow &flow, uint32 millis, bool rightButtonSkips) {
 	const uint32 start = g_system->getMillis();
 	Common::EventManager *events = g_system->getEventManager();
 	while ((int32)(g_system->getMillis() - start) < (int32)millis) {
@@ -68,6 +69,8 @@ PageEnd waitForPage(Flow &flow, uint32 millis, bool rightButtonSkips) {
 		Common::Event event;
 		bool any = false;
 		while (events && events->pollEvent(event)) {
+			if (engine.hasPendingLoadedSaveRoomState())
+				return kPageGameLoaded;
 			any = true;
 			Common::Error ignored = Common::kNoError;
 			if (flow.handleSystemEvent(event, ignored))
@@ -76,6 +79,8 @@ PageEnd waitForPage(Flow &flow, uint32 millis, bool rightButtonSkips) {
 			    isSkipKey(event))
 				return kPageTimedOut;
 		}
+		if (engine.hasPendingLoadedSaveRoomState())
+			return kPageGameLoaded;
 		if (!any)
 			g_system->delayMillis(1);
 	}
@@ -128,8 +133,13 @@ Common::Error Flow::runDemoIntroduction() {
 	Common::Error error = fadePalette(palette, 0.0f, 1.0f);
 	if (error.getCode() != Common::kNoError)
 		return error;
-	if (waitForPage(*this, kDemoIntroMillis, true) == kPageQuitEvent)
+	const PageEnd end = waitForPage(_engine, *this, kDemoIntroMillis, true);
+	if (end == kPageQuitEvent)
 		return Common::kNoError;
+	if (end == kPageGameLoaded) {
+		_engine.stopMusic();
+		return Common::kNoError;
+	}
 	error = fadePalette(palette, 1.0f, 0.0f);
 	if (error.getCode() != Common::kNoError)
 		return error;
@@ -165,8 +175,14 @@ Common::Error Flow::runDemoEnding() {
 		Common::Error error = fadePalette(palette, 0.0f, 1.0f);
 		if (error.getCode() != Common::kNoError)
 			return error;
-		if (waitForPage(*this, kDemoEndingScreenMillis, false) == kPageQuitEvent)
+		const PageEnd end = waitForPage(_engine, *this, kDemoEndingScreenMillis, false);
+		if (end == kPageQuitEvent)
 			return Common::kNoError;
+		// The demo ends for the game it was playing, not for one loaded over it.
+		if (end == kPageGameLoaded) {
+			_engine.stopMusic();
+			return Common::kNoError;
+		}
 		// The music plays over every screen and stops only before the last one fades out.
 		if (i + 1 == kDemoEndingScreenCount)
 			_engine.stopMusic();

@@ -285,8 +285,14 @@ Common::Error Flow::runQuickTipsOverlay(const SceneState &sceneState) {
 			drawQuickTipsFrame(_engine, sceneState, _menuTextConfig, layout, _quickTips[index]);
 			redraw = false;
 		}
+		// A game loaded through the host's menu puts the tips of the new game away: the loaded
+		// game is played at once, and what comes after the load is not for the tips.
+		if (_engine.hasPendingLoadedSaveRoomState())
+			return Common::kNoError;
 		Common::Event event;
 		while (events && events->pollEvent(event)) {
+			if (_engine.hasPendingLoadedSaveRoomState())
+				return Common::kNoError;
 			Common::Error systemError = Common::kNoError;
 			if (handleSystemEvent(event, systemError))
 				return systemError;

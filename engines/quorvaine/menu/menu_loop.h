@@ -25,12 +25,15 @@ const uint kMenuFramesPerSecond = 60;
 // set (and clear it), hand every pending event first to the flow's system filter (a quit or a
 // return to the launcher ends the loop without error) and then to `onEvent`, and once the queue
 // is empty run `idle` (which may end the loop too when it takes the error argument `onEvent`
-// takes); passes are paced at 60 a second.
+// takes); passes are paced at 60 a second. A screen open over a room closes, without error, once
+// a game is loaded over that room, before it takes any event that comes after the load.
 template<class Draw, class OnEvent, class Idle>
 Common::Error runMenuLoop(Flow &flow, bool &redraw, Draw draw, OnEvent onEvent, Idle idle) {
 	Graphics::FrameLimiter limiter(g_system, kMenuFramesPerSecond, true);
 	Common::EventManager *events = g_system ? g_system->getEventManager() : nullptr;
 	while (!Engine::shouldQuit()) {
+		if (flow.hasGameLoadedOverRoom())
+			return Common::Error(Common::kNoError);
 		if (redraw) {
 			redraw = false;
 			draw();
@@ -38,6 +41,8 @@ Common::Error runMenuLoop(Flow &flow, bool &redraw, Draw draw, OnEvent onEvent, 
 		if (events) {
 			Common::Event event;
 			while (events->pollEvent(event)) {
+				if (flow.hasGameLoadedOverRoom())
+					return Common::Error(Common::kNoError);
 				Common::Error error(Common::kNoError);
 				if (flow.handleSystemEvent(event, error))
 					return error;

@@ -81,11 +81,12 @@ public:
 	Common::Error applySameSceneEffects(const InteractionResult &result, RoomPlayerState &playerState, bool &sceneChanged,
 	                                    const Common::String &presentedObject, bool stopPlayer);
 
-private:
 	// Whether a game was loaded (through the host's menu) while a movie, a text or a prompt of
 	// the result was up: the rest of the result belongs to the game that was left, so it is
 	// dropped and the room is left for the loaded one.
 	bool gameLoadedMeanwhile(bool &sceneChanged) const;
+
+private:
 	Common::Error activateRegion(const RegionRecord &region, InteractionInventory &inventory, bool &needsRedraw);
 
 	QuorvaineEngine &_engine;

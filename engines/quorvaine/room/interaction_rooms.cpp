@@ -40,7 +40,7 @@ Common::Error InteractionRooms::handleInteractionResult(const InteractionResult 
 		ResourceManager *resources = _engine.getResources();
 		const int before = resources ? resources->getCurrentDisc() : 0;
 		const Common::Error e = _scene.showCdChangePrompt(result.cdChangeDisc);
-		if (e.getCode() != Common::kNoError)
+		if (e.getCode() != Common::kNoError || _scene.getInteraction().gameLoadedMeanwhile(roomChanged))
 			return e;
 		const int after = resources ? resources->getCurrentDisc() : 0;
 		discChanged = before > 0 && after != before;
@@ -71,6 +71,11 @@ Common::Error InteractionRooms::runCloseupInteraction(const InteractionResult &r
 
 	if (_scene.hasPendingMainMenuReturn())
 		return Common::kNoError;
+	// A game loaded or begun anew inside the close-up takes the place of the room beneath.
+	if (_flow.hasPendingNewGameRestart() || _engine.hasPendingLoadedSaveRoomState()) {
+		roomChanged = true;
+		return Common::kNoError;
+	}
 	if (_flow.takePendingCloseupParentRestart()) {
 		if (hadSnapshot && snapshot.valid)
 			return queueSavedRoomRestart(snapshot, roomChanged);

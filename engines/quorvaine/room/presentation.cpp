@@ -407,8 +407,13 @@ Common::Error RoomPresentation::runModalShowText(const ResolvedText &text, Flow 
 	uint unarmedFrames = 0;
 	Common::EventManager *events = g_system->getEventManager();
 	while (!Engine::shouldQuit()) {
+		// A game loaded over the room puts the text away (see runMenuLoop).
+		if (flow.hasGameLoadedOverRoom())
+			return Common::kNoError;
 		Common::Event event;
 		while (events && events->pollEvent(event)) {
+			if (flow.hasGameLoadedOverRoom())
+				return Common::kNoError;
 			Common::Error systemError = Common::kNoError;
 			if (handleSystemEvent(flow, event, systemError))
 				return systemError;

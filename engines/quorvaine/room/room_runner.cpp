@@ -59,6 +59,10 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 		bool entered = false;
 		SceneState sceneState;
 		RoomSetupState setup;
+		// A game loaded inside a close-up is set up by the outermost room loop: left to this one,
+		// its rooms would be close-ups over the room the game it replaced had open.
+		if (_engine.hasPendingLoadedSaveRoomState() && flow.isNestedRoomLoop())
+			return Common::kNoError;
 		if (_engine.hasPendingLoadedSaveRoomState()) {
 			const SaveRoomState loaded = _engine.getPendingLoadedSaveRoomState();
 			if (EntityManager *manager = _engine.getRuntimeEntities())

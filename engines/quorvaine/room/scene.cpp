@@ -94,6 +94,10 @@ InputResult Scene::runRoomFrames(const Common::String &roomName) {
 	while (!_engine.shouldQuit()) {
 		if (hasPendingMainMenuReturn())
 			return InputResult::leaveRoom(Common::kNoError);
+		// A game begun anew inside a close-up is begun by the outermost room loop, as a loaded
+		// one is set up there.
+		if (_nestedRoomLoop && _flow.hasPendingNewGameRestart())
+			return InputResult::leaveRoom(Common::kNoError);
 		if (_flow.takePendingNewGameRestart()) {
 			_flow.prepareForNewGame();
 			_pendingTransition.clear();

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/system.h"
 #include "common/timer.h"
@@ -18,6 +19,8 @@
 #include "fixtures/room_harness.h"
 #include "fixtures/room_scene_writer.h"
 #include "fixtures/screens_writer.h"
+#include "fixtures/wav_writer.h"
+#include "quorvaine/demo_screens.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
@@ -395,6 +398,82 @@ TEST(QuorvaineFlowRooms, RequestsFromOutsideRedirectTheRunningRooms) {
 	}
 }
 
+// A game loaded or begun anew inside a close-up is played in rooms of its own, not in more
+// close-ups over the room the game it replaced had open: leaving a close-up there (EXIT_CLOSEUP)
+// does nothing, as in any room, rather than start that old room again, and the game saves where
+// it stands. Nor is the old room's music started again as the close-up is left: the loaded
+// game's yard has none, and the new game's START plays its own (started again only when the
+// close-up's was playing).
+TEST(QuorvaineFlowRooms, AGameLoadedOrBegunInsideACloseUpIsNoCloseUp) {
+	struct Case {
+		const char *what;
+		bool inCloseup; // while the close-up over START is up
+		bool newGame;   // a new game from the room menu, else slot 1 (saved in the yard) loaded
+		const char *history;
+		const char *room; // where the game then stands
+		uint musicStarted;
+	};
+	const Case cases[] = {
+		{ "a game loaded while playing", false, false, "START,YARD", "YARD", 0 },
+		{ "a game loaded inside a close-up", true, false, "START,CLOSET,YARD", "YARD", 0 },
+		{ "a new game while playing", false, true, "START,START", "START", 0 },
+		{ "a new game inside a close-up", true, true, "START,CLOSET,START", "START", 1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		TownScriptBuilder town = RoomLoopGame::town();
+		for (const char *room : { "YARD", "START" })
+			town.line(Common::String::format("0 0 40 40 0 0 OBJECT %s %s_BACK_HS \"\" \"\" e2 \"\" e1 \"\" T T BACK Back", room, room));
+		GameBuilder game = RoomFlowGame::build(town);
+		for (const char *music : { "CD1/MUSIC/START.WAV", "CD1/MUSIC/CLOSET.WAV" }) {
+			game.remove(music);
+			game.addFile(music, writeWav16(Common::Array<int16>(22050, 700), 22050));
+		}
+		Testing::TestHost host;
+		TimedCall timed;
+		Common::String history, room;
+		uint loopDepth = 0;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			engine.captureCurrentSaveRoomState("YARD_DOOR", "YARD", 100, 350, 25, 0, 1, "");
+			ASSERT_EQ(engine.saveGameState(1, "yard").getCode(), Common::kNoError);
+			engine.clearCurrentSaveRoomState();
+			const uint32 start = roomFadeEndMillis(host.millis());
+			if (c.inCloseup)
+				host.events().addClick(start + 300, 520, 40); // PEEK: the close-up
+			timed.at = start + 2500;
+			timed.call = [&]() {
+				if (c.newGame)
+					flow.requestNewGameRestart();
+				else
+					engine.loadGameState(1);
+			};
+			g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &timed, "request");
+			// The EXIT_CLOSEUP hotspot of the room the game then stands in.
+			host.events().addClick(start + 6000, 20, 20);
+			TimedCall probe;
+			probe.at = start + 8000;
+			probe.call = [&]() {
+				loopDepth = flow.getRoomLoopDepth();
+				room = engine.getCurrentSaveRoomState().roomName;
+			};
+			g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &probe, "probe");
+			host.events().addQuit(start + 9000);
+			flow.runRoomLoop("START_DOOR");
+			g_system->getTimerManager()->removeTimerProc(&TimedCall::tick);
+			history = joined(flow.getRoomRunner().getRoomHistory());
+		}));
+		uint musicStarted = 0;
+		for (const Testing::PlayedSound &s : host.playedSounds())
+			if (s.type == Audio::Mixer::kMusicSoundType && s.atMillis >= timed.at)
+				musicStarted++;
+		EXPECT_TRUE(timed.done);
+		EXPECT_STREQ(history.c_str(), c.history);
+		EXPECT_STREQ(room.c_str(), c.room);
+		EXPECT_EQ(musicStarted, c.musicStarted);
+		EXPECT_EQ(loopDepth, 1u);
+	}
+}
+
 // A movie of `frames` frames of one grey, at 10 frames a second.
 Common::Array<byte> greyFilm(uint32 frames) {
 	FstMovieData movie;
@@ -412,20 +491,21 @@ Common::Array<byte> greyFilm(uint32 frames) {
 	return writeFst(movie);
 }
 
-// A game loaded through the host's menu while a click's movie, text, disc prompt or town map is
-// up, while the movie of the commands a room runs as it is left or of the player's death plays,
-// or while the room fades out for the next, takes over: what the click or the room still had to
+// A game loaded through the host's menu while a click's movie, text, disc prompt (before a room
+// change or a close-up) or town map is up, while the movie of the commands a room runs as it is
+// left or of the player's death plays, or while the room fades out for the next, takes over: what the click or the room still had to
 // do after them belongs to the game that was left, and never runs over the loaded one; nor does
-// a click that comes in the same pass of events as the load, on the room that is being left.
+// a click that comes in the same pass of events as the load, on the room that is being left. A
+// text or prompt left up, a room's exit prompt among them, goes with the load.
 TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 	const Common::Point film(420, 40), note(320, 40), mark(220, 40), pit(420, 40), disc(120, 40), map(590, 50), lodge(520, 460), death(40, 40);
-	const Common::Point away(320, 300), pitOnMap(150, 150);
+	const Common::Point peek(40, 120), away(320, 300), pitOnMap(150, 150), none(-1, -1);
 	struct Case {
 		const char *what;
 		const char *entrance; // where the room loop starts
 		Common::Point spot;   // the hotspot clicked
 		uint32 clickAt;       // after the room faded in
-		Common::Point then;   // clicked 4.5 s after the room faded in
+		Common::Point then;   // clicked 4.5 s after the room faded in (none: no click)
 		uint32 loadAt;        // 0: no load
 		const char *history;
 		// What the click or the room it left still had to do was done: the click's follow-up,
@@ -440,9 +520,15 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		{ "a disc prompt answered", "START_DOOR", disc, 300, away, 0, "START,CLOSET", true },
 		{ "a game loaded during the movie", "START_DOOR", film, 300, away, 1500, "START,CELLAR", false },
 		{ "a game loaded during the text", "START_DOOR", note, 300, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during the text, left up", "START_DOOR", note, 300, none, 1500, "START,CELLAR", false },
 		{ "a game loaded during a room's exit movie", "HALL_DOOR", pit, 300, away, 1500, "HALL,CELLAR", false },
+		{ "a room's exit disc prompt answered", "VAULT_DOOR", pit, 300, away, 0, "VAULT,PIT", true },
+		{ "a game loaded during a room's exit disc prompt", "VAULT_DOOR", pit, 300, none, 1500, "VAULT,CELLAR", false },
 		{ "a click with the load", "START_DOOR", mark, 1500, away, 1500, "START,CELLAR", false },
 		{ "a game loaded during a disc prompt", "START_DOOR", disc, 300, away, 1500, "START,CELLAR", false },
+		{ "a game loaded during a disc prompt, left up", "START_DOOR", disc, 300, none, 1500, "START,CELLAR", false },
+		{ "a close-up's disc prompt answered", "START_DOOR", peek, 300, away, 0, "START,CLOSET", true },
+		{ "a game loaded during a close-up's disc prompt", "START_DOOR", peek, 300, away, 1500, "START,CELLAR", false },
 		{ "a town map answered", "GARDEN_DOOR", map, 300, pitOnMap, 0, "GARDEN,PIT", true },
 		{ "a room entered", "START_DOOR", lodge, 300, away, 0, "START,LODGE", true },
 		{ "a death movie played out", "START_DOOR", death, 300, away, 0, "START", true },
@@ -461,6 +547,9 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		// set LEFT_START).
 		town.line("100 20 140 60 0 0 OBJECT START DISC_HS \"\" \"\" e2 \"\" e1 \"\" T T DISC Disc");
 		town.line("COMMAND DISC CHANGE_CD 1 \"\" \"\" EXIT");
+		// One that asks for the first disc, then opens the close-up over START.
+		town.line("20 100 60 140 0 0 OBJECT START CDPEEK_HS \"\" \"\" e2 \"\" e1 \"\" T T CDPEEK Peek");
+		town.line("COMMAND CDPEEK CHANGE_CD 1 \"\" \"\" PEEK");
 		town.line("200 20 240 60 0 0 OBJECT START MARK_HS \"\" \"\" e2 \"\" e1 \"\" T T FINISH Mark");
 		// The hall plays a movie as it is left for the pit.
 		town.line("0 100 200 400 0 100 ROOM HALL \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" HALL_EXIT");
@@ -470,6 +559,14 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		town.line("400 20 440 60 0 0 OBJECT HALL PIT_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_PIT Pit");
 		town.line("COMMAND TO_PIT CHANGE_ROOM PIT_DOOR \"\" \"\"");
 		town.line("COMMAND HALL_EXIT GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" FINISH");
+		// The vault asks for the first disc as it is left for the pit (its commands then run
+		// before the prompt shows).
+		town.line("0 100 200 400 0 100 ROOM VAULT \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" VAULT_EXIT");
+		town.line("100 350 25 ENTRANCE RIGHT VAULT VAULT_DOOR");
+		town.line(Common::String::format("0 0 639 479 0 0 OBJECT VAULT VAULT_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+		                                 SampleTown::kClosetSprite));
+		town.line("400 20 440 60 0 0 OBJECT VAULT VAULT_PIT_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_PIT Pit");
+		town.line("COMMAND VAULT_EXIT CHANGE_CD 1 \"\" \"\" FINISH");
 		// The garden's map hotspot opens the town map; leaving the garden finishes.
 		town.line("0 100 200 400 0 100 ROOM GARDEN \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" FINISH");
 		town.line("100 350 25 ENTRANCE RIGHT GARDEN GARDEN_DOOR");
@@ -514,7 +611,8 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 			host.events().addClick(start + c.clickAt, c.spot.x, c.spot.y);
 			// The movie runs 3 s; a click a while after the load puts the text or the prompt away,
 			// or picks the pit on the town map.
-			host.events().addClick(start + 4500, c.then.x, c.then.y);
+			if (c.then.x >= 0)
+				host.events().addClick(start + 4500, c.then.x, c.then.y);
 			host.events().addQuit(start + 9000);
 			code = flow.runRoomLoop(c.entrance).getCode();
 			history = joined(flow.getRoomRunner().getRoomHistory());
@@ -575,10 +673,22 @@ TEST(QuorvaineFlowRooms, RunStartsANewGameAtStartOrTheSavedRoomOnItsDisc) {
 }
 
 // A game loaded through the host's menu while the start of a new game shows its quick tips is
-// the game played once they are put away: the saved room with the saved state, not a new game.
+// the game played, at once: the saved room with the saved state, not a new game, and the tips
+// go, whether or not the player puts them away.
 TEST(QuorvaineFlowRooms, AGameLoadedWhileTheQuickTipsAreUpIsPlayedAsSaved) {
-	for (bool load : { false, true }) {
-		SCOPED_TRACE(load ? "loaded" : "new game");
+	struct Case {
+		const char *what;
+		bool load;
+		bool escape; // half a second after the load, Escape (which puts the tips away)
+	};
+	const Case cases[] = {
+		{ "new game", false, true },
+		{ "loaded", true, true },
+		{ "loaded, the tips left alone", true, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const bool load = c.load;
 		Testing::TestHost host;
 		GameBuilder game = RoomFlowGame::build();
 		ScreensGame::addCursor(game);
@@ -598,8 +708,8 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileTheQuickTipsAreUpIsPlayedAsSaved) {
 				ASSERT_TRUE(host.events().parse(Common::String::format(
 					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
 			}
-			// Escape puts the tips away.
-			host.events().addKey(at + 500, Common::KEYCODE_ESCAPE);
+			if (c.escape)
+				host.events().addKey(at + 500, Common::KEYCODE_ESCAPE);
 			host.events().addQuit(at + 4000);
 			EXPECT_EQ(flow.run().getCode(), Common::kNoError);
 			history = joined(flow.getRoomRunner().getRoomHistory());
@@ -607,6 +717,98 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileTheQuickTipsAreUpIsPlayedAsSaved) {
 		}));
 		EXPECT_EQ(history, load ? "CELLAR" : "START");
 		EXPECT_EQ(day, !load);
+	}
+}
+
+// A game loaded through the host's menu while a screen of the game's own menu is open over the
+// room closes it: the loaded game is set up at once, not once the player has put the screen
+// away, and what is typed after the load never reaches the screen of the game that was left.
+TEST(QuorvaineFlowRooms, AGameLoadedWhileTheGamesMenuIsUpClosesIt) {
+	struct Case {
+		const char *what;
+		int downs; // from the room menu's first item, then Return; -1: the room menu itself
+		bool load;
+		const char *history;
+	};
+	const Case cases[] = {
+		{ "the room menu left up", -1, false, "START" },
+		{ "the save screen left up", 1, false, "START" },
+		{ "a game loaded while the room menu is up", -1, true, "START,CELLAR" },
+		{ "a game loaded while the save screen is up", 1, true, "START,CELLAR" },
+		{ "a game loaded while the load screen is up", 2, true, "START,CELLAR" },
+		{ "a game loaded while the options are up", 3, true, "START,CELLAR" },
+		{ "a game loaded while the help is up", 4, true, "START,CELLAR" },
+		{ "a game loaded while the quit prompt is up", 5, true, "START,CELLAR" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		Common::String history;
+		EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+			saveInTheCellar(engine, flow);
+			const uint32 start = roomFadeEndMillis(host.millis());
+			host.events().addKey(start + 300, Common::KEYCODE_ESCAPE);
+			for (int i = 0; i < c.downs; i++)
+				host.events().addKey(start + 600 + 100 * i, Common::KEYCODE_DOWN);
+			if (c.downs >= 0)
+				host.events().addKey(start + 1300, Common::KEYCODE_RETURN);
+			const uint32 at = start + 2000;
+			if (c.load) {
+				ASSERT_TRUE(host.events().parse(Common::String::format(
+					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
+			}
+			host.events().addQuit(start + 7000);
+			EXPECT_EQ(flow.runRoomLoop("START_DOOR").getCode(), Common::kNoError);
+			history = joined(flow.getRoomRunner().getRoomHistory());
+		}));
+		EXPECT_STREQ(history.c_str(), c.history);
+	}
+}
+
+// The demo edition's pages give way to a game loaded through the host's menu while they show:
+// the introduction goes before its time (its movie unplayed), and the closing slides end the
+// demo for the game that was playing, not for the loaded one, which is played on.
+TEST(QuorvaineFlowRooms, TheDemoPagesGiveWayToAGameLoadedWhileTheyShow) {
+	struct Case {
+		const char *what;
+		bool ending;
+		bool load;
+		bool quits;
+		bool beforeItsTime; // the introduction returned before its page's time
+	};
+	const Case cases[] = {
+		{ "the introduction", false, false, false, false },
+		{ "a game loaded during the introduction", false, true, false, true },
+		{ "the closing slides", true, false, true, false },
+		{ "a game loaded during the closing slides", true, true, false, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		GameBuilder game = RoomFlowGame::build();
+		ScreensGame::addCursor(game);
+		ScreensGame::addDemoScreens(game);
+		bool quits = false, pending = false;
+		uint32 took = 0;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			saveInTheCellar(engine, flow);
+			const uint32 start = host.millis();
+			const uint32 at = start + 1500;
+			if (c.load) {
+				ASSERT_TRUE(host.events().parse(Common::String::format(
+					"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
+			}
+			host.events().addQuit(start + 60000);
+			EXPECT_EQ((c.ending ? flow.runDemoEnding() : flow.runDemoIntroduction()).getCode(), Common::kNoError);
+			took = host.millis() - start;
+			quits = Engine::shouldQuit();
+			pending = engine.hasPendingLoadedSaveRoomState();
+		}));
+		EXPECT_EQ(quits, c.quits);
+		EXPECT_EQ(pending, c.load);
+		if (!c.ending) {
+			EXPECT_EQ(took < kDemoIntroMillis, c.beforeItsTime) << took;
+		}
 	}
 }
 
