@@ -220,6 +220,13 @@ void NibraEngine::dirtyRemove(uint i) {
 
 void NibraEngine::renderAddDirtyRect(NibraRect r) {
 	if (_engineVersion >= 2) {
+		// The merge takes any rectangle on the screen into a lone listed one that covers the
+		// screen, its sides on the grid, leaving it as it is: the list is then left as it is.
+		const NibraRect &only = _dirtyRects[0];
+		if (_dirtyCount == 1 && _mergeThreshold > 0 && only.left <= 0 && only.top <= 0 &&
+		    only.right >= (int32)_screenWidth && only.bottom >= (int32)_screenHeight &&
+		    onGrid(only.left, _gulvernMode ? 4 : 2) && onGrid(only.right, _gulvernMode ? 4 : 2))
+			return;
 		renderAddDirtyRectMerged(r, 0);
 		return;
 	}

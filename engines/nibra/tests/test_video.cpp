@@ -91,6 +91,8 @@ TEST(NibraDirtyRects, NewerRuntimesMergeAndSplit) {
 TEST(NibraDirtyRects, ARectangleInsideTheOnlyOneListed) {
 	const DirtyCase cases[] = {
 		{ "inside the whole frame", "vix", { rect(0, 0, 320, 200), rect(10, 10, 20, 20) }, { rect(0, 0, 320, 200) } },
+		{ "past the screen's edges, inside the whole frame once clipped", "vix",
+		  { rect(0, 0, 320, 200), rect(-10, 190, 330, 215), rect(315, -3, 321, 4) }, { rect(0, 0, 320, 200) } },
 		{ "the same rectangle", "vix", { rect(0, 0, 100, 100), rect(0, 0, 100, 100) }, { rect(0, 0, 100, 100) } },
 		{ "along its sides", "vix", { rect(0, 0, 100, 100), rect(0, 90, 100, 100) }, { rect(0, 0, 100, 100) } },
 		{ "past its left side", "vix", { rect(10, 0, 100, 100), rect(8, 10, 20, 20) }, { rect(8, 0, 100, 100) } },
