@@ -52,8 +52,6 @@ const uint32 kPayloadObject = 19;
 const uint32 kPayloadVerb = 21;
 const uint32 kPayloadRightButtonVerb = 22;
 const uint32 kPayloadFirstObject = 23;
-const uint32 kPayloadMusicEnabled = 25;
-const uint32 kPayloadMusicIndex = 29;
 const uint32 kPayloadMenuGameState = 33;
 const uint32 kPayloadMazePosition = 34;
 const uint32 kPayloadDialogChoices = 39;
@@ -139,10 +137,8 @@ Common::String GameLogic::damagedPayloadField(const byte *payload) {
 	const int cell = (int16)READ_LE_UINT16(payload + kPayloadMazePosition);
 	if (cell < 0 || cell >= kMazeCellCount)
 		return Common::String::format("names maze cell %d, the maze's cells are 0 to %d", cell, kMazeCellCount - 1);
-	const char *song = songFileName(payload[kPayloadMusicIndex]);
-	if (READ_LE_UINT16(payload + kPayloadMusicEnabled) != 0 && !Common::File::exists(Common::Path(song)))
-		return Common::String::format("names song %d, whose file %s the game does not have", payload[kPayloadMusicIndex],
-		                              song);
+	// Every song number names a song file; one this copy of the game lacks leaves the loaded game
+	// without music, told by the music player, and is no reason to refuse the save.
 	if (payload[kPayloadHallFlags] & kHallGameEnded)
 		return "holds a game that has ended";
 	return Common::String();

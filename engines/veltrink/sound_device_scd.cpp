@@ -78,7 +78,7 @@ SegaSoundDevice::SegaSoundDevice(FIO *fio, SoundChipMaker *maker)
 	  _fmSecondVolume(255), _fmSecondVolumeSent(0), _stereoDisabled(0), _pcmResourceNumber(-1),
 	  _pcmStatus(0), _pcmCurrentKind(0), _fmFaderFlags(0), _fmFadeStepCounter(0), _reducedVolume(0),
 	  _temp(new uint8[kTempSize]), _cdaCurrentTrack(-1), _cdaPauseTime(0), _cdaPaused(false), _fio(fio),
-	  _mixer(nullptr), _chipMaker(maker) {
+	  _mixer(nullptr), _unloadedDataFile(nullptr), _chipMaker(maker) {
 	memset(_fmCmdQueue, 0, sizeof(_fmCmdQueue));
 	memset(_temp.get(), 0, kTempSize);
 	memset(_pcmSounds, 0, sizeof(_pcmSounds));
@@ -103,7 +103,12 @@ int SegaSoundDevice::init(Audio::Mixer *mixer) {
 		return kInitDriverFailed;
 	}
 	_pcmSai->setSoundEffectChanMask(0x1E00);
-	if (!fmLoadData() || !pcmLoadData()) {
+	_unloadedDataFile = nullptr;
+	if (!fmLoadData())
+		_unloadedDataFile = FIO::_resFileList[kFileFMDriver];
+	else if (!pcmLoadData())
+		_unloadedDataFile = FIO::_resFileList[kFilePCMTables];
+	if (_unloadedDataFile) {
 		_pcmSai.reset();
 		_driver.reset();
 		return kInitDataFailed;

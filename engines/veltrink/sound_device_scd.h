@@ -48,6 +48,7 @@ public:
 	~SegaSoundDevice() override;
 
 	int init(Audio::Mixer *mixer) override;
+	const char *unloadedDataFile() const override { return _unloadedDataFile; }
 	bool cdaPlay(int track, uint32 startTime) override;
 	void cdaStop() override;
 	bool cdaIsPlaying() const override;
@@ -150,6 +151,7 @@ private:
 	bool _cdaPaused;
 	FIO *_fio;
 	Audio::Mixer *_mixer;
+	const char *_unloadedDataFile;
 	SoundChipMaker *_chipMaker;
 	Common::ScopedPtr<SegaAudioInterface> _pcmSai;
 };

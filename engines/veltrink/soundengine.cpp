@@ -45,8 +45,13 @@ bool ConsoleSound::init(Audio::Mixer *mixer) {
 	int result = _dev->init(mixer);
 	if (result == SoundDevice::kInitOk)
 		return true;
-	if (result >= 1 && result <= 3)
-		GUI::displayErrorDialog(Common::U32String(kInitMessages[result]));
+	if (result < 1 || result > 3)
+		return false;
+	// Sound data that does not load is told naming its file.
+	Common::String message(kInitMessages[result]);
+	if (result == SoundDevice::kInitDataFailed && _dev->unloadedDataFile())
+		message += Common::String::format("\n%s is missing or damaged.", _dev->unloadedDataFile());
+	GUI::displayErrorDialog(Common::U32String(message));
 	return false;
 }
 

@@ -37,6 +37,8 @@ public:
 	virtual void reduceVolume2(bool on) = 0;
 	virtual void setMusicVolume(int volume) = 0;
 	virtual void setSoundEffectVolume(int volume) = 0;
+	// After an init that could not load the sound data: the game file it was read from.
+	virtual const char *unloadedDataFile() const { return nullptr; }
 
 protected:
 	// Host-clock milliseconds at which the current CD track started.

@@ -503,25 +503,30 @@ TEST_F(FrellingtonSaves, ADamagedSaveIsRefusedWithTheGameUntouched) {
 	EXPECT_EQ(engine->_bexelX, 78);
 }
 
-// The song of a save made with music on must be in the game; with music off it is not read.
-TEST(FrellingtonSaveSongs, ASaveWhoseSongTheGameLacksIsRefusedWhenItsMusicIsOn) {
+// A save names its song by number, and every number has its song file: one this copy of the
+// game lacks leaves the loaded game without music, with its music on or off, and the save loads.
+TEST(FrellingtonSaveSongs, ASaveWhoseSongTheGameLacksLoadsWithoutMusic) {
 	Testing::TestHost host;
 	ASSERT_TRUE(writeStartupFiles(host));
 	ASSERT_EQ(0, remove((host.gameDir() + "/metal1.xmi").c_str()));
 	Common::ScopedPtr<FrellingtonEngine> engine(newEngineWithSurfaces());
 	engine->_musicEnabled = false;
 	engine->startGame();
-	Bytes withSong = writePayload(PayloadFields());
-	withSong[29] = 1;
-	ASSERT_TRUE(writeSaveFile(host, "qj08.sav", withSong));
-	EXPECT_EQ(Common::kNoError, engine->loadGameState(8).getCode());
-	withSong[25] = 1;
-	ASSERT_TRUE(writeSaveFile(host, "qj08.sav", withSong));
-	Testing::WarningLog log;
-	EXPECT_EQ(17, (int)engine->loadGameState(8).getCode());
-	ASSERT_EQ(1u, log.messages.size());
-	EXPECT_EQ("qj08.sav is damaged: it names song 1, whose file metal1.xmi the game does not have.",
-	          log.messages[0]);
+	for (const byte musicOn : { 0, 1 }) {
+		SCOPED_TRACE(musicOn);
+		Bytes withSong = writePayload(PayloadFields());
+		withSong[25] = musicOn;
+		withSong[29] = 1;
+		ASSERT_TRUE(writeSaveFile(host, "qj08.sav", withSong));
+		Testing::WarningLog log;
+		const Common::Error e = engine->loadGameState(8);
+		EXPECT_EQ(Common::kNoError, e.getCode()) << e.getDesc().c_str();
+		for (const Common::String &m : log.messages)
+			EXPECT_FALSE(m.contains("damaged")) << m.c_str();
+		EXPECT_EQ(engine->_musicEnabled, musicOn != 0);
+		EXPECT_EQ(engine->_musicIndex, 1);
+		engine->_musicEnabled = false;
+	}
 }
 
 // The edges of what a save may hold still load.

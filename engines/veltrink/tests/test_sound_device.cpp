@@ -4,14 +4,18 @@
 // CD manager and the test clock.
 
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include "audio/audiocd.h"
 #include "common/str-array.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/sound_files.h"
 #include "veltrink/resource.h"
 #include "veltrink/sound_device_scd.h"
+#include "veltrink/soundengine.h"
 
 using namespace Veltrink;
 using namespace VeltrinkFixtures;
@@ -99,6 +103,31 @@ TEST_F(SoundDevice_, StartUpFailures) {
 	{
 		cd->openResult = false;
 		EXPECT_EQ(SoundDevice::kInitCDFailed, start());
+	}
+}
+
+// Sound data that does not load stops the game with the error dialog, which names the file:
+// the driver's instruments and effects, or the PCM tables, missing or too short.
+TEST_F(SoundDevice_, SoundDataThatDoesNotLoadIsToldNamingItsFile) {
+	struct Case {
+		const char *file;
+		int32 keep; // bytes left of the file; -1: the file is missing
+	};
+	const Case cases[] = {
+		{ "FMWR_1.BIN", -1 }, { "FMWR_1.BIN", 7780 }, { "PCMLT_01.BIN", -1 }, { "PCMLT_01.BIN", 17567 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(Common::String::format("%s, %d bytes", c.file, c.keep).c_str());
+		ASSERT_TRUE(writeSoundFiles(host(), smallDriver(), standardPCMFiles()));
+		const Common::String path = host().gameDir() + "/" + c.file;
+		ASSERT_EQ(0, c.keep < 0 ? remove(path.c_str()) : truncate(path.c_str(), c.keep));
+		GUI::GuiManager::instance().clearRecords();
+		ConsoleSound snd(createConsoleSoundDevice(fio.get(), &maker));
+		EXPECT_FALSE(snd.init(host().mixer()));
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		ASSERT_EQ(1u, told.size());
+		EXPECT_STREQ(Common::String::format("Failed to load sound data.\n%s is missing or damaged.", c.file).c_str(),
+		             told[0].encode().c_str());
 	}
 }
 
