@@ -1320,6 +1320,59 @@ TEST(TovanSaves, TheHostsMenuDoesNotSaveOverTheGamesOwnFiles) {
 		}
 }
 
+// What the host's main menu finds of the game when it opens. The host opens it from any poll of
+// its events, and a fade's loop polls them: in the middle of a scene change, a load or the map.
+struct MenuSeen {
+	TovanEngine *engine = nullptr;
+	int opened = 0;
+	bool canSave = true, canLoad = true;
+	Common::U32String saveWhy, loadWhy;
+
+	static void open(void *self) {
+		MenuSeen &m = *(MenuSeen *)self;
+		m.opened++;
+		m.canSave = m.engine->canSaveGameStateCurrently(&m.saveWhy);
+		m.canLoad = m.engine->canLoadGameStateCurrently(&m.loadWhy);
+	}
+};
+
+// A save made there would hold a game halfway through its change, and a load would be followed by
+// the rest of the change (the scene entered, the replaced game's animations put back): the menu
+// neither saves nor loads while a fade runs, and says why.
+TEST(TovanSaves, TheHostsMenuOpenedDuringAFadeNeitherSavesNorLoads) {
+	SaveWorld w(saveGameWorld());
+	playSomeGame(w);
+	const Payload saved = w.save();
+	ASSERT_FALSE(saved.empty());
+	Common::EventManager *events = g_system->getEventManager();
+	const struct {
+		const char *what;
+		std::function<void()> run;
+	} moments[] = {
+		{ "a fade-in", [&] { w.view().startFading(8); } },
+		{ "a fade to black", [&] { w.view().startFadeToBlack(8); } },
+		{ "the fade-in of a load", [&] { EXPECT_EQ(Common::kNoError, w.load(saved).getCode()); } },
+	};
+	for (const auto &m : moments) {
+		MenuSeen seen;
+		seen.engine = &w.engine();
+		events->setMainMenuHandler(MenuSeen::open, &seen);
+		Common::Event menu;
+		menu.type = Common::EVENT_MAINMENU;
+		w.host.system().queueEvent(menu);
+		m.run();
+		events->setMainMenuHandler(nullptr, nullptr);
+		ASSERT_EQ(1, seen.opened) << m.what;
+		EXPECT_FALSE(seen.canSave) << m.what;
+		EXPECT_FALSE(seen.canLoad) << m.what;
+		EXPECT_TRUE(seen.saveWhy.encode().contains("fade")) << m.what << ": " << seen.saveWhy.encode().c_str();
+		EXPECT_TRUE(seen.loadWhy.encode().contains("fade")) << m.what << ": " << seen.loadWhy.encode().c_str();
+	}
+	// Between the game's frames the menu saves and loads.
+	EXPECT_TRUE(w.engine().canSaveGameStateCurrently());
+	EXPECT_TRUE(w.engine().canLoadGameStateCurrently());
+}
+
 // Button pictures 16 x 8 for every sprite number the save panel uses.
 void panelPictures(TovanEngine &e) {
 	for (uint16 n : { 9, 14, 15, 16, 17, 27, 28, 29 }) {
