@@ -104,6 +104,7 @@ bool TovanAmigaArchive::open() {
 void TovanAmigaArchive::close() {
 	Common::StackLock lock(_mutex);
 	_entries.clear();
+	_damaged.clear();
 	_volumes.clear();
 	_sceneCount = 0;
 	_resourceCount = 0;
@@ -157,8 +158,13 @@ bool TovanAmigaArchive::loadMdir() {
 			return false;
 		Volume &v = _volumes[d.volume];
 		const char *tag = typeToString(d.type);
+		const Common::String name = makeResourceName(d.type, d.number);
+		// A record its volume does not hold is left out; what asks for it later can tell a
+		// damaged volume from a resource the game does not have.
+		const Common::String volumeName = v.path.toString();
 		if ((uint64)v.size < (uint64)d.offset + 8) {
 			warning("Tovan Amiga: entry %s_%04u offset past end of volume", tag, (uint)d.number);
+			_damaged[name] = volumeName;
 			continue;
 		}
 		v.file->seek(d.offset);
@@ -167,17 +173,20 @@ bool TovanAmigaArchive::loadMdir() {
 		const uint32 payload = v.file->readUint32BE();
 		if (typeFromTag(chunkTag) != d.type || chunkNumber != d.number) {
 			warning("Tovan Amiga: Mdir/Data mismatch for %s_%04u", tag, (uint)d.number);
+			_damaged[name] = volumeName;
 			continue;
 		}
 		if (payload == 0 || (uint64)v.size < (uint64)d.offset + payload + 8) {
 			warning("Tovan Amiga: bad payload size for %s_%04u", tag, (uint)d.number);
+			_damaged[name] = volumeName;
 			continue;
 		}
 		Entry e;
 		e.dir = d;
 		e.size = payload;
-		e.name = makeResourceName(d.type, d.number);
+		e.name = name;
 		_entries[Common::Path(e.name)] = e;
+		_damaged.erase(name);
 	}
 
 	if (!openVolume(0))
@@ -312,6 +321,11 @@ Common::SeekableReadStream *TovanAmigaArchive::createReadStreamForMember(const C
 
 bool TovanAmigaArchive::hasResource(AmigaResourceType type, uint16 number) const {
 	return hasFile(Common::Path(makeResourceName(type, number), '/'));
+}
+
+Common::String TovanAmigaArchive::damagedVolumeOf(AmigaResourceType type, uint16 number) const {
+	const Common::String name = makeResourceName(type, number);
+	return !hasResource(type, number) && _damaged.contains(name) ? _damaged.getVal(name) : Common::String();
 }
 
 Common::SeekableReadStream *TovanAmigaArchive::createReadStreamForResource(AmigaResourceType type, uint16 number) const {

@@ -71,6 +71,13 @@ public:
 	static bool parseResourceName(const Common::String &name, AmigaResourceType &type, uint16 &number);
 
 	bool hasResource(AmigaResourceType type, uint16 number) const;
+	// The volume file of a resource the directory lists but whose chunk its volume does not
+	// hold whole (the volume cut short or damaged there); empty for any other resource.
+	Common::String damagedVolumeOf(AmigaResourceType type, uint16 number) const;
+	// Whether the directory lists the resource, whole in its volume or not.
+	bool listsResource(AmigaResourceType type, uint16 number) const {
+		return hasResource(type, number) || !damagedVolumeOf(type, number).empty();
+	}
 	// New streams the caller owns, or null.
 	Common::SeekableReadStream *createReadStreamForResource(AmigaResourceType type, uint16 number) const;
 	Common::SeekableReadStream *createSceneTableStream() const;
@@ -110,6 +117,8 @@ private:
 	Common::SeekableReadStream *readAndDecompressEntry(const Entry &entry) const;
 
 	Common::HashMap<Common::Path, Entry, Common::Path::IgnoreCase_Hash, Common::Path::IgnoreCase_EqualTo> _entries;
+	// Per resource name the directory lists and its volume does not hold, that volume's name.
+	Common::HashMap<Common::String, Common::String, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _damaged;
 	Common::Array<Volume> _volumes;
 	mutable Common::Mutex _mutex;
 	uint16 _sceneCount = 0;

@@ -94,10 +94,12 @@ void copyFont(const GlyphData *from, GlyphData *to, uint16 count) {
 // The picture the game starts on: the one the information block names, else picture 40, 4 or 1,
 // the first of them the archive holds (1 when it holds none: an empty scene).
 uint16 startPicture(const TovanAmigaArchive &archive) {
+	// A picture the directory lists but its volume does not hold whole is still the one chosen,
+	// for the scene change to tell the damaged volume.
 	const uint16 named = archive.getInfo().startScene;
-	if (named != 0 && archive.hasResource(kAmigaResScene, named))
+	if (named != 0 && archive.listsResource(kAmigaResScene, named))
 		return named;
-	return archive.hasResource(kAmigaResScene, 40) ? 40 : archive.hasResource(kAmigaResScene, 4) ? 4 : 1;
+	return archive.listsResource(kAmigaResScene, 40) ? 40 : archive.listsResource(kAmigaResScene, 4) ? 4 : 1;
 }
 
 } // End of anonymous namespace

@@ -144,13 +144,16 @@ const char *const kNameTableFile = "TOVNAMES.DAT";
 
 namespace {
 
-// The text at offset, up to its 0 byte or the file's end; false, and nothing made, when it is
-// longer than the room left of the names' budget (which it then takes).
+// The text at offset, up to its 0 byte; false, and nothing made, when the file does not hold it
+// whole (it begins past the end, or the end comes before its 0: a file cut short or a damaged
+// offset), or when it is longer than the room left of the names' budget (which it then takes).
 bool nameAt(const Common::Array<byte> &file, uint32 offset, uint64 &room, Common::String &name) {
 	uint32 end = offset;
 	while (end < file.size() && file[end] != 0)
 		end++;
-	const uint32 length = end > offset ? end - offset : 0;
+	if (end >= file.size())
+		return false;
+	const uint32 length = end - offset;
 	if (length > room)
 		return false;
 	room -= length;

@@ -32,7 +32,6 @@ namespace {
 // The game's own save files: "KJRPVRPL0100", a name length byte and the name.
 const char kOwnSaveMagic[] = "KJRPVRPL0100";
 const uint kOwnSaveNameMax = 20;
-const int kOwnSaveSlotBase = 100;
 
 } // End of anonymous namespace
 
@@ -93,11 +92,15 @@ Common::KeymapArray TovanMetaEngine::initKeymaps(const char *target) const {
 
 SaveStateList TovanMetaEngine::listSaves(const char *target) const {
 	SaveStateList list = MetaEngine::listSaves(target);
+	// Only the game writes the slots of its own files (the engine refuses a host save there).
+	for (SaveStateDescriptor &d : list)
+		if (isOwnSaveSlot(d.getSaveSlot()))
+			d.setWriteProtectedFlag(true);
 	Common::SaveFileManager *saves = g_system ? g_system->getSavefileManager() : nullptr;
 	if (!saves)
 		return list;
 	// Only the magic and the name are read from each of the game's own files.
-	for (int n = 0; n < 10; n++) {
+	for (int n = 0; n < kOwnSaveSlotCount; n++) {
 		const Common::ScopedPtr<Common::InSaveFile> file = openOwnSaveFile(*saves, n, 12 + 1 + kOwnSaveNameMax);
 		if (!file)
 			continue;
@@ -113,8 +116,10 @@ SaveStateList TovanMetaEngine::listSaves(const char *target) const {
 			bool present = false;
 			for (const SaveStateDescriptor &d : list)
 				present = present || d.getSaveSlot() == slot;
-			if (!present)
+			if (!present) {
 				list.push_back(SaveStateDescriptor(this, slot, Common::U32String(Common::String::format("[DOS] %s", name), Common::kDos850)));
+				list.back().setWriteProtectedFlag(true);
+			}
 		}
 	}
 	return list;

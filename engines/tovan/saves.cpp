@@ -55,8 +55,6 @@ const uint16 kStoredHotspots = 16;
 const uint16 kInventoryBytes = 512;
 const uint16 kWalkAreaFirst = 200;
 const uint16 kWalkAreaCount = 40;
-const uint16 kOwnSlotBase = 100;
-const uint16 kOwnSlotCount = 10;
 const uint16 kFirstGenerationSlots = 21;
 const uint16 kOverloadSlotIndex = 20;
 
@@ -476,12 +474,17 @@ Common::Error TovanEngine::loadGameStream(Common::SeekableReadStream *stream) {
 }
 
 Common::Error TovanEngine::loadGameState(int slot) {
-	if (slot < kOwnSlotBase || slot >= kOwnSlotBase + kOwnSlotCount)
+	if (!isOwnSaveSlot(slot))
 		return Engine::loadGameState(slot);
 	Common::SaveFileManager *saves = _system ? _system->getSavefileManager() : nullptr;
 	if (!saves)
 		return errorCode(Common::kReadingFailed);
-	const int n = slot - kOwnSlotBase;
+	// A host save in one of these slots (which the host's menu could once write) is the one the
+	// list of saves shows for the slot, and so the one loaded.
+	const MetaEngine *meta = getMetaEngine();
+	if (meta && !saves->listSavefiles(meta->getSavegameFile(slot, getTarget().c_str())).empty())
+		return Engine::loadGameState(slot);
+	const int n = slot - kOwnSaveSlotBase;
 	const Common::ScopedPtr<Common::InSaveFile> file = openOwnSaveFile(*saves, n);
 	const Common::String name = Common::String::format("SAVEGAME.%d", n);
 	if (!file)
@@ -493,13 +496,23 @@ Common::Error TovanEngine::loadGameState(int slot) {
 	return errorCode(result.getCode(), result.getExtra().empty() ? name : name + ": " + result.getExtra());
 }
 
+// A host save in slot 100 + n would not be what loading that slot reads (the game's own
+// "SAVEGAME.n"), and would hide that file from the list of saves.
+Common::Error TovanEngine::saveGameState(int slot, const Common::String &desc, bool isAutosave) {
+	if (isOwnSaveSlot(slot))
+		return errorCode(Common::kWritingFailed,
+		                 Common::String::format("slot %d holds the game's own save file SAVEGAME.%d; choose another slot", slot,
+		                                        slot - kOwnSaveSlotBase));
+	return Engine::saveGameState(slot, desc, isAutosave);
+}
+
 void tellSaveOrLoadFailure(const Common::Error &error) {
 	if (error.getCode() != Common::kNoError)
 		GUIErrorMessage(error.getTranslatedDesc());
 }
 
 Common::Error TovanEngine::saveOriginalGameState(int slot) {
-	if (slot < 0 || slot >= kOwnSlotCount)
+	if (slot < 0 || slot >= kOwnSaveSlotCount)
 		return errorCode(Common::kWritingFailed);
 	Common::SaveFileManager *saves = _system ? _system->getSavefileManager() : nullptr;
 	if (!saves)

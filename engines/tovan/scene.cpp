@@ -4,6 +4,7 @@
 #include "common/stream.h"
 #include "common/textconsole.h"
 
+#include "tovan/amiga_archive.h"
 #include "tovan/amiga_convert.h"
 #include "tovan/characters.h"
 #include "tovan/pictures.h"
@@ -189,6 +190,12 @@ bool TovanEngine::loadSceneGraphics(uint32 scene) {
 	const uint32 picture = scene ? scene - 1 : 0;
 	if (picture != 0 && loadAmigaSceneBackground(picture))
 		return true;
+	// A picture the directory lists and its volume does not hold is a damaged game, not a scene
+	// without a picture: an empty scene would leave the player nothing to do.
+	const Common::String volume =
+	    _amigaArchive && picture && picture <= 0xFFFF ? _amigaArchive->damagedVolumeOf(kAmigaResScene, (uint16)picture) : "";
+	if (!volume.empty())
+		error("%s: the picture of scene %u (MM_%04u) is not whole in the file", volume.c_str(), scene, picture);
 	const Common::Rect area(320, 200);
 	_backgroundSurface.fillRect(area, 0);
 	_depthMap.fillRect(area, 0);

@@ -139,7 +139,13 @@ bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 }
 
 bool TovanEngine::canSaveOrLoad(Common::U32String *msg) const {
-	const char *why = isV2() ? kNoSavesInThisEdition : (!View1::find() ? "The game has not started yet" : nullptr);
+	const View1 *view = View1::find();
+	const char *why = isV2() ? kNoSavesInThisEdition : (!view ? "The game has not started yet" : nullptr);
+	// The host's menu opens from within a fade (and a load's own fade-in) too: a save then would
+	// hold a game halfway through its scene change or load, and a load would be overwritten by
+	// the rest of it.
+	if (!why && (view->fadeRunning() || _loadingSavedGame))
+		why = "The game can be saved or loaded once the fade is over";
 	if (why && msg)
 		*msg = Common::U32String(why);
 	return why == nullptr;

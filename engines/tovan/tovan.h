@@ -149,6 +149,8 @@ public:
 	bool hasFeature(EngineFeature f) const override;
 	void syncSoundSettings() override;
 	Common::Error loadGameState(int slot) override;
+	// Slots 100 to 109 are the game's own save files, which only the game writes.
+	Common::Error saveGameState(int slot, const Common::String &desc, bool isAutosave = false) override;
 	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
@@ -526,6 +528,12 @@ extern TovanEngine *g_engine;
 // The game's own save file number n (0..9), "SAVEGAME.n" or, failing that, "savegame.n"; with
 // headSize given, only its first headSize bytes (all of a shorter file) are read.
 Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n, uint32 headSize = 0);
+// The host slots that stand for the game's own save files: slot 100 + n is "SAVEGAME.n".
+const int kOwnSaveSlotBase = 100;
+const int kOwnSaveSlotCount = 10;
+inline bool isOwnSaveSlot(int slot) {
+	return slot >= kOwnSaveSlotBase && slot < kOwnSaveSlotBase + kOwnSaveSlotCount;
+}
 
 } // End of namespace Tovan
 

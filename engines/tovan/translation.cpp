@@ -51,18 +51,22 @@ bool readPackageHeader(Common::SeekableReadStream &s, uint32 &magic, uint16 &ver
 	return !s.err();
 }
 
-// A 16-bit little-endian length and that many bytes; a list cut short by the end of the file
-// gives what is there.
-Common::String readPackageString(Common::SeekableReadStream &s) {
+// A 16-bit little-endian length and that many bytes; false, with what is there, when the
+// length or the bytes run past the end of the file.
+bool readPackageString(Common::SeekableReadStream &s, Common::String &out) {
+	out.clear();
 	const uint16 len = s.readUint16LE();
-	if (s.eos() || len == 0)
-		return Common::String();
+	if (s.eos() || s.err())
+		return false;
+	if (len == 0)
+		return true;
 	const int64 left = s.size() - s.pos();
 	const uint32 n = (uint32)MIN<int64>(len, MAX<int64>(left, 0));
 	Common::Array<char> buf(n);
 	if (n)
 		s.read(buf.data(), n);
-	return Common::String(buf.data(), n);
+	out = Common::String(buf.data(), n);
+	return n == len;
 }
 
 struct DirectoryRecord {
@@ -70,36 +74,48 @@ struct DirectoryRecord {
 	uint32 position;
 };
 
+// How reading the string lists or the labels ended.
+enum ListsRead { kListsWhole, kListsOverlap, kListsPastTheEnd };
+
 // Reads each record's string list into table; returns the greatest end position reached.
 // `budget` is what is left of the file's size for the lists to read: each byte read counts,
 // so that lists that overlap, or records that all name one list, cannot make the tables
-// grow past a small multiple of the file. False when the lists read more than that.
-bool readStringLists(Common::SeekableReadStream &s, const Common::Array<DirectoryRecord> &records,
-                     Common::HashMap<uint32, TovanEngine::TranslationEntry> &table, int64 &end, int64 &budget) {
+// grow past a small multiple of the file. A list the file does not hold whole (it begins or
+// ends past the file's end: a file cut short, or a damaged position or count) would show
+// strings cut off or leave texts untranslated.
+ListsRead readStringLists(Common::SeekableReadStream &s, const Common::Array<DirectoryRecord> &records,
+                          Common::HashMap<uint32, TovanEngine::TranslationEntry> &table, int64 &end, int64 &budget) {
 	for (const DirectoryRecord &r : records) {
 		TovanEngine::TranslationEntry entry;
-		// A list outside the file leaves that scene or object untranslated.
 		if ((int64)r.position <= s.size() && s.seek(r.position)) {
-			for (uint i = 0; i < r.count && !s.eos(); i++) {
-				entry.strings.push_back(normalizeTranslationString(readPackageString(s)));
+			for (uint i = 0; i < r.count; i++) {
+				Common::String text;
+				if (!readPackageString(s, text))
+					return kListsPastTheEnd;
+				entry.strings.push_back(normalizeTranslationString(text));
 				if (s.pos() - (int64)r.position > budget)
-					return false;
+					return kListsOverlap;
 			}
 			budget -= s.pos() - (int64)r.position;
 			end = MAX<int64>(end, s.pos());
+		} else if (r.count) {
+			return kListsPastTheEnd;
 		}
 		table[r.key] = entry;
 	}
-	return true;
+	return kListsWhole;
 }
 
-void readLabels(Common::SeekableReadStream &s, uint count, Common::HashMap<Common::String, Common::String> &table) {
-	for (uint i = 0; i < count && !s.eos(); i++) {
-		const Common::String key = readPackageString(s);
-		const Common::String value = normalizeTranslationString(readPackageString(s));
+bool readLabels(Common::SeekableReadStream &s, uint count, Common::HashMap<Common::String, Common::String> &table) {
+	for (uint i = 0; i < count; i++) {
+		Common::String key, value;
+		if (!readPackageString(s, key) || !readPackageString(s, value))
+			return false;
+		value = normalizeTranslationString(value);
 		if (!key.empty() && !value.empty())
 			table[key] = value;
 	}
+	return true;
 }
 
 } // End of anonymous namespace
@@ -224,19 +240,23 @@ void TovanEngine::loadTranslation() {
 	if (sceneCount || objectCount)
 		labelStart = 0;
 	int64 budget = s->size();
-	if (!readStringLists(*s, scenes, _sceneTranslations, labelStart, budget) ||
-	    !readStringLists(*s, objects, _objectTranslations, labelStart, budget)) {
-		_sceneTranslations.clear();
-		_objectTranslations.clear();
-		warning("%s is damaged: its string lists overlap; the game keeps its own texts", fileName.c_str());
-		return;
-	}
-
+	ListsRead read = readStringLists(*s, scenes, _sceneTranslations, labelStart, budget);
+	if (read == kListsWhole)
+		read = readStringLists(*s, objects, _objectTranslations, labelStart, budget);
 	_hotspotLabelTranslations.clear();
 	_uiLabelTranslations.clear();
-	if ((hotspotCount || uiCount) && labelStart <= s->size() && s->seek(labelStart)) {
-		readLabels(*s, hotspotCount, _hotspotLabelTranslations);
-		readLabels(*s, uiCount, _uiLabelTranslations);
+	if (read == kListsWhole && (hotspotCount || uiCount) &&
+	    (labelStart > s->size() || !s->seek(labelStart) || !readLabels(*s, hotspotCount, _hotspotLabelTranslations) ||
+	     !readLabels(*s, uiCount, _uiLabelTranslations)))
+		read = kListsPastTheEnd;
+	if (read != kListsWhole) {
+		_sceneTranslations.clear();
+		_objectTranslations.clear();
+		_hotspotLabelTranslations.clear();
+		_uiLabelTranslations.clear();
+		warning("%s is damaged: its %s; the game keeps its own texts", fileName.c_str(),
+		        read == kListsOverlap ? "string lists overlap" : "texts run past the end of the file");
+		return;
 	}
 
 	_translationFile = fileName;

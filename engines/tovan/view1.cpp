@@ -27,7 +27,7 @@ View1 *View1::find() {
 View1::View1()
     : UIElement("View1"), _enterMapModeOnRelease(0), _paletteCycleTicks(0), _saveLoadMode(0),
       _saveLoadPage(0), _restartArmed(0), _quitArmed(0), _helpButtonDisabled(0), _clickedButtonIndex(0),
-      _fadeLevel(-1), _fadeCursorSuppressed(0), _cursorVisibleBeforeFade(0), _saveLoadButtonWidth(0),
+      _fadeLevel(-1), _fadeCursorSuppressed(0), _cursorVisibleBeforeFade(0), _fadeRunning(0), _saveLoadButtonWidth(0),
       _saveLoadButtonHeight(0), _inventoryScroll(0), _sortedObjectCount(0), _protagonistDrawY(0),
       _protagonistScale(0), _mapModeActive(0), _palettePending(1), _textBoxShown(0), _speechActShown(0),
       _choiceCount(0), _sceneEntered(0), _autoClick(0), _inventorySource(nullptr), _activeInventoryItem(nullptr),

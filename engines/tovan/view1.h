@@ -219,6 +219,9 @@ public:
 	void beginFadeCursorSuppression();
 	void endFadeCursorSuppression(const Graphics::Palette &palette);
 	void updateCursor(const Graphics::Palette *palette);
+	// True while a fade's loop runs. It polls the host's events, and so may open the host's
+	// main menu in the middle of what faded (a scene change, a load, the map).
+	bool fadeRunning() const { return _fadeRunning != 0; }
 
 	// --- Text ---
 	void renderString(uint16 x, uint16 y, const Common::String &s);
@@ -305,6 +308,7 @@ public:
 	int32 _fadeLevel;
 	byte _fadeCursorSuppressed;
 	byte _cursorVisibleBeforeFade;
+	byte _fadeRunning;
 	Common::Rect _saveLoadPanelRect;
 	Common::Rect _saveLoadButtonRects[7];
 	uint16 _saveLoadButtonWidth, _saveLoadButtonHeight;

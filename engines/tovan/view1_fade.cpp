@@ -20,6 +20,16 @@ Graphics::Palette blackPalette() {
 	return Graphics::Palette(256);
 }
 
+// Marks a fade's loop as running for as long as it lives (fades do not nest).
+class FadeRunning {
+public:
+	explicit FadeRunning(byte &flag) : _flag(flag) { _flag = 1; }
+	~FadeRunning() { _flag = 0; }
+
+private:
+	byte &_flag;
+};
+
 } // End of anonymous namespace
 
 void View1::copyScreenToDisplay() {
@@ -62,6 +72,7 @@ void View1::startFading(uint16 speed) {
 void View1::startFadingWithSpeed(uint16 speed) {
 	if (speed == 0)
 		speed = 4;
+	const FadeRunning running(_fadeRunning);
 	beginFadeCursorSuppression();
 	const Graphics::Palette black = blackPalette();
 	byte zero[768];
@@ -101,6 +112,7 @@ void View1::startFadingWithSpeed(uint16 speed) {
 void View1::fadePaletteToBlack(uint16 speed, const Graphics::Palette &palette) {
 	if (speed == 0)
 		speed = 4;
+	const FadeRunning running(_fadeRunning);
 	beginFadeCursorSuppression();
 	copyScreenToDisplay();
 	for (int level = 0; level <= 64 && !quitRequested(); level += speed) {

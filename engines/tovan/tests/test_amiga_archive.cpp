@@ -116,6 +116,11 @@ TEST_F(TovanAmigaArchiveTest, BadRecordsAreSkippedAndTheRestStays) {
 	EXPECT_EQ(object, member(a, "OO_0001"));
 	EXPECT_FALSE(a.hasFile(Common::Path("OO_0002")));
 	EXPECT_FALSE(a.hasFile(Common::Path("OS_0003")));
+	// What asks for a record left out learns the volume that does not hold it.
+	EXPECT_EQ(Common::String("DataA"), a.damagedVolumeOf(kAmigaResObject, 2));
+	EXPECT_EQ(Common::String("DataA"), a.damagedVolumeOf(kAmigaResSound, 3));
+	EXPECT_EQ(Common::String(), a.damagedVolumeOf(kAmigaResObject, 1)) << "held whole";
+	EXPECT_EQ(Common::String(), a.damagedVolumeOf(kAmigaResObject, 9)) << "not listed";
 	ASSERT_EQ(2u, warnings.messages.size());
 	EXPECT_TRUE(warnings.messages[0].contains("OO_0002 offset past end of volume"));
 	EXPECT_TRUE(warnings.messages[1].contains("Mdir/Data mismatch for OS_0003"));
@@ -139,6 +144,8 @@ TEST_F(TovanAmigaArchiveTest, PayloadSizesThatDoNotFitAreRefused) {
 	ASSERT_TRUE(a.open());
 	EXPECT_FALSE(a.hasFile(Common::Path("OO_0005")));
 	EXPECT_FALSE(a.hasFile(Common::Path("OO_0006")));
+	for (uint16 n : { 5, 6 })
+		EXPECT_EQ(Common::String("DataB"), a.damagedVolumeOf(kAmigaResObject, n)) << n;
 	EXPECT_EQ(2u, warnings.messages.size());
 	EXPECT_TRUE(a.hasFile(Common::Path("OO_0004")));
 	EXPECT_EQ(nullptr, a.createReadStreamForMember(Common::Path("OO_0004"))) << "3 bytes are too few";

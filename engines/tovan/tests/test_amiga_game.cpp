@@ -141,6 +141,46 @@ TEST(TovanAmigaStart, DataThatCannotStartStopsTheEngine) {
 	}
 }
 
+// A volume cut short loses the chunks past its cut; a scene whose picture the directory lists
+// there is a damaged game, not a scene without a picture: the engine stops naming the volume
+// instead of showing an empty scene with nothing to do. At the start and at a scene change.
+TEST(TovanAmigaStart, AScenePictureAVolumeDoesNotHoldWholeStopsTheEngine) {
+	const struct Case {
+		const char *what;
+		uint32 infoStart;      // 0: no Info file
+		uint16 cutPicture;     // the last chunk of its volume, cut short
+		uint16 volume;
+		uint32 cut;            // bytes the volume loses
+		uint32 changeTo;       // a scene changed to after the start, or 0
+		const char *message;
+	} cases[] = {
+		{"the start picture Info names, its payload cut", 5, 5, 0, 10, 0, "DataA: the picture of scene 6 (MM_0005)"},
+		{"the fallback start picture, its header cut", 0, 40, 1, 1000000, 0, "DataB: the picture of scene 41 (MM_0040)"},
+		{"a picture changed to in play", 4, 7, 1, 10, 8, "DataB: the picture of scene 8 (MM_0007)"},
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		AmigaDiskWriter disk;
+		disk.chunk("MM", 4, sceneOf(17, 0x0F00));
+		disk.chunk("MM", c.cutPicture, sceneOf(18, 0x00F0), false, c.volume);
+		if (c.infoStart)
+			disk.info(infoWith(c.infoStart, {}));
+		ASSERT_TRUE(disk.write(host));
+		AmigaBytes cut = disk.volume(c.volume);
+		cut.resize(cut.size() > c.cut ? cut.size() - c.cut : 0);
+		ASSERT_TRUE(host.writeGameFile(c.volume ? "DataB" : "DataA", cut.data(), cut.size()));
+		Testing::WarningLog quiet;
+		TovanEngine engine(g_system, tovanGameDescription(kEditionAmiga));
+		if (c.changeTo) {
+			engine.readAmigaResources();
+			EXPECT_EQ(5u, Scenes::instance().currentScene) << c.what;
+			EXPECT_TRUE(Testing::expectFatalError([&] { engine.changeScene(c.changeTo, true); }, c.message)) << c.what;
+		} else {
+			EXPECT_TRUE(Testing::expectFatalError([&] { engine.readAmigaResources(); }, c.message)) << c.what;
+		}
+	}
+}
+
 TEST(TovanAmigaStart, InterfaceImagesAreTheListedSpritesWithBorrowedCursorsAndPlaceholders) {
 	const struct Case {
 		const char *what;

@@ -237,6 +237,55 @@ TEST(CursorNames, TablesFromTheDataFileNameHotspotsAndObjects) {
 	EXPECT_EQ(Common::String(), lookupSceneHotspotName(2, 1));
 }
 
+// A name the file does not hold whole, in a file cut short in its names or through a damaged
+// offset, would be shown cut off or not at all with nothing told: such a file is not a table of
+// names (every name empty, told naming it), as one cut in its records already is.
+TEST(CursorNames, ANameTheFileDoesNotHoldWholeIsRefused) {
+	const Common::Array<byte> table =
+	    TovanFixtures::NameTableWriter().hotspot(2, 1, 1, "Wand").object(9, "Schraubenzieher").bytes();
+	// 8 header bytes, a hotspot record of 12 and an object record of 8, then "Wand\0" and the
+	// object's name with its 0.
+	const uint32 hotspotNameAt = 8 + 8, objectName = 8 + 12 + 8 + 5;
+	const struct Case {
+		const char *what;
+		uint32 size;         // the file cut to this many bytes; 0: whole
+		uint32 nameField;    // a record's name offset set to `offset`; 0: none
+		uint32 offset;
+	} cases[] = {
+		{"whole", 0, 0, 0},
+		{"cut inside the last name", objectName + 6, 0, 0},
+		{"cut before the last name's 0", (uint32)table.size() - 1, 0, 0},
+		{"a name past the end", 0, hotspotNameAt, 0x10000},
+		{"a name at the end", 0, hotspotNameAt, (uint32)table.size()},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Array<byte> file = table;
+		if (c.size)
+			file.resize(c.size);
+		if (c.nameField)
+			WRITE_LE_UINT32(file.data() + c.nameField, c.offset);
+		ScriptWorld w(1);
+		TovanEngine &e = w.engine();
+		ASSERT_TRUE(w.host()->writeGameFile(kNameTableFile, file.data(), file.size()));
+		Testing::WarningLog warnings;
+		e.loadNameTables();
+		Scenes::instance().currentScene = 2;
+		if (!c.size && !c.nameField) {
+			EXPECT_TRUE(warnings.messages.empty());
+			EXPECT_EQ(Common::String("Wand"), lookupSceneHotspotName(2, 1));
+			EXPECT_EQ(Common::String("Schraubenzieher"), lookupObjectHotspotName(9));
+			continue;
+		}
+		EXPECT_EQ(Common::String(), lookupSceneHotspotName(2, 1));
+		EXPECT_EQ(Common::String(), lookupObjectHotspotName(9));
+		EXPECT_EQ(1u, warnings.messages.size());
+		if (!warnings.messages.empty()) {
+			EXPECT_TRUE(warnings.messages[0].contains(kNameTableFile)) << warnings.messages[0].c_str();
+		}
+	}
+}
+
 // Records may share a name, but a file whose records all name one long text would hold it once
 // for each of them: the names a file gives are held to a small multiple of its bytes, and a file
 // that gives more is not one (every name empty, told naming it). Records sharing short names load.

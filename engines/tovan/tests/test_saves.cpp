@@ -1266,6 +1266,113 @@ TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 		EXPECT_EQ(Common::kWritingFailed, w.engine().saveOriginalGameState(slot).getCode()) << slot;
 }
 
+// The host's menu lists the game's own files as slots 100 to 109; saving over one of them there
+// would write a host save that loading the slot never reads (it reads the game's file), so the
+// player's game would be lost: those slots are listed as not to be written, and a save into one
+// is refused, told, and writes nothing.
+TEST(TovanSaves, TheHostsMenuDoesNotSaveOverTheGamesOwnFiles) {
+	SaveWorld w(saveGameWorld());
+	playSomeGame(w);
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	ASSERT_EQ(Common::kNoError, w.engine().saveOriginalGameState(3).getCode());
+	ASSERT_EQ(Common::kNoError, w.engine().saveGameState(4, "kept", false).getCode());
+	const Common::String target = w.host.target();
+	const Common::String ownFile = "SAVEGAME.3";
+	auto bytesOf = [&](const Common::String &name) {
+		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(name));
+		Payload bytes(in ? (uint)in->size() : 0);
+		if (in)
+			in->read(bytes.data(), bytes.size());
+		return bytes;
+	};
+	const Payload own = bytesOf(ownFile);
+
+	for (int slot : { 100, 103, 109 }) {
+		const Common::Error result = w.engine().saveGameState(slot, "over it", false);
+		EXPECT_EQ(Common::kWritingFailed, result.getCode()) << slot;
+		EXPECT_TRUE(Common::String(result.getExtra()).contains(Common::String::format("SAVEGAME.%d", slot - 100)))
+		    << result.getExtra().c_str();
+		EXPECT_TRUE(saves->listSavefiles(Common::String::format("%s.%03d", target.c_str(), slot)).empty()) << slot;
+	}
+	EXPECT_TRUE(bytesOf(ownFile) == own);
+	for (int slot : { 99, 110 })
+		EXPECT_EQ(Common::kNoError, w.engine().saveGameState(slot, "next to them", false).getCode()) << slot;
+
+	TovanMetaEngine meta;
+	int own103 = 0;
+	for (const SaveStateDescriptor &d : meta.listSaves(target.c_str())) {
+		own103 += d.getSaveSlot() == 103;
+		EXPECT_EQ(d.getSaveSlot() >= 100 && d.getSaveSlot() <= 109, d.getWriteProtectedFlag()) << d.getSaveSlot();
+	}
+	EXPECT_EQ(1, own103);
+
+	// A host save that an earlier build wrote into such a slot is what the list shows for it,
+	// and what loading the slot reads.
+	playSomeGame(w);
+	ASSERT_EQ(Common::kNoError, w.engine().Engine::saveGameState(105, "earlier", false).getCode());
+	playElsewhere(w);
+	EXPECT_EQ(Common::kNoError, w.engine().loadGameState(105).getCode());
+	EXPECT_EQ(1u, Scenes::instance().currentScene);
+	for (const SaveStateDescriptor &d : meta.listSaves(target.c_str()))
+		if (d.getSaveSlot() == 105) {
+			EXPECT_EQ(Common::U32String("earlier"), d.getDescription());
+			EXPECT_TRUE(d.getWriteProtectedFlag());
+		}
+}
+
+// What the host's main menu finds of the game when it opens. The host opens it from any poll of
+// its events, and a fade's loop polls them: in the middle of a scene change, a load or the map.
+struct MenuSeen {
+	TovanEngine *engine = nullptr;
+	int opened = 0;
+	bool canSave = true, canLoad = true;
+	Common::U32String saveWhy, loadWhy;
+
+	static void open(void *self) {
+		MenuSeen &m = *(MenuSeen *)self;
+		m.opened++;
+		m.canSave = m.engine->canSaveGameStateCurrently(&m.saveWhy);
+		m.canLoad = m.engine->canLoadGameStateCurrently(&m.loadWhy);
+	}
+};
+
+// A save made there would hold a game halfway through its change, and a load would be followed by
+// the rest of the change (the scene entered, the replaced game's animations put back): the menu
+// neither saves nor loads while a fade runs, and says why.
+TEST(TovanSaves, TheHostsMenuOpenedDuringAFadeNeitherSavesNorLoads) {
+	SaveWorld w(saveGameWorld());
+	playSomeGame(w);
+	const Payload saved = w.save();
+	ASSERT_FALSE(saved.empty());
+	Common::EventManager *events = g_system->getEventManager();
+	const struct {
+		const char *what;
+		std::function<void()> run;
+	} moments[] = {
+		{ "a fade-in", [&] { w.view().startFading(8); } },
+		{ "a fade to black", [&] { w.view().startFadeToBlack(8); } },
+		{ "the fade-in of a load", [&] { EXPECT_EQ(Common::kNoError, w.load(saved).getCode()); } },
+	};
+	for (const auto &m : moments) {
+		MenuSeen seen;
+		seen.engine = &w.engine();
+		events->setMainMenuHandler(MenuSeen::open, &seen);
+		Common::Event menu;
+		menu.type = Common::EVENT_MAINMENU;
+		w.host.system().queueEvent(menu);
+		m.run();
+		events->setMainMenuHandler(nullptr, nullptr);
+		ASSERT_EQ(1, seen.opened) << m.what;
+		EXPECT_FALSE(seen.canSave) << m.what;
+		EXPECT_FALSE(seen.canLoad) << m.what;
+		EXPECT_TRUE(seen.saveWhy.encode().contains("fade")) << m.what << ": " << seen.saveWhy.encode().c_str();
+		EXPECT_TRUE(seen.loadWhy.encode().contains("fade")) << m.what << ": " << seen.loadWhy.encode().c_str();
+	}
+	// Between the game's frames the menu saves and loads.
+	EXPECT_TRUE(w.engine().canSaveGameStateCurrently());
+	EXPECT_TRUE(w.engine().canLoadGameStateCurrently());
+}
+
 // Button pictures 16 x 8 for every sprite number the save panel uses.
 void panelPictures(TovanEngine &e) {
 	for (uint16 n : { 9, 14, 15, 16, 17, 27, 28, 29 }) {

@@ -278,6 +278,66 @@ TEST(Translation, ADirectoryPastTheFileIsRefused) {
 	}
 }
 
+// A package cut short, or one whose list position or string length reaches past its end, would
+// show translated lines cut off in the middle and leave the rest of the game untranslated with
+// nothing told: it is refused whole, with a warning naming it, and the game keeps its own texts.
+TEST(Translation, APackageWhoseTextsRunPastItsEndIsRefused) {
+	const Common::Array<byte> whole = TranslationPackageWriter()
+	                                      .scene(1, {"Guten Tag", "Auf Wiedersehen"})
+	                                      .object(2, {"Schluessel"})
+	                                      .hotspotLabel("Tuer", "Door")
+	                                      .uiLabel("Nimm", "Take")
+	                                      .bytes();
+	// Header 14, two records of 8, then the object's strings (2 + 10), the scene's (2 + 9, 2 + 15)
+	// and the labels.
+	const uint32 objectList = 14 + 16, sceneList = objectList + 12, labels = sceneList + 11 + 17;
+	const struct Case {
+		const char *name;
+		uint32 size;         // the file cut to this many bytes; 0: whole
+		uint32 field;        // a 32-bit position or 16-bit length set to `value`; 0: none
+		uint32 value;
+		bool wide;
+	} cases[] = {
+		{"whole", 0, 0, 0, false},
+		{"cut at half", (uint32)whole.size() / 2, 0, 0, false},
+		{"cut inside a scene string", sceneList + 5, 0, 0, false},
+		{"cut inside an object string's length", objectList + 1, 0, 0, false},
+		{"cut inside the labels", labels + 3, 0, 0, false},
+		{"cut before the last label's value", (uint32)whole.size() - 6, 0, 0, false},
+		{"a scene list placed past the end", 0, 14 + 4, 0xFFFF, true},
+		{"an object list placed at the end", 0, 14 + 8 + 4, (uint32)whole.size(), true},
+		{"a string longer than the file", 0, sceneList + 11, 0xFFFF, false},
+	};
+	for (const Case &c : cases) {
+		Common::Array<byte> package = whole;
+		if (c.size)
+			package.resize(c.size);
+		if (c.field && c.wide)
+			WRITE_LE_UINT32(package.data() + c.field, c.value);
+		else if (c.field)
+			WRITE_LE_UINT16(package.data() + c.field, (uint16)c.value);
+		TranslationWorld w;
+		w.writePackage("tovan-translation-en.dat", package);
+		w.load("en");
+		const Tovan::TovanEngine &e = w._engine;
+		if (!c.size && !c.field) {
+			EXPECT_TRUE(w._warnings.empty()) << c.name;
+			ASSERT_TRUE(e._sceneTranslations.contains(1));
+			EXPECT_EQ(Common::String("Auf Wiedersehen"), e._sceneTranslations.getVal(1).strings[1]);
+			EXPECT_EQ(Common::String("Take"), e.translateUiLabel("Nimm"));
+			continue;
+		}
+		EXPECT_TRUE(e._sceneTranslations.empty()) << c.name;
+		EXPECT_TRUE(e._objectTranslations.empty()) << c.name;
+		EXPECT_EQ(Common::String("Tuer"), e.translateHotspotLabel("Tuer")) << c.name;
+		EXPECT_EQ(Common::String("Nimm"), e.translateUiLabel("Nimm")) << c.name;
+		EXPECT_EQ(1u, w._warnings.size()) << c.name;
+		if (!w._warnings.empty()) {
+			EXPECT_TRUE(w._warnings[0].contains("tovan-translation-en.dat")) << w._warnings[0].c_str();
+		}
+	}
+}
+
 TEST(Translation, TheDemoUsesTheFullGamesNumbers) {
 	const struct Remap {
 		int scene, index, expected;
