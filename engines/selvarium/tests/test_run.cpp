@@ -487,6 +487,61 @@ TEST(SelvariumTick, WarpsEnteringOneAnotherEndTheFrame) {
 	Common::forgetFileWarnings();
 }
 
+// A place whose panorama or region file is missing keeps the picture and the regions shown
+// before it (at the first place the screen stays black), and the player is told which file it
+// lacks, once however often the place is entered.
+TEST(SelvariumTick, APlaceWhoseFilesAreMissingIsToldNamingThem) {
+	const char *const cases[] = { nullptr, "a.vr", "b.vr", "b.tst" };
+	for (const char *missing : cases) {
+		SCOPED_TRACE(missing ? missing : "every file there");
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst",
+		          "[warp]=a.vr,a.tst\n"
+		          "[test]=-1\n"
+		          "[warp]=b.vr,b.tst\n"
+		          "[test]=-1\n");
+		Common::Array<RegionRecord> r;
+		r.push_back(RegionRecord{ 0, 640, 0, 480 });
+		for (const char *name : { "a.vr", "b.vr" })
+			if (!missing || strcmp(missing, name))
+				game.flatPicture(name, !strcmp(name, "a.vr") ? 127 : 0, 0, 0);
+		for (const char *name : { "a.tst", "b.tst" })
+			if (!missing || strcmp(missing, name))
+				game.regions(name, 1, r);
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+		ASSERT_TRUE(engine && engine->startUp().getCode() == Common::kNoError);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		engine->tick(0.0f);
+		const uint32 atA = engine->screen()->getPixel(320, 240);
+		for (const char *warp : { "b.vr", "a.vr", "b.vr" }) {
+			engine->goToWarp(warp, false);
+			engine->tick(0.0f);
+		}
+		EXPECT_EQ(1, engine->warpIdx());
+		const uint32 atB = engine->screen()->getPixel(320, 240);
+		if (missing && !strcmp(missing, "b.vr"))
+			EXPECT_EQ(atA, atB) << "the picture of a stays";
+		else
+			EXPECT_NE(atA, atB);
+		// The game has no cursor picture: the pointer's own warnings are left out.
+		Common::StringArray told;
+		for (const Common::String &m : warnings.messages)
+			if (m.hasPrefix("a.") || m.hasPrefix("b."))
+				told.push_back(m);
+		if (!missing) {
+			EXPECT_TRUE(told.empty()) << told[0].c_str();
+		} else {
+			EXPECT_EQ(1u, told.size());
+			if (!told.empty()) {
+				EXPECT_TRUE(told[0].hasPrefix(Common::String(missing) + ": ")) << told[0].c_str();
+			}
+		}
+		Common::forgetFileWarnings();
+	}
+}
+
 // Start-up reads the text table: lines "*<number> <text>" only; a later line of the same
 // number replaces the text.
 TEST(SelvariumRun, TextTable) {
