@@ -411,6 +411,13 @@ namespace {
 
 // Starts the game of script first.lst whose warps show the flat pictures a.vr (red) and b.vr
 // (black); null when it does not start.
+// One region over the whole screen.
+Common::Array<RegionRecord> wholeScreen() {
+	Common::Array<RegionRecord> r;
+	r.push_back(RegionRecord{ 0, 640, 0, 480 });
+	return r;
+}
+
 Common::ScopedPtr<SelvariumEngine> startTwoPictureGame(GameBuilder &game) {
 	game.flatPicture("a.vr", 127, 0, 0);
 	game.flatPicture("b.vr", -128, 0, 0);
@@ -441,9 +448,7 @@ TEST(SelvariumTick, WarpChainsAndReturn) {
 	          "[test]=0\n"
 	          "gotowarp nowhere.vr\n"
 	          "set inC=1\n");
-	Common::Array<RegionRecord> r;
-	r.push_back(RegionRecord{ 0, 640, 0, 480 });
-	game.regions("b.tst", 1, r);
+	game.regions("b.tst", 1, wholeScreen());
 	Common::ScopedPtr<SelvariumEngine> engine = startTwoPictureGame(game);
 	ASSERT_TRUE(engine);
 	engine->tick(0.0f);
@@ -501,14 +506,12 @@ TEST(SelvariumTick, APlaceWhoseFilesAreMissingIsToldNamingThem) {
 		          "[test]=-1\n"
 		          "[warp]=b.vr,b.tst\n"
 		          "[test]=-1\n");
-		Common::Array<RegionRecord> r;
-		r.push_back(RegionRecord{ 0, 640, 0, 480 });
 		for (const char *name : { "a.vr", "b.vr" })
 			if (!missing || strcmp(missing, name))
 				game.flatPicture(name, !strcmp(name, "a.vr") ? 127 : 0, 0, 0);
 		for (const char *name : { "a.tst", "b.tst" })
 			if (!missing || strcmp(missing, name))
-				game.regions(name, 1, r);
+				game.regions(name, 1, wholeScreen());
 		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 		ASSERT_TRUE(engine && engine->startUp().getCode() == Common::kNoError);
 		Common::forgetFileWarnings();
