@@ -10,6 +10,7 @@
 #include "testing/procedural_art.h"
 #include "testing/testing.h"
 
+#include "fixtures/archive_writers.h"
 #include "fixtures/game_builder.h"
 #include "fixtures/media_writers.h"
 #include "fixtures/picture_writer.h"
@@ -496,11 +497,17 @@ TEST(SelvariumTick, WarpsEnteringOneAnotherEndTheFrame) {
 // before it (at the first place the screen stays black), and the player is told which file it
 // lacks, once however often the place is entered.
 TEST(SelvariumTick, APlaceWhoseFilesAreMissingIsToldNamingThem) {
-	const char *const cases[] = { nullptr, "a.vr", "b.vr", "b.tst" };
-	for (const char *missing : cases) {
-		SCOPED_TRACE(missing ? missing : "every file there");
+	const struct {
+		const char *missing; // the file the game lacks, or none
+		bool packedSound;    // in its place a packed file holding a sound
+	} cases[] = { { nullptr, false }, { "a.vr", false }, { "b.vr", false }, { "b.vr", true }, { "b.tst", false } };
+	for (const auto &c : cases) {
+		const char *missing = c.missing;
+		SCOPED_TRACE(testing::Message() << (missing ? missing : "every file there") << (c.packedSound ? ", packed as a sound" : ""));
 		Testing::TestHost host;
 		GameBuilder game(host);
+		if (c.packedSound)
+			game.bytes("b.pak", packFile(bytesOf("RIFF"), "b.wav"));
 		game.text("first.lst",
 		          "[warp]=a.vr,a.tst\n"
 		          "[test]=-1\n"
@@ -539,6 +546,7 @@ TEST(SelvariumTick, APlaceWhoseFilesAreMissingIsToldNamingThem) {
 			EXPECT_EQ(1u, told.size());
 			if (!told.empty()) {
 				EXPECT_TRUE(told[0].hasPrefix(Common::String(missing) + ": ")) << told[0].c_str();
+				EXPECT_EQ(c.packedSound, told[0].contains("no panorama")) << told[0].c_str();
 			}
 		}
 		Common::forgetFileWarnings();
