@@ -116,12 +116,18 @@ Common::String VemraEngine::stateFileName() const {
 }
 
 bool VemraEngine::readWholeSave(const Common::String &name, Common::Array<byte> &out) {
-	Common::ScopedPtr<Common::InSaveFile> in(saveFiles()->openForLoading(name));
-	if (!in)
+	// The size is learnt before anything is read: a file too large is refused unread.
+	int64 size = 0;
+	if (!Common::ScopedPtr<Common::InSaveFile>(saveFiles()->openForLoadingStart(name, 0, size)))
 		return false;
-	const int64 size = in->size();
 	if (size < 0 || size > kMaxFileSize) {
 		warning("The file %s is too large", name.c_str());
+		return false;
+	}
+	int64 now = 0;
+	Common::ScopedPtr<Common::InSaveFile> in(saveFiles()->openForLoadingStart(name, (uint32)size, now));
+	if (!in || now != size || in->size() != size) {
+		warning("The file %s cannot be read", name.c_str());
 		return false;
 	}
 	out.resize((uint32)size);
