@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
@@ -394,6 +396,18 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	// The next module change writes the memory the game holds.
 	ASSERT_TRUE(e.loadModule(0));
 	EXPECT_EQ(7, readSave("VEMRA0.SAV")[76]);
+
+	// A save that cannot be written is told to the player, naming its file, as a refused load
+	// is: the game's own screen may go on as if it had saved. Nothing is left in the slot.
+	const Common::String blocker = host.saveDir() + "/VEMRA6.sav"; // a folder in the file's place
+	ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
+	GUI::GuiManager::instance().clearRecords();
+	EXPECT_FALSE(e.writeSaveFile(6));
+	const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+	ASSERT_EQ(1u, told.size());
+	EXPECT_TRUE(told[0].encode().contains("VEMRA6.sav")) << told[0].encode().c_str();
+	EXPECT_FALSE(g_system->getSavefileManager()->exists("VEMRA6.sav"));
+	EXPECT_EQ(1, r.step());
 
 	// A state file that cannot be written is reported.
 	e.saveExt = "no/such";
