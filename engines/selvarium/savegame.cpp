@@ -574,7 +574,9 @@ bool SelvariumEngine::testSaveSlot(int32 slot) {
 	Common::SaveFileManager *sfm = g_system ? g_system->getSavefileManager() : nullptr;
 	if (!sfm)
 		return false;
-	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoading(getSaveStateName(slot)));
+	// Only whether the file opens: none of it is read, for a slot may hold a file of any size.
+	int64 fileSize = 0;
+	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoadingStart(getSaveStateName(slot), 0, fileSize));
 	return (bool)file;
 }
 

@@ -845,7 +845,8 @@ void SelvariumEngine::enterPendingWarp() {
 			_cursorStates[_warpIdx][i].hidden = false;
 
 	Common::String member = _warp->vrFile;
-	Common::ScopedPtr<Common::SeekableReadStream> stream(open(_warp->vrFile, &member));
+	bool damaged = false;
+	Common::ScopedPtr<Common::SeekableReadStream> stream(open(_warp->vrFile, &member, &damaged));
 	if (stream && (member.empty() || endsWithIgnoreCase(member, ".vr"))) {
 		loadWarpPicture(*stream, member);
 		if (_vr.isVR()) {
@@ -858,15 +859,25 @@ void SelvariumEngine::enterPendingWarp() {
 			_lastVRWarpIdx = _warpIdx;
 	} else {
 		debug("can't find vr file %s", _warp->vrFile.c_str());
+		// The last picture stays, or the screen stays black at the first warp: the player is
+		// told which file it lacks (a damaged packed file was told of when it was opened).
+		if (!damaged)
+			Common::fileWarning(_warp->vrFile, stream ? "it holds no panorama; the picture shown stays"
+			                                          : "the panorama is missing; the picture shown stays");
 	}
 
 	Common::ScopedPtr<Common::SeekableReadStream> regionStream;
+	damaged = false;
 	if (!_warp->regionFile.empty())
-		regionStream.reset(open(_warp->regionFile));
-	if (regionStream)
+		regionStream.reset(open(_warp->regionFile, nullptr, &damaged));
+	if (regionStream) {
 		_regions.reset(new RegionSet(*regionStream, _vr.isVR(), version()));
-	else
+	} else {
 		debug("no region %s", _warp->regionFile.c_str());
+		// The last warp's regions stay: its clicks would go to this warp's tests of those numbers.
+		if (!_warp->regionFile.empty() && !damaged)
+			Common::fileWarning(_warp->regionFile, "the region file is missing; the regions of the last place stay");
+	}
 
 	debug("execute warp script %s", _warp->vrFile.c_str());
 	// Keep the warp alive while its default test runs: the test may load another script.

@@ -116,12 +116,18 @@ Common::String VemraEngine::stateFileName() const {
 }
 
 bool VemraEngine::readWholeSave(const Common::String &name, Common::Array<byte> &out) {
-	Common::ScopedPtr<Common::InSaveFile> in(saveFiles()->openForLoading(name));
-	if (!in)
+	// The size is learnt before anything is read: a file too large is refused unread.
+	int64 size = 0;
+	if (!Common::ScopedPtr<Common::InSaveFile>(saveFiles()->openForLoadingStart(name, 0, size)))
 		return false;
-	const int64 size = in->size();
 	if (size < 0 || size > kMaxFileSize) {
 		warning("The file %s is too large", name.c_str());
+		return false;
+	}
+	int64 now = 0;
+	Common::ScopedPtr<Common::InSaveFile> in(saveFiles()->openForLoadingStart(name, (uint32)size, now));
+	if (!in || now != size || in->size() != size) {
+		warning("The file %s cannot be read", name.c_str());
 		return false;
 	}
 	out.resize((uint32)size);
@@ -300,10 +306,12 @@ bool VemraEngine::writeSaveFile(uint32 slot) {
 	}
 	vm.spendBudget(kSaveFileWork + out.size() / kSaveBytesPerInstruction);
 	// The host writes the file beside the old one and replaces it only when it is whole.
-	const bool written = writeWholeSave(makeSaveName(getRunFile(), slot, "sav"), out);
-	if (!written)
-		warning("The game could not be saved in slot %u", slot);
-	return written;
+	const Common::String name = makeSaveName(getRunFile(), slot, "sav");
+	// A save that is not written is told as a refused load is: the game's own screen may go on
+	// as if it had saved.
+	if (!writeWholeSave(name, out))
+		return tellPlayer("The game could not be saved in " + name);
+	return true;
 }
 
 bool VemraEngine::makeSaveImage(Common::Array<byte> &out) {
@@ -499,7 +507,10 @@ bool VemraEngine::canShowSavedScreen(uint32 screen, const Common::Array<ParkedSc
 
 bool VemraEngine::refuseSave(const Common::String &name, const Common::String &why) {
 	// The game goes on with the module it played; the player learns which file was refused.
-	const Common::String message = "The saved game " + name + " " + why + ": it was not loaded";
+	return tellPlayer("The saved game " + name + " " + why + ": it was not loaded");
+}
+
+bool VemraEngine::tellPlayer(const Common::String &message) {
 	warning("%s", message.c_str());
 	GUIErrorMessage(Common::U32String(message));
 	return false;

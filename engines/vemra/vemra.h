@@ -523,6 +523,8 @@ private:
 	bool canShowSavedScreen(uint32 screen, const Common::Array<ParkedScreen> &parked) const;
 	// Tells the player that the save file was not loaded, and why; false.
 	bool refuseSave(const Common::String &name, const Common::String &why);
+	// Tells the player on the screen what went wrong with a save file; false.
+	bool tellPlayer(const Common::String &message);
 	void txtInputEnd();
 	// Draws a glyph at the pen; in an open field it is also a typed character.
 	void txtGlyph(uint8 c);

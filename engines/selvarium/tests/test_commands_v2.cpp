@@ -338,6 +338,8 @@ TEST(CommandsV2Test, ANewScriptEntersItsFirstWarpOfTheNameOfThePlaceLeft) {
 // game stays as it was), and Test_Slot sees the saves made.
 TEST(CommandsV2Test, SaveSlots) {
 	ScriptEngine run(2);
+	GameBuilder game(run.host());
+	game.cubePicture("hall.vr", 80);
 	WarningLog warnings;
 	run.loadEngineScript(caseScript("Test_Slot(v, card, x)\n", "[test]:3\nSave_Slot(7, chapter2)\nreached = 3\n"
 	                                                            "[test]:4\nLoad_Slot(5)\nreached = 4\n"));

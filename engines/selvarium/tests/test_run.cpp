@@ -10,6 +10,7 @@
 #include "testing/procedural_art.h"
 #include "testing/testing.h"
 
+#include "fixtures/archive_writers.h"
 #include "fixtures/game_builder.h"
 #include "fixtures/media_writers.h"
 #include "fixtures/picture_writer.h"
@@ -411,6 +412,13 @@ namespace {
 
 // Starts the game of script first.lst whose warps show the flat pictures a.vr (red) and b.vr
 // (black); null when it does not start.
+// One region over the whole screen.
+Common::Array<RegionRecord> wholeScreen() {
+	Common::Array<RegionRecord> r;
+	r.push_back(RegionRecord{ 0, 640, 0, 480 });
+	return r;
+}
+
 Common::ScopedPtr<SelvariumEngine> startTwoPictureGame(GameBuilder &game) {
 	game.flatPicture("a.vr", 127, 0, 0);
 	game.flatPicture("b.vr", -128, 0, 0);
@@ -441,9 +449,7 @@ TEST(SelvariumTick, WarpChainsAndReturn) {
 	          "[test]=0\n"
 	          "gotowarp nowhere.vr\n"
 	          "set inC=1\n");
-	Common::Array<RegionRecord> r;
-	r.push_back(RegionRecord{ 0, 640, 0, 480 });
-	game.regions("b.tst", 1, r);
+	game.regions("b.tst", 1, wholeScreen());
 	Common::ScopedPtr<SelvariumEngine> engine = startTwoPictureGame(game);
 	ASSERT_TRUE(engine);
 	engine->tick(0.0f);
@@ -485,6 +491,66 @@ TEST(SelvariumTick, WarpsEnteringOneAnotherEndTheFrame) {
 		told += m.hasPrefix("first.lst: ") ? 1 : 0;
 	EXPECT_EQ(1u, told);
 	Common::forgetFileWarnings();
+}
+
+// A place whose panorama or region file is missing keeps the picture and the regions shown
+// before it (at the first place the screen stays black), and the player is told which file it
+// lacks, once however often the place is entered.
+TEST(SelvariumTick, APlaceWhoseFilesAreMissingIsToldNamingThem) {
+	const struct {
+		const char *missing; // the file the game lacks, or none
+		bool packedSound;    // in its place a packed file holding a sound
+	} cases[] = { { nullptr, false }, { "a.vr", false }, { "b.vr", false }, { "b.vr", true }, { "b.tst", false } };
+	for (const auto &c : cases) {
+		const char *missing = c.missing;
+		SCOPED_TRACE(testing::Message() << (missing ? missing : "every file there") << (c.packedSound ? ", packed as a sound" : ""));
+		Testing::TestHost host;
+		GameBuilder game(host);
+		if (c.packedSound)
+			game.bytes("b.pak", packFile(bytesOf("RIFF"), "b.wav"));
+		game.text("first.lst",
+		          "[warp]=a.vr,a.tst\n"
+		          "[test]=-1\n"
+		          "[warp]=b.vr,b.tst\n"
+		          "[test]=-1\n");
+		for (const char *name : { "a.vr", "b.vr" })
+			if (!missing || strcmp(missing, name))
+				game.flatPicture(name, !strcmp(name, "a.vr") ? 127 : 0, 0, 0);
+		for (const char *name : { "a.tst", "b.tst" })
+			if (!missing || strcmp(missing, name))
+				game.regions(name, 1, wholeScreen());
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+		ASSERT_TRUE(engine && engine->startUp().getCode() == Common::kNoError);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		engine->tick(0.0f);
+		const uint32 atA = engine->screen()->getPixel(320, 240);
+		for (const char *warp : { "b.vr", "a.vr", "b.vr" }) {
+			engine->goToWarp(warp, false);
+			engine->tick(0.0f);
+		}
+		EXPECT_EQ(1, engine->warpIdx());
+		const uint32 atB = engine->screen()->getPixel(320, 240);
+		if (missing && !strcmp(missing, "b.vr"))
+			EXPECT_EQ(atA, atB) << "the picture of a stays";
+		else
+			EXPECT_NE(atA, atB);
+		// The game has no cursor picture: the pointer's own warnings are left out.
+		Common::StringArray told;
+		for (const Common::String &m : warnings.messages)
+			if (m.hasPrefix("a.") || m.hasPrefix("b."))
+				told.push_back(m);
+		if (!missing) {
+			EXPECT_TRUE(told.empty()) << told[0].c_str();
+		} else {
+			EXPECT_EQ(1u, told.size());
+			if (!told.empty()) {
+				EXPECT_TRUE(told[0].hasPrefix(Common::String(missing) + ": ")) << told[0].c_str();
+				EXPECT_EQ(c.packedSound, told[0].contains("no panorama")) << told[0].c_str();
+			}
+		}
+		Common::forgetFileWarnings();
+	}
 }
 
 // Start-up reads the text table: lines "*<number> <text>" only; a later line of the same

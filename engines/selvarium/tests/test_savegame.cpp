@@ -247,10 +247,11 @@ TEST_F(SelvariumSaves, TheContextComesBackAndSavesAgainToTheSameBytes) {
 // A record cut short, one naming a script the game does not have (in the game folder or in a
 // folder of its own), or one whose state blob does not fit its script or holds what the game
 // never writes, is refused with 11 before anything of the game changes.
-// The list and a slot's details read the start of each file that describes it, however large
-// the file is: a save of the game lists as it did with a large state after its record, and a
-// large file that is no save, a record whose label runs to the file's end or whose state reaches
-// past it lists as unreadable. The game's own save still loads.
+// The list, a slot's details and the game's own save screens (which ask whether a slot holds a
+// save, and draw its card) read the start of each file that describes it, however large the file
+// is: a save of the game lists as it did with a large state after its record, and a large file
+// that is no save, a record whose label runs to the file's end or whose state reaches past it
+// lists as unreadable. The game's own save still loads.
 TEST_F(SelvariumSaves, TheListReadsOnlyTheStartOfEachSave) {
 	if (!Testing::HeapPeak::available())
 		GTEST_SKIP() << "heap counts need the sanitizer build";
@@ -301,6 +302,15 @@ TEST_F(SelvariumSaves, TheListReadsOnlyTheStartOfEachSave) {
 		peak = Testing::heapPeakOf([&] { details = meta.querySaveMetaInfos(target, slot); });
 		EXPECT_LT(peak, 2u * 1024 * 1024);
 		EXPECT_EQ(slot, details.getSaveSlot());
+		bool held = false, card = false;
+		peak = Testing::heapPeakOf([&] {
+			held = engine->testSaveSlot(slot);
+			GameState state;
+			card = engine->readSaveSlot(slot, state);
+		});
+		EXPECT_LT(peak, 2u * 1024 * 1024);
+		EXPECT_TRUE(held);
+		EXPECT_EQ(slot <= 2, card);
 		const bool listed = slot <= 2;
 		EXPECT_EQ(listed, (bool)list[i].getThumbnail());
 		EXPECT_EQ(listed, (bool)details.getThumbnail());

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "gui/dialogs.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include "fixtures/mover_game.h"
@@ -394,12 +397,61 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	ASSERT_TRUE(e.loadModule(0));
 	EXPECT_EQ(7, readSave("VEMRA0.SAV")[76]);
 
+	// A save that cannot be written is told to the player, naming its file, as a refused load
+	// is: the game's own screen may go on as if it had saved. Nothing is left in the slot.
+	const Common::String blocker = host.saveDir() + "/VEMRA6.sav"; // a folder in the file's place
+	ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
+	GUI::GuiManager::instance().clearRecords();
+	EXPECT_FALSE(e.writeSaveFile(6));
+	const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+	ASSERT_EQ(1u, told.size());
+	EXPECT_TRUE(told[0].encode().contains("VEMRA6.sav")) << told[0].encode().c_str();
+	EXPECT_FALSE(g_system->getSavefileManager()->exists("VEMRA6.sav"));
+	EXPECT_EQ(1, r.step());
+
 	// A state file that cannot be written is reported.
 	e.saveExt = "no/such";
 	e.freshStart = true;
 	EXPECT_FALSE(e.writeStateFile());
 	e.freshStart = false;
 	EXPECT_TRUE(e.writeStateFile()); // nothing to carry along: the file does not exist
+}
+
+// A save file or a state file larger than the game reads is refused without being read into
+// memory: the save is told naming it and the game goes on; the state file fails the module change
+// and stays as it is.
+TEST(VemraSaves, AFileLargerThanTheGameReadsIsRefusedUnread) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	ASSERT_TRUE(e.loadModule(0));
+	ASSERT_TRUE(e.writeSaveFile(5));
+	const uint32 kLarge = 65u << 20;
+	for (const char *name : { "VEMRA5.sav", "VEMRA0.SAV" }) {
+		Bytes large = readSave(name);
+		large.resize(kLarge, 0x5A);
+		writeSave(name, large);
+	}
+	GUI::GuiManager::instance().clearRecords();
+	bool loaded = true;
+	size_t peak = Testing::heapPeakOf([&] { loaded = e.loadSaveFile(5); });
+	EXPECT_FALSE(loaded);
+	EXPECT_LT(peak, 4u << 20);
+	const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+	ASSERT_EQ(1u, told.size());
+	EXPECT_TRUE(told[0].encode().contains("VEMRA5.sav")) << told[0].encode().c_str();
+	EXPECT_EQ(0, e.currentScreen);
+	EXPECT_EQ(1, r.step());
+
+	peak = Testing::heapPeakOf([&] { loaded = e.loadModule(0); });
+	EXPECT_FALSE(loaded);
+	EXPECT_LT(peak, 4u << 20);
+	EXPECT_TRUE(e.loadFailure.contains("VEMRA0.SAV")) << e.loadFailure.c_str();
+	int64 size = 0;
+	Common::ScopedPtr<Common::InSaveFile> state(g_system->getSavefileManager()->openForLoadingStart("VEMRA0.SAV", 0, size));
+	EXPECT_EQ((int64)kLarge, size);
 }
 
 TEST(VemraSaves, AScreenOfMoreObjectsThanThePoolTakesIsRefused) {
