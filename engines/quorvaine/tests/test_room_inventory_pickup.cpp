@@ -228,6 +228,41 @@ void pickupSession(QuorvaineEngine &engine, void *refCon) {
 		EXPECT_EQ(callbacks.inPlaceUpdates, 0);
 	}
 
+	// A picture the data lacks is told by its file: the one in hand, and the inventory's.
+	{
+		ObjectRecord pickup = mug("MUG", "");
+		pickup.alt = "1:/GRAPHIC/ROOMOBJ/MUG_HELD.BM";
+		ObjectRecord pack = mug("KEY", "");
+		pack.alt = "1:/GRAPHIC/ROOMOBJ/KEY_INV.BM";
+		script->runtimeObjects.clear();
+		script->runtimeObjects.push_back(pickup);
+		script->runtimeObjects.push_back(pack);
+		script->addRuntimeObjectToInventory("KEY");
+		SceneState scene;
+		scene.setup.roomName = "HALL";
+		scene.objects.push_back(pickup);
+		SceneEntities sceneEntities(scene.setup, script, engine.getResources(), engine.getRuntimeEntities());
+		InventorySystem inventory(engine);
+		Player player;
+		Common::String pendingRegion, pendingTarget;
+		bool flagA = false, flagB = false;
+		SaveRoomState pendingSave;
+		RecordingCallbacks callbacks;
+		Interaction interaction(engine, *flow, scene, player, pendingRegion, pendingTarget, flagA, flagB, pendingSave,
+		                        false, callbacks);
+		ItemInteractions items(engine, scene, sceneEntities, inventory, pendingTarget);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		bool needsRedraw = false;
+		EXPECT_EQ(items.beginRoomItemCarry(pickup, interaction, callbacks, needsRedraw).getCode(), Common::kNoError);
+		EXPECT_TRUE(items.hasCarriedRoomItem());
+		EXPECT_TRUE(inventory.refresh());
+		const char *const told[] = { "1:/GRAPHIC/ROOMOBJ/MUG_HELD.BM: ", "1:/GRAPHIC/ROOMOBJ/KEY_INV.BM: " };
+		ASSERT_EQ(warnings.messages.size(), 2u);
+		for (uint i = 0; i < 2; i++)
+			EXPECT_TRUE(warnings.messages[i].hasPrefix(told[i])) << warnings.messages[i].c_str();
+	}
+
 	// Grumbles over the five random numbers.
 	const char *const grumbles[] = { "GEN_RESP_3", "GEN_RESP_2", "GEN_RESP_4", "GEN_RESP_1", "GEN_RESP_1" };
 	for (uint i = 0; i < 5; i++)
