@@ -242,6 +242,8 @@ TEST_F(DialogueSessionTest, EachSpeakerShowsOnlyItsOwnHead) {
 			{ "bob", 1, G::kBobHead1Colour, kBackdropColour },
 			{ "NOBODY", 0, G::kBobHead1Colour, kBackdropColour }, // no head: the slot keeps its picture
 			{ "PC", 7, kBackdropColour, G::kPcHead1Colour },
+			// A head told missing once is not told again at the speaker's next line.
+			{ "NOBODY", 0, G::kBobHead1Colour, kBackdropColour },
 		};
 		Testing::WarningLog warnings("Quorvaine: unable to load dialogue head");
 		for (const auto &s : steps) {
@@ -254,6 +256,9 @@ TEST_F(DialogueSessionTest, EachSpeakerShowsOnlyItsOwnHead) {
 		ASSERT_EQ(2u, warnings.messages.size());
 		EXPECT_NE(nullptr, strstr(warnings.messages[0].c_str(), "'NOBODY0'"));
 		EXPECT_NE(nullptr, strstr(warnings.messages[1].c_str(), "'PC7'"));
+		// Each names the town script, which has no head of that name.
+		for (const Common::String &m : warnings.messages)
+			EXPECT_NE(nullptr, strstr(m.c_str(), "QUORVAN.SCR")) << m.c_str();
 	});
 }
 
