@@ -277,7 +277,11 @@ Common::String ResourceManager::sourceNote(const Common::String &path) const {
 }
 
 Common::String ResourceManager::missingNote(const Common::String &normalized) const {
-	const ArchiveSetInfo *named = hasSetPrefix(normalized) ? findArchiveSet(normalized[0]) : nullptr;
+	const bool prefixed = hasSetPrefix(normalized);
+	const ArchiveSetInfo *named = prefixed ? findArchiveSet(normalized[0]) : nullptr;
+	if (prefixed && !named)
+		return Common::String();
+	const Common::Path member(prefixed ? normalized.substr(3) : normalized, '/');
 	Common::String note;
 	for (uint i = 0; i < kArchiveSetCount; i++) {
 		const ArchiveSetInfo &info = kArchiveSets[i];
@@ -288,10 +292,15 @@ Common::String ResourceManager::missingNote(const Common::String &normalized) co
 		Common::String told;
 		if (problem != _setProblems.end())
 			told = problem->second;
-		else if (named && !_archives.hasArchive(name))
-			told = Common::String::format("neither %s nor %s is there", discFolderPath(_currentDisc, info.indexName).c_str(),
-			                              discFolderPath(_currentDisc, info.dataName).c_str());
-		else if (named && !findArchiveForMember(info.set, Common::Path(normalized.substr(3), '/')))
+		else if (!_archives.hasArchive(name)) {
+			if (named)
+				told = Common::String::format("neither %s nor %s is there", discFolderPath(_currentDisc, info.indexName).c_str(),
+				                              discFolderPath(_currentDisc, info.dataName).c_str());
+		} else if (findArchiveForMember(info.set, member))
+			told = Common::String::format("%s lists it, but it does not read from %s",
+			                              resolveDiscFilePath(_currentDisc, info.indexName).c_str(),
+			                              resolveDiscFilePath(_currentDisc, info.dataName).c_str());
+		else if (named)
 			told = Common::String::format("not in %s", resolveDiscFilePath(_currentDisc, info.indexName).c_str());
 		if (!told.empty())
 			note += (note.empty() ? " (" : "; ") + told;

@@ -170,8 +170,9 @@ TEST_F(ResourceTest, LoadFileReadsWholeFilesAndLeavesTheArrayOnFailure) {
 
 // A file the game cannot find is told with what kept it from the disc's archives: the pair of its
 // set missing in part or whole, or an index that is no archive, each naming the file; a member a
-// whole archive lacks names that archive's index. A plain path asks every set, so a set that is
-// simply absent from the disc is no reason.
+// whole archive lacks names that archive's index, and one it lists that its data file does not
+// hold names both files. A plain path asks every set, so a set that is simply absent from the
+// disc is no reason.
 TEST(ResourceNotes, AFileNotFoundIsToldWithWhatKeptItFromTheArchives) {
 	struct Case {
 		const char *what;
@@ -194,11 +195,17 @@ TEST(ResourceNotes, AFileNotFoundIsToldWithWhatKeptItFromTheArchives) {
 		{ "a member the archive lacks", true, true, false, "1:/NONE.TXT", " (not in CD1/INDEX.001)", nullptr },
 		{ "a plain path the whole archives lack", true, true, false, "NONE.TXT", "", nullptr },
 		{ "a member found", true, true, false, "1:/A.TXT", " (CD1/INDEX.001: A.TXT)", nullptr },
+		{ "a member the data file does not hold", true, true, false, "1:/CUT.TXT",
+		  " (CD1/INDEX.001 lists it, but it does not read from CD1/QUORVAN.DAT)", nullptr },
+		{ "a plain path the data file does not hold", true, true, false, "CUT.TXT",
+		  " (CD1/INDEX.001 lists it, but it does not read from CD1/QUORVAN.DAT)", nullptr },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		Testing::TestHost host;
-		const ArchivePair pair = writeArchive({ stored("A.TXT", "arc1") });
+		ArchiveMember cut = stored("CUT.TXT", "abc");
+		cut.storedSize = 50; // more bytes than the data file holds
+		const ArchivePair pair = writeArchive({ stored("A.TXT", "arc1"), cut });
 		const Bytes noRecord = bytesOf("XFLE");
 		const Bytes &index = c.damagedIndex ? noRecord : pair.index;
 		if (c.index) {
