@@ -85,6 +85,9 @@ public:
 	// A 768-byte palette file, or a BM picture, through the resource manager.
 	static bool loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *palette);
 	static bool loadBitmapResource(ResourceManager &resources, const Common::String &path, IndexedBitmap &out);
+	// A screen the player opens that cannot open for want of its files: the host tells the player
+	// why, naming them, and the game goes on as after the screen was closed (no error).
+	static Common::Error reportScreenUnavailable(const Common::String &what);
 
 	Common::Error runMainMenu(Flow &flow);
 	Common::Error runRoomMenu(const IndexedBitmap &backdrop, const unsigned char *palette, float brightness, Flow &flow,
