@@ -11,6 +11,7 @@
 #include "common/system.h"
 #include "engines/engine.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/room_harness.h"
@@ -818,7 +819,13 @@ TEST_F(DialogueSessionTest, DiscPromptWaitsForItsOwnPressAndRelease) {
 			const uint32 start = host().millis();
 			k.input(start);
 			Testing::WarningLog warnings("Quorvaine: unable to load CD change prompt");
+			g_gui.clearRecords();
 			EXPECT_EQ(k.code, c.session->showCdChangePrompt(k.disc).getCode());
+			// A prompt without its picture is told by the file, and the change goes on unasked.
+			if (!k.shown) {
+				ASSERT_FALSE(g_gui.getErrorLog().empty());
+				EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains("1:/GRAPHIC/OTHER/CD4.BM"));
+			}
 			EXPECT_GE(host().millis() - start, k.minMillis);
 			EXPECT_LE(host().millis() - start, k.minMillis + 40);
 			EXPECT_EQ(k.activeAfter, resources.getCurrentDisc());
