@@ -102,7 +102,7 @@ Common::Error MenuSystem::runSaveSlotMenu(Flow &flow, SaveLoadMode mode, bool &d
 	reloadSaveSlotTitles(menu);
 	if (mode == kLoadMode) {
 		for (uint32 i = 0; i < kSaveSlotCount; i++)
-			if (!menu.titles[i].empty()) {
+			if (menu.used[i]) {
 				menu.selectedSlot = i;
 				break;
 			}
@@ -140,11 +140,15 @@ Common::Error MenuSystem::runSaveSlotMenu(Flow &flow, SaveLoadMode mode, bool &d
 void MenuSystem::reloadSaveSlotTitles(SaveSlotMenu &menu) const {
 	menu.titles.clear();
 	menu.titles.resize(kSaveSlotCount);
+	for (bool &used : menu.used)
+		used = false;
 	const SaveStateList saves = menu.metaEngine.listSaves(ConfMan.getActiveDomainName().c_str());
 	for (uint i = 0; i < saves.size(); i++) {
 		const int slot = saves[i].getSaveSlot();
-		if (slot >= 0 && slot < (int)kSaveSlotCount)
+		if (slot >= 0 && slot < (int)kSaveSlotCount) {
 			menu.titles[slot] = saves[i].getDescription().encode();
+			menu.used[slot] = true;
+		}
 	}
 }
 
@@ -270,7 +274,7 @@ Common::Error MenuSystem::runSaveSlotEditor(SaveSlotMenu &menu, Flow &flow, Comm
 }
 
 void MenuSystem::loadSelectedSlot(SaveSlotMenu &menu, bool &loaded) {
-	if (menu.titles[menu.selectedSlot].empty())
+	if (!menu.used[menu.selectedSlot])
 		return;
 	const Common::Error error = _engine.loadGameState((int)menu.selectedSlot);
 	if (error.getCode() != Common::kNoError) {

@@ -73,6 +73,8 @@ public:
 		IndexedBitmap backdrop;
 		byte palette[kPaletteBytes];
 		Common::Array<Common::String> titles;
+		// Whether each slot holds a save: a save may have an empty title, which the editor allows.
+		bool used[kSaveSlotCount] = {};
 		uint32 selectedSlot;
 		Common::String statusText;
 		bool needsRedraw;
