@@ -29,7 +29,7 @@ const char *const kGameOverPicture = "1:/GRAPHIC/OTHER/GAMEOVER.BM";
 const char *const kGameOverPalette = "1:/GRAPHIC/PAL/GAMEOVER.PAL";
 const char *const kGameOverMusic = "SOUND/MUSIC/ANXIETY.CMP";
 
-Common::Error missingData(const char *what) {
+Common::Error missingData(const Common::String &what) {
 	return Common::Error(Common::kReadingFailed, what);
 }
 
@@ -154,9 +154,10 @@ Common::Error MenuSystem::showGameOverBackdrop(Flow &flow) {
 		return missingData("no resource manager or screen");
 	IndexedBitmap picture;
 	byte palette[kPaletteBytes];
-	if (!loadBitmapResource(*resources, kGameOverPicture, picture) ||
-	    !loadPaletteResource(*resources, kGameOverPalette, palette))
-		return missingData("the game-over picture cannot be read");
+	const bool pictureRead = loadBitmapResource(*resources, kGameOverPicture, picture);
+	if (!pictureRead || !loadPaletteResource(*resources, kGameOverPalette, palette))
+		return missingData(Common::String::format("the game-over %s %s is missing or damaged", pictureRead ? "palette" : "picture",
+		                                          pictureRead ? kGameOverPalette : kGameOverPicture));
 	_backdrop = std::move(picture);
 	memcpy(_backdropPalette, palette, kPaletteBytes);
 	_hasBackdrop = true;

@@ -196,7 +196,9 @@ TEST(QuorvaineMenuScreens, AMissingGameOverPictureGivesReadingFailed) {
 	ASSERT_TRUE(game.remove("CD1/GRAPHIC/PAL/GAMEOVER.PAL"));
 	const int code = runInsideEngine(host, game, [&](QuorvaineEngine &, Flow &flow) {
 		MenuSystem &menus = flow.getMenuSystem();
-		EXPECT_EQ(menus.showGameOverBackdrop(flow).getCode(), Common::kReadingFailed);
+		const Common::Error e = menus.showGameOverBackdrop(flow);
+		EXPECT_EQ(e.getCode(), Common::kReadingFailed);
+		EXPECT_TRUE(e.getDesc().contains("1:/GRAPHIC/PAL/GAMEOVER.PAL")) << e.getDesc().c_str();
 		EXPECT_FALSE(menus.hasBackdrop());
 	});
 	EXPECT_EQ(code, 0);
