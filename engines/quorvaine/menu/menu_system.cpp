@@ -116,8 +116,9 @@ bool MenuSystem::loadBitmapResource(ResourceManager &resources, const Common::St
 	return decodeBitmap(bytes, out);
 }
 
-// The slot menu, the help pages and the options screen are each opened over a room or a menu
-// that needs none of their files: without them the screen stays shut, told, as if closed.
+// The slot menu, the help pages, the options screen and the disc prompts are each shown over a
+// room or a menu that needs none of their files: without them the screen stays shut, told, and
+// the game goes on as if it had been closed.
 Common::Error MenuSystem::reportScreenUnavailable(const Common::String &what) {
 	GUI::displayErrorDialog(Common::Error(Common::kReadingFailed, what));
 	return Common::Error(Common::kNoError);
