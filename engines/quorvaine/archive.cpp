@@ -65,22 +65,26 @@ void XFileArchive::close() {
 
 bool XFileArchive::open(const Common::String &indexPath, const Common::String &dataPath) {
 	close();
+	_problem.clear();
 
 	Common::ScopedPtr<Common::SeekableReadStream> index(SearchMan.createReadStreamForMember(Common::Path(indexPath, '/')));
 	if (!index) {
 		debugC(1, kDebugArchives, "Quorvaine: missing archive index %s", indexPath.c_str());
+		_problem = indexPath + " cannot be read";
 		return false;
 	}
 
 	_dataPath = Common::Path(dataPath, '/');
 	if (!SearchMan.hasFile(_dataPath)) {
 		debugC(1, kDebugArchives, "Quorvaine: missing archive data %s", dataPath.c_str());
+		_problem = dataPath + " is missing";
 		close();
 		return false;
 	}
 	_dataFile.reset(new Common::File());
 	if (!_dataFile->open(_dataPath)) {
 		debugC(1, kDebugArchives, "Quorvaine: unable to open archive data %s", dataPath.c_str());
+		_problem = dataPath + " cannot be read";
 		close();
 		return false;
 	}
@@ -93,6 +97,7 @@ bool XFileArchive::open(const Common::String &indexPath, const Common::String &d
 		// The size said the record is there; a stream that cannot deliver it is damaged.
 		if (index->read(record, kXFileIndexRecordSize) != kXFileIndexRecordSize || READ_BE_UINT32(record) != kXFileSignature) {
 			Common::fileWarning(indexPath, "record %u of %u is no archive record; the archive is not used", n, recordCount);
+			_problem = Common::String::format("%s: its record %u of %u is no archive record", indexPath.c_str(), n, recordCount);
 			close();
 			return false;
 		}
@@ -114,6 +119,8 @@ bool XFileArchive::open(const Common::String &indexPath, const Common::String &d
 	}
 
 	debugC(1, kDebugArchives, "Quorvaine: indexed %u members from %s", _members.size(), indexPath.c_str());
+	if (_members.empty() && _problem.empty())
+		_problem = indexPath + " holds no archive record";
 	return !_members.empty();
 }
 

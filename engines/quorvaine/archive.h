@@ -52,6 +52,9 @@ public:
 	// index.
 	bool open(const Common::String &indexPath, const Common::String &dataPath);
 	void close();
+	// Why the last open failed, naming the file ("CD1/INDEX.001 holds no archive record");
+	// empty when it opened.
+	const Common::String &problem() const { return _problem; }
 
 	bool hasFile(const Common::Path &path) const override;
 	int listMembers(Common::ArchiveMemberList &list) const override;
@@ -79,6 +82,7 @@ private:
 	Common::ScopedPtr<Common::File> _dataFile;
 	mutable Common::Mutex _streamMutex;
 	EntryMap _members;
+	Common::String _problem;
 };
 
 } // End of namespace Quorvaine

@@ -52,6 +52,12 @@ bool doesPlayerOverlapRegion(const Entity &entity, const RegionRecord &region);
 // Reads a whole BM picture; false when it cannot be loaded, holds 11 bytes or fewer, or does
 // not decode.
 bool loadBitmapResource(ResourceManager &resources, const Common::String &path, IndexedBitmap &out);
+// The picture or palette of a full-screen page; false when it cannot be read, told naming the
+// page and the file ("Quorvaine: unable to load the town map: its picture ... is missing or
+// damaged"), which the error that stops the game then carries.
+bool loadPagePicture(ResourceManager &resources, const Common::String &page, const Common::String &path,
+                     IndexedBitmap &out);
+bool loadPagePalette(ResourceManager &resources, const Common::String &page, const Common::String &path, byte *palette);
 // The start-up room probe runs only when "quorvaine_debug_probe_startup_room" is set and true.
 bool shouldRunStartupRoomProbe();
 // One debug line naming the room, its palette file and the brightness.

@@ -112,8 +112,8 @@ Common::Error Flow::runDemoIntroduction() {
 
 	IndexedBitmap picture;
 	byte palette[kPaletteBytes];
-	if (!loadBitmapResource(*resources, kDemoIntroBitmapPath, picture) ||
-	    !Art::loadPaletteResource(*resources, kDemoIntroPalettePath, palette))
+	if (!loadPagePicture(*resources, "the DOS demo introduction", kDemoIntroBitmapPath, picture) ||
+	    !loadPagePalette(*resources, "the DOS demo introduction", kDemoIntroPalettePath, palette))
 		return kScreenSetupError;
 	const QuorvaineCftFont font(*fontResource);
 	if (!font.isValid())
@@ -164,11 +164,10 @@ Common::Error Flow::runDemoEnding() {
 		const int number = kDemoEndingScreens[i];
 		IndexedBitmap picture;
 		byte palette[kPaletteBytes];
-		if (!loadBitmapResource(*resources, Common::String::format(kDemoEndingBitmapPattern, number), picture) ||
-		    !Art::loadPaletteResource(*resources, Common::String::format(kDemoEndingPalettePattern, number), palette)) {
-			warning("Quorvaine: unable to load DOS demo ending screen %d", number);
+		const Common::String page = Common::String::format("DOS demo ending screen %d", number);
+		if (!loadPagePicture(*resources, page, Common::String::format(kDemoEndingBitmapPattern, number), picture) ||
+		    !loadPagePalette(*resources, page, Common::String::format(kDemoEndingPalettePattern, number), palette))
 			return kScreenSetupError;
-		}
 		showBlackPage(*screen, palette, picture);
 		screen->makeAllDirty();
 		screen->update();

@@ -111,10 +111,10 @@ bool TownMapSelector::setUp() {
 		return false;
 	}
 	_brightness = _script->getFlagValue("DAY_FLAG") ? 1.0f : kNightBrightness;
-	if (!Art::loadPaletteResource(*resources, kTownMapPalettePath, _palette))
+	if (!loadPagePalette(*resources, "the town map", kTownMapPalettePath, _palette))
 		return false;
 	for (uint i = 0; i < kTownMapPanelCount; i++)
-		if (!loadBitmapResource(*resources, kTownMapPanelPaths[i], _panels[i]))
+		if (!loadPagePicture(*resources, "the town map", kTownMapPanelPaths[i], _panels[i]))
 			return false;
 
 	_previousMusic = _engine.getMusicPath();

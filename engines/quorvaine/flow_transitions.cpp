@@ -206,4 +206,21 @@ bool loadBitmapResource(ResourceManager &resources, const Common::String &path, 
 	return decodeBitmap(data, out);
 }
 
+bool loadPagePicture(ResourceManager &resources, const Common::String &page, const Common::String &path,
+                     IndexedBitmap &out) {
+	if (loadBitmapResource(resources, path, out))
+		return true;
+	warning("Quorvaine: unable to load %s: its picture %s is missing or damaged%s", page.c_str(), path.c_str(),
+	        resources.sourceNote(path).c_str());
+	return false;
+}
+
+bool loadPagePalette(ResourceManager &resources, const Common::String &page, const Common::String &path, byte *palette) {
+	if (Art::loadPaletteResource(resources, path, palette))
+		return true;
+	warning("Quorvaine: unable to load %s: its palette %s is missing or damaged%s", page.c_str(), path.c_str(),
+	        resources.sourceNote(path).c_str());
+	return false;
+}
+
 } // End of namespace Quorvaine

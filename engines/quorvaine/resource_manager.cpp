@@ -2,6 +2,7 @@
 
 #include "common/debug.h"
 #include "common/ptr.h"
+#include "common/textconsole.h"
 
 #include "quorvaine/archive.h"
 
@@ -52,6 +53,7 @@ ResourceManager::~ResourceManager() {
 
 void ResourceManager::reset() {
 	_archives.clear();
+	_setProblems.clear();
 	_currentDisc = 1;
 	_archives.add(kLooseFilesName, &SearchMan, 0, false);
 }
@@ -101,15 +103,28 @@ bool ResourceManager::ensureDiscMounted(int disc) {
 		}
 		const Common::String indexPath = resolveDiscFilePath(disc, info.indexName);
 		const Common::String dataPath = resolveDiscFilePath(disc, info.dataName);
+		_setProblems.erase(name);
 		if (indexPath.empty() || dataPath.empty()) {
 			debugC(1, kDebugArchives, "Quorvaine: missing archive files for disc %d set %c (%s + %s)", disc, info.set,
 			       info.indexName, info.dataName);
+			// A set may be absent from a disc; half a pair is a damaged one.
+			if (!indexPath.empty() || !dataPath.empty()) {
+				const bool indexThere = !indexPath.empty();
+				const Common::String missing = discFolderPath(disc, indexThere ? info.dataName : info.indexName);
+				_setProblems[name] = missing + " is missing";
+				Common::fileWarning(indexThere ? indexPath : dataPath, "its %s %s is missing; the archive is not used",
+				                    indexThere ? "data file" : "index", missing.c_str());
+			}
 			continue;
 		}
 		Common::ScopedPtr<XFileArchive> archive(new XFileArchive());
-		if (!archive->open(indexPath, dataPath)) {
+		const bool opened = archive->open(indexPath, dataPath);
+		if (!archive->problem().empty())
+			_setProblems[name] = archive->problem();
+		if (!opened) {
 			debugC(1, kDebugArchives, "Quorvaine: failed to mount disc %d set %c from %s + %s", disc, info.set,
 			       indexPath.c_str(), dataPath.c_str());
+			Common::fileWarning(indexPath, "the archive is not used (%s)", archive->problem().c_str());
 			continue;
 		}
 		mountArchive(name, archive.release(), info.priority, true);
@@ -254,9 +269,43 @@ bool ResourceManager::loadFile(const Common::String &path, Common::Array<byte> &
 
 Common::String ResourceManager::sourceNote(const Common::String &path) const {
 	Common::ScopedPtr<Common::SeekableReadStream> stream(openFile(path));
-	if (!stream || !stream->getStreamName().contains(": "))
+	if (!stream)
+		return missingNote(normalizeResourcePath(path));
+	if (!stream->getStreamName().contains(": "))
 		return Common::String();
 	return " (" + stream->getStreamName() + ")";
+}
+
+Common::String ResourceManager::missingNote(const Common::String &normalized) const {
+	const bool prefixed = hasSetPrefix(normalized);
+	const ArchiveSetInfo *named = prefixed ? findArchiveSet(normalized[0]) : nullptr;
+	if (prefixed && !named)
+		return Common::String();
+	const Common::Path member(prefixed ? normalized.substr(3) : normalized, '/');
+	Common::String note;
+	for (uint i = 0; i < kArchiveSetCount; i++) {
+		const ArchiveSetInfo &info = kArchiveSets[i];
+		if (named && named != &info)
+			continue;
+		const Common::String name = discArchiveName(_currentDisc, info.set);
+		Common::HashMap<Common::String, Common::String>::const_iterator problem = _setProblems.find(name);
+		Common::String told;
+		if (problem != _setProblems.end())
+			told = problem->second;
+		else if (!_archives.hasArchive(name)) {
+			if (named)
+				told = Common::String::format("neither %s nor %s is there", discFolderPath(_currentDisc, info.indexName).c_str(),
+				                              discFolderPath(_currentDisc, info.dataName).c_str());
+		} else if (findArchiveForMember(info.set, member))
+			told = Common::String::format("%s lists it, but it does not read from %s",
+			                              resolveDiscFilePath(_currentDisc, info.indexName).c_str(),
+			                              resolveDiscFilePath(_currentDisc, info.dataName).c_str());
+		else if (named)
+			told = Common::String::format("not in %s", resolveDiscFilePath(_currentDisc, info.indexName).c_str());
+		if (!told.empty())
+			note += (note.empty() ? " (" : "; ") + told;
+	}
+	return note.empty() ? note : note + ")";
 }
 
 void ResourceManager::mountArchive(const Common::String &name, Common::Archive *archive, int priority, bool owned) {

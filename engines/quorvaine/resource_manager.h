@@ -3,6 +3,8 @@
 
 #include "common/archive.h"
 #include "common/array.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/path.h"
 #include "common/str.h"
 #include "common/stream.h"
@@ -54,7 +56,9 @@ public:
 	// cannot be read completely.
 	bool loadFile(const Common::String &path, Common::Array<byte> &bytes) const;
 	// " (ARCHIVE: member)" when the file is a member of one of the disc's archives (whose index
-	// the damage may lie in), else empty: for the messages about a file that cannot be used.
+	// the damage may lie in); for a file not found, what kept it from the disc's archives (its
+	// set's pair missing, in part or whole, or damaged); else empty: for the messages about a
+	// file that cannot be used.
 	Common::String sourceNote(const Common::String &path) const;
 	void mountArchive(const Common::String &name, Common::Archive *archive, int priority, bool owned);
 
@@ -65,7 +69,13 @@ private:
 	Common::String resolveDiscFilePath(int disc, const Common::String &name) const;
 	Common::String resolveLooseFilePath(int disc, const Common::String &name) const;
 
+	// What a file not found may be missing for: the disc's archive sets in which the game looks
+	// for it, and what was wrong with each.
+	Common::String missingNote(const Common::String &normalized) const;
+
 	Common::SearchSet _archives;
+	// By archive name: what left a disc's set unmounted or incomplete, naming the file.
+	Common::HashMap<Common::String, Common::String> _setProblems;
 	int _currentDisc;
 };
 

@@ -17,6 +17,7 @@
 #include "quorvaine/graphics/cft_font.h"
 #include "quorvaine/media/text.h"
 #include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
 #include "quorvaine/room/entity_manager.h"
 #include "quorvaine/room/game_clock.h"
 #include "quorvaine/script/records.h"
@@ -64,15 +65,25 @@ Common::String formatHeadKey(const Common::String &speaker, int headVariant) {
 	return Common::String::format("%s%d", speaker.c_str(), headVariant);
 }
 
-bool loadHeadBitmap(QuorvaineEngine &engine, const Common::String &speaker, int headVariant, IndexedBitmap &out) {
+// problem, when given, is told why a head did not load, naming the file it is missing from.
+bool loadHeadBitmap(QuorvaineEngine &engine, const Common::String &speaker, int headVariant, IndexedBitmap &out,
+                    Common::String *problem = nullptr) {
 	Script *script = engine.getScript();
 	ResourceManager *resources = engine.getResources();
 	if (!script || !resources || speaker.empty())
 		return false;
 	const HeadRecord *head = script->findHeadRecord(formatHeadKey(speaker, headVariant));
-	if (!head)
+	if (!head) {
+		if (problem)
+			*problem = Common::String::format("%s has no HEAD record of it", script->townScriptPath.c_str());
 		return false;
-	return loadBitmapResource(*resources, head->path + ".BM", out);
+	}
+	const Common::String path = head->path + ".BM";
+	if (loadBitmapResource(*resources, path, out))
+		return true;
+	if (problem)
+		*problem = Common::String::format("its picture %s cannot be read%s", path.c_str(), resources->sourceNote(path).c_str());
+	return false;
 }
 
 } // End of anonymous namespace
@@ -197,8 +208,12 @@ void RoomNpcDialogueSession::ensureSpeakerPortrait(const Common::String &speaker
 	if (slot.isValid() && slotKey.equalsIgnoreCase(key))
 		return;
 	IndexedBitmap loaded;
-	if (!loadHeadBitmap(_engine, speaker, headVariant, loaded)) {
-		warning("Quorvaine: unable to load dialogue head for '%s'", key.c_str());
+	Common::String problem;
+	if (!loadHeadBitmap(_engine, speaker, headVariant, loaded, &problem)) {
+		if (!_missingHeadsTold.contains(key)) {
+			warning("Quorvaine: unable to load dialogue head for '%s': %s", key.c_str(), problem.c_str());
+			_missingHeadsTold[key] = true;
+		}
 		return;
 	}
 	slot = static_cast<IndexedBitmap &&>(loaded);

@@ -4,6 +4,8 @@
 #include "common/array.h"
 #include "common/error.h"
 #include "common/events.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str.h"
@@ -168,6 +170,8 @@ private:
 	IndexedBitmap _pcPortrait;
 	Common::String _npcPortraitKey;
 	Common::String _pcPortraitKey;
+	// The head keys already told as missing: a conversation tells each once, not at every line.
+	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _missingHeadsTold;
 	bool _showNpcPortrait;
 	bool _showPcPortrait;
 	bool _hasResources;

@@ -14,6 +14,7 @@
 #include "quorvaine/flow.h"
 #include "quorvaine/media/fst_player.h"
 #include "quorvaine/media/text.h"
+#include "quorvaine/menu/menu_system.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/room/entity_manager.h"
@@ -208,10 +209,15 @@ Common::Error RoomNpcDialogueSession::showCdChangePrompt(int disc) {
 			return Common::Error(Common::kReadingFailed);
 		IndexedBitmap picture;
 		byte palette[kPaletteBytes];
-		if (!loadBitmapResource(*resources, Common::String::format(kCdPromptBitmapPattern, disc), picture) ||
-		    !loadPaletteFile(*resources, kCdPromptPalettePath, palette)) {
+		const Common::String picturePath = Common::String::format(kCdPromptBitmapPattern, disc);
+		const bool pictureRead = loadBitmapResource(*resources, picturePath, picture);
+		if (!pictureRead || !loadPaletteFile(*resources, kCdPromptPalettePath, palette)) {
+			// As the room's disc prompt: without its files the change goes on unasked, told.
 			warning("Quorvaine: unable to load CD change prompt assets for disc %d", disc);
-			return Common::Error(Common::kReadingFailed);
+			MenuSystem::reportScreenUnavailable(Common::String::format(
+				"The disc prompt cannot show: its %s %s is missing or damaged.", pictureRead ? "palette" : "picture",
+				pictureRead ? kCdPromptPalettePath : picturePath.c_str()));
+			return activateDialogueDisc(*resources, disc, previousDisc);
 		}
 		_engine.stopMusic();
 		debugC(1, 0x8, "Quorvaine: dialogue disc-change prompt for disc %d (from %d)", disc, previousDisc);

@@ -92,8 +92,12 @@ Common::Error MenuSystem::runOptionsMenu(const IndexedBitmap &picture, const uns
 		return Common::Error(Common::kReadingFailed, "the options fonts are not valid");
 	IndexedBitmap track;
 	IndexedBitmap knob;
-	if (!loadBitmapResource(*resources, kSliderTrackPath, track) || !loadBitmapResource(*resources, kSliderKnobPath, knob))
-		return Common::Error(Common::kReadingFailed, "the slider pictures cannot be read");
+	const char *const sliderPaths[2] = { kSliderTrackPath, kSliderKnobPath };
+	IndexedBitmap *const sliderPictures[2] = { &track, &knob };
+	for (uint n = 0; n < 2; n++)
+		if (!loadBitmapResource(*resources, sliderPaths[n], *sliderPictures[n]))
+			return reportScreenUnavailable(Common::String::format(
+				"The options screen cannot open: its slider picture %s is missing or damaged.", sliderPaths[n]));
 
 	OptionsMenu menu(picture, palette, brightness, flow, *script);
 	menu.lineHeight = MenuRendering::getNativeRoomMenuLineHeight(highlight);

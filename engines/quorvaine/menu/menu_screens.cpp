@@ -29,7 +29,7 @@ const char *const kGameOverPicture = "1:/GRAPHIC/OTHER/GAMEOVER.BM";
 const char *const kGameOverPalette = "1:/GRAPHIC/PAL/GAMEOVER.PAL";
 const char *const kGameOverMusic = "SOUND/MUSIC/ANXIETY.CMP";
 
-Common::Error missingData(const char *what) {
+Common::Error missingData(const Common::String &what) {
 	return Common::Error(Common::kReadingFailed, what);
 }
 
@@ -46,11 +46,14 @@ Common::Error MenuSystem::runHelpScreen(const unsigned char *palette, float brig
 		return missingData("no resource manager");
 	IndexedBitmap pictures[2];
 	byte palettes[2][kPaletteBytes];
-	if (!loadBitmapResource(*resources, kHelpPictures[0], pictures[0]) ||
-	    !loadBitmapResource(*resources, kHelpPictures[1], pictures[1]) ||
-	    !loadPaletteResource(*resources, kHelpPalettes[0], palettes[0]) ||
-	    !loadPaletteResource(*resources, kHelpPalettes[1], palettes[1]))
-		return missingData("the help pages cannot be read");
+	for (uint n = 0; n < 2; n++)
+		if (!loadBitmapResource(*resources, kHelpPictures[n], pictures[n]))
+			return reportScreenUnavailable(
+				Common::String::format("The help screen cannot open: its picture %s is missing or damaged.", kHelpPictures[n]));
+	for (uint n = 0; n < 2; n++)
+		if (!loadPaletteResource(*resources, kHelpPalettes[n], palettes[n]))
+			return reportScreenUnavailable(
+				Common::String::format("The help screen cannot open: its palette %s is missing or damaged.", kHelpPalettes[n]));
 
 	uint page = 0;
 	bool redraw = true;
@@ -87,10 +90,16 @@ Common::Error MenuSystem::showCdChangePrompt(int disc, ResourceManager &resource
 		return missingData("no screen");
 	IndexedBitmap picture;
 	byte palette[kPaletteBytes];
-	if (!loadBitmapResource(resources, Common::String::format(kCdPicturePattern, disc), picture) ||
-	    !loadPaletteResource(resources, kCdPalette, palette)) {
+	const Common::String picturePath = Common::String::format(kCdPicturePattern, disc);
+	const bool pictureRead = loadBitmapResource(resources, picturePath, picture);
+	if (!pictureRead || !loadPaletteResource(resources, kCdPalette, palette)) {
 		warning("Quorvaine: unable to load CD change prompt assets for disc %d", disc);
-		return missingData("the disc prompt cannot be read");
+		// The prompt only asks for the disc, which the game reads from its folder: without the
+		// prompt's files the change goes on unasked.
+		accepted = true;
+		return reportScreenUnavailable(Common::String::format("The disc prompt cannot show: its %s %s is missing or damaged.",
+		                                                      pictureRead ? "palette" : "picture",
+		                                                      pictureRead ? kCdPalette : picturePath.c_str()));
 	}
 	debugC(1, kDebugDiscPrompt, "Quorvaine: showing CD change prompt for disc %d", disc);
 	_engine.stopMusic();
@@ -145,9 +154,10 @@ Common::Error MenuSystem::showGameOverBackdrop(Flow &flow) {
 		return missingData("no resource manager or screen");
 	IndexedBitmap picture;
 	byte palette[kPaletteBytes];
-	if (!loadBitmapResource(*resources, kGameOverPicture, picture) ||
-	    !loadPaletteResource(*resources, kGameOverPalette, palette))
-		return missingData("the game-over picture cannot be read");
+	const bool pictureRead = loadBitmapResource(*resources, kGameOverPicture, picture);
+	if (!pictureRead || !loadPaletteResource(*resources, kGameOverPalette, palette))
+		return missingData(Common::String::format("the game-over %s %s is missing or damaged", pictureRead ? "palette" : "picture",
+		                                          pictureRead ? kGameOverPalette : kGameOverPicture));
 	_backdrop = std::move(picture);
 	memcpy(_backdropPalette, palette, kPaletteBytes);
 	_hasBackdrop = true;

@@ -9,7 +9,6 @@
 #include "engines/metaengine.h"
 #include "engines/savestate.h"
 #include "graphics/screen.h"
-#include "gui/dialogs.h"
 
 #include "quorvaine/flow.h"
 #include "quorvaine/media/text.h"
@@ -51,13 +50,6 @@ Common::Rect getSlotRect(uint32 slot) {
 	return Common::Rect(kSlotLeft, top, kSlotRight, top + kSlotHeight);
 }
 
-// The slot menu cannot open without its picture and fonts. The game goes on: the host tells
-// the player why, and the screen that opened the menu comes back as after a cancel.
-Common::Error reportUnavailable(const char *what) {
-	GUI::displayErrorDialog(Common::Error(Common::kReadingFailed, what));
-	return Common::Error(Common::kNoError);
-}
-
 } // End of anonymous namespace
 
 MenuSystem::SaveSlotMenu::SaveSlotMenu(MetaEngine &meta, const CftFontResource &highlight,
@@ -93,11 +85,11 @@ Common::Error MenuSystem::runSaveSlotMenu(Flow &flow, SaveLoadMode mode, bool &d
 	const CftFontResource *highlight = text ? text->findFont("MEDFONT1") : nullptr;
 	const CftFontResource *normal = text ? text->findFont("MEDFONT2") : nullptr;
 	if (!highlight || !normal)
-		return reportUnavailable("The save and load slot menu cannot open: its fonts MEDFONT1 and MEDFONT2 are missing.");
+		return reportScreenUnavailable("The save and load slot menu cannot open: its fonts MEDFONT1 and MEDFONT2 are missing.");
 
 	SaveSlotMenu menu(*meta, *highlight, *normal);
 	if (!menu.highlightFont.isValid() || !menu.normalFont.isValid())
-		return reportUnavailable("The save and load slot menu cannot open: its fonts MEDFONT1 and MEDFONT2 are damaged.");
+		return reportScreenUnavailable("The save and load slot menu cannot open: its fonts MEDFONT1 and MEDFONT2 are damaged.");
 	const char *picture = mode == kLoadMode ? kLoadPicture : kSavePicture;
 	const char *palette = mode == kLoadMode ? kLoadPalette : kSavePalette;
 	if (!loadBitmapResource(*resources, picture, menu.backdrop) ||
@@ -105,12 +97,12 @@ Common::Error MenuSystem::runSaveSlotMenu(Flow &flow, SaveLoadMode mode, bool &d
 		const Common::String what = Common::String::format(
 			"The save and load slot menu cannot open: its picture %s or palette %s is missing or damaged.", picture,
 			palette);
-		return reportUnavailable(what.c_str());
+		return reportScreenUnavailable(what);
 	}
 	reloadSaveSlotTitles(menu);
 	if (mode == kLoadMode) {
 		for (uint32 i = 0; i < kSaveSlotCount; i++)
-			if (!menu.titles[i].empty()) {
+			if (menu.used[i]) {
 				menu.selectedSlot = i;
 				break;
 			}
@@ -148,11 +140,15 @@ Common::Error MenuSystem::runSaveSlotMenu(Flow &flow, SaveLoadMode mode, bool &d
 void MenuSystem::reloadSaveSlotTitles(SaveSlotMenu &menu) const {
 	menu.titles.clear();
 	menu.titles.resize(kSaveSlotCount);
+	for (bool &used : menu.used)
+		used = false;
 	const SaveStateList saves = menu.metaEngine.listSaves(ConfMan.getActiveDomainName().c_str());
 	for (uint i = 0; i < saves.size(); i++) {
 		const int slot = saves[i].getSaveSlot();
-		if (slot >= 0 && slot < (int)kSaveSlotCount)
+		if (slot >= 0 && slot < (int)kSaveSlotCount) {
 			menu.titles[slot] = saves[i].getDescription().encode();
+			menu.used[slot] = true;
+		}
 	}
 }
 
@@ -278,7 +274,7 @@ Common::Error MenuSystem::runSaveSlotEditor(SaveSlotMenu &menu, Flow &flow, Comm
 }
 
 void MenuSystem::loadSelectedSlot(SaveSlotMenu &menu, bool &loaded) {
-	if (menu.titles[menu.selectedSlot].empty())
+	if (!menu.used[menu.selectedSlot])
 		return;
 	const Common::Error error = _engine.loadGameState((int)menu.selectedSlot);
 	if (error.getCode() != Common::kNoError) {

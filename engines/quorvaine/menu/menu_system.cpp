@@ -4,6 +4,7 @@
 #include "common/textconsole.h"
 #include "graphics/fontman.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 
 #include "quorvaine/flow.h"
 #include "quorvaine/graphics/art.h"
@@ -113,6 +114,14 @@ bool MenuSystem::loadBitmapResource(ResourceManager &resources, const Common::St
 	if (!resources.loadFile(path, bytes) || bytes.size() < kMinBitmapFileBytes)
 		return false;
 	return decodeBitmap(bytes, out);
+}
+
+// The slot menu, the help pages, the options screen and the disc prompts are each shown over a
+// room or a menu that needs none of their files: without them the screen stays shut, told, and
+// the game goes on as if it had been closed.
+Common::Error MenuSystem::reportScreenUnavailable(const Common::String &what) {
+	GUI::displayErrorDialog(Common::Error(Common::kReadingFailed, what));
+	return Common::Error(Common::kNoError);
 }
 
 void MenuSystem::buildVisibleMenuItems(const Common::Array<Common::String> &source, bool canSave, bool canLoad,

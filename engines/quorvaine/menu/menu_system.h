@@ -73,6 +73,8 @@ public:
 		IndexedBitmap backdrop;
 		byte palette[kPaletteBytes];
 		Common::Array<Common::String> titles;
+		// Whether each slot holds a save: a save may have an empty title, which the editor allows.
+		bool used[kSaveSlotCount] = {};
 		uint32 selectedSlot;
 		Common::String statusText;
 		bool needsRedraw;
@@ -85,6 +87,9 @@ public:
 	// A 768-byte palette file, or a BM picture, through the resource manager.
 	static bool loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *palette);
 	static bool loadBitmapResource(ResourceManager &resources, const Common::String &path, IndexedBitmap &out);
+	// A screen the player opens that cannot open for want of its files: the host tells the player
+	// why, naming them, and the game goes on as after the screen was closed (no error).
+	static Common::Error reportScreenUnavailable(const Common::String &what);
 
 	Common::Error runMainMenu(Flow &flow);
 	Common::Error runRoomMenu(const IndexedBitmap &backdrop, const unsigned char *palette, float brightness, Flow &flow,

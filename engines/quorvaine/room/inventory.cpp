@@ -1,6 +1,7 @@
 #include "quorvaine/room/inventory.h"
 
 #include "common/debug.h"
+#include "common/textconsole.h"
 #include "common/util.h"
 #include "graphics/screen.h"
 
@@ -157,6 +158,9 @@ bool InventorySystem::refresh() {
 				rowHeight = MAX(rowHeight, h);
 			}
 		} else {
+			if (!chosen.empty())
+				Common::fileWarning(chosen, "the inventory picture of '%s' cannot be read%s; it is listed without one",
+				                    object.id.c_str(), _engine.getResources()->sourceNote(chosen).c_str());
 			visual.bounds = ownRectangle(object);
 		}
 		if (!placedFixed)

@@ -1,6 +1,7 @@
 #include "quorvaine/room/item_interactions.h"
 
 #include "common/debug.h"
+#include "common/textconsole.h"
 
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
@@ -176,6 +177,10 @@ Common::Error ItemInteractions::beginRoomItemCarry(const ObjectRecord &object, I
 		if (!decodeBitmap(data, _carriedItemBitmap))
 			_carriedItemBitmap = IndexedBitmap();
 	}
+	// Without its picture the item in hand meets nothing it is held over until it is put away.
+	if (!picture.empty() && !_carriedItemBitmap.isValid())
+		Common::fileWarning(picture, "the picture of '%s' in hand cannot be read%s; it is carried without one",
+		                    object.id.c_str(), resources->sourceNote(picture).c_str());
 
 	// One column off its base position marks the object as moved away from home; at the
 	// right edge of the range positions are kept in, the column to its left does.

@@ -75,7 +75,8 @@ bool Script::resolveRoomSetupState(const Common::String &target, RoomSetupState 
 	const Common::String roomName = entrance ? entrance->room : target;
 	const RoomRecord *room = findRoomRecord(roomName);
 	if (!room) {
-		warning("Quorvaine: unresolved room setup target '%s' (resolved room '%s')", target.c_str(), roomName.c_str());
+		warning("Quorvaine: unresolved room setup target '%s' (resolved room '%s'): %s declares no such room", target.c_str(),
+		        roomName.c_str(), townScriptPath.c_str());
 		return false;
 	}
 	if (!buildRuntimeRoomState(*room, entrance, resources, state))
@@ -88,7 +89,8 @@ bool Script::resolveRoomSetupStateByRoomName(const Common::String &roomName, Roo
 	state = RoomSetupState();
 	const RoomRecord *room = findRoomRecord(roomName);
 	if (!room) {
-		warning("Quorvaine: unresolved room setup room '%s'", roomName.c_str());
+		warning("Quorvaine: unresolved room setup room '%s': %s declares no such room", roomName.c_str(),
+		        townScriptPath.c_str());
 		return false;
 	}
 	const EntranceRecord *entrance = nullptr;
@@ -112,7 +114,8 @@ bool Script::materializeRoomState(const Common::String &entranceName, const Comm
 		return false;
 	const RoomRecord *room = findRoomRecord(name);
 	if (!room) {
-		warning("Quorvaine: unresolved materialized room target entrance='%s' room='%s'", entranceName.c_str(), roomName.c_str());
+		warning("Quorvaine: unresolved materialized room target entrance='%s' room='%s': %s declares no such room",
+		        entranceName.c_str(), roomName.c_str(), townScriptPath.c_str());
 		return false;
 	}
 	return buildRuntimeRoomState(*room, entrance, resources, state);

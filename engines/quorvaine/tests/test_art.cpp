@@ -78,9 +78,11 @@ TEST_F(ArtSet, LoadReadsItsFilesAndWarnsByName) {
 		{ "everything present", 768, nullptr, nullptr, nullptr },
 		{ "a longer palette file", 1000, nullptr, nullptr, nullptr },
 		{ "a 767-byte palette", 767, nullptr, nullptr, "Quorvaine: unable to load palette '1:/GRAPHIC/PAL/WAIT.PAL': 767 bytes, a palette has 768" },
-		{ "no wait animation", 768, kWaitAnimationPath, nullptr, "Quorvaine: unable to load animation '1:/GRAPHIC/OTHER/WAIT.ABM'" },
+		{ "no wait animation", 768, kWaitAnimationPath, nullptr,
+		  "Quorvaine: unable to load animation '1:/GRAPHIC/OTHER/WAIT.ABM' (neither CD1/INDEX.001 nor CD1/QUORVAN.DAT is there)" },
 		{ "damaged wait animation", 768, nullptr, kWaitAnimationPath, "Quorvaine: unable to decode animation '1:/GRAPHIC/OTHER/WAIT.ABM'" },
-		{ "no logo", 768, kLogoBitmapPath, nullptr, "Quorvaine: unable to load bitmap '1:/GRAPHIC/OTHER/QUORLOGO.BM'" },
+		{ "no logo", 768, kLogoBitmapPath, nullptr,
+		  "Quorvaine: unable to load bitmap '1:/GRAPHIC/OTHER/QUORLOGO.BM' (neither CD1/INDEX.001 nor CD1/QUORVAN.DAT is there)" },
 		{ "damaged inventory", 768, nullptr, kInventoryBitmapPath, "Quorvaine: invalid bitmap '1:/GRAPHIC/OTHER/INVENTRY.BM'" },
 	};
 	for (const Case &c : cases) {

@@ -209,15 +209,17 @@ TEST(QuorvaineDemoScreens, MissingPicturesStopTheSequences) {
 		const char *removed;
 		const char *warning; // or null
 	} cases[] = {
-		{ "the introduction's picture", false, "CD1/GRAPHIC/OTHER/MAINMENU.BM", nullptr },
-		{ "the introduction's palette", false, "CD1/GRAPHIC/PAL/MAINMENU.PAL", nullptr },
+		{ "the introduction's picture", false, "CD1/GRAPHIC/OTHER/MAINMENU.BM",
+		  "Quorvaine: unable to load the DOS demo introduction: its picture 1:/GRAPHIC/OTHER/MAINMENU.BM" },
+		{ "the introduction's palette", false, "CD1/GRAPHIC/PAL/MAINMENU.PAL",
+		  "Quorvaine: unable to load the DOS demo introduction: its palette 1:/GRAPHIC/PAL/MAINMENU.PAL" },
 		{ "the introduction's music", false, "CD1/SOUND/MUSIC/LODGERB.CMP", nullptr },
 		{ "the introduction's movie", false, "CD1/GRAPHIC/FST/PCFALL.FST", nullptr },
 		{ "the ending's music", true, "CD1/SOUND/MUSIC/ROCKFITE.CMP", nullptr },
 		{ "the sixth ending screen", true, "CD1/GRAPHIC/OTHER/SCREEN6.BM",
-		  "Quorvaine: unable to load DOS demo ending screen 6" },
+		  "Quorvaine: unable to load DOS demo ending screen 6: its picture 1:/GRAPHIC/OTHER/SCREEN6.BM" },
 		{ "the second screen's palette", true, "CD1/GRAPHIC/PAL/SCREEN2.PAL",
-		  "Quorvaine: unable to load DOS demo ending screen 2" },
+		  "Quorvaine: unable to load DOS demo ending screen 2: its palette 1:/GRAPHIC/PAL/SCREEN2.PAL" },
 	};
 	for (const auto &c : cases) {
 		const PageRun run = runPages(c.ending, skipAll('l', false), [&](GameBuilder &game) { ASSERT_TRUE(game.remove(c.removed)) << c.removed; });

@@ -11,6 +11,7 @@
 #include "common/system.h"
 #include "engines/engine.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/room_harness.h"
@@ -242,6 +243,8 @@ TEST_F(DialogueSessionTest, EachSpeakerShowsOnlyItsOwnHead) {
 			{ "bob", 1, G::kBobHead1Colour, kBackdropColour },
 			{ "NOBODY", 0, G::kBobHead1Colour, kBackdropColour }, // no head: the slot keeps its picture
 			{ "PC", 7, kBackdropColour, G::kPcHead1Colour },
+			// A head told missing once is not told again at the speaker's next line.
+			{ "NOBODY", 0, G::kBobHead1Colour, kBackdropColour },
 		};
 		Testing::WarningLog warnings("Quorvaine: unable to load dialogue head");
 		for (const auto &s : steps) {
@@ -254,6 +257,9 @@ TEST_F(DialogueSessionTest, EachSpeakerShowsOnlyItsOwnHead) {
 		ASSERT_EQ(2u, warnings.messages.size());
 		EXPECT_NE(nullptr, strstr(warnings.messages[0].c_str(), "'NOBODY0'"));
 		EXPECT_NE(nullptr, strstr(warnings.messages[1].c_str(), "'PC7'"));
+		// Each names the town script, which has no head of that name.
+		for (const Common::String &m : warnings.messages)
+			EXPECT_NE(nullptr, strstr(m.c_str(), "QUORVAN.SCR")) << m.c_str();
 	});
 }
 
@@ -813,7 +819,13 @@ TEST_F(DialogueSessionTest, DiscPromptWaitsForItsOwnPressAndRelease) {
 			const uint32 start = host().millis();
 			k.input(start);
 			Testing::WarningLog warnings("Quorvaine: unable to load CD change prompt");
+			g_gui.clearRecords();
 			EXPECT_EQ(k.code, c.session->showCdChangePrompt(k.disc).getCode());
+			// A prompt without its picture is told by the file, and the change goes on unasked.
+			if (!k.shown) {
+				ASSERT_FALSE(g_gui.getErrorLog().empty());
+				EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains("1:/GRAPHIC/OTHER/CD4.BM"));
+			}
 			EXPECT_GE(host().millis() - start, k.minMillis);
 			EXPECT_LE(host().millis() - start, k.minMillis + 40);
 			EXPECT_EQ(k.activeAfter, resources.getCurrentDisc());

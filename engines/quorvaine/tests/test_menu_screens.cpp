@@ -4,6 +4,7 @@
 
 #include "engines/engine.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/menu_game.h"
@@ -117,21 +118,88 @@ TEST(QuorvaineMenuScreens, CdPromptNeedsAFreshPressAndRelease) {
 	}
 }
 
-TEST(QuorvaineMenuScreens, MissingPicturesGiveReadingFailed) {
+// The help pages and the options screen open over a room or a menu that needs none of their
+// files: without one the screen stays shut and the player is told which file it lacks, and the
+// game goes on (no error, which would end it).
+TEST(QuorvaineMenuScreens, AScreenMissingAPictureIsToldAndTheGameGoesOn) {
+	struct Case {
+		const char *removed;
+		bool help; // else the options screen
+	};
+	const Case cases[] = {
+		{ "CD1/GRAPHIC/OTHER/MOUSHELP.BM", true },
+		{ "CD1/GRAPHIC/OTHER/KEYSHELP.BM", true },
+		{ "CD1/GRAPHIC/PAL/KEYSHELP.PAL", true },
+		{ "CD1/GRAPHIC/OTHER/VOLUME.BM", false },
+		{ "CD1/GRAPHIC/OTHER/INDICATR.BM", false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.removed);
+		Testing::TestHost host;
+		GameBuilder game = menuGame();
+		ASSERT_TRUE(game.remove(c.removed));
+		const int code = runInsideEngine(host, game, [&](QuorvaineEngine &, Flow &flow) {
+			MenuSystem &menus = flow.getMenuSystem();
+			IndexedBitmap backdrop;
+			backdrop.width = 640;
+			backdrop.height = 480;
+			backdrop.pixels = Common::Array<byte>(640 * 480, 30);
+			g_gui.clearRecords();
+			const Common::Error e = c.help ? menus.runHelpScreen(nullptr, 1.0f, flow)
+			                               : menus.runOptionsMenu(backdrop, nullptr, 1.0f, flow);
+			EXPECT_EQ(e.getCode(), Common::kNoError);
+			ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+			const Common::String told(g_gui.getErrorLog()[0]);
+			EXPECT_TRUE(told.contains(strchr(c.removed, '/') + 1)) << told.c_str();
+		});
+		EXPECT_EQ(code, 0);
+	}
+}
+
+// The disc prompt only asks for the disc: without its picture or palette the change goes on
+// unasked, told by the file it lacks.
+TEST(QuorvaineMenuScreens, ADiscPromptMissingItsFilesIsToldAndTheChangeGoesOn) {
+	struct Case {
+		int disc;
+		const char *removed;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ 4, nullptr, "1:/GRAPHIC/OTHER/CD4.BM" },
+		{ 2, "CD1/GRAPHIC/PAL/CD1.PAL", "1:/GRAPHIC/PAL/CD1.PAL" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.told);
+		Testing::TestHost host;
+		GameBuilder game = menuGame();
+		if (c.removed) {
+			ASSERT_TRUE(game.remove(c.removed));
+		}
+		const int code = runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			Testing::WarningLog warnings("Quorvaine: unable to load CD change prompt");
+			g_gui.clearRecords();
+			bool accepted = false;
+			EXPECT_EQ(flow.getMenuSystem().showCdChangePrompt(c.disc, *engine.getResources(), flow, accepted).getCode(),
+			          Common::kNoError);
+			EXPECT_TRUE(accepted);
+			EXPECT_EQ(warnings.messages.size(), 1u);
+			ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+			EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains(c.told)) << Common::String(g_gui.getErrorLog()[0]).c_str();
+		});
+		EXPECT_EQ(code, 0);
+	}
+}
+
+TEST(QuorvaineMenuScreens, AMissingGameOverPictureGivesReadingFailed) {
 	Testing::TestHost host;
 	GameBuilder game = menuGame();
-	ASSERT_TRUE(game.remove("CD1/GRAPHIC/OTHER/KEYSHELP.BM"));
 	ASSERT_TRUE(game.remove("CD1/GRAPHIC/PAL/GAMEOVER.PAL"));
-	const int code = runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+	const int code = runInsideEngine(host, game, [&](QuorvaineEngine &, Flow &flow) {
 		MenuSystem &menus = flow.getMenuSystem();
-		EXPECT_EQ(menus.runHelpScreen(nullptr, 1.0f, flow).getCode(), Common::kReadingFailed);
-		EXPECT_EQ(menus.showGameOverBackdrop(flow).getCode(), Common::kReadingFailed);
+		const Common::Error e = menus.showGameOverBackdrop(flow);
+		EXPECT_EQ(e.getCode(), Common::kReadingFailed);
+		EXPECT_TRUE(e.getDesc().contains("1:/GRAPHIC/PAL/GAMEOVER.PAL")) << e.getDesc().c_str();
 		EXPECT_FALSE(menus.hasBackdrop());
-		Testing::WarningLog warnings("Quorvaine: unable to load CD change prompt");
-		bool accepted = true;
-		EXPECT_EQ(menus.showCdChangePrompt(4, *engine.getResources(), flow, accepted).getCode(), Common::kReadingFailed);
-		EXPECT_FALSE(accepted);
-		EXPECT_EQ(warnings.messages.size(), 1u);
 	});
 	EXPECT_EQ(code, 0);
 }

@@ -273,6 +273,33 @@ TEST(QuorvaineMenuSlots, AFailedLoadInAThreeDiscGameLeavesTheGameAsItWas) {
 	EXPECT_EQ(code, 0);
 }
 
+// The editor saves an empty title too: the load menu opens on that slot and loads it, as it
+// does a save of any title.
+TEST(QuorvaineMenuSlots, ASaveWithAnEmptyTitleLoads) {
+	Testing::TestHost host;
+	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+		MenuSystem &menus = flow.getMenuSystem();
+		makeSaveable(engine);
+		queueEventsNow(host, "key 274\nkey 274\nkey 13\nkey 13");
+		bool saved = false;
+		EXPECT_EQ(menus.runSaveGameMenu(nullptr, 1.0f, flow, saved).getCode(), Common::kNoError);
+		ASSERT_TRUE(saved);
+		const SaveStateList saves = engine.getMetaEngine()->listSaves(host.target().c_str());
+		ASSERT_EQ(saves.size(), 1u);
+		EXPECT_EQ(saves[0].getSaveSlot(), 2);
+		EXPECT_EQ(saves[0].getDescription().encode(), "");
+
+		engine.clearPendingLoadedSaveRoomState();
+		queueEventsNow(host, "key 13");
+		bool loaded = false;
+		EXPECT_EQ(menus.runLoadGameMenu(nullptr, 1.0f, flow, loaded).getCode(), Common::kNoError);
+		EXPECT_TRUE(loaded);
+		ASSERT_TRUE(engine.hasPendingLoadedSaveRoomState());
+		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, "START_DOOR");
+	});
+	EXPECT_EQ(code, 0);
+}
+
 TEST(QuorvaineMenuSlots, SlotNavigationAndTitles) {
 	Testing::TestHost host;
 	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {

@@ -168,4 +168,67 @@ TEST_F(ResourceTest, LoadFileReadsWholeFilesAndLeavesTheArrayOnFailure) {
 	}
 }
 
+// A file the game cannot find is told with what kept it from the disc's archives: the pair of its
+// set missing in part or whole, or an index that is no archive, each naming the file; a member a
+// whole archive lacks names that archive's index, and one it lists that its data file does not
+// hold names both files. A plain path asks every set, so a set that is simply absent from the
+// disc is no reason.
+TEST(ResourceNotes, AFileNotFoundIsToldWithWhatKeptItFromTheArchives) {
+	struct Case {
+		const char *what;
+		bool index, data, damagedIndex;
+		const char *path;
+		const char *note;
+		const char *mountWarning;  // the start of the one warning at mounting, or null for none
+	};
+	const Case cases[] = {
+		{ "no data file", true, false, false, "1:/A.TXT", " (CD1/QUORVAN.DAT is missing)",
+		  "CD1/INDEX.001: its data file CD1/QUORVAN.DAT is missing" },
+		{ "no index", false, true, false, "1:/A.TXT", " (CD1/INDEX.001 is missing)",
+		  "CD1/QUORVAN.DAT: its index CD1/INDEX.001 is missing" },
+		{ "a plain path, no data file", true, false, false, "A.TXT", " (CD1/QUORVAN.DAT is missing)",
+		  "CD1/INDEX.001: its data file" },
+		{ "an index of no record", true, true, true, "1:/A.TXT", " (CD1/INDEX.001 holds no archive record)",
+		  "CD1/INDEX.001: the archive is not used" },
+		{ "neither file", false, false, false, "1:/A.TXT", " (neither CD1/INDEX.001 nor CD1/QUORVAN.DAT is there)",
+		  nullptr },
+		{ "a member the archive lacks", true, true, false, "1:/NONE.TXT", " (not in CD1/INDEX.001)", nullptr },
+		{ "a plain path the whole archives lack", true, true, false, "NONE.TXT", "", nullptr },
+		{ "a member found", true, true, false, "1:/A.TXT", " (CD1/INDEX.001: A.TXT)", nullptr },
+		{ "a member the data file does not hold", true, true, false, "1:/CUT.TXT",
+		  " (CD1/INDEX.001 lists it, but it does not read from CD1/QUORVAN.DAT)", nullptr },
+		{ "a plain path the data file does not hold", true, true, false, "CUT.TXT",
+		  " (CD1/INDEX.001 lists it, but it does not read from CD1/QUORVAN.DAT)", nullptr },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		ArchiveMember cut = stored("CUT.TXT", "abc");
+		cut.storedSize = 50; // more bytes than the data file holds
+		const ArchivePair pair = writeArchive({ stored("A.TXT", "arc1"), cut });
+		const Bytes noRecord = bytesOf("XFLE");
+		const Bytes &index = c.damagedIndex ? noRecord : pair.index;
+		if (c.index) {
+			ASSERT_TRUE(host.writeGameFile("CD1/INDEX.001", index.data(), index.size()));
+		}
+		if (c.data) {
+			ASSERT_TRUE(host.writeGameFile("CD1/QUORVAN.DAT", pair.data.data(), pair.data.size()));
+		}
+		const ArchivePair sounds = writeArchive({ stored("B.TXT", "arc2") });
+		ASSERT_TRUE(host.writeGameFile("CD1/INDEX.002", sounds.index.data(), sounds.index.size()));
+		ASSERT_TRUE(host.writeGameFile("CD1/SOUND.DAT", sounds.data.data(), sounds.data.size()));
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		ResourceManager resources;
+		resources.mountStartupArchives();
+		if (c.mountWarning) {
+			ASSERT_EQ(warnings.messages.size(), 1u);
+			EXPECT_TRUE(warnings.messages[0].hasPrefix(c.mountWarning)) << warnings.messages[0].c_str();
+		} else {
+			EXPECT_TRUE(warnings.messages.empty());
+		}
+		EXPECT_STREQ(resources.sourceNote(c.path).c_str(), c.note);
+	}
+}
+
 } // End of anonymous namespace

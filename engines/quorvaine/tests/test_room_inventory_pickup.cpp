@@ -71,6 +71,29 @@ ObjectRecord mug(const char *id, const char *action) {
 	return o;
 }
 
+// A room holding one object, with the services a pickup in it goes through.
+struct PickupRoom {
+	SceneState scene;
+	SceneEntities sceneEntities;
+	InventorySystem inventory;
+	Player player;
+	Common::String pendingRegion, pendingTarget;
+	bool flagA = false, flagB = false;
+	SaveRoomState pendingSave;
+	RecordingCallbacks callbacks;
+	Interaction interaction;
+	ItemInteractions items;
+
+	PickupRoom(QuorvaineEngine &engine, Flow &flow, const ObjectRecord &object, const char *leaving = "")
+	    : sceneEntities(scene.setup, engine.getScript(), engine.getResources(), engine.getRuntimeEntities()),
+	      inventory(engine), pendingTarget(leaving),
+	      interaction(engine, flow, scene, player, pendingRegion, pendingTarget, flagA, flagB, pendingSave, false, callbacks),
+	      items(engine, scene, sceneEntities, inventory, pendingTarget) {
+		scene.setup.roomName = "HALL";
+		scene.objects.push_back(object);
+	}
+};
+
 void pickupSession(QuorvaineEngine &engine, void *refCon) {
 	*(bool *)refCon = true;
 	Script *script = engine.getScript();
@@ -132,19 +155,11 @@ void pickupSession(QuorvaineEngine &engine, void *refCon) {
 		script->runtimeFlags[script->runtimeFlags.size() - 1].value = false;
 		const ObjectRecord before = script->runtimeObjects[0];
 
-		SceneState scene;
-		scene.setup.roomName = "HALL";
-		scene.objects.push_back(before);
-		SceneEntities sceneEntities(scene.setup, script, engine.getResources(), engine.getRuntimeEntities());
-		InventorySystem inventory(engine);
-		Player player;
-		Common::String pendingRegion, pendingTarget(c.leaving);
-		bool flagA = false, flagB = false;
-		SaveRoomState pendingSave;
-		RecordingCallbacks callbacks;
-		Interaction interaction(engine, *flow, scene, player, pendingRegion, pendingTarget, flagA, flagB, pendingSave,
-		                        false, callbacks);
-		ItemInteractions items(engine, scene, sceneEntities, inventory, pendingTarget);
+		PickupRoom room(engine, *flow, before, c.leaving);
+		SceneState &scene = room.scene;
+		RecordingCallbacks &callbacks = room.callbacks;
+		Interaction &interaction = room.interaction;
+		ItemInteractions &items = room.items;
 
 		bool needsRedraw = false;
 		const Common::Error error = c.carry ? items.beginRoomItemCarry(before, interaction, callbacks, needsRedraw)
@@ -178,22 +193,11 @@ void pickupSession(QuorvaineEngine &engine, void *refCon) {
 		edge.x = edge.baseX = 1279;
 		script->runtimeObjects.clear();
 		script->runtimeObjects.push_back(edge);
-		SceneState scene;
-		scene.setup.roomName = "HALL";
-		scene.objects.push_back(edge);
-		SceneEntities sceneEntities(scene.setup, script, engine.getResources(), engine.getRuntimeEntities());
-		InventorySystem inventory(engine);
-		Player player;
-		Common::String pendingRegion, pendingTarget;
-		bool flagA = false, flagB = false;
-		SaveRoomState pendingSave;
-		RecordingCallbacks callbacks;
-		Interaction interaction(engine, *flow, scene, player, pendingRegion, pendingTarget, flagA, flagB, pendingSave,
-		                        false, callbacks);
-		ItemInteractions items(engine, scene, sceneEntities, inventory, pendingTarget);
+		PickupRoom room(engine, *flow, edge);
 		bool needsRedraw = false;
-		EXPECT_EQ(items.beginRoomItemCarry(edge, interaction, callbacks, needsRedraw).getCode(), Common::kNoError);
-		EXPECT_TRUE(items.hasCarriedRoomItem());
+		EXPECT_EQ(room.items.beginRoomItemCarry(edge, room.interaction, room.callbacks, needsRedraw).getCode(),
+		          Common::kNoError);
+		EXPECT_TRUE(room.items.hasCarriedRoomItem());
 		EXPECT_EQ(script->runtimeObjects[0].x, 1278);
 	}
 
@@ -204,28 +208,41 @@ void pickupSession(QuorvaineEngine &engine, void *refCon) {
 		script->runtimeObjects.clear();
 		script->runtimeObjects.push_back(pickup);
 		const ObjectRecord before = script->runtimeObjects[0];
-		SceneState scene;
-		scene.setup.roomName = "HALL";
-		scene.objects.push_back(before);
-		SceneEntities sceneEntities(scene.setup, script, engine.getResources(), engine.getRuntimeEntities());
-		InventorySystem inventory(engine);
-		Player player;
-		Common::String pendingRegion, pendingTarget;
-		bool flagA = false, flagB = false;
-		SaveRoomState pendingSave;
-		RecordingCallbacks callbacks;
-		Interaction interaction(engine, *flow, scene, player, pendingRegion, pendingTarget, flagA, flagB, pendingSave,
-		                        false, callbacks);
-		ItemInteractions items(engine, scene, sceneEntities, inventory, pendingTarget);
+		PickupRoom room(engine, *flow, before);
 		bool needsRedraw = false;
-		EXPECT_EQ(items.handleRoomItemPickup(before, true, interaction, callbacks, needsRedraw).getCode(), Common::kNoError);
+		EXPECT_EQ(room.items.handleRoomItemPickup(before, true, room.interaction, room.callbacks, needsRedraw).getCode(),
+		          Common::kNoError);
 		EXPECT_TRUE(needsRedraw);
-		EXPECT_FALSE(items.hasCarriedRoomItem());
+		EXPECT_FALSE(room.items.hasCarriedRoomItem());
 		EXPECT_TRUE(sameRecord(script->runtimeObjects[0], before));
-		EXPECT_TRUE(scene.objects[0].visible);
-		ASSERT_EQ(callbacks.shownTexts.size(), 1u);
-		EXPECT_STREQ(callbacks.shownTexts[0].c_str(), "Too hot to hold");
-		EXPECT_EQ(callbacks.inPlaceUpdates, 0);
+		EXPECT_TRUE(room.scene.objects[0].visible);
+		ASSERT_EQ(room.callbacks.shownTexts.size(), 1u);
+		EXPECT_STREQ(room.callbacks.shownTexts[0].c_str(), "Too hot to hold");
+		EXPECT_EQ(room.callbacks.inPlaceUpdates, 0);
+	}
+
+	// A picture the data lacks is told by its file: the one in hand, and the inventory's.
+	{
+		ObjectRecord pickup = mug("MUG", "");
+		pickup.alt = "1:/GRAPHIC/ROOMOBJ/MUG_HELD.BM";
+		ObjectRecord pack = mug("KEY", "");
+		pack.alt = "1:/GRAPHIC/ROOMOBJ/KEY_INV.BM";
+		script->runtimeObjects.clear();
+		script->runtimeObjects.push_back(pickup);
+		script->runtimeObjects.push_back(pack);
+		script->addRuntimeObjectToInventory("KEY");
+		PickupRoom room(engine, *flow, pickup);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		bool needsRedraw = false;
+		EXPECT_EQ(room.items.beginRoomItemCarry(pickup, room.interaction, room.callbacks, needsRedraw).getCode(),
+		          Common::kNoError);
+		EXPECT_TRUE(room.items.hasCarriedRoomItem());
+		EXPECT_TRUE(room.inventory.refresh());
+		const char *const told[] = { "1:/GRAPHIC/ROOMOBJ/MUG_HELD.BM: ", "1:/GRAPHIC/ROOMOBJ/KEY_INV.BM: " };
+		ASSERT_EQ(warnings.messages.size(), 2u);
+		for (uint i = 0; i < 2; i++)
+			EXPECT_TRUE(warnings.messages[i].hasPrefix(told[i])) << warnings.messages[i].c_str();
 	}
 
 	// Grumbles over the five random numbers.

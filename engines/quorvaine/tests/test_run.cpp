@@ -123,6 +123,23 @@ TEST(QuorvaineRun, StartUpStepsRunInOrderAndHandOverToTheFlow) {
 	EXPECT_FALSE(Quorvaine::g_engine);
 }
 
+// Drops a file of the folder, an archive pair's index or data file too (which the builder only
+// writes as a pair): the game is laid out again with every file loose. False when there is none.
+bool dropFile(GameBuilder &game, const Common::String &path) {
+	if (game.remove(path))
+		return true;
+	GameBuilder flat;
+	bool found = false;
+	for (const GameFile &f : game.files()) {
+		if (f.path.equalsIgnoreCase(path))
+			found = true;
+		else
+			flat.addFile(f.path, f.bytes);
+	}
+	game = flat;
+	return found;
+}
+
 // A file that is missing or damaged stops the start-up; the error names it (the warning of the
 // step that failed). A save slot that does not load is reported and the game starts anew.
 TEST(QuorvaineRun, SettingsAndMissingFiles) {
@@ -151,6 +168,15 @@ TEST(QuorvaineRun, SettingsAndMissingFiles) {
 		{ "a damaged start-up font", true, -2, {}, "CD1/GRAPHIC/FONT/MEDFONT2.CFT", Common::kReadingFailed, false, "MEDFONT2.CFT" },
 		{ "no text box for the quick tips", true, -2, { "GRAPHIC/OTHER/TEXTBOX3.BM" }, nullptr, Common::kReadingFailed, false,
 		  "TEXTBOX3.BM" },
+		// The start-up art's archive: what is missing from it is missing for want of the pair.
+		{ "no data file of the start-up art's archive", true, -2, { "CD1/QUORVAN.DAT" }, nullptr, Common::kReadingFailed,
+		  false, "CD1/QUORVAN.DAT is missing" },
+		{ "no index of the start-up art's archive", true, -2, { "CD1/INDEX.001" }, nullptr, Common::kReadingFailed, false,
+		  "CD1/INDEX.001 is missing" },
+		{ "neither file of the start-up art's archive", true, -2, { "CD1/INDEX.001", "CD1/QUORVAN.DAT" }, nullptr,
+		  Common::kReadingFailed, false, "neither CD1/INDEX.001 nor CD1/QUORVAN.DAT" },
+		{ "a damaged index of the start-up art's archive", true, -2, {}, "CD1/INDEX.001", Common::kReadingFailed, false,
+		  "CD1/INDEX.001 holds no archive record" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -161,9 +187,11 @@ TEST(QuorvaineRun, SettingsAndMissingFiles) {
 			ConfMan.setInt("save_slot", c.saveSlot);
 		GameBuilder game = GameBuilder::standardGame();
 		for (const char *name : c.removed)
-			ASSERT_TRUE(game.remove(name)) << name;
-		if (c.damaged)
+			ASSERT_TRUE(dropFile(game, name)) << name;
+		if (c.damaged) {
+			dropFile(game, c.damaged);
 			game.addFile(c.damaged, Bytes({ 'C', 'F', 'T' }));
+		}
 		g_gui.clearRecords();
 		FlowProbe probe;
 		Common::Error result;

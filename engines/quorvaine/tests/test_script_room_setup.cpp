@@ -79,6 +79,7 @@ TEST_F(RoomSetupTest, ResolutionCases) {
 		{ "pair", "", "", true, false, "", "", 0, -1, "", 1.0f, "" },
 		{ "target", "NOWHERE", "", true, false, "", "", 0, -1, "", 1.0f, "" },
 		{ "room", "", "NOWHERE", true, false, "", "", 0, -1, "", 1.0f, "" },
+		{ "pair", "NOWHERE", "NOWHERE", true, false, "", "", 0, -1, "", 1.0f, "" },
 	};
 	for (const Case &c : cases) {
 		if (!strcmp(c.how, "pair")) {
@@ -87,6 +88,7 @@ TEST_F(RoomSetupTest, ResolutionCases) {
 		_script.setRuntimeFlagValue("DAY_FLAG", c.dayFlag);
 		RoomSetupState state;
 		state.roomName = "stale";
+		Testing::WarningLog warnings;
 		bool ok;
 		if (!strcmp(c.how, "target"))
 			ok = _script.resolveRoomSetupState(c.entrance, state, *_resources);
@@ -104,6 +106,11 @@ TEST_F(RoomSetupTest, ResolutionCases) {
 		EXPECT_EQ(c.background, state.backgroundObjectId) << label.c_str();
 		EXPECT_FLOAT_EQ(c.brightness, state.brightness) << label.c_str();
 		EXPECT_EQ(c.objects, ids(state.roomObjects)) << label.c_str();
+		// A room the town does not declare is told naming the town script, which lacks it.
+		if (!c.ok && (c.entrance[0] || c.room[0])) {
+			ASSERT_EQ(warnings.messages.size(), 1u) << label.c_str();
+			EXPECT_TRUE(warnings.messages[0].contains("QUORVAN.SCR")) << warnings.messages[0].c_str();
+		}
 	}
 }
 

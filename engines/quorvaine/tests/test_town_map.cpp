@@ -201,11 +201,17 @@ TEST(QuorvaineTownMap, MissingPicturesKeepTheMapShut) {
 		ASSERT_TRUE(game.remove(part)) << part;
 		int code = -1;
 		Common::String destination = "unset", music;
+		Common::StringArray told;
 		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			Testing::WarningLog warnings;
 			code = flow.runTownMapSelector("MAP_A", destination).getCode();
 			music = engine.getMusicPath();
+			told = warnings.messages;
 		})) << part;
 		EXPECT_EQ(code, 11) << part;
+		// The warning the error stopping the game carries names the file.
+		ASSERT_FALSE(told.empty()) << part;
+		EXPECT_TRUE(told.back().contains(part + 4)) << told.back().c_str();
 		EXPECT_EQ(destination, "") << part;
 		EXPECT_FALSE(music.equalsIgnoreCase("SOUND/MUSIC/MENACE.CMP")) << part;
 	}
