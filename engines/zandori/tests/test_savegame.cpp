@@ -909,4 +909,22 @@ TEST(ZandoriSaveMoments, TheGamesOwnMenuSavesFromItsButtonAndALoadLeavesIt) {
 	EXPECT_EQ(320, m.z()._ormund._y);
 }
 
+// The credits page the menu shows waits for a click; a game the host's menu loads meanwhile
+// ends the page and the menu, and the next click is the loaded game's.
+TEST(ZandoriSaveMoments, AGameLoadedOverTheCreditsPageIsPlayedFromTheGameScreen) {
+	GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
+	Moments m;
+	// Saved at once; the menu opened and its credits button clicked; the host's menu loads that
+	// save; then a click to walk.
+	m.play(Moments::hostMenu(100, "GlobalMenu.Save") + "300 rclick 320 200\n800 click 230 300\n" +
+	           Moments::hostMenu(1500, "GlobalMenu.Load") + "3000 click 500 320\n",
+	       1000);
+	EXPECT_EQ(Common::Array<int>{ 1 }, m.slots());
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
+	EXPECT_EQ(1, m.z()._loadCount);
+	EXPECT_FALSE(m.z()._menuManager->_isOpen);
+	EXPECT_EQ(500, m.z()._ormund._x);
+	EXPECT_EQ(320, m.z()._ormund._y);
+}
+
 } // End of anonymous namespace
