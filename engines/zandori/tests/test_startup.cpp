@@ -247,7 +247,8 @@ TEST(ZandoriStartUp, ARoomFileWithoutTheFirstRoomStopsTheGame) {
 	};
 	const Case cases[] = {
 		{ "empty", 0 },
-		{ "the directory only", 56 * 104 }, // 56 rooms of 104 bytes
+		{ "the directory only", (off_t)smallWorld().rooms.size() * 104 }, // 104 bytes a room
+		{ "cut inside the first room's data", 5000 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
