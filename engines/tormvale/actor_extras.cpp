@@ -30,7 +30,8 @@ void TormvaleEngine::setActorAltAnimationAtPos(int16 actorIndex, int16 altSlot, 
                                                int16 y) {
 	Actor &actor = getActor(actorIndex);
 	if (altSlot < 0 || altSlot >= _altActorAnimations.count() || _altActorAnimations[altSlot].resourceIndex == -1)
-		error("TormvaleEngine::setActorAltAnimationAtPos() No alternate animation %d", altSlot);
+		error("%sTormvaleEngine::setActorAltAnimationAtPos() No alternate animation %d", scriptDataPrefix().c_str(),
+		      altSlot);
 	actor.altAnimationIndex = altSlot;
 	Common::swap(actor.resourceIndex, _altActorAnimations[altSlot].resourceIndex);
 	ActorSprite sprite = _actorSprites[actorIndex];

@@ -43,7 +43,7 @@ bool TormvaleEngine::isActorUsed(int16 actorIndex) const {
 
 Actor &TormvaleEngine::getActor(int16 actorIndex) {
 	if (!isActorUsed(actorIndex))
-		error("TormvaleEngine::getActor() No actor %d", actorIndex);
+		error("%sTormvaleEngine::getActor() No actor %d", scriptDataPrefix().c_str(), actorIndex);
 	return _actors[actorIndex];
 }
 

@@ -227,7 +227,7 @@ void TormvaleEngine::actorEntersScene(int16 prevModuleIndex, int16 prevSceneInde
 int16 TormvaleEngine::addSceneItem(int16 itemIndex, int16 nodeIndex) {
 	const int16 slot = _sceneItems.getFreeSlot();
 	if (itemIndex < 0 || itemIndex >= _inventoryItems.count() || _inventoryItems[itemIndex].isEmpty())
-		error("TormvaleEngine::addSceneItem() No inventory item %d", itemIndex);
+		error("%sTormvaleEngine::addSceneItem() No inventory item %d", scriptDataPrefix().c_str(), itemIndex);
 	const InventoryItem &item = _inventoryItems[itemIndex];
 	Common::String pakName;
 	int16 pakSlot;

@@ -24,6 +24,20 @@ const uint64 kMaxInitScriptWork = kMaxBurstWork;
 const int kMaxInitScriptWaitSteps = 1000;
 const uint64 kScreenWorkPerStep = 64;
 
+// Marks the script whose instruction runs for as long as it runs, also when it ends in an
+// error; an instruction that enters a scene runs other scripts' instructions inside it.
+class InstructionScope {
+public:
+	InstructionScope(const Script *&running, const Script *script) : _running(running), _outer(running) {
+		_running = script;
+	}
+	~InstructionScope() { _running = _outer; }
+
+private:
+	const Script *&_running;
+	const Script *_outer;
+};
+
 } // End of anonymous namespace
 
 Common::String Script::origin() const {
@@ -75,9 +89,18 @@ ScriptProgram &TormvaleEngine::getScriptProgram(int16 programIndex) {
 
 Script &TormvaleEngine::getScript(int16 programIndex, int16 scriptIndex) {
 	ScriptProgram &p = getScriptProgram(programIndex);
-	if (scriptIndex < 0 || scriptIndex >= ScriptProgram::kScriptCount)
-		error("TormvaleEngine::getScript() No script %d in program %d", scriptIndex, programIndex);
+	if (scriptIndex < 0 || scriptIndex >= ScriptProgram::kScriptCount) {
+		// The number is the program's own data, or that of the script running.
+		Common::String from = scriptDataPrefix();
+		if (from.empty() && p.resource)
+			from = p.resource->getOrigin() + ": ";
+		error("%sTormvaleEngine::getScript() No script %d in program %d", from.c_str(), scriptIndex, programIndex);
+	}
 	return p.scripts[scriptIndex];
+}
+
+Common::String TormvaleEngine::scriptDataPrefix() const {
+	return _scriptInInstruction ? _scriptInInstruction->origin() + ": " : Common::String();
 }
 
 void TormvaleEngine::clearScriptPrograms() {
@@ -184,7 +207,10 @@ void TormvaleEngine::runCurrentScript() {
 		switch (s->status) {
 		case kScriptRunning: {
 			const int16 word = s->readInt16();
-			_scriptOpcodes->execOpcode(s, (byte)(word & 0xFF));
+			{
+				InstructionScope scope(_scriptInInstruction, s);
+				_scriptOpcodes->execOpcode(s, (byte)(word & 0xFF));
+			}
 			if (_currScriptIndex == _leaveSceneScriptIndex && _currScriptProgramIndex == _leaveSceneScriptProgram &&
 			    s->status == kScriptFree) {
 				stopScriptProgram(_currScriptProgramIndex);
@@ -226,7 +252,8 @@ void TormvaleEngine::runCurrentScript() {
 				s->status = kScriptRunning;
 				if (_dialogSelectedKeyword != -1) {
 					if (s->codeEnd - s->ip < 4)
-						error("TormvaleEngine::runCurrentScript() The dialog's jump runs past the end of the script");
+						error("%s: TormvaleEngine::runCurrentScript() The dialog's jump runs past the end of the script",
+						      s->origin().c_str());
 					s->ip += 4;
 				}
 			}

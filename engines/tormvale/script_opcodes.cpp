@@ -651,7 +651,7 @@ int16 ScriptOpcodes::op_sleep(Script *script) {
 int16 ScriptOpcodes::op_syncScript(Script *script) {
 	const int16 syncScriptNumber = readExpr(script, "syncScriptNumber");
 	if (syncScriptNumber < 0 || syncScriptNumber >= ScriptProgram::kScriptCount)
-		error("ScriptOpcodes::op_syncScript() No script %d to meet", syncScriptNumber);
+		error("%s: ScriptOpcodes::op_syncScript() No script %d to meet", script->origin().c_str(), syncScriptNumber);
 	script->syncScriptIndex = syncScriptNumber;
 	script->status = kScriptWaitSync;
 	return syncScriptNumber;
@@ -1554,7 +1554,7 @@ int16 ScriptOpcodes::op_actor21E0D(Script *script) {
 	const int16 frameIndex = readExpr(script, "frameIndex");
 	const int16 scriptIndex = readExpr(script, "scriptIndex");
 	if (scriptIndex < 0 || scriptIndex >= ScriptProgram::kScriptCount)
-		error("ScriptOpcodes::op_actor21E0D() No script %d", scriptIndex);
+		error("%s: ScriptOpcodes::op_actor21E0D() No script %d", script->origin().c_str(), scriptIndex);
 	_vm->playActorFrameListOnce(actorIndex, frameListIndex);
 	script->status = kScriptWaitActor;
 	script->actorIndex = script->waitActorIndex = actorIndex;

@@ -246,6 +246,8 @@ public:
 	// Script programs and the runner.
 	ScriptProgram &getScriptProgram(int16 programIndex);
 	Script &getScript(int16 programIndex, int16 scriptIndex);
+	// "ORIGIN: " of the script whose instruction runs, or nothing.
+	Common::String scriptDataPrefix() const;
 	void clearScriptPrograms();
 	void clearScriptProgram(int16 programIndex);
 	int16 loadScriptProgram(const Common::String &pakName, int16 pakSlot, int16 programIndex);
@@ -694,6 +696,9 @@ public:
 	Common::ScopedPtr<ScriptOpcodes> _scriptOpcodes;
 	Script *_currScript;
 	int16 _currScriptProgramIndex, _currScriptIndex;
+	// The script whose instruction runs (null between instructions): an error about a value it
+	// handed over names the script's data.
+	const Script *_scriptInInstruction = nullptr;
 	bool _scriptContinueFlag;
 	uint64 _scriptSteps = 0;
 	bool _playMuxPending, _endSequence;

@@ -48,7 +48,7 @@ int16 TormvaleEngine::addZone(int16 x1, int16 y1, int16 x2, int16 y2, int16 mous
 int16 TormvaleEngine::addFollowingZone(int8 zoneType, int16 actorIndex, int16 mouseCursor,
                                        const Common::String &pakName, int16 pakSlot, const Common::String &identifier) {
 	if (actorIndex < 0 || actorIndex >= _actorSprites.count())
-		error("TormvaleEngine::addFollowingZone() No actor %d", actorIndex);
+		error("%sTormvaleEngine::addFollowingZone() No actor %d", scriptDataPrefix().c_str(), actorIndex);
 	const int16 index = _zones.getFreeSlot();
 	Zone &zone = _zones[index];
 	zone.reset();
@@ -73,7 +73,7 @@ int16 TormvaleEngine::addActorZone(int16 actorIndex, int16 mouseCursor, const Co
 int16 TormvaleEngine::addItemZone(int16 sceneItemIndex, int16 mouseCursor, const Common::String &pakName, int16 pakSlot,
                                   const Common::String &identifier) {
 	if (sceneItemIndex < 0 || sceneItemIndex >= _sceneItems.count())
-		error("TormvaleEngine::addItemZone() No scene item %d", sceneItemIndex);
+		error("%sTormvaleEngine::addItemZone() No scene item %d", scriptDataPrefix().c_str(), sceneItemIndex);
 	return addFollowingZone(Zone::kSceneItem, _sceneItems[sceneItemIndex].actorIndex, mouseCursor, pakName, pakSlot,
 	                        identifier);
 }

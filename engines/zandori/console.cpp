@@ -25,6 +25,10 @@ bool ZandoriConsole::cmdRoom(int argc, const char **argv) {
 		return true;
 	}
 	const int room = atoi(argv[1]);
+	if (!RoomManager::isGameRoom(room)) {
+		debugPrintf("The game has no room %d\n", room);
+		return true;
+	}
 	_engine->setScreenAndPrepare(room, kDirDown);
 	debugPrintf("Loaded room %d\n", room);
 	return true;

@@ -51,10 +51,13 @@ void GraphicsManager::placeStickersSecondPass() {
 }
 
 void GraphicsManager::placeSticker(const Sticker &sticker, const ByteBuffer &pixels) {
-	Common::Rect r(sticker._x, sticker._y, sticker._x + sticker._w, sticker._y + sticker._h);
-	r.clip(Common::Rect(kScreenW, kScreenH));
-	if (r.isEmpty() || pixels.size() < (uint32)sticker._w * sticker._h)
+	// The corner's numbers take 16 bits without a sign, more than a rectangle holds: the sticker
+	// is clipped to the screen before one is made.
+	const int left = sticker._x, top = sticker._y;
+	const int right = MIN<int>(left + sticker._w, kScreenW), bottom = MIN<int>(top + sticker._h, kScreenH);
+	if (left >= right || top >= bottom || pixels.size() < (uint32)sticker._w * sticker._h)
 		return;
+	const Common::Rect r((int16)left, (int16)top, (int16)right, (int16)bottom);
 	Graphics::ManagedSurface &dst = g_engine->_compositeBuffer;
 	for (int y = r.top; y < r.bottom; y++) {
 		const byte *src = pixels.data() + (y - sticker._y) * sticker._w + (r.left - sticker._x);

@@ -788,7 +788,10 @@ void MenuManager::showCredits() {
 		                   kCreditsStripH, 255);
 	}
 	_screen->blitFrom(_compose);
-	while (!Engine::shouldQuit() && !_events->_leftClicked && !_events->_rightClicked) {
+	// A game the host's menu loads meanwhile ends the page (and the menu) at once.
+	const uint32 loads = g_engine->_loadCount;
+	while (!Engine::shouldQuit() && !_events->_leftClicked && !_events->_rightClicked &&
+	       g_engine->_loadCount == loads) {
 		_events->pollEvent();
 		_screen->makeAllDirty();
 		_screen->update();

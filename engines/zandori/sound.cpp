@@ -139,11 +139,11 @@ bool SoundManager::loadSoundIndex(Common::SeekableReadStream &pack) {
 
 void SoundManager::loadSoundIndex() {
 	Common::File file;
+	// The game plays on without its sound effects; the player learns why.
 	if (!file.open(kPackName)) {
-		debug("Failed to open SONIDOS.DAT");
+		warning("Failed to open SONIDOS.DAT: the game has no sound effects");
 		return;
 	}
-	// The game plays on without its sound effects; the player learns why.
 	if (!loadSoundIndex(file))
 		warning("SONIDOS.DAT has invalid magic: the game has no sound effects");
 }

@@ -224,12 +224,22 @@ TEST_F(TormvaleVM, BadByteCodeNamesItsProgram) {
 		{ "operand past the end", a().op(k_op_add).k(1), "KSVGA.KRO: SM02 slot 2: Script::read()" },
 		{ "jump past the end", a().op(k_op_jumpRel).w(1), "KSVGA.KRO: SM02 slot 2: ScriptOpcodes::jump()" },
 		{ "expressions nested without end", nested(300), "KSVGA.KRO: SM02 slot 2: ScriptOpcodes::evaluate()" },
+		// Script numbers handed over by the program: a program holds scripts 0 to 49.
+		{ "script -1 started", a().op(k_op_startScript).k(-1),
+		  "KSVGA.KRO: SM02 slot 2: TormvaleEngine::getScript() No script -1 in program 0" },
+		{ "script 50 stopped", a().op(k_op_stopScript).k(50),
+		  "KSVGA.KRO: SM02 slot 2: TormvaleEngine::getScript() No script 50 in program 0" },
+		{ "script 50 met", a().op(k_op_syncScript).k(50), "KSVGA.KRO: SM02 slot 2: ScriptOpcodes::op_syncScript()" },
 	};
 	for (const auto &c : cases) {
 		TormvaleEngine &e = start({ a(), c.code });
 		e.startScript(0, 1);
 		EXPECT_TRUE(Testing::expectFatalError([&] { e.runScripts(0); }, c.message)) << c.name;
 	}
+	// A number the program left for later (a zone's action, say) names the program as well.
+	TormvaleEngine &e = start({ a(), a() });
+	EXPECT_TRUE(Testing::expectFatalError(
+	    [&] { e.startScript(0, 60); }, "KSVGA.KRO: SM02 slot 2: TormvaleEngine::getScript() No script 60 in program 0"));
 }
 
 TEST_F(TormvaleVM, JumpsAndConditions) {

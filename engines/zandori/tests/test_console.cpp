@@ -70,6 +70,17 @@ TEST_F(ZandoriConsoleCommands, RoomEntersItFacingTheViewer) {
 	EXPECT_EQ(kDirDown, z()._ormund._direction);
 }
 
+// The two-room world has no room 5, nor any room past the game's 56: the console says so and
+// the game stays where it is.
+TEST_F(ZandoriConsoleCommands, RoomRefusesARoomTheGameLacks) {
+	for (const char *line : { "room 5", "room 56", "room -1" }) {
+		SCOPED_TRACE(line);
+		const Common::String number(strchr(line, ' ') + 1);
+		EXPECT_EQ("The game has no room " + number + "\n", type(line));
+		EXPECT_EQ(0, z()._roomManager->_currentRoom);
+	}
+}
+
 TEST_F(ZandoriConsoleCommands, GiveAddsItemsAndSelectsTheFirstIntoAnEmptyInventory) {
 	state().clearInventory();
 	state()._selectedItem = -1;

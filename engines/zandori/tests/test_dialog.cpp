@@ -261,6 +261,8 @@ struct ZandoriConversation : public ::testing::Test {
 		script = sampleConversation();
 		w.rooms[0].conversation = script.bytes;
 		w.goodbye = "So long";
+		// The room an action sends him to (the jail, 31) is a plain copy of room 1.
+		w.rooms.resize(32, w.rooms[1]);
 		ASSERT_TRUE(writeWorld(host.gameDir(), w));
 		host.system().setAudioCDManager(new FakeAudioCDManager());
 		host.system().setKeepAllFrames(false);

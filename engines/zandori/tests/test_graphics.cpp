@@ -50,8 +50,22 @@ TEST(ZandoriGraphics, StickersAreClippedToTheScreen) {
 	EXPECT_EQ(1u, z._compositeBuffer.getPixel(638, 398));
 	EXPECT_EQ(2u, z._compositeBuffer.getPixel(639, 398));
 	EXPECT_EQ(6u, z._compositeBuffer.getPixel(639, 399));
-	st._x = 700; // wholly off the screen: nothing
-	z._graphicsManager->placeSticker(st, pixels);
+	// Wholly off the screen, however far (a corner's numbers are 16 bits without a sign): nothing.
+	const struct {
+		uint16 x, y;
+	} offScreen[] = { { 700, 10 }, { 10, 400 }, { 32767, 10 }, { 32768, 10 }, { 65535, 10 }, { 10, 40000 }, { 65535, 65535 } };
+	for (const auto &c : offScreen) {
+		SCOPED_TRACE(Common::String::format("at %u, %u", c.x, c.y).c_str());
+		z._compositeBuffer.clear(0);
+		st._x = c.x;
+		st._y = c.y;
+		z._graphicsManager->placeSticker(st, pixels);
+		bool drawn = false;
+		for (int y = 0; y < 400 && !drawn; y++)
+			for (int x = 0; x < 640 && !drawn; x++)
+				drawn = z._compositeBuffer.getPixel(x, y) != 0;
+		EXPECT_FALSE(drawn);
+	}
 	// Room 3 places sticker 14 a second time; other rooms do not.
 	z._roomManager->_currentRoomStickers.push_back(Sticker{ 14, 10, 10, 1, 1 });
 	z._roomManager->_stickerPixels.push_back(ByteBuffer{ 77 });

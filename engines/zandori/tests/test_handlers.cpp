@@ -56,6 +56,8 @@ WorldDef handlerWorld() {
 	w.rooms[0].sfx[2] = 3;
 	for (int i = 1; i <= 3; i++)
 		w.sounds.push_back(PackEntry{ SOUND_FILENAMES[i], rawSound(20000) });
+	// The rooms the handlers send him to (39, say) are plain copies of room 1.
+	w.rooms.resize(40, w.rooms[1]);
 	return w;
 }
 

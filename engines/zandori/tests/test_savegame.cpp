@@ -798,6 +798,15 @@ struct Moments {
 		engine.reset(host.createEngine(meta, zandoriGameDescription()));
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), frames).getCode());
 	}
+	// Saved through the host's menu at 100 ms; then the events before, the host's menu loading that
+	// save at loadAt and the events after: the one load is taken without an error.
+	void playWithALoad(const Common::String &before, uint32 loadAt, const Common::String &after, uint32 frames) {
+		GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
+		play(hostMenu(100, "GlobalMenu.Save") + before + hostMenu(loadAt, "GlobalMenu.Load") + after, frames);
+		EXPECT_EQ(Common::Array<int>{ 1 }, slots());
+		EXPECT_TRUE(g_gui.getErrorLog().empty());
+		EXPECT_EQ(1, z()._loadCount);
+	}
 	// The slots saved so far.
 	Common::Array<int> slots() const {
 		Common::Array<int> found;
@@ -869,16 +878,10 @@ TEST(ZandoriSaveMoments, TheHostsMenuSavesWhatTheGameCanCarryAndSaysWhyNotElse) 
 // A game loaded starts with nothing held: a long press made before the host's menu loads a save
 // neither opens the verb balloon in the loaded game nor, when let go, does the verb it lands on.
 TEST(ZandoriSaveMoments, AnInputHeldAcrossALoadIsNoInputToTheLoadedGame) {
-	GUI::SaveLoadChooser::setScriptedChoice(-1); // the script's keys choose
 	Moments m;
 	// Saved before the press; the press held over the sprite, the balloon open, when the menu
 	// loads that save; let go on TALK.
-	m.play(Moments::hostMenu(100, "GlobalMenu.Save") + "300 ldown 310 165\n" +
-	           Moments::hostMenu(600, "GlobalMenu.Load") + "800 lup 284 134\n",
-	       300);
-	EXPECT_EQ(Common::Array<int>{ 1 }, m.slots());
-	EXPECT_TRUE(g_gui.getErrorLog().empty());
-	EXPECT_EQ(1, m.z()._loadCount);
+	m.playWithALoad("300 ldown 310 165\n", 600, "800 lup 284 134\n", 300);
 	EXPECT_EQ(0, m.z()._actionPopup._isActive);
 	EXPECT_FALSE(m.z()._queuedAction.pending);
 	EXPECT_TRUE(m.said().empty()) << "the talk the release landed on began";
@@ -905,6 +908,18 @@ TEST(ZandoriSaveMoments, TheGamesOwnMenuSavesFromItsButtonAndALoadLeavesIt) {
 	          GUI::MessageDialog::lastMessage());
 	EXPECT_TRUE(g_gui.getErrorLog().empty());
 	// The click walked him on the game screen to where it was made.
+	EXPECT_EQ(500, m.z()._ormund._x);
+	EXPECT_EQ(320, m.z()._ormund._y);
+}
+
+// The credits page the menu shows waits for a click; a game the host's menu loads meanwhile
+// ends the page and the menu, and the next click is the loaded game's.
+TEST(ZandoriSaveMoments, AGameLoadedOverTheCreditsPageIsPlayedFromTheGameScreen) {
+	Moments m;
+	// The menu opened and its credits button clicked; the host's menu loads the save made
+	// before; then a click to walk.
+	m.playWithALoad("300 rclick 320 200\n800 click 230 300\n", 1500, "3000 click 500 320\n", 1000);
+	EXPECT_FALSE(m.z()._menuManager->_isOpen);
 	EXPECT_EQ(500, m.z()._ormund._x);
 	EXPECT_EQ(320, m.z()._ormund._y);
 }

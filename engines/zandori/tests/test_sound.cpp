@@ -2,6 +2,7 @@
 // manager, on the host's mixer and a recording CD manager.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
@@ -65,6 +66,13 @@ TEST_F(ZandoriSound, ReadsThePackDirectory) {
 	ASSERT_EQ(1u, log.messages.size());
 	EXPECT_TRUE(log.messages[0].hasPrefix("SONIDOS.DAT has invalid magic")) << log.messages[0].c_str();
 	EXPECT_TRUE(other._soundIndex.empty());
+	// So does a pack that is not there at all.
+	ASSERT_EQ(0, unlink((host.gameDir() + "/SONIDOS.DAT").c_str()));
+	SoundManager none(host.mixer(), cd);
+	none.loadSoundIndex();
+	ASSERT_EQ(2u, log.messages.size());
+	EXPECT_TRUE(log.messages[1].hasPrefix("Failed to open SONIDOS.DAT")) << log.messages[1].c_str();
+	EXPECT_TRUE(none._soundIndex.empty());
 
 	// A directory that ends before the sounds it counts keeps those it holds, and says so.
 	Common::Array<PackEntry> two;
@@ -77,9 +85,9 @@ TEST_F(ZandoriSound, ReadsThePackDirectory) {
 	SoundManager third(host.mixer(), cd);
 	third.loadSoundIndex();
 	EXPECT_EQ(1u, third._soundIndex.size());
-	ASSERT_EQ(2u, log.messages.size());
+	ASSERT_EQ(3u, log.messages.size());
 	EXPECT_EQ("SONIDOS.DAT: the directory lists 3 sounds but ends after 1; the others are left out",
-	          log.messages[1]);
+	          log.messages[2]);
 	Common::forgetFileWarnings();
 }
 

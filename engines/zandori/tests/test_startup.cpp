@@ -2,6 +2,7 @@
 // clock and input events.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
@@ -234,6 +235,27 @@ TEST(ZandoriStartUp, MissingFilesStopTheGame) {
 		w.omit.push_back(c.file);
 		GameRun r(w);
 		EXPECT_TRUE(Testing::expectFatalError([&] { r.run(10); }, c.message));
+	}
+}
+
+// A room file cut before the first room's data, or emptied, still opens; the game must stop
+// naming it rather than play on in a room it has nothing of (a black screen without a way out).
+TEST(ZandoriStartUp, ARoomFileWithoutTheFirstRoomStopsTheGame) {
+	struct Case {
+		const char *what;
+		off_t cut;
+	};
+	const Case cases[] = {
+		{ "empty", 0 },
+		{ "the directory only", (off_t)smallWorld().rooms.size() * 104 }, // 104 bytes a room
+		{ "cut inside the first room's data", 5000 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		GameRun r;
+		ASSERT_EQ(0, truncate((r.host.gameDir() + "/ORMUND.1").c_str(), c.cut));
+		EXPECT_TRUE(Testing::expectFatalError(
+		    [&] { r.run(10); }, "ZandoriEngine::setScreenAndPrepare(): ORMUND.1 has no data for room 0"));
 	}
 }
 
