@@ -45,6 +45,8 @@ RTFResource *QuonEngine::openRTF(const Common::String &fileName) {
 	uint32 tableSize = READ_BE_UINT32(header + 4);
 	// The stream count is a 16-bit number: a larger table is not one of ours either.
 	if (READ_BE_UINT32(header) != kAVMap || tableSize % 4 != 0 || tableSize / 4 > 0x7FFF) {
+		// The callers go on without the animations: the player learns which file held them.
+		Common::fileWarning(fileName, "QuonEngine::openRTF(): The file has no table of animation streams");
 		_xp->closeFile(file);
 		return nullptr;
 	}

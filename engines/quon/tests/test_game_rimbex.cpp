@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/textconsole.h"
 #include "common/config-manager.h"
 #include "common/endian.h"
 #include "backends/headless/headless-system.h"
@@ -298,7 +299,14 @@ TEST(QuonRimbexStart, FailedStartsLeaveTheRecordsAlone) {
 		level.spoilt = spoilt;
 		RimbexRig r(level);
 		r.xp->startTimer(1);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
 		EXPECT_EQ(r.e->rimbexGame(8), 8) << spoilt;
+		// The show does not start, and the player is told which file kept it.
+		EXPECT_EQ(log.messages.size(), 1u) << spoilt;
+		if (!log.messages.empty()) {
+			EXPECT_TRUE(log.messages[0].hasPrefix(Common::String(spoilt) + ": ")) << log.messages[0].c_str();
+		}
 		EXPECT_TRUE(r.record("RimbexBF").empty()) << spoilt;
 		EXPECT_TRUE(r.record("RimbexBFStatic").empty()) << spoilt;
 		EXPECT_EQ(r.e->_games[FestrelEngine::kRimbex].lib, nullptr);
