@@ -311,6 +311,20 @@ TEST(QuonRimbexStart, FailedStartsLeaveTheRecordsAlone) {
 		EXPECT_TRUE(r.record("RimbexBFStatic").empty()) << spoilt;
 		EXPECT_EQ(r.e->_games[FestrelEngine::kRimbex].lib, nullptr);
 	}
+	// A library whose tables are cut short: each is refused, told once naming the library.
+	{
+		RimbexLevel level;
+		level.tablesCut = true;
+		RimbexRig r(level);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		r.xp->startTimer(1);
+		EXPECT_EQ(r.e->rimbexGame(8), 8);
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix("rimbex.qnb: FestrelEngine::initRimbex(): The member "))
+		    << log.messages[0].c_str();
+		EXPECT_EQ(r.e->_games[FestrelEngine::kRimbex].lib, nullptr);
+	}
 	// A stored record of another size is not read over the buffer.
 	RimbexRig r;
 	const byte big[4] = { 0, 3, 0, 3 };

@@ -147,7 +147,8 @@ bool FestrelEngine::takeRimbexMembers(const int16 (&members)[kRimbexMembers]) {
 	for (int i = 0; i < kRimbexMembers; i++) {
 		*addresses[i] = memberAddr(lib, members[i]);
 		if (!*addresses[i] || memberSize(lib, members[i]) < bytes[i]) {
-			warning("FestrelEngine::initRimbex(): The member %d is missing or too small", members[i]);
+			Common::fileWarning(libName(lib), "FestrelEngine::initRimbex(): The member %d is missing or too small",
+			                    members[i]);
 			complete = false;
 		}
 	}
