@@ -229,7 +229,8 @@ bool FestrelEngine::initRimbex() {
 			_rimbexRepeatButton = record;
 		int16 count = field(record, kCount);
 		if (count < 0 || count > kColorLimit) {
-			warning("FestrelEngine::initRimbex(): The button has %d colors, more than %d", count, kColorLimit);
+			Common::fileWarning(libName(_games[kRimbex].lib), "FestrelEngine::initRimbex(): The button has %d colors, more than %d",
+			                    count, kColorLimit);
 			count = count < 0 ? 0 : kColorLimit;
 			WRITE_UINT16(record + kCount, (uint16)count);
 		}
@@ -444,7 +445,8 @@ void FestrelEngine::setScoreLights(int16 mask) {
 			continue;
 		}
 		if (count > 5) {
-			warning("FestrelEngine::setScoreLights(): The light color count %d is too large", count);
+			Common::fileWarning(libName(_games[kRimbex].lib),
+			                    "FestrelEngine::setScoreLights(): The light color count %d is too large", count);
 			count = 5;
 		}
 		for (int i = 0; i < count; i++)
