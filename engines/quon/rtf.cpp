@@ -231,8 +231,9 @@ bool QuonEngine::readPacket() {
 	if (!_rtf.packet) {
 		// A packet larger than the whole ring could never be placed: the stream ends here.
 		if ((uint64)size + kBlockReserve + 3 > _rtf.ringSize) {
-			warning("QuonEngine::readPacket(): a packet of %u bytes does not fit the ring of %u bytes", size,
-			        _rtf.ringSize);
+			Common::fileWarning(file ? Common::String(file->getName()) : Common::String(),
+			                    "QuonEngine::readPacket(): a packet of %u bytes does not fit the ring of %u bytes", size,
+			                    _rtf.ringSize);
 			_rtf.inPacket = 0;
 			return false;
 		}

@@ -226,7 +226,8 @@ TEST_F(QuonAV, PacketLargerThanTheRingEndsTheStream) {
 	RTFResource *r = open(w);
 	Bytes ring(1000);
 	ASSERT_TRUE(e.playRTF(r, 0, ring.data(), ring.size()));
-	Testing::WarningLog log("QuonEngine::readPacket()");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("anim.av: QuonEngine::readPacket()");
 	int handed = 0, steps = 0;
 	RTFPacket *out;
 	while (e.maintainRTF(false, &out) && steps++ < 100)
