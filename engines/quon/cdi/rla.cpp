@@ -147,7 +147,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 	};
 
 	if (dsOpen(&_rlaFile, name, first, areaA, sizeA / 2048) == -1) {
-		warning("QuonEngine::initRla(): Cannot open the disc file");
+		discReadWarning("QuonEngine::initRla(): Cannot open the disc file");
 		return -1;
 	}
 	const byte *record = _rlaFile.dataRecord;
@@ -167,7 +167,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 
 	if (label != 0) {
 		if (dsLoadRtrMap(&_rlaFile, label, areaA, sizeA / 2048) == -1) {
-			warning("QuonEngine::initRla(): Cannot load the record map 0x%X", (uint32)label);
+			discReadWarning("QuonEngine::initRla(): Cannot load the record map 0x%X", (uint32)label);
 			return failed();
 		}
 		takeA(mapSize((uint32)label & 0xFFFF));
@@ -175,7 +175,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 		const uint16 count = _rlaFile.dataRecordSize >= 12 ? READ_BE_UINT16(record + 10) : 0;
 		for (int i = 0; i < count; i++) {
 			if (dsLoadRtrMap(&_rlaFile, ((int32)first << 16) + i, areaA, sizeA / 2048) == -1) {
-				warning("QuonEngine::initRla(): Cannot load the record map %d", i);
+				discReadWarning("QuonEngine::initRla(): Cannot load the record map %d", i);
 				return failed();
 			}
 			takeA(mapSize(i));

@@ -212,6 +212,19 @@ TEST(QuonRla, PressesInterruptByMode) {
 	}
 }
 
+// A player who quits while the animation's file opens gives its reads up: nothing is wrong with
+// the file, and nothing is told.
+TEST(QuonRla, AQuitWhileTheFileOpensIsNoFault) {
+	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
+		Animation a(e, host, { rlaPicture(3) });
+		ASSERT_TRUE(host.loadEventScript("0 quit\n"));
+		Testing::WarningLog log;
+		EXPECT_EQ(a.init(0), -1);
+		EXPECT_TRUE(e.shouldQuit());
+		EXPECT_EQ(log.messages.size(), 0u) << (log.messages.empty() ? "" : log.messages[0].c_str());
+	});
+}
+
 TEST(QuonRla, AStopRequestAbortsThePlay) {
 	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
 		Animation a(e, host, { rlaPicture(3), rlaPicture(4), rlaPicture(5), rlaPicture(6) });

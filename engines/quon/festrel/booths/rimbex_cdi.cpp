@@ -302,7 +302,7 @@ bool FestrelEngine::initRimbexCDi() {
 
 void FestrelEngine::openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uint32 sizeB) {
 	if (dsOpen(&_rimbexDiscFile, "rimbex.rtf", 0, areaA, sizeA / kSector) == -1) {
-		warning("FestrelEngine::initRimbex(): The disc file could not be opened");
+		discReadWarning("FestrelEngine::initRimbex(): The disc file could not be opened");
 		return;
 	}
 	const byte *record = areaA;
@@ -323,7 +323,7 @@ void FestrelEngine::openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uin
 		const uint32 mapBytes = entry + 20 <= recordBytes ? READ_BE_UINT16(record + entry + 12) : ~0u;
 		if (mapBytes > sizeA ||
 		    dsPreloadRtrMap(&_rimbexDiscFile, (int32)discLabel(0x20C9, n), areaA, sizeA / kSector) == -1) {
-			warning("FestrelEngine::initRimbex(): The record map %d could not be loaded", n);
+			discReadWarning("FestrelEngine::initRimbex(): The record map %d could not be loaded", n);
 			dsClose(&_rimbexDiscFile);
 			return;
 		}
