@@ -309,6 +309,23 @@ int16 QuonEngine::doRla(uint32 startLabel, ControllerRecord *record) {
 		pumpSignals();
 	} while (_rlaPictureCount >= 0 && !shouldQuit());
 
+	// The pages the planes now show become the view ports' current ones.
+	auto leavePages = [&]() {
+		for (byte *vp : viewPorts) {
+			setViewPortFlipped(vp, true);
+			if (vp) {
+				const uint16 current = READ_BE_UINT16(vp + kVpCurrentPage);
+				WRITE_UINT32(vp + kVpPage, current < 3 ? READ_UINT32(vp + kVpPages + 4 * current) : 0);
+			}
+		}
+	};
+	// A quit gives the play up where it is: the pictures it did not bring are no fault of the
+	// file, and nothing is drawn from them.
+	if (shouldQuit()) {
+		leavePages();
+		return _rlaInterrupted;
+	}
+
 	RlaScreen screen{ *this };
 	byte *pageA = pagePicture(*this, viewPorts[0], kVpDisplayedPage);
 	byte *pageB = pagePicture(*this, viewPorts[1], kVpDisplayedPage);
@@ -402,14 +419,7 @@ int16 QuonEngine::doRla(uint32 startLabel, ControllerRecord *record) {
 		screen.showBitmap(0, pageA);
 		screen.showBitmap(1, pageB);
 	}
-
-	for (byte *vp : viewPorts) {
-		setViewPortFlipped(vp, true);
-		if (vp) {
-			const uint16 current = READ_BE_UINT16(vp + kVpCurrentPage);
-			WRITE_UINT32(vp + kVpPage, current < 3 ? READ_UINT32(vp + kVpPages + 4 * current) : 0);
-		}
-	}
+	leavePages();
 	return _rlaInterrupted;
 }
 
