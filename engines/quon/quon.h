@@ -200,6 +200,9 @@ public:
 	// A file of the disc could not be opened or read: the disc-error callback is told, with the
 	// file's name (empty when it is not known) in _dsErrorFile.
 	void dsDiscError(const Common::String &fileName);
+	// Warns that a file of the disc could not be opened or its maps read, unless the player is
+	// quitting: the reads are given up then, and nothing is wrong with the file.
+	void discReadWarning(const char *format, ...) const GCC_PRINTF(2, 3);
 	static void dsCallback(uint32 reason, DsBufferDone callback, DsBuffer *buffer);
 	static void dsCallback(uint32 reason, DsCallback callback, uint32 status);
 	static void dsCallback(uint32 reason, DsSeekCallback callback, DsStatBlock *block);

@@ -45,6 +45,8 @@ RTFResource *QuonEngine::openRTF(const Common::String &fileName) {
 	uint32 tableSize = READ_BE_UINT32(header + 4);
 	// The stream count is a 16-bit number: a larger table is not one of ours either.
 	if (READ_BE_UINT32(header) != kAVMap || tableSize % 4 != 0 || tableSize / 4 > 0x7FFF) {
+		// The callers go on without the animations: the player learns which file held them.
+		Common::fileWarning(fileName, "QuonEngine::openRTF(): The file has no table of animation streams");
 		_xp->closeFile(file);
 		return nullptr;
 	}
@@ -229,8 +231,9 @@ bool QuonEngine::readPacket() {
 	if (!_rtf.packet) {
 		// A packet larger than the whole ring could never be placed: the stream ends here.
 		if ((uint64)size + kBlockReserve + 3 > _rtf.ringSize) {
-			warning("QuonEngine::readPacket(): a packet of %u bytes does not fit the ring of %u bytes", size,
-			        _rtf.ringSize);
+			Common::fileWarning(file ? Common::String(file->getName()) : Common::String(),
+			                    "QuonEngine::readPacket(): a packet of %u bytes does not fit the ring of %u bytes", size,
+			                    _rtf.ringSize);
 			_rtf.inPacket = 0;
 			return false;
 		}

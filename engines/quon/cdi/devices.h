@@ -283,6 +283,9 @@ private:
 	};
 
 	int findFile(int32 path) const;
+	// The name of the file playing: the warnings about its sectors name it, so that a damaged
+	// file is told once by name rather than once for each of its sectors.
+	Common::String playingName() const;
 	bool readSector(int file, uint32 sector, byte *buffer);
 	void queuePending(int32 code);
 	void deliverPending();

@@ -2,6 +2,8 @@
 // record into buffer-fulls by run-length size lists; the stream player's signals come back as
 // buffer, record, trigger, seek and abort callbacks, all inside the heartbeat.
 
+#include <stdarg.h>
+
 #include "common/endian.h"
 #include "common/textconsole.h"
 
@@ -124,6 +126,16 @@ void QuonEngine::dsDiscError(const Common::String &fileName) {
 	_dsErrorFile = fileName;
 	if (_dsDiscErrorCb)
 		_dsDiscErrorCb();
+}
+
+void QuonEngine::discReadWarning(const char *format, ...) const {
+	if (shouldQuit())
+		return;
+	va_list va;
+	va_start(va, format);
+	const Common::String message = Common::String::vformat(format, va);
+	va_end(va);
+	warning("%s", message.c_str());
 }
 
 int32 QuonEngine::dsPreinit() {

@@ -147,7 +147,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 	};
 
 	if (dsOpen(&_rlaFile, name, first, areaA, sizeA / 2048) == -1) {
-		warning("QuonEngine::initRla(): Cannot open the disc file");
+		discReadWarning("QuonEngine::initRla(): Cannot open the disc file");
 		return -1;
 	}
 	const byte *record = _rlaFile.dataRecord;
@@ -167,7 +167,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 
 	if (label != 0) {
 		if (dsLoadRtrMap(&_rlaFile, label, areaA, sizeA / 2048) == -1) {
-			warning("QuonEngine::initRla(): Cannot load the record map 0x%X", (uint32)label);
+			discReadWarning("QuonEngine::initRla(): Cannot load the record map 0x%X", (uint32)label);
 			return failed();
 		}
 		takeA(mapSize((uint32)label & 0xFFFF));
@@ -175,7 +175,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 		const uint16 count = _rlaFile.dataRecordSize >= 12 ? READ_BE_UINT16(record + 10) : 0;
 		for (int i = 0; i < count; i++) {
 			if (dsLoadRtrMap(&_rlaFile, ((int32)first << 16) + i, areaA, sizeA / 2048) == -1) {
-				warning("QuonEngine::initRla(): Cannot load the record map %d", i);
+				discReadWarning("QuonEngine::initRla(): Cannot load the record map %d", i);
 				return failed();
 			}
 			takeA(mapSize(i));
@@ -309,6 +309,23 @@ int16 QuonEngine::doRla(uint32 startLabel, ControllerRecord *record) {
 		pumpSignals();
 	} while (_rlaPictureCount >= 0 && !shouldQuit());
 
+	// The pages the planes now show become the view ports' current ones.
+	auto leavePages = [&]() {
+		for (byte *vp : viewPorts) {
+			setViewPortFlipped(vp, true);
+			if (vp) {
+				const uint16 current = READ_BE_UINT16(vp + kVpCurrentPage);
+				WRITE_UINT32(vp + kVpPage, current < 3 ? READ_UINT32(vp + kVpPages + 4 * current) : 0);
+			}
+		}
+	};
+	// A quit gives the play up where it is: the pictures it did not bring are no fault of the
+	// file, and nothing is drawn from them.
+	if (shouldQuit()) {
+		leavePages();
+		return _rlaInterrupted;
+	}
+
 	RlaScreen screen{ *this };
 	byte *pageA = pagePicture(*this, viewPorts[0], kVpDisplayedPage);
 	byte *pageB = pagePicture(*this, viewPorts[1], kVpDisplayedPage);
@@ -402,14 +419,7 @@ int16 QuonEngine::doRla(uint32 startLabel, ControllerRecord *record) {
 		screen.showBitmap(0, pageA);
 		screen.showBitmap(1, pageB);
 	}
-
-	for (byte *vp : viewPorts) {
-		setViewPortFlipped(vp, true);
-		if (vp) {
-			const uint16 current = READ_BE_UINT16(vp + kVpCurrentPage);
-			WRITE_UINT32(vp + kVpPage, current < 3 ? READ_UINT32(vp + kVpPages + 4 * current) : 0);
-		}
-	}
+	leavePages();
 	return _rlaInterrupted;
 }
 

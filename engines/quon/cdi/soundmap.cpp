@@ -65,16 +65,25 @@ int16 QuonEngine::playSoundMap(byte *resource) {
 		return 0;
 	uint32 size = READ_UINT32(resource + kResourceSize);
 	uint32 groups = READ_UINT16(resource + kResourceGroups);
+	// A sound plays again and again: the fault of a member is told once, naming its library.
+	const QUONLib *holder = nullptr;
+	const Common::String library = loadedMemberAt(resource, &holder) ? libName(holder) : Common::String();
+	if (!CdiAudio::isSupportedCoding(resource[kResourceCoding])) {
+		Common::fileWarning(library, "QuonEngine::playSoundMap(): The coding 0x%02X of the sound map cannot be played",
+		                    resource[kResourceCoding]);
+		_soundMapStatus.status = 1;
+		return 0;
+	}
 	// A loaded member bounds what the output may read: a header that claims more (a member
 	// that is no sound map) is cut to the groups the member holds.
 	const uint32 held = memberBytes(resource);
 	if (held) {
 		if (held < kResourceHeader) {
-			warning("QuonEngine::playSoundMap(): The member is too short for a sound map");
+			Common::fileWarning(library, "QuonEngine::playSoundMap(): The member is too short for a sound map");
 			return 0;
 		}
 		if (size > held - kResourceHeader || groups > size / CdiAudio::kGroupSize) {
-			warning("QuonEngine::playSoundMap(): The sound map claims more than its member holds");
+			Common::fileWarning(library, "QuonEngine::playSoundMap(): The sound map claims more than its member holds");
 			size = MIN<uint32>(size, held - kResourceHeader);
 			groups = MIN<uint32>(groups, size / CdiAudio::kGroupSize);
 		}

@@ -90,6 +90,11 @@ uint32 CdiStreamPlayer::fileSectors(int32 path) const {
 	return slot < 0 ? 0 : _files[slot].sectors;
 }
 
+Common::String CdiStreamPlayer::playingName() const {
+	const StreamFile &f = _files[_playFile];
+	return f.file ? Common::String(f.file->getName()) : Common::String();
+}
+
 Common::String CdiStreamPlayer::fileName(int32 path) const {
 	int slot = findFile(path);
 	return slot < 0 ? Common::String() : Common::String(_files[slot].file->getName());
@@ -279,13 +284,14 @@ void CdiStreamPlayer::processSector(SignalList &signals) {
 	byte sector[kRawSectorSize];
 	const uint32 number = _currentSector;
 	if (!readSector(_playFile, number, sector)) {
-		warning("CdiStreamPlayer::processSector(): The sector %u cannot be read", number);
+		Common::fileWarning(playingName(), "CdiStreamPlayer::processSector(): The sector %u cannot be read", number);
 		failPlay(kErrReadFailed, signals);
 		return;
 	}
 	_currentSector++;
 	if (!validSubheader(sector)) {
-		warning("CdiStreamPlayer::processSector(): The sector %u has an invalid subheader", number);
+		Common::fileWarning(playingName(), "CdiStreamPlayer::processSector(): The sector %u has an invalid subheader",
+		                    number);
 		return;
 	}
 	if (sector[kFileOffset] != _files[_playFile].number)
@@ -354,7 +360,7 @@ bool CdiStreamPlayer::transferSector(byte channel, byte subMode, byte coding, co
 	uint32 length;
 	DsPcl **table = channelTable(subMode, &limit, &length);
 	if (channel >= limit || !table) {
-		warning("CdiStreamPlayer::transferSector(): No channel list for channel %d", channel);
+		Common::fileWarning(playingName(), "CdiStreamPlayer::transferSector(): No channel list for channel %d", channel);
 		return true;
 	}
 	DsPcl *entry = table[channel];

@@ -78,17 +78,17 @@ bool FestrelEngine::openRtf(DsFile *file, const Common::String &name, uint16 fil
 		return false;
 	}
 	if (dsOpen(file, name, fileNumber, openBuffer, 1) == -1) {
-		warning("FestrelEngine::openRtf(): The file %s could not be opened", name.c_str());
+		discReadWarning("FestrelEngine::openRtf(): The file %s could not be opened", name.c_str());
 		return false;
 	}
 	const int32 map = (int32)((uint32)fileNumber << 16);
 	if (dsPreloadRtrMap(file, map, firstMap, 1) == -1) {
-		warning("FestrelEngine::openRtf(): The first RTR map of %s could not be loaded", name.c_str());
+		discReadWarning("FestrelEngine::openRtf(): The first RTR map of %s could not be loaded", name.c_str());
 		dsClose(file);
 		return false;
 	}
 	if (secondMap && dsPreloadRtrMap(file, map + 1, secondMap, 1) == -1) {
-		warning("FestrelEngine::openRtf(): The second RTR map of %s could not be loaded", name.c_str());
+		discReadWarning("FestrelEngine::openRtf(): The second RTR map of %s could not be loaded", name.c_str());
 		dsClose(file);
 		return false;
 	}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/textconsole.h"
 #include "common/file.h"
 #include "common/keyboard.h"
 
@@ -84,7 +85,14 @@ TEST_F(QuonAV, OpenReadsTheStreamTableOrRefusesTheFile) {
 		Testing::appendBE32(file, c.tableSize);
 		file.push_back(Bytes(8, 0));
 		ASSERT_TRUE(rig.host().writeGameFile("bad.av", file.data(), file.size()));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
 		EXPECT_EQ(e.openRTF("bad.av"), nullptr) << c.label;
+		// Told, naming the file.
+		EXPECT_EQ(log.messages.size(), 1u) << c.label;
+		if (!log.messages.empty()) {
+			EXPECT_TRUE(log.messages[0].hasPrefix("bad.av: ")) << log.messages[0].c_str();
+		}
 	}
 }
 
@@ -218,7 +226,8 @@ TEST_F(QuonAV, PacketLargerThanTheRingEndsTheStream) {
 	RTFResource *r = open(w);
 	Bytes ring(1000);
 	ASSERT_TRUE(e.playRTF(r, 0, ring.data(), ring.size()));
-	Testing::WarningLog log("QuonEngine::readPacket()");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("anim.av: QuonEngine::readPacket()");
 	int handed = 0, steps = 0;
 	RTFPacket *out;
 	while (e.maintainRTF(false, &out) && steps++ < 100)

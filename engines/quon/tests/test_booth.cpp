@@ -803,6 +803,17 @@ TEST(QuonBoothCDi, RealTimeFilesOpenAndClose) {
 		EXPECT_FALSE(e.openHelpRtf(&file, "none.rtf", kFile, &a, &b, &set, noteRecord));
 		EXPECT_EQ(a, nullptr);
 		EXPECT_EQ(b, nullptr);
+
+		// A quit while the file opens gives its reads up: no fault of the file is told.
+		ASSERT_TRUE(host.loadEventScript(Common::String::format("%u quit\n", host.millis())));
+		{
+			DsFile f;
+			Testing::WarningLog log;
+			EXPECT_FALSE(e.openRtf(&f, "two.rtf", kFile, open.data(), first.data(), second.data(), &set));
+			EXPECT_TRUE(e.shouldQuit());
+			EXPECT_EQ(log.messages.size(), 0u) << (log.messages.empty() ? "" : log.messages[0].c_str());
+			EXPECT_NE(f.tag, kTagFile);
+		}
 		e.dsTerm();
 	});
 }

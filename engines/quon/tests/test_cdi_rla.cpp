@@ -212,6 +212,41 @@ TEST(QuonRla, PressesInterruptByMode) {
 	}
 }
 
+// A player who quits while the animation's file opens gives its reads up: nothing is wrong with
+// the file, and nothing is told.
+TEST(QuonRla, AQuitWhileTheFileOpensIsNoFault) {
+	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
+		Animation a(e, host, { rlaPicture(3) });
+		ASSERT_TRUE(host.loadEventScript("0 quit\n"));
+		Testing::WarningLog log;
+		EXPECT_EQ(a.init(0), -1);
+		EXPECT_TRUE(e.shouldQuit());
+		EXPECT_EQ(log.messages.size(), 0u) << (log.messages.empty() ? "" : log.messages[0].c_str());
+	});
+}
+
+// A quit in the middle of a play gives it up where it is: the pictures it did not bring are no
+// fault of the file, and nothing is told.
+TEST(QuonRla, AQuitDuringThePlayIsNoFault) {
+	for (int16 mode : { 0, 1, 2 }) {
+		inCDiGame([mode](QuonEngine &e, Testing::TestHost &host) {
+			Animation a(e, host, { rlaPicture(3), rlaPicture(4), rlaPicture(5), rlaPicture(6) });
+			const uint16 numbers[2] = { 2, 3 };
+			ASSERT_EQ(a.init(mode, mode == 2 ? 2 : 1, numbers), 0) << mode;
+			g_onField = []() {
+				if (Quon::g_engine->_rlaPictureCount == 1)
+					Engine::quitGame();
+			};
+			Testing::WarningLog log;
+			e.doRla(kRlaStart, nullptr);
+			EXPECT_TRUE(e.shouldQuit());
+			EXPECT_EQ(log.messages.size(), 0u) << mode << ": " << (log.messages.empty() ? "" : log.messages[0].c_str());
+			e.termRla();
+			e.releaseRlaMemory(false); // the held picture the game would free at its end
+		});
+	}
+}
+
 TEST(QuonRla, AStopRequestAbortsThePlay) {
 	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
 		Animation a(e, host, { rlaPicture(3), rlaPicture(4), rlaPicture(5), rlaPicture(6) });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/mixer.h"
+#include "common/textconsole.h"
 #include "common/endian.h"
 #include "testing/testing.h"
 
@@ -232,10 +233,16 @@ TEST(QuonCDiSoundMap, ResourcesPlayInPlaceUntilDone) {
 		EXPECT_EQ(engine.abortSoundMap(), 1);
 		EXPECT_EQ(engine._soundMapStatus.status & 1, 1);
 		EXPECT_EQ(engine._soundMapPlaying, 0);
-		Testing::WarningLog log("CdiAudio::smOut()");
-		EXPECT_EQ(engine.playSoundMap(engine.memberAddr(lib, 1)), 0);
-		EXPECT_EQ(log.messages.size(), 1u);
-		EXPECT_EQ(engine._soundMapStatus.status, 1);
+		// A coding the output cannot play is told once, naming the library, however often the
+		// sound is asked for.
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		for (int play = 0; play < 3; play++) {
+			EXPECT_EQ(engine.playSoundMap(engine.memberAddr(lib, 1)), 0);
+			EXPECT_EQ(engine._soundMapStatus.status, 1);
+		}
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix("sounds.qnb: QuonEngine::playSoundMap(): ")) << log.messages[0].c_str();
 		start = host.millis();
 		EXPECT_EQ(engine.waitSoundMap(), 1);
 		EXPECT_EQ(host.millis(), start);
@@ -250,7 +257,7 @@ TEST(QuonCDiSoundMap, ResourcesPlayInPlaceUntilDone) {
 }
 
 // A member whose header claims more groups than it holds (a data member in a sound slot)
-// plays only what it holds.
+// plays only what it holds, told once naming its library however often it plays.
 TEST(QuonCDiSoundMap, HeaderClaimingMoreThanTheMemberHoldsIsCut) {
 	QUONLib *lib = nullptr;
 	QnbWriter members = soundMembers(2);
@@ -270,14 +277,20 @@ TEST(QuonCDiSoundMap, HeaderClaimingMoreThanTheMemberHoldsIsCut) {
 		for (const Case &c : cases) {
 			WRITE_UINT16(resource + 2, c.groups);
 			WRITE_UINT32(resource + 4, c.size);
-			Testing::WarningLog log("QuonEngine::playSoundMap()");
-			ASSERT_EQ(engine.playSoundMap(resource), 1) << c.label;
-			EXPECT_TRUE(hasWarning(log, "The sound map claims more than its member holds")) << c.label;
-			EXPECT_EQ(engine._soundMap->groupCount, 2) << c.label;
-			EXPECT_EQ(engine._soundMap->size, 2u * 128) << c.label;
-			const uint32 start = host.millis();
-			EXPECT_EQ(engine.waitSoundMap(), 1);
-			EXPECT_LE(host.millis() - start, 40u) << c.label;
+			Common::forgetFileWarnings();
+			Testing::WarningLog log;
+			for (int play = 0; play < 4; play++) {
+				ASSERT_EQ(engine.playSoundMap(resource), 1) << c.label;
+				EXPECT_EQ(engine._soundMap->groupCount, 2) << c.label;
+				EXPECT_EQ(engine._soundMap->size, 2u * 128) << c.label;
+				const uint32 start = host.millis();
+				EXPECT_EQ(engine.waitSoundMap(), 1);
+				EXPECT_LE(host.millis() - start, 40u) << c.label;
+			}
+			ASSERT_EQ(log.messages.size(), 1u) << c.label;
+			EXPECT_STREQ(log.messages[0].c_str(),
+			             "sounds.qnb: QuonEngine::playSoundMap(): The sound map claims more than its member holds")
+			    << c.label;
 		}
 	}, true, &members, &lib);
 }

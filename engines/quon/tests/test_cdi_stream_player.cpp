@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/cdi_display.h"
@@ -310,7 +311,8 @@ TEST(QuonStreamPlayer, PlaysEndAndFail) {
 		int32 path = p.open("a.rtf", w);
 		p.player.seekPath(path, 2048, 0);
 		Play play(c.records);
-		Testing::WarningLog log("CdiStreamPlayer::");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("a.rtf: CdiStreamPlayer::");
 		ASSERT_EQ(p.player.ssPlay(path, &play.pcb), 0);
 		p.run(200);
 		EXPECT_FALSE(p.player.playing()) << c.label;
@@ -335,12 +337,55 @@ TEST(QuonStreamPlayer, BadSubheadersAreSkipped) {
 	Play play(1);
 	DsPcl &entry = play.take(2, 4, 0);
 	ASSERT_EQ(p.player.ssPlay(path, &play.pcb), 0);
-	Testing::WarningLog log("CdiStreamPlayer::");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("a.rtf: CdiStreamPlayer::");
 	p.run(50);
 	EXPECT_EQ(entry.stored, 2048u) << "only the third sector";
-	ASSERT_GE(log.messages.size(), 2u);
-	EXPECT_NE(strstr(log.messages[0].c_str(), "The sector 1 has an invalid subheader"), nullptr);
-	EXPECT_NE(strstr(log.messages[1].c_str(), "The sector 2 has an invalid subheader"), nullptr);
+	// Told by the file's name; its second bad sector adds no warning of its own.
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_STREQ(log.messages[0].c_str(), "a.rtf: CdiStreamPlayer::processSector(): The sector 1 has an invalid subheader");
+}
+
+// Sectors a damaged file holds by the hundred are told once, by the file's name, and the play
+// goes on to the file's good sectors.
+TEST(QuonStreamPlayer, DamagedSectorsAreToldOnceNamingTheirFile) {
+	const struct Case {
+		const char *label;
+		byte subMode, channel;
+		bool badSubheaders;
+		const char *warning;
+	} cases[] = {
+		{ "bad subheaders", RtfWriter::kData, 1, true,
+		  "bank.rtf: CdiStreamPlayer::processSector(): The sector 1 has an invalid subheader" },
+		{ "sound on a channel no list has", RtfWriter::kAudio, 20, false,
+		  "bank.rtf: CdiStreamPlayer::transferSector(): No channel list for channel 20" },
+	};
+	for (const Case &c : cases) {
+		Player p;
+		RtfWriter w;
+		w.header(dataRecord(1, {}));
+		w.sectors(200, c.subMode, c.channel);
+		w.sector(RtfWriter::kData | RtfWriter::kEor, 1);
+		if (c.badSubheaders) {
+			for (uint32 k = 1; k <= 200; k++)
+				w.raw(k)[15] = 1;
+		}
+		int32 path = p.open("bank.rtf", w);
+		p.player.seekPath(path, 2048, 0);
+		Play play(1, 1u << 1 | 1u << 20);
+		DsPcl &entry = play.take(2, 1, 0);
+		ASSERT_EQ(p.player.ssPlay(path, &play.pcb), 0);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		for (int k = 0; k < 300; k++)
+			p.run(10);
+		EXPECT_FALSE(p.player.playing()) << c.label;
+		EXPECT_EQ(entry.stored, 2048u) << c.label << ": the last sector ends the record";
+		EXPECT_EQ(log.messages.size(), 1u) << c.label;
+		if (!log.messages.empty()) {
+			EXPECT_STREQ(log.messages[0].c_str(), c.warning) << c.label;
+		}
+	}
 }
 
 TEST(QuonStreamPlayer, SeekAndAbortSignalOnTheNextAdvance) {

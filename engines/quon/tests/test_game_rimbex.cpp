@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/textconsole.h"
 #include "common/config-manager.h"
 #include "common/endian.h"
 #include "backends/headless/headless-system.h"
@@ -298,9 +299,30 @@ TEST(QuonRimbexStart, FailedStartsLeaveTheRecordsAlone) {
 		level.spoilt = spoilt;
 		RimbexRig r(level);
 		r.xp->startTimer(1);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
 		EXPECT_EQ(r.e->rimbexGame(8), 8) << spoilt;
+		// The show does not start, and the player is told which file kept it.
+		EXPECT_EQ(log.messages.size(), 1u) << spoilt;
+		if (!log.messages.empty()) {
+			EXPECT_TRUE(log.messages[0].hasPrefix(Common::String(spoilt) + ": ")) << log.messages[0].c_str();
+		}
 		EXPECT_TRUE(r.record("RimbexBF").empty()) << spoilt;
 		EXPECT_TRUE(r.record("RimbexBFStatic").empty()) << spoilt;
+		EXPECT_EQ(r.e->_games[FestrelEngine::kRimbex].lib, nullptr);
+	}
+	// A library whose tables are cut short: each is refused, told once naming the library.
+	{
+		RimbexLevel level;
+		level.tablesCut = true;
+		RimbexRig r(level);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		r.xp->startTimer(1);
+		EXPECT_EQ(r.e->rimbexGame(8), 8);
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix("rimbex.qnb: FestrelEngine::initRimbex(): The member "))
+		    << log.messages[0].c_str();
 		EXPECT_EQ(r.e->_games[FestrelEngine::kRimbex].lib, nullptr);
 	}
 	// A stored record of another size is not read over the buffer.
@@ -320,7 +342,8 @@ TEST(QuonRimbexButtons, RecordsInHostOrderAndColourCountsCut) {
 	level.buttonColors = 9;
 	RimbexRig r(level);
 	FestrelEngine &e = *r.e;
-	Testing::WarningLog log("FestrelEngine::");
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("rimbex.qnb: FestrelEngine::");
 	ASSERT_TRUE(r.enter());
 	ASSERT_EQ(log.messages.size(), 1u);
 	EXPECT_NE(strstr(log.messages[0].c_str(), "The button has 9 colors"), nullptr);
@@ -613,7 +636,7 @@ TEST(QuonRimbexPlay, AFailedStartStaysIdleForTheNextAnimation) {
 // stored so that every question is asked in arrangement 0: the right answer is in slot 0.
 struct RimbexCDiRun {
 	QuonRig rig{ kEditionFestrelCDi };
-	Testing::WarningLog log{ "FestrelEngine::" };
+	Testing::WarningLog log;
 	int16 result = -1;
 	Bytes score, rotation;
 
@@ -666,11 +689,14 @@ struct RimbexCDiRun {
 			memcpy(&v, score.data(), 2);
 		return v;
 	}
-	bool warned(const char *text) const {
+	bool warned(const char *text) const { return told(text) != 0; }
+	// The warnings that hold the text.
+	int told(const char *text) const {
+		int n = 0;
 		for (const Common::String &m : log.messages)
 			if (strstr(m.c_str(), text))
-				return true;
-		return false;
+				n++;
+		return n;
 	}
 };
 
@@ -790,6 +816,40 @@ TEST(QuonRimbexCDi, LightsAndButtonsCutShortAreLeftOut) {
 		EXPECT_TRUE(lastTold.hasPrefix(c.told) || run.warned(c.told)) << c.what << ": " << lastTold.c_str();
 		EXPECT_EQ(buttonLeftOut, c.lastButtonCut) << c.what;
 		EXPECT_EQ(lit, c.lit) << c.what;
+	}
+}
+
+// Buttons whose colours the colour map lacks keep their own, and a score light of more colours
+// than the display takes is cut: told once naming the library, not once for each colour of each
+// button or at each change of the score.
+TEST(QuonRimbexCDi, ColoursTheRecordsCannotHaveAreToldOnce) {
+	const struct {
+		const char *what;
+		bool emptyColourMap;
+		int16 lastLightColors;
+		const char *told;
+	} cases[] = {
+		{ "a colour map of its header alone", true, 2, "zq20.qnb: FestrelEngine::initRimbex(): The button color " },
+		{ "light 5 of 6 colours", false, 6, "zq20.qnb: FestrelEngine::initRimbex(): The light color count 6" },
+	};
+	for (const auto &c : cases) {
+		RimbexLevel level;
+		level.emptyColourMap = c.emptyColourMap;
+		level.lastLightColors = c.lastLightColors;
+		level.lastLightHeld = true;
+		Common::forgetFileWarnings();
+		bool started = false;
+		RimbexCDiRun run("3000 quit\n", 0, [&](FestrelEngine &e) -> int16 {
+			started = e.initRimbex();
+			for (int16 mask : { 0x3F, 0, 0x3F })
+				e.setScoreLights(mask);
+			e.cleanUpRimbex();
+			return 8;
+		}, level);
+		EXPECT_TRUE(started) << c.what;
+		EXPECT_EQ(run.told(" color"), 1) << c.what;
+		EXPECT_EQ(run.told("zq20.qnb: "), 1) << c.what;
+		EXPECT_EQ(run.told(c.told), 1) << c.what;
 	}
 }
 

@@ -147,7 +147,8 @@ bool FestrelEngine::takeRimbexMembers(const int16 (&members)[kRimbexMembers]) {
 	for (int i = 0; i < kRimbexMembers; i++) {
 		*addresses[i] = memberAddr(lib, members[i]);
 		if (!*addresses[i] || memberSize(lib, members[i]) < bytes[i]) {
-			warning("FestrelEngine::initRimbex(): The member %d is missing or too small", members[i]);
+			Common::fileWarning(libName(lib), "FestrelEngine::initRimbex(): The member %d is missing or too small",
+			                    members[i]);
 			complete = false;
 		}
 	}
@@ -228,7 +229,8 @@ bool FestrelEngine::initRimbex() {
 			_rimbexRepeatButton = record;
 		int16 count = field(record, kCount);
 		if (count < 0 || count > kColorLimit) {
-			warning("FestrelEngine::initRimbex(): The button has %d colors, more than %d", count, kColorLimit);
+			Common::fileWarning(libName(_games[kRimbex].lib), "FestrelEngine::initRimbex(): The button has %d colors, more than %d",
+			                    count, kColorLimit);
 			count = count < 0 ? 0 : kColorLimit;
 			WRITE_UINT16(record + kCount, (uint16)count);
 		}
@@ -443,7 +445,8 @@ void FestrelEngine::setScoreLights(int16 mask) {
 			continue;
 		}
 		if (count > 5) {
-			warning("FestrelEngine::setScoreLights(): The light color count %d is too large", count);
+			Common::fileWarning(libName(_games[kRimbex].lib),
+			                    "FestrelEngine::setScoreLights(): The light color count %d is too large", count);
 			count = 5;
 		}
 		for (int i = 0; i < count; i++)

@@ -181,19 +181,22 @@ bool FestrelEngine::initRimbexCDi() {
 	_rimbexSecondViewPort = viewPortAt(1);
 	_rimbexRate = _palMode ? 50 : 60;
 
+	// What the records ask of the colours is told once, naming the library.
+	const Common::String library = libName(game.lib);
 	for (int i = 0; i < _rimbexButtonCount; i++) {
 		byte *record = rimbexButton(i);
 		if (!record)
 			continue;
 		int16 count = field(record, kCount);
 		if (count > kColorLimit) {
-			warning("FestrelEngine::initRimbex(): The button color count %d is too large", count);
+			Common::fileWarning(library, "FestrelEngine::initRimbex(): The button color count %d is too large", count);
 			count = kColorLimit;
 		}
 		for (int c = 0; c < count; c++) {
 			const int16 t = (int16)(field(record, kFirst) + c - 128);
 			if (t < 0 || t > 127 || memberBytes(_rimbexColorMap) < (uint32)(6 + 3 * t + 3)) {
-				warning("FestrelEngine::initRimbex(): The button color %d is outside the color map", t + 128);
+				Common::fileWarning(library, "FestrelEngine::initRimbex(): The button color %d is outside the color map",
+				                    t + 128);
 				continue;
 			}
 			const byte *rgb = _rimbexColorMap + 6 + 3 * t;
@@ -287,7 +290,7 @@ bool FestrelEngine::initRimbexCDi() {
 		const int16 first = (int16)READ_BE_UINT16(light);
 		int16 count = (int16)READ_BE_UINT16(light + 4);
 		if (count > kLightColorLimit) {
-			warning("FestrelEngine::initRimbex(): The light color count %d is too large", count);
+			Common::fileWarning(library, "FestrelEngine::initRimbex(): The light color count %d is too large", count);
 			count = kLightColorLimit;
 		}
 		for (int i = 0; i < count; i++)
@@ -299,7 +302,7 @@ bool FestrelEngine::initRimbexCDi() {
 
 void FestrelEngine::openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uint32 sizeB) {
 	if (dsOpen(&_rimbexDiscFile, "rimbex.rtf", 0, areaA, sizeA / kSector) == -1) {
-		warning("FestrelEngine::initRimbex(): The disc file could not be opened");
+		discReadWarning("FestrelEngine::initRimbex(): The disc file could not be opened");
 		return;
 	}
 	const byte *record = areaA;
@@ -320,7 +323,7 @@ void FestrelEngine::openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uin
 		const uint32 mapBytes = entry + 20 <= recordBytes ? READ_BE_UINT16(record + entry + 12) : ~0u;
 		if (mapBytes > sizeA ||
 		    dsPreloadRtrMap(&_rimbexDiscFile, (int32)discLabel(0x20C9, n), areaA, sizeA / kSector) == -1) {
-			warning("FestrelEngine::initRimbex(): The record map %d could not be loaded", n);
+			discReadWarning("FestrelEngine::initRimbex(): The record map %d could not be loaded", n);
 			dsClose(&_rimbexDiscFile);
 			return;
 		}
