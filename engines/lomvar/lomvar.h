@@ -162,6 +162,10 @@ public:
 	// The file loadProgramBitmap reads for name: the bitmap itself, else the picture that stands
 	// for it, else (neither is there) name.
 	Common::String programBitmapFile(const Common::String &name) const;
+	// loadProgramBitmap for a screen that cannot be drawn without the picture: one that is
+	// missing or does not decode is told to the player once, by its file.
+	Graphics::Surface *loadScreenBitmap(const Common::String &name);
+	void tellPictureFailure(const Common::String &file);
 	// A picture of the program folder the screens cut their parts from, read once and kept in
 	// the screen's format, each name in a slot of its own.
 	const Graphics::Surface *getUiBitmap(const Common::String &name);
@@ -570,6 +574,8 @@ public:
 	// The player was told that the continue state could not be saved (again on the next failure
 	// after a success).
 	bool continueSaveFailureTold;
+	// The pictures the player was told could not be read (each file once).
+	Common::StringArray toldPictureFailures;
 
 	// Where a read or write through an invalid state offset goes, so that it cannot reach a
 	// real word (the control code in particular).
