@@ -279,16 +279,23 @@ Graphics::Surface *QEXEngine::loadBitmap(const Common::String &name) {
 	return loadScreenBitmap(name);
 }
 
-Graphics::Surface *QEXEngine::loadDiscBitmap(const Common::String &path) const {
-	Common::String found;
-	Common::SeekableReadStream *stream = createDiscImageReadStream(CLIP<int>(activeMediaDisc, 1, kDiscCount), path, found, false);
-	return loadImageFromStream(stream, found);
+Graphics::Surface *QEXEngine::loadDiscBitmap(const Common::String &path) {
+	return loadDiscPicture(path, false);
 }
 
-Graphics::Surface *QEXEngine::loadDiscBitmapFromAnyDisc(const Common::String &path) const {
+Graphics::Surface *QEXEngine::loadDiscBitmapFromAnyDisc(const Common::String &path) {
+	return loadDiscPicture(path, true);
+}
+
+Graphics::Surface *QEXEngine::loadDiscPicture(const Common::String &path, bool anyDisc) {
 	Common::String found;
-	Common::SeekableReadStream *stream = createDiscImageReadStream(CLIP<int>(activeMediaDisc, 1, kDiscCount), path, found, true);
-	return loadImageFromStream(stream, found);
+	Common::SeekableReadStream *stream = createDiscImageReadStream(CLIP<int>(activeMediaDisc, 1, kDiscCount), path, found, anyDisc);
+	// The file named is the one read, or the one asked for when none was found.
+	const Common::String file = stream ? found : path;
+	Graphics::Surface *picture = loadImageFromStream(stream, found);
+	if (!picture)
+		tellPictureFailure(file);
+	return picture;
 }
 
 bool QEXEngine::switchActiveMediaDisc(int disc) {

@@ -170,8 +170,10 @@ public:
 	// the screen's format, each name in a slot of its own.
 	const Graphics::Surface *getUiBitmap(const Common::String &name);
 	Graphics::Surface *loadBitmap(const Common::String &name);
-	Graphics::Surface *loadDiscBitmap(const Common::String &path) const;
-	Graphics::Surface *loadDiscBitmapFromAnyDisc(const Common::String &path) const;
+	// A disc's picture; one that is missing or does not decode is told once, as a screen's is.
+	Graphics::Surface *loadDiscBitmap(const Common::String &path);
+	Graphics::Surface *loadDiscBitmapFromAnyDisc(const Common::String &path);
+	Graphics::Surface *loadDiscPicture(const Common::String &path, bool anyDisc);
 	bool switchActiveMediaDisc(int disc);
 	void checkCurrentMediaPathReady();
 	// The captions' and the screens' fonts; the game-over screen's is read when it is first shown.

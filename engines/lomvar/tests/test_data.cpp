@@ -342,20 +342,25 @@ Bytes readGameFile(const Common::String &path) {
 
 } // End of anonymous namespace
 
-// A picture of the game folder that a screen is drawn from, missing or cut short, leaves that
-// screen undrawn: the player is told which file it is, once however often the screen is asked
-// for, and the game goes on.
+// A picture that a screen is drawn from, of the game folder or of a disc, missing or cut short,
+// leaves that part of the screen undrawn: the player is told which file it is, once however
+// often it is asked for, and the game goes on.
 TEST_F(LomvarScreenPictures, AScreensMissingOrDamagedPictureIsToldOnceByItsFile) {
 	struct Case {
-		const char *file;
-		bool (QEXEngine::*show)();
+		const char *file; // in the game folder
+		const char *told;
+		bool (*show)(QEXEngine &); // whether something was shown
 	};
 	const Case cases[] = {
-		{ "256com.bmp", &QEXEngine::showComputerScreen },
-		{ "16msys.bmp", &QEXEngine::showSystemScreen },
-		{ "16mtitle.bmp", &QEXEngine::showTitleScreen },
-		{ "16mmap.bmp", &QEXEngine::showMapScreen },
-		{ "16mmain.bmp", &QEXEngine::showMainSceneScreen },
+		{ "256com.bmp", "256com.bmp", [](QEXEngine &e) { return e.showComputerScreen(); } },
+		{ "16msys.bmp", "16msys.bmp", [](QEXEngine &e) { return e.showSystemScreen(); } },
+		{ "16mtitle.bmp", "16mtitle.bmp", [](QEXEngine &e) { return e.showTitleScreen(); } },
+		{ "16mmap.bmp", "16mmap.bmp", [](QEXEngine &e) { return e.showMapScreen(); } },
+		{ "16mmain.bmp", "16mmain.bmp", [](QEXEngine &e) { return e.showMainSceneScreen(); } },
+		{ "qex1/bmp/select/16m/sel001.bmp", "bmp/select/16m/sel001.bmp",
+		  [](QEXEngine &e) { return SurfacePtr(e.loadDiscBitmap("bmp/select/16m/sel001.bmp")) != nullptr; } },
+		{ "qex1/bmp/comp/pcom_22a.bmp", "bmp/comp/pcom_22a.bmp",
+		  [](QEXEngine &e) { return SurfacePtr(e.loadDiscBitmapFromAnyDisc("bmp/comp/pcom_22a.bmp")) != nullptr; } },
 	};
 	for (const Case &c : cases) {
 		const Common::String path = host().gameDir() + "/" + c.file;
@@ -370,11 +375,11 @@ TEST_F(LomvarScreenPictures, AScreensMissingOrDamagedPictureIsToldOnceByItsFile)
 			start();
 			GUI::MessageDialog::setHeadlessAnswer(0);
 			GUI::MessageDialog(Common::U32String("none")).runModal();
-			EXPECT_FALSE((engine.get()->*c.show)());
-			EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains(Common::String("The picture ") + c.file))
+			EXPECT_FALSE(c.show(*engine));
+			EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains(Common::String("The picture ") + c.told + " "))
 			    << GUI::MessageDialog::lastMessage().encode().c_str();
 			GUI::MessageDialog(Common::U32String("none")).runModal();
-			EXPECT_FALSE((engine.get()->*c.show)());
+			EXPECT_FALSE(c.show(*engine));
 			EXPECT_EQ("none", GUI::MessageDialog::lastMessage().encode());
 			GUI::MessageDialog::setHeadlessAnswer(-1);
 			ASSERT_TRUE(host().writeGameFile(c.file, good.data(), good.size()));
