@@ -9,6 +9,7 @@
 #include "graphics/font.h"
 #include "graphics/fonts/ttf.h"
 #include "graphics/screen.h"
+#include "gui/message.h"
 #include "image/bmp.h"
 #include "image/pict.h"
 #include "image/png.h"
@@ -243,8 +244,27 @@ const Graphics::Surface *QEXEngine::getUiBitmap(const Common::String &name) {
 	if (slot->picture && slot->picture->format != format)
 		slot->picture.reset();
 	if (!slot->picture)
-		slot->picture.reset(loadProgramBitmap(name));
+		slot->picture.reset(loadScreenBitmap(name));
 	return slot->picture.get();
+}
+
+Graphics::Surface *QEXEngine::loadScreenBitmap(const Common::String &name) {
+	Graphics::Surface *picture = loadProgramBitmap(name);
+	if (!picture)
+		tellPictureFailure(programBitmapFile(name));
+	return picture;
+}
+
+void QEXEngine::tellPictureFailure(const Common::String &file) {
+	for (const Common::String &told : toldPictureFailures) {
+		if (told.equalsIgnoreCase(file))
+			return;
+	}
+	toldPictureFailures.push_back(file);
+	Common::fileWarning(file, "the picture is missing or unreadable; the screen that shows it cannot be drawn");
+	GUI::MessageDialog dialog{ Common::U32String(Common::String::format(
+	    "The picture %s is missing or damaged: the screen that shows it cannot be drawn.", file.c_str())) };
+	runDialog(dialog);
 }
 
 Graphics::Surface *QEXEngine::loadBitmap(const Common::String &name) {
@@ -256,19 +276,26 @@ Graphics::Surface *QEXEngine::loadBitmap(const Common::String &name) {
 		copy->copyFrom(*cached);
 		return copy;
 	}
-	return loadProgramBitmap(name);
+	return loadScreenBitmap(name);
 }
 
-Graphics::Surface *QEXEngine::loadDiscBitmap(const Common::String &path) const {
-	Common::String found;
-	Common::SeekableReadStream *stream = createDiscImageReadStream(CLIP<int>(activeMediaDisc, 1, kDiscCount), path, found, false);
-	return loadImageFromStream(stream, found);
+Graphics::Surface *QEXEngine::loadDiscBitmap(const Common::String &path) {
+	return loadDiscPicture(path, false);
 }
 
-Graphics::Surface *QEXEngine::loadDiscBitmapFromAnyDisc(const Common::String &path) const {
+Graphics::Surface *QEXEngine::loadDiscBitmapFromAnyDisc(const Common::String &path) {
+	return loadDiscPicture(path, true);
+}
+
+Graphics::Surface *QEXEngine::loadDiscPicture(const Common::String &path, bool anyDisc) {
 	Common::String found;
-	Common::SeekableReadStream *stream = createDiscImageReadStream(CLIP<int>(activeMediaDisc, 1, kDiscCount), path, found, true);
-	return loadImageFromStream(stream, found);
+	Common::SeekableReadStream *stream = createDiscImageReadStream(CLIP<int>(activeMediaDisc, 1, kDiscCount), path, found, anyDisc);
+	// The file named is the one read, or the one asked for when none was found.
+	const Common::String file = stream ? found : path;
+	Graphics::Surface *picture = loadImageFromStream(stream, found);
+	if (!picture)
+		tellPictureFailure(file);
+	return picture;
 }
 
 bool QEXEngine::switchActiveMediaDisc(int disc) {

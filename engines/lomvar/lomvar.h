@@ -162,12 +162,18 @@ public:
 	// The file loadProgramBitmap reads for name: the bitmap itself, else the picture that stands
 	// for it, else (neither is there) name.
 	Common::String programBitmapFile(const Common::String &name) const;
+	// loadProgramBitmap for a screen that cannot be drawn without the picture: one that is
+	// missing or does not decode is told to the player once, by its file.
+	Graphics::Surface *loadScreenBitmap(const Common::String &name);
+	void tellPictureFailure(const Common::String &file);
 	// A picture of the program folder the screens cut their parts from, read once and kept in
 	// the screen's format, each name in a slot of its own.
 	const Graphics::Surface *getUiBitmap(const Common::String &name);
 	Graphics::Surface *loadBitmap(const Common::String &name);
-	Graphics::Surface *loadDiscBitmap(const Common::String &path) const;
-	Graphics::Surface *loadDiscBitmapFromAnyDisc(const Common::String &path) const;
+	// A disc's picture; one that is missing or does not decode is told once, as a screen's is.
+	Graphics::Surface *loadDiscBitmap(const Common::String &path);
+	Graphics::Surface *loadDiscBitmapFromAnyDisc(const Common::String &path);
+	Graphics::Surface *loadDiscPicture(const Common::String &path, bool anyDisc);
 	bool switchActiveMediaDisc(int disc);
 	void checkCurrentMediaPathReady();
 	// The captions' and the screens' fonts; the game-over screen's is read when it is first shown.
@@ -570,6 +576,8 @@ public:
 	// The player was told that the continue state could not be saved (again on the next failure
 	// after a success).
 	bool continueSaveFailureTold;
+	// The pictures the player was told could not be read (each file once).
+	Common::StringArray toldPictureFailures;
 
 	// Where a read or write through an invalid state offset goes, so that it cannot reach a
 	// real word (the control code in particular).

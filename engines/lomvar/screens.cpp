@@ -79,7 +79,8 @@ bool QEXEngine::blitScreenWithLineReveal(const Graphics::Surface &picture, bool 
 }
 
 bool QEXEngine::showInitialLogoScreen() {
-	SurfacePtr logo(loadBitmap("16mlogo.bmp"));
+	// The start stops with the file's name when the logo cannot be read.
+	SurfacePtr logo(loadProgramBitmap("16mlogo.bmp"));
 	if (!logo)
 		return false;
 	const bool revealed = blitScreenWithLineReveal(*logo, true);

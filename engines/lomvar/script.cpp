@@ -27,6 +27,9 @@ bool isTrue(uint32 value) {
 	return (value & 0x1FFF) != 0;
 }
 
+// The faults of a damaged script name its file.
+const char *const kScriptFile = "check.bin";
+
 uint32 referenceOffset(uint32 reference) {
 	uint32 offset = (reference & 0x1FFE) * 2;
 	if (reference & 0x2000)
@@ -129,6 +132,7 @@ uint32 QEXEngine::stateDword(uint32 offset) const {
 
 bool QEXEngine::pushScriptValue(uint32 value) {
 	if (scriptStackDepth < 0 || scriptStackDepth >= kScriptStackSize) {
+		Common::fileWarning(kScriptFile, "an expression holds more than %d values", (int)kScriptStackSize);
 		scriptFault = true;
 		return false;
 	}
@@ -138,6 +142,7 @@ bool QEXEngine::pushScriptValue(uint32 value) {
 
 uint32 QEXEngine::popScriptValue() {
 	if (scriptStackDepth < 1 || scriptStackDepth > kScriptStackSize) {
+		Common::fileWarning(kScriptFile, "an operator lacks its operands");
 		scriptFault = true;
 		return kScriptFailed;
 	}
@@ -163,6 +168,8 @@ uint32 QEXEngine::executeScriptAssignment() {
 	const uint32 value = dereferenceScriptValue(popScriptValue());
 	const uint32 target = popScriptValue();
 	if (scriptFault || valueClass(target) != 2) {
+		if (!scriptFault)
+			Common::fileWarning(kScriptFile, "an assignment to 0x%04x, which is no state word", target);
 		scriptFault = true;
 		return kScriptFailed;
 	}
@@ -180,6 +187,7 @@ uint32 QEXEngine::executeScriptExpression(uint32 &position, int32 &statementFlag
 		if (scriptFault)
 			return kScriptFailed;
 		if ((uint64)position + 1 >= scriptBytes.size()) {
+			Common::fileWarning(kScriptFile, "a statement at %u runs past the script's end at %u", position, scriptBytes.size());
 			scriptFault = true;
 			return kScriptFailed;
 		}
@@ -249,8 +257,11 @@ void QEXEngine::executeCurrentScriptSequence() {
 		const uint32 value = executeScriptExpression(position, statementFlag);
 		if (scriptFault || statementFlag != 0)
 			return;
-		if ((uint64)position + 1 >= scriptBytes.size())
+		if ((uint64)position + 1 >= scriptBytes.size()) {
+			Common::fileWarning(kScriptFile, "the branch of a condition at %u lies past the script's end at %u", position,
+			                    scriptBytes.size());
 			break;
+		}
 		// The offset's low byte and high byte are both signed: 0x90 0x00 is -112.
 		const int32 offset = (int8)scriptBytes[position] + 256 * (int8)scriptBytes[position + 1];
 		if (isTrue(value))

@@ -69,13 +69,17 @@ void copyFloppyText(const uint8 *field, char *dst, int width, const Common::Stri
 void VoskEngine::readTableFile() {
 	uint32 stringsOffset = 0, resourcesOffset = 0, soundsOffset = 0;
 	uint32 version = 0;
+	// The table's records are told apart by the size of their edition's data file: a data file
+	// that is damaged or cut short matches none, and is named with its size.
+	const uint32 dataSize = (uint32)_dataFile.size();
+	bool editionsRead = false;
 	if (_tableFile.open(kTableFileName) && _tableFile.readUint32BE() == kTableMagic) {
 		version = _tableFile.readUint32BE();
 		if (version >= 4 && version <= 6) {
 			stringsOffset = _tableFile.readUint32BE();
-			const uint32 dataSize = (uint32)_dataFile.size();
 			const int count = _tableFile.readByte();
-			for (int i = 0; i < count && !_tableFile.eos(); i++) {
+			int i = 0;
+			for (; i < count && !_tableFile.eos(); i++) {
 				const uint32 size = _tableFile.readUint32BE();
 				if (size == dataSize) {
 					resourcesOffset = _tableFile.readUint32BE();
@@ -84,8 +88,12 @@ void VoskEngine::readTableFile() {
 				}
 				_tableFile.skip(8);
 			}
+			editionsRead = i == count && !_tableFile.eos() && !_tableFile.err();
 		}
 	}
+	if (editionsRead)
+		error("Unable to read '%s': none of its editions has a '%s' of %u bytes", kTableFileName, _dataFileName.c_str(),
+		      dataSize);
 	if (resourcesOffset == 0 || soundsOffset == 0 || _tableFile.eos())
 		error("Unable to read '%s'", kTableFileName);
 

@@ -176,16 +176,17 @@ Common::Error ZUBEngine::startUp() {
 	// Without its own font a Mac edition writes with the main one.
 	if (isMacintosh() && Common::File::exists(Common::Path("MAC.FNT")) && !macFont.loadFile("MAC.FNT"))
 		return dataFileError("MAC.FNT", false);
+	// Every screen sets a site palette: without them the whole game is drawn in black.
 	Common::File pal;
-	if (pal.open(Common::Path("PALETTES.PAL"))) {
-		// Whole palettes of 768 bytes, at most 256 of them.
-		if (pal.size() <= 0 || pal.size() > 768 * 256 || pal.size() % 768 != 0)
-			return dataFileError("PALETTES.PAL", false);
-		sitePalettes.resize((uint)pal.size());
-		if (pal.read(sitePalettes.data(), sitePalettes.size()) != sitePalettes.size()) {
-			sitePalettes.clear();
-			return dataFileError("PALETTES.PAL", false);
-		}
+	if (!pal.open(Common::Path("PALETTES.PAL")))
+		return dataFileError("PALETTES.PAL", !Common::File::exists(Common::Path("PALETTES.PAL")));
+	// Whole palettes of 768 bytes, at most 256 of them.
+	if (pal.size() <= 0 || pal.size() > 768 * 256 || pal.size() % 768 != 0)
+		return dataFileError("PALETTES.PAL", false);
+	sitePalettes.resize((uint)pal.size());
+	if (pal.read(sitePalettes.data(), sitePalettes.size()) != sitePalettes.size()) {
+		sitePalettes.clear();
+		return dataFileError("PALETTES.PAL", false);
 	}
 	// The case in play: the case selection is not part of this engine yet, so the game folder's
 	// case file stands for the mystery the player chose.

@@ -3,10 +3,12 @@
 #include "common/ptr.h"
 #include "common/stream.h"
 #include "graphics/screen.h"
+#include "gui/message.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_files.h"
 #include "lomvar/lomvar.h"
+#include "screen_fixture.h"
 
 using namespace Lomvar;
 using namespace LomvarFixtures;
@@ -319,6 +321,68 @@ TEST_F(LomvarData, PictureLargerThanTheGameShows) {
 		if (c.refusal) {
 			ASSERT_EQ(1u, log.messages.size());
 			EXPECT_EQ(Common::String(c.refusal), log.messages[0]);
+		}
+	}
+}
+
+namespace {
+
+class LomvarScreenPictures : public LomvarTests::ScreenFixture {};
+
+Bytes readGameFile(const Common::String &path) {
+	Bytes b;
+	FILE *in = fopen(path.c_str(), "rb");
+	if (!in)
+		return b;
+	b.resize(1 << 22);
+	b.resize(fread(b.data(), 1, b.size(), in));
+	fclose(in);
+	return b;
+}
+
+} // End of anonymous namespace
+
+// A picture that a screen is drawn from, of the game folder or of a disc, missing or cut short,
+// leaves that part of the screen undrawn: the player is told which file it is, once however
+// often it is asked for, and the game goes on.
+TEST_F(LomvarScreenPictures, AScreensMissingOrDamagedPictureIsToldOnceByItsFile) {
+	struct Case {
+		const char *file; // in the game folder
+		const char *told;
+		bool (*show)(QEXEngine &); // whether something was shown
+	};
+	const Case cases[] = {
+		{ "256com.bmp", "256com.bmp", [](QEXEngine &e) { return e.showComputerScreen(); } },
+		{ "16msys.bmp", "16msys.bmp", [](QEXEngine &e) { return e.showSystemScreen(); } },
+		{ "16mtitle.bmp", "16mtitle.bmp", [](QEXEngine &e) { return e.showTitleScreen(); } },
+		{ "16mmap.bmp", "16mmap.bmp", [](QEXEngine &e) { return e.showMapScreen(); } },
+		{ "16mmain.bmp", "16mmain.bmp", [](QEXEngine &e) { return e.showMainSceneScreen(); } },
+		{ "qex1/bmp/select/16m/sel001.bmp", "bmp/select/16m/sel001.bmp",
+		  [](QEXEngine &e) { return SurfacePtr(e.loadDiscBitmap("bmp/select/16m/sel001.bmp")) != nullptr; } },
+		{ "qex1/bmp/comp/pcom_22a.bmp", "bmp/comp/pcom_22a.bmp",
+		  [](QEXEngine &e) { return SurfacePtr(e.loadDiscBitmapFromAnyDisc("bmp/comp/pcom_22a.bmp")) != nullptr; } },
+	};
+	for (const Case &c : cases) {
+		const Common::String path = host().gameDir() + "/" + c.file;
+		const Bytes good = readGameFile(path);
+		ASSERT_FALSE(good.empty()) << c.file;
+		for (bool cut : { false, true }) {
+			SCOPED_TRACE(Common::String::format("%s %s", c.file, cut ? "cut at half" : "missing").c_str());
+			if (cut)
+				ASSERT_TRUE(host().writeGameFile(c.file, good.data(), good.size() / 2));
+			else
+				ASSERT_EQ(0, remove(path.c_str()));
+			start();
+			GUI::MessageDialog::setHeadlessAnswer(0);
+			GUI::MessageDialog(Common::U32String("none")).runModal();
+			EXPECT_FALSE(c.show(*engine));
+			EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains(Common::String("The picture ") + c.told + " "))
+			    << GUI::MessageDialog::lastMessage().encode().c_str();
+			GUI::MessageDialog(Common::U32String("none")).runModal();
+			EXPECT_FALSE(c.show(*engine));
+			EXPECT_EQ("none", GUI::MessageDialog::lastMessage().encode());
+			GUI::MessageDialog::setHeadlessAnswer(-1);
+			ASSERT_TRUE(host().writeGameFile(c.file, good.data(), good.size()));
 		}
 	}
 }

@@ -183,10 +183,13 @@ TEST_F(LomvarScript, Faults) {
 		const char *warning;
 	} cases[] = {
 		{ "unknown operator", ScriptAssembler(1).sequence(1).assign(7, 1).bytes(), nullptr },
-		{ "assignment to a number", ScriptAssembler(1).sequence(1).expr({ 3, 5, op(kOpAssign) }).bytes(), nullptr },
-		{ "expression past the end", Bytes({ 0x02, 0x00, 0x06, 0x80 }), nullptr },
-		{ "stack underflow", ScriptAssembler(1).sequence(1).expr({ 5, op(kOpAdd) }).bytes(), nullptr },
-		{ "branch offset past the end", ScriptAssembler(1).sequence(1).expr({ 1, 1, op(kOpEq) }).bytes(), nullptr },
+		// A damaged script's faults name its file.
+		{ "assignment to a number", ScriptAssembler(1).sequence(1).expr({ 3, 5, op(kOpAssign) }).bytes(),
+		  "check.bin: an assignment to 0x0003, which is no state word" },
+		{ "expression past the end", Bytes({ 0x02, 0x00, 0x06, 0x80 }), "check.bin: a statement at 4 runs past the script's end at 4" },
+		{ "stack underflow", ScriptAssembler(1).sequence(1).expr({ 5, op(kOpAdd) }).bytes(), "check.bin: an operator lacks its operands" },
+		{ "branch offset past the end", ScriptAssembler(1).sequence(1).expr({ 1, 1, op(kOpEq) }).bytes(),
+		  "check.bin: the branch of a condition at 10 lies past the script's end at 10" },
 		{ "operator 14", ScriptAssembler(1).sequence(1).expr({ 1, 1, op(14) }).bytes(),
 		  "QEXEngine::executeScriptExpression(): Unknown script opcode 0x0e" },
 		{ "reference beyond word 255", ScriptAssembler(1).sequence(1).expr({ 0x8200, 5, op(kOpAssign) }).bytes(),
@@ -198,6 +201,7 @@ TEST_F(LomvarScript, Faults) {
 		SCOPED_TRACE(c.what);
 		engine->resetGameState();
 		engine->gameState[0] = 0;
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		run(c.script);
 		EXPECT_TRUE(engine->scriptFault);
@@ -274,8 +278,11 @@ TEST_F(LomvarScript, StackLimits) {
 	words.push_back(1);
 	engine->setScriptBytes(ScriptAssembler(1).sequence(1).expr(words).bytes());
 	position = 2;
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
 	EXPECT_EQ(kScriptFailed, engine->executeScriptExpression(position, flag));
 	EXPECT_TRUE(engine->scriptFault);
+	EXPECT_EQ(Common::StringArray({ "check.bin: an expression holds more than 256 values" }), log.messages);
 }
 
 // A false condition that branches back to itself would never end: the sequence is stopped.

@@ -31,7 +31,7 @@ TEST(VoskTableFile, EditionRecordsAndFormats) {
 	const Case cases[] = {
 		{ "format 6, own record", 6, 0, false, true, nullptr },
 		{ "second record matches", 6, 0, true, true, nullptr },
-		{ "no record matches", 6, 0, true, false, "Unable to read 'VOSK.TBL'" },
+		{ "no record matches", 6, 0, true, false, "Unable to read 'VOSK.TBL': none of its editions has a 'VOSK.DAT' of " },
 		{ "format 4: 10-byte entries", 4, 0, false, true, nullptr },
 		{ "format 5: source 0", 5, 0, false, true, nullptr },
 		{ "format 5: source 2 refused", 5, 2, false, true, "Invalid resource source in 'VOSK.TBL'" },

@@ -472,6 +472,8 @@ TEST(ZubEngine, DamagedOrMissingDataFilesAreToldByName) {
 		{ "no balloons", kEditionFirstDosCD, "BALLOONS.DBD", 0, "the game data file BALLOONS.DBD is missing" },
 		{ "a font cut short", kEditionFirstDosCD, "MAIN.FNT", 1, "the game data file MAIN.FNT is damaged" },
 		{ "a palette file of part of a palette", kEditionFirstDosCD, "PALETTES.PAL", 3, "the game data file PALETTES.PAL is damaged" },
+		{ "no palettes", kEditionFirstDosCD, "PALETTES.PAL", 0, "the game data file PALETTES.PAL is missing" },
+		{ "no palettes on the Mac", kEditionFirstMacCD, "PALETTES.PAL", 0, "the game data file PALETTES.PAL is missing" },
 		{ "a case file cut short", kEditionFirstDosCD, "CASE.DAT", 1, "the game data file CASE.DAT is damaged" },
 		{ "a case number no profile records", kEditionFirstDosCD, "CASE.DAT", 4, "the game data file CASE.DAT is damaged" },
 		{ "a Mac font cut short", kEditionFirstMacCD, "MAC.FNT", 1, "the game data file MAC.FNT is damaged" },
