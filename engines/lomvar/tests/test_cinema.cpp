@@ -311,7 +311,8 @@ TEST_F(LomvarCinema, MissingFilesAreTold) {
 	EXPECT_EQ(1u, v.page);
 	v.page = 0;
 	{
-		Testing::WarningLog log;
+		// The picture's own notice is told first; the gallery's follows it.
+		Testing::WarningLog log("QEX Cinema");
 		v.click(at(kMenuOrigin, 300, 55)); // backdrop 1: "pcin1.bmp"
 		ASSERT_FALSE(log.messages.empty());
 		EXPECT_TRUE(log.messages[0].contains("QEX Cinema: Missing picture bmp/still/16m/pcin1.bmp"));
