@@ -57,7 +57,16 @@ NibraEngine::~NibraEngine() {
 }
 
 Common::Error NibraEngine::run() {
+	tellStartSlot();
 	return gameInit();
+}
+
+void NibraEngine::tellStartSlot() {
+	bool bad = false;
+	if (startSaveSlot(&bad) < 0 && !bad)
+		return;
+	GUIErrorMessage(Common::U32String("This game has no saved games: the save slot \"" + ConfMan.get("save_slot") +
+	                                  "\" to start from cannot be loaded, and the game starts anew."));
 }
 
 bool NibraEngine::hasFeature(EngineFeature f) const {

@@ -81,6 +81,9 @@ public:
 	// The titles have no saved games: the host's menu is told so.
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	// A slot named to start from cannot be loaded either: the player is told, and the game
+	// starts anew.
+	void tellStartSlot();
 	// The game's clock stands still while the host pauses it.
 	void pauseEngineIntern(bool pause) override;
 	Common::String getGameId() const;

@@ -3,6 +3,7 @@
 #include "common/config-manager.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
+#include "gui/dialogs.h"
 #include "gui/message.h"
 
 using namespace Nibra;
@@ -139,6 +140,43 @@ TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunOnlyWhenItIsTheMainScene) {
 		EXPECT_FALSE(e->initialised()) << c.what;
 		EXPECT_FALSE(e->sceneLoaded()) << c.what;
 		EXPECT_EQ(e->xmsBlockCount(), 0) << c.what;
+	}
+}
+
+// The titles have no saved games: a slot named to start from cannot be loaded, and the player
+// is told so once, naming it, before the game starts anew.
+TEST(NibraRun, ASlotToStartFromIsToldAndTheGameStartsAnew) {
+	struct Case {
+		const char *value; // null: no slot named
+		const char *told;  // a part of the one message told, or null for none
+	};
+	const Case cases[] = {
+		{ nullptr, nullptr },
+		{ "-1", nullptr }, // a negative slot names none
+		{ "0", "\"0\"" },
+		{ "1", "\"1\"" },
+		{ "abc", "\"abc\"" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.value ? c.value : "no slot");
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+		ConfMan.setBool("shown_peripheral_warning", true, host.target());
+		if (c.value)
+			ConfMan.set("save_slot", c.value, host.target());
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+		g_gui.clearRecords();
+		EXPECT_EQ(host.runEngine(e.get(), 50).getCode(), Common::kNoError);
+		EXPECT_EQ(e->scenesRun(), 1u);
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		if (!c.told) {
+			EXPECT_TRUE(told.empty());
+		} else {
+			ASSERT_EQ(told.size(), 1u);
+			const Common::String text(told[0]);
+			EXPECT_TRUE(text.contains(c.told) && text.contains("no saved games")) << text.c_str();
+		}
 	}
 }
 
