@@ -794,6 +794,9 @@ private:
 	// Whether the data directory selected holds a scene (its object file); an optional scene
 	// that is not there is skipped.
 	bool sceneIsThere() const;
+	// An optional scene that is there but cannot be loaded is passed over too: the player is
+	// told why, naming its folder (scene says which it is), and the game goes on.
+	void tellScenePassedOver(const char *scene);
 	// Reports a pending command, releases the game and gives back result.
 	Common::Error gameEnd(const Common::Error &result);
 	// processEvents, asking first whether the game is to quit when askFirst.
