@@ -487,6 +487,8 @@ public:
 	void scenePoolEvict();
 	void scenePoolReserveSlot(uint32 bytes);
 	void spriteCache(int16 number);
+	// Whether the picture file holds sprite number; one it does not is told once, naming the file.
+	bool spriteInFile(uint16 number);
 	SpriteResource *spriteLookup(uint16 number, int16 x, int16 y);
 	const SpriteResource *spriteGetPtr(int16 number);
 	// Object block b is the one held in the pool now: spriteGetPtr(-b) gives it without loading.
