@@ -197,6 +197,10 @@ public:
 	// Loads a song of the music file into a song channel's end of the buffer; null when it
 	// cannot (the channel's loaded length is then 0).
 	byte *spriteLoadFromFile(uint16 song, uint16 channel);
+	// The music file's name as the host knows it.
+	Common::String midiFileName() const;
+	// Whether song is one of the music file's; told once, naming it, when not.
+	bool songListed(uint16 song);
 	// Whether a song's bytes lie in the music file; told once, naming it, when not.
 	bool songInFile(const Common::String &name, uint16 song, uint32 offset, uint32 length);
 	uint16 channelDoneKey(uint i) const { return i < kMusicChannels ? _channelDoneKey[i] : 0; }
