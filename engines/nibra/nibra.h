@@ -542,6 +542,9 @@ public:
 	// Warms the sound file's tile cache at an entry's first bytes; false for an entry that
 	// does not lie inside the file.
 	bool soundLoadEntry(uint16 index);
+	// Where entry index of the open sound file lies; false, told once naming the file, when the
+	// file does not hold it.
+	bool soundEntryPlace(uint16 index, uint32 &offset, uint32 &length);
 	uint16 vocEntryCount() const { return _vocEntryCount; }
 	bool vocCompressed() const { return _vocCompressed; }
 	uint32 soundLength() const { return _soundLength; }
