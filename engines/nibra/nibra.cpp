@@ -57,7 +57,16 @@ NibraEngine::~NibraEngine() {
 }
 
 Common::Error NibraEngine::run() {
+	tellStartSlot();
 	return gameInit();
+}
+
+void NibraEngine::tellStartSlot() {
+	bool bad = false;
+	if (startSaveSlot(&bad) < 0 && !bad)
+		return;
+	GUIErrorMessage(Common::U32String("This game has no saved games: the save slot \"" + ConfMan.get("save_slot") +
+	                                  "\" to start from cannot be loaded, and the game starts anew."));
 }
 
 bool NibraEngine::hasFeature(EngineFeature f) const {
@@ -133,6 +142,7 @@ Common::Error NibraEngine::gameInit() {
 		// A title may come without its setup scene, and one that cannot be loaded is passed over
 		// (its refusal was told): the choice then stays as it is.
 		const uint16 r = sceneIsThere() ? sceneRun(_nextProgram, true, false) : 0;
+		tellScenePassedOver("language setup");
 		if (r != 0) {
 			_nextProgram = r;
 			rememberedLanguage = r;
@@ -145,6 +155,7 @@ Common::Error NibraEngine::gameInit() {
 	if (!_introPath.empty() && !ConfMan.getBool("skip_intro") && iniSelectGameDataPath(kProgramIntro) && sceneIsThere()) {
 		// An intro that cannot be loaded is passed over like a missing one (its refusal was told).
 		sceneRun(_nextProgram, false, true);
+		tellScenePassedOver("intro");
 		if (shouldQuit())
 			return gameEnd(Common::kNoError);
 	}
@@ -165,6 +176,14 @@ Common::Error NibraEngine::gameInit() {
 	}
 
 	return gameEnd(Common::kNoError);
+}
+
+void NibraEngine::tellScenePassedOver(const char *scene) {
+	if (_sceneError.getCode() == Common::kNoError)
+		return;
+	GUIErrorMessage(Common::U32String(Common::String::format("The %s in %s is passed over: %s", scene,
+	                                                         _dataDir.toString().c_str(), _sceneError.getExtra().c_str())));
+	_sceneError = Common::Error();
 }
 
 bool NibraEngine::sceneIsThere() const {

@@ -81,6 +81,9 @@ public:
 	// The titles have no saved games: the host's menu is told so.
 	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	// A slot named to start from cannot be loaded either: the player is told, and the game
+	// starts anew.
+	void tellStartSlot();
 	// The game's clock stands still while the host pauses it.
 	void pauseEngineIntern(bool pause) override;
 	Common::String getGameId() const;
@@ -194,6 +197,10 @@ public:
 	// Loads a song of the music file into a song channel's end of the buffer; null when it
 	// cannot (the channel's loaded length is then 0).
 	byte *spriteLoadFromFile(uint16 song, uint16 channel);
+	// The music file's name as the host knows it.
+	Common::String midiFileName() const;
+	// Whether song is one of the music file's; told once, naming it, when not.
+	bool songListed(uint16 song);
 	// Whether a song's bytes lie in the music file; told once, naming it, when not.
 	bool songInFile(const Common::String &name, uint16 song, uint32 offset, uint32 length);
 	uint16 channelDoneKey(uint i) const { return i < kMusicChannels ? _channelDoneKey[i] : 0; }
@@ -484,6 +491,8 @@ public:
 	void scenePoolEvict();
 	void scenePoolReserveSlot(uint32 bytes);
 	void spriteCache(int16 number);
+	// Whether the picture file holds sprite number; one it does not is told once, naming the file.
+	bool spriteInFile(uint16 number);
 	SpriteResource *spriteLookup(uint16 number, int16 x, int16 y);
 	const SpriteResource *spriteGetPtr(int16 number);
 	// Object block b is the one held in the pool now: spriteGetPtr(-b) gives it without loading.
@@ -533,6 +542,9 @@ public:
 	// Warms the sound file's tile cache at an entry's first bytes; false for an entry that
 	// does not lie inside the file.
 	bool soundLoadEntry(uint16 index);
+	// Where entry index of the open sound file lies; false, told once naming the file, when the
+	// file does not hold it.
+	bool soundEntryPlace(uint16 index, uint32 &offset, uint32 &length);
 	uint16 vocEntryCount() const { return _vocEntryCount; }
 	bool vocCompressed() const { return _vocCompressed; }
 	uint32 soundLength() const { return _soundLength; }
@@ -791,6 +803,9 @@ private:
 	// Whether the data directory selected holds a scene (its object file); an optional scene
 	// that is not there is skipped.
 	bool sceneIsThere() const;
+	// An optional scene that is there but cannot be loaded is passed over too: the player is
+	// told why, naming its folder (scene says which it is), and the game goes on.
+	void tellScenePassedOver(const char *scene);
 	// Reports a pending command, releases the game and gives back result.
 	Common::Error gameEnd(const Common::Error &result);
 	// processEvents, asking first whether the game is to quit when askFirst.

@@ -62,15 +62,10 @@ void NibraEngine::sceneEntryReadFromXms(byte *destination, uint16 index, uint16 
 }
 
 bool NibraEngine::sceneEntryLoad(uint16 song, uint16 slot) {
-	if (!_midiFile)
+	if (!_midiFile || !songListed(song))
 		return false;
 	// A song that cannot be played is told once, naming the song file.
-	const Common::String name = _midiFile->getStreamName().empty() ? Common::String("MIDIFILE.DAT") : _midiFile->getStreamName();
-	// The directory in the tables block holds the file's entries only.
-	if (song >= _midiEntryCount) {
-		Common::fileWarning(name, "song %u is not one of the file's %u; it is not played", (uint)song, (uint)_midiEntryCount);
-		return false;
-	}
+	const Common::String name = midiFileName();
 	byte entry[kMidiEntryBytes];
 	sceneEntryReadFromXms(entry, song, kMidiEntryBytes);
 	const uint32 length = READ_LE_UINT16(entry);
@@ -128,6 +123,18 @@ void NibraEngine::sceneShutdown() {
 	_musicStarted = 0;
 }
 
+Common::String NibraEngine::midiFileName() const {
+	return _midiFile && !_midiFile->getStreamName().empty() ? _midiFile->getStreamName() : Common::String("MIDIFILE.DAT");
+}
+
+bool NibraEngine::songListed(uint16 song) {
+	// The directory in the tables block holds the file's entries only.
+	if (song < _midiEntryCount)
+		return true;
+	Common::fileWarning(midiFileName(), "song %u is not one of the file's %u; it is not played", (uint)song, (uint)_midiEntryCount);
+	return false;
+}
+
 bool NibraEngine::songInFile(const Common::String &name, uint16 song, uint32 offset, uint32 length) {
 	const int64 size = _midiFile ? _midiFile->size() : 0;
 	if ((int64)offset + length <= size)
@@ -150,8 +157,7 @@ byte *NibraEngine::sceneFrameGetPtr(uint16 channel, uint16 length) {
 }
 
 byte *NibraEngine::spriteLoadFromFile(uint16 song, uint16 channel) {
-	// The directory in the tables block holds the file's entries only.
-	if (!_midiFile || song >= _midiEntryCount) {
+	if (!_midiFile || !songListed(song)) {
 		midiClearLoadedSong(channel);
 		return nullptr;
 	}
@@ -162,7 +168,7 @@ byte *NibraEngine::spriteLoadFromFile(uint16 song, uint16 channel) {
 	if (length == 0)
 		return nullptr;
 	// A song that cannot be played is told once, naming the song file.
-	const Common::String name = _midiFile->getStreamName().empty() ? Common::String("MIDIFILE.DAT") : _midiFile->getStreamName();
+	const Common::String name = midiFileName();
 	byte *place = sceneFrameGetPtr(channel, length);
 	if (!place && channel <= 1)
 		Common::fileWarning(name, "song %u of %u bytes does not fit the %u-byte song buffer; it is not played", (uint)song,

@@ -69,14 +69,25 @@ void NibraEngine::soundReadHeader(byte *destination, uint16 index, uint16 size) 
 	objHdrReadFromXms(destination, _tableOffsets[4], size, index);
 }
 
-bool NibraEngine::soundLoadEntry(uint16 index) {
-	if (!_vocFile || index >= _vocEntryCount)
+bool NibraEngine::soundEntryPlace(uint16 index, uint32 &offset, uint32 &length) {
+	if (index >= _vocEntryCount) {
+		soundEntryRefused(index, Common::String::format("is not one of the file's %u", (uint)_vocEntryCount).c_str());
 		return false;
+	}
 	byte entry[kVocDirectoryEntry];
 	soundReadHeader(entry, index, kVocDirectoryEntry);
-	const uint32 length = READ_LE_UINT32(entry);
-	const uint32 offset = READ_LE_UINT32(entry + 4);
-	if (offset > _vocFile->fileSize || length > _vocFile->fileSize - offset)
+	length = READ_LE_UINT32(entry);
+	offset = READ_LE_UINT32(entry + 4);
+	if (offset > _vocFile->fileSize || length > _vocFile->fileSize - offset) {
+		soundEntryRefused(index, Common::String::format("of %u bytes at %u runs past the file's %u bytes", length, offset, _vocFile->fileSize).c_str());
+		return false;
+	}
+	return true;
+}
+
+bool NibraEngine::soundLoadEntry(uint16 index) {
+	uint32 offset = 0, length = 0;
+	if (!_vocFile || !soundEntryPlace(index, offset, length))
 		return false;
 	byte first[2];
 	objFileReadField(first, offset, 2, _vocFile);
@@ -109,17 +120,8 @@ byte NibraEngine::soundOpenEntry(uint16 index) {
 		s.setFault(true);
 		return 0;
 	}
-	if (index >= _vocEntryCount) {
-		soundEntryRefused(index, Common::String::format("is not one of the file's %u", (uint)_vocEntryCount).c_str());
-		s.setFault(true);
-		return 0;
-	}
-	byte entry[kVocDirectoryEntry];
-	soundReadHeader(entry, index, kVocDirectoryEntry);
-	const uint32 length = READ_LE_UINT32(entry);
-	const uint32 offset = READ_LE_UINT32(entry + 4);
-	if (offset > _vocFile->fileSize || length > _vocFile->fileSize - offset) {
-		soundEntryRefused(index, Common::String::format("of %u bytes at %u runs past the file's %u bytes", length, offset, _vocFile->fileSize).c_str());
+	uint32 offset = 0, length = 0;
+	if (!soundEntryPlace(index, offset, length)) {
 		s.setFault(true);
 		return 0;
 	}

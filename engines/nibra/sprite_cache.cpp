@@ -176,7 +176,7 @@ void NibraEngine::spriteCache(int16 number) {
 		return;
 	}
 
-	if ((uint16)number >= _spriteResources.size())
+	if (!spriteInFile((uint16)number))
 		return;
 	SpriteResource &r = _spriteResources[number];
 	SpriteCacheEntry &e = _spriteCacheEntries[number];
@@ -230,8 +230,17 @@ const byte *NibraEngine::readSpriteData(const SpriteObjectHeader &h) {
 	                           : objFileReadTiled(h.offset, h.length, _picFile);
 }
 
+bool NibraEngine::spriteInFile(uint16 number) {
+	if (number < _spriteResources.size() && number < _spriteCacheEntries.size())
+		return true;
+	if (_picFile)
+		Common::fileWarning(pictureFileName(), "sprite %u, asked for by the scene's NIBRA.OBJ, is not one of the file's %u; it is not drawn",
+		                    (uint)number, (uint)_spriteResources.size());
+	return false;
+}
+
 SpriteResource *NibraEngine::spriteLookup(uint16 number, int16 x, int16 y) {
-	if (number >= _spriteResources.size() || number >= _spriteCacheEntries.size())
+	if (!spriteInFile(number))
 		return nullptr;
 	SpriteResource &r = _spriteResources[number];
 	const bool inPool = _spriteCacheEntries[number].inPool();
@@ -255,7 +264,7 @@ SpriteResource *NibraEngine::spriteLookup(uint16 number, int16 x, int16 y) {
 
 const SpriteResource *NibraEngine::spriteGetPtr(int16 number) {
 	if (number > 0) {
-		if ((uint16)number >= _spriteResources.size() || (uint16)number >= _spriteCacheEntries.size())
+		if (!spriteInFile((uint16)number))
 			return nullptr;
 		if (!_spriteCacheEntries[number].inPool())
 			spriteCache(number);
@@ -272,7 +281,7 @@ const SpriteResource *NibraEngine::spriteGetPtr(int16 number) {
 void NibraEngine::spriteGetConvPtr(int16 number) {
 	// Each number a preload names is a step's worth, even one without a sprite.
 	scriptAddWork(kWorkBytesPerStep);
-	if (number <= 0 || (uint16)number >= _spriteCacheEntries.size())
+	if (number <= 0 || !spriteInFile((uint16)number))
 		return;
 	const SpriteCacheEntry &e = _spriteCacheEntries[number];
 	uint16 width = 0;

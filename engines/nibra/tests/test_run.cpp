@@ -3,6 +3,7 @@
 #include "common/config-manager.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
+#include "gui/dialogs.h"
 #include "gui/message.h"
 
 using namespace Nibra;
@@ -93,11 +94,13 @@ TEST(NibraRun, SceneSequences) {
 }
 
 // A main scene that cannot be loaded ends the run with what was refused; an intro or a setup
-// scene that cannot be is passed over (its refusal told once) and the game goes on.
+// scene that cannot be is passed over (its refusal told to the player once, naming its folder)
+// and the game goes on.
 TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunOnlyWhenItIsTheMainScene) {
 	struct Case {
 		const char *what;
 		const char *file;     // below the game folder, replaced by the bytes
+		const char *folder;   // the scene's folder
 		NibraFixtures::Bytes bytes;
 		const char *refused;
 		bool languageChosen;  // false: the setup scene runs first
@@ -105,11 +108,11 @@ TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunOnlyWhenItIsTheMainScene) {
 		uint32 scenes;        // scenes run before the refusal, or at least after it
 	};
 	const Case cases[] = {
-		{ "main scene", "VIX/ENGLISH/NIBRA.OBJ", NibraFixtures::bytesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }),
+		{ "main scene", "VIX/ENGLISH/NIBRA.OBJ", "VIX/ENGLISH", NibraFixtures::bytesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }),
 		  "NIBRA.OBJ holds 10 bytes, fewer than its 20-byte header", true, true, 1 },
-		{ "intro", "TINTRO/VOCFILE.DAT", NibraFixtures::bytesOf({ 'C', 'V', 0xFF, 0xFF, 0, 0 }),
+		{ "intro", "TINTRO/VOCFILE.DAT", "TINTRO", NibraFixtures::bytesOf({ 'C', 'V', 0xFF, 0xFF, 0, 0 }),
 		  "VOCFILE.DAT counts 65535 sounds, whose 524280-byte directory runs past the file's 6 bytes", true, false, 1 },
-		{ "language setup", "VIX/SETLANG/MIDIFILE.DAT", NibraFixtures::bytesOf({ 'C', 'M', 0xFF, 0xFF, 0, 0 }),
+		{ "language setup", "VIX/SETLANG/MIDIFILE.DAT", "VIX/SETLANG", NibraFixtures::bytesOf({ 'C', 'M', 0xFF, 0xFF, 0, 0 }),
 		  "MIDIFILE.DAT counts 65535 songs, whose 393210-byte entry table runs past the file's 6 bytes", false, false,
 		  2 },
 	};
@@ -124,6 +127,7 @@ TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunOnlyWhenItIsTheMainScene) {
 		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
 		// Where the host has no tool-window library it says so too; the scene's refusal is told once.
 		Testing::WarningLog log("Cannot load the scene");
+		g_gui.clearRecords();
 		const Common::Error err = host.runEngine(e.get(), 50);
 		const Common::String refused = Common::String("Cannot load the scene: ") + c.refused;
 		EXPECT_TRUE(log.messages.size() == 1 && log.messages[0] == refused) << c.what;
@@ -135,10 +139,51 @@ TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunOnlyWhenItIsTheMainScene) {
 			EXPECT_EQ(err.getCode(), Common::kNoError) << c.what;
 			EXPECT_GE(e->scenesRun(), c.scenes) << c.what;
 			EXPECT_TRUE(ConfMan.getBool("nibra_language_chosen")) << c.what;
+			const Common::U32StringArray &told = g_gui.getErrorLog();
+			ASSERT_EQ(told.size(), 1u) << c.what;
+			const Common::String text(told[0]);
+			EXPECT_TRUE(text.contains(c.folder) && text.contains(refused)) << c.what << ": " << text.c_str();
 		}
 		EXPECT_FALSE(e->initialised()) << c.what;
 		EXPECT_FALSE(e->sceneLoaded()) << c.what;
 		EXPECT_EQ(e->xmsBlockCount(), 0) << c.what;
+	}
+}
+
+// The titles have no saved games: a slot named to start from cannot be loaded, and the player
+// is told so once, naming it, before the game starts anew.
+TEST(NibraRun, ASlotToStartFromIsToldAndTheGameStartsAnew) {
+	struct Case {
+		const char *value; // null: no slot named
+		const char *told;  // a part of the one message told, or null for none
+	};
+	const Case cases[] = {
+		{ nullptr, nullptr },
+		{ "-1", nullptr }, // a negative slot names none
+		{ "0", "\"0\"" },
+		{ "1", "\"1\"" },
+		{ "abc", "\"abc\"" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.value ? c.value : "no slot");
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+		ConfMan.setBool("shown_peripheral_warning", true, host.target());
+		if (c.value)
+			ConfMan.set("save_slot", c.value, host.target());
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+		g_gui.clearRecords();
+		EXPECT_EQ(host.runEngine(e.get(), 50).getCode(), Common::kNoError);
+		EXPECT_EQ(e->scenesRun(), 1u);
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		if (!c.told) {
+			EXPECT_TRUE(told.empty());
+		} else {
+			ASSERT_EQ(told.size(), 1u);
+			const Common::String text(told[0]);
+			EXPECT_TRUE(text.contains(c.told) && text.contains("no saved games")) << text.c_str();
+		}
 	}
 }
 

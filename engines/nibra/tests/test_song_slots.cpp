@@ -162,9 +162,9 @@ TEST(NibraSongSlots, SongsLoadIntoTheirSlotsAndPlayOnAChannel) {
 	EXPECT_EQ(e.slotSong(1), 3u);
 }
 
-// A song channel's song that the buffer cannot hold, or whose bytes the music file does not
-// hold, is not loaded: the channel has no song, the buffer stays as it was, and the music file
-// is told of once.
+// A song channel's song that the buffer cannot hold, whose bytes the music file does not hold,
+// or that is not one of the file's songs, is not loaded: the channel has no song, the buffer
+// stays as it was, and the music file is told of once.
 TEST(NibraSongSlots, AChannelSongOutsideTheBufferOrTheFileIsNotLoaded) {
 	struct Case {
 		const char *what;
@@ -177,6 +177,9 @@ TEST(NibraSongSlots, AChannelSongOutsideTheBufferOrTheFileIsNotLoaded) {
 		{ "longer than the buffer, channel 1", 1, 3, 0, "song 3 of 25000 bytes does not fit the 20000-byte song buffer" },
 		{ "past the end of the file, channel 0", 0, 1, 3, "song 1 of 19 bytes at " },
 		{ "past the end of the file, channel 1", 1, 1, 3, "song 1 of 19 bytes at " },
+		{ "the first song past the file's, channel 0", 0, 4, 0, "song 4 is not one of the file's 4" },
+		{ "the first song past the file's, channel 1", 1, 4, 0, "song 4 is not one of the file's 4" },
+		{ "the largest song number", 0, 0xFFFF, 0, "song 65535 is not one of the file's 4" },
 	};
 	for (const Case &c : cases) {
 		Rig rig;

@@ -114,4 +114,32 @@ TEST(NibraSoundFile, OpeningEntries) {
 	EXPECT_TRUE(log.messages[0].hasPrefix("VIX/ENGLISH/VOCFILE.DAT: sound 0 of 100 bytes")) << log.messages[0].c_str();
 }
 
+// A sound preloaded that the file does not hold is told as one played is, once, naming the file.
+TEST(NibraSoundFile, APreloadedSoundTheFileDoesNotHoldIsTold) {
+	struct Case {
+		const char *what;
+		NibraFixtures::Bytes file;
+		uint16 index;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ "the first past the directory", NibraFixtures::vocFileBytes(2, 50), 2,
+		  "VIX/ENGLISH/VOCFILE.DAT: sound 2 is not one of the file's 2; it is not played" },
+		{ "the largest number", NibraFixtures::vocFileBytes(2, 50), 0xFFFF,
+		  "VIX/ENGLISH/VOCFILE.DAT: sound 65535 is not one of the file's 2; it is not played" },
+		{ "its bytes past the file", compressedFile(100), 0, "VIX/ENGLISH/VOCFILE.DAT: sound 0 of 100 bytes" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		SoundRig rig;
+		ASSERT_TRUE(rig.load(c.file));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		EXPECT_FALSE(rig.engine->soundLoadEntry(c.index));
+		EXPECT_FALSE(rig.engine->soundLoadEntry(c.index)) << "asked again";
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].hasPrefix(c.told)) << log.messages[0].c_str();
+	}
+}
+
 } // End of anonymous namespace

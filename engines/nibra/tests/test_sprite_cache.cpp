@@ -360,6 +360,47 @@ TEST(NibraSpriteCache, ASpriteWhoseBytesLiePastThePictureFileIsTold) {
 	}
 }
 
+// A sprite number at or past the picture file's count names no sprite: nothing is loaded or
+// drawn, and the file is told of it once, whichever way the sprite is asked for first.
+TEST(NibraSpriteCache, ASpriteThePictureFileDoesNotHoldIsTold) {
+	Common::Array<PictureEntry> pictures;
+	pictures.push_back(dot(4)); // the file counts 2: sprite 1 and the unused 0
+	for (uint16 number : { 2, 3, 0x7FFF }) {
+		for (int way = 0; way < 4; way++) {
+			SCOPED_TRACE(testing::Message() << "sprite " << number << ", way " << way);
+			CacheRig rig;
+			ASSERT_TRUE(rig.load(pictures));
+			NibraEngine &e = *rig.engine;
+			Common::forgetFileWarnings();
+			Testing::WarningLog log;
+			for (int k = 0; k < 3; k++) {
+				if (way == 0)
+					EXPECT_EQ(e.spriteGetPtr((int16)number), nullptr);
+				else if (way == 1)
+					EXPECT_EQ(e.spriteLookup(number, 10, 10), nullptr);
+				else if (way == 2)
+					EXPECT_EQ(e.spriteLookup(number, -100, -100), nullptr);
+				else
+					e.spriteGetConvPtr((int16)number);
+			}
+			EXPECT_EQ(e.scenePoolHead(), 0u) << "nothing is loaded";
+			ASSERT_EQ(log.messages.size(), 1u);
+			const Common::String told = log.messages[0];
+			EXPECT_TRUE(told.hasPrefix(Common::String::format("VIX/ENGLISH/PICFILE.DAT: sprite %u", number)) &&
+			            told.contains("not one of the file's 2"))
+			    << told.c_str();
+		}
+	}
+	// The sprite it holds is drawn without a word.
+	CacheRig rig;
+	ASSERT_TRUE(rig.load(pictures));
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	EXPECT_NE(rig.engine->spriteGetPtr(1), nullptr);
+	EXPECT_NE(rig.engine->spriteLookup(1, 10, 10), nullptr);
+	EXPECT_TRUE(log.messages.empty());
+}
+
 // Code after the object file's 20 header bytes up to its offset 2349: two blocks, the second
 // 301 bytes.
 Bytes twoBlocksOfCode() {
