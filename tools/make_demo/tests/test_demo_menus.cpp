@@ -153,14 +153,24 @@ public:
 		const Common::String common = "XDG_CONFIG_HOME=" + root + "/config XDG_DATA_HOME=" + root +
 		                              "/data ASAN_OPTIONS=detect_leaks=1 " + binary("tavrino") + " --plugin-dir " +
 		                              Testing::pluginDir() + " --path " + game + " --config " + config + " --headless";
-		// A saved game asked for at start of a game that does not start from one is told, naming
-		// the slot, and not run as a new game; a game that does start from one is left to load it.
-		{
-			const int status = run(common + " --frames 5 --save-slot 3 --savepath " + host.saveDir(), out);
+		// A saved game asked for at start (on the command line or in a configuration file) of a
+		// game that does not start from one is told, naming the slot, and not run as a new game;
+		// a game that does start from one is left to load it.
+		const Common::String slotConfig = root + "/slot.ini";
+		writeText(slotConfig, "[tavrino]\nsave_slot=4\n");
+		const struct {
+			Common::String args, told;
+		} asks[] = {
+			{ " --save-slot 3", "Error: save slot 3 (--save-slot)" },
+			{ " --config " + slotConfig, "Error: save slot 4 (save_slot in the configuration file " + slotConfig + ")" },
+		};
+		for (const auto &ask : asks) {
+			SCOPED_TRACE(ask.args.c_str());
+			const int status = run(common + " --frames 5 --savepath " + host.saveDir() + ask.args, out);
 			const Common::String told = Testing::readTextFile(out);
 			if (!_case.loadsAtStart) {
 				EXPECT_NE(0, status) << told.c_str();
-				EXPECT_TRUE(told.contains("Error: save slot 3 (--save-slot)")) << told.c_str();
+				EXPECT_TRUE(told.contains(ask.told)) << told.c_str();
 			} else {
 				EXPECT_FALSE(told.contains("start from a saved game")) << told.c_str();
 			}
