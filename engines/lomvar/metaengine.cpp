@@ -43,7 +43,8 @@ int LomvarMetaEngine::getMaximumSaveSlot() const {
 }
 
 bool LomvarMetaEngine::hasFeature(MetaEngineFeature f) const {
-	return checkExtendedSaves(f);
+	// The engine loads the launcher's "save_slot" at start.
+	return checkExtendedSaves(f) || f == kSupportsLoadingDuringStartup;
 }
 
 Common::Error LomvarMetaEngine::createInstance(OSystem *system, Engine **engine, const LomvarGameDescription *description) const {

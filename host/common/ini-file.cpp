@@ -7,18 +7,31 @@
 
 namespace Common {
 
+INIFile::Section &INIFile::Section::operator=(const Section &other) {
+	if (this != &other) {
+		name = other.name;
+		keys = other.keys;
+		comment = other.comment;
+		reindex();
+	}
+	return *this;
+}
+
+void INIFile::Section::reindex() {
+	_byName.clear();
+	for (KeyValue &kv : keys)
+		if (!_byName.contains(kv.key))
+			_byName[kv.key] = &kv;
+}
+
 const INIFile::KeyValue *INIFile::Section::getKey(const String &key) const {
-	for (const KeyValue &kv : keys)
-		if (kv.key.equalsIgnoreCase(key))
-			return &kv;
-	return nullptr;
+	const auto it = _byName.find(key);
+	return it == _byName.end() ? nullptr : it->second;
 }
 
 INIFile::KeyValue *INIFile::Section::getKey(const String &key) {
-	for (KeyValue &kv : keys)
-		if (kv.key.equalsIgnoreCase(key))
-			return &kv;
-	return nullptr;
+	const auto it = _byName.find(key);
+	return it == _byName.end() ? nullptr : it->second;
 }
 
 void INIFile::Section::setKey(const String &key, const String &value) {
@@ -30,15 +43,47 @@ void INIFile::Section::setKey(const String &key, const String &value) {
 	kv.key = key;
 	kv.value = value;
 	keys.push_back(kv);
+	_byName[key] = &keys.back();
 }
 
 void INIFile::Section::removeKey(const String &key) {
+	const KeyValue *kv = getKey(key);
+	if (!kv)
+		return;
 	for (List<KeyValue>::iterator it = keys.begin(); it != keys.end(); ++it) {
-		if (it->key.equalsIgnoreCase(key)) {
+		if (&*it == kv) {
 			keys.erase(it);
-			return;
+			break;
 		}
 	}
+	_byName.erase(key);
+}
+
+INIFile::INIFile(const INIFile &other)
+	: _sections(other._sections), _defaultSectionName(other._defaultSectionName),
+	  _allowNonEnglishCharacters(other._allowNonEnglishCharacters),
+	  _requireKeyValueDelimiter(other._requireKeyValueDelimiter),
+	  _suppressValuelessLineWarning(other._suppressValuelessLineWarning) {
+	reindex();
+}
+
+INIFile &INIFile::operator=(const INIFile &other) {
+	if (this != &other) {
+		_sections = other._sections;
+		_defaultSectionName = other._defaultSectionName;
+		_allowNonEnglishCharacters = other._allowNonEnglishCharacters;
+		_requireKeyValueDelimiter = other._requireKeyValueDelimiter;
+		_suppressValuelessLineWarning = other._suppressValuelessLineWarning;
+		reindex();
+	}
+	return *this;
+}
+
+void INIFile::reindex() {
+	_sectionsByName.clear();
+	for (Section &s : _sections)
+		if (!_sectionsByName.contains(s.name))
+			_sectionsByName[s.name] = &s;
 }
 
 bool INIFile::isValidName(const String &name) const {
@@ -58,6 +103,7 @@ bool INIFile::isValidName(const String &name) const {
 
 void INIFile::clear() {
 	_sections.clear();
+	_sectionsByName.clear();
 }
 
 bool INIFile::loadFromFile(const Path &filename) {
@@ -178,17 +224,13 @@ bool INIFile::saveToStream(WriteStream &stream) const {
 }
 
 const INIFile::Section *INIFile::getSection(const String &section) const {
-	for (const Section &s : _sections)
-		if (s.name.equalsIgnoreCase(section))
-			return &s;
-	return nullptr;
+	const auto it = _sectionsByName.find(section);
+	return it == _sectionsByName.end() ? nullptr : it->second;
 }
 
 INIFile::Section *INIFile::getSection(const String &section) {
-	for (Section &s : _sections)
-		if (s.name.equalsIgnoreCase(section))
-			return &s;
-	return nullptr;
+	const auto it = _sectionsByName.find(section);
+	return it == _sectionsByName.end() ? nullptr : it->second;
 }
 
 void INIFile::addSection(const String &section) {
@@ -197,15 +239,20 @@ void INIFile::addSection(const String &section) {
 	Section s;
 	s.name = section;
 	_sections.push_back(s);
+	_sectionsByName[section] = &_sections.back();
 }
 
 void INIFile::removeSection(const String &section) {
+	const Section *s = getSection(section);
+	if (!s)
+		return;
 	for (SectionList::iterator it = _sections.begin(); it != _sections.end(); ++it) {
-		if (it->name.equalsIgnoreCase(section)) {
+		if (&*it == s) {
 			_sections.erase(it);
-			return;
+			break;
 		}
 	}
+	_sectionsByName.erase(section);
 }
 
 void INIFile::renameSection(const String &oldName, const String &newName) {
@@ -220,7 +267,9 @@ void INIFile::renameSection(const String &oldName, const String &newName) {
 		removeSection(oldName);
 		return;
 	}
+	_sectionsByName.erase(oldName);
 	s->name = newName;
+	_sectionsByName[newName] = s;
 }
 
 bool INIFile::hasKey(const String &key, const String &section) const {

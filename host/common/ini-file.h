@@ -1,6 +1,8 @@
 #ifndef COMMON_INI_FILE_H
 #define COMMON_INI_FILE_H
 
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/str.h"
 #include "common/list.h"
 #include "common/path.h"
@@ -28,10 +30,16 @@ public:
 	};
 	typedef List<KeyValue> SectionKeyList;
 
+	// Its keys are read from keys and changed through setKey and removeKey, which keep the
+	// index by name that makes a file's reading and writing take time in step with its size.
 	struct Section {
 		String name;
 		List<KeyValue> keys;
 		String comment;
+
+		Section() {}
+		Section(const Section &other) : name(other.name), keys(other.keys), comment(other.comment) { reindex(); }
+		Section &operator=(const Section &other);
 
 		bool hasKey(const String &key) const { return getKey(key) != nullptr; }
 		const KeyValue *getKey(const String &key) const;
@@ -39,10 +47,16 @@ public:
 		void setKey(const String &key, const String &value);
 		void removeKey(const String &key);
 		const SectionKeyList getKeys() const { return keys; }
+
+	private:
+		void reindex();
+		HashMap<String, KeyValue *, IgnoreCase_Hash, IgnoreCase_EqualTo> _byName;
 	};
 	typedef List<Section> SectionList;
 
 	INIFile() {}
+	INIFile(const INIFile &other);
+	INIFile &operator=(const INIFile &other);
 
 	// A failed load returns false; what was read up to the faulty line is kept.
 	bool loadFromFile(const Path &filename);
@@ -63,7 +77,7 @@ public:
 	void setKey(const String &key, const String &section, const String &value);
 	void removeKey(const String &key, const String &section);
 
-	const SectionList getSections() const { return _sections; }
+	const SectionList &getSections() const { return _sections; }
 	const SectionKeyList getKeys(const String &section) const;
 
 	// The section that keys before the first section header belong to (empty = none).
@@ -78,7 +92,10 @@ private:
 	const Section *getSection(const String &section) const;
 	Section *getSection(const String &section);
 
+	void reindex();
+
 	SectionList _sections;
+	HashMap<String, Section *, IgnoreCase_Hash, IgnoreCase_EqualTo> _sectionsByName;
 	String _defaultSectionName;
 	bool _allowNonEnglishCharacters = false;
 	bool _requireKeyValueDelimiter = false;

@@ -333,7 +333,7 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 
 InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
 	int64 fileSize = 0;
-	return readPart(name, 0, 0xFFFFFFFFu, fileSize);
+	return readPart(name, 0, kMaxSaveFileSize, fileSize, true);
 }
 
 InSaveFile *DefaultSaveFileManager::openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize) {
@@ -344,7 +344,7 @@ InSaveFile *DefaultSaveFileManager::openForLoadingPart(const String &name, int64
 	return readPart(name, offset, size, fileSize);
 }
 
-InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, uint32 limit, int64 &fileSize) {
+InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, uint32 limit, int64 &fileSize, bool whole) {
 	fileSize = 0;
 	if (!isValidName(name))
 		return nullptr;
@@ -364,9 +364,10 @@ InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, u
 		setError(kReadingFailed, "Save file " + path + " is not a regular file");
 		return nullptr;
 	}
-	if ((uint64)st.st_size > 0x7FFFFFFFu) {
+	if ((uint64)st.st_size > 0x7FFFFFFFu || (whole && (uint64)st.st_size > limit)) {
 		close(fd);
-		setError(kReadingFailed, "Save file " + path + " is too large");
+		setError(kReadingFailed, "Save file " + path + " is too large" +
+		                             String::format(" (%llu bytes, more than any saved game)", (unsigned long long)st.st_size));
 		return nullptr;
 	}
 	// A regular file is read at once, up to the limit; O_NONBLOCK is dropped only should a read

@@ -48,7 +48,12 @@ public:
 	// A new save file, or null (bad name, the folder cannot be written). compress asks for
 	// compression where the manager offers it.
 	virtual OutSaveFile *openForSaving(const String &name, bool compress = true) = 0;
+	// The largest file openForLoading reads whole: far above any game's saved state, far below
+	// what a stray file in a slot (a disc image, a film) can be. A larger one is refused unread.
+	static const uint32 kMaxSaveFileSize = 64u << 20;
+
 	// The save file, or null when it does not exist or cannot be read (which sets the error).
+	// A file larger than kMaxSaveFileSize is not read: null, the error naming it.
 	virtual InSaveFile *openForLoading(const String &name) = 0;
 	// Same as openForLoading, without any decompression.
 	virtual InSaveFile *openRawFile(const String &name) { return openForLoading(name); }
@@ -115,8 +120,9 @@ public:
 
 private:
 	String fullPath(const String &name) const;
-	// The limit bytes of the file from offset (fewer where it ends before them) and its size.
-	InSaveFile *readPart(const String &name, int64 offset, uint32 limit, int64 &fileSize);
+	// The limit bytes of the file from offset (fewer where it ends before them) and its size;
+	// whole: the file is refused, unread, when it holds more than limit bytes.
+	InSaveFile *readPart(const String &name, int64 offset, uint32 limit, int64 &fileSize, bool whole = false);
 	String _folder;
 	bool _syncWrites = true;
 };

@@ -251,6 +251,9 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		return Common::Error(Common::kWritingFailed, "cannot create " + name + why);
 	}
 	bool ok = SaveContainer::writeHeader(*out, header);
+	// A file the save-file manager would not read back is not put in the slot.
+	const bool tooLarge = ok && (uint64)out->pos() + payload.size() > Common::SaveFileManager::kMaxSaveFileSize;
+	ok = ok && !tooLarge;
 	if (ok && payload.size() > 0)
 		ok = out->write(payload.getData(), (uint32)payload.size()) == (uint32)payload.size();
 	out->finalize();
@@ -260,7 +263,8 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		ok = sfm->renameSavefile(tempName, name, true);
 	if (!ok) {
 		sfm->removeSavefile(tempName);
-		return Common::Error(Common::kWritingFailed, "cannot write " + name);
+		return Common::Error(Common::kWritingFailed,
+		                     "cannot write " + name + (tooLarge ? ": the game is larger than a saved game can be" : ""));
 	}
 	return Common::Error(Common::kNoError);
 }

@@ -288,6 +288,13 @@ int runGame(const Options &o, const Choice &c) {
 	if (ConfMan.hasKey("random_seed") && !isRandomSeed(ConfMan.get("random_seed")))
 		return fail("the configuration file " + configFile + ": random_seed \"" + ConfMan.get("random_seed") +
 		            "\" is not a number from 0 to 4294967295");
+	// A saved game asked for at start that the engine does not load at start would be dropped,
+	// the player put in a new game without a word: the run is not started.
+	const int startSlot = Engine::startSaveSlot();
+	if (startSlot >= 0 && !meta->hasFeature(kSupportsLoadingDuringStartup))
+		return fail(Common::String::format("save slot %d (", startSlot) +
+		            (o.saveSlot >= 0 ? Common::String("--save-slot") : "save_slot in the configuration file " + configFile) +
+		            "): " + meta->getName() + " games do not start from a saved game");
 
 	Backends::HeadlessSystem *headless = nullptr;
 	Common::ScopedPtr<Backends::ContactSheet> sheet;

@@ -16,8 +16,12 @@ TEST(LomvarMetaEngine, NameAndSaveSlots) {
 	EXPECT_STREQ("lomvar", meta.getName());
 	// Slots 0 to 8: nine in all.
 	EXPECT_EQ(8, meta.getMaximumSaveSlot());
+	// The extended saves' features, and the start from the launcher's save slot, which the engine
+	// loads at start.
 	for (int f = 0; f < 10; f++)
-		EXPECT_EQ(meta.checkExtendedSaves((MetaEngineFeature)f), meta.hasFeature((MetaEngineFeature)f)) << f;
+		EXPECT_EQ(meta.checkExtendedSaves((MetaEngineFeature)f) || f == kSupportsLoadingDuringStartup,
+		          meta.hasFeature((MetaEngineFeature)f))
+		    << f;
 }
 
 TEST(LomvarMetaEngine, KeyMapActionsInOrder) {

@@ -2,6 +2,7 @@
 #include "common/ini-file.h"
 #include "common/fs.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "common/textconsole.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,58 @@ TEST(INIFile, SavesAndEditsKeys) {
 	INIFile again;
 	ASSERT_TRUE(loadIni(again, saveIni(ini).c_str()));
 	EXPECT_EQ(saveIni(ini), saveIni(again));
+
+	// A copy finds its own keys and sections, by any case, after the original is edited or gone;
+	// a removed, renamed or merged name is found again where it now is.
+	Common::ScopedPtr<INIFile> original(new INIFile(again));
+	INIFile copy(*original);
+	INIFile assigned;
+	assigned = *original;
+	original->setKey("b", "one", "changed");
+	original.reset();
+	for (INIFile *f : { &copy, &assigned }) {
+		String value;
+		EXPECT_TRUE(f->getKey("B", "ONE", value));
+		EXPECT_EQ("20", value);
+		f->removeKey("b", "one");
+		EXPECT_FALSE(f->hasKey("b", "one"));
+		f->setKey("b", "One", "back");
+		f->renameSection("three", "Four");
+		EXPECT_FALSE(f->hasSection("Three"));
+		EXPECT_TRUE(f->getKey("N", "four", value));
+		EXPECT_EQ("new", value);
+		f->renameSection("FOUR", "one");  // merged into [One]
+		f->removeSection("Four");
+		f->addSection("three");
+		f->setKey("z", "THREE", "again");
+		EXPECT_EQ("[One]\nc=3\nb=back\nn=new\n\n[three]\nz=again\n", saveIni(*f));
+	}
+}
+
+// A file of many sections and keys reads whole, each found by its name, and is written back as
+// it was read.
+TEST(INIFile, ManySectionsAndKeysAreEachFound) {
+	const int n = 20000;
+	std::string text;
+	for (int i = 0; i < n; i++)
+		text += (i ? "\n[s" : "[s") + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+	text += "\n[many]\n";
+	for (int i = 0; i < n; i++)
+		text += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+	INIFile ini;
+	ASSERT_TRUE(loadIni(ini, text.c_str()));
+	EXPECT_EQ((uint32)n + 1, ini.getSections().size());
+	EXPECT_EQ((uint32)n, ini.getKeys("MANY").size());
+	for (int i : { 0, 1, n / 2, n - 1 }) {
+		String value;
+		EXPECT_TRUE(ini.getKey("k", String::format("S%d", i), value)) << i;
+		EXPECT_EQ(String::format("%d", i), value);
+		EXPECT_TRUE(ini.getKey(String::format("KEY%d", i), "many", value)) << i;
+		EXPECT_EQ(String::format("%d", i), value);
+	}
+	EXPECT_FALSE(ini.hasKey("key", "many"));
+	EXPECT_FALSE(ini.hasSection(String::format("s%d", n)));
+	EXPECT_TRUE(text == saveIni(ini));  // (a difference of this size is not printed)
 }
 
 class ConfigTest : public testing::Test {

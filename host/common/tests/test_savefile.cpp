@@ -264,6 +264,29 @@ TEST_F(SaveFileTest, OpensOnlyRegularFiles) {
 	EXPECT_EQ(load("game.000"), "x");
 }
 
+// A file larger than any save (a stray one in a slot) is refused unread by a whole read, naming
+// it; its start and its size still read, for the list of saves to show it.
+TEST_F(SaveFileTest, AFileLargerThanAnySaveIsNotReadWhole) {
+	ASSERT_TRUE(save("game.000", "x"));
+	std::filesystem::resize_file(_folder + "/game.000", SaveFileManager::kMaxSaveFileSize + 1ull);
+	ASSERT_TRUE(save("game.001", "y"));
+	std::filesystem::resize_file(_folder + "/game.001", SaveFileManager::kMaxSaveFileSize);
+	_mgr->clearError();
+	EXPECT_EQ(ScopedPtr<InSaveFile>(_mgr->openForLoading("game.000")), nullptr);
+	EXPECT_EQ(_mgr->getError().getCode(), kReadingFailed);
+	EXPECT_TRUE(_mgr->getErrorDesc().contains(_folder + "/game.000")) << _mgr->getErrorDesc().c_str();
+	EXPECT_TRUE(_mgr->exists("game.000"));
+	int64 size = 0;
+	ScopedPtr<InSaveFile> start(_mgr->openForLoadingStart("game.000", 1, size));
+	ASSERT_TRUE(start);
+	EXPECT_EQ(start->readByte(), 'x');
+	EXPECT_EQ(size, SaveFileManager::kMaxSaveFileSize + 1ll);
+	ScopedPtr<InSaveFile> largest(_mgr->openForLoading("game.001"));
+	ASSERT_TRUE(largest);
+	EXPECT_EQ(largest->size(), (int64)SaveFileManager::kMaxSaveFileSize);
+	EXPECT_EQ(largest->readByte(), 'y');
+}
+
 // A save that is there but cannot be opened is told as such, naming it, for each way it is
 // opened; a missing one is only missing.
 TEST_F(SaveFileTest, ASaveThatCannotBeOpenedIsTold) {

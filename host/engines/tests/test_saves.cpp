@@ -13,6 +13,7 @@
 #include "testrect.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "common/events.h"
 
@@ -324,10 +325,15 @@ class SaveTestEngine : public TestRect::TestRectEngine {
 public:
 	SaveTestEngine() : TestRect::TestRectEngine(g_system, TestRect::testRectDescription()) {}
 	bool failPayload = false;
+	uint32 padding = 0;  // zero bytes written after the position
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave) override {
 		if (failPayload)
 			return Common::kWritingFailed;
-		return TestRect::TestRectEngine::saveGameStream(stream, isAutosave);
+		Common::Error e = TestRect::TestRectEngine::saveGameStream(stream, isAutosave);
+		const Common::Array<byte> zeros(1 << 16, 0);
+		for (uint32 left = padding; left && e.getCode() == Common::kNoError; left -= MIN<uint32>(left, zeros.size()))
+			stream->write(zeros.data(), MIN<uint32>(left, zeros.size()));
+		return e;
 	}
 };
 
@@ -401,6 +407,7 @@ TEST_F(EngineSaves, SaveListAndLoadRoundTrip) {
 }
 
 TEST_F(EngineSaves, LoadRefusesMissingTruncatedAndForeignFiles) {
+	_engine->setPosition(11, 22);
 	ASSERT_EQ(_engine->saveGameState(1, "good", false).getCode(), Common::kNoError);
 	Common::Array<byte> good = slotBytes(1);
 	Common::Array<byte> truncatedHeader(good.begin(), good.begin() + 20);
@@ -428,6 +435,25 @@ TEST_F(EngineSaves, LoadRefusesMissingTruncatedAndForeignFiles) {
 		EXPECT_EQ(_engine->loadGameState(2).getCode(), Common::kReadingFailed) << c.what;
 		EXPECT_EQ(_engine->position(), Common::Point(1, 2)) << c.what;
 	}
+	// A good save followed by more bytes than any save holds (a stray file's) is refused
+	// without being read, naming the file; the largest save there can be still loads.
+	const std::string path = (host().saveDir() + "/" + _engine->getSaveStateName(2)).c_str();
+	for (uint64 size : { (uint64)Common::SaveFileManager::kMaxSaveFileSize + 1, (uint64)1 << 31 }) {
+		SCOPED_TRACE(size);
+		writeSlotFile(2, good);
+		std::filesystem::resize_file(path, size);
+		_engine->setPosition(1, 2);
+		Common::Error e;
+		const size_t peak = Testing::heapPeakOf([&] { e = _engine->loadGameState(2); });
+		EXPECT_EQ(e.getCode(), Common::kReadingFailed);
+		EXPECT_TRUE(e.getDesc().contains("testgame.002")) << e.getDesc().c_str();
+		EXPECT_EQ(_engine->position(), Common::Point(1, 2));
+		EXPECT_LT(peak, 1u << 20);
+	}
+	writeSlotFile(2, good);
+	std::filesystem::resize_file(path, Common::SaveFileManager::kMaxSaveFileSize);
+	EXPECT_EQ(_engine->loadGameState(2).getCode(), Common::kNoError);
+	EXPECT_EQ(_engine->position(), Common::Point(11, 22));
 }
 
 // The list holds a line for each file the slot loads, once: a file named like a save only when
@@ -650,21 +676,26 @@ TEST_F(EngineSaves, FailedSaveKeepsTheOldSlot) {
 		const char *what;
 		FaultySaveFileManager::Fault fault;
 		bool failPayload;
+		uint32 padding;
 	};
 	const Case cases[] = {
-		{ "the engine's payload fails", FaultySaveFileManager::kNone, true },
-		{ "the file cannot be created", FaultySaveFileManager::kOpenFails, false },
-		{ "writing stops after 8 bytes", FaultySaveFileManager::kWriteFailsAfter8Bytes, false },
+		{ "the engine's payload fails", FaultySaveFileManager::kNone, true, 0 },
+		{ "the file cannot be created", FaultySaveFileManager::kOpenFails, false, 0 },
+		{ "writing stops after 8 bytes", FaultySaveFileManager::kWriteFailsAfter8Bytes, false, 0 },
+		// A file the slot's load would not read back.
+		{ "a payload as large as a save can be", FaultySaveFileManager::kNone, false, Common::SaveFileManager::kMaxSaveFileSize },
 	};
 	for (const Case &c : cases) {
 		_saves->fault = c.fault;
 		_engine->failPayload = c.failPayload;
+		_engine->padding = c.padding;
 		_engine->setPosition(99, 99);
 		Common::Error e = _engine->saveGameState(4, "new", false);
 		EXPECT_EQ(e.getCode(), Common::kWritingFailed) << c.what;
 		EXPECT_TRUE(e.getDesc().contains("testgame.004")) << c.what << ": " << e.getDesc().c_str();
 		_saves->fault = FaultySaveFileManager::kNone;
 		_engine->failPayload = false;
+		_engine->padding = 0;
 		EXPECT_EQ(slotBytes(4), old) << c.what;
 		EXPECT_EQ(_saves->listSavefiles("*").size(), 1u) << c.what << ": a temporary file was left";
 	}

@@ -32,31 +32,32 @@ struct MenuCase {
 	const char *loadAt;   // later, after the demo's own input moved the game on
 	const char *refusal;  // the reason the menu tells, for a game that cannot be saved from it
 	bool namesItsSaves;   // the game names its saves itself, not by the name typed
+	bool loadsAtStart;    // the game starts from the saved game the launcher names
 };
 
 const MenuCase kCases[] = {
-	{ "quorvaine", "4500", "12000", nullptr, false },
-	{ "tovan", "3300", "5000", nullptr, false },
-	{ "tovan-v2", "6000", "9000", "Games of this edition cannot be saved or loaded", false },
-	{ "tovan-planar", "5000", "7000", nullptr, false },
-	{ "selvarium", "3000", "6000", "This game saves from its own save screen.", false },
-	{ "selvarium-dialect2", "3000", "6000", "This game saves from its own save screen.", false },
-	{ "vosk", "12000", "20000", nullptr, false },
-	{ "vosk-floppy", "20000", "30000", nullptr, false },
-	{ "zub", "10000", "15000", "This game keeps no saved games", false },
-	{ "zub-mac", "10000", "15000", "This game keeps no saved games", false },
-	{ "quon", "10000", "15000", "This game keeps no saved games", false },
-	{ "quon-cdi", "10000", "15000", "This game keeps no saved games", false },
-	{ "mirvex", "20000", "25000", nullptr, false },
-	{ "mirvex-mac", "20000", "25000", nullptr, false },
-	{ "drav", "12000", "15000", "Use the game's File menu to save the game", false },
-	{ "vemra", "9000", "12000", "Use the game's own screens to save the game", false },
-	{ "lomvar", "20000", "24000", nullptr, true },
-	{ "zandori", "9000", "12000", nullptr, false },
-	{ "frellington", "120000", "126000", nullptr, false },
-	{ "nibra", "5000", "9000", "This game cannot be saved", false },
-	{ "tormvale", "f1500", "f1800", nullptr, false },
-	{ "veltrink", "35000", "38000", nullptr, false },
+	{ "quorvaine", "4500", "12000", nullptr, false, true },
+	{ "tovan", "3300", "5000", nullptr, false, true },
+	{ "tovan-v2", "6000", "9000", "Games of this edition cannot be saved or loaded", false, true },
+	{ "tovan-planar", "5000", "7000", nullptr, false, true },
+	{ "selvarium", "3000", "6000", "This game saves from its own save screen.", false, true },
+	{ "selvarium-dialect2", "3000", "6000", "This game saves from its own save screen.", false, true },
+	{ "vosk", "12000", "20000", nullptr, false, true },
+	{ "vosk-floppy", "20000", "30000", nullptr, false, true },
+	{ "zub", "10000", "15000", "This game keeps no saved games", false, false },
+	{ "zub-mac", "10000", "15000", "This game keeps no saved games", false, false },
+	{ "quon", "10000", "15000", "This game keeps no saved games", false, false },
+	{ "quon-cdi", "10000", "15000", "This game keeps no saved games", false, false },
+	{ "mirvex", "20000", "25000", nullptr, false, true },
+	{ "mirvex-mac", "20000", "25000", nullptr, false, true },
+	{ "drav", "12000", "15000", "Use the game's File menu to save the game", false, true },
+	{ "vemra", "9000", "12000", "Use the game's own screens to save the game", false, false },
+	{ "lomvar", "20000", "24000", nullptr, true, true },
+	{ "zandori", "9000", "12000", nullptr, false, true },
+	{ "frellington", "120000", "126000", nullptr, false, true },
+	{ "nibra", "5000", "9000", "This game cannot be saved", false, false },
+	{ "tormvale", "f1500", "f1800", nullptr, false, true },
+	{ "veltrink", "35000", "38000", nullptr, false, true },
 };
 
 // Of the pixels, how many percent may differ (by more than 10% in a colour channel) between the
@@ -152,6 +153,28 @@ public:
 		const Common::String common = "XDG_CONFIG_HOME=" + root + "/config XDG_DATA_HOME=" + root +
 		                              "/data ASAN_OPTIONS=detect_leaks=1 " + binary("tavrino") + " --plugin-dir " +
 		                              Testing::pluginDir() + " --path " + game + " --config " + config + " --headless";
+		// A saved game asked for at start (on the command line or in a configuration file) of a
+		// game that does not start from one is told, naming the slot, and not run as a new game;
+		// a game that does start from one is left to load it.
+		const Common::String slotConfig = root + "/slot.ini";
+		writeText(slotConfig, "[tavrino]\nsave_slot=4\n");
+		const struct {
+			Common::String args, told;
+		} asks[] = {
+			{ " --save-slot 3", "Error: save slot 3 (--save-slot)" },
+			{ " --config " + slotConfig, "Error: save slot 4 (save_slot in the configuration file " + slotConfig + ")" },
+		};
+		for (const auto &ask : asks) {
+			SCOPED_TRACE(ask.args.c_str());
+			const int status = run(common + " --frames 5 --savepath " + host.saveDir() + ask.args, out);
+			const Common::String told = Testing::readTextFile(out);
+			if (!_case.loadsAtStart) {
+				EXPECT_NE(0, status) << told.c_str();
+				EXPECT_TRUE(told.contains(ask.told)) << told.c_str();
+			} else {
+				EXPECT_FALSE(told.contains("start from a saved game")) << told.c_str();
+			}
+		}
 		const int status = run(common + " --events " + root + "/menu.events" + stopLoaded + " --screenshot " + root +
 		                           "/loaded.png --savepath " + saves,
 		                       out);
