@@ -788,10 +788,11 @@ void MenuManager::showCredits() {
 		                   kCreditsStripH, 255);
 	}
 	_screen->blitFrom(_compose);
-	// A game the host's menu loads meanwhile ends the page (and the menu) at once.
-	const uint32 loads = g_engine->_loadCount;
+	// A game the host's menu loads meanwhile ends the page (and the menu) at once. The page is
+	// drawn without an engine too (the menu's own checks), when no load can come.
+	const uint32 loads = g_engine ? g_engine->_loadCount : 0;
 	while (!Engine::shouldQuit() && !_events->_leftClicked && !_events->_rightClicked &&
-	       g_engine->_loadCount == loads) {
+	       (!g_engine || g_engine->_loadCount == loads)) {
 		_events->pollEvent();
 		_screen->makeAllDirty();
 		_screen->update();
