@@ -73,6 +73,9 @@ static const char *const kMediaModules[] = { "freetype", "adplug", "fluidsynth",
 struct DemoModules {
 	const char *demo;
 	const char *modules; // separated by spaces
+	// The other host modules its run needs to play with no warning (the tool windows' one, which
+	// the run's check of the media modules it opens leaves aside).
+	const char *others = "";
 };
 
 static const DemoModules kDemoModules[] = {
@@ -95,7 +98,7 @@ static const DemoModules kDemoModules[] = {
 	{ "lomvar", "freetype" },
 	{ "zandori", "" },
 	{ "frellington", "fluidsynth" },
-	{ "nibra", "fluidsynth" },
+	{ "nibra", "fluidsynth", "sdl_imgui" },
 	{ "tormvale", "adplug" },
 	{ "veltrink", "" },
 };
@@ -127,10 +130,13 @@ inline std::vector<std::string> words(const std::string &list) {
 // The first module the demo plays with that this build leaves out, or "" (also for a demo
 // without an entry, whose test fails on that).
 inline std::string missingModuleOf(const std::string &demo) {
-	const char *modules = demoModules(demo);
-	for (const std::string &module : words(modules ? modules : ""))
-		if (!Common::isHostModuleAvailable(module.c_str()))
-			return module;
+	for (const DemoModules &d : kDemoModules) {
+		if (demo != d.demo)
+			continue;
+		for (const std::string &module : words(std::string(d.modules) + " " + d.others))
+			if (!Common::isHostModuleAvailable(module.c_str()))
+				return module;
+	}
 	return std::string();
 }
 
