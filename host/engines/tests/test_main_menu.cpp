@@ -349,6 +349,52 @@ TEST_F(MainMenuKey, AFolderOfSavesThatIsAFileIsTold) {
 	EXPECT_TRUE(g_gui.getErrorLog().empty());
 }
 
+// A save over a slot from the save chooser starts from the name of the save there, which the
+// player may keep; where the slot's file cannot be read, the words that tell so are no name of
+// a save: the new save takes the default name, and the slot lists under it afterwards.
+TEST_F(MainMenuKey, ASaveOverASlotThatCannotBeReadIsNotNamedAfterTheFault) {
+	// To Save in the menu, up from the first free slot (2) to slot 1, and Return.
+	const char *const kScript = "f5 key ctrl+286\nf5 dialog key 274\nf5 dialog key 274\nf5 dialog key 13\n"
+	                            "f5 dialog key 273\nf5 dialog key 13\n";
+	struct Case {
+		const char *name;
+		const char *slotFile;  // what testgame.001 holds first: null for a save named "Kept"
+		const char *saved;     // the engine's save call
+	} cases[] = {
+		{ "a save", nullptr, "save 1 Kept" },
+		{ "damaged bytes", "no saved game", "save 1 Save 1" },
+		{ "an empty file", "", "save 1 Save 1" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		reset();
+		Testing::TestHost host;
+		launchOn(host);
+		GUI::SaveLoadChooser::setScriptedChoice(-1);  // only the script's keys choose
+		const String file = host.saveDir() + "/" + host.target() + ".001";
+		if (c.slotFile) {
+			FILE *f = fopen(file.c_str(), "wb");
+			ASSERT_NE(nullptr, f);
+			fputs(c.slotFile, f);
+			fclose(f);
+		} else {
+			MenuEngine writer;
+			ASSERT_EQ(Common::kNoError, writer.TestRect::TestRectEngine::saveGameState(1, "Kept", false).getCode());
+		}
+		ASSERT_EQ(1u, _meta.listSaves(host.target().c_str()).size());
+		MenuEngine engine;
+		Common::String err;
+		ASSERT_TRUE(host.events().parse(kScript, &err)) << err.c_str();
+		EXPECT_EQ(Common::kNoError, host.runEngine(&engine, 30).getCode());
+		EXPECT_EQ(StringArray({ c.saved }), engine.calls);
+		const SaveStateList list = _meta.listSaves(host.target().c_str());
+		ASSERT_EQ(1u, list.size());
+		EXPECT_EQ(1, list[0].getSaveSlot());
+		EXPECT_EQ(Common::U32String(String(c.saved).substr(7)), list[0].getDescription());
+		EXPECT_FALSE(list[0].isUnreadable());
+	}
+}
+
 // The action is the host's: its global key map binds the standard main-menu action to Ctrl+F5,
 // and without an engine to open the menu for, the event it raises is delivered as it is.
 TEST_F(MainMenuKey, TheGlobalKeyMapRaisesTheMainMenuEvent) {
