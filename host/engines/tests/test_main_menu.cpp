@@ -106,6 +106,11 @@ protected:
 		GUI::SaveLoadChooser::setScriptedChoice(1, Common::U32String("Menu"));
 		Engine::setLaunchContext(host.target(), &_meta);
 	}
+	// The same, with the save chooser left to the script's keys.
+	void launchForKeys(Testing::TestHost &host) {
+		launchOn(host);
+		GUI::SaveLoadChooser::setScriptedChoice(-1);
+	}
 
 	TestRect::TestRectMetaEngine _meta;
 };
@@ -224,8 +229,7 @@ TEST_F(MainMenuKey, AScriptWorksTheMenuAndTheChooserHeadless) {
 		SCOPED_TRACE(c.name);
 		reset();
 		Testing::TestHost host;
-		launchOn(host);
-		GUI::SaveLoadChooser::setScriptedChoice(-1);  // only the script's keys choose
+		launchForKeys(host);
 		{
 			MenuEngine saver;
 			saver.setPosition(77, 60);
@@ -281,8 +285,7 @@ TEST_F(MainMenuKey, AFolderOfSavesThatIsAFileIsTold) {
 		SCOPED_TRACE(c.name);
 		reset();
 		Testing::TestHost host;
-		launchOn(host);
-		GUI::SaveLoadChooser::setScriptedChoice(-1);  // only the script's keys choose
+		launchForKeys(host);
 		const String folder = host.saveDir();
 		ASSERT_EQ(0, rmdir(folder.c_str()));
 		FILE *f = fopen(folder.c_str(), "wb");
@@ -369,8 +372,7 @@ TEST_F(MainMenuKey, ASaveOverASlotThatCannotBeReadIsNotNamedAfterTheFault) {
 		SCOPED_TRACE(c.name);
 		reset();
 		Testing::TestHost host;
-		launchOn(host);
-		GUI::SaveLoadChooser::setScriptedChoice(-1);  // only the script's keys choose
+		launchForKeys(host);
 		const String file = host.saveDir() + "/" + host.target() + ".001";
 		if (c.slotFile) {
 			FILE *f = fopen(file.c_str(), "wb");
