@@ -278,6 +278,9 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 	const int slots = meta ? meta->getMaximumSaveSlot() + 1 : 100;
 	Common::Array<int> slotList;
 	Common::Array<Common::String> names;
+	// The lines of saves whose files cannot be read: such a line tells so, and a save over it
+	// starts from a blank name, as over a free slot.
+	Common::Array<byte> unreadable;
 	if (meta) {
 		const SaveStateList saves = meta->listSaves(_targetName.c_str());
 		for (const SaveStateDescriptor &d : saves) {
@@ -288,6 +291,7 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 			slotList.push_back(d.getSaveSlot());
 			// The names are kept in code page 437, the layout of the game's fonts.
 			names.push_back(Common::String(d.getDescription().substr(0, kNameLength), Common::kDos437));
+			unreadable.push_back(d.isUnreadable() ? 1 : 0);
 		}
 	}
 	if (saving && (int)slotList.size() < slots) {
@@ -298,6 +302,7 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 			if (!used) {
 				slotList.push_back(slot);
 				names.push_back(Common::String(kNameLength, ' '));
+				unreadable.push_back(0);
 				break;
 			}
 		}
@@ -326,7 +331,7 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 			answer = toldIfFailed(loadGameState(slotList[entry - 1]));
 			break;
 		}
-		Common::String name = names[entry - 1];
+		Common::String name = unreadable[entry - 1] ? Common::String(kNameLength, ' ') : names[entry - 1];
 		if (saveLoadEditName(l, panel, name, selected)) {
 			while (!name.empty() && name.lastChar() == ' ')
 				name.deleteLastChar();

@@ -616,6 +616,8 @@ void MenuManager::refreshSaveDescriptions() {
 	_saveDescriptions.resize(kNumSaveSlots);
 	_saveUsed.clear();
 	_saveUsed.resize(kNumSaveSlots, 0);
+	_saveUnreadable.clear();
+	_saveUnreadable.resize(kNumSaveSlots, 0);
 	const MetaEngine *meta = g_engine->getMetaEngine();
 	if (!meta)
 		return;
@@ -625,6 +627,7 @@ void MenuManager::refreshSaveDescriptions() {
 		if (slot >= 0 && slot < kNumSaveSlots) {
 			_saveDescriptions[slot] = save.getDescription().encode();
 			_saveUsed[slot] = 1;
+			_saveUnreadable[slot] = save.isUnreadable() ? 1 : 0;
 		}
 	}
 }
@@ -685,7 +688,7 @@ bool MenuManager::checkSaveMenuClick(int x, int y) {
 		for (uint32 i = 0; i < _slotRects.size(); i++) {
 			if (_slotRects[i].contains(x, y)) {
 				_editingSlot = _savePage * kSlotsPerPage + i;
-				_editText = _saveDescriptions[_editingSlot];
+				_editText = _saveUnreadable[_editingSlot] ? Common::String() : _saveDescriptions[_editingSlot];
 				break;
 			}
 		}
@@ -745,6 +748,7 @@ void MenuManager::handleSaveMenuKey(uint32 keyCode, uint16 character) {
 		if (result.getCode() == Common::kNoError) {
 			_saveDescriptions[_editingSlot] = _editText;
 			_saveUsed[_editingSlot] = 1;
+			_saveUnreadable[_editingSlot] = 0;
 		}
 		else
 			GUIErrorMessage(Common::U32String(result.getDesc()));

@@ -143,6 +143,8 @@ public:
 	Common::Array<Common::String> _saveDescriptions;
 	// Which slots hold a save: a save's description may be empty.
 	Common::Array<byte> _saveUsed;
+	// Which of them hold a file that cannot be read: its line tells so, and is no name to save under.
+	Common::Array<byte> _saveUnreadable;
 	// While the menu runs, and while its Save button saves.
 	bool _isOpen = false;
 	bool _saving = false;

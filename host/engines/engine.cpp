@@ -377,16 +377,27 @@ void Engine::saveAutosaveIfEnabled() {
 		return;
 	if (!canSaveAutosaveCurrently())
 		return;
-	Common::Error e = saveGameState(slot, "Autosave", true);
-	if (e.getCode() == Common::kNoError)
-		return;
 	// The player learns that the game is not being kept, once: an autosave comes back often.
-	if (!s_autosaveFailureTold) {
-		s_autosaveFailureTold = true;
-		GUIErrorMessage(Common::U32String("Autosave failed: " + e.getDesc() + ". The game goes on without it."));
-	} else {
-		warning("Autosave failed: %s", e.getDesc().c_str());
+	auto tell = [](const Common::String &why) {
+		if (!s_autosaveFailureTold) {
+			s_autosaveFailureTold = true;
+			GUIErrorMessage(Common::U32String(why + ". The game goes on without it."));
+		} else {
+			warning("%s", why.c_str());
+		}
+	};
+	// A game's own save screen may offer the autosave slot: a save the player made there is not
+	// written over.
+	Common::SaveFileManager *sfm = _system ? _system->getSavefileManager() : nullptr;
+	const Common::String name = getSaveStateName(slot);
+	ExtendedSavegameHeader held;
+	if (sfm && SaveContainer::findHeaderFields(*sfm, name, held) && !held.isAutosave) {
+		tell("Autosave skipped: " + name + " holds the saved game \"" + held.description + "\", which is no autosave");
+		return;
 	}
+	Common::Error e = saveGameState(slot, "Autosave", true);
+	if (e.getCode() != Common::kNoError)
+		tell("Autosave failed: " + e.getDesc());
 }
 
 Common::String Engine::getSaveStateName(int slot) const {

@@ -105,8 +105,10 @@ SaveStateList MetaEngine::listSaveFiles(const Common::String &pattern,
 		if (slot < 0 || name != fileOf(slot))
 			continue;
 		SaveStateDescriptor desc(this, slot, Common::U32String());
-		if (!describe(name, desc))  // the player learns of it, rather than seeing the slot free
+		if (!describe(name, desc)) {  // the player learns of it, rather than seeing the slot free
 			desc = SaveStateDescriptor(this, slot, Common::U32String(name + " cannot be read"));
+			desc.setUnreadable(true);
+		}
 		list.push_back(desc);
 	}
 	std::sort(list.begin(), list.end(), SaveStateDescriptorSlotComparator());

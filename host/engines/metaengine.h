@@ -166,7 +166,8 @@ public:
 	// counts for the slot slotOf gives it (below 0: none) only when it is the very name fileOf
 	// gives that slot, the file the slot loads (the pattern ignores the letters' case). describe
 	// fills the line of the slot from the file and returns false when its header does not read;
-	// the line then reads "<file> cannot be read", so that the slot does not look free.
+	// the line then reads "<file> cannot be read", so that the slot does not look free, and is
+	// marked unreadable.
 	SaveStateList listSaveFiles(const Common::String &pattern, const std::function<int(const Common::String &)> &slotOf,
 	                            const std::function<Common::String(int)> &fileOf,
 	                            const std::function<bool(const Common::String &, SaveStateDescriptor &)> &describe) const;

@@ -28,6 +28,10 @@ public:
 	void setWriteProtectedFlag(bool state) { _isWriteProtected = state; }
 	bool isAutosave() const { return _isAutosave; }
 	void setAutosave(bool autosave) { _isAutosave = autosave; }
+	// The slot's file is there but could not be read: the description tells so and is not the
+	// name of a saved game, so a save over the slot does not take it as its own.
+	bool isUnreadable() const { return _isUnreadable; }
+	void setUnreadable(bool unreadable) { _isUnreadable = unreadable; }
 
 	// The thumbnail is shared, never copied. setThumbnail(Surface *) takes the surface over
 	// (it is freed and deleted with the last reference).
@@ -55,6 +59,7 @@ private:
 	bool _isDeletable;
 	bool _isWriteProtected;
 	bool _isAutosave;
+	bool _isUnreadable = false;
 	Common::U32String _saveDate;
 	Common::U32String _saveTime;
 	Common::U32String _playTime;

@@ -110,7 +110,9 @@ void SaveLoadChooserDialog::showSelection() {
 		return;
 	}
 	const SaveStateDescriptor &d = _slots[line];
-	_name->setEditString(d.getDescription());
+	// A save over a slot whose file cannot be read starts with no name (and so gets the
+	// default one), not with the words that tell the player of it.
+	_name->setEditString(_saveMode && d.isUnreadable() ? Common::U32String() : d.getDescription());
 	_chooseButton->setEnabled(!_saveMode || !d.getWriteProtectedFlag());
 	// A free slot has nothing more to show.
 	if (_free[line])

@@ -142,12 +142,15 @@ void MenuSystem::reloadSaveSlotTitles(SaveSlotMenu &menu) const {
 	menu.titles.resize(kSaveSlotCount);
 	for (bool &used : menu.used)
 		used = false;
+	for (bool &unreadable : menu.unreadable)
+		unreadable = false;
 	const SaveStateList saves = menu.metaEngine.listSaves(ConfMan.getActiveDomainName().c_str());
 	for (uint i = 0; i < saves.size(); i++) {
 		const int slot = saves[i].getSaveSlot();
 		if (slot >= 0 && slot < (int)kSaveSlotCount) {
 			menu.titles[slot] = saves[i].getDescription().encode();
 			menu.used[slot] = true;
+			menu.unreadable[slot] = saves[i].isUnreadable();
 		}
 	}
 }
@@ -287,7 +290,8 @@ void MenuSystem::loadSelectedSlot(SaveSlotMenu &menu, bool &loaded) {
 
 Common::Error MenuSystem::saveSelectedSlot(SaveSlotMenu &menu, Flow &flow, bool &saved) {
 	saved = false;
-	Common::String text = menu.titles[menu.selectedSlot];
+	// A save over a slot whose file cannot be read starts with no title, as one over a free slot.
+	Common::String text = menu.unreadable[menu.selectedSlot] ? Common::String() : menu.titles[menu.selectedSlot];
 	bool confirmed = false;
 	Common::Error error = runSaveSlotEditor(menu, flow, text, confirmed);
 	if (error.getCode() != Common::kNoError)

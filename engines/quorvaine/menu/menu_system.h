@@ -75,6 +75,8 @@ public:
 		Common::Array<Common::String> titles;
 		// Whether each slot holds a save: a save may have an empty title, which the editor allows.
 		bool used[kSaveSlotCount] = {};
+		// Whether a slot's file cannot be read: its title tells so and is no title to save under.
+		bool unreadable[kSaveSlotCount] = {};
 		uint32 selectedSlot;
 		Common::String statusText;
 		bool needsRedraw;

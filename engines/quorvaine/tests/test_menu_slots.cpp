@@ -227,6 +227,26 @@ TEST(QuorvaineMenuSlots, FailuresKeepTheOldSlotAndTheRunningGame) {
 	EXPECT_EQ(code, 0);
 }
 
+// A slot whose file cannot be read is listed as such; a save over it starts its title empty,
+// as one over a free slot does, so that the words telling of the fault are not its title.
+TEST(QuorvaineMenuSlots, ASaveOverAnUnreadableSlotStartsWithNoTitle) {
+	Testing::TestHost host;
+	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+		makeSaveable(engine);
+		ASSERT_TRUE(writeFile(slotFile(host, 2), bytesOf("no saved game")));
+		// Slot 2 is selected on a click, "N" typed and the title taken.
+		queueEventsNow(host, "click 300 64\nkey 'N' 78\nkey 13");
+		bool saved = false;
+		EXPECT_EQ(flow.getMenuSystem().runSaveGameMenu(nullptr, 1.0f, flow, saved).getCode(), Common::kNoError);
+		EXPECT_TRUE(saved);
+		const SaveStateList saves = engine.getMetaEngine()->listSaves(host.target().c_str());
+		ASSERT_EQ(saves.size(), 1u);
+		EXPECT_EQ(saves[0].getSaveSlot(), 2);
+		EXPECT_EQ(saves[0].getDescription().encode(), "N");
+	});
+	EXPECT_EQ(code, 0);
+}
+
 uint32 activeChannels(Testing::TestHost &host, Audio::Mixer::SoundType type) {
 	uint32 n = 0;
 	for (const Audio::MixerImpl::ChannelInfo &c : host.system().mixerImpl()->listActiveChannels())

@@ -8,6 +8,7 @@
 #include "common/config-manager.h"
 #include "common/events.h"
 #include "common/keyboard.h"
+#include "common/savefile.h"
 #include "engines/metaengine.h"
 #include "gui/saveload.h"
 #include "testing/testing.h"
@@ -569,6 +570,31 @@ TEST(VoskSavePage, EditsAnExistingNameAndCancels) {
 	EXPECT_EQ(Common::String("ABC"), Common::String(saves[0].getDescription()));
 	EXPECT_EQ(2, saves[1].getSaveSlot());
 	EXPECT_EQ(Common::String("Z"), Common::String(saves[1].getDescription()));
+}
+
+// A line whose save file cannot be read tells so; a save over it starts from a blank name, as
+// over a free line, so that the words telling of the fault do not become its name.
+TEST(VoskSavePage, ASaveOverAnUnreadableSlotStartsFromABlankName) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	ConfMan.setBool("original_menus", true);
+	{
+		Common::ScopedPtr<Common::OutSaveFile> out(g_system->getSavefileManager()->openForSaving(e.getSaveStateName(1), false));
+		ASSERT_TRUE(out);
+		out->writeString("no saved game");
+		out->finalize();
+	}
+	uint32 t = r.host().millis();
+	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the line of slot 1
+	r.key(t += 40, Common::KEYCODE_c, 'C');
+	r.key(t += 40, Common::KEYCODE_RETURN, 13);
+	r.host().events().addQuit(t + 600000);
+	e.handleOptionsMenu();
+	const SaveStateList saves = e.getMetaEngine()->listSaves(e.getTarget().c_str());
+	ASSERT_EQ(1u, saves.size());
+	EXPECT_EQ(1, saves[0].getSaveSlot());
+	EXPECT_EQ(Common::String("C"), Common::String(saves[0].getDescription()));
 }
 
 TEST(VoskSavePage, KeysToCharacters) {

@@ -492,6 +492,30 @@ TEST_F(ZandoriMenu, AFailedSaveIsToldAndTheOldSaveStaysWhole) {
 	EXPECT_EQ("OLD", described(3));
 }
 
+// A slot whose file cannot be read shows so in the list, but a save over it starts from no
+// name, as a free slot does: the words that tell of the fault do not become the save's name.
+TEST_F(ZandoriMenu, ASaveOverAnUnreadableSlotStartsWithNoName) {
+	{
+		Common::ScopedPtr<Common::OutSaveFile> out(
+			host.system().getSavefileManager()->openForSaving(z().getSaveStateName(3), false));
+		ASSERT_TRUE(out);
+		out->writeString("no saved game");
+		out->finalize();
+	}
+	m().openSaveList();
+	ASSERT_EQ(1, m()._saveUsed[3]);
+	clickSlot(3);
+	EXPECT_EQ("", m()._editText);
+	type("new");
+	m().handleSaveMenuKey(13, 13);
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
+	EXPECT_EQ("new", described(3));
+	// The slot now holds that save, whose name a save over it starts from.
+	m().openSaveList();
+	clickSlot(3);
+	EXPECT_EQ("new", m()._editText);
+}
+
 TEST_F(ZandoriMenu, AFailedLoadIsToldAndTheMenuStaysOpen) {
 	ASSERT_EQ(Common::kNoError, z().saveGameState(2, "KEPT", false).getCode());
 	m().openLoadList();

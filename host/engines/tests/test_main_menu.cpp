@@ -106,6 +106,11 @@ protected:
 		GUI::SaveLoadChooser::setScriptedChoice(1, Common::U32String("Menu"));
 		Engine::setLaunchContext(host.target(), &_meta);
 	}
+	// The same, with the save chooser left to the script's keys.
+	void launchForKeys(Testing::TestHost &host) {
+		launchOn(host);
+		GUI::SaveLoadChooser::setScriptedChoice(-1);
+	}
 
 	TestRect::TestRectMetaEngine _meta;
 };
@@ -224,8 +229,7 @@ TEST_F(MainMenuKey, AScriptWorksTheMenuAndTheChooserHeadless) {
 		SCOPED_TRACE(c.name);
 		reset();
 		Testing::TestHost host;
-		launchOn(host);
-		GUI::SaveLoadChooser::setScriptedChoice(-1);  // only the script's keys choose
+		launchForKeys(host);
 		{
 			MenuEngine saver;
 			saver.setPosition(77, 60);
@@ -281,8 +285,7 @@ TEST_F(MainMenuKey, AFolderOfSavesThatIsAFileIsTold) {
 		SCOPED_TRACE(c.name);
 		reset();
 		Testing::TestHost host;
-		launchOn(host);
-		GUI::SaveLoadChooser::setScriptedChoice(-1);  // only the script's keys choose
+		launchForKeys(host);
 		const String folder = host.saveDir();
 		ASSERT_EQ(0, rmdir(folder.c_str()));
 		FILE *f = fopen(folder.c_str(), "wb");
@@ -347,6 +350,51 @@ TEST_F(MainMenuKey, AFolderOfSavesThatIsAFileIsTold) {
 	g_gui.setDialogRunner(nullptr, nullptr);
 	EXPECT_FALSE(shown);
 	EXPECT_TRUE(g_gui.getErrorLog().empty());
+}
+
+// A save over a slot from the save chooser starts from the name of the save there, which the
+// player may keep; where the slot's file cannot be read, the words that tell so are no name of
+// a save: the new save takes the default name, and the slot lists under it afterwards.
+TEST_F(MainMenuKey, ASaveOverASlotThatCannotBeReadIsNotNamedAfterTheFault) {
+	// To Save in the menu, up from the first free slot (2) to slot 1, and Return.
+	const char *const kScript = "f5 key ctrl+286\nf5 dialog key 274\nf5 dialog key 274\nf5 dialog key 13\n"
+	                            "f5 dialog key 273\nf5 dialog key 13\n";
+	struct Case {
+		const char *name;
+		const char *slotFile;  // what testgame.001 holds first: null for a save named "Kept"
+		const char *saved;     // the engine's save call
+	} cases[] = {
+		{ "a save", nullptr, "save 1 Kept" },
+		{ "damaged bytes", "no saved game", "save 1 Save 1" },
+		{ "an empty file", "", "save 1 Save 1" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		reset();
+		Testing::TestHost host;
+		launchForKeys(host);
+		const String file = host.saveDir() + "/" + host.target() + ".001";
+		if (c.slotFile) {
+			FILE *f = fopen(file.c_str(), "wb");
+			ASSERT_NE(nullptr, f);
+			fputs(c.slotFile, f);
+			fclose(f);
+		} else {
+			MenuEngine writer;
+			ASSERT_EQ(Common::kNoError, writer.TestRect::TestRectEngine::saveGameState(1, "Kept", false).getCode());
+		}
+		ASSERT_EQ(1u, _meta.listSaves(host.target().c_str()).size());
+		MenuEngine engine;
+		Common::String err;
+		ASSERT_TRUE(host.events().parse(kScript, &err)) << err.c_str();
+		EXPECT_EQ(Common::kNoError, host.runEngine(&engine, 30).getCode());
+		EXPECT_EQ(StringArray({ c.saved }), engine.calls);
+		const SaveStateList list = _meta.listSaves(host.target().c_str());
+		ASSERT_EQ(1u, list.size());
+		EXPECT_EQ(1, list[0].getSaveSlot());
+		EXPECT_EQ(Common::U32String(String(c.saved).substr(7)), list[0].getDescription());
+		EXPECT_FALSE(list[0].isUnreadable());
+	}
 }
 
 // The action is the host's: its global key map binds the standard main-menu action to Ctrl+F5,

@@ -771,6 +771,35 @@ TEST_F(EngineSaves, AFailedAutosaveIsToldOnce) {
 	EXPECT_EQ(g_gui.getErrorLog().size(), 1u);
 }
 
+// A save the player made in the autosave slot (through a game's own save screen) is kept: the
+// autosave is skipped and told on screen once a run, naming the file; an autosave there is
+// replaced by the next.
+TEST_F(EngineSaves, AnAutosaveKeepsASaveThePlayerMadeInItsSlot) {
+	_engine->setPosition(11, 22);
+	ASSERT_EQ(_engine->saveGameState(0, "Mine", false).getCode(), Common::kNoError);
+	const Common::Array<byte> mine = slotBytes(0);
+	_engine->setPosition(99, 99);
+	g_gui.clearRecords();
+	Common::setQuietWarnings(true);
+	_engine->saveAutosaveIfEnabled();
+	_engine->saveAutosaveIfEnabled();
+	Common::setQuietWarnings(false);
+	EXPECT_EQ(slotBytes(0), mine);
+	const Common::U32StringArray &told = g_gui.getErrorLog();
+	ASSERT_EQ(told.size(), 1u);
+	EXPECT_TRUE(Common::String(told[0]).contains("testgame.000")) << Common::String(told[0]).c_str();
+	EXPECT_EQ(_engine->position(), Common::Point(99, 99));
+
+	ASSERT_TRUE(_meta.removeSaveState("testgame", 0));
+	_engine->saveAutosaveIfEnabled();
+	const Common::Array<byte> first = slotBytes(0);
+	_engine->setPosition(33, 44);
+	_engine->saveAutosaveIfEnabled();
+	EXPECT_NE(slotBytes(0), first);
+	ASSERT_EQ(_engine->loadGameState(0).getCode(), Common::kNoError);
+	EXPECT_EQ(_engine->position(), Common::Point(33, 44));
+}
+
 TEST_F(EngineSaves, SyncSoundSettingsAppliesTheVolumeKeys) {
 	ConfMan.setInt("music_volume", 100);
 	ConfMan.setInt("sfx_volume", 300);  // clamped to the mixer's full volume
