@@ -223,12 +223,12 @@ bool TovanAmigaArchive::loadInfo() {
 	// the start scene, the cursors and the interface colours then take their defaults.
 	if (!readWholeFile(kInfoName, f)) {
 		if (Common::File::exists(Common::Path(kInfoName)))
-			Common::fileWarning(kInfoName, "cannot be read; the game starts with its default scene, cursors and colours");
+			Common::fileWarning(kInfoName, "not readable; the game starts with its default scene, cursors and colours");
 		return false;
 	}
 	if (f.size() < 90 || memcmp(f.data(), "MXIN", 4) != 0 || READ_BE_UINT16(f.data() + 4) != 1 ||
 	    READ_BE_UINT16(f.data() + 6) != 0) {
-		Common::fileWarning(kInfoName, "is not the game's information file; the game starts with its default scene, "
+		Common::fileWarning(kInfoName, "not the game's information file; the game starts with its default scene, "
 		                               "cursors and colours");
 		return false;
 	}
