@@ -219,9 +219,19 @@ bool TovanAmigaArchive::loadMdir() {
 
 bool TovanAmigaArchive::loadInfo() {
 	Common::Array<byte> f;
-	if (!readWholeFile(kInfoName, f) || f.size() < 90 || memcmp(f.data(), "MXIN", 4) != 0 ||
-	    READ_BE_UINT16(f.data() + 4) != 1 || READ_BE_UINT16(f.data() + 6) != 0)
+	// The set may come without the file; one that is there but is not the file is told, since
+	// the start scene, the cursors and the interface colours then take their defaults.
+	if (!readWholeFile(kInfoName, f)) {
+		if (Common::File::exists(Common::Path(kInfoName)))
+			Common::fileWarning(kInfoName, "not readable; the game starts with its default scene, cursors and colours");
 		return false;
+	}
+	if (f.size() < 90 || memcmp(f.data(), "MXIN", 4) != 0 || READ_BE_UINT16(f.data() + 4) != 1 ||
+	    READ_BE_UINT16(f.data() + 6) != 0) {
+		Common::fileWarning(kInfoName, "not the game's information file; the game starts with its default scene, "
+		                               "cursors and colours");
+		return false;
+	}
 	AmigaInfoData info;
 	const uint32 start = READ_BE_UINT32(f.data() + 8);
 	if (start >= 1 && start <= 65535)

@@ -211,7 +211,11 @@ void TovanEngine::playDeltaFrameSfx(uint16 frame) {
 		if (e.duck && _music)
 			_music->setSmfDucked(true, _waveVolume);
 		const Common::String name = Script::ScriptExecutor::stripAudioExtension(e.file);
-		playAudioFile(Common::Path("SOUNDFX/" + name), false);
+		// A sound the folder does not hold (or not as a sound) is told once, as the script's own
+		// sounds are.
+		if (!playAudioFile(Common::Path("SOUNDFX/" + name), false) && _mixer &&
+		    (!_scriptExecutor || _scriptExecutor->firstTellOfFile("delta sound " + e.file)))
+			warning("delta sound: missing %s (looked in SOUNDFX)", name.c_str());
 	}
 }
 

@@ -470,7 +470,7 @@ Common::Error TovanEngine::saveGameStream(Common::WriteStream *stream, bool isAu
 Common::Error TovanEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	if (!stream)
 		return errorCode(Common::kReadingFailed);
-	return loadPayload(stream);
+	return loadPayload(stream, true);
 }
 
 Common::Error TovanEngine::loadGameState(int slot) {
@@ -489,7 +489,9 @@ Common::Error TovanEngine::loadGameState(int slot) {
 	const Common::String name = Common::String::format("SAVEGAME.%d", n);
 	if (!file)
 		return errorCode(Common::kReadingFailed, "there is no saved game " + name);
-	const Common::Error result = loadPayload(file.get());
+	// The game's own files may come from elsewhere than this engine: what follows the payload
+	// is left alone, as the game leaves it.
+	const Common::Error result = loadPayload(file.get(), false);
 	if (result.getCode() == Common::kNoError)
 		return result;
 	// The player learns which file it was.
@@ -533,7 +535,7 @@ Common::Error TovanEngine::saveOriginalGameState(int slot) {
 	return ok ? result : errorCode(Common::kWritingFailed);
 }
 
-Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
+Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream, bool endsWithObjects) {
 	if (isV2())
 		return errorCode(Common::kUnknownError, kNoSavesInThisEdition);
 	if (!View1::find())
@@ -577,6 +579,7 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 	    _scriptExecutor ? _scriptExecutor->unsavedWaits() : Script::ScriptExecutor::UnsavedWaits();
 	_loadingSavedGame = true;
 	_saveSource = &in;
+	_saveSourceEndsWithObjects = endsWithObjects;
 	g_loadTouchedGame = false;
 	Common::Serializer reader(&in, nullptr);
 	Common::Error result = syncGame(reader);
@@ -586,6 +589,7 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 		warning("The saved game could not be read; the game goes on where it was");
 		Common::MemoryReadStream back(before.getData(), (uint32)before.size());
 		_saveSource = &back;
+		_saveSourceEndsWithObjects = false;
 		Common::Serializer restore(&back, nullptr);
 		(void)syncGameV1(restore);
 		if (_scriptExecutor) {
@@ -595,6 +599,7 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 		}
 	}
 	_saveSource = nullptr;
+	_saveSourceEndsWithObjects = false;
 	_loadingSavedGame = false;
 	g_loadTouchedGame = false;
 	return result;
@@ -895,6 +900,12 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	}
 	if (s.err())
 		return errorCode(Common::kReadingFailed, kDamaged);
+	// How many object records follow, and how long each is, come from this game's object table
+	// and scene: bytes left after them mean a save of other game data (another edition's, say),
+	// whose records were read against the wrong objects.
+	if (loading && _saveSourceEndsWithObjects && bytesLeft(source) != 0)
+		return errorCode(Common::kReadingFailed,
+		                 "the saved game goes on past its last object: it is damaged or was made with other game data");
 	// Every flag is saved as 0 or 1: any other value is damage (the game goes back as it was).
 	if (loading && g_loadedFlagDamaged)
 		return errorCode(Common::kReadingFailed, "the saved game's flags are damaged");

@@ -497,6 +497,9 @@ public:
 	bool _loadingSavedGame = false;
 	// The stream a load reads from, so that stored sizes can be bounded by the bytes left.
 	Common::SeekableReadStream *_saveSource = nullptr;
+	// Set while the payload read is one this engine wrote alone in its file (a host save): it
+	// ends with the last object's record.
+	bool _saveSourceEndsWithObjects = false;
 
 private:
 	// The answers of enhancementEnabled by class, while the configuration stands at
@@ -519,8 +522,9 @@ private:
 	void readGlyphTable(Common::SeekableReadStream &stream, uint tableStart, uint16 count, uint16 &height);
 	bool readHudButtonImage(const ByteArray &blob, uint16 step, AnimFrame &frame) const;
 	// Saves: reads a payload from the stream; a load that fails after the game was touched puts
-	// back the state saved just before it.
-	Common::Error loadPayload(Common::SeekableReadStream *stream);
+	// back the state saved just before it. endsWithObjects: the stream holds the payload and
+	// nothing after it.
+	Common::Error loadPayload(Common::SeekableReadStream *stream, bool endsWithObjects);
 };
 
 extern TovanEngine *g_engine;

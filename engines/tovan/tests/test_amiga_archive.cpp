@@ -128,6 +128,46 @@ TEST_F(TovanAmigaArchiveTest, BadRecordsAreSkippedAndTheRestStays) {
 	EXPECT_EQ(2, a.getInfo().menuMode);
 }
 
+// A set may come without "Info" (the game takes its defaults then, silently); a file of that
+// name that is not one is taken the same way, and told naming it.
+TEST_F(TovanAmigaArchiveTest, AnInfoFileThatIsNotOneIsToldAndTheDefaultsTaken) {
+	AmigaInfoFile good;
+	good.startScene = 40;
+	good.colors[0] = 0x0F00;
+	const AmigaBytes info = good.bytes();
+	const auto with = [&info](uint at, byte v) {
+		AmigaBytes b = info;
+		b[at] = v;
+		return b;
+	};
+	const struct {
+		const char *what;
+		AmigaBytes bytes;
+	} cases[] = {
+		{ "zeros", AmigaBytes(info.size(), 0) },
+		{ "0xFF bytes", AmigaBytes(info.size(), 0xFF) },
+		{ "one byte short", AmigaBytes(info.begin(), info.end() - 1) },
+		{ "another magic", with(3, 'X') },
+		{ "version 2", with(5, 2) },
+		{ "a word after the version that is not 0", with(7, 1) },
+	};
+	for (const auto &c : cases) {
+		AmigaDiskWriter disk;
+		disk.chunk("OO", 1, bytesOf("kept"));
+		ASSERT_TRUE(disk.write(host())) << c.what;
+		ASSERT_TRUE(host().writeGameFile("Info", c.bytes.data(), c.bytes.size())) << c.what;
+		Testing::WarningLog warnings;
+		Common::forgetFileWarnings();
+		TovanAmigaArchive a;
+		ASSERT_TRUE(a.open()) << c.what;
+		EXPECT_FALSE(a.getInfo().loaded) << c.what;
+		EXPECT_EQ(0, a.getInfo().startScene) << c.what;
+		EXPECT_EQ(2, a.getInfo().menuMode) << c.what;
+		ASSERT_EQ(1u, warnings.messages.size()) << c.what;
+		EXPECT_TRUE(warnings.messages[0].hasPrefix("Info: ")) << warnings.messages[0].c_str();
+	}
+}
+
 TEST_F(TovanAmigaArchiveTest, PayloadSizesThatDoNotFitAreRefused) {
 	// A chunk header claiming more bytes than the volume holds, and one claiming none.
 	AmigaDiskWriter disk;

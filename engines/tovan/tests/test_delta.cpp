@@ -366,19 +366,27 @@ TEST(DeltaPlayer, FrameSoundsPlayWhenTheirFramesShow) {
 }
 
 // A frame's sound is asked for each time the frame shows, the animation played again and again:
-// a refused name is told once.
-TEST(DeltaPlayer, ARefusedFrameSoundIsToldOnce) {
+// a refused name, or a sound the folder does not hold, is told once; one that plays is not told.
+TEST(DeltaPlayer, ARefusedOrMissingFrameSoundIsToldOnce) {
 	ScriptWorld w(2);
 	Tovan::TovanEngine &e = w.engine();
+	const Common::Array<byte> wav = TovanTest::makeWav(8000, 400);
+	ASSERT_TRUE(w.host()->writeGameFile("SOUNDFX/tick.wav", wav.data(), wav.size()));
 	e._deltaAnim.sfxEvents.push_back({3, false, "../boom.wav"});
 	e._deltaAnim.sfxEvents.push_back({3, false, "a:b.wav"});
+	e._deltaAnim.sfxEvents.push_back({3, false, "gone.wav"});
+	e._deltaAnim.sfxEvents.push_back({3, false, "tick.wav"});
 	for (int i = 0; i < 10; i++)
 		e.playDeltaFrameSfx(3);
-	for (const char *name : { "../boom.wav", "a:b.wav" }) {
+	const struct {
+		const char *name;
+		int told;
+	} sounds[] = { { "../boom.wav", 1 }, { "a:b.wav", 1 }, { "missing gone", 1 }, { "tick", 0 } };
+	for (const auto &c : sounds) {
 		int told = 0;
 		for (const Common::String &line : w.warnings())
-			told += line.contains(name) ? 1 : 0;
-		EXPECT_EQ(1, told) << name;
+			told += line.contains(c.name) ? 1 : 0;
+		EXPECT_EQ(c.told, told) << c.name;
 	}
 }
 

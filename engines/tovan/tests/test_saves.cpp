@@ -768,6 +768,15 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		{ "a pickup of no object", [](Payload &p) { pickup(p, 1, 600); } },
 		{ "a pickup by an actor of another scene", [](Payload &p) { pickup(p, 3, 4); } },
 		{ "a pickup of the actor itself", [](Payload &p) { pickup(p, 1, 1); } },
+		// The object records end the payload: what follows them is another game's (one with more
+		// objects, or other scenes), read against this game's objects.
+		{ "a byte past the last object", [](Payload &p) { p.push_back(0); } },
+		{ "the place of an object the game does not have",
+		  [](Payload &p) {
+			  // At (1, 1) in scene 2, facing 0, unscaled.
+			  for (byte b : { 1, 0, 1, 0, 2, 0, 0, 0, 0, 0 })
+				  p.push_back(b);
+		  } },
 	};
 	for (const auto &c : cases) {
 		SaveWorld w(saveGameWorld());
@@ -1244,12 +1253,20 @@ TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 		out->write(saved.data(), 3000);
 		out->finalize();
 	}
+	// The game's own files may have been written elsewhere: bytes after the payload are left.
+	{
+		const Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving("SAVEGAME.6", false));
+		out->write(saved.data(), saved.size());
+		out->write("padding", 7);
+		out->finalize();
+	}
 	const struct {
 		int slot;
 		Common::ErrorCode load;
 		const char *named;
 	} loads[] = { { 103, Common::kNoError, nullptr },
 	              { 107, Common::kNoError, nullptr },
+	              { 106, Common::kNoError, nullptr },
 	              { 105, Common::kReadingFailed, "SAVEGAME.5" },
 	              { 108, Common::kReadingFailed, "SAVEGAME.8" } };
 	for (const auto &c : loads) {
