@@ -380,6 +380,10 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	vm.spendBudget(data.size() / kSaveBytesPerInstruction);
 	if (!read || data.size() < kSettingsSize)
 		return refuseSave(name, "cannot be read");
+	// A file of zeros or another game's would load module 0 with its settings, the mouse and keys
+	// off among them, and the state file would keep them at the next exit.
+	if (!holdsOwnSettings(data))
+		return refuseSave(name, "is not a saved game of this game");
 	// The moment the game is at, as a save of it would hold it: a refused file brings it back
 	// whole. Before a game screen is shown, the settings and the memory the state file keeps,
 	// of the module playing now.

@@ -399,6 +399,9 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	// the count) marked free: the game parks only objects in use.
 	Bytes freeObject = good;
 	freeObject[76 + 16 + 4 + 72 + 4 + 2] &= ~kObjInUse;
+	// Files of the save's size that the game did not write.
+	Bytes otherGame = good;
+	memcpy(otherGame.data(), "TVSG\x00\x01\x00\x02", 8);
 	const struct {
 		const char *name;
 		Bytes file;
@@ -413,6 +416,8 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 		{ "screen 5", screen5 },
 		{ "screen 0xFFFFFFFF", screenMax },
 		{ "a parked object not in use", freeObject },
+		{ "zeros", Bytes((uint32)good.size(), 0) },
+		{ "another game's file", otherGame },
 	};
 	r.set(MoverGame::saveMemory(), 9);
 	for (const auto &d : damaged) {
@@ -780,7 +785,7 @@ TEST(VemraSaves, ASaveHoldsEachLoadedScreenOnceAndTheOneShown) {
 TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
 	// A save or state file whose record names the state file "sav" (slot 0's save) or a path
 	// out of the save folder: the game's own state file VEMRA0.SAV is the one written, and
-	// slot 0's save stays as it was.
+	// slot 0's save stays as it was. Such a save is none the game wrote, and is refused.
 	const char *names[] = { "sav", "/../" };
 	for (const char *name : names) {
 		SCOPED_TRACE(name);
@@ -794,7 +799,7 @@ TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
 			Bytes renamed = readSave("VEMRA1.sav");
 			memcpy(renamed.data(), name, strlen(name));
 			writeSave("VEMRA5.sav", renamed);
-			EXPECT_TRUE(r.engine.loadSaveFile(5));
+			EXPECT_FALSE(r.engine.loadSaveFile(5));
 			EXPECT_STREQ("SAV", r.engine.saveExt.c_str());
 			ASSERT_TRUE(r.engine.loadModule(0));
 			r.engine.freshStart = true;
