@@ -162,14 +162,15 @@ void MirvexEngine::showFrame(uint32 colour, uint32 holdMs) {
 
 void MirvexEngine::flash(bool whiteFirst, int framesWithoutSound) {
 	bool white = whiteFirst;
+	// The flash takes no input, yet a quit ends it.
 	if (_sound->isPlaying()) {
-		while (_sound->isPlaying() && !shouldQuit()) {
+		while (_sound->isPlaying() && !checkQuitRequested()) {
 			showFrame(white ? Renderer::white() : Renderer::black(), 50);
 			white = !white;
 		}
 		return;
 	}
-	for (int i = 0; i < framesWithoutSound; i++) {
+	for (int i = 0; i < framesWithoutSound && !checkQuitRequested(); i++) {
 		showFrame(white ? Renderer::white() : Renderer::black(), 50);
 		white = !white;
 	}

@@ -52,6 +52,21 @@ bool MirvexEngine::checkSkipRequested() {
 	return shouldQuit();
 }
 
+bool MirvexEngine::checkQuitRequested() {
+	Common::Array<Common::Event> kept;
+	Common::Event event;
+	bool quit = false;
+	while (!quit && _eventMan && _eventMan->pollEvent(event)) {
+		if (isQuitEvent(event))
+			quit = true;
+		else
+			kept.push_back(event);
+	}
+	for (const Common::Event &e : kept)
+		_eventMan->pushEvent(e);
+	return quit || shouldQuit();
+}
+
 bool MirvexEngine::checkClickRequested() {
 	Common::Event event;
 	while (_eventMan && _eventMan->pollEvent(event)) {

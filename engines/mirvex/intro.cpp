@@ -196,7 +196,8 @@ void MirvexEngine::crashFlash(uint32 phase, bool (*going)(MirvexEngine &e, uint3
 	for (;;) {
 		limiter.startFrame();
 		const uint32 elapsed = _system->getMillis() - start;
-		if (shouldQuit() || !going(*this, elapsed))
+		// The flash takes no input, yet a quit ends it at once.
+		if (checkQuitRequested() || !going(*this, elapsed))
 			break;
 		_renderer->clear((elapsed / phase) % 2 == 0 ? kOpaqueWhite : kOpaqueBlack);
 		limiter.delayBeforeSwap();
@@ -274,7 +275,7 @@ void MirvexEngine::playMacIntro() {
 	Common::ScopedPtr<Graphics::Font> font(loadStoryFont());
 	int result = scrollInfo(font.get());
 	if (!result) {
-		while (_sound->isPlaying() && !shouldQuit())
+		while (_sound->isPlaying() && !checkQuitRequested())
 			_system->delayMillis(10);
 		result = checkSkipRequested() ? 1 : 0;
 	}

@@ -234,6 +234,9 @@ public:
 	// --- Input helpers ---
 	bool checkSkipRequested();
 	bool checkClickRequested();
+	// Whether the host asks to quit, for a loop that takes no input: every other event waiting is
+	// put back, in its order, for the input that comes after the loop.
+	bool checkQuitRequested();
 	bool waitForInput();
 	bool waitForMessageInput();
 	Common::Point eventMouseToLogical(const Common::Point &p) const;

@@ -16,6 +16,9 @@ const float kTwoPi = (float)(2.0 * M_PI);
 
 // Focal length in pixels with which version-2 flat region files were made.
 const float kFlatFocal = 350.0f;
+// No stored value lies beyond this: an angle is within a turn or two, a pixel within the 16-bit
+// sides of a rectangle.
+const float kLargestStoredValue = 32767.0f;
 
 } // End of anonymous namespace
 
@@ -85,6 +88,7 @@ RegionSet::RegionSet(Common::SeekableReadStream &stream, bool is3D, int version)
 		}
 	}
 
+	bool damagedTold = false;
 	for (uint32 i = 0; version == 2 || i < count; i++) {
 		byte rec[16];
 		if (stream.read(rec, 16) != 16)
@@ -93,6 +97,17 @@ RegionSet::RegionSet(Common::SeekableReadStream &stream, bool is3D, int version)
 		for (int k = 0; k < 4; k++) {
 			uint32 bits = READ_LE_UINT32(rec + 4 * k);
 			memcpy(&v[k], &bits, 4);
+		}
+		// A value that is no number, or beyond every angle and pixel, is no region of any warp: the
+		// file is damaged (it is kept, each region going with its test), and told once.
+		if (!damagedTold) {
+			for (float x : v) {
+				if (!(fabsf(x) <= kLargestStoredValue)) {
+					Common::fileWarning(stream, "region %u holds %g, which is no angle nor pixel: the file is damaged", i, x);
+					damagedTold = true;
+					break;
+				}
+			}
 		}
 		float a = v[0], b = v[1], c = v[2], d = v[3];
 		if (version == 2 && !is3D) {

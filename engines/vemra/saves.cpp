@@ -181,6 +181,16 @@ bool VemraEngine::writeFreshStateFile() {
 	return true;
 }
 
+bool VemraEngine::holdsOwnSettings(const Common::Array<byte> &data) const {
+	if (data.size() < kSettingsSize)
+		return false;
+	// The extension at the record's start: up to four characters, ended by a zero byte.
+	Common::String ext;
+	for (uint32 i = 0; i < 4 && data[i]; i++)
+		ext += (char)data[i];
+	return ext == saveExt;
+}
+
 bool VemraEngine::writeStateFile() {
 	if (freshStart)
 		return writeFreshStateFile();
@@ -188,7 +198,7 @@ bool VemraEngine::writeStateFile() {
 	if (!saveFiles()->exists(name))
 		return true;
 	Common::Array<byte> old;
-	if (!readWholeSave(name, old) || old.size() < kSettingsSize)
+	if (!readWholeSave(name, old) || !holdsOwnSettings(old))
 		return failLoad(Common::kReadingFailed, "The state file " + name + " is damaged");
 	// The record is carried along as the file holds it.
 	old.resize(kSettingsSize);
@@ -214,11 +224,18 @@ bool VemraEngine::loadStateFile() {
 		return true;
 	Common::Array<byte> data;
 	const uint64 needed = kSettingsSize + rangeBytes(vmRanges[0]) + rangeBytes(vmRanges[1]);
-	if (!readWholeSave(name, data) || data.size() < needed) {
+	Common::String fault;
+	if (!readWholeSave(name, data) || data.size() < needed)
+		fault = "does not hold the settings and the memory ranges";
+	else if (!holdsOwnSettings(data))
+		// Another game's file, or one of zeros: its settings would be taken whole (the mouse and
+		// keys off among them) and written back at every exit.
+		fault = "is not one of this game: its settings name another state file";
+	if (!fault.empty()) {
 		// A damaged file is replaced at the start of a run; later it is an error.
 		if (!freshStart)
-			return failLoad(Common::kReadingFailed, "The state file " + name + " does not hold the settings and the memory ranges");
-		warning("The state file %s does not hold the settings and the memory ranges", name.c_str());
+			return failLoad(Common::kReadingFailed, "The state file " + name + " " + fault);
+		warning("The state file %s %s", name.c_str(), fault.c_str());
 		if (!writeFreshStateFile())
 			return false;
 		freshStart = false;
@@ -363,6 +380,10 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	vm.spendBudget(data.size() / kSaveBytesPerInstruction);
 	if (!read || data.size() < kSettingsSize)
 		return refuseSave(name, "cannot be read");
+	// A file of zeros or another game's would load module 0 with its settings, the mouse and keys
+	// off among them, and the state file would keep them at the next exit.
+	if (!holdsOwnSettings(data))
+		return refuseSave(name, "is not a saved game of this game");
 	// The moment the game is at, as a save of it would hold it: a refused file brings it back
 	// whole. Before a game screen is shown, the settings and the memory the state file keeps,
 	// of the module playing now.

@@ -509,6 +509,9 @@ private:
 	bool readWholeSave(const Common::String &name, Common::Array<byte> &out);
 	bool writeWholeSave(const Common::String &name, const Common::Array<byte> &data);
 	bool writeFreshStateFile();
+	// Whether a state file's bytes begin with a settings record this game writes: one whose
+	// extension is the game's own, the one the state file is named by.
+	bool holdsOwnSettings(const Common::Array<byte> &data) const;
 	// The bytes a save file of this moment holds; false when no game screen is shown.
 	bool makeSaveImage(Common::Array<byte> &out);
 	// Loads the module a save's bytes name and brings back what they hold, all of it checked

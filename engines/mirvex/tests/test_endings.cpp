@@ -157,6 +157,34 @@ TEST(MirvexEndings, DosDeath) {
 	}
 }
 
+// The death's flash lasts as long as its sound plays, and takes no input: a quit or a return to
+// the launcher during it ends it, and the death, at once.
+TEST(MirvexEndings, AQuitDuringTheDeathFlashEndsItAtOnce) {
+	const struct {
+		const char *what;
+		bool blowup, launcher;
+	} cases[] = {
+		{ "terminated, quit", false, false },
+		{ "blown up, return to the launcher", true, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		MirvexRig rig;
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		rig.sound().duration = 30000;
+		const uint32 start = rig.host().millis();
+		if (c.launcher)
+			rig.events().at(start + 300).returnToLauncher();
+		else
+			rig.events().at(start + 300).quit();
+		e.terminateGame(c.blowup);
+		EXPECT_TRUE(Engine::shouldQuit());
+		EXPECT_LE(rig.host().millis() - start, 400u);
+		EXPECT_EQ(0, deathMessages(rig.take()));
+	}
+}
+
 // 'l' with the load dialog cancelled shows the message again; 'q' then quits.
 TEST(MirvexEndings, DosDeathCancelledLoad) {
 	GUI::SaveLoadChooser::setScriptedChoice(-1);

@@ -672,7 +672,8 @@ private:
 };
 
 TEST_F(RunFixture, NewGameStartsAfterTheIntroAndQuitEndsRunWithCodeZero) {
-	rig.host().events().addQuit(500);
+	// After the intro's 700 ms crash flash (a quit during it would end the intro and the run).
+	rig.host().events().addQuit(1000);
 	const Common::Error result = rig.run(1000);
 	EXPECT_EQ(result.getCode(), Common::kNoError);
 	const Common::StringArray start = only(rig.calls, { "playIntro", "loadMap", "updateViewportLayout" });

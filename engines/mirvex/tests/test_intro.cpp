@@ -91,6 +91,58 @@ TEST(MirvexIntro, ASkipDuringTheTextGoesStraightToTheCrashFlash) {
 	}
 }
 
+// The crash flash and the Macintosh wait for the story's sound take no input, yet a quit or a
+// return to the launcher ends them at once; a key pressed in the flash is kept for the game (the
+// wait for the sound is followed by the skip's test, which reads every key).
+TEST(MirvexIntro, AQuitWhileTheIntroTakesNoInputEndsItAtOnce) {
+	const struct {
+		const char *what;
+		MirvexEdition edition;
+		bool launcher;
+		uint32 clickAt; // a click that ends the story text; 0: skipped at once to the flash
+		uint32 soundMs; // how long each sound plays (0: sound off)
+		uint32 quitAt;  // after the start; a key is pressed 200 ms before
+	} cases[] = {
+	    { "DOS flash, quit", kEditionDOS, false, 0, 0, 400 },
+	    { "DOS flash, return to the launcher", kEditionDOS, true, 0, 0, 400 },
+	    { "Mac flash with sound off (2 s)", kEditionMac, false, 0, 0, 400 },
+	    { "Mac story's sound of 30 s after its text", kEditionMac, false, 3000, 30000, 8000 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		SequenceRig s(c.edition, c.clickAt ? "macintosh" : nullptr);
+		MirvexEngine &e = s.engine();
+		if (c.clickAt) {
+			// The story font: without it the Macintosh text is the DOS one, which stops its sound.
+			e._color256.resize(145 * 7);
+			MacResourceBuilder res;
+			res.raw(MKTAG('N', 'F', 'N', 'T'), 24332, macBlockFont(' ', '~', 5, 9));
+			ASSERT_TRUE(res.write(s.rig.host().gameDir(), kMacResourceFileName));
+			e.openMacResources();
+		}
+		e._soundEnabled = c.soundMs != 0;
+		s.sound().duration = c.soundMs;
+		const uint32 start = s.millis();
+		if (c.clickAt)
+			s.rig.events().at(start + c.clickAt).button(false, false, 5, 5);
+		else
+			s.skipAt(0);
+		s.rig.events().at(start + c.quitAt - 200).key(Common::KEYCODE_a);
+		if (c.launcher)
+			s.rig.events().at(start + c.quitAt).returnToLauncher();
+		else
+			s.rig.events().at(start + c.quitAt).quit();
+		e.playIntro();
+		EXPECT_GE(s.millis() - start, c.quitAt);
+		EXPECT_LE(s.millis() - start, c.quitAt + 40);
+		Common::Event ev;
+		bool keyKept = false;
+		while (g_system->getEventManager()->pollEvent(ev))
+			keyKept = keyKept || (ev.type == Common::EVENT_KEYDOWN && ev.kbd.keycode == Common::KEYCODE_a);
+		EXPECT_EQ(c.clickAt == 0, keyKept);
+	}
+}
+
 TEST(MirvexIntro, AKeyStartsTheScrollOutTheSkipActionSkips) {
 	struct Case {
 		const char *what;

@@ -65,6 +65,41 @@ TEST(SelvariumRegions, FilesOfBothVersions) {
 	EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<RegionSet>(readRegions(lying, true, 3)); }, "invalid version 3"));
 }
 
+// A region file whose values are no numbers or lie beyond every angle and pixel (a file of 0xFF
+// bytes, one shifted by a byte) is damaged: its regions are kept, each going with its test, and
+// it is told once. Angles and pixels of every kind load untold.
+TEST(SelvariumRegions, ValuesThatAreNoAngleNorPixelAreTold) {
+	const float inf = std::numeric_limits<float>::infinity();
+	const struct {
+		const char *what;
+		int version;
+		bool is3D;
+		RegionRecord bad;
+		bool told;
+	} cases[] = {
+		{ "v1, not a number", 1, false, { 10, 20, std::numeric_limits<float>::quiet_NaN(), 40 }, true },
+		{ "v2 in 360 degrees, infinite", 2, true, { 0.5f, inf, 1, 2 }, true },
+		{ "v2 flat, far beyond a turn", 2, false, { 0.1f, 0.2f, 1e30f, 1 }, true },
+		{ "v1 flat, beyond 16-bit pixels", 1, false, { -40000, 20, 30, 40 }, true },
+		{ "v1 flat, the screen's pixels", 1, false, { 0, 639, -479, 32767 }, false },
+		{ "v2 in 360 degrees, angles", 2, true, { 6.2f, -0.3f, 0, 3.14f }, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Array<RegionRecord> records;
+		records.push_back(RegionRecord{ 1, 2, 1, 2 });
+		records.push_back(c.bad);
+		records.push_back(c.bad);
+		WarningLog warnings;
+		Common::ScopedPtr<RegionSet> set(readRegions(writeRegionFile(c.version, records), c.is3D, c.version));
+		EXPECT_EQ(3u, set->size());
+		EXPECT_EQ(c.told ? 1u : 0u, warnings.messages().size());
+		if (c.told) {
+			EXPECT_TRUE(warnings.contains("region 1 holds"));
+		}
+	}
+}
+
 // Version-2 flat warps store angles, turned into pixels with a 350-pixel focal length about
 // the screen centre (320, 240 without a host screen).
 TEST(SelvariumRegions, FlatAnglesBecomePixels) {

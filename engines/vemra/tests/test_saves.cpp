@@ -204,6 +204,54 @@ TEST(VemraSaves, TheWayOutRecordsEverySwitchOn) {
 		EXPECT_EQ(1, state[i]) << i;
 }
 
+// A file in the state file's place that the game did not write (one of zeros, another game's,
+// the game's own with another extension in its record) is not taken: its settings would switch
+// the mouse and keys off for good, since each exit writes them back. At the start of a run it is
+// told, naming the file, and replaced by the game's own; within a run a module change fails on
+// it, naming it, the file left as it is.
+TEST(VemraSaves, AStateFileOfAnotherGameIsNotTaken) {
+	Testing::TestHost host;
+	{
+		GameRun first(host);
+	}
+	const Bytes own = readSave("VEMRA0.SAV");
+	ASSERT_EQ(84u, own.size());
+	ASSERT_EQ(3, own[4]);
+	Bytes otherGame = own, otherExt = own;
+	memcpy(otherGame.data(), "TVSG\x00\x01\x00\x02", 8);
+	memcpy(otherExt.data(), "DAT", 3);
+	const struct {
+		const char *name;
+		Bytes file;
+	} foreign[] = {
+		{ "zeros", Bytes(84, 0) },
+		{ "another game's file", otherGame },
+		{ "another extension", otherExt },
+	};
+	for (const auto &f : foreign) {
+		SCOPED_TRACE(f.name);
+		writeSave("VEMRA0.SAV", f.file);
+		{
+			Testing::WarningLog log;
+			GameRun r(host);
+			EXPECT_TRUE(r.engine.gameLoaded);
+			EXPECT_EQ(1u, log.messages.size());
+			for (const Common::String &m : log.messages)
+				EXPECT_TRUE(m.contains("VEMRA0.SAV")) << m.c_str();
+			// The run's settings are the run file's: the keys and the mouse are on.
+			EXPECT_EQ(3, r.engine.systemProc.inputFlags);
+			EXPECT_TRUE(r.engine.inputEnabled);
+			EXPECT_TRUE(sameBytes(own, readSave("VEMRA0.SAV")));
+			// Put in place during the run, the next module change stops on it.
+			writeSave("VEMRA0.SAV", f.file);
+			r.engine.loadFailure.clear();
+			EXPECT_FALSE(r.engine.loadModule(0));
+			EXPECT_TRUE(r.engine.loadFailure.contains("VEMRA0.SAV")) << r.engine.loadFailure.c_str();
+			EXPECT_TRUE(sameBytes(f.file, readSave("VEMRA0.SAV")));
+		}
+	}
+}
+
 TEST(VemraSaves, SavingAndLoadingAGame) {
 	Testing::TestHost host;
 	GameRun r(host);
@@ -351,6 +399,9 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	// the count) marked free: the game parks only objects in use.
 	Bytes freeObject = good;
 	freeObject[76 + 16 + 4 + 72 + 4 + 2] &= ~kObjInUse;
+	// Files of the save's size that the game did not write.
+	Bytes otherGame = good;
+	memcpy(otherGame.data(), "TVSG\x00\x01\x00\x02", 8);
 	const struct {
 		const char *name;
 		Bytes file;
@@ -365,6 +416,8 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 		{ "screen 5", screen5 },
 		{ "screen 0xFFFFFFFF", screenMax },
 		{ "a parked object not in use", freeObject },
+		{ "zeros", Bytes((uint32)good.size(), 0) },
+		{ "another game's file", otherGame },
 	};
 	r.set(MoverGame::saveMemory(), 9);
 	for (const auto &d : damaged) {
@@ -732,7 +785,7 @@ TEST(VemraSaves, ASaveHoldsEachLoadedScreenOnceAndTheOneShown) {
 TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
 	// A save or state file whose record names the state file "sav" (slot 0's save) or a path
 	// out of the save folder: the game's own state file VEMRA0.SAV is the one written, and
-	// slot 0's save stays as it was.
+	// slot 0's save stays as it was. Such a save is none the game wrote, and is refused.
 	const char *names[] = { "sav", "/../" };
 	for (const char *name : names) {
 		SCOPED_TRACE(name);
@@ -746,7 +799,7 @@ TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
 			Bytes renamed = readSave("VEMRA1.sav");
 			memcpy(renamed.data(), name, strlen(name));
 			writeSave("VEMRA5.sav", renamed);
-			EXPECT_TRUE(r.engine.loadSaveFile(5));
+			EXPECT_FALSE(r.engine.loadSaveFile(5));
 			EXPECT_STREQ("SAV", r.engine.saveExt.c_str());
 			ASSERT_TRUE(r.engine.loadModule(0));
 			r.engine.freshStart = true;
