@@ -151,8 +151,11 @@ private:
 	// Decodes a packed block (its 16-bit length, then the stream) into dst; the length read.
 	uint16 decodeBlock(const ResourcePointer &block, uint8 *dst, uint32 dstSize, const char *caller);
 	// Stops the engine unless bytes [start, start + length) lie in the work memory.
-	void checkTemp(int32 start, uint32 length, const char *caller) const;
-	void upload(int32 start, uint32 length, uint16 destination, const char *caller);
+	// Stops the engine unless the bytes lie in the work memory; askedBy, when given, is the data
+	// whose records named them, whose file the message names.
+	void checkTemp(int32 start, uint32 length, const char *caller, const ResourcePointer *askedBy = nullptr) const;
+	void upload(int32 start, uint32 length, uint16 destination, const char *caller,
+	            const ResourcePointer *askedBy = nullptr);
 	// One step of a draw program; false when it asks to stop for this frame.
 	bool executeDrawCommand(DrawCommand &c);
 	void dissolveStep(uint8 count, int &row, int &step) const;

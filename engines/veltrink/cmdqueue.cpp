@@ -124,7 +124,7 @@ void CmdQueue::m_initAnimations(const uint16 *&p) {
 	int count = 0;
 	while (records[count * kAnimRecordSize] != 0xFF) {
 		if (++count >= kMaxAnimRecords)
-			error("%s(): Error reading animation data", "m_initAnimations");
+			error("%s%s(): Error reading animation data", filePrefix(records).c_str(), "m_initAnimations");
 	}
 	_vm->gfx()->initAnimations(records, (uint16)(count * kAnimRecordSize), false);
 	p += 2;
@@ -166,7 +166,7 @@ void CmdQueue::m_printText(const uint16 *&p) {
 	// The printer reads up to the end code: it has to lie in the block.
 	const uint32 available = MIN<uint32>(text.dataSize() - text.offset(), kMaxTextLength);
 	if (TextRenderer_SCD::textLength(text(), available) < 0)
-		error("%s(): Text without an end", "m_printText");
+		error("%s%s(): Text without an end", filePrefix(text).c_str(), "m_printText");
 	const uint8 *printed = _vm->translator()->process(address, text());
 	_vm->gfx()->printText(printed,
 	                      printed == text() ? text.fileName() : FanTranslationHandlerDetection::kTranslationsFile);

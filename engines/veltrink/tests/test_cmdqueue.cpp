@@ -185,7 +185,7 @@ TEST_F(VeltrinkQueueRun, AnimationsTextAndCD) {
 	ASSERT_EQ(1u, gfx().printed.size());
 	EXPECT_EQ("Hi", gfx().printed[0]);
 	write({ 5, 0x0001, 0x6E16 });
-	EXPECT_TRUE(Testing::expectFatalError([&]() { runToEnd(); }, "m_printText(): Text without an end"));
+	EXPECT_TRUE(Testing::expectFatalError([&]() { runToEnd(); }, "SUBCODE.BIN: m_printText(): Text without an end"));
 	queue->reset();
 
 	// A CD sync waits for its time; a track waits until it plays.
@@ -212,8 +212,9 @@ TEST_F(VeltrinkQueueRun, AnimationListsAndCloseUps) {
 	queue->run(state);
 	EXPECT_EQ("initAnimations 0x11100 36 0", gfx().calls.back());
 	write({ 1, 0x0001, 0x1200 });
+	// A list with no end names the file it lies in.
 	EXPECT_TRUE(Testing::expectFatalError([&]() { queue->run(state); },
-	                                      "m_initAnimations(): Error reading animation data"));
+	                                      "SUBCODE.BIN: m_initAnimations(): Error reading animation data"));
 	queue->reset();
 
 	gfx().vars[8] = 1;
