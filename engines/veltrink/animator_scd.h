@@ -169,7 +169,9 @@ private:
 	typedef int (Animator_SCD::*AnimProc)(AnimObject &a, const uint8 *data);
 	static const AnimProc kAnimProcs[kOpcodes];
 
-	AnimObject &obj(uint8 n, const char *check);
+	// Slot n; a number of 64 or more stops the engine, naming the file of from when the number
+	// came from data.
+	AnimObject &obj(uint8 n, const char *check, const ResourcePointer *from = nullptr);
 	// The four bytes of entry pos of the slot's script.
 	void readEntry(const AnimObject &a, uint16 pos, uint8 entry[4]) const;
 	ResourcePointer frameOf(const AnimObject &a, uint8 frame) const;

@@ -195,6 +195,10 @@ void CmdQueue::m_displayDialog(const uint16 *&p) {
 void CmdQueue::m_animOps(const uint16 *&p) {
 	const uint16 operation = p[0];
 	const uint8 slot = (uint8)(p[1] & 0xFF);
+	// Both operands come from the running script's instruction.
+	if (slot >= kAnimSlotCount)
+		error("%s%s(): Slot %d is not one of the %d animation slots",
+		      ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str(), "m_animOps", slot, kAnimSlotCount);
 	GraphicsEngine *gfx = _vm->gfx();
 	switch (operation) {
 	case 0:
@@ -216,7 +220,6 @@ void CmdQueue::m_animOps(const uint16 *&p) {
 		gfx->setAnimGroupParameter(slot, 7, 0);
 		break;
 	default:
-		// The operation is an operand of the running script's instruction.
 		error("%s%s(): Unknown command %d", ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str(),
 		      "m_animOps", operation);
 	}

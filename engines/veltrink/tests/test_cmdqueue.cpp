@@ -173,6 +173,17 @@ TEST_F(VeltrinkQueueRun, AnimationsTextAndCD) {
 	write({ 9, 6, 1 });
 	EXPECT_TRUE(Testing::expectFatalError([&]() { queue->run(state); }, "m_animOps(): Unknown command 6"));
 	queue->reset();
+	// A slot past the 64 the running script's instruction names, told naming its file.
+	state.script.scriptNo = FIO::kFileFirstScript + 6;
+	for (uint16 words : { 0x0040, 0x01FF }) {
+		SCOPED_TRACE(words);
+		write({ 9, 1, words });
+		EXPECT_TRUE(Testing::expectFatalError([&]() { queue->run(state); },
+		                                      Common::String::format("SP06.BIN: m_animOps(): Slot %d is not one of the 64 "
+		                                                             "animation slots", words & 0xFF).c_str()));
+		queue->reset();
+	}
+	state.script.scriptNo = 0;
 
 	// Printing waits for the renderer.
 	gfx().textInQueue = true;
