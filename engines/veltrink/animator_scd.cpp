@@ -5,6 +5,7 @@
 #include "common/textconsole.h"
 
 #include "veltrink/presentation.h"
+#include "veltrink/transition_scd.h"
 #include "veltrink/util.h"
 
 namespace Veltrink {
@@ -645,7 +646,10 @@ int Animator_SCD::anim_setPalette(AnimObject &a, const uint8 *data) {
 	return 1;
 }
 
-int Animator_SCD::anim_transition(AnimObject &, const uint8 *data) {
+int Animator_SCD::anim_transition(AnimObject &a, const uint8 *data) {
+	// A command the transitions do not have is the script's damage, told naming its file.
+	if (!TransitionManager_SCD::isCommand(data[0]))
+		error("%sAnimator_SCD::anim_transition(): Invalid transition %d", filePrefix(a.script).c_str(), data[0]);
 	_transitions->doCommand(data[0]);
 	return 1;
 }

@@ -436,8 +436,8 @@ TEST(VeltrinkAnimator, JumpLoopWithoutFrameEndsTheRun) {
 	EXPECT_EQ(10 + 0, t.an.getAnimParameter(0, 3));
 }
 
-// An opcode past the table, or a slot past the 64 an entry names, stops the engine naming the
-// script's file.
+// An opcode past the table, a slot past the 64 or a transition the transitions lack that an
+// entry names stops the engine naming the script's file.
 TEST(VeltrinkAnimator, BadOpcodesStop) {
 	struct Case {
 		AnimEntry entry;
@@ -448,6 +448,8 @@ TEST(VeltrinkAnimator, BadOpcodesStop) {
 		{{0x94, 64, 0, 0}, "DATA_C2.BIN: Animator_SCD: *data < 64 fails for 64"},
 		{{0x95, 64, 0, 0}, "DATA_C2.BIN: Animator_SCD: *data < 64 fails for 64"},
 		{{0x96, 200, 0, 0}, "DATA_C2.BIN: Animator_SCD: *data < 64 fails for 200"},
+		{{0xA8, 30, 0, 0}, "DATA_C2.BIN: Animator_SCD::anim_transition(): Invalid transition 30"},
+		{{0xA8, 251, 0, 0}, "DATA_C2.BIN: Animator_SCD::anim_transition(): Invalid transition 251"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.message);
