@@ -289,6 +289,12 @@ void CmdQueue::m_chatWithPortraitAnim(const uint16 *&p) {
 void CmdQueue::m_cdaPlay(const uint16 *&p) {
 	switch (_step) {
 	case 0:
+		// The sound engine plays the disc's track one below the number; the running script's
+		// instruction gave it, and a number that leaves no audio track is told naming its file.
+		if (p[0] <= 1)
+			error("%s%s(): Assertion failed: %s (CD track %d asked for)",
+			      ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str(), "cdaPlay", "track > 0",
+			      (int)p[0] - 1);
 		_vm->sound()->cdaPlay(p[0]);
 		p += 1;
 		_step = 1;

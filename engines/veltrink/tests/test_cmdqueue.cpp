@@ -216,6 +216,17 @@ TEST_F(VeltrinkQueueRun, AnimationsTextAndCD) {
 	EXPECT_EQ("cdaPlay 5", snd().calls.back());
 	snd().cdaPlaying = true;
 	EXPECT_EQ(2, runToEnd());
+	// A number that names no audio track of the disc, told naming the script that asked.
+	state.script.scriptNo = FIO::kFileFirstScript + 6;
+	for (uint16 track : { 0, 1 }) {
+		SCOPED_TRACE(track);
+		write({ 14, track });
+		EXPECT_TRUE(Testing::expectFatalError([&]() { queue->run(state); },
+		                                      Common::String::format("SP06.BIN: cdaPlay(): Assertion failed: track > 0 (CD "
+		                                                             "track %d asked for)", track - 1).c_str()));
+		queue->reset();
+	}
+	state.script.scriptNo = 0;
 }
 
 TEST_F(VeltrinkQueueRun, AnimationListsAndCloseUps) {
