@@ -5,6 +5,7 @@
 #include "common/textconsole.h"
 
 #include "veltrink/presentation.h"
+#include "veltrink/transition_scd.h"
 #include "veltrink/util.h"
 
 namespace Veltrink {
@@ -116,9 +117,9 @@ Animator_SCD::~Animator_SCD() {
 	_sr->hINT_setHandler(nullptr);
 }
 
-AnimObject &Animator_SCD::obj(uint8 n, const char *check) {
+AnimObject &Animator_SCD::obj(uint8 n, const char *check, const ResourcePointer *from) {
 	if (n >= kSlots)
-		error("Animator_SCD: %s fails for %d", check, n);
+		error("%sAnimator_SCD: %s fails for %d", from ? filePrefix(*from).c_str() : "", check, n);
 	return *_animations[n];
 }
 
@@ -137,7 +138,7 @@ void Animator_SCD::initAnimations(const ResourcePointer &records, uint16 length,
 	const uint32 end = in.offset() + length;
 	while (in.offset() < end) {
 		const uint8 n = in[0];
-		AnimObject &a = obj(n, "in[0] < 64");
+		AnimObject &a = obj(n, "in[0] < 64", &records);
 		// Only a slot whose active word had bits 4-7 set would end the list here; none does.
 		if (keepRunning && (a.active & 0xF0))
 			break;
@@ -159,7 +160,8 @@ void Animator_SCD::initAnimations(const ResourcePointer &records, uint16 length,
 			a.paletteByte = entry[1];
 			readEntry(a, 1, entry);
 			if (entry[0] == 0xA1 || entry[0] == 0xA7)
-				error("Animator_SCD::initAnimations(): cmd != 0xA1 && cmd != 0xA7 fails for slot %d", n);
+				error("%sAnimator_SCD::initAnimations(): cmd != 0xA1 && cmd != 0xA7 fails for slot %d",
+				      filePrefix(a.script).c_str(), n);
 		}
 		if (entry[0] < 0x80) {
 			a.frameData = frameOf(a, entry[0]);
@@ -176,7 +178,8 @@ void Animator_SCD::linkAnimations(const ResourcePointer &records, uint16 length)
 		const uint8 c = in[1];
 		in += 2;
 		if (p >= kSlots || c >= kSlots)
-			error("Animator_SCD::linkAnimations(): p < 64 && c < 64 fails for %d, %d", p, c);
+			error("%sAnimator_SCD::linkAnimations(): p < 64 && c < 64 fails for %d, %d", filePrefix(records).c_str(), p,
+			      c);
 		AnimObject &parent = *_animations[p];
 		AnimObject &child = *_animations[c];
 		child.nextSibling = parent.firstChild;
@@ -418,7 +421,8 @@ bool Animator_SCD::runAnimScript(AnimObject &a, int &entriesLeft) {
 		}
 		const uint8 opcode = entry[0] - 0x80;
 		if (opcode >= kOpcodes)
-			error("Animator_SCD::runAnimScript(): opcode < _animProcs.size() fails for %d", opcode);
+			error("%sAnimator_SCD::runAnimScript(): opcode < _animProcs.size() fails for %d", filePrefix(a.script).c_str(),
+			      opcode);
 		step = (this->*kAnimProcs[opcode])(a, entry + 1);
 	}
 	return true;
@@ -542,18 +546,18 @@ int Animator_SCD::anim_pause(AnimObject &a, const uint8 *) {
 	return 1;
 }
 
-int Animator_SCD::anim_resumeAndUnsyncOther(AnimObject &, const uint8 *data) {
-	anim_setGroupParameter(obj(data[0], "*data < 64"), 4, 0, false);
+int Animator_SCD::anim_resumeAndUnsyncOther(AnimObject &a, const uint8 *data) {
+	anim_setGroupParameter(obj(data[0], "*data < 64", &a.script), 4, 0, false);
 	return 1;
 }
 
-int Animator_SCD::anim_terminateOther(AnimObject &, const uint8 *data) {
-	obj(data[0], "*data < 64").clear();
+int Animator_SCD::anim_terminateOther(AnimObject &a, const uint8 *data) {
+	obj(data[0], "*data < 64", &a.script).clear();
 	return 1;
 }
 
-int Animator_SCD::anim_pauseAndHideOther(AnimObject &, const uint8 *data) {
-	obj(data[0], "*data < 64").status = 3;
+int Animator_SCD::anim_pauseAndHideOther(AnimObject &a, const uint8 *data) {
+	obj(data[0], "*data < 64", &a.script).status = 3;
 	return 1;
 }
 
@@ -642,7 +646,10 @@ int Animator_SCD::anim_setPalette(AnimObject &a, const uint8 *data) {
 	return 1;
 }
 
-int Animator_SCD::anim_transition(AnimObject &, const uint8 *data) {
+int Animator_SCD::anim_transition(AnimObject &a, const uint8 *data) {
+	// A command the transitions do not have is the script's damage, told naming its file.
+	if (!TransitionManager_SCD::isCommand(data[0]))
+		error("%sAnimator_SCD::anim_transition(): Invalid transition %d", filePrefix(a.script).c_str(), data[0]);
 	_transitions->doCommand(data[0]);
 	return 1;
 }

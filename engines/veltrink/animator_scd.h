@@ -151,8 +151,11 @@ private:
 	// Decodes a packed block (its 16-bit length, then the stream) into dst; the length read.
 	uint16 decodeBlock(const ResourcePointer &block, uint8 *dst, uint32 dstSize, const char *caller);
 	// Stops the engine unless bytes [start, start + length) lie in the work memory.
-	void checkTemp(int32 start, uint32 length, const char *caller) const;
-	void upload(int32 start, uint32 length, uint16 destination, const char *caller);
+	// Stops the engine unless the bytes lie in the work memory; askedBy, when given, is the data
+	// whose records named them, whose file the message names.
+	void checkTemp(int32 start, uint32 length, const char *caller, const ResourcePointer *askedBy = nullptr) const;
+	void upload(int32 start, uint32 length, uint16 destination, const char *caller,
+	            const ResourcePointer *askedBy = nullptr);
 	// One step of a draw program; false when it asks to stop for this frame.
 	bool executeDrawCommand(DrawCommand &c);
 	void dissolveStep(uint8 count, int &row, int &step) const;
@@ -166,7 +169,9 @@ private:
 	typedef int (Animator_SCD::*AnimProc)(AnimObject &a, const uint8 *data);
 	static const AnimProc kAnimProcs[kOpcodes];
 
-	AnimObject &obj(uint8 n, const char *check);
+	// Slot n; a number of 64 or more stops the engine, naming the file of from when the number
+	// came from data.
+	AnimObject &obj(uint8 n, const char *check, const ResourcePointer *from = nullptr);
 	// The four bytes of entry pos of the slot's script.
 	void readEntry(const AnimObject &a, uint16 pos, uint8 entry[4]) const;
 	ResourcePointer frameOf(const AnimObject &a, uint8 frame) const;

@@ -156,13 +156,15 @@ uint16 Animator_SCD::decodeBlock(const ResourcePointer &block, uint8 *dst, uint3
 	return length;
 }
 
-void Animator_SCD::checkTemp(int32 start, uint32 length, const char *caller) const {
+void Animator_SCD::checkTemp(int32 start, uint32 length, const char *caller, const ResourcePointer *askedBy) const {
 	if (start < 0 || (uint32)start > kTempBufferSize || length > kTempBufferSize - (uint32)start)
-		error("%s(): Offset %d is out of bounds (data size %d)", caller, (int)start, (int)kTempBufferSize);
+		error("%s%s(): Offset %d is out of bounds (data size %d)", askedBy ? filePrefix(*askedBy).c_str() : "", caller,
+		      (int)start, (int)kTempBufferSize);
 }
 
-void Animator_SCD::upload(int32 start, uint32 length, uint16 destination, const char *caller) {
-	checkTemp(start, length, caller);
+void Animator_SCD::upload(int32 start, uint32 length, uint16 destination, const char *caller,
+                          const ResourcePointer *askedBy) {
+	checkTemp(start, length, caller, askedBy);
 	_sr->loadToVRAM(_tempBuffer.data() + start, length, destination);
 }
 
@@ -213,8 +215,9 @@ bool Animator_SCD::executeDrawCommand(DrawCommand &c) {
 	const int32 work = ((c.cmd >> 4) & 3) * kWorkAreaSize;
 	const bool goOn = (c.cmd & 0x40) != 0;
 	const uint8 type = c.cmd & 0x0F;
+	// The program's own faults, and the work memory its records name, are told naming its file.
 	if (type > 5)
-		error("%s(): Invalid instruction", kCaller);
+		error("%s%s(): Invalid instruction", filePrefix(c.data).c_str(), kCaller);
 
 	// A list that is empty from the start has nothing to do.
 	if (type != 5 && c.records.readUINT16() == 0xFFFF) {
@@ -238,17 +241,17 @@ bool Animator_SCD::executeDrawCommand(DrawCommand &c) {
 		} else if (r.length && r.offset == 0) {
 			// A block stored as it is, its zero length word included.
 			block.checkOffset(r.length - 1, kCaller);
-			checkTemp(work, r.length, kCaller);
+			checkTemp(work, r.length, kCaller, &c.data);
 			memcpy(_tempBuffer.data() + work, block(), r.length);
 		} else {
-			error("%s(): Unhandeled condition", kCaller);
+			error("%s%s(): Unhandeled condition", filePrefix(c.data).c_str(), kCaller);
 		}
 	}
 
 	switch (type) {
 	case 0:
 	case 1:
-		upload(work + r.offset, r.length, r.destination, kCaller);
+		upload(work + r.offset, r.length, r.destination, kCaller, &c.data);
 		c.records += 10;
 		if (c.records.readUINT16() == 0xFFFF)
 			c.clear();
@@ -261,20 +264,20 @@ bool Animator_SCD::executeDrawCommand(DrawCommand &c) {
 			const uint16 length = in.readIncrUINT16();
 			if (length)
 				source.checkOffset(length - 1, kCaller);
-			checkTemp(work + offset, length, kCaller);
+			checkTemp(work + offset, length, kCaller, &c.data);
 			memcpy(_tempBuffer.data() + work + offset, source(), length);
-			upload(work + offset, length, destination, kCaller);
+			upload(work + offset, length, destination, kCaller, &c.data);
 		}
 		c.clear();
 		break;
 	case 3: {
 		c.cmd |= 0x80;
-		upload(work + r.offset, r.length, r.destination, kCaller);
+		upload(work + r.offset, r.length, r.destination, kCaller, &c.data);
 		for (ResourcePointer in = c.records + 10; in.readUINT16() != 0xFFFF;) {
 			const uint16 destination = in.readIncrUINT16();
 			const int16 offset = in.readIncrSINT16();
 			const uint16 length = in.readIncrUINT16();
-			upload(work + offset, length, destination, kCaller);
+			upload(work + offset, length, destination, kCaller, &c.data);
 		}
 		c.clear();
 		break;
@@ -285,11 +288,11 @@ bool Animator_SCD::executeDrawCommand(DrawCommand &c) {
 		dissolveStep(c.count, row, step);
 		const int32 first = work + r.offset;
 		const uint32 tiles = r.length / 32;
-		checkTemp(first, tiles * 32, kCaller);
+		checkTemp(first, tiles * 32, kCaller, &c.data);
 		uint8 *p = _tempBuffer.data() + first + 4 * row + kDissolveByte[step];
 		for (uint32 t = 0; t < tiles; t++)
 			p[32 * t] &= kDissolveMask[step];
-		upload(first, r.length, r.destination, kCaller);
+		upload(first, r.length, r.destination, kCaller, &c.data);
 		if (++c.count == 65)
 			c.clear();
 		break;

@@ -124,7 +124,7 @@ void CmdQueue::m_initAnimations(const uint16 *&p) {
 	int count = 0;
 	while (records[count * kAnimRecordSize] != 0xFF) {
 		if (++count >= kMaxAnimRecords)
-			error("%s(): Error reading animation data", "m_initAnimations");
+			error("%s%s(): Error reading animation data", filePrefix(records).c_str(), "m_initAnimations");
 	}
 	_vm->gfx()->initAnimations(records, (uint16)(count * kAnimRecordSize), false);
 	p += 2;
@@ -166,7 +166,7 @@ void CmdQueue::m_printText(const uint16 *&p) {
 	// The printer reads up to the end code: it has to lie in the block.
 	const uint32 available = MIN<uint32>(text.dataSize() - text.offset(), kMaxTextLength);
 	if (TextRenderer_SCD::textLength(text(), available) < 0)
-		error("%s(): Text without an end", "m_printText");
+		error("%s%s(): Text without an end", filePrefix(text).c_str(), "m_printText");
 	const uint8 *printed = _vm->translator()->process(address, text());
 	_vm->gfx()->printText(printed,
 	                      printed == text() ? text.fileName() : FanTranslationHandlerDetection::kTranslationsFile);
@@ -195,6 +195,10 @@ void CmdQueue::m_displayDialog(const uint16 *&p) {
 void CmdQueue::m_animOps(const uint16 *&p) {
 	const uint16 operation = p[0];
 	const uint8 slot = (uint8)(p[1] & 0xFF);
+	// Both operands come from the running script's instruction.
+	if (slot >= kAnimSlotCount)
+		error("%s%s(): Slot %d is not one of the %d animation slots",
+		      ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str(), "m_animOps", slot, kAnimSlotCount);
 	GraphicsEngine *gfx = _vm->gfx();
 	switch (operation) {
 	case 0:
@@ -216,7 +220,6 @@ void CmdQueue::m_animOps(const uint16 *&p) {
 		gfx->setAnimGroupParameter(slot, 7, 0);
 		break;
 	default:
-		// The operation is an operand of the running script's instruction.
 		error("%s%s(): Unknown command %d", ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str(),
 		      "m_animOps", operation);
 	}
@@ -286,6 +289,12 @@ void CmdQueue::m_chatWithPortraitAnim(const uint16 *&p) {
 void CmdQueue::m_cdaPlay(const uint16 *&p) {
 	switch (_step) {
 	case 0:
+		// The sound engine plays the disc's track one below the number; the running script's
+		// instruction gave it, and a number that leaves no audio track is told naming its file.
+		if (p[0] <= 1)
+			error("%s%s(): Assertion failed: %s (CD track %d asked for)",
+			      ScriptEngine::inScriptFile(_state ? _state->script.scriptNo : -1).c_str(), "cdaPlay", "track > 0",
+			      (int)p[0] - 1);
 		_vm->sound()->cdaPlay(p[0]);
 		p += 1;
 		_step = 1;

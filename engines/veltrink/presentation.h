@@ -60,6 +60,9 @@ enum AnimParameter {
 	kAnimHold = 25
 };
 
+// The animation slots a script or the command queue can name.
+const uint8 kAnimSlotCount = 64;
+
 class GraphicsEngine {
 public:
 	virtual ~GraphicsEngine() {}

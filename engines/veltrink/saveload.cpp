@@ -252,13 +252,14 @@ bool SaveLoadManager::writeSaveFile(Common::WriteStream &out, GameState &state, 
 bool SaveLoadManager::saveState(int slot, GameState &state, SaveFlags flags) {
 	// The file is made whole in memory first, and only a finished file reaches the slot.
 	const uint16 counter = (uint16)(state.saveInfo.saveCounter + 1);
+	const Common::String name = getSavegameFilename(slot, _vm->getTarget());
 	Common::MemoryWriteStreamDynamic data(DisposeAfterUse::YES);
 	if (!writeSaveFile(data, state, flags, counter)) {
-		tellPlayer(Common::String::format("The game could not be saved in slot %d.", slot));
+		tellPlayer(Common::String::format("The game could not be saved in slot %d (%s).", slot, name.c_str()));
 		return false;
 	}
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
-	Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(getSavegameFilename(slot, _vm->getTarget()), true));
+	Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(name, true));
 	bool ok = (bool)file;
 	if (ok) {
 		file->write(data.getData(), (uint32)data.size());
@@ -266,7 +267,8 @@ bool SaveLoadManager::saveState(int slot, GameState &state, SaveFlags flags) {
 		ok = !file->err();
 	}
 	if (!ok) {
-		tellPlayer(Common::String::format("The game could not be saved in slot %d.", slot));
+		tellPlayer(Common::String::format("The game could not be saved in slot %d: %s could not be written.", slot,
+		                                  name.c_str()));
 		return false;
 	}
 	state.saveInfo.saveCounter = counter;

@@ -737,7 +737,8 @@ void RaveloMCDSndChannel::op_programChange(const uint8 *&cursor) {
 void RaveloMCDSndChannel::op_panPos(const uint8 *&cursor) {
 	checkPtr(cursor, 1, "op_panPos");
 	if (*cursor >= ARRAYSIZE(kPanPositions))
-		error("%s(): Assertion failed: %s", "op_panPos", "*data < ARRAYSIZE(flags)");
+		fmDataDamaged("op_panPos", "Assertion failed: %s (pan position %d in the sequence of sound %d)",
+		              "*data < ARRAYSIZE(flags)", *cursor, _soundId);
 	_pan = kPanPositions[*cursor++];
 	_panEffectSpeed = 0;
 	setParameter(3, _pan);
@@ -824,7 +825,8 @@ void RaveloMCDSndChannel::op_panEffect(const uint8 *&cursor) {
 	_panEffectType = cursor[1];
 	cursor += 2;
 	if (_panEffectType >= 4)
-		error("%s(): Assertion failed: %s", "op_panEffect", "_panEffectType < 4");
+		fmDataDamaged("op_panEffect", "Assertion failed: %s (pan effect %d in the sequence of sound %d)",
+		              "_panEffectType < 4", _panEffectType, _soundId);
 	setParameter(3, _panEffectType == 3 ? 0x40 : 0x80);
 	_panEffectState = 0;
 }

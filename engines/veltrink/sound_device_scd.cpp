@@ -402,8 +402,10 @@ void SegaSoundDevice::pcmStartSound(int number, int unit, int volumeScale) {
 	const ResidentRecord &r = _pcmResidentDataInfo[number];
 	if (unit == -1)
 		unit = r.unit;
+	// Only a resident record's default unit can be above 1: the file's record is damaged.
 	if (unit > 3)
-		error("%s(): PCM unit %d out of bounds", "pcmStartSound", unit);
+		error("%s: %s(): PCM unit %d out of bounds (the default unit of resident sound %d)",
+		      FIO::_resFileList[kFilePCMTables], "pcmStartSound", unit, number);
 	PCMSound &s = _pcmSounds[unit];
 	if (s.priority > r.priority)
 		return;

@@ -30,6 +30,10 @@ public:
 
 	explicit TransitionManager_SCD(GfxState &state);
 
+	// Whether doCommand takes the command: a scroll or transition updater, or one of the
+	// commands that clear, suspend or end.
+	static bool isCommand(uint8 command) { return command < kUpdaters || command >= kClear; }
+
 	void doCommand(uint8 command) override;
 	void clear() override;
 	void scroll_setDirectionAndSpeed(uint8 scroller, int16 value) override;

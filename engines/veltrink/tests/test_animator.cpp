@@ -52,19 +52,23 @@ TEST(VeltrinkAnimator, EitherLeadingPaletteEntrySetsThePaletteByte) {
 	}
 }
 
+// Each fault of a list or a script names the module's file.
 TEST(VeltrinkAnimator, AnimationListFaults) {
 	{
 		Anim t;
+		t.mod.setFileName("DATA_C2.BIN");
 		t.mod.script(kScript, {{0xA7, 1, 0, 0}, {0xA1, 0, 0, 0}});
 		const uint16 n = t.mod.records(kList, {{0, 0, 0, 0, kTable, kScript}});
 		EXPECT_TRUE(Testing::expectFatalError([&]() { t.an.initAnimations(t.mod.at(kList), n, true); },
-		                                      "cmd != 0xA1 && cmd != 0xA7"));
+		                                      "DATA_C2.BIN: Animator_SCD::initAnimations(): cmd != 0xA1 && cmd != 0xA7 fails for slot 0"));
 	}
 	{
 		Anim t;
+		t.mod.setFileName("DATA_C2.BIN");
 		t.mod.script(kScript, {{0, 0, 0, 1}});
 		const uint16 n = t.mod.records(kList, {{64, 0, 0, 0, kTable, kScript}});
-		EXPECT_TRUE(Testing::expectFatalError([&]() { t.an.initAnimations(t.mod.at(kList), n, true); }, "in[0] < 64"));
+		EXPECT_TRUE(Testing::expectFatalError([&]() { t.an.initAnimations(t.mod.at(kList), n, true); },
+		                                      "DATA_C2.BIN: Animator_SCD: in[0] < 64 fails for 64"));
 	}
 	{
 		// A script offset leading out of the module is caught by the module's bounds.
@@ -74,8 +78,10 @@ TEST(VeltrinkAnimator, AnimationListFaults) {
 	}
 	{
 		Anim t;
+		t.mod.setFileName("DATA_C2.BIN");
 		t.mod.links(kList, {{3, 64}});
-		EXPECT_TRUE(Testing::expectFatalError([&]() { t.an.linkAnimations(t.mod.at(kList), 2); }, "p < 64 && c < 64"));
+		EXPECT_TRUE(Testing::expectFatalError([&]() { t.an.linkAnimations(t.mod.at(kList), 2); },
+		                                      "DATA_C2.BIN: Animator_SCD::linkAnimations(): p < 64 && c < 64 fails for 3, 64"));
 	}
 }
 
@@ -430,13 +436,28 @@ TEST(VeltrinkAnimator, JumpLoopWithoutFrameEndsTheRun) {
 	EXPECT_EQ(10 + 0, t.an.getAnimParameter(0, 3));
 }
 
+// An opcode past the table, a slot past the 64 or a transition the transitions lack that an
+// entry names stops the engine naming the script's file.
 TEST(VeltrinkAnimator, BadOpcodesStop) {
-	Anim t;
-	t.start({{0xB0, 0, 0, 0}});
-	EXPECT_TRUE(Testing::expectFatalError([&]() { t.frames(1); }, "opcode < _animProcs.size()"));
-	Anim u;
-	u.start({{0x95, 64, 0, 0}});
-	EXPECT_TRUE(Testing::expectFatalError([&]() { u.frames(1); }, "*data < 64"));
+	struct Case {
+		AnimEntry entry;
+		const char *message;
+	};
+	const Case cases[] = {
+		{{0xB0, 0, 0, 0}, "DATA_C2.BIN: Animator_SCD::runAnimScript(): opcode < _animProcs.size() fails for 48"},
+		{{0x94, 64, 0, 0}, "DATA_C2.BIN: Animator_SCD: *data < 64 fails for 64"},
+		{{0x95, 64, 0, 0}, "DATA_C2.BIN: Animator_SCD: *data < 64 fails for 64"},
+		{{0x96, 200, 0, 0}, "DATA_C2.BIN: Animator_SCD: *data < 64 fails for 200"},
+		{{0xA8, 30, 0, 0}, "DATA_C2.BIN: Animator_SCD::anim_transition(): Invalid transition 30"},
+		{{0xA8, 251, 0, 0}, "DATA_C2.BIN: Animator_SCD::anim_transition(): Invalid transition 251"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.message);
+		Anim t;
+		t.mod.setFileName("DATA_C2.BIN");
+		t.start({c.entry});
+		EXPECT_TRUE(Testing::expectFatalError([&]() { t.frames(1); }, c.message));
+	}
 }
 
 TEST(VeltrinkAnimator, CatchingUpDoesNotMultiplyARunawayLoop) {

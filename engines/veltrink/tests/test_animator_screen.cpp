@@ -373,19 +373,23 @@ TEST(VeltrinkAnimatorScreen, DrawProgramFaults) {
 		const char *message;
 	};
 	const Case cases[] = {
-		{"type above 5", bytesOf({0x06, 0, 0xFF, 0xFF}), Bytes(), "executeDrawCommands(): Invalid instruction"},
+		{"type above 5", bytesOf({0x06, 0, 0xFF, 0xFF}), Bytes(), "DATA_B1.BIN: executeDrawCommands(): Invalid instruction"},
 		{"stored source with an offset", cat({bytesOf({0x01, 0}), record(kBase + kBlock, 0x4000, 2, 4), bytesOf({0xFF, 0xFF})}),
-		 bytesOf({0, 0, 1, 2}), "executeDrawCommands(): Unhandeled condition"},
+		 bytesOf({0, 0, 1, 2}), "DATA_B1.BIN: executeDrawCommands(): Unhandeled condition"},
 		{"packed source of the wrong size", cat({bytesOf({0x01, 0}), record(kBase + kBlock, 0x4000, 0, 4), bytesOf({0xFF, 0xFF})}),
-		 cat({bytesOf({0, 9}), packLiterals(bytesOf({1, 2}))}), "executeDrawCommands(): Decode size mismatch"},
+		 cat({bytesOf({0, 9}), packLiterals(bytesOf({1, 2}))}), "DATA_B1.BIN: executeDrawCommands(): Decode size mismatch"},
 		{"upload past the work memory", cat({bytesOf({0x30, 0}), record(kBase + kBlock, 0x4000, 0x7FFF, 0x9000), bytesOf({0xFF, 0xFF})}),
-		 cat({bytesOf({0, 2}), packLiterals(bytesOf({1, 2}))}), "out of bounds"},
+		 cat({bytesOf({0, 2}), packLiterals(bytesOf({1, 2}))}), "DATA_B1.BIN: executeDrawCommands(): Offset 57343 is out of bounds"},
 		{"upload before the work memory", cat({bytesOf({0x10, 0}), record(kBase + kBlock, 0x4000, -0x3000, 2), bytesOf({0xFF, 0xFF})}),
-		 cat({bytesOf({0, 2}), packLiterals(bytesOf({1, 2}))}), "out of bounds"},
+		 cat({bytesOf({0, 2}), packLiterals(bytesOf({1, 2}))}), "DATA_B1.BIN: executeDrawCommands(): Offset -4096 is out of bounds"},
+		{"dissolve before the work memory", cat({bytesOf({0x14, 0}), record(kBase + kBlock, 0x4000, -0x3000, 64), bytesOf({0xFF, 0xFF})}),
+		 cat({bytesOf({0, 64}), packLiterals(Bytes(64, 7))}), "DATA_B1.BIN: executeDrawCommands(): Offset -4096 is out of bounds"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		Screen t;
+		// Every fault names the module's file.
+		t.mod.setFileName("DATA_B1.BIN");
 		t.mod.put(kBlock, c.block);
 		t.program(c.program);
 		EXPECT_TRUE(Testing::expectFatalError([&]() { t.frame(); }, c.message));

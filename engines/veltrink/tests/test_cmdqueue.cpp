@@ -173,6 +173,17 @@ TEST_F(VeltrinkQueueRun, AnimationsTextAndCD) {
 	write({ 9, 6, 1 });
 	EXPECT_TRUE(Testing::expectFatalError([&]() { queue->run(state); }, "m_animOps(): Unknown command 6"));
 	queue->reset();
+	// A slot past the 64 the running script's instruction names, told naming its file.
+	state.script.scriptNo = FIO::kFileFirstScript + 6;
+	for (uint16 words : { 0x0040, 0x01FF }) {
+		SCOPED_TRACE(words);
+		write({ 9, 1, words });
+		EXPECT_TRUE(Testing::expectFatalError([&]() { queue->run(state); },
+		                                      Common::String::format("SP06.BIN: m_animOps(): Slot %d is not one of the 64 "
+		                                                             "animation slots", words & 0xFF).c_str()));
+		queue->reset();
+	}
+	state.script.scriptNo = 0;
 
 	// Printing waits for the renderer.
 	gfx().textInQueue = true;
@@ -185,7 +196,7 @@ TEST_F(VeltrinkQueueRun, AnimationsTextAndCD) {
 	ASSERT_EQ(1u, gfx().printed.size());
 	EXPECT_EQ("Hi", gfx().printed[0]);
 	write({ 5, 0x0001, 0x6E16 });
-	EXPECT_TRUE(Testing::expectFatalError([&]() { runToEnd(); }, "m_printText(): Text without an end"));
+	EXPECT_TRUE(Testing::expectFatalError([&]() { runToEnd(); }, "SUBCODE.BIN: m_printText(): Text without an end"));
 	queue->reset();
 
 	// A CD sync waits for its time; a track waits until it plays.
@@ -205,6 +216,17 @@ TEST_F(VeltrinkQueueRun, AnimationsTextAndCD) {
 	EXPECT_EQ("cdaPlay 5", snd().calls.back());
 	snd().cdaPlaying = true;
 	EXPECT_EQ(2, runToEnd());
+	// A number that names no audio track of the disc, told naming the script that asked.
+	state.script.scriptNo = FIO::kFileFirstScript + 6;
+	for (uint16 track : { 0, 1 }) {
+		SCOPED_TRACE(track);
+		write({ 14, track });
+		EXPECT_TRUE(Testing::expectFatalError([&]() { queue->run(state); },
+		                                      Common::String::format("SP06.BIN: cdaPlay(): Assertion failed: track > 0 (CD "
+		                                                             "track %d asked for)", track - 1).c_str()));
+		queue->reset();
+	}
+	state.script.scriptNo = 0;
 }
 
 TEST_F(VeltrinkQueueRun, AnimationListsAndCloseUps) {
@@ -212,8 +234,9 @@ TEST_F(VeltrinkQueueRun, AnimationListsAndCloseUps) {
 	queue->run(state);
 	EXPECT_EQ("initAnimations 0x11100 36 0", gfx().calls.back());
 	write({ 1, 0x0001, 0x1200 });
+	// A list with no end names the file it lies in.
 	EXPECT_TRUE(Testing::expectFatalError([&]() { queue->run(state); },
-	                                      "m_initAnimations(): Error reading animation data"));
+	                                      "SUBCODE.BIN: m_initAnimations(): Error reading animation data"));
 	queue->reset();
 
 	gfx().vars[8] = 1;

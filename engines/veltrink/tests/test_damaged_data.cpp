@@ -28,6 +28,9 @@ TEST(VeltrinkDamagedData, TheMessageNamesTheFile) {
 	const Case cases[] = {
 		// An operation of the keeper's first animation command.
 		{ "SP06.BIN", 88, bytesOf({ 0 }), "SP06.BIN: m_animOps(): Unknown command 100" },
+		// The same command naming slot 64 for its operation 0.
+		{ "SP06.BIN", 88, bytesOf({ 0, 0, 0, 0x40, 0, 0 }),
+		  "SP06.BIN: m_animOps(): Slot 64 is not one of the 64 animation slots" },
 		// The flag the opening script tests first, and the module its load command names.
 		{ "SP06.BIN", 1, bytesOf({ 0xFF }), "SP06.BIN: getFlags(): Flag selector 0xFF07 is out of range" },
 		{ "SP06.BIN", 23, bytesOf({ 0x7F }), "SP06.BIN: loadModule(): Unable to load module 127" },

@@ -472,7 +472,9 @@ TEST_F(VeltrinkSaveFiles, FailedSaveIsToldAndTheOldFileStays) {
 		failing->fault = fault;
 		const uint16 counter = s.saveInfo.saveCounter;
 		hostSave(s, 2, "new");
-		EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("could not be saved in slot 2"));
+		// The message names the file the player can look for.
+		EXPECT_STREQ(("The game could not be saved in slot 2: " + fileName(2) + " could not be written.").c_str(),
+		             GUI::MessageDialog::lastMessage().encode().c_str());
 		EXPECT_EQ(old, readSave(2));
 		EXPECT_EQ(counter, s.saveInfo.saveCounter);
 		EXPECT_EQ("old", s.saveInfo.slots[1].description);

@@ -224,7 +224,10 @@ TEST_F(SoundDevice_, SoundEffectsByPriorityUnitAndVolume) {
 	dev->reduceVolume2(true);
 	dev->pcmSendCommand(32, 1); // equal priority replaces
 	EXPECT_EQ("stream 3 60 8192 0300 77 1c", pcmChip().pcmLog.back());
-	EXPECT_TRUE(Testing::expectFatalError([&]() { dev->pcmSendCommand(33, -1); }, "pcmStartSound(): PCM unit 4 out of bounds"));
+	// A default unit past the four is the file's damage, told naming it.
+	EXPECT_TRUE(Testing::expectFatalError([&]() { dev->pcmSendCommand(33, -1); },
+	                                      "PCMLT_01.BIN: pcmStartSound(): PCM unit 4 out of bounds (the default unit of "
+	                                      "resident sound 33)"));
 	// The sound's channels stopping free the unit and clear the started bit.
 	pcmChip().playing[2] = pcmChip().playing[3] = false;
 	dev->update();

@@ -300,6 +300,29 @@ TEST(FMDriver, ReadsOutsideTheSequenceAndBadIdsStopTheEngine) {
 	}
 }
 
+// An operand a sequence gives outside the driver's table stops the engine naming the file.
+TEST(FMDriver, AnOperandOutsideItsTableNamesTheFile) {
+	struct Case {
+		Bytes sequence;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ bytesOf({ 0xE3, 0x04, 0x30, 0x01, 0xFF }),
+		  "FMWR_1.BIN: op_panPos(): Assertion failed: *data < ARRAYSIZE(flags) (pan position 4 in the sequence of sound 63)" },
+		{ bytesOf({ 0xEB, 0x01, 0x04, 0x30, 0x01, 0xFF }),
+		  "FMWR_1.BIN: op_panEffect(): Assertion failed: _panEffectType < 4 (pan effect 4 in the sequence of sound 63)" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.message);
+		Rig r(fileWith(c.sequence));
+		r.driver->doCommand(63, 0);
+		EXPECT_TRUE(Testing::expectFatalError([&]() {
+			r.tick(2);
+			r.driver->getStatus();
+		}, c.message));
+	}
+}
+
 TEST(FMDriver, ASequenceThatJumpsWithoutANoteIsStoppedInsteadOfHanging) {
 	// A jump onto itself.
 	Rig r(fileWith(bytesOf({ 0xEA, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0xFD })));
