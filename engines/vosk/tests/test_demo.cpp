@@ -250,7 +250,8 @@ TEST(VoskDemo, EveryGameTheMenuSavesOnTheTourLoads) {
 	}
 }
 
-// The lines of an event script before `before` and from `from` on, the quit moved to `quitAt`.
+// The lines of an event script before `before` and from `from` on, then the lines `between` and
+// the quit, moved to `quitAt`.
 Common::String eventsAround(const Common::String &script, uint32 before, uint32 from, uint32 quitAt,
                             const Common::String &between) {
 	Common::String out;
@@ -299,6 +300,8 @@ TEST(VoskDemo, TheOptionsMenuOpensOnTheTourAndClosesBackToIt) {
 		ASSERT_EQ(result.getCode(), Common::kNoError) << result.getDesc().c_str();
 		EXPECT_EQ(warningsGiven(), Common::StringArray());
 		EXPECT_EQ(rig.host().framesAtQuitRequest(), 0u); // the script's own quit ended it
+		// The menu was open: its texts were read when it opened.
+		EXPECT_EQ(e._optionsMenuTexts.size(), (uint)kOptionsTextCount);
 		Common::Array<int16> rooms;
 		for (const RoomScriptCall &r : e.roomScripts)
 			rooms.push_back(r.code);
