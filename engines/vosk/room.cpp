@@ -77,15 +77,20 @@ void VoskEngine::decodeRoomText(int id, const uint8 *src, int size) {
 		error("%sInvalid room text resource %d of %d bytes", resourceFilePrefix(id).c_str(), id, size);
 	memcpy(_roomScaleColumns, src, sizeof(_roomScaleColumns));
 	memcpy(_roomScaleRows, src + sizeof(_roomScaleColumns), sizeof(_roomScaleRows));
-	decodeRoomStrings(src + kRoomScaleTablesSize, size - kRoomScaleTablesSize, false);
+	decodeRoomStrings(id, src + kRoomScaleTablesSize, size - kRoomScaleTablesSize, false);
 }
 
-int VoskEngine::decodeRoomTextList(const uint8 *src, int size, char *rows, int width, int first, int last,
+int VoskEngine::decodeRoomTextList(int id, const uint8 *src, int size, char *rows, int width, int first, int last,
                                    const char *name) {
 	int index = first - 1;
 	int pos = 0;
 	while (pos < size && src[pos] != kTextListEnd) {
 		const uint8 marker = src[pos];
+		// An item is a text of either language column: any other byte where an item starts is
+		// damage (a list of zeros would leave the room without a name or a line).
+		if (marker != kTextFirstColumn && marker != kTextSecondColumn)
+			error("%sInvalid item marker %d at byte %d of a text list in room text resource %d",
+			      resourceFilePrefix(id).c_str(), marker, pos, id);
 		if (pos + 1 >= size)
 			break;
 		const int len = src[pos + 1];
@@ -104,18 +109,18 @@ int VoskEngine::decodeRoomTextList(const uint8 *src, int size, char *rows, int w
 	return MIN(pos + 1, size);
 }
 
-void VoskEngine::decodeRoomStrings(const uint8 *src, int size, bool dialogueOnly) {
+void VoskEngine::decodeRoomStrings(int id, const uint8 *src, int size, bool dialogueOnly) {
 	if (!dialogueOnly) {
 		for (int i = 0; i < kRoomObjectNameCount; i++)
 			_roomObjectNames[i][0] = 0;
-		const int used = decodeRoomTextList(src, size, &_roomObjectNames[0][0], kObjectNameWidth, 0,
+		const int used = decodeRoomTextList(id, src, size, &_roomObjectNames[0][0], kObjectNameWidth, 0,
 		                                    kRoomObjectNameCount - 1, "_roomObjectNames");
 		src += used;
 		size -= used;
 	}
 	for (int i = kRoomDialogueTextFirst; i <= kRoomDialogueTextLast; i++)
 		_globalDialogueTexts[i][0] = 0;
-	decodeRoomTextList(src, size, &_globalDialogueTexts[0][0], kGlobalDialogueTextWidth, kRoomDialogueTextFirst + 1,
+	decodeRoomTextList(id, src, size, &_globalDialogueTexts[0][0], kGlobalDialogueTextWidth, kRoomDialogueTextFirst + 1,
 	                   kRoomDialogueTextLast, "_globalDialogueTexts");
 }
 

@@ -445,7 +445,7 @@ public:
 	void decodeRoomAreas(int id, const uint8 *src, int count);
 	void decodeRoomMask(const uint8 *src, int size);
 	void decodeRoomText(int id, const uint8 *src, int size);
-	void decodeRoomStrings(const uint8 *src, int size, bool dialogueOnly);
+	void decodeRoomStrings(int id, const uint8 *src, int size, bool dialogueOnly);
 	void playRoomSound(int soundId, int floppySoundId);
 
 	// Sound effects and speech.
@@ -523,7 +523,7 @@ public:
 	void playSample(int entry, uint32 offset, Audio::Mixer::SoundType type, Audio::SoundHandle *handle);
 	// Decodes one list of room texts into rows first..last (each `width` bytes) and answers the
 	// bytes it used, its end marker included.
-	int decodeRoomTextList(const uint8 *src, int size, char *rows, int width, int first, int last, const char *name);
+	int decodeRoomTextList(int id, const uint8 *src, int size, char *rows, int width, int first, int last, const char *name);
 
 	// Timer and cursor.
 	void waitForTimer(int units = -1, bool updateScreen = true, uint32 deadline = 0);

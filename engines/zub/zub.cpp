@@ -155,6 +155,18 @@ Common::Error dataFileError(const char *name, bool missing) {
 	                     Common::String::format(missing ? "the game data file %s is missing" : "the game data file %s is damaged", name));
 }
 
+// A palette whose colours are all one colour shows every picture as a blank screen: a file of
+// nothing but such palettes (filled with zeros, say) would leave the whole game unseen.
+bool anyPaletteShowsAPicture(const Common::Array<byte> &palettes) {
+	for (uint first = 0; first + 768 <= palettes.size(); first += 768) {
+		for (uint i = first + 3; i < first + 768; i++) {
+			if (palettes[i] != palettes[first + (i - first) % 3])
+				return true;
+		}
+	}
+	return false;
+}
+
 } // End of anonymous namespace
 
 Common::Error ZUBEngine::startUp() {
@@ -184,7 +196,7 @@ Common::Error ZUBEngine::startUp() {
 	if (pal.size() <= 0 || pal.size() > 768 * 256 || pal.size() % 768 != 0)
 		return dataFileError("PALETTES.PAL", false);
 	sitePalettes.resize((uint)pal.size());
-	if (pal.read(sitePalettes.data(), sitePalettes.size()) != sitePalettes.size()) {
+	if (pal.read(sitePalettes.data(), sitePalettes.size()) != sitePalettes.size() || !anyPaletteShowsAPicture(sitePalettes)) {
 		sitePalettes.clear();
 		return dataFileError("PALETTES.PAL", false);
 	}

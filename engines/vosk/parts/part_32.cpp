@@ -435,7 +435,7 @@ void VoskEngine::part32LoadTowerScene() {
 	loadData(1157, _paletteBuffer, 768);
 	loadData(1155, _roomImage + 1, kRoomSize - 1);
 	const Common::Array<uint8> texts = loadResource(1156);
-	decodeRoomStrings(texts.data(), texts.size(), true);
+	decodeRoomStrings(1156, texts.data(), texts.size(), true);
 }
 
 void VoskEngine::part32LoadGirlScene() {

@@ -335,7 +335,7 @@ void VoskEngine::part33LoadAnimation() {
 
 void VoskEngine::part33LoadExtraTexts() {
 	const Common::Array<uint8> texts = loadResource(257);
-	decodeRoomStrings(texts.data(), (int)texts.size(), true);
+	decodeRoomStrings(257, texts.data(), (int)texts.size(), true);
 }
 
 } // End of namespace Vosk

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <string.h>
+
 #include "audio/audiocd.h"
 #include "common/memstream.h"
 #include "gui/dialogs.h"
@@ -11,6 +14,7 @@
 
 #include "fixtures/cd_music.h"
 #include "fixtures/demo_game.h"
+#include "fixtures/demo_game_floppy.h"
 #include "fixtures/fixture_engine.h"
 #include "fixtures/room_pack.h"
 #include "vosk/metaengine.h"
@@ -243,6 +247,65 @@ TEST(VoskDemo, EveryGameTheMenuSavesOnTheTourLoads) {
 			}
 		}
 		l._gameLoaded = false;
+	}
+}
+
+// The lines of an event script before `before` and from `from` on, then the lines `between` and
+// the quit, moved to `quitAt`.
+Common::String eventsAround(const Common::String &script, uint32 before, uint32 from, uint32 quitAt,
+                            const Common::String &between) {
+	Common::String out;
+	const char *p = script.c_str();
+	while (*p) {
+		const char *end = strchr(p, '\n');
+		const Common::String line(p, end ? end : p + strlen(p));
+		p = end ? end + 1 : p + strlen(p);
+		char *rest = nullptr;
+		const unsigned long at = strtoul(line.c_str(), &rest, 10);
+		if (rest == line.c_str() || line.hasSuffix(" quit"))
+			continue;
+		if (at < before || (at >= from && at < quitAt))
+			out += line + "\n";
+	}
+	return out + between + Common::String::format("%u quit\n", quitAt);
+}
+
+// The options key in the street of either edition opens the game's own menu, and Escape closes
+// it: the tour goes on from there into the photographer's street, nothing missing.
+TEST(VoskDemo, TheOptionsMenuOpensOnTheTourAndClosesBackToIt) {
+	struct Case {
+		const char *what;
+		int version;
+		uint32 features;
+		VoskFixture (*fixture)();
+		Common::String (*events)();
+	};
+	const Case cases[] = {
+		{ "CD", 4, kFeatureSpeech, &demoFixture, &demoEvents },
+		{ "floppy", 3, kFeatureAdLib, &floppyDemoFixture, &floppyDemoEvents },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		VoskRig rig(VoskFixture::description(c.version, c.features), c.fixture());
+		FixtureEngine &e = rig.engine();
+		e.realRoomScripts = true;
+		rig.host().system().setKeepAllFrames(false);
+		const Common::String menu = Common::String::format("30000 custom %d\n31000 custom %d\n32000 custom %d\n",
+		                                                   kVoskActionOptions, kVoskActionEscape, kVoskActionEscape);
+		ASSERT_TRUE(rig.host().loadEventScript(eventsAround(c.events(), 30000, 33000, 36000, menu)));
+		warningsGiven().clear();
+		Common::setWarningHook(collectWarning);
+		const Common::Error result = rig.run(100000);
+		Common::setWarningHook(nullptr);
+		ASSERT_EQ(result.getCode(), Common::kNoError) << result.getDesc().c_str();
+		EXPECT_EQ(warningsGiven(), Common::StringArray());
+		EXPECT_EQ(rig.host().framesAtQuitRequest(), 0u); // the script's own quit ended it
+		// The menu was open: its texts were read when it opened.
+		EXPECT_EQ(e._optionsMenuTexts.size(), (uint)kOptionsTextCount);
+		Common::Array<int16> rooms;
+		for (const RoomScriptCall &r : e.roomScripts)
+			rooms.push_back(r.code);
+		EXPECT_EQ(rooms, Common::Array<int16>({ 61, 51, 40, 50, 60 }));
 	}
 }
 

@@ -203,13 +203,54 @@ TEST(VoskRoom, ExtraDialogueTextsAndTruncatedLists) {
 	FixtureEngine &e = r.e();
 	strcpy(e._roomObjectNames[1], "kept");
 	const Bytes list = roomTextList(roomTexts({ "extra one", "extra two" }));
-	e.decodeRoomStrings(list.data(), list.size(), true);
+	e.decodeRoomStrings(kText, list.data(), list.size(), true);
 	EXPECT_STREQ(e._roomObjectNames[1], "kept");
 	EXPECT_STREQ(e._globalDialogueTexts[202], "extra two");
 	// A list cut inside a text keeps what lies inside the resource.
 	for (uint cut = 0; cut < list.size(); cut++)
-		e.decodeRoomStrings(list.data(), cut, true);
+		e.decodeRoomStrings(kText, list.data(), cut, true);
 	EXPECT_STREQ(e._globalDialogueTexts[201], "extra one");
+}
+
+// An item of a text list is marked as a text of the first or the second language column, and
+// 246 ends the list: any other byte where an item starts is damage, named with its resource.
+TEST(VoskRoom, ATextListItemWithAnotherMarkerIsDamage) {
+	const Bytes names = roomTextList(roomTexts({ "lamp", "chair" }));
+	const Bytes dialogue = roomTextList(roomTexts({ "one", "two" }));
+	const Bytes scales = roomTextResource(RoomScales(), {}, {});
+	const int scalesSize = (int)scales.size() - 2; // without the two empty lists' ends
+	struct Case {
+		const char *what;
+		Bytes text;
+		bool extraList; // decoded as a scene's extra dialogue texts
+	};
+	Bytes zeros(scales.size() + names.size() + dialogue.size(), 0);
+	Bytes strayInDialogue(scales.begin(), scales.begin() + scalesSize);
+	strayInDialogue.push_back(names);
+	strayInDialogue.push_back(dialogue);
+	strayInDialogue[scalesSize + names.size() + 2 + dialogue[1]] = 0xFF; // the second line's marker
+	Bytes extraOf243 = dialogue;
+	extraOf243[0] = 243;
+	const Case cases[] = {
+		{ "a resource of zeros", zeros, false },
+		{ "a stray marker in the dialogue list", strayInDialogue, false },
+		{ "an extra list's first marker 243", extraOf243, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		VoskFixture f;
+		f.resource(kText, c.text);
+		RoomRig r(f);
+		FixtureEngine &e = r.e();
+		EXPECT_TRUE(Testing::expectFatalError(
+			[&] {
+				if (c.extraList)
+					e.decodeRoomStrings(kText, c.text.data(), (int)c.text.size(), true);
+				else
+					e.loadRoomData(0, 0, 0, 0, kText);
+			},
+			"VOSK.TBL or VOSK.DAT: Invalid item marker"));
+	}
 }
 
 } // End of anonymous namespace

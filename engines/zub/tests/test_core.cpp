@@ -462,7 +462,7 @@ TEST(ZubEngine, DamagedOrMissingDataFilesAreToldByName) {
 		ZubEdition edition;
 		const char *file;
 		int damage; // 0 removed, 1 cut to 3 bytes, 2 the count at 4 set to 0xFFFF, 3 cut by 68 bytes,
-		            // 4 the byte at 5 set to 55
+		            // 4 the byte at 5 set to 55, 5 every byte 0, 6 every byte 0xFF
 		const char *message;
 	};
 	const Case cases[] = {
@@ -474,6 +474,8 @@ TEST(ZubEngine, DamagedOrMissingDataFilesAreToldByName) {
 		{ "a palette file of part of a palette", kEditionFirstDosCD, "PALETTES.PAL", 3, "the game data file PALETTES.PAL is damaged" },
 		{ "no palettes", kEditionFirstDosCD, "PALETTES.PAL", 0, "the game data file PALETTES.PAL is missing" },
 		{ "no palettes on the Mac", kEditionFirstMacCD, "PALETTES.PAL", 0, "the game data file PALETTES.PAL is missing" },
+		{ "palettes all zeros", kEditionFirstDosCD, "PALETTES.PAL", 5, "the game data file PALETTES.PAL is damaged" },
+		{ "palettes all 0xFF on the Mac", kEditionFirstMacCD, "PALETTES.PAL", 6, "the game data file PALETTES.PAL is damaged" },
 		{ "a case file cut short", kEditionFirstDosCD, "CASE.DAT", 1, "the game data file CASE.DAT is damaged" },
 		{ "a case number no profile records", kEditionFirstDosCD, "CASE.DAT", 4, "the game data file CASE.DAT is damaged" },
 		{ "a Mac font cut short", kEditionFirstMacCD, "MAC.FNT", 1, "the game data file MAC.FNT is damaged" },
@@ -500,6 +502,8 @@ TEST(ZubEngine, DamagedOrMissingDataFilesAreToldByName) {
 				WRITE_LE_UINT16(&b[4], 0xFFFF);
 			else if (c.damage == 4)
 				b[5] = 55;
+			else if (c.damage == 5 || c.damage == 6)
+				memset(b.data(), c.damage == 5 ? 0 : 0xFF, b.size());
 			else
 				b.resize(b.size() - 68);
 			ASSERT_TRUE(host.writeGameFile(c.file, b.data(), b.size()));
