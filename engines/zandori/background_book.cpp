@@ -69,11 +69,10 @@ void BackgroundBook::loadRoomNames() {
 	Common::File file;
 	if (!file.open("JUEGO.EXE"))
 		error("BackgroundBook::loadRoomNames(): Couldnt find file JUEGO.EXE");
-	ByteBuffer block;
-	block.resize(kRoomNamesBytes);
-	file.seek(kRoomNamesOffset);
-	block.resize(file.read(block.data(), kRoomNamesBytes));
+	const ByteBuffer block = readResource(file, kRoomNamesOffset, kRoomNamesBytes, "the room names");
 	_roomNames = parseRoomNames(block.data(), block.size());
+	if (_roomNames.empty() && !block.empty())
+		Common::fileWarning(file, "holds no room names: its %u bytes give none", block.size());
 }
 
 bool BackgroundBook::takeInput() {
