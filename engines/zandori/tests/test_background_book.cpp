@@ -128,6 +128,21 @@ TEST_F(ZandoriBackgroundBook, RoomNamesTheProgramFileLacksAreTold) {
 	}
 }
 
+// ORMUND.7 cut within button 1's first image: button 0 keeps both images, button 1 has none
+// (it is not drawn), and the cut is told naming the file.
+TEST_F(ZandoriBackgroundBook, PageButtonsTheDataFileLacksAreTold) {
+	ASSERT_EQ(0, truncate((host.gameDir() + "/ORMUND.7").c_str(), 3188448 + 2 * 1232 + 100));
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("ORMUND.7");
+	Common::ScopedPtr<BackgroundBook> b(make());
+	ASSERT_FALSE(log.messages.empty());
+	EXPECT_TRUE(log.messages[0].hasPrefix("ORMUND.7: ends before the end of the page buttons: 2564 of 4928 bytes"))
+	    << log.messages[0].c_str();
+	EXPECT_EQ(bookButtonValue(0, 1), b->_buttonImages[0][1].back());
+	EXPECT_TRUE(b->_buttonImages[1][0].empty());
+	EXPECT_TRUE(b->_buttonImages[1][1].empty());
+}
+
 TEST_F(ZandoriBackgroundBook, PagesStopAtBothEnds) {
 	Common::ScopedPtr<BackgroundBook> b(make());
 	previousPage(*b);
