@@ -96,9 +96,14 @@ bool MuxPlayer::open(Common::SeekableReadStream *stream) {
 		return false;
 	}
 
-	// The table runs from the end of the fixed header to the header size; it cannot be longer
-	// than the file.
-	_frameOffsetCount = _headerSize > 32 ? (_headerSize - 32) / 4 : 0;
+	// The table runs from the end of the fixed header to the header size; it cannot end before
+	// the fixed header does (a file of zeros, say), nor be longer than the file.
+	if (_headerSize < 32) {
+		Common::fileWarning(*_file, "MuxPlayer::open() Bad video header (its size is %u bytes)", _headerSize);
+		_file.reset();
+		return false;
+	}
+	_frameOffsetCount = (_headerSize - 32) / 4;
 	if ((int64)32 + (int64)_frameOffsetCount * 4 > _file->size()) {
 		Common::fileWarning(*_file, "MuxPlayer::open() The frame table is longer than the file");
 		_file.reset();

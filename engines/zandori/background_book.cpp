@@ -52,15 +52,16 @@ BackgroundBook::BackgroundBook(ZandoriEventManager *events, ResourceManager *res
 
 void BackgroundBook::loadButtons() {
 	Common::File file;
-	if (!file.open("ORMUND.7") || !file.seek(kButtonsOffset))
+	if (!file.open("ORMUND.7"))
 		return;
+	// Button 0's two images, then button 1's; an image the file cuts short is not drawn.
+	const ByteBuffer images = readResource(file, kButtonsOffset, 4 * kButtonBytes, "the page buttons");
 	for (int b = 0; b < 2; b++) {
 		for (int image = 0; image < 2; image++) {
-			ByteBuffer pixels;
-			pixels.resize(kButtonBytes);
-			if (file.read(pixels.data(), kButtonBytes) != kButtonBytes)
+			const uint32 at = (uint32)(b * 2 + image) * kButtonBytes;
+			if (at + kButtonBytes > images.size())
 				return;
-			_buttonImages[b][image] = pixels;
+			_buttonImages[b][image] = ByteBuffer(images.data() + at, kButtonBytes);
 		}
 	}
 }
@@ -69,11 +70,10 @@ void BackgroundBook::loadRoomNames() {
 	Common::File file;
 	if (!file.open("JUEGO.EXE"))
 		error("BackgroundBook::loadRoomNames(): Couldnt find file JUEGO.EXE");
-	ByteBuffer block;
-	block.resize(kRoomNamesBytes);
-	file.seek(kRoomNamesOffset);
-	block.resize(file.read(block.data(), kRoomNamesBytes));
+	const ByteBuffer block = readResource(file, kRoomNamesOffset, kRoomNamesBytes, "the room names");
 	_roomNames = parseRoomNames(block.data(), block.size());
+	if (_roomNames.empty() && !block.empty())
+		Common::fileWarning(file, "holds no room names: its %u bytes give none", block.size());
 }
 
 bool BackgroundBook::takeInput() {

@@ -73,11 +73,9 @@ Common::StringArray parseTrackNames(const byte *data, uint32 size, uint32 count)
 
 void CDPlayer::loadTrackNames() {
 	Common::File file;
-	if (!file.open("JUEGO.EXE") || !file.seek(kTrackNamesOffset))
+	if (!file.open("JUEGO.EXE"))
 		return;
-	ByteBuffer block;
-	block.resize(kNumTracks * kTrackNameBytes);
-	block.resize(file.read(block.data(), block.size()));
+	const ByteBuffer block = readResource(file, kTrackNamesOffset, kNumTracks * kTrackNameBytes, "the track names");
 	const Common::StringArray names = parseTrackNames(block.data(), block.size(), kNumTracks);
 	for (uint32 i = 0; i < names.size(); i++)
 		_trackNames[i] = names[i];

@@ -150,13 +150,18 @@ const CombinationRow ZandoriEngine::combinationTable[] = {
 
 // --- Shared services of the handlers ---
 
-void ZandoriEngine::sayText(int text, int sprite) {
+const TextLines *ZandoriEngine::gameText(int text) {
 	const TextGroups &texts = _resourceManager->_hardcodedTexts;
 	if (text < 0 || (uint32)text >= texts.size()) {
-		warning("ZandoriEngine::sayText(): no text %d", text);
-		return;
+		Common::fileWarning("JUEGO.EXE", "holds no game text %d (it holds %u)", text, texts.size());
+		return nullptr;
 	}
-	_dialogManager->say(texts[text], sprite);
+	return &texts[text];
+}
+
+void ZandoriEngine::sayText(int text, int sprite) {
+	if (const TextLines *lines = gameText(text))
+		_dialogManager->say(*lines, sprite);
 }
 
 void ZandoriEngine::playRoomSound(int entry, int channel) {

@@ -263,10 +263,10 @@ void MenuManager::loadMenuTexts() {
 	ByteBuffer raw;
 	uint32 at = kItemTextsOffset;
 	readBytes(file, at, raw, kItemTextsSize, "the item descriptions");
-	_itemTexts = ResourceManager::processTextData(raw.data(), raw.size(), true);
+	_itemTexts = parseTextTable(file, raw, "the item descriptions", true);
 	at = kMenuTextsOffset;
 	readBytes(file, at, raw, kMenuTextsSize, "the menu texts");
-	const TextGroups groups = ResourceManager::processTextData(raw.data(), raw.size(), true);
+	const TextGroups groups = parseTextTable(file, raw, "the menu texts", true);
 	_currentLines.clear();
 	_menuTexts.clear();
 	// The second group holds two texts of their own: the unused slot's line and the load list's title.

@@ -220,10 +220,10 @@ void ZandoriEngine::chooseCorrectDoor() {
 	// The riddle's answer is drawn once and kept for the rest of the game.
 	if (s.getFlag(35) == 0)
 		s.setFlag(35, (byte)(1 + getRandomNumber(1)));
-	const TextGroups &texts = _resourceManager->_hardcodedTexts;
-	if (texts.size() <= 94 || texts[94].empty())
+	const TextLines *riddle = gameText(94);
+	if (!riddle || riddle->empty())
 		return;
-	TextLines text = texts[94];
+	TextLines text = *riddle;
 	text[0] = Common::String(text[0].c_str()).substr(0, 45) + _resourceManager->_doorNames[s.getFlag(35) == 2 ? 1 : 0];
 	_dialogManager->say(text, 0);
 }

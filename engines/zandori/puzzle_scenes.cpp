@@ -71,13 +71,13 @@ void ZandoriEngine::useBrickWithWindow(int item, HotSpot &h) {
 	_gameState->removeInventoryItem((byte)item);
 
 	// The shopkeeper shouts from behind the window, at the screen's right edge.
-	const TextGroups &texts = _resourceManager->_hardcodedTexts;
 	const HotSpot *window = _roomManager->findHotspotByExtra(294);
 	const int16 y0 = (int16)((window ? window->_y : 0) + 22);
 	const int lineGap = (_largeFont ? _largeFont->getFontHeight() : 0) + 10;
-	if (texts.size() > 14) {
-		_dialogManager->say(texts[13], 639, y0);
-		_dialogManager->say(texts[14], 639, (int16)(y0 + lineGap));
+	const TextLines *first = gameText(13), *second = gameText(14);
+	if (first && second) {
+		_dialogManager->say(*first, 639, y0);
+		_dialogManager->say(*second, 639, (int16)(y0 + lineGap));
 	}
 	sayText(15);
 

@@ -91,8 +91,7 @@ TextGroups readTexts(const char *what, const char *resource, uint32 offset, uint
 	Common::File file;
 	if (!file.open("JUEGO.EXE"))
 		error("ResourceManager::%s(): Couldnt find file JUEGO.EXE", what);
-	ByteBuffer raw = readResource(file, offset, length, resource);
-	return ResourceManager::processTextData(raw.data(), raw.size(), false);
+	return parseTextTable(file, readResource(file, offset, length, resource), resource, false);
 }
 
 } // End of anonymous namespace
@@ -108,6 +107,13 @@ ByteBuffer readResource(Common::File &file, uint32 offset, uint32 length, const 
 		Common::fileWarning(file, "ends before the end of %s: %u of %u bytes at offset %u", resource, out.size(), length,
 		                    offset);
 	return out;
+}
+
+TextGroups parseTextTable(const Common::File &file, const ByteBuffer &raw, const char *table, bool mapChars) {
+	TextGroups groups = ResourceManager::processTextData(raw.data(), raw.size(), mapChars);
+	if (groups.empty() && !raw.empty())
+		Common::fileWarning(file, "holds no text in %s: its %u bytes give none", table, raw.size());
+	return groups;
 }
 
 ResourceManager::ResourceManager() : _isSpecialAnimFinished(0) {

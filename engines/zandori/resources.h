@@ -69,6 +69,10 @@ extern const uint32 kStickerOffsets[kNumStickers];
 // naming the file and the resource, and gives the bytes there were.
 ByteBuffer readResource(Common::File &file, uint32 offset, uint32 length, const char *resource);
 
+// The groups of one text table of the program file, from its bytes. Every table of the game
+// holds texts: one whose bytes give none (all zeros, say) warns, naming the file and the table.
+TextGroups parseTextTable(const Common::File &file, const ByteBuffer &raw, const char *table, bool mapChars);
+
 class ResourceManager {
 public:
 	ResourceManager();

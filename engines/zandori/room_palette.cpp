@@ -2,6 +2,7 @@
 // the water remap table and palette animations of the program file, and its music and sounds.
 
 #include "zandori/room.h"
+#include "zandori/resources.h"
 
 #include "common/debug.h"
 #include "common/endian.h"
@@ -113,8 +114,9 @@ void RoomManager::loadWaterPaletteRemap() {
 	if (!file.open("JUEGO.EXE"))
 		error("RoomManager::loadWaterPaletteRemap(): Couldnt find file JUEGO.EXE");
 	memset(_waterPaletteRemap, 0, sizeof(_waterPaletteRemap));
-	file.seek(kWaterRemapOffset, SEEK_SET);
-	file.read(_waterPaletteRemap, sizeof(_waterPaletteRemap));
+	const ByteBuffer table = readResource(file, kWaterRemapOffset, sizeof(_waterPaletteRemap), "the water remap table");
+	if (!table.empty())
+		memcpy(_waterPaletteRemap, table.data(), table.size());
 }
 
 PaletteAnim *RoomManager::getPaletteAnimForRoom(int room) {
@@ -130,10 +132,12 @@ PaletteAnim *RoomManager::getPaletteAnimForRoom(int room) {
 		return nullptr;
 	}
 	Common::ScopedPtr<PaletteAnim> anim(new PaletteAnim());
-	file.seek(entry->offset, SEEK_SET);
-	anim->_startIndex = file.readByte();
-	anim->_mode = file.readByte();
-	file.read(anim->_data, sizeof(anim->_data));
+	// What the file lacks of the record reads as zeros.
+	ByteBuffer record = readResource(file, entry->offset, 2 + sizeof(anim->_data), "the room's palette animation");
+	record.resize(2 + sizeof(anim->_data), 0);
+	anim->_startIndex = record[0];
+	anim->_mode = record[1];
+	memcpy(anim->_data, record.data() + 2, sizeof(anim->_data));
 	if (anim->_mode == 1)
 		for (int i = 0; i < 9; i++)
 			anim->_data[i] = (byte)(anim->_data[i] * 4);

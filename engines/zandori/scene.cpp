@@ -45,8 +45,8 @@ bool ZandoriEngine::renderScene(int overlay) {
 		// The key taps of room 2.
 		if (_roomManager->_currentRoom == 2 && _events->_lastKeyCode == 120) {
 			_events->_lastKeyCode = 0;
-			if (_gameState->getFlag(53) != 0 && ++_keyTapCount == 250 && _resourceManager->_hardcodedTexts.size() > 110)
-				_dialogManager->say(_resourceManager->_hardcodedTexts[110], 0);
+			if (_gameState->getFlag(53) != 0 && ++_keyTapCount == 250)
+				sayText(110);
 		}
 		return false;
 	}

@@ -79,14 +79,11 @@ void SpellBook::selectPage(int spell) {
 	rleDecompress(block.data(), block.size(), block.size(), 0, kNumSpells * kPictureW * kPictureH, frames, false);
 	extractSingleFrame(frames, _currentSpell->_picture, (uint32)spell, kPictureW, kPictureH);
 
-	ByteBuffer text;
-	text.resize(kTextsBytes);
-	texts.seek(kTextsOffset);
-	text.resize(texts.read(text.data(), kTextsBytes));
+	ByteBuffer text = readResource(texts, kTextsOffset, kTextsBytes, "the spell texts");
 	for (byte &b : text)
 		if (b == 13)
 			b = 23;
-	const TextGroups groups = ResourceManager::processTextData(text.data(), text.size(), true);
+	const TextGroups groups = parseTextTable(texts, text, "the spell texts", true);
 	if ((uint32)spell < groups.size())
 		_currentSpell->_text = groups[spell];
 }

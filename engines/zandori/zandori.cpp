@@ -319,11 +319,11 @@ void ZandoriEngine::loadInventoryArrows() {
 	Common::File file;
 	if (!file.open("ORMUND.7"))
 		error("ZandoriEngine::loadInventoryArrows(): Failed to open ORMUND.7 to load inventory arrows");
-	_inventoryOverlay._leftArrow.resize(kArrowBytes, 255);
-	_inventoryOverlay._rightArrow.resize(kArrowBytes, 255);
-	file.seek(kArrowsOffset, SEEK_SET);
-	file.read(_inventoryOverlay._leftArrow.data(), kArrowBytes);
-	file.read(_inventoryOverlay._rightArrow.data(), kArrowBytes);
+	// The left arrow, then the right; what the file lacks of them is transparent.
+	ByteBuffer arrows = readResource(file, kArrowsOffset, 2 * kArrowBytes, "the inventory arrows");
+	arrows.resize(2 * kArrowBytes, 255);
+	_inventoryOverlay._leftArrow = ByteBuffer(arrows.data(), kArrowBytes);
+	_inventoryOverlay._rightArrow = ByteBuffer(arrows.data() + kArrowBytes, kArrowBytes);
 }
 
 void ZandoriEngine::setScreen(int room) {

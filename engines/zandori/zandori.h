@@ -179,6 +179,9 @@ public:
 	static const CombinationRow combinationTable[];
 
 	// --- Puzzle handlers ---
+	// Text N of the program file's game texts; null, with a warning naming the file, when the
+	// file has no such text.
+	const TextLines *gameText(int text);
 	void sayText(int text, int sprite = 0);
 	void playRoomSound(int entry, int channel = -1);
 	// Adds the item, flashes its icon in the strip and checks the objects of the second part.

@@ -2,6 +2,7 @@
 
 #include "common/config-manager.h"
 #include "common/memstream.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -178,17 +179,25 @@ TEST_F(TormvaleMux, HeaderAndFrameTable) {
 	EXPECT_EQ(1u, player.getPlayableFrameCount());
 	EXPECT_EQ(1u, warnings.messages.size());
 
-	// Pictures wider or taller than the screen, a table longer than the file and a cut header
-	// are refused.
+	// Pictures wider or taller than the screen, a header whose size ends before its own end (a
+	// file of zeros), a table longer than the file and a cut header are refused, each told.
+	Bytes shortHeader = MuxBuilder(8, 8, 0, 0).build();
+	shortHeader[4] = 28;
 	const struct {
 		const char *what;
 		Bytes file;
 	} bad[] = { { "wide", MuxBuilder(641, 8, 0, 0).build() },
 		        { "tall", MuxBuilder(8, 481, 0, 0).build() },
+		        { "header size 28", shortHeader },
+		        { "zeros", Bytes(4096, 0) },
 		        { "cut", Bytes(20, 0) } };
 	for (const auto &b : bad) {
+		Common::forgetFileWarnings();
+		warnings.messages.clear();
 		EXPECT_FALSE(open(player, b.file)) << b.what;
 		EXPECT_FALSE(player.isOpen()) << b.what;
+		ASSERT_EQ(1u, warnings.messages.size()) << b.what;
+		EXPECT_TRUE(warnings.messages[0].contains("Bad video header")) << warnings.messages[0].c_str();
 	}
 	Bytes longTable = MuxBuilder(8, 8, 0, 0).build();
 	longTable[4] = 0xFF;

@@ -3,10 +3,12 @@
 // are not listed), and leaving it with a right click.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "engines/engine.h"
 #include "testing/testing.h"
 
@@ -99,6 +101,46 @@ TEST_F(ZandoriBackgroundBook, LoadsItsPictureButtonsAndNames) {
 			EXPECT_EQ(bookButtonValue(button, image), b->_buttonImages[button][image].back());
 	EXPECT_EQ(0, b->_page);
 	EXPECT_EQ(BackgroundBook::kNoButton, b->_pressedButton);
+}
+
+// The room names of JUEGO.EXE cut short give only some names, and filled with zeros give none:
+// each is told when the book opens, naming the file.
+TEST_F(ZandoriBackgroundBook, RoomNamesTheProgramFileLacksAreTold) {
+	const struct {
+		bool cut;
+		const char *message;
+	} cases[] = {
+		{ true, "JUEGO.EXE: ends before the end of the room names: 100 of 1297 bytes at offset 299797" },
+		{ false, "JUEGO.EXE: holds no room names" },
+	};
+	const Common::String path = host.gameDir() + "/JUEGO.EXE";
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.message);
+		if (c.cut)
+			ASSERT_EQ(0, truncate(path.c_str(), 299797 + 100));
+		else
+			ASSERT_TRUE(overwriteFile(path, 299797, filled(1297, 0)));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("JUEGO.EXE");
+		Common::ScopedPtr<BackgroundBook> b(make());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix(c.message)) << log.messages[0].c_str();
+	}
+}
+
+// ORMUND.7 cut within button 1's first image: button 0 keeps both images, button 1 has none
+// (it is not drawn), and the cut is told naming the file.
+TEST_F(ZandoriBackgroundBook, PageButtonsTheDataFileLacksAreTold) {
+	ASSERT_EQ(0, truncate((host.gameDir() + "/ORMUND.7").c_str(), 3188448 + 2 * 1232 + 100));
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("ORMUND.7");
+	Common::ScopedPtr<BackgroundBook> b(make());
+	ASSERT_FALSE(log.messages.empty());
+	EXPECT_TRUE(log.messages[0].hasPrefix("ORMUND.7: ends before the end of the page buttons: 2564 of 4928 bytes"))
+	    << log.messages[0].c_str();
+	EXPECT_EQ(bookButtonValue(0, 1), b->_buttonImages[0][1].back());
+	EXPECT_TRUE(b->_buttonImages[1][0].empty());
+	EXPECT_TRUE(b->_buttonImages[1][1].empty());
 }
 
 TEST_F(ZandoriBackgroundBook, PagesStopAtBothEnds) {

@@ -3,10 +3,12 @@
 // right click, after which the room's music plays again.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "engines/engine.h"
 #include "testing/testing.h"
 
@@ -94,6 +96,19 @@ TEST_F(ZandoriCDPlayer, LoadsItsPictureControlsAndNames) {
 	EXPECT_EQ(Common::String("Track 32"), p->_trackNames[30]);
 	EXPECT_EQ(2, p->_selectedTrack);
 	EXPECT_EQ(CDPlayer::kNoButton, p->_pressedButton);
+}
+
+// JUEGO.EXE cut within the track names: the player opens with the names there are and says so,
+// naming the file.
+TEST_F(ZandoriCDPlayer, TrackNamesTheProgramFileLacksAreTold) {
+	ASSERT_EQ(0, truncate((host.gameDir() + "/JUEGO.EXE").c_str(), 301203 + 100));
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("JUEGO.EXE");
+	Common::ScopedPtr<CDPlayer> p(make());
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].hasPrefix("JUEGO.EXE: ends before the end of the track names: 100 of 930 bytes"))
+	    << log.messages[0].c_str();
+	EXPECT_EQ(Common::String("Track 2"), p->_trackNames[0]);
 }
 
 TEST_F(ZandoriCDPlayer, ControlsThatCannotBeReadAreNotDrawn) {

@@ -2,9 +2,11 @@
 // the water reflection, the scaled frames, and the inventory strip.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/fixed_font.h"
@@ -182,6 +184,26 @@ TEST(ZandoriGraphics, ScaledFramesDropRowsEvenly) {
 	}
 	EXPECT_EQ(5, dropped + (101 - last));
 	EXPECT_EQ(0, small[0]);
+}
+
+// ORMUND.7 cut 600 bytes into the right inventory arrow: the left arrow is whole, the right is
+// transparent where the file ends, and the cut is told naming the file.
+TEST(ZandoriGraphics, InventoryArrowsTheDataFileLacksAreTold) {
+	Started s;
+	ZandoriEngine &z = s.z();
+	ASSERT_EQ(0, truncate((s.host.gameDir() + "/ORMUND.7").c_str(), 3186048 + 1200 + 600));
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("ORMUND.7");
+	z.loadInventoryArrows();
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].hasPrefix(
+	    "ORMUND.7: ends before the end of the inventory arrows: 1800 of 2400 bytes at offset 3186048"))
+	    << log.messages[0].c_str();
+	ASSERT_EQ(1200u, z._inventoryOverlay._leftArrow.size());
+	ASSERT_EQ(1200u, z._inventoryOverlay._rightArrow.size());
+	EXPECT_EQ(255, z._inventoryOverlay._rightArrow[600]);
+	EXPECT_EQ(255, z._inventoryOverlay._rightArrow[1199]);
+	EXPECT_NE(255, z._inventoryOverlay._leftArrow[1199]);
 }
 
 TEST(ZandoriGraphics, InventoryStrip) {

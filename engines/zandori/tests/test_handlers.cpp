@@ -450,6 +450,30 @@ TEST_F(ZandoriHandlers, AnItemWithoutARowIsRefusedAndKept) {
 	EXPECT_EQ("No handler for hotspot 263 with action 9", log.messages[0]);
 }
 
+// A game text the program file lacks (its table holds ten texts) is said by no one and told,
+// naming the file, whichever way the game asks for it.
+TEST_F(ZandoriHandlers, AGameTextTheProgramFileLacksIsTold) {
+	struct Case {
+		const char *what;
+		void (*ask)(ZandoriEngine &);
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "a handler's line", [](ZandoriEngine &e) { e.sayText(12); }, "JUEGO.EXE: holds no game text 12" },
+		{ "the door riddle", [](ZandoriEngine &e) { e.chooseCorrectDoor(); }, "JUEGO.EXE: holds no game text 94" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		z()._resourceManager->_hardcodedTexts.resize(10);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("JUEGO.EXE");
+		c.ask(z());
+		EXPECT_TRUE(said().empty());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix(c.message)) << log.messages[0].c_str();
+	}
+}
+
 TEST_F(ZandoriHandlers, TablesEndWithTheirTerminators) {
 	int actions = 0, combinations = 0;
 	while (ZandoriEngine::actionTable[actions].handler)

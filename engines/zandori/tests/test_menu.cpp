@@ -202,6 +202,29 @@ TEST_F(ZandoriMenu, ACutDataFileIsToldWhenTheMenuLoads) {
 	EXPECT_EQ(0, *(const byte *)menu._background.getBasePtr(320, 200));
 }
 
+// The item descriptions or the menu's texts filled with zeros, which give no text: the menu
+// says so when it loads them, naming the file and the table.
+TEST_F(ZandoriMenu, ATextTableThatHoldsNoTextIsToldWhenTheMenuLoads) {
+	const struct {
+		uint32 offset, length;
+		const char *message;
+	} cases[] = {
+		{ 291166, 7868, "JUEGO.EXE: holds no text in the item descriptions" },
+		{ 299523, 230, "JUEGO.EXE: holds no text in the menu texts" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.message);
+		ASSERT_TRUE(writeWorld(host.gameDir(), menuWorld()));
+		ASSERT_TRUE(overwriteFile(host.gameDir() + "/JUEGO.EXE", c.offset, filled(c.length, 0)));
+		MenuManager menu(z()._screen.get(), z()._events.get(), z()._resourceManager.get(), &sound());
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		menu.loadMenuTexts();
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix(c.message)) << log.messages[0].c_str();
+	}
+}
+
 // The volume buttons and knobs whose pairs are damaged (every count byte 255, no marker) are
 // decoded only as far as their pictures take.
 TEST_F(ZandoriMenu, DamagedSoundPicturesAreDecodedOnlyAsFarAsTheyAreKept) {

@@ -174,6 +174,38 @@ TEST_F(ZandoriResources, TextsOfTheProgramFile) {
 	EXPECT_EQ("Goodbye", res._goodbyeText);
 }
 
+// A text table of the program file filled with zeros gives no text at all: it is told, naming the
+// file and the table.
+TEST_F(ZandoriResources, ATextTableThatHoldsNoTextIsTold) {
+	struct Case {
+		uint32 offset, length;
+		TextGroups (*load)(ResourceManager &);
+		const char *message;
+	};
+	const Case cases[] = {
+		{ 279004, 12143, [](ResourceManager &r) { r.loadHardcodedText(); return r._hardcodedTexts; },
+		  "JUEGO.EXE: holds no text in the game texts" },
+		{ 299034, 490, [](ResourceManager &r) { return r.loadComputerText(); },
+		  "JUEGO.EXE: holds no text in the library catalogue" },
+		{ 302944, 2540, [](ResourceManager &r) { return r.getCredits(); }, "JUEGO.EXE: holds no text in the credits" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.message);
+		write(smallWorld());
+		{
+			Testing::WarningLog quiet;
+			c.load(res);
+			EXPECT_TRUE(quiet.messages.empty());
+		}
+		ASSERT_TRUE(overwriteFile(host.gameDir() + "/JUEGO.EXE", c.offset, filled(c.length, 0)));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		EXPECT_TRUE(c.load(res).empty());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix(c.message)) << log.messages[0].c_str();
+	}
+}
+
 TEST_F(ZandoriResources, SpecialAnimations) {
 	// Row 3 is raw: 2 frames of 82x58 read from ORMUND.7 at 53106; reversed, the frames swap.
 	SparseFile seven;

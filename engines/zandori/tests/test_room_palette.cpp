@@ -1,8 +1,10 @@
 // Room palettes, backgrounds, shadow maps, remap tables, palette animations and sound settings.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/memstream.h"
+#include "common/textconsole.h"
 
 #include "fixtures/room_fixture.h"
 
@@ -145,6 +147,30 @@ TEST(ZandoriRoomPalette, PaletteAnimationsAndWaterRemap) {
 	Common::ScopedPtr<PaletteAnim> rotate(f.rooms->getPaletteAnimForRoom(0));
 	ASSERT_TRUE(rotate);
 	EXPECT_EQ(3, rotate->_data[1]);
+}
+
+// JUEGO.EXE cut at 309400, four bytes into room 38's palette animation: the water remap table and
+// the animation are read as far as the file goes, the rest zero, and each is told naming the file.
+TEST(ZandoriRoomPaletteFiles, TablesTheProgramFileLacksAreTold) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeWorld(host.gameDir(), smallWorld()));
+	ASSERT_EQ(0, truncate((host.gameDir() + "/JUEGO.EXE").c_str(), 309400));
+	Common::ScopedPtr<GameStateData> state(new GameStateData());
+	ResourceManager res;
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("JUEGO.EXE");
+	RoomManager rooms(state, res);
+	EXPECT_EQ(0, rooms._waterPaletteRemap[0]);
+	Common::forgetFileWarnings();
+	Common::ScopedPtr<PaletteAnim> anim(rooms.getPaletteAnimForRoom(38));
+	ASSERT_TRUE(anim);
+	EXPECT_EQ(0, anim->_data[9]);
+	const char *const told[] = { "JUEGO.EXE: ends before the end of the water remap table: 0 of 256 bytes",
+		                         "JUEGO.EXE: ends before the end of the room's palette animation: 4 of 12 bytes at "
+		                         "offset 309396" };
+	ASSERT_EQ(2u, log.messages.size());
+	for (int i = 0; i < 2; i++)
+		EXPECT_TRUE(log.messages[i].hasPrefix(told[i])) << log.messages[i].c_str();
 }
 
 TEST(ZandoriRoomPaletteFiles, MissingProgramFile) {

@@ -3,10 +3,12 @@
 // book or do nothing, and the book played from clicks returns the spell cast.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "engines/engine.h"
 #include "testing/testing.h"
 
@@ -161,6 +163,33 @@ TEST_F(ZandoriSpellBook, WithoutTheProgramFileThePageIsEmpty) {
 	book->loadBackground();
 	book->drawScreen();
 	EXPECT_EQ(extraScreenValue(8), composeAt(168, 143));
+}
+
+// The spell texts of JUEGO.EXE cut short, or filled with zeros: the page opens with the text
+// there is (none) and says so, naming the file and the table.
+TEST_F(ZandoriSpellBook, SpellTextsTheProgramFileLacksAreTold) {
+	const struct {
+		bool cut;
+		const char *message;
+	} cases[] = {
+		{ true, "JUEGO.EXE: ends before the end of the spell texts: 0 of 2861 bytes at offset 288285" },
+		{ false, "JUEGO.EXE: holds no text in the spell texts" },
+	};
+	const Common::String path = host.gameDir() + "/JUEGO.EXE";
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.message);
+		if (c.cut)
+			ASSERT_EQ(0, truncate(path.c_str(), 288285));
+		else
+			ASSERT_TRUE(overwriteFile(path, 288285, filled(2861, 0)));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("JUEGO.EXE");
+		book->selectPage(3);
+		ASSERT_TRUE(book->_currentSpell);
+		EXPECT_TRUE(book->_currentSpell->_text.empty());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix(c.message)) << log.messages[0].c_str();
+	}
 }
 
 } // End of anonymous namespace
