@@ -9,6 +9,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "gui/dialogs.h"
+#include "gui/message.h"
 
 #include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
@@ -388,6 +389,43 @@ struct BoothColours {
 uint32 pcEntry(XpLib &xp, int i) {
 	const byte *p = xp.palette() + 3 * i;
 	return (uint32)p[0] << 16 | p[1] << 8 | p[2];
+}
+
+// A booth's game whose file is there but cannot be read sends the player back to the booth, told
+// once on the screen which file it is.
+TEST(QuonBoothGames, AGameThatCannotStartIsToldOnceNamingItsFile) {
+	const struct Case {
+		int16 (FestrelEngine::*game)(int16);
+		const char *file;
+	} cases[] = {
+		{ &FestrelEngine::praxGame, "prax.qnb" },     { &FestrelEngine::tolverGame, "tolver.qnb" },
+		{ &FestrelEngine::zimmGame, "zimm.qnb" },     { &FestrelEngine::quiblyGame, "quibly.qnb" },
+		{ &FestrelEngine::nuzzGame, "nuzz.qnb" },     { &FestrelEngine::rimbexGame, "rimbexog.av" },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelPC);
+		XpLib &xp = rig.startPlatform(true);
+		FestrelEngine &e = rig.festrel();
+		ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+		// A library of 256 groups (a count of 0), each of one member listed past the file's end.
+		Bytes file(16 + 256 * 16, 0);
+		for (int g = 0; g < 256; g++) {
+			file[16 + 16 * g + 3] = 1;
+			WRITE_BE_UINT32(&file[16 + 16 * g + 8], 0x7FFFFFF0);
+		}
+		rig.host().writeGameFile(c.file, file.data(), file.size());
+		for (int visit = 0; visit < 2; visit++) {
+			GUI::MessageDialog(Common::U32String("none")).runModal();
+			xp.postEvent(kXPEventTimer, 0, nullptr);
+			(e.*c.game)(0);
+			EXPECT_FALSE(e.shouldQuit()) << c.file;
+			const Common::String told = GUI::MessageDialog::lastMessage().encode();
+			if (visit == 0)
+				EXPECT_TRUE(told.contains(Common::String(" ") + c.file + " ")) << c.file << ": " << told.c_str();
+			else
+				EXPECT_EQ(told, "none") << c.file << " is told once";
+		}
+	}
 }
 
 TEST(QuonBoothColours, PCHighlightAndRestore) {

@@ -165,6 +165,8 @@ int16 FestrelEngine::praxGame(int16) {
 		result = playPrax();
 		if (_isCDi && _cdiPointer)
 			_cdiPointer->setSteeringAllowed(false);
+	} else {
+		tellGameNotStarted(gameFileName(_games[kPrax].lib, "prax.qnb"));
 	}
 	cleanUpPrax();
 	if (!_isCDi)

@@ -664,6 +664,8 @@ int16 FestrelEngine::tolverGame(int16) {
 		result = playTolver();
 		if (_isCDi && _cdiPointer)
 			_cdiPointer->setSteeringAllowed(false);
+	} else {
+		tellGameNotStarted(gameFileName(_games[kTolver].lib, "tolver.qnb"));
 	}
 	cleanUpTolver();
 	if (!_isCDi)
