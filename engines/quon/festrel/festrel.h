@@ -142,7 +142,7 @@ public:
 	void setHelpColors(const void *values, int16 first, int16 count, int16 limit, bool flag);
 	void mainEntranceHelpBlink();
 	void boothHelpBlink();
-	int32 soundMapFrames(const byte *member);
+	int32 soundMapFrames(const Quon::QUONLib *lib, const byte *member);
 	void fadeToBlack(int16 steps);
 	static void clampCursor(int16 *x, int16 *y);
 

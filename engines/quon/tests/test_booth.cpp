@@ -605,14 +605,20 @@ TEST(QuonBoothServices, SoundLengthsClampAndFade) {
 		e._palMode = c.pal;
 		e._curIntState->countdownReload = c.reload;
 		Testing::WarningLog log("FestrelEngine::");
-		EXPECT_EQ(e.soundMapFrames(member), c.frames) << (int)c.coding << " " << c.groups;
+		EXPECT_EQ(e.soundMapFrames(library.lib, member), c.frames) << (int)c.coding << " " << c.groups;
 		EXPECT_EQ(log.messages.size(), c.warns ? 1u : 0u);
 	}
-	for (byte *member : { (byte *)nullptr, library[ARRAYSIZE(cases)] }) {
-		Testing::WarningLog log("FestrelEngine::");
-		EXPECT_EQ(e.soundMapFrames(member), 1);
-		EXPECT_EQ(log.messages.size(), 1u) << "a member too short to hold its count counts as missing";
+	// A member too short to hold its count counts as missing, told once naming its library
+	// however often the game looks it up.
+	Common::forgetFileWarnings();
+	const Common::String libraryName = e.libName(library.lib);
+	Testing::WarningLog log;
+	for (int visit = 0; visit < 2; visit++) {
+		for (byte *member : { (byte *)nullptr, library[ARRAYSIZE(cases)] })
+			EXPECT_EQ(e.soundMapFrames(library.lib, member), 1);
 	}
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].hasPrefix(libraryName + ": FestrelEngine::soundMapFrames(): ")) << log.messages[0].c_str();
 
 	const struct {
 		int16 x, y, cx, cy;

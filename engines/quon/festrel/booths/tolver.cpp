@@ -1077,7 +1077,7 @@ void FestrelEngine::getTolverSoundInfo(QUONLib *lib, int16 member, SoundInfo *in
 	info->priority = priority;
 	info->sequence = _tolverSoundSequence++;
 	if (_isCDi)
-		info->frames = info->data ? soundMapFrames(info->data) : 0;
+		info->frames = info->data ? soundMapFrames(lib, info->data) : 0;
 	else
 		info->size = memberSize(lib, member);
 }
