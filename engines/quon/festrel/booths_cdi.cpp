@@ -268,6 +268,21 @@ void FestrelEngine::displayBoothCDi() {
 
 	if (_showTitle) {
 		prepareRla(kTitleFile, kTitleRecord, 0, 2, 3, kTitleLabels, kTitleNumbers);
+		if (!_rlaPrepared) {
+			// The title brings the entrance's picture behind: without it the entrance is drawn
+			// at once, as the title would leave it.
+			if (!shouldQuit())
+				Common::fileWarning(kTitleFile, "FestrelEngine::displayBoothCDi(): the title cannot be played");
+			drawPic(_boothPictCDi, behind, 0, 0);
+			setICF(kFullBright, kFullBright);
+			setPlaneTransparency(0, 1, 1);
+			redrawOverlayCDi();
+			startFade(_boothColors);
+			setPackedColor(0, kBackdropGreen);
+			flipViewPortsCDi(true);
+			_showTitle = 0;
+			return;
+		}
 		if (playRla(kTitleStart, nullptr)) {
 			redrawOverlayCDi();
 		} else {
