@@ -423,6 +423,13 @@ int16 QuonEngine::doRla(uint32 startLabel, ControllerRecord *record) {
 	return _rlaInterrupted;
 }
 
+void QuonEngine::showViewPortPages() {
+	RlaScreen screen{ *this };
+	screen.write(0, kCodingColumn, kCodingClutClut);
+	for (int plane = 0; plane < 2; plane++)
+		screen.showBitmap(plane, pagePicture(*this, viewPortAt(plane), kVpDisplayedPage));
+}
+
 void QuonEngine::rlNext(uint32 reason, DsBuffer *buffer) {
 	(void)reason;
 	if (_rlaPictureCount < 0)

@@ -273,6 +273,7 @@ void FestrelEngine::displayBoothCDi() {
 			// at once, as the title would leave it.
 			if (!shouldQuit())
 				Common::fileWarning(kTitleFile, "FestrelEngine::displayBoothCDi(): the title cannot be played");
+			showViewPortPages();
 			drawPic(_boothPictCDi, behind, 0, 0);
 			setICF(kFullBright, kFullBright);
 			setPlaneTransparency(0, 1, 1);

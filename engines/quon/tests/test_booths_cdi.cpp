@@ -605,9 +605,15 @@ TEST(QuonCDiBooths, ATitleThatCannotPlayLeavesTheEntranceDrawn) {
 	rig.host().system().setFrameHook(nullptr, nullptr);
 	ASSERT_FALSE(log.messages.empty());
 	bool named = false;
-	for (const Common::String &w : log.messages)
+	for (const Common::String &w : log.messages) {
 		named |= w.hasPrefix("title.rtf: ");
+		// The planes no longer show the bumper's freed picture.
+		EXPECT_EQ(strstr(w.c_str(), "does not name a registered buffer"), nullptr) << w.c_str();
+	}
 	EXPECT_TRUE(named) << log.messages[0].c_str();
+	// The screen shows the entrance's plain colours, not scratch memory.
+	const Backends::RGBFrame &frame = rig.host().lastFrame();
+	EXPECT_EQ(frame.pixel(100, 100), frame.pixel(300, 200));
 	ASSERT_EQ(watch.screens.size(), 1u);
 	EXPECT_EQ(watch.screens[0].booth, FestrelEngine::kMainEntrance);
 	EXPECT_EQ(watch.screens[0].behind, game.entranceColour);
