@@ -11,6 +11,7 @@
 
 
 #include "backends/headless/headless-system.h"
+#include "gui/message.h"
 #include "fixtures/booth_cdi.h"
 #include "fixtures/help_level.h"
 #include "fixtures/prax_level.h"
@@ -292,6 +293,9 @@ TEST(QuonHelpScreenPC, EmptyTableAndTooManyColours) {
 		ASSERT_EQ(log.messages.size(), 1u);
 		EXPECT_NE(strstr(log.messages[0].c_str(), r.prax() ? "The help object table is empty" : "The help objects are missing"),
 		          nullptr);
+		// The game cannot be played: the player is told which file it is.
+		const Common::String told = GUI::MessageDialog::lastMessage().encode();
+		EXPECT_TRUE(told.contains(r.prax() ? " prax.qnb " : " tolver.qnb ")) << told.c_str();
 	}
 	for (Game game : kGames) {
 		HelpLevel many;
@@ -617,6 +621,8 @@ TEST(QuonHelpScreenCDi, EmptyTableAndTooManyColours) {
 			                 game == HelpLevel::kPrax ? "helpPraxCDi(): The help object table is empty"
 			                                          : "helpTolverCDi(): The help objects are missing"),
 			          nullptr);
+			const Common::String told = GUI::MessageDialog::lastMessage().encode();
+			EXPECT_TRUE(told.contains(" zq20.qnb ")) << told.c_str();
 		});
 		HelpLevel many;
 		many.objects[1].count = 9;

@@ -203,6 +203,8 @@ byte *FestrelEngine::helpStart(const HelpGame &g, int16 &x, int16 &y) {
 		warning(g.prax ? "FestrelEngine::%s(): The help object table is empty"
 		               : "FestrelEngine::%s(): The help objects are missing",
 		        name);
+		// The game opens on its help screen: without it the game cannot be played.
+		tellGameNotStarted(gameFileName(_games[g.prax ? kPrax : kTolver].lib, g.prax ? "prax.qnb" : "tolver.qnb"));
 		return nullptr;
 	}
 	const byte *picture = getResolvedPtr(first, 4);
