@@ -288,9 +288,11 @@ TEST(QuonHelpScreenPC, EmptyTableAndTooManyColours) {
 		none.objects.resize(0);
 		none.sequence.clear();
 		HelpPC r(game, none);
-		Testing::WarningLog log("FestrelEngine::help");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log(r.prax() ? "prax.qnb: FestrelEngine::help" : "tolver.qnb: FestrelEngine::help");
 		EXPECT_EQ(r.help(), 0);
-		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_EQ(r.help(), 0);
+		ASSERT_EQ(log.messages.size(), 1u) << "told once, not at each visit";
 		EXPECT_NE(strstr(log.messages[0].c_str(), r.prax() ? "The help object table is empty" : "The help objects are missing"),
 		          nullptr);
 		// The game cannot be played: the player is told which file it is.
@@ -614,7 +616,8 @@ TEST(QuonHelpScreenCDi, EmptyTableAndTooManyColours) {
 		none.objects.resize(0);
 		none.sequence.clear();
 		inHelpCDi(game, none, "", [&](FestrelEngine &e, byte *) {
-			Testing::WarningLog log("FestrelEngine::help");
+			Common::forgetFileWarnings();
+			Testing::WarningLog log("zq20.qnb: FestrelEngine::help");
 			EXPECT_EQ(helpCDi(e, game), 0);
 			ASSERT_EQ(log.messages.size(), 1u);
 			EXPECT_NE(strstr(log.messages[0].c_str(),
