@@ -395,6 +395,10 @@ public:
 	// Plays from the label until the stream ends or a press stops it; the interrupted flag.
 	int16 doRla(uint32 startLabel, ControllerRecord *record);
 	int32 termRla();
+	// Both planes show their view port's displayed page as a colour-table bitmap, as an
+	// animation of two held pictures leaves them: for a screen drawn in place of one that could
+	// not play, where the planes may still show the one before.
+	void showViewPortPages();
 	void rlNext(uint32 reason, DsBuffer *buffer);
 	void demoRlNext(uint32 reason, DsBuffer *buffer);
 	void clutNext(uint32 reason, DsBuffer *buffer);

@@ -185,7 +185,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 	// Palettes: the first of a stream lands in the buffer of value 1, every later one in that
 	// of value 0 (in the demo they alternate between the planes).
 	if (sizeA < 2 * kRlaPaletteSize || (mode == 3 && sizeB < kRlaPaletteSize)) {
-		warning("QuonEngine::initRla(): Not enough memory for the palettes");
+		Common::fileWarning(name, "QuonEngine::initRla(): Not enough memory for the palettes");
 		return failed();
 	}
 	if (mode == 3) {
@@ -213,21 +213,21 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 		for (int s = 1; s <= streams; s++) {
 			const int32 size = dsBufferSize(&_rlaFile, pictureLabels[s - 1], 1, 0, nullptr);
 			if (size == -1) {
-				warning("QuonEngine::initRla(): Cannot read the size of the picture %d", s);
+				Common::fileWarning(name, "QuonEngine::initRla(): Cannot read the size of the picture %d", s);
 				return failed();
 			}
 			byte *memory;
 			if ((s == 1 && mode == 1) || (s == 2 && mode == 4)) {
 				memory = _xp->tryAllocMem((uint32)size);
 				if (!memory) {
-					warning("QuonEngine::initRla(): Not enough memory for the held picture");
+					Common::fileWarning(name, "QuonEngine::initRla(): Not enough memory for the held picture");
 					return failed();
 				}
 				_rlaHeldMemory = memory;
 				_cdiCompositor->registerBuffer(memory, (uint32)size);
 			} else {
 				if (sizeB / kUnit < ((uint32)size + kUnit - 1) / kUnit) {
-					warning("QuonEngine::initRla(): Not enough memory for the background");
+					Common::fileWarning(name, "QuonEngine::initRla(): Not enough memory for the background");
 					return failed();
 				}
 				memory = areaB;
@@ -239,7 +239,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 		// The foreground: a ring of three buffers sharing the rest of area A.
 		const uint32 unit = (sizeA / (3 * kUnit)) * kUnit;
 		if (unit == 0)
-			warning("QuonEngine::initRla(): Not enough memory for the foreground");
+			Common::fileWarning(name, "QuonEngine::initRla(): Not enough memory for the foreground");
 		for (int k = 0; k < 3; k++) {
 			DsBuffer *next = &_rlaPictures[streams + (k + 1) % 3];
 			dsBufferInit(&_rlaPictures[streams + k], next, areaA + k * unit, unit, rlNextCb, 0);
@@ -421,6 +421,13 @@ int16 QuonEngine::doRla(uint32 startLabel, ControllerRecord *record) {
 	}
 	leavePages();
 	return _rlaInterrupted;
+}
+
+void QuonEngine::showViewPortPages() {
+	RlaScreen screen{ *this };
+	screen.write(0, kCodingColumn, kCodingClutClut);
+	for (int plane = 0; plane < 2; plane++)
+		screen.showBitmap(plane, pagePicture(*this, viewPortAt(plane), kVpDisplayedPage));
 }
 
 void QuonEngine::rlNext(uint32 reason, DsBuffer *buffer) {

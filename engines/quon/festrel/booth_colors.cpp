@@ -284,9 +284,10 @@ void FestrelEngine::boothHelpBlink() {
 	helpBlinkStep(stages, 2);
 }
 
-int32 FestrelEngine::soundMapFrames(const byte *member) {
+int32 FestrelEngine::soundMapFrames(const QUONLib *lib, const byte *member) {
 	if (!member || memberBytes(member) < 4) {
-		warning("FestrelEngine::soundMapFrames(): The sound member is not loaded");
+		// Told once for its library, not at each visit of the game that plays it.
+		Common::fileWarning(libName(lib), "FestrelEngine::soundMapFrames(): a sound member is not loaded");
 		return 1;
 	}
 	int index;

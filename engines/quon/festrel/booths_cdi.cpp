@@ -268,10 +268,20 @@ void FestrelEngine::displayBoothCDi() {
 
 	if (_showTitle) {
 		prepareRla(kTitleFile, kTitleRecord, 0, 2, 3, kTitleLabels, kTitleNumbers);
-		if (playRla(kTitleStart, nullptr)) {
+		// The title brings the entrance's picture behind: without it the entrance is drawn at
+		// once, as the title would leave it, on both planes.
+		const bool playable = _rlaPrepared;
+		if (!playable) {
+			if (!shouldQuit())
+				Common::fileWarning(kTitleFile, "FestrelEngine::displayBoothCDi(): the title cannot be played");
+			showViewPortPages();
+			drawPic(_boothPictCDi, behind, 0, 0);
+		}
+		if (playable && playRla(kTitleStart, nullptr)) {
 			redrawOverlayCDi();
 		} else {
-			dissolveToPictureCDi((int16)(rate / 2));
+			if (playable)
+				dissolveToPictureCDi((int16)(rate / 2));
 			fillPic(overlay, 0);
 			setICF(kFullBright, kFullBright);
 			setPlaneTransparency(0, 1, 1);
@@ -279,7 +289,7 @@ void FestrelEngine::displayBoothCDi() {
 			startFade(_boothColors);
 		}
 		setPackedColor(0, kBackdropGreen);
-		flipViewPortsCDi(false);
+		flipViewPortsCDi(!playable);
 		_showTitle = 0;
 		return;
 	}

@@ -2,6 +2,7 @@
 
 #include "common/endian.h"
 #include "common/textconsole.h"
+#include "gui/message.h"
 
 #include "quon/xplib/xplib.h"
 
@@ -312,6 +313,23 @@ bool FestrelEngine::startUpPC() {
 	playAV(_avFile, _isDemo ? 0 : 2, w, h, x, y);
 	freeQUONGroup(_mainLib, group, 1);
 	return true;
+}
+
+void FestrelEngine::tellGameNotStarted(const Common::String &file) {
+	if (shouldQuit())
+		return;
+	for (const Common::String &told : _gamesNotStarted) {
+		if (told.equalsIgnoreCase(file))
+			return;
+	}
+	_gamesNotStarted.push_back(file);
+	GUI::MessageDialog dialog(Common::U32String(Common::String::format(
+	    "The game of this booth cannot start: the file %s is damaged or incomplete.", file.c_str())));
+	runDialog(dialog);
+}
+
+Common::String FestrelEngine::gameFileName(const QUONLib *lib, const char *pcFile) const {
+	return !_isCDi ? Common::String(pcFile) : libName(lib);
 }
 
 void FestrelEngine::tearDown(BarkerTable *table) {

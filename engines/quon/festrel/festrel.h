@@ -142,7 +142,7 @@ public:
 	void setHelpColors(const void *values, int16 first, int16 count, int16 limit, bool flag);
 	void mainEntranceHelpBlink();
 	void boothHelpBlink();
-	int32 soundMapFrames(const byte *member);
+	int32 soundMapFrames(const Quon::QUONLib *lib, const byte *member);
 	void fadeToBlack(int16 steps);
 	static void clampCursor(int16 *x, int16 *y);
 
@@ -342,6 +342,13 @@ private:
 	void tearDown(BarkerTable *table);
 	// The next show after a mini-game: its booth.
 	static int16 boothOf(int16 gameId) { return gameId - kGameOffset; }
+	// A booth's game that could not start leaves the player at its booth: the player is told,
+	// once for each file, which file keeps it from starting (nothing when the host asked to quit).
+	void tellGameNotStarted(const Common::String &file);
+	// The file a booth's game plays from: its own library on the PC, else the disc library it
+	// shares.
+	Common::String gameFileName(const Quon::QUONLib *lib, const char *pcFile) const;
+	Common::Array<Common::String> _gamesNotStarted;
 	// Waits for an event of a type (false when the host asked to quit first).
 	bool waitEvent(int16 type);
 	// The hot-spot and door colour ranges and the save area that a colour group uses.

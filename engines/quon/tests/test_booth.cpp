@@ -9,6 +9,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "gui/dialogs.h"
+#include "gui/message.h"
 
 #include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
@@ -390,6 +391,43 @@ uint32 pcEntry(XpLib &xp, int i) {
 	return (uint32)p[0] << 16 | p[1] << 8 | p[2];
 }
 
+// A booth's game whose file is there but cannot be read sends the player back to the booth, told
+// once on the screen which file it is.
+TEST(QuonBoothGames, AGameThatCannotStartIsToldOnceNamingItsFile) {
+	const struct Case {
+		int16 (FestrelEngine::*game)(int16);
+		const char *file;
+	} cases[] = {
+		{ &FestrelEngine::praxGame, "prax.qnb" },     { &FestrelEngine::tolverGame, "tolver.qnb" },
+		{ &FestrelEngine::zimmGame, "zimm.qnb" },     { &FestrelEngine::quiblyGame, "quibly.qnb" },
+		{ &FestrelEngine::nuzzGame, "nuzz.qnb" },     { &FestrelEngine::rimbexGame, "rimbexog.av" },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelPC);
+		XpLib &xp = rig.startPlatform(true);
+		FestrelEngine &e = rig.festrel();
+		ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+		// A library of 256 groups (a count of 0), each of one member listed past the file's end.
+		Bytes file(16 + 256 * 16, 0);
+		for (int g = 0; g < 256; g++) {
+			file[16 + 16 * g + 3] = 1;
+			WRITE_BE_UINT32(&file[16 + 16 * g + 8], 0x7FFFFFF0);
+		}
+		rig.host().writeGameFile(c.file, file.data(), file.size());
+		for (int visit = 0; visit < 2; visit++) {
+			GUI::MessageDialog(Common::U32String("none")).runModal();
+			xp.postEvent(kXPEventTimer, 0, nullptr);
+			(e.*c.game)(0);
+			EXPECT_FALSE(e.shouldQuit()) << c.file;
+			const Common::String told = GUI::MessageDialog::lastMessage().encode();
+			if (visit == 0)
+				EXPECT_TRUE(told.contains(Common::String(" ") + c.file + " ")) << c.file << ": " << told.c_str();
+			else
+				EXPECT_EQ(told, "none") << c.file << " is told once";
+		}
+	}
+}
+
 TEST(QuonBoothColours, PCHighlightAndRestore) {
 	QuonRig rig(kEditionFestrelPC);
 	XpLib &xp = rig.startPlatform();
@@ -567,14 +605,20 @@ TEST(QuonBoothServices, SoundLengthsClampAndFade) {
 		e._palMode = c.pal;
 		e._curIntState->countdownReload = c.reload;
 		Testing::WarningLog log("FestrelEngine::");
-		EXPECT_EQ(e.soundMapFrames(member), c.frames) << (int)c.coding << " " << c.groups;
+		EXPECT_EQ(e.soundMapFrames(library.lib, member), c.frames) << (int)c.coding << " " << c.groups;
 		EXPECT_EQ(log.messages.size(), c.warns ? 1u : 0u);
 	}
-	for (byte *member : { (byte *)nullptr, library[ARRAYSIZE(cases)] }) {
-		Testing::WarningLog log("FestrelEngine::");
-		EXPECT_EQ(e.soundMapFrames(member), 1);
-		EXPECT_EQ(log.messages.size(), 1u) << "a member too short to hold its count counts as missing";
+	// A member too short to hold its count counts as missing, told once naming its library
+	// however often the game looks it up.
+	Common::forgetFileWarnings();
+	const Common::String libraryName = e.libName(library.lib);
+	Testing::WarningLog log;
+	for (int visit = 0; visit < 2; visit++) {
+		for (byte *member : { (byte *)nullptr, library[ARRAYSIZE(cases)] })
+			EXPECT_EQ(e.soundMapFrames(library.lib, member), 1);
 	}
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].hasPrefix(libraryName + ": FestrelEngine::soundMapFrames(): ")) << log.messages[0].c_str();
 
 	const struct {
 		int16 x, y, cx, cy;

@@ -581,6 +581,46 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 	EXPECT_EQ(e._mainLib, nullptr);
 }
 
+// A title the animation player cannot take (the file moved on by a sector, its first one
+// twice) is told naming its file, and the entrance comes up at once with its own picture behind.
+TEST(QuonCDiBooths, ATitleThatCannotPlayLeavesTheEntranceDrawn) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi game;
+	game.write(rig.host());
+	for (const GameFile &f : game.files()) {
+		if (f.name != "title.rtf")
+			continue;
+		Bytes moved(f.bytes.begin(), f.bytes.begin() + 2352);
+		moved.insert(moved.end(), f.bytes.begin(), f.bytes.end() - 2352);
+		rig.host().writeGameFile("title.rtf", moved.data(), moved.size());
+	}
+	ASSERT_TRUE(rig.host().loadEventScript("1500 quit\n"));
+	rig.host().system().setKeepAllFrames(false);
+	CDiWatch watch;
+	watch.e = &rig.festrel();
+	rig.host().system().setFrameHook(&CDiWatch::hook, &watch);
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	ASSERT_FALSE(log.messages.empty());
+	bool named = false;
+	for (const Common::String &w : log.messages) {
+		named |= w.hasPrefix("title.rtf: ");
+		// The planes no longer show the bumper's freed picture.
+		EXPECT_EQ(strstr(w.c_str(), "does not name a registered buffer"), nullptr) << w.c_str();
+	}
+	EXPECT_TRUE(named) << log.messages[0].c_str();
+	// The screen shows the entrance's plain colours, not scratch memory.
+	const Backends::RGBFrame &frame = rig.host().lastFrame();
+	EXPECT_EQ(frame.pixel(100, 100), frame.pixel(300, 200));
+	ASSERT_EQ(watch.screens.size(), 1u);
+	EXPECT_EQ(watch.screens[0].booth, FestrelEngine::kMainEntrance);
+	EXPECT_EQ(watch.screens[0].behind, game.entranceColour);
+	EXPECT_EQ(watch.screens[0].overlay, 0);
+	EXPECT_EQ(watch.screens[0].overlayMark, game.entranceOverlayColour);
+}
+
 // The exit's animation played to its end ends the game; the entrance's help plays to its end
 // (the click that started it does not break it off); the tour's triggers step its colour
 // cycles; a show gives the overlay back; a booth's help blinks on its triggers; the character of a booth plays its

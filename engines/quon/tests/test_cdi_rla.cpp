@@ -121,12 +121,29 @@ TEST(QuonRla, APageInAMemberGivesOnlyTheRoomItHolds) {
 		{
 			Animation a(e, host, { rlaPalette(7), rlaPicture(3) });
 			e.setResolvedPtr(a.stage.page(0, 1), 18, e.memberAddr(lib, 0));
-			Testing::WarningLog log("QuonEngine::initRla()");
+			Common::forgetFileWarnings();
+			Testing::WarningLog log("anim.rtf: QuonEngine::initRla()");
 			EXPECT_EQ(a.init(0), -1);
 			EXPECT_FALSE(log.messages.empty());
 			e.termRla();
 		}
 		e.closeQUONLib(&lib);
+	});
+}
+
+// A file whose background picture needs more room than its page gives is refused, told once
+// naming the file.
+TEST(QuonRla, ABackgroundLargerThanItsPageIsToldByItsFile) {
+	inCDiGame([&](QuonEngine &e, Testing::TestHost &host) {
+		// 60 sectors of 2,324 bytes: more than the 384 x 240 pixels of view port 1's page.
+		Animation a(e, host, { rlaPalette(7), rlaPicture(3) }, 60);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		const uint16 numbers[1] = { 1 };
+		EXPECT_EQ(a.init(0, 1, numbers), -1);
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_STREQ(log.messages[0].c_str(), "anim.rtf: QuonEngine::initRla(): Not enough memory for the background");
+		e.termRla();
 	});
 }
 

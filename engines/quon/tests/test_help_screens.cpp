@@ -11,6 +11,7 @@
 
 
 #include "backends/headless/headless-system.h"
+#include "gui/message.h"
 #include "fixtures/booth_cdi.h"
 #include "fixtures/help_level.h"
 #include "fixtures/prax_level.h"
@@ -287,11 +288,16 @@ TEST(QuonHelpScreenPC, EmptyTableAndTooManyColours) {
 		none.objects.resize(0);
 		none.sequence.clear();
 		HelpPC r(game, none);
-		Testing::WarningLog log("FestrelEngine::help");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log(r.prax() ? "prax.qnb: FestrelEngine::help" : "tolver.qnb: FestrelEngine::help");
 		EXPECT_EQ(r.help(), 0);
-		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_EQ(r.help(), 0);
+		ASSERT_EQ(log.messages.size(), 1u) << "told once, not at each visit";
 		EXPECT_NE(strstr(log.messages[0].c_str(), r.prax() ? "The help object table is empty" : "The help objects are missing"),
 		          nullptr);
+		// The game cannot be played: the player is told which file it is.
+		const Common::String told = GUI::MessageDialog::lastMessage().encode();
+		EXPECT_TRUE(told.contains(r.prax() ? " prax.qnb " : " tolver.qnb ")) << told.c_str();
 	}
 	for (Game game : kGames) {
 		HelpLevel many;
@@ -610,13 +616,16 @@ TEST(QuonHelpScreenCDi, EmptyTableAndTooManyColours) {
 		none.objects.resize(0);
 		none.sequence.clear();
 		inHelpCDi(game, none, "", [&](FestrelEngine &e, byte *) {
-			Testing::WarningLog log("FestrelEngine::help");
+			Common::forgetFileWarnings();
+			Testing::WarningLog log("zq20.qnb: FestrelEngine::help");
 			EXPECT_EQ(helpCDi(e, game), 0);
 			ASSERT_EQ(log.messages.size(), 1u);
 			EXPECT_NE(strstr(log.messages[0].c_str(),
 			                 game == HelpLevel::kPrax ? "helpPraxCDi(): The help object table is empty"
 			                                          : "helpTolverCDi(): The help objects are missing"),
 			          nullptr);
+			const Common::String told = GUI::MessageDialog::lastMessage().encode();
+			EXPECT_TRUE(told.contains(" zq20.qnb ")) << told.c_str();
 		});
 		HelpLevel many;
 		many.objects[1].count = 9;

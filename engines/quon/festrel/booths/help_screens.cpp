@@ -200,9 +200,14 @@ byte *FestrelEngine::helpStart(const HelpGame &g, int16 &x, int16 &y) {
 	byte *first = helpTableEntry(g.table, 0, helpObjectBytes(g));
 	if (!first) {
 		const char *name = _isCDi ? g.cdiName : g.pcName;
-		warning(g.prax ? "FestrelEngine::%s(): The help object table is empty"
-		               : "FestrelEngine::%s(): The help objects are missing",
-		        name);
+		const Common::String file =
+		    gameFileName(_games[g.prax ? kPrax : kTolver].lib, g.prax ? "prax.qnb" : "tolver.qnb");
+		// Told once for the library, not at each visit.
+		Common::fileWarning(file, g.prax ? "FestrelEngine::%s(): The help object table is empty"
+		                                 : "FestrelEngine::%s(): The help objects are missing",
+		                    name);
+		// The game opens on its help screen: without it the game cannot be played.
+		tellGameNotStarted(file);
 		return nullptr;
 	}
 	const byte *picture = getResolvedPtr(first, 4);

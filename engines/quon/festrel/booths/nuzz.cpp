@@ -83,15 +83,21 @@ int16 FestrelEngine::nuzzGame(int16) {
 		area.lib = _mainLib;
 		if (initNuzz())
 			playNuzz();
+		else
+			tellGameNotStarted(gameFileName(area.lib, "nuzz.qnb"));
 		cleanUpNuzz();
 		area.lib = nullptr;
 		return _nuzzNextShow;
 	}
-	if (!openQUONLib(&area.lib, &area.callbacks, assetPath("nuzz.qnb")))
+	if (!openQUONLib(&area.lib, &area.callbacks, assetPath("nuzz.qnb"))) {
+		tellGameNotStarted("nuzz.qnb");
 		return _nuzzNextShow;
+	}
 	const int16 inactivity = _xp->setInactivityTimer(30);
 	if (initNuzz())
 		playNuzz();
+	else
+		tellGameNotStarted("nuzz.qnb");
 	cleanUpNuzz();
 	_xp->setInactivityTimer(inactivity);
 	closeQUONLib(&area.lib);

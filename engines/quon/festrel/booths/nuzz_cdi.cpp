@@ -58,7 +58,7 @@ void FestrelEngine::loadNuzzLevelTimesCDi() {
 }
 
 int16 FestrelEngine::getNuzzSoundFrames(QUONLib *archive, int16 member) {
-	return (int16)soundMapFrames(memberAddr(archive, member));
+	return (int16)soundMapFrames(archive, memberAddr(archive, member));
 }
 
 void FestrelEngine::flipNuzzViewPorts() {

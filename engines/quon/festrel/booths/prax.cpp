@@ -165,6 +165,8 @@ int16 FestrelEngine::praxGame(int16) {
 		result = playPrax();
 		if (_isCDi && _cdiPointer)
 			_cdiPointer->setSteeringAllowed(false);
+	} else {
+		tellGameNotStarted(gameFileName(_games[kPrax].lib, "prax.qnb"));
 	}
 	cleanUpPrax();
 	if (!_isCDi)
@@ -762,7 +764,7 @@ void FestrelEngine::getPraxSoundInfo(QUONLib *lib, int16 member, SoundInfo *info
 	*info = SoundInfo();
 	info->data = memberAddr(lib, member);
 	if (_isCDi)
-		info->frames = info->data ? soundMapFrames(info->data) : 0;
+		info->frames = info->data ? soundMapFrames(lib, info->data) : 0;
 	else
 		info->size = memberSize(lib, member);
 }

@@ -186,18 +186,24 @@ int16 FestrelEngine::quiblyGame(int16) {
 			result = playQuibly();
 			if (_cdiPointer)
 				_cdiPointer->setSteeringAllowed(false);
+		} else {
+			tellGameNotStarted(gameFileName(area.lib, "quibly.qnb"));
 		}
 		if (area.lib)
 			cleanUpQuibly();
 		area.lib = nullptr;
 		return result;
 	}
-	if (!openQUONLib(&area.lib, &area.callbacks, assetPath("quibly.qnb")))
+	if (!openQUONLib(&area.lib, &area.callbacks, assetPath("quibly.qnb"))) {
+		tellGameNotStarted("quibly.qnb");
 		return result;
+	}
 	_quiblyBaseId = 0;
 	previousTimeout = _xp->setInactivityTimer(30);
 	if (initQuibly())
 		result = playQuibly();
+	else
+		tellGameNotStarted("quibly.qnb");
 	cleanUpQuibly();
 	_xp->setInactivityTimer(previousTimeout);
 	closeQUONLib(&area.lib);

@@ -64,7 +64,7 @@ void FestrelEngine::initQuiblyLevelGraphicsCDi(byte *colours) {
 }
 
 int16 FestrelEngine::getQuiblySoundInfo(int16 member) {
-	return (int16)soundMapFrames(memberAddr(_games[kQuibly].lib, member));
+	return (int16)soundMapFrames(_games[kQuibly].lib, memberAddr(_games[kQuibly].lib, member));
 }
 
 void FestrelEngine::maintainQuiblySound() {

@@ -69,14 +69,20 @@ int16 FestrelEngine::rimbexKind(const byte *record) {
 
 int16 FestrelEngine::rimbexGame(int16) {
 	if (_isCDi) {
-		if (!initRimbex())
+		if (!initRimbex()) {
+			tellGameNotStarted(libName(_gamesLib));
 			return kRimbexsBooth;
+		}
 		const int16 next = playRimbex();
 		cleanUpRimbex();
 		return next;
 	}
 	const int16 savedTimeout = _xp->setInactivityTimer(kInactivitySeconds);
 	if (!initRimbex()) {
+		// The show opens its two animation files, then its library.
+		tellGameNotStarted(!_rimbexReactions ? (_displayMode == 0 ? "rimbexog.av" : "rimbexcr.av")
+		                   : !_rimbexSpeech  ? "rimbexau.av"
+		                                     : "rimbex.qnb");
 		cleanUpRimbex();
 		return kRimbexsBooth;
 	}

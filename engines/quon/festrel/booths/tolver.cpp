@@ -664,6 +664,8 @@ int16 FestrelEngine::tolverGame(int16) {
 		result = playTolver();
 		if (_isCDi && _cdiPointer)
 			_cdiPointer->setSteeringAllowed(false);
+	} else {
+		tellGameNotStarted(gameFileName(_games[kTolver].lib, "tolver.qnb"));
 	}
 	cleanUpTolver();
 	if (!_isCDi)
@@ -1075,7 +1077,7 @@ void FestrelEngine::getTolverSoundInfo(QUONLib *lib, int16 member, SoundInfo *in
 	info->priority = priority;
 	info->sequence = _tolverSoundSequence++;
 	if (_isCDi)
-		info->frames = info->data ? soundMapFrames(info->data) : 0;
+		info->frames = info->data ? soundMapFrames(lib, info->data) : 0;
 	else
 		info->size = memberSize(lib, member);
 }

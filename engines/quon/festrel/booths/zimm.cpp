@@ -127,8 +127,10 @@ int16 FestrelEngine::zimmGame(int16) {
 	setUpZimmCallbacks();
 	int16 previousTimeOut = 0;
 	if (!_isCDi) {
-		if (!openQUONLib(&_games[kZimm].lib, &_games[kZimm].callbacks, assetPath("zimm.qnb")))
+		if (!openQUONLib(&_games[kZimm].lib, &_games[kZimm].callbacks, assetPath("zimm.qnb"))) {
+			tellGameNotStarted("zimm.qnb");
 			return _zimmNextShow;
+		}
 		previousTimeOut = _xp->setInactivityTimer(kInactivitySeconds);
 	} else {
 		_zimmNextShow = kZimmsBooth;
@@ -138,6 +140,8 @@ int16 FestrelEngine::zimmGame(int16) {
 			playZimmCDi();
 		else
 			playZimm();
+	} else {
+		tellGameNotStarted(gameFileName(_mainLib, "zimm.qnb"));
 	}
 	cleanUpZimm();
 	if (!_isCDi) {
