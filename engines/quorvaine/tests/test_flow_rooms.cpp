@@ -225,7 +225,10 @@ TEST(QuorvaineFlowRooms, TheHelpAndMenuKeysOpenTheFlowsScreensOverTheRoom) {
 		int code = -1;
 		bool fired = false;
 		uint32 frames = 0;
-		EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+		// The screens' fonts and pictures, so that each screen opens.
+		GameBuilder game = RoomFlowGame::build();
+		addMenuScreens(game);
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
 			const uint32 start = roomFadeEndMillis(host.millis());
 			if (c.action >= 0)
 				host.events().addCustomAction(start + 100, c.action);
