@@ -118,6 +118,15 @@ TEST(QuorvaineMenuScreens, CdPromptNeedsAFreshPressAndRelease) {
 	}
 }
 
+// A room picture of one colour for the screens that open over one.
+IndexedBitmap plainBackdrop() {
+	IndexedBitmap backdrop;
+	backdrop.width = 640;
+	backdrop.height = 480;
+	backdrop.pixels = Common::Array<byte>(640 * 480, 30);
+	return backdrop;
+}
+
 // The help pages and the options screen open over a room or a menu that needs none of their
 // files: without one the screen stays shut and the player is told which file it lacks, and the
 // game goes on (no error, which would end it).
@@ -140,10 +149,7 @@ TEST(QuorvaineMenuScreens, AScreenMissingAPictureIsToldAndTheGameGoesOn) {
 		ASSERT_TRUE(game.remove(c.removed));
 		const int code = runInsideEngine(host, game, [&](QuorvaineEngine &, Flow &flow) {
 			MenuSystem &menus = flow.getMenuSystem();
-			IndexedBitmap backdrop;
-			backdrop.width = 640;
-			backdrop.height = 480;
-			backdrop.pixels = Common::Array<byte>(640 * 480, 30);
+			const IndexedBitmap backdrop = plainBackdrop();
 			g_gui.clearRecords();
 			const Common::Error e = c.help ? menus.runHelpScreen(nullptr, 1.0f, flow)
 			                               : menus.runOptionsMenu(backdrop, nullptr, 1.0f, flow);
@@ -183,10 +189,7 @@ TEST(QuorvaineMenuScreens, AScreenWhoseFontIsNotFoundIsToldAndTheGameGoesOn) {
 		game.addFile(c.file, writeCft(makeMenuFont(damaged.c_str(), c.colour)));
 		const int code = runInsideEngine(host, game, [&](QuorvaineEngine &, Flow &flow) {
 			MenuSystem &menus = flow.getMenuSystem();
-			IndexedBitmap backdrop;
-			backdrop.width = 640;
-			backdrop.height = 480;
-			backdrop.pixels = Common::Array<byte>(640 * 480, 30);
+			const IndexedBitmap backdrop = plainBackdrop();
 			// A screen that opened anyway is left by Escape (or its Return).
 			queueEventsNow(host, "+200 key 27\n+300 key 13\n+400 key 27\n+5000 quit");
 			g_gui.clearRecords();
