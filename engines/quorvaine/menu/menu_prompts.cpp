@@ -148,12 +148,13 @@ Common::Error MenuSystem::runPasswordPrompt(const IndexedBitmap &picture, const 
 	const Text *text = _engine.getText();
 	const CftFontResource *titleResource = text ? text->findFont("QUORFONT") : nullptr;
 	const CftFontResource *entryResource = text ? text->findFont("QUORFNT2") : nullptr;
+	// The gate cannot be passed without its prompt: the error says which fonts it lacks.
 	if (!art || !titleResource || !entryResource)
-		return missingData("the password fonts are missing");
+		return missingData("the password prompt's fonts QUORFONT and QUORFNT2 are missing");
 	const QuorvaineCftFont titleFont(*titleResource);
 	const QuorvaineCftFont entryFont(*entryResource);
 	if (!titleFont.isValid() || !entryFont.isValid())
-		return missingData("the password fonts are not valid");
+		return missingData("the password prompt's fonts QUORFONT and QUORFNT2 are damaged");
 
 	// The mask is a glyph the entry font has, so that every typed character shows as one.
 	const char maskChar = entryFont.hasGlyph('*') ? '*' : 'X';

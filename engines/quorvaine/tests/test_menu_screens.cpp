@@ -164,9 +164,10 @@ TEST(QuorvaineMenuScreens, AScreenMissingAPictureIsToldAndTheGameGoesOn) {
 
 // The screens find their fonts by the names the font files give them: a font file whose name is
 // damaged leaves a screen without it, which stays shut, told, and the game goes on (before, the
-// options screen and the prompts ended the game, and the room menu held it drawing nothing).
+// options screen ended the game, and the room menu held it drawing nothing). The prompts'
+// test has the yes/no prompt.
 TEST(QuorvaineMenuScreens, AScreenWhoseFontIsNotFoundIsToldAndTheGameGoesOn) {
-	enum Screen { kRoomMenu, kOptions, kQuitPrompt, kSlotMenu };
+	enum Screen { kRoomMenu, kOptions, kSlotMenu };
 	struct Case {
 		const char *what;
 		const char *file;
@@ -177,7 +178,6 @@ TEST(QuorvaineMenuScreens, AScreenWhoseFontIsNotFoundIsToldAndTheGameGoesOn) {
 	const Case cases[] = {
 		{ "the room menu", "CD1/GRAPHIC/FONT/QUORFNT2.CFT", "QUORFNT2", kQuorFnt2Colour, kRoomMenu },
 		{ "the options screen", "CD1/GRAPHIC/FONT/QUORFONT.CFT", "QUORFONT", kQuorFontColour, kOptions },
-		{ "the quit prompt", "CD1/GRAPHIC/FONT/MEDFONT1.CFT", "MEDFONT1", kMedFont1Colour, kQuitPrompt },
 		{ "the slot menu", "CD1/GRAPHIC/FONT/MEDFONT2.CFT", "MEDFONT2", kMedFont2Colour, kSlotMenu },
 	};
 	for (const Case &c : cases) {
@@ -193,8 +193,8 @@ TEST(QuorvaineMenuScreens, AScreenWhoseFontIsNotFoundIsToldAndTheGameGoesOn) {
 			// A screen that opened anyway is left by Escape (or its Return).
 			queueEventsNow(host, "+200 key 27\n+300 key 13\n+400 key 27\n+5000 quit");
 			g_gui.clearRecords();
-			// The prompt is not confirmed, nor is the slot menu's work done.
-			bool done = c.screen == kQuitPrompt || c.screen == kSlotMenu;
+			// Nor is the slot menu's work done.
+			bool done = c.screen == kSlotMenu;
 			Common::Error e;
 			switch (c.screen) {
 			case kRoomMenu:
@@ -202,9 +202,6 @@ TEST(QuorvaineMenuScreens, AScreenWhoseFontIsNotFoundIsToldAndTheGameGoesOn) {
 				break;
 			case kOptions:
 				e = menus.runOptionsMenu(backdrop, nullptr, 1.0f, flow);
-				break;
-			case kQuitPrompt:
-				e = menus.runConfirmPrompt(backdrop, nullptr, 1.0f, flow, "QUIT GAME", done);
 				break;
 			case kSlotMenu:
 				e = menus.runSaveSlotMenu(flow, MenuSystem::kLoadMode, done);
