@@ -211,6 +211,11 @@ bool Flow::load() {
 		appendBuiltInMenuItems(_menuItems);
 		debugC(2, kDebugStartup, "Quorvaine: using %u built-in startup menu items because '%s' cannot be parsed",
 		       _menuItems.size(), kMenuItemsFileName);
+	} else if (_menuItems.empty()) {
+		// So would one that reads but names no item (a file of zeros): an empty menu shows
+		// nothing and holds the game until it is closed blind.
+		warning("Quorvaine: startup menu '%s' names no menu item", kMenuItemsFileName);
+		appendBuiltInMenuItems(_menuItems);
 	} else {
 		debugC(1, kDebugStartup, "Quorvaine: loaded %u startup menu items from '%s'", _menuItems.size(),
 		       kMenuItemsFileName);

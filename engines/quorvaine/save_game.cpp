@@ -277,7 +277,9 @@ Common::Error QuorvaineEngine::loadGameStream(Common::SeekableReadStream *stream
 	if (!stream)
 		return Common::kReadingFailed;
 	Common::Serializer s(stream, nullptr);
-	return syncGame(s, stream->size() - stream->pos());
+	// Each refusal warns its reason; the player is told it with the refusal.
+	Common::WarningRecorder refusal;
+	return refusal.explain(syncGame(s, stream->size() - stream->pos()));
 }
 
 Common::Error QuorvaineEngine::syncGame(Common::Serializer &s, int64 bytesAvailable) {
@@ -320,12 +322,16 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 		return Common::kReadingFailed;
 	clearPendingLoadedSaveRoomState();
 	clearPendingLoadedDialogueStateBlob();
-	if (!s.matchBytes(kSaveMagicText, 4))
+	if (!s.matchBytes(kSaveMagicText, 4)) {
+		warning("Quorvaine: the save holds no game of this one");
 		return Common::kReadingFailed;
+	}
 	uint32 version = 0;
 	s.syncAsUint32LE(version);
-	if (s.err())
+	if (s.err()) {
+		warning("Quorvaine: the save ends in its header");
 		return Common::kReadingFailed;
+	}
 	if (version != kSaveVersion) {
 		warning("Quorvaine: unsupported save version %u, expected %u", version, kSaveVersion);
 		return Common::kReadingFailed;
@@ -335,8 +341,10 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	SaveRoomState loaded;
 	syncRoomState(s, loaded);
 	loaded.disc = normalizeDisc(disc);
-	if (s.err())
+	if (s.err()) {
+		warning("Quorvaine: the save ends before its room is told");
 		return Common::kReadingFailed;
+	}
 	// The player faces one of the four ways, or none yet (the entrance's then).
 	if (loaded.facing < kRecordMinFacing || loaded.facing > kRecordMaxFacing) {
 		warning("Quorvaine: saved player facing %d is none of the game's", loaded.facing);
@@ -350,15 +358,21 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	uint32 length = 0;
 	s.syncAsUint32LE(length);
 	const int64 left = bytesLeft(s, bytesAvailable);
-	if (s.err() || length == 0 || (left >= 0 && (int64)length > left))
+	if (s.err() || length == 0 || (left >= 0 && (int64)length > left)) {
+		warning("Quorvaine: the save's conversation state of %u bytes is not what the save holds", length);
 		return Common::kReadingFailed;
+	}
 	Common::Array<byte> blob;
 	blob.resize(length);
 	s.syncBytes(&blob[0], length);
-	if (s.err())
+	if (s.err()) {
+		warning("Quorvaine: the save ends inside its conversation state");
 		return Common::kReadingFailed;
-	if (!loaded.valid || loaded.roomName.empty())
+	}
+	if (!loaded.valid || loaded.roomName.empty()) {
+		warning("Quorvaine: the save names no room");
 		return Common::kReadingFailed;
+	}
 
 	const int oldDisc = _resources->getCurrentDisc();
 	ResourceManager discResources;
@@ -477,9 +491,12 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 		warning("Quorvaine: saved music '%s' is not a sound of the game", loaded.musicPath.c_str());
 		return Common::kReadingFailed;
 	}
-	if (!Flow::canReadDialogueSaveStateBlob(*this, blob, kSaveVersion))
+	if (!Flow::canReadDialogueSaveStateBlob(*this, blob, kSaveVersion)) {
+		warning("Quorvaine: the save's conversation state cannot be read");
 		return Common::kReadingFailed;
+	}
 	if (!activateDisc(newDisc)) {
+		warning("Quorvaine: disc %d of the saved room cannot be used", newDisc);
 		// The texts are replaced only once the new disc's were read, so the old disc's are
 		// still in use and only its archives need mounting again.
 		if (oldDisc > 0 && _resources->getCurrentDisc() != oldDisc)

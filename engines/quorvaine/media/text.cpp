@@ -129,7 +129,13 @@ bool Text::loadDialogueIndex(ResourceManager &resources) {
 			_dialogueEntries.push_back(entry);
 		}
 	}
-	return !_dialogueEntries.empty();
+	// The game cannot go on without a subtitle table: a file that reads but gives none is told,
+	// or the start would stop naming no file.
+	if (_dialogueEntries.empty()) {
+		warning("Quorvaine: %s holds no dialogue line", kDialogueIndexPath);
+		return false;
+	}
+	return true;
 }
 
 bool Text::loadDialogueResponses(ResourceManager &resources) {
@@ -139,8 +145,10 @@ bool Text::loadDialogueResponses(ResourceManager &resources) {
 		return false;
 	}
 	splitResponseLines(bytes.data(), bytes.size(), _responseLines, _responsesEndWithNewline);
-	if (_responseLines.empty())
+	if (_responseLines.empty()) {
+		warning("Quorvaine: %s holds no response line", kDialogueResponsePath);
 		return false;
+	}
 	if (_nativeResponseSearch && !hasNativeResponseLayout(_responseLines))
 		findNativeResponseFile();
 	return !_responseLines.empty();

@@ -81,15 +81,14 @@ Common::Error MenuSystem::runOptionsMenu(const IndexedBitmap &picture, const uns
 	const Art *art = _engine.getArt();
 	Script *script = _engine.getScript();
 	ResourceManager *resources = _engine.getResources();
-	const Text *text = _engine.getText();
-	const CftFontResource *highlightResource = text ? text->findFont("QUORFONT") : nullptr;
-	const CftFontResource *normalResource = text ? text->findFont("QUORFNT2") : nullptr;
-	if (!art || !script || !resources || !highlightResource || !normalResource)
-		return Common::Error(Common::kReadingFailed, "the options menu is missing its art, script or fonts");
+	if (!art || !script || !resources)
+		return Common::Error(Common::kReadingFailed, "the options menu is missing its art or script");
+	const CftFontResource *highlightResource = nullptr;
+	const CftFontResource *normalResource = nullptr;
+	if (!findScreenFonts("The options screen", "QUORFONT", "QUORFNT2", highlightResource, normalResource))
+		return Common::Error(Common::kNoError);
 	const QuorvaineCftFont highlight(*highlightResource);
 	const QuorvaineCftFont normal(*normalResource);
-	if (!highlight.isValid() || !normal.isValid())
-		return Common::Error(Common::kReadingFailed, "the options fonts are not valid");
 	IndexedBitmap track;
 	IndexedBitmap knob;
 	const char *const sliderPaths[2] = { kSliderTrackPath, kSliderKnobPath };

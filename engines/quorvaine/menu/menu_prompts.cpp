@@ -65,15 +65,15 @@ Common::Error MenuSystem::runConfirmPrompt(const IndexedBitmap &picture, const u
                                            bool &confirmed) {
 	confirmed = false;
 	const Art *art = _engine.getArt();
-	const Text *text = _engine.getText();
-	const CftFontResource *highlightResource = text ? text->findFont("MEDFONT1") : nullptr;
-	const CftFontResource *normalResource = text ? text->findFont("MEDFONT2") : nullptr;
-	if (!art || !highlightResource || !normalResource)
-		return missingData("the prompt fonts are missing");
+	if (!art)
+		return missingData("the prompt art is missing");
+	// Not shown, the prompt is not confirmed.
+	const CftFontResource *highlightResource = nullptr;
+	const CftFontResource *normalResource = nullptr;
+	if (!findScreenFonts("The prompt", "MEDFONT1", "MEDFONT2", highlightResource, normalResource))
+		return Common::Error(Common::kNoError);
 	const QuorvaineCftFont highlight(*highlightResource);
 	const QuorvaineCftFont normal(*normalResource);
-	if (!highlight.isValid() || !normal.isValid())
-		return missingData("the prompt fonts are not valid");
 	const IndexedBitmap *textbox = art->getTextboxBitmap(kConfirmTextboxIndex);
 	if (!textbox || !textbox->isValid())
 		return missingData("the prompt text box is missing");
@@ -148,12 +148,13 @@ Common::Error MenuSystem::runPasswordPrompt(const IndexedBitmap &picture, const 
 	const Text *text = _engine.getText();
 	const CftFontResource *titleResource = text ? text->findFont("QUORFONT") : nullptr;
 	const CftFontResource *entryResource = text ? text->findFont("QUORFNT2") : nullptr;
+	// The gate cannot be passed without its prompt: the error says which fonts it lacks.
 	if (!art || !titleResource || !entryResource)
-		return missingData("the password fonts are missing");
+		return missingData("the password prompt's fonts QUORFONT and QUORFNT2 are missing");
 	const QuorvaineCftFont titleFont(*titleResource);
 	const QuorvaineCftFont entryFont(*entryResource);
 	if (!titleFont.isValid() || !entryFont.isValid())
-		return missingData("the password fonts are not valid");
+		return missingData("the password prompt's fonts QUORFONT and QUORFNT2 are damaged");
 
 	// The mask is a glyph the entry font has, so that every typed character shows as one.
 	const char maskChar = entryFont.hasGlyph('*') ? '*' : 'X';

@@ -81,15 +81,12 @@ Common::Error MenuSystem::runSaveSlotMenu(Flow &flow, SaveLoadMode mode, bool &d
 	if (!allowed)
 		return Common::Error(Common::kNoError);
 	const GameScreenOpen open(_engine);
-	const Text *text = _engine.getText();
-	const CftFontResource *highlight = text ? text->findFont("MEDFONT1") : nullptr;
-	const CftFontResource *normal = text ? text->findFont("MEDFONT2") : nullptr;
-	if (!highlight || !normal)
-		return reportScreenUnavailable("The save and load slot menu cannot open: its fonts MEDFONT1 and MEDFONT2 are missing.");
+	const CftFontResource *highlight = nullptr;
+	const CftFontResource *normal = nullptr;
+	if (!findScreenFonts("The save and load slot menu", "MEDFONT1", "MEDFONT2", highlight, normal))
+		return Common::Error(Common::kNoError);
 
 	SaveSlotMenu menu(*meta, *highlight, *normal);
-	if (!menu.highlightFont.isValid() || !menu.normalFont.isValid())
-		return reportScreenUnavailable("The save and load slot menu cannot open: its fonts MEDFONT1 and MEDFONT2 are damaged.");
 	const char *picture = mode == kLoadMode ? kLoadPicture : kSavePicture;
 	const char *palette = mode == kLoadMode ? kLoadPalette : kSavePalette;
 	if (!loadBitmapResource(*resources, picture, menu.backdrop) ||

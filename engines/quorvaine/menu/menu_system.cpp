@@ -124,6 +124,18 @@ Common::Error MenuSystem::reportScreenUnavailable(const Common::String &what) {
 	return Common::Error(Common::kNoError);
 }
 
+bool MenuSystem::findScreenFonts(const char *screen, const char *first, const char *second,
+                                 const CftFontResource *&a, const CftFontResource *&b) const {
+	const Text *text = _engine.getText();
+	a = text ? text->findFont(first) : nullptr;
+	b = text ? text->findFont(second) : nullptr;
+	if (a && b && QuorvaineCftFont(*a).isValid() && QuorvaineCftFont(*b).isValid())
+		return true;
+	reportScreenUnavailable(
+		Common::String::format("%s cannot open: its fonts %s and %s are missing or damaged.", screen, first, second));
+	return false;
+}
+
 void MenuSystem::buildVisibleMenuItems(const Common::Array<Common::String> &source, bool canSave, bool canLoad,
                                        Common::Array<Common::String> &out) {
 	out = source;
@@ -476,6 +488,11 @@ void MenuSystem::clearMainMenuBackdrop() {
 
 Common::Error MenuSystem::runRoomMenu(const IndexedBitmap &backdrop, const unsigned char *palette, float brightness,
                                       Flow &flow, bool allowSave) {
+	// Drawn with none, the menu would hold the game unseen.
+	const CftFontResource *highlight = nullptr;
+	const CftFontResource *normal = nullptr;
+	if (!findScreenFonts("The menu", "QUORFONT", "QUORFNT2", highlight, normal))
+		return Common::Error(Common::kNoError);
 	RoomMenu menu(backdrop, palette, brightness, flow);
 	const GameScreenOpen open(_engine);
 	const bool canSave = allowSave && _engine.canSaveFromGameScreens();

@@ -92,6 +92,11 @@ public:
 	// A screen the player opens that cannot open for want of its files: the host tells the player
 	// why, naming them, and the game goes on as after the screen was closed (no error).
 	static Common::Error reportScreenUnavailable(const Common::String &what);
+	// The two fonts a screen draws with, found by the names the game gives them. A screen whose
+	// fonts are not found or cannot draw (a font file with a damaged name) stays shut: the player
+	// is told which, and the caller goes on as after a cancel.
+	bool findScreenFonts(const char *screen, const char *first, const char *second, const CftFontResource *&a,
+	                     const CftFontResource *&b) const;
 
 	Common::Error runMainMenu(Flow &flow);
 	Common::Error runRoomMenu(const IndexedBitmap &backdrop, const unsigned char *palette, float brightness, Flow &flow,

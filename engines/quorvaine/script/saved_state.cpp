@@ -229,6 +229,14 @@ bool savedRecordsInRange(const Common::Array<T> &table, const char *kind) {
 	return true;
 }
 
+// A load refused for a table counting more records than the rest of the save could hold, or for
+// a save ending inside its records.
+bool refusedAsCut(const Common::Serializer &s) {
+	if (s.isLoading())
+		warning("Quorvaine: the save's records are cut short or count more than the save holds");
+	return false;
+}
+
 } // namespace
 
 RuntimeSaveState RuntimeSaveState::capture(const Script &script) {
@@ -299,7 +307,7 @@ bool syncRuntimeSaveState(Script &script, Common::Serializer &s, int64 bytesAvai
 	section.syncTable(script.runtimeNpcs, kMinNpcBytes);
 	section.syncTable(script.runtimeMonsters, kMinMonsterBytes);
 	if (!section.ok())
-		return false;
+		return refusedAsCut(s);
 	if (s.isLoading() && (!savedRecordsInRange(script.runtimeObjects, "object") ||
 	                      !savedRecordsInRange(script.runtimeAnims, "animation") ||
 	                      !savedRecordsInRange(script.runtimeRegions, "region") ||
@@ -312,7 +320,9 @@ bool syncRuntimeSaveState(Script &script, Common::Serializer &s, int64 bytesAvai
 	section.syncTable(script.runtimeTimers, kMinTimerBytes);
 	if (s.isLoading())
 		script.forgetRuntimeTimerIndex();
-	if (!section.ok() || (s.isLoading() && !savedRecordsInRange(script.runtimeTimers, "timer")))
+	if (!section.ok())
+		return refusedAsCut(s);
+	if (s.isLoading() && !savedRecordsInRange(script.runtimeTimers, "timer"))
 		return false;
 	syncInt(s, script.playerCombatLoadout);
 	syncBool(s, script.playerControlPaused);
@@ -322,7 +332,7 @@ bool syncRuntimeSaveState(Script &script, Common::Serializer &s, int64 bytesAvai
 	syncInt(s, script.bullets38);
 	syncInt(s, script.gas);
 	if (s.err())
-		return false;
+		return refusedAsCut(s);
 	if (s.isLoading()) {
 		RuntimeSaveState st = RuntimeSaveState::capture(script);
 		clampStats(script, st, "save load");

@@ -14,6 +14,7 @@
 
 #include "fixtures/bitmap_writer.h"
 #include "fixtures/fst_writer.h"
+#include "fixtures/menu_game.h"
 #include "fixtures/room_arena.h"
 #include "fixtures/room_flow_game.h"
 #include "fixtures/room_harness.h"
@@ -224,7 +225,10 @@ TEST(QuorvaineFlowRooms, TheHelpAndMenuKeysOpenTheFlowsScreensOverTheRoom) {
 		int code = -1;
 		bool fired = false;
 		uint32 frames = 0;
-		EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+		// The screens' fonts and pictures, so that each screen opens.
+		GameBuilder game = RoomFlowGame::build();
+		addMenuScreens(game);
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
 			const uint32 start = roomFadeEndMillis(host.millis());
 			if (c.action >= 0)
 				host.events().addCustomAction(start + 100, c.action);
@@ -744,7 +748,10 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileTheGamesMenuIsUpClosesIt) {
 		SCOPED_TRACE(c.what);
 		Testing::TestHost host;
 		Common::String history;
-		EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+		// The screens the menu opens, so that each row's screen is up when the game is loaded.
+		GameBuilder game = RoomFlowGame::build();
+		addMenuScreens(game);
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
 			saveInTheCellar(engine, flow);
 			const uint32 start = roomFadeEndMillis(host.millis());
 			host.events().addKey(start + 300, Common::KEYCODE_ESCAPE);

@@ -6,8 +6,10 @@
 #include "common/config-manager.h"
 #include "engines/engine.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
+#include "fixtures/cft_writer.h"
 #include "fixtures/menu_game.h"
 #include "fixtures/room_harness.h"
 #include "quorvaine/flow.h"
@@ -275,20 +277,47 @@ TEST(QuorvaineMenuPrompts, QuitConfirmAsksTheHostToQuitOnYesOnly) {
 	}
 }
 
+// A prompt finds its fonts by the names the font files give them (a missing file stops the start
+// before any prompt). Without them the yes/no prompt stays shut, told and not confirmed; the
+// parental gate cannot be passed, and the start ends with an error naming the fonts.
 TEST(QuorvaineMenuPrompts, MissingFontGivesReadingFailed) {
-	const char *const removed[] = { "CD1/GRAPHIC/FONT/MEDFONT2.CFT" };
-	for (const char *path : removed) {
-		SCOPED_TRACE(path);
+	struct Case {
+		const char *file;
+		const char *font;
+		byte colour;
+		bool gate; // else the yes/no prompt
+	};
+	const Case cases[] = {
+		{ "CD1/GRAPHIC/FONT/MEDFONT2.CFT", "MEDFONT2", kMedFont2Colour, false },
+		{ "CD1/GRAPHIC/FONT/QUORFNT2.CFT", "QUORFNT2", kQuorFnt2Colour, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.font);
 		Testing::TestHost host;
 		GameBuilder game = menuGame();
-		ASSERT_TRUE(game.remove(path));
-		runInsideEngine(host, game, [&](QuorvaineEngine &, Flow &flow) {
+		Common::String damaged = c.font;
+		damaged.setChar('X', 0);
+		game.addFile(c.file, writeCft(makeMenuFont(damaged.c_str(), c.colour)));
+		bool ran = false;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			ran = true;
+			g_gui.clearRecords();
+			if (c.gate) {
+				engine.getScript()->setParentalPassword("SECRET");
+				const Common::Error e = flow.getMenuSystem().validateParentalPassword(flow);
+				EXPECT_EQ(e.getCode(), Common::kReadingFailed);
+				EXPECT_TRUE(e.getDesc().contains(c.font)) << e.getDesc().c_str();
+				return;
+			}
 			bool confirmed = true;
 			const IndexedBitmap backdrop = plainBackdrop(30);
 			EXPECT_EQ(flow.getMenuSystem().runConfirmPrompt(backdrop, nullptr, 1.0f, flow, "X", confirmed).getCode(),
-			          Common::kReadingFailed);
+			          Common::kNoError);
 			EXPECT_FALSE(confirmed);
-		});
+			ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+			EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains(c.font));
+		}));
+		EXPECT_TRUE(ran);
 	}
 }
 

@@ -118,6 +118,15 @@ TEST(QuorvaineMenuScreens, CdPromptNeedsAFreshPressAndRelease) {
 	}
 }
 
+// A room picture of one colour for the screens that open over one.
+IndexedBitmap plainBackdrop() {
+	IndexedBitmap backdrop;
+	backdrop.width = 640;
+	backdrop.height = 480;
+	backdrop.pixels = Common::Array<byte>(640 * 480, 30);
+	return backdrop;
+}
+
 // The help pages and the options screen open over a room or a menu that needs none of their
 // files: without one the screen stays shut and the player is told which file it lacks, and the
 // game goes on (no error, which would end it).
@@ -140,10 +149,7 @@ TEST(QuorvaineMenuScreens, AScreenMissingAPictureIsToldAndTheGameGoesOn) {
 		ASSERT_TRUE(game.remove(c.removed));
 		const int code = runInsideEngine(host, game, [&](QuorvaineEngine &, Flow &flow) {
 			MenuSystem &menus = flow.getMenuSystem();
-			IndexedBitmap backdrop;
-			backdrop.width = 640;
-			backdrop.height = 480;
-			backdrop.pixels = Common::Array<byte>(640 * 480, 30);
+			const IndexedBitmap backdrop = plainBackdrop();
 			g_gui.clearRecords();
 			const Common::Error e = c.help ? menus.runHelpScreen(nullptr, 1.0f, flow)
 			                               : menus.runOptionsMenu(backdrop, nullptr, 1.0f, flow);
@@ -151,6 +157,62 @@ TEST(QuorvaineMenuScreens, AScreenMissingAPictureIsToldAndTheGameGoesOn) {
 			ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
 			const Common::String told(g_gui.getErrorLog()[0]);
 			EXPECT_TRUE(told.contains(strchr(c.removed, '/') + 1)) << told.c_str();
+		});
+		EXPECT_EQ(code, 0);
+	}
+}
+
+// The screens find their fonts by the names the font files give them: a font file whose name is
+// damaged leaves a screen without it, which stays shut, told, and the game goes on (before, the
+// options screen ended the game, and the room menu held it drawing nothing). The prompts'
+// test has the yes/no prompt.
+TEST(QuorvaineMenuScreens, AScreenWhoseFontIsNotFoundIsToldAndTheGameGoesOn) {
+	enum Screen { kRoomMenu, kOptions, kSlotMenu };
+	struct Case {
+		const char *what;
+		const char *file;
+		const char *font; // the name the file gives it, and the one the screen looks for
+		byte colour;
+		Screen screen;
+	};
+	const Case cases[] = {
+		{ "the room menu", "CD1/GRAPHIC/FONT/QUORFNT2.CFT", "QUORFNT2", kQuorFnt2Colour, kRoomMenu },
+		{ "the options screen", "CD1/GRAPHIC/FONT/QUORFONT.CFT", "QUORFONT", kQuorFontColour, kOptions },
+		{ "the slot menu", "CD1/GRAPHIC/FONT/MEDFONT2.CFT", "MEDFONT2", kMedFont2Colour, kSlotMenu },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		GameBuilder game = menuGame();
+		Common::String damaged = c.font;
+		damaged.setChar('X', 0);
+		game.addFile(c.file, writeCft(makeMenuFont(damaged.c_str(), c.colour)));
+		const int code = runInsideEngine(host, game, [&](QuorvaineEngine &, Flow &flow) {
+			MenuSystem &menus = flow.getMenuSystem();
+			const IndexedBitmap backdrop = plainBackdrop();
+			// A screen that opened anyway is left by Escape (or its Return).
+			queueEventsNow(host, "+200 key 27\n+300 key 13\n+400 key 27\n+5000 quit");
+			g_gui.clearRecords();
+			// Nor is the slot menu's work done.
+			bool done = c.screen == kSlotMenu;
+			Common::Error e;
+			switch (c.screen) {
+			case kRoomMenu:
+				e = menus.runRoomMenu(backdrop, nullptr, 1.0f, flow, true);
+				break;
+			case kOptions:
+				e = menus.runOptionsMenu(backdrop, nullptr, 1.0f, flow);
+				break;
+			case kSlotMenu:
+				e = menus.runSaveSlotMenu(flow, MenuSystem::kLoadMode, done);
+				break;
+			}
+			EXPECT_EQ(e.getCode(), Common::kNoError);
+			EXPECT_FALSE(done);
+			ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+			const Common::String told(g_gui.getErrorLog()[0]);
+			EXPECT_TRUE(told.contains(c.font)) << told.c_str();
+			EXPECT_FALSE(Engine::shouldQuit());
 		});
 		EXPECT_EQ(code, 0);
 	}

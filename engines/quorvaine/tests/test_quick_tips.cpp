@@ -67,7 +67,8 @@ TEST(QuorvaineQuickTips, StartupReadsTipsAndMenuItemsWithTheBuiltInFallback) {
 	const char *const builtIn = "NEW GAME|SAVE GAME|LOAD GAME|OPTIONS|HELP|QUIT GAME";
 	const struct {
 		const char *what;
-		int menu; // 0: no MENU.INI, 1: the lines below under [menu], 2: the lines without a header, 3: damaged
+		int menu; // 0: no MENU.INI, 1: the lines below under [menu], 2: the lines without a header, 3: damaged,
+		          // 4: zeros
 		Common::Array<Common::String> lines;
 		bool tipsFile;
 		const char *items;
@@ -78,7 +79,10 @@ TEST(QuorvaineQuickTips, StartupReadsTipsAndMenuItemsWithTheBuiltInFallback) {
 		  "Second|Fifth", nullptr },
 		{ "keys before any header belong to the menu section",
 		  2, { "main_menu_1=Play", "main_menu_6=Leave", "line without delimiter" }, true, "Play|Leave", nullptr },
-		{ "a file without the keys gives no items", 1, { "exit=Leave" }, true, "", nullptr },
+		// Menus with nothing to select would hold the game: such a file counts as a missing one.
+		{ "a file without the keys gives the built-in items", 1, { "exit=Leave" }, true, builtIn,
+		  "Quorvaine: startup menu 'MENU.INI' names no menu item" },
+		{ "so does one of zeros", 4, {}, true, builtIn, "Quorvaine: startup menu 'MENU.INI' names no menu item" },
 		{ "a missing file gives the built-in items", 0, {}, false, builtIn,
 		  "Quorvaine: unable to load quick tips 'ADJHEAD.RCS'" },
 		{ "a damaged file gives the built-in items as a missing one does", 3, {}, true, builtIn,
@@ -92,6 +96,11 @@ TEST(QuorvaineQuickTips, StartupReadsTipsAndMenuItemsWithTheBuiltInFallback) {
 			game.addFile("CD1/MENU.INI", writeMenuIni(c.lines, true, c.menu == 1));
 		else if (c.menu == 3)
 			game.addFile("CD1/MENU.INI", textBytes("[menu\r\nmain_menu_1=Broken\r\n"));
+		else if (c.menu == 4) {
+			Common::Array<byte> zeros;
+			zeros.resize(355);
+			game.addFile("CD1/MENU.INI", zeros);
+		}
 		if (c.tipsFile)
 			ScreensGame::addQuickTips(game, "Look around.\r\nTalk to people.\r\n");
 		Common::String items, tips;

@@ -152,6 +152,7 @@ TEST(QuorvaineRun, SettingsAndMissingFiles) {
 		int expected;
 		bool moviesSeen;
 		const char *detail;            // in the error's description, or in the reported error
+		Bytes damage = Bytes({ 'C', 'F', 'T' }); // what the damaged file holds
 	};
 	const Case cases[] = {
 		{ "skipping the movies opens no movie file", true, -2,
@@ -163,6 +164,11 @@ TEST(QuorvaineRun, SettingsAndMissingFiles) {
 		{ "a missing second logo", false, -2, { GameBuilder::kMovies[1] }, nullptr, Common::kReadingFailed, true, "QZLOGO.FST" },
 		{ "no wait palette", true, -2, { "GRAPHIC\\PAL\\WAIT.PAL" }, nullptr, Common::kReadingFailed, false, "WAIT.PAL" },
 		{ "no dialogue index", true, -2, { "CD1/DIALOGUE.IDX" }, nullptr, Common::kReadingFailed, false, "DIALOGUE.IDX" },
+		// Files that read but hold nothing the game can use.
+		{ "a dialogue index of zeros", true, -2, {}, "CD1/DIALOGUE.IDX", Common::kReadingFailed, false,
+		  "DIALOGUE.IDX holds no dialogue line", Bytes({ 0, 0, 0, 0, 0, 0 }) },
+		{ "a response file of line breaks only", true, -2, {}, "CD1/DIALOG.RSP", Common::kReadingFailed, false,
+		  "DIALOG.RSP holds no response line", Bytes({ '\r', '\r', '\r' }) },
 		{ "no last start-up font", true, -2, { "CD1/GRAPHIC/FONT/MEDFONT2.CFT" }, nullptr, Common::kReadingFailed, false,
 		  "unable to load font 'GRAPHIC/FONT/MEDFONT2.CFT'" },
 		{ "a damaged start-up font", true, -2, {}, "CD1/GRAPHIC/FONT/MEDFONT2.CFT", Common::kReadingFailed, false, "MEDFONT2.CFT" },
@@ -190,7 +196,7 @@ TEST(QuorvaineRun, SettingsAndMissingFiles) {
 			ASSERT_TRUE(dropFile(game, name)) << name;
 		if (c.damaged) {
 			dropFile(game, c.damaged);
-			game.addFile(c.damaged, Bytes({ 'C', 'F', 'T' }));
+			game.addFile(c.damaged, c.damage);
 		}
 		g_gui.clearRecords();
 		FlowProbe probe;

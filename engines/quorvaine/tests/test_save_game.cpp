@@ -284,27 +284,34 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 		ASSERT_TRUE(flow.buildDialogueSaveStateBlob(blob, 1));
 		const uint32 blobLengthAt = good.size() - blob.size() - 4;
 
+		// Each refusal is told with its reason (the host shows it with the slot's file).
 		struct Case {
 			const char *what;
 			std::function<void(Bytes &)> damage;
+			const char *reason;
 		};
 		const Case cases[] = {
-			{ "bad magic", [](Bytes &b) { b[0] = 'X'; } },
-			{ "version 2", [](Bytes &b) { Testing::writeLE32(b, 4, 2); } },
-			{ "version 0", [](Bytes &b) { Testing::writeLE32(b, 4, 0); } },
-			{ "valid 0", [&](Bytes &b) { b[validAt] = 0; } },
-			{ "blob length 0", [&](Bytes &b) { Testing::writeLE32(b, blobLengthAt, 0); b.resize(blobLengthAt + 4); } },
-			{ "blob longer than the stream", [&](Bytes &b) { Testing::writeLE32(b, blobLengthAt, blob.size() + 1); } },
-			{ "absurd flag count", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, 0xFFFFFFF0u); } },
-			{ "flag count past the end", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, good.size() / 2); } },
-			{ "cut inside the run-time state", [&](Bytes &b) { b.resize(flagCountAt + 10); } },
-			{ "unknown room", [&](Bytes &b) { b[13 + 11] = 'Z'; } },
+			{ "bad magic", [](Bytes &b) { b[0] = 'X'; }, "holds no game of this one" },
+			{ "version 2", [](Bytes &b) { Testing::writeLE32(b, 4, 2); }, "unsupported save version 2" },
+			{ "version 0", [](Bytes &b) { Testing::writeLE32(b, 4, 0); }, "unsupported save version 0" },
+			{ "valid 0", [&](Bytes &b) { b[validAt] = 0; }, "names no room" },
+			{ "blob length 0", [&](Bytes &b) { Testing::writeLE32(b, blobLengthAt, 0); b.resize(blobLengthAt + 4); },
+			  "conversation state of 0 bytes" },
+			{ "blob longer than the stream", [&](Bytes &b) { Testing::writeLE32(b, blobLengthAt, blob.size() + 1); },
+			  "conversation state of" },
+			{ "absurd flag count", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, 0xFFFFFFF0u); },
+			  "count more than the save holds" },
+			{ "flag count past the end", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, good.size() / 2); },
+			  "count more than the save holds" },
+			{ "cut inside the run-time state", [&](Bytes &b) { b.resize(flagCountAt + 10); }, "cut short" },
+			{ "unknown room", [&](Bytes &b) { b[13 + 11] = 'Z'; }, "unable to resolve loaded room target" },
 			{ "dialogue state overwritten with 0xFF",
-			  [&](Bytes &b) { memset(&b[blobLengthAt + 4], 0xFF, blob.size()); } },
+			  [&](Bytes &b) { memset(&b[blobLengthAt + 4], 0xFF, blob.size()); },
+			  "conversation state cannot be read" },
 			{ "dialogue state cut short", [&](Bytes &b) {
 				 Testing::writeLE32(b, blobLengthAt, blob.size() / 2);
 				 b.resize(blobLengthAt + 4 + blob.size() / 2);
-			 } },
+			 }, "conversation state cannot be read" },
 		};
 		// Change the running game after the good save, so a load that leaked would show.
 		script.playerHitPoints = 11;
@@ -315,7 +322,10 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 		for (const Case &c : cases) {
 			Bytes bad = good;
 			c.damage(bad);
-			EXPECT_EQ(loadPayload(engine, bad), Common::kReadingFailed) << c.what;
+			Common::MemoryReadStream in(bad.data(), bad.size());
+			const Common::Error refusal = engine.loadGameStream(&in);
+			EXPECT_EQ(refusal.getCode(), Common::kReadingFailed) << c.what;
+			EXPECT_TRUE(refusal.getExtra().contains(c.reason)) << c.what << ": " << refusal.getExtra().c_str();
 			EXPECT_EQ(payloadOf(engine), running) << c.what;
 			EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.what;
 			EXPECT_FALSE(engine.hasPendingLoadedDialogueStateBlob()) << c.what;

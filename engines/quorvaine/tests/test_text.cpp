@@ -102,12 +102,13 @@ TEST_F(TextTables, DialogueIndexScramblingAndFailures) {
 	}
 
 	ResourceManager resources;
-	// Only dropped pairs: no entry, no message of its own.
+	// Only dropped pairs: no entry, told naming the file (the game cannot start without one).
 	writeIndex({ { "0", "nothing" } });
 	WarningLog log;
 	Text unusable;
 	EXPECT_FALSE(unusable.loadDialogueIndex(resources));
-	EXPECT_TRUE(log.messages.empty());
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ(Common::String("Quorvaine: DIALOGUE.IDX holds no dialogue line"), log.messages[0]);
 
 	// Ids out of order can hide a present entry from the search by halving.
 	writeIndex({ { "9", "nine" }, { "2", "two" }, { "5", "five" } });
