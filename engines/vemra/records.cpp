@@ -193,13 +193,12 @@ bool VemraEngine::readData2(const Common::Array<byte> &data) {
 	if (!hasSettingsLayout(engineVersion))
 		return true;
 	// Only the run file names the state file; its extension stays a name of the game's own,
-	// inside the save folder and apart from the save slots.
+	// inside the save folder. It may be the save slots' "sav": slot 0's file is then the state
+	// file, which the save slots leave alone (isStateFile).
 	const Common::String ext = RecordReader(data.data(), data.size()).text(0, 4);
 	for (uint32 i = 0; i < ext.size(); i++)
 		if (!Common::isAlnum((byte)ext[i]))
 			return false;
-	if (ext == "sav")
-		return false;
 	readSettings(data.data(), data.size(), engineVersion);
 	saveExt = ext;
 	return true;

@@ -115,6 +115,10 @@ Common::String VemraEngine::stateFileName() const {
 	return makeSaveName(getRunFile(), 0, saveExt);
 }
 
+bool VemraEngine::isStateFile(const Common::String &name) const {
+	return name == stateFileName();
+}
+
 bool VemraEngine::readWholeSave(const Common::String &name, Common::Array<byte> &out) {
 	// The size is learnt before anything is read: a file too large is refused unread.
 	int64 size = 0;
@@ -316,6 +320,9 @@ bool VemraEngine::loadObjectData(SaveReader &r, Object &o) {
 }
 
 bool VemraEngine::writeSaveFile(uint32 slot) {
+	const Common::String name = makeSaveName(getRunFile(), slot, "sav");
+	if (isStateFile(name))
+		return tellPlayer("The game could not be saved in " + name + ": it is the game's state file");
 	Common::Array<byte> out;
 	if (!makeSaveImage(out)) {
 		warning("No game screen is shown: nothing to save");
@@ -323,7 +330,6 @@ bool VemraEngine::writeSaveFile(uint32 slot) {
 	}
 	vm.spendBudget(kSaveFileWork + out.size() / kSaveBytesPerInstruction);
 	// The host writes the file beside the old one and replaces it only when it is whole.
-	const Common::String name = makeSaveName(getRunFile(), slot, "sav");
 	// A save that is not written is told as a refused load is: the game's own screen may go on
 	// as if it had saved.
 	if (!writeWholeSave(name, out))
@@ -375,6 +381,8 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	vm.spendBudget(kSaveFileWork);
 	if (!saveFiles()->exists(name))
 		return false;
+	if (isStateFile(name))
+		return refuseSave(name, "is the game's state file");
 	Common::Array<byte> data;
 	const bool read = readWholeSave(name, data);
 	vm.spendBudget(data.size() / kSaveBytesPerInstruction);
@@ -557,6 +565,8 @@ bool VemraEngine::deleteSaveFile(uint32 slot) {
 	vm.spendBudget(kSaveFileWork);
 	if (!saveFiles()->exists(name))
 		return true;
+	if (isStateFile(name))
+		return tellPlayer("The saved game " + name + " is the game's state file: it was not deleted");
 	return saveFiles()->removeSavefile(name);
 }
 

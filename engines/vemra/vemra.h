@@ -264,6 +264,10 @@ public:
 	// The state file and the save files.
 	static Common::String makeSaveName(const Common::String &runFile, uint32 number, const Common::String &ext);
 	Common::String stateFileName() const;
+	// Whether a save slot's file is the state file: a run file may name the state file "sav",
+	// as the slots are, and slot 0's file is then the state file, which no slot writes, reads
+	// or deletes.
+	bool isStateFile(const Common::String &name) const;
 	void writeVMData(Common::Array<byte> &out, const Common::Array<XorArg> &list);
 	// data holds the bytes of every range of the list, in order.
 	void readVMData(const byte *data, const Common::Array<XorArg> &list);

@@ -278,12 +278,12 @@ TEST(VemraRecords, InitialGameStateByEngineVersion) {
 	EXPECT_STREQ("A", e.saveExt.c_str());
 	EXPECT_EQ(0u, e.moduleToLoad);
 
-	// The state file's extension is a name of the game's own: not the save slots' "sav", no
-	// path, no dot. Such a record is refused and changes nothing.
+	// The state file's extension is a name of the game's own, the save slots' "sav" among them:
+	// no path, no dot. Such a record is refused and changes nothing.
 	const struct {
 		const char *ext;
 		bool taken;
-	} exts[] = { { "SAV", true },  { "dat1", true }, { "", true },   { "sav", false },
+	} exts[] = { { "SAV", true },  { "dat1", true }, { "", true },   { "sav", true },
 	             { "/../", false }, { "a.b", false }, { "..", false } };
 	for (const auto &x : exts) {
 		SCOPED_TRACE(x.ext);

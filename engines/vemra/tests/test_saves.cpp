@@ -822,4 +822,52 @@ TEST(VemraSaves, AnExtensionInASaveOrStateFileNeverRenamesTheStateFile) {
 	}
 }
 
+// A run file may name its state file "sav", the save slots' own extension: slot 0's file is
+// then the state file. The game starts with it and keeps it from run to run; slot 0 neither
+// writes, loads nor deletes it, each refusal told naming the file; the other slots save and load.
+TEST(VemraSaves, AStateFileNamedAsTheSlotsIsNoSaveSlot) {
+	Bytes file = MoverGame::runFile();
+	const byte own[] = { 'S', 'A', 'V', 0, 3 };
+	bool renamed = false;
+	for (uint32 i = 0; !renamed && i + sizeof(own) <= file.size(); i++) {
+		if (!memcmp(file.data() + i, own, sizeof(own))) {
+			memcpy(file.data() + i, "sav", 3);
+			renamed = true;
+		}
+	}
+	ASSERT_TRUE(renamed);
+	Testing::TestHost host;
+	{
+		GameRun r(host, file);
+		ASSERT_TRUE(r.engine.gameLoaded);
+		EXPECT_STREQ("sav", r.engine.saveExt.c_str());
+		const Bytes state = readSave("VEMRA0.sav");
+		ASSERT_GE(state.size(), 76u);
+		EXPECT_EQ(0, memcmp(state.data(), "sav", 4));
+		GUI::GuiManager::instance().clearRecords();
+		Common::setQuietWarnings(true);
+		EXPECT_FALSE(r.engine.writeSaveFile(0));
+		EXPECT_FALSE(r.engine.loadSaveFile(0));
+		EXPECT_FALSE(r.engine.deleteSaveFile(0));
+		Common::setQuietWarnings(false);
+		EXPECT_TRUE(sameBytes(state, readSave("VEMRA0.sav")));
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		ASSERT_EQ(3u, told.size());
+		for (const Common::U32String &m : told)
+			EXPECT_TRUE(m.encode().contains("VEMRA0.sav")) << m.encode().c_str();
+		EXPECT_EQ(0u, r.engine.currentModule);
+		EXPECT_EQ(0, r.engine.currentScreen);
+		EXPECT_TRUE(r.engine.writeSaveFile(1));
+		EXPECT_TRUE(r.engine.loadSaveFile(1));
+		EXPECT_TRUE(r.engine.deleteSaveFile(1));
+		EXPECT_TRUE(readSave("VEMRA1.sav").empty());
+	}
+	// The next run takes the state file it left.
+	Testing::WarningLog log;
+	GameRun next(host, file);
+	EXPECT_TRUE(next.engine.gameLoaded);
+	EXPECT_TRUE(log.messages.empty());
+	EXPECT_FALSE(next.engine.freshStart);
+}
+
 } // End of anonymous namespace
