@@ -295,9 +295,7 @@ TEST(QuorvaineMenuPrompts, MissingFontGivesReadingFailed) {
 		SCOPED_TRACE(c.font);
 		Testing::TestHost host;
 		GameBuilder game = menuGame();
-		Common::String damaged = c.font;
-		damaged.setChar('X', 0);
-		game.addFile(c.file, writeCft(makeMenuFont(damaged.c_str(), c.colour)));
+		addFontWithDamagedName(game, c.file, c.font, c.colour);
 		bool ran = false;
 		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
 			ran = true;

@@ -184,9 +184,7 @@ TEST(QuorvaineMenuScreens, AScreenWhoseFontIsNotFoundIsToldAndTheGameGoesOn) {
 		SCOPED_TRACE(c.what);
 		Testing::TestHost host;
 		GameBuilder game = menuGame();
-		Common::String damaged = c.font;
-		damaged.setChar('X', 0);
-		game.addFile(c.file, writeCft(makeMenuFont(damaged.c_str(), c.colour)));
+		addFontWithDamagedName(game, c.file, c.font, c.colour);
 		const int code = runInsideEngine(host, game, [&](QuorvaineEngine &, Flow &flow) {
 			MenuSystem &menus = flow.getMenuSystem();
 			const IndexedBitmap backdrop = plainBackdrop();
