@@ -222,8 +222,14 @@ bool VemraEngine::init(const Common::String &runFileName) {
 	loadingSave = false;
 	gameLoaded = false;
 	loadFailure.clear();
-	if (!gameFile.open(Common::Path(runFileName, '/')))
+	if (!gameFile.Common::File::open(Common::Path(runFileName, '/')))
 		return failLoad(Common::kNoGameDataFoundError, "Cannot open the run file " + runFileName);
+	// A file that opens but whose trailer or directory does not read is there and damaged: the
+	// player is told so, not that the game's data is missing.
+	if (!gameFile.readDirectory()) {
+		gameFile.close();
+		return failLoad(Common::kReadingFailed, "The run file " + runFileName + " is damaged: its directory at the end cannot be read");
+	}
 	if (!loadInitModule())
 		return false;
 	gameLoaded = true;

@@ -220,6 +220,9 @@ TEST(VemraEngine, RunEndsWithAnErrorThatSaysWhatFailedWhenTheGameCannotStart) {
 		return g.bytes();
 	};
 	enum Setup { kNoFile, kFile, kFileAndNoSaveFolder };
+	const Bytes whole = runFileWithModule();
+	Bytes zeros;
+	zeros.resize(4096, 0);
 	const struct {
 		const char *name;
 		Setup setup;
@@ -228,6 +231,10 @@ TEST(VemraEngine, RunEndsWithAnErrorThatSaysWhatFailedWhenTheGameCannotStart) {
 		const char *message;
 	} cases[] = {
 		{ "missing run file", kNoFile, Bytes(), Common::kNoGameDataFoundError, "Cannot open the run file vemra.exe" },
+		// A run file that is there but damaged is not told as missing.
+		{ "a run file of zeros", kFile, zeros, Common::kReadingFailed, "The run file vemra.exe is damaged" },
+		{ "a run file cut inside its trailer", kFile, Bytes(whole.data(), whole.size() - 4), Common::kReadingFailed,
+		  "The run file vemra.exe is damaged" },
 		{ "no module 0", kFile, RunFileWriter().entry(1, bytesOf({ 0 })).bytes(), Common::kNoGameDataFoundError,
 		  "The run file vemra.exe holds no module 0" },
 		{ "an unwritable save folder", kFileAndNoSaveFolder, runFileWithModule(), Common::kWritingFailed,
