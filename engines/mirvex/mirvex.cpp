@@ -292,6 +292,8 @@ bool MirvexEngine::loadColor256() {
 }
 
 Common::Error MirvexEngine::run() {
+	// The player's volumes and mute hold from the start, not only once the options are changed.
+	syncSoundSettings();
 	initTrig();
 	openMacResources();
 	createRenderer();

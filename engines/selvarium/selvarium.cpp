@@ -148,6 +148,8 @@ Common::Error SelvariumEngine::startUp() {
 	if (_pixelFormat.isCLUT8())
 		return Common::Error((Common::ErrorCode)3);
 
+	// The player's volumes and mute hold from the start, not only once the options are changed.
+	syncSoundSettings();
 	_arn.reset(ARN::create());
 	setCursorDefault(0, Common::String("Cursor1.pcx"));
 	setCursorDefault(1, Common::String("Cursor2.pcx"));

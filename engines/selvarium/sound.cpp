@@ -124,7 +124,12 @@ void SelvariumEngine::setGlobalPan(int32 pan) {
 }
 
 void SelvariumEngine::syncSoundSettings() {
-	const int music = ConfMan.getInt("music_volume"), sfx = ConfMan.getInt("sfx_volume");
+	// A volume the player never set plays at the mixer's full volume, as the host's own settings
+	// leave it: opening the options and closing them unchanged changes nothing.
+	const auto setting = [](const char *key) {
+		return ConfMan.hasKey(key) ? ConfMan.getInt(key) : (int)Audio::Mixer::kMaxMixerVolume;
+	};
+	const int music = setting("music_volume"), sfx = setting("sfx_volume");
 	debug("syncSoundSettings, music: %d, sfx: %d", music, sfx);
 	const bool mute = ConfMan.hasKey("mute") && ConfMan.getBool("mute");
 	if (!_mixer)

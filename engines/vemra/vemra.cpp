@@ -233,6 +233,8 @@ bool VemraEngine::init(const Common::String &runFileName) {
 	if (!loadInitModule())
 		return false;
 	gameLoaded = true;
+	// The host's mute holds from the start, as the volumes read below do.
+	Engine::syncSoundSettings();
 	readVolumeSettings();
 	sfxOnLevel = musicOnLevel = 255;
 	sfxTarget = sfxOnLevel;

@@ -684,6 +684,28 @@ TEST_F(RunFixture, NewGameStartsAfterTheIntroAndQuitEndsRunWithCodeZero) {
 	EXPECT_EQ(rig.host().framesAtQuitRequest(), 0u) << "the quit event ended run, not the harness";
 }
 
+// The player's sound settings hold from the start; none set leaves the mixer as it is.
+TEST(MirvexRun, TheSoundSettingsHoldFromTheStart) {
+	const struct {
+		int sfx; // -1: no key
+		bool mute;
+	} cases[] = { { -1, false }, { 40, false }, { 40, true }, { -1, true } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.sfx << (c.mute ? " muted" : ""));
+		MirvexRig rig;
+		rig.events().action(kActionEscape);
+		if (c.sfx >= 0)
+			ConfMan.setInt("sfx_volume", c.sfx);
+		ConfMan.setBool("mute", c.mute);
+		rig.host().events().addQuit(1000);
+		EXPECT_EQ(Common::kNoError, rig.run(1000).getCode());
+		Audio::Mixer *mixer = rig.host().mixer();
+		EXPECT_EQ(c.sfx >= 0 ? c.sfx : (int)Audio::Mixer::kMaxMixerVolume, mixer->getVolumeForSoundType(Audio::Mixer::kSFXSoundType));
+		EXPECT_EQ(c.mute, mixer->isSoundTypeMuted(Audio::Mixer::kSFXSoundType));
+		Engine::resetQuitState();
+	}
+}
+
 TEST_F(RunFixture, MazeFrames) {
 	const struct {
 		int32 power;

@@ -96,6 +96,46 @@ TEST(SelvariumRun, MainLoopRunsAtSixtyFramesAndQuits) {
 	EXPECT_EQ(Graphics::PixelFormat::createFormatRGB565(), engine->pixelFormat());
 }
 
+// The player's sound settings hold from the first frame, and a volume never set stays the
+// mixer's full volume when the host's options are closed unchanged.
+TEST(SelvariumRun, TheSoundSettingsHoldFromTheStart) {
+	const struct {
+		const char *name;
+		int music, sfx; // -1: no key
+		bool mute;
+		int musicVolume, sfxVolume;
+	} cases[] = {
+		{ "nothing set", -1, -1, false, 256, 256 },
+		{ "volumes set", 100, 30, false, 100, 30 },
+		{ "muted", 100, 30, true, 0, 0 },
+		{ "muted, no volumes", -1, -1, true, 0, 0 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst", kClickScript);
+		game.flatPicture("room1.vr", 127, 0, 0);
+		game.regions("room1.tst", 1, clickRegions());
+		if (c.music >= 0)
+			ConfMan.setInt("music_volume", c.music);
+		if (c.sfx >= 0)
+			ConfMan.setInt("sfx_volume", c.sfx);
+		if (c.mute)
+			ConfMan.setBool("mute", true);
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 2).getCode());
+		for (int closed = 0; closed < 2; closed++) {
+			// Then as the host's options leave it, closed without a change.
+			if (closed)
+				engine->syncSoundSettings();
+			EXPECT_EQ(c.musicVolume, host.mixer()->getVolumeForSoundType(Audio::Mixer::kMusicSoundType)) << closed;
+			EXPECT_EQ(c.sfxVolume, host.mixer()->getVolumeForSoundType(Audio::Mixer::kSFXSoundType)) << closed;
+		}
+	}
+}
+
 // Clicks go to the first region hit in index order that is not a hover region; the region's
 // last test of its number runs. Clicks while the window has no focus are dropped.
 TEST(SelvariumRun, ClicksReachOneRegion) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "audio/mixer.h"
+#include "common/config-manager.h"
 #include "common/ptr.h"
 #include "common/system.h"
 #include "engines/plugin.h"
@@ -205,6 +207,24 @@ TEST(VemraEngine, RunPacesStepsAndWritesTheStateOnTheWayOut) {
 	EXPECT_TRUE(e.soundEnabled && e.musicEnabled && e.inputEnabled && e.moviesEnabled && e.freshStart);
 	EXPECT_EQ(255, e.sfxTarget);
 	EXPECT_TRUE(e.gameFile.isOpen());
+}
+
+// The player's mute holds from the start, as the volumes do.
+TEST(VemraEngine, TheSoundSettingsHoldFromTheStart) {
+	for (const bool mute : { false, true }) {
+		SCOPED_TRACE(mute ? "muted" : "not muted");
+		Testing::TestHost host;
+		const Bytes file = runFileWithModule();
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		ConfMan.setBool("mute", mute);
+		ConfMan.setInt("sfx_volume", 128);
+		StepEngine e(&host.system(), vemraGameDescription());
+		e.objectResults.resize(1, 0); // the first step ends the game
+		EXPECT_EQ(Common::kNoError, e.run().getCode());
+		EXPECT_EQ(128, e.sfxVolumeSetting);
+		for (const Audio::Mixer::SoundType type : { Audio::Mixer::kSFXSoundType, Audio::Mixer::kMusicSoundType })
+			EXPECT_EQ(mute, host.mixer()->isSoundTypeMuted(type)) << (int)type;
+	}
 }
 
 TEST(VemraEngine, RunEndsWithAnErrorThatSaysWhatFailedWhenTheGameCannotStart) {
