@@ -373,8 +373,12 @@ int MoviePlayer::processImageChunk() {
 	return pace(keyframe);
 }
 
+uint32 MoviePlayer::movieClock() const {
+	return engine->getTotalPlayTime();
+}
+
 int MoviePlayer::pace(bool keyframe) {
-	uint32 now = g_system->getMillis();
+	uint32 now = movieClock();
 	if (keyframe) {
 		engine->updateScreen(engine->transitionMode != 0, Common::Rect(origin.x, origin.y, origin.x + size.x, origin.y + size.y));
 		startTime = now;
@@ -446,14 +450,14 @@ uint8 MoviePlayer::processMessages(bool keepInput, uint32 &now) {
 	Common::Event event;
 	while (events->pollEvent(event)) {
 		if (event.type == Common::EVENT_QUIT) {
-			now = g_system->getMillis();
+			now = movieClock();
 			return kActionRight;
 		}
 		systemProc->processMessage(event);
 	}
 	const uint8 action = systemProc->actionCode;
 	systemProc->actionCode = kNoInput;
-	now = g_system->getMillis();
+	now = movieClock();
 	return action;
 }
 

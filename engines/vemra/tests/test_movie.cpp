@@ -215,6 +215,39 @@ TEST(VemraMovie, PalettesAndPacing) {
 	EXPECT_EQ(3, c.host.palette()[20 * 3]);
 }
 
+// The time the host's menu is open (the engine paused) is not movie time: the frames after it
+// keep their pace instead of racing to catch up, and the movie ends that much later.
+TEST(VemraMovie, TimeWhileTheEngineIsPausedIsNotMovieTime) {
+	MovieWriter w;
+	w.section(0, 100).image(1, Bytes(), 1);
+	for (int i = 0; i < 10; i++)
+		w.image(0, Bytes());
+	const Bytes movie = w.end().bytes();
+	Cinema c;
+	struct Menu {
+		Cinema *cinema;
+		uint32 frames;
+		uint32 closedAt;
+	} menu = { &c, 0, 0 };
+	c.host.system().setFrameHook([](Backends::HeadlessSystem &, void *refCon) {
+		Menu &m = *static_cast<Menu *>(refCon);
+		if (++m.frames != 3)
+			return;
+		// Open for five seconds, as the host's menu pauses the engine.
+		PauseToken pause = m.cinema->engine.pauseEngine();
+		m.cinema->host.advanceTime(5000);
+		m.closedAt = m.cinema->host.millis();
+	}, &menu);
+	const uint32 before = c.host.millis();
+	ASSERT_TRUE(c.play(movie));
+	c.host.system().setFrameHook(nullptr, nullptr);
+	ASSERT_NE(0u, menu.closedAt);
+	// Ten frames of 100 ms after the keyframe, the five seconds of the menu aside.
+	EXPECT_GE(c.host.millis() - before, 5000u + 900u);
+	// The frames left when the menu closed take their time.
+	EXPECT_GE(c.host.millis() - menu.closedAt, 600u);
+}
+
 TEST(VemraMovie, ClicksSkipAndStop) {
 	// A long first section (1000 loops of 100 ms); a left click skips to the second section,
 	// whose keyframe fills the screen with 9.
