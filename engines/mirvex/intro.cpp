@@ -88,7 +88,7 @@ int MirvexEngine::scrollInfo(const Graphics::Font *font) {
 		_renderer->copyToScreen();
 	} else {
 		// In from below.
-		IntroAnimation anim(_system, _renderer.get(), 16);
+		IntroAnimation anim(_system, _renderer.get(), 16, this);
 		bool going = true;
 		for (int32 offset = h; going && offset > 0;) {
 			offset -= speed;
@@ -105,7 +105,7 @@ int MirvexEngine::scrollInfo(const Graphics::Font *font) {
 	if (!result)
 		result = waitForInput() ? 1 : 0;
 	if (!result) {
-		IntroAnimation anim(_system, _renderer.get(), 16);
+		IntroAnimation anim(_system, _renderer.get(), 16, this);
 		// Out upward.
 		bool going = true;
 		for (int32 offset = 0; going && offset > -h;) {

@@ -3,6 +3,7 @@
 #include <assert.h>
 
 #include "common/system.h"
+#include "engines/engine.h"
 
 #include "mirvex/renderer.h"
 
@@ -24,9 +25,13 @@ uint32 IntroTiming::timeToNextStep(uint32 now) const {
 	return (int32)wait > 0 ? wait : 0;
 }
 
-IntroAnimation::IntroAnimation(OSystem *system, Renderer *renderer, uint32 stepDuration)
-	: _system(system), _renderer(renderer), _timing(system->getMillis(), stepDuration), _limiter(system, 60, false),
+IntroAnimation::IntroAnimation(OSystem *system, Renderer *renderer, uint32 stepDuration, const Engine *engine)
+	: _system(system), _engine(engine), _renderer(renderer), _timing(now(), stepDuration), _limiter(system, 60, false),
 	  _pendingSteps(0), _dirty(false) {
+}
+
+uint32 IntroAnimation::now() const {
+	return _engine ? _engine->getTotalPlayTime() : _system->getMillis();
 }
 
 void IntroAnimation::nextStep() {
@@ -34,7 +39,7 @@ void IntroAnimation::nextStep() {
 		present();
 		waitForNextStep();
 		_limiter.startFrame();
-		_pendingSteps = (int32)_timing.stepsDue(_system->getMillis());
+		_pendingSteps = (int32)_timing.stepsDue(now());
 	}
 	_pendingSteps--;
 	_timing.advance();
@@ -52,7 +57,7 @@ void IntroAnimation::present() {
 
 void IntroAnimation::waitForNextStep() {
 	for (;;) {
-		const uint32 t = _timing.timeToNextStep(_system->getMillis());
+		const uint32 t = _timing.timeToNextStep(now());
 		if (t == 0)
 			return;
 		_system->delayMillis(t);

@@ -17,6 +17,7 @@
 #include "common/types.h"
 #include "graphics/framelimiter.h"
 
+class Engine;
 class OSystem;
 
 namespace Mirvex {
@@ -39,8 +40,10 @@ struct IntroTiming {
 
 class IntroAnimation {
 public:
-	// The first step is due at once: the schedule starts with the clock read here.
-	IntroAnimation(OSystem *system, Renderer *renderer, uint32 stepDuration);
+	// The first step is due at once: the schedule starts with the clock read here. With an
+	// engine, the clock is its play time, which stands still while the engine is paused (the
+	// host's menu open): the steps after a pause keep their pace instead of catching up.
+	IntroAnimation(OSystem *system, Renderer *renderer, uint32 stepDuration, const Engine *engine = nullptr);
 
 	// Called once before drawing each logical step.
 	void nextStep();
@@ -55,7 +58,10 @@ public:
 	int32 pendingSteps() const { return _pendingSteps; }
 
 private:
+	uint32 now() const;
+
 	OSystem *_system;
+	const Engine *_engine;
 	Renderer *_renderer;
 	IntroTiming _timing;
 	Graphics::FrameLimiter _limiter;

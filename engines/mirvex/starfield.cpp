@@ -64,7 +64,7 @@ int MirvexEngine::makeStars(const Common::Rect &rect, int clickMode) {
 
 	// The flight: each streak is drawn again to erase it, then one step nearer.
 	{
-		IntroAnimation anim(_system, _renderer.get(), 16);
+		IntroAnimation anim(_system, _renderer.get(), 16, this);
 		for (int step = 0; clickMode || step < 120; step++) {
 			if (!clickMode && checkSkipRequested()) {
 				_renderer->setXorMode(false);
@@ -90,7 +90,7 @@ int MirvexEngine::makeStars(const Common::Rect &rect, int clickMode) {
 	}
 
 	// The warp: nothing is erased, the streaks grow into trails from the centre.
-	IntroAnimation anim(_system, _renderer.get(), 8);
+	IntroAnimation anim(_system, _renderer.get(), 8, this);
 	for (int step = 0; step < 114; step++) {
 		if (checkSkipRequested()) {
 			_renderer->setXorMode(false);
@@ -119,7 +119,7 @@ int MirvexEngine::makeBlackHole() {
 	buildDepthTable(depth, kDepths, 16384);
 	const byte kColour = 128;
 	int rotation = 0;
-	IntroAnimation anim(_system, _renderer.get(), 16);
+	IntroAnimation anim(_system, _renderer.get(), 16, this);
 	for (int p = 0; p <= 16; p += 4) {
 		uint16 r = 0, g = 0, b = 0;
 		for (int d = 1000; d > 32; d -= 16) {
@@ -183,7 +183,7 @@ int MirvexEngine::makePlanet() {
 	_renderer->copyToScreen();
 
 	{
-		IntroAnimation anim(_system, _renderer.get(), 33);
+		IntroAnimation anim(_system, _renderer.get(), 33, this);
 		for (int step = 0; step < 25; step++) {
 			if (checkSkipRequested()) {
 				_renderer->setXorMode(false);
@@ -196,7 +196,7 @@ int MirvexEngine::makePlanet() {
 		anim.finish();
 	}
 
-	IntroAnimation anim(_system, _renderer.get(), 16);
+	IntroAnimation anim(_system, _renderer.get(), 16, this);
 	int erased = 0;
 	for (int d = 800; d >= 48; d -= 16) {
 		if (checkSkipRequested()) {

@@ -90,7 +90,7 @@ int MirvexEngine::timeSquare(const Common::String &text, const Graphics::Font *f
 	r.copyToScreen();
 
 	{
-		IntroAnimation anim(_system, &r, stepDuration);
+		IntroAnimation anim(_system, &r, stepDuration, this);
 		for (int32 x = startX; x0 < x;) {
 			if (checkSkipRequested())
 				return 1;
@@ -126,7 +126,7 @@ int MirvexEngine::timeSquare(const Common::String &text, const Graphics::Font *f
 	if (mac)
 		_sound->play(32, true);
 
-	IntroAnimation anim(_system, &r, stepDuration);
+	IntroAnimation anim(_system, &r, stepDuration, this);
 	for (int32 x = x0; endX < x; x -= speed) {
 		if (checkSkipRequested())
 			return 1;

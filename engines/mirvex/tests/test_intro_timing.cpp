@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/engine.h"
 #include "testing/testing.h"
 
 #include "fixtures/mirvex_fixtures.h"
@@ -70,6 +71,31 @@ TEST_F(MirvexIntroClock, FirstStepAtOnceLateFramesDrawSeveralSteps) {
 	// frame to 573, past the step time, so there is no further sleep.
 	expectStep(a, true, 17, "on time again");
 	EXPECT_EQ(0, a.pendingSteps());
+}
+
+// The host's menu pauses the engine: the time it is open is no animation time, so the steps
+// after it are not drawn at once to catch up.
+TEST_F(MirvexIntroClock, TimeWhileTheEngineIsPausedIsNotAnimationTime) {
+	struct PlainEngine : Engine {
+		explicit PlainEngine(OSystem *system) : Engine(system) {}
+		Common::Error run() override { return Common::kNoError; }
+	} engine(&_host.system());
+	IntroAnimation a(&_host.system(), &_renderer, 16, &engine);
+	a.nextStep();
+	a.nextStep();
+	{
+		PauseToken pause = engine.pauseEngine();
+		_host.advanceTime(5000);
+	}
+	const uint32 resumed = _host.millis();
+	const int copies = _renderer.screenCopies;
+	for (int i = 0; i < 3; i++) {
+		a.nextStep();
+		EXPECT_EQ(0, a.pendingSteps()) << "no steps left to draw unseen for the menu's time, step " << i;
+	}
+	EXPECT_EQ(copies + 3, _renderer.screenCopies);
+	// Three steps of 16 ms from the one that was due when the menu opened.
+	EXPECT_GE(_host.millis() - resumed, 2u * 16);
 }
 
 TEST_F(MirvexIntroClock, FinishShowsTheLastStepAndWaitsForTheSchedule) {
