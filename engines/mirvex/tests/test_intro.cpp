@@ -94,6 +94,33 @@ TEST(MirvexIntro, ASkipDuringTheTextGoesStraightToTheCrashFlash) {
 // The crash flash and the Macintosh wait for the story's sound take no input, yet a quit or a
 // return to the launcher ends them at once; a key pressed in the flash is kept for the game (the
 // wait for the sound is followed by the skip's test, which reads every key).
+// The host's menu opened during the crash flash pauses the engine: the flash still lasts its
+// 700 ms of play once the menu is closed.
+TEST(MirvexIntro, TheCrashFlashDoesNotRunOnWhileTheEngineIsPaused) {
+	SequenceRig s(kEditionDOS, nullptr);
+	MirvexEngine &e = s.engine();
+	e._soundEnabled = false;
+	s.skipAt(0);
+	struct Menu {
+		MirvexEngine *engine;
+		Testing::TestHost *host;
+		uint32 frames;
+	} menu = { &e, &s.rig.host(), 0 };
+	s.rig.host().system().setFrameHook([](Backends::HeadlessSystem &, void *refCon) {
+		Menu &m = *static_cast<Menu *>(refCon);
+		// A few frames into the flash, the menu stays open for five seconds.
+		if (++m.frames != 5)
+			return;
+		PauseToken pause = m.engine->pauseEngine();
+		m.host->advanceTime(5000);
+	}, &menu);
+	const uint32 start = s.millis();
+	e.playIntro();
+	s.rig.host().system().setFrameHook(nullptr, nullptr);
+	ASSERT_GE(menu.frames, 5u);
+	EXPECT_GE(s.millis() - start, 5000u + 700u);
+}
+
 TEST(MirvexIntro, AQuitWhileTheIntroTakesNoInputEndsItAtOnce) {
 	const struct {
 		const char *what;
