@@ -9,6 +9,10 @@
 
 namespace Mirvex {
 
+uint32 playClock(OSystem *system, const Engine *engine) {
+	return engine ? engine->getTotalPlayTime() : system->getMillis();
+}
+
 IntroTiming::IntroTiming(uint32 start, uint32 duration) : nextStepTime(start), stepDuration(duration) {
 	assert(stepDuration > 0);
 }
@@ -31,7 +35,7 @@ IntroAnimation::IntroAnimation(OSystem *system, Renderer *renderer, uint32 stepD
 }
 
 uint32 IntroAnimation::now() const {
-	return _engine ? _engine->getTotalPlayTime() : _system->getMillis();
+	return playClock(_system, _engine);
 }
 
 void IntroAnimation::nextStep() {

@@ -22,6 +22,10 @@ class OSystem;
 
 namespace Mirvex {
 
+// The clock of the game's timed steps and sounds: the engine's play time, which stands still
+// while the engine is paused (the host's menu open), or the host clock without an engine.
+uint32 playClock(OSystem *system, const Engine *engine);
+
 class Renderer;
 
 // The arithmetic of the schedule on the host's 32-bit millisecond clock. Every comparison takes

@@ -7,6 +7,8 @@
 #include "audio/decoders/raw.h"
 #include "common/system.h"
 
+#include "mirvex/intro_timing.h"
+
 namespace Mirvex {
 
 // The base player has no sounds: nothing plays.
@@ -30,7 +32,8 @@ const int8 kLevel = 40;
 
 } // End of anonymous namespace
 
-SpeakerSound::SpeakerSound(OSystem *system, const bool *enabled) : _system(system), _enabled(enabled) {
+SpeakerSound::SpeakerSound(OSystem *system, const bool *enabled, const Engine *engine)
+	: _system(system), _engine(engine), _enabled(enabled) {
 }
 
 SpeakerSound::~SpeakerSound() {
@@ -104,7 +107,7 @@ void SpeakerSound::play(int id, bool loop) {
 	mixer->playStream(Audio::Mixer::kSFXSoundType, &_handle, stream);
 	_started = true;
 	_loop = loop;
-	_startedAt = _system->getMillis();
+	_startedAt = playClock(_system, _engine);
 	_length = length;
 }
 
@@ -117,7 +120,7 @@ void SpeakerSound::stop() {
 bool SpeakerSound::isPlaying() {
 	if (!_started)
 		return false;
-	if (!_loop && _system->getMillis() - _startedAt >= _length)
+	if (!_loop && playClock(_system, _engine) - _startedAt >= _length)
 		_started = false;
 	return _started;
 }

@@ -7,6 +7,7 @@
 #include "common/array.h"
 #include "common/types.h"
 
+class Engine;
 class OSystem;
 
 namespace Mirvex {
@@ -21,12 +22,13 @@ public:
 };
 
 // The PC-speaker tunes of the sounds, played through the host mixer as square waves. A sound
-// plays for its tune's length of the host clock (a looping one until stopped); ids without a
-// tune play nothing.
+// plays for its tune's length of the engine's play time (a looping one until stopped), which
+// stands still while the engine and its sounds are paused; ids without a tune play nothing.
 class SpeakerSound : public Sound {
 public:
-	// enabled: the game's sound switch, read at each play.
-	SpeakerSound(OSystem *system, const bool *enabled);
+	// enabled: the game's sound switch, read at each play. Without an engine the length is
+	// counted on the host clock.
+	SpeakerSound(OSystem *system, const bool *enabled, const Engine *engine = nullptr);
 	~SpeakerSound() override;
 	void play(int id, bool loop) override;
 	void stop() override;
@@ -43,6 +45,7 @@ public:
 
 private:
 	OSystem *_system;
+	const Engine *_engine;
 	const bool *_enabled;
 	Audio::SoundHandle _handle;
 	bool _started = false, _loop = false;

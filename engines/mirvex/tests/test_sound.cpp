@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless-system.h"
+#include "engines/engine.h"
 #include "testing/testing.h"
 
 #include "mirvex/sound.h"
@@ -52,6 +53,29 @@ TEST(MirvexSpeakerSound, PlaysForItsTuneOnTheHostClock) {
 		sound.stop();
 		EXPECT_FALSE(sound.isPlaying());
 	}
+}
+
+// The host's menu pauses the engine and its sounds: a tune does not end while it is open.
+TEST(MirvexSpeakerSound, ATunePausedWithTheEngineLastsItsLengthOfPlay) {
+	Testing::TestHost host;
+	struct PlainEngine : Engine {
+		explicit PlainEngine(OSystem *system) : Engine(system) {}
+		Common::Error run() override { return Common::kNoError; }
+	} engine(&host.system());
+	bool enabled = true;
+	SpeakerSound sound(&host.system(), &enabled, &engine);
+	sound.play(25, false); // the door's tune lasts 210 ms
+	host.system().advanceTime(100);
+	{
+		PauseToken pause = engine.pauseEngine();
+		host.system().advanceTime(5000);
+		EXPECT_TRUE(sound.isPlaying());
+	}
+	EXPECT_TRUE(sound.isPlaying());
+	host.system().advanceTime(109);
+	EXPECT_TRUE(sound.isPlaying());
+	host.system().advanceTime(1);
+	EXPECT_FALSE(sound.isPlaying());
 }
 
 TEST(MirvexSpeakerSound, TheMixerPlaysTheTuneAndANewSoundReplacesIt) {
