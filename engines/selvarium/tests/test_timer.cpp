@@ -187,6 +187,43 @@ TEST(SelvariumTimer, WaitingLoops) {
 	EXPECT_EQ(frames, host.frameCount());
 }
 
+// The host's menu opened during a wait pauses the engine: the wait still lasts its time of
+// play once the menu is closed.
+TEST(SelvariumTimer, AWaitDoesNotRunOnWhileTheEngineIsPaused) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", kTwoWarps);
+	game.flatPicture("a.vr", 0);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	struct Menu {
+		SelvariumEngine *engine;
+		Testing::TestHost *host;
+		uint frames = 0;
+		uint32 closedAt = 0;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Menu *m = (Menu *)refCon;
+			// Five frames into the wait, the menu stays open for five seconds.
+			if (++m->frames != 5)
+				return;
+			PauseToken pause = m->engine->pauseEngine();
+			m->host->advanceTime(5000);
+			m->closedAt = m->host->millis();
+		}
+	} menu;
+	menu.engine = engine.get();
+	menu.host = &host;
+	host.system().setFrameHook(&Menu::hook, &menu);
+	const uint32 start = host.millis();
+	engine->wait(0.5f);
+	host.system().setFrameHook(nullptr, nullptr);
+	ASSERT_NE(0u, menu.closedAt);
+	EXPECT_NEAR(5500.0, (double)(host.millis() - start), 20.0);
+	EXPECT_GT(host.millis() - menu.closedAt, 300u) << "the rest of the wait after the menu";
+}
+
 // While a command runs frames of its own, which the host's menu may open in, the menu cannot
 // load a game (the rest of the command's test would run on in it) and says why; the game
 // loads again once the command is done.
