@@ -127,8 +127,13 @@ void EventManager::updateState(const Event &event) {
 	case EVENT_MBUTTONDOWN: _buttonState |= MOUSE_BUTTON_MIDDLE_BIT; break;
 	case EVENT_MBUTTONUP: _buttonState &= ~MOUSE_BUTTON_MIDDLE_BIT; break;
 	case EVENT_KEYDOWN:
+		_modifierState = event.kbd.flags;
+		if (!_heldKeys.contains(event.kbd.keycode))
+			_heldKeys.push_back(event.kbd.keycode);
+		break;
 	case EVENT_KEYUP:
 		_modifierState = event.kbd.flags;
+		forgetHeldKey(event.kbd.keycode);
 		break;
 	case EVENT_FOCUS_LOST:
 		// Buttons released outside the window are never reported.
@@ -297,11 +302,48 @@ void EventManager::setMainMenuHandler(MainMenuProc proc, void *refCon) {
 	_mainMenuRefCon = refCon;
 }
 
+void EventManager::forgetHeldKey(KeyCode key) {
+	for (uint32 i = 0; i < _heldKeys.size(); ++i) {
+		if (_heldKeys[i] == key) {
+			_heldKeys.remove_at(i);
+			return;
+		}
+	}
+}
+
+// The button a release lets go of, as a bit of the button state; 0 for other events.
+static int releasedButton(EventType type) {
+	switch (type) {
+	case EVENT_LBUTTONUP:
+		return MOUSE_BUTTON_LEFT_BIT;
+	case EVENT_RBUTTONUP:
+		return MOUSE_BUTTON_RIGHT_BIT;
+	case EVENT_MBUTTONUP:
+		return MOUSE_BUTTON_MIDDLE_BIT;
+	default:
+		return 0;
+	}
+}
+
 List<Event> EventManager::releaseTakenByHost(const Event &release) {
 	StackLock lock(_mutex);
 	if (release.type == EVENT_KEYUP && _swallowDebuggerKeyUp && release.kbd.keycode == KEYCODE_d)
 		_swallowDebuggerKeyUp = false;
-	return _keymapper->endHeldAction(release);
+	List<Event> ended = _keymapper->endHeldAction(release);
+	if (!ended.empty())
+		return ended;
+	// A key or button the game got unmapped and still takes for held (a piece dragged, a key
+	// walking the hero) is released to it as well: it owes the game this one release, and no
+	// more, however often the dialog sees the input pressed again.
+	const int button = releasedButton(release.type);
+	if (button && (_buttonState & button)) {
+		_buttonState &= ~button;
+		ended.push_back(release);
+	} else if (release.type == EVENT_KEYUP && _heldKeys.contains(release.kbd.keycode)) {
+		forgetHeldKey(release.kbd.keycode);
+		ended.push_back(release);
+	}
+	return ended;
 }
 
 bool EventManager::isDebuggerKey(const KeyState &key) {

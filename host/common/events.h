@@ -227,8 +227,9 @@ public:
 	static bool isDebuggerKey(const KeyState &key);
 
 	// A release a host dialog or the console took from the window while it was open: what was
-	// pressed before it (an action of the key mapper, the console key) ends with it, as it would
-	// have here. The events the game is to get for it once the dialog closed.
+	// pressed before it (an action of the key mapper, the console key, a key or mouse button the
+	// game got as it was) ends with it, as it would have here. The events the game is to get for
+	// it once the dialog closed.
 	List<Event> releaseTakenByHost(const Event &release);
 
 	// The host's main menu (EVENT_MAINMENU, from the global key map's Ctrl+F5): when a handler
@@ -247,6 +248,7 @@ private:
 	// A poll now would answer false and change nothing.
 	bool knownIdle() const;
 	void updateState(const Event &event);
+	void forgetHeldKey(KeyCode key);
 
 	struct SourceEntry {
 		EventSource *source;
@@ -264,6 +266,8 @@ private:
 	Point _mousePos;
 	int _buttonState = 0;
 	int _modifierState = 0;
+	// The keys the game got a press of and no release yet.
+	Array<KeyCode> _heldKeys;
 	// Changed only under the lock, read without it: engines ask for them all the time.
 	std::atomic<bool> _shouldQuit{false};
 	std::atomic<bool> _shouldReturnToLauncher{false};

@@ -96,6 +96,51 @@ TEST(EventManager, TracksMouseButtonsAndModifiers) {
 	}
 }
 
+// What the game took for pressed when a host dialog opened (a piece dragged with the button
+// held, a key walking the hero) and the dialog took the release of: the game gets that release
+// once, afterwards; releases of what the game never saw pressed, or saw released, stay the
+// dialog's. The button state follows the releases handed on.
+TEST(EventManager, ReleasesADialogTookOfWhatTheGameHeldAreHandedOnOnce) {
+	EventManager em;
+	for (const Event &e : { mouseEvent(EVENT_LBUTTONDOWN, 40, 50), mouseEvent(EVENT_MBUTTONDOWN, 40, 50),
+	                        keyEvent(EVENT_KEYDOWN, KEYCODE_b), keyEvent(EVENT_KEYDOWN, KEYCODE_c),
+	                        keyEvent(EVENT_KEYUP, KEYCODE_c) })
+		em.addEvent(e);
+	Event polled;
+	while (em.pollEvent(polled)) {
+	}
+	ASSERT_EQ(MOUSE_BUTTON_LEFT_BIT | MOUSE_BUTTON_MIDDLE_BIT, em.getButtonState());
+
+	const struct {
+		Event release;
+		bool handedOn;
+		int buttonsAfter;
+	} steps[] = {
+		{ mouseEvent(EVENT_LBUTTONUP, 60, 70), true, MOUSE_BUTTON_MIDDLE_BIT },
+		{ mouseEvent(EVENT_LBUTTONUP, 60, 70), false, MOUSE_BUTTON_MIDDLE_BIT },
+		{ mouseEvent(EVENT_RBUTTONUP, 60, 70), false, MOUSE_BUTTON_MIDDLE_BIT },
+		{ mouseEvent(EVENT_MBUTTONUP, 60, 70), true, 0 },
+		{ keyEvent(EVENT_KEYUP, KEYCODE_b), true, 0 },
+		{ keyEvent(EVENT_KEYUP, KEYCODE_b), false, 0 },
+		{ keyEvent(EVENT_KEYUP, KEYCODE_c), false, 0 },
+		{ keyEvent(EVENT_KEYUP, KEYCODE_d), false, 0 },
+	};
+	for (const auto &s : steps) {
+		SCOPED_TRACE(testing::Message() << "release " << s.release.type << " of key " << s.release.kbd.keycode);
+		const List<Event> ended = em.releaseTakenByHost(s.release);
+		ASSERT_EQ(s.handedOn ? 1u : 0u, ended.size());
+		if (s.handedOn) {
+			EXPECT_EQ(s.release.type, ended.front().type);
+			EXPECT_EQ(s.release.kbd.keycode, ended.front().kbd.keycode);
+		}
+		for (const Event &e : ended)
+			em.pushEvent(e);
+		while (em.pollEvent(polled)) {
+		}
+		EXPECT_EQ(s.buttonsAfter, em.getButtonState());
+	}
+}
+
 TEST(EventManager, QuitSetsStateAndIsRedeliveredOncePerDrain) {
 	const struct { EventType type; bool launcher; } cases[] = {
 		{ EVENT_QUIT, false }, { EVENT_RETURN_TO_LAUNCHER, true },
