@@ -439,6 +439,29 @@ TEST_F(ConfigTest, AWriteThatFailsKeepsTheOldFile) {
 	EXPECT_EQ(0, system(("test \"$(ls -A '" + std::string(_dir.c_str()) + "')\" = tavrino.ini").c_str()));
 }
 
+// A configuration file the player made read-only is kept as it is: the settings are not written
+// to it (the caller tells the player); once writable again, they are.
+TEST_F(ConfigTest, AReadOnlyFileIsNotWrittenOver) {
+	const String file = _dir + "/tavrino.ini";
+	const std::string old = "[tavrino]\nmusic_volume=100\n";
+	FILE *f = fopen(file.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fputs(old.c_str(), f);
+	fclose(f);
+	ASSERT_EQ(0, chmod(file.c_str(), 0444));
+	ConfMan.loadDefaultConfigFile(file);
+	ConfMan.setInt("music_volume", 50);
+	{
+		QuietWarnings quiet;
+		EXPECT_FALSE(ConfMan.flushToDisk());
+	}
+	EXPECT_EQ(old, readFile(file));
+	EXPECT_EQ(0, system(("test \"$(ls -A '" + std::string(_dir.c_str()) + "')\" = tavrino.ini").c_str()));
+	ASSERT_EQ(0, chmod(file.c_str(), 0644));
+	EXPECT_TRUE(ConfMan.flushToDisk());
+	EXPECT_NE(std::string::npos, readFile(file).find("music_volume=50"));
+}
+
 // A later run with the same file and no --savepath must not save into the first run's folder.
 TEST_F(ConfigTest, CommandLineValuesAreNeverWrittenBack) {
 	String file = _dir + "/tavrino.ini";
