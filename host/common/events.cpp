@@ -83,15 +83,15 @@ void EventManager::addEvent(const Event &event) {
 void EventManager::queueMapped(const Event &hardware, bool allowMapping) {
 	if (hardware.type == EVENT_KEYDOWN && _debuggerProc && isDebuggerKey(hardware.kbd)) {
 		if (!hardware.kbdRepeat) {
-			_swallowDebuggerKeyUp = true;
+			if (!_hostKeys.contains(KEYCODE_d))
+				_hostKeys.push_back(KEYCODE_d);
 			_debuggerProc(_debuggerRefCon);
 		}
 		return;
 	}
-	if (hardware.type == EVENT_KEYUP && _swallowDebuggerKeyUp && hardware.kbd.keycode == KEYCODE_d) {
-		_swallowDebuggerKeyUp = false;
+	if (takeHostRelease(hardware))
 		return;
-	}
+	forgetHostPress(hardware);
 	if (!allowMapping) {
 		_pending.push_back(hardware);
 		pendingChanged();
@@ -133,7 +133,7 @@ void EventManager::updateState(const Event &event) {
 		break;
 	case EVENT_KEYUP:
 		_modifierState = event.kbd.flags;
-		forgetHeldKey(event.kbd.keycode);
+		forgetKey(_heldKeys, event.kbd.keycode);
 		break;
 	case EVENT_FOCUS_LOST:
 		// Buttons released outside the window are never reported.
@@ -302,10 +302,10 @@ void EventManager::setMainMenuHandler(MainMenuProc proc, void *refCon) {
 	_mainMenuRefCon = refCon;
 }
 
-void EventManager::forgetHeldKey(KeyCode key) {
-	for (uint32 i = 0; i < _heldKeys.size(); ++i) {
-		if (_heldKeys[i] == key) {
-			_heldKeys.remove_at(i);
+void EventManager::forgetKey(Array<KeyCode> &keys, KeyCode key) {
+	for (uint32 i = 0; i < keys.size(); ++i) {
+		if (keys[i] == key) {
+			keys.remove_at(i);
 			return;
 		}
 	}
@@ -325,22 +325,72 @@ static int releasedButton(EventType type) {
 	}
 }
 
-List<Event> EventManager::releaseTakenByHost(const Event &release) {
+// The button a press pushes down, as a bit of the button state; 0 for other events.
+static int pressedButton(EventType type) {
+	switch (type) {
+	case EVENT_LBUTTONDOWN:
+		return MOUSE_BUTTON_LEFT_BIT;
+	case EVENT_RBUTTONDOWN:
+		return MOUSE_BUTTON_RIGHT_BIT;
+	case EVENT_MBUTTONDOWN:
+		return MOUSE_BUTTON_MIDDLE_BIT;
+	default:
+		return 0;
+	}
+}
+
+bool EventManager::takeHostRelease(const Event &release) {
+	const int button = releasedButton(release.type);
+	if (button && (_hostButtons & button)) {
+		_hostButtons &= ~button;
+		return true;
+	}
+	if (release.type == EVENT_KEYUP && _hostKeys.contains(release.kbd.keycode)) {
+		forgetKey(_hostKeys, release.kbd.keycode);
+		return true;
+	}
+	return false;
+}
+
+void EventManager::forgetHostPress(const Event &press) {
+	// A press of its own: the release that was to be dropped was lost (let go outside the
+	// window, say), and the next is the game's.
+	_hostButtons &= ~pressedButton(press.type);
+	if (press.type == EVENT_KEYDOWN && !press.kbdRepeat)
+		forgetKey(_hostKeys, press.kbd.keycode);
+}
+
+List<Event> EventManager::inputTakenByHost(const Event &input) {
 	StackLock lock(_mutex);
-	if (release.type == EVENT_KEYUP && _swallowDebuggerKeyUp && release.kbd.keycode == KEYCODE_d)
-		_swallowDebuggerKeyUp = false;
-	List<Event> ended = _keymapper->endHeldAction(release);
+	List<Event> ended;
+	// A press the host takes (the click on Resume, the Return that closes a message) closes
+	// the dialog before its release comes: the release is dropped when it comes, not handed to
+	// the game as one of an input it never saw pressed. What the game holds already is left to
+	// it.
+	if (const int pressed = pressedButton(input.type)) {
+		if (!(_buttonState & pressed))
+			_hostButtons |= pressed;
+		return ended;
+	}
+	if (input.type == EVENT_KEYDOWN) {
+		if (!input.kbdRepeat && !_heldKeys.contains(input.kbd.keycode) && !_hostKeys.contains(input.kbd.keycode))
+			_hostKeys.push_back(input.kbd.keycode);
+		return ended;
+	}
+	const Event &release = input;
+	if (takeHostRelease(release))
+		return ended;
+	ended = _keymapper->endHeldAction(release);
 	if (!ended.empty())
 		return ended;
 	// A key or button the game got unmapped and still takes for held (a piece dragged, a key
-	// walking the hero) is released to it as well: it owes the game this one release, and no
-	// more, however often the dialog sees the input pressed again.
+	// walking the hero) is released to it as well, once.
 	const int button = releasedButton(release.type);
 	if (button && (_buttonState & button)) {
 		_buttonState &= ~button;
 		ended.push_back(release);
 	} else if (release.type == EVENT_KEYUP && _heldKeys.contains(release.kbd.keycode)) {
-		forgetHeldKey(release.kbd.keycode);
+		forgetKey(_heldKeys, release.kbd.keycode);
 		ended.push_back(release);
 	}
 	return ended;

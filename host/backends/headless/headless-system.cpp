@@ -292,7 +292,7 @@ void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
 	ScriptEvent se;
 	bool laidOut = false;
 	// As in a window: what the game held when the dialog opened and the dialog saw released
-	// reaches the game once the dialog is closed.
+	// reaches the game once the dialog is closed; what the dialog saw pressed is the dialog's.
 	Common::List<Common::Event> ended;
 	while (dialog.isOpen() && s->_script.takeDueDialogEvent(s->_millis, s->_frameCount, se)) {
 		if (!laidOut) {
@@ -318,7 +318,7 @@ void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
 		}
 		if (Common::isMouseEvent(event))
 			s->setMousePos(event.mouse.x, event.mouse.y);
-		for (const Common::Event &r : s->_events->releaseTakenByHost(event))
+		for (const Common::Event &r : s->_events->inputTakenByHost(event))
 			ended.push_back(r);
 		dialog.handleEvent(event);
 	}

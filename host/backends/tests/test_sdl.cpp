@@ -549,6 +549,8 @@ TEST_F(SdlTest, AReleaseADialogTookEndsWhatTheGamePressedBeforeIt) {
 	ASSERT_TRUE(next(ev));
 	EXPECT_EQ(Common::EVENT_KEYUP, ev.type);
 	EXPECT_EQ(Common::KEYCODE_b, ev.kbd.keycode);
+	// The Return that closed the message is let go after it closed.
+	push(SDL_KEYUP, SDLK_RETURN, 0);
 	EXPECT_FALSE(next(ev)) << "the releases of what the game never saw pressed stay the dialog's";
 
 	push(SDL_KEYDOWN, SDLK_F5, 0);

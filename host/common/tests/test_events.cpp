@@ -127,7 +127,7 @@ TEST(EventManager, ReleasesADialogTookOfWhatTheGameHeldAreHandedOnOnce) {
 	};
 	for (const auto &s : steps) {
 		SCOPED_TRACE(testing::Message() << "release " << s.release.type << " of key " << s.release.kbd.keycode);
-		const List<Event> ended = em.releaseTakenByHost(s.release);
+		const List<Event> ended = em.inputTakenByHost(s.release);
 		ASSERT_EQ(s.handedOn ? 1u : 0u, ended.size());
 		if (s.handedOn) {
 			EXPECT_EQ(s.release.type, ended.front().type);
@@ -139,6 +139,45 @@ TEST(EventManager, ReleasesADialogTookOfWhatTheGameHeldAreHandedOnOnce) {
 		}
 		EXPECT_EQ(s.buttonsAfter, em.getButtonState());
 	}
+}
+
+// A press a host dialog took (the click on Resume, the Return that closes it) closes the dialog
+// before its release comes: the release is dropped when it comes, never handed to the game, which
+// did not see the press; the next press of the input is the game's, release and all, even when
+// the release the dialog waited for never came. What the game held stays its own.
+TEST(EventManager, TheReleaseOfAPressADialogTookIsNotTheGames) {
+	EventManager em;
+	em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_b));
+	Event polled;
+	ASSERT_TRUE(em.pollEvent(polled));
+	for (const Event &press : { mouseEvent(EVENT_LBUTTONDOWN, 160, 70), mouseEvent(EVENT_RBUTTONDOWN, 160, 70),
+	                            keyEvent(EVENT_KEYDOWN, KEYCODE_RETURN), keyEvent(EVENT_KEYDOWN, KEYCODE_ESCAPE),
+	                            keyEvent(EVENT_KEYDOWN, KEYCODE_b) })
+		EXPECT_TRUE(em.inputTakenByHost(press).empty());
+
+	// After the dialog: the Escape pressed anew by the player, the others let go.
+	for (const Event &e : { mouseEvent(EVENT_LBUTTONUP, 160, 70), keyEvent(EVENT_KEYUP, KEYCODE_RETURN),
+	                        keyEvent(EVENT_KEYDOWN, KEYCODE_ESCAPE), keyEvent(EVENT_KEYUP, KEYCODE_ESCAPE),
+	                        mouseEvent(EVENT_RBUTTONUP, 160, 70), keyEvent(EVENT_KEYUP, KEYCODE_b),
+	                        mouseEvent(EVENT_LBUTTONDOWN, 10, 10), mouseEvent(EVENT_LBUTTONUP, 10, 10),
+	                        keyEvent(EVENT_KEYUP, KEYCODE_RETURN) })
+		em.addEvent(e);
+	const struct {
+		EventType type;
+		KeyCode key;
+	} expected[] = {
+		{ EVENT_KEYDOWN, KEYCODE_ESCAPE }, { EVENT_KEYUP, KEYCODE_ESCAPE }, { EVENT_KEYUP, KEYCODE_b },
+		{ EVENT_LBUTTONDOWN, KEYCODE_INVALID }, { EVENT_LBUTTONUP, KEYCODE_INVALID }, { EVENT_KEYUP, KEYCODE_RETURN },
+	};
+	for (const auto &x : expected) {
+		ASSERT_TRUE(em.pollEvent(polled));
+		EXPECT_EQ(x.type, polled.type);
+		if (x.key != KEYCODE_INVALID) {
+			EXPECT_EQ(x.key, polled.kbd.keycode);
+		}
+	}
+	EXPECT_FALSE(em.pollEvent(polled));
+	EXPECT_EQ(0, em.getButtonState());
 }
 
 TEST(EventManager, QuitSetsStateAndIsRedeliveredOncePerDrain) {
