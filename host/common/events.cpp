@@ -311,36 +311,25 @@ void EventManager::forgetKey(Array<KeyCode> &keys, KeyCode key) {
 	}
 }
 
-// The button a release lets go of, as a bit of the button state; 0 for other events.
-static int releasedButton(EventType type) {
-	switch (type) {
-	case EVENT_LBUTTONUP:
-		return MOUSE_BUTTON_LEFT_BIT;
-	case EVENT_RBUTTONUP:
-		return MOUSE_BUTTON_RIGHT_BIT;
-	case EVENT_MBUTTONUP:
-		return MOUSE_BUTTON_MIDDLE_BIT;
-	default:
-		return 0;
-	}
-}
-
-// The button a press pushes down, as a bit of the button state; 0 for other events.
-static int pressedButton(EventType type) {
-	switch (type) {
-	case EVENT_LBUTTONDOWN:
-		return MOUSE_BUTTON_LEFT_BIT;
-	case EVENT_RBUTTONDOWN:
-		return MOUSE_BUTTON_RIGHT_BIT;
-	case EVENT_MBUTTONDOWN:
-		return MOUSE_BUTTON_MIDDLE_BIT;
-	default:
-		return 0;
-	}
+// The mouse button an event presses (or, not pressed, lets go of), as a bit of the button
+// state; 0 for other events.
+static int buttonOf(EventType type, bool pressed) {
+	static const struct {
+		EventType down, up;
+		int bit;
+	} kButtons[] = {
+		{ EVENT_LBUTTONDOWN, EVENT_LBUTTONUP, MOUSE_BUTTON_LEFT_BIT },
+		{ EVENT_RBUTTONDOWN, EVENT_RBUTTONUP, MOUSE_BUTTON_RIGHT_BIT },
+		{ EVENT_MBUTTONDOWN, EVENT_MBUTTONUP, MOUSE_BUTTON_MIDDLE_BIT },
+	};
+	for (const auto &b : kButtons)
+		if (type == (pressed ? b.down : b.up))
+			return b.bit;
+	return 0;
 }
 
 bool EventManager::takeHostRelease(const Event &release) {
-	const int button = releasedButton(release.type);
+	const int button = buttonOf(release.type, false);
 	if (button && (_hostButtons & button)) {
 		_hostButtons &= ~button;
 		return true;
@@ -355,7 +344,7 @@ bool EventManager::takeHostRelease(const Event &release) {
 void EventManager::forgetHostPress(const Event &press) {
 	// A press of its own: the release that was to be dropped was lost (let go outside the
 	// window, say), and the next is the game's.
-	_hostButtons &= ~pressedButton(press.type);
+	_hostButtons &= ~buttonOf(press.type, true);
 	if (press.type == EVENT_KEYDOWN && !press.kbdRepeat)
 		forgetKey(_hostKeys, press.kbd.keycode);
 }
@@ -367,7 +356,7 @@ List<Event> EventManager::inputTakenByHost(const Event &input) {
 	// the dialog before its release comes: the release is dropped when it comes, not handed to
 	// the game as one of an input it never saw pressed. What the game holds already is left to
 	// it.
-	if (const int pressed = pressedButton(input.type)) {
+	if (const int pressed = buttonOf(input.type, true)) {
 		if (!(_buttonState & pressed))
 			_hostButtons |= pressed;
 		return ended;
@@ -385,7 +374,7 @@ List<Event> EventManager::inputTakenByHost(const Event &input) {
 		return ended;
 	// A key or button the game got unmapped and still takes for held (a piece dragged, a key
 	// walking the hero) is released to it as well, once.
-	const int button = releasedButton(release.type);
+	const int button = buttonOf(release.type, false);
 	if (button && (_buttonState & button)) {
 		_buttonState &= ~button;
 		ended.push_back(release);
