@@ -89,7 +89,10 @@ void EventManager::queueMapped(const Event &hardware, bool allowMapping) {
 		}
 		return;
 	}
-	if (takeHostRelease(hardware))
+	// The release of a press the host took, and the repeats of a key it took held beyond the
+	// dialog, are not the game's.
+	if (takeHostRelease(hardware) ||
+	    (hardware.type == EVENT_KEYDOWN && hardware.kbdRepeat && _hostKeys.contains(hardware.kbd.keycode)))
 		return;
 	forgetHostPress(hardware);
 	if (!allowMapping) {

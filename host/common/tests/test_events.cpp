@@ -142,8 +142,8 @@ TEST(EventManager, ReleasesADialogTookOfWhatTheGameHeldAreHandedOnOnce) {
 }
 
 // A press a host dialog took (the click on Resume, the Return that closes it) closes the dialog
-// before its release comes: the release is dropped when it comes, never handed to the game, which
-// did not see the press; the next press of the input is the game's, release and all, even when
+// before its release comes: the release, and the key's repeats before it, are dropped when they
+// come, never handed to the game, which did not see the press; the next press of the input is the game's, release and all, even when
 // the release the dialog waited for never came. What the game held stays its own.
 TEST(EventManager, TheReleaseOfAPressADialogTookIsNotTheGames) {
 	EventManager em;
@@ -155,8 +155,11 @@ TEST(EventManager, TheReleaseOfAPressADialogTookIsNotTheGames) {
 	                            keyEvent(EVENT_KEYDOWN, KEYCODE_b) })
 		EXPECT_TRUE(em.inputTakenByHost(press).empty());
 
-	// After the dialog: the Escape pressed anew by the player, the others let go.
-	for (const Event &e : { mouseEvent(EVENT_LBUTTONUP, 160, 70), keyEvent(EVENT_KEYUP, KEYCODE_RETURN),
+	// After the dialog: Return held a moment longer, the Escape pressed anew by the player, the
+	// others let go.
+	Event repeat = keyEvent(EVENT_KEYDOWN, KEYCODE_RETURN);
+	repeat.kbdRepeat = true;
+	for (const Event &e : { mouseEvent(EVENT_LBUTTONUP, 160, 70), repeat, keyEvent(EVENT_KEYUP, KEYCODE_RETURN),
 	                        keyEvent(EVENT_KEYDOWN, KEYCODE_ESCAPE), keyEvent(EVENT_KEYUP, KEYCODE_ESCAPE),
 	                        mouseEvent(EVENT_RBUTTONUP, 160, 70), keyEvent(EVENT_KEYUP, KEYCODE_b),
 	                        mouseEvent(EVENT_LBUTTONDOWN, 10, 10), mouseEvent(EVENT_LBUTTONUP, 10, 10),
