@@ -249,6 +249,10 @@ bool ConfigManager::flushToDisk() {
 	}
 	struct stat old;
 	const bool hadFile = ::stat(target.c_str(), &old) == 0;
+	if (hadFile && isWriteProtectedFile(target.c_str())) {
+		fileWarning(_filename, "the configuration file is read-only, so the settings are not written to it");
+		return false;
+	}
 	String tmp;
 	int fd = -1;
 	for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {

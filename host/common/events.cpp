@@ -83,15 +83,18 @@ void EventManager::addEvent(const Event &event) {
 void EventManager::queueMapped(const Event &hardware, bool allowMapping) {
 	if (hardware.type == EVENT_KEYDOWN && _debuggerProc && isDebuggerKey(hardware.kbd)) {
 		if (!hardware.kbdRepeat) {
-			_swallowDebuggerKeyUp = true;
+			if (!_hostKeys.contains(KEYCODE_d))
+				_hostKeys.push_back(KEYCODE_d);
 			_debuggerProc(_debuggerRefCon);
 		}
 		return;
 	}
-	if (hardware.type == EVENT_KEYUP && _swallowDebuggerKeyUp && hardware.kbd.keycode == KEYCODE_d) {
-		_swallowDebuggerKeyUp = false;
+	// The release of a press the host took, and the repeats of a key it took held beyond the
+	// dialog, are not the game's.
+	if (takeHostRelease(hardware) ||
+	    (hardware.type == EVENT_KEYDOWN && hardware.kbdRepeat && _hostKeys.contains(hardware.kbd.keycode)))
 		return;
-	}
+	forgetHostPress(hardware);
 	if (!allowMapping) {
 		_pending.push_back(hardware);
 		pendingChanged();
@@ -127,8 +130,13 @@ void EventManager::updateState(const Event &event) {
 	case EVENT_MBUTTONDOWN: _buttonState |= MOUSE_BUTTON_MIDDLE_BIT; break;
 	case EVENT_MBUTTONUP: _buttonState &= ~MOUSE_BUTTON_MIDDLE_BIT; break;
 	case EVENT_KEYDOWN:
+		_modifierState = event.kbd.flags;
+		if (!_heldKeys.contains(event.kbd.keycode))
+			_heldKeys.push_back(event.kbd.keycode);
+		break;
 	case EVENT_KEYUP:
 		_modifierState = event.kbd.flags;
+		forgetKey(_heldKeys, event.kbd.keycode);
 		break;
 	case EVENT_FOCUS_LOST:
 		// Buttons released outside the window are never reported.
@@ -297,11 +305,87 @@ void EventManager::setMainMenuHandler(MainMenuProc proc, void *refCon) {
 	_mainMenuRefCon = refCon;
 }
 
-List<Event> EventManager::releaseTakenByHost(const Event &release) {
+void EventManager::forgetKey(Array<KeyCode> &keys, KeyCode key) {
+	for (uint32 i = 0; i < keys.size(); ++i) {
+		if (keys[i] == key) {
+			keys.remove_at(i);
+			return;
+		}
+	}
+}
+
+// The mouse button an event presses (or, not pressed, lets go of), as a bit of the button
+// state; 0 for other events.
+static int buttonOf(EventType type, bool pressed) {
+	static const struct {
+		EventType down, up;
+		int bit;
+	} kButtons[] = {
+		{ EVENT_LBUTTONDOWN, EVENT_LBUTTONUP, MOUSE_BUTTON_LEFT_BIT },
+		{ EVENT_RBUTTONDOWN, EVENT_RBUTTONUP, MOUSE_BUTTON_RIGHT_BIT },
+		{ EVENT_MBUTTONDOWN, EVENT_MBUTTONUP, MOUSE_BUTTON_MIDDLE_BIT },
+	};
+	for (const auto &b : kButtons)
+		if (type == (pressed ? b.down : b.up))
+			return b.bit;
+	return 0;
+}
+
+bool EventManager::takeHostRelease(const Event &release) {
+	const int button = buttonOf(release.type, false);
+	if (button && (_hostButtons & button)) {
+		_hostButtons &= ~button;
+		return true;
+	}
+	if (release.type == EVENT_KEYUP && _hostKeys.contains(release.kbd.keycode)) {
+		forgetKey(_hostKeys, release.kbd.keycode);
+		return true;
+	}
+	return false;
+}
+
+void EventManager::forgetHostPress(const Event &press) {
+	// A press of its own: the release that was to be dropped was lost (let go outside the
+	// window, say), and the next is the game's.
+	_hostButtons &= ~buttonOf(press.type, true);
+	if (press.type == EVENT_KEYDOWN && !press.kbdRepeat)
+		forgetKey(_hostKeys, press.kbd.keycode);
+}
+
+List<Event> EventManager::inputTakenByHost(const Event &input) {
 	StackLock lock(_mutex);
-	if (release.type == EVENT_KEYUP && _swallowDebuggerKeyUp && release.kbd.keycode == KEYCODE_d)
-		_swallowDebuggerKeyUp = false;
-	return _keymapper->endHeldAction(release);
+	List<Event> ended;
+	// A press the host takes (the click on Resume, the Return that closes a message) closes
+	// the dialog before its release comes: the release is dropped when it comes, not handed to
+	// the game as one of an input it never saw pressed. What the game holds already is left to
+	// it.
+	if (const int pressed = buttonOf(input.type, true)) {
+		if (!(_buttonState & pressed))
+			_hostButtons |= pressed;
+		return ended;
+	}
+	if (input.type == EVENT_KEYDOWN) {
+		if (!input.kbdRepeat && !_heldKeys.contains(input.kbd.keycode) && !_hostKeys.contains(input.kbd.keycode))
+			_hostKeys.push_back(input.kbd.keycode);
+		return ended;
+	}
+	const Event &release = input;
+	if (takeHostRelease(release))
+		return ended;
+	ended = _keymapper->endHeldAction(release);
+	if (!ended.empty())
+		return ended;
+	// A key or button the game got unmapped and still takes for held (a piece dragged, a key
+	// walking the hero) is released to it as well, once.
+	const int button = buttonOf(release.type, false);
+	if (button && (_buttonState & button)) {
+		_buttonState &= ~button;
+		ended.push_back(release);
+	} else if (release.type == EVENT_KEYUP && _heldKeys.contains(release.kbd.keycode)) {
+		forgetKey(_heldKeys, release.kbd.keycode);
+		ended.push_back(release);
+	}
+	return ended;
 }
 
 bool EventManager::isDebuggerKey(const KeyState &key) {

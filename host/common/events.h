@@ -226,10 +226,12 @@ public:
 	void setDebuggerKeyHandler(DebuggerKeyProc proc, void *refCon);
 	static bool isDebuggerKey(const KeyState &key);
 
-	// A release a host dialog or the console took from the window while it was open: what was
-	// pressed before it (an action of the key mapper, the console key) ends with it, as it would
-	// have here. The events the game is to get for it once the dialog closed.
-	List<Event> releaseTakenByHost(const Event &release);
+	// An input a host dialog or the console took from the window while it was open. A release
+	// ends what was pressed before it (an action of the key mapper, the console key, a key or
+	// mouse button the game got as it was) as it would have here: the answer is the events the
+	// game is to get for it once the dialog closed. A press is the host's: its release, when it
+	// comes after the dialog closed, is dropped (until the input is pressed anew).
+	List<Event> inputTakenByHost(const Event &input);
 
 	// The host's main menu (EVENT_MAINMENU, from the global key map's Ctrl+F5): when a handler
 	// is set, pollEvent calls it for such an event instead of handing the event out, without
@@ -247,6 +249,11 @@ private:
 	// A poll now would answer false and change nothing.
 	bool knownIdle() const;
 	void updateState(const Event &event);
+	static void forgetKey(Array<KeyCode> &keys, KeyCode key);
+	// Under the lock: whether the event releases a press the host took (and forgets that press),
+	// and forgets such a press when the game gets a press of its own of the input.
+	bool takeHostRelease(const Event &release);
+	void forgetHostPress(const Event &press);
 
 	struct SourceEntry {
 		EventSource *source;
@@ -264,6 +271,8 @@ private:
 	Point _mousePos;
 	int _buttonState = 0;
 	int _modifierState = 0;
+	// The keys the game got a press of and no release yet.
+	Array<KeyCode> _heldKeys;
 	// Changed only under the lock, read without it: engines ask for them all the time.
 	std::atomic<bool> _shouldQuit{false};
 	std::atomic<bool> _shouldReturnToLauncher{false};
@@ -271,7 +280,10 @@ private:
 
 	DebuggerKeyProc _debuggerProc = nullptr;
 	void *_debuggerRefCon = nullptr;
-	bool _swallowDebuggerKeyUp = false;
+	// The presses a host dialog or the console took (the console key among them) whose release
+	// has not come yet: the keys, and the mouse buttons as bits of the button state.
+	Array<KeyCode> _hostKeys;
+	int _hostButtons = 0;
 
 	MainMenuProc _mainMenuProc = nullptr;
 	void *_mainMenuRefCon = nullptr;

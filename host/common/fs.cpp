@@ -163,6 +163,13 @@ bool readNativeFile(const char *nativePath, String &contents, uint32 maxBytes, b
 	return ok;
 }
 
+bool isWriteProtectedFile(const char *nativePath) {
+	struct stat st;
+	if (::stat(nativePath, &st) != 0 || S_ISDIR(st.st_mode))
+		return false;
+	return (st.st_mode & 0222) == 0 || access(nativePath, W_OK) != 0;
+}
+
 SeekableWriteStream *openStdioWriteStream(const char *nativePath) {
 	struct stat st;
 	if (::stat(nativePath, &st) == 0 && S_ISDIR(st.st_mode))

@@ -69,6 +69,11 @@ private:
 SeekableReadStream *openStdioReadStream(const char *nativePath);
 // Creates (or truncates) a file and returns a write stream on it, or null.
 SeekableWriteStream *openStdioWriteStream(const char *nativePath);
+// Whether a file stands at the path that is kept from being written: this process may not write
+// it, or nobody may (which the superuser is not refused). A writer that replaces files whole,
+// by a rename, leaves such a file alone: a player makes a save or a settings file read-only to
+// keep it as it is.
+bool isWriteProtectedFile(const char *nativePath);
 // The most a text file read whole (a configuration, an ini file, an event script) may hold.
 const uint32 kMaxNativeTextFileBytes = 16 * 1024 * 1024;
 // Reads a whole file of the real file system into contents; false (contents empty) when it

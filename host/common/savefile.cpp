@@ -3,6 +3,7 @@
 #include "common/algorithm.h"
 #include "common/textconsole.h"
 #include "common/config-manager.h"
+#include "common/fs.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -312,6 +313,10 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 	(void)compress; // stored uncompressed
 	if (!isValidName(name)) {
 		setError(kCreatingFileFailed, "Invalid save file name: " + name);
+		return nullptr;
+	}
+	if (isWriteProtectedFile(fullPath(name).c_str())) {
+		setError(kWritingFailed, "Cannot write the save file " + fullPath(name) + ": it is read-only");
 		return nullptr;
 	}
 	// The folder is looked at only when the temporary file cannot be made for want of it.

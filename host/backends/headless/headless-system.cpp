@@ -291,6 +291,9 @@ void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
 	HeadlessSystem *s = (HeadlessSystem *)refCon;
 	ScriptEvent se;
 	bool laidOut = false;
+	// As in a window: what the game held when the dialog opened and the dialog saw released
+	// reaches the game once the dialog is closed; what the dialog saw pressed is the dialog's.
+	Common::List<Common::Event> ended;
 	while (dialog.isOpen() && s->_script.takeDueDialogEvent(s->_millis, s->_frameCount, se)) {
 		if (!laidOut) {
 			// Laid out on the game's screen, as a window shows it.
@@ -315,8 +318,12 @@ void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
 		}
 		if (Common::isMouseEvent(event))
 			s->setMousePos(event.mouse.x, event.mouse.y);
+		for (const Common::Event &r : s->_events->inputTakenByHost(event))
+			ended.push_back(r);
 		dialog.handleEvent(event);
 	}
+	for (const Common::Event &r : ended)
+		s->_events->pushEvent(r);
 }
 
 bool HeadlessSystem::writeScreenshot(const Common::String &path) {

@@ -25,12 +25,13 @@ namespace Backends {
 
 namespace {
 
-// What a host dialog or the console does with a release it takes: an input the game held through
-// a key-map action when the dialog opened (the click or key that opened it, say) ends that action,
-// and the game gets the action's release once the dialog is closed, as without the dialog. The
-// key mapper would otherwise keep the press, and the game a button it takes for held.
+// What a host dialog or the console does with an input it takes: a release of what the game held
+// when the dialog opened (the click or key that opened it, say) ends that, and the game gets the
+// release once the dialog is closed, as without the dialog; the key mapper would otherwise keep
+// the press, and the game a button it takes for held. A press is the dialog's, and so is its
+// release when it comes after the dialog closed (the click on Resume, say).
 void keepEndOfHeldAction(Common::EventManager &events, const Common::Event &e, Common::List<Common::Event> &ended) {
-	for (const Common::Event &r : events.releaseTakenByHost(e))
+	for (const Common::Event &r : events.inputTakenByHost(e))
 		ended.push_back(r);
 }
 

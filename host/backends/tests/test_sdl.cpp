@@ -497,8 +497,8 @@ TEST_F(SdlTest, HostDialogsTakeTheWindowsKeys) {
 }
 
 // A press the game took before a host dialog opened (the click or key that opened it, say) and
-// whose release the dialog took: the game gets the release once the dialog closed, and the key
-// mapper forgets the press. The press of Ctrl+F5 that opens the menu leaves nothing held either,
+// whose release the dialog took: the game gets the release once the dialog closed, whether the
+// key mapper made it an action (which it then forgets) or the game got the key as it was. The press of Ctrl+F5 that opens the menu leaves nothing held either,
 // so that a later F5 reaches the game whole.
 TEST_F(SdlTest, AReleaseADialogTookEndsWhatTheGamePressedBeforeIt) {
 	Common::Keymap *map = new Common::Keymap(Common::Keymap::kKeymapTypeGame, "game-test", Common::U32String("Test"));
@@ -521,6 +521,7 @@ TEST_F(SdlTest, AReleaseADialogTookEndsWhatTheGamePressedBeforeIt) {
 	};
 	push(SDL_MOUSEBUTTONDOWN, 0, 0);
 	push(SDL_KEYDOWN, SDLK_a, 0);
+	push(SDL_KEYDOWN, SDLK_b, 0);  // a key of no action, which the game gets as it is
 	push(SDL_KEYDOWN, SDLK_F5, KMOD_LCTRL);
 	Common::Event ev;
 	ASSERT_TRUE(next(ev));
@@ -528,10 +529,13 @@ TEST_F(SdlTest, AReleaseADialogTookEndsWhatTheGamePressedBeforeIt) {
 	ASSERT_TRUE(next(ev));
 	EXPECT_EQ(Common::EVENT_CUSTOM_ENGINE_ACTION_START, ev.type);
 	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_KEYDOWN, ev.type);
+	ASSERT_TRUE(next(ev));
 	EXPECT_EQ(Common::EVENT_MAINMENU, ev.type);
 
 	push(SDL_MOUSEBUTTONUP, 0, 0);
 	push(SDL_KEYUP, SDLK_a, 0);
+	push(SDL_KEYUP, SDLK_b, 0);
 	push(SDL_KEYUP, SDLK_F5, KMOD_LCTRL);
 	push(SDL_KEYDOWN, SDLK_RETURN, 0);
 	GUI::MessageDialog message(Common::U32String("Resume?"));
@@ -542,6 +546,11 @@ TEST_F(SdlTest, AReleaseADialogTookEndsWhatTheGamePressedBeforeIt) {
 	ASSERT_TRUE(next(ev));
 	EXPECT_EQ(Common::EVENT_CUSTOM_ENGINE_ACTION_END, ev.type);
 	EXPECT_EQ(5u, ev.customType);
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_KEYUP, ev.type);
+	EXPECT_EQ(Common::KEYCODE_b, ev.kbd.keycode);
+	// The Return that closed the message is let go after it closed.
+	push(SDL_KEYUP, SDLK_RETURN, 0);
 	EXPECT_FALSE(next(ev)) << "the releases of what the game never saw pressed stay the dialog's";
 
 	push(SDL_KEYDOWN, SDLK_F5, 0);

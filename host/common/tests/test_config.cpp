@@ -12,6 +12,7 @@
 #include <string>
 #include <csignal>
 #include <sys/resource.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -437,6 +438,25 @@ TEST_F(ConfigTest, AWriteThatFailsKeepsTheOldFile) {
 	EXPECT_EQ(old, readFile(file));
 	// Only the file itself is in the folder.
 	EXPECT_EQ(0, system(("test \"$(ls -A '" + std::string(_dir.c_str()) + "')\" = tavrino.ini").c_str()));
+}
+
+// A configuration file the player made read-only is kept as it is: the settings are not written
+// to it (the caller tells the player); once writable again, they are.
+TEST_F(ConfigTest, AReadOnlyFileIsNotWrittenOver) {
+	const String file = _dir + "/tavrino.ini";
+	const std::string old = "[tavrino]\nmusic_volume=100\n";
+	ASSERT_TRUE(std::ofstream(file.c_str()) << old);
+	ASSERT_EQ(0, chmod(file.c_str(), 0444));
+	ConfMan.loadDefaultConfigFile(file);
+	ConfMan.setInt("music_volume", 50);
+	{
+		QuietWarnings quiet;
+		EXPECT_FALSE(ConfMan.flushToDisk());
+	}
+	EXPECT_EQ(old, readFile(file));
+	ASSERT_EQ(0, chmod(file.c_str(), 0644));
+	EXPECT_TRUE(ConfMan.flushToDisk());
+	EXPECT_NE(std::string::npos, readFile(file).find("music_volume=50"));
 }
 
 // A later run with the same file and no --savepath must not save into the first run's folder.

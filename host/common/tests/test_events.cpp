@@ -96,6 +96,93 @@ TEST(EventManager, TracksMouseButtonsAndModifiers) {
 	}
 }
 
+// What the game took for pressed when a host dialog opened (a piece dragged with the button
+// held, a key walking the hero) and the dialog took the release of: the game gets that release
+// once, afterwards; releases of what the game never saw pressed, or saw released, stay the
+// dialog's. The button state follows the releases handed on.
+TEST(EventManager, ReleasesADialogTookOfWhatTheGameHeldAreHandedOnOnce) {
+	EventManager em;
+	for (const Event &e : { mouseEvent(EVENT_LBUTTONDOWN, 40, 50), mouseEvent(EVENT_MBUTTONDOWN, 40, 50),
+	                        keyEvent(EVENT_KEYDOWN, KEYCODE_b), keyEvent(EVENT_KEYDOWN, KEYCODE_c),
+	                        keyEvent(EVENT_KEYUP, KEYCODE_c) })
+		em.addEvent(e);
+	Event polled;
+	while (em.pollEvent(polled)) {
+	}
+	ASSERT_EQ(MOUSE_BUTTON_LEFT_BIT | MOUSE_BUTTON_MIDDLE_BIT, em.getButtonState());
+
+	const struct {
+		Event release;
+		bool handedOn;
+		int buttonsAfter;
+	} steps[] = {
+		{ mouseEvent(EVENT_LBUTTONUP, 60, 70), true, MOUSE_BUTTON_MIDDLE_BIT },
+		{ mouseEvent(EVENT_LBUTTONUP, 60, 70), false, MOUSE_BUTTON_MIDDLE_BIT },
+		{ mouseEvent(EVENT_RBUTTONUP, 60, 70), false, MOUSE_BUTTON_MIDDLE_BIT },
+		{ mouseEvent(EVENT_MBUTTONUP, 60, 70), true, 0 },
+		{ keyEvent(EVENT_KEYUP, KEYCODE_b), true, 0 },
+		{ keyEvent(EVENT_KEYUP, KEYCODE_b), false, 0 },
+		{ keyEvent(EVENT_KEYUP, KEYCODE_c), false, 0 },
+		{ keyEvent(EVENT_KEYUP, KEYCODE_d), false, 0 },
+	};
+	for (const auto &s : steps) {
+		SCOPED_TRACE(testing::Message() << "release " << s.release.type << " of key " << s.release.kbd.keycode);
+		const List<Event> ended = em.inputTakenByHost(s.release);
+		ASSERT_EQ(s.handedOn ? 1u : 0u, ended.size());
+		if (s.handedOn) {
+			EXPECT_EQ(s.release.type, ended.front().type);
+			EXPECT_EQ(s.release.kbd.keycode, ended.front().kbd.keycode);
+		}
+		for (const Event &e : ended)
+			em.pushEvent(e);
+		while (em.pollEvent(polled)) {
+		}
+		EXPECT_EQ(s.buttonsAfter, em.getButtonState());
+	}
+}
+
+// A press a host dialog took (the click on Resume, the Return that closes it) closes the dialog
+// before its release comes: the release, and the key's repeats before it, are dropped when they
+// come, never handed to the game, which did not see the press; the next press of the input is the game's, release and all, even when
+// the release the dialog waited for never came. What the game held stays its own.
+TEST(EventManager, TheReleaseOfAPressADialogTookIsNotTheGames) {
+	EventManager em;
+	em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_b));
+	Event polled;
+	ASSERT_TRUE(em.pollEvent(polled));
+	for (const Event &press : { mouseEvent(EVENT_LBUTTONDOWN, 160, 70), mouseEvent(EVENT_RBUTTONDOWN, 160, 70),
+	                            keyEvent(EVENT_KEYDOWN, KEYCODE_RETURN), keyEvent(EVENT_KEYDOWN, KEYCODE_ESCAPE),
+	                            keyEvent(EVENT_KEYDOWN, KEYCODE_b) })
+		EXPECT_TRUE(em.inputTakenByHost(press).empty());
+
+	// After the dialog: Return held a moment longer, the Escape pressed anew by the player, the
+	// others let go.
+	Event repeat = keyEvent(EVENT_KEYDOWN, KEYCODE_RETURN);
+	repeat.kbdRepeat = true;
+	for (const Event &e : { mouseEvent(EVENT_LBUTTONUP, 160, 70), repeat, keyEvent(EVENT_KEYUP, KEYCODE_RETURN),
+	                        keyEvent(EVENT_KEYDOWN, KEYCODE_ESCAPE), keyEvent(EVENT_KEYUP, KEYCODE_ESCAPE),
+	                        mouseEvent(EVENT_RBUTTONUP, 160, 70), keyEvent(EVENT_KEYUP, KEYCODE_b),
+	                        mouseEvent(EVENT_LBUTTONDOWN, 10, 10), mouseEvent(EVENT_LBUTTONUP, 10, 10),
+	                        keyEvent(EVENT_KEYUP, KEYCODE_RETURN) })
+		em.addEvent(e);
+	const struct {
+		EventType type;
+		KeyCode key;
+	} expected[] = {
+		{ EVENT_KEYDOWN, KEYCODE_ESCAPE }, { EVENT_KEYUP, KEYCODE_ESCAPE }, { EVENT_KEYUP, KEYCODE_b },
+		{ EVENT_LBUTTONDOWN, KEYCODE_INVALID }, { EVENT_LBUTTONUP, KEYCODE_INVALID }, { EVENT_KEYUP, KEYCODE_RETURN },
+	};
+	for (const auto &x : expected) {
+		ASSERT_TRUE(em.pollEvent(polled));
+		EXPECT_EQ(x.type, polled.type);
+		if (x.key != KEYCODE_INVALID) {
+			EXPECT_EQ(x.key, polled.kbd.keycode);
+		}
+	}
+	EXPECT_FALSE(em.pollEvent(polled));
+	EXPECT_EQ(0, em.getButtonState());
+}
+
 TEST(EventManager, QuitSetsStateAndIsRedeliveredOncePerDrain) {
 	const struct { EventType type; bool launcher; } cases[] = {
 		{ EVENT_QUIT, false }, { EVENT_RETURN_TO_LAUNCHER, true },

@@ -133,6 +133,26 @@ TEST_F(SaveFileTest, FailedWriteKeepsTheOldFile) {
 	}
 }
 
+// A save the player made read-only is kept as it is: a save or a copy into its slot is refused,
+// naming the file, and the slot keeps its bytes; once writable again, it is saved over.
+TEST_F(SaveFileTest, AReadOnlySaveIsNotWrittenOver) {
+	ASSERT_TRUE(save("game.000", "other"));
+	ASSERT_TRUE(save("game.sav", "old contents"));
+	const String path = _folder + "/game.sav";
+	ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+	_mgr->clearError();
+	EXPECT_EQ(ScopedPtr<OutSaveFile>(_mgr->openForSaving("game.sav")), nullptr);
+	EXPECT_EQ(_mgr->getError().getCode(), kWritingFailed);
+	EXPECT_TRUE(_mgr->getErrorDesc().contains(path) && _mgr->getErrorDesc().contains("read-only"))
+	    << _mgr->getErrorDesc().c_str();
+	EXPECT_FALSE(_mgr->copySavefile("game.000", "game.sav"));
+	EXPECT_EQ(load("game.sav"), "old contents");
+	EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.000", "game.sav" }));
+	ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+	EXPECT_TRUE(save("game.sav", "new"));
+	EXPECT_EQ(load("game.sav"), "new");
+}
+
 // However a save's bytes arrive (many small writes, flushes between them, more than is gathered
 // in memory before it goes to the file), the file holds them all in order.
 TEST_F(SaveFileTest, KeepsEveryByteHoweverItIsWritten) {

@@ -260,6 +260,32 @@ TEST_F(MainMenuKey, AScriptWorksTheMenuAndTheChooserHeadless) {
 	}
 }
 
+// A button held down when the menu opened and let go while it shows: the game hears the release
+// once the menu is closed, and takes no button for held after it, as in a window.
+TEST_F(MainMenuKey, AButtonHeldOverTheMenuIsReleasedToTheGameAfterIt) {
+	const struct {
+		const char *name;
+		const char *script;
+		int held;  // the buttons the game takes for held at the end
+	} cases[] = {
+		{ "left", "f3 ldown 40 40\nf5 key ctrl+286\nf5 dialog lup 40 40\nf5 dialog key 27", 0 },
+		{ "right", "f3 rdown 40 40\nf5 key ctrl+286\nf5 dialog rup 40 40\nf5 dialog press GlobalMenu.Resume", 0 },
+		{ "still held", "f3 ldown 40 40\nf5 key ctrl+286\nf5 dialog key 27", Common::MOUSE_BUTTON_LEFT_BIT },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		reset();
+		Testing::TestHost host;
+		launchForKeys(host);
+		MenuEngine engine;
+		Common::String err;
+		ASSERT_TRUE(host.events().parse(c.script, &err)) << err.c_str();
+		EXPECT_EQ(Common::kNoError, host.runEngine(&engine, 30).getCode());
+		EXPECT_EQ(StringArray({ "MainMenuDialog" }), g_gui.getDialogLog());
+		EXPECT_EQ(c.held, g_system->getEventManager()->getButtonState());
+	}
+}
+
 // A folder of saves that is a file: the menu's load and save choosers tell the player that the
 // folder cannot be read, naming it, under their list (no saves, only free slots); a save into it
 // is told as failed, naming its file and the folder; the game goes on where it was.
