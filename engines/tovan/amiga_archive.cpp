@@ -137,7 +137,8 @@ bool TovanAmigaArchive::openVolume(uint index) {
 		warning("Tovan Amiga: cannot open volume %s", v.path.toString().c_str());
 		return false;
 	}
-	v.size = (uint32)file->size();
+	// Records lie at 32-bit offsets: a volume padded past 4 GiB holds them all.
+	v.size = (uint32)CLIP<int64>(file->size(), 0, 0xFFFFFFFF);
 	v.file = file;
 	return true;
 }

@@ -103,6 +103,27 @@ TEST_F(TovanAmigaArchiveTest, ASetOpensWithItsMembersPlainAndPacked) {
 	EXPECT_EQ(0, a.getInfo().loaded);
 }
 
+// Padding behind the records changes nothing, also where it takes a volume past 4 GiB.
+TEST_F(TovanAmigaArchiveTest, VolumesPaddedPastTheirRecordsKeepThem) {
+	const AmigaBytes object = bytesOf("an object in volume A");
+	const AmigaBytes font = bytesOf("a font in volume B");
+	for (const off_t size : { (off_t)1 << 20, (off_t)1 << 32, ((off_t)1 << 32) + 100 }) {
+		SCOPED_TRACE(size);
+		AmigaDiskWriter disk;
+		disk.sceneTable(bytesOf("the scene table")).chunk("OO", 7, object).chunk("FF", 0, font, false, 1);
+		ASSERT_TRUE(disk.write(host()));
+		for (const char *volume : { "DataA", "DataB" })
+			ASSERT_EQ(0, truncate((host().gameDir() + "/" + volume).c_str(), size)) << volume;
+		Testing::WarningLog warnings;
+		TovanAmigaArchive a;
+		ASSERT_TRUE(a.open());
+		EXPECT_TRUE(warnings.messages.empty());
+		EXPECT_EQ(object, member(a, "OO_0007"));
+		EXPECT_EQ(font, member(a, "FF_0000"));
+		EXPECT_EQ(bytesOf("the scene table"), readAll(a.createSceneTableStream()));
+	}
+}
+
 TEST_F(TovanAmigaArchiveTest, BadRecordsAreSkippedAndTheRestStays) {
 	const AmigaBytes object = bytesOf("kept");
 	AmigaDiskWriter disk;
