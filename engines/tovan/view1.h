@@ -235,10 +235,9 @@ public:
 	void renderString(const Common::Point &p, const Common::String &s);
 	void renderStringTo(uint16 x, uint16 y, const Common::String &s, Graphics::ManagedSurface &surface);
 	int measureStringWithFont(const Common::String &s, const GlyphData *table, uint16 count) const;
-	// Warns that the font lacks character c of a line drawn with warnings on (a space is not
-	// told), naming the file the line came from; once for each line and character.
-	void tellMissingGlyph(byte c, const Common::String &line);
-	// The same for the characters of a line, each told in the order given.
+	// Warns that the font lacks the characters chars of a line drawn with warnings on, in the
+	// order given (a space is not told), naming the file the line came from; once for each line
+	// and character.
 	void tellMissingGlyphs(const Common::String &line, const Common::Array<byte> &chars);
 	void renderStringWithFont(uint16 x, uint16 y, const Common::String &s, const GlyphData *table, uint16 count);
 	void renderStringWithFontTo(uint16 x, uint16 y, const Common::String &s, const GlyphData *table, uint16 count,

@@ -341,10 +341,6 @@ void reportMissingGlyph(byte c, void *refCon) {
 
 } // End of anonymous namespace
 
-void View1::tellMissingGlyph(byte c, const Common::String &line) {
-	tellMissingGlyphs(line, Common::Array<byte>(1, c));
-}
-
 void View1::tellMissingGlyphs(const Common::String &line, const Common::Array<byte> &chars) {
 	if (chars.empty())
 		return;
