@@ -23,14 +23,26 @@ Common::SeekableReadStream *ownedStream(byte *data, uint32 length) {
 	return data ? new Common::MemoryReadStream(data, length, DisposeAfterUse::YES) : nullptr;
 }
 
-// The whole file as bytes; false when it is missing or a read comes short.
-bool readWholeFile(const char *name, Common::Array<byte> &out, uint32 limit = 0xFFFFFFFF) {
+// The directory lists each resource of the four kinds (numbers 0..65535) at most once, in
+// records of 10 bytes behind its 18-byte header; a larger file is not one.
+const uint32 kMaxMdirSize = 18 + 4 * 65536 * 10;
+// The information file and the preferences are a few dozen bytes.
+const uint32 kMaxSmallFileSize = 65536;
+
+// The whole file as bytes; false when it is missing, larger than limit (tooLarge then set) or a
+// read comes short.
+bool readWholeFile(const char *name, Common::Array<byte> &out, uint32 limit, bool *tooLarge = nullptr) {
+	if (tooLarge)
+		*tooLarge = false;
 	Common::File f;
 	if (!f.open(Common::Path(name)))
 		return false;
 	const int64 size = f.size();
-	if (size < 0 || size > (int64)limit)
+	if (size < 0 || size > (int64)limit) {
+		if (tooLarge)
+			*tooLarge = true;
 		return false;
+	}
 	out.resize((uint32)size);
 	return size == 0 || f.read(out.data(), (uint32)size) == (uint32)size;
 }
@@ -125,15 +137,17 @@ bool TovanAmigaArchive::openVolume(uint index) {
 		warning("Tovan Amiga: cannot open volume %s", v.path.toString().c_str());
 		return false;
 	}
-	v.size = (uint32)file->size();
+	// Records lie at 32-bit offsets: a volume padded past 4 GiB holds them all.
+	v.size = (uint32)CLIP<int64>(file->size(), 0, 0xFFFFFFFF);
 	v.file = file;
 	return true;
 }
 
 bool TovanAmigaArchive::loadMdir() {
 	Common::Array<byte> mdir;
-	if (!readWholeFile("Mdir", mdir)) {
-		warning("Tovan Amiga: Mdir not found");
+	bool tooLarge;
+	if (!readWholeFile("Mdir", mdir, kMaxMdirSize, &tooLarge)) {
+		warning(tooLarge ? "Tovan Amiga: Mdir is larger than a directory can be" : "Tovan Amiga: Mdir not found");
 		return false;
 	}
 	if (mdir.size() < 18) {
@@ -221,8 +235,12 @@ bool TovanAmigaArchive::loadInfo() {
 	Common::Array<byte> f;
 	// The set may come without the file; one that is there but is not the file is told, since
 	// the start scene, the cursors and the interface colours then take their defaults.
-	if (!readWholeFile(kInfoName, f)) {
-		if (Common::File::exists(Common::Path(kInfoName)))
+	bool tooLarge;
+	if (!readWholeFile(kInfoName, f, kMaxSmallFileSize, &tooLarge)) {
+		if (tooLarge)
+			Common::fileWarning(kInfoName, "larger than the game's information file can be; the game starts with its "
+			                               "default scene, cursors and colours");
+		else if (Common::File::exists(Common::Path(kInfoName)))
 			Common::fileWarning(kInfoName, "not readable; the game starts with its default scene, cursors and colours");
 		return false;
 	}
@@ -264,7 +282,7 @@ bool TovanAmigaArchive::loadInfo() {
 
 bool TovanAmigaArchive::loadPrefMenuMode() {
 	Common::Array<byte> text;
-	if (!readWholeFile("PREF", text, 65536) || text.empty())
+	if (!readWholeFile("PREF", text, kMaxSmallFileSize) || text.empty())
 		return false;
 	const char *begin = (const char *)text.data(), *end = begin + text.size();
 	const char *p = begin;

@@ -195,6 +195,11 @@ void TovanEngine::loadNameTables() {
 bool NameTables::load(Common::SeekableReadStream &stream) {
 	hotspots.clear();
 	objects.clear();
+	// The table is read whole; its few hundred records and names are far smaller than this, and
+	// a larger file (one padded past its names) is not one.
+	const int64 kMaxFileSize = 16 * 1024 * 1024;
+	if (stream.size() > kMaxFileSize)
+		return false;
 	Common::Array<byte> file((uint32)MAX<int64>(0, stream.size()));
 	stream.seek(0);
 	if (file.size() < 8 || stream.read(file.data(), file.size()) != file.size() || memcmp(file.data(), "TVNT", 4) != 0)

@@ -160,6 +160,13 @@ void SmfMidiPlayer::playFile(const Common::Path &path, bool loop) {
 	const int64 size = file.size();
 	if (size <= 0)
 		return;
+	// The file is held whole while it plays; a song is a few dozen kilobytes, and a file larger
+	// than this (one padded past its tracks, say) is not one.
+	const int64 kMaxSongFile = 16 * 1024 * 1024;
+	if (size > kMaxSongFile) {
+		warning("SmfMidiPlayer: %s is larger than a song file can be", path.toString('/').c_str());
+		return;
+	}
 	byte *data = (byte *)malloc((size_t)size);
 	if (!data)
 		return;

@@ -21,6 +21,9 @@ const char kMagicV2[] = "KJRPTOVW0200";
 const char kAnimMagic[] = "KJRPANIM0100";
 const uint32 kMaxPayload = 16777216;
 const uint32 kMaxFontBlock = 1048576;
+// The first generation is held in memory up to this size; a larger file (one padded past its
+// data, say) is read by seeking, as the second generation always is.
+const int64 kMaxResourceFileInMemory = 64 * 1024 * 1024;
 
 struct UiImageKey {
 	uint16 key;
@@ -76,13 +79,17 @@ void TovanEngine::readResourceFile() {
 	if (_dataVersion == 1) {
 		_tqzDirectoryOffset = 16;
 		debugC(1, kDebugFilePath, "TQZ %s: KJRPTOVW0100, directory @ 0x%x", name, _tqzDirectoryOffset);
-		const uint32 size = (uint32)file->size();
-		byte *buf = (byte *)malloc(size ? size : 1);
+		const int64 size = file->size();
+		byte *buf = size <= kMaxResourceFileInMemory ? (byte *)malloc(size > 0 ? (size_t)size : 1) : nullptr;
 		file->seek(0);
-		const uint32 got = file->read(buf, size);
-		file.reset();
-		_resourceStream.reset(new Common::MemoryReadStream(buf, got, DisposeAfterUse::YES));
-		_resourceStream->setStreamName(name);
+		if (buf) {
+			const uint32 got = file->read(buf, (uint32)size);
+			file.reset();
+			_resourceStream.reset(new Common::MemoryReadStream(buf, got, DisposeAfterUse::YES));
+			_resourceStream->setStreamName(name);
+		} else {
+			_resourceStream.reset(file.release());
+		}
 		loadResourceFileV1();
 	} else if (_dataVersion == 2) {
 		_tqzDirectoryOffset = 530;

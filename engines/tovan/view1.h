@@ -78,6 +78,13 @@ struct SpeechActData {
 	SpeechActData &operator=(SpeechActData &&) = default;
 };
 
+// A set of character codes: those of a line its font has no glyph for.
+struct MissingGlyphs {
+	uint32 bits[8] = {};
+	bool has(byte c) const { return (bits[c >> 5] >> (c & 31)) & 1; }
+	void add(byte c) { bits[c >> 5] |= 1u << (c & 31); }
+};
+
 class View1 : public UIElement {
 public:
 	// A text drawn over the scene in the overlay font: alignment 0 starts at x, 1 ends at x,
@@ -228,9 +235,10 @@ public:
 	void renderString(const Common::Point &p, const Common::String &s);
 	void renderStringTo(uint16 x, uint16 y, const Common::String &s, Graphics::ManagedSurface &surface);
 	int measureStringWithFont(const Common::String &s, const GlyphData *table, uint16 count) const;
-	// Warns that the font lacks character c of a line drawn with warnings on (a space is not
-	// told), naming the file the line came from; once for each line and character.
-	void tellMissingGlyph(byte c, const Common::String &line);
+	// Warns that the font lacks the characters chars of a line drawn with warnings on, in the
+	// order given (a space is not told), naming the file the line came from; once for each line
+	// and character.
+	void tellMissingGlyphs(const Common::String &line, const Common::Array<byte> &chars);
 	void renderStringWithFont(uint16 x, uint16 y, const Common::String &s, const GlyphData *table, uint16 count);
 	void renderStringWithFontTo(uint16 x, uint16 y, const Common::String &s, const GlyphData *table, uint16 count,
 	                            Graphics::ManagedSurface &surface);
@@ -362,7 +370,7 @@ public:
 	// The boxes, frames and text lines of the last frame, put back where nothing changed.
 	DrawMemo _drawMemo;
 	// The characters lacking a glyph already told of, each before the line it is in.
-	Common::HashMap<Common::String, bool> _missingGlyphsTold;
+	Common::HashMap<Common::String, MissingGlyphs> _missingGlyphsTold;
 	// The cursor pictures (bits 0-32) already told of as unusable, and bit 33 for a cursor mode
 	// without a picture: the cursor is made anew at every change of mode and every fade.
 	uint64 _cursorFaultsTold = 0;

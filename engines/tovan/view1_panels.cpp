@@ -898,7 +898,7 @@ bool View1::showHelpPage(uint n) {
 	if (n < 1 || n > 256 || !stream)
 		return false;
 	const uint32 offset = engine->_resourceOffsetTable[n - 1];
-	if (offset == 0 || offset >= (uint32)stream->size())
+	if (offset == 0 || (int64)offset >= stream->size())
 		return false;
 	startFadeToBlack(8);
 	_background.copyFrom(*engine->readRLEImage(offset, *stream));
@@ -911,7 +911,7 @@ bool View1::showHelpPage(uint n) {
 void View1::enterMapMode() {
 	TovanEngine *engine = g_engine;
 	Common::SeekableReadStream *stream = engine->_resourceStream.get();
-	if (!stream || engine->_resourceOffsetTable[0] == 0 || engine->_resourceOffsetTable[0] >= (uint32)stream->size())
+	if (!stream || engine->_resourceOffsetTable[0] == 0 || (int64)engine->_resourceOffsetTable[0] >= stream->size())
 		return;
 	_savedScenePalette = engine->_scenePalette;
 	_savedDepthMap.copyFrom(engine->_depthMap);

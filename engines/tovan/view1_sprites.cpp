@@ -325,38 +325,42 @@ void View1::drawNinePatchBorder(const Common::Point &position, const Common::Poi
 
 namespace {
 
+// The characters a line lacks glyphs for, each once, in the order the line first has them.
 struct MissingGlyphReport {
-	View1 *view;
-	const Common::String *line;
+	MissingGlyphs seen;
+	Common::Array<byte> chars;
 };
 
 void reportMissingGlyph(byte c, void *refCon) {
-	const MissingGlyphReport *r = static_cast<const MissingGlyphReport *>(refCon);
-	r->view->tellMissingGlyph(c, *r->line);
+	MissingGlyphReport *r = static_cast<MissingGlyphReport *>(refCon);
+	if (!r->seen.has(c)) {
+		r->seen.add(c);
+		r->chars.push_back(c);
+	}
 }
 
 } // End of anonymous namespace
 
-void View1::tellMissingGlyph(byte c, const Common::String &line) {
-	if (c == ' ')
+void View1::tellMissingGlyphs(const Common::String &line, const Common::Array<byte> &chars) {
+	if (chars.empty())
 		return;
 	// A line stays on screen for many frames, and one drawn again from the memo is checked
-	// again: each line and character is told once.
-	Common::String key(1, (char)c);
-	key += line;
-	if (_missingGlyphsTold.contains(key))
-		return;
-	_missingGlyphsTold[key] = true;
-	const Common::String file = g_engine ? g_engine->textFileOf(line) : Common::String();
-	Common::fileWarning(file, "the font has no glyph for character 0x%02x of the line \"%s\"", c, line.c_str());
+	// again: each line and character is told once. The line is looked up once for all of its
+	// characters, so that a long line costs its length, not its length for each character.
+	MissingGlyphs &told = _missingGlyphsTold[line];
+	for (byte c : chars) {
+		if (c == ' ' || told.has(c))
+			continue;
+		told.add(c);
+		const Common::String file = g_engine ? g_engine->textFileOf(line) : Common::String();
+		Common::fileWarning(file, "the font has no glyph for character 0x%02x of the line \"%s\"", c, line.c_str());
+	}
 }
 
 int View1::renderText(int x, int y, const Common::String &s, const GlyphData *table, uint16 count,
                       Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing,
                       const GlyphIndex *index) {
 	MissingGlyphReport report;
-	report.view = this;
-	report.line = &s;
 	const BlitContext ctx = blitContext();
 	bool drawn = false;
 	auto draw = [&]() {
@@ -367,8 +371,11 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	};
 	// Inside a memoised call's drawing (a panel's line) the text is drawn without its glyph table
 	// and key made.
-	if (ctx.planarColours || !_drawMemo.memoises())
-		return draw();
+	if (ctx.planarColours || !_drawMemo.memoises()) {
+		const int end = draw();
+		tellMissingGlyphs(s, report.chars);
+		return end;
+	}
 	// A font of the engine's text has its index and widest glyph made already.
 	int widest = 0;
 	const GlyphIndex *made = g_engine ? g_engine->_text.fontIndex(table, count, &widest) : nullptr;
@@ -391,6 +398,7 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 			if (!font[s[i]])
 				reportMissingGlyph((byte)s[i], &report);
 	}
+	tellMissingGlyphs(s, report.chars);
 	return end;
 }
 

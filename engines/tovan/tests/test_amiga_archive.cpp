@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -102,6 +103,27 @@ TEST_F(TovanAmigaArchiveTest, ASetOpensWithItsMembersPlainAndPacked) {
 	EXPECT_EQ(0, a.getInfo().loaded);
 }
 
+// Padding behind the records changes nothing, also where it takes a volume past 4 GiB.
+TEST_F(TovanAmigaArchiveTest, VolumesPaddedPastTheirRecordsKeepThem) {
+	const AmigaBytes object = bytesOf("an object in volume A");
+	const AmigaBytes font = bytesOf("a font in volume B");
+	for (const off_t size : { (off_t)1 << 20, (off_t)1 << 32, ((off_t)1 << 32) + 100 }) {
+		SCOPED_TRACE(size);
+		AmigaDiskWriter disk;
+		disk.sceneTable(bytesOf("the scene table")).chunk("OO", 7, object).chunk("FF", 0, font, false, 1);
+		ASSERT_TRUE(disk.write(host()));
+		for (const char *volume : { "DataA", "DataB" })
+			ASSERT_EQ(0, truncate((host().gameDir() + "/" + volume).c_str(), size)) << volume;
+		Testing::WarningLog warnings;
+		TovanAmigaArchive a;
+		ASSERT_TRUE(a.open());
+		EXPECT_TRUE(warnings.messages.empty());
+		EXPECT_EQ(object, member(a, "OO_0007"));
+		EXPECT_EQ(font, member(a, "FF_0000"));
+		EXPECT_EQ(bytesOf("the scene table"), readAll(a.createSceneTableStream()));
+	}
+}
+
 TEST_F(TovanAmigaArchiveTest, BadRecordsAreSkippedAndTheRestStays) {
 	const AmigaBytes object = bytesOf("kept");
 	AmigaDiskWriter disk;
@@ -135,6 +157,10 @@ TEST_F(TovanAmigaArchiveTest, AnInfoFileThatIsNotOneIsToldAndTheDefaultsTaken) {
 	good.startScene = 40;
 	good.colors[0] = 0x0F00;
 	const AmigaBytes info = good.bytes();
+	const auto padded = [](AmigaBytes b, uint size) {
+		b.resize(size, 0);
+		return b;
+	};
 	const auto with = [&info](uint at, byte v) {
 		AmigaBytes b = info;
 		b[at] = v;
@@ -150,6 +176,7 @@ TEST_F(TovanAmigaArchiveTest, AnInfoFileThatIsNotOneIsToldAndTheDefaultsTaken) {
 		{ "another magic", with(3, 'X') },
 		{ "version 2", with(5, 2) },
 		{ "a word after the version that is not 0", with(7, 1) },
+		{ "padded with zeros past 64 KiB", padded(info, 65537) },
 	};
 	for (const auto &c : cases) {
 		AmigaDiskWriter disk;
@@ -202,6 +229,11 @@ TEST(TovanAmigaArchiveOpening, TheSetMustHaveItsDirectoryAndVolumeA) {
 		{"DataA not MXMF", [](Testing::TestHost &h) { h.writeGameFile("DataA", Common::String("MXMX\0\0\0\0\0\0\0\0\0\4abcd", 18)); }},
 		{"scene table of 0 bytes", [](Testing::TestHost &h) { h.writeGameFile("DataA", Common::String("MXMF\0\0\0\0\0\0\0\0\0\0", 14)); }},
 		{"scene table past the end", [](Testing::TestHost &h) { h.writeGameFile("DataA", Common::String("MXMF\0\0\0\0\0\0\0\0\0\5abcd", 18)); }},
+		// Each of the four kinds of resource numbered 0..65535 once, and a byte more.
+		{"Mdir padded past what a directory can list",
+		 [](Testing::TestHost &h) { ASSERT_EQ(0, truncate((h.gameDir() + "/Mdir").c_str(), 18 + 4 * 65536 * 10 + 1)); }},
+		{"Mdir padded past 4 GiB",
+		 [](Testing::TestHost &h) { ASSERT_EQ(0, truncate((h.gameDir() + "/Mdir").c_str(), (off_t)1 << 32)); }},
 	};
 	for (const Case &c : cases) {
 		Testing::TestHost h;

@@ -251,12 +251,14 @@ TEST(CursorNames, ANameTheFileDoesNotHoldWholeIsRefused) {
 		uint32 size;         // the file cut to this many bytes; 0: whole
 		uint32 nameField;    // a record's name offset set to `offset`; 0: none
 		uint32 offset;
+		uint32 paddedTo;     // zeros appended up to this size; 0: none
 	} cases[] = {
-		{"whole", 0, 0, 0},
-		{"cut inside the last name", objectName + 6, 0, 0},
-		{"cut before the last name's 0", (uint32)table.size() - 1, 0, 0},
-		{"a name past the end", 0, hotspotNameAt, 0x10000},
-		{"a name at the end", 0, hotspotNameAt, (uint32)table.size()},
+		{"whole", 0, 0, 0, 0},
+		{"cut inside the last name", objectName + 6, 0, 0, 0},
+		{"cut before the last name's 0", (uint32)table.size() - 1, 0, 0, 0},
+		{"a name past the end", 0, hotspotNameAt, 0x10000, 0},
+		{"a name at the end", 0, hotspotNameAt, (uint32)table.size(), 0},
+		{"padded with zeros past 16 MiB", 0, 0, 0, (16u << 20) + 1},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -265,13 +267,15 @@ TEST(CursorNames, ANameTheFileDoesNotHoldWholeIsRefused) {
 			file.resize(c.size);
 		if (c.nameField)
 			WRITE_LE_UINT32(file.data() + c.nameField, c.offset);
+		if (c.paddedTo)
+			file.resize(c.paddedTo, 0);
 		ScriptWorld w(1);
 		TovanEngine &e = w.engine();
 		ASSERT_TRUE(w.host()->writeGameFile(kNameTableFile, file.data(), file.size()));
 		Testing::WarningLog warnings;
 		e.loadNameTables();
 		Scenes::instance().currentScene = 2;
-		if (!c.size && !c.nameField) {
+		if (!c.size && !c.nameField && !c.paddedTo) {
 			EXPECT_TRUE(warnings.messages.empty());
 			EXPECT_EQ(Common::String("Wand"), lookupSceneHotspotName(2, 1));
 			EXPECT_EQ(Common::String("Schraubenzieher"), lookupObjectHotspotName(9));

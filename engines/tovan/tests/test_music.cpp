@@ -265,3 +265,21 @@ TEST(MusicMidiFile, PlaysOnTheMidiDeviceAndDucks) {
 	}
 	TovanTest::RecordingMidiDriver::uninstall();
 }
+
+// The file is held whole while it plays: one padded past what a song can be is refused unread,
+// told naming it.
+TEST(MusicMidiFile, AFilePaddedPastWhatASongCanBeIsRefused) {
+	Testing::TestHost host;
+	TovanTest::RecordingMidiDriver::install();
+	Common::Array<byte> smf = TovanTest::makeSmf({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0});
+	smf.resize((16u << 20) + 1, 0);
+	ASSERT_TRUE(host.writeGameFile("MUSICGS/tune.mid", smf.data(), smf.size()));
+	{
+		Music music;
+		Testing::WarningLog warnings;
+		EXPECT_FALSE(music.playMidiFile(Common::Path("MUSICGS/tune.mid"), false));
+		ASSERT_EQ(1u, warnings.messages.size());
+		EXPECT_TRUE(warnings.messages[0].contains("MUSICGS/tune.mid")) << warnings.messages[0].c_str();
+	}
+	TovanTest::RecordingMidiDriver::uninstall();
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/endian.h"
 #include "common/memstream.h"
@@ -199,6 +200,33 @@ TEST(TovanResources, FirstGenerationGlobalsObjectsAndStartScene) {
 	EXPECT_EQ(e._walkBaseSpeedPct, 60);
 	EXPECT_EQ(e._paletteDarkness, 50);
 	EXPECT_EQ(e._sceneDataOffsets.size(), 32u);
+}
+
+// A file padded far past its data (sparse here) is read by seeking rather than whole: the game
+// starts from it as from the file without the padding, also where its size passes 32 bits.
+TEST(TovanResources, AFirstGenerationFilePaddedPastItsDataStarts) {
+	const struct {
+		const char *what;
+		off_t size;
+	} cases[] = {
+		{ "larger than is held in memory", (off_t)65 << 20 },
+		{ "exactly 4 GiB", (off_t)1 << 32 },
+		{ "4 GiB and 16 bytes", ((off_t)1 << 32) + 16 },
+	};
+	for (const auto &c : cases) {
+		LoadedGame game(firstGeneration(), false);
+		const Common::String path = game.host.gameDir() + "/RESOURCE.TQZ";
+		ASSERT_EQ(truncate(path.c_str(), c.size), 0) << c.what;
+		game.engine->readResourceFile();
+		TovanEngine &e = *game.engine;
+		EXPECT_TRUE(e.isV1()) << c.what;
+		EXPECT_EQ(Scenes::instance().currentScene, 3u) << c.what;
+		EXPECT_EQ(e._shadeTable[5], 77) << c.what;
+		EXPECT_EQ(e._backgroundSurface.getPixel(160, 100), 9u) << c.what;
+		GameObject *hero = GameObjects::getObjectByIndex(2);
+		ASSERT_TRUE(hero) << c.what;
+		EXPECT_EQ(hero->position, Common::Point(100, 150)) << c.what;
+	}
 }
 
 // An object's orientation names the slot it shows, 0 and 1..20 in the first generation: one

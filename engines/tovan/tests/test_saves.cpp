@@ -3,6 +3,7 @@
 // refusal and the autosave of a scene change.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "testing/byte_writer.h"
 
@@ -10,6 +11,7 @@
 
 #include "common/config-manager.h"
 #include "common/endian.h"
+#include "common/file.h"
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
@@ -1005,6 +1007,22 @@ TEST(TovanSaves, ALoadLeavesTheMap) {
 	EXPECT_EQ(Script::Talk, e._scriptExecutor->_mouseMode);
 	EXPECT_EQ(1u, Scenes::instance().currentScene);
 	EXPECT_EQ(-1, firstDifference(saved, w.save())) << "the loaded game, as it was saved";
+}
+
+// A resource file padded past 4 GiB is read from the disk: the map's pages are found in it as
+// in the file without the padding.
+TEST(TovanSaves, TheMapOpensFromAFilePaddedPast4GiB) {
+	SaveWorld w(saveGameWorld());
+	TovanEngine &e = w.engine();
+	const Common::String path = w.host.gameDir() + "/RESOURCE.TQZ";
+	ASSERT_EQ(0, truncate(path.c_str(), (off_t)1 << 32));
+	Common::ScopedPtr<Common::File> padded(new Common::File());
+	ASSERT_TRUE(padded->open(Common::Path("RESOURCE.TQZ")));
+	e._resourceStream.reset(padded.release());
+	e._resourceStream->seek(12 * 2 + 4);
+	e._resourceOffsetTable[0] = e._resourceStream->readUint32LE();
+	w.view().enterMapMode();
+	EXPECT_EQ(1u, w.view()._mapModeActive);
 }
 
 // The waits a save does not hold (on an object's animation step, a scene animation's step, a

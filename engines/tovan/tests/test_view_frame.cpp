@@ -383,6 +383,30 @@ TEST(ViewFrame, ACharacterTheFontLacksIsToldOncePerLine) {
 		EXPECT_EQ(Common::String(expected[i]), log.messages[i]);
 }
 
+// A damaged string block can hand the box one line of tens of thousands of characters the font
+// lacks: each is still told once, in the order the line has them, frame after frame.
+TEST(ViewFrame, ALongLineTheFontLacksIsToldOnceForEachCharacter) {
+	ViewWorld w(1);
+	w.setDialogueFont("ab", TextSprite(2, 3, 7));
+	View1 &v = w.makeView();
+	Common::String line;
+	for (uint i = 0; i < 20000; i++)
+		line += i % 2 ? 'a' : (char)(0x80 + (i / 2) % 100);
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	v._textLines = Common::Array<Common::String>{line};
+	v._textBoxShown = 1;
+	for (int i = 0; i < 10; i++)
+		v.draw();
+	v._textBoxPosition = Common::Point(4, 6);
+	v.draw();
+	ASSERT_EQ(100u, log.messages.size());
+	for (uint i = 0; i < log.messages.size(); i++)
+		EXPECT_TRUE(log.messages[i].hasPrefix(Common::String::format("the font has no glyph for character 0x%02x of the line",
+		                                                             0x80 + i)))
+		    << i;
+}
+
 // Each frame that shows the text box logs the box and its lines as they stand in that frame.
 TEST(ViewFrame, TheTextBoxLogsWhatEachFrameShows) {
 	ViewWorld w(1);
