@@ -238,6 +238,42 @@ TEST(LomvarRun, LineRevealOrder) {
 	EXPECT_TRUE(seen);
 }
 
+// The host's menu held open stops the game's clock: the logo's reveal (a pair of rows every 2 ms)
+// and its 61 ticks of 50 ms go on from where the menu found them, however long it was open.
+TEST(LomvarRun, TheHostsMenuHoldsTheGamesClock) {
+	const struct {
+		const char *name;
+		const char *events;
+		uint32 heldMillis;
+		bool middleRevealed; // the logo's middle rows are on the last frame
+		int minTicks, maxTicks;
+	} cases[] = {
+		// Opened 10 ms into the reveal for a second: about 20 ms of it have passed at the end.
+		{ "in the reveal", "10 key ctrl+286\n1020 quit\n", 1000, false, 0, 0 },
+		// Opened 1 s into the logo for 2 s: 2.5 s of it have passed at the end, the reveal's 480 ms
+		// and about 40 ticks.
+		{ "on the logo", "1000 key ctrl+286\n4500 quit\n", 2000, true, 38, 42 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		GameOptions options;
+		ASSERT_TRUE(writeGame(host, options));
+		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
+		ASSERT_TRUE(engine);
+		ASSERT_TRUE(host.loadEventScript(c.events));
+		Testing::HeldDialogs menu(host.system(), c.heldMillis);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+		EXPECT_EQ(1u, menu.held);
+		EXPECT_EQ(kScreenModeLogo, engine->getScreenMode());
+		EXPECT_GE(engine->logoTicks, c.minTicks);
+		EXPECT_LE(engine->logoTicks, c.maxTicks);
+		EXPECT_EQ(options.logoColour, host.lastFrame().pixel(639, 0));
+		EXPECT_EQ(c.middleRevealed, options.logoColour == host.lastFrame().pixel(639, 240));
+		EXPECT_EQ(c.middleRevealed, options.logoColour == host.lastFrame().pixel(639, 241));
+	}
+}
+
 // A click during the logo goes to the title at once.
 TEST(LomvarRun, ClickSkipsTheLogo) {
 	Testing::TestHost host;
