@@ -28,8 +28,9 @@ Common::ScopedPtr<QEXEngine> makeEngine(Testing::TestHost &host, uint edition = 
 } // End of anonymous namespace
 
 // Without check.bin nothing starts: the path error, naming the file. A program file that is not
-// what the engine needs, an empty script file, a program or script file larger than any the game
-// has (not read into memory) or a missing logo is a reading failure that names the file.
+// what the engine needs, an empty script file, a missing logo, or a program, script or picture
+// file larger than any the game has (not read into memory) is a reading failure that names the
+// file.
 TEST(LomvarRun, StartUpFailures) {
 	PeWriter notMz = programFile(executableDataTableLayout(Common::JA_JPN));
 	Bytes badMagic = notMz.bytes();
@@ -52,6 +53,7 @@ TEST(LomvarRun, StartUpFailures) {
 		{ "empty all.bin", GameOptions(), Common::kReadingFailed, "all.bin", "all.bin", nullptr },
 		{ "check.bin of 64 MiB and a byte", GameOptions(), Common::kReadingFailed, "check.bin", nullptr, "check.bin" },
 		{ "program file of 64 MiB and a byte", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr, "program/qex.exe" },
+		{ "logo of 64 MiB and a byte", GameOptions(), Common::kReadingFailed, "16mlogo.bmp", nullptr, "16mlogo.bmp" },
 	};
 	cases[0].options.checkBin = false;
 	cases[1].options.programFile = false;
