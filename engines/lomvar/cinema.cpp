@@ -318,7 +318,7 @@ void QEXEngine::runCinemaViewer() {
 	cinemaViewer->run();
 	activeCinemaViewer = nullptr;
 	setTotalPlayTime(playTime);
-	lastTickTime = _system->getMillis();
+	lastTickTime = getUnpausedMillis();
 	if (shouldQuit())
 		return;
 	showTitleScreen();
@@ -327,6 +327,13 @@ void QEXEngine::runCinemaViewer() {
 
 void QEXEngine::pauseEngineIntern(bool pause) {
 	Engine::pauseEngineIntern(pause);
+	// A story movie the player paused on its strip stays paused.
+	if (activeMovie)
+		activeMovie->pauseVideo(pause || moviePaused);
+	for (Video::VideoDecoder *music : { menuMusic.get(), gameOverMusic.get(), sceneIdleMovie.get(), mapMoveMusic.get() }) {
+		if (music)
+			music->pauseVideo(pause);
+	}
 	if (activeCinemaViewer)
 		activeCinemaViewer->pause(pause);
 }
@@ -348,7 +355,7 @@ void CinemaViewer::run() {
 	running = true;
 	drawSelection(true);
 	while (pumpEvents(true)) {
-		const uint32 now = g_system->getMillis();
+		const uint32 now = engine.getUnpausedMillis();
 		if (scrollDirection != 0 && (int32)(now - repeatAt) >= 0) {
 			scroll(scrollDirection);
 			repeatAt = now + kRepeatMillis;
@@ -429,8 +436,8 @@ bool CinemaViewer::pumpEvents(bool handleInput) {
 }
 
 void CinemaViewer::wait(unsigned ms) {
-	const uint32 start = g_system->getMillis();
-	while (running && !engine.shouldQuit() && g_system->getMillis() - start < ms) {
+	const uint32 start = engine.getUnpausedMillis();
+	while (running && !engine.shouldQuit() && engine.getUnpausedMillis() - start < ms) {
 		pumpEvents(false);
 		refreshCursor();
 		g_system->delayMillis(5);
@@ -507,7 +514,7 @@ void CinemaViewer::click(const Common::Point &p) {
 			pressedImage = item == 0 ? 13 : 15;
 			drawButton(pressedImage);
 			scroll(scrollDirection);
-			repeatAt = g_system->getMillis() + kRepeatMillis;
+			repeatAt = engine.getUnpausedMillis() + kRepeatMillis;
 			present();
 		} else if (item == 2) {
 			pressedImage = 17;

@@ -67,11 +67,11 @@ void CinemaViewer::showPlayback() {
 }
 
 void CinemaViewer::revealBackground() {
-	const uint32 t0 = g_system->getMillis();
+	const uint32 t0 = engine.getUnpausedMillis();
 	const int columns = MIN<int>(backdrop.w, 640);
 	for (int i = 0; i < 160 && running && !engine.shouldQuit(); i++) {
 		const uint32 target = (uint32)(i + 1) * 1000 / 60;
-		const uint32 passed = g_system->getMillis() - t0;
+		const uint32 passed = engine.getUnpausedMillis() - t0;
 		if (passed < target)
 			wait(target - passed);
 		for (int x : { 2 * (160 + i), 2 * (159 - i) }) {
@@ -86,7 +86,7 @@ bool CinemaViewer::startMovie() {
 	decoder.reset();
 	userPaused = false;
 	if ((int32)currentMovie >= (int32)playlist.size) {
-		endAt = g_system->getMillis() + kEndDelayMillis;
+		endAt = engine.getUnpausedMillis() + kEndDelayMillis;
 		drawControls();
 		present();
 		return true;
@@ -193,7 +193,7 @@ void CinemaViewer::moveThumb(int x) {
 
 void CinemaViewer::updatePlayback() {
 	if (endAt) {
-		if ((int32)(g_system->getMillis() - endAt) >= 0)
+		if ((int32)(engine.getUnpausedMillis() - endAt) >= 0)
 			stopPlayback();
 		return;
 	}

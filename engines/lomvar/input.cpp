@@ -265,7 +265,7 @@ void QEXEngine::handleSkipKey() {
 }
 
 void QEXEngine::serviceCursorRefresh(bool drawn) {
-	const uint32 now = _system->getMillis();
+	const uint32 now = getUnpausedMillis();
 	if (drawn) {
 		lastScreenUpdateTime = now;
 		return;
@@ -280,10 +280,10 @@ void QEXEngine::serviceCursorRefresh(bool drawn) {
 }
 
 bool QEXEngine::delayWithEventPolling(uint32 millis, bool handleInput) {
-	const uint32 start = _system->getMillis(), loads = loadCount;
+	const uint32 start = getUnpausedMillis(), loads = loadCount;
 	WaitScope wait(waitDepth);
 	while (!shouldQuit()) {
-		const uint32 elapsed = _system->getMillis() - start;
+		const uint32 elapsed = getUnpausedMillis() - start;
 		if (elapsed >= millis)
 			break;
 		pollEvents(handleInput);
@@ -291,7 +291,7 @@ bool QEXEngine::delayWithEventPolling(uint32 millis, bool handleInput) {
 			return false;
 		updateMenuBackgroundMusic();
 		serviceCursorRefresh(false);
-		const uint32 after = _system->getMillis() - start;
+		const uint32 after = getUnpausedMillis() - start;
 		if (after >= millis)
 			break;
 		_system->delayMillis(MIN<uint32>(10, millis - after));

@@ -132,7 +132,7 @@ Common::Error QEXEngine::run() {
 	CursorMan.setDefaultArrowCursor(false);
 	CursorMan.showMouse(true);
 	screen->update();
-	lastScreenUpdateTime = _system->getMillis();
+	lastScreenUpdateTime = getUnpausedMillis();
 
 	sjisFont.reset(Graphics::FontSJIS::createFont(Common::kPlatformUnknown));
 	loadFonts();
@@ -176,7 +176,7 @@ void QEXEngine::mainLoop() {
 			break;
 
 		// Timed changes of the current mode, in whole 50 ms steps that catch up after a long pass.
-		const uint32 now = _system->getMillis();
+		const uint32 now = getUnpausedMillis();
 		const ScreenMode mode = screenMode;
 		while (screenMode == mode && now - lastTickTime >= kTickMillis) {
 			if (mode == kScreenModeLogo) {

@@ -407,6 +407,8 @@ public:
 
 	// The movie gallery, run from the title until it is left; the host's pause reaches its movie.
 	void runCinemaViewer();
+	// The host's pause (its menu open) holds every movie and music playing; the timed screens,
+	// waits and ticks run on getUnpausedMillis(), which stands still in it.
 	void pauseEngineIntern(bool pause) override;
 
 private:

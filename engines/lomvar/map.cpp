@@ -99,7 +99,7 @@ bool QEXEngine::showMapScreen() {
 		return true;
 	picture.reset();
 	screenMode = kScreenModeMap;
-	lastTickTime = _system->getMillis();
+	lastTickTime = getUnpausedMillis();
 	if (screen)
 		screen->update();
 	return true;

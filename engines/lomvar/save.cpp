@@ -467,7 +467,7 @@ void QEXEngine::resetTransientRuntimeStateAfterLoad() {
 	idleTicks = 0;
 	systemSubmode = 0;
 
-	lastTickTime = _system->getMillis();
+	lastTickTime = getUnpausedMillis();
 	lastLoggedClockTicks = -1;
 	screenMode = kScreenModeNone;
 }

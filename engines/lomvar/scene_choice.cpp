@@ -343,7 +343,7 @@ bool QEXEngine::drawMainSceneScreen(bool reveal) {
 	leftChoicePressed = 0;
 	screenMode = kScreenModeMainScene;
 	idleTicks = 0;
-	lastTickTime = _system->getMillis();
+	lastTickTime = getUnpausedMillis();
 	if (screen)
 		screen->update();
 	return true;

@@ -47,10 +47,10 @@ bool QEXEngine::blitScreenWithLineReveal(const Graphics::Surface &picture, bool 
 	const int w = MIN<int>(picture.w, 640);
 	const int h = MIN<int>(picture.h, 480);
 	const int pairs = (h + 1) / 2;
-	const uint32 start = _system->getMillis();
+	const uint32 start = getUnpausedMillis();
 	int i = 0;
 	while (i < pairs && !shouldQuit()) {
-		const uint32 elapsed = _system->getMillis() - start;
+		const uint32 elapsed = getUnpausedMillis() - start;
 		const int target = (int)MIN<uint32>(elapsed / 2 + 1, (uint32)pairs);
 		if (target <= i) {
 			pollEvents(false);
@@ -92,7 +92,7 @@ bool QEXEngine::showInitialLogoScreen() {
 	titleActive = false;
 	systemOpenedFromTitle = false;
 	logoTicks = 0;
-	lastTickTime = _system->getMillis();
+	lastTickTime = getUnpausedMillis();
 	return true;
 }
 
@@ -226,7 +226,7 @@ bool QEXEngine::showPendingStillImageScreen() {
 	}
 	screenMode = kScreenModeStill;
 	stillTicks = 0;
-	lastTickTime = _system->getMillis();
+	lastTickTime = getUnpausedMillis();
 	stillIndex = (int32)index;
 	stateDword(kStateStillRequest) = 0;
 	return true;
@@ -290,7 +290,7 @@ bool QEXEngine::dispatchGameOverScreen() {
 	picture.reset();
 	screenMode = kScreenModeGameOver;
 	gameOverTicks = 0;
-	lastTickTime = _system->getMillis();
+	lastTickTime = getUnpausedMillis();
 	if (screen)
 		screen->update();
 	startGameOverMusic();

@@ -60,8 +60,11 @@ bool QEXEngine::readIntoArray(Common::SeekableReadStream *stream, Common::Array<
 	Common::ScopedPtr<Common::SeekableReadStream> owned(stream);
 	if (!owned)
 		return false;
+	// No file the game reads whole comes near this size: a larger one is not the game's, and is
+	// not read into memory.
+	const int64 kMaxWholeFileBytes = 64 * 1024 * 1024;
 	const int64 size = owned->size();
-	if (size <= 0 || size > 0x7FFFFFFF)
+	if (size <= 0 || size > kMaxWholeFileBytes)
 		return false;
 	bytes.resize((uint32)size);
 	return owned->read(bytes.data(), (uint32)size) == (uint32)size;

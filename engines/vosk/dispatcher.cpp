@@ -263,14 +263,14 @@ void VoskEngine::partMainLogo() {
 }
 
 void VoskEngine::partMainMoveScreenUp(int rows) {
-	_nextTimerTick = _system->getMillis() + 16;
+	_nextTimerTick = getUnpausedMillis() + 16;
 	for (int y = rows; y >= 0; y--) {
 		_screen->copyRectToSurface(_screenVGA, kScreenWidth, 0, y, kScreenWidth, 145);
 		_screen->update();
-		const uint32 now = _system->getMillis();
+		const uint32 now = getUnpausedMillis();
 		if ((int32)(_nextTimerTick - now) > 0)
 			_system->delayMillis(_nextTimerTick - now);
-		_nextTimerTick = _system->getMillis() + 16;
+		_nextTimerTick = getUnpausedMillis() + 16;
 	}
 }
 

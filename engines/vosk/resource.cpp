@@ -71,7 +71,7 @@ void VoskEngine::readTableFile() {
 	uint32 version = 0;
 	// The table's records are told apart by the size of their edition's data file: a data file
 	// that is damaged or cut short matches none, and is named with its size.
-	const uint32 dataSize = (uint32)_dataFile.size();
+	const int64 dataSize = _dataFile.size();
 	bool editionsRead = false;
 	if (_tableFile.open(kTableFileName) && _tableFile.readUint32BE() == kTableMagic) {
 		version = _tableFile.readUint32BE();
@@ -92,8 +92,8 @@ void VoskEngine::readTableFile() {
 		}
 	}
 	if (editionsRead)
-		error("Unable to read '%s': none of its editions has a '%s' of %u bytes", kTableFileName, _dataFileName.c_str(),
-		      dataSize);
+		error("Unable to read '%s': none of its editions has a '%s' of %lld bytes", kTableFileName, _dataFileName.c_str(),
+		      (long long)dataSize);
 	if (resourcesOffset == 0 || soundsOffset == 0 || _tableFile.eos())
 		error("Unable to read '%s'", kTableFileName);
 

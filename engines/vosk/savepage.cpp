@@ -206,7 +206,7 @@ bool VoskEngine::saveLoadEditName(const SaveLoadLayout &l, const Common::Array<u
 	const int y = l.firstLineY + (lineNumber - 1) * l.lineHeight;
 
 	int blinkColor = l.selectedColor, phase = 0;
-	uint64 ticks = (uint64)_system->getMillis() * 291 / 1000;
+	uint64 ticks = (uint64)getUnpausedMillis() * 291 / 1000;
 	bool accepted = false, cancelled = false;
 	while (!accepted && !cancelled && menuRunning()) {
 		Common::Event event;
@@ -240,7 +240,7 @@ bool VoskEngine::saveLoadEditName(const SaveLoadLayout &l, const Common::Array<u
 				cancelled = true;
 			}
 		}
-		const uint64 now = (uint64)_system->getMillis() * 291 / 1000;
+		const uint64 now = (uint64)getUnpausedMillis() * 291 / 1000;
 		for (; ticks < now; ticks++) {
 			if (phase == 61 && !full) {
 				if (blinkColor == l.selectedColor) {

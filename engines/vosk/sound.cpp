@@ -43,8 +43,9 @@ void VoskEngine::playSample(int entry, uint32 offset, Audio::Mixer::SoundType ty
 		Common::fileWarning(*file, "sound entry %d at offset %u is not a VOC sound", entry, offset);
 		return;
 	}
-	// The sample starts at the offset: the stream sees the file from there on.
-	const uint32 end = (uint32)file->size();
+	// The sample starts at the offset: the stream sees the file from there on, up to its end or,
+	// since the table's offsets are 32-bit, to 4 GiB.
+	const uint32 end = (uint32)MIN<int64>(file->size(), 0xFFFFFFFF);
 	Common::SeekableReadStream *sample = new Common::SeekableSubReadStream(file.release(), offset, end, DisposeAfterUse::YES);
 	Audio::SeekableAudioStream *stream = Audio::makeVOCStream(sample, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES);
 	if (stream)

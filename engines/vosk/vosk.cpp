@@ -280,7 +280,7 @@ void VoskEngine::startUp() {
 // --- Timer ---
 
 int VoskEngine::ticksSince(uint32 start) const {
-	const int64 elapsed = (int64)(_system->getMillis() - start);
+	const int64 elapsed = (int64)(getUnpausedMillis() - start);
 	return (int)(elapsed * _fastMode * 291 / 1000);
 }
 
@@ -398,7 +398,7 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 	else if (units == -1)
 		end = _nextTimerTick;
 	else
-		end = _system->getMillis() + (uint32)units * 1000 / 291 / _fastMode;
+		end = getUnpausedMillis() + (uint32)units * 1000 / 291 / _fastMode;
 
 	_timerWaits++;
 	Common::EventManager *events = _system->getEventManager();
@@ -409,13 +409,13 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 			break;
 		if (_verbPickActive && !(events->getButtonState() & Common::MOUSE_BUTTON_RIGHT_BIT))
 			_input.rightUp = 1;
-		const uint32 now = _system->getMillis();
+		const uint32 now = getUnpausedMillis();
 		if ((int32)(end - now) <= 0)
 			break;
 		const uint32 slice = MAX<uint32>(1, 10 / _fastMode);
 		_system->delayMillis(MIN<uint32>(slice, end - now));
 	}
-	_nextTimerTick = _system->getMillis() + kTickMillis / _fastMode;
+	_nextTimerTick = getUnpausedMillis() + kTickMillis / _fastMode;
 
 	if (units == -1) {
 		_gameTicks += 8 - (_gameTicks % 8);

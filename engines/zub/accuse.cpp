@@ -152,7 +152,7 @@ void ZUBEngine::doAccuse() {
 			Picture p;
 			if (pictures.getPicture(423, p))
 				blitLennoBackground(s, p, true);
-			blitPdaPartner(s, kPdaMacVoice, g_system->getMillis(), isMacintosh(), isMacTalkie(), isTulmere());
+			blitPdaPartner(s, kPdaMacVoice, getUnpausedMillis(), isMacintosh(), isMacTalkie(), isTulmere());
 			copyToScreen(s);
 		} else {
 			drawAccuseGallery(count, mystery.galleryData(), -1, rects, slots);
@@ -178,7 +178,7 @@ void ZUBEngine::doAccuse() {
 
 	// Picking the culprit.
 	int picked = -1;
-	uint32 lastDraw = g_system->getMillis(), lastCycle = lastDraw;
+	uint32 lastDraw = getUnpausedMillis(), lastCycle = lastDraw;
 	while (picked < 0 && !shouldQuit()) {
 		bool redraw = false;
 		Common::Event e;
@@ -230,7 +230,7 @@ void ZUBEngine::doAccuse() {
 		}
 		if (picked >= 0 || shouldQuit())
 			break;
-		const uint32 now = g_system->getMillis();
+		const uint32 now = getUnpausedMillis();
 		if (redraw || now - lastDraw > 99) {
 			drawAccuseGallery(count, mystery.galleryData(), selection, rects, slots);
 			lastDraw = now;
@@ -280,7 +280,7 @@ void ZUBEngine::accuseRightPick(int picked) {
 		setPartnerEraseBg(&s);
 		setPartnerIdleAnim(true, partner ? 16 : 2, 7, isTulmere() && partner == 0 ? 150 : 152);
 	}
-	blitPdaPartner(s, isMacTalkie() ? kPdaMacVoice : kPdaStandard, g_system->getMillis(), isMacintosh(), isMacTalkie(),
+	blitPdaPartner(s, isMacTalkie() ? kPdaMacVoice : kPdaStandard, getUnpausedMillis(), isMacintosh(), isMacTalkie(),
 	               isTulmere());
 	copyToScreen(s);
 
@@ -367,7 +367,7 @@ void ZUBEngine::drawBalloonScene(Graphics::ManagedSurface &scene, const Picture 
 		else
 			mainFont.drawWordWrapped(scene, x + left, y + top, width, text, balloon ? 0 : 15);
 	}
-	blitPdaPartner(scene, talkie ? kPdaMacVoice : kPdaStandard, g_system->getMillis(), isMacintosh(), talkie,
+	blitPdaPartner(scene, talkie ? kPdaMacVoice : kPdaStandard, getUnpausedMillis(), isMacintosh(), talkie,
 	               isTulmere());
 }
 
@@ -434,9 +434,9 @@ void ZUBEngine::accuseWrongPick(int picked) {
 	// The jingle, with the gallery still on the screen.
 	if (!talkie && music && soundOption) {
 		music->playMus(6, false);
-		const uint32 start = g_system->getMillis();
+		const uint32 start = getUnpausedMillis();
 		bool done = false;
-		while (!done && music->isPlaying() && g_system->getMillis() - start <= 10000) {
+		while (!done && music->isPlaying() && getUnpausedMillis() - start <= 10000) {
 			Common::Event e;
 			while (_eventMan->pollEvent(e)) {
 				if (e.type == Common::EVENT_QUIT || e.type == Common::EVENT_RETURN_TO_LAUNCHER) {
@@ -506,7 +506,7 @@ void ZUBEngine::drawAccuseGallery(uint count, const byte *galleryData, int selec
 	Picture p;
 	if (pictures.getPicture(63, p))
 		blitLennoBackground(s, p, isMacintosh());
-	blitPdaPartner(s, isMacCD() ? kPdaMacVoice : kPdaStandard, g_system->getMillis(), isMacintosh(), isMacCD(),
+	blitPdaPartner(s, isMacCD() ? kPdaMacVoice : kPdaStandard, getUnpausedMillis(), isMacintosh(), isMacCD(),
 	               isTulmere());
 	const uint n = MIN<uint>(MIN<uint>(count, kGallerySlots), MIN(rects.size(), slots.size()));
 	for (uint i = 0; i < n; i++) {

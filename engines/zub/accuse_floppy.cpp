@@ -67,7 +67,7 @@ void ZUBEngine::doAccuseFloppy() {
 
 	const int modulus = MAX<int>(1, (int)count);
 	int picked = -1;
-	uint32 lastDraw = g_system->getMillis();
+	uint32 lastDraw = getUnpausedMillis();
 	while (picked < 0 && !shouldQuit()) {
 		Common::Event e;
 		while (picked < 0 && _eventMan->pollEvent(e)) {
@@ -91,7 +91,7 @@ void ZUBEngine::doAccuseFloppy() {
 					break;
 				}
 				accuseDrawGallery(selection, rects, slots, count, withBackground, background);
-				lastDraw = g_system->getMillis();
+				lastDraw = getUnpausedMillis();
 				break;
 			}
 			case Common::EVENT_LBUTTONDOWN:
@@ -103,9 +103,9 @@ void ZUBEngine::doAccuseFloppy() {
 		}
 		if (picked >= 0 || shouldQuit())
 			break;
-		if (g_system->getMillis() - lastDraw > 99) {
+		if (getUnpausedMillis() - lastDraw > 99) {
 			accuseDrawGallery(selection, rects, slots, count, withBackground, background);
-			lastDraw = g_system->getMillis();
+			lastDraw = getUnpausedMillis();
 		}
 		idle();
 	}
@@ -130,7 +130,7 @@ void ZUBEngine::floppyRightPick() {
 		if (w > 0 && h > 0)
 			s.copyRectToSurface(p.surface, 66, 20, Common::Rect((int16)w, (int16)h));
 	}
-	blitPdaPartner(s, kPdaStandard, g_system->getMillis(), false, false, isTulmere());
+	blitPdaPartner(s, kPdaStandard, getUnpausedMillis(), false, false, isTulmere());
 	copyToScreen(s);
 
 	if (music && soundOption)
@@ -211,7 +211,7 @@ void ZUBEngine::floppyWrongPick(int picked, const Picture &galleryBackground) {
 	getBalloonInsets(entry, left, top, width);
 	if (!text.empty())
 		mainFont.drawWordWrapped(s, x + left, y + top, MAX(8, width), text, 0);
-	blitPdaPartner(s, kPdaStandard, g_system->getMillis(), false, false, isTulmere());
+	blitPdaPartner(s, kPdaStandard, getUnpausedMillis(), false, false, isTulmere());
 	copyToScreen(s);
 
 	if (!waitForClickOrKey())
@@ -229,7 +229,7 @@ void ZUBEngine::accuseDrawGallery(int selected, Common::Array<Common::Rect> &rec
 	s.clear(0);
 	if (withBackground)
 		s.blitFrom(background.surface, Common::Point(0, 0));
-	blitPdaPartner(s, kPdaStandard, g_system->getMillis(), false, false, isTulmere());
+	blitPdaPartner(s, kPdaStandard, getUnpausedMillis(), false, false, isTulmere());
 	rects.resize(count);
 	slots.resize(count);
 	Picture p;

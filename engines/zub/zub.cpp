@@ -312,7 +312,7 @@ void ZUBEngine::idle(uint32 ms) {
 
 WaitResult ZUBEngine::waitForInput(uint32 ms) {
 	setInteractiveMouseCursor(false);
-	const uint32 start = g_system->getMillis();
+	const uint32 start = getUnpausedMillis();
 	for (;;) {
 		Common::Event e;
 		while (_eventMan->pollEvent(e)) {
@@ -333,7 +333,7 @@ WaitResult ZUBEngine::waitForInput(uint32 ms) {
 		}
 		if (shouldQuit())
 			return kWaitQuit;
-		if (ms != kNoTimeLimit && g_system->getMillis() - start >= ms)
+		if (ms != kNoTimeLimit && getUnpausedMillis() - start >= ms)
 			return kWaitTimeout;
 		idle();
 	}
@@ -423,9 +423,9 @@ void ZUBEngine::interruptAudio(bool withMusic) {
 }
 
 void ZUBEngine::waitForMusicDone(uint32 ms) {
-	const uint32 start = g_system->getMillis();
+	const uint32 start = getUnpausedMillis();
 	bool done = false;
-	while (!done && music && music->isPlaying() && g_system->getMillis() - start < ms) {
+	while (!done && music && music->isPlaying() && getUnpausedMillis() - start < ms) {
 		Common::Event e;
 		while (_eventMan->pollEvent(e)) {
 			if (e.type == Common::EVENT_KEYDOWN || e.type == Common::EVENT_LBUTTONDOWN || e.type == Common::EVENT_QUIT ||

@@ -91,7 +91,7 @@ static void openMainMenuFromEvent(void *) {
 
 Engine::Engine(OSystem *syst)
 	: _system(syst), _mixer(nullptr), _eventMan(nullptr), _metaEngine(s_launchMetaEngine), _pauseLevel(0),
-	  _pauseStartTime(0), _engineStartTime(0) {
+	  _pauseStartTime(0), _engineStartTime(0), _pausedMillis(0) {
 	if (_system) {
 		_mixer = _system->getMixer();
 		_eventMan = _system->getEventManager();
@@ -347,7 +347,9 @@ PauseToken Engine::pauseEngine() {
 void Engine::pauseRelease() {
 	assert(_pauseLevel > 0);
 	if (--_pauseLevel == 0) {
-		_engineStartTime += hostMillis() - _pauseStartTime;
+		const uint32 paused = hostMillis() - _pauseStartTime;
+		_engineStartTime += paused;
+		_pausedMillis += paused;
 		pauseEngineIntern(false);
 	}
 }
@@ -407,6 +409,10 @@ Common::String Engine::getSaveStateName(int slot) const {
 uint32 Engine::getTotalPlayTime() const {
 	uint32 now = _pauseLevel > 0 ? _pauseStartTime : hostMillis();
 	return now - _engineStartTime;
+}
+
+uint32 Engine::getUnpausedMillis() const {
+	return (_pauseLevel > 0 ? _pauseStartTime : hostMillis()) - _pausedMillis;
 }
 
 void Engine::setTotalPlayTime(uint32 ms) {

@@ -149,6 +149,9 @@ public:
 	// Play time in milliseconds, counting only unpaused time.
 	uint32 getTotalPlayTime() const;
 	void setTotalPlayTime(uint32 ms = 0);
+	// The host's clock less the time the engine spent paused (a host dialog open), never set
+	// back: the clock of a game's timed screens and waits, which then stand still in a pause.
+	uint32 getUnpausedMillis() const;
 
 	const Common::String &getTarget() const { return _targetName; }
 	MetaEngine *getMetaEngine() const { return _metaEngine; }
@@ -202,6 +205,7 @@ private:
 	int _pauseLevel;
 	uint32 _pauseStartTime;
 	uint32 _engineStartTime;  // getMillis() at which the play time counted was 0
+	uint32 _pausedMillis;     // the milliseconds spent paused, of pauses that ended
 };
 
 // The running engine, or null.

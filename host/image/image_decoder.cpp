@@ -33,7 +33,11 @@ bool PictureDecoder::readWholeFile(Common::SeekableReadStream &stream, uint32 mi
 	int64 total = stream.size() - start;
 	if (start < 0 || total < (int64)minSize)
 		return fail(tooShortReason);
-	if (total > 0x7FFFFFFF)
+	// A picture of the largest size the caller takes needs at most 8 bytes a pixel in any of these
+	// formats (a run-length packet for each pixel of 32-bit colour), and its headers and palette
+	// well under a megabyte: a larger file is no such picture, and is not read into memory.
+	const int64 largest = (int64)8 * maxWidth() * maxHeight() + (1 << 20);
+	if (total > 0x7FFFFFFF || total > largest)
 		return fail("file too large");
 	file.resize((uint32)total);
 	if (stream.read(file.data(), (uint32)total) != (uint32)total)

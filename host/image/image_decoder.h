@@ -92,7 +92,7 @@ protected:
 	// Empties the decoder, takes the stream's name for its warnings and reads everything from the
 	// stream's position to its end into file.
 	// Fails (with the warning) when fewer than minSize bytes are left, the file is over 2 GiB or
-	// the read comes up short.
+	// larger than any picture of the largest size the caller takes, or the read comes up short.
 	bool readWholeFile(Common::SeekableReadStream &stream, uint32 minSize, const char *tooShortReason,
 	                   Common::Array<byte> &file);
 

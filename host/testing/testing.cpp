@@ -12,6 +12,7 @@
 #include "common/keymapper.h"
 #include "common/savefile.h"
 #include "gui/debugger.h"
+#include "gui/dialogs.h"
 #include "engines/engine.h"
 #include "engines/metaengine.h"
 #include "engines/plugin.h"
@@ -319,6 +320,22 @@ bool writeFile(const Common::String &path, const void *data, size_t size) {
 }
 
 WarningLog *WarningLog::_active = nullptr;
+
+HeldDialogs::HeldDialogs(Backends::HeadlessSystem &system, uint32 millis) : _system(system), _millis(millis) {
+	g_gui.setDialogRunner(&HeldDialogs::run, this);
+}
+
+HeldDialogs::~HeldDialogs() {
+	g_gui.setDialogRunner(nullptr, nullptr);
+}
+
+void HeldDialogs::run(GUI::Dialog &dialog, void *refCon) {
+	HeldDialogs *h = (HeldDialogs *)refCon;
+	h->held++;
+	h->_system.advanceTime(h->_millis);
+	if (dialog.isOpen())
+		dialog.close();
+}
 
 WarningLog::WarningLog(const char *prefix) : _prefix(prefix ? prefix : "") {
 	assert(!_active);

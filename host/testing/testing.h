@@ -27,6 +27,7 @@
 class Engine;
 class MetaEngine;
 namespace GUI {
+class Dialog;
 class Debugger;
 }
 struct ADGameDescription;
@@ -177,6 +178,24 @@ private:
 	static void hook(const char *kind, const char *message);
 	Common::String _prefix;
 	static WarningLog *_active;
+};
+
+// While it lives, every host dialog that opens (the main menu, say) is held open for `millis`
+// of the host's clock, as a player who reads it would, and closed again unchanged.
+class HeldDialogs {
+public:
+	HeldDialogs(Backends::HeadlessSystem &system, uint32 millis);
+	~HeldDialogs();
+	HeldDialogs(const HeldDialogs &) = delete;
+	HeldDialogs &operator=(const HeldDialogs &) = delete;
+
+	// The dialogs held so far.
+	uint32 held = 0;
+
+private:
+	static void run(GUI::Dialog &dialog, void *refCon);
+	Backends::HeadlessSystem &_system;
+	uint32 _millis;
 };
 
 // An absolute path for a path relative to the source tree ($TAVRINO_SOURCE_DIR, or the tree

@@ -4,12 +4,15 @@
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "graphics/screen.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_files.h"
 #include "lomvar/lomvar.h"
 #include "lomvar/metaengine.h"
 #include "lomvar/program_file.h"
+
+#include <unistd.h>
 
 using namespace Lomvar;
 using namespace LomvarFixtures;
@@ -25,8 +28,9 @@ Common::ScopedPtr<QEXEngine> makeEngine(Testing::TestHost &host, uint edition = 
 } // End of anonymous namespace
 
 // Without check.bin nothing starts: the path error, naming the file. A program file that is not
-// what the engine needs, or an empty script file or a missing logo, is a reading failure that names
-// the file.
+// what the engine needs, an empty script file, a missing logo, or a program, script or picture
+// file larger than any the game has (not read into memory) is a reading failure that names the
+// file.
 TEST(LomvarRun, StartUpFailures) {
 	PeWriter notMz = programFile(executableDataTableLayout(Common::JA_JPN));
 	Bytes badMagic = notMz.bytes();
@@ -37,15 +41,19 @@ TEST(LomvarRun, StartUpFailures) {
 		Common::ErrorCode expected;
 		const char *file;
 		const char *emptied;
+		const char *grown; // made a sparse file of 64 MiB and a byte
 	} cases[] = {
-		{ "no check.bin", GameOptions(), Common::kPathDoesNotExist, "check.bin", nullptr },
-		{ "no program file", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr },
-		{ "program file not MZ", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr },
-		{ "program file too short", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr },
-		{ "no logo", GameOptions(), Common::kReadingFailed, "16mlogo.bmp", nullptr },
-		{ "empty l_tim.bin", GameOptions(), Common::kReadingFailed, "l_tim.bin", "l_tim.bin" },
-		{ "empty l_tbl.bin", GameOptions(), Common::kReadingFailed, "l_tbl.bin", "l_tbl.bin" },
-		{ "empty all.bin", GameOptions(), Common::kReadingFailed, "all.bin", "all.bin" },
+		{ "no check.bin", GameOptions(), Common::kPathDoesNotExist, "check.bin", nullptr, nullptr },
+		{ "no program file", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr, nullptr },
+		{ "program file not MZ", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr, nullptr },
+		{ "program file too short", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr, nullptr },
+		{ "no logo", GameOptions(), Common::kReadingFailed, "16mlogo.bmp", nullptr, nullptr },
+		{ "empty l_tim.bin", GameOptions(), Common::kReadingFailed, "l_tim.bin", "l_tim.bin", nullptr },
+		{ "empty l_tbl.bin", GameOptions(), Common::kReadingFailed, "l_tbl.bin", "l_tbl.bin", nullptr },
+		{ "empty all.bin", GameOptions(), Common::kReadingFailed, "all.bin", "all.bin", nullptr },
+		{ "check.bin of 64 MiB and a byte", GameOptions(), Common::kReadingFailed, "check.bin", nullptr, "check.bin" },
+		{ "program file of 64 MiB and a byte", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr, "program/qex.exe" },
+		{ "logo of 64 MiB and a byte", GameOptions(), Common::kReadingFailed, "16mlogo.bmp", nullptr, "16mlogo.bmp" },
 	};
 	cases[0].options.checkBin = false;
 	cases[1].options.programFile = false;
@@ -59,12 +67,17 @@ TEST(LomvarRun, StartUpFailures) {
 		if (c.emptied) {
 			ASSERT_TRUE(host.writeGameFile(c.emptied, "", 0));
 		}
+		if (c.grown) {
+			ASSERT_EQ(0, truncate((host.gameDir() + "/" + c.grown).c_str(), 64 * 1024 * 1024 + 1));
+		}
 		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 		ASSERT_TRUE(engine);
 		Testing::WarningLog log;
-		const Common::Error result = host.runEngine(engine.get(), 50);
+		Common::Error result;
+		const size_t peak = Testing::heapPeakOf([&] { result = host.runEngine(engine.get(), 50); });
 		EXPECT_EQ(c.expected, result.getCode());
 		EXPECT_EQ(Common::String(c.file), result.getExtra());
+		EXPECT_LT(peak, 32u * 1024 * 1024); // what the start takes without the file
 	}
 }
 
@@ -236,6 +249,42 @@ TEST(LomvarRun, LineRevealOrder) {
 		break;
 	}
 	EXPECT_TRUE(seen);
+}
+
+// The host's menu held open stops the game's clock: the logo's reveal (a pair of rows every 2 ms)
+// and its 61 ticks of 50 ms go on from where the menu found them, however long it was open.
+TEST(LomvarRun, TheHostsMenuHoldsTheGamesClock) {
+	const struct {
+		const char *name;
+		const char *events;
+		uint32 heldMillis;
+		bool middleRevealed; // the logo's middle rows are on the last frame
+		int minTicks, maxTicks;
+	} cases[] = {
+		// Opened 10 ms into the reveal for a second: about 20 ms of it have passed at the end.
+		{ "in the reveal", "10 key ctrl+286\n1020 quit\n", 1000, false, 0, 0 },
+		// Opened 1 s into the logo for 2 s: 2.5 s of it have passed at the end, the reveal's 480 ms
+		// and about 40 ticks.
+		{ "on the logo", "1000 key ctrl+286\n4500 quit\n", 2000, true, 38, 42 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		GameOptions options;
+		ASSERT_TRUE(writeGame(host, options));
+		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
+		ASSERT_TRUE(engine);
+		ASSERT_TRUE(host.loadEventScript(c.events));
+		Testing::HeldDialogs menu(host.system(), c.heldMillis);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+		EXPECT_EQ(1u, menu.held);
+		EXPECT_EQ(kScreenModeLogo, engine->getScreenMode());
+		EXPECT_GE(engine->logoTicks, c.minTicks);
+		EXPECT_LE(engine->logoTicks, c.maxTicks);
+		EXPECT_EQ(options.logoColour, host.lastFrame().pixel(639, 0));
+		EXPECT_EQ(c.middleRevealed, options.logoColour == host.lastFrame().pixel(639, 240));
+		EXPECT_EQ(c.middleRevealed, options.logoColour == host.lastFrame().pixel(639, 241));
+	}
 }
 
 // A click during the logo goes to the title at once.

@@ -6,6 +6,8 @@
 #include "vosk/vosk.h"
 
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vosk;
 using namespace VoskFixtures;
@@ -66,6 +68,22 @@ TEST(VoskTableFile, EditionRecordsAndFormats) {
 		EXPECT_EQ(e._inventoryImagesBuffer[320 * 150 - 1], 209);
 		EXPECT_EQ(memcmp(e._voskPalette, PAL_VOSK_1, 48), 0);
 	}
+}
+
+// A data file 4 GiB longer than its edition's record (a sparse file, say) is of no edition, and
+// is named with its whole size.
+TEST(VoskTableFile, ADataFileOfAnotherSizeAbove4GiBIsOfNoEdition) {
+	VoskFixture f;
+	f.startupResources(4).resource(500, pattern(300, 3));
+	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), f);
+	const Common::String path = rig.host().gameDir() + "/" + VoskFixture::kDataFileName;
+	struct stat st;
+	ASSERT_EQ(stat(path.c_str(), &st), 0);
+	const int64 size = (int64)st.st_size + ((int64)1 << 32);
+	ASSERT_EQ(truncate(path.c_str(), (off_t)size), 0);
+	const Common::String told = Common::String::format(
+	    "Unable to read 'VOSK.TBL': none of its editions has a 'VOSK.DAT' of %lld bytes", (long long)size);
+	EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine().startUp(); }, told.c_str()));
 }
 
 // A table entry whose offset and size, taken as unsigned, reach past its file is fatal and

@@ -8,6 +8,8 @@
 #include "fixtures/fixture_engine.h"
 #include "vosk/vosk.h"
 
+#include <unistd.h>
+
 using namespace Vosk;
 using namespace VoskFixtures;
 
@@ -126,6 +128,17 @@ TEST(VoskSound, ASoundTheFileDoesNotHoldIsToldOnceNamingIt) {
 		r.e().playSound(c.type == 1 ? 5 : 6, c.type);
 		EXPECT_EQ(r.played().size(), 1u);
 	}
+}
+
+// A sound file of 4 GiB (padded, say) still plays the sounds its table places in it.
+TEST(VoskSound, ASoundFileOf4GiBPlaysItsSounds) {
+	SoundRig r;
+	const Common::String path = r.rig.host().gameDir() + "/" + r.e()._soundFileName;
+	ASSERT_EQ(truncate(path.c_str(), (off_t)((int64)1 << 32)), 0);
+	Testing::WarningLog warnings;
+	r.e().playSound(5, 1);
+	EXPECT_EQ(r.played().size(), 1u);
+	EXPECT_TRUE(warnings.messages.empty()) << warnings.messages[0].c_str();
 }
 
 TEST(VoskSound, SyncSoundSettings) {

@@ -523,4 +523,19 @@ TEST(VoskTimer, WaitsTicksAndQuit) {
 	EXPECT_EQ(r.rig.host().millis(), after);
 }
 
+// The host's menu held open for 2 s in a wait of 1 s: the game's clock stands still while it is
+// open, and the wait ends 1 s of play after it began.
+TEST(VoskTimer, AWaitStandsStillWhileTheHostsMenuIsOpen) {
+	StartedRig r;
+	FixtureEngine &e = r.e();
+	const uint32 start = r.rig.host().millis();
+	r.rig.host().events().addKey(start + 100, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	Testing::HeldDialogs menu(r.rig.host().system(), 2000);
+	e.waitForTimer(291);
+	EXPECT_EQ(menu.held, 1u);
+	EXPECT_GE(r.rig.host().millis() - start, 3000u);
+	EXPECT_LT(r.rig.host().millis() - start, 3020u);
+	EXPECT_FALSE(e._quitRequested);
+}
+
 } // End of anonymous namespace

@@ -181,11 +181,14 @@ TEST(ZubEngine, WaitForInputEndsOnClickConfirmingKeysQuitOrTime) {
 		{ "50 key 'a'\n60 move 3 3\n70 rclick 1 1", 300, kWaitTimeout, 300, 320 },
 		{ "40 quit", 1000, kWaitQuit, 40, 70 },
 		{ "5000 click 1 1", kNoTimeLimit, kWaitClick, 5000, 5030 },
+		// The host's menu, held open for 2 s: the time it is open does not count.
+		{ "100 key ctrl+286", 1000, kWaitTimeout, 3000, 3030 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.script);
 		ZubRig rig(kEditionFirstDosCD);
 		ASSERT_TRUE(rig.host().loadEventScript(c.script));
+		Testing::HeldDialogs menu(rig.host().system(), 2000);
 		const uint32 start = rig.host().millis();
 		EXPECT_EQ(c.result, rig.engine().waitForInput(c.limit));
 		const uint32 took = rig.host().millis() - start;

@@ -701,14 +701,18 @@ TEST_F(EngineSaves, FailedSaveKeepsTheOldSlot) {
 	}
 }
 
+// The play time and the unpaused clock both stand still in a pause; a loaded game's play time
+// does not set the clock back.
 TEST_F(EngineSaves, PlayTimeCountsOnlyUnpausedTime) {
 	_engine->setTotalPlayTime(0);
+	const uint32 clock = _engine->getUnpausedMillis();
 	host().advanceTime(1000);
 	{
 		PauseToken outer = _engine->pauseEngine();
 		PauseToken copy = outer;
 		EXPECT_TRUE(_engine->isPaused());
 		host().advanceTime(500);
+		EXPECT_EQ(_engine->getUnpausedMillis() - clock, 1000u);
 		outer.clear();
 		EXPECT_TRUE(_engine->isPaused());  // the copy still holds the pause
 		host().advanceTime(300);
@@ -716,6 +720,10 @@ TEST_F(EngineSaves, PlayTimeCountsOnlyUnpausedTime) {
 	EXPECT_FALSE(_engine->isPaused());
 	host().advanceTime(250);
 	EXPECT_EQ(_engine->getTotalPlayTime(), 1250u);
+	EXPECT_EQ(_engine->getUnpausedMillis() - clock, 1250u);
+	_engine->setTotalPlayTime(61000);
+	host().advanceTime(50);
+	EXPECT_EQ(_engine->getUnpausedMillis() - clock, 1300u);
 }
 
 TEST_F(EngineSaves, AutosaveUsesTheMetaEnginesSlot) {

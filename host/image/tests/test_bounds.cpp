@@ -10,6 +10,7 @@
 #include "image/png.h"
 #include "image/tga.h"
 #include <functional>
+#include <string.h>
 
 using namespace ImageTest;
 
@@ -265,6 +266,23 @@ TEST(ImageDecoderLimits, APictureBeyondTheCallersLargestSizeIsRefused) {
 			else
 				expectPicture(*decoder, p, p.palette);
 		}
+	}
+}
+
+// A file larger than any picture of the caller's largest size (8 bytes a pixel, and a megabyte of
+// headers and palette) is refused before it is read.
+TEST(ImageDecoderLimits, AFileLargerThanThePicturesTheCallerTakesIsNotRead) {
+	for (const Format &f : formats()) {
+		if (strcmp(f.name, "PNG") == 0)
+			continue; // read as a stream, never whole
+		SCOPED_TRACE(f.name);
+		Bytes bytes = f.write(makeIndexed(16, 16, 16));
+		bytes.resize(8 * 16 * 16 + (1 << 20) + 1, 0);
+		Common::ScopedPtr<Image::ImageDecoder> decoder(f.make());
+		decoder->setMaxSize(16, 16);
+		WarningCapture w;
+		EXPECT_FALSE(decodeBytes(*decoder, bytes));
+		EXPECT_TRUE(w.saw("file too large")) << (w.messages().empty() ? "no warning" : w.messages()[0]);
 	}
 }
 
