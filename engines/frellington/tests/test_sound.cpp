@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "audio/mididrv.h"
 #include "audio/softsynth/softsynth.h"
@@ -268,6 +269,7 @@ TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
 		uint32 value;
 		bool cut;
 		const char *told;
+		uint32 extendTo = 0; // the song then made this long without its bytes written
 	};
 	const Case cases[] = {
 		{ "a file that is not XMIDI", "odd.xmi", 0, 0, false, "odd.xmi: unexpected signature 0x52494646, expected 'FORM'" },
@@ -278,6 +280,11 @@ TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
 		{ "an EVNT size of 0xFFFFFFFF", "pop-a.xmi", 16, 0xFFFFFFFF, false, "pop-a.xmi: the song is not an XMIDI song" },
 		{ "a FORM size of 0", "pop-a.xmi", 4, 0, false, "pop-a.xmi: the song is not an XMIDI song" },
 		{ "a song cut to 4 bytes", "pop-a.xmi", 4, 0, true, "pop-a.xmi: the song is not an XMIDI song" },
+		// A song far larger than any of the game's is refused before it is read.
+		{ "a song of 1 GiB", "pop-a.xmi", 0, 0, false, "pop-a.xmi: a song of 1073741824 bytes is larger than any of the game's",
+		  1u << 30 },
+		{ "a song of 4 GiB less a byte", "pop-a.xmi", 0, 0, false,
+		  "pop-a.xmi: a song of 4294967295 bytes is larger than any of the game's", 0xFFFFFFFFu },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -288,6 +295,11 @@ TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
 			else
 				Testing::writeBE32(song, c.at, c.value);
 			ASSERT_TRUE(host->writeGameFile("pop-a.xmi", song.data(), song.size()));
+		}
+		if (c.extendTo) {
+			const Bytes song = writeXmidi(Bytes{ 0x90, 60, 100, 10 });
+			ASSERT_TRUE(host->writeGameFile("pop-a.xmi", song.data(), song.size()));
+			ASSERT_EQ(0, truncate((host->gameDir() + "/pop-a.xmi").c_str(), c.extendTo));
 		}
 		engine->_music->playMusic("metal2.xmi", true);
 		ASSERT_FALSE(engine->_music->checkMidiDone());
