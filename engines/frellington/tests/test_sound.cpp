@@ -86,15 +86,25 @@ TEST_F(FrellingtonSounds, ASoundThatCannotBePlayedIsToldOnceNamingItsFile) {
 		const char *file;
 		Bytes bytes;
 		const char *told;
+		uint32 extendTo = 0; // the file then made this long without its bytes written
 	};
+	const Bytes abt = writeAbt(4410, 22050, 8, 128, Bytes({ 0x7F, 0x7F }));
 	const Case cases[] = {
 		{ "hush.ABT", writeAbt(4410, 0, 8, 128, Bytes({ 0x7F, 0x7F })),
 		  "hush.ABT: a sound at 0 Hz, a rate no sound device plays; it is left out" },
 		{ "stub.ABT", Bytes(5, 1), "stub.ABT: a compressed sound of 5 bytes is shorter than its 9-byte header; it is left out" },
+		// Files far larger than any of the game's sounds are left out before they are read.
+		{ "huge.ABT", abt, "huge.ABT: a sound of 1073741824 bytes is larger than any of the game's (16777216); it is left out",
+		  1u << 30 },
+		{ "huge.snd", Bytes(9000, 0x90),
+		  "huge.snd: a sound of 4294967295 bytes is larger than any of the game's (16777216); it is left out", 0xFFFFFFFFu },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.file);
 		ASSERT_TRUE(host->writeGameFile(c.file, c.bytes.data(), c.bytes.size()));
+		if (c.extendTo) {
+			ASSERT_EQ(0, truncate((host->gameDir() + "/" + c.file).c_str(), c.extendTo));
+		}
 		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		engine->playSound(c.file, 0);
