@@ -144,7 +144,9 @@ public:
 	uint32 xmsAccountedBytes() const { return _xmsAccountedBytes; }
 
 	// --- Paged data files ---
-	ObjFile *objFileOpen(const Common::Path &path, uint16 tileSize, uint32 budgetBytes);
+	// why, when given, receives the reason a file is not opened: missing or unreadable, or
+	// larger than 65,535 tiles can page.
+	ObjFile *objFileOpen(const Common::Path &path, uint16 tileSize, uint32 budgetBytes, Common::String *why = nullptr);
 	void objFileClose(ObjFile *&file);
 	void objFileReadField(byte *destination, uint32 offset, uint32 length, ObjFile *file);
 	const byte *objFileReadTiled(uint32 offset, uint32 length, ObjFile *file);
