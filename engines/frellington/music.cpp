@@ -10,6 +10,13 @@
 
 namespace Frellington {
 
+namespace {
+
+// Far more than any of the game's songs holds: a larger file is refused before it is read.
+const uint32 kMaxSongBytes = 16 * 1024 * 1024;
+
+} // End of anonymous namespace
+
 const char *songFileName(int musicIndex) {
 	switch (musicIndex) {
 	case 0:
@@ -74,6 +81,11 @@ void MusicManager::playMusic(const char *name, bool loop) {
 	const int64 size = file.size();
 	if (size <= 3) {
 		silent(Common::String::format("a song of %d bytes is too short", (int)size));
+		return;
+	}
+	if (size > (int64)kMaxSongBytes) {
+		silent(Common::String::format("a song of %lld bytes is larger than any of the game's (%u)", (long long)size,
+		                              kMaxSongBytes));
 		return;
 	}
 

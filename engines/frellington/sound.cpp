@@ -13,6 +13,30 @@
 
 namespace Frellington {
 
+namespace {
+
+// Far more than any of the game's sounds holds (half an hour at 9000 Hz): a larger file is told
+// and left out before anything is read or allocated for it.
+const uint32 kMaxSoundBytes = 16 * 1024 * 1024;
+
+// The sound file's bytes in data; false, told, for a file too large to be one of the game's.
+bool readSoundFile(Common::SeekableReadStream &file, Common::Array<byte> &data) {
+	file.seek(0);
+	const int64 size = file.size();
+	if (size > (int64)kMaxSoundBytes) {
+		Common::fileWarning(file, "a sound of %lld bytes is larger than any of the game's (%u); it is left out",
+		                    (long long)size, kMaxSoundBytes);
+		return false;
+	}
+	if (size > 0) {
+		data.resize((uint32)size);
+		data.resize(file.read(data.data(), (uint32)size));
+	}
+	return true;
+}
+
+} // End of anonymous namespace
+
 SoundManager::SoundManager(FrellingtonEngine *vm, Audio::Mixer *mixer)
 	: _vm(vm), _mixer(mixer), _effectsHandle(new Audio::SoundHandle()) {
 	memset(_deltaTable, 0, sizeof(_deltaTable));
@@ -75,14 +99,10 @@ byte SoundManager::decompDelta(byte current, const byte *&in, const byte *inEnd,
 
 Common::Array<byte> SoundManager::abtDecomp(Common::SeekableReadStream &file, uint32 &sampleCount, uint32 &rate) {
 	Common::Array<byte> data;
-	file.seek(0);
-	const int64 size = file.size();
-	if (size > 0) {
-		data.resize((uint32)size);
-		data.resize(file.read(data.data(), (uint32)size));
-	}
 	Common::Array<byte> out;
 	sampleCount = rate = 0;
+	if (!readSoundFile(file, data))
+		return out;
 	if (data.size() < 9) {
 		Common::fileWarning(file, "a compressed sound of %u bytes is shorter than its 9-byte header; it is left out",
 		                    data.size());
@@ -152,12 +172,8 @@ void SoundManager::playSound(const char *name, bool wait) {
 	const Common::String n(name);
 	if (n.size() >= 3 && Common::String(n.c_str() + n.size() - 3).equalsIgnoreCase("ABT")) {
 		samples = abtDecomp(file, count, rate);
-	} else {
-		const int64 size = file.size();
-		if (size > 0) {
-			samples.resize((uint32)size);
-			samples.resize(file.read(samples.data(), (uint32)size));
-		}
+	} else if (!readSoundFile(file, samples)) {
+		return;
 	}
 	if (samples.empty() || !_mixer)
 		return;

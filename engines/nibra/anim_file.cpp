@@ -51,8 +51,9 @@ inline void putByteRun(byte *to, const byte *from, bool literal, uint32 n) {
 
 bool NibraEngine::animFileOpen() {
 	Common::Array<byte> data;
-	if (!readAssetFile(Common::Path("ANMFILE.DAT"), data))
-		return assetsRefuse("ANMFILE.DAT cannot be read");
+	Common::String why;
+	if (!readAssetFile(Common::Path("ANMFILE.DAT"), data, &why))
+		return assetsRefuse("%s", why.c_str());
 	if (data.size() < kAnimHeader)
 		return assetsRefuse("ANMFILE.DAT holds %u bytes, fewer than its %u-byte header", data.size(), kAnimHeader);
 	const uint16 magic = READ_LE_UINT16(data.data());

@@ -36,9 +36,10 @@ bool NibraEngine::assetsRefuse(const char *format, ...) {
 }
 
 bool NibraEngine::readPictureCount(uint16 &count) {
-	ObjFile *pic = objFileOpen(Common::Path("PICFILE.DAT"), 2048, 20480);
+	Common::String why;
+	ObjFile *pic = objFileOpen(Common::Path("PICFILE.DAT"), 2048, 20480, &why);
 	if (!pic)
-		return assetsRefuse("PICFILE.DAT cannot be opened");
+		return assetsRefuse("%s", why.c_str());
 	byte word[2] = { 0, 0 };
 	const uint32 size = pic->fileSize;
 	objFileReadField(word, 0, 2, pic);
@@ -59,9 +60,10 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	if (memCompactAndCheck(0x200000) == 0)
 		return assetsRefuse("the emulated extended memory holds less than 2 MiB");
 
-	_objFile = objFileOpen(Common::Path("NIBRA.OBJ"), 2048, _engineVersion == 3 ? 204800 : 40960);
+	Common::String why;
+	_objFile = objFileOpen(Common::Path("NIBRA.OBJ"), 2048, _engineVersion == 3 ? 204800 : 40960, &why);
 	if (!_objFile)
-		return assetsRefuse("NIBRA.OBJ cannot be opened");
+		return assetsRefuse("%s", why.c_str());
 	// The header must be there whole, and the code area must hold at least one instruction.
 	if (_objFile->fileSize < kObjectFileHeaderSize)
 		return assetsRefuse("NIBRA.OBJ holds %u bytes, fewer than its %u-byte header", _objFile->fileSize,
@@ -151,9 +153,9 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	if (freeKB <= 300)
 		return assetsRefuse("%u KiB of emulated extended memory are left for the picture cache, 300 or less", (uint)freeKB);
 	const uint32 cacheBytes = (objFileIsLarge() ? freeKB - 1u : (uint32)freeKB) * 1024;
-	_picFile = objFileOpen(Common::Path("PICFILE.DAT"), 32768, cacheBytes);
+	_picFile = objFileOpen(Common::Path("PICFILE.DAT"), 32768, cacheBytes, &why);
 	if (!_picFile)
-		return assetsRefuse("PICFILE.DAT cannot be opened for its pictures");
+		return assetsRefuse("%s", why.c_str());
 	_picFileOpen = 1;
 
 	// The sprite headers follow the count; the file must hold all of them.

@@ -247,18 +247,26 @@ bool NibraEngine::pathCanOpen(const Common::Path &path, bool useDataDir) const {
 	return (bool)f;
 }
 
-bool NibraEngine::readAssetFile(const Common::Path &path, Common::Array<byte> &out) const {
+bool NibraEngine::readAssetFile(const Common::Path &path, Common::Array<byte> &out, Common::String *why) const {
+	const Common::String name = path.toString();
+	auto refuse = [&](const Common::String &reason) {
+		out.clear();
+		if (why)
+			*why = reason;
+		return false;
+	};
 	Common::ScopedPtr<Common::SeekableReadStream> f(pathFOpen(path, true));
 	if (!f)
-		return false;
+		return refuse(name + " cannot be opened");
 	const int64 size = f->size();
-	if (size < 0 || size > (int64)0xFFFFFFFFLL)
-		return false;
+	if (size > (int64)kMaxAssetFileBytes)
+		return refuse(Common::String::format("%s is %lld bytes, more than any of the game's files holds (%u)",
+		                                     name.c_str(), (long long)size, kMaxAssetFileBytes));
+	if (size < 0)
+		return refuse(name + " cannot be read");
 	out.resize((uint32)size);
-	if (size != 0 && f->read(out.data(), (uint32)size) != (uint32)size) {
-		out.clear();
-		return false;
-	}
+	if (size != 0 && f->read(out.data(), (uint32)size) != (uint32)size)
+		return refuse(name + " cannot be read");
 	return true;
 }
 

@@ -113,7 +113,11 @@ public:
 	Common::SeekableReadStream *pathFOpen(const Common::Path &path, bool useDataDir) const;
 	// Whether pathFOpen finds a readable file there (it is closed again at once).
 	bool pathCanOpen(const Common::Path &path, bool useDataDir) const;
-	bool readAssetFile(const Common::Path &path, Common::Array<byte> &out) const;
+	// A data file read whole: false (with the reason in why, when given) when it cannot be
+	// opened or read, or is larger than kMaxAssetFileBytes (refused unread).
+	bool readAssetFile(const Common::Path &path, Common::Array<byte> &out, Common::String *why = nullptr) const;
+	// Far more than any of the titles' files that are read whole holds.
+	static const uint32 kMaxAssetFileBytes = 256 * 1024 * 1024;
 	// The language index of a directory name (0: not a language).
 	static uint16 languageIndexOfName(const Common::String &name);
 	// The character class code of the last character of a text.
@@ -140,7 +144,9 @@ public:
 	uint32 xmsAccountedBytes() const { return _xmsAccountedBytes; }
 
 	// --- Paged data files ---
-	ObjFile *objFileOpen(const Common::Path &path, uint16 tileSize, uint32 budgetBytes);
+	// why, when given, receives the reason a file is not opened: missing or unreadable, or
+	// larger than 65,535 tiles can page.
+	ObjFile *objFileOpen(const Common::Path &path, uint16 tileSize, uint32 budgetBytes, Common::String *why = nullptr);
 	void objFileClose(ObjFile *&file);
 	void objFileReadField(byte *destination, uint32 offset, uint32 length, ObjFile *file);
 	const byte *objFileReadTiled(uint32 offset, uint32 length, ObjFile *file);

@@ -34,23 +34,30 @@ bool readObjectFileHeader(const byte *data, uint32 size, ObjectFileHeader &h) {
 	return true;
 }
 
-ObjFile *NibraEngine::objFileOpen(const Common::Path &path, uint16 tileSize, uint32 budgetBytes) {
+ObjFile *NibraEngine::objFileOpen(const Common::Path &path, uint16 tileSize, uint32 budgetBytes, Common::String *why) {
+	const Common::String name = path.toString();
+	auto refuse = [&](const Common::String &reason) -> ObjFile * {
+		if (why)
+			*why = reason;
+		return nullptr;
+	};
 	Common::ScopedPtr<Common::SeekableReadStream> stream(pathFOpen(path, true));
 	if (!stream || tileSize == 0)
-		return nullptr;
-	const int64 streamSize = stream->size();
-	if (streamSize < 0 || streamSize > (int64)0xFFFFFFFFLL)
-		return nullptr;
-	const uint32 fileSize = (uint32)streamSize;
+		return refuse(name + " cannot be opened");
 	uint32 ts = tileSize;
 	if (ts & 0x7FF)
 		ts = (ts & ~0x7FFu) + 2048;
 	if (ts > 0xFFFF)
-		return nullptr;
+		return refuse(name + " cannot be opened");
+	const int64 streamSize = stream->size();
+	if (streamSize < 0)
+		return refuse(name + " cannot be opened");
 	// A file of more tiles than a 16-bit tile number can name cannot be paged.
-	const uint64 tiles64 = ((uint64)ts + fileSize - 1) / ts;
+	const uint64 tiles64 = ((uint64)ts + (uint64)streamSize - 1) / ts;
 	if (tiles64 > 0xFFFF)
-		return nullptr;
+		return refuse(Common::String::format("%s is %lld bytes, more than its 65535 tiles of %u bytes hold", name.c_str(),
+		                                     (long long)streamSize, ts));
+	const uint32 fileSize = (uint32)streamSize;
 	const uint16 tiles = (uint16)tiles64;
 	const uint16 budgetTiles = (uint16)MIN<uint32>(budgetBytes / ts, 0xFFFF);
 	const uint16 slots = MAX<uint16>(MIN<uint16>(budgetTiles, tiles), 4);
@@ -74,7 +81,7 @@ ObjFile *NibraEngine::objFileOpen(const Common::Path &path, uint16 tileSize, uin
 	const int16 handle = cacheKB + 1 <= 0xFFFF ? memAllocTrack((uint16)(cacheKB + 1)) : -2;
 	if (handle <= 0) {
 		objFileClose(file);
-		return nullptr;
+		return refuse(name + " cannot be opened: the emulated extended memory has no room for its cache");
 	}
 	file->xmsHandle = handle;
 	for (int k = 0; k < slots; k++) {

@@ -25,9 +25,10 @@ void NibraEngine::soundEntryRefused(uint16 index, const char *why) {
 bool NibraEngine::soundOpenVocFile() {
 	soundCloseVocFile();
 	const uint32 budget = sysGetExtMemKB() < kXmsTotalKB ? 131072 : 262144;
-	_vocFile = objFileOpen(Common::Path("VOCFILE.DAT", '/'), 0x8000, budget);
+	Common::String why;
+	_vocFile = objFileOpen(Common::Path("VOCFILE.DAT", '/'), 0x8000, budget, &why);
 	if (!_vocFile)
-		return assetsRefuse("VOCFILE.DAT cannot be opened");
+		return assetsRefuse("%s", why.c_str());
 	byte head[4] = {};
 	objFileReadField(head, 0, 4, _vocFile);
 	const uint16 count = READ_LE_UINT16(head + 2);

@@ -69,21 +69,22 @@ ByteBuffer FIO::fileData(const Common::Path &path, uint32 *size) {
 		Common::fileWarning(path.baseName(), "%s(): Unable to open the file", "fileData");
 		return ByteBuffer();
 	}
-	if (length < 0 || length > 0x7FFFFFFF) {
-		Common::fileWarning(path.baseName(), "%s(): Unable to read the file", "fileData");
+	auto refuse = [&](const Common::String &why) {
+		Common::fileWarning(path.baseName(), "%s(): %s", "fileData", why.c_str());
 		if (size)
 			*size = 0;
 		return ByteBuffer();
-	}
+	};
+	if (length < 0)
+		return refuse("Unable to read the file");
+	if (length > (int64)kMaxFileSize)
+		return refuse(Common::String::format("The file is %lld bytes, more than any of the game's files holds (%u)",
+		                                     (long long)length, kMaxFileSize));
 	const uint32 len = (uint32)length;
 	ByteBuffer data(new uint8[len > 0 ? len : 1]);
-	if (stream->read(data.get(), len) != len) {
-		// A file that does not deliver the length it reports is not handed on half read.
-		Common::fileWarning(path.baseName(), "%s(): Unable to read the file", "fileData");
-		if (size)
-			*size = 0;
-		return ByteBuffer();
-	}
+	// A file that does not deliver the length it reports is not handed on half read.
+	if (stream->read(data.get(), len) != len)
+		return refuse("Unable to read the file");
 	const uint32 sectors = (len + kSectorSize - 1) / kSectorSize;
 	_loadingEndTime = g_system->getMillis() + sectors * 27 / 2;
 	return data;

@@ -36,10 +36,15 @@ public:
 		kFileSubcode = 96
 	};
 
+	// No file of the game comes near this size: the console holds each of them in its memory
+	// whole. A larger one is refused before anything is read or allocated for it.
+	static const uint32 kMaxFileSize = 16 * 1024 * 1024;
+
 	explicit FIO(VeltrinkEngine *vm);
 
-	// The whole file, or none (a missing file is warned about; a file that does not read whole
-	// is refused). size, when given, receives the file's length (0 for a missing file).
+	// The whole file, or none (a missing file is warned about; a file that does not read whole,
+	// or is larger than kMaxFileSize, is refused). size, when given, receives the file's length
+	// (0 for a missing or refused file).
 	ByteBuffer fileData(const Common::Path &path, uint32 *size);
 	ByteBuffer fileData(int index, uint32 *size);
 	// An open stream the caller owns, or none.

@@ -35,7 +35,7 @@ bool readGameFile(FIO &fio, int index, Common::Array<uint8> &bytes) {
 	if (!stream)
 		return false;
 	const int64 size = stream->size();
-	if (size < 0 || size > 0x7FFFFFFF)
+	if (size < 0 || size > (int64)FIO::kMaxFileSize)
 		return false;
 	bytes.resize((uint32)size);
 	return size == 0 || stream->read(bytes.data(), (uint32)size) == (uint32)size;

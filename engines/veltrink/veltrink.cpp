@@ -135,7 +135,7 @@ Common::Error VeltrinkEngine::initResource() {
 	ByteBuffer data = _fio->fileData(FIO::kFileSubcode, &size);
 	const char *name = FIO::_resFileList[FIO::kFileSubcode];
 	if (!data)
-		return Common::Error(Common::kReadingFailed, Common::String::format("%s is missing or cannot be read", name));
+		return Common::Error(Common::kReadingFailed, Common::String::format("%s is missing, cannot be read or is too large", name));
 	if (size == 0)
 		return Common::Error(Common::kReadingFailed, Common::String::format("%s is empty", name));
 	_scd = ResourcePointer(std::move(data), size, 0, MEM_SUBCODE_LOCATION, name);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "audio/mididrv.h"
 #include "audio/softsynth/softsynth.h"
@@ -85,15 +86,25 @@ TEST_F(FrellingtonSounds, ASoundThatCannotBePlayedIsToldOnceNamingItsFile) {
 		const char *file;
 		Bytes bytes;
 		const char *told;
+		uint32 extendTo = 0; // the file then made this long without its bytes written
 	};
+	const Bytes abt = writeAbt(4410, 22050, 8, 128, Bytes({ 0x7F, 0x7F }));
 	const Case cases[] = {
 		{ "hush.ABT", writeAbt(4410, 0, 8, 128, Bytes({ 0x7F, 0x7F })),
 		  "hush.ABT: a sound at 0 Hz, a rate no sound device plays; it is left out" },
 		{ "stub.ABT", Bytes(5, 1), "stub.ABT: a compressed sound of 5 bytes is shorter than its 9-byte header; it is left out" },
+		// Files far larger than any of the game's sounds are left out before they are read.
+		{ "huge.ABT", abt, "huge.ABT: a sound of 1073741824 bytes is larger than any of the game's (16777216); it is left out",
+		  1u << 30 },
+		{ "huge.snd", Bytes(9000, 0x90),
+		  "huge.snd: a sound of 4294967295 bytes is larger than any of the game's (16777216); it is left out", 0xFFFFFFFFu },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.file);
 		ASSERT_TRUE(host->writeGameFile(c.file, c.bytes.data(), c.bytes.size()));
+		if (c.extendTo) {
+			ASSERT_EQ(0, truncate((host->gameDir() + "/" + c.file).c_str(), c.extendTo));
+		}
 		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		engine->playSound(c.file, 0);
@@ -268,6 +279,7 @@ TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
 		uint32 value;
 		bool cut;
 		const char *told;
+		uint32 extendTo = 0; // the song then made this long without its bytes written
 	};
 	const Case cases[] = {
 		{ "a file that is not XMIDI", "odd.xmi", 0, 0, false, "odd.xmi: unexpected signature 0x52494646, expected 'FORM'" },
@@ -278,6 +290,11 @@ TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
 		{ "an EVNT size of 0xFFFFFFFF", "pop-a.xmi", 16, 0xFFFFFFFF, false, "pop-a.xmi: the song is not an XMIDI song" },
 		{ "a FORM size of 0", "pop-a.xmi", 4, 0, false, "pop-a.xmi: the song is not an XMIDI song" },
 		{ "a song cut to 4 bytes", "pop-a.xmi", 4, 0, true, "pop-a.xmi: the song is not an XMIDI song" },
+		// A song far larger than any of the game's is refused before it is read.
+		{ "a song of 1 GiB", "pop-a.xmi", 0, 0, false, "pop-a.xmi: a song of 1073741824 bytes is larger than any of the game's",
+		  1u << 30 },
+		{ "a song of 4 GiB less a byte", "pop-a.xmi", 0, 0, false,
+		  "pop-a.xmi: a song of 4294967295 bytes is larger than any of the game's", 0xFFFFFFFFu },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -288,6 +305,11 @@ TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
 			else
 				Testing::writeBE32(song, c.at, c.value);
 			ASSERT_TRUE(host->writeGameFile("pop-a.xmi", song.data(), song.size()));
+		}
+		if (c.extendTo) {
+			const Bytes song = writeXmidi(Bytes{ 0x90, 60, 100, 10 });
+			ASSERT_TRUE(host->writeGameFile("pop-a.xmi", song.data(), song.size()));
+			ASSERT_EQ(0, truncate((host->gameDir() + "/pop-a.xmi").c_str(), c.extendTo));
 		}
 		engine->_music->playMusic("metal2.xmi", true);
 		ASSERT_FALSE(engine->_music->checkMidiDone());

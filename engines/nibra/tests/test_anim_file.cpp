@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/endian.h"
 #include "common/textconsole.h"
@@ -21,13 +22,16 @@ struct AnimRig {
 	Common::ScopedPtr<NibraEngine> engine;
 	Common::Array<byte> work;
 
-	bool load(const Bytes &anmFile, byte version = 3, const char *title = "vix") {
+	// extendTo: the file made that long without its bytes written (0: as it is).
+	bool load(const Bytes &anmFile, byte version = 3, const char *title = "vix", uint32 extendTo = 0) {
 		NibraFixtures::SceneFiles files;
 		files.object.animationFile = true;
 		files.object.stringCount = 19;
 		const Common::String dir = Common::String(title[0] == 'g' ? "GULVERN" : "VIX") + "/ENGLISH";
 		if (!NibraFixtures::writeScene(host, dir, files) ||
 		    !host.writeGameFile(dir + "/ANMFILE.DAT", anmFile.data(), anmFile.size()))
+			return false;
+		if (extendTo && truncate((host.gameDir() + "/" + dir + "/ANMFILE.DAT").c_str(), extendTo) != 0)
 			return false;
 		engine = NibraFixtures::makeConfiguredEngine(host, title, version);
 		work.resize(kSceneWorkBufferLarge);
@@ -61,18 +65,32 @@ TEST(NibraAnimFile, Opening) {
 		bool opens;
 		uint16 count;
 		bool gulvern;
+		uint32 extendTo; // 0, or the file's length with what follows its bytes never written
+		const char *refusal;
 	};
 	const Case cases[] = {
-		{ "16 bytes, no animation", bytesOf({ 'C', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), true, 0, false },
-		{ "15 bytes", bytesOf({ 'C', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), false, 0, false },
-		{ "older, one animation", oneAnimation, true, 1, false },
-		{ "gulvern", fileOf(true, AnimStream()), true, 1, true },
-		{ "offset table cut short", tableCut, false, 0, false },
-		{ "another magic", foreign, false, 0, false },
+		{ "16 bytes, no animation", bytesOf({ 'C', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), true, 0, false, 0, nullptr },
+		{ "15 bytes", bytesOf({ 'C', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), false, 0, false, 0, nullptr },
+		{ "older, one animation", oneAnimation, true, 1, false, 0, nullptr },
+		{ "gulvern", fileOf(true, AnimStream()), true, 1, true, 0, nullptr },
+		{ "offset table cut short", tableCut, false, 0, false, 0, nullptr },
+		{ "another magic", foreign, false, 0, false, 0, nullptr },
+		// A file far larger than any title's is refused before it is read.
+		{ "1 GiB", oneAnimation, false, 0, false, 1u << 30,
+		  "Cannot load the scene: ANMFILE.DAT is 1073741824 bytes, more than any of the game's files holds" },
+		{ "4 GiB less a byte", oneAnimation, false, 0, false, 0xFFFFFFFFu,
+		  "Cannot load the scene: ANMFILE.DAT is 4294967295 bytes, more than any of the game's files holds" },
 	};
 	for (const Case &c : cases) {
 		AnimRig rig;
-		EXPECT_EQ(rig.load(c.file), c.opens) << c.what;
+		{
+			Testing::WarningLog refusals;
+			EXPECT_EQ(rig.load(c.file, 3, "vix", c.extendTo), c.opens) << c.what;
+			if (c.refusal) {
+				ASSERT_FALSE(refusals.messages.empty()) << c.what;
+				EXPECT_TRUE(refusals.messages.back().hasPrefix(c.refusal)) << refusals.messages.back().c_str();
+			}
+		}
 		if (!c.opens)
 			continue;
 		EXPECT_TRUE(rig.engine->animFileLoaded());

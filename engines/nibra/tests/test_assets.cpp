@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
@@ -147,6 +148,8 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		const char *message;  // what the warning says
 		uint32 codeLength = 0; // the header's code length, 0: the file's
 		uint16 highestScene = 4;
+		const char *extend = nullptr; // file made extendTo bytes long, what follows its own never written
+		uint32 extendTo = 0;
 	};
 	const Bytes countFFFF = NibraFixtures::bytesOf({ 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
 	auto withMark = [&](char a, char b) {
@@ -180,6 +183,13 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		  "VOCFILE.DAT counts 65535 sounds, whose 524280-byte directory runs past the file's 16 bytes" },
 		{ "picture headers past the end", nullptr, "PICFILE.DAT", NibraFixtures::bytesOf({ 4, 0, 1, 2, 3 }),
 		  "PICFILE.DAT counts 4 sprites, whose 68-byte headers run past the file's 5 bytes" },
+		// Files far larger than the paged reader can name tiles for: refused, saying so.
+		{ "object file of 1 GiB", nullptr, nullptr, {},
+		  "NIBRA.OBJ is 1073741824 bytes, more than its 65535 tiles of 2048 bytes hold", 0, 4, "NIBRA.OBJ", 1u << 30 },
+		{ "picture file of 3 GiB", nullptr, nullptr, {},
+		  "PICFILE.DAT is 3221225472 bytes, more than its 65535 tiles of 2048 bytes hold", 0, 4, "PICFILE.DAT", 3u << 30 },
+		{ "sound file of 4 GiB less a byte", nullptr, nullptr, {},
+		  "VOCFILE.DAT is 4294967295 bytes, more than its 65535 tiles of 32768 bytes hold", 0, 4, "VOCFILE.DAT", 0xFFFFFFFFu },
 	};
 	for (const Case &c : cases) {
 		Testing::TestHost host;
@@ -193,6 +203,9 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 		}
 		if (c.replace) {
 			ASSERT_TRUE(host.writeGameFile(Common::String("VIX/ENGLISH/") + c.replace, c.bytes.data(), c.bytes.size()));
+		}
+		if (c.extend) {
+			ASSERT_EQ(truncate((dir + c.extend).c_str(), c.extendTo), 0);
 		}
 		Bytes work(kSceneWorkBufferSmall);
 		Testing::WarningLog log;

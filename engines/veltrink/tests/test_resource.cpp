@@ -2,8 +2,11 @@
 // modules.
 
 #include <gtest/gtest.h>
+#include <string.h>
+#include <unistd.h>
 
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "testing/testing.h"
 
 #include "fixtures/builders.h"
@@ -85,6 +88,40 @@ TEST_F(VeltrinkFiles, IndicesOutsideTheTableAndMissingFiles) {
 	EXPECT_EQ(0u, size);
 	ASSERT_EQ(1u, log.messages.size());
 	EXPECT_NE(nullptr, strstr(log.messages[0].c_str(), "SUBCODE.BIN: fileData(): Unable to open the file"));
+}
+
+// The console holds each file whole and none of the game's comes near 16 MiB: a larger one (a
+// damaged copy, a disc image in a file's place) is refused before anything is read or allocated
+// for it, naming the file and its size.
+TEST_F(VeltrinkFiles, FilesLargerThanTheGameHoldsAreRefusedUnread) {
+	const struct {
+		int index;
+		uint32 size;
+	} cases[] = { { 96, (16u << 20) + 1 }, { 0, 1u << 30 }, { 53, 0xFFFFFFFFu } };
+	FIO fio(nullptr);
+	for (const auto &c : cases) {
+		const char *name = FIO::_resFileList[c.index];
+		SCOPED_TRACE(name);
+		write(name, Bytes(16, 1));
+		ASSERT_EQ(0, truncate((host().gameDir() + "/" + name).c_str(), c.size));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		uint32 size = 99;
+		EXPECT_FALSE((bool)fio.fileData(c.index, &size));
+		EXPECT_EQ(0u, size);
+		EXPECT_EQ(0u, fio.loadingEndTime());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_NE(nullptr, strstr(log.messages[0].c_str(),
+		                          Common::String::format("%s: fileData(): The file is %u bytes, more than any of the "
+		                                                 "game's files holds", name, c.size).c_str()))
+			<< log.messages[0].c_str();
+	}
+	// A file of 16 MiB is read.
+	write("SP00.BIN", Bytes(16, 1));
+	ASSERT_EQ(0, truncate((host().gameDir() + "/SP00.BIN").c_str(), 16u << 20));
+	uint32 size = 0;
+	EXPECT_TRUE((bool)fio.fileData(57, &size));
+	EXPECT_EQ(16u << 20, size);
 }
 
 TEST(VeltrinkPointer, AddressesAndBounds) {

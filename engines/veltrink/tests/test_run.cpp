@@ -116,7 +116,7 @@ TEST(VeltrinkStartUp, ResidentBlockFailuresNameTheFile) {
 		const char *message;
 	};
 	const Case cases[] = {
-		{ "missing", false, 0, "SUBCODE.BIN is missing or cannot be read" },
+		{ "missing", false, 0, "SUBCODE.BIN is missing, cannot be read or is too large" },
 		{ "empty", true, 0, "SUBCODE.BIN is empty" },
 		{ "too short for its font", true, 64, "SUBCODE.BIN: " },
 	};
