@@ -19,6 +19,10 @@ const float kFlatFocal = 350.0f;
 // No stored value lies beyond this: an angle is within a turn or two, a pixel within the 16-bit
 // sides of a rectangle.
 const float kLargestStoredValue = 32767.0f;
+// A warp's hot spots are a few dozen, each scanned at every frame: a file that would give more
+// regions than this is damaged (a file padded or swapped for another), and only the first are
+// read.
+const uint32 kMostRegions = 65536;
 
 } // End of anonymous namespace
 
@@ -88,8 +92,18 @@ RegionSet::RegionSet(Common::SeekableReadStream &stream, bool is3D, int version)
 		}
 	}
 
+	if (version == 2) {
+		const int64 room = (stream.size() - stream.pos()) / 16;
+		count = room > 0 ? (uint32)MIN<int64>(room, kMostRegions + 1) : 0;
+	}
+	if (count > kMostRegions) {
+		Common::fileWarning(stream, "the file holds more than %u regions: it is damaged, and only the first %u are read",
+		                    kMostRegions, kMostRegions);
+		count = kMostRegions;
+	}
+
 	bool damagedTold = false;
-	for (uint32 i = 0; version == 2 || i < count; i++) {
+	for (uint32 i = 0; i < count; i++) {
 		byte rec[16];
 		if (stream.read(rec, 16) != 16)
 			break;

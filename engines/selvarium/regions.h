@@ -45,7 +45,8 @@ struct Region {
 class RegionSet {
 public:
 	// version 1: a u32 count, then count records; version 2: records up to the end of the
-	// stream (a partial record at the end is dropped). Each record is four little-endian
+	// stream (a partial record at the end is dropped). At most 65,536 regions are read (a file
+	// that would give more is damaged, and told). Each record is four little-endian
 	// floats. Version 2 flat warps store angles that are turned into pixels here. Any other
 	// version is fatal.
 	RegionSet(Common::SeekableReadStream &stream, bool is3D, int version);

@@ -100,6 +100,30 @@ TEST(SelvariumRegions, ValuesThatAreNoAngleNorPixelAreTold) {
 	}
 }
 
+// A region file padded or swapped for a large one (a sparse file of gigabytes) would give
+// hundreds of millions of regions, each scanned at every frame: at most 65,536 are read and the
+// rest told, in both versions; a file of exactly that many is read whole untold.
+TEST(SelvariumRegions, AFileOfMoreRegionsThanAWarpCanHaveIsCut) {
+	const struct {
+		const char *what;
+		int version;
+		uint records;
+		bool told;
+	} cases[] = {
+		{ "v1, 65,537 counted and there", 1, 65537, true },
+		{ "v2, 65,537 records", 2, 65537, true },
+		{ "v2, 65,536 records", 2, 65536, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Array<RegionRecord> records(c.records, RegionRecord{ 1, 2, 1, 2 });
+		WarningLog warnings;
+		Common::ScopedPtr<RegionSet> set(readRegions(writeRegionFile(c.version, records), true, c.version));
+		EXPECT_EQ(MIN(c.records, 65536u), set->size());
+		EXPECT_EQ(c.told, warnings.contains("more than 65536 regions"));
+	}
+}
+
 // Version-2 flat warps store angles, turned into pixels with a 350-pixel focal length about
 // the screen centre (320, 240 without a host screen).
 TEST(SelvariumRegions, FlatAnglesBecomePixels) {
