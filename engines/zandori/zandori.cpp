@@ -236,6 +236,8 @@ Common::Error ZandoriEngine::run() {
 	_resourceManager.reset(new ResourceManager());
 	_roomManager.reset(new RoomManager(_gameState, *_resourceManager));
 	_soundManager.reset(new SoundManager(_mixer));
+	// The volumes and mute kept in the configuration hold from the first sound on.
+	syncSoundSettings();
 	_dialogManager.reset(new DialogManager(*this));
 	_menuManager.reset(new MenuManager(_screen.get(), _events.get(), _resourceManager.get(), _soundManager.get()));
 	_smallFont.reset(new SmallFont());
