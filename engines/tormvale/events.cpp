@@ -33,7 +33,12 @@ bool isWalkCursor(int16 cursor) {
 } // End of anonymous namespace
 
 uint32 TormvaleEngine::getTicks() const {
-	return _system->getMillis() / 10;
+	return getGameMillis() / 10;
+}
+
+uint32 TormvaleEngine::getGameMillis() const {
+	const uint32 now = _system->getMillis();
+	return now - _hostPausedMillis - (_hostPaused ? now - _hostPauseStart : 0);
 }
 
 void TormvaleEngine::initFrameTime() {

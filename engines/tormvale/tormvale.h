@@ -215,7 +215,10 @@ public:
 	void mainLoop();
 	void runFrame();
 	void updateEvents();
+	// The game's clock in hundredths of a second: the host's, less the time the host held the game
+	// paused (its menu and dialogs, the pause screen).
 	uint32 getTicks() const;
+	uint32 getGameMillis() const;
 	void initFrameTime();
 	void updateFrameTime();
 	void resetFrameValues();
@@ -854,6 +857,9 @@ public:
 	bool _pauseScreenRunning = false;
 	int32 _screensaverDelay = 6000;
 	bool _pausedByGame = false;
+	// The host's pauses: whether one holds the game now, since when, and how long those over took.
+	bool _hostPaused = false;
+	uint32 _hostPauseStart = 0, _hostPausedMillis = 0;
 
 	// The display, text-and-music and volume screens while they are open.
 	Common::StringArray _displaySettingsTexts, _textMusicTexts, _volumeTexts;

@@ -207,6 +207,16 @@ void TormvaleEngine::pauseEngineIntern(bool pause) {
 			_pausedByGame = false;
 		return;
 	}
+	// The game's clock stands still while the host holds the game, so that its timers, the frame
+	// after the pause and a video paced by the clock go on from where they were.
+	const uint32 now = _system->getMillis();
+	if (pause && !_hostPaused) {
+		_hostPauseStart = now;
+		_hostPaused = true;
+	} else if (!pause && _hostPaused) {
+		_hostPausedMillis += now - _hostPauseStart;
+		_hostPaused = false;
+	}
 	Engine::pauseEngineIntern(pause);
 }
 
