@@ -37,8 +37,7 @@ uint32 TormvaleEngine::getTicks() const {
 }
 
 uint32 TormvaleEngine::getGameMillis() const {
-	const uint32 now = _system->getMillis();
-	return now - _hostPausedMillis - (_hostPaused ? now - _hostPauseStart : 0);
+	return _gameClock.millis(_system->getMillis());
 }
 
 void TormvaleEngine::initFrameTime() {

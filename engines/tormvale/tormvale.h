@@ -10,6 +10,7 @@
 #include "common/str.h"
 #include "engines/advancedDetector.h"
 #include "engines/engine.h"
+#include "engines/pause-clock.h"
 #include "engines/savecontainer.h"
 #include "graphics/surface.h"
 
@@ -857,9 +858,8 @@ public:
 	bool _pauseScreenRunning = false;
 	int32 _screensaverDelay = 6000;
 	bool _pausedByGame = false;
-	// The host's pauses: whether one holds the game now, since when, and how long those over took.
-	bool _hostPaused = false;
-	uint32 _hostPauseStart = 0, _hostPausedMillis = 0;
+	// Stands still while the host holds the game.
+	PauseClock _gameClock;
 
 	// The display, text-and-music and volume screens while they are open.
 	Common::StringArray _displaySettingsTexts, _textMusicTexts, _volumeTexts;

@@ -209,14 +209,7 @@ void TormvaleEngine::pauseEngineIntern(bool pause) {
 	}
 	// The game's clock stands still while the host holds the game, so that its timers, the frame
 	// after the pause and a video paced by the clock go on from where they were.
-	const uint32 now = _system->getMillis();
-	if (pause && !_hostPaused) {
-		_hostPauseStart = now;
-		_hostPaused = true;
-	} else if (!pause && _hostPaused) {
-		_hostPausedMillis += now - _hostPauseStart;
-		_hostPaused = false;
-	}
+	_gameClock.pause(pause, _system->getMillis());
 	Engine::pauseEngineIntern(pause);
 }
 

@@ -6,8 +6,8 @@
 #include "common/keyboard.h"
 #include "common/memstream.h"
 #include "common/savefile.h"
-#include "gui/dialogs.h"
 #include "gui/message.h"
+#include "testing/menu_held_open.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -263,33 +263,15 @@ TEST_F(TormvaleVideo, TheEnginesOwnPauseLeavesTheSoundPlaying) {
 	EXPECT_TRUE(advances());
 }
 
-namespace {
-
-// The host's main menu held open for a while (as a player reading it would), then closed.
-struct MenuHeldOpen {
-	Testing::TestHost *host = nullptr;
-	uint32 millis = 0;
-	int opened = 0;
-	static void run(GUI::Dialog &dialog, void *refCon) {
-		MenuHeldOpen *m = (MenuHeldOpen *)refCon;
-		m->opened++;
-		m->host->advanceTime(m->millis);
-		if (dialog.isOpen())
-			dialog.close();
-	}
-};
-
-} // End of anonymous namespace
-
 // While the host's menu is open the game stands still: a video paced by the clock goes on from
 // the frame it showed, and the game's frame after the menu does not take the time it was open
 // as frame time, nor as time without input for the screensaver.
 TEST_F(TormvaleVideo, TheHostsMenuStopsTheGamesClocks) {
 	start();
-	MenuHeldOpen menu;
+	Testing::MenuHeldOpen menu;
 	menu.host = &host();
 	menu.millis = 30000;
-	g_gui.setDialogRunner(&MenuHeldOpen::run, &menu);
+	g_gui.setDialogRunner(&Testing::MenuHeldOpen::run, &menu);
 
 	// 24 frames at 12 a second by the clock, the menu open half a second in: the video still
 	// takes 23 x 1000 / 12 = 1917 ms of play, and shows its frames after the menu one by one.
