@@ -33,7 +33,11 @@ bool isWalkCursor(int16 cursor) {
 } // End of anonymous namespace
 
 uint32 TormvaleEngine::getTicks() const {
-	return _system->getMillis() / 10;
+	return getGameMillis() / 10;
+}
+
+uint32 TormvaleEngine::getGameMillis() const {
+	return _gameClock.millis(_system->getMillis());
 }
 
 void TormvaleEngine::initFrameTime() {

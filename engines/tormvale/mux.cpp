@@ -131,7 +131,10 @@ bool MuxPlayer::play() {
 		return true;
 	OSystem *system = g_system;
 	Audio::Mixer *mixer = system->getMixer();
-	const uint32 start = system->getMillis();
+	// The engine's clock stands still while the host holds the game (its menu opened during the
+	// video); a player without an engine goes by the host's.
+	auto clock = [&]() { return _vm ? _vm->getGameMillis() : system->getMillis(); };
+	const uint32 start = clock();
 	uint64 a = 4 * (uint64)_sampleRate, b = _frameTicks;
 	if (a == 0 || b == 0) {
 		a = 12;
@@ -153,7 +156,7 @@ bool MuxPlayer::play() {
 			if (mixer && _audioStream && mixer->isSoundHandleActive(_soundHandle) && _audioStream->numQueuedStreams() > 0)
 				elapsed = mixer->getSoundElapsedTime(_soundHandle);
 			else
-				elapsed = system->getMillis() - start;
+				elapsed = clock() - start;
 			if (elapsed * a >= due)
 				break;
 			if (_vm && _vm->handleMuxInput()) {

@@ -10,6 +10,7 @@
 #include "common/str.h"
 #include "engines/advancedDetector.h"
 #include "engines/engine.h"
+#include "engines/pause-clock.h"
 #include "engines/savecontainer.h"
 #include "graphics/surface.h"
 
@@ -215,7 +216,10 @@ public:
 	void mainLoop();
 	void runFrame();
 	void updateEvents();
+	// The game's clock in hundredths of a second: the host's, less the time the host held the game
+	// paused (its menu and dialogs, the pause screen).
 	uint32 getTicks() const;
+	uint32 getGameMillis() const;
 	void initFrameTime();
 	void updateFrameTime();
 	void resetFrameValues();
@@ -854,6 +858,8 @@ public:
 	bool _pauseScreenRunning = false;
 	int32 _screensaverDelay = 6000;
 	bool _pausedByGame = false;
+	// Stands still while the host holds the game.
+	PauseClock _gameClock;
 
 	// The display, text-and-music and volume screens while they are open.
 	Common::StringArray _displaySettingsTexts, _textMusicTexts, _volumeTexts;

@@ -41,7 +41,7 @@ void CDPlayer::loadControls() {
 	uint32 needed = kPanelBytes;
 	for (const Common::Rect &r : kButtonRects)
 		needed += 2 * (uint32)(r.width() * r.height());
-	readUntilBuda(file, kControlsOffset, block);
+	readUntilBuda(file, kControlsOffset, block, needed);
 	rleDecompress(block.data(), block.size(), block.size(), 0, needed, data, true);
 	if (data.size() < needed) {
 		Common::fileWarning(file, "the CD player's controls hold %u bytes of %u", data.size(), needed);

@@ -8,8 +8,12 @@
 
 namespace Zandori {
 
+uint32 ChronoManager::now() {
+	return g_engine ? g_engine->getGameMillis() : g_system->getMillis();
+}
+
 void ChronoManager::updateChrono() {
-	const uint32 now = g_system->getMillis();
+	const uint32 now = ChronoManager::now();
 	if (now - _lastTick >= kFrameMillis / _speed) {
 		_tickReady = true;
 		if (!_paused)

@@ -17,6 +17,9 @@ public:
 	void changeSpeed() { _speed = _speed == 1 ? 4 : 1; }
 	void pauseCounter() { _paused = true; }
 	void resumeCounter() { _paused = false; }
+	// The game's clock in milliseconds (the engine's, which stands still while the host's menu
+	// is open; the host's without an engine).
+	static uint32 now();
 	// Waits about ms / speed milliseconds while keeping the screen alive.
 	void delay(uint32 ms);
 

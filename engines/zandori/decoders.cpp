@@ -48,13 +48,17 @@ uint32 rleDecompress(const byte *src, uint32 srcSize, uint32 length, uint32 star
 	return out.size();
 }
 
-void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out) {
+void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out, uint32 keep) {
 	out.clear();
 	if (!stream.seek(offset, SEEK_SET))
 		return;
+	// Odd, so that a block cut there never takes the length of a raw one (which is copied
+	// undecoded), and past both raw lengths, so that those are read whole.
+	const uint64 most = keep ? MAX<uint64>(2 * (uint64)keep + 17, kRawBlockSizeA + 1) : 0xFFFFFFFFu;
 	byte chunk[4096];
-	while (true) {
-		const uint32 got = stream.read(chunk, sizeof(chunk));
+	while (out.size() < most) {
+		const uint32 want = (uint32)MIN<uint64>(sizeof(chunk), most - out.size());
+		const uint32 got = stream.read(chunk, want);
 		if (got == 0)
 			return;
 		for (uint32 i = 0; i < got; i++) {
@@ -65,14 +69,14 @@ void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer
 				return;
 			}
 		}
-		if (got < sizeof(chunk))
+		if (got < want)
 			return;
 	}
 }
 
 void rleDecompressSingleBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out, uint32 limit) {
 	ByteBuffer block;
-	readUntilBuda(stream, offset, block);
+	readUntilBuda(stream, offset, block, limit);
 	rleDecompress(block.data(), block.size(), block.size(), 0, limit, out, true);
 }
 
@@ -82,9 +86,10 @@ uint32 mergeRleBlocks(Common::SeekableReadStream &stream, uint32 offset, int num
 	uint32 total = 0;
 	for (int i = 0; i < numBlocks; i++) {
 		ByteBuffer block, decoded;
-		readUntilBuda(stream, (uint32)stream.pos(), block);
 		// One byte past what is left is enough to tell that the block crosses the end.
-		rleDecompress(block.data(), block.size(), block.size(), 0, kScreenBytes - total + 1, decoded, true);
+		const uint32 keep = kScreenBytes - total + 1;
+		readUntilBuda(stream, (uint32)stream.pos(), block, keep);
+		rleDecompress(block.data(), block.size(), block.size(), 0, keep, decoded, true);
 		uint32 n = decoded.size();
 		if (n > kScreenBytes - total) {
 			debug("Warning: decompressed data exceeds output buffer size, truncating");

@@ -35,8 +35,11 @@ uint32 rleDecompress(const byte *src, uint32 srcSize, uint32 length, uint32 star
                      ByteBuffer &out, bool untilBuda);
 
 // Reads one block from offset: every byte up to and including the first "BUDA", or up to the
-// end of the stream when there is none. The stream is left just after the block.
-void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out);
+// end of the stream when there is none. The stream is left just after the block. keep is what
+// the caller keeps of the block decoded (0: all of it): a block is read no further than a pair
+// for each byte kept, a few empty pairs and the marker could take, and never less than a raw
+// block, so that a damaged file without a marker is not read whole.
+void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out, uint32 keep);
 
 // Reads the block at offset and decodes it in block mode, to at most limit bytes: what the
 // caller keeps of it (0 lets it grow as its pairs need, which a damaged block makes 127 times

@@ -598,7 +598,7 @@ void DialogManager::displayDialogue(const TextPages &pages, byte colour, int x, 
 	const bool waitForAnimation = e._gameState->getBoolFlag(43);
 	uint page = 0;
 	uint32 ttl = calcPageTtlMs(pages[0]);
-	uint32 start = e._system->getMillis();
+	uint32 start = ChronoManager::now();
 	if (colour != kOrmundColour)
 		_partnerSpeaking = true;
 	while (!e.shouldQuit()) {
@@ -618,7 +618,7 @@ void DialogManager::displayDialogue(const TextPages &pages, byte colour, int x, 
 		e._screen->makeAllDirty();
 		e._screen->update();
 
-		const uint32 now = e._system->getMillis();
+		const uint32 now = ChronoManager::now();
 		const bool timedOut = !waitForAnimation && ttl != 0 && now - start >= ttl;
 		const bool clicked = e._events->_leftClicked && !_clicksDoNotSkip;
 		e._events->_leftClicked = false;

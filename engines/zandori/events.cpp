@@ -37,7 +37,7 @@ void ZandoriEventManager::pollEvent() {
 			return;
 		case Common::EVENT_LBUTTONDOWN:
 			if (!_leftButtonDown)
-				_pressTime = g_system->getMillis();
+				_pressTime = ChronoManager::now();
 			_leftButtonDown = true;
 			_mouseDownX = e.mouse.x;
 			_mouseDownY = e.mouse.y;
@@ -68,7 +68,7 @@ void ZandoriEventManager::pollEvent() {
 			break;
 		}
 	}
-	if (_leftButtonDown && g_system->getMillis() - _pressTime > kLongPressMillis) {
+	if (_leftButtonDown && ChronoManager::now() - _pressTime > kLongPressMillis) {
 		_longClicked = true;
 		_longPressPending = true;
 	}

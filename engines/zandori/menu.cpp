@@ -778,11 +778,11 @@ void MenuManager::showCredits() {
 	memcpy(_compose.getPixels(), picture.data(), kScreenBytes);
 
 	ByteBuffer packed, strip, frame;
-	readUntilBuda(file, kCreditsStrip, packed);
 	int lastFrame = 0;
 	for (int f : kCreditsFrames)
 		lastFrame = MAX(lastFrame, f);
 	const uint32 kept = (uint32)((lastFrame + 1) * kCreditsStripW * kCreditsStripH);
+	readUntilBuda(file, kCreditsStrip, packed, kept);
 	rleDecompress(packed.data(), packed.size(), packed.size(), 0, kept, strip, true);
 	for (int i = 0; i < 34; i++) {
 		// A frame the strip does not hold is left out.

@@ -166,7 +166,9 @@ void ResourceManager::loadInventoryItems() {
 	Common::File file;
 	if (!file.open("ORMUND.4"))
 		error("ResourceManager::loadInventoryItems(): Couldnt find file ORMUND.4");
-	const int64 length = file.size() - (int64)kInventoryIconsOffset;
+	// The icons run to the end of the file; no more is read than the objects' icons take.
+	const int64 length = MIN<int64>(file.size() - (int64)kInventoryIconsOffset,
+	                                (int64)kNumInventoryObjects * kIconSize * kIconSize);
 	ByteBuffer icons = readResource(file, kInventoryIconsOffset, length > 0 ? (uint32)length : 0, "the inventory icons");
 	if (!setInventoryIcons(icons))
 		error("ORMUND.4: ResourceManager::loadInventoryItems(): %u bytes of icons, too few for %d items", icons.size(),
@@ -273,7 +275,7 @@ void ResourceManager::loadOrmundSpecialAnim(int row, bool reverse) {
 		read = readResource(file, r.offset, frameBytes, "a special animation");
 	} else {
 		ByteBuffer block;
-		readUntilBuda(file, r.offset, block);
+		readUntilBuda(file, r.offset, block, anim->_dataSize);
 		rleDecompress(block.data(), block.size(), block.size(), 0, anim->_dataSize, read, false);
 	}
 	read.resize(anim->_dataSize, 0);

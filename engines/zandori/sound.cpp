@@ -377,7 +377,7 @@ void SoundManager::playMusicTrack(int track, bool loop) {
 		_musicDuration = 0;
 	}
 	_musicPaused = 0;
-	_musicStartMillis = g_system->getMillis();
+	_musicStartMillis = ChronoManager::now();
 	_cd->stop();
 	_cd->play(track, loop ? -1 : 1, (int)_musicStartFrame, (int)_musicDuration, false, Audio::Mixer::kMusicSoundType);
 }
@@ -385,7 +385,7 @@ void SoundManager::playMusicTrack(int track, bool loop) {
 void SoundManager::pauseMusic() {
 	if (!_cd || _musicPaused)
 		return;
-	const uint32 elapsed = (uint32)((g_system->getMillis() - _musicStartMillis) * kCDFramesPerSecond) / 1000;
+	const uint32 elapsed = (uint32)((ChronoManager::now() - _musicStartMillis) * kCDFramesPerSecond) / 1000;
 	_musicStartFrame += elapsed;
 	if (_musicDuration != 0)
 		_musicDuration = _musicDuration > elapsed ? _musicDuration - elapsed : 0;

@@ -75,8 +75,9 @@ void SpellBook::selectPage(int spell) {
 		return;
 	}
 	ByteBuffer block, frames;
-	readUntilBuda(pictures, kPicturesOffset, block);
-	rleDecompress(block.data(), block.size(), block.size(), 0, kNumSpells * kPictureW * kPictureH, frames, false);
+	const uint32 pictureBytes = kNumSpells * kPictureW * kPictureH;
+	readUntilBuda(pictures, kPicturesOffset, block, pictureBytes);
+	rleDecompress(block.data(), block.size(), block.size(), 0, pictureBytes, frames, false);
 	extractSingleFrame(frames, _currentSpell->_picture, (uint32)spell, kPictureW, kPictureH);
 
 	ByteBuffer text = readResource(texts, kTextsOffset, kTextsBytes, "the spell texts");

@@ -229,6 +229,17 @@ void ZandoriEngine::changeCursor(int n) {
 	CursorMan.replaceCursor(_resourceManager->_cursors[n].data(), kCursorW, kCursorH, 0, 0, 255);
 }
 
+void ZandoriEngine::pauseEngineIntern(bool pause) {
+	Engine::pauseEngineIntern(pause);
+	// The game's clock stands still while the host holds the game, so that a page of text, a
+	// long press and the music's place go on from where they were.
+	_gameClock.pause(pause, _system->getMillis());
+}
+
+uint32 ZandoriEngine::getGameMillis() const {
+	return _gameClock.millis(_system->getMillis());
+}
+
 Common::Error ZandoriEngine::run() {
 	initGraphics(kScreenW, kScreenH);
 	_screen.reset(new Graphics::Screen(kScreenW, kScreenH));
@@ -236,6 +247,8 @@ Common::Error ZandoriEngine::run() {
 	_resourceManager.reset(new ResourceManager());
 	_roomManager.reset(new RoomManager(_gameState, *_resourceManager));
 	_soundManager.reset(new SoundManager(_mixer));
+	// The volumes and mute kept in the configuration hold from the first sound on.
+	syncSoundSettings();
 	_dialogManager.reset(new DialogManager(*this));
 	_menuManager.reset(new MenuManager(_screen.get(), _events.get(), _resourceManager.get(), _soundManager.get()));
 	_smallFont.reset(new SmallFont());

@@ -35,7 +35,7 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 
 	Common::MemoryReadStream s(in, n);
 	Zandori::ByteBuffer block;
-	Zandori::readUntilBuda(s, mode % 8, block);
+	Zandori::readUntilBuda(s, mode % 8, block, (mode >> 3) * 100u);
 	sum += block.size();
 	Zandori::rleDecompressSingleBuda(s, (uint32)s.pos(), block, mode * 1000u);
 	sum += block.size();

@@ -3,8 +3,11 @@
 #include "common/config-manager.h"
 #include "audio/decoders/raw.h"
 #include "audio/mixer.h"
+#include "common/keyboard.h"
+#include "common/memstream.h"
 #include "common/savefile.h"
 #include "gui/message.h"
+#include "testing/menu_held_open.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -13,6 +16,7 @@
 #include "fixtures/sound_writers.h"
 #include "tormvale/detection.h"
 #include "tormvale/metaengine.h"
+#include "tormvale/mux.h"
 #include "tormvale/screen.h"
 #include "tormvale/tormvale.h"
 
@@ -257,6 +261,54 @@ TEST_F(TormvaleVideo, TheEnginesOwnPauseLeavesTheSoundPlaying) {
 		EXPECT_FALSE(advances());
 	}
 	EXPECT_TRUE(advances());
+}
+
+// While the host's menu is open the game stands still: a video paced by the clock goes on from
+// the frame it showed, and the game's frame after the menu does not take the time it was open
+// as frame time, nor as time without input for the screensaver.
+TEST_F(TormvaleVideo, TheHostsMenuStopsTheGamesClocks) {
+	start();
+	Testing::MenuHeldOpen menu;
+	menu.host = &host();
+	menu.millis = 30000;
+	g_gui.setDialogRunner(&Testing::MenuHeldOpen::run, &menu);
+
+	// 24 frames at 12 a second by the clock, the menu open half a second in: the video still
+	// takes 23 x 1000 / 12 = 1917 ms of play, and shows its frames after the menu one by one.
+	MuxPlayer player(engine.get());
+	const Bytes video = colourVideo(30, 24);
+	byte *copy = (byte *)malloc(video.size());
+	memcpy(copy, video.data(), video.size());
+	ASSERT_TRUE(player.open(new Common::MemoryReadStream(copy, video.size(), DisposeAfterUse::YES)));
+	uint32 start = host().millis();
+	const uint32 frames0 = host().frameCount();
+	host().events().addKey(start + 500, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	EXPECT_TRUE(player.play());
+	EXPECT_EQ(1, menu.opened);
+	EXPECT_EQ(frames0 + 24, host().frameCount());
+	EXPECT_GE(host().millis() - start, 30000u + 1916u);
+	EXPECT_LT(host().millis() - start, 30000u + 1960u);
+	player.close();
+
+	// The game screen with a screensaver due after 10 s without input: a frame, then one that
+	// opens the menu for 30 s.
+	engine->resetFrameValues();
+	engine->_menuActive = false;
+	engine->_screensaverDelay = 1000;
+	engine->runFrame();
+	host().advanceTime(20);
+	host().events().addKey(host().millis(), Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	{
+		Testing::WarningLog warnings("playMux");
+		engine->runFrame();
+		EXPECT_EQ(2, menu.opened);
+		EXPECT_GE(engine->_frameTicks, 2);
+		EXPECT_LE(engine->_frameTicks, 4);
+		EXPECT_EQ(engine->_frameTicks, engine->_animationFrameTicks);
+		engine->checkScreensaver();
+		EXPECT_TRUE(warnings.messages.empty());
+	}
+	g_gui.setDialogRunner(nullptr, nullptr);
 }
 
 TEST_F(TormvaleVideo, PauseScreen) {

@@ -5,6 +5,7 @@
 
 #include "common/memstream.h"
 #include "graphics/managed_surface.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include "fixtures/world_writer.h"
@@ -123,7 +124,8 @@ TEST(ZandoriRle, EncoderRoundTripsThroughBlockMode) {
 	const ByteBuffer block = rleBlock(pixels);
 	Common::MemoryReadStream s(block.data(), block.size());
 	ByteBuffer read, decoded;
-	readUntilBuda(s, 0, read);
+	// Read as a caller that keeps all the pixels reads it: whole.
+	readUntilBuda(s, 0, read, pixels.size());
 	EXPECT_EQ(block.size(), read.size());
 	rleDecompress(read.data(), read.size(), read.size(), 0, 0, decoded, true);
 	EXPECT_EQ(pixels, decoded);
@@ -137,22 +139,97 @@ TEST(ZandoriBudaBlocks, ReadsUpToAndIncludingTheMarker) {
 	Common::MemoryReadStream s(file.data(), file.size());
 
 	ByteBuffer block;
-	readUntilBuda(s, 2, block);
+	readUntilBuda(s, 2, block, 0);
 	EXPECT_EQ(withMarker({ 1, 2, 3 }), block);
 	EXPECT_EQ(9, s.pos());
-	readUntilBuda(s, (uint32)s.pos(), block);
+	readUntilBuda(s, (uint32)s.pos(), block, 0);
 	EXPECT_EQ(withMarker({ 4 }), block);
 	// No marker: everything to the end.
-	readUntilBuda(s, (uint32)s.pos(), block);
+	readUntilBuda(s, (uint32)s.pos(), block, 0);
 	EXPECT_EQ((ByteBuffer{ 5, 6 }), block);
 	// A marker across the reader's 4096-byte chunks is found.
 	ByteBuffer big = filled(4094, 3);
 	Testing::appendText(big, "BUDA");
 	Testing::appendAll(big, filled(10, 1));
 	Common::MemoryReadStream b(big.data(), big.size());
-	readUntilBuda(b, 0, block);
+	readUntilBuda(b, 0, block, 0);
 	EXPECT_EQ(4098u, block.size());
 	EXPECT_EQ(4098, b.pos());
+}
+
+// A stream of zeros as long as asked, holding none of them in memory: a damaged file of a few
+// gigabytes, as a sparse file gives.
+class ZeroStream : public Common::SeekableReadStream {
+public:
+	explicit ZeroStream(int64 size) : _size(size) {}
+	uint32 read(void *dataPtr, uint32 dataSize) override {
+		const uint32 n = (uint32)MIN<int64>(dataSize, MAX<int64>(0, _size - _pos));
+		memset(dataPtr, 0, n);
+		_pos += n;
+		_eos = n < dataSize;
+		return n;
+	}
+	bool eos() const override { return _eos; }
+	int64 pos() const override { return _pos; }
+	int64 size() const override { return _size; }
+	bool seek(int64 offset, int whence = SEEK_SET) override {
+		_pos = whence == SEEK_SET ? offset : whence == SEEK_CUR ? _pos + offset : _size + offset;
+		_eos = false;
+		return true;
+	}
+
+private:
+	int64 _size, _pos = 0;
+	bool _eos = false;
+};
+
+// A block is read no further than what the caller keeps of it can take: a file without a marker
+// is not read whole. Blocks within that bound, raw ones among them, decode as before.
+TEST(ZandoriBudaBlocks, AreReadNoFurtherThanWhatTheCallerKeepsCanTake) {
+	const int64 huge = (int64)1 << 30;
+	{
+		ZeroStream zeros(huge);
+		ByteBuffer out;
+		const size_t peak = Testing::heapPeakOf([&]() { rleDecompressSingleBuda(zeros, 0, out, 1000); });
+		EXPECT_TRUE(out.empty()); // empty pairs decode to nothing
+		EXPECT_LT(zeros.pos(), 1 << 20);
+		if (Testing::HeapPeak::available()) {
+			EXPECT_LT(peak, 1u << 20);
+		}
+	}
+	{
+		ZeroStream zeros(huge);
+		ByteBuffer screen;
+		const size_t peak = Testing::heapPeakOf([&]() { EXPECT_EQ(0u, mergeRleBlocks(zeros, 0, 8, screen)); });
+		EXPECT_LT(zeros.pos(), 8 << 20);
+		if (Testing::HeapPeak::available()) {
+			EXPECT_LT(peak, 4u << 20);
+		}
+	}
+	// A block longer than the bound still gives the bytes kept; a raw block is copied whole.
+	struct Case {
+		const char *name;
+		ByteBuffer block;
+		uint32 keep;
+		uint32 decoded;
+		byte first;
+	};
+	ByteBuffer ones;
+	for (int i = 0; i < 5000; i++)
+		Testing::appendAll(ones, ByteBuffer{ 1, (byte)(i % 200) });
+	const Case cases[] = {
+		{ "5000 pairs, 100 kept", withMarker(ones), 100, 100, 0 },
+		{ "one pixel of each colour, all kept", rleBlock(filled(3000, 7)), 3000, 3000, 7 },
+		{ "a raw block", withMarker(filled(kRawBlockSizeA - 4, 9)), 10, kRawBlockSizeA, 9 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::MemoryReadStream s(c.block.data(), c.block.size());
+		ByteBuffer out;
+		rleDecompressSingleBuda(s, 0, out, c.keep);
+		ASSERT_EQ(c.decoded, out.size());
+		EXPECT_EQ(c.first, out[0]);
+	}
 }
 
 TEST(ZandoriBudaBlocks, MergesBlocksIntoOneScreen) {

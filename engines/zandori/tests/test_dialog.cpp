@@ -8,8 +8,10 @@
 #include "audio/audiocd.h"
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
+#include "common/keyboard.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
+#include "testing/menu_held_open.h"
 #include "testing/testing.h"
 
 #include "fixtures/conversation_writer.h"
@@ -151,6 +153,53 @@ struct PageWatch {
 // trailing blank kept) for 125 x 55 ms, then a page of one line for 24 x 55 ms, anchored above
 // whoever speaks it: the protagonist for his own lines and for a description he looks at (his x,
 // his top), the talking sprite for a line marked in its colour (the middle of its top edge).
+// Starts the world's game in its first room, a few frames in, keeping no frames.
+void startInTheFirstRoom(Testing::TestHost &host, ZandoriMetaEngine &meta, const WorldDef &w,
+                         Common::ScopedPtr<Engine> &engine) {
+	ASSERT_TRUE(writeWorld(host.gameDir(), w));
+	host.system().setAudioCDManager(new FakeAudioCDManager());
+	host.system().setKeepAllFrames(false);
+	ConfMan.setBool("launched_before", true);
+	engine.reset(host.createEngine(meta, zandoriGameDescription()));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode());
+	Engine::resetQuitState();
+}
+
+// The time the host's menu is open is no time of the game's: a page of text stays its full time
+// after it (the player would miss the line), and music paused later resumes where it was heard.
+TEST(ZandoriHostMenu, TakesNoTimeOfAPageOrTheMusic) {
+	Testing::TestHost host;
+	ZandoriMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+	ASSERT_NO_FATAL_FAILURE(startInTheFirstRoom(host, meta, smallWorld(), engine));
+	ZandoriEngine &z = *static_cast<ZandoriEngine *>(engine.get());
+	Testing::MenuHeldOpen menu;
+	menu.host = &host;
+	menu.millis = 10000;
+	g_gui.setDialogRunner(&Testing::MenuHeldOpen::run, &menu);
+
+	// One page of 20 characters: 1,100 ms of the game's time, the menu open 300 ms in.
+	const uint32 start = host.millis();
+	host.events().addKey(start + 300, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	z._dialogManager->say(TextLines{ Common::String(20, 'a') }, 0);
+	EXPECT_EQ(1, menu.opened);
+	EXPECT_GE(host.millis() - start, 10000u + 20 * 55);
+	EXPECT_LE(host.millis() - start, 10000u + 20 * 55 + 60);
+
+	// Two seconds of a track, the menu, then the game's own pause of the music: 2 x 75 CD frames.
+	z._soundManager->stopMusic();
+	z._soundManager->playMusicTrack(5, true);
+	host.advanceTime(1000);
+	host.events().addKey(host.millis(), Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	z._events->pollEvent();
+	EXPECT_EQ(2, menu.opened);
+	host.advanceTime(1000);
+	z._soundManager->pauseMusic();
+	EXPECT_EQ(150u, z._soundManager->_musicStartFrame);
+	g_gui.setDialogRunner(nullptr, nullptr);
+}
+
 TEST(ZandoriDialogScreen, PagesShowAboveTheSpeakerFor55MsACharacter) {
 	Common::String words;
 	for (int i = 0; i < 6; i++)
@@ -166,13 +215,8 @@ TEST(ZandoriDialogScreen, PagesShowAboveTheSpeakerFor55MsACharacter) {
 	}
 	Testing::TestHost host;
 	ZandoriMetaEngine meta;
-	ASSERT_TRUE(writeWorld(host.gameDir(), w));
-	host.system().setAudioCDManager(new FakeAudioCDManager());
-	host.system().setKeepAllFrames(false);
-	ConfMan.setBool("launched_before", true);
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, zandoriGameDescription()));
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode());
-	Engine::resetQuitState();
+	Common::ScopedPtr<Engine> engine;
+	ASSERT_NO_FATAL_FAILURE(startInTheFirstRoom(host, meta, w, engine));
 	ZandoriEngine &z = *static_cast<ZandoriEngine *>(engine.get());
 	const Sprite *sprite = z._roomManager->findSpriteByIndex(0);
 	ASSERT_TRUE(sprite);

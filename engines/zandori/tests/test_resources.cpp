@@ -147,6 +147,33 @@ TEST(ZandoriDamagedBlocks, AreDecodedOnlyAsFarAsTheirPicturesReach) {
 	}
 }
 
+// A data file grown to 4 GB (a sparse file, kept intact or all zeros) is read no further than its
+// pictures reach: no buffer takes the size of the file.
+TEST(ZandoriHugeFiles, AreReadNoFurtherThanTheirPicturesReach) {
+	struct Case {
+		const char *what;
+		const char *file;
+		bool zeros; // the file's bytes replaced by zeros, so that no block has its marker
+		void (*load)(RoomFixture &);
+	};
+	const Case cases[] = {
+		{ "the inventory icons", "ORMUND.4", false, [](RoomFixture &f) { f.resources->loadInventoryItems(); } },
+		{ "the idle frames", "ORMUND.7", true, [](RoomFixture &f) { f.resources->loadOrmundAnims(); } },
+		{ "the shadow map", "ORMUND.5", true, [](RoomFixture &f) { f.rooms->loadShadowMap(0); } },
+	};
+	const off_t kHuge = (off_t)4 << 30;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		RoomFixture f;
+		const Common::String path = f.host.gameDir() + "/" + c.file;
+		ASSERT_EQ(0, truncate(path.c_str(), c.zeros ? 0 : kHuge));
+		ASSERT_EQ(0, truncate(path.c_str(), kHuge));
+		LargestAllocation largest;
+		c.load(f);
+		EXPECT_LT(largest.bytes(), 8u * 1024 * 1024);
+	}
+}
+
 TEST_F(ZandoriResources, InventoryIcons) {
 	res.loadInventoryItems();
 	struct Case {

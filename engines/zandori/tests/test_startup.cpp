@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "audio/audiocd.h"
+#include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/events.h"
 #include "common/ptr.h"
@@ -111,6 +112,39 @@ TEST(ZandoriStartUp, EntersTheFirstRoomAndEndsOnQuit) {
 	EXPECT_TRUE(z.hasFeature(kSupportsReturnToLauncher));
 	EXPECT_FALSE(z.hasFeature(kSupportsSubtitleOptions));
 	EXPECT_FALSE(z.hasFeature(kEngineFeature4));
+}
+
+// The volumes and the mute the player chose (in the game's sound page or the host's options) are
+// kept in the configuration: the next start plays at them from its first sound.
+TEST(ZandoriStartUp, TheConfiguredVolumesAndMuteHoldFromTheStart) {
+	struct Case {
+		bool mute;
+		int music, sfx, speech;
+	};
+	const Case cases[] = { { false, 0, 128, 255 }, { true, 200, 40, 90 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.mute);
+		Testing::TestHost host;
+		ASSERT_TRUE(writeWorld(host.gameDir(), smallWorld()));
+		host.system().setAudioCDManager(new FakeAudioCDManager());
+		ConfMan.setBool("launched_before", true);
+		ConfMan.setBool("play_intro", false);
+		ConfMan.setBool("mute", c.mute);
+		ConfMan.setInt("music_volume", c.music);
+		ConfMan.setInt("sfx_volume", c.sfx);
+		ConfMan.setInt("speech_volume", c.speech);
+		ZandoriMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, zandoriGameDescription()));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode());
+		Audio::Mixer *mixer = host.mixer();
+		EXPECT_EQ(c.music, mixer->getVolumeForSoundType(Audio::Mixer::kMusicSoundType));
+		EXPECT_EQ(c.sfx, mixer->getVolumeForSoundType(Audio::Mixer::kSFXSoundType));
+		EXPECT_EQ(c.speech, mixer->getVolumeForSoundType(Audio::Mixer::kSpeechSoundType));
+		for (Audio::Mixer::SoundType type : { Audio::Mixer::kMusicSoundType, Audio::Mixer::kSFXSoundType,
+		                                      Audio::Mixer::kSpeechSoundType })
+			EXPECT_EQ(c.mute, mixer->isSoundTypeMuted(type)) << type;
+	}
 }
 
 TEST(ZandoriStartUp, TheFirstStartPlaysTheIntro) {
