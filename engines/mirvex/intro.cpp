@@ -192,11 +192,11 @@ Common::ScopedPtr<Graphics::Font> MirvexEngine::loadStoryFont() {
 
 void MirvexEngine::crashFlash(uint32 phase, bool (*going)(MirvexEngine &e, uint32 elapsed)) {
 	Graphics::FrameLimiter limiter(_system, 60, false);
-	// Play time: the host's menu, open during the flash, does not shorten it.
-	const uint32 start = getTotalPlayTime();
+	// The host's menu, open during the flash, does not shorten it.
+	const uint32 start = getUnpausedMillis();
 	for (;;) {
 		limiter.startFrame();
-		const uint32 elapsed = getTotalPlayTime() - start;
+		const uint32 elapsed = getUnpausedMillis() - start;
 		// The flash takes no input, yet a quit ends it at once.
 		if (checkQuitRequested() || !going(*this, elapsed))
 			break;

@@ -9,8 +9,8 @@
 
 namespace Mirvex {
 
-uint32 playClock(OSystem *system, const Engine *engine) {
-	return engine ? engine->getTotalPlayTime() : system->getMillis();
+uint32 gameClock(OSystem *system, const Engine *engine) {
+	return engine ? engine->getUnpausedMillis() : system->getMillis();
 }
 
 IntroTiming::IntroTiming(uint32 start, uint32 duration) : nextStepTime(start), stepDuration(duration) {
@@ -35,7 +35,7 @@ IntroAnimation::IntroAnimation(OSystem *system, Renderer *renderer, uint32 stepD
 }
 
 uint32 IntroAnimation::now() const {
-	return playClock(_system, _engine);
+	return gameClock(_system, _engine);
 }
 
 void IntroAnimation::nextStep() {

@@ -22,9 +22,10 @@ class OSystem;
 
 namespace Mirvex {
 
-// The clock of the game's timed steps and sounds: the engine's play time, which stands still
-// while the engine is paused (the host's menu open), or the host clock without an engine.
-uint32 playClock(OSystem *system, const Engine *engine);
+// The clock of the game's timed steps and sounds: the engine's unpaused clock, which stands still
+// while the engine is paused (the host's menu open) and a load does not set back, or the host
+// clock without an engine.
+uint32 gameClock(OSystem *system, const Engine *engine);
 
 class Renderer;
 
@@ -45,7 +46,7 @@ struct IntroTiming {
 class IntroAnimation {
 public:
 	// The first step is due at once: the schedule starts with the clock read here. With an
-	// engine, the clock is its play time, which stands still while the engine is paused (the
+	// engine, the clock is its unpaused clock, which stands still while the engine is paused (the
 	// host's menu open): the steps after a pause keep their pace instead of catching up.
 	IntroAnimation(OSystem *system, Renderer *renderer, uint32 stepDuration, const Engine *engine = nullptr);
 

@@ -107,7 +107,7 @@ void SpeakerSound::play(int id, bool loop) {
 	mixer->playStream(Audio::Mixer::kSFXSoundType, &_handle, stream);
 	_started = true;
 	_loop = loop;
-	_startedAt = playClock(_system, _engine);
+	_startedAt = gameClock(_system, _engine);
 	_length = length;
 }
 
@@ -120,7 +120,7 @@ void SpeakerSound::stop() {
 bool SpeakerSound::isPlaying() {
 	if (!_started)
 		return false;
-	if (!_loop && playClock(_system, _engine) - _startedAt >= _length)
+	if (!_loop && gameClock(_system, _engine) - _startedAt >= _length)
 		_started = false;
 	return _started;
 }

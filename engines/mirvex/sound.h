@@ -22,7 +22,7 @@ public:
 };
 
 // The PC-speaker tunes of the sounds, played through the host mixer as square waves. A sound
-// plays for its tune's length of the engine's play time (a looping one until stopped), which
+// plays for its tune's length of the engine's unpaused clock (a looping one until stopped), which
 // stands still while the engine and its sounds are paused; ids without a tune play nothing.
 class SpeakerSound : public Sound {
 public:

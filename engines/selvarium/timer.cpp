@@ -123,8 +123,8 @@ void SelvariumEngine::until(const Common::String &varName, int32 value) {
 
 void SelvariumEngine::wait(float seconds) {
 	debug("wait %gs", seconds);
-	// Play time: the host's menu, open during the wait, does not shorten it.
-	const uint32 start = getTotalPlayTime();
+	// The host's menu, open during the wait, does not shorten it, nor a load from it.
+	const uint32 start = getUnpausedMillis();
 	// A negative (or NaN) duration waits no time; one beyond the clock's range waits as long
 	// as the clock can count.
 	float ms = seconds * 1000.0f;
@@ -135,7 +135,7 @@ void SelvariumEngine::wait(float seconds) {
 		d = (uint32)ms;
 	uint f = 0;
 	const CommandLoop loop(*this);
-	while (!shouldQuit() && (uint32)(getTotalPlayTime() - start) < d)
+	while (!shouldQuit() && (uint32)(getUnpausedMillis() - start) < d)
 		f = waitFrame(f);
 }
 

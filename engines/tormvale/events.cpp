@@ -33,11 +33,7 @@ bool isWalkCursor(int16 cursor) {
 } // End of anonymous namespace
 
 uint32 TormvaleEngine::getTicks() const {
-	return getGameMillis() / 10;
-}
-
-uint32 TormvaleEngine::getGameMillis() const {
-	return _gameClock.millis(_system->getMillis());
+	return getUnpausedMillis() / 10;
 }
 
 void TormvaleEngine::initFrameTime() {

@@ -133,7 +133,7 @@ bool MuxPlayer::play() {
 	Audio::Mixer *mixer = system->getMixer();
 	// The engine's clock stands still while the host holds the game (its menu opened during the
 	// video); a player without an engine goes by the host's.
-	auto clock = [&]() { return _vm ? _vm->getGameMillis() : system->getMillis(); };
+	auto clock = [&]() { return _vm ? _vm->getUnpausedMillis() : system->getMillis(); };
 	const uint32 start = clock();
 	uint64 a = 4 * (uint64)_sampleRate, b = _frameTicks;
 	if (a == 0 || b == 0) {

@@ -10,7 +10,6 @@
 #include "common/str.h"
 #include "engines/advancedDetector.h"
 #include "engines/engine.h"
-#include "engines/pause-clock.h"
 #include "engines/savecontainer.h"
 #include "graphics/surface.h"
 
@@ -216,10 +215,10 @@ public:
 	void mainLoop();
 	void runFrame();
 	void updateEvents();
-	// The game's clock in hundredths of a second: the host's, less the time the host held the game
-	// paused (its menu and dialogs, the pause screen).
+	// The game's clock in hundredths of a second: the engine's unpaused clock, which stands still
+	// while the host holds the game (its menu and dialogs, the pause screen) but runs on through
+	// the game's own pause, in which the main menu animates and times double clicks.
 	uint32 getTicks() const;
-	uint32 getGameMillis() const;
 	void initFrameTime();
 	void updateFrameTime();
 	void resetFrameValues();
@@ -858,8 +857,6 @@ public:
 	bool _pauseScreenRunning = false;
 	int32 _screensaverDelay = 6000;
 	bool _pausedByGame = false;
-	// Stands still while the host holds the game.
-	PauseClock _gameClock;
 
 	// The display, text-and-music and volume screens while they are open.
 	Common::StringArray _displaySettingsTexts, _textMusicTexts, _volumeTexts;

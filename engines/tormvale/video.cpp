@@ -207,9 +207,8 @@ void TormvaleEngine::pauseEngineIntern(bool pause) {
 			_pausedByGame = false;
 		return;
 	}
-	// The game's clock stands still while the host holds the game, so that its timers, the frame
-	// after the pause and a video paced by the clock go on from where they were.
-	_gameClock.pause(pause, _system->getMillis());
+	// The base stops the game's clock too, so that its timers, the frame after the pause and a
+	// video paced by the clock go on from where they were.
 	Engine::pauseEngineIntern(pause);
 }
 

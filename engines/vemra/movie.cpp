@@ -374,7 +374,7 @@ int MoviePlayer::processImageChunk() {
 }
 
 uint32 MoviePlayer::movieClock() const {
-	return engine->getTotalPlayTime();
+	return engine->getUnpausedMillis();
 }
 
 int MoviePlayer::pace(bool keyframe) {

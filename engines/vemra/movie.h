@@ -59,8 +59,8 @@ public:
 	uint32 blit2(const Common::Rect &r, uint32 pos, Graphics::Surface *s);
 	uint32 blit3(const Common::Rect &r, uint32 pos, Graphics::Surface *s);
 	uint8 processMessages(bool keepInput, uint32 &now);
-	// The movie's clock: the engine's play time, which stands still while the engine is paused
-	// (the host's menu open), so that the frames after a pause keep their pace.
+	// The movie's clock: the engine's unpaused clock, which stands still while the engine is
+	// paused (the host's menu open), so that the frames after a pause keep their pace.
 	uint32 movieClock() const;
 	bool deinit();
 	// Ends the movie as failed: warns what failed and keeps the engine's error message.

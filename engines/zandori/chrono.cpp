@@ -9,7 +9,7 @@
 namespace Zandori {
 
 uint32 ChronoManager::now() {
-	return g_engine ? g_engine->getGameMillis() : g_system->getMillis();
+	return g_engine ? g_engine->getUnpausedMillis() : g_system->getMillis();
 }
 
 void ChronoManager::updateChrono() {

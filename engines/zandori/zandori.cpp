@@ -229,17 +229,6 @@ void ZandoriEngine::changeCursor(int n) {
 	CursorMan.replaceCursor(_resourceManager->_cursors[n].data(), kCursorW, kCursorH, 0, 0, 255);
 }
 
-void ZandoriEngine::pauseEngineIntern(bool pause) {
-	Engine::pauseEngineIntern(pause);
-	// The game's clock stands still while the host holds the game, so that a page of text, a
-	// long press and the music's place go on from where they were.
-	_gameClock.pause(pause, _system->getMillis());
-}
-
-uint32 ZandoriEngine::getGameMillis() const {
-	return _gameClock.millis(_system->getMillis());
-}
-
 Common::Error ZandoriEngine::run() {
 	initGraphics(kScreenW, kScreenH);
 	_screen.reset(new Graphics::Screen(kScreenW, kScreenH));

@@ -10,7 +10,6 @@
 #include "common/rect.h"
 #include "common/serializer.h"
 #include "engines/engine.h"
-#include "engines/pause-clock.h"
 #include "graphics/managed_surface.h"
 #include "graphics/screen.h"
 #include "graphics/surface.h"
@@ -100,10 +99,6 @@ public:
 	// hold. The game's own menu saves from its Save button, and loads.
 	Common::String busyReason(const char *what) const;
 	bool canSaveAutosaveCurrently() override { return _autosaveAllowed; }
-	// Keeps the time the host holds the game paused (its menu and dialogs) out of the game's clock.
-	void pauseEngineIntern(bool pause) override;
-	// The game's clock in milliseconds: the host's, less the time the host held the game paused.
-	uint32 getGameMillis() const;
 	// The payload of a save, written or read by one walk over its fields.
 	Common::Error syncGame(Common::Serializer &s, Common::SeekableReadStream *in);
 	SaveGameData createSaveGameData();
@@ -404,7 +399,6 @@ public:
 	Graphics::ManagedSurface _extraScreen;
 	Common::ScopedPtr<GameStateData> _gameState;
 	bool _autosaveAllowed;
-	PauseClock _gameClock;
 	Common::ScopedPtr<MenuManager> _menuManager;
 	// The picture of the game screen taken when the menu opens; saved games show it.
 	Graphics::Surface _thumbnail;

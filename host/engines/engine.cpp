@@ -91,7 +91,7 @@ static void openMainMenuFromEvent(void *) {
 
 Engine::Engine(OSystem *syst)
 	: _system(syst), _mixer(nullptr), _eventMan(nullptr), _metaEngine(s_launchMetaEngine), _pauseLevel(0),
-	  _pauseStartTime(0), _engineStartTime(0), _pausedMillis(0) {
+	  _pauseStartTime(0), _engineStartTime(0), _clockStopped(false), _clockStoppedAt(0), _pausedMillis(0) {
 	if (_system) {
 		_mixer = _system->getMixer();
 		_eventMan = _system->getEventManager();
@@ -288,6 +288,14 @@ bool Engine::canSaveAutosaveCurrently() {
 void Engine::pauseEngineIntern(bool pause) {
 	if (_mixer)
 		_mixer->pauseAll(pause);
+	const uint32 now = hostMillis();
+	if (pause && !_clockStopped) {
+		_clockStoppedAt = now;
+		_clockStopped = true;
+	} else if (!pause && _clockStopped) {
+		_pausedMillis += now - _clockStoppedAt;
+		_clockStopped = false;
+	}
 }
 
 int Engine::getAutosaveSlot() const {
@@ -349,7 +357,6 @@ void Engine::pauseRelease() {
 	if (--_pauseLevel == 0) {
 		const uint32 paused = hostMillis() - _pauseStartTime;
 		_engineStartTime += paused;
-		_pausedMillis += paused;
 		pauseEngineIntern(false);
 	}
 }
@@ -412,7 +419,7 @@ uint32 Engine::getTotalPlayTime() const {
 }
 
 uint32 Engine::getUnpausedMillis() const {
-	return (_pauseLevel > 0 ? _pauseStartTime : hostMillis()) - _pausedMillis;
+	return (_clockStopped ? _clockStoppedAt : hostMillis()) - _pausedMillis;
 }
 
 void Engine::setTotalPlayTime(uint32 ms) {

@@ -112,7 +112,9 @@ public:
 	virtual bool canSaveGameStateCurrently(Common::U32String *msg = nullptr);
 	// Base: canSaveGameStateCurrently().
 	virtual bool canSaveAutosaveCurrently();
-	// Base: pauses or resumes the mixer (every sound).
+	// Base: pauses or resumes the mixer (every sound) and stops or restarts the unpaused clock
+	// (getUnpausedMillis). An engine that pauses itself and skips the base for that pause keeps
+	// its clock running through it.
 	virtual void pauseEngineIntern(bool pause);
 	// Base: the meta engine's getAutosaveSlot(), or 0 without a meta engine. This is the slot the
 	// host's autosave uses.
@@ -150,7 +152,8 @@ public:
 	uint32 getTotalPlayTime() const;
 	void setTotalPlayTime(uint32 ms = 0);
 	// The host's clock less the time the engine spent paused (a host dialog open), never set
-	// back: the clock of a game's timed screens and waits, which then stand still in a pause.
+	// back by a load: the clock of every game's timed screens, waits, movies and tunes, which
+	// then stand still in a pause and neither end at once nor run on after a load.
 	uint32 getUnpausedMillis() const;
 
 	const Common::String &getTarget() const { return _targetName; }
@@ -205,7 +208,9 @@ private:
 	int _pauseLevel;
 	uint32 _pauseStartTime;
 	uint32 _engineStartTime;  // getMillis() at which the play time counted was 0
-	uint32 _pausedMillis;     // the milliseconds spent paused, of pauses that ended
+	bool _clockStopped;       // the base pauseEngineIntern stopped the unpaused clock
+	uint32 _clockStoppedAt;   // getMillis() then
+	uint32 _pausedMillis;     // the milliseconds the unpaused clock stood, of stops that ended
 };
 
 // The running engine, or null.

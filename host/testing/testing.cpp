@@ -13,6 +13,7 @@
 #include "common/savefile.h"
 #include "gui/debugger.h"
 #include "gui/dialogs.h"
+#include "gui/widget.h"
 #include "engines/engine.h"
 #include "engines/metaengine.h"
 #include "engines/plugin.h"
@@ -321,7 +322,8 @@ bool writeFile(const Common::String &path, const void *data, size_t size) {
 
 WarningLog *WarningLog::_active = nullptr;
 
-HeldDialogs::HeldDialogs(Backends::HeadlessSystem &system, uint32 millis) : _system(system), _millis(millis) {
+HeldDialogs::HeldDialogs(Backends::HeadlessSystem &system, uint32 millis, const char *press)
+	: _system(system), _millis(millis), _press(press) {
 	g_gui.setDialogRunner(&HeldDialogs::run, this);
 }
 
@@ -333,6 +335,9 @@ void HeldDialogs::run(GUI::Dialog &dialog, void *refCon) {
 	HeldDialogs *h = (HeldDialogs *)refCon;
 	h->held++;
 	h->_system.advanceTime(h->_millis);
+	GUI::Widget *press = h->_press ? dialog.findWidget(h->_press) : nullptr;
+	if (GUI::ButtonWidget *button = dynamic_cast<GUI::ButtonWidget *>(press))
+		button->click();
 	if (dialog.isOpen())
 		dialog.close();
 }

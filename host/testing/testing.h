@@ -181,10 +181,11 @@ private:
 };
 
 // While it lives, every host dialog that opens (the main menu, say) is held open for `millis`
-// of the host's clock, as a player who reads it would, and closed again unchanged.
+// of the host's clock, as a player who reads it would, and closed again unchanged; a dialog
+// that has the button named `press` ("GlobalMenu.Load") is left by that button instead.
 class HeldDialogs {
 public:
-	HeldDialogs(Backends::HeadlessSystem &system, uint32 millis);
+	HeldDialogs(Backends::HeadlessSystem &system, uint32 millis, const char *press = nullptr);
 	~HeldDialogs();
 	HeldDialogs(const HeldDialogs &) = delete;
 	HeldDialogs &operator=(const HeldDialogs &) = delete;
@@ -196,6 +197,7 @@ private:
 	static void run(GUI::Dialog &dialog, void *refCon);
 	Backends::HeadlessSystem &_system;
 	uint32 _millis;
+	const char *_press;
 };
 
 // An absolute path for a path relative to the source tree ($TAVRINO_SOURCE_DIR, or the tree

@@ -27,7 +27,7 @@ const uint32 kPassWorkPerTick = 16;
 // The ticks of play: the time the host's menu holds the game paused is no more the pass's work
 // than the time the player holds the mouse button.
 uint32 playTicks(const Toolbox &toolbox) {
-	return g_engine ? (uint32)((uint64)g_engine->getTotalPlayTime() * 60 / 1000) : toolbox.TickCount();
+	return g_engine ? (uint32)((uint64)g_engine->getUnpausedMillis() * 60 / 1000) : toolbox.TickCount();
 }
 
 } // End of anonymous namespace

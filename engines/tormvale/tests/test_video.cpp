@@ -7,7 +7,6 @@
 #include "common/memstream.h"
 #include "common/savefile.h"
 #include "gui/message.h"
-#include "testing/menu_held_open.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -231,7 +230,10 @@ TEST_F(TormvaleVideo, ScreensaverGoesRoundItsList) {
 	EXPECT_EQ(Common::Array<int>({ 11, 12, 13, 15 }), coloursShownSince(frames0));
 }
 
-TEST_F(TormvaleVideo, TheEnginesOwnPauseLeavesTheSoundPlaying) {
+// The engine's own pause (its main menu open) leaves the sound playing and the game's clock
+// running: the menu animates the cursor and times double clicks on it. The host's pause stops
+// both.
+TEST_F(TormvaleVideo, TheEnginesOwnPauseLeavesTheSoundAndTheClockRunning) {
 	start();
 	Audio::Mixer *mixer = host().mixer();
 	// Ten seconds of silence: while the sound is paused its elapsed time stands still.
@@ -249,7 +251,9 @@ TEST_F(TormvaleVideo, TheEnginesOwnPauseLeavesTheSoundPlaying) {
 	engine->openMainMenu();
 	EXPECT_TRUE(engine->isPaused());
 	EXPECT_TRUE(engine->_pausedByGame);
+	uint32 ticks = engine->getTicks();
 	EXPECT_TRUE(advances());
+	EXPECT_EQ(20u, engine->getTicks() - ticks);
 	engine->resumeGame();
 	EXPECT_FALSE(engine->isPaused());
 	EXPECT_FALSE(engine->_pausedByGame);
@@ -258,7 +262,9 @@ TEST_F(TormvaleVideo, TheEnginesOwnPauseLeavesTheSoundPlaying) {
 	// The host's pause pauses the mixer.
 	{
 		PauseToken token = engine->pauseEngine();
+		ticks = engine->getTicks();
 		EXPECT_FALSE(advances());
+		EXPECT_EQ(ticks, engine->getTicks());
 	}
 	EXPECT_TRUE(advances());
 }
@@ -268,10 +274,7 @@ TEST_F(TormvaleVideo, TheEnginesOwnPauseLeavesTheSoundPlaying) {
 // as frame time, nor as time without input for the screensaver.
 TEST_F(TormvaleVideo, TheHostsMenuStopsTheGamesClocks) {
 	start();
-	Testing::MenuHeldOpen menu;
-	menu.host = &host();
-	menu.millis = 30000;
-	g_gui.setDialogRunner(&Testing::MenuHeldOpen::run, &menu);
+	Testing::HeldDialogs menu(host().system(), 30000);
 
 	// 24 frames at 12 a second by the clock, the menu open half a second in: the video still
 	// takes 23 x 1000 / 12 = 1917 ms of play, and shows its frames after the menu one by one.
@@ -284,7 +287,7 @@ TEST_F(TormvaleVideo, TheHostsMenuStopsTheGamesClocks) {
 	const uint32 frames0 = host().frameCount();
 	host().events().addKey(start + 500, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
 	EXPECT_TRUE(player.play());
-	EXPECT_EQ(1, menu.opened);
+	EXPECT_EQ(1u, menu.held);
 	EXPECT_EQ(frames0 + 24, host().frameCount());
 	EXPECT_GE(host().millis() - start, 30000u + 1916u);
 	EXPECT_LT(host().millis() - start, 30000u + 1960u);
@@ -301,14 +304,13 @@ TEST_F(TormvaleVideo, TheHostsMenuStopsTheGamesClocks) {
 	{
 		Testing::WarningLog warnings("playMux");
 		engine->runFrame();
-		EXPECT_EQ(2, menu.opened);
+		EXPECT_EQ(2u, menu.held);
 		EXPECT_GE(engine->_frameTicks, 2);
 		EXPECT_LE(engine->_frameTicks, 4);
 		EXPECT_EQ(engine->_frameTicks, engine->_animationFrameTicks);
 		engine->checkScreensaver();
 		EXPECT_TRUE(warnings.messages.empty());
 	}
-	g_gui.setDialogRunner(nullptr, nullptr);
 }
 
 TEST_F(TormvaleVideo, PauseScreen) {

@@ -11,7 +11,6 @@
 #include "common/keyboard.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
-#include "testing/menu_held_open.h"
 #include "testing/testing.h"
 
 #include "fixtures/conversation_writer.h"
@@ -174,16 +173,13 @@ TEST(ZandoriHostMenu, TakesNoTimeOfAPageOrTheMusic) {
 	Common::ScopedPtr<Engine> engine;
 	ASSERT_NO_FATAL_FAILURE(startInTheFirstRoom(host, meta, smallWorld(), engine));
 	ZandoriEngine &z = *static_cast<ZandoriEngine *>(engine.get());
-	Testing::MenuHeldOpen menu;
-	menu.host = &host;
-	menu.millis = 10000;
-	g_gui.setDialogRunner(&Testing::MenuHeldOpen::run, &menu);
+	Testing::HeldDialogs menu(host.system(), 10000);
 
 	// One page of 20 characters: 1,100 ms of the game's time, the menu open 300 ms in.
 	const uint32 start = host.millis();
 	host.events().addKey(start + 300, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
 	z._dialogManager->say(TextLines{ Common::String(20, 'a') }, 0);
-	EXPECT_EQ(1, menu.opened);
+	EXPECT_EQ(1u, menu.held);
 	EXPECT_GE(host.millis() - start, 10000u + 20 * 55);
 	EXPECT_LE(host.millis() - start, 10000u + 20 * 55 + 60);
 
@@ -193,11 +189,10 @@ TEST(ZandoriHostMenu, TakesNoTimeOfAPageOrTheMusic) {
 	host.advanceTime(1000);
 	host.events().addKey(host.millis(), Common::KEYCODE_F5, 0, Common::KBD_CTRL);
 	z._events->pollEvent();
-	EXPECT_EQ(2, menu.opened);
+	EXPECT_EQ(2u, menu.held);
 	host.advanceTime(1000);
 	z._soundManager->pauseMusic();
 	EXPECT_EQ(150u, z._soundManager->_musicStartFrame);
-	g_gui.setDialogRunner(nullptr, nullptr);
 }
 
 TEST(ZandoriDialogScreen, PagesShowAboveTheSpeakerFor55MsACharacter) {

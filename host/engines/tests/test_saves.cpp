@@ -9,6 +9,7 @@
 #include "graphics/surface.h"
 #include "gui/debugger.h"
 #include "gui/dialogs.h"
+#include "gui/saveload.h"
 #include "metaengine.h"
 #include "testrect.h"
 
@@ -724,6 +725,43 @@ TEST_F(EngineSaves, PlayTimeCountsOnlyUnpausedTime) {
 	_engine->setTotalPlayTime(61000);
 	host().advanceTime(50);
 	EXPECT_EQ(_engine->getUnpausedMillis() - clock, 1300u);
+}
+
+// A wait the game times on the unpaused clock, begun before the player loads a game from the
+// host's menu, has had only the game's time before the menu when play goes on: a save made
+// later in play does not end it at once, nor one made earlier make it run on for the difference.
+TEST_F(EngineSaves, AWaitAcrossALoadFromTheMenuCountsOnlyTheGamesTime) {
+	struct Case {
+		const char *what;
+		uint32 savedAt, playingAt;  // play times
+	};
+	const Case cases[] = {
+		{ "a save made an hour later in play", 3660000, 60000 },
+		{ "a save made an hour earlier in play", 60000, 3660000 },
+	};
+	GUI::SaveLoadChooser::setScriptedChoice(3);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		_engine->setTotalPlayTime(c.savedAt);
+		ASSERT_EQ(_engine->saveGameState(3, "saved", false).getCode(), Common::kNoError);
+		_engine->setTotalPlayTime(c.playingAt);
+		// A wait of 1,000 ms; the menu opens 400 ms in, and the chooser after it, each read
+		// for 2 s.
+		const uint32 start = _engine->getUnpausedMillis();
+		host().advanceTime(400);
+		{
+			Testing::HeldDialogs menu(host().system(), 2000, "GlobalMenu.Load");
+			_engine->openMainMenuDialog();
+			EXPECT_EQ(menu.held, 2u);
+		}
+		EXPECT_EQ(_engine->getTotalPlayTime(), c.savedAt);
+		EXPECT_EQ(_engine->getUnpausedMillis() - start, 400u);
+		host().advanceTime(599);
+		EXPECT_LT(_engine->getUnpausedMillis() - start, 1000u) << "the wait is not over";
+		host().advanceTime(1);
+		EXPECT_EQ(_engine->getUnpausedMillis() - start, 1000u) << "the wait is over";
+	}
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
 }
 
 TEST_F(EngineSaves, AutosaveUsesTheMetaEnginesSlot) {
