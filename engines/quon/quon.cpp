@@ -138,6 +138,8 @@ Common::Error QuonEngine::run() {
 	ConfMan.registerDefault("tv_standard_pal", false);
 	if (ConfMan.hasKey("tv_standard_pal", domain))
 		_palMode = ConfMan.getBool("tv_standard_pal", domain);
+	// The volumes and the mute the player chose in the host's options hold from the first sound.
+	syncSoundSettings();
 
 	_isCDi = _gameDescription->platform == Common::kPlatformCDi;
 
