@@ -22,6 +22,10 @@ namespace Quon {
 
 QuonEngine *g_engine = nullptr;
 
+uint32 gameMillis() {
+	return g_engine ? g_engine->getTotalPlayTime() : g_system->getMillis();
+}
+
 QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _gameDescription(gameDesc), _rnd("Quon"), _extendedViewport(false), _isDemo(false),
 	  _isCDi(false), _palMode(false), _curIntState(&_intState), _intList(nullptr), _controllerCount(0),
