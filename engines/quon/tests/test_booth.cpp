@@ -251,12 +251,19 @@ TEST(QuonBoothStartUp, PCScreensTheLibraryCannotShow) {
 		watch.engine = &rig.festrel();
 		rig.host().system().setFrameHook(&Watch::hook, &watch);
 		Common::forgetFileWarnings();
+		g_gui.clearRecords();
+		GUI::MessageDialog(Common::U32String("none")).runModal();
 		Testing::WarningLog log;
 		const Common::Error result = rig.run([](FestrelEngine &engine) { engine.gameMain(); });
 		rig.host().system().setFrameHook(nullptr, nullptr);
 		ASSERT_EQ(log.messages.size(), c.goesOn ? 1u : 2u) << c.name;
 		EXPECT_TRUE(log.messages[0].hasPrefix("booths.qnb: ")) << log.messages[0].c_str();
 		if (c.goesOn) {
+			// The player is told on the screen, once for both visits, which file keeps the booth
+			// from showing.
+			const Common::String told = GUI::MessageDialog::lastMessage().encode();
+			EXPECT_TRUE(told.contains(" booths.qnb ")) << told.c_str();
+			EXPECT_EQ(messagesShown(), 2) << "the first visit only, after the test's own";
 			EXPECT_EQ(result.getCode(), Common::kNoError) << c.name;
 			EXPECT_GE(rig.host().millis(), kQuitAt) << c.name;
 			const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 9, 3 }, { 3, 9 }, { 9, 3 } };
