@@ -362,6 +362,9 @@ private:
 	// The colours a loaded colour range holds (its count, cut to its member's bytes), or -1
 	// when there is no range.
 	int16 colorsHeld(const byte *range) const;
+	// Whether the n colours from entry first are all in the disc's palette of 256; a range of
+	// the booths' library that is not is told, naming it, and changes no colour.
+	bool inPalette(int16 first, int16 n) const;
 	int16 savedCount(const byte *range, int limit, const char *routine) const;
 	void restoreRange(byte *range, int limit, const byte *savedRgb, const uint32 *savedPacked, int16 offset);
 	void saveRange(byte *range, int limit, byte *savedRgb, uint32 *savedPacked, int16 offset);

@@ -541,6 +541,39 @@ TEST(QuonBoothColours, CDiHighlightAndRestoreUseTheUpperHalf) {
 	e._isCDi = false; // the members go as they came
 }
 
+// A colour range that reaches past the 256 colours of the disc's palette (here 200 and on, in
+// the upper half) changes none of them, however often the player passes over its hot spot, and
+// is told once, naming its library, not once a colour and a pass.
+TEST(QuonBoothColours, CDiRangeOutsideThePaletteIsToldOnce) {
+	QuonRig rig(kEditionFestrelCDi);
+	rig.startPlatform();
+	FestrelEngine &e = rig.festrel();
+	TestLibrary members(rig, { colourRange(200, colours(3, 0x300000)), colourRange(10, colours(2, 0x100000)) }, 2);
+	e._isCDi = true;
+	for (uint16 i = 0; i < 256; i++)
+		e.setPackedColor(i, 0x010101u * i);
+	e._currentBooth = 3;
+	e._colorSetCount = 4;
+	for (int i = 0; i < 4; i++) {
+		e._hotSpotColorSets[i] = members[i == 0 ? 0 : 1];
+		e._doorColorSets[i] = members[1];
+	}
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	e.loadColors();
+	for (int pass = 0; pass < 5; pass++) {
+		e.setColors(0);
+		e.restoreColors(0);
+	}
+	ASSERT_EQ(log.messages.size(), 1u) << log.messages[log.messages.size() - 1].c_str();
+	EXPECT_NE(strstr(log.messages[0].c_str(), "outside the palette"), nullptr) << log.messages[0].c_str();
+	for (uint16 i = 200; i < 256; i++)
+		EXPECT_EQ(e.getPackedColor(i), 0x010101u * i) << i;
+	// The ranges inside it still light their hot spots.
+	e.setColors(1);
+	EXPECT_EQ(e.getPackedColor(10 + 128), 0x100000u);
+}
+
 TEST(QuonBoothColours, HelpBlinkSteps) {
 	QuonRig rig(kEditionFestrelPC);
 	XpLib &xp = rig.startPlatform();
