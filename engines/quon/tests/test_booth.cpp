@@ -572,6 +572,7 @@ TEST(QuonBoothColours, CDiRangeOutsideThePaletteIsToldOnce) {
 	// The ranges inside it still light their hot spots.
 	e.setColors(1);
 	EXPECT_EQ(e.getPackedColor(10 + 128), 0x100000u);
+	e._isCDi = false; // the members go as they came
 }
 
 TEST(QuonBoothColours, HelpBlinkSteps) {
