@@ -22,6 +22,10 @@ namespace Quon {
 
 QuonEngine *g_engine = nullptr;
 
+uint32 gameMillis() {
+	return g_engine ? g_engine->getTotalPlayTime() : g_system->getMillis();
+}
+
 QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _gameDescription(gameDesc), _rnd("Quon"), _extendedViewport(false), _isDemo(false),
 	  _isCDi(false), _palMode(false), _curIntState(&_intState), _intList(nullptr), _controllerCount(0),
@@ -138,6 +142,8 @@ Common::Error QuonEngine::run() {
 	ConfMan.registerDefault("tv_standard_pal", false);
 	if (ConfMan.hasKey("tv_standard_pal", domain))
 		_palMode = ConfMan.getBool("tv_standard_pal", domain);
+	// The volumes and the mute the player chose in the host's options hold from the first sound.
+	syncSoundSettings();
 
 	_isCDi = _gameDescription->platform == Common::kPlatformCDi;
 

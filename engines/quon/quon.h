@@ -993,6 +993,11 @@ private:
 // The one engine object; plain-function callbacks reach the engine through it.
 extern QuonEngine *g_engine;
 
+// The game's clock in milliseconds: the host's clock without the time the engine was paused
+// (the host's menu open), so that timers, frame pacing, sound deadlines and the disc's play
+// take up where they were. Without an engine, the host's clock.
+uint32 gameMillis();
+
 // Trampolines of the per-field fade and colour-cycle nodes and of the CD-i devices.
 void doFadeIntCb();
 void doCycleIntCb();

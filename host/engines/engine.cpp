@@ -104,6 +104,9 @@ Engine::Engine(OSystem *syst)
 	s_autosaveFailureTold = false;
 	if (_eventMan)
 		_eventMan->setMainMenuHandler(openMainMenuFromEvent, nullptr);
+	// The player's volumes and mute hold from the start, in every engine: an engine that keeps
+	// volumes of its own applies them over these when its sound starts.
+	Engine::syncSoundSettings();
 }
 
 Engine::~Engine() {

@@ -8,6 +8,7 @@
 #include "common/textconsole.h"
 
 #include "quon/cdi/devices.h"
+#include "quon/quon.h"
 
 namespace Quon {
 
@@ -247,7 +248,7 @@ void CdiMpegPlayer::endOfSectors() {
 void CdiMpegPlayer::driveSector() {
 	if (_playing && !_clockStarted) {
 		_clockStarted = true;
-		_playStart = g_system->getMillis();
+		_playStart = gameMillis();
 	}
 }
 

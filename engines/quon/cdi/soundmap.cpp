@@ -94,7 +94,7 @@ int16 QuonEngine::playSoundMap(byte *resource) {
 	_soundMap->size = size;
 	_soundMap->groupCount = (uint16)groups;
 	_soundMap->coding = resource[kResourceCoding];
-	if (_cdiAudio->smOut(_soundMapId, &_soundMapStatus, _system->getMillis()) == -1) {
+	if (_cdiAudio->smOut(_soundMapId, &_soundMapStatus, gameMillis()) == -1) {
 		_soundMapStatus.status = 1;
 		return 0;
 	}
@@ -173,7 +173,7 @@ int32 QuonEngine::almCycle(int32 signal, uint32 interval) {
 		alarm.id = (uint32)_lastAlarmId;
 		alarm.signal = (uint32)signal;
 		alarm.interval = (uint32)ms;
-		alarm.due = _system->getMillis() + (uint32)ms;
+		alarm.due = gameMillis() + (uint32)ms;
 		return _lastAlarmId;
 	}
 	_cdiCompositor->setErrno(kCdiErrNoSlot);
@@ -234,7 +234,7 @@ int16 QuonEngine::fhAudioInit(byte *ring, int32 sectors, uint32 interval) {
 	ok = ok && _cdiAudio->sdLoop(_soundMapId, 0, (uint16)(_soundMap->groupCount - 1), kEndlessLoops) != -1;
 	if (ok) {
 		_fhaStatus = DsStatBlock();
-		ok = _cdiAudio->smOut(_soundMapId, &_fhaStatus, _system->getMillis()) != -1;
+		ok = _cdiAudio->smOut(_soundMapId, &_fhaStatus, gameMillis()) != -1;
 	}
 	if (!ok) {
 		fhAudioTerm();

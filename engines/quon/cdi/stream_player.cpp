@@ -8,6 +8,7 @@
 #include "common/textconsole.h"
 
 #include "quon/cdi/devices.h"
+#include "quon/quon.h"
 
 namespace Quon {
 
@@ -169,7 +170,7 @@ int32 CdiStreamPlayer::ssPlay(int32 path, DsPcb *pcb) {
 	_pcb = pcb;
 	_playFile = slot;
 	_currentSector = _files[slot].position;
-	_playStart = g_system->getMillis();
+	_playStart = gameMillis();
 	_sectorsDone = 0;
 	_feedPosition = _currentSector;
 	_feedEnded = false;

@@ -251,12 +251,12 @@ void QuonEngine::pumpSignals() {
 		}
 	}
 
-	_cdiStreamPlayer->advance(_system->getMillis());
+	_cdiStreamPlayer->advance(gameMillis());
 	// Only the outermost heartbeat moves MPEG play on.
 	if (_heartbeatDepth == 1 && _cdiMpegPlayer)
-		_cdiMpegPlayer->advance(_system->getMillis());
+		_cdiMpegPlayer->advance(gameMillis());
 
-	uint32 now = _system->getMillis();
+	uint32 now = gameMillis();
 	pumpAlarms(now);
 	_cdiAudio->pump(now);
 
@@ -312,9 +312,9 @@ void QuonEngine::waitFields(int32 n, bool quiet) {
 }
 
 void QuonEngine::waitMilliseconds(uint32 ms) {
-	uint32 deadline = _system->getMillis() + ms;
+	uint32 deadline = gameMillis() + ms;
 	bool waited = false;
-	while (deadline > _system->getMillis() && !shouldQuit()) {
+	while (deadline > gameMillis() && !shouldQuit()) {
 		if (waited)
 			quietHeartbeat();
 		else

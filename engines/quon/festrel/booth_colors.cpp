@@ -90,12 +90,22 @@ int FestrelEngine::pickColorGroup(int16 group, ColorGroup *out) const {
 	return 1;
 }
 
+bool FestrelEngine::inPalette(int16 first, int16 n) const {
+	if (first >= 0 && first + n <= 256)
+		return true;
+	Common::fileWarning(libName(_mainLib), "FestrelEngine: a colour range of %d colours from entry %d lies outside the palette",
+	                    n, first);
+	return false;
+}
+
 void FestrelEngine::blastColors(byte *const *ranges, int16 index, int16 mode) {
 	const byte *range = ranges[index];
 	const int16 n = colorsHeld(range);
 	if (n < 0)
 		return;
 	const int16 first = rangeFirst(range);
+	if (_isCDi && !inPalette((int16)(first + (mode == 1 ? kUpperHalf : 0)), n))
+		return;
 	Common::Array<byte> triplets;
 	for (int j = 0; j < n; j++) {
 		if (_isCDi) {
@@ -163,6 +173,8 @@ void FestrelEngine::restoreRange(byte *range, int limit, const byte *savedRgb, c
 	if (colorsHeld(range) < 0)
 		return;
 	const int16 first = rangeFirst(range), n = savedCount(range, limit, "restoreColors");
+	if (_isCDi && !inPalette((int16)(first + offset), n))
+		return;
 	if (_isCDi) {
 		for (int j = 0; j < n; j++)
 			setPackedColor((uint16)(first + j + offset), savedPacked[j]);
@@ -175,6 +187,8 @@ void FestrelEngine::saveRange(byte *range, int limit, byte *savedRgb, uint32 *sa
 	if (colorsHeld(range) < 0)
 		return;
 	const int16 first = rangeFirst(range), n = savedCount(range, limit, "loadColors");
+	if (_isCDi && !inPalette((int16)(first + offset), n))
+		return;
 	if (_isCDi) {
 		for (int j = 0; j < n; j++)
 			savedPacked[j] = getPackedColor((uint16)(first + j + offset));

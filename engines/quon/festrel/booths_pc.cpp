@@ -34,12 +34,13 @@ int16 FestrelEngine::boothShow(int16 id, int16 previousId) {
 	const int16 r = openBooth(id);
 	closeBooth();
 	if (r == kBoothUnshown) {
-		// A booth that cannot be shown sends the player back to the entrance; without the
-		// entrance the game cannot go on.
+		// A booth that cannot be shown sends the player back to the entrance, told which file
+		// keeps it away; without the entrance the game cannot go on.
 		if (id == kMainEntrance) {
 			failGame("FestrelEngine::boothShow(): The main entrance of " + libName(_mainLib) + " cannot be shown");
 			return 0;
 		}
+		tellBoothNotShown(libName(_mainLib));
 		return kMainEntrance;
 	}
 	if (id == kMainEntrance) {

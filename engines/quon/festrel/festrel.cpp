@@ -315,17 +315,25 @@ bool FestrelEngine::startUpPC() {
 	return true;
 }
 
-void FestrelEngine::tellGameNotStarted(const Common::String &file) {
+void FestrelEngine::tellDamagedFile(Common::Array<Common::String> &told, const Common::String &file, const char *what) {
 	if (shouldQuit())
 		return;
-	for (const Common::String &told : _gamesNotStarted) {
-		if (told.equalsIgnoreCase(file))
+	for (const Common::String &name : told) {
+		if (name.equalsIgnoreCase(file))
 			return;
 	}
-	_gamesNotStarted.push_back(file);
-	GUI::MessageDialog dialog(Common::U32String(Common::String::format(
-	    "The game of this booth cannot start: the file %s is damaged or incomplete.", file.c_str())));
+	told.push_back(file);
+	GUI::MessageDialog dialog(
+	    Common::U32String(Common::String::format("%s: the file %s is damaged or incomplete.", what, file.c_str())));
 	runDialog(dialog);
+}
+
+void FestrelEngine::tellGameNotStarted(const Common::String &file) {
+	tellDamagedFile(_gamesNotStarted, file, "The game of this booth cannot start");
+}
+
+void FestrelEngine::tellBoothNotShown(const Common::String &file) {
+	tellDamagedFile(_boothsNotShown, file, "This booth cannot be shown");
 }
 
 Common::String FestrelEngine::gameFileName(const QUONLib *lib, const char *pcFile) const {

@@ -155,7 +155,7 @@ public:
 	void unloadBooth();
 	// What openBooth returns for a screen its library cannot show.
 	static const int16 kBoothUnshown = -2;
-	// The hot spot chosen, -1 when the host asked to quit, or kBoothUnshown (told once, naming
+	// The hot spot chosen, -1 when the host asked to quit, or kBoothUnshown (warned once, naming
 	// the library).
 	int16 openBooth(int16 id);
 	void closeBooth();
@@ -345,10 +345,15 @@ private:
 	// A booth's game that could not start leaves the player at its booth: the player is told,
 	// once for each file, which file keeps it from starting (nothing when the host asked to quit).
 	void tellGameNotStarted(const Common::String &file);
+	// A booth its library cannot show leaves the player at the entrance, told the same way.
+	void tellBoothNotShown(const Common::String &file);
+	// Shows "<what>: the file <file> is damaged or incomplete." unless told lists the file.
+	void tellDamagedFile(Common::Array<Common::String> &told, const Common::String &file, const char *what);
 	// The file a booth's game plays from: its own library on the PC, else the disc library it
 	// shares.
 	Common::String gameFileName(const Quon::QUONLib *lib, const char *pcFile) const;
 	Common::Array<Common::String> _gamesNotStarted;
+	Common::Array<Common::String> _boothsNotShown;
 	// Waits for an event of a type (false when the host asked to quit first).
 	bool waitEvent(int16 type);
 	// The hot-spot and door colour ranges and the save area that a colour group uses.
@@ -357,6 +362,9 @@ private:
 	// The colours a loaded colour range holds (its count, cut to its member's bytes), or -1
 	// when there is no range.
 	int16 colorsHeld(const byte *range) const;
+	// Whether the n colours from entry first are all in the disc's palette of 256; a range of
+	// the booths' library that is not is told, naming it, and changes no colour.
+	bool inPalette(int16 first, int16 n) const;
 	int16 savedCount(const byte *range, int limit, const char *routine) const;
 	void restoreRange(byte *range, int limit, const byte *savedRgb, const uint32 *savedPacked, int16 offset);
 	void saveRange(byte *range, int limit, byte *savedRgb, uint32 *savedPacked, int16 offset);

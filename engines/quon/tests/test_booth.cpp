@@ -251,12 +251,19 @@ TEST(QuonBoothStartUp, PCScreensTheLibraryCannotShow) {
 		watch.engine = &rig.festrel();
 		rig.host().system().setFrameHook(&Watch::hook, &watch);
 		Common::forgetFileWarnings();
+		g_gui.clearRecords();
+		GUI::MessageDialog(Common::U32String("none")).runModal();
 		Testing::WarningLog log;
 		const Common::Error result = rig.run([](FestrelEngine &engine) { engine.gameMain(); });
 		rig.host().system().setFrameHook(nullptr, nullptr);
 		ASSERT_EQ(log.messages.size(), c.goesOn ? 1u : 2u) << c.name;
 		EXPECT_TRUE(log.messages[0].hasPrefix("booths.qnb: ")) << log.messages[0].c_str();
 		if (c.goesOn) {
+			// The player is told on the screen, once for both visits, which file keeps the booth
+			// from showing.
+			const Common::String told = GUI::MessageDialog::lastMessage().encode();
+			EXPECT_TRUE(told.contains(" booths.qnb ")) << told.c_str();
+			EXPECT_EQ(messagesShown(), 2) << "the first visit only, after the test's own";
 			EXPECT_EQ(result.getCode(), Common::kNoError) << c.name;
 			EXPECT_GE(rig.host().millis(), kQuitAt) << c.name;
 			const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 9, 3 }, { 3, 9 }, { 9, 3 } };
@@ -531,6 +538,40 @@ TEST(QuonBoothColours, CDiHighlightAndRestoreUseTheUpperHalf) {
 	EXPECT_EQ(e.getPackedColor(6), 0x060606u);
 	ASSERT_EQ(log.messages.size(), 1u);
 	EXPECT_NE(strstr(log.messages[0].c_str(), "too many colors"), nullptr);
+	e._isCDi = false; // the members go as they came
+}
+
+// A colour range that reaches past the 256 colours of the disc's palette (here 200 and on, in
+// the upper half) changes none of them, however often the player passes over its hot spot, and
+// is told once, naming its library, not once a colour and a pass.
+TEST(QuonBoothColours, CDiRangeOutsideThePaletteIsToldOnce) {
+	QuonRig rig(kEditionFestrelCDi);
+	rig.startPlatform();
+	FestrelEngine &e = rig.festrel();
+	TestLibrary members(rig, { colourRange(200, colours(3, 0x300000)), colourRange(10, colours(2, 0x100000)) }, 2);
+	e._isCDi = true;
+	for (uint16 i = 0; i < 256; i++)
+		e.setPackedColor(i, 0x010101u * i);
+	e._currentBooth = 3;
+	e._colorSetCount = 4;
+	for (int i = 0; i < 4; i++) {
+		e._hotSpotColorSets[i] = members[i == 0 ? 0 : 1];
+		e._doorColorSets[i] = members[1];
+	}
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	e.loadColors();
+	for (int pass = 0; pass < 5; pass++) {
+		e.setColors(0);
+		e.restoreColors(0);
+	}
+	ASSERT_EQ(log.messages.size(), 1u) << log.messages[log.messages.size() - 1].c_str();
+	EXPECT_NE(strstr(log.messages[0].c_str(), "outside the palette"), nullptr) << log.messages[0].c_str();
+	for (uint16 i = 200; i < 256; i++)
+		EXPECT_EQ(e.getPackedColor(i), 0x010101u * i) << i;
+	// The ranges inside it still light their hot spots.
+	e.setColors(1);
+	EXPECT_EQ(e.getPackedColor(10 + 128), 0x100000u);
 	e._isCDi = false; // the members go as they came
 }
 

@@ -7,6 +7,8 @@
 
 #include "backends/headless/headless-system.h"
 #include "common/endian.h"
+#include "gui/dialogs.h"
+#include "gui/message.h"
 
 #include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
@@ -693,11 +695,16 @@ TEST(QuonCDiBooths, BoothTheLibraryCannotShowLeadsBackToTheEntrance) {
 	game.damagedGroup = 2; // Zimm's booth
 	CDiWatch watch;
 	Common::forgetFileWarnings();
+	g_gui.clearRecords();
 	const Common::StringArray warnings =
 	    playCDi(rig, cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(3000, kCDiEntranceRight) + "5000 quit\n", watch, game);
 	EXPECT_GE(rig.host().millis(), 5000u);
 	ASSERT_EQ(warnings.size(), 1u);
 	EXPECT_TRUE(warnings[0].hasPrefix("zq10.qnb: ")) << warnings[0].c_str();
+	// Told on the screen too, once, naming the library.
+	EXPECT_EQ(messagesShown(), 1);
+	const Common::String told = GUI::MessageDialog::lastMessage().encode();
+	EXPECT_TRUE(told.contains(" zq10.qnb ")) << told.c_str();
 	ASSERT_FALSE(watch.screens.empty());
 	EXPECT_EQ(watch.screens.back().booth, FestrelEngine::kMainEntrance);
 	EXPECT_EQ(watch.screens.back().previous, FestrelEngine::kZimmsBooth);

@@ -9,6 +9,7 @@
 #include "fixtures/cdi_display.h"
 #include "fixtures/cdi_game.h"
 #include "fixtures/quon_fixture.h"
+#include "fixtures/rtf_writer.h"
 #include "quon/cdi/devices.h"
 #include "quon/quon.h"
 
@@ -239,6 +240,66 @@ TEST(QuonCDiHeartbeat, FieldsDueOnTheClock) {
 		engine.waitMilliseconds(30);
 		EXPECT_GE(host.millis(), now + 30);
 		EXPECT_LE(host.millis(), now + 31);
+	});
+}
+
+// The fields, and the disc's play they carry, are due on the game's clock: a host pause (its
+// menu open) runs none of them afterwards, and the next field comes when it would have.
+TEST(QuonCDiHeartbeat, AHostPauseRunsNoFieldsAfterwards) {
+	inCDiGame([](QuonEngine &engine, Testing::TestHost &host) {
+		engine._palMode = true;
+		startFieldInterrupt(engine);
+		engine.pumpSignals(); // starts the field clock, then sleeps 1 ms
+		host.advanceTime(99);
+		engine.pumpSignals();
+		EXPECT_EQ(engine._fieldsRun, 5u);
+		const int16 fields = engine._intState.fieldCount;
+		{
+			PauseToken pause = engine.pauseEngine();
+			host.advanceTime(3000);
+		}
+		engine.pumpSignals(); // sleeps 1 ms
+		EXPECT_EQ(engine._fieldsRun, 5u);
+		EXPECT_EQ(engine._intState.fieldCount, fields);
+		host.advanceTime(19);
+		engine.pumpSignals();
+		EXPECT_EQ(engine._fieldsRun, 6u);
+		EXPECT_EQ(engine._intState.fieldCount, fields + 1);
+	});
+}
+
+// The disc plays on the same clock: the sectors of a host pause are not read in a burst on
+// resume, and the next one comes when it would have.
+TEST(QuonCDiHeartbeat, AHostPauseHoldsTheDiscPlay) {
+	inCDiGame([](QuonEngine &engine, Testing::TestHost &host) {
+		RtfWriter w;
+		w.header(dataRecord(1, {}));
+		w.sectors(200, RtfWriter::kData, 1);
+		host.writeGameFile("held.rtf", w.bytes().data(), w.bytes().size());
+		CdiStreamPlayer &player = *engine._cdiStreamPlayer;
+		const int32 path = player.openPath("held.rtf");
+		ASSERT_GE(path, 0);
+		DsPcl *video[32] = {}, *audio[16] = {}, *data[32] = {};
+		DsPcb pcb;
+		pcb.records = 1;
+		pcb.channels = 1u << 1;
+		pcb.videoList = video;
+		pcb.audioList = audio;
+		pcb.dataList = data;
+		ASSERT_EQ(player.ssPlay(path, &pcb), 0);
+		host.advanceTime(200);
+		engine.pumpSignals();
+		const uint32 at = player.currentSector();
+		EXPECT_EQ(at, 15u); // 75 sectors a second
+		{
+			PauseToken pause = engine.pauseEngine();
+			host.advanceTime(3000);
+		}
+		engine.pumpSignals();
+		EXPECT_EQ(player.currentSector(), at);
+		host.advanceTime(40);
+		engine.pumpSignals();
+		EXPECT_EQ(player.currentSector(), at + 3);
 	});
 }
 

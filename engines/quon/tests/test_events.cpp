@@ -266,6 +266,23 @@ TEST_F(QuonEvents, TimerIdsAndExpiry) {
 	EXPECT_EQ(takeAll(kXPEventTimer), Common::Array<uint32>({ 77 }));
 }
 
+// While the host pauses the game (its menu open) the game's clock stands still: a timer runs
+// out as many milliseconds of play after its start as it was set to, the pause left out.
+TEST_F(QuonEvents, AHostPauseStopsTheTimers) {
+	EXPECT_EQ(xp.startTimer(500), 1u);
+	rig.host().advanceTime(300);
+	EXPECT_TRUE(takeAll(kXPEventTimer).empty());
+	{
+		PauseToken pause = rig.engine().pauseEngine();
+		rig.host().advanceTime(5000);
+	}
+	EXPECT_TRUE(takeAll(kXPEventTimer).empty()) << "the time in the menu is no time of play";
+	rig.host().advanceTime(150);
+	EXPECT_TRUE(takeAll(kXPEventTimer).empty());
+	rig.host().advanceTime(60);
+	EXPECT_EQ(takeAll(kXPEventTimer), Common::Array<uint32>({ 1 }));
+}
+
 TEST(QuonTimers, IdsWrapAndSlotsRunOut) {
 	QuonRig rig(kEditionFestrelPC);
 	XpLib &xp = rig.startPlatform();
@@ -393,6 +410,24 @@ TEST_F(QuonSound, RefusalsLimitsAndStop) {
 	EXPECT_EQ(fake.streamsMade(), 2);
 	ASSERT_TRUE(xp.playSound(data.data(), data.size(), 22050));
 	EXPECT_EQ(xp.soundDeadline(), rig.host().millis() + 100);
+}
+
+// A sound of a second is reported a second of play after it started, however long the host
+// paused the game meanwhile: the animation it paces keeps to its sound.
+TEST_F(QuonSound, AHostPauseHoldsTheDeadline) {
+	Common::Array<byte> second(22050, 0x80);
+	ASSERT_TRUE(xp.playSound(second.data(), second.size(), 22050));
+	fake.stream()->play(1);
+	rig.host().advanceTime(300);
+	EXPECT_TRUE(reported().empty());
+	{
+		PauseToken pause = rig.engine().pauseEngine();
+		rig.host().advanceTime(3000);
+	}
+	rig.host().advanceTime(690);
+	EXPECT_TRUE(reported().empty()) << "990 ms of play";
+	rig.host().advanceTime(20);
+	EXPECT_EQ(reported(), Common::Array<byte *>({ second.data() }));
 }
 
 TEST_F(QuonSound, PauseHoldsReports) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/ptr.h"
 #include "common/system.h"
@@ -172,6 +173,44 @@ TEST(QuonStartUp, PalModeFromItsOption) {
 		ConfMan.set("tv_standard_pal", value, rig.host().target());
 		rig.run();
 		EXPECT_EQ(rig.engine()._palMode, !strcmp(value, "true"));
+	}
+}
+
+// The sound settings the player left in the host's options are in force from the start, in
+// both editions: a game muted there starts muted, at the volumes chosen.
+TEST(QuonStartUp, SoundSettingsHoldFromTheStart) {
+	struct Case {
+		QuonEdition edition;
+		bool mute;
+		int sfx, music, speech;
+	};
+	const Case cases[] = {
+		{ kEditionFestrelPC, true, 64, 32, 16 },
+		{ kEditionFestrelPC, false, 200, 100, 0 },
+		{ kEditionFestrelCDi, true, 0, 255, 128 },
+		{ kEditionFestrelCDi, false, 96, 48, 24 },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(c.edition);
+		if (c.edition == kEditionFestrelCDi)
+			writeCDiSet(rig.host());
+		const Common::String &target = rig.host().target();
+		ConfMan.setBool("mute", c.mute, target);
+		ConfMan.setInt("sfx_volume", c.sfx, target);
+		ConfMan.setInt("music_volume", c.music, target);
+		ConfMan.setInt("speech_volume", c.speech, target);
+		bool checked = false;
+		rig.run([&](Festrel::FestrelEngine &) {
+			const Audio::Mixer &mixer = *g_system->getMixer();
+			EXPECT_EQ(mixer.isSoundTypeMuted(Audio::Mixer::kSFXSoundType), c.mute);
+			EXPECT_EQ(mixer.isSoundTypeMuted(Audio::Mixer::kPlainSoundType), c.mute);
+			EXPECT_EQ(mixer.getVolumeForSoundType(Audio::Mixer::kSFXSoundType), c.sfx);
+			EXPECT_EQ(mixer.getVolumeForSoundType(Audio::Mixer::kPlainSoundType), c.sfx);
+			EXPECT_EQ(mixer.getVolumeForSoundType(Audio::Mixer::kMusicSoundType), c.music);
+			EXPECT_EQ(mixer.getVolumeForSoundType(Audio::Mixer::kSpeechSoundType), c.speech);
+			checked = true;
+		});
+		EXPECT_TRUE(checked) << c.edition;
 	}
 }
 

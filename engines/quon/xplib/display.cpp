@@ -197,9 +197,9 @@ void XpLib::waitForFrameRate() {
 	if (_frameRate <= 0)
 		return;
 	OSystem *system = _engine->_system;
-	while ((int32)(system->getMillis() - _nextFrameTime) < 0)
+	while ((int32)(gameMillis() - _nextFrameTime) < 0)
 		system->delayMillis(16);
-	_nextFrameTime = system->getMillis() + 1000 / _frameRate;
+	_nextFrameTime = gameMillis() + 1000 / _frameRate;
 }
 
 void XpLib::markCursorPixels(byte *buffer, uint32 length) {
@@ -491,7 +491,7 @@ void XpLib::setScreenBrightness(uint8 percent) {
 
 bool XpLib::startCycle(const XPCycleState *states) {
 	stopCycle();
-	uint32 now = _engine->_system->getMillis();
+	uint32 now = gameMillis();
 	for (int i = 0; i < 4; i++) {
 		if (states[i].start == states[i].end)
 			continue;
@@ -509,7 +509,7 @@ void XpLib::cycleColors() {
 	for (XPCycleState &c : _cycles) {
 		if (!c.active)
 			continue;
-		uint32 now = system->getMillis();
+		uint32 now = gameMillis();
 		if ((int32)(now - c.nextTime) < 0)
 			continue;
 		c.nextTime = now + c.delay;

@@ -374,7 +374,7 @@ void XpLib::shutdownTimer() {
 }
 
 uint32 XpLib::startTimer(int16 milliseconds) {
-	uint32 now = _engine->_system->getMillis();
+	uint32 now = gameMillis();
 	for (XPTimer &t : _timers) {
 		if (t.active == 1)
 			continue;
@@ -389,7 +389,7 @@ uint32 XpLib::startTimer(int16 milliseconds) {
 }
 
 void XpLib::updateTimers() {
-	uint32 now = _engine->_system->getMillis();
+	uint32 now = gameMillis();
 	for (XPTimer &t : _timers) {
 		if (t.active && now >= t.deadline) {
 			t.active = 0;

@@ -76,7 +76,7 @@ bool XpLib::playSound(const byte *data, uint32 size, int16 rate) {
 	_soundStream->queueBuffer(copy, size, DisposeAfterUse::YES, Audio::FLAG_UNSIGNED);
 	uint32 duration = (uint32)((uint64)size * 1000 / rate);
 	if (_soundQueued == 0) {
-		uint32 now = system->getMillis();
+		uint32 now = gameMillis();
 		_soundStartTime = now;
 		_soundDeadline = now + duration;
 		if (_soundPaused)
@@ -95,7 +95,7 @@ bool XpLib::pollSound(byte **buffer) {
 		return false;
 	int32 active = (int32)_soundStream->numQueuedStreams();
 	_soundCompleted = MAX<int32>(_soundCompleted, _soundQueued - active);
-	uint32 now = _engine->_system->getMillis();
+	uint32 now = gameMillis();
 	debug(5, "pollSound: queued=%d active=%d completed=%d state=%d deadline=%u now=%u", _soundQueued, active,
 	      _soundCompleted, _soundState, _soundDeadline, now);
 	bool ready = false;
@@ -135,7 +135,7 @@ bool XpLib::pollSound(byte **buffer) {
 		_soundDeadline = _soundDeadline + next - MIN<int32>(next / 10, span / 50);
 	else
 		_soundDeadline = _soundStartTime + next;
-	_soundStartTime = _engine->_system->getMillis();
+	_soundStartTime = gameMillis();
 	return true;
 }
 
@@ -143,7 +143,7 @@ bool XpLib::pauseSound() {
 	if (_soundPaused)
 		return true;
 	_soundPaused = 1;
-	_soundPauseTime = _engine->_system->getMillis();
+	_soundPauseTime = gameMillis();
 	if (_engine->_mixer)
 		_engine->_mixer->pauseHandle(_soundHandle, true);
 	return true;
@@ -152,7 +152,7 @@ bool XpLib::pauseSound() {
 bool XpLib::resumeSound() {
 	// Only a pause moves the deadline: without one there is no time to make up for.
 	if (_soundQueued > 0 && _soundPaused)
-		_soundDeadline += _engine->_system->getMillis() - _soundPauseTime;
+		_soundDeadline += gameMillis() - _soundPauseTime;
 	_soundPaused = 0;
 	if (_engine->_mixer)
 		_engine->_mixer->pauseHandle(_soundHandle, false);

@@ -872,6 +872,22 @@ TEST_F(EngineSaves, SyncSoundSettingsAppliesTheVolumeKeys) {
 		EXPECT_TRUE(mixer->isSoundTypeMuted(c.type)) << "type " << c.type;
 }
 
+// A game started with the player's volumes and mute in its configuration plays with them from
+// its first sound, without waiting for the options dialog.
+TEST_F(EngineSaves, AnEngineStartsWithTheConfiguredVolumesAndMute) {
+	Audio::Mixer *mixer = host().mixer();
+	_engine.reset();
+	ConfMan.setInt("music_volume", 40);
+	ConfMan.setInt("speech_volume", 90);
+	ConfMan.setBool("mute", true);
+	_engine.reset(new SaveTestEngine());
+	EXPECT_EQ(mixer->getVolumeForSoundType(Audio::Mixer::kMusicSoundType), 40);
+	EXPECT_EQ(mixer->getVolumeForSoundType(Audio::Mixer::kSpeechSoundType), 90);
+	for (Audio::Mixer::SoundType type : { Audio::Mixer::kMusicSoundType, Audio::Mixer::kSFXSoundType,
+	                                      Audio::Mixer::kPlainSoundType, Audio::Mixer::kSpeechSoundType })
+		EXPECT_TRUE(mixer->isSoundTypeMuted(type)) << "type " << type;
+}
+
 TEST_F(EngineSaves, QuitRequestsReachShouldQuit) {
 	EXPECT_FALSE(Engine::shouldQuit());
 	Engine::quitGame();
