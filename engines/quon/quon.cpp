@@ -23,7 +23,7 @@ namespace Quon {
 QuonEngine *g_engine = nullptr;
 
 uint32 gameMillis() {
-	return g_engine ? g_engine->getTotalPlayTime() : g_system->getMillis();
+	return g_engine ? g_engine->getUnpausedMillis() : g_system->getMillis();
 }
 
 QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)

@@ -994,8 +994,8 @@ private:
 extern QuonEngine *g_engine;
 
 // The game's clock in milliseconds: the host's clock without the time the engine was paused
-// (the host's menu open), so that timers, frame pacing, sound deadlines and the disc's play
-// take up where they were. Without an engine, the host's clock.
+// (the host's menu open), which a load does not set back, so that timers, frame pacing, sound
+// deadlines and the disc's play take up where they were. Without an engine, the host's clock.
 uint32 gameMillis();
 
 // Trampolines of the per-field fade and colour-cycle nodes and of the CD-i devices.
