@@ -120,6 +120,11 @@ bool QuorvaineEngine::hasFeature(EngineFeature feature) const {
 	       feature == kSupportsSavingDuringRuntime;
 }
 
+void QuorvaineEngine::syncSoundSettings() {
+	Engine::syncSoundSettings();
+	applyMixerLevels();
+}
+
 bool QuorvaineEngine::canLoadGameStateCurrently(Common::U32String *message) {
 	if (_script && _conversationsOpen == 0)
 		return true;
