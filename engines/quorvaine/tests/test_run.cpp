@@ -14,6 +14,7 @@
 #include "quorvaine/metaengine.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/room/game_clock.h"
 #include "quorvaine/script/script.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,39 @@ TEST(QuorvaineRun, TheHostsOptionsDialogLeavesTheGamesOwnVolumes) {
 		EXPECT_TRUE(probe.reached);
 		g_visit = nullptr;
 	}
+}
+
+// The player sits in the host's main menu for five seconds, then goes back to the game.
+void sitFiveSecondsInTheMenu(GUI::Dialog &dialog, void *refCon) {
+	((Testing::TestHost *)refCon)->advanceTime(5000);
+	dialog.close();
+}
+
+Common::Error sitInTheHostsMenu(Flow &flow, FlowProbe &probe) {
+	QuorvaineEngine &engine = flow.getEngine();
+	const uint32 before = getRuntimeClockTicks();
+	g_gui.setDialogRunner(sitFiveSecondsInTheMenu, probe.host);
+	engine.openMainMenuDialog();
+	g_gui.setDialogRunner(nullptr, nullptr);
+	// The game's clock stood still while the menu was open, and runs on from there: a second
+	// later it is a second (18 ticks of 54.9 ms, in hundredths) on.
+	EXPECT_EQ(getRuntimeClockTicks(), before);
+	probe.host->advanceTime(1000);
+	const uint32 later = getRuntimeClockTicks() - before;
+	EXPECT_GE(later, 93u);
+	EXPECT_LE(later, 105u);
+	return kFlowCode;
+}
+
+// Everything the game times (animations, script timers, fades, pages, movies) reads its clock:
+// the time the player spends in the host's menu is no time of the game's.
+TEST(QuorvaineRun, TheGamesClockStandsStillWhileTheHostsMenuIsOpen) {
+	Testing::TestHost host;
+	ConfMan.setBool("quorvaine_debug_skip_startup_movies", true);
+	FlowProbe probe;
+	probe.extra = sitInTheHostsMenu;
+	EXPECT_EQ(runGame(host, GameBuilder::standardGame(), probe), kFlowCode);
+	EXPECT_TRUE(probe.reached);
 }
 
 TEST(QuorvaineEngineObject, DefaultsBeforeRun) {
