@@ -160,7 +160,8 @@ Common::SeekableReadStream *XFileArchive::createReadStreamForMember(const Common
 			                    data.c_str());
 		return nullptr;
 	}
-	stream->setStreamName(member);
+	// A member that reads but does not decode is damaged in the data file, which is named too.
+	stream->setStreamName(member + ", stored in " + _dataPath.toString('/'));
 	return stream;
 }
 

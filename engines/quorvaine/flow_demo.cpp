@@ -18,6 +18,7 @@
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/room/entity_manager.h"
+#include "quorvaine/room/game_clock.h"
 #include "quorvaine/room/presentation.h"
 
 namespace Quorvaine {
@@ -57,13 +58,13 @@ bool isSkipKey(const Common::Event &event) {
 	return key == Common::KEYCODE_SPACE || key == Common::KEYCODE_ESCAPE || key == Common::KEYCODE_RETURN;
 }
 
-// Holds a page for `millis` of the host clock (the difference is signed, so the clock may wrap)
+// Holds a page for `millis` of the game's clock (the difference is signed, so the clock may wrap)
 // or until the player skips it with a left button press, a right one when allowed, or Space,
 // Escape or Return.
 PageEnd waitForPage(QuorvaineEngine &engine, Flow &flow, uint32 millis, bool rightButtonSkips) {
-	const uint32 start = g_system->getMillis();
+	const uint32 start = getRuntimeMillis();
 	Common::EventManager *events = g_system->getEventManager();
-	while ((int32)(g_system->getMillis() - start) < (int32)millis) {
+	while ((int32)(getRuntimeMillis() - start) < (int32)millis) {
 		if (Engine::shouldQuit())
 			return kPageTimedOut;
 		Common::Event event;

@@ -136,7 +136,7 @@ Common::Error Flow::beginRoomSetupTransition() {
 	if (Art *art = _engine.getArt())
 		if (screen)
 			art->drawWaitFrame(*screen);
-	_transitionStartMillis = g_system ? g_system->getMillis() : 0;
+	_transitionStartMillis = getRuntimeMillis();
 	pumpTransitionEvents(error);
 	return Common::kNoError;
 }
@@ -146,7 +146,7 @@ Common::Error Flow::waitForRoomSetupTransitionHold() {
 		return Common::kNoError;
 	const uint32 target = _transitionStartMillis + kRoomSetupHoldMillis;
 	Common::Error error = Common::kNoError;
-	while ((int32)(target - g_system->getMillis()) > 0) {
+	while ((int32)(target - getRuntimeMillis()) > 0) {
 		if (pumpTransitionEvents(error) || Engine::shouldQuit())
 			return Common::kNoError;
 		g_system->delayMillis(1);

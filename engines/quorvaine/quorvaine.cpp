@@ -14,6 +14,7 @@
 #include "quorvaine/media/fst_player.h"
 #include "quorvaine/media/media_manager.h"
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/room/game_clock.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -37,11 +38,14 @@ QuorvaineEngine::QuorvaineEngine(OSystem *system, const ADGameDescription *descr
 	  _pendingDialogueBlobVersion(0), _flow(nullptr), _combatDebug(false), _roomDebug(false), _pathfindingDebug(false),
 	  _timerDebug(false) {
 	g_engine = this;
+	resetRuntimeClock();
 }
 
 QuorvaineEngine::~QuorvaineEngine() {
-	if (g_engine == this)
+	if (g_engine == this) {
 		g_engine = nullptr;
+		resetRuntimeClock();
+	}
 }
 
 Common::Error QuorvaineEngine::playStartupMovie(const char *name, bool &quit) {
@@ -118,6 +122,16 @@ Common::Error QuorvaineEngine::run() {
 bool QuorvaineEngine::hasFeature(EngineFeature feature) const {
 	return feature == kSupportsReturnToLauncher || feature == kSupportsLoadingDuringRuntime ||
 	       feature == kSupportsSavingDuringRuntime;
+}
+
+void QuorvaineEngine::pauseEngineIntern(bool pause) {
+	Engine::pauseEngineIntern(pause);
+	pauseRuntimeClock(pause);
+}
+
+void QuorvaineEngine::syncSoundSettings() {
+	Engine::syncSoundSettings();
+	applyMixerLevels();
 }
 
 bool QuorvaineEngine::canLoadGameStateCurrently(Common::U32String *message) {

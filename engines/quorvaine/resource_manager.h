@@ -55,8 +55,8 @@ public:
 	// Reads the whole file. False, with the array untouched, when the file is missing or
 	// cannot be read completely.
 	bool loadFile(const Common::String &path, Common::Array<byte> &bytes) const;
-	// " (ARCHIVE: member)" when the file is a member of one of the disc's archives (whose index
-	// the damage may lie in); for a file not found, what kept it from the disc's archives (its
+	// " (INDEX: member, stored in DATA)" when the file is a member of one of the disc's archives
+	// (the damage lies in the index's record or in the data file); for a file not found, what kept it from the disc's archives (its
 	// set's pair missing, in part or whole, or damaged); else empty: for the messages about a
 	// file that cannot be used.
 	Common::String sourceNote(const Common::String &path) const;

@@ -9,6 +9,8 @@
 #include "common/debug.h"
 #include "common/events.h"
 #include "common/keymapper.h"
+#include "common/language.h"
+#include "common/platform.h"
 #include "common/textconsole.h"
 #include "engines/advancedDetector.h"
 #include "engines/engine.h"
@@ -37,13 +39,15 @@ struct Options {
 	int contactInterval = 2000;
 	int saveSlot = -1;
 	int debugLevel = -1;
+	int game = 0; // which of the games found in --path's folder, from 1; 0: the first
 };
 
 void usage() {
 	printf("Usage: tavrino [options]\n"
 	       "  --list-engines        list the engines of the plug-ins found\n"
-	       "  --detect DIR          list the games found in DIR\n"
+	       "  --detect DIR          list the games found in DIR, numbered\n"
 	       "  --path DIR            detect the game in DIR and run it\n"
+	       "  --game N              with --path: run the Nth game --detect lists (default 1)\n"
 	       "  --engine NAME         run engine NAME (with --path: only look for its games)\n"
 	       "  --headless            run without window and sound card\n"
 	       "  --frames N            headless: stop after N frames\n"
@@ -158,6 +162,8 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 		else if (a == "--save-slot")
 			ok = needInt(o.saveSlot) &&
 			     (o.saveSlot >= -1 || (err = "--save-slot needs a slot number, 0 or more (-1 for none)", false));
+		else if (a == "--game")
+			ok = needInt(o.game) && (o.game >= 1 || (err = "--game needs the number --detect gives a game, 1 or more", false));
 		else if (a == "-d")
 			ok = needInt(o.debugLevel) && (o.debugLevel >= 0 || (err = "-d needs a debug level, 0 or more", false));
 		else {
@@ -448,8 +454,17 @@ int mainBody(int argc, char **argv) {
 		DetectedGames games = detectAll(o.detectDir, o.engine);
 		if (games.empty())
 			return fail("no game found in " + o.detectDir);
-		for (const DetectedGame &g : games)
-			printf("%s:%s %s\n", g.engineId.c_str(), g.gameId.c_str(), g.description.c_str());
+		// Editions of one game may share a title: the platform and language tell them apart.
+		for (uint32 i = 0; i < games.size(); i++) {
+			const DetectedGame &g = games[i];
+			Common::String edition;
+			for (const char *part : { Common::getPlatformDescription(g.platform), Common::getLanguageDescription(g.language) })
+				if (part)
+					edition += Common::String(edition.empty() ? " [" : ", ") + part;
+			if (!edition.empty())
+				edition += "]";
+			printf("%u %s:%s %s%s\n", i + 1, g.engineId.c_str(), g.gameId.c_str(), g.description.c_str(), edition.c_str());
+		}
 		return 0;
 	}
 
@@ -465,11 +480,17 @@ int mainBody(int argc, char **argv) {
 		DetectedGames games = detectAll(o.gamePath, o.engine);
 		if (games.empty() && !c.plugin)
 			return fail("no game found in " + o.gamePath);
+		if (o.game > 0 && (uint32)o.game > games.size())
+			return fail(Common::String::format("--game %d: %u games found in ", o.game, games.size()) + o.gamePath +
+			            " (see --detect)");
 		if (!games.empty()) {
-			c.plugin = PluginMan.findPlugin(games[0].engineId);
-			c.desc = games[0].desc;
-			c.gameId = games[0].gameId;
+			const DetectedGame &g = games[o.game > 0 ? o.game - 1 : 0];
+			c.plugin = PluginMan.findPlugin(g.engineId);
+			c.desc = g.desc;
+			c.gameId = g.gameId;
 		}
+	} else if (o.game > 0) {
+		return fail("--game needs --path DIR");
 	} else if (!c.plugin) {
 		usage();
 		return fail("nothing to run: give --path DIR or --engine NAME");

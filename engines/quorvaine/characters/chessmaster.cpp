@@ -11,6 +11,7 @@
 #include "quorvaine/characters/handler_conventions.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/room/game_clock.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -91,7 +92,7 @@ bool pointInAnyRect(const Common::Point &p, const ChessRect *rects, unsigned cou
 }
 
 void setDueTime(ChessFlic &flic, uint32 delay) {
-	flic.nextFrameTime = (delay > 0 && g_system) ? g_system->getMillis() + delay : 0;
+	flic.nextFrameTime = (delay > 0 && g_system) ? getRuntimeMillis() + delay : 0;
 }
 
 Common::Error openFlic(const DialogueRuntime &runtime, const char *path, ChessFlic &flic) {
@@ -109,7 +110,7 @@ Common::Error openFlic(const DialogueRuntime &runtime, const char *path, ChessFl
 Common::Error advanceFlic(ChessFlic &flic, bool loop) {
 	if (!g_system)
 		return kNoError;
-	if (flic.nextFrameTime != 0 && millisUntil(flic.nextFrameTime, g_system->getMillis()) > 0)
+	if (flic.nextFrameTime != 0 && millisUntil(flic.nextFrameTime, getRuntimeMillis()) > 0)
 		return kNoError;
 	if (flic.decoder.endOfVideo()) {
 		// A played-once animation keeps showing its last frame: a one-frame animation whose
@@ -170,8 +171,8 @@ Common::Error waitMillis(int ms) {
 	if (!g_system || ms == 0)
 		return kNoError;
 	Graphics::FrameLimiter limiter(g_system, 60, true);
-	const uint32 deadline = g_system->getMillis() + (uint32)ms;
-	while (!Engine::shouldQuit() && millisUntil(deadline, g_system->getMillis()) > 0) {
+	const uint32 deadline = getRuntimeMillis() + (uint32)ms;
+	while (!Engine::shouldQuit() && millisUntil(deadline, getRuntimeMillis()) > 0) {
 		if (drainEvents())
 			return kNoError;
 		waitForNextFrame(limiter);

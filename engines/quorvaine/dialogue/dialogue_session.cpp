@@ -124,6 +124,9 @@ RoomNpcDialogueSession::RoomNpcDialogueSession(QuorvaineEngine &engine, Common::
 	_keywordPanelPath = _menuTextConfig.hasDialogueKeywordLabel() ? kKeywordPanelPath : kKeywordPanelFallbackPath;
 	if (!loadBitmapResource(*resources, _keywordPanelPath, _keywordPanel)) {
 		_keywordPanel = IndexedBitmap();
+		_setUpProblem = Common::String::format("the conversation's keyword panel %s is missing or damaged%s",
+		                                       _keywordPanelPath.c_str(), resources->sourceNote(_keywordPanelPath).c_str());
+		warning("Quorvaine: %s", _setUpProblem.c_str());
 		return;
 	}
 	debugC(2, kDialogueDebug, "Quorvaine: dialogue keyword panel='%s' title='%s' other='%s' responses='%s'",

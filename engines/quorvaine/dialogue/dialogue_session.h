@@ -60,6 +60,9 @@ public:
 	RoomNpcDialogueSession &operator=(const RoomNpcDialogueSession &) = delete;
 
 	bool isValid() const;
+	// Why a screen that is not valid could not be set up from the game's files (empty when
+	// the files were not the cause).
+	const Common::String &getSetUpProblem() const { return _setUpProblem; }
 	const Common::String &getGenericByeTopic() const { return _genericByeTopic; }
 	Graphics::Screen *getActiveScreen() const;
 
@@ -165,6 +168,7 @@ private:
 	bool _highlightMenuFontIsCft;
 	IndexedBitmap _keywordPanel;
 	Common::String _keywordPanelPath;
+	Common::String _setUpProblem;
 	Common::String _genericByeTopic;
 	IndexedBitmap _npcPortrait;
 	IndexedBitmap _pcPortrait;

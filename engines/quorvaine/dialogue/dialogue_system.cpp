@@ -159,7 +159,7 @@ Common::Error DialogueSystem::runRoomNpcDialogue(const IndexedBitmap &backdrop, 
 
 	RoomNpcDialogueSession session(_engine, _mousePos, flow, backdrop, palette, brightness, npc);
 	if (!session.isValid())
-		return Common::Error(Common::kReadingFailed);
+		return Common::Error(Common::kReadingFailed, session.getSetUpProblem());
 	DialogueRuntime runtime(_engine, *script, *text, context, session.getGenericByeTopic(), session);
 	return handler->handleDialogue(runtime, presentedObject, _sharedState);
 }

@@ -16,6 +16,7 @@
 
 #include "quorvaine/media/media_manager.h"
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/room/game_clock.h"
 
 #include <stdlib.h>
 
@@ -384,7 +385,7 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 	}
 	const uint32 bytesPerFrame = bytesPerSecond / header.framesPerSecond;
 
-	uint32 nextFrameTime = g_system->getMillis();
+	uint32 nextFrameTime = getRuntimeMillis();
 	uint64 queuedAudioBytes = 0;
 	bool soundStarted = false;
 	bool stop = false;
@@ -489,7 +490,7 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 			queuedAudioBytes += bytesPerFrame;
 		} else {
 			nextFrameTime += 1000 / header.framesPerSecond;
-			while (!stop && (int32)(g_system->getMillis() - nextFrameTime) < 0) {
+			while (!stop && (int32)(getRuntimeMillis() - nextFrameTime) < 0) {
 				if (pollSkipEvents(stop, skipPending, firstFrame)) {
 					quit = true;
 					break;

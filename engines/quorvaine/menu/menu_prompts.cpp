@@ -13,6 +13,7 @@
 #include "quorvaine/menu/menu_rendering.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/room/entity_manager.h"
+#include "quorvaine/room/game_clock.h"
 #include "quorvaine/room/presentation.h"
 #include "quorvaine/script/script.h"
 
@@ -161,7 +162,7 @@ Common::Error MenuSystem::runPasswordPrompt(const IndexedBitmap &picture, const 
 	const Common::String &title = flow.getMenuTextConfig().enterPasswordLabel;
 	bool redraw = true;
 	bool caret = true;
-	uint32 deadline = g_system->getMillis() + kCaretBlinkMillis;
+	uint32 deadline = getRuntimeMillis() + kCaretBlinkMillis;
 	return runMenuLoop(
 		flow, redraw,
 		[&]() {
@@ -204,7 +205,7 @@ Common::Error MenuSystem::runPasswordPrompt(const IndexedBitmap &picture, const 
 			return kMenuLoopContinue;
 		},
 		[&]() {
-			const uint32 now = g_system->getMillis();
+			const uint32 now = getRuntimeMillis();
 			if ((int32)(now - deadline) >= 0) {
 				caret = !caret;
 				deadline = now + kCaretBlinkMillis;

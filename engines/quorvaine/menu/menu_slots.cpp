@@ -17,6 +17,7 @@
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/room/entity_manager.h"
+#include "quorvaine/room/game_clock.h"
 
 namespace Quorvaine {
 
@@ -324,8 +325,8 @@ Common::Error MenuSystem::restoreRoomBackdropAfterSave(const IndexedBitmap &back
 			screen->setPalette(display, 0, 256);
 			screen->makeAllDirty();
 			screen->update();
-			const uint32 start = g_system->getMillis();
-			while (g_system->getMillis() - start < kFadeStepMillis) {
+			const uint32 start = getRuntimeMillis();
+			while (getRuntimeMillis() - start < kFadeStepMillis) {
 				Common::Event event;
 				bool handled = false;
 				while (events && events->pollEvent(event)) {

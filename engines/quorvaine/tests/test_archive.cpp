@@ -194,10 +194,11 @@ TEST_F(ArchiveTest, DamagedRecordsDoNotOpenOrAllocate) {
 	EXPECT_TRUE(readMember(archive, "GOOD", got));
 	EXPECT_EQ(got, bytesOf("fine"));
 	EXPECT_TRUE(warnings.messages.empty());
-	// The members' streams carry the index's name and their own, packed or stored.
+	// The members' streams carry the index's name, their own and the data file that holds their
+	// bytes (where damage to a member lies), packed or stored.
 	Common::ScopedPtr<Common::SeekableReadStream> s(archive.createReadStreamForMember(Common::Path("GOOD")));
 	ASSERT_TRUE(s);
-	EXPECT_EQ(s->getStreamName(), Common::String("INDEX.001: GOOD"));
+	EXPECT_EQ(s->getStreamName(), Common::String("INDEX.001: GOOD, stored in QUORVAN.DAT"));
 }
 
 TEST_F(ArchiveTest, IndexLayoutCases) {

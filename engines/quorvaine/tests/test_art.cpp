@@ -131,11 +131,11 @@ TEST_F(ArtSet, AnArchivedFileThatCannotBeUsedNamesTheArchive) {
 	};
 	const Case cases[] = {
 		{ "a palette cut short", "GRAPHIC/PAL/WAIT.PAL", Bytes(6, 1),
-		  "Quorvaine: unable to load palette '1:/GRAPHIC/PAL/WAIT.PAL' (CD1/INDEX.001: GRAPHIC/PAL/WAIT.PAL): 6 bytes, a palette has 768" },
+		  "Quorvaine: unable to load palette '1:/GRAPHIC/PAL/WAIT.PAL' (CD1/INDEX.001: GRAPHIC/PAL/WAIT.PAL, stored in CD1/QUORVAN.DAT): 6 bytes, a palette has 768" },
 		{ "an animation cut short", "GRAPHIC/OTHER/WAIT.ABM", Bytes(4, 1),
-		  "Quorvaine: unable to load animation '1:/GRAPHIC/OTHER/WAIT.ABM' (CD1/INDEX.001: GRAPHIC/OTHER/WAIT.ABM)" },
+		  "Quorvaine: unable to load animation '1:/GRAPHIC/OTHER/WAIT.ABM' (CD1/INDEX.001: GRAPHIC/OTHER/WAIT.ABM, stored in CD1/QUORVAN.DAT)" },
 		{ "a damaged bitmap", "GRAPHIC/OTHER/INVENTRY.BM", writeBm(9, 9, solid(3, 1)),
-		  "Quorvaine: invalid bitmap '1:/GRAPHIC/OTHER/INVENTRY.BM' (CD1/INDEX.001: GRAPHIC/OTHER/INVENTRY.BM)" },
+		  "Quorvaine: invalid bitmap '1:/GRAPHIC/OTHER/INVENTRY.BM' (CD1/INDEX.001: GRAPHIC/OTHER/INVENTRY.BM, stored in CD1/QUORVAN.DAT)" },
 	};
 	for (const Case &c : cases) {
 		writeStartupArt();

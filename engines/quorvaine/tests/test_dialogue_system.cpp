@@ -7,7 +7,9 @@
 #include "common/serializer.h"
 #include "testing/testing.h"
 
+#include "fixtures/bitmap_writer.h"
 #include "fixtures/dialogue_recorder.h"
+#include "fixtures/game_builder.h"
 #include "quorvaine/dialogue/dialogue_system.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
@@ -68,17 +70,40 @@ TEST(DialogueSystemConversation, ConversationsStartOnlyForTalkableCharacters) {
 	}
 }
 
-TEST_F(DialogueSystemTest, AConversationScreenThatCannotBeSetUpEndsWithCode11) {
-	// No keyword panel: the presented object has gone back all the same.
-	ASSERT_EQ(0, runDialogueScreen(host(), G::build(G::town(), true, false), [&](QuorvaineEngine &engine, Flow &flow) {
-		NpcRecord npc;
-		npc.name = "PTA_MOM";
-		byte palette[768] = {};
-		const Common::String room = "START";
-		EXPECT_EQ(Common::kReadingFailed,
-		          flow.runRoomNpcDialogue(roomPicture(), palette, 1.0f, ScriptExecutionContext(room), npc, "SIGN").getCode());
-		EXPECT_TRUE(engine.getScript()->isObjectInInventory("SIGN"));
-	}));
+// Without its keyword panel the conversation screen cannot be set up: code 11, with the panel
+// named, so that the game's end tells the player which file it lacks. The presented object has
+// gone back all the same.
+TEST(DialogueSystemConversation, AConversationScreenThatCannotBeSetUpEndsWithCode11NamingThePanel) {
+	const struct {
+		const char *what;
+		Bytes panel; // empty: no panel in the archive
+	} cases[] = {
+		{ "no keyword panel", Bytes() },
+		{ "a keyword panel of three bytes", Bytes({ 1, 2, 3 }) },
+		{ "a keyword panel whose size runs past its pixels", writeBm(320, 190, Bytes(100, 5)) },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		GameBuilder game = G::build(G::town(), true, false);
+		if (!c.panel.empty()) {
+			ArchiveMember panel;
+			panel.name = "GRAPHIC/OTHER/KEYWORD.BM";
+			panel.data = c.panel;
+			game.addArchiveMember(1, '1', panel);
+		}
+		ASSERT_EQ(0, runDialogueScreen(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			NpcRecord npc;
+			npc.name = "PTA_MOM";
+			byte palette[768] = {};
+			const Common::String room = "START";
+			const Common::Error e =
+			    flow.runRoomNpcDialogue(roomPicture(), palette, 1.0f, ScriptExecutionContext(room), npc, "SIGN");
+			EXPECT_EQ(Common::kReadingFailed, e.getCode());
+			EXPECT_TRUE(e.getDesc().contains("KEYWORD.BM")) << e.getDesc().c_str();
+			EXPECT_TRUE(engine.getScript()->isObjectInInventory("SIGN"));
+		}));
+	}
 }
 
 // The fields each handler keeps in saved games, in order: b a boolean (one byte), i a signed

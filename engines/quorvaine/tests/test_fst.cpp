@@ -12,7 +12,10 @@
 #include "fixtures/bitmap_writer.h"
 #include "fixtures/fst_writer.h"
 #include "fixtures/pcx_writer.h"
+#include "gui/dialogs.h"
+#include "quorvaine/detection.h"
 #include "quorvaine/media/fst_player.h"
+#include "quorvaine/quorvaine.h"
 #include "quorvaine/media/media_manager.h"
 #include "quorvaine/resource_manager.h"
 
@@ -320,6 +323,35 @@ TEST_F(MoviePlayer, ClicksAndEscape) {
 		EXPECT_GE(host().millis() - startMs, c.minMillis) << c.what;
 		EXPECT_LT(host().millis() - startMs, c.minMillis + 100) << c.what;
 	}
+}
+
+void sitThreeSecondsInTheMenu(GUI::Dialog &dialog, void *refCon) {
+	((Testing::TestHost *)refCon)->advanceTime(3000);
+	dialog.close();
+}
+
+// The host's main menu opened while a silent movie plays: the movie stands still while it is
+// open and then shows its remaining frames at their pace, not all at once to catch up.
+TEST_F(MoviePlayer, TheHostsMenuHoldsTheMovie) {
+	// The engine owns the host's main menu while it plays a movie.
+	QuorvaineEngine engine(&host().system(), quorvaineGameDescription());
+	const GeneratedMovie movie = generateMovie(32, 16, 5, 10);
+	writeMovie("GRAPHIC/FST/MENU.FST", movie.data);
+	Backends::ScriptEvent menu;
+	menu.afterFrame = (int32)(host().frameCount() + 2);
+	menu.type = Common::EVENT_MAINMENU;
+	host().events().add(menu);
+	g_gui.setDialogRunner(sitThreeSecondsInTheMenu, &host());
+	const uint32 before = host().frameCount();
+	const uint32 start = host().millis();
+	const FstPlayOutcome outcome = play("GRAPHIC/FST/MENU.FST");
+	g_gui.setDialogRunner(nullptr, nullptr);
+	ASSERT_EQ(kFstPlayed, outcome);
+	EXPECT_EQ(before + 5, host().frameCount());
+	// Five frames at ten a second, and the three seconds in the menu.
+	const uint32 elapsed = host().millis() - start;
+	EXPECT_GE(elapsed, 3000u + 500u);
+	EXPECT_LT(elapsed, 3000u + 600u);
 }
 
 TEST_F(MoviePlayer, QuitIsNotAFailure) {

@@ -194,7 +194,7 @@ TEST(ResourceNotes, AFileNotFoundIsToldWithWhatKeptItFromTheArchives) {
 		  nullptr },
 		{ "a member the archive lacks", true, true, false, "1:/NONE.TXT", " (not in CD1/INDEX.001)", nullptr },
 		{ "a plain path the whole archives lack", true, true, false, "NONE.TXT", "", nullptr },
-		{ "a member found", true, true, false, "1:/A.TXT", " (CD1/INDEX.001: A.TXT)", nullptr },
+		{ "a member found", true, true, false, "1:/A.TXT", " (CD1/INDEX.001: A.TXT, stored in CD1/QUORVAN.DAT)", nullptr },
 		{ "a member the data file does not hold", true, true, false, "1:/CUT.TXT",
 		  " (CD1/INDEX.001 lists it, but it does not read from CD1/QUORVAN.DAT)", nullptr },
 		{ "a plain path the data file does not hold", true, true, false, "CUT.TXT",

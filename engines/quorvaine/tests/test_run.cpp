@@ -4,6 +4,8 @@
 #include "common/ptr.h"
 #include "gui/debugger.h"
 #include "gui/dialogs.h"
+#include "gui/widget.h"
+#include "audio/mixer.h"
 
 #include "fixtures/archive_writer.h"
 #include "fixtures/game_builder.h"
@@ -12,6 +14,7 @@
 #include "quorvaine/metaengine.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/room/game_clock.h"
 #include "quorvaine/script/script.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +278,113 @@ TEST(QuorvaineRun, ActivateDiscSwitchesAndReloadsTexts) {
 	FlowProbe probe;
 	probe.extra = switchDiscs;
 	EXPECT_EQ(runGame(host, game, probe), kFlowCode);
+	EXPECT_TRUE(probe.reached);
+}
+
+// The host's options dialog, opened from its main menu over the running game and closed: the
+// player's answer in it, and what the configuration already held of the host's volume keys.
+struct HostOptionsVisit {
+	const char *what;
+	const char *musicVolumeKey;  // the host's keys as the configuration holds them (null: absent)
+	const char *sfxVolumeKey;
+	int musicStep;               // the music row set to this step in the dialog (-1: left alone)
+	const char *button;          // the dialog's button that closes it
+};
+
+const HostOptionsVisit *g_visit = nullptr;
+
+void answerHostOptions(GUI::Dialog &dialog, void *) {
+	const char *button = nullptr;
+	if (dialog.getName() == "MainMenuDialog") {
+		button = "GlobalMenu.Options";
+	} else if (dialog.getName() == "ConfigDialog") {
+		if (g_visit->musicStep >= 0) {
+			GUI::PopUpWidget *music = dynamic_cast<GUI::PopUpWidget *>(dialog.findWidget("ConfigDialog.MusicVolume"));
+			EXPECT_NE(music, nullptr);
+			if (music)
+				music->setSelectedTag((uint32)g_visit->musicStep);
+		}
+		button = g_visit->button;
+	}
+	if (GUI::ButtonWidget *b = button ? dynamic_cast<GUI::ButtonWidget *>(dialog.findWidget(button)) : nullptr)
+		b->click();
+	else
+		ADD_FAILURE() << dialog.getName().c_str() << " has no " << (button ? button : "button to press");
+	if (dialog.isOpen())
+		dialog.close();
+}
+
+Common::Error visitHostOptions(Flow &flow, FlowProbe &probe) {
+	QuorvaineEngine &engine = flow.getEngine();
+	Audio::Mixer &mixer = *probe.host->mixer();
+	g_gui.setDialogRunner(answerHostOptions, nullptr);
+	engine.openMainMenuDialog();
+	g_gui.setDialogRunner(nullptr, nullptr);
+	// The game's own levels (7 and 5 in its configuration file) still set its effects and music:
+	// (level x 256 + 4) / 9.
+	EXPECT_EQ(engine.getFxVolumeLevel(), 7);
+	EXPECT_EQ(engine.getMusicVolumeLevel(), 5);
+	EXPECT_EQ(mixer.getVolumeForSoundType(Audio::Mixer::kSFXSoundType), 199);
+	EXPECT_EQ(mixer.getVolumeForSoundType(Audio::Mixer::kMusicSoundType), 142);
+	return kFlowCode;
+}
+
+// The game's music and effect volumes are its own settings, set on its options screen and kept in
+// its configuration file; the host's options dialog, however it is closed, leaves them as they were.
+TEST(QuorvaineRun, TheHostsOptionsDialogLeavesTheGamesOwnVolumes) {
+	const HostOptionsVisit visits[] = {
+		{ "closed with Cancel, the host's keys silent", "0", "0", -1, "ConfigDialog.Cancel" },
+		{ "closed with OK unchanged, the host's keys at full", "256", "256", -1, "ConfigDialog.Ok" },
+		{ "the host's music volume changed to nothing", nullptr, nullptr, 0, "ConfigDialog.Ok" },
+		{ "closed with Cancel, no host keys", nullptr, nullptr, -1, "ConfigDialog.Cancel" },
+	};
+	for (const HostOptionsVisit &visit : visits) {
+		SCOPED_TRACE(visit.what);
+		Testing::TestHost host;
+		ConfMan.setBool("quorvaine_debug_skip_startup_movies", true);
+		if (visit.musicVolumeKey)
+			ConfMan.set("music_volume", visit.musicVolumeKey, Common::ConfigManager::kApplicationDomain);
+		if (visit.sfxVolumeKey)
+			ConfMan.set("sfx_volume", visit.sfxVolumeKey, Common::ConfigManager::kApplicationDomain);
+		g_visit = &visit;
+		FlowProbe probe;
+		probe.extra = visitHostOptions;
+		EXPECT_EQ(runGame(host, GameBuilder::standardGame(), probe), kFlowCode);
+		EXPECT_TRUE(probe.reached);
+		g_visit = nullptr;
+	}
+}
+
+// The player sits in the host's main menu for five seconds, then goes back to the game.
+void sitFiveSecondsInTheMenu(GUI::Dialog &dialog, void *refCon) {
+	((Testing::TestHost *)refCon)->advanceTime(5000);
+	dialog.close();
+}
+
+Common::Error sitInTheHostsMenu(Flow &flow, FlowProbe &probe) {
+	QuorvaineEngine &engine = flow.getEngine();
+	const uint32 before = getRuntimeClockTicks();
+	g_gui.setDialogRunner(sitFiveSecondsInTheMenu, probe.host);
+	engine.openMainMenuDialog();
+	g_gui.setDialogRunner(nullptr, nullptr);
+	// The game's clock stood still while the menu was open, and runs on from there: a second
+	// later it is a second (18 ticks of 54.9 ms, in hundredths) on.
+	EXPECT_EQ(getRuntimeClockTicks(), before);
+	probe.host->advanceTime(1000);
+	const uint32 later = getRuntimeClockTicks() - before;
+	EXPECT_GE(later, 93u);
+	EXPECT_LE(later, 105u);
+	return kFlowCode;
+}
+
+// Everything the game times (animations, script timers, fades, pages, movies) reads its clock:
+// the time the player spends in the host's menu is no time of the game's.
+TEST(QuorvaineRun, TheGamesClockStandsStillWhileTheHostsMenuIsOpen) {
+	Testing::TestHost host;
+	ConfMan.setBool("quorvaine_debug_skip_startup_movies", true);
+	FlowProbe probe;
+	probe.extra = sitInTheHostsMenu;
+	EXPECT_EQ(runGame(host, GameBuilder::standardGame(), probe), kFlowCode);
 	EXPECT_TRUE(probe.reached);
 }
 

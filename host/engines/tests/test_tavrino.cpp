@@ -270,6 +270,36 @@ TEST(TavrinoProgram, DetectsAndRunsTheGameOfAFolder) {
 	EXPECT_EQ(run.status, 0) << run.err.c_str();
 }
 
+// Two editions of one title in one folder: the list tells them apart by platform and language
+// and numbers them, and --game runs the one the player picks (the first without it).
+TEST(TavrinoProgram, EditionsInOneFolderAreToldApartAndEachCanBeRun) {
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("TestRect.Dat", "data"));
+	ASSERT_TRUE(host.writeGameFile("TestRect.amg", "data"));
+	RunResult detect = runTavrino(host, "--detect " + host.gameDir());
+	ASSERT_EQ(detect.status, 0) << detect.err.c_str();
+	EXPECT_STREQ(detect.out.c_str(), "1 testrect:testrect Test Rectangle\n2 testrect:testrect Test Rectangle [Amiga, English]\n");
+	const struct {
+		const char *args;
+		int status;
+		bool amiga;
+		const char *error;
+	} cases[] = {
+		{ "", 0, false, "" },
+		{ "--game 1", 0, false, "" },
+		{ "--game 2", 0, true, "" },
+		{ "--game 3", 1, false, "--game 3: 2 games found in" },
+		{ "--game 0", 1, false, "--game needs the number" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.args);
+		RunResult run = runTavrino(host, "--headless -d 1 --path " + host.gameDir() + " --frames 3 " + c.args);
+		EXPECT_EQ(run.status, c.status) << run.err.c_str();
+		EXPECT_EQ(run.out.contains("the Amiga edition") || run.err.contains("the Amiga edition"), c.amiga);
+		EXPECT_TRUE(run.err.contains(c.error)) << run.err.c_str();
+	}
+}
+
 TEST(TavrinoProgram, SaveSlotIsLoadedFromTheSavePathAtStart) {
 	Testing::TestHost host("testrect");
 	TestRect::TestRectMetaEngine meta;

@@ -13,6 +13,8 @@ const PlainGameDescriptor kGames[] = {
 
 const ADGameDescription kDescriptions[] = {
 	{ "testrect", "", AD_ENTRY1("testrect.dat", nullptr), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE },
+	// A second edition of the same title, found beside the first in one folder.
+	{ "testrect", "", AD_ENTRY1("testrect.amg", nullptr), Common::EN_ANY, Common::kPlatformAmiga, ADGF_NO_FLAGS, GUIO_NONE },
 	AD_TABLE_END_MARKER
 };
 

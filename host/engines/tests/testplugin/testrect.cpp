@@ -1,5 +1,7 @@
 #include "testrect.h"
 
+#include "common/debug.h"
+
 #include "audio/audiostream.h"
 #include "audio/mixer.h"
 #include "common/config-manager.h"
@@ -74,6 +76,8 @@ Common::Error TestRectEngine::run() {
 		(byte)(kRectRGB >> 16), (byte)(kRectRGB >> 8), (byte)kRectRGB
 	};
 	_system->getPaletteManager()->setPalette(palette, 0, 2);
+	if (_desc && _desc->platform == Common::kPlatformAmiga)
+		debug(1, "testrect: the Amiga edition");
 	if (ConfMan.hasKey("testrect_fail") && ConfMan.getBool("testrect_fail"))
 		error("testrect was asked to fail");
 	if (ConfMan.hasKey("testrect_speed"))
