@@ -14,7 +14,6 @@
 #include "quorvaine/media/fst_player.h"
 #include "quorvaine/media/media_manager.h"
 #include "quorvaine/resource_manager.h"
-#include "quorvaine/room/game_clock.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -38,14 +37,11 @@ QuorvaineEngine::QuorvaineEngine(OSystem *system, const ADGameDescription *descr
 	  _pendingDialogueBlobVersion(0), _flow(nullptr), _combatDebug(false), _roomDebug(false), _pathfindingDebug(false),
 	  _timerDebug(false) {
 	g_engine = this;
-	resetRuntimeClock();
 }
 
 QuorvaineEngine::~QuorvaineEngine() {
-	if (g_engine == this) {
+	if (g_engine == this)
 		g_engine = nullptr;
-		resetRuntimeClock();
-	}
 }
 
 Common::Error QuorvaineEngine::playStartupMovie(const char *name, bool &quit) {
@@ -122,11 +118,6 @@ Common::Error QuorvaineEngine::run() {
 bool QuorvaineEngine::hasFeature(EngineFeature feature) const {
 	return feature == kSupportsReturnToLauncher || feature == kSupportsLoadingDuringRuntime ||
 	       feature == kSupportsSavingDuringRuntime;
-}
-
-void QuorvaineEngine::pauseEngineIntern(bool pause) {
-	Engine::pauseEngineIntern(pause);
-	pauseRuntimeClock(pause);
 }
 
 void QuorvaineEngine::syncSoundSettings() {

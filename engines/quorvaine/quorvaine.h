@@ -69,9 +69,6 @@ public:
 	// own settings (its options screen and configuration file), so the game's levels are set
 	// again over what the host's volume keys gave them; speech and muting stay the host's.
 	void syncSoundSettings() override;
-	// The host pauses the engine while its menu and dialogs are open; the game's clock stops
-	// with it (room/game_clock.h), besides the sounds.
-	void pauseEngineIntern(bool pause) override;
 	// The saved-game payload (save_game.cpp): 0 on success, 11 for a failed load, 12 for a
 	// failed save. A load first drops what an earlier load left pending. A failed load leaves
 	// the running game otherwise exactly as it was: the payload is read into a scratch copy of

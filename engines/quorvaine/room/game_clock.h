@@ -15,15 +15,11 @@ uint32 getRuntimeClockTicks();
 // The same conversion for a given millisecond count (the clock is this of getRuntimeMillis()).
 uint32 runtimeClockTicksFromMillis(uint32 millis);
 
-// The game's milliseconds: the host's clock less the time the engine was paused (the host's
-// menu and dialogs), so that nothing the game times runs on while the player is in them. Every
-// wait of the game (pages, fades, movies, prompts) measures with it. 0 without a host system.
+// The game's milliseconds: the running engine's unpaused clock, which stands still while the
+// host's menu and dialogs are open and which a load does not set back, so that nothing the game
+// times runs on while the player is in them. Every wait of the game (pages, fades, movies,
+// prompts) measures with it. The host's clock without an engine, 0 without a host system.
 uint32 getRuntimeMillis();
-// Stops and restarts the game's milliseconds; the engine calls it as the host pauses and
-// resumes it (the host does so once for nested pauses).
-void pauseRuntimeClock(bool paused);
-// Forgets earlier pauses: a new engine's clock is the host's again.
-void resetRuntimeClock();
 
 } // End of namespace Quorvaine
 

@@ -12,7 +12,6 @@
 #include "fixtures/bitmap_writer.h"
 #include "fixtures/fst_writer.h"
 #include "fixtures/pcx_writer.h"
-#include "gui/dialogs.h"
 #include "quorvaine/detection.h"
 #include "quorvaine/media/fst_player.h"
 #include "quorvaine/quorvaine.h"
@@ -325,11 +324,6 @@ TEST_F(MoviePlayer, ClicksAndEscape) {
 	}
 }
 
-void sitThreeSecondsInTheMenu(GUI::Dialog &dialog, void *refCon) {
-	((Testing::TestHost *)refCon)->advanceTime(3000);
-	dialog.close();
-}
-
 // The host's main menu opened while a silent movie plays: the movie stands still while it is
 // open and then shows its remaining frames at their pace, not all at once to catch up.
 TEST_F(MoviePlayer, TheHostsMenuHoldsTheMovie) {
@@ -341,11 +335,10 @@ TEST_F(MoviePlayer, TheHostsMenuHoldsTheMovie) {
 	menu.afterFrame = (int32)(host().frameCount() + 2);
 	menu.type = Common::EVENT_MAINMENU;
 	host().events().add(menu);
-	g_gui.setDialogRunner(sitThreeSecondsInTheMenu, &host());
+	Testing::HeldDialogs sitting(host().system(), 3000);
 	const uint32 before = host().frameCount();
 	const uint32 start = host().millis();
 	const FstPlayOutcome outcome = play("GRAPHIC/FST/MENU.FST");
-	g_gui.setDialogRunner(nullptr, nullptr);
 	ASSERT_EQ(kFstPlayed, outcome);
 	EXPECT_EQ(before + 5, host().frameCount());
 	// Five frames at ten a second, and the three seconds in the menu.

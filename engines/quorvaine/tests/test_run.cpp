@@ -355,18 +355,14 @@ TEST(QuorvaineRun, TheHostsOptionsDialogLeavesTheGamesOwnVolumes) {
 	}
 }
 
-// The player sits in the host's main menu for five seconds, then goes back to the game.
-void sitFiveSecondsInTheMenu(GUI::Dialog &dialog, void *refCon) {
-	((Testing::TestHost *)refCon)->advanceTime(5000);
-	dialog.close();
-}
-
 Common::Error sitInTheHostsMenu(Flow &flow, FlowProbe &probe) {
 	QuorvaineEngine &engine = flow.getEngine();
 	const uint32 before = getRuntimeClockTicks();
-	g_gui.setDialogRunner(sitFiveSecondsInTheMenu, probe.host);
-	engine.openMainMenuDialog();
-	g_gui.setDialogRunner(nullptr, nullptr);
+	{
+		// The player sits in the host's main menu for five seconds, then goes back to the game.
+		Testing::HeldDialogs menu(probe.host->system(), 5000);
+		engine.openMainMenuDialog();
+	}
 	// The game's clock stood still while the menu was open, and runs on from there: a second
 	// later it is a second (18 ticks of 54.9 ms, in hundredths) on.
 	EXPECT_EQ(getRuntimeClockTicks(), before);
