@@ -24,6 +24,19 @@ const char *const kTwoWarps =
 	"[warp]=b.vr\n"
 	"[test]=-1\n";
 
+// The engine of the two-warp game, started and standing at its first warp; null when it does
+// not start.
+SelvariumEngine *startAtTheFirstWarp(Testing::TestHost &host) {
+	GameBuilder game(host);
+	game.text("first.lst", kTwoWarps);
+	game.flatPicture("a.vr", 0);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	if (!engine || engine->startUp().getCode() != Common::kNoError)
+		return nullptr;
+	engine->tick(0.0f);
+	return engine.release();
+}
+
 Common::Event keyDown(Common::KeyCode code) {
 	Common::Event e(Common::EVENT_KEYDOWN);
 	e.kbd = Common::KeyState(code);
@@ -155,13 +168,8 @@ TEST(SelvariumTimer, CibleWindows) {
 // the value; neither runs the frame step's timer.
 TEST(SelvariumTimer, WaitingLoops) {
 	Testing::TestHost host;
-	GameBuilder game(host);
-	game.text("first.lst", kTwoWarps);
-	game.flatPicture("a.vr", 0);
-	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	Common::ScopedPtr<SelvariumEngine> engine(startAtTheFirstWarp(host));
 	ASSERT_TRUE(engine);
-	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
-	engine->tick(0.0f);
 	engine->startTimer(0.1f, false);
 
 	struct Case {
@@ -191,13 +199,8 @@ TEST(SelvariumTimer, WaitingLoops) {
 // play once the menu is closed.
 TEST(SelvariumTimer, AWaitDoesNotRunOnWhileTheEngineIsPaused) {
 	Testing::TestHost host;
-	GameBuilder game(host);
-	game.text("first.lst", kTwoWarps);
-	game.flatPicture("a.vr", 0);
-	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	Common::ScopedPtr<SelvariumEngine> engine(startAtTheFirstWarp(host));
 	ASSERT_TRUE(engine);
-	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
-	engine->tick(0.0f);
 	struct Menu {
 		SelvariumEngine *engine;
 		Testing::TestHost *host;
@@ -229,13 +232,8 @@ TEST(SelvariumTimer, AWaitDoesNotRunOnWhileTheEngineIsPaused) {
 // loads again once the command is done.
 TEST(SelvariumTimer, TheMenuCannotLoadWhileACommandRunsFrames) {
 	Testing::TestHost host;
-	GameBuilder game(host);
-	game.text("first.lst", kTwoWarps);
-	game.flatPicture("a.vr", 0);
-	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	Common::ScopedPtr<SelvariumEngine> engine(startAtTheFirstWarp(host));
 	ASSERT_TRUE(engine);
-	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
-	engine->tick(0.0f);
 	EXPECT_TRUE(engine->canLoadGameStateCurrently());
 
 	struct Seen {
