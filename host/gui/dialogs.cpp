@@ -43,6 +43,11 @@ void GuiManager::setScriptedInput(DialogRunner input, void *refCon) {
 }
 
 int GuiManager::runDialog(Dialog &dialog) {
+	// A dialog holds the game while it is open, whoever opened it (a message an engine shows, an
+	// error, the main menu): its clock, timers and sound stand still until it closes.
+	PauseToken pause;
+	if (g_engine)
+		pause = g_engine->pauseEngine();
 	_dialogLog.push_back(dialog.getName());
 	_dialogStack.push_back(&dialog);
 	dialog._open = true;

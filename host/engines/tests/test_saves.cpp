@@ -9,6 +9,7 @@
 #include "graphics/surface.h"
 #include "gui/debugger.h"
 #include "gui/dialogs.h"
+#include "gui/message.h"
 #include "gui/saveload.h"
 #include "metaengine.h"
 #include "testrect.h"
@@ -762,6 +763,23 @@ TEST_F(EngineSaves, AWaitAcrossALoadFromTheMenuCountsOnlyTheGamesTime) {
 		EXPECT_EQ(_engine->getUnpausedMillis() - start, 1000u) << "the wait is over";
 	}
 	GUI::SaveLoadChooser::setScriptedChoice(-1);
+}
+
+// A message the game shows (an engine's question, an error it reports) holds the game as the
+// host's menu does: the clock of its waits and its sound stand still while the player reads it.
+TEST_F(EngineSaves, AMessageTheGameShowsHoldsItsClock) {
+	const uint32 start = _engine->getUnpausedMillis();
+	host().advanceTime(300);
+	{
+		Testing::HeldDialogs reading(host().system(), 5000);
+		GUI::MessageDialog message(Common::U32String("A question"));
+		message.runModal();
+		EXPECT_EQ(reading.held, 1u);
+	}
+	EXPECT_FALSE(_engine->isPaused());
+	EXPECT_EQ(_engine->getUnpausedMillis() - start, 300u);
+	host().advanceTime(200);
+	EXPECT_EQ(_engine->getUnpausedMillis() - start, 500u);
 }
 
 TEST_F(EngineSaves, AutosaveUsesTheMetaEnginesSlot) {

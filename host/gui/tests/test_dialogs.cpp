@@ -230,7 +230,8 @@ TEST_F(DialogTest, EngineSaveAndLoadDialogs) {
 		} else if (c.error) {
 			ASSERT_EQ(1u, g_gui.getErrorLog().size());
 			EXPECT_EQ(Common::Error(c.result).getTranslatedDesc(), g_gui.getErrorLog()[0]);
-			EXPECT_EQ(strings({ "SaveLoadChooser active paused", "MessageDialog active running" }), user.seen);
+			// The error is shown with the game still held, as every dialog over it is.
+			EXPECT_EQ(strings({ "SaveLoadChooser active paused", "MessageDialog active paused" }), user.seen);
 		} else {
 			EXPECT_EQ(strings({ "SaveLoadChooser active paused" }), user.seen);
 		}
