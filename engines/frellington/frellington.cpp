@@ -311,8 +311,9 @@ void FrellingtonEngine::updateEvents() {
 
 void FrellingtonEngine::waitMillis(uint32 millis) {
 	const SceneWait wait(*this);
-	const uint32 start = _system->getMillis();
-	while (_system->getMillis() - start < millis && !shouldQuit() && !(_introRunning && _escapePressed)) {
+	// The game's clock: the host's menu opened during the wait takes none of it.
+	const uint32 start = getUnpausedMillis();
+	while (getUnpausedMillis() - start < millis && !shouldQuit() && !(_introRunning && _escapePressed)) {
 		updateEvents();
 		_system->updateScreen();
 		_system->delayMillis(10);

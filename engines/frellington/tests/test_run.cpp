@@ -289,6 +289,19 @@ TEST_F(FrellingtonInput, EscapeEndsWaitsOnlyDuringTheIntro) {
 	EXPECT_TRUE(engine->_escapePressed);
 }
 
+// The host's menu opened during a wait and read for 2 s takes none of the wait's time.
+TEST_F(FrellingtonInput, AWaitStandsStillWhileTheHostsMenuIsOpen) {
+	Common::Event menuKey(Common::EVENT_KEYDOWN);
+	menuKey.kbd = Common::KeyState(Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	queue(menuKey);
+	Testing::HeldDialogs menu(host->system(), 2000);
+	const uint32 start = host->millis();
+	engine->waitMillis(1000);
+	EXPECT_EQ(menu.held, 1u);
+	EXPECT_GE(host->millis() - start, 3000u);
+	EXPECT_LT(host->millis() - start, 3100u);
+}
+
 TEST_F(FrellingtonInput, LoadingAndSavingOnlyInRoomPlayAndTheMenu) {
 	for (int state = 0; state <= 7; state++) {
 		engine->_gameState = state;
