@@ -98,20 +98,18 @@ Common::String NibraEngine::getGameId() const {
 	return _gameDescription->desc.gameId;
 }
 
+#ifdef TAVRINO_HAVE_IMGUI
 namespace {
 
 // The host builds tool-window frames only while one of the windows may be up. It asks every
 // frame: the setting is looked up again only after the configuration changed.
 bool toolWindowsShown() {
-#ifdef TAVRINO_HAVE_IMGUI
 	static Common::CachedBoolSetting keyboardSetting("use_imgui_keyboard");
 	return DebugMan.isDebugChannelEnabled(kDebugImGui, true) || keyboardSetting.get();
-#else
-	return false;
-#endif
 }
 
 } // End of anonymous namespace
+#endif
 
 Common::Error NibraEngine::gameInit() {
 	if (_initialised)
@@ -123,12 +121,19 @@ Common::Error NibraEngine::gameInit() {
 	if (shouldQuit())
 		return Common::kNoError;
 
+#ifdef TAVRINO_HAVE_IMGUI
 	OSystem::ImGuiCallbacks callbacks;
 	callbacks.init = onImGuiInit;
 	callbacks.render = onImGuiRender;
 	callbacks.cleanup = onImGuiCleanup;
 	callbacks.shown = toolWindowsShown;
 	_system->setImGuiCallbacks(callbacks);
+#else
+	// A build without tool windows plays the toy keyboard through the keymapper alone.
+	if (ConfMan.getBool("use_imgui_keyboard"))
+		warning("This build has no tool windows: the on-screen toy keyboard is not shown; play its keys through "
+		        "the keymapper");
+#endif
 
 	timerInit();
 	_initialised = 1;

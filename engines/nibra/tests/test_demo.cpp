@@ -78,7 +78,6 @@ struct Watch {
 
 TEST(NibraDemo, PlaysFromItsEventScript) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the captions are set in an outline face
-	TAVRINO_REQUIRE_HOST_MODULE("sdl_imgui"); // the engine hands its tool windows to the host
 	Testing::TestHost host;
 	Common::ScopedPtr<NibraEngine> e = startDemo(host);
 	ASSERT_TRUE(e);

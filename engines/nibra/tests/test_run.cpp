@@ -187,6 +187,33 @@ TEST(NibraRun, ASlotToStartFromIsToldAndTheGameStartsAnew) {
 	}
 }
 
+// The on-screen toy keyboard is a tool window: a build without them tells a player whose settings
+// ask for it, once, and one whose settings do not hears nothing; a build with them shows it
+// (headless, undrawn) with no word.
+TEST(NibraRun, TheOnScreenKeyboardIsToldOnlyWhereTheBuildCannotShowIt) {
+#ifdef TAVRINO_HAVE_IMGUI
+	const bool buildShowsToolWindows = true;
+#else
+	const bool buildShowsToolWindows = false;
+#endif
+	for (bool keyboard : { false, true }) {
+		SCOPED_TRACE(keyboard ? "keyboard on" : "keyboard off");
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+		ConfMan.setBool("shown_peripheral_warning", true, host.target());
+		ConfMan.setBool("use_imgui_keyboard", keyboard, host.target());
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+		Testing::WarningLog log;
+		EXPECT_EQ(host.runEngine(e.get(), 50).getCode(), Common::kNoError);
+		uint told = 0;
+		for (const Common::String &m : log.messages)
+			told += m.contains("no tool windows") && m.contains("keymapper");
+		EXPECT_EQ(told, keyboard && !buildShowsToolWindows ? 1u : 0u);
+		EXPECT_EQ(log.messages.size(), told) << log.messages[0].c_str();
+	}
+}
+
 TEST(NibraRun, WorkBufferLivesAcrossScenesOnlyInTheNewestRuntime) {
 	for (byte version : { 2, 3 }) {
 		Testing::TestHost host;

@@ -63,7 +63,7 @@ inline std::vector<std::string> listDemos() {
 }
 
 // The host modules of the media libraries (outline fonts, the FM and General MIDI synthesizers,
-// the codecs). The others (the tool windows' one) are not media.
+// the codecs). The others (the tool windows' one) are not media: a headless run opens none.
 static const char *const kMediaModules[] = { "freetype", "adplug", "fluidsynth", "avcodec", "mpg123", "flac" };
 
 // The media modules each demo plays with, from what its data holds: the outline fonts of its
@@ -73,9 +73,6 @@ static const char *const kMediaModules[] = { "freetype", "adplug", "fluidsynth",
 struct DemoModules {
 	const char *demo;
 	const char *modules; // separated by spaces
-	// The other host modules its run needs to play with no warning (the tool windows' one, which
-	// the run's check of the media modules it opens leaves aside).
-	const char *others = "";
 };
 
 static const DemoModules kDemoModules[] = {
@@ -98,7 +95,7 @@ static const DemoModules kDemoModules[] = {
 	{ "lomvar", "freetype" },
 	{ "zandori", "" },
 	{ "frellington", "fluidsynth" },
-	{ "nibra", "fluidsynth", "sdl_imgui" },
+	{ "nibra", "fluidsynth" },
 	{ "tormvale", "adplug" },
 	{ "veltrink", "" },
 };
@@ -133,7 +130,7 @@ inline std::string missingModuleOf(const std::string &demo) {
 	for (const DemoModules &d : kDemoModules) {
 		if (demo != d.demo)
 			continue;
-		for (const std::string &module : words(std::string(d.modules) + " " + d.others))
+		for (const std::string &module : words(d.modules))
 			if (!Common::isHostModuleAvailable(module.c_str()))
 				return module;
 	}
