@@ -209,11 +209,12 @@ void showMessage(int32 text, uint16 color) {
 
 void showTimedMessage(int32 text) {
 	showMessage(text, kMessageColor);
-	pluginState().messageUntil = g_system->getMillis() + kMessageMillis;
+	pluginState().messageUntil = g_engine->getUnpausedMillis() + kMessageMillis;
 }
 
 bool messageShowing() {
-	return g_system->getMillis() < pluginState().messageUntil;
+	// Counted in the engine's own time, which stands still while the host's menu is open.
+	return g_engine->getUnpausedMillis() < pluginState().messageUntil;
 }
 
 void showSelectedObject(int32 v) {

@@ -11,6 +11,7 @@ namespace Vemra {
 
 MidiMusic::MidiMusic()
 	: pos(0), loopStart(4), loopMode(1), startDelay(0), nextTime(0), status(0), muted(false), volume(255),
+	  paused(false), pausedAt(0),
 	  timerInstalled(false), driverTried(false) {
 }
 
@@ -103,9 +104,27 @@ void MidiMusic::_timerProc(void *music) {
 		static_cast<MidiMusic *>(music)->tick();
 }
 
+void MidiMusic::pause(bool p) {
+	if (!mutex.lock())
+		return;
+	if (p && !paused) {
+		paused = true;
+		pausedAt = g_system->getMillis();
+		silence(true);
+	} else if (!p && paused) {
+		paused = false;
+		nextTime += g_system->getMillis() - pausedAt;
+	}
+	mutex.unlock();
+}
+
 void MidiMusic::tick() {
 	if (!mutex.tryLock())
 		return;
+	if (paused) {
+		mutex.unlock();
+		return;
+	}
 	if (startDelay) {
 		if (--startDelay) {
 			mutex.unlock();

@@ -35,6 +35,9 @@ public:
 	bool playMusic(const Common::Array<byte> *track);
 	void stopMusic();
 	void setVolume(uint8 volume);
+	// While paused no event is sent and what sounds is silenced; the track goes on from where it
+	// stood, its delays counted without the pause.
+	void pause(bool paused);
 	bool hasDriver() const { return driver != nullptr; }
 	// Creates and opens the host driver once; false (with a warning) when none opens.
 	bool openDriver();
@@ -55,6 +58,8 @@ public:
 	uint32 status;
 	bool muted;
 	uint8 volume;
+	bool paused;
+	uint32 pausedAt;
 
 private:
 	void tick();

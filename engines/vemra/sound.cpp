@@ -124,6 +124,12 @@ void VemraEngine::syncSoundSettings() {
 	}
 }
 
+void VemraEngine::pauseEngineIntern(bool pause) {
+	Engine::pauseEngineIntern(pause);
+	if (music)
+		music->pause(pause);
+}
+
 bool VemraEngine::playIntro() {
 	if (movieCount != 0 && playIntroMovie == 1)
 		return playMovie(0);

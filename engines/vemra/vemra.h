@@ -226,6 +226,8 @@ public:
 
 	// Sounds, music and their levels.
 	void syncSoundSettings() override;
+	// The music stands still with the engine (the host's menu open), as the mixer's sounds do.
+	void pauseEngineIntern(bool pause) override;
 	void stopSounds();
 	bool playMidi(Common::Array<byte> *track);
 	void stopMidi();

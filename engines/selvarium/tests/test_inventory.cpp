@@ -272,6 +272,27 @@ TEST(SelvariumChest, SwapWithTheInventory) {
 	EXPECT_EQ(0, p.var("Selection"));
 }
 
+// The red message's five seconds are the game's: the time the host's menu stands open over it
+// does not count, so a caption does not take the area as the menu closes.
+TEST(SelvariumInventory, TheMessageKeepsItsTimeWhileTheEngineIsPaused) {
+	Panel p;
+	WarningLog log; // the pictures are not in an archive here
+	const Common::Array<SelvariumEngine::TextState> &texts = p.engine().archiveTexts();
+	p.run("PorteFRollover", { "28" });
+	ASSERT_EQ(1u, texts.size());
+	p.host().advanceTime(1000);
+	{
+		PauseToken menu = p.engine().pauseEngine();
+		p.host().advanceTime(10000);
+	}
+	p.host().advanceTime(3000);
+	p.run("PorteFRollover", { "12" });
+	EXPECT_EQ(28, texts[0].textId) << "four seconds of the five have passed";
+	p.host().advanceTime(1000);
+	p.run("PorteFRollover", { "12" });
+	EXPECT_EQ(12, texts[0].textId);
+}
+
 // The message area: the selected object's name in green, the red message 28 that keeps the
 // area for five seconds; the chest rows show their items' names.
 TEST(SelvariumInventory, MessageAreaAndRowTexts) {

@@ -203,4 +203,48 @@ TEST(VemraMidi, WithoutADeviceTheGamePlaysOnSilently) {
 	MidiDriver::setTestFactory(nullptr);
 }
 
+// While the engine is paused (the host's menu open) the music stands still: no note sounds
+// under the menu, and after it the track goes on at its own pace from where it stood, not
+// racing through the notes that fell due meanwhile.
+TEST(VemraMidi, TheMusicStandsStillWhileTheEngineIsPaused) {
+	Testing::TestHost host;
+	MidiDriver::setTestFactory(&ClockedDriver::make);
+	{
+		VemraEngine e(&host.system(), vemraGameDescription());
+		e.musicEnabled = true;
+		// A note every 100 ms, sixty of them, then the loop.
+		MidiTrackWriter track;
+		for (int i = 0; i < 60; i++)
+			track.event(0x90, 40 + i, 100, 10);
+		e.midiTracks.push_back(track.end().bytes());
+		ASSERT_TRUE(e.playMidiTrack(0));
+		ASSERT_TRUE(ClockedDriver::last);
+		ClockedDriver &d = *ClockedDriver::last;
+		host.advanceTime(1050);
+		const uint32 before = d.notes(0x90, 0x90).size();
+		EXPECT_GE(before, 10u);
+		EXPECT_LE(before, 12u);
+		{
+			PauseToken pause = e.pauseEngine();
+			const uint32 sentAtPause = d.sent.size();
+			host.advanceTime(3000);
+			EXPECT_EQ(before, d.notes(0x90, 0x90).size()) << "notes sounded under the menu";
+			// Only the silencing of what sounded may follow the pause: controller messages.
+			uint32 others = 0;
+			for (uint32 i = sentAtPause; i < d.sent.size(); i++)
+				others += (d.sent[i].message & 0xF0) != 0xB0 ? 1 : 0;
+			EXPECT_EQ(0u, others);
+		}
+		host.advanceTime(1000);
+		const Common::Array<ClockedDriver::Sent> on = d.notes(0x90, 0x90);
+		EXPECT_GE(on.size(), before + 9);
+		EXPECT_LE(on.size(), before + 11);
+		// The next note is the one after the last before the pause.
+		ASSERT_GT(on.size(), before);
+		EXPECT_EQ(msg(0x90, 40 + before, 100), on[before].message);
+		e.stopMidi();
+	}
+	MidiDriver::setTestFactory(nullptr);
+}
+
 } // End of anonymous namespace
