@@ -129,6 +129,20 @@ TEST_F(VeltrinkSaves, SlotSummary) {
 	EXPECT_FALSE(_saves->isSaveSlotUsed(2));
 	EXPECT_FALSE(_saves->isSaveSlotUsed(-1));
 	EXPECT_FALSE(_saves->isSaveSlotUsed(1000));
+
+	// Play times past what 32-bit milliseconds hold (fifty days and more) show their hours
+	// modulo 24 and minutes as well.
+	const struct {
+		uint32 seconds;
+		uint16 shown;
+	} longGames[] = { { 50 * 86400 + 3600 + 2 * 60, 0x0102 }, { 0xFFFFFFFF, 0x0628 } };
+	for (const auto &g : longGames) {
+		SaveFileSpec spec;
+		spec.playTime = g.seconds;
+		writeSave(2, saveFile(spec));
+		_saves->updateSaveSlotsStatus(state);
+		EXPECT_EQ(g.shown, state.saveInfo.slots[1].playTime) << g.seconds;
+	}
 }
 
 TEST_F(VeltrinkSaves, Settings) {
