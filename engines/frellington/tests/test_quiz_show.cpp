@@ -53,6 +53,14 @@ protected:
 		logic()._r31_flags = 0x03;
 		enterRoom(31);
 	}
+	// In the show, the player has picked category 1's third question (the board's question 7).
+	void enterShowWithThePlayersPick() {
+		enterShow();
+		logic()._r31_currentPlayer = 0;
+		logic()._r31_playerChoosing = true;
+		logic()._r31_categoryIndex = 1;
+		logic()._r31_questionIndex = 2;
+	}
 	bool select(int line) {
 		engine->_selectedDialogChoice = line;
 		int x, y, r1, r2, r3;
@@ -296,11 +304,7 @@ TEST_F(FrellingtonQuizShow, ThePlayerChoosesFromTheNextQuestionOfEachCategory) {
 }
 
 TEST_F(FrellingtonQuizShow, PressingTheBuzzerInTheWindowGivesThePlayerTheAnswers) {
-	enterShow();
-	logic()._r31_currentPlayer = 0;
-	logic()._r31_playerChoosing = true;
-	logic()._r31_categoryIndex = 1;
-	logic()._r31_questionIndex = 2;
+	enterShowWithThePlayersPick();
 	// The press comes while the host reads the card.
 	host->events().addClick(host->millis() + 500, 150, 115);
 	engine->_roomEventNum = 4;
@@ -320,11 +324,7 @@ TEST_F(FrellingtonQuizShow, PressingTheBuzzerInTheWindowGivesThePlayerTheAnswers
 // The host's menu opened as the buzzer's window opens and read for 3 s (longer than any window)
 // takes none of the window's time: a press just after it closes still buzzes the player in.
 TEST_F(FrellingtonQuizShow, TheBuzzersWindowStandsStillWhileTheHostsMenuIsOpen) {
-	enterShow();
-	logic()._r31_currentPlayer = 0;
-	logic()._r31_playerChoosing = true;
-	logic()._r31_categoryIndex = 1;
-	logic()._r31_questionIndex = 2;
+	enterShowWithThePlayersPick();
 	// The player's menu key, looked at every 10 ms: the menu opens at the first look once the
 	// card is read (the board counts the question just before the window opens).
 	struct Player {
