@@ -67,7 +67,7 @@ void ScreenEffect::drawBlock(int column, int row) {
 		_vm->_screen->endUpdate();
 		_blockCounter = 0;
 		_nextTime += _timeStep;
-		const uint32 now = g_system->getMillis();
+		const uint32 now = _vm->getUnpausedMillis();
 		if (now < _nextTime)
 			_vm->waitMillis(_nextTime - now);
 		else
@@ -127,8 +127,10 @@ Common::Array<Common::Point> ScreenEffect::randomOrder() const {
 	return order;
 }
 
+// The groups are timed on the game's clock: the host's menu opened in a group's wait takes none
+// of the effect's time, and the groups after it keep their pace.
 void ScreenEffect::drawBlocks(const Common::Array<Common::Point> &order) {
-	_nextTime = g_system->getMillis();
+	_nextTime = _vm->getUnpausedMillis();
 	_vm->_screen->beginUpdate();
 	for (const Common::Point &p : order) {
 		if (Engine::shouldQuit())

@@ -242,12 +242,13 @@ void GameLogic::r31_handleRoomEvent4() {
 		_engine->refreshActors();
 
 		// The buzz window: the board goes on when it closes, so it is a scene's wait (no game is
-		// loaded under it).
+		// loaded under it). It is timed on the game's clock: the host's menu opened in it takes
+		// none of the player's time.
 		OSystem *system = g_system;
-		const uint32 deadline = system->getMillis() + 200 + _engine->getRandom(1300);
+		const uint32 deadline = _engine->getUnpausedMillis() + 200 + _engine->getRandom(1300);
 		{
 			const FrellingtonEngine::SceneWait wait(*_engine);
-			while (system->getMillis() < deadline && _engine->_mouseClickButtons == 0 && !_engine->shouldQuit()) {
+			while (_engine->getUnpausedMillis() < deadline && _engine->_mouseClickButtons == 0 && !_engine->shouldQuit()) {
 				_engine->updateEvents();
 				system->updateScreen();
 				system->delayMillis(50);

@@ -121,7 +121,8 @@ SaveStateDescriptor FrellingtonMetaEngine::querySaveMetaInfos(const char *target
 	desc.setSaveDate(header.saveYear, header.saveMonth, header.saveDay);
 	desc.setSaveTime(header.saveHour, header.saveMinutes);
 	if (header.playTime != 0)
-		desc.setPlayTime(header.playTime * 1000);
+		// The host keeps milliseconds in 32 bits: a longer play time shows as the most they hold.
+		desc.setPlayTime((uint32)MIN<uint64>((uint64)header.playTime * 1000, 0xFFFFFFFF));
 	return desc;
 }
 

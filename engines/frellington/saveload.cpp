@@ -37,6 +37,14 @@ void syncByte(Common::Serializer &s, int32 &v) {
 	v = x;
 }
 
+// A count kept in one byte: one past 255 is saved as 255, so that a long game's count comes back
+// above the thresholds the game compares it with, not as the few its low byte holds.
+void syncCount8(Common::Serializer &s, int32 &v) {
+	byte x = (byte)CLIP<int32>(v, 0, 255);
+	s.syncAsByte(x);
+	v = x;
+}
+
 void syncBool16(Common::Serializer &s, bool &v) {
 	uint16 x = v ? 1 : 0;
 	s.syncAsUint16LE(x);
@@ -165,7 +173,7 @@ void GameLogic::synchronize(Common::Serializer &s) {
 	syncBool16(s, e->_soundEnabled);
 	syncByte(s, e->_musicIndex);
 	syncInt16(s, e->_selectedDialogChoice);
-	syncByte(s, e->_roomChangeCount);
+	syncCount8(s, e->_roomChangeCount);
 	syncByte(s, _menuGameState);
 	syncInt16(s, _r24_mazePosition);
 	syncInt16(s, _r24_mazeRoomNumber);

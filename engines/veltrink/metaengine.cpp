@@ -89,7 +89,8 @@ SaveStateDescriptor VeltrinkMetaEngine::querySaveMetaInfos(const char *target, i
 		if (file && SaveLoadManager::readSaveHeader(file.get(), header)) {
 			desc.setDescription(Common::U32String(header.description));
 			desc.setThumbnail(header.thumbnail);
-			desc.setPlayTime(header.playTime * 1000);
+			// The host keeps milliseconds in 32 bits: a longer play time shows as the most they hold.
+			desc.setPlayTime((uint32)MIN<uint64>((uint64)header.playTime * 1000, 0xFFFFFFFF));
 			desc.setSaveDate((int)header.dateTime[5] + 1900, (int)header.dateTime[4] + 1, (int)header.dateTime[3]);
 			desc.setSaveTime((int)header.dateTime[2], (int)header.dateTime[1]);
 		}

@@ -111,8 +111,12 @@ void SaveLoadManager::updateSaveSlotsStatus(GameState &state) {
 		info.usedSlots |= (uint16)(1 << i);
 		SaveInfo::Slot &slot = info.slots[i];
 		slot.description = header.description;
-		slot.saveNumber = Util::toBCD((uint8)(header.saveCounter & 0xFF));
-		slot.playTime = (uint16)(Util::makeBCDTimeStamp(header.playTime * 1000, Util::kBCDHoursMinutesSeconds) >> 16);
+		// Two decimal digits: the last two of the counter's low byte, which passes 99 in a long game.
+		slot.saveNumber = Util::toBCD((uint8)((header.saveCounter & 0xFF) % 100));
+		// Hours modulo 24 and minutes: whole days are dropped first, so that the milliseconds fit in
+		// 32 bits however long the game was played.
+		const uint32 ofTheDay = header.playTime % (24 * 3600);
+		slot.playTime = (uint16)(Util::makeBCDTimeStamp(ofTheDay * 1000, Util::kBCDHoursMinutesSeconds) >> 16);
 		slot.mark = (uint8)(header.saveMark & 0xFF);
 	}
 }

@@ -237,7 +237,7 @@ void VeltrinkEngine::runFrame(GameState &state, FrameClock &clock) {
 	// The deadline is taken from the clock at the start of each frame; fractions of a
 	// millisecond carry over, lateness is not made up.
 	clock.frameTime += _framePeriod;
-	const uint32 deadline = _system->getMillis() + clock.frameTime / kFrameUnitsPerMs;
+	const uint32 deadline = getUnpausedMillis() + clock.frameTime / kFrameUnitsPerMs;
 	clock.frameTime %= kFrameUnitsPerMs;
 
 	updateMainState(state);
@@ -284,10 +284,13 @@ void VeltrinkEngine::runFrame(GameState &state, FrameClock &clock) {
 	delayUntil(deadline);
 }
 
+// The frames are paced on the game's clock, which stands still while a host dialog holds the
+// game (the host's menu may open within a frame): the time it was open is no lateness, or the
+// animations that catch up on dropped frames would run on ahead of the sound, paused with it.
 uint32 VeltrinkEngine::delayUntil(uint32 targetMillis) {
-	const uint32 now = _system->getMillis();
+	const uint32 now = getUnpausedMillis();
 	if (now > targetMillis)
-		_vmInfo.droppedFrames = (uint16)((uint32)(now - targetMillis) * kFrameUnitsPerMs / _framePeriod);
+		_vmInfo.droppedFrames = (uint16)MIN<uint64>((uint64)(now - targetMillis) * kFrameUnitsPerMs / _framePeriod, 0xFFFF);
 	else
 		_vmInfo.droppedFrames = 0;
 	if (now < targetMillis)
@@ -304,7 +307,7 @@ void VeltrinkEngine::playBootLogoAnimation(GameState &state) {
 	uint32 frameTime = 0;
 	while (frame != -1 && !shouldQuit()) {
 		frameTime += _framePeriod;
-		const uint32 deadline = _system->getMillis() + frameTime / kFrameUnitsPerMs;
+		const uint32 deadline = getUnpausedMillis() + frameTime / kFrameUnitsPerMs;
 		frameTime %= kFrameUnitsPerMs;
 		const int next = _gfx->displayBootLogoFrame(frame);
 		if (frame == 6 && next == 7)
@@ -704,6 +707,8 @@ bool VeltrinkEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 void VeltrinkEngine::pauseEngineIntern(bool pause) {
 	if (_snd)
 		_snd->pause(pause);
+	// The base stops the game's clock, which paces the frames, with the sound.
+	Engine::pauseEngineIntern(pause);
 }
 
 } // End of namespace Veltrink

@@ -168,6 +168,9 @@ TEST(FrellingtonMetaEngine, ListsSavesByHeaderSortedBySlot) {
 	EXPECT_EQ(foreign.getDescription(), Common::U32String("Unknown"));
 	EXPECT_EQ(meta.querySaveMetaInfos("testgame", 4).getDescription(), Common::U32String("Unknown"));
 	EXPECT_FALSE(meta.querySaveMetaInfos("testgame", 9).isValid());
+	// Fifty days of play do not fit the host's milliseconds: the details show the most they hold.
+	ASSERT_TRUE(writeSaveFile(host, "qj08.sav", writeSave("Long", 50 * 86400)));
+	EXPECT_EQ(meta.querySaveMetaInfos("testgame", 8).getPlayTimeMSecs(), 0xFFFFFFFFu);
 }
 
 // However large a file is, the list and a slot's details read only its start: a save followed by

@@ -220,6 +220,19 @@ TEST_F(FrellingtonPalettes, TheDissolveShowsThePictureInGroupsOf250) {
 	// 16 groups of 50 ms each.
 	EXPECT_GE(host->millis(), 750u);
 
+	// The host's menu opened in the first group's wait and read for 2 s takes none of the
+	// effect's time: the groups after it keep their pace.
+	Common::Event menuKey(Common::EVENT_KEYDOWN);
+	menuKey.kbd = Common::KeyState(Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	host->system().queueEvent(menuKey);
+	{
+		Testing::HeldDialogs menu(host->system(), 2000);
+		const uint32 start = host->millis();
+		engine->drawRandomEffect(&picture, 0, 0, 4, 4);
+		EXPECT_EQ(menu.held, 1u);
+		EXPECT_GE(host->millis() - start, 2000u + 750u);
+	}
+
 	Testing::WarningLog log;
 	engine->drawRandomEffect(nullptr, 3, 4, 4, 4);
 	ASSERT_EQ(log.messages.size(), 1u);

@@ -53,6 +53,14 @@ protected:
 		logic()._r31_flags = 0x03;
 		enterRoom(31);
 	}
+	// In the show, the player has picked category 1's third question (the board's question 7).
+	void enterShowWithThePlayersPick() {
+		enterShow();
+		logic()._r31_currentPlayer = 0;
+		logic()._r31_playerChoosing = true;
+		logic()._r31_categoryIndex = 1;
+		logic()._r31_questionIndex = 2;
+	}
 	bool select(int line) {
 		engine->_selectedDialogChoice = line;
 		int x, y, r1, r2, r3;
@@ -296,11 +304,7 @@ TEST_F(FrellingtonQuizShow, ThePlayerChoosesFromTheNextQuestionOfEachCategory) {
 }
 
 TEST_F(FrellingtonQuizShow, PressingTheBuzzerInTheWindowGivesThePlayerTheAnswers) {
-	enterShow();
-	logic()._r31_currentPlayer = 0;
-	logic()._r31_playerChoosing = true;
-	logic()._r31_categoryIndex = 1;
-	logic()._r31_questionIndex = 2;
+	enterShowWithThePlayersPick();
 	// The press comes while the host reads the card.
 	host->events().addClick(host->millis() + 500, 150, 115);
 	engine->_roomEventNum = 4;
@@ -315,6 +319,51 @@ TEST_F(FrellingtonQuizShow, PressingTheBuzzerInTheWindowGivesThePlayerTheAnswers
 	EXPECT_EQ(engine->_dialogChoices[4], 132);
 	EXPECT_EQ(logic()._r31_correctChoice, 64);
 	EXPECT_EQ(totalScore(), 0);
+}
+
+// The host's menu opened as the buzzer's window opens and read for 3 s (longer than any window)
+// takes none of the window's time: a press just after it closes still buzzes the player in.
+TEST_F(FrellingtonQuizShow, TheBuzzersWindowStandsStillWhileTheHostsMenuIsOpen) {
+	enterShowWithThePlayersPick();
+	// The player's menu key, looked at every 10 ms: the menu opens at the first look once the
+	// card is read (the board counts the question just before the window opens).
+	struct Player {
+		FrellingtonEngine *engine;
+		GameLogic *logic;
+		Testing::TestHost *host;
+		bool opened = false;
+		static void menuKey(void *refCon) {
+			Player *p = (Player *)refCon;
+			if (p->opened || p->logic->_r31_questionsCount != 1)
+				return;
+			p->opened = true;
+			p->engine->openMainMenuDialog();
+			p->host->events().addClick(p->host->millis() + 60, 150, 115);
+		}
+	} player;
+	player.engine = engine.get();
+	player.logic = &logic();
+	player.host = host.get();
+	const uint32 start = host->millis();
+	for (uint32 at = 0; at < 8000; at += 10) {
+		Backends::ScriptEvent ev;
+		ev.atMillis = start + at;
+		ev.type = Common::EVENT_MAINMENU;
+		host->events().add(ev);
+	}
+	g_system->getEventManager()->setMainMenuHandler(&Player::menuKey, &player);
+	{
+		Testing::HeldDialogs menu(host->system(), 3000);
+		engine->_roomEventNum = 4;
+		runRoomEvent();
+		EXPECT_EQ(menu.held, 1u);
+	}
+	g_system->getEventManager()->setMainMenuHandler(nullptr, nullptr);
+	EXPECT_TRUE(player.opened);
+	EXPECT_EQ(logic()._r31_currentPlayer, 0);
+	EXPECT_EQ(engine->_gameState, kStateDialog);
+	EXPECT_EQ(engine->_dialogChoices[0], 133);
+	EXPECT_EQ(engine->_dialogChoices[4], 132);
 }
 
 TEST_F(FrellingtonQuizShow, WithoutThePlayerTheContestantsPlayTheBoardToTheFinalStage) {

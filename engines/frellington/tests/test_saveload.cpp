@@ -164,6 +164,28 @@ TEST_F(FrellingtonSaves, ReloadingRestoresTheGame) {
 	EXPECT_EQ(engine->_currentRoomNumber, 0);
 }
 
+// The room changes since the stage show count on over a long game; the stage's door and Harlan's
+// scene ask only whether more than 20 have passed, and a reload answers as the saved game did:
+// a count past what the payload's byte holds does not come back as a few changes.
+TEST_F(FrellingtonSaves, TheRoomChangesCountedComeBackOnTheSameSideOfTwenty) {
+	const struct {
+		int saved;
+		bool moreThanTwenty;
+	} cases[] = { { 0, false }, { 20, false }, { 21, true }, { 255, true }, { 256, true }, { 276, true }, { 100000, true } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.saved);
+		engine->_roomChangeCount = c.saved;
+		ASSERT_EQ(engine->saveGameState(4, "x").getCode(), Common::kNoError);
+		engine->_roomChangeCount = c.moreThanTwenty ? 0 : 99;
+		ASSERT_EQ(engine->loadGameState(4).getCode(), Common::kNoError);
+		// The load enters the saved room, a change of its own.
+		EXPECT_EQ(engine->_roomChangeCount - 1 > 20, c.moreThanTwenty);
+		if (c.saved < 255) {
+			EXPECT_EQ(engine->_roomChangeCount - 1, c.saved);
+		}
+	}
+}
+
 // The host's load while the game menu is open closes the menu as the menu's own load does: the
 // game goes on in room play, taking clicks on the room again.
 // A room event of the game left (the basement's menu of a new game, due at its next pass) is not

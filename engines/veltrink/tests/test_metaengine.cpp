@@ -90,6 +90,11 @@ TEST_F(VeltrinkMeta, SlotDetails) {
 	EXPECT_EQ("2024-03-03", d.getSaveDate().encode());
 	EXPECT_EQ("14:05", d.getSaveTime().encode());
 	EXPECT_EQ(3725000u, d.getPlayTimeMSecs());
+	// Fifty days do not fit the host's milliseconds: the list shows the most they hold.
+	SaveFileSpec longGame = named("long");
+	longGame.playTime = 50 * 86400;
+	writeSave(4, longGame);
+	EXPECT_EQ(0xFFFFFFFFu, meta.querySaveMetaInfos(host().target().c_str(), 4).getPlayTimeMSecs());
 	EXPECT_TRUE((bool)d.getThumbnail());
 	EXPECT_FALSE(d.getWriteProtectedFlag());
 

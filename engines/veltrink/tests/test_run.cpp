@@ -223,6 +223,34 @@ TEST_F(VeltrinkEngineTest, FramesArePacedLikeTheConsole) {
 	EXPECT_EQ(now + 5, host().millis());
 }
 
+// The host's menu opened in a frame and read for 10 s, or for 5 minutes, makes that frame no
+// later on the game's clock, which stood still with the sound: no animation catches up on
+// the time afterwards.
+TEST_F(VeltrinkEngineTest, TheHostsMenuHeldOpenDropsNoFrames) {
+	provider.bootLogoFrames = 1;
+	VeltrinkEngine *e = startedEngine();
+	e->reset();
+	GameState state;
+	e->playBootLogoAnimation(state);
+	VeltrinkEngine::FrameClock clock;
+	for (uint32 held : { 10000u, 300000u }) {
+		SCOPED_TRACE(held);
+		Common::Event menuKey(Common::EVENT_KEYDOWN);
+		menuKey.kbd = Common::KeyState(Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+		host().system().queueEvent(menuKey);
+		Testing::HeldDialogs menu(host().system(), held);
+		const uint32 start = host().millis();
+		e->runFrame(state, clock);
+		EXPECT_EQ(1u, menu.held);
+		EXPECT_GE(host().millis() - start, held);
+		EXPECT_EQ(0, e->vmInfo().droppedFrames);
+		// The next frame keeps the console's pace.
+		const uint32 next = host().millis();
+		e->runFrame(state, clock);
+		EXPECT_LE(host().millis() - next, 17u);
+	}
+}
+
 TEST_F(VeltrinkEngineTest, PlayTimeCountsOnlyInTheGameProper) {
 	VeltrinkEngine *e = startedEngine();
 	const struct {

@@ -129,6 +129,26 @@ TEST_F(VeltrinkSaves, SlotSummary) {
 	EXPECT_FALSE(_saves->isSaveSlotUsed(2));
 	EXPECT_FALSE(_saves->isSaveSlotUsed(-1));
 	EXPECT_FALSE(_saves->isSaveSlotUsed(1000));
+
+	// A long game: play times past what 32-bit milliseconds hold (fifty days and more) show
+	// their hours modulo 24 and minutes as well, and a low byte of the save counter past 99
+	// shows as two decimal digits, its last two.
+	const struct {
+		uint32 seconds;
+		uint16 counter;
+		uint16 shownTime, shownNumber;
+	} longGames[] = { { 50 * 86400 + 3600 + 2 * 60, 99, 0x0102, 0x99 },
+		              { 0xFFFFFFFF, 100, 0x0628, 0x00 },
+		              { 3600, 0x1FF, 0x0100, 0x55 } };
+	for (const auto &g : longGames) {
+		SaveFileSpec spec;
+		spec.playTime = g.seconds;
+		spec.saveCounter = g.counter;
+		writeSave(2, saveFile(spec));
+		_saves->updateSaveSlotsStatus(state);
+		EXPECT_EQ(g.shownTime, state.saveInfo.slots[1].playTime) << g.seconds;
+		EXPECT_EQ(g.shownNumber, state.saveInfo.slots[1].saveNumber) << g.counter;
+	}
 }
 
 TEST_F(VeltrinkSaves, Settings) {
