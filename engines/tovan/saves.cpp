@@ -162,14 +162,16 @@ Character *characterOf(View1 &view, const GameObject *object) {
 // A pickup under way keeps its item in the picking character, which the payload does not hold:
 // the character of the pickup's actor is given the item again, handed over already when it is in
 // the actor's pocket, or the wait on the pickup would never end. False when the pickup names no
-// object, or an actor without a character in the scene (a damaged save).
+// object, or an actor without a character in the scene, or when the picker's count of the
+// pickup's frames (from 0, at the pickup's start, up to the last pickup frame of its object)
+// stands past that frame, where it would go on through every value of its word (a damaged save).
 bool resumePickup(View1 &view, const Script::ScriptExecutor &se) {
 	if (!se._pickupInProgress)
 		return true;
 	GameObject *actor = GameObjects::getObjectByIndex(se._pickupActorId);
 	GameObject *item = GameObjects::getObjectByIndex(se._pickupItemId);
 	Character *picker = actor ? characterOf(view, actor) : nullptr;
-	if (!picker || !item || item == actor)
+	if (!picker || !item || item == actor || picker->pickupFrameCounter > actor->pickupFrameEnd)
 		return false;
 	picker->pickupTarget = item;
 	picker->itemTransferred = item->sceneIndex == kInventoryLocationBase + actor->index;

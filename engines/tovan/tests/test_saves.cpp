@@ -332,6 +332,28 @@ TEST(TovanSaves, ALineBeingSaidComesBackWithItsScript) {
 	}
 }
 
+// The game of the pickups below: the scene's script has the lamp (object 4) walk to a cup
+// (object 5) and pick it up.
+ResourceWriter lampPicksUpCupGame() {
+	ScriptWriter one(false);
+	one.emit(0x19, one.ops().object(4).object(5));
+	ResourceWriter game = saveGameWorld();
+	game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+	ObjectSpec cup = game.objects[3];
+	cup.id = 5;
+	cup.x = 60;
+	cup.script.clear();
+	game.objects.push_back(cup);
+	return game;
+}
+
+// Frames of the lamp's pickup until it shows the pickup (picking), or is on the way to the cup.
+void playPickupUntil(SaveWorld &w, bool picking) {
+	View1 &v = w.view();
+	for (int frame = 0; frame < 400 && (picking ? object(4)->orientation != 17 : frame < 2); frame++)
+		v.tick();
+}
+
 // The lamp walks to a cup and picks it up; a game saved on the way or during the pickup's own
 // frames goes on, once loaded, to end the pickup: the cup lands in the lamp's hands and the
 // lamp stands again (before, the loaded pickup had lost its item and the game waited for good).
@@ -345,23 +367,12 @@ TEST(TovanSaves, AWalkAndPickupGoesOnAfterALoad) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.when);
-		ScriptWriter one(false);
-		one.emit(0x19, one.ops().object(4).object(5));
-		ResourceWriter game = saveGameWorld();
-		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
-		ObjectSpec cup = game.objects[3];
-		cup.id = 5;
-		cup.x = 60;
-		cup.script.clear();
-		game.objects.push_back(cup);
-		SaveWorld w(game);
+		SaveWorld w(lampPicksUpCupGame());
 		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
 		View1 &v = w.view();
 		se.run(false);
 		ASSERT_TRUE(se._pickupInProgress);
-		// Frames until the lamp is on the way, or shows the pickup.
-		for (int frame = 0; frame < 400 && (c.picking ? object(4)->orientation != 17 : frame < 2); frame++)
-			v.tick();
+		playPickupUntil(w, c.picking);
 		ASSERT_TRUE(se._pickupInProgress);
 		ASSERT_EQ(c.picking, object(4)->orientation == 17);
 		ASSERT_EQ(1u, object(5)->sceneIndex) << "the cup is not handed over yet";
@@ -376,6 +387,63 @@ TEST(TovanSaves, AWalkAndPickupGoesOnAfterALoad) {
 		EXPECT_EQ(1024u + 4, object(5)->sceneIndex) << "the cup is in the lamp's hands";
 		EXPECT_NE(17, object(4)->orientation) << "the lamp stands again";
 		EXPECT_EQ(0, se._errorCode);
+	}
+}
+
+// A pickup counts its actor's frames from 0 up to the last pickup frame of the actor's object,
+// on the way and while the pickup shows; a save whose count stands past that frame is damaged
+// (the count would go on through every value of its word: an hour and more of a pickup, with
+// the pointer waiting) and is refused, the game as it was. A count at the last frame is the
+// game's own and loads.
+TEST(TovanSaves, APickupCountedPastItsLastFrameIsRefused) {
+	const struct {
+		const char *what;
+		bool picking;
+		int pastLast; // the count written, from the last pickup frame
+		bool loads;
+	} cases[] = {
+		{ "one past the last frame, during the pickup", true, 1, false },
+		{ "one past the last frame, on the way", false, 1, false },
+		{ "at 0xffff, during the pickup", true, -1, false },
+		{ "at the last frame", true, 0, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		SaveWorld w(lampPicksUpCupGame());
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		se.run(false);
+		playPickupUntil(w, c.picking);
+		ASSERT_TRUE(se._pickupInProgress);
+		Character *lamp = characterOf(w, 4);
+		ASSERT_TRUE(lamp);
+		const Payload saved = w.save();
+		// Where the lamp's count lies: the first byte two saves that differ only in it differ in.
+		const uint16 counted = lamp->pickupFrameCounter;
+		lamp->pickupFrameCounter = (uint16)(counted ^ 0x5A5A);
+		const int at = firstDifference(saved, w.save());
+		lamp->pickupFrameCounter = counted;
+		ASSERT_GE(at, 0);
+		const uint16 last = object(4)->pickupFrameEnd;
+		ASSERT_LT(last, 0xFFFF);
+		Payload damaged = saved;
+		Testing::writeLE16(damaged, (uint)at, c.pastLast < 0 ? 0xFFFF : (uint16)(last + c.pastLast));
+
+		// Elsewhere, with the pickup over.
+		playElsewhere(w);
+		se._pickupInProgress = false;
+		se._pickupActorId = se._pickupItemId = 0;
+		const Payload before = w.save();
+		Testing::WarningLog quiet;
+		const Common::Error loaded = w.load(damaged);
+		if (c.loads) {
+			EXPECT_EQ(Common::kNoError, loaded.getCode());
+			EXPECT_EQ(1u, Scenes::instance().currentScene);
+			continue;
+		}
+		EXPECT_EQ(Common::kReadingFailed, loaded.getCode());
+		EXPECT_TRUE(loaded.getExtra().contains("pickup")) << loaded.getExtra().c_str();
+		EXPECT_EQ(-1, firstDifference(before, w.save()));
+		EXPECT_EQ(2u, Scenes::instance().currentScene);
 	}
 }
 
