@@ -913,6 +913,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		return errorCode(Common::kReadingFailed, "the saved game's flags are damaged");
 	if (loading && !resumePickup(*view, se))
 		return errorCode(Common::kReadingFailed, "the saved game's pickup is damaged");
+	// A script saved while it ran stands in its own script, the object's it names or the scene's.
+	if (loading && midExecution && se.scriptOfSavedPlace(executing, position, end) < 0)
+		return errorCode(Common::kReadingFailed, "the saved game's running script stands outside its script");
 
 	if (loading) {
 		se.restoreScriptExecutionAfterLoad(midExecution, executing, position, end);

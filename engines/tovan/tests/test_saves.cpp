@@ -447,6 +447,75 @@ TEST(TovanSaves, APickupCountedPastItsLastFrameIsRefused) {
 	}
 }
 
+// A script saved while it runs stands at a place of its own script, the object's it names or,
+// when that does not hold the place, the scene's; its end is that script's end. A save whose
+// running script stands past both is damaged: it is refused with the game as it was, where
+// before the loaded game went on without the rest of its script (a warning, or nothing at all
+// for the scene's).
+TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
+	ScriptWriter one(false);
+	one.setVar(150, 1);
+	one.frameWait(3);
+	one.setVar(160, 1);
+	const uint16 size = (uint16)one.bytes().size();
+	// The lamp's script is 6 bytes, shorter than the scene's.
+	const uint16 kLamp = 4;
+	const struct {
+		const char *what;
+		int executing, position, end; // -1: as saved
+		bool loads;
+	} cases[] = {
+		{ "as saved", -1, -1, -1, true },
+		{ "at the scene's place, named as the lamp's", kLamp, -1, -1, true },
+		{ "at the end of the scene's script", -1, size, -1, false },
+		{ "at 0xffff", -1, 0xFFFF, -1, false },
+		{ "with an end past the scene's script", -1, -1, size + 1, false },
+		{ "past the lamp's script and the scene's", kLamp, size, -1, false },
+		{ "in an object that is not there, past the scene's script", 600, size, -1, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+		SaveWorld w(game);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		se.run(false);
+		ASSERT_EQ(1u, se.getVariableValue(150));
+		ASSERT_TRUE(se.isWaitingForCallback());
+		Payload saved = w.save();
+		ASSERT_EQ(1, saved[kScriptPositionAt - 1]) << "saved while it runs";
+		ASSERT_EQ(0, word(saved, kScriptPositionAt + 4)) << "in the scene's script";
+		ASSERT_EQ(size, word(saved, kScriptPositionAt + 2));
+		ASSERT_LT(word(saved, kScriptPositionAt), size);
+		if (c.position >= 0)
+			Testing::writeLE16(saved, kScriptPositionAt, (uint16)c.position);
+		if (c.end >= 0)
+			Testing::writeLE16(saved, kScriptPositionAt + 2, (uint16)c.end);
+		if (c.executing >= 0)
+			Testing::writeLE16(saved, kScriptPositionAt + 4, (uint16)c.executing);
+
+		playElsewhere(w);
+		const Payload before = w.save();
+		Testing::WarningLog log;
+		const Common::Error loaded = w.load(saved);
+		if (c.loads) {
+			ASSERT_EQ(Common::kNoError, loaded.getCode());
+			EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+			se.setVariableValue(160, 0);
+			for (int frame = 0; frame < 6; frame++) {
+				w.engine().tick();
+				w.view().tick();
+			}
+			EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
+			continue;
+		}
+		EXPECT_EQ(Common::kReadingFailed, loaded.getCode());
+		EXPECT_TRUE(loaded.getExtra().contains("script")) << loaded.getExtra().c_str();
+		EXPECT_EQ(-1, firstDifference(before, w.save()));
+		EXPECT_EQ(2u, Scenes::instance().currentScene);
+	}
+}
+
 // A script that waits on a sound, a song's fade or a MIDI song (waits the payload does not hold)
 // and is loaded goes on once the game's frames find the wait over, as it would have in play;
 // before, it stood waiting on nothing with the pointer disabled, for good.
