@@ -71,6 +71,14 @@ int firstDifference(const Payload &a, const Payload &b) {
 	return a.size() == b.size() ? -1 : (int)MIN(a.size(), b.size());
 }
 
+// A load refused for its reason, the game left as it was elsewhere (in scene 2).
+void expectRefusedAsItWas(SaveWorld &w, const Common::Error &loaded, const Payload &before, const char *reason) {
+	EXPECT_EQ(Common::kReadingFailed, loaded.getCode());
+	EXPECT_TRUE(loaded.getExtra().contains(reason)) << loaded.getExtra().c_str();
+	EXPECT_EQ(-1, firstDifference(before, w.save()));
+	EXPECT_EQ(2u, Scenes::instance().currentScene);
+}
+
 // Marks a pickup under way in a payload, of the item by the actor.
 void pickup(Payload &p, uint16 actor, uint16 item) {
 	Testing::writeLE16(p, kPickupAt, 1);
@@ -440,10 +448,7 @@ TEST(TovanSaves, APickupCountedPastItsLastFrameIsRefused) {
 			EXPECT_EQ(1u, Scenes::instance().currentScene);
 			continue;
 		}
-		EXPECT_EQ(Common::kReadingFailed, loaded.getCode());
-		EXPECT_TRUE(loaded.getExtra().contains("pickup")) << loaded.getExtra().c_str();
-		EXPECT_EQ(-1, firstDifference(before, w.save()));
-		EXPECT_EQ(2u, Scenes::instance().currentScene);
+		expectRefusedAsItWas(w, loaded, before, "pickup");
 	}
 }
 
@@ -509,10 +514,7 @@ TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
 			EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
 			continue;
 		}
-		EXPECT_EQ(Common::kReadingFailed, loaded.getCode());
-		EXPECT_TRUE(loaded.getExtra().contains("script")) << loaded.getExtra().c_str();
-		EXPECT_EQ(-1, firstDifference(before, w.save()));
-		EXPECT_EQ(2u, Scenes::instance().currentScene);
+		expectRefusedAsItWas(w, loaded, before, "script");
 	}
 }
 
