@@ -487,10 +487,18 @@ Common::Error TovanEngine::loadGameState(int slot) {
 	if (meta && !saves->listSavefiles(meta->getSavegameFile(slot, getTarget().c_str())).empty())
 		return Engine::loadGameState(slot);
 	const int n = slot - kOwnSaveSlotBase;
+	saves->clearError();
 	const Common::ScopedPtr<Common::InSaveFile> file = openOwnSaveFile(*saves, n);
 	const Common::String name = Common::String::format("SAVEGAME.%d", n);
-	if (!file)
+	if (!file) {
+		// A file that is there but is no save (a folder, one larger than any save) is told as it
+		// is, not as a missing one.
+		const Common::Error why = saves->getError();
+		saves->clearError();
+		if (why.getCode() != Common::kNoError && !why.getExtra().empty())
+			return errorCode(Common::kReadingFailed, why.getExtra());
 		return errorCode(Common::kReadingFailed, "there is no saved game " + name);
+	}
 	// The game's own files may come from elsewhere than this engine: what follows the payload
 	// is left alone, as the game leaves it.
 	const Common::Error result = loadPayload(file.get(), false);
@@ -527,14 +535,18 @@ Common::Error TovanEngine::saveOriginalGameState(int slot) {
 	const Common::Error result = syncGame(s);
 	if (result.getCode() != Common::kNoError)
 		return result;
-	const Common::ScopedPtr<Common::OutSaveFile> file(
-	    saves->openForSaving(Common::String::format("SAVEGAME.%d", slot), false));
-	if (!file)
-		return errorCode(Common::kWritingFailed);
+	const Common::String name = Common::String::format("SAVEGAME.%d", slot);
+	saves->clearError();
+	const Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(name, false));
+	if (!file) {
+		const Common::Error why = saves->getError();
+		saves->clearError();
+		return errorCode(Common::kWritingFailed, why.getExtra().empty() ? "cannot write " + name : why.getExtra());
+	}
 	file->write(payload.getData(), (uint32)payload.size());
 	file->finalize();
 	const bool ok = !file->err();
-	return ok ? result : errorCode(Common::kWritingFailed);
+	return ok ? result : errorCode(Common::kWritingFailed, "cannot write " + name);
 }
 
 Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream, bool endsWithObjects) {

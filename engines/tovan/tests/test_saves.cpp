@@ -3,10 +3,12 @@
 // refusal and the autosave of a scene change.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "testing/byte_writer.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "common/config-manager.h"
@@ -1417,15 +1419,28 @@ TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 		out->write("padding", 7);
 		out->finalize();
 	}
+	// A folder in a file's place, and a file larger than any save (a sparse one): there, but not
+	// saves, and told so rather than as missing files.
+	const Common::String folder = w.host.saveDir() + "/SAVEGAME.4", large = w.host.saveDir() + "/SAVEGAME.9";
+	ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+	{
+		FILE *f = fopen(large.c_str(), "wb");
+		ASSERT_TRUE(f);
+		fclose(f);
+		ASSERT_EQ(0, truncate(large.c_str(), (off_t)Common::SaveFileManager::kMaxSaveFileSize + 1));
+	}
 	const struct {
 		int slot;
 		Common::ErrorCode load;
 		const char *named;
-	} loads[] = { { 103, Common::kNoError, nullptr },
-	              { 107, Common::kNoError, nullptr },
-	              { 106, Common::kNoError, nullptr },
-	              { 105, Common::kReadingFailed, "SAVEGAME.5" },
-	              { 108, Common::kReadingFailed, "SAVEGAME.8" } };
+		const char *why;
+	} loads[] = { { 103, Common::kNoError, nullptr, nullptr },
+	              { 107, Common::kNoError, nullptr, nullptr },
+	              { 106, Common::kNoError, nullptr, nullptr },
+	              { 105, Common::kReadingFailed, "SAVEGAME.5", "there is no saved game" },
+	              { 108, Common::kReadingFailed, "SAVEGAME.8", nullptr },
+	              { 104, Common::kReadingFailed, "SAVEGAME.4", "not a regular file" },
+	              { 109, Common::kReadingFailed, "SAVEGAME.9", "too large" } };
 	for (const auto &c : loads) {
 		playElsewhere(w);
 		Testing::WarningLog quiet;
@@ -1435,9 +1450,18 @@ TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 		if (c.named) {
 			EXPECT_TRUE(Common::String(result.getExtra()).contains(c.named)) << result.getExtra().c_str();
 		}
+		if (c.why) {
+			EXPECT_TRUE(Common::String(result.getExtra()).contains(c.why)) << result.getExtra().c_str();
+		}
 	}
 	for (int slot : { -1, 10 })
 		EXPECT_EQ(Common::kWritingFailed, w.engine().saveOriginalGameState(slot).getCode()) << slot;
+	// Writing over the folder fails, naming the file; the folder stays.
+	const Common::Error written = w.engine().saveOriginalGameState(4);
+	EXPECT_EQ(Common::kWritingFailed, written.getCode());
+	EXPECT_TRUE(Common::String(written.getExtra()).contains("SAVEGAME.4")) << written.getExtra().c_str();
+	struct stat st;
+	EXPECT_TRUE(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 // The host's menu lists the game's own files as slots 100 to 109; saving over one of them there
