@@ -162,14 +162,16 @@ Character *characterOf(View1 &view, const GameObject *object) {
 // A pickup under way keeps its item in the picking character, which the payload does not hold:
 // the character of the pickup's actor is given the item again, handed over already when it is in
 // the actor's pocket, or the wait on the pickup would never end. False when the pickup names no
-// object, or an actor without a character in the scene (a damaged save).
+// object, or an actor without a character in the scene, or when the picker's count of the
+// pickup's frames (from 0, at the pickup's start, up to the last pickup frame of its object)
+// stands past that frame, where it would go on through every value of its word (a damaged save).
 bool resumePickup(View1 &view, const Script::ScriptExecutor &se) {
 	if (!se._pickupInProgress)
 		return true;
 	GameObject *actor = GameObjects::getObjectByIndex(se._pickupActorId);
 	GameObject *item = GameObjects::getObjectByIndex(se._pickupItemId);
 	Character *picker = actor ? characterOf(view, actor) : nullptr;
-	if (!picker || !item || item == actor)
+	if (!picker || !item || item == actor || picker->pickupFrameCounter > actor->pickupFrameEnd)
 		return false;
 	picker->pickupTarget = item;
 	picker->itemTransferred = item->sceneIndex == kInventoryLocationBase + actor->index;
@@ -485,10 +487,18 @@ Common::Error TovanEngine::loadGameState(int slot) {
 	if (meta && !saves->listSavefiles(meta->getSavegameFile(slot, getTarget().c_str())).empty())
 		return Engine::loadGameState(slot);
 	const int n = slot - kOwnSaveSlotBase;
+	saves->clearError();
 	const Common::ScopedPtr<Common::InSaveFile> file = openOwnSaveFile(*saves, n);
 	const Common::String name = Common::String::format("SAVEGAME.%d", n);
-	if (!file)
+	if (!file) {
+		// A file that is there but is no save (a folder, one larger than any save) is told as it
+		// is, not as a missing one.
+		const Common::Error why = saves->getError();
+		saves->clearError();
+		if (why.getCode() != Common::kNoError && !why.getExtra().empty())
+			return errorCode(Common::kReadingFailed, why.getExtra());
 		return errorCode(Common::kReadingFailed, "there is no saved game " + name);
+	}
 	// The game's own files may come from elsewhere than this engine: what follows the payload
 	// is left alone, as the game leaves it.
 	const Common::Error result = loadPayload(file.get(), false);
@@ -525,14 +535,18 @@ Common::Error TovanEngine::saveOriginalGameState(int slot) {
 	const Common::Error result = syncGame(s);
 	if (result.getCode() != Common::kNoError)
 		return result;
-	const Common::ScopedPtr<Common::OutSaveFile> file(
-	    saves->openForSaving(Common::String::format("SAVEGAME.%d", slot), false));
-	if (!file)
-		return errorCode(Common::kWritingFailed);
+	const Common::String name = Common::String::format("SAVEGAME.%d", slot);
+	saves->clearError();
+	const Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(name, false));
+	if (!file) {
+		const Common::Error why = saves->getError();
+		saves->clearError();
+		return errorCode(Common::kWritingFailed, why.getExtra().empty() ? "cannot write " + name : why.getExtra());
+	}
 	file->write(payload.getData(), (uint32)payload.size());
 	file->finalize();
 	const bool ok = !file->err();
-	return ok ? result : errorCode(Common::kWritingFailed);
+	return ok ? result : errorCode(Common::kWritingFailed, "cannot write " + name);
 }
 
 Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream, bool endsWithObjects) {
@@ -911,6 +925,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		return errorCode(Common::kReadingFailed, "the saved game's flags are damaged");
 	if (loading && !resumePickup(*view, se))
 		return errorCode(Common::kReadingFailed, "the saved game's pickup is damaged");
+	// A script saved while it ran stands in its own script, the object's it names or the scene's.
+	if (loading && midExecution && se.scriptOfSavedPlace(executing, position, end) < 0)
+		return errorCode(Common::kReadingFailed, "the saved game's running script stands outside its script");
 
 	if (loading) {
 		se.restoreScriptExecutionAfterLoad(midExecution, executing, position, end);

@@ -964,51 +964,46 @@ void ScriptExecutor::restoreScriptExecutionAfterLoad(bool midExecution, uint16 o
 		_executingObjectId = objectId;
 		return;
 	}
-	uint16 target = objectId;
-	if (objectId != 0) {
-		GameObject *obj = GameObjects::getObjectByIndex(objectId);
-		uint32 size = obj ? obj->script.size() : 0;
-		if (size == 0 || size <= pos || size < end) {
-			Common::MemoryReadStream *scene = sceneScript();
-			uint32 sceneSize = scene ? (uint32)scene->size() : 0;
-			if (sceneSize != 0 && sceneSize > pos && sceneSize >= end) {
-				target = 0;
-			} else {
-				warning("Cannot restore script execution: saved pos %u end %u does not fit object %u or scene", pos,
-				        end, objectId);
-				_midExecution = false;
-				setIdle();
-				_executingObjectId = objectId;
-				return;
-			}
-		}
+	const int32 target = scriptOfSavedPlace(objectId, pos, end);
+	if (target < 0) {
+		warning("Cannot restore script execution: saved pos %u end %u does not fit object %u or scene", pos, end,
+		        objectId);
+		_midExecution = false;
+		setIdle();
+		_executingObjectId = objectId;
+		return;
 	}
 	if (target == 0) {
 		setCurrentSceneScriptAt(pos);
 		_objectIterationStarted = 0;
 		_objectCursor = currentSceneNumber();
 	} else {
-		GameObject *obj = GameObjects::getObjectByIndex(target);
-		if (!obj || obj->script.empty()) {
-			warning("Cannot restore script execution: object %u script missing after load", target);
-			_midExecution = false;
-			setIdle();
-			_executingObjectId = objectId;
-			return;
-		}
+		// The object's script holds the place: it is there.
+		GameObject *obj = GameObjects::getObjectByIndex((uint16)target);
 		runObjectStream(obj->getScriptStream());
 		clampScriptEndToStream();
 		uint32 e = effectiveScriptEnd();
 		_script->seek(pos < e ? pos : e);
 		_objectIterationStarted = 1;
-		_objectCursor = target;
+		_objectCursor = (uint16)target;
 	}
-	_executingObjectId = target;
+	_executingObjectId = (uint16)target;
 	syncScriptIsExecutingFlag();
 	if (!_midExecution)
 		setIdle();
 	else
 		_state = kStateWaiting;
+}
+
+int32 ScriptExecutor::scriptOfSavedPlace(uint16 objectId, uint16 pos, uint16 end) const {
+	auto holds = [pos, end](uint32 size) { return size != 0 && pos < size && end <= size; };
+	if (objectId != 0) {
+		const GameObject *obj = GameObjects::getObjectByIndex(objectId);
+		if (obj && holds(obj->script.size()))
+			return objectId;
+	}
+	const Common::MemoryReadStream *scene = sceneScript();
+	return scene && holds((uint32)scene->size()) ? 0 : -1;
 }
 
 // --- Resources ---

@@ -217,6 +217,10 @@ public:
 	// --- Saves ---
 	void prepareScriptStateForSave();
 	void restoreScriptExecutionAfterLoad(bool midExecution, uint16 objectId, uint16 pos, uint16 end);
+	// The script the saved place of a running script stands in: the object's (its number) when
+	// that holds the place and its end, else the scene's (0) when that does; -1 when neither
+	// does (a damaged save).
+	int32 scriptOfSavedPlace(uint16 objectId, uint16 pos, uint16 end) const;
 	// Waits a save does not hold: a line shown in a text box or a speech act (until the player
 	// dismisses it), a sound, a song's fade, a MIDI song. While the script waits on one, the
 	// place of the instruction it waits on (else -1); a script standing there shows its line or

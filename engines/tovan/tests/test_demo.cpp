@@ -226,6 +226,24 @@ TEST(TovanDemo, TheSecondGenerationPlaysThroughItsDeltaAnimation) {
 	EXPECT_EQ(0xFFF351u, frames.at(kGarden).pixel(500, 80)) << "the garden's sun";
 }
 
+// The second generation's demo as a player turns its pointer with the right button, once round
+// every mode the button reaches (Talk, Look, Use and Walk): each has its picture, no warning.
+bool writeSecondDemoTurningThePointer(const Common::String &gameDir, Common::String &events) {
+	if (!TovanFixtures::writeSecondGenerationDemo(gameDir, events))
+		return false;
+	for (int i = 0; i < 4; i++)
+		events += Common::String::format("%d rclick 320 200\n", 12100 + 200 * i);
+	return true;
+}
+
+TEST(TovanDemo, TheSecondGenerationsPointerHasAPictureForEveryModeItTurnsTo) {
+	DemoRun run;
+	playDemo(run, &writeSecondDemoTurningThePointer, {});
+	if (HasFatalFailure())
+		return;
+	EXPECT_EQ(Script::Use, run.se()._mouseMode) << "once round, back where it was";
+}
+
 // The demo through the tavrino program as a player runs it, with its settings; under the
 // sanitizers the run checks for leaks at exit, so a game that leaves memory behind fails here.
 TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {

@@ -3,10 +3,12 @@
 // refusal and the autosave of a scene change.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "testing/byte_writer.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "common/config-manager.h"
@@ -69,6 +71,14 @@ int firstDifference(const Payload &a, const Payload &b) {
 		if (a[i] != b[i])
 			return (int)i;
 	return a.size() == b.size() ? -1 : (int)MIN(a.size(), b.size());
+}
+
+// A load refused for its reason, the game left as it was elsewhere (in scene 2).
+void expectRefusedAsItWas(SaveWorld &w, const Common::Error &loaded, const Payload &before, const char *reason) {
+	EXPECT_EQ(Common::kReadingFailed, loaded.getCode());
+	EXPECT_TRUE(loaded.getExtra().contains(reason)) << loaded.getExtra().c_str();
+	EXPECT_EQ(-1, firstDifference(before, w.save()));
+	EXPECT_EQ(2u, Scenes::instance().currentScene);
 }
 
 // Marks a pickup under way in a payload, of the item by the actor.
@@ -332,6 +342,28 @@ TEST(TovanSaves, ALineBeingSaidComesBackWithItsScript) {
 	}
 }
 
+// The game of the pickups below: the scene's script has the lamp (object 4) walk to a cup
+// (object 5) and pick it up.
+ResourceWriter lampPicksUpCupGame() {
+	ScriptWriter one(false);
+	one.emit(0x19, one.ops().object(4).object(5));
+	ResourceWriter game = saveGameWorld();
+	game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+	ObjectSpec cup = game.objects[3];
+	cup.id = 5;
+	cup.x = 60;
+	cup.script.clear();
+	game.objects.push_back(cup);
+	return game;
+}
+
+// Frames of the lamp's pickup until it shows the pickup (picking), or is on the way to the cup.
+void playPickupUntil(SaveWorld &w, bool picking) {
+	View1 &v = w.view();
+	for (int frame = 0; frame < 400 && (picking ? object(4)->orientation != 17 : frame < 2); frame++)
+		v.tick();
+}
+
 // The lamp walks to a cup and picks it up; a game saved on the way or during the pickup's own
 // frames goes on, once loaded, to end the pickup: the cup lands in the lamp's hands and the
 // lamp stands again (before, the loaded pickup had lost its item and the game waited for good).
@@ -345,23 +377,12 @@ TEST(TovanSaves, AWalkAndPickupGoesOnAfterALoad) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.when);
-		ScriptWriter one(false);
-		one.emit(0x19, one.ops().object(4).object(5));
-		ResourceWriter game = saveGameWorld();
-		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
-		ObjectSpec cup = game.objects[3];
-		cup.id = 5;
-		cup.x = 60;
-		cup.script.clear();
-		game.objects.push_back(cup);
-		SaveWorld w(game);
+		SaveWorld w(lampPicksUpCupGame());
 		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
 		View1 &v = w.view();
 		se.run(false);
 		ASSERT_TRUE(se._pickupInProgress);
-		// Frames until the lamp is on the way, or shows the pickup.
-		for (int frame = 0; frame < 400 && (c.picking ? object(4)->orientation != 17 : frame < 2); frame++)
-			v.tick();
+		playPickupUntil(w, c.picking);
 		ASSERT_TRUE(se._pickupInProgress);
 		ASSERT_EQ(c.picking, object(4)->orientation == 17);
 		ASSERT_EQ(1u, object(5)->sceneIndex) << "the cup is not handed over yet";
@@ -376,6 +397,126 @@ TEST(TovanSaves, AWalkAndPickupGoesOnAfterALoad) {
 		EXPECT_EQ(1024u + 4, object(5)->sceneIndex) << "the cup is in the lamp's hands";
 		EXPECT_NE(17, object(4)->orientation) << "the lamp stands again";
 		EXPECT_EQ(0, se._errorCode);
+	}
+}
+
+// A pickup counts its actor's frames from 0 up to the last pickup frame of the actor's object,
+// on the way and while the pickup shows; a save whose count stands past that frame is damaged
+// (the count would go on through every value of its word: an hour and more of a pickup, with
+// the pointer waiting) and is refused, the game as it was. A count at the last frame is the
+// game's own and loads.
+TEST(TovanSaves, APickupCountedPastItsLastFrameIsRefused) {
+	const struct {
+		const char *what;
+		bool picking;
+		int pastLast; // the count written, from the last pickup frame
+		bool loads;
+	} cases[] = {
+		{ "one past the last frame, during the pickup", true, 1, false },
+		{ "one past the last frame, on the way", false, 1, false },
+		{ "at 0xffff, during the pickup", true, -1, false },
+		{ "at the last frame", true, 0, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		SaveWorld w(lampPicksUpCupGame());
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		se.run(false);
+		playPickupUntil(w, c.picking);
+		ASSERT_TRUE(se._pickupInProgress);
+		Character *lamp = characterOf(w, 4);
+		ASSERT_TRUE(lamp);
+		const Payload saved = w.save();
+		// Where the lamp's count lies: the first byte two saves that differ only in it differ in.
+		const uint16 counted = lamp->pickupFrameCounter;
+		lamp->pickupFrameCounter = (uint16)(counted ^ 0x5A5A);
+		const int at = firstDifference(saved, w.save());
+		lamp->pickupFrameCounter = counted;
+		ASSERT_GE(at, 0);
+		const uint16 last = object(4)->pickupFrameEnd;
+		ASSERT_LT(last, 0xFFFF);
+		Payload damaged = saved;
+		Testing::writeLE16(damaged, (uint)at, c.pastLast < 0 ? 0xFFFF : (uint16)(last + c.pastLast));
+
+		// Elsewhere, with the pickup over.
+		playElsewhere(w);
+		se._pickupInProgress = false;
+		se._pickupActorId = se._pickupItemId = 0;
+		const Payload before = w.save();
+		Testing::WarningLog quiet;
+		const Common::Error loaded = w.load(damaged);
+		if (c.loads) {
+			EXPECT_EQ(Common::kNoError, loaded.getCode());
+			EXPECT_EQ(1u, Scenes::instance().currentScene);
+			continue;
+		}
+		expectRefusedAsItWas(w, loaded, before, "pickup");
+	}
+}
+
+// A script saved while it runs stands at a place of its own script, the object's it names or,
+// when that does not hold the place, the scene's; its end is that script's end. A save whose
+// running script stands past both is damaged: it is refused with the game as it was, where
+// before the loaded game went on without the rest of its script (a warning, or nothing at all
+// for the scene's).
+TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
+	ScriptWriter one(false);
+	one.setVar(150, 1);
+	one.frameWait(3);
+	one.setVar(160, 1);
+	const uint16 size = (uint16)one.bytes().size();
+	// The lamp's script is 6 bytes, shorter than the scene's.
+	const uint16 kLamp = 4;
+	const struct {
+		const char *what;
+		int executing, position, end; // -1: as saved
+		bool loads;
+	} cases[] = {
+		{ "as saved", -1, -1, -1, true },
+		{ "at the scene's place, named as the lamp's", kLamp, -1, -1, true },
+		{ "at the end of the scene's script", -1, size, -1, false },
+		{ "at 0xffff", -1, 0xFFFF, -1, false },
+		{ "with an end past the scene's script", -1, -1, size + 1, false },
+		{ "past the lamp's script and the scene's", kLamp, size, -1, false },
+		{ "in an object that is not there, past the scene's script", 600, size, -1, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+		SaveWorld w(game);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		se.run(false);
+		ASSERT_EQ(1u, se.getVariableValue(150));
+		ASSERT_TRUE(se.isWaitingForCallback());
+		Payload saved = w.save();
+		ASSERT_EQ(1, saved[kScriptPositionAt - 1]) << "saved while it runs";
+		ASSERT_EQ(0, word(saved, kScriptPositionAt + 4)) << "in the scene's script";
+		ASSERT_EQ(size, word(saved, kScriptPositionAt + 2));
+		ASSERT_LT(word(saved, kScriptPositionAt), size);
+		if (c.position >= 0)
+			Testing::writeLE16(saved, kScriptPositionAt, (uint16)c.position);
+		if (c.end >= 0)
+			Testing::writeLE16(saved, kScriptPositionAt + 2, (uint16)c.end);
+		if (c.executing >= 0)
+			Testing::writeLE16(saved, kScriptPositionAt + 4, (uint16)c.executing);
+
+		playElsewhere(w);
+		const Payload before = w.save();
+		Testing::WarningLog log;
+		const Common::Error loaded = w.load(saved);
+		if (c.loads) {
+			ASSERT_EQ(Common::kNoError, loaded.getCode());
+			EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+			se.setVariableValue(160, 0);
+			for (int frame = 0; frame < 6; frame++) {
+				w.engine().tick();
+				w.view().tick();
+			}
+			EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
+			continue;
+		}
+		expectRefusedAsItWas(w, loaded, before, "script");
 	}
 }
 
@@ -1278,15 +1419,28 @@ TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 		out->write("padding", 7);
 		out->finalize();
 	}
+	// A folder in a file's place, and a file larger than any save (a sparse one): there, but not
+	// saves, and told so rather than as missing files.
+	const Common::String folder = w.host.saveDir() + "/SAVEGAME.4", large = w.host.saveDir() + "/SAVEGAME.9";
+	ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+	{
+		FILE *f = fopen(large.c_str(), "wb");
+		ASSERT_TRUE(f);
+		fclose(f);
+		ASSERT_EQ(0, truncate(large.c_str(), (off_t)Common::SaveFileManager::kMaxSaveFileSize + 1));
+	}
 	const struct {
 		int slot;
 		Common::ErrorCode load;
 		const char *named;
-	} loads[] = { { 103, Common::kNoError, nullptr },
-	              { 107, Common::kNoError, nullptr },
-	              { 106, Common::kNoError, nullptr },
-	              { 105, Common::kReadingFailed, "SAVEGAME.5" },
-	              { 108, Common::kReadingFailed, "SAVEGAME.8" } };
+		const char *why;
+	} loads[] = { { 103, Common::kNoError, nullptr, nullptr },
+	              { 107, Common::kNoError, nullptr, nullptr },
+	              { 106, Common::kNoError, nullptr, nullptr },
+	              { 105, Common::kReadingFailed, "SAVEGAME.5", "there is no saved game" },
+	              { 108, Common::kReadingFailed, "SAVEGAME.8", nullptr },
+	              { 104, Common::kReadingFailed, "SAVEGAME.4", "not a regular file" },
+	              { 109, Common::kReadingFailed, "SAVEGAME.9", "too large" } };
 	for (const auto &c : loads) {
 		playElsewhere(w);
 		Testing::WarningLog quiet;
@@ -1296,9 +1450,18 @@ TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 		if (c.named) {
 			EXPECT_TRUE(Common::String(result.getExtra()).contains(c.named)) << result.getExtra().c_str();
 		}
+		if (c.why) {
+			EXPECT_TRUE(Common::String(result.getExtra()).contains(c.why)) << result.getExtra().c_str();
+		}
 	}
 	for (int slot : { -1, 10 })
 		EXPECT_EQ(Common::kWritingFailed, w.engine().saveOriginalGameState(slot).getCode()) << slot;
+	// Writing over the folder fails, naming the file; the folder stays.
+	const Common::Error written = w.engine().saveOriginalGameState(4);
+	EXPECT_EQ(Common::kWritingFailed, written.getCode());
+	EXPECT_TRUE(Common::String(written.getExtra()).contains("SAVEGAME.4")) << written.getExtra().c_str();
+	struct stat st;
+	EXPECT_TRUE(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 // The host's menu lists the game's own files as slots 100 to 109; saving over one of them there
