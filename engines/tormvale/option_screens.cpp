@@ -356,8 +356,9 @@ void TormvaleEngine::loadVolumeMenu() {
 	_menuState = kMenuPanelVolume;
 	_volFocus = 0;
 	for (int c = 0; c < 3; c++) {
-		const int p = ConfMan.getInt(kVolumeKeysConfig[c]) * 100 / 256;
-		_volPercent[c] = (int16)CLIP((p + 2) / 5 * 5, 0, 100);
+		// 64-bit: a hand-edited setting may be far past the host's scale.
+		const int64 p = (int64)ConfMan.getInt(kVolumeKeysConfig[c]) * 100 / 256;
+		_volPercent[c] = (int16)CLIP<int64>((p + 2) / 5 * 5, 0, 100);
 	}
 	_volEnabled[0] = !(ConfMan.hasKey("sfx_mute") && ConfMan.getBool("sfx_mute"));
 	_volEnabled[1] = !(ConfMan.hasKey("music_mute") && ConfMan.getBool("music_mute"));

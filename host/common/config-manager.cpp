@@ -241,53 +241,16 @@ bool ConfigManager::flushToDisk() {
 	if (!saveToStream(out))
 		return false;
 	makeParentFolders(_filename);
-	// Beside the file, so that the rename stays on its file system; a link is followed to it.
-	String target = _filename;
-	if (char *real = realpath(_filename.c_str(), nullptr)) {
-		target = real;
-		free(real);
-	}
-	struct stat old;
-	const bool hadFile = ::stat(target.c_str(), &old) == 0;
-	if (hadFile && isWriteProtectedFile(target.c_str())) {
+	switch (replaceNativeFile(_filename.c_str(), out.getData(), (uint32)out.size())) {
+	case kFileReplaced:
+		return true;
+	case kFileWriteProtected:
 		fileWarning(_filename, "the configuration file is read-only, so the settings are not written to it");
 		return false;
-	}
-	String tmp;
-	int fd = -1;
-	for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-		tmp = String::format("%s.%d-%d.tmp", target.c_str(), (int)getpid(), attempt);
-		fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-		if (fd < 0 && errno != EEXIST)
-			break;
-	}
-	if (fd < 0) {
+	default:
 		warning("Unable to write the configuration file '%s'", _filename.c_str());
 		return false;
 	}
-	bool ok = !hadFile || fchmod(fd, old.st_mode & 07777) == 0;
-	const byte *data = out.getData();
-	size_t left = (size_t)out.size();
-	while (ok && left > 0) {
-		const ssize_t n = ::write(fd, data, left);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0) {
-			ok = false;
-			break;
-		}
-		data += n;
-		left -= (size_t)n;
-	}
-	// Not flushed to the disk first: games write their settings often, some at every change a
-	// script makes, and the rename alone keeps a failed write from touching the old file.
-	ok = close(fd) == 0 && ok;
-	ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
-	if (!ok) {
-		unlink(tmp.c_str());
-		warning("Unable to write the configuration file '%s'", _filename.c_str());
-	}
-	return ok;
 }
 
 ConfigManager::Domain *ConfigManager::findDomain(const String &domName) const {

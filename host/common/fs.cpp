@@ -8,7 +8,9 @@
 #include "common/memstream.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <dirent.h>
@@ -168,6 +170,49 @@ bool isWriteProtectedFile(const char *nativePath) {
 	if (::stat(nativePath, &st) != 0 || S_ISDIR(st.st_mode))
 		return false;
 	return (st.st_mode & 0222) == 0 || access(nativePath, W_OK) != 0;
+}
+
+ReplaceFileResult replaceNativeFile(const char *nativePath, const byte *data, uint32 size) {
+	// Beside the file, so that the rename stays on its file system; a link is followed to it.
+	String target = nativePath;
+	if (char *real = realpath(nativePath, nullptr)) {
+		target = real;
+		free(real);
+	}
+	struct stat old;
+	const bool hadFile = ::stat(target.c_str(), &old) == 0;
+	if (hadFile && isWriteProtectedFile(target.c_str()))
+		return kFileWriteProtected;
+	String tmp;
+	int fd = -1;
+	for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+		tmp = String::format("%s.%d-%d.tmp", target.c_str(), (int)getpid(), attempt);
+		fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+		if (fd < 0 && errno != EEXIST)
+			break;
+	}
+	if (fd < 0)
+		return kFileNotWritten;
+	bool ok = !hadFile || fchmod(fd, old.st_mode & 07777) == 0;
+	size_t left = size;
+	while (ok && left > 0) {
+		const ssize_t n = ::write(fd, data, left);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0) {
+			ok = false;
+			break;
+		}
+		data += n;
+		left -= (size_t)n;
+	}
+	// Not flushed to the disk first: games write their settings often, some at every change a
+	// script makes, and the rename alone keeps a failed write from touching the old file.
+	ok = close(fd) == 0 && ok;
+	ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
+	if (!ok)
+		unlink(tmp.c_str());
+	return ok ? kFileReplaced : kFileNotWritten;
 }
 
 SeekableWriteStream *openStdioWriteStream(const char *nativePath) {

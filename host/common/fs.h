@@ -74,6 +74,13 @@ SeekableWriteStream *openStdioWriteStream(const char *nativePath);
 // by a rename, leaves such a file alone: a player makes a save or a settings file read-only to
 // keep it as it is.
 bool isWriteProtectedFile(const char *nativePath);
+// How replaceNativeFile ended.
+enum ReplaceFileResult { kFileReplaced, kFileWriteProtected, kFileNotWritten };
+// Writes a file of the real file system whole, the way a settings file is best written: into a
+// new file beside it (beside the file a link names, for a link), renamed over it once complete,
+// with the old file's permissions. A write that fails leaves the old file as it was; a
+// write-protected file (isWriteProtectedFile) is left alone.
+ReplaceFileResult replaceNativeFile(const char *nativePath, const byte *data, uint32 size);
 // The most a text file read whole (a configuration, an ini file, an event script) may hold.
 const uint32 kMaxNativeTextFileBytes = 16 * 1024 * 1024;
 // Reads a whole file of the real file system into contents; false (contents empty) when it

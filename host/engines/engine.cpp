@@ -16,6 +16,7 @@
 #include "gui/saveload.h"
 #include "graphics/hotspot.h"
 #include "graphics/surface.h"
+#include "graphics/thumbnail.h"
 
 Engine *g_engine = nullptr;
 
@@ -30,6 +31,20 @@ MetaEngine *s_launchMetaEngine = nullptr;
 
 uint32 hostMillis() {
 	return g_system ? g_system->getMillis() : 0;
+}
+
+// A save's thumbnail: the engine's own picture of the game where it keeps one (a menu of the
+// game's own may cover the screen), else the presented screen.
+void makeSaveThumbnail(MetaEngine *meta, ExtendedSavegameHeader &header) {
+	Graphics::Surface own;
+	if (meta && meta->getSavegameThumbnail(own) && own.getPixels()) {
+		Common::MemoryWriteStreamDynamic bytes(DisposeAfterUse::YES);
+		if (Graphics::saveThumbnail(bytes, own))
+			header.thumbnailData = Common::Array<byte>(bytes.getData(), (uint32)bytes.size());
+	}
+	own.free();
+	if (header.thumbnailData.empty())
+		SaveContainer::makeScreenThumbnail(header);
 }
 
 } // End of anonymous namespace
@@ -240,7 +255,7 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	header.isAutosave = isAutosave;
 	header.playTime = getTotalPlayTime();
 	SaveContainer::stampDateTime(header);
-	SaveContainer::makeScreenThumbnail(header);
+	makeSaveThumbnail(_metaEngine, header);
 
 	// Written under a temporary name and moved over the slot once complete, so that a failed
 	// write never damages the slot's previous file, whatever the save-file manager does.

@@ -116,7 +116,8 @@ SaveStateList MetaEngine::listSaveFiles(const Common::String &pattern,
 }
 
 bool MetaEngine::getSavegameThumbnail(Graphics::Surface &thumb) {
-	return Graphics::createThumbnail(thumb);
+	(void)thumb;
+	return false;
 }
 
 int MetaEngine::getAutosaveSlot() const {

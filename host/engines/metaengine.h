@@ -131,7 +131,9 @@ public:
 	// above getMaximumSaveSlot() are listed too (an engine may keep extra slots there;
 	// loadGameState loads them the same way).
 	virtual SaveStateList listSaves(const char *target) const;
-	// Base: a thumbnail of the current screen (Graphics::createThumbnail).
+	// The thumbnail a save of the running game takes, when the engine keeps one of its own (the
+	// game's picture taken before a menu of the game's own covered the screen): fills thumb and
+	// returns true. Base: false, and the save takes the presented screen.
 	virtual bool getSavegameThumbnail(Graphics::Surface &thumb);
 	// Base: 0. The running engine's Engine::getAutosaveSlot asks this unless it overrides it.
 	virtual int getAutosaveSlot() const;

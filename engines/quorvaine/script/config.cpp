@@ -158,8 +158,7 @@ void Script::applyConfigText(ResourceManager &resources, const Common::Array<byt
 
 bool Script::saveConfig() const {
 	const Common::FSNode node = gameFolderConfigNode();
-	Common::DumpFile file;
-	if (!node.isValid() || !file.open(node)) {
+	if (!node.isValid() || node.isDirectory()) {
 		warning("Quorvaine: unable to save startup config '%s'", node.getPath().toString('/').c_str());
 		return false;
 	}
@@ -189,11 +188,13 @@ bool Script::saveConfig() const {
 	if (!drive3.empty())
 		line("DRIVE_3", drive3);
 
-	file.write(text.c_str(), text.size());
-	file.flush();
-	const bool ok = !file.err();
-	file.close();
-	return ok;
+	// Replaced whole: a write that fails (a full disk) leaves the player's settings as they were.
+	const Common::String path = node.getPath().toString('/');
+	if (Common::replaceNativeFile(path.c_str(), (const byte *)text.c_str(), text.size()) != Common::kFileReplaced) {
+		warning("Quorvaine: unable to save startup config '%s'", path.c_str());
+		return false;
+	}
+	return true;
 }
 
 } // namespace Quorvaine

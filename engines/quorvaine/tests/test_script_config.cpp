@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+
+#include <sys/resource.h>
 
 #include "common/ptr.h"
 #include "testing/testing.h"
@@ -144,6 +148,39 @@ TEST_F(ConfigTest, WrittenSettingsAreReadBack) {
 	EXPECT_EQ("TOWNS/EAST.SCR", second.townScriptPath);
 	EXPECT_EQ(".\\TOWNS\\EAST.SCR", second.townName); // not normalised when read
 	EXPECT_EQ(".\\", second.savePath);
+}
+
+// A disk that fills while the settings are written (here a limit on the size of the files this
+// process writes) keeps the player's settings file as it was, and the failure is answered.
+TEST_F(ConfigTest, AWriteThatFailsLeavesTheSettingsFileAsItWas) {
+	const Common::String old = ConfigIniWriter().set("TOWN", ".\\TOWNS\\EAST.SCR").set("FX_VOLUME", "3").text();
+	writeConfig(old);
+	Script script;
+	ASSERT_TRUE(script.loadConfig(*_resources));
+	script.setFxVolumeLevel(7);
+
+	struct rlimit limit;
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+	const struct rlimit small = { 16, limit.rlim_max };
+	void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+	const bool saved = script.saveConfig();
+	setrlimit(RLIMIT_FSIZE, &limit);
+	signal(SIGXFSZ, previous);
+
+	EXPECT_FALSE(saved);
+	EXPECT_EQ(old, readGameFile("CONFIG.INI"));
+	// Nothing else is left beside it.
+	int files = 0;
+	for (const auto &entry : std::filesystem::directory_iterator(host().gameDir().c_str()))
+		files += entry.is_regular_file() ? 1 : 0;
+	EXPECT_EQ(1, files);
+	// The next write that can be made is.
+	ASSERT_TRUE(script.saveConfig());
+	Script reread;
+	ASSERT_TRUE(reread.loadConfig(*_resources));
+	EXPECT_EQ(7, reread.getFxVolumeLevel());
+	EXPECT_EQ("TOWNS/EAST.SCR", reread.townScriptPath);
 }
 
 TEST_F(ConfigTest, ParentalPasswordIsNeverStoredInTheClear) {

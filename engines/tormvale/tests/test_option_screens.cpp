@@ -392,6 +392,27 @@ TEST_F(TormvaleOptionScreens, VolumeScreen) {
 	EXPECT_FALSE(ConfMan.getBool("speech_mute"));
 }
 
+// A settings file edited by hand may hold any number: the screen opens on the nearest end of
+// its scale, whatever the value's size.
+TEST_F(TormvaleOptionScreens, TheVolumeScreenOpensOnAnyConfiguredValue) {
+	ConfMan.setBool("original_menus", true);
+	start();
+	TormvaleEngine &e = *engine;
+	const struct {
+		int value;
+		int16 percent;
+	} cases[] = { { 2147483647, 100 }, { 21474837, 100 }, { 300, 100 }, { 128, 50 },
+		          { -1, 0 },           { -21474837, 0 },  { -2147483647 - 1, 0 } };
+	for (const auto &c : cases) {
+		for (const char *key : { "sfx_volume", "music_volume", "speech_volume" })
+			ConfMan.setInt(key, c.value);
+		e.loadVolumeMenu();
+		for (int channel = 0; channel < 3; channel++)
+			EXPECT_EQ(c.percent, e._volPercent[channel]) << c.value << " on channel " << channel;
+		e.closeVolumeMenu(false);
+	}
+}
+
 TEST_F(TormvaleOptionScreens, WhatTheScreensDraw) {
 	ConfMan.setBool("original_menus", true);
 	ConfMan.setInt("sfx_volume", 192);

@@ -373,6 +373,37 @@ TEST_F(TormvaleSaveLoadScreen, Thumbnails) {
 	EXPECT_EQ(0, engine->_saveLoadThumbnail[160 * 40 + 80]);
 }
 
+// What the player sees of a save in the lists is the game he saved, not the screen he saved it on.
+TEST_F(TormvaleSaveLoadScreen, ASaveMadeOnTheScreenShowsTheGameInItsThumbnail) {
+	Bytes ramp = rampPalette();
+	const byte marks[2][4] = { { 30, 255, 0, 0 }, { 31, 0, 255, 0 } };
+	for (const auto &m : marks)
+		for (int k = 0; k < 3; k++)
+			ramp[3 * m[0] + k] = m[1 + k];
+	memcpy(engine->_screenPalette, ramp.data(), 768);
+	engine->_screen->setFullPalette(ramp.data());
+	engine->_screen->fillRect(0, 0, 639, 479, 30);
+	engine->_screen->update();
+	key(kF2);
+	// The menu's frames cover the game on the screen.
+	engine->_screen->fillRect(0, 0, 639, 479, 31);
+	engine->_screen->update();
+	type("A");
+	key(kReturn);
+	ASSERT_EQ(1, engine->saves);
+	const SaveStateDescriptor saved = meta.querySaveMetaInfos(host().target().c_str(), 1);
+	ASSERT_EQ("A", saved.getDescription().encode());
+	const Graphics::Surface *thumbnail = saved.getThumbnail().get();
+	ASSERT_NE(nullptr, thumbnail);
+	for (const Common::Point p : { Common::Point(0, 0), Common::Point(thumbnail->w / 2, thumbnail->h / 2),
+	                               Common::Point(thumbnail->w - 1, thumbnail->h - 1) }) {
+		byte r, g, b;
+		thumbnail->format.colorToRGB(thumbnail->getPixel(p.x, p.y), r, g, b);
+		EXPECT_EQ(255, r) << p.x << "," << p.y;
+		EXPECT_EQ(0, g) << p.x << "," << p.y;
+	}
+}
+
 TEST_F(TormvaleSaveLoadScreen, ArrowsRowsAndTheTypingCursor) {
 	// Without saves, loading shows neither arrow.
 	key(kF3);

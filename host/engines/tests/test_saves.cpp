@@ -408,6 +408,52 @@ TEST_F(EngineSaves, SaveListAndLoadRoundTrip) {
 	EXPECT_EQ(_meta.listSaves("testgame").size(), 1u);
 }
 
+// The meta engine of an engine that keeps the game's picture apart from the screen (a menu of
+// its own drawn over the game) gives the save's thumbnail; any other save shows the screen.
+class OwnThumbnailMetaEngine : public TestRect::TestRectMetaEngine {
+public:
+	bool keepsOne = true;
+	bool getSavegameThumbnail(Graphics::Surface &thumb) override {
+		if (!keepsOne)
+			return false;
+		thumb.create(4, 2, Graphics::PixelFormat::createFormatRGB565());
+		for (int y = 0; y < 2; y++)
+			for (int x = 0; x < 4; x++)
+				*(uint16 *)thumb.getBasePtr(x, y) = (uint16)(0x1111 * (y * 4 + x + 1));
+		return true;
+	}
+};
+
+TEST_F(EngineSaves, ASaveTakesTheThumbnailTheMetaEngineKeeps) {
+	host().system().initSize(320, 200);  // a screen, for a thumbnail of it
+	OwnThumbnailMetaEngine meta;
+	_engine.reset();
+	Engine::setLaunchContext(host().target(), &meta);
+	_engine.reset(new SaveTestEngine());
+	for (const bool keepsOne : { true, false }) {
+		SCOPED_TRACE(keepsOne ? "the meta engine keeps one" : "the meta engine keeps none");
+		meta.keepsOne = keepsOne;
+		ASSERT_EQ(_engine->saveGameState(1, "one", false).getCode(), Common::kNoError);
+		const Common::Array<byte> bytes = slotBytes(1);
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		ExtendedSavegameHeader h;
+		const bool read = SaveContainer::readHeader(in, h, false, "testrect");
+		const Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> thumb(h.thumbnail);
+		ASSERT_TRUE(read);
+		ASSERT_TRUE(thumb);
+		if (keepsOne) {
+			ASSERT_EQ(4, thumb->w);
+			ASSERT_EQ(2, thumb->h);
+			EXPECT_EQ(0x2222u, thumb->getPixel(1, 0));
+			EXPECT_EQ(0x8888u, thumb->getPixel(3, 1));
+		} else {
+			// The screen, scaled to 160 pixels across.
+			EXPECT_EQ(160, thumb->w);
+			EXPECT_EQ(100, thumb->h);
+		}
+	}
+}
+
 TEST_F(EngineSaves, LoadRefusesMissingTruncatedAndForeignFiles) {
 	_engine->setPosition(11, 22);
 	ASSERT_EQ(_engine->saveGameState(1, "good", false).getCode(), Common::kNoError);
