@@ -134,6 +134,10 @@ Common::String VoskEngine::checkLoadedGame() const {
 	// The Ysolde episodes run 1 to 9; a later room waits for the ninth.
 	if (_objectsState[110] > 9)
 		return "episode counter out of range";
+	// The parts left since the last of them count 0 to 5: from a higher count the next would come
+	// only some 250 parts later.
+	if (_gameState.meanwhileCounter > 5)
+		return "interlude counter out of range";
 	const PartRoute *route = findPartRoute(_currentPart);
 	if (!route)
 		return "unknown room code";

@@ -238,6 +238,8 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "inventory count", kPayloadSize, 2903, 37, 0, 0 },
 		{ "first visible slot", kPayloadSize, 2902, 255, 0, 0 },
 		{ "episode counter", kPayloadSize, 2718 + 110, 10, 0, 0 },
+		{ "parts since the interlude 6", kPayloadSize, 2708, 6, 0, 0 },
+		{ "parts since the interlude 255", kPayloadSize, 2708, 255, 0, 0 },
 		{ "light mode 0", kPayloadSize, 2101, 0, 0, 0 },
 		{ "light mode 3", kPayloadSize, 2101, 3, 0, 0 },
 		{ "light mode 255", kPayloadSize, 2101, 255, 0, 0 },
@@ -308,6 +310,7 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		p[2121 + 60 + 8 * 30 + 4 * 6] = 1;
 		p[2903] = 36;
 		p[2718 + 110] = 9;
+		p[2708] = 5; // the interlude comes with the next part
 		p[2093] = 108;
 		p[2101] = 2; // the light mode that shades the hero by the areas' levels
 		EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
