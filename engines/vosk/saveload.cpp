@@ -51,6 +51,7 @@ const IdleCycle kIdleCycles[] = {
 	{ 21, true, 1, 5 },
 	{ 28, false, 1, 6 }, // Aveline
 	{ 28, true, 1, 5 },
+	{ 15, false, 1, 7 }, // Fennel
 };
 
 } // End of anonymous namespace
@@ -133,6 +134,10 @@ Common::String VoskEngine::checkLoadedGame() const {
 	// The Ysolde episodes run 1 to 9; a later room waits for the ninth.
 	if (_objectsState[110] > 9)
 		return "episode counter out of range";
+	// The parts left since the last of them count 0 to 5: from a higher count the next would come
+	// only some 250 parts later.
+	if (_gameState.meanwhileCounter > 5)
+		return "interlude counter out of range";
 	const PartRoute *route = findPartRoute(_currentPart);
 	if (!route)
 		return "unknown room code";
@@ -148,12 +153,20 @@ Common::String VoskEngine::checkLoadedGame() const {
 	if (_gameState.enableLight != 1 && _gameState.enableLight != 2)
 		return "light mode out of range";
 	const bool floppyRoutine = _gameVersion == 3 && route->variant != kVariantAll;
-	// A frame outside the room's idle cycle lies outside its animations, and drawing it would end
-	// the game.
+	// A frame outside the room's idle cycle lies outside its animations: drawing it would end the
+	// game, or the cycle would never come back to its frames (Fennel stands still for good).
 	for (const IdleCycle &c : kIdleCycles) {
 		if (c.gamePart == route->gamePart && c.floppyRoutine == floppyRoutine &&
 		    (_gameState.roomState < c.first || _gameState.roomState > c.last))
 			return Common::String::format("room %d has no idle frame %d", _currentPart, _gameState.roomState);
+	}
+	// Fennel's cuckoo clock comes out through frames 1 to 7 and runs once a visit: one running after
+	// it has run would never stop, and every talk and hand-over there waits for it.
+	if (route->gamePart == 15 && !floppyRoutine) {
+		if (_gameState.roomState2 > 7)
+			return Common::String::format("room %d has no cuckoo frame %d", _currentPart, _gameState.roomState2);
+		if (_gameState.partCounters[3] == 1 && _objectsState[48] == 1)
+			return Common::String::format("room %d's cuckoo clock runs after it has run", _currentPart);
 	}
 	// An open conversation is reopened by the entry routine of its room, which asks for it by
 	// the number it registers it under: one that routine does not reopen would stay open unseen,

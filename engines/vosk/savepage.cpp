@@ -5,6 +5,7 @@
 
 #include "common/events.h"
 #include "common/keyboard.h"
+#include "common/savefile.h"
 #include "common/system.h"
 #include "engines/metaengine.h"
 #include "engines/savestate.h"
@@ -295,10 +296,15 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 		}
 	}
 	if (saving && (int)slotList.size() < slots) {
+		// The new line's slot: one at whose name nothing lies, not even a folder or a link that
+		// the list of saves leaves out, which the save would fail on or replace.
+		Common::SaveFileManager *saveFiles = _system->getSavefileManager();
 		for (int slot = 0; slot < slots; slot++) {
 			bool used = slot == autosaveSlot;
 			for (int s : slotList)
 				used = used || s == slot;
+			if (!used && saveFiles && !saveFiles->holdsNothing(getSaveStateName(slot)))
+				used = true;
 			if (!used) {
 				slotList.push_back(slot);
 				names.push_back(Common::String(kNameLength, ' '));

@@ -517,7 +517,8 @@ Common::Error ZUBEngine::saveProfile(const Common::String &name) {
 	int slot = findProfileSlot(name);
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
 	for (int s = 1; slot < 0 && s <= kMaxProfileSlot; s++) {
-		if (!saves->exists(getSaveStateName(s)))
+		// A folder or a link under a slot's name is passed over and left alone.
+		if (saves->holdsNothing(getSaveStateName(s)))
 			slot = s;
 	}
 	if (slot < 0)

@@ -59,6 +59,17 @@ bool SaveFileManager::exists(const String &name) {
 	return f != nullptr;
 }
 
+bool SaveFileManager::holdsNothing(const String &name) {
+	if (exists(name))
+		return false;
+	clearError();
+	int64 fileSize = 0;
+	ScopedPtr<InSaveFile> in(openForLoadingStart(name, 1, fileSize));
+	const bool nothing = !in && getError().getCode() == kNoError;
+	clearError();
+	return nothing;
+}
+
 InSaveFile *SaveFileManager::openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize) {
 	(void)headSize;
 	InSaveFile *in = openForLoading(name);

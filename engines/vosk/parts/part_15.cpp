@@ -356,7 +356,7 @@ void VoskEngine::part15DrawCuckooFrame(int frame) {
 }
 
 void VoskEngine::part15WaitForCuckooClock() {
-	while (_gameState.partCounters[3] == 1) {
+	while (_gameState.partCounters[3] == 1 && !_quitRequested) {
 		part15UpdateCuckooClock();
 		waitForTimer(-1, true);
 	}

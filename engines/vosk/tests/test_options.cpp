@@ -19,6 +19,8 @@
 #include "vosk/vosk.h"
 
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vosk;
 using namespace VoskFixtures;
@@ -595,6 +597,33 @@ TEST(VoskSavePage, ASaveOverAnUnreadableSlotStartsFromABlankName) {
 	ASSERT_EQ(1u, saves.size());
 	EXPECT_EQ(1, saves[0].getSaveSlot());
 	EXPECT_EQ(Common::String("C"), Common::String(saves[0].getDescription()));
+}
+
+// The new line's slot is one at whose name nothing lies: a folder and a link to itself there
+// under the first slots' names, which the list leaves out, are passed over and left as they are.
+TEST(VoskSavePage, ANewSaveTakesASlotNothingElseHolds) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	ConfMan.setBool("original_menus", true);
+	const Common::String folder = r.host().saveDir() + "/";
+	ASSERT_EQ(0, mkdir((folder + e.getSaveStateName(1)).c_str(), 0755));
+	ASSERT_EQ(0, symlink(e.getSaveStateName(2).c_str(), (folder + e.getSaveStateName(2)).c_str()));
+	uint32 t = r.host().millis();
+	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
+	r.key(t += 40, Common::KEYCODE_c, 'C');
+	r.key(t += 40, Common::KEYCODE_RETURN, 13);
+	r.host().events().addQuit(t + 600000);
+	e.handleOptionsMenu();
+	const SaveStateList saves = e.getMetaEngine()->listSaves(e.getTarget().c_str());
+	ASSERT_EQ(1u, saves.size());
+	EXPECT_EQ(3, saves[0].getSaveSlot());
+	EXPECT_EQ(Common::String("C"), Common::String(saves[0].getDescription()));
+	struct stat st;
+	ASSERT_EQ(0, lstat((folder + e.getSaveStateName(1)).c_str(), &st));
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
+	ASSERT_EQ(0, lstat((folder + e.getSaveStateName(2)).c_str(), &st));
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST(VoskSavePage, KeysToCharacters) {

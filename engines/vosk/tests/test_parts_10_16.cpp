@@ -667,6 +667,21 @@ TEST(VoskPart15, TheCuckooCallsSixteenTimesWithOneSound) {
 	EXPECT_EQ(r.e._objectsState[48], 2);
 }
 
+// A talk or hand-over waits for the clock to go back in, but not past a quit.
+TEST(VoskPart15, TheWaitForTheCuckooEndsOnQuit) {
+	Rig r;
+	r.enter(150, 6000);
+	r.e._objectsState[48] = 0;
+	r.e._objectsState[49] = 1;
+	r.e._gameState.partCounters[3] = 1;
+	r.e._gameState.roomState2 = 2;
+	r.e._gameState.partCounters[4] = 0;
+	r.e._quitRequested = true;
+	r.e.part15WaitForCuckooClock();
+	EXPECT_EQ(r.e._gameState.partCounters[3], 1);
+	EXPECT_EQ(r.e._gameState.partCounters[4], 0);
+}
+
 TEST(VoskPart15, HandOvers) {
 	struct Case {
 		int action;

@@ -238,6 +238,8 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "inventory count", kPayloadSize, 2903, 37, 0, 0 },
 		{ "first visible slot", kPayloadSize, 2902, 255, 0, 0 },
 		{ "episode counter", kPayloadSize, 2718 + 110, 10, 0, 0 },
+		{ "parts since the interlude 6", kPayloadSize, 2708, 6, 0, 0 },
+		{ "parts since the interlude 255", kPayloadSize, 2708, 255, 0, 0 },
 		{ "light mode 0", kPayloadSize, 2101, 0, 0, 0 },
 		{ "light mode 3", kPayloadSize, 2101, 3, 0, 0 },
 		{ "light mode 255", kPayloadSize, 2101, 255, 0, 0 },
@@ -308,6 +310,7 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		p[2121 + 60 + 8 * 30 + 4 * 6] = 1;
 		p[2903] = 36;
 		p[2718 + 110] = 9;
+		p[2708] = 5; // the interlude comes with the next part
 		p[2093] = 108;
 		p[2101] = 2; // the light mode that shades the hero by the areas' levels
 		EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
@@ -505,6 +508,7 @@ TEST(VoskSaves, ARoomWhoseDataTheFilesDoNotHoldIsRefused) {
 	StartedRig r(4, kFeatureSpeech, f);
 	r.e().realRoomScripts = true;
 	r.e()._currentPart = 150;
+	r.e()._gameState.roomState = 1; // Fennel idles, as the room's entry starts him
 	r.e()._saveAllowed = true;
 	EXPECT_TRUE(r.e().canSaveGameStateCurrently());
 	const Bytes p = savePayload(r.e());
@@ -515,8 +519,8 @@ TEST(VoskSaves, ARoomWhoseDataTheFilesDoNotHoldIsRefused) {
 
 // A room whose figure idles through frames drawn by the room state goes on from the saved frame:
 // Ysolde's cycle is frames 1 to 5 in both editions, Aveline's 1 to 6 (1 to 5 in the floppy
-// edition). Any other frame lies outside the room's animations; other rooms keep their own use of
-// the byte.
+// edition), Fennel's 1 to 7 (the floppy edition's room picks its figure anew at every entry). Any
+// other frame lies outside the room's animations; other rooms keep their own use of the byte.
 TEST(VoskSaves, AnIdleFigureResumesOnlyAtAFrameOfItsCycle) {
 	struct Case {
 		int version;
@@ -528,9 +532,10 @@ TEST(VoskSaves, AnIdleFigureResumesOnlyAtAFrameOfItsCycle) {
 		{ 4, 210, 1, true }, { 4, 211, 5, true }, { 4, 210, 0, false }, { 4, 212, 6, false }, { 3, 210, 5, true },
 		{ 3, 211, 6, false }, { 4, 280, 1, true }, { 4, 281, 6, true }, { 4, 280, 0, false }, { 4, 280, 7, false },
 		{ 3, 280, 5, true }, { 3, 281, 6, false }, { 3, 280, 255, false }, { 4, 61, 0, true }, { 4, 61, 200, true },
+		{ 4, 150, 1, true }, { 4, 150, 7, true }, { 4, 150, 0, false }, { 4, 150, 8, false }, { 3, 150, 0, true },
 	};
 	VoskFixture rooms;
-	for (int id : { 96, 95, 98, 97, 94, 88, 75, 74, 77, 76, 73, 69 })
+	for (int id : { 96, 95, 98, 97, 94, 88, 75, 74, 77, 76, 73, 69, 163, 169, 170, 171, 172, 173 })
 		rooms.resource(id, 1, 0);
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << "v" << c.version << " room " << c.room << " frame " << (int)c.frame);
@@ -555,6 +560,61 @@ TEST(VoskSaves, AnIdleFigureResumesOnlyAtAFrameOfItsCycle) {
 		e._gameState.roomState = c.frame;
 		e._saveAllowed = true;
 		EXPECT_FALSE(e.canSaveGameStateCurrently());
+	}
+}
+
+// Fennel's cuckoo clock (CD family) comes out through frames 2 to 7, calls, goes back in to frame 1
+// and stops at frame 0, once a visit: a save goes on with it where it was, one whose clock runs
+// after it has run this visit (it would never stop, and every talk there waits for it) or stands at
+// a frame past 7 is refused. The floppy room has no clock and leaves the fields to others.
+TEST(VoskSaves, FennelsCuckooClockResumesOnlyAsItCanRun) {
+	struct Case {
+		int version;
+		int16 running; // the clock's counter
+		uint8 hasRun;  // 0 not yet, 1 in this visit, 2 in an earlier one
+		uint8 frame;
+		const char *refusal;
+	};
+	const Case cases[] = {
+		{ 4, 1, 0, 5, nullptr },
+		{ 4, 1, 2, 2, nullptr },
+		{ 4, 1, 0, 0, nullptr },
+		{ 4, 0, 1, 1, nullptr },
+		{ 4, 1, 0, 7, nullptr },
+		{ 4, 1, 1, 1, "room 150's cuckoo clock runs after it has run" },
+		{ 4, 1, 1, 0, "room 150's cuckoo clock runs after it has run" },
+		{ 4, 0, 0, 8, "room 150 has no cuckoo frame 8" },
+		{ 4, 1, 0, 255, "room 150 has no cuckoo frame 255" },
+		{ 3, 1, 1, 9, nullptr },
+	};
+	VoskFixture fennel;
+	for (int id : { 163, 169, 170, 171, 172, 173 })
+		fennel.resource(id, 1, 0);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "v" << c.version << " running " << c.running << " has run " << (int)c.hasRun
+		                                << " frame " << (int)c.frame);
+		StartedRig r(c.version, c.version == 3 ? kFeatureAdLib : kFeatureSpeech, fennel);
+		FixtureEngine &e = r.e();
+		e._currentPart = 150;
+		e._gameState.roomState = 1;
+		e._gameState.partCounters[3] = c.running;
+		e._objectsState[48] = c.hasRun;
+		e._gameState.roomState2 = c.frame;
+		const Bytes p = savePayload(e);
+		e._currentPart = 61;
+		e._gameState.partCounters[3] = 0;
+		e._objectsState[48] = 0;
+		e._gameState.roomState2 = 0;
+		const Bytes before = savePayload(e);
+		const Common::Error result = loadPayload(e, p);
+		if (!c.refusal) {
+			EXPECT_EQ(Common::kNoError, result.getCode()) << result.getDesc().c_str();
+			continue;
+		}
+		EXPECT_EQ(Common::kReadingFailed, result.getCode());
+		EXPECT_TRUE(result.getDesc().contains(c.refusal)) << result.getDesc().c_str();
+		EXPECT_FALSE(e._gameLoaded);
+		EXPECT_EQ(before, savePayload(e));
 	}
 }
 

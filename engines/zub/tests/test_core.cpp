@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Zub;
 using namespace ZubFixtures;
@@ -594,6 +596,35 @@ Bytes readSave(const Common::String &name) {
 }
 
 } // End of anonymous namespace
+
+// A new player's profile goes to the first slot at whose name nothing lies: a folder, a link to
+// itself or one to a device in the save folder under a slot's name are passed over and left as
+// they are, and the profile written after them reads back.
+TEST(ZubProfiles, ANewProfileTakesASlotNothingElseHolds) {
+	ZubRig rig(kEditionFirstDosCD);
+	FixtureEngine &e = rig.engine();
+	const Common::String folder = rig.host().saveDir() + "/";
+	ASSERT_EQ(0, mkdir((folder + e.getSaveStateName(1)).c_str(), 0755));
+	ASSERT_EQ(0, symlink(e.getSaveStateName(2).c_str(), (folder + e.getSaveStateName(2)).c_str()));
+	ASSERT_EQ(0, symlink("/dev/full", (folder + e.getSaveStateName(3)).c_str()));
+	e.progress[3] = 2;
+	e.chainStage = 4;
+	const Common::Error saved = e.saveProfile("Ann");
+	ASSERT_EQ(Common::kNoError, saved.getCode()) << saved.getDesc().c_str();
+	const Common::Array<ProfilePickerEntry> rows = e.listProfiles();
+	ASSERT_EQ(1u, rows.size());
+	EXPECT_EQ(4, rows[0].slot);
+	e.progress[3] = 0;
+	ASSERT_TRUE(e.loadProfile(4));
+	EXPECT_EQ(2, e.progress[3]);
+	struct stat st;
+	ASSERT_EQ(0, lstat((folder + e.getSaveStateName(1)).c_str(), &st));
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
+	for (int slot : { 2, 3 }) {
+		ASSERT_EQ(0, lstat((folder + e.getSaveStateName(slot)).c_str(), &st)) << slot;
+		EXPECT_TRUE(S_ISLNK(st.st_mode)) << slot;
+	}
+}
 
 // The profile list, the check for damaged profiles and a load read only the first bytes of each
 // profile slot, however large its file: a large file that is no profile, and one that starts as

@@ -435,6 +435,32 @@ TEST_F(SaveFileTest, ListsLinksOnlyWhenTheyLeadToAFile) {
 	EXPECT_EQ(_mgr->listSavefiles("game.*"), StringArray({ "game.000", "game.002" }));
 }
 
+// A name holds nothing for a new save only where nothing lies: not a save, nor what the list of
+// saves leaves out (a folder, a FIFO, a link to itself or to a device); a link that leads nowhere
+// is replaced as a missing file would be made. The question leaves no error behind.
+TEST_F(SaveFileTest, ANameHoldsNothingOnlyWhereNothingLies) {
+	ASSERT_TRUE(save("game.000", "x"));
+	std::filesystem::create_directory(_folder + "/game.001");
+	ASSERT_EQ(mkfifo((_folder + "/game.002").c_str(), 0600), 0);
+	std::filesystem::create_symlink("game.003", _folder + "/game.003");
+	std::filesystem::create_symlink("/dev/full", _folder + "/game.004");
+	std::filesystem::create_symlink(_folder + "/nowhere", _folder + "/game.005");
+	const struct {
+		const char *name;
+		bool nothing;
+	} cases[] = {
+		{ "game.000", false }, { "game.001", false }, { "game.002", false }, { "game.003", false },
+		{ "game.004", false }, { "game.005", true },  { "game.006", true },
+	};
+	alarm(20); // a blocked open ends the test program instead of hanging the run
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(_mgr->holdsNothing(c.name), c.nothing);
+		EXPECT_EQ(_mgr->getError().getCode(), kNoError);
+	}
+	alarm(0);
+}
+
 TEST_F(SaveFileTest, RemoveRenameCopyExists) {
 	ASSERT_TRUE(save("a", "alpha"));
 	ASSERT_TRUE(save("b", "beta"));
