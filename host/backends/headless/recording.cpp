@@ -1,6 +1,7 @@
 #include "backends/headless/recording.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "common/endian.h"
 #include "common/stream.h"
@@ -47,6 +48,13 @@ private:
 	int64 _pos;
 };
 
+// Whether the file written is a plain file: a failed write removes such a one (the part written),
+// never a device or what a link leads to that the path names.
+bool isPlainFile(FILE *f) {
+	struct stat st;
+	return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // End of anonymous namespace
 
 bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path) {
@@ -55,6 +63,7 @@ bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path) {
 	FILE *f = fopen(path.c_str(), "wb");
 	if (!f)
 		return false;
+	const bool plain = isPlainFile(f);
 	// The frame's 32-bit pixels have no alpha, so the picture is plain RGB.
 	Graphics::Surface s;
 	s.w = (int16)frame.width;
@@ -65,7 +74,7 @@ bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path) {
 	StdioWriteStream out(f);
 	bool ok = Image::writePNG(out, s);
 	ok = out.close() && ok;
-	if (!ok)
+	if (!ok && plain)
 		remove(path.c_str());
 	return ok;
 }
@@ -110,6 +119,8 @@ bool WavFileWriter::open(const Common::String &path, uint32 rate, uint channels)
 	_f = fopen(path.c_str(), "wb");
 	if (!_f)
 		return false;
+	_path = path;
+	_plain = isPlainFile(_f);
 	_dataBytes = 0;
 	_err = false;
 	byte header[44];
@@ -158,6 +169,8 @@ bool WavFileWriter::close() {
 	}
 	ok = fclose(_f) == 0 && ok;
 	_f = nullptr;
+	if (!ok && _plain)
+		remove(_path.c_str());
 	return ok;
 }
 

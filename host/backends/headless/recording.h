@@ -14,7 +14,7 @@
 namespace Backends {
 
 // Writes a frame as a 24-bit PNG; false (and no file left) when there is no frame or the
-// file cannot be written.
+// file cannot be written. A path naming a device (or a link to one) is written, never removed.
 bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path);
 
 // Writes interleaved 16-bit samples as a PCM WAV file; false when it cannot be written.
@@ -35,12 +35,15 @@ public:
 	bool isOpen() const { return _f != nullptr; }
 	// Appends interleaved 16-bit samples in the machine's order.
 	void append(const int16 *samples, uint32 count);
-	// Sets the header's sizes and closes the file; false when any write failed.
+	// Sets the header's sizes and closes the file; false when any write failed, and then the
+	// part written is removed (when the path names a plain file, not a device).
 	bool close();
 	uint64 dataBytes() const { return _dataBytes; }
 
 private:
 	FILE *_f = nullptr;
+	Common::String _path;
+	bool _plain = false;
 	uint64 _dataBytes = 0;
 	bool _err = false;
 };
