@@ -60,7 +60,8 @@ bool parseKey(const Common::String &word, long long &code, long long &flags) {
 			}
 		}
 	}
-	return parseNumber(rest, 0, 0xFFFF, code);
+	// Only the host's key codes: a KeyCode holds no other value.
+	return parseNumber(rest, 0, Common::KEYCODE_LAST - 1, code);
 }
 
 Common::Array<Common::String> splitWords(const Common::String &line) {

@@ -58,8 +58,8 @@ const int kPressWidget = -1;
 // held before it, each followed by '+': key ctrl+286 (Ctrl+F5), key shift+ctrl+'s'.
 // Modifiers: ctrl, alt, shift, meta.
 // Numbers stand for what the event carries: times from 0 to 4294967295 ms, frames from 0 to
-// 2147483647, positions from -32768 to 32767, key codes and characters from 0 to 65535, actions
-// from 0 to 2147483647; a number outside its range is refused with its line. A script holds at
+// 2147483647, positions from -32768 to 32767, key codes those of Common::KeyCode (0 to
+// KEYCODE_LAST - 1), characters from 0 to 65535, actions from 0 to 2147483647; a number outside its range is refused with its line. A script holds at
 // most kMaxEvents events (a line that would pass them is refused).
 // Events fire in order of their due point; events with the same due point keep the order in
 // which they were written (a timed event and a frame-counted one both due fire in that order

@@ -203,8 +203,10 @@ TEST(EventScript, NumbersOutsideWhatTheyStandForAreRefused) {
 		{ "1 move 32768 0", nullptr, "line 1: bad number" },
 		{ "1 click 0 -32769", nullptr, "line 1: bad number" },
 		{ "1 wheelup 4294967296 0", nullptr, "line 1: bad number" },
-		{ "1 key 65535 65535", "1@1:65535/65535 2@1:65535/65535", nullptr },
-		{ "1 key 65536", nullptr, "line 1: bad number" },
+		// Key codes are the host's (356 the last), characters any of 16 bits.
+		{ "1 key 356 65535", "1@1:356/65535 2@1:356/65535", nullptr },
+		{ "1 key 357", nullptr, "line 1: bad number" },
+		{ "1 key 65535", nullptr, "line 1: bad number" },
 		{ "1 keydown 97 65536", nullptr, "line 1: bad number" },
 		{ "1 key -1", nullptr, "line 1: bad number" },
 		{ "1 key ctrl+4294967393", nullptr, "line 1: bad number" },
