@@ -434,7 +434,12 @@ bool DefaultSaveFileManager::renameSavefile(const String &oldName, const String 
 	if (!isValidName(oldName) || !isValidName(newName) || refusesWritingOver(newName))
 		return false;
 	if (rename(fullPath(oldName).c_str(), fullPath(newName).c_str()) != 0) {
-		setError(errno == ENOENT ? kPathDoesNotExist : kWritingFailed, "Cannot rename save file " + oldName);
+		// The file that could not be put in place is named, and why (a folder stands there, say).
+		const int why = errno;
+		if (why == ENOENT)
+			setError(kPathDoesNotExist, "Cannot rename save file " + oldName);
+		else
+			setError(kWritingFailed, "Cannot write the save file " + fullPath(newName) + ": " + strerror(why));
 		return false;
 	}
 	return true;

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 #include "common/events.h"
 
@@ -712,6 +714,19 @@ TEST_F(EngineSaves, FailedSaveKeepsTheOldSlot) {
 		EXPECT_EQ(slotBytes(4), old) << c.what;
 		EXPECT_EQ(_saves->listSavefiles("*").size(), 1u) << c.what << ": a temporary file was left";
 	}
+}
+
+// A folder where the slot's file goes is told, naming the slot and why, and left as it is.
+TEST_F(EngineSaves, ASaveWhereAFolderStandsSaysWhy) {
+	const Common::String folder = host().saveDir() + "/testgame.005";
+	ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+	Common::Error e = _engine->saveGameState(5, "new", false);
+	EXPECT_EQ(e.getCode(), Common::kWritingFailed);
+	EXPECT_TRUE(e.getDesc().contains(folder) && e.getDesc().contains(strerror(EISDIR))) << e.getDesc().c_str();
+	struct stat st;
+	ASSERT_EQ(0, stat(folder.c_str(), &st));
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
+	EXPECT_TRUE(_saves->listSavefiles("*").empty()) << "a temporary file was left";
 }
 
 // The play time and the unpaused clock both stand still in a pause; a loaded game's play time
