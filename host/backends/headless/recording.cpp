@@ -175,14 +175,28 @@ bool WavFileWriter::close() {
 }
 
 ContactSheet::ContactSheet(uint32 intervalMillis, int thumbnailWidth, int columns)
-    : _interval(MAX<uint32>(1, intervalMillis)), _thumbWidth(MAX(1, thumbnailWidth)), _columns(MAX(1, columns)), _next(0) {
+    : _interval(MAX<uint32>(1, intervalMillis)), _thumbWidth(CLIP(thumbnailWidth, 1, kMaxSide - 2 * kGap)),
+      _columns(CLIP(columns, 1, (kMaxSide - kGap) / (_thumbWidth + kGap))), _next(0) {
+}
+
+void ContactSheet::thin() {
+	uint32 kept = 1;
+	for (uint32 i = 2; i < _thumbs.size(); i += 2)
+		_thumbs[kept++] = std::move(_thumbs[i]);
+	_thumbs.resize(MIN<uint32>(kept, _thumbs.size()));
+	_interval = _interval > 0x7FFFFFFF ? 0xFFFFFFFF : _interval * 2;
+	_next = _thumbs.empty() ? 0 : ((uint64)_thumbs.back().millis / _interval + 1) * _interval;
 }
 
 void ContactSheet::offer(const RGBFrame &frame, uint32 millis) {
+	// As many rows as the sheet leaves room for, at the tallest picture's height.
+	const uint32 rows = (uint32)MAX(1, (kMaxSide - kGap) / (_tallest + kLabelHeight + kGap));
+	if (_thumbs.size() >= rows * (uint32)_columns)
+		thin();
 	if (millis < _next || frame.width <= 0 || frame.height <= 0 ||
 	    frame.pixels.size() < (uint32)(frame.width * frame.height))
 		return;
-	_next = (millis / _interval + 1) * _interval;
+	_next = ((uint64)millis / _interval + 1) * _interval;
 	// Shrunk by a whole factor, each pixel the mean of its block.
 	const int f = MAX(1, (frame.width + _thumbWidth - 1) / _thumbWidth);
 	Thumb t;
@@ -202,6 +216,7 @@ void ContactSheet::offer(const RGBFrame &frame, uint32 millis) {
 			}
 			t.picture.pixels[(uint32)(y * t.picture.width + x)] = v;
 		}
+	_tallest = MAX(_tallest, t.picture.height);
 	_thumbs.push_back(t);
 }
 
@@ -209,7 +224,7 @@ RGBFrame ContactSheet::compose() const {
 	RGBFrame sheet;
 	if (_thumbs.empty())
 		return sheet;
-	const int gap = 4;
+	const int gap = kGap;
 	int cellW = 0, cellH = 0;
 	for (const Thumb &t : _thumbs) {
 		cellW = MAX(cellW, t.picture.width);
@@ -220,6 +235,9 @@ RGBFrame ContactSheet::compose() const {
 	const int rows = ((int)_thumbs.size() + columns - 1) / columns;
 	sheet.width = gap + columns * (cellW + gap);
 	sheet.height = gap + rows * (cellH + gap);
+	// A single picture taller than a sheet can be (a frame of 32,767 rows) makes none.
+	if (sheet.width > kMaxSide || sheet.height > kMaxSide)
+		return RGBFrame();
 	sheet.pixels.resize((uint32)(sheet.width * sheet.height), 0x202020);
 
 	// Labels are drawn in a one-byte picture of the sheet's size, then copied in white.

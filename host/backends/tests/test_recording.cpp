@@ -68,6 +68,25 @@ TEST(ContactSheet, TakesOneFrameAtEachMomentAndLabelsIt) {
 	EXPECT_EQ(0x646464u, h.pixel(4, 4)) << "the mean of black and 200";
 }
 
+// A sheet is one picture of at most 32767 pixels a side. Two columns of 160 x 120 pictures with
+// their labels and gaps leave room for 240 rows, 480 pictures: a run of 1,200 frames a second
+// apart keeps every other picture at 480 s and again at 959 s, the rest 4 s apart, from the
+// first frame to the last moment.
+TEST(ContactSheet, ALongRunIsCoveredOnOneSheet) {
+	Backends::ContactSheet sheet(1000, 160, 2);
+	for (uint32 second = 0; second < 1200; second++)
+		sheet.offer(solidFrame(160, 120, second), second * 1000);
+	ASSERT_EQ(300u, sheet.count());
+	const Backends::RGBFrame s = sheet.compose();
+	const int cellH = 120 + Backends::ContactSheet::kLabelHeight;
+	EXPECT_EQ(4 + 2 * (160 + 4), s.width);
+	EXPECT_EQ(4 + 150 * (cellH + 4), s.height);
+	for (int cell = 0; cell < 300; cell++)
+		ASSERT_EQ((uint32)cell * 4, s.pixel(4 + (cell % 2) * 164 + 80, 4 + (cell / 2) * (cellH + 4) + 60)) << cell;
+	Testing::TestHost host;
+	EXPECT_TRUE(sheet.writePNG(host.rootDir() + "/long.png"));
+}
+
 TEST(Recording, WavAndPngFilesHoldWhatWasGiven) {
 	Testing::TestHost host;
 	const Common::String wav = host.rootDir() + "/a.wav";
