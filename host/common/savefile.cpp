@@ -320,16 +320,21 @@ String DefaultSaveFileManager::fullPath(const String &name) const {
 	return _folder + "/" + name;
 }
 
+bool DefaultSaveFileManager::refusesWritingOver(const String &name) {
+	if (!isWriteProtectedFile(fullPath(name).c_str()))
+		return false;
+	setError(kWritingFailed, "Cannot write the save file " + fullPath(name) + ": it is read-only");
+	return true;
+}
+
 OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool compress) {
 	(void)compress; // stored uncompressed
 	if (!isValidName(name)) {
 		setError(kCreatingFileFailed, "Invalid save file name: " + name);
 		return nullptr;
 	}
-	if (isWriteProtectedFile(fullPath(name).c_str())) {
-		setError(kWritingFailed, "Cannot write the save file " + fullPath(name) + ": it is read-only");
+	if (refusesWritingOver(name))
 		return nullptr;
-	}
 	// The folder is looked at only when the temporary file cannot be made for want of it.
 	String tmpPath;
 	int fd = createTemporaryFile(_folder, name, tmpPath);
@@ -437,10 +442,15 @@ bool DefaultSaveFileManager::removeSavefile(const String &name) {
 
 bool DefaultSaveFileManager::renameSavefile(const String &oldName, const String &newName, bool compress) {
 	(void)compress;
-	if (!isValidName(oldName) || !isValidName(newName))
+	if (!isValidName(oldName) || !isValidName(newName) || refusesWritingOver(newName))
 		return false;
 	if (rename(fullPath(oldName).c_str(), fullPath(newName).c_str()) != 0) {
-		setError(errno == ENOENT ? kPathDoesNotExist : kWritingFailed, "Cannot rename save file " + oldName);
+		// The file that could not be put in place is named, and why (a folder stands there, say).
+		const int why = errno;
+		if (why == ENOENT)
+			setError(kPathDoesNotExist, "Cannot rename save file " + oldName);
+		else
+			setError(kWritingFailed, "Cannot write the save file " + fullPath(newName) + ": " + strerror(why));
 		return false;
 	}
 	return true;

@@ -124,6 +124,9 @@ public:
 
 private:
 	String fullPath(const String &name) const;
+	// True, with the error set, when the file the player made read-only stands at name: no save
+	// replaces it.
+	bool refusesWritingOver(const String &name);
 	// The limit bytes of the file from offset (fewer where it ends before them) and its size;
 	// whole: the file is refused, unread, when it holds more than limit bytes.
 	InSaveFile *readPart(const String &name, int64 offset, uint32 limit, int64 &fileSize, bool whole = false);

@@ -277,12 +277,18 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	out->finalize();
 	ok = ok && !out->err();
 	out.reset();  // closed before it is renamed
-	if (ok)
+	// The save files' manager names the slot it would not replace (one made read-only), and why.
+	Common::String why = "cannot write " + name + (tooLarge ? ": the game is larger than a saved game can be" : "");
+	if (ok) {
+		sfm->clearError();
 		ok = sfm->renameSavefile(tempName, name, true);
+		if (!ok && sfm->getError().getCode() != Common::kNoError)
+			why = sfm->getError().getExtra();
+	}
 	if (!ok) {
 		sfm->removeSavefile(tempName);
-		return Common::Error(Common::kWritingFailed,
-		                     "cannot write " + name + (tooLarge ? ": the game is larger than a saved game can be" : ""));
+		sfm->clearError();
+		return Common::Error(Common::kWritingFailed, why);
 	}
 	return Common::Error(Common::kNoError);
 }

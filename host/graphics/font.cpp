@@ -194,6 +194,19 @@ int Font::getStringWidth(const Common::U32String &str) const {
 	return measure(a.data(), a.size());
 }
 
+uint32 Font::getFittingEndStart(const Common::U32String &str, int w) const {
+	// The rest's width measured from the end as it grows, so that a long text costs one pass.
+	const uint32 n = str.size();
+	uint32 from = n > 0 ? n - 1 : 0;
+	int restWidth = 0;
+	for (uint32 i = n; i-- > 0;) {
+		restWidth += getCharWidth(str[i]) + (i + 1 < n ? getKerningOffset(str[i], str[i + 1]) : 0);
+		if (restWidth <= w)
+			from = i;
+	}
+	return from;
+}
+
 int Font::layout(const uint32 *chars, uint32 n, int x, int w, TextAlign align, int deltax, bool useEllipsis,
                  Common::Array<uint32> &out) const {
 	out.assign(chars, chars + n);
@@ -201,8 +214,18 @@ int Font::layout(const uint32 *chars, uint32 n, int x, int w, TextAlign align, i
 	if (w > 0 && width > w && useEllipsis) {
 		const uint32 dots[3] = {'.', '.', '.'};
 		int dotsWidth = measure(dots, 3);
-		while (!out.empty() && measure(out.data(), out.size()) + dotsWidth > w)
-			out.pop_back();
+		// The longest start that fits with the dots, its width measured as it grows, so that a
+		// long text costs one pass.
+		uint32 keep = 0;
+		int startWidth = 0;
+		for (uint32 i = 0; i < n; i++) {
+			if (i > 0)
+				startWidth += getKerningOffset(chars[i - 1], chars[i]);
+			startWidth += getCharWidth(chars[i]);
+			if (startWidth + dotsWidth <= w)
+				keep = i + 1;
+		}
+		out.resize(keep);
 		for (int i = 0; i < 3; i++)
 			out.push_back('.');
 		width = measure(out.data(), out.size());

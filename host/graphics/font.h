@@ -70,6 +70,10 @@ public:
 	// A plain C string counts as bytes, like a String.
 	int getStringWidth(const char *str) const { return getStringWidth(Common::String(str)); }
 
+	// Where the end of str that fits in w pixels starts: the first character from which the
+	// rest is no wider than w, at most the last one (0 for an empty str).
+	uint32 getFittingEndStart(const Common::U32String &str, int w) const;
+
 	// The area drawString would cover for the same arguments.
 	Common::Rect getBoundingBox(const Common::String &str, int x = 0, int y = 0, const int w = 0,
 	                            TextAlign align = kTextAlignLeft, int deltax = 0, bool useEllipsis = false) const;

@@ -75,7 +75,9 @@ void SaveLoadChooserDialog::listSlots() {
 	}
 	std::sort(_slots.begin(), _slots.end(), SaveStateDescriptorSlotComparator());
 	Common::U32StringArray lines;
-	int first = -1;
+	// Saving: the first free slot that can be written, else (every slot used) the first save
+	// that can be written over.
+	int first = -1, firstWritable = -1;
 	_free.clear();
 	for (uint i = 0; i < _slots.size(); ++i) {
 		const SaveStateDescriptor &d = _slots[i];
@@ -85,9 +87,11 @@ void SaveLoadChooserDialog::listSlots() {
 		_free.push_back(saved.contains(d.getSaveSlot()) ? 0 : 1);
 		if (first < 0 && (!_saveMode || (!d.getWriteProtectedFlag() && _free[i])))
 			first = (int)i;
+		if (firstWritable < 0 && !d.getWriteProtectedFlag())
+			firstWritable = (int)i;
 	}
-	if (first < 0 && !_slots.empty())
-		first = 0;
+	if (first < 0)
+		first = firstWritable >= 0 ? firstWritable : _slots.empty() ? -1 : 0;
 	_list->setList(lines);
 	_list->setSelected(first);
 	showSelection();

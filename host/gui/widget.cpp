@@ -424,9 +424,8 @@ void EditTextWidget::drawWidget(DialogPainter &painter, bool focused) const {
 		shown += Common::U32String("_");
 	// The end of a long text shows: characters go from its start until the rest fits.
 	const Common::Rect t = textArea(r);
-	while (shown.size() > 1 && painter.textWidth(shown) > t.width())
-		shown = shown.substr(1);
-	painter.text(shown, t, textColour(*this));
+	const uint32 from = painter.font().getFittingEndStart(shown, t.width());
+	painter.text(from ? shown.substr(from) : shown, t, textColour(*this));
 }
 
 // --- GraphicsWidget ---

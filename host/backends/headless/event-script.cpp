@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
 
 namespace Backends {
 
@@ -16,10 +21,27 @@ enum {
 	kReturnToLauncher = 16, kCustomStart = 20, kCustomEnd = 21, kFocusGained = 36, kFocusLost = 37
 };
 
-bool parseInt(const Common::String &word, long &out);
+// A number of the script: decimal, 0x hexadecimal or 0 octal, or a single quoted character;
+// false when it is none or lies outside min .. max.
+bool parseNumber(const Common::String &word, long long min, long long max, long long &out) {
+	if (word.size() == 3 && word[0] == '\'' && word[2] == '\'') {
+		out = (unsigned char)word[1];
+	} else {
+		// Only the number's own characters: no blanks or signs strtoll would pass over.
+		if (word.empty() || !(Common::isDigit(word[0]) || (word[0] == '-' && word.size() > 1 && Common::isDigit(word[1]))))
+			return false;
+		char *end = nullptr;
+		errno = 0;
+		out = strtoll(word.c_str(), &end, 0);
+		// A word with a NUL in it is no number either.
+		if (errno == ERANGE || !end || end != word.c_str() + word.size())
+			return false;
+	}
+	return out >= min && out <= max;
+}
 
 // A key code with the modifiers held before it ("ctrl+286"): the code and the modifier flags.
-bool parseKey(const Common::String &word, long &code, long &flags) {
+bool parseKey(const Common::String &word, long long &code, long long &flags) {
 	static const struct {
 		const char *name;
 		uint8 flag;
@@ -38,19 +60,8 @@ bool parseKey(const Common::String &word, long &code, long &flags) {
 			}
 		}
 	}
-	return parseInt(rest, code);
-}
-
-bool parseInt(const Common::String &word, long &out) {
-	if (word.size() == 3 && word[0] == '\'' && word[2] == '\'') {
-		out = (unsigned char)word[1];
-		return true;
-	}
-	if (word.empty())
-		return false;
-	char *end = nullptr;
-	out = strtol(word.c_str(), &end, 0);
-	return end && *end == '\0';
+	// Only the host's key codes: a KeyCode holds no other value.
+	return parseNumber(rest, 0, Common::KEYCODE_LAST - 1, code);
 }
 
 Common::Array<Common::String> splitWords(const Common::String &line) {
@@ -73,37 +84,122 @@ Common::Array<Common::String> splitWords(const Common::String &line) {
 	return words;
 }
 
-bool isDueBefore(const ScriptEvent &a, const ScriptEvent &b) {
-	// Only events of the same kind (timed or frame-counted) are ordered against each other.
-	if ((a.afterFrame >= 0) != (b.afterFrame >= 0))
-		return false;
-	return a.afterFrame >= 0 ? a.afterFrame < b.afterFrame : a.atMillis < b.atMillis;
+// The line as a message shows it: a long one cut.
+Common::String quoted(const Common::String &line) {
+	const uint32 kShown = 80;
+	return line.size() <= kShown ? line : line.substr(0, kShown) + "...";
 }
 
 } // End of anonymous namespace
 
-void EventScript::add(const ScriptEvent &ev) {
-	uint32 pos = _events.size();
-	for (uint32 i = 0; i < _events.size(); ++i) {
-		if (isDueBefore(ev, _events[i])) {
-			pos = i;
-			break;
-		}
+ScriptEvent EventScript::Queue::take() {
+	ScriptEvent e = std::move(entries[head].event);
+	++head;
+	// What was taken is dropped now and then, in one go, so that taking stays cheap.
+	if (head == entries.size())
+		clear();
+	else if (head >= 1024 && head >= entries.size() / 2) {
+		entries.erase(entries.begin(), entries.begin() + head);
+		head = 0;
 	}
-	_events.insert_at(pos, ev);
-	_nextKnown = false;
+	return e;
+}
+
+EventScript::Entry EventScript::makeEntry(const ScriptEvent &ev, uint32 framedBefore) {
+	Entry e;
+	e.event = ev;
+	e.serial = _serial++;
+	e.framedBefore = isFramed(ev) ? kNone : framedBefore;
+	return e;
+}
+
+// An event goes after the events of its kind due no later than it, before those due after it;
+// the two kinds keep the order of adding between them: a timed event added before an earlier
+// one takes that one's place among the frame-counted events.
+void EventScript::add(const ScriptEvent &ev) {
+	Queue &q = queueOf(ev);
+	const uint32 due = dueAt(ev);
+	if (!q.back() || dueAt(q.back()->event) <= due) {
+		q.entries.push_back(makeEntry(ev, _framed.back() ? _framed.back()->serial : kNone));
+		return;
+	}
+	const auto at = std::upper_bound(q.entries.begin() + q.head, q.entries.end(), due,
+	                                 [](uint32 d, const Entry &e) { return d < dueAt(e.event); });
+	const uint32 framedBefore = at->framedBefore;
+	q.entries.insert(at, makeEntry(ev, framedBefore));
+}
+
+void EventScript::addAll(const Common::Array<ScriptEvent> &events) {
+	// In order of due point, kind by kind, each goes at the end.
+	uint32 lastMillis = _timed.back() ? dueAt(_timed.back()->event) : 0;
+	uint32 lastFrame = _framed.back() ? dueAt(_framed.back()->event) : 0;
+	bool inOrder = true;
+	for (const ScriptEvent &ev : events) {
+		uint32 &last = isFramed(ev) ? lastFrame : lastMillis;
+		inOrder = inOrder && dueAt(ev) >= last;
+		last = dueAt(ev);
+	}
+	if (inOrder) {
+		for (const ScriptEvent &ev : events)
+			add(ev);
+		return;
+	}
+	// Otherwise sorted once: the places add() would give them one after the other. A timed event
+	// follows the frame-counted event its first later timed one follows (the first added of
+	// the earliest due point after its own), or, with none, the last frame-counted one.
+	std::map<uint32, uint32> followsAt;
+	for (uint32 i = _timed.head; i < _timed.entries.size(); ++i)
+		followsAt.emplace(dueAt(_timed.entries[i].event), _timed.entries[i].framedBefore);
+	uint32 lastFramed = _framed.back() ? _framed.back()->serial : kNone;
+	uint32 lastFramedDue = _framed.back() ? dueAt(_framed.back()->event) : 0;
+	Common::Array<Entry> added[2];
+	for (const ScriptEvent &ev : events) {
+		const uint32 due = dueAt(ev);
+		if (isFramed(ev)) {
+			added[1].push_back(makeEntry(ev, kNone));
+			if (lastFramed == kNone || due >= lastFramedDue) {
+				lastFramed = added[1].back().serial;
+				lastFramedDue = due;
+			}
+			continue;
+		}
+		const auto later = followsAt.upper_bound(due);
+		const uint32 framedBefore = later != followsAt.end() ? later->second : lastFramed;
+		followsAt.emplace(due, framedBefore);
+		added[0].push_back(makeEntry(ev, framedBefore));
+	}
+	const auto earlier = [](const Entry &a, const Entry &b) { return dueAt(a.event) < dueAt(b.event); };
+	Queue *queues[2] = { &_timed, &_framed };
+	for (int k = 0; k < 2; ++k) {
+		Queue &q = *queues[k];
+		std::stable_sort(added[k].begin(), added[k].end(), earlier);
+		Common::Array<Entry> merged;
+		merged.reserve(q.pending() + added[k].size());
+		// Those there before go first among equal due points.
+		std::merge(std::make_move_iterator(q.entries.begin() + q.head), std::make_move_iterator(q.entries.end()),
+		           std::make_move_iterator(added[k].begin()), std::make_move_iterator(added[k].end()),
+		           std::back_inserter(merged), earlier);
+		q.entries.swap(merged);
+		q.head = 0;
+	}
 }
 
 bool EventScript::parse(const Common::String &text, Common::String *errorMessage) {
+	// The game's events are sorted in once all lines are read (those before a bad one too).
+	Common::Array<ScriptEvent> read;
+	const bool ok = parseLines(text, read, errorMessage);
+	addAll(read);
+	return ok;
+}
+
+bool EventScript::parseLines(const Common::String &text, Common::Array<ScriptEvent> &read, Common::String *errorMessage) {
 	uint32 lineNo = 0;
 	uint32 start = 0;
 	while (start <= text.size()) {
 		uint32 end = start;
 		while (end < text.size() && text[end] != '\n')
 			++end;
-		Common::String line;
-		for (uint32 i = start; i < end; ++i)
-			line += text[i];
+		const Common::String line = text.substr(start, end - start);
 		start = end + 1;
 		++lineNo;
 
@@ -113,21 +209,18 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 
 		auto fail = [&](const char *why) {
 			if (errorMessage)
-				*errorMessage = Common::String::format("line %u: %s: %s", lineNo, why, line.c_str());
+				*errorMessage = Common::String::format("line %u: %s: ", lineNo, why) + quoted(line);
 			return false;
 		};
 
 		ScriptEvent base;
-		long v = 0;
+		long long v = 0;
 		if (w[0].size() > 1 && w[0][0] == 'f') {
-			Common::String n;
-			for (uint32 i = 1; i < w[0].size(); ++i)
-				n += w[0][i];
-			if (!parseInt(n, v) || v < 0)
+			if (!parseNumber(w[0].substr(1), 0, 0x7FFFFFFF, v))
 				return fail("bad frame number");
 			base.afterFrame = (int32)v;
 		} else {
-			if (!parseInt(w[0], v) || v < 0)
+			if (!parseNumber(w[0], 0, 0xFFFFFFFFll, v))
 				return fail("bad time");
 			base.atMillis = (uint32)v;
 		}
@@ -141,21 +234,27 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 
 		const Common::String &verb = w[first];
 		const uint32 nargs = w.size() - first - 1;
-		long a[2] = { 0, 0 };
-		long keyFlags = 0;
+		const bool isKey = verb == "key" || verb == "keydown" || verb == "keyup";
+		const bool isMouse = verb == "move" || verb == "click" || verb == "rclick" || verb == "mclick" ||
+		                     verb == "ldown" || verb == "lup" || verb == "rdown" || verb == "rup" ||
+		                     verb == "wheelup" || verb == "wheeldown";
+		// A key's code and character, a position on the screen (Common::Point), an action.
+		const long long lowest = isMouse ? -32768 : 0;
+		const long long highest = isMouse ? 32767 : isKey ? 0xFFFF : 0x7FFFFFFF;
+		long long a[2] = { 0, 0 };
+		long long keyFlags = 0;
 		bool numbersOk = true;
 		for (uint32 i = 0; i < nargs && i < 2; ++i) {
-			const bool isKeyCode = i == 0 && (verb == "key" || verb == "keydown" || verb == "keyup");
-			if (!(isKeyCode ? parseKey(w[first + 1], a[0], keyFlags) : parseInt(w[first + 1 + i], a[i])))
+			if (!(isKey && i == 0 ? parseKey(w[first + 1], a[0], keyFlags)
+			                      : parseNumber(w[first + 1 + i], lowest, highest, a[i])))
 				numbersOk = false;
 		}
 
-		auto addEvent = [&](const ScriptEvent &e) {
-			if (forDialog)
-				_dialogEvents.push_back(e);
-			else
-				add(e);
-		};
+		// The events of this line, checked against the room left before any is kept.
+		Common::Array<ScriptEvent> made;
+		const uint32 used = held() + read.size();
+		const uint32 room = used < kMaxEvents ? kMaxEvents - used : 0;
+		auto addEvent = [&](const ScriptEvent &e) { made.push_back(e); };
 		auto push = [&](int type) {
 			ScriptEvent e = base;
 			e.type = type;
@@ -178,7 +277,7 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 			addEvent(e);
 		};
 
-		if (verb == "key" || verb == "keydown" || verb == "keyup") {
+		if (isKey) {
 			if (nargs < 1 || nargs > 2)
 				return fail("expected <keycode> [ascii]");
 			if (!numbersOk)
@@ -207,6 +306,8 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 			Common::String text;
 			for (uint32 i = first + 1; i < w.size(); ++i)
 				text += (i > first + 1 ? " " : "") + w[i];
+			if (text.size() > room / 2)
+				return fail("more events than a script can hold");
 			for (uint32 i = 0; i < text.size(); ++i) {
 				const unsigned char c = (unsigned char)text[i];
 				// Letters by their key (the lower-case code) with Shift for capitals.
@@ -215,8 +316,7 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 				pushKey(kKeyDown, keycode, c, upper ? (uint8)Common::KBD_SHIFT : 0);
 				pushKey(kKeyUp, keycode, c, upper ? (uint8)Common::KBD_SHIFT : 0);
 			}
-		} else if (verb == "move" || verb == "click" || verb == "rclick" || verb == "mclick" || verb == "ldown" ||
-		           verb == "lup" || verb == "rdown" || verb == "rup" || verb == "wheelup" || verb == "wheeldown") {
+		} else if (isMouse) {
 			if (nargs != 2)
 				return fail("expected <x> <y>");
 			if (!numbersOk)
@@ -250,6 +350,14 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 			addEvent(e);
 		} else {
 			return fail("unknown event");
+		}
+		if (made.size() > room)
+			return fail("more events than a script can hold");
+		for (const ScriptEvent &e : made) {
+			if (forDialog)
+				_dialog.entries.push_back(makeEntry(e, kNone));
+			else
+				read.push_back(e);
 		}
 	}
 	return true;
@@ -329,33 +437,48 @@ void EventScript::addCustomAction(uint32 atMillis, int action) {
 }
 
 bool EventScript::takeDue(uint32 now, uint32 frames, ScriptEvent &out) {
-	if (!_nextKnown) {
-		_nextMillis = _nextFrame = 0xFFFFFFFF;
-		for (const ScriptEvent &e : _events) {
-			if (e.afterFrame >= 0)
-				_nextFrame = MIN(_nextFrame, (uint32)e.afterFrame);
-			else
-				_nextMillis = MIN(_nextMillis, e.atMillis);
-		}
-		_nextKnown = true;
-	}
-	if (knownNothingDue(now, frames))
+	const Entry *t = _timed.front(), *f = _framed.front();
+	const bool timedDue = t && isDue(t->event, now, frames);
+	const bool framedDue = f && isDue(f->event, now, frames);
+	if (!timedDue && !framedDue)
 		return false;
-	for (uint32 i = 0; i < _events.size(); ++i) {
-		if (isDue(_events[i], now, frames)) {
-			out = _events.remove_at(i);
-			_nextKnown = false;
-			return true;
-		}
+	if (timedDue && (!framedDue || firesBefore(*t, _framedTaken))) {
+		out = _timed.take();
+		return true;
 	}
-	return false;
+	markTaken(_framedTaken, f->serial);
+	out = _framed.take();
+	return true;
 }
 
 bool EventScript::takeDueDialogEvent(uint32 now, uint32 frames, ScriptEvent &out) {
-	if (_dialogEvents.empty() || !isDue(_dialogEvents[0], now, frames))
+	const Entry *e = _dialog.front();
+	if (!e || !isDue(e->event, now, frames))
 		return false;
-	out = _dialogEvents.remove_at(0);
+	out = _dialog.take();
 	return true;
+}
+
+Common::Array<ScriptEvent> EventScript::events() const {
+	Common::Array<ScriptEvent> all;
+	std::vector<bool> taken = _framedTaken;
+	uint32 i = _timed.head, j = _framed.head;
+	while (i < _timed.entries.size() || j < _framed.entries.size()) {
+		if (j == _framed.entries.size() || (i < _timed.entries.size() && firesBefore(_timed.entries[i], taken))) {
+			all.push_back(_timed.entries[i++].event);
+		} else {
+			markTaken(taken, _framed.entries[j].serial);
+			all.push_back(_framed.entries[j++].event);
+		}
+	}
+	return all;
+}
+
+Common::Array<ScriptEvent> EventScript::dialogEvents() const {
+	Common::Array<ScriptEvent> all;
+	for (uint32 i = _dialog.head; i < _dialog.entries.size(); ++i)
+		all.push_back(_dialog.entries[i].event);
+	return all;
 }
 
 } // End of namespace Backends

@@ -4,6 +4,8 @@
 #include "common/array.h"
 #include "common/str.h"
 
+#include <vector>
+
 namespace Backends {
 
 // One input event of a script. type takes the numbers of Common::EventType (1 key down, 2 key up,
@@ -55,12 +57,23 @@ const int kPressWidget = -1;
 // A key code may also be written as a single quoted character: key 'a'; and with the modifiers
 // held before it, each followed by '+': key ctrl+286 (Ctrl+F5), key shift+ctrl+'s'.
 // Modifiers: ctrl, alt, shift, meta.
+// Numbers stand for what the event carries: times from 0 to 4294967295 ms, frames from 0 to
+// 2147483647, positions from -32768 to 32767, key codes those of Common::KeyCode (0 to
+// KEYCODE_LAST - 1), characters from 0 to 65535, actions from 0 to 2147483647; a number outside its range is refused with its line. A script holds at
+// most kMaxEvents events (a line that would pass them is refused).
 // Events fire in order of their due point; events with the same due point keep the order in
-// which they were written. The game never sees a dialog event: a dialog that opens while the
-// engine runs takes the dialog events that are due then, in the order written, and closes as it
-// does without them when it is left open; those due later wait for a later dialog.
+// which they were written (a timed event and a frame-counted one both due fire in that order
+// too). The game never sees a dialog event: a dialog that opens while the engine runs takes the
+// dialog events that are due then, in the order written, and closes as it does without them
+// when it is left open; those due later wait for a later dialog.
+//
+// Adding an event due no earlier than those of its kind, and taking one, cost the same however
+// many events the script holds; a script's text is sorted once, whatever the order of its lines.
 class EventScript {
 public:
+	// The most events a script holds, the game's and the dialogs' together.
+	static const uint32 kMaxEvents = 1u << 20;
+
 	// Appends the events of text; false with a message naming the line on the first bad line
 	// (events of the lines before it are kept).
 	bool parse(const Common::String &text, Common::String *errorMessage = nullptr);
@@ -82,36 +95,83 @@ public:
 	// True when takeDue(now, frames) is known to find nothing, without looking at the events
 	// (false may still find nothing).
 	bool knownNothingDue(uint32 now, uint32 frames) const {
-		return _nextKnown && now < _nextMillis && frames < _nextFrame;
+		return now < nextMillis() && frames < nextFrame();
 	}
 	// For how many milliseconds after now takeDue(.., frames) is known to find nothing (0 when
 	// that is not known): the clock may reach now + that before an event falls due.
 	uint32 knownQuietMillis(uint32 now, uint32 frames) const {
-		return knownNothingDue(now, frames) ? _nextMillis - now - 1 : 0;
+		return knownNothingDue(now, frames) ? nextMillis() - now - 1 : 0;
 	}
 	// The game's events not yet taken (the dialogs' are not counted).
-	uint32 pending() const { return _events.size(); }
-	const Common::Array<ScriptEvent> &events() const { return _events; }
-	const Common::Array<ScriptEvent> &dialogEvents() const { return _dialogEvents; }
+	uint32 pending() const { return _timed.pending() + _framed.pending(); }
+	// The game's events not yet taken, in the order they fire when all are due.
+	Common::Array<ScriptEvent> events() const;
+	// The dialogs' events not yet taken, in the order written.
+	Common::Array<ScriptEvent> dialogEvents() const;
 	void clear() {
-		_events.clear();
-		_dialogEvents.clear();
-		_nextKnown = false;
+		_timed.clear();
+		_framed.clear();
+		_dialog.clear();
+		_framedTaken.clear();
+		_serial = 0;
 	}
 
 private:
-	static bool isDue(const ScriptEvent &e, uint32 now, uint32 frames) {
-		return e.afterFrame >= 0 ? frames >= (uint32)e.afterFrame : now >= e.atMillis;
-	}
+	static const uint32 kNone = 0xFFFFFFFF;
+	// An event with the number of its adding. A timed event also keeps the frame-counted event
+	// it comes after when both are due (the one before it in the order of adding, see add()):
+	// kNone for none.
+	struct Entry {
+		ScriptEvent event;
+		uint32 serial;
+		uint32 framedBefore;
+	};
+	// Events not yet taken, from head on; kept sorted by due point, then serial.
+	struct Queue {
+		Common::Array<Entry> entries;
+		uint32 head = 0;
 
-	Common::Array<ScriptEvent> _events;
+		uint32 pending() const { return entries.size() - head; }
+		const Entry *front() const { return head < entries.size() ? &entries[head] : nullptr; }
+		const Entry *back() const { return head < entries.size() ? &entries.back() : nullptr; }
+		ScriptEvent take();
+		void clear() {
+			entries.clear();
+			head = 0;
+		}
+	};
+
+	static bool isFramed(const ScriptEvent &e) { return e.afterFrame >= 0; }
+	static uint32 dueAt(const ScriptEvent &e) { return isFramed(e) ? (uint32)e.afterFrame : e.atMillis; }
+	static bool isDue(const ScriptEvent &e, uint32 now, uint32 frames) {
+		return isFramed(e) ? frames >= (uint32)e.afterFrame : now >= e.atMillis;
+	}
+	// The earliest due point of each kind among the game's events; 0xFFFFFFFF when there is none.
+	uint32 nextMillis() const { return _timed.front() ? _timed.front()->event.atMillis : 0xFFFFFFFF; }
+	uint32 nextFrame() const { return _framed.front() ? (uint32)_framed.front()->event.afterFrame : 0xFFFFFFFF; }
+	uint32 held() const { return pending() + _dialog.pending(); }
+	Queue &queueOf(const ScriptEvent &e) { return isFramed(e) ? _framed : _timed; }
+	// Whether the timed event t fires before the first frame-counted event left when both are
+	// due, framedTaken telling by serial the frame-counted events taken.
+	static bool firesBefore(const Entry &t, const std::vector<bool> &framedTaken) {
+		return t.framedBefore == kNone || (t.framedBefore < framedTaken.size() && framedTaken[t.framedBefore]);
+	}
+	static void markTaken(std::vector<bool> &framedTaken, uint32 serial) {
+		if (framedTaken.size() <= serial)
+			framedTaken.resize(serial + 1);
+		framedTaken[serial] = true;
+	}
+	bool parseLines(const Common::String &text, Common::Array<ScriptEvent> &read, Common::String *errorMessage);
+	// Adds the events, each as add() would in turn.
+	void addAll(const Common::Array<ScriptEvent> &events);
+	Entry makeEntry(const ScriptEvent &ev, uint32 framedBefore);
+
+	Queue _timed, _framed;
 	// In the order written.
-	Common::Array<ScriptEvent> _dialogEvents;
-	// The earliest due point of each kind among _events (while _nextKnown), so that a poll with
-	// nothing due does not look at every event.
-	bool _nextKnown = false;
-	uint32 _nextMillis = 0;
-	uint32 _nextFrame = 0;
+	Queue _dialog;
+	uint32 _serial = 0;
+	// By serial: the frame-counted events taken.
+	std::vector<bool> _framedTaken;
 };
 
 } // End of namespace Backends

@@ -1,6 +1,7 @@
 #include "backends/headless/recording.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "common/endian.h"
 #include "common/stream.h"
@@ -47,6 +48,13 @@ private:
 	int64 _pos;
 };
 
+// Whether the file written is a plain file: a failed write removes such a one (the part written),
+// never a device or what a link leads to that the path names.
+bool isPlainFile(FILE *f) {
+	struct stat st;
+	return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // End of anonymous namespace
 
 bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path) {
@@ -55,6 +63,7 @@ bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path) {
 	FILE *f = fopen(path.c_str(), "wb");
 	if (!f)
 		return false;
+	const bool plain = isPlainFile(f);
 	// The frame's 32-bit pixels have no alpha, so the picture is plain RGB.
 	Graphics::Surface s;
 	s.w = (int16)frame.width;
@@ -65,7 +74,7 @@ bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path) {
 	StdioWriteStream out(f);
 	bool ok = Image::writePNG(out, s);
 	ok = out.close() && ok;
-	if (!ok)
+	if (!ok && plain)
 		remove(path.c_str());
 	return ok;
 }
@@ -110,6 +119,8 @@ bool WavFileWriter::open(const Common::String &path, uint32 rate, uint channels)
 	_f = fopen(path.c_str(), "wb");
 	if (!_f)
 		return false;
+	_path = path;
+	_plain = isPlainFile(_f);
 	_dataBytes = 0;
 	_err = false;
 	byte header[44];
@@ -158,18 +169,34 @@ bool WavFileWriter::close() {
 	}
 	ok = fclose(_f) == 0 && ok;
 	_f = nullptr;
+	if (!ok && _plain)
+		remove(_path.c_str());
 	return ok;
 }
 
 ContactSheet::ContactSheet(uint32 intervalMillis, int thumbnailWidth, int columns)
-    : _interval(MAX<uint32>(1, intervalMillis)), _thumbWidth(MAX(1, thumbnailWidth)), _columns(MAX(1, columns)), _next(0) {
+    : _interval(MAX<uint32>(1, intervalMillis)), _thumbWidth(CLIP(thumbnailWidth, 1, kMaxSide - 2 * kGap)),
+      _columns(CLIP(columns, 1, (kMaxSide - kGap) / (_thumbWidth + kGap))), _next(0) {
+}
+
+void ContactSheet::thin() {
+	uint32 kept = 1;
+	for (uint32 i = 2; i < _thumbs.size(); i += 2)
+		_thumbs[kept++] = std::move(_thumbs[i]);
+	_thumbs.resize(MIN<uint32>(kept, _thumbs.size()));
+	_interval = _interval > 0x7FFFFFFF ? 0xFFFFFFFF : _interval * 2;
+	_next = _thumbs.empty() ? 0 : ((uint64)_thumbs.back().millis / _interval + 1) * _interval;
 }
 
 void ContactSheet::offer(const RGBFrame &frame, uint32 millis) {
+	// As many rows as the sheet leaves room for, at the tallest picture's height.
+	const uint32 rows = (uint32)MAX(1, (kMaxSide - kGap) / (_tallest + kLabelHeight + kGap));
+	if (_thumbs.size() >= rows * (uint32)_columns)
+		thin();
 	if (millis < _next || frame.width <= 0 || frame.height <= 0 ||
 	    frame.pixels.size() < (uint32)(frame.width * frame.height))
 		return;
-	_next = (millis / _interval + 1) * _interval;
+	_next = ((uint64)millis / _interval + 1) * _interval;
 	// Shrunk by a whole factor, each pixel the mean of its block.
 	const int f = MAX(1, (frame.width + _thumbWidth - 1) / _thumbWidth);
 	Thumb t;
@@ -189,6 +216,7 @@ void ContactSheet::offer(const RGBFrame &frame, uint32 millis) {
 			}
 			t.picture.pixels[(uint32)(y * t.picture.width + x)] = v;
 		}
+	_tallest = MAX(_tallest, t.picture.height);
 	_thumbs.push_back(t);
 }
 
@@ -196,7 +224,7 @@ RGBFrame ContactSheet::compose() const {
 	RGBFrame sheet;
 	if (_thumbs.empty())
 		return sheet;
-	const int gap = 4;
+	const int gap = kGap;
 	int cellW = 0, cellH = 0;
 	for (const Thumb &t : _thumbs) {
 		cellW = MAX(cellW, t.picture.width);
@@ -207,6 +235,9 @@ RGBFrame ContactSheet::compose() const {
 	const int rows = ((int)_thumbs.size() + columns - 1) / columns;
 	sheet.width = gap + columns * (cellW + gap);
 	sheet.height = gap + rows * (cellH + gap);
+	// A single picture taller than a sheet can be (a frame of 32,767 rows) makes none.
+	if (sheet.width > kMaxSide || sheet.height > kMaxSide)
+		return RGBFrame();
 	sheet.pixels.resize((uint32)(sheet.width * sheet.height), 0x202020);
 
 	// Labels are drawn in a one-byte picture of the sheet's size, then copied in white.

@@ -14,7 +14,7 @@
 namespace Backends {
 
 // Writes a frame as a 24-bit PNG; false (and no file left) when there is no frame or the
-// file cannot be written.
+// file cannot be written. A path naming a device (or a link to one) is written, never removed.
 bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path);
 
 // Writes interleaved 16-bit samples as a PCM WAV file; false when it cannot be written.
@@ -35,12 +35,15 @@ public:
 	bool isOpen() const { return _f != nullptr; }
 	// Appends interleaved 16-bit samples in the machine's order.
 	void append(const int16 *samples, uint32 count);
-	// Sets the header's sizes and closes the file; false when any write failed.
+	// Sets the header's sizes and closes the file; false when any write failed, and then the
+	// part written is removed (when the path names a plain file, not a device).
 	bool close();
 	uint64 dataBytes() const { return _dataBytes; }
 
 private:
 	FILE *_f = nullptr;
+	Common::String _path;
+	bool _plain = false;
 	uint64 _dataBytes = 0;
 	bool _err = false;
 };
@@ -48,6 +51,9 @@ private:
 // A contact sheet: one small picture of the run every `intervalMillis` of the clock, in rows of
 // `columns`, each labelled with its time. offer() is given every presented frame; it takes the
 // first frame at or after each moment (a wait longer than the interval leaves one picture).
+// The sheet is one picture of at most kMaxSide pixels a side: once it holds as many rows as
+// that leaves room for, every other picture goes and the interval doubles, so that a run of
+// any length is covered from its start to its end.
 class ContactSheet {
 public:
 	explicit ContactSheet(uint32 intervalMillis = 2000, int thumbnailWidth = 160, int columns = 6);
@@ -60,16 +66,24 @@ public:
 
 	// The height of the label under each picture.
 	static const int kLabelHeight = 12;
+	// The space around each picture, and the largest side of the sheet (a surface's).
+	static const int kGap = 4;
+	static const int kMaxSide = 32767;
 
 private:
 	struct Thumb {
 		RGBFrame picture;
 		uint32 millis;
 	};
+	// Drops every other picture (the first stays) and doubles the interval.
+	void thin();
+
 	uint32 _interval;
 	int _thumbWidth;
 	int _columns;
-	uint32 _next;
+	uint64 _next;
+	// The tallest picture taken.
+	int _tallest = 0;
 	Common::Array<Thumb> _thumbs;
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 using Backends::EventScript;
 using Backends::ScriptEvent;
@@ -185,6 +187,177 @@ TEST(EventScript, PlaybackOrder) {
 	s.addClick(1500, 7, 7);
 	ASSERT_TRUE(s.takeDue(2000, 5, e));
 	EXPECT_EQ(3, (int)e.type);
+}
+
+// Every number stands for something of a given size; one past it is refused with its line
+// rather than wrapped into another time, frame, place or key. The limits themselves are read.
+TEST(EventScript, NumbersOutsideWhatTheyStandForAreRefused) {
+	struct Case {
+		std::string text;
+		const char *events; // null: refused with the message
+		const char *messageStart;
+	} cases[] = {
+		{ "4294967295 quit", "10@4294967295", nullptr },
+		{ "4294967296 quit", nullptr, "line 1: bad time" },
+		{ "1 quit\n99999999999999999999 quit", nullptr, "line 2: bad time" },
+		{ "f2147483647 quit", "10@f2147483647", nullptr },
+		{ "f2147483648 quit", nullptr, "line 1: bad frame number" },
+		{ "f4294967295 quit", nullptr, "line 1: bad frame number" },
+		{ "f-1 quit", nullptr, "line 1: bad frame number" },
+		{ "1 move -32768 32767", "3@1:-32768,32767", nullptr },
+		{ "1 move 32768 0", nullptr, "line 1: bad number" },
+		{ "1 click 0 -32769", nullptr, "line 1: bad number" },
+		{ "1 wheelup 4294967296 0", nullptr, "line 1: bad number" },
+		// Key codes are the host's (356 the last), characters any of 16 bits.
+		{ "1 key 356 65535", "1@1:356/65535 2@1:356/65535", nullptr },
+		{ "1 key 357", nullptr, "line 1: bad number" },
+		{ "1 key 65535", nullptr, "line 1: bad number" },
+		{ "1 keydown 97 65536", nullptr, "line 1: bad number" },
+		{ "1 key -1", nullptr, "line 1: bad number" },
+		{ "1 key ctrl+4294967393", nullptr, "line 1: bad number" },
+		{ "1 custom 2147483647", "20@1:2147483647 21@1:2147483647", nullptr },
+		{ "1 custom 2147483648", nullptr, "line 1: bad number" },
+		{ "1 custom -3", nullptr, "line 1: bad number" },
+		// Only the number's characters: a NUL, a sign or blanks strtol would take are no number.
+		{ std::string("5\0 quit", 7), nullptr, "line 1: bad time" },
+		{ "+5 quit", nullptr, "line 1: bad time" },
+		{ "1 move 0 +3", nullptr, "line 1: bad number" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.text);
+		EventScript s;
+		Common::String err;
+		const bool ok = s.parse(Common::String(c.text.data(), (uint32)c.text.size()), &err);
+		if (c.events) {
+			ASSERT_TRUE(ok) << err.c_str();
+			EXPECT_EQ(c.events, describe(s));
+		} else {
+			EXPECT_FALSE(ok);
+			EXPECT_EQ(0, strncmp(err.c_str(), c.messageStart, strlen(c.messageStart))) << err.c_str();
+		}
+	}
+}
+
+// A bad line of a megabyte is named, and shown cut, not whole.
+TEST(EventScript, ALongBadLineIsShownCut) {
+	EventScript s;
+	Common::String err;
+	const std::string line = "1 move 1 " + std::string(1 << 20, '7');
+	EXPECT_FALSE(s.parse(Common::String(("0 quit\n" + line).c_str()), &err));
+	EXPECT_EQ(0, strncmp(err.c_str(), "line 2: bad number: 1 move 1 777", 32)) << err.c_str();
+	EXPECT_LT(err.size(), 200u);
+	EXPECT_EQ(1u, s.pending());
+}
+
+// A script holds at most kMaxEvents events: one of that many plays in full, in order, and the
+// line that would pass them is refused (the lines before it are kept).
+TEST(EventScript, AScriptHoldsAtMostItsLimitOfEvents) {
+	const uint32 limit = EventScript::kMaxEvents;
+	std::string text;
+	text.reserve(limit * 12);
+	for (uint32 i = 0; i < limit; i++)
+		text += std::to_string(i / 4) + " move 1 2\n";
+	EventScript s;
+	Common::String err;
+	ASSERT_TRUE(s.parse(Common::String(text.c_str()), &err)) << err.c_str();
+	EXPECT_EQ(limit, s.pending());
+	ScriptEvent e;
+	uint32 taken = 0, last = 0;
+	for (uint32 now = 0; now < limit / 4 + 1000; now += 1000)
+		while (s.takeDue(now, 0, e)) {
+			ASSERT_LE(e.atMillis, now);
+			ASSERT_GE(e.atMillis, last);
+			last = e.atMillis;
+			taken++;
+		}
+	EXPECT_EQ(limit, taken);
+
+	struct Case {
+		const char *more;
+		const char *messageStart;
+	} cases[] = {
+		{ "7 quit", "line 1: more events than a script can hold" },
+		{ "7 dialog key 13", "line 1: more events than a script can hold" },
+		{ "7 type ab", "line 1: more events than a script can hold" },
+	};
+	EventScript full;
+	ASSERT_TRUE(full.parse(Common::String(text.c_str())));
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.more);
+		EXPECT_FALSE(full.parse(c.more, &err));
+		EXPECT_EQ(0, strncmp(err.c_str(), c.messageStart, strlen(c.messageStart))) << err.c_str();
+		EXPECT_EQ(limit, full.pending());
+	}
+	// A megabyte of text to type is more than a script holds.
+	EventScript typed;
+	EXPECT_FALSE(typed.parse(Common::String(("0 quit\n3 type " + std::string(1 << 20, 'x')).c_str()), &err));
+	EXPECT_EQ(0, strncmp(err.c_str(), "line 2: more events", 19)) << err.c_str();
+	EXPECT_EQ(1u, typed.pending());
+}
+
+// The order events fire in, whatever the order they are written or added in: each is put among
+// those there before as the documented rule says (after those of its kind due no later, before
+// those due later; the two kinds in the order this gives them), here by a plain list of the
+// events, against the script read from text and the same events added one by one.
+TEST(EventScript, EventsInAnyOrderFireAsTheyWouldAddedOneByOne) {
+	std::mt19937 random(7);
+	for (int round = 0; round < 20; round++) {
+		SCOPED_TRACE(round);
+		std::vector<ScriptEvent> model;
+		std::string text;
+		EventScript added;
+		const int n = 50 + round * 20;
+		for (int i = 0; i < n; i++) {
+			ScriptEvent e;
+			e.type = 3;
+			e.hasMouse = true;
+			e.x = i;
+			const bool framed = random() % 3 == 0;
+			const uint32 due = random() % (round < 10 ? 8 : 400);
+			if (framed)
+				e.afterFrame = (int32)due;
+			else
+				e.atMillis = due;
+			text += (framed ? "f" : "") + std::to_string(due) + " move " + std::to_string(i) + " 0\n";
+			added.add(e);
+			size_t at = model.size();
+			for (size_t k = 0; k < model.size(); k++) {
+				const ScriptEvent &m = model[k];
+				if ((m.afterFrame >= 0) == framed && (framed ? m.afterFrame > e.afterFrame : m.atMillis > e.atMillis)) {
+					at = k;
+					break;
+				}
+			}
+			model.insert(model.begin() + at, e);
+		}
+		EventScript read;
+		ASSERT_TRUE(read.parse(Common::String(text.c_str())));
+		// Taken with the clock and the frames moving at different paces.
+		for (uint32 step = 0; step < 450 && !model.empty(); step++) {
+			const uint32 now = step * 3 / 2, frames = step;
+			std::string expected, fromText, fromAdds;
+			for (size_t k = 0; k < model.size();) {
+				const ScriptEvent &m = model[k];
+				if (m.afterFrame >= 0 ? frames >= (uint32)m.afterFrame : now >= m.atMillis) {
+					expected += std::to_string(m.x) + " ";
+					model.erase(model.begin() + k);
+					k = 0;  // the first due event of the list each time
+				} else {
+					k++;
+				}
+			}
+			ScriptEvent e;
+			while (read.takeDue(now, frames, e))
+				fromText += std::to_string(e.x) + " ";
+			while (added.takeDue(now, frames, e))
+				fromAdds += std::to_string(e.x) + " ";
+			ASSERT_EQ(expected, fromText) << "at " << now << " ms, frame " << frames;
+			ASSERT_EQ(expected, fromAdds) << "at " << now << " ms, frame " << frames;
+		}
+		EXPECT_TRUE(model.empty());
+		EXPECT_EQ(0u, read.pending());
+		EXPECT_EQ(0u, added.pending());
+	}
 }
 
 TEST(EventScript, LoadsFromFile) {

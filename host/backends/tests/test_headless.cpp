@@ -1390,7 +1390,8 @@ TEST_F(HeadlessTest, TheEventsTellHowLongNothingArrives) {
 		{ "the stop time reached", "50 key 97\n", 50, 10, 0, true },
 		{ "only events after frames", "f5 key 97\n", kNone, kNone, 0, true },
 		{ "an event queued", "50 key 97\n", 50, kNone, 1, false },
-		{ "an event just added", "50 key 97\n", 50, kNone, 2, false },
+		// The script knows its events as they are added: the one added at 20 ms is next.
+		{ "an event just added", "50 key 97\n", 20, kNone, 2, true },
 		{ "a quit taken in", "10 quit\n50 key 97\n", 50, kNone, 0, false },
 	};
 	const uint32 now = 10;

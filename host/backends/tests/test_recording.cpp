@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "backends/headless/recording.h"
 #include "backends/headless/headless-system.h"
@@ -64,6 +68,25 @@ TEST(ContactSheet, TakesOneFrameAtEachMomentAndLabelsIt) {
 	EXPECT_EQ(0x646464u, h.pixel(4, 4)) << "the mean of black and 200";
 }
 
+// A sheet is one picture of at most 32767 pixels a side. Two columns of 160 x 120 pictures with
+// their labels and gaps leave room for 240 rows, 480 pictures: a run of 1,200 frames a second
+// apart keeps every other picture at 480 s and again at 959 s, the rest 4 s apart, from the
+// first frame to the last moment.
+TEST(ContactSheet, ALongRunIsCoveredOnOneSheet) {
+	Backends::ContactSheet sheet(1000, 160, 2);
+	for (uint32 second = 0; second < 1200; second++)
+		sheet.offer(solidFrame(160, 120, second), second * 1000);
+	ASSERT_EQ(300u, sheet.count());
+	const Backends::RGBFrame s = sheet.compose();
+	const int cellH = 120 + Backends::ContactSheet::kLabelHeight;
+	EXPECT_EQ(4 + 2 * (160 + 4), s.width);
+	EXPECT_EQ(4 + 150 * (cellH + 4), s.height);
+	for (int cell = 0; cell < 300; cell++)
+		ASSERT_EQ((uint32)cell * 4, s.pixel(4 + (cell % 2) * 164 + 80, 4 + (cell / 2) * (cellH + 4) + 60)) << cell;
+	Testing::TestHost host;
+	EXPECT_TRUE(sheet.writePNG(host.rootDir() + "/long.png"));
+}
+
 TEST(Recording, WavAndPngFilesHoldWhatWasGiven) {
 	Testing::TestHost host;
 	const Common::String wav = host.rootDir() + "/a.wav";
@@ -98,6 +121,55 @@ TEST(Recording, WavAndPngFilesHoldWhatWasGiven) {
 	EXPECT_EQ(frame.pixels, back.pixels);
 	EXPECT_FALSE(Backends::writeRGBFramePNG(Backends::RGBFrame(), host.rootDir() + "/empty.png"));
 	EXPECT_EQ(nullptr, fopen((host.rootDir() + "/empty.png").c_str(), "rb"));
+}
+
+// A picture or sound file that cannot be written in full is not left in part; a path naming a
+// device the writing fails on (here through a link to a full disk's device) is told, and
+// neither the link nor the device is removed.
+TEST(Recording, AFailedWriteLeavesNoPartAndRemovesNothingElse) {
+	Testing::TestHost host;
+	Backends::RGBFrame noise = solidFrame(64, 64, 0);
+	uint32 seed = 1;
+	for (uint32 &p : noise.pixels)
+		p = (seed = seed * 1103515245u + 12345u) >> 8;
+	const Common::Array<int16> samples(20000, 0x1234);
+	auto writeWav = [&](const Common::String &path) {
+		Backends::WavFileWriter out;
+		if (!out.open(path, 22050, 2))
+			return false;
+		out.append(samples.data(), samples.size());
+		return out.close();
+	};
+
+	const Common::String link = host.rootDir() + "/full";
+	ASSERT_EQ(0, symlink("/dev/full", link.c_str()));
+	EXPECT_FALSE(Backends::writeRGBFramePNG(noise, link));
+	EXPECT_FALSE(writeWav(link));
+	struct stat st;
+	EXPECT_EQ(0, lstat(link.c_str(), &st));
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+	ASSERT_EQ(0, stat("/dev/full", &st));
+	EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+	// A disk that fills part way through: files may grow to 4 KB only.
+	const Common::String png = host.rootDir() + "/part.png", wav = host.rootDir() + "/part.wav";
+	struct rlimit old;
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+	struct rlimit small = old;
+	small.rlim_cur = 4096;
+	void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+	const bool pngWritten = Backends::writeRGBFramePNG(noise, png);
+	const bool wavWritten = writeWav(wav);
+	setrlimit(RLIMIT_FSIZE, &old);
+	signal(SIGXFSZ, oldHandler);
+	EXPECT_FALSE(pngWritten);
+	EXPECT_FALSE(wavWritten);
+	EXPECT_NE(0, stat(png.c_str(), &st)) << "a part of the picture was left";
+	EXPECT_NE(0, stat(wav.c_str(), &st)) << "a part of the sound was left";
+	// With room, both are written.
+	EXPECT_TRUE(Backends::writeRGBFramePNG(noise, png));
+	EXPECT_TRUE(writeWav(wav));
 }
 
 // A run that never ends must not hold its sound in memory: it goes to the file as it comes.

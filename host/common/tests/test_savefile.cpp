@@ -146,6 +146,10 @@ TEST_F(SaveFileTest, AReadOnlySaveIsNotWrittenOver) {
 	EXPECT_TRUE(_mgr->getErrorDesc().contains(path) && _mgr->getErrorDesc().contains("read-only"))
 	    << _mgr->getErrorDesc().c_str();
 	EXPECT_FALSE(_mgr->copySavefile("game.000", "game.sav"));
+	_mgr->clearError();
+	EXPECT_FALSE(_mgr->renameSavefile("game.000", "game.sav"));
+	EXPECT_TRUE(_mgr->getErrorDesc().contains(path) && _mgr->getErrorDesc().contains("read-only"))
+	    << _mgr->getErrorDesc().c_str();
 	EXPECT_EQ(load("game.sav"), "old contents");
 	EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.000", "game.sav" }));
 	ASSERT_EQ(chmod(path.c_str(), 0644), 0);

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 #include "common/events.h"
 
@@ -725,28 +728,51 @@ TEST_F(EngineSaves, FailedSaveKeepsTheOldSlot) {
 		FaultySaveFileManager::Fault fault;
 		bool failPayload;
 		uint32 padding;
+		bool readOnly;  // the player made the slot's file read-only; the message tells so
 	};
 	const Case cases[] = {
-		{ "the engine's payload fails", FaultySaveFileManager::kNone, true, 0 },
-		{ "the file cannot be created", FaultySaveFileManager::kOpenFails, false, 0 },
-		{ "writing stops after 8 bytes", FaultySaveFileManager::kWriteFailsAfter8Bytes, false, 0 },
+		{ "the engine's payload fails", FaultySaveFileManager::kNone, true, 0, false },
+		{ "the file cannot be created", FaultySaveFileManager::kOpenFails, false, 0, false },
+		{ "writing stops after 8 bytes", FaultySaveFileManager::kWriteFailsAfter8Bytes, false, 0, false },
 		// A file the slot's load would not read back.
-		{ "a payload as large as a save can be", FaultySaveFileManager::kNone, false, Common::SaveFileManager::kMaxSaveFileSize },
+		{ "a payload as large as a save can be", FaultySaveFileManager::kNone, false, Common::SaveFileManager::kMaxSaveFileSize, false },
+		{ "the slot's file is read-only", FaultySaveFileManager::kNone, false, 0, true },
 	};
+	const Common::String slotPath = host().saveDir() + "/testgame.004";
 	for (const Case &c : cases) {
 		_saves->fault = c.fault;
 		_engine->failPayload = c.failPayload;
 		_engine->padding = c.padding;
+		if (c.readOnly) {
+			ASSERT_EQ(chmod(slotPath.c_str(), 0444), 0);
+		}
 		_engine->setPosition(99, 99);
 		Common::Error e = _engine->saveGameState(4, "new", false);
 		EXPECT_EQ(e.getCode(), Common::kWritingFailed) << c.what;
 		EXPECT_TRUE(e.getDesc().contains("testgame.004")) << c.what << ": " << e.getDesc().c_str();
+		if (c.readOnly) {
+			EXPECT_TRUE(e.getDesc().contains("read-only")) << e.getDesc().c_str();
+			ASSERT_EQ(chmod(slotPath.c_str(), 0644), 0);
+		}
 		_saves->fault = FaultySaveFileManager::kNone;
 		_engine->failPayload = false;
 		_engine->padding = 0;
 		EXPECT_EQ(slotBytes(4), old) << c.what;
 		EXPECT_EQ(_saves->listSavefiles("*").size(), 1u) << c.what << ": a temporary file was left";
 	}
+}
+
+// A folder where the slot's file goes is told, naming the slot and why, and left as it is.
+TEST_F(EngineSaves, ASaveWhereAFolderStandsSaysWhy) {
+	const Common::String folder = host().saveDir() + "/testgame.005";
+	ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+	Common::Error e = _engine->saveGameState(5, "new", false);
+	EXPECT_EQ(e.getCode(), Common::kWritingFailed);
+	EXPECT_TRUE(e.getDesc().contains(folder) && e.getDesc().contains(strerror(EISDIR))) << e.getDesc().c_str();
+	struct stat st;
+	ASSERT_EQ(0, stat(folder.c_str(), &st));
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
+	EXPECT_TRUE(_saves->listSavefiles("*").empty()) << "a temporary file was left";
 }
 
 // The play time and the unpaused clock both stand still in a pause; a loaded game's play time

@@ -81,6 +81,50 @@ TEST(Font, WidthsAndAlignment) {
 	EXPECT_EQ(f.getBoundingBox(Common::String("1111111111"), 0, 0, 9, Graphics::kTextAlignLeft, 0, true).width(), 9);
 }
 
+// BarFont with kerning ("33" one pixel closer) that counts the widths it is asked for.
+class CountingFont : public BarFont {
+public:
+	int getCharWidth(uint32 chr) const override {
+		++asked;
+		return BarFont::getCharWidth(chr);
+	}
+	int getKerningOffset(uint32 left, uint32 right) const override { return left == '3' && right == '3' ? -1 : 0; }
+	mutable uint64 asked = 0;
+};
+
+// A text is cut to its field, with "..." at the longest start that fits or to the end that
+// fits, kerning counted; however long the text, each character's width is asked a few times,
+// not once for every shorter start.
+TEST(Font, ALongTextIsCutToItsFieldInOnePass) {
+	const Common::U32String ones(std::string(20000, '1').c_str());
+	const Common::U32String longText = Common::U32String("3333") + ones;
+	CountingFont f;
+	Canvas el(20, 1);
+	f.drawString(&el.s, longText, 0, 0, 16, 1, Graphics::kTextAlignLeft, 0, true);
+	// "3333" is 9 pixels, each "1" one more, "..." six: "33331..." fills the 16.
+	EXPECT_EQ(el.picture(), Common::String("################....\n"));
+	EXPECT_LE(f.asked, 3u * longText.size());
+	EXPECT_EQ(f.getBoundingBox(longText, 0, 0, 16, Graphics::kTextAlignLeft, 0, true).width(), 16);
+
+	struct Case {
+		Common::U32String text;
+		int w;
+		uint32 start;
+	} cases[] = {
+		{ longText, 16, longText.size() - 16 },
+		{ Common::U32String("x3333"), 9, 1 },  // "3333" is 9 pixels with its kerning
+		{ Common::U32String("x3333"), 8, 2 },
+		{ Common::U32String("999"), 5, 2 },  // nothing fits: the last character
+		{ Common::U32String(), 5, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(Common::String(c.text.substr(0, 8)).c_str());
+		f.asked = 0;
+		EXPECT_EQ(f.getFittingEndStart(c.text, c.w), c.start);
+		EXPECT_LE(f.asked, 2u * c.text.size());
+	}
+}
+
 TEST(Font, WordWrapTable) {
 	UnitFont f;
 	struct WrapCase {

@@ -80,6 +80,11 @@ public:
 		list.push_back(SaveStateDescriptor(this, 2, U32String("At the gate")));
 		if (withUnnamed)
 			list.push_back(SaveStateDescriptor(this, 1, U32String()));
+		if (everySlotUsed) {
+			list.push_back(SaveStateDescriptor(this, 1, U32String("First")));
+			list.push_back(SaveStateDescriptor(this, 4, U32String("Fourth")));
+			list.push_back(SaveStateDescriptor(this, 5, U32String("Fifth")));
+		}
 		return list;
 	}
 	SaveStateDescriptor querySaveMetaInfos(const char *target, int slot) const override {
@@ -101,6 +106,7 @@ public:
 	mutable Common::Array<int> queried;
 	bool withAutosave = true;
 	bool withUnnamed = false;  // a save in slot 1 with no description
+	bool everySlotUsed = false;  // saves in slots 1, 4 and 5 too
 };
 
 Common::Event key(Common::KeyCode kc, uint16 ascii = 0, uint8 flags = 0) {
@@ -319,6 +325,16 @@ TEST_F(DialogInputTest, ChooserListsTheSlotsAndShowsTheChosenSave) {
 		EXPECT_EQ(U32String("Date: 2026-12-02"), ((StaticTextWidget *)save.findWidget("SaveLoadChooser.Date"))->getLabel());
 	});
 	_meta.withUnnamed = false;
+
+	// With every slot used, the first save that can be written over is chosen (not the
+	// autosave's, which the chooser would not save in).
+	_meta.everySlotUsed = true;
+	showChooser(true, [](SaveLoadChooserDialog &save) {
+		EXPECT_EQ(1, save.getSelectedLine());
+		EXPECT_EQ(U32String("First"), ((EditTextWidget *)save.findWidget("SaveLoadChooser.Name"))->getEditString());
+		EXPECT_TRUE(save.findWidget("SaveLoadChooser.Choose")->isEnabled());
+	});
+	_meta.everySlotUsed = false;
 
 	showChooser(false, [](SaveLoadChooserDialog &load) {
 		const ListWidget *list = (const ListWidget *)load.findWidget("SaveLoadChooser.List");
