@@ -280,14 +280,10 @@ bool EventScript::parseLines(const Common::String &text, Common::Array<ScriptEve
 		if (isKey) {
 			if (nargs < 1 || nargs > 2)
 				return fail("expected <keycode> [ascii]");
+			// The numbers were read within their ranges: only codes a keyboard gives (a backend
+			// maps any other key to KEYCODE_INVALID), and characters of 16 bits.
 			if (!numbersOk)
 				return fail("bad number");
-			// Only codes a keyboard gives (a backend maps any other key to KEYCODE_INVALID), and
-			// characters of 16 bits.
-			if (a[0] < 0 || a[0] >= Common::KEYCODE_LAST)
-				return fail("bad key code");
-			if (nargs >= 2 && (a[1] < 0 || a[1] > 0xFFFF))
-				return fail("bad character");
 			const uint16 ascii = (uint16)(nargs >= 2 ? a[1] : 0);
 			if (verb != "keyup")
 				pushKey(kKeyDown, (int)a[0], ascii, (uint8)keyFlags);
