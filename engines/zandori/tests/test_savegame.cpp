@@ -544,6 +544,10 @@ TEST_F(ZandoriSave, AWalkToWhereHeStandsSavesAndLoads) {
 	EXPECT_EQ(0, z()._path.steps[0].dy);
 	EXPECT_EQ(250, z()._ormund._x);
 	EXPECT_EQ(300, z()._ormund._y);
+	z().chooseOrmundStateAndDraw();
+	EXPECT_EQ((uint32)kOrmundIdle, z()._ormund._animState);
+	EXPECT_EQ(250, z()._ormund._x);
+	EXPECT_EQ(300, z()._ormund._y);
 }
 
 // A block that is cut, not the game's, or holds what the game cannot have is refused, saying
