@@ -625,7 +625,8 @@ void MenuManager::refreshSaveDescriptions() {
 	for (const SaveStateDescriptor &save : saves) {
 		const int slot = save.getSaveSlot();
 		if (slot >= 0 && slot < kNumSaveSlots) {
-			_saveDescriptions[slot] = save.getDescription().encode();
+			// The list shows a character of the game's font a byte, as a name is typed.
+			_saveDescriptions[slot] = save.getDescription().encode(Common::kLatin1);
 			_saveUsed[slot] = 1;
 			_saveUnreadable[slot] = save.isUnreadable() ? 1 : 0;
 		}
@@ -744,7 +745,9 @@ void MenuManager::handleSaveMenuKey(uint32 keyCode, uint16 character) {
 	if (keyCode == 13 || keyCode == 271) {
 		// The list shows the new description only when the save was written; a failed save
 		// keeps the slot's old file and description, and the player is told.
-		const Common::Error result = g_engine->saveGameState(_editingSlot, _editText, false);
+		// The typed bytes are the characters' codes; the host keeps a description as text.
+		const Common::Error result =
+		    g_engine->saveGameState(_editingSlot, Common::U32String(_editText, Common::kLatin1).encode(), false);
 		if (result.getCode() == Common::kNoError) {
 			_saveDescriptions[_editingSlot] = _editText;
 			_saveUsed[_editingSlot] = 1;

@@ -413,13 +413,14 @@ bool syncRoomOnScreen(SaveSync &sync, SaveGameData &data) {
 			continue;
 		// A step goes one way along each axis, and no farther than the picture reaches. It moves
 		// him (a step walked to its end is passed at once), and each way it moves is marked: the
-		// walk takes an unmarked way across as left and one down as up.
+		// walk takes an unmarked way across as left and one down as up. The one step that goes
+		// nowhere is the walk to where he stands, which marks left and up.
 		const bool both = ((step.flags & kMoveLeft) && (step.flags & kMoveRight)) ||
 		                  ((step.flags & kMoveUp) && (step.flags & kMoveDown));
 		const bool unmarked = (step.dx && !(step.flags & (kMoveLeft | kMoveRight))) ||
 		                      (step.dy && !(step.flags & (kMoveUp | kMoveDown)));
-		if ((step.flags & ~kWalkStepFlags) || both || unmarked || (!step.dx && !step.dy) || step.dx > kRoomW ||
-		    step.dy > kRoomH) {
+		const bool nowhere = !step.dx && !step.dy && step.flags != (kMoveLeft | kMoveUp);
+		if ((step.flags & ~kWalkStepFlags) || both || unmarked || nowhere || step.dx > kRoomW || step.dy > kRoomH) {
 			sync.refusal = Common::String::format(
 			    "The saved game's walk has a step %d pixels across and %d down, marked %d; a step of the game moves "
 			    "one marked way along each axis within the room's %dx%d picture.",

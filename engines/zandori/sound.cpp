@@ -379,7 +379,14 @@ void SoundManager::playMusicTrack(int track, bool loop) {
 	_musicPaused = 0;
 	_musicStartMillis = ChronoManager::now();
 	_cd->stop();
-	_cd->play(track, loop ? -1 : 1, (int)_musicStartFrame, (int)_musicDuration, false, Audio::Mixer::kMusicSoundType);
+	if (_cd->play(track, loop ? -1 : 1, (int)_musicStartFrame, (int)_musicDuration, false,
+	              Audio::Mixer::kMusicSoundType) ||
+	    !resume || !loop)
+		return;
+	// A loop paused after it went round has its place past the track's end: it starts again.
+	_musicStartFrame = 0;
+	_musicDuration = 0;
+	_cd->play(track, -1, 0, 0, false, Audio::Mixer::kMusicSoundType);
 }
 
 void SoundManager::pauseMusic() {

@@ -475,6 +475,31 @@ TEST_F(ZandoriMenu, TheSaveListSavesATypedDescriptionInUpperCase) {
 	EXPECT_EQ(MAIN_MENU, m()._mode);
 }
 
+// A typed character is one byte of the description, its code (32 to 255); the host keeps the
+// description as text, so the name comes back the same in either list, and a name the host's
+// menu gave shows in the game's list as far as its characters go.
+TEST_F(ZandoriMenu, ATypedNameWithAccentsComesBackInBothLists) {
+	const Common::Rect &saveButton = m()._buttons[kButtonSave].rect;
+	EXPECT_FALSE(m().checkMouseClick(saveButton.left + 1, saveButton.top + 1));
+	clickSlot(3);
+	for (uint16 c : { 0x61, 0xF1, 0x6F, 0x20, 0xE9 }) // "a", "ñ", "o", " ", "é"
+		m().handleSaveMenuKey(c, c);
+	m().drawSaves();
+	m().handleSaveMenuKey(13, 13);
+	ASSERT_TRUE(g_gui.getErrorLog().empty());
+	EXPECT_EQ("A\xC3\xB1O \xC3\xA9", described(3)); // the host's list: "AñO é"
+	m().refreshSaveDescriptions();
+	EXPECT_EQ("A\xF1O \xE9", m()._saveDescriptions[3]);
+
+	ASSERT_EQ(Common::kNoError, z().saveGameState(5, "Caf\xC3\xA9 \xE2\x82\xAC", false).getCode()); // "Café €"
+	m().refreshSaveDescriptions();
+	EXPECT_EQ("Caf\xE9 ?", m()._saveDescriptions[5]);
+	// Chosen again, the slot's name is typed on from what it showed, and saved as it was.
+	clickSlot(3);
+	m().handleSaveMenuKey(13, 13);
+	EXPECT_EQ("A\xC3\xB1O \xC3\xA9", described(3));
+}
+
 // A save without a description (Return with nothing typed, or one the host's menu made so) is
 // a save all the same: the load list offers it and a click loads it; the save list does not show
 // its slot free.

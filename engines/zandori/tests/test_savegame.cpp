@@ -525,6 +525,31 @@ TEST_F(ZandoriSave, TheRoomOnScreenComesBackWithThisVisitsChangesAndTheWalk) {
 	EXPECT_EQ((uint32)kOrmundIdle, z()._ormund._animState);
 }
 
+// A click where he stands (or one off the screen, which lands where the last one did) starts a
+// walk whose one step goes nowhere, marked left and up; saved before it is walked, the game
+// loads it back, and the walk ends at once where he stands.
+TEST_F(ZandoriSave, AWalkToWhereHeStandsSavesAndLoads) {
+	z()._ormund._x = 250;
+	z()._ormund._y = 300;
+	z().walkTo(250, 300);
+	ASSERT_EQ(1u, z()._path.stepCount);
+	const ByteBuffer bytes = save();
+	z().setScreenAndPrepare(1, kDirDown);
+	ASSERT_EQ(Common::kNoError, load(bytes).getCode()) << load(bytes).getExtra().c_str();
+	EXPECT_EQ(0, z()._roomManager->_currentRoom);
+	EXPECT_EQ((uint32)kOrmundWalking, z()._ormund._animState);
+	ASSERT_EQ(1u, z()._path.stepCount);
+	EXPECT_EQ(kMoveLeft | kMoveUp, z()._path.steps[0].flags);
+	EXPECT_EQ(0, z()._path.steps[0].dx);
+	EXPECT_EQ(0, z()._path.steps[0].dy);
+	EXPECT_EQ(250, z()._ormund._x);
+	EXPECT_EQ(300, z()._ormund._y);
+	z().chooseOrmundStateAndDraw();
+	EXPECT_EQ((uint32)kOrmundIdle, z()._ormund._animState);
+	EXPECT_EQ(250, z()._ormund._x);
+	EXPECT_EQ(300, z()._ormund._y);
+}
+
 // A block that is cut, not the game's, or holds what the game cannot have is refused, saying
 // what; the game goes on as it was.
 TEST_F(ZandoriSave, ADamagedBlockOfTheRoomOnScreenIsRefused) {

@@ -278,6 +278,31 @@ TEST_F(ZandoriSound, MusicPausesAndResumesWhereItWas) {
 	EXPECT_FALSE(sound->isMusicPlaying());
 }
 
+// A looping track is paused after it has gone round (on the host's CD manager over a 2 s track
+// file): its place lies past the file's end, and the music comes back from the track's start,
+// not silence.
+TEST_F(ZandoriSound, ALoopPausedAfterGoingRoundResumes) {
+	const ByteBuffer track = waveSound(8000, 16000);
+	ASSERT_TRUE(host.writeGameFile("track5.wav", track.data(), track.size()));
+	DefaultAudioCDManager disc(host.mixer());
+	SoundManager s(host.mixer(), &disc);
+	s.playMusicTrack(5, true);
+	ASSERT_TRUE(s.isMusicPlaying());
+	host.advanceTime(1000);
+	s.pauseMusic();
+	s.playMusicTrack(5, true);
+	EXPECT_TRUE(s.isMusicPlaying()) << "paused within the track";
+	EXPECT_EQ(75u, s._musicStartFrame);
+
+	host.advanceTime(3000);
+	s.pauseMusic();
+	EXPECT_FALSE(s.isMusicPlaying());
+	s.playMusicTrack(5, true);
+	EXPECT_TRUE(s.isMusicPlaying()) << "paused after going round";
+	EXPECT_EQ(0u, s._musicStartFrame);
+	s.stopMusic();
+}
+
 TEST_F(ZandoriSound, AmbientTicksAndVolumes) {
 	Common::RandomSource random("test");
 	SoundManager s(host.mixer(), cd, &random);
