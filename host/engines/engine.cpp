@@ -170,8 +170,12 @@ Common::Error Engine::loadGameState(int slot) {
 	sfm->clearError();
 	Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(name));
 	if (!in) {
-		if (sfm->getError().getCode() != Common::kNoError)
-			return Common::Error(Common::kReadingFailed, sfm->popErrorDesc());
+		if (sfm->getError().getCode() != Common::kNoError) {
+			// The manager's error says what failed and names the file: handed on as it is.
+			const Common::Error why = sfm->getError();
+			sfm->clearError();
+			return why;
+		}
 		return Common::Error(Common::kReadingFailed, "there is no saved game " + name);
 	}
 

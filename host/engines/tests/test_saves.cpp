@@ -498,6 +498,7 @@ TEST_F(EngineSaves, LoadRefusesMissingTruncatedAndForeignFiles) {
 		const size_t peak = Testing::heapPeakOf([&] { e = _engine->loadGameState(2); });
 		EXPECT_EQ(e.getCode(), Common::kReadingFailed);
 		EXPECT_TRUE(e.getDesc().contains("testgame.002")) << e.getDesc().c_str();
+		EXPECT_FALSE(e.getDesc().contains("failed (Reading")) << "said twice: " << e.getDesc().c_str();
 		EXPECT_EQ(_engine->position(), Common::Point(1, 2));
 		EXPECT_LT(peak, 1u << 20);
 	}
@@ -773,6 +774,10 @@ TEST_F(EngineSaves, ASaveWhereAFolderStandsSaysWhy) {
 	ASSERT_EQ(0, stat(folder.c_str(), &st));
 	EXPECT_TRUE(S_ISDIR(st.st_mode));
 	EXPECT_TRUE(_saves->listSavefiles("*").empty()) << "a temporary file was left";
+	// Loading from it says so, once.
+	e = _engine->loadGameState(5);
+	EXPECT_EQ(e.getCode(), Common::kReadingFailed);
+	EXPECT_EQ(e.getDesc(), "Reading data failed (Save file " + folder + " is not a regular file)");
 }
 
 // The play time and the unpaused clock both stand still in a pause; a loaded game's play time
