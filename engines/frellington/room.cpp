@@ -297,7 +297,8 @@ void FrellingtonEngine::setAnimationTimer(uint index, uint32 delay, int counter)
 }
 
 void FrellingtonEngine::updateAnimationTimers() {
-	const uint32 now = _system->getMillis();
+	// The game's clock: a step seconds long is not cut short by the host's menu.
+	const uint32 now = getUnpausedMillis();
 	for (AnimationTimer &t : _animationTimers) {
 		t._expired = t._nextUpdateTicks == 0 || now >= t._nextUpdateTicks;
 		if (!t._expired)

@@ -135,6 +135,28 @@ TEST_F(FrellingtonRooms, TimersFireAtOnceThenEveryDelay) {
 	EXPECT_EQ(engine->getAnimationTimerCounter(9), 0);
 }
 
+TEST_F(FrellingtonRooms, TimersDoNotCountTheHostsMenu) {
+	// The cloud's 4 s step, then the host's menu read for 10 s in a short wait of the room:
+	// the step is still 3.9 s away when the menu closes.
+	engine->setAnimationTimer(0, 4000, 0);
+	engine->updateAnimationTimers();
+	Common::Event menuKey(Common::EVENT_KEYDOWN);
+	menuKey.kbd = Common::KeyState(Common::KEYCODE_F5, 0, Common::KBD_CTRL);
+	host->system().queueEvent(menuKey);
+	{
+		Testing::HeldDialogs menu(host->system(), 10000);
+		engine->waitMillis(100);
+		EXPECT_EQ(menu.held, 1u);
+	}
+	engine->updateAnimationTimers();
+	EXPECT_FALSE(engine->isAnimationTimerExpired(0));
+	EXPECT_EQ(engine->getAnimationTimerCounter(0), 0);
+	host->advanceTime(3900);
+	engine->updateAnimationTimers();
+	EXPECT_TRUE(engine->isAnimationTimerExpired(0));
+	EXPECT_EQ(engine->getAnimationTimerCounter(0), 1);
+}
+
 TEST_F(FrellingtonRooms, AnimationSpritesAreLoadedDrawnAndFreed) {
 	Common::Array<GxlMember> frames;
 	for (int i = 0; i < 3; i++)
