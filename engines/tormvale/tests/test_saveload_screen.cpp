@@ -66,6 +66,17 @@ protected:
 		host().events().addKey(0, keycode, ascii);
 		step();
 	}
+	// The game's palette with colour 30 red, 31 green and 200 blue: colours far apart, which a
+	// thumbnail's RGB565 keeps nearest to themselves.
+	void setMarkedPalette() {
+		Bytes ramp = rampPalette();
+		const byte marks[3][4] = { { 30, 255, 0, 0 }, { 31, 0, 255, 0 }, { 200, 0, 0, 255 } };
+		for (const auto &m : marks)
+			for (int k = 0; k < 3; k++)
+				ramp[3 * m[0] + k] = m[1 + k];
+		memcpy(engine->_screenPalette, ramp.data(), 768);
+		engine->_screen->setFullPalette(ramp.data());
+	}
 	void type(const char *text) {
 		for (; *text; text++)
 			key((byte)*text, (byte)*text);
@@ -338,14 +349,8 @@ TEST_F(TormvaleSaveLoadScreen, DeletingASave) {
 
 TEST_F(TormvaleSaveLoadScreen, Thumbnails) {
 	// The game screen in colour 30 (red), the top strip in colour 200 (blue), a corner in 31
-	// (green): colours far apart, which the thumbnail's RGB565 keeps nearest to themselves.
-	Bytes ramp = rampPalette();
-	const byte marks[3][4] = { { 30, 255, 0, 0 }, { 31, 0, 255, 0 }, { 200, 0, 0, 255 } };
-	for (const auto &m : marks)
-		for (int k = 0; k < 3; k++)
-			ramp[3 * m[0] + k] = m[1 + k];
-	memcpy(engine->_screenPalette, ramp.data(), 768);
-	engine->_screen->setFullPalette(ramp.data());
+	// (green).
+	setMarkedPalette();
 	engine->_screen->fillRect(0, 0, 639, 479, 30);
 	engine->_screen->fillRect(0, 0, 639, 81, 200);
 	engine->_screen->fillRect(0, 82, 3, 85, 31);
@@ -375,13 +380,7 @@ TEST_F(TormvaleSaveLoadScreen, Thumbnails) {
 
 // What the player sees of a save in the lists is the game he saved, not the screen he saved it on.
 TEST_F(TormvaleSaveLoadScreen, ASaveMadeOnTheScreenShowsTheGameInItsThumbnail) {
-	Bytes ramp = rampPalette();
-	const byte marks[2][4] = { { 30, 255, 0, 0 }, { 31, 0, 255, 0 } };
-	for (const auto &m : marks)
-		for (int k = 0; k < 3; k++)
-			ramp[3 * m[0] + k] = m[1 + k];
-	memcpy(engine->_screenPalette, ramp.data(), 768);
-	engine->_screen->setFullPalette(ramp.data());
+	setMarkedPalette();
 	engine->_screen->fillRect(0, 0, 639, 479, 30);
 	engine->_screen->update();
 	key(kF2);

@@ -574,6 +574,26 @@ TEST(VoskSavePage, EditsAnExistingNameAndCancels) {
 	EXPECT_EQ(Common::String("Z"), Common::String(saves[1].getDescription()));
 }
 
+// The events of one save made on the game's own save page, which then runs: the save item, the
+// page's first line, the name "C" typed and taken.
+void saveOnTheFirstLineAsC(MenuRig &r) {
+	uint32 t = r.host().millis();
+	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the first line
+	r.key(t += 40, Common::KEYCODE_c, 'C');
+	r.key(t += 40, Common::KEYCODE_RETURN, 13);
+	r.host().events().addQuit(t + 600000);
+	r.e().handleOptionsMenu();
+}
+
+// The one save listed is "C", in slot.
+void expectTheOneSaveC(MenuRig &r, int slot) {
+	const SaveStateList saves = r.e().getMetaEngine()->listSaves(r.e().getTarget().c_str());
+	ASSERT_EQ(1u, saves.size());
+	EXPECT_EQ(slot, saves[0].getSaveSlot());
+	EXPECT_EQ(Common::String("C"), Common::String(saves[0].getDescription()));
+}
+
 // A line whose save file cannot be read tells so; a save over it starts from a blank name, as
 // over a free line, so that the words telling of the fault do not become its name.
 TEST(VoskSavePage, ASaveOverAnUnreadableSlotStartsFromABlankName) {
@@ -586,17 +606,8 @@ TEST(VoskSavePage, ASaveOverAnUnreadableSlotStartsFromABlankName) {
 		out->writeString("no saved game");
 		out->finalize();
 	}
-	uint32 t = r.host().millis();
-	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
-	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the line of slot 1
-	r.key(t += 40, Common::KEYCODE_c, 'C');
-	r.key(t += 40, Common::KEYCODE_RETURN, 13);
-	r.host().events().addQuit(t + 600000);
-	e.handleOptionsMenu();
-	const SaveStateList saves = e.getMetaEngine()->listSaves(e.getTarget().c_str());
-	ASSERT_EQ(1u, saves.size());
-	EXPECT_EQ(1, saves[0].getSaveSlot());
-	EXPECT_EQ(Common::String("C"), Common::String(saves[0].getDescription()));
+	saveOnTheFirstLineAsC(r); // the line of slot 1
+	expectTheOneSaveC(r, 1);
 }
 
 // The new line's slot is one at whose name nothing lies: a folder and a link to itself there
@@ -608,17 +619,8 @@ TEST(VoskSavePage, ANewSaveTakesASlotNothingElseHolds) {
 	const Common::String folder = r.host().saveDir() + "/";
 	ASSERT_EQ(0, mkdir((folder + e.getSaveStateName(1)).c_str(), 0755));
 	ASSERT_EQ(0, symlink(e.getSaveStateName(2).c_str(), (folder + e.getSaveStateName(2)).c_str()));
-	uint32 t = r.host().millis();
-	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
-	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
-	r.key(t += 40, Common::KEYCODE_c, 'C');
-	r.key(t += 40, Common::KEYCODE_RETURN, 13);
-	r.host().events().addQuit(t + 600000);
-	e.handleOptionsMenu();
-	const SaveStateList saves = e.getMetaEngine()->listSaves(e.getTarget().c_str());
-	ASSERT_EQ(1u, saves.size());
-	EXPECT_EQ(3, saves[0].getSaveSlot());
-	EXPECT_EQ(Common::String("C"), Common::String(saves[0].getDescription()));
+	saveOnTheFirstLineAsC(r); // the new line
+	expectTheOneSaveC(r, 3);
 	struct stat st;
 	ASSERT_EQ(0, lstat((folder + e.getSaveStateName(1)).c_str(), &st));
 	EXPECT_TRUE(S_ISDIR(st.st_mode));
