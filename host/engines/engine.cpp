@@ -106,7 +106,8 @@ static void openMainMenuFromEvent(void *) {
 
 Engine::Engine(OSystem *syst)
 	: _system(syst), _mixer(nullptr), _eventMan(nullptr), _metaEngine(s_launchMetaEngine), _pauseLevel(0),
-	  _pauseStartTime(0), _engineStartTime(0), _clockStopped(false), _clockStoppedAt(0), _pausedMillis(0) {
+	  _pauseStartTime(0), _engineStartTime(0), _playTimeAtStart(0), _clockStopped(false), _clockStoppedAt(0),
+	  _pausedMillis(0) {
 	if (_system) {
 		_mixer = _system->getMixer();
 		_eventMan = _system->getEventManager();
@@ -443,7 +444,9 @@ Common::String Engine::getSaveStateName(int slot) const {
 
 uint32 Engine::getTotalPlayTime() const {
 	uint32 now = _pauseLevel > 0 ? _pauseStartTime : hostMillis();
-	return now - _engineStartTime;
+	// Counted on from the play time set last, not from a start that far back, so that a loaded
+	// game near the most the milliseconds hold does not wrap back to a few.
+	return (uint32)MIN<uint64>((uint64)_playTimeAtStart + (uint32)(now - _engineStartTime), 0xFFFFFFFFu);
 }
 
 uint32 Engine::getUnpausedMillis() const {
@@ -454,7 +457,8 @@ void Engine::setTotalPlayTime(uint32 ms) {
 	uint32 now = hostMillis();
 	if (_pauseLevel > 0)
 		_pauseStartTime = now;
-	_engineStartTime = now - ms;
+	_engineStartTime = now;
+	_playTimeAtStart = ms;
 }
 
 Common::EventManager *Engine::getEventManager() const {

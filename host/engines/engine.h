@@ -148,7 +148,8 @@ public:
 	// The save file name of a slot: the target followed by ".%03d" ("tovan.007").
 	Common::String getSaveStateName(int slot) const;
 
-	// Play time in milliseconds, counting only unpaused time.
+	// Play time in milliseconds, counting only unpaused time. It stays at 0xFFFFFFFF, the most
+	// a save keeps, once a long game passes it (some 49.7 days).
 	uint32 getTotalPlayTime() const;
 	void setTotalPlayTime(uint32 ms = 0);
 	// The host's clock less the time the engine spent paused (a host dialog open), never set
@@ -207,7 +208,8 @@ private:
 	Common::String _hotspotsTarget;
 	int _pauseLevel;
 	uint32 _pauseStartTime;
-	uint32 _engineStartTime;  // getMillis() at which the play time counted was 0
+	uint32 _engineStartTime;  // getMillis() at which the play time counted was _playTimeAtStart
+	uint32 _playTimeAtStart;  // the play time set last (0 at first, a loaded game's)
 	bool _clockStopped;       // the base pauseEngineIntern stopped the unpaused clock
 	uint32 _clockStoppedAt;   // getMillis() then
 	uint32 _pausedMillis;     // the milliseconds the unpaused clock stood, of stops that ended

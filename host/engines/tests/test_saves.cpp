@@ -805,6 +805,35 @@ TEST_F(EngineSaves, PlayTimeCountsOnlyUnpausedTime) {
 	EXPECT_EQ(_engine->getUnpausedMillis() - clock, 1300u);
 }
 
+// A loaded game's play time counts on from what it was; one that passes the most a save's
+// milliseconds hold stays there, in the game and in the save it makes, rather than starting
+// again from a few.
+TEST_F(EngineSaves, APlayTimePastTheMostASaveHoldsStaysAtTheMost) {
+	struct Case {
+		const char *what;
+		uint32 loaded, played, expected;
+	};
+	const Case cases[] = {
+		{ "a game short of the most", 0xFFFFFFFFu - 5000, 1000, 0xFFFFFFFFu - 4000 },
+		{ "a game reaching the most", 0xFFFFFFFFu - 5000, 5000, 0xFFFFFFFFu },
+		{ "a game passing the most", 0xFFFFFFFFu - 1000, 5000, 0xFFFFFFFFu },
+		{ "a game at the most", 0xFFFFFFFFu, 60000, 0xFFFFFFFFu },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		_engine->setTotalPlayTime(c.loaded);
+		host().advanceTime(c.played / 2);
+		{
+			PauseToken pause = _engine->pauseEngine();
+			host().advanceTime(700);
+		}
+		host().advanceTime(c.played - c.played / 2);
+		EXPECT_EQ(_engine->getTotalPlayTime(), c.expected);
+		ASSERT_EQ(_engine->saveGameState(3, "long", false).getCode(), Common::kNoError);
+		EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 3).getPlayTimeMSecs(), c.expected);
+	}
+}
+
 // A wait the game times on the unpaused clock, begun before the player loads a game from the
 // host's menu, has had only the game's time before the menu when play goes on: a save made
 // later in play does not end it at once, nor one made earlier make it run on for the difference.
