@@ -356,6 +356,13 @@ void SaveSync::program(SavedProgram &p, int16 programIndex) {
 			                            programIndex, sc.status));
 			return;
 		}
+		// A sleep lasts the 16-bit count of ticks its instruction gives, and only counts down from
+		// there: a longer one would hold its script for days.
+		if (loading() && sc.waitTicks > INT16_MAX) {
+			fail(Common::String::format("script %d of program %d sleeps %d ticks, longer than a sleep of the game (%d)",
+			                            i, programIndex, sc.waitTicks, INT16_MAX));
+			return;
+		}
 		// A running script goes on from where an instruction begins or ends, never from inside
 		// one's operands.
 		if (loading() && (i >= p.scriptCount || !isInstructionBoundary(resource->getScript(i),
