@@ -969,6 +969,13 @@ bool TormvaleEngine::checkSavedActorAnimations(const SaveState &st, int16 actorI
 			                             a.firstFrameListIndex, a.lastFrameListIndex);
 			return false;
 		}
+		// The wait before the next pick is a 16-bit number of ticks drawn at random, counting down
+		// from there: a longer one would keep the actor still for days.
+		if (a.randomTicks > INT16_MAX) {
+			why = Common::String::format("actor %d waits %d ticks for its next pick, longer than the game draws (%d)",
+			                             actorIndex, a.randomTicks, INT16_MAX);
+			return false;
+		}
 	}
 	if (a.backupPakSlot == -1 && !random)
 		return true;

@@ -674,6 +674,8 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "random lists past the animation's", [&](SaveState &st) { random(st, 15, 17, "SA02", 0, 0); }, "picks frame lists 15 to 17" },
 		{ "random lists from -1", [&](SaveState &st) { random(st, -1, 2, "SA02", 0, 0); }, "picks frame lists -1 to 2" },
 		{ "random lists given high to low", [&](SaveState &st) { random(st, 32767, 3, "SA02", 0, 0); }, "picks frame lists 32767 to 3" },
+		{ "random play waiting 32768 ticks", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, 0); st.actors[actor].randomTicks = 32768; }, "actor 0 waits 32768 ticks for its next pick" },
+		{ "random play waiting 2^31 - 1 ticks", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, 0); st.actors[actor].randomTicks = INT32_MAX; }, "waits 2147483647 ticks" },
 		{ "random play with nothing put aside", [&](SaveState &st) { random(st, 0, 16, "", -1, -1); }, "slot -1, which the game does not hold" },
 		{ "going back to a list past the animation's", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, 17); }, "frame list 17 of SA02 slot 0" },
 		{ "going back to list -1", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, -1); }, "frame list -1 of SA02 slot 0" },
@@ -762,15 +764,19 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		EXPECT_EQ(77, e.getGlobalScriptVar(7));
 		EXPECT_EQ(-1, e._enterSceneScriptIndex);
 	}
-	// The scene as it was saved loads, as does a script saved in the longest sleep the game gives.
+	// The scene as it was saved loads, as do a script in the longest sleep the game gives and an
+	// actor at the longest wait for its next pick.
 	EXPECT_EQ(Common::kNoError, load(save()).getCode());
 	{
 		Common::ScopedPtr<SaveState> st(new SaveState());
 		e.captureSaveState(*st);
 		st->programs[0].scripts[2].status = kScriptSleeping;
 		st->programs[0].scripts[2].waitTicks = 32767;
+		random(*st, 0, 16, "SA02", 0, 0);
+		st->actors[actor].randomTicks = 32767;
 		ASSERT_EQ(Common::kNoError, load(saveOf(*st)).getCode());
 		EXPECT_EQ(32767, e.getScript(e._currScriptProgramIndex, 2).sleepCounter);
+		EXPECT_EQ(32767, e.getActor(actor).randomTicks);
 	}
 }
 
