@@ -356,6 +356,13 @@ void SaveSync::program(SavedProgram &p, int16 programIndex) {
 			                            programIndex, sc.status));
 			return;
 		}
+		// A sleep lasts the 16-bit count of ticks its instruction gives, and only counts down from
+		// there: a longer one would hold its script for days.
+		if (loading() && sc.waitTicks > INT16_MAX) {
+			fail(Common::String::format("script %d of program %d sleeps %d ticks, longer than a sleep of the game (%d)",
+			                            i, programIndex, sc.waitTicks, INT16_MAX));
+			return;
+		}
 		// A running script goes on from where an instruction begins or ends, never from inside
 		// one's operands.
 		if (loading() && (i >= p.scriptCount || !isInstructionBoundary(resource->getScript(i),
@@ -960,6 +967,13 @@ bool TormvaleEngine::checkSavedActorAnimations(const SaveState &st, int16 actorI
 		if (!shows) {
 			why = Common::String::format("actor %d picks frame lists %d to %d, which its animation lacks", actorIndex,
 			                             a.firstFrameListIndex, a.lastFrameListIndex);
+			return false;
+		}
+		// The wait before the next pick is a 16-bit number of ticks drawn at random, counting down
+		// from there: a longer one would keep the actor still for days.
+		if (a.randomTicks > INT16_MAX) {
+			why = Common::String::format("actor %d waits %d ticks for its next pick, longer than the game draws (%d)",
+			                             actorIndex, a.randomTicks, INT16_MAX);
 			return false;
 		}
 	}

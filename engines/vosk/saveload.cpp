@@ -168,6 +168,12 @@ Common::String VoskEngine::checkLoadedGame() const {
 		if (_gameState.partCounters[3] == 1 && _objectsState[48] == 1)
 			return Common::String::format("room %d's cuckoo clock runs after it has run", _currentPart);
 	}
+	// Rimwald (CD family) holds his fifth frame while his counter goes from 0 to 20, then looks
+	// back: from a count past 20 he would hold it for hours.
+	if (route->gamePart == 31 && !floppyRoutine && _gameState.roomState == 5 &&
+	    (_gameState.partCounters[4] < 0 || _gameState.partCounters[4] > 20))
+		return Common::String::format("room %d's Rimwald holds his frame for count %d", _currentPart,
+		                              _gameState.partCounters[4]);
 	// An open conversation is reopened by the entry routine of its room, which asks for it by
 	// the number it registers it under: one that routine does not reopen would stay open unseen,
 	// and the panels stay hidden while a conversation is open.

@@ -67,6 +67,16 @@ protected:
 		Common::MemoryReadStream in(bytes.data(), bytes.size());
 		return engine->loadGameStream(&in);
 	}
+	// The payload of a game state as the save writes it, for a state changed by hand.
+	Bytes saveOf(SaveState &st) {
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		Common::Serializer s(nullptr, &out);
+		uint32 version = 2;
+		s.syncAsUint32LE(version);
+		Common::String why;
+		EXPECT_TRUE(syncSaveState(s, st, *engine, nullptr, why)) << why.c_str();
+		return Bytes(out.getData(), out.getData() + out.size());
+	}
 	// The bytes of the walk graph's section of the running game.
 	uint32 pathSectionSize() {
 		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
@@ -664,6 +674,8 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "random lists past the animation's", [&](SaveState &st) { random(st, 15, 17, "SA02", 0, 0); }, "picks frame lists 15 to 17" },
 		{ "random lists from -1", [&](SaveState &st) { random(st, -1, 2, "SA02", 0, 0); }, "picks frame lists -1 to 2" },
 		{ "random lists given high to low", [&](SaveState &st) { random(st, 32767, 3, "SA02", 0, 0); }, "picks frame lists 32767 to 3" },
+		{ "random play waiting 32768 ticks", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, 0); st.actors[actor].randomTicks = 32768; }, "actor 0 waits 32768 ticks for its next pick" },
+		{ "random play waiting 2^31 - 1 ticks", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, 0); st.actors[actor].randomTicks = INT32_MAX; }, "waits 2147483647 ticks" },
 		{ "random play with nothing put aside", [&](SaveState &st) { random(st, 0, 16, "", -1, -1); }, "slot -1, which the game does not hold" },
 		{ "going back to a list past the animation's", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, 17); }, "frame list 17 of SA02 slot 0" },
 		{ "going back to list -1", [&](SaveState &st) { random(st, 0, 16, "SA02", 0, -1); }, "frame list -1 of SA02 slot 0" },
@@ -705,6 +717,8 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		{ "script at an odd offset", [](SaveState &st) { st.programs[0].scripts[2].codeOffset = 7; }, "at offset 7" },
 		{ "script state 99", [](SaveState &st) { st.programs[0].scripts[2].status = 99; }, "waits in state 99" },
 		{ "script waiting on script 60", [](SaveState &st) { st.programs[0].scripts[2].status = kScriptWaitSync; st.programs[0].scripts[2].waitScriptIndex = 60; }, "waits in state 3" },
+		{ "script sleeping 32768 ticks", [](SaveState &st) { st.programs[0].scripts[2].status = kScriptSleeping; st.programs[0].scripts[2].waitTicks = 32768; }, "script 2 of program 0 sleeps 32768 ticks" },
+		{ "script sleeping 2^31 - 1 ticks", [](SaveState &st) { st.programs[0].scripts[2].status = kScriptSleeping; st.programs[0].scripts[2].waitTicks = INT32_MAX; }, "sleeps 2147483647 ticks" },
 		{ "script waiting in zone 50", [](SaveState &st) { st.programs[0].scripts[2].zoneIndex = 50; }, "script 2 of program 0 waits" },
 		{ "combination's script 50", [](SaveState &st) { st.combinations[0].scriptIndex = 50; }, "combination 0" },
 		{ "bar element past its animation", [&](SaveState &st) { st.inventoryItemsAnimation = 0; st.inventoryAnimation = panel; st.inventorySlotElement = 200; }, "element 200" },
@@ -750,8 +764,20 @@ TEST_F(TormvaleSaveGame, SavedValuesAreCheckedAgainstTheGame) {
 		EXPECT_EQ(77, e.getGlobalScriptVar(7));
 		EXPECT_EQ(-1, e._enterSceneScriptIndex);
 	}
-	// The scene as it was saved loads.
+	// The scene as it was saved loads, as do a script in the longest sleep the game gives and an
+	// actor at the longest wait for its next pick.
 	EXPECT_EQ(Common::kNoError, load(save()).getCode());
+	{
+		Common::ScopedPtr<SaveState> st(new SaveState());
+		e.captureSaveState(*st);
+		st->programs[0].scripts[2].status = kScriptSleeping;
+		st->programs[0].scripts[2].waitTicks = 32767;
+		random(*st, 0, 16, "SA02", 0, 0);
+		st->actors[actor].randomTicks = 32767;
+		ASSERT_EQ(Common::kNoError, load(saveOf(*st)).getCode());
+		EXPECT_EQ(32767, e.getScript(e._currScriptProgramIndex, 2).sleepCounter);
+		EXPECT_EQ(32767, e.getActor(actor).randomTicks);
+	}
 }
 
 // The camera of a scrolling background goes as far as the background's size less the game

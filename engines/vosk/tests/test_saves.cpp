@@ -33,6 +33,17 @@ Common::Error loadPayload(FixtureEngine &e, const Bytes &payload) {
 	return e.loadGameStream(&in);
 }
 
+// Loads the payload over the game as it stands: the load is refused, naming its reason, and the
+// game is as it was, not loaded.
+void expectLoadRefused(FixtureEngine &e, const Bytes &payload, const Common::String &reason) {
+	const Bytes before = savePayload(e);
+	const Common::Error result = loadPayload(e, payload);
+	EXPECT_EQ(Common::kReadingFailed, result.getCode());
+	EXPECT_TRUE(result.getDesc().contains(reason)) << result.getDesc().c_str();
+	EXPECT_FALSE(e._gameLoaded);
+	EXPECT_EQ(before, savePayload(e));
+}
+
 // Gives every saved field a value of its own (bytes that tell the byte order apart).
 void fillSavedFields(FixtureEngine &e) {
 	WalkData &w = e._walkData[0];
@@ -615,6 +626,42 @@ TEST(VoskSaves, FennelsCuckooClockResumesOnlyAsItCanRun) {
 		EXPECT_TRUE(result.getDesc().contains(c.refusal)) << result.getDesc().c_str();
 		EXPECT_FALSE(e._gameLoaded);
 		EXPECT_EQ(before, savePayload(e));
+	}
+}
+
+// Rimwald (CD family) turns to his fifth frame with his counter at 0 and holds it while the counter
+// goes up to 20, then looks back: a save at that frame with a count outside 0 to 20 is refused
+// (he would hold the frame for hours). At his other frames the counter is another room's, as it is
+// in the floppy room.
+TEST(VoskSaves, RimwaldHoldsHisFrameOnlyForHisCount) {
+	struct Case {
+		int version;
+		uint8 frame;
+		int16 count;
+		bool taken;
+	};
+	const Case cases[] = {
+		{ 4, 5, 0, true },    { 4, 5, 20, true },   { 4, 5, 21, false }, { 4, 5, 32767, false },
+		{ 4, 5, -1, false },  { 4, 4, 32767, true }, { 3, 5, 32767, true },
+	};
+	VoskFixture rooms;
+	for (int id : { 30, 29, 32, 31, 28, 25, 26, 27, 24 })
+		rooms.resource(id, 1, 0);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "v" << c.version << " frame " << (int)c.frame << " count " << c.count);
+		StartedRig r(c.version, c.version == 3 ? kFeatureAdLib : kFeatureSpeech, rooms);
+		FixtureEngine &e = r.e();
+		e._currentPart = 310;
+		e._gameState.roomState = c.frame;
+		e._gameState.partCounters[4] = c.count;
+		const Bytes p = savePayload(e);
+		e._currentPart = 61;
+		e._gameState.roomState = 1;
+		e._gameState.partCounters[4] = 0;
+		if (c.taken)
+			EXPECT_EQ(Common::kNoError, loadPayload(e, p).getCode());
+		else
+			expectLoadRefused(e, p, Common::String::format("room 310's Rimwald holds his frame for count %d", c.count));
 	}
 }
 
