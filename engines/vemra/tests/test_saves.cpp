@@ -685,6 +685,70 @@ TEST(VemraSaves, AParkedActionObjectOffTheGridOfATypeThatMakesNoneOrWithOtherSto
 	EXPECT_EQ(1, r.step());
 }
 
+TEST(VemraSaves, APictureAtAFrameItsAnimationDoesNotReachIsRefused) {
+	// The mover's picture runs its sprite's four frames, 0 to 3, one a pass, while the mover
+	// moves. A parked picture at a frame before the first or past the last, or counting more
+	// frames than a sprite has (255 at most), would count on for up to 65,535 passes with the
+	// mover held; such a file is refused with the game as it was.
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	const Bytes good = r.savedAfter(3);
+	// Screen 0's objects follow the record, the ranges, its number, 24 cells and the count: an
+	// action record is 22 bytes and its storage, a picture's 26, its frame at 16 and its count
+	// of frames at 18.
+	const uint32 countAt = 92 + 4 + 72;
+	const uint32 count = READ_LE_UINT32(good.data() + countAt);
+	int32 picture = -1;
+	for (uint32 i = 0, pos = countAt + 4; i < count; i++) {
+		ASSERT_LT(pos + 22, good.size());
+		const bool action = (good[pos + 2] & kObjAction) != 0;
+		if (!action && READ_LE_UINT16(good.data() + pos + 18) == MoverGame::kFrames)
+			picture = (int32)pos;
+		pos += action ? 22 + READ_LE_UINT32(good.data() + pos + 18) : 26;
+	}
+	ASSERT_NE(-1, picture) << "the mover's picture is parked";
+	const uint32 frameAt = (uint32)picture + 16, framesAt = (uint32)picture + 18;
+	const struct {
+		const char *name;
+		uint32 field;
+		int16 value;
+		bool loads;
+	} cases[] = {
+		{ "at its first frame", frameAt, 0, true },
+		{ "at its last frame", frameAt, MoverGame::kFrames - 1, true },
+		{ "at frame -1", frameAt, -1, false },
+		{ "at frame -32768", frameAt, -32768, false },
+		{ "at the frame past its last", frameAt, MoverGame::kFrames, false },
+		{ "at frame 32767", frameAt, 32767, false },
+		{ "of 255 frames", framesAt, 255, true },
+		{ "of 256 frames", framesAt, 256, false },
+		{ "of 32767 frames", framesAt, 32767, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes file = good;
+		WRITE_LE_UINT16(file.data() + c.field, (uint16)c.value);
+		writeSave("VEMRA2.sav", file);
+		GUI::GuiManager::instance().clearRecords();
+		ASSERT_TRUE(r.mover());
+		const Common::Point cell = r.mover()->cell;
+		const bool loaded = e.loadSaveFile(2);
+		EXPECT_EQ(c.loads, loaded);
+		EXPECT_EQ(c.loads ? 0u : 1u, GUI::GuiManager::instance().getErrorLog().size());
+		ASSERT_TRUE(r.mover());
+		if (!loaded) {
+			EXPECT_EQ(cell, r.mover()->cell);
+		}
+		ASSERT_TRUE(e.loadSaveFile(1));
+	}
+	// The mover, loaded mid-move, goes on moving.
+	const Common::Point cell = r.mover()->cell;
+	for (int i = 0; i < 2 * MoverGame::kFrames; i++)
+		ASSERT_EQ(1, r.step());
+	EXPECT_GT(r.mover()->cell.x, cell.x);
+}
+
 TEST(VemraSaves, APictureWhoseOwnerIsGoneIsNotParked) {
 	// The mover shows a one-shot picture over its lasting one; dropping the linked graphic
 	// (call 30) and taking the mover off its cell leaves the lasting picture owned by a freed
