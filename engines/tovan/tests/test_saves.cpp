@@ -42,7 +42,7 @@ typedef Common::Array<byte> Payload;
 // Offsets in the payload's fixed part.
 const uint kActorAt = 33, kSceneAt = 35, kVariablesAt = 37, kWalkTargetAt = 8249, kHeldItemAt = 8253;
 const uint kScriptPositionAt = 8232, kPickupAt = 8251, kPanelCursorModeAt = 8255, kPickupIdsAt = 8274;
-const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
+const uint kFrameWaitAt = 8247, kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
 const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
 // The 40 walk-map area records (override flag, override value, remap) and the 16 hotspot words.
 const uint kWalkAreasAt = kInventoryAt + 512, kHotspotsAt = kWalkAreasAt + 40 * 5;
@@ -517,6 +517,62 @@ TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
 			continue;
 		}
 		expectRefusedAsItWas(w, loaded, before, "script");
+	}
+}
+
+// A frame wait holds back the script that began it: a save made during the wait holds that
+// script as running, with the frames left to count. A save counting frames with no script
+// running is damaged: it is refused with the game as it was, where before the loaded game held
+// back every script of its scene for as many frames, up to 65,535 (an hour and more).
+TEST(TovanSaves, AFrameWaitSavedWithNoScriptRunningIsRefused) {
+	ScriptWriter one(false);
+	one.setVar(150, 1);
+	one.frameWait(3);
+	one.setVar(160, 1);
+	const struct {
+		const char *what;
+		bool running;
+		int frames; // -1: as saved
+		bool loads;
+	} cases[] = {
+		{ "as saved", true, -1, true },
+		{ "with no script running and no wait", false, 0, true },
+		{ "with no script running, the frames left as saved", false, -1, false },
+		{ "with no script running, 65535 frames", false, 0xFFFF, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ResourceWriter game = saveGameWorld();
+		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+		SaveWorld w(game);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		se.run(false);
+		ASSERT_TRUE(se.isWaitingForCallback());
+		Payload saved = w.save();
+		ASSERT_EQ(1, saved[kScriptPositionAt - 1]) << "saved while it runs";
+		ASSERT_NE(0, word(saved, kFrameWaitAt)) << "with frames left to wait";
+		saved[kScriptPositionAt - 1] = c.running ? 1 : 0;
+		if (c.frames >= 0)
+			Testing::writeLE16(saved, kFrameWaitAt, (uint16)c.frames);
+
+		playElsewhere(w);
+		const Payload before = w.save();
+		Testing::WarningLog log;
+		const Common::Error loaded = w.load(saved);
+		if (!c.loads) {
+			expectRefusedAsItWas(w, loaded, before, "frames");
+			continue;
+		}
+		ASSERT_EQ(Common::kNoError, loaded.getCode());
+		EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+		if (!c.running)
+			continue;
+		se.setVariableValue(160, 0);
+		for (int frame = 0; frame < 6; frame++) {
+			w.engine().tick();
+			w.view().tick();
+		}
+		EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
 	}
 }
 
