@@ -42,6 +42,20 @@ void writeSave(const Common::String &name, const Bytes &b) {
 	out->finalize();
 }
 
+// Where the object records of a save's first screen lie. They follow the settings record, the
+// ranges, the screen's number, its 24 cells and the count: an action record is 22 bytes and its
+// storage, a picture's 26. A record cut short ends the list.
+Common::Array<uint32> screenZeroRecords(const Bytes &save) {
+	const uint32 countAt = 92 + 4 + 72;
+	Common::Array<uint32> at;
+	const uint32 count = save.size() >= countAt + 4 ? READ_LE_UINT32(save.data() + countAt) : 0;
+	for (uint32 i = 0, pos = countAt + 4; i < count && pos + 22 < save.size(); i++) {
+		at.push_back(pos);
+		pos += (save[pos + 2] & kObjAction) ? 22 + READ_LE_UINT32(save.data() + pos + 18) : 26;
+	}
+	return at;
+}
+
 // The mover game with a module of the given number of screens, their backgrounds given as many
 // times as listed.
 Bytes moverGameOfScreens(uint32 screens, const Common::Array<uint32> &backgrounds = Common::Array<uint32>()) {
@@ -585,21 +599,14 @@ TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
 	GameRun r(host);
 	VemraEngine &e = r.engine;
 	const Bytes good = r.savedAfter(3);
-	// Screen 0's objects follow the record, the ranges, its number, 24 cells and the count: an
-	// action record is 22 bytes and its storage, a picture's 26.
-	const uint32 countAt = 92 + 4 + 72;
-	ASSERT_EQ(4u, READ_LE_UINT32(good.data() + countAt));
-	Common::Array<uint32> at;
+	const Common::Array<uint32> at = screenZeroRecords(good);
+	ASSERT_EQ(4u, at.size());
 	int32 firstAction = -1, secondAction = -1, firstPicture = -1;
-	for (uint32 i = 0, pos = countAt + 4; i < 4; i++) {
-		ASSERT_LT(pos + 22, good.size());
-		at.push_back(pos);
-		const bool action = (good[pos + 2] & kObjAction) != 0;
-		if (action)
+	for (uint32 i = 0; i < at.size(); i++) {
+		if (good[at[i] + 2] & kObjAction)
 			(firstAction == -1 ? firstAction : secondAction) = (int32)i;
 		else if (firstPicture == -1)
 			firstPicture = (int32)i;
-		pos += action ? 22 + READ_LE_UINT32(good.data() + pos + 18) : 26;
 	}
 	ASSERT_NE(-1, secondAction);
 	ASSERT_NE(-1, firstPicture);
@@ -694,19 +701,11 @@ TEST(VemraSaves, APictureAtAFrameItsAnimationDoesNotReachIsRefused) {
 	GameRun r(host);
 	VemraEngine &e = r.engine;
 	const Bytes good = r.savedAfter(3);
-	// Screen 0's objects follow the record, the ranges, its number, 24 cells and the count: an
-	// action record is 22 bytes and its storage, a picture's 26, its frame at 16 and its count
-	// of frames at 18.
-	const uint32 countAt = 92 + 4 + 72;
-	const uint32 count = READ_LE_UINT32(good.data() + countAt);
+	// A picture's record holds its frame at 16 and its count of frames at 18.
 	int32 picture = -1;
-	for (uint32 i = 0, pos = countAt + 4; i < count; i++) {
-		ASSERT_LT(pos + 22, good.size());
-		const bool action = (good[pos + 2] & kObjAction) != 0;
-		if (!action && READ_LE_UINT16(good.data() + pos + 18) == MoverGame::kFrames)
+	for (uint32 pos : screenZeroRecords(good))
+		if (!(good[pos + 2] & kObjAction) && READ_LE_UINT16(good.data() + pos + 18) == MoverGame::kFrames)
 			picture = (int32)pos;
-		pos += action ? 22 + READ_LE_UINT32(good.data() + pos + 18) : 26;
-	}
 	ASSERT_NE(-1, picture) << "the mover's picture is parked";
 	const uint32 frameAt = (uint32)picture + 16, framesAt = (uint32)picture + 18;
 	const struct {
