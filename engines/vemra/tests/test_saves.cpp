@@ -91,6 +91,25 @@ struct GameRun {
 	VemraEngine engine;
 };
 
+// Loads, in slot 2, the save `good` with its word at `field` set to `value`: true when it loads.
+// A refusal is told once, naming the file, and leaves the mover where it stood.
+bool loadsWithWord(GameRun &r, const Bytes &good, uint32 field, int16 value) {
+	Bytes file = good;
+	WRITE_LE_UINT16(file.data() + field, (uint16)value);
+	writeSave("VEMRA2.sav", file);
+	GUI::GuiManager::instance().clearRecords();
+	EXPECT_TRUE(r.mover());
+	const Common::Point cell = r.mover() ? r.mover()->cell : Common::Point();
+	const bool loaded = r.engine.loadSaveFile(2);
+	const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+	EXPECT_EQ(loaded ? 0u : 1u, told.size());
+	if (!loaded) {
+		EXPECT_TRUE(!told.empty() && told[0].encode().contains("VEMRA2.sav"));
+		EXPECT_TRUE(r.mover() && r.mover()->cell == cell) << "the mover stays where it stood";
+	}
+	return loaded;
+}
+
 TEST(VemraSaves, FileNames) {
 	const struct {
 		const char *run;
@@ -627,18 +646,7 @@ TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
-		Bytes file = good;
-		WRITE_LE_UINT16(file.data() + c.field, (uint16)c.value);
-		writeSave("VEMRA2.sav", file);
-		GUI::GuiManager::instance().clearRecords();
-		ASSERT_TRUE(r.mover());
-		const Common::Point cell = r.mover()->cell;
-		EXPECT_FALSE(e.loadSaveFile(2));
-		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
-		EXPECT_EQ(1u, told.size());
-		EXPECT_TRUE(!told.empty() && told[0].encode().contains("VEMRA2.sav"));
-		ASSERT_TRUE(r.mover());
-		EXPECT_EQ(cell, r.mover()->cell);
+		EXPECT_FALSE(loadsWithWord(r, good, c.field, c.value));
 	}
 	ASSERT_TRUE(e.loadSaveFile(1));
 	EXPECT_EQ(1, r.step());
@@ -726,19 +734,7 @@ TEST(VemraSaves, APictureAtAFrameItsAnimationDoesNotReachIsRefused) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
-		Bytes file = good;
-		WRITE_LE_UINT16(file.data() + c.field, (uint16)c.value);
-		writeSave("VEMRA2.sav", file);
-		GUI::GuiManager::instance().clearRecords();
-		ASSERT_TRUE(r.mover());
-		const Common::Point cell = r.mover()->cell;
-		const bool loaded = e.loadSaveFile(2);
-		EXPECT_EQ(c.loads, loaded);
-		EXPECT_EQ(c.loads ? 0u : 1u, GUI::GuiManager::instance().getErrorLog().size());
-		ASSERT_TRUE(r.mover());
-		if (!loaded) {
-			EXPECT_EQ(cell, r.mover()->cell);
-		}
+		EXPECT_EQ(c.loads, loadsWithWord(r, good, c.field, c.value));
 		ASSERT_TRUE(e.loadSaveFile(1));
 	}
 	// The mover, loaded mid-move, goes on moving.
