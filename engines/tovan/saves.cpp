@@ -928,6 +928,11 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	// A script saved while it ran stands in its own script, the object's it names or the scene's.
 	if (loading && midExecution && se.scriptOfSavedPlace(executing, position, end) < 0)
 		return errorCode(Common::kReadingFailed, "the saved game's running script stands outside its script");
+	// A frame wait holds back the script that began it, which a save made during the wait holds
+	// as running; with no script running, the count would hold back every script of the scene for
+	// up to 65,535 frames, an hour and more.
+	if (loading && se._frameWaitCounter != 0 && !midExecution)
+		return errorCode(Common::kReadingFailed, "the saved game waits frames with no script running");
 
 	if (loading) {
 		se.restoreScriptExecutionAfterLoad(midExecution, executing, position, end);

@@ -42,6 +42,16 @@ bool namesParked(const Common::Array<Object> &objects, int16 index, bool action)
 	return index >= 0 && (uint32)index < objects.size() && ((objects[index].flags & kObjAction) != 0) == action;
 }
 
+// Whether a picture stands at a frame its own animation reaches. A sprite has at most 255
+// frames, and a picture of more than one runs from its first frame to its last, one a pass,
+// then starts again: at a frame before the first or past the last it would count on through
+// its word, up to 65,535 passes, holding its owner's move and actions all that time. A picture
+// of one frame or none (a subtitle's letter among them) does not run, at whatever frame.
+bool atFrameItReaches(const Object &picture) {
+	return picture.frameCount <= 255 &&
+	       (picture.frameCount <= 1 || (picture.frame >= 0 && picture.frame < picture.frameCount));
+}
+
 // Whether a save showing the screen shown holds a record of screen s: of each screen whose
 // background is loaded, and of the one shown, which a script may have switched to without one.
 bool savesScreen(const Common::Array<GameScreen> &screens, uint32 s, uint32 shown) {
@@ -478,7 +488,7 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String
 		// Parking keeps the links inside the screen: an action object's pictures are pictures
 		// parked with it, a picture's owner an action object parked with it. An action object
 		// stands on a cell of the grid and is of a type that makes action objects, with the
-		// storage its type gives.
+		// storage its type gives; a picture stands at a frame its animation reaches.
 		for (uint32 i = 0; ok && i < count; i++) {
 			const Object &o = p.objects[i];
 			if (o.flags & kObjAction)
@@ -486,7 +496,7 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String
 				     o.typeId < objectTypes.size() && objectTypes[o.typeId].actType != 0 &&
 				     o.storage.size() == objectTypes[o.typeId].storageSize;
 			else
-				ok = namesParked(p.objects, o.ownerIndex, true);
+				ok = namesParked(p.objects, o.ownerIndex, true) && atFrameItReaches(o);
 		}
 		parked.push_back(std::move(p));
 	}

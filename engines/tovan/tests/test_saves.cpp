@@ -42,7 +42,7 @@ typedef Common::Array<byte> Payload;
 // Offsets in the payload's fixed part.
 const uint kActorAt = 33, kSceneAt = 35, kVariablesAt = 37, kWalkTargetAt = 8249, kHeldItemAt = 8253;
 const uint kScriptPositionAt = 8232, kPickupAt = 8251, kPanelCursorModeAt = 8255, kPickupIdsAt = 8274;
-const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
+const uint kFrameWaitAt = 8247, kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
 const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
 // The 40 walk-map area records (override flag, override value, remap) and the 16 hotspot words.
 const uint kWalkAreasAt = kInventoryAt + 512, kHotspotsAt = kWalkAreasAt + 40 * 5;
@@ -454,17 +454,48 @@ TEST(TovanSaves, APickupCountedPastItsLastFrameIsRefused) {
 	}
 }
 
+// The game of the running-script saves below: the scene's script sets variable 150, waits 3
+// frames and sets variable 160.
+ResourceWriter frameWaitGame() {
+	ScriptWriter one(false);
+	one.setVar(150, 1);
+	one.frameWait(3);
+	one.setVar(160, 1);
+	ResourceWriter game = saveGameWorld();
+	game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+	return game;
+}
+
+// A save of that game made while its script waits on its frames.
+Payload savedAtTheFrameWait(SaveWorld &w) {
+	Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+	se.run(false);
+	EXPECT_EQ(1u, se.getVariableValue(150));
+	EXPECT_TRUE(se.isWaitingForCallback());
+	Payload saved = w.save();
+	EXPECT_EQ(1, saved[kScriptPositionAt - 1]) << "saved while it runs";
+	return saved;
+}
+
+// Whether the script of that game, loaded at its wait, goes on to set variable 160 within the
+// frames its wait takes and a few more.
+bool restOfTheScriptRuns(SaveWorld &w) {
+	Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+	se.setVariableValue(160, 0);
+	for (int frame = 0; frame < 6; frame++) {
+		w.engine().tick();
+		w.view().tick();
+	}
+	return se.getVariableValue(160) == 1;
+}
+
 // A script saved while it runs stands at a place of its own script, the object's it names or,
 // when that does not hold the place, the scene's; its end is that script's end. A save whose
 // running script stands past both is damaged: it is refused with the game as it was, where
 // before the loaded game went on without the rest of its script (a warning, or nothing at all
 // for the scene's).
 TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
-	ScriptWriter one(false);
-	one.setVar(150, 1);
-	one.frameWait(3);
-	one.setVar(160, 1);
-	const uint16 size = (uint16)one.bytes().size();
+	const uint16 size = (uint16)frameWaitGame().scenes[0].script.size();
 	// The lamp's script is 6 bytes, shorter than the scene's.
 	const uint16 kLamp = 4;
 	const struct {
@@ -482,15 +513,9 @@ TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
-		ResourceWriter game = saveGameWorld();
-		game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
-		SaveWorld w(game);
-		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
-		se.run(false);
-		ASSERT_EQ(1u, se.getVariableValue(150));
-		ASSERT_TRUE(se.isWaitingForCallback());
-		Payload saved = w.save();
-		ASSERT_EQ(1, saved[kScriptPositionAt - 1]) << "saved while it runs";
+		SaveWorld w(frameWaitGame());
+		Payload saved = savedAtTheFrameWait(w);
+		ASSERT_FALSE(HasFailure());
 		ASSERT_EQ(0, word(saved, kScriptPositionAt + 4)) << "in the scene's script";
 		ASSERT_EQ(size, word(saved, kScriptPositionAt + 2));
 		ASSERT_LT(word(saved, kScriptPositionAt), size);
@@ -508,15 +533,50 @@ TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
 		if (c.loads) {
 			ASSERT_EQ(Common::kNoError, loaded.getCode());
 			EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
-			se.setVariableValue(160, 0);
-			for (int frame = 0; frame < 6; frame++) {
-				w.engine().tick();
-				w.view().tick();
-			}
-			EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
+			EXPECT_TRUE(restOfTheScriptRuns(w));
 			continue;
 		}
 		expectRefusedAsItWas(w, loaded, before, "script");
+	}
+}
+
+// A frame wait holds back the script that began it: a save made during the wait holds that
+// script as running, with the frames left to count. A save counting frames with no script
+// running is damaged: it is refused with the game as it was, where before the loaded game held
+// back every script of its scene for as many frames, up to 65,535 (an hour and more).
+TEST(TovanSaves, AFrameWaitSavedWithNoScriptRunningIsRefused) {
+	const struct {
+		const char *what;
+		bool running;
+		int frames; // -1: as saved
+		bool loads;
+	} cases[] = {
+		{ "as saved", true, -1, true },
+		{ "with no script running and no wait", false, 0, true },
+		{ "with no script running, the frames left as saved", false, -1, false },
+		{ "with no script running, 65535 frames", false, 0xFFFF, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		SaveWorld w(frameWaitGame());
+		Payload saved = savedAtTheFrameWait(w);
+		ASSERT_FALSE(HasFailure());
+		ASSERT_NE(0, word(saved, kFrameWaitAt)) << "with frames left to wait";
+		saved[kScriptPositionAt - 1] = c.running ? 1 : 0;
+		if (c.frames >= 0)
+			Testing::writeLE16(saved, kFrameWaitAt, (uint16)c.frames);
+
+		playElsewhere(w);
+		const Payload before = w.save();
+		Testing::WarningLog log;
+		const Common::Error loaded = w.load(saved);
+		if (!c.loads) {
+			expectRefusedAsItWas(w, loaded, before, "frames");
+			continue;
+		}
+		ASSERT_EQ(Common::kNoError, loaded.getCode());
+		EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+		EXPECT_TRUE(!c.running || restOfTheScriptRuns(w));
 	}
 }
 

@@ -42,6 +42,20 @@ void writeSave(const Common::String &name, const Bytes &b) {
 	out->finalize();
 }
 
+// Where the object records of a save's first screen lie. They follow the settings record, the
+// ranges, the screen's number, its 24 cells and the count: an action record is 22 bytes and its
+// storage, a picture's 26. A record cut short ends the list.
+Common::Array<uint32> screenZeroRecords(const Bytes &save) {
+	const uint32 countAt = 92 + 4 + 72;
+	Common::Array<uint32> at;
+	const uint32 count = save.size() >= countAt + 4 ? READ_LE_UINT32(save.data() + countAt) : 0;
+	for (uint32 i = 0, pos = countAt + 4; i < count && pos + 22 < save.size(); i++) {
+		at.push_back(pos);
+		pos += (save[pos + 2] & kObjAction) ? 22 + READ_LE_UINT32(save.data() + pos + 18) : 26;
+	}
+	return at;
+}
+
 // The mover game with a module of the given number of screens, their backgrounds given as many
 // times as listed.
 Bytes moverGameOfScreens(uint32 screens, const Common::Array<uint32> &backgrounds = Common::Array<uint32>()) {
@@ -76,6 +90,25 @@ struct GameRun {
 	}
 	VemraEngine engine;
 };
+
+// Loads, in slot 2, the save `good` with its word at `field` set to `value`: true when it loads.
+// A refusal is told once, naming the file, and leaves the mover where it stood.
+bool loadsWithWord(GameRun &r, const Bytes &good, uint32 field, int16 value) {
+	Bytes file = good;
+	WRITE_LE_UINT16(file.data() + field, (uint16)value);
+	writeSave("VEMRA2.sav", file);
+	GUI::GuiManager::instance().clearRecords();
+	EXPECT_TRUE(r.mover());
+	const Common::Point cell = r.mover() ? r.mover()->cell : Common::Point();
+	const bool loaded = r.engine.loadSaveFile(2);
+	const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+	EXPECT_EQ(loaded ? 0u : 1u, told.size());
+	if (!loaded) {
+		EXPECT_TRUE(!told.empty() && told[0].encode().contains("VEMRA2.sav"));
+		EXPECT_TRUE(r.mover() && r.mover()->cell == cell) << "the mover stays where it stood";
+	}
+	return loaded;
+}
 
 TEST(VemraSaves, FileNames) {
 	const struct {
@@ -585,21 +618,14 @@ TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
 	GameRun r(host);
 	VemraEngine &e = r.engine;
 	const Bytes good = r.savedAfter(3);
-	// Screen 0's objects follow the record, the ranges, its number, 24 cells and the count: an
-	// action record is 22 bytes and its storage, a picture's 26.
-	const uint32 countAt = 92 + 4 + 72;
-	ASSERT_EQ(4u, READ_LE_UINT32(good.data() + countAt));
-	Common::Array<uint32> at;
+	const Common::Array<uint32> at = screenZeroRecords(good);
+	ASSERT_EQ(4u, at.size());
 	int32 firstAction = -1, secondAction = -1, firstPicture = -1;
-	for (uint32 i = 0, pos = countAt + 4; i < 4; i++) {
-		ASSERT_LT(pos + 22, good.size());
-		at.push_back(pos);
-		const bool action = (good[pos + 2] & kObjAction) != 0;
-		if (action)
+	for (uint32 i = 0; i < at.size(); i++) {
+		if (good[at[i] + 2] & kObjAction)
 			(firstAction == -1 ? firstAction : secondAction) = (int32)i;
 		else if (firstPicture == -1)
 			firstPicture = (int32)i;
-		pos += action ? 22 + READ_LE_UINT32(good.data() + pos + 18) : 26;
 	}
 	ASSERT_NE(-1, secondAction);
 	ASSERT_NE(-1, firstPicture);
@@ -620,18 +646,7 @@ TEST(VemraSaves, AParkedLinkToAnObjectOfAnotherKindOrScreenIsRefused) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
-		Bytes file = good;
-		WRITE_LE_UINT16(file.data() + c.field, (uint16)c.value);
-		writeSave("VEMRA2.sav", file);
-		GUI::GuiManager::instance().clearRecords();
-		ASSERT_TRUE(r.mover());
-		const Common::Point cell = r.mover()->cell;
-		EXPECT_FALSE(e.loadSaveFile(2));
-		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
-		EXPECT_EQ(1u, told.size());
-		EXPECT_TRUE(!told.empty() && told[0].encode().contains("VEMRA2.sav"));
-		ASSERT_TRUE(r.mover());
-		EXPECT_EQ(cell, r.mover()->cell);
+		EXPECT_FALSE(loadsWithWord(r, good, c.field, c.value));
 	}
 	ASSERT_TRUE(e.loadSaveFile(1));
 	EXPECT_EQ(1, r.step());
@@ -683,6 +698,50 @@ TEST(VemraSaves, AParkedActionObjectOffTheGridOfATypeThatMakesNoneOrWithOtherSto
 	}
 	ASSERT_TRUE(e.loadSaveFile(1));
 	EXPECT_EQ(1, r.step());
+}
+
+TEST(VemraSaves, APictureAtAFrameItsAnimationDoesNotReachIsRefused) {
+	// The mover's picture runs its sprite's four frames, 0 to 3, one a pass, while the mover
+	// moves. A parked picture at a frame before the first or past the last, or counting more
+	// frames than a sprite has (255 at most), would count on for up to 65,535 passes with the
+	// mover held; such a file is refused with the game as it was.
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	const Bytes good = r.savedAfter(3);
+	// A picture's record holds its frame at 16 and its count of frames at 18.
+	int32 picture = -1;
+	for (uint32 pos : screenZeroRecords(good))
+		if (!(good[pos + 2] & kObjAction) && READ_LE_UINT16(good.data() + pos + 18) == MoverGame::kFrames)
+			picture = (int32)pos;
+	ASSERT_NE(-1, picture) << "the mover's picture is parked";
+	const uint32 frameAt = (uint32)picture + 16, framesAt = (uint32)picture + 18;
+	const struct {
+		const char *name;
+		uint32 field;
+		int16 value;
+		bool loads;
+	} cases[] = {
+		{ "at its first frame", frameAt, 0, true },
+		{ "at its last frame", frameAt, MoverGame::kFrames - 1, true },
+		{ "at frame -1", frameAt, -1, false },
+		{ "at frame -32768", frameAt, -32768, false },
+		{ "at the frame past its last", frameAt, MoverGame::kFrames, false },
+		{ "at frame 32767", frameAt, 32767, false },
+		{ "of 255 frames", framesAt, 255, true },
+		{ "of 256 frames", framesAt, 256, false },
+		{ "of 32767 frames", framesAt, 32767, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(c.loads, loadsWithWord(r, good, c.field, c.value));
+		ASSERT_TRUE(e.loadSaveFile(1));
+	}
+	// The mover, loaded mid-move, goes on moving.
+	const Common::Point cell = r.mover()->cell;
+	for (int i = 0; i < 2 * MoverGame::kFrames; i++)
+		ASSERT_EQ(1, r.step());
+	EXPECT_GT(r.mover()->cell.x, cell.x);
 }
 
 TEST(VemraSaves, APictureWhoseOwnerIsGoneIsNotParked) {
