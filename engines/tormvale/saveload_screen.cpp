@@ -114,17 +114,17 @@ void TormvaleEngine::loadSaveLoadEntries() {
 	Common::sort(_saveLoadEntries.begin(), _saveLoadEntries.end(), compareSaveLoadEntries);
 
 	if (_saveLoadIsSave) {
-		// The first slot after the autosave's that no save uses.
+		// The first slot after the autosave's that no save uses and where nothing else lies
+		// either (a folder, a link the list leaves out), which the save would fail on.
+		Common::SaveFileManager *saveFiles = g_system->getSavefileManager();
 		int slot = autosaveSlot + 1;
 		for (bool taken = true; taken;) {
-			taken = false;
-			for (const SaveStateDescriptor &save : saves) {
-				if (save.getSaveSlot() == slot) {
-					slot++;
-					taken = true;
-					break;
-				}
-			}
+			taken = saveFiles && meta && slot <= meta->getMaximumSaveSlot() &&
+			        !saveFiles->holdsNothing(getSaveStateName(slot));
+			for (const SaveStateDescriptor &save : saves)
+				taken = taken || save.getSaveSlot() == slot;
+			if (taken)
+				slot++;
 		}
 		if (meta && slot <= meta->getMaximumSaveSlot()) {
 			SaveLoadEntry entry;
