@@ -93,7 +93,12 @@ void TormvaleEngine::openSaveLoadScreen(bool save) {
 
 void TormvaleEngine::loadSaveLoadEntries() {
 	MetaEngine *meta = getMetaEngine();
+	Common::SaveFileManager *saveFiles = g_system->getSavefileManager();
+	if (saveFiles)
+		saveFiles->clearError();
 	const SaveStateList saves = meta ? meta->listSaves(getTarget().c_str()) : SaveStateList();
+	// In a save folder that cannot be read every name would seem to hold something.
+	const bool folderRead = saveFiles && saveFiles->getError().getCode() == Common::kNoError;
 	const int autosaveSlot = getAutosaveSlot();
 	_saveLoadEntries.clear();
 	for (const SaveStateDescriptor &save : saves) {
@@ -116,10 +121,9 @@ void TormvaleEngine::loadSaveLoadEntries() {
 	if (_saveLoadIsSave) {
 		// The first slot after the autosave's that no save uses and where nothing else lies
 		// either (a folder, a link the list leaves out), which the save would fail on.
-		Common::SaveFileManager *saveFiles = g_system->getSavefileManager();
 		int slot = autosaveSlot + 1;
 		for (bool taken = true; taken;) {
-			taken = saveFiles && meta && slot <= meta->getMaximumSaveSlot() &&
+			taken = folderRead && meta && slot <= meta->getMaximumSaveSlot() &&
 			        !saveFiles->holdsNothing(getSaveStateName(slot));
 			for (const SaveStateDescriptor &save : saves)
 				taken = taken || save.getSaveSlot() == slot;

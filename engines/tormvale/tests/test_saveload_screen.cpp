@@ -187,6 +187,19 @@ TEST_F(TormvaleSaveLoadScreen, TheNewRowTakesASlotNothingElseHolds) {
 	EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// A save folder that is a file lists no saves and lets no name be read: the new row is still
+// offered in the first slot, and a save there is told as it fails.
+TEST_F(TormvaleSaveLoadScreen, ASaveFolderThatIsAFileStillOffersTheNewRow) {
+	const Common::String folder = host().saveDir();
+	ASSERT_EQ(0, rmdir(folder.c_str()));
+	FILE *f = fopen(folder.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fclose(f);
+	key(kF2);
+	ASSERT_TRUE(engine->_menuActive);
+	EXPECT_EQ(Common::Array<int32>({ 1 }), slotsListed());
+}
+
 // However large a save is, the screen lists it from the start of the file that holds its header.
 TEST_F(TormvaleSaveLoadScreen, ALargeSaveIsListedFromItsHeader) {
 	if (!Testing::HeapPeak::available())
