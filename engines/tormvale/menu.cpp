@@ -308,7 +308,8 @@ void TormvaleEngine::doOptionsMenuAction(int8 item) {
 		drawTextEx(kMenuPanelX + r.x1, kMenuPanelX + r.x2, kMenuPanelY + r.y1, kMenuPanelY + r.y2,
 		           getGlobalText("MSGSOPT"));
 		_screen->update();
-		ConfMan.flushToDisk();
+		// A configuration file that cannot be written is told, naming it.
+		GUI::writeSettingsOrTell();
 		_system->delayMillis(500);
 		break;
 	}

@@ -93,7 +93,12 @@ void TormvaleEngine::openSaveLoadScreen(bool save) {
 
 void TormvaleEngine::loadSaveLoadEntries() {
 	MetaEngine *meta = getMetaEngine();
+	Common::SaveFileManager *saveFiles = g_system->getSavefileManager();
+	if (saveFiles)
+		saveFiles->clearError();
 	const SaveStateList saves = meta ? meta->listSaves(getTarget().c_str()) : SaveStateList();
+	// In a save folder that cannot be read every name would seem to hold something.
+	const bool folderRead = saveFiles && saveFiles->getError().getCode() == Common::kNoError;
 	const int autosaveSlot = getAutosaveSlot();
 	_saveLoadEntries.clear();
 	for (const SaveStateDescriptor &save : saves) {
@@ -114,17 +119,16 @@ void TormvaleEngine::loadSaveLoadEntries() {
 	Common::sort(_saveLoadEntries.begin(), _saveLoadEntries.end(), compareSaveLoadEntries);
 
 	if (_saveLoadIsSave) {
-		// The first slot after the autosave's that no save uses.
+		// The first slot after the autosave's that no save uses and where nothing else lies
+		// either (a folder, a link the list leaves out), which the save would fail on.
 		int slot = autosaveSlot + 1;
 		for (bool taken = true; taken;) {
-			taken = false;
-			for (const SaveStateDescriptor &save : saves) {
-				if (save.getSaveSlot() == slot) {
-					slot++;
-					taken = true;
-					break;
-				}
-			}
+			taken = folderRead && meta && slot <= meta->getMaximumSaveSlot() &&
+			        !saveFiles->holdsNothing(getSaveStateName(slot));
+			for (const SaveStateDescriptor &save : saves)
+				taken = taken || save.getSaveSlot() == slot;
+			if (taken)
+				slot++;
 		}
 		if (meta && slot <= meta->getMaximumSaveSlot()) {
 			SaveLoadEntry entry;

@@ -282,6 +282,9 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 	// The lines of saves whose files cannot be read: such a line tells so, and a save over it
 	// starts from a blank name, as over a free slot.
 	Common::Array<byte> unreadable;
+	Common::SaveFileManager *saveFiles = _system->getSavefileManager();
+	if (saveFiles)
+		saveFiles->clearError();
 	if (meta) {
 		const SaveStateList saves = meta->listSaves(_targetName.c_str());
 		for (const SaveStateDescriptor &d : saves) {
@@ -297,13 +300,15 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 	}
 	if (saving && (int)slotList.size() < slots) {
 		// The new line's slot: one at whose name nothing lies, not even a folder or a link that
-		// the list of saves leaves out, which the save would fail on or replace.
-		Common::SaveFileManager *saveFiles = _system->getSavefileManager();
+		// the list of saves leaves out, which the save would fail on or replace. In a save folder
+		// that cannot be read every name would seem to hold something: there the save is told
+		// as it fails.
+		const bool folderRead = saveFiles && saveFiles->getError().getCode() == Common::kNoError;
 		for (int slot = 0; slot < slots; slot++) {
 			bool used = slot == autosaveSlot;
 			for (int s : slotList)
 				used = used || s == slot;
-			if (!used && saveFiles && !saveFiles->holdsNothing(getSaveStateName(slot)))
+			if (!used && folderRead && !saveFiles->holdsNothing(getSaveStateName(slot)))
 				used = true;
 			if (!used) {
 				slotList.push_back(slot);

@@ -516,9 +516,15 @@ Common::Error ZUBEngine::saveProfile(const Common::String &name) {
 		return Common::Error(Common::kWritingFailed, "the player's name is too long");
 	int slot = findProfileSlot(name);
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	// In a save folder that cannot be read every name would seem to hold something: the first
+	// slot is tried there, and its write says why it fails.
+	saves->clearError();
+	saves->listSavefiles(getSaveStateName(1));
+	const bool folderRead = saves->getError().getCode() == Common::kNoError;
+	saves->clearError();
 	for (int s = 1; slot < 0 && s <= kMaxProfileSlot; s++) {
 		// A folder or a link under a slot's name is passed over and left alone.
-		if (saves->holdsNothing(getSaveStateName(s)))
+		if (!folderRead || saves->holdsNothing(getSaveStateName(s)))
 			slot = s;
 	}
 	if (slot < 0)

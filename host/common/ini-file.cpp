@@ -198,12 +198,8 @@ bool INIFile::saveToFile(const Path &filename) const {
 	MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 	if (!saveToStream(out))
 		return false;
-	FILE *f = fopen(filename.toString().c_str(), "wb");
-	if (!f)
-		return false;
-	bool ok = fwrite(out.getData(), 1, out.size(), f) == (size_t)out.size();
-	ok = (fclose(f) == 0) && ok;
-	return ok;
+	// Replaced whole: a write that fails part way leaves the old file as it was.
+	return replaceNativeFile(filename.toString().c_str(), out.getData(), (uint32)out.size()) == kFileReplaced;
 }
 
 bool INIFile::saveToStream(WriteStream &stream) const {

@@ -61,6 +61,8 @@ public:
 	// A failed load returns false; what was read up to the faulty line is kept.
 	bool loadFromFile(const Path &filename);
 	bool loadFromStream(SeekableReadStream &stream);
+	// Written whole beside the file and renamed over it (replaceNativeFile): false, the old file left
+	// as it was, when that fails or the file is write-protected.
 	bool saveToFile(const Path &filename) const;
 	bool saveToStream(WriteStream &stream) const;
 	void clear();

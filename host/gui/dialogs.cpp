@@ -415,11 +415,7 @@ void ConfigDialog::save() {
 	if (_enginePage)
 		_enginePage->save();
 	// The settings hold for this run either way; the player learns when they will not be kept.
-	const Common::String file = ConfMan.getConfigFileName();
-	if (!ConfMan.flushToDisk() && !file.empty())
-		displayErrorDialog(Common::U32String(ConfMan.configFileUnreadable()
-			? "The settings are not saved: the configuration file " + file + " could not be read, and is left as it is."
-			: "The settings could not be written to the configuration file " + file + "."));
+	writeSettingsOrTell();
 }
 
 void ConfigDialog::handleCommand(GuiObject *sender, uint32 cmd, uint32 data) {
@@ -565,6 +561,16 @@ void displayErrorDialog(const Common::U32String &text) {
 	g_gui.recordError(text);
 	MessageDialog dialog(text);
 	dialog.runModal();
+}
+
+bool writeSettingsOrTell() {
+	const Common::String file = ConfMan.getConfigFileName();
+	if (ConfMan.flushToDisk() || file.empty())
+		return true;
+	displayErrorDialog(Common::U32String(ConfMan.configFileUnreadable()
+		? "The settings are not saved: the configuration file " + file + " could not be read, and is left as it is."
+		: "The settings could not be written to the configuration file " + file + "."));
+	return false;
 }
 
 void displayErrorDialog(const Common::Error &error, const Common::U32String &extraText) {

@@ -246,6 +246,10 @@ private:
 void displayErrorDialog(const Common::U32String &text);
 // The same for an error code: its description, then the text when one is given.
 void displayErrorDialog(const Common::Error &error, const Common::U32String &extraText = Common::U32String());
+// Writes the configuration to its file (ConfMan.flushToDisk). When there is a file and it is not
+// written, the player is told (as displayErrorDialog tells) that the settings are not kept,
+// naming the file; false then.
+bool writeSettingsOrTell();
 
 } // End of namespace GUI
 

@@ -50,7 +50,8 @@ void SaveLoadChooserDialog::listSlots() {
 		saveFiles->clearError();
 	if (_metaEngine)
 		_slots = _metaEngine->listSaves(_target.c_str());
-	if (saveFiles && saveFiles->getError().getCode() != Common::kNoError) {
+	const bool folderRead = !saveFiles || saveFiles->getError().getCode() == Common::kNoError;
+	if (!folderRead) {
 		// Shown in the dialog itself, under the list, so that a window closed over it closes
 		// the dialog as any other; printed and kept with the errors told, as those are.
 		const Common::String problem = saveFiles->getError().getExtra();
@@ -76,7 +77,14 @@ void SaveLoadChooserDialog::listSlots() {
 	std::sort(_slots.begin(), _slots.end(), SaveStateDescriptorSlotComparator());
 	Common::U32StringArray lines;
 	// Saving: the first free slot that can be written, else (every slot used) the first save
-	// that can be written over.
+	// that can be written over. A free slot at whose name something lies that the list of saves
+	// leaves out (a folder, a link) is neither: the save would fail on it. (In a save folder that
+	// cannot be read every name would seem to hold something; a save there is told as it fails.)
+	auto blocked = [&](const SaveStateDescriptor &d, bool free) {
+		return d.getWriteProtectedFlag() ||
+		       (free && folderRead && saveFiles && _metaEngine &&
+		        !saveFiles->holdsNothing(_metaEngine->getSavegameFile(d.getSaveSlot(), _target.c_str())));
+	};
 	int first = -1, firstWritable = -1;
 	_free.clear();
 	for (uint i = 0; i < _slots.size(); ++i) {
@@ -85,10 +93,17 @@ void SaveLoadChooserDialog::listSlots() {
 		line += d.getDescription();
 		lines.push_back(line);
 		_free.push_back(saved.contains(d.getSaveSlot()) ? 0 : 1);
-		if (first < 0 && (!_saveMode || (!d.getWriteProtectedFlag() && _free[i])))
-			first = (int)i;
-		if (firstWritable < 0 && !d.getWriteProtectedFlag())
-			firstWritable = (int)i;
+		if (!_saveMode) {
+			if (first < 0)
+				first = (int)i;
+			continue;
+		}
+		if ((first < 0 || firstWritable < 0) && !blocked(d, _free[i])) {
+			if (first < 0 && _free[i])
+				first = (int)i;
+			if (firstWritable < 0)
+				firstWritable = (int)i;
+		}
 	}
 	if (first < 0)
 		first = firstWritable >= 0 ? firstWritable : _slots.empty() ? -1 : 0;

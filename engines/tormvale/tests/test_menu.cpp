@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
+#include "common/fs.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -9,6 +11,9 @@
 #include "tormvale/metaengine.h"
 #include "tormvale/screen.h"
 #include "tormvale/tormvale.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Tormvale;
 using namespace TormvaleFixtures;
@@ -218,6 +223,43 @@ TEST_F(TormvaleMenus, TheOptionsMenu) {
 	EXPECT_TRUE(e._menuActive);
 	click(67 + 200, 77 + 200);
 	EXPECT_EQ(11, e._menuState);
+}
+
+// Saving the settings writes the configuration file; one that cannot be written (a folder stands
+// in its place) is told, naming it, and what lies there is left as it is.
+TEST_F(TormvaleMenus, SavingTheSettingsWritesThemOrTellsTheFile) {
+	TormvaleEngine &e = *engine;
+	const Common::String file = host().configFile();
+	struct Case {
+		const char *what;
+		bool folder;
+	} cases[] = { { "a file", false }, { "a folder in its place", true } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		g_gui.clearRecords();
+		ConfMan.setInt("music_volume", c.folder ? 100 : 200);
+		if (c.folder) {
+			ASSERT_EQ(0, unlink(file.c_str()));
+			ASSERT_EQ(0, mkdir(file.c_str(), 0755));
+		}
+		e.openMainMenu();
+		click(kItemX, kItemY[4]);
+		ASSERT_EQ(1, e._menuState);
+		e.doOptionsMenuAction(3);
+		struct stat st;
+		ASSERT_EQ(0, stat(file.c_str(), &st));
+		EXPECT_EQ(c.folder, S_ISDIR(st.st_mode));
+		if (c.folder) {
+			ASSERT_EQ(1u, g_gui.getErrorLog().size());
+			EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains(file)) << Common::String(g_gui.getErrorLog()[0]).c_str();
+		} else {
+			EXPECT_TRUE(g_gui.getErrorLog().empty());
+			Common::String text;
+			ASSERT_TRUE(Common::readNativeFile(file.c_str(), text));
+			EXPECT_TRUE(text.contains("music_volume=200"));
+		}
+	}
+	rmdir(file.c_str());
 }
 
 TEST_F(TormvaleMenus, ExitEndsTheMainLoop) {

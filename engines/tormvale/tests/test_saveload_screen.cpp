@@ -18,6 +18,9 @@
 #include "tormvale/screen.h"
 #include "tormvale/tormvale.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Tormvale;
 using namespace TormvaleFixtures;
 
@@ -170,6 +173,42 @@ TEST_F(TormvaleSaveLoadScreen, ListsNewestFirstWithANewSlotWhenSaving) {
 	key(kEscape);
 	EXPECT_TRUE(engine->_menuActive);
 	EXPECT_EQ(2, engine->_menuState);
+}
+
+// The new row's slot is one where nothing lies: a folder and a link to itself under the names of
+// the first free slots, which the list of saves leaves out, are passed over and left as they are.
+TEST_F(TormvaleSaveLoadScreen, TheNewRowTakesASlotNothingElseHolds) {
+	save(1, "one");
+	const Common::String folder = host().saveDir() + "/";
+	ASSERT_EQ(0, mkdir((folder + engine->getSaveStateName(2)).c_str(), 0755));
+	ASSERT_EQ(0, symlink(engine->getSaveStateName(3).c_str(), (folder + engine->getSaveStateName(3)).c_str()));
+	key(kF2);
+	ASSERT_TRUE(engine->_menuActive);
+	EXPECT_EQ(Common::Array<int32>({ 4, 1 }), slotsListed());
+	type("four");
+	key(kReturn);
+	EXPECT_FALSE(engine->_menuActive);
+	const SaveStateList saves = meta.listSaves(engine->getTarget().c_str());
+	ASSERT_EQ(2u, saves.size());
+	EXPECT_EQ(4, saves[1].getSaveSlot());
+	struct stat st;
+	ASSERT_EQ(0, lstat((folder + engine->getSaveStateName(2)).c_str(), &st));
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
+	ASSERT_EQ(0, lstat((folder + engine->getSaveStateName(3)).c_str(), &st));
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A save folder that is a file lists no saves and lets no name be read: the new row is still
+// offered in the first slot, and a save there is told as it fails.
+TEST_F(TormvaleSaveLoadScreen, ASaveFolderThatIsAFileStillOffersTheNewRow) {
+	const Common::String folder = host().saveDir();
+	ASSERT_EQ(0, rmdir(folder.c_str()));
+	FILE *f = fopen(folder.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fclose(f);
+	key(kF2);
+	ASSERT_TRUE(engine->_menuActive);
+	EXPECT_EQ(Common::Array<int32>({ 1 }), slotsListed());
 }
 
 // However large a save is, the screen lists it from the start of the file that holds its header.

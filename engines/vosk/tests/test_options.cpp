@@ -628,6 +628,29 @@ TEST(VoskSavePage, ANewSaveTakesASlotNothingElseHolds) {
 	EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// A save folder that is a file lists no saves and lets no name be read: the new line is still
+// offered, and the save there fails and is told, naming the slot's file.
+TEST(VoskSavePage, ASaveFolderThatIsAFileStillOffersTheNewLine) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	ConfMan.setBool("original_menus", true);
+	const Common::String folder = r.host().saveDir();
+	ASSERT_EQ(0, rmdir(folder.c_str()));
+	FILE *f = fopen(folder.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fclose(f);
+	g_gui.clearRecords();
+	uint32 t = r.host().millis();
+	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
+	r.key(t += 40, Common::KEYCODE_c, 'C');
+	r.key(t += 40, Common::KEYCODE_RETURN, 13);
+	r.host().events().addQuit(t + 600000);
+	e.handleOptionsMenu();
+	ASSERT_FALSE(g_gui.getErrorLog().empty());
+	EXPECT_TRUE(g_gui.getErrorLog().back().encode().contains(e.getSaveStateName(1))) << g_gui.getErrorLog().back().encode().c_str();
+}
+
 TEST(VoskSavePage, KeysToCharacters) {
 	struct Case {
 		Common::KeyCode code;

@@ -629,6 +629,21 @@ TEST(ZubProfiles, ANewProfileTakesASlotNothingElseHolds) {
 // The profile list, the check for damaged profiles and a load read only the first bytes of each
 // profile slot, however large its file: a large file that is no profile, and one that starts as
 // a profile and goes on, are profiles that do not read, beside one that does.
+// In a save folder that is a file a new profile is refused naming the first slot's file, not as
+// though every slot were taken.
+TEST(ZubProfiles, ASaveFolderThatIsAFileIsToldByTheSlotsFile) {
+	ZubRig rig(kEditionFirstDosCD);
+	FixtureEngine &e = rig.engine();
+	const Common::String folder = rig.host().saveDir();
+	ASSERT_EQ(0, rmdir(folder.c_str()));
+	FILE *f = fopen(folder.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fclose(f);
+	const Common::Error saved = e.saveProfile("Ann");
+	EXPECT_NE(Common::kNoError, saved.getCode());
+	EXPECT_TRUE(saved.getDesc().contains(e.getSaveStateName(1))) << saved.getDesc().c_str();
+}
+
 TEST(ZubProfiles, LargeFilesAreToldFromTheirStart) {
 	if (!Testing::HeapPeak::available())
 		GTEST_SKIP() << "heap counts need the sanitizer build";

@@ -409,35 +409,59 @@ TEST_F(ConfigTest, AnEndlessOrOversizedFileIsRefused) {
 	EXPECT_FALSE(ConfMan.flushToDisk());
 }
 
-// A write of the configuration that fails part way (the disk full) leaves the file as it was.
+// A write of the configuration, or of an ini file, that fails part way (the disk full) leaves the
+// file as it was.
 TEST_F(ConfigTest, AWriteThatFailsKeepsTheOldFile) {
 	const String file = _dir + "/tavrino.ini";
 	const std::string old = "[tavrino]\nmusic_volume=100\n";
-	FILE *f = fopen(file.c_str(), "wb");
-	ASSERT_NE(nullptr, f);
-	fputs(old.c_str(), f);
-	fclose(f);
-	ConfMan.loadDefaultConfigFile(file);
-	for (int i = 0; i < 200; ++i)
-		ConfMan.setInt(String::format("setting_%03d", i), i, "game");
 	// Files this process writes may not grow past 64 bytes, as on a disk that is full.
-	void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-	struct rlimit limit, full;
-	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &full));
-	limit = full;
-	limit.rlim_cur = 64;
-	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-	bool written;
-	{
-		QuietWarnings quiet;
-		written = ConfMan.flushToDisk();
+	auto onAFullDisk = [](const std::function<bool()> &write) {
+		void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+		struct rlimit limit, full;
+		EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &full));
+		limit = full;
+		limit.rlim_cur = 64;
+		EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+		bool written;
+		{
+			QuietWarnings quiet;
+			written = write();
+		}
+		EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
+		signal(SIGXFSZ, oldHandler);
+		return written;
+	};
+	const struct {
+		const char *what;
+		std::function<bool()> write;
+	} cases[] = {
+		{ "the configuration",
+		  [&] {
+			  ConfMan.loadDefaultConfigFile(file);
+			  for (int i = 0; i < 200; ++i)
+				  ConfMan.setInt(String::format("setting_%03d", i), i, "game");
+			  return onAFullDisk([] { return ConfMan.flushToDisk(); });
+		  } },
+		{ "an ini file",
+		  [&] {
+			  INIFile ini;
+			  EXPECT_TRUE(ini.loadFromFile(Path(file)));
+			  for (int i = 0; i < 200; ++i)
+				  ini.setKey(String::format("setting_%03d", i), "game", "1");
+			  return onAFullDisk([&] { return ini.saveToFile(Path(file)); });
+		  } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		FILE *f = fopen(file.c_str(), "wb");
+		ASSERT_NE(nullptr, f);
+		fputs(old.c_str(), f);
+		fclose(f);
+		EXPECT_FALSE(c.write());
+		EXPECT_EQ(old, readFile(file));
+		// Only the file itself is in the folder.
+		EXPECT_EQ(0, system(("test \"$(ls -A '" + std::string(_dir.c_str()) + "')\" = tavrino.ini").c_str()));
 	}
-	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
-	signal(SIGXFSZ, oldHandler);
-	EXPECT_FALSE(written);
-	EXPECT_EQ(old, readFile(file));
-	// Only the file itself is in the folder.
-	EXPECT_EQ(0, system(("test \"$(ls -A '" + std::string(_dir.c_str()) + "')\" = tavrino.ini").c_str()));
 }
 
 // A configuration file the player made read-only is kept as it is: the settings are not written

@@ -14,8 +14,12 @@
 #include "gui/options-container.h"
 #include "gui/painter.h"
 #include "gui/saveload.h"
+#include "testing/testing.h"
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace GUI;
 using Common::String;
@@ -385,6 +389,28 @@ TEST_F(DialogInputTest, ChooserListsTheSlotsAndShowsTheChosenSave) {
 		EXPECT_EQ((uint32)kDialogShade, picture.at(0, 0));
 		EXPECT_EQ((uint32)kDialogBackground, picture.at(load.getAbsX() + 2, load.getAbsY() + load.getHeight() - 3));
 	});
+}
+
+// Saving does not choose a free slot at whose name something lies that the list of saves leaves
+// out (a folder, a link to itself): the save would fail there. With nothing else free, the first
+// save that can be written over is chosen, not such a slot.
+TEST_F(DialogInputTest, ChooserPassesOverSlotsWhereSomethingLies) {
+	Testing::TestHost host("savegame");
+	const String folder = host.saveDir() + "/";
+	ASSERT_EQ(0, mkdir((folder + _meta.getSavegameFile(1, "savegame")).c_str(), 0755));
+	ASSERT_EQ(0, symlink(_meta.getSavegameFile(4, "savegame").c_str(), (folder + _meta.getSavegameFile(4, "savegame")).c_str()));
+	showChooser(true, [](SaveLoadChooserDialog &save) {
+		EXPECT_EQ(5, save.getSelectedLine());
+		EXPECT_EQ(U32String("5. "), ((const ListWidget *)save.findWidget("SaveLoadChooser.List"))->getList()[5]);
+	});
+	ASSERT_EQ(0, mkdir((folder + _meta.getSavegameFile(5, "savegame")).c_str(), 0755));
+	showChooser(true, [](SaveLoadChooserDialog &save) {
+		EXPECT_EQ(2, save.getSelectedLine());
+		EXPECT_EQ(U32String("At the gate"), ((EditTextWidget *)save.findWidget("SaveLoadChooser.Name"))->getEditString());
+	});
+	struct stat st;
+	ASSERT_EQ(0, lstat((folder + _meta.getSavegameFile(1, "savegame")).c_str(), &st));
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 TEST_F(DialogInputTest, ChooserIsWorkedWithKeysAndMouse) {
