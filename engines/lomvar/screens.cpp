@@ -13,6 +13,7 @@
 #include "lomvar/lomvar.h"
 #include "lomvar/rects.h"
 #include "lomvar/translated_pictures.h"
+#include "gui/dialogs.h"
 
 namespace Lomvar {
 
@@ -221,7 +222,7 @@ bool QEXEngine::showPendingStillImageScreen() {
 	still.reset();
 	if ((id == kGoodEndingStillId || id == kBadEndingStillId) && !gameCompleted()) {
 		ConfMan.setBool("qex_completed", true);
-		ConfMan.flushToDisk();
+		GUI::writeSettingsOrTellOnce();
 		titleBitmap.reset();
 	}
 	screenMode = kScreenModeStill;

@@ -17,6 +17,7 @@
 #include "lomvar/lomvar.h"
 #include "lomvar/metaengine.h"
 #include "lomvar/rects.h"
+#include "gui/dialogs.h"
 
 namespace Lomvar {
 
@@ -197,7 +198,7 @@ bool QEXEngine::handleSystemWaveVolumeClick(const Common::Point &point) {
 	if (kVolumeBar.contains(point)) {
 		const int32 position = CLIP<int32>(point.x - kVolumeBar.left, 0, kVolumeBarWidth);
 		setSystemWaveVolume((int64)position * kMaxVolumeLevel / kVolumeBarWidth);
-		ConfMan.flushToDisk();
+		GUI::writeSettingsOrTellOnce();
 		return true;
 	}
 	int32 step = 0;
@@ -232,7 +233,7 @@ bool QEXEngine::handleSystemWaveVolumeClick(const Common::Point &point) {
 		updateMenuBackgroundMusic();
 		_system->delayMillis(1);
 	}
-	ConfMan.flushToDisk();
+	GUI::writeSettingsOrTellOnce();
 	return true;
 }
 

@@ -6,6 +6,7 @@
 #include "common/fs.h"
 
 #include "nibra/nibra.h"
+#include "gui/dialogs.h"
 
 namespace Nibra {
 
@@ -170,7 +171,7 @@ bool NibraEngine::iniSelectGameDataPath(uint16 index) {
 void NibraEngine::iniWriteLanguageSelection(uint16 index) {
 	_languageIndex = index;
 	ConfMan.setInt("nibra_language", index);
-	ConfMan.flushToDisk();
+	GUI::writeSettingsOrTellOnce();
 }
 
 uint16 NibraEngine::characterClassOfLast(const Common::String &text) {

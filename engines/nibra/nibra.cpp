@@ -154,7 +154,7 @@ Common::Error NibraEngine::gameInit() {
 			iniWriteLanguageSelection(r);
 		}
 		ConfMan.setBool("nibra_language_chosen", true);
-		ConfMan.flushToDisk();
+		GUI::writeSettingsOrTellOnce();
 	}
 
 	if (!_introPath.empty() && !ConfMan.getBool("skip_intro") && iniSelectGameDataPath(kProgramIntro) && sceneIsThere()) {
@@ -314,7 +314,7 @@ void NibraEngine::showPeripheralWarning() {
 		_("Understood"), _("Remind me later"));
 	if (dialog.runModal() == GUI::kMessageOK) {
 		ConfMan.setBool("shown_peripheral_warning", true);
-		ConfMan.flushToDisk();
+		GUI::writeSettingsOrTellOnce();
 	}
 }
 

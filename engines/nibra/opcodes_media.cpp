@@ -7,6 +7,7 @@
 #include "common/textconsole.h"
 
 #include "nibra/nibra.h"
+#include "gui/dialogs.h"
 
 namespace Nibra {
 
@@ -103,7 +104,7 @@ int NibraEngine::opConfiguration(Actor *actor, uint32 &pc) {
 	case 1:
 		if (scriptMayWriteKey(text)) {
 			ConfMan.setInt(text, value);
-			ConfMan.flushToDisk();
+			GUI::writeSettingsOrTellOnce();
 			scriptAddWork(kConfigWriteWork);
 		} else {
 			warning("Script opcode 0x34 may not write the configuration key \"%s\"", text.c_str());

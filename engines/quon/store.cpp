@@ -6,6 +6,7 @@
 
 #include "quon/quon.h"
 #include "quon/xplib/xplib.h"
+#include "gui/dialogs.h"
 
 namespace Quon {
 
@@ -130,7 +131,7 @@ bool QuonEngine::nvSave(const byte *data, const Common::String &name, uint16 siz
 	for (int i = 0; i < size; i++)
 		text += Common::String::format("%02x", data[i]);
 	ConfMan.set("nvram_" + name, text, ConfMan.getActiveDomainName());
-	ConfMan.flushToDisk();
+	GUI::writeSettingsOrTellOnce();
 	return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <assert.h>
 #include <string.h>
+#include "gui/dialogs.h"
 
 namespace Vosk {
 
@@ -170,7 +171,7 @@ void VoskEngine::toggleConfigKey(const char *key) {
 
 void VoskEngine::applyMenuSoundSettings() {
 	syncSoundSettings();
-	ConfMan.flushToDisk();
+	GUI::writeSettingsOrTellOnce();
 }
 
 // --- The entry routine ---

@@ -9,6 +9,7 @@
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "graphics/cursorman.h"
+#include "gui/dialogs.h"
 
 namespace Zandori {
 
@@ -276,7 +277,7 @@ Common::Error ZandoriEngine::run() {
 			_videoManager->playIntro();
 			CursorMan.showMouse(true);
 			ConfMan.setBool("launched_before", true);
-			ConfMan.flushToDisk();
+			GUI::writeSettingsOrTellOnce();
 			_gameState->setFlag(43, 1);
 			_gameState->_gameState = kStateGame;
 			break;

@@ -563,14 +563,35 @@ void displayErrorDialog(const Common::U32String &text) {
 	dialog.runModal();
 }
 
-bool writeSettingsOrTell() {
+namespace {
+
+// The configuration file whose failed write the player was last told of by a write the game
+// made by itself; empty once a write succeeds.
+Common::String s_toldUnwrittenFile;
+
+bool writeSettings(bool tellAgain) {
 	const Common::String file = ConfMan.getConfigFileName();
-	if (ConfMan.flushToDisk() || file.empty())
+	if (ConfMan.flushToDisk() || file.empty()) {
+		s_toldUnwrittenFile.clear();
 		return true;
-	displayErrorDialog(Common::U32String(ConfMan.configFileUnreadable()
-		? "The settings are not saved: the configuration file " + file + " could not be read, and is left as it is."
-		: "The settings could not be written to the configuration file " + file + "."));
+	}
+	if (tellAgain || s_toldUnwrittenFile != file) {
+		s_toldUnwrittenFile = file;
+		displayErrorDialog(Common::U32String(ConfMan.configFileUnreadable()
+			? "The settings are not saved: the configuration file " + file + " could not be read, and is left as it is."
+			: "The settings could not be written to the configuration file " + file + "."));
+	}
 	return false;
+}
+
+} // End of anonymous namespace
+
+bool writeSettingsOrTell() {
+	return writeSettings(true);
+}
+
+bool writeSettingsOrTellOnce() {
+	return writeSettings(false);
 }
 
 void displayErrorDialog(const Common::Error &error, const Common::U32String &extraText) {

@@ -250,6 +250,11 @@ void displayErrorDialog(const Common::Error &error, const Common::U32String &ext
 // written, the player is told (as displayErrorDialog tells) that the settings are not kept,
 // naming the file; false then.
 bool writeSettingsOrTell();
+// The same for a write the game makes by itself (a setting kept as it changes, a state the game
+// keeps in the configuration): a file that is not written is told once, and again only after a
+// write to it has succeeded, so that a slider dragged over a file that cannot be written tells
+// the player once.
+bool writeSettingsOrTellOnce();
 
 } // End of namespace GUI
 

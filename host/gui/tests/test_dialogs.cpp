@@ -369,3 +369,34 @@ TEST_F(DialogTest, OptionsThatCannotBeWrittenAreTold) {
 	ConfMan.clear();
 	EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
 }
+
+// A write the game makes by itself (a setting kept at each step of a slider) to a file that
+// cannot be written is told once, naming the file; again after a write has succeeded; and the
+// player's own confirmation of the options is told every time.
+TEST_F(DialogTest, ASettingTheGameKeepsThatCannotBeWrittenIsToldOnce) {
+	char folder[] = "/tmp/tavrino-options-XXXXXX";
+	ASSERT_TRUE(mkdtemp(folder));
+	const String dir(folder);
+	FILE *f = fopen((dir + "/plain-file").c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	fclose(f);
+	const String unwritable = dir + "/plain-file/tavrino.ini", good = dir + "/good.ini";
+	Common::setQuietWarnings(true);
+	ConfMan.loadDefaultConfigFile(unwritable);
+	g_gui.clearRecords();
+	for (int step = 0; step < 3; step++)
+		EXPECT_FALSE(writeSettingsOrTellOnce());
+	ASSERT_EQ(1u, g_gui.getErrorLog().size());
+	EXPECT_TRUE(String(g_gui.getErrorLog()[0]).contains(unwritable)) << String(g_gui.getErrorLog()[0]).c_str();
+	EXPECT_FALSE(writeSettingsOrTell());
+	EXPECT_EQ(2u, g_gui.getErrorLog().size());
+	ConfMan.loadDefaultConfigFile(good);
+	EXPECT_TRUE(writeSettingsOrTellOnce());
+	ConfMan.loadDefaultConfigFile(unwritable);
+	EXPECT_FALSE(writeSettingsOrTellOnce());
+	EXPECT_FALSE(writeSettingsOrTellOnce());
+	EXPECT_EQ(3u, g_gui.getErrorLog().size());
+	Common::setQuietWarnings(false);
+	ConfMan.clear();
+	EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
+}
