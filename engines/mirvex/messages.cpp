@@ -340,8 +340,14 @@ void MirvexEngine::closeTextPage(MessageBackground &background) {
 }
 
 byte MirvexEngine::textKey() const {
-	if (ConfMan.hasKey("text_key"))
-		return (byte)ConfMan.getInt("text_key");
+	if (!ConfMan.hasKey("text_key"))
+		return kDefaultTextKey;
+	// A setting edited by hand that is no key is not taken in part: the default key is used, and said.
+	int key = 0;
+	if (ConfMan.readInt("text_key", key) && key >= 0 && key <= 255)
+		return (byte)key;
+	warning("The setting text_key \"%s\" is not a key from 0 to 255; the default key is used",
+	        ConfMan.get("text_key").c_str());
 	return kDefaultTextKey;
 }
 

@@ -111,7 +111,8 @@ void TormvaleEngine::loadSaveLoadEntries() {
 		const SaveStateDescriptor info = meta->querySaveMetaInfos(getTarget().c_str(), slot);
 		SaveLoadEntry entry;
 		entry.slot = slot;
-		entry.description = header.description;
+		// The host keeps a description as text; the screen shows and types a character a byte.
+		entry.description = Common::U32String(header.description).encode(Common::kLatin1);
 		entry.date = info.getSaveDate().encode();
 		entry.time = info.getSaveTime().encode();
 		_saveLoadEntries.push_back(entry);
@@ -159,7 +160,8 @@ void TormvaleEngine::confirmSaveLoadEntry() {
 		return;
 	inpSetWaitRelease(true);
 	if (_saveLoadIsSave) {
-		const Common::Error result = saveGameState(entry.slot, description, false);
+		const Common::Error result =
+		    saveGameState(entry.slot, Common::U32String(description, Common::kLatin1).encode(), false);
 		if (result.getCode() != Common::kNoError) {
 			// The slot keeps its old save; the screen stays for another try.
 			warning("TormvaleEngine::confirmSaveLoadEntry() %s", result.getDesc().c_str());

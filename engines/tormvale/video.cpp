@@ -321,7 +321,9 @@ void TormvaleEngine::performAutoSave() {
 	drawTextEx(0, 639, 398, 479, message);
 	_screen->update();
 
-	const Common::Error result = saveGameState(getAutosaveSlot(), description, true);
+	// The game's texts are a character a byte; the host keeps a description as text.
+	const Common::Error result =
+	    saveGameState(getAutosaveSlot(), Common::U32String(description, Common::kLatin1).encode(), true);
 	if (result.getCode() != Common::kNoError) {
 		warning("TormvaleEngine::performAutoSave() %s", result.getDesc().c_str());
 		GUI::MessageDialog failed(Common::U32String("The game could not be saved automatically."));

@@ -11,6 +11,10 @@
 
 namespace Tovan {
 
+int volumeSetting(const char *key) {
+	return CLIP(ConfMan.getInt(key), 0, 255);
+}
+
 namespace {
 
 const byte kOperatorOffsets[18] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A,
@@ -314,7 +318,7 @@ void Music::setSmfVolumeFromAttenuation(uint16 attenuation) {
 		_smfPlayer->setVolume(0);
 		return;
 	}
-	const int v = ConfMan.getInt("music_volume");
+	const int v = volumeSetting("music_volume");
 	const int a = MIN<int>(attenuation, 63);
 	_smfPlayer->setVolume((63 - a) * v / 63);
 }
@@ -324,7 +328,7 @@ void Music::setSmfDucked(bool duck, uint16 percent) {
 		return;
 	if (duck) {
 		if (!_smfDucked) {
-			_smfSavedVolume = ConfMan.getInt("music_volume");
+			_smfSavedVolume = volumeSetting("music_volume");
 			_smfDucked = true;
 		}
 		const int p = (percent == 0 || percent > 100) ? 50 : percent;

@@ -26,6 +26,9 @@ class OPL;
 
 namespace Tovan {
 
+// A volume of the configuration, 0 to 255: one edited by hand past either end reads as that end.
+int volumeSetting(const char *key);
+
 // Reads a song of the game's own format: uint16 LE at 6 the instrument table, uint16 LE at 8
 // the event stream, at least 38 bytes.
 class MidiParser_Tovan : public MidiParser {

@@ -232,7 +232,7 @@ void TovanEngine::runScriptExecutor(bool sceneInit) {
 void TovanEngine::syncSoundSettings() {
 	Engine::syncSoundSettings();
 	if (_music && _scriptExecutor) {
-		const int musicVolume = ConfMan.getInt("music_volume");
+		const int musicVolume = volumeSetting("music_volume");
 		const bool mute = musicVolume == 0 || (ConfMan.hasKey("mute") && ConfMan.getBool("mute"));
 		if (_mixer)
 			_mixer->muteSoundType((Audio::Mixer::SoundType)0, mute);
@@ -241,7 +241,7 @@ void TovanEngine::syncSoundSettings() {
 		_music->setSmfVolumeFromAttenuation(attenuation);
 	}
 	if (_waveVolume >= 1 && _waveVolume <= 100 && _mixer) {
-		const int speech = ConfMan.getInt("speech_volume");
+		const int speech = volumeSetting("speech_volume");
 		int v = (int)_waveVolume * speech / 100;
 		if (v > 255)
 			v = 255;
@@ -254,7 +254,7 @@ uint16 TovanEngine::scaledMusicVolume(uint16 attenuation) const {
 	const uint32 count = ConfMan.changeCount();
 	if (!_musicSettingsRead || count != _musicSettingsCount) {
 		_musicMuted = ConfMan.hasKey("mute") && ConfMan.getBool("mute");
-		_musicVolumeSetting = _musicMuted ? 0 : ConfMan.getInt("music_volume");
+		_musicVolumeSetting = _musicMuted ? 0 : volumeSetting("music_volume");
 		_musicSettingsCount = count;
 		_musicSettingsRead = true;
 	}

@@ -18,8 +18,10 @@ namespace {
 
 const int kSampleRate = 11025;
 
+// 256 plays the game's levels as they are; a setting edited by hand past it plays them so too,
+// rather than past the loudest and round to a quiet one.
 uint16 volumeSetting(const char *key) {
-	return ConfMan.hasKey(key) ? (uint16)CLIP(ConfMan.getInt(key), 0, 0xFFFF) : 256;
+	return ConfMan.hasKey(key) ? (uint16)CLIP(ConfMan.getInt(key), 0, 256) : 256;
 }
 
 } // End of anonymous namespace

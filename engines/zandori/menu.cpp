@@ -120,7 +120,8 @@ int levelToVolume(int level) {
 }
 
 int volumeToLevel(int volume) {
-	return (volume * kMaxLevel + 127) / 255;
+	// A volume edited by hand outside 0 to 255 shows as the nearest knob position.
+	return (CLIP(volume, 0, 255) * kMaxLevel + 127) / 255;
 }
 
 float knobScale(int level) {

@@ -231,6 +231,21 @@ TEST_F(MirvexMessages, MissingFileOutOfRangeEntryAndTheKeySetting) {
 	const Common::StringArray strings = only(drawn(), { "drawString" });
 	ASSERT_FALSE(strings.empty());
 	EXPECT_TRUE(strings[0].hasPrefix("drawString 'secret'")) << strings[0].c_str();
+
+	// A key edited by hand past a byte, or no number: the default key reads the text, and the
+	// setting is named.
+	ASSERT_TRUE(TextFileWriter().entry("plain").write(_rig.host().gameDir(), "Tdata"));
+	for (const char *edited : { "2147483647", "-2147483648", "-1", "256", "key" }) {
+		ConfMan.set("text_key", edited);
+		Testing::WarningLog log;
+		keyIn(20);
+		e().doText(0, 0);
+		const Common::StringArray shown = only(drawn(), { "drawString" });
+		ASSERT_FALSE(shown.empty()) << edited;
+		EXPECT_TRUE(shown[0].hasPrefix("drawString 'plain'")) << edited << ": " << shown[0].c_str();
+		ASSERT_EQ(1u, log.messages.size()) << edited;
+		EXPECT_TRUE(log.messages[0].contains("text_key")) << log.messages[0].c_str();
+	}
 }
 
 // --- Macintosh look ---

@@ -146,7 +146,8 @@ void MenuSystem::reloadSaveSlotTitles(SaveSlotMenu &menu) const {
 	for (uint i = 0; i < saves.size(); i++) {
 		const int slot = saves[i].getSaveSlot();
 		if (slot >= 0 && slot < (int)kSaveSlotCount) {
-			menu.titles[slot] = saves[i].getDescription().encode();
+			// A title is typed and drawn a character a byte; the host keeps it as text.
+			menu.titles[slot] = saves[i].getDescription().encode(Common::kLatin1);
 			menu.used[slot] = true;
 			menu.unreadable[slot] = saves[i].isUnreadable();
 		}
@@ -296,7 +297,7 @@ Common::Error MenuSystem::saveSelectedSlot(SaveSlotMenu &menu, Flow &flow, bool 
 		return error;
 	if (!confirmed)
 		return Common::Error(Common::kNoError);
-	error = _engine.saveGameState((int)menu.selectedSlot, text, false);
+	error = _engine.saveGameState((int)menu.selectedSlot, Common::U32String(text, Common::kLatin1).encode(), false);
 	if (error.getCode() != Common::kNoError) {
 		menu.statusText = error.getDesc();
 		reloadSaveSlotTitles(menu);

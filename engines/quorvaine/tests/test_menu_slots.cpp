@@ -320,6 +320,30 @@ TEST(QuorvaineMenuSlots, ASaveWithAnEmptyTitleLoads) {
 	EXPECT_EQ(code, 0);
 }
 
+// A title named in the host's dialog with letters past ASCII is edited a letter at a time and
+// keeps the others when saved over.
+TEST(QuorvaineMenuSlots, ATitlePastAsciiIsEditedByLetters) {
+	Testing::TestHost host;
+	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+		MenuSystem &menus = flow.getMenuSystem();
+		makeSaveable(engine);
+		ASSERT_EQ(engine.saveGameState(0, "\xC3\xA9t\xC3\xA9", false).getCode(), Common::kNoError); // "été"
+		const Text &text = *engine.getText();
+		MenuSystem::SaveSlotMenu menu(*engine.getMetaEngine(), *text.findFont("MEDFONT1"), *text.findFont("MEDFONT2"));
+		menus.reloadSaveSlotTitles(menu);
+		EXPECT_EQ(menu.titles[0], "\xE9t\xE9");
+		// Slot 0: Backspace takes the last letter, 'e' is typed in its place.
+		queueEventsNow(host, "key 13\nkey 8\nkey 'e'\nkey 13");
+		bool saved = false;
+		EXPECT_EQ(menus.runSaveGameMenu(nullptr, 1.0f, flow, saved).getCode(), Common::kNoError);
+		ASSERT_TRUE(saved);
+		const SaveStateList saves = engine.getMetaEngine()->listSaves(host.target().c_str());
+		ASSERT_EQ(saves.size(), 1u);
+		EXPECT_EQ(saves[0].getDescription().encode(), "\xC3\xA9te");
+	});
+	EXPECT_EQ(code, 0);
+}
+
 TEST(QuorvaineMenuSlots, SlotNavigationAndTitles) {
 	Testing::TestHost host;
 	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {

@@ -281,6 +281,22 @@ TEST_F(TormvaleSaveLoadScreen, TypingADescriptionAndSaving) {
 	EXPECT_EQ("Bb", meta.querySaveMetaInfos(host().target().c_str(), 2).getDescription().encode());
 }
 
+// A character past ASCII keeps its identity both ways: typed on the screen, the host lists it;
+// named in the host's dialog, the screen shows it.
+TEST_F(TormvaleSaveLoadScreen, DescriptionsPastAsciiInBothLists) {
+	save(1, "Caf\xC3\xA9"); // "Café", as the host's dialog saves it
+	key(kF2);
+	ASSERT_EQ(Common::Array<int32>({ 2, 1 }), slotsListed());
+	EXPECT_EQ("Caf\xE9", engine->_saveLoadEntries[1].description);
+	type("Pfund ");
+	key('x', 163); // the pound sign
+	key(kReturn);
+	EXPECT_EQ("Pfund \xC2\xA3", meta.querySaveMetaInfos(host().target().c_str(), 2).getDescription().encode());
+	key(kF2);
+	ASSERT_EQ(Common::Array<int32>({ 3, 2, 1 }), slotsListed());
+	EXPECT_EQ("Pfund \xA3", engine->_saveLoadEntries[1].description);
+}
+
 TEST_F(TormvaleSaveLoadScreen, AFailedSaveIsToldAndKeepsTheSlot) {
 	save(1, "one");
 	engine->failSaves = true;

@@ -368,6 +368,12 @@ TEST_F(TormvaleVideo, AutosaveWritesSlot0AndReportsAFailure) {
 	SaveStateDescriptor d = meta.querySaveMetaInfos(host().target().c_str(), 0);
 	EXPECT_EQ(0, d.getSaveSlot());
 	EXPECT_EQ("A door.", d.getDescription().encode());
+	// A name of the game's text past ASCII reaches the host's list as the same letters.
+	engine->requestAutoSave("F_MDOOR", 0, "DRHALL");
+	engine->performAutoSave();
+	EXPECT_EQ("Salle \xC3\xA0 manger", meta.querySaveMetaInfos(host().target().c_str(), 0).getDescription().encode());
+	engine->requestAutoSave("F_MDOOR", 0, "DRLOOK");
+	engine->performAutoSave();
 
 	// A failed autosave is told to the player; the old one stays.
 	engine->failSaves = true;

@@ -258,6 +258,13 @@ TEST(MusicMidiFile, PlaysOnTheMidiDeviceAndDucks) {
 		music.setSmfDucked(false, 0);
 		music.setSmfVolumeFromAttenuation(0);
 		EXPECT_EQ(200, player->getVolume()) << "no longer ducked";
+		// A volume edited by hand past the loudest plays and ducks as the loudest.
+		ConfMan.setInt("music_volume", INT32_MAX);
+		music.setSmfVolumeFromAttenuation(0);
+		EXPECT_EQ(255, player->getVolume());
+		music.setSmfDucked(true, 0);
+		EXPECT_EQ(127, player->getVolume());
+		music.setSmfDucked(false, 0);
 
 		// A song of the game's own format stops the MIDI file.
 		music.stopMusic();

@@ -105,7 +105,9 @@ TEST(TovanEngineSettings, MusicAndSpeechVolumes) {
 		uint16 attenuation, expected;
 	};
 	const Music music[] = { { 255, -1, 10, 10 }, { 128, 0, 10, 42 }, { 128, -1, 40, 63 }, { 0, 0, 0, 63 },
-	                        { 255, 1, 0, 63 } };
+	                        { 255, 1, 0, 63 },
+	                        // Edited by hand past either end of the setting: the loudest or silent.
+	                        { 1000, -1, 10, 10 }, { INT32_MAX, -1, 0, 0 }, { -1, 0, 0, 63 }, { INT32_MIN, -1, 20, 63 } };
 	for (const Music &m : music) {
 		Testing::TestHost host;
 		TovanEngine e(g_system, tovanGameDescription());
@@ -119,7 +121,8 @@ TEST(TovanEngineSettings, MusicAndSpeechVolumes) {
 		int speechVolume;
 		int expected;
 	};
-	const Speech speech[] = { { 50, 200, 100 }, { 100, 255, 255 }, { 0, 200, 200 }, { 101, 200, 200 } };
+	const Speech speech[] = { { 50, 200, 100 }, { 100, 255, 255 }, { 0, 200, 200 }, { 101, 200, 200 },
+	                          { 100, INT32_MAX, 255 }, { 50, 1000, 127 }, { 50, -1, 0 }, { 100, INT32_MIN, 0 } };
 	for (const Speech &s : speech) {
 		Testing::TestHost host;
 		TovanEngine e(g_system, tovanGameDescription());

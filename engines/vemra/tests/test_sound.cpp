@@ -69,6 +69,17 @@ TEST(VemraSound, SoundsPlayAtTheEffectiveVolume) {
 	e.syncSoundSettings();
 	EXPECT_EQ(256, e.sfxVolumeSetting);
 	EXPECT_EQ(255, host.mixer()->getVolumeForSoundType(Audio::Mixer::kSFXSoundType));
+	// Edited by hand past either end: the game's level as it is, or silence.
+	const int edited[][2] = { { 258, 255 }, { 1000, 255 }, { INT32_MAX, 255 }, { -1, 0 }, { INT32_MIN, 0 } };
+	for (const auto &c : edited) {
+		ConfMan.setInt("sfx_volume", c[0]);
+		ConfMan.setInt("music_volume", c[0]);
+		e.syncSoundSettings();
+		e.sfxLevel = 255;
+		e.musicLevel = 255;
+		EXPECT_EQ(c[1], e.sfxVolume()) << c[0];
+		EXPECT_EQ(c[1], e.musicVolume()) << c[0];
+	}
 	e.stopMedia();
 	EXPECT_EQ(255, e.cdTrack);
 	EXPECT_FALSE(e.midiPlaying);

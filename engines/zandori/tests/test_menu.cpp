@@ -361,6 +361,10 @@ TEST_F(ZandoriMenu, VolumeLevelsAndKnobs) {
 	}
 	EXPECT_EQ(7, volumeToLevel(119));
 	EXPECT_EQ(6, volumeToLevel(118));
+	// Volumes edited by hand in the configuration: the knob stops at its ends.
+	const int edited[][2] = { { INT32_MAX, 14 }, { 256, 14 }, { -1, 0 }, { INT32_MIN, 0 } };
+	for (const auto &e : edited)
+		EXPECT_EQ(e[1], volumeToLevel(e[0])) << e[0];
 	const int sizes[][3] = { { 0, 26, 25 }, { 7, 46, 44 }, { 14, 66, 64 } };
 	for (const auto &s : sizes) {
 		Graphics::ManagedSurface knob;
