@@ -260,7 +260,8 @@ void ActionBar::refreshSaveSlotNames() {
 	const Common::Array<Common::U32String> descriptions = g_engine->readSaveSlotDescriptions(saveListFirst() - 1, l.lines);
 	for (int i = 0; i < l.lines; i++) {
 		const int slot = saveListFirst() + i - 1;
-		Common::String name = descriptions[i].encode(Common::kUtf8);
+		// The host keeps a name as text; the strip draws a character of the game's font a byte.
+		Common::String name = descriptions[i].encode(Common::kDos850);
 		if (name.empty())
 			name = formatLabel("--- Platz %d ---", Common::String::format("%d", slot + 1));
 		names.push_back(name);
@@ -310,10 +311,14 @@ bool ActionBar::handleClickNative(const Common::Point &p) {
 		if (engine->_hudToggle == 2) {
 			tellSaveOrLoadFailure(engine->loadGameState(slot));
 		} else {
-			Common::String desc = formatLabel("Spielstand %d", Common::String::format("%d", slot + 1));
-			const Common::StringArray &names = engine->_hudSaveSlotNames;
-			if (row < (int)names.size() && !names[row].empty() && !names[row].hasPrefix("---"))
-				desc = names[row];
+			// Saving over a save keeps its name as the host holds it, letters the font cannot
+			// show included; a free slot takes the game's label, handed to the host as text.
+			const Common::U32String kept = engine->readSaveSlotDescriptions(slot, 1)[0];
+			const Common::String desc =
+			    !kept.empty() ? kept.encode()
+			                  : Common::U32String(formatLabel("Spielstand %d", Common::String::format("%d", slot + 1)),
+			                                      Common::kDos850)
+			                        .encode();
 			tellSaveOrLoadFailure(engine->saveGameState(slot, desc, false));
 			refreshSaveSlotNames();
 		}

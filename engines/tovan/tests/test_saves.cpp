@@ -22,6 +22,7 @@
 #include "gui/dialogs.h"
 #include "fixtures/script_writer.h"
 #include "testing/testing.h"
+#include "tovan/actionbar.h"
 #include "tovan/cursor.h"
 #include "tovan/characters.h"
 #include "tovan/detection.h"
@@ -1734,6 +1735,57 @@ TEST(TovanSaves, ThePanelsLinesTakeTheNamesOfTheSavesThere) {
 	v.openOriginalSaveLoadPanel();
 	for (const auto &c : cases)
 		EXPECT_EQ(Common::String(c.line), v._saveSlotNames[c.slot]) << c.slot;
+}
+
+TEST(TovanSaves, TheStripListsHostNamesInTheCodePageAndSavingOverKeepsThem) {
+	// Host saves named past ASCII in slots 0 and 1 (one letter the game's font has, one it has
+	// not) and a free slot 2: the strip's lines are in code page 850, and saving over each line
+	// leaves the host the name it had, or the free slot's translated label as text.
+	SaveWorld w(saveGameWorld());
+	TovanEngine &e = w.engine();
+	e._hudPanelHeight = 300;
+	e._hudMegapicHeight = 100;
+	e._hudPage = 2;
+	uint16 *layout = e._hudSavePanelLayout.values;
+	layout[0] = 100; // list x
+	layout[1] = 20;  // list y
+	layout[3] = 3;   // lines
+	layout[4] = 10;  // line spacing
+	const struct {
+		const char *description; // UTF-8; null for a free slot
+		const char *line;        // code page 850
+		const char *kept;        // UTF-8, after saving over the line
+		const char *lineAfter;   // code page 850
+	} cases[] = {
+		{"Caf\xC3\xA9", "Caf\x82", "Caf\xC3\xA9", "Caf\x82"},
+		{"Ost \xE6\x9D\xB1", "Ost ?", "Ost \xE6\x9D\xB1", "Ost ?"},
+		{nullptr, "--- Libre n\xF8 3 ---", "Sauv\xC3\xA9 3", "Sauv\x82 3"},
+	};
+	// The translation's slot labels, in the game's code page.
+	e._uiLabelTranslations["--- Platz %d ---"] = "--- Libre n\xF8 %d ---";
+	e._uiLabelTranslations["Spielstand %d"] = "Sauv\x82 %d";
+	for (int slot = 0; slot < 3; slot++) {
+		if (!cases[slot].description)
+			continue;
+		ASSERT_EQ(Common::kNoError, e.saveGameState(slot, cases[slot].description, false).getCode()) << slot;
+	}
+	ActionBar bar(&w.view());
+	bar.refreshSaveSlotNames();
+	ASSERT_EQ(3u, e._hudSaveSlotNames.size());
+	for (int slot = 0; slot < 3; slot++)
+		EXPECT_EQ(Common::String(cases[slot].line), e._hudSaveSlotNames[slot]) << slot;
+
+	e._hudToggle = 1; // save mode
+	g_gui.clearRecords();
+	for (int slot = 0; slot < 3; slot++)
+		EXPECT_TRUE(bar.handleClickNative(Common::Point(102, (int16)(300 + 20 + 10 * slot + 2)))) << slot;
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
+	const Common::Array<Common::U32String> names = e.readSaveSlotDescriptions(0, 3);
+	ASSERT_EQ(3u, names.size());
+	for (int slot = 0; slot < 3; slot++) {
+		EXPECT_EQ(Common::String(cases[slot].kept), names[slot].encode()) << slot;
+		EXPECT_EQ(Common::String(cases[slot].lineAfter), e._hudSaveSlotNames[slot]) << slot;
+	}
 }
 
 TEST(TovanSaves, SlotNamesAreReadFromTheHeadersAlone) {
