@@ -25,6 +25,8 @@ namespace {
 bool s_quitRequested = false;
 // The running engine's autosave failed and the player was told (once a run).
 bool s_autosaveFailureTold = false;
+// The running engine's autosave_period did not read and was warned of (once a run).
+bool s_autosavePeriodTold = false;
 bool s_returnToLauncher = false;
 Common::String s_launchTarget;
 MetaEngine *s_launchMetaEngine = nullptr;
@@ -118,6 +120,7 @@ Engine::Engine(OSystem *syst)
 	_engineStartTime = hostMillis();
 	g_engine = this;
 	s_autosaveFailureTold = false;
+	s_autosavePeriodTold = false;
 	if (_eventMan)
 		_eventMan->setMainMenuHandler(openMainMenuFromEvent, nullptr);
 	// The player's volumes and mute hold from the start, in every engine: an engine that keeps
@@ -411,8 +414,22 @@ void Engine::saveAutosaveIfEnabled() {
 	int slot = getAutosaveSlot();
 	if (slot < 0)
 		return;
-	if (ConfMan.hasKey("autosave_period") && ConfMan.getInt("autosave_period") == 0)
-		return;
+	// getInt reads a word or a broken number as 0, which would stop the autosaves without a word:
+	// what is no whole number of seconds is told and the default period kept.
+	if (ConfMan.hasKey("autosave_period")) {
+		int period = 0;
+		if (!ConfMan.readInt("autosave_period", period) || period < 0) {
+			if (!s_autosavePeriodTold) {
+				s_autosavePeriodTold = true;
+				// Told here once a run, not held back as a second warning about the file would be.
+				const Common::String &file = ConfMan.getConfigFileName();
+				warning("%s%sautosave_period \"%s\" is not a whole number of seconds; the default period is kept",
+				        file.c_str(), file.empty() ? "" : ": ", ConfMan.get("autosave_period").c_str());
+			}
+		} else if (period == 0) {
+			return;
+		}
+	}
 	if (!canSaveAutosaveCurrently())
 		return;
 	// The player learns that the game is not being kept, once: an autosave comes back often.

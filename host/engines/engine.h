@@ -143,7 +143,8 @@ public:
 	GUI::Debugger *getDebugger() const { return _debugger.get(); }
 
 	// Writes an autosave into getAutosaveSlot() when "autosave_period" is not 0, the slot is not
-	// negative and canSaveAutosaveCurrently() agrees. Description "Autosave".
+	// negative and canSaveAutosaveCurrently() agrees. Description "Autosave". A period that is no
+	// whole number of seconds is warned of once a run, and the autosaves go on.
 	void saveAutosaveIfEnabled();
 	// The save file name of a slot: the target followed by ".%03d" ("tovan.007").
 	Common::String getSaveStateName(int slot) const;

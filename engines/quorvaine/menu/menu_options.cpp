@@ -6,6 +6,7 @@
 #include "common/config-manager.h"
 #include "common/debug.h"
 #include "common/textconsole.h"
+#include "gui/dialogs.h"
 
 #include "quorvaine/flow.h"
 #include "quorvaine/graphics/art.h"
@@ -366,9 +367,12 @@ void MenuSystem::toggleOptionsPassword(OptionsMenu &menu) {
 			Common::String password = result.text;
 			password.toUppercase();
 			script.setParentalPassword(password);
-			if (!script.saveConfig()) {
+			Common::String file;
+			if (!script.saveConfig(&file)) {
 				script.setParentalPassword(Common::String());
 				debugC(1, kDebugStartup, "Quorvaine: parental password enable failed");
+				GUI::displayErrorDialog(Common::U32String(
+				    "The parental password is not set: the settings file " + file + " could not be written."));
 			} else {
 				debugC(1, kDebugStartup, "Quorvaine: parental password enabled");
 			}
@@ -383,12 +387,15 @@ void MenuSystem::toggleOptionsPassword(OptionsMenu &menu) {
 	// left the file, and the stored form in it, as it was.
 	const Common::String previous = script.getParentalPassword();
 	script.setParentalPassword(Common::String());
-	if (!script.saveConfig()) {
+	Common::String file;
+	if (!script.saveConfig(&file)) {
 		if (ResourceManager *resources = _engine.getResources())
 			script.loadConfig(*resources);
 		if (script.getParentalPassword() != previous)
 			warning("Quorvaine: the parental password could not be restored after a failed save");
 		debugC(1, kDebugStartup, "Quorvaine: parental password disable failed");
+		GUI::displayErrorDialog(Common::U32String(
+		    "The parental password is not removed: the settings file " + file + " could not be written."));
 	} else {
 		debugC(1, kDebugStartup, "Quorvaine: parental password disabled");
 	}

@@ -156,10 +156,13 @@ void Script::applyConfigText(ResourceManager &resources, const Common::Array<byt
 	}
 }
 
-bool Script::saveConfig() const {
+bool Script::saveConfig(Common::String *path) const {
 	const Common::FSNode node = gameFolderConfigNode();
+	const Common::String file = node.isValid() ? node.getPath().toString('/') : Common::String(kConfigFileName);
+	if (path)
+		*path = file;
 	if (!node.isValid() || node.isDirectory()) {
-		warning("Quorvaine: unable to save startup config '%s'", node.getPath().toString('/').c_str());
+		warning("Quorvaine: unable to save startup config '%s'", file.c_str());
 		return false;
 	}
 
@@ -189,9 +192,8 @@ bool Script::saveConfig() const {
 		line("DRIVE_3", drive3);
 
 	// Replaced whole: a write that fails (a full disk) leaves the player's settings as they were.
-	const Common::String path = node.getPath().toString('/');
-	if (Common::replaceNativeFile(path.c_str(), (const byte *)text.c_str(), text.size()) != Common::kFileReplaced) {
-		warning("Quorvaine: unable to save startup config '%s'", path.c_str());
+	if (Common::replaceNativeFile(file.c_str(), (const byte *)text.c_str(), text.size()) != Common::kFileReplaced) {
+		warning("Quorvaine: unable to save startup config '%s'", file.c_str());
 		return false;
 	}
 	return true;

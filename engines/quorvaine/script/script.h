@@ -124,8 +124,9 @@ public:
 	// Reads CONFIG.INI: from the game folder when it holds one (that is where saveConfig writes),
 	// otherwise through the resource manager.
 	bool loadConfig(ResourceManager &resources);
-	// Writes every setting to CONFIG.INI in the game folder.
-	bool saveConfig() const;
+	// Writes every setting to CONFIG.INI in the game folder. `path`, when given, receives the
+	// file's name, for the player to be told which file was not written.
+	bool saveConfig(Common::String *path = nullptr) const;
 
 	int32 getFxVolumeLevel() const { return fxVolumeLevel; }
 	int32 getMusicVolumeLevel() const { return musicVolumeLevel; }

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "common/config-manager.h"
 #include "engines/engine.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/menu_game.h"
@@ -177,6 +181,63 @@ TEST(QuorvaineMenuOptions, ParentalPasswordSetAndRemoved) {
 		EXPECT_FALSE(script.hasParentalPassword());
 		EXPECT_FALSE(readGameConfig(host).contains("PASSWORD="));
 		EXPECT_EQ(MenuRendering::buildOptionsMenuItemLabel(script, texts, 6), "PASSWORD - Off");
+	});
+	EXPECT_EQ(code, 0);
+}
+
+// Runs the options menu while the files this process writes may hold no more than a few bytes,
+// as on a full disk.
+void runOptionsMenuOnAFullDisk(Flow &flow, const IndexedBitmap &backdrop) {
+	struct rlimit limit;
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+	const struct rlimit small = { 16, limit.rlim_max };
+	void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+	flow.getMenuSystem().runOptionsMenu(backdrop, nullptr, 1.0f, flow);
+	setrlimit(RLIMIT_FSIZE, &limit);
+	signal(SIGXFSZ, previous);
+}
+
+// A password set or removed while CONFIG.INI cannot be written is told on screen, naming the
+// file, and the password stays as the file keeps it.
+TEST(QuorvaineMenuOptions, AParentalPasswordThatCannotBeSavedIsToldAndNotChanged) {
+	Testing::TestHost host;
+	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+		Script &script = *engine.getScript();
+		const MenuTextConfig &texts = flow.getMenuTextConfig();
+		const IndexedBitmap backdrop = plainBackdrop(30);
+		const Common::String file = host.gameDir() + "/CONFIG.INI";
+		const char setLock[] = "key 'p'\n+20 key 'l' 76\n+20 key 'o'\n+20 key 'c'\n+20 key 'k'\n+40 key 13\n+80 key 27";
+		auto toldOnce = [&](const char *what) {
+			const Common::U32StringArray &told = g_gui.getErrorLog();
+			ASSERT_EQ(told.size(), 1u);
+			const Common::String text(told[0]);
+			EXPECT_TRUE(text.contains(what)) << text.c_str();
+			EXPECT_TRUE(text.contains(file)) << text.c_str();
+		};
+
+		const Common::String before = readGameConfig(host);
+		g_gui.clearRecords();
+		queueEventsNow(host, setLock);
+		runOptionsMenuOnAFullDisk(flow, backdrop);
+		toldOnce("not set");
+		EXPECT_FALSE(script.hasParentalPassword());
+		EXPECT_EQ(MenuRendering::buildOptionsMenuItemLabel(script, texts, 6), "PASSWORD - Off");
+		EXPECT_EQ(readGameConfig(host), before);
+
+		queueEventsNow(host, setLock);
+		flow.getMenuSystem().runOptionsMenu(backdrop, nullptr, 1.0f, flow);
+		ASSERT_TRUE(script.hasParentalPassword());
+		const Common::String locked = readGameConfig(host);
+		ASSERT_TRUE(locked.contains("PASSWORD="));
+
+		g_gui.clearRecords();
+		queueEventsNow(host, "key 'p'\n+50 key 27");
+		runOptionsMenuOnAFullDisk(flow, backdrop);
+		toldOnce("not removed");
+		EXPECT_TRUE(script.matchesParentalPassword("LOCK"));
+		EXPECT_EQ(MenuRendering::buildOptionsMenuItemLabel(script, texts, 6), "PASSWORD - On");
+		EXPECT_EQ(readGameConfig(host), locked);
 	});
 	EXPECT_EQ(code, 0);
 }

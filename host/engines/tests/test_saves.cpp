@@ -903,6 +903,37 @@ TEST_F(EngineSaves, AutosaveUsesTheMetaEnginesSlot) {
 	EXPECT_TRUE(_meta.listSaves("testgame").empty());
 }
 
+// An autosave_period that is no whole number of seconds is told once a run, naming the key and
+// the configuration file, and the autosaves go on at the default period.
+TEST_F(EngineSaves, AnAutosavePeriodThatDoesNotReadIsToldAndKeepsTheAutosaves) {
+	for (const char *value : { "often", "-5", "1.5", "" }) {
+		SCOPED_TRACE(value);
+		_engine.reset();
+		_engine.reset(new SaveTestEngine());
+		_meta.removeSaveState("testgame", 0);
+		ConfMan.set("autosave_period", value);
+		Testing::WarningLog log;
+		_engine->saveAutosaveIfEnabled();
+		_engine->saveAutosaveIfEnabled();
+		SaveStateList list = _meta.listSaves("testgame");
+		ASSERT_EQ(list.size(), 1u);
+		EXPECT_TRUE(list[0].isAutosave());
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].contains(host().configFile())) << log.messages[0].c_str();
+		EXPECT_TRUE(log.messages[0].contains(Common::String("autosave_period \"") + value + "\"")) << log.messages[0].c_str();
+	}
+	// A whole number of seconds is no fault, and 0 still turns the autosaves off.
+	for (const char *value : { "300", " 60", "0" }) {
+		SCOPED_TRACE(value);
+		_meta.removeSaveState("testgame", 0);
+		ConfMan.set("autosave_period", value);
+		Testing::WarningLog log;
+		_engine->saveAutosaveIfEnabled();
+		EXPECT_TRUE(log.messages.empty());
+		EXPECT_EQ(_meta.listSaves("testgame").size(), strcmp(value, "0") == 0 ? 0u : 1u);
+	}
+}
+
 // An autosave that fails keeps the autosave before it and is told on screen, naming its file,
 // the first time in a run; the ones after are only logged, and the game goes on each time.
 TEST_F(EngineSaves, AFailedAutosaveIsToldOnce) {
