@@ -645,7 +645,8 @@ TEST(VoskSavePage, ASaveFolderThatIsAFileStillOffersTheNewLine) {
 	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
 	r.key(t += 40, Common::KEYCODE_c, 'C');
 	r.key(t += 40, Common::KEYCODE_RETURN, 13);
-	r.host().events().addQuit(t + 600000);
+	// The failed save is told and the page stays open: the run ends soon after.
+	r.host().events().addQuit(t + 3000);
 	e.handleOptionsMenu();
 	ASSERT_FALSE(g_gui.getErrorLog().empty());
 	EXPECT_TRUE(g_gui.getErrorLog().back().encode().contains(e.getSaveStateName(1))) << g_gui.getErrorLog().back().encode().c_str();
