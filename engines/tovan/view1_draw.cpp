@@ -624,13 +624,18 @@ void drawNinePatchFrame(const BlitContext &ctx, Graphics::ManagedSurface &surfac
 
 int drawTextLine(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, const char *s, uint32 len,
                  const GlyphData *table, uint16 count, MissingGlyphAdvance advance,
-                 void (*missing)(byte c, void *refCon), void *refCon) {
-	if (count > Text::kFontSlots)
-		count = Text::kFontSlots;
-	const GlyphIndex find(table, count);
+                 void (*missing)(byte c, void *refCon), void *refCon, const GlyphIndex *index, int widest) {
+	if (!index) {
+		if (count > Text::kFontSlots)
+			count = Text::kFontSlots;
+		const GlyphIndex own(table, count);
+		return drawTextLine(ctx, surface, x, y, s, len, table, count, advance, missing, refCon, &own,
+		                    advance == kAdvanceWidestInFont ? Text::widestGlyph(table, count) : 1);
+	}
+	const GlyphIndex &find = *index;
 	int substitute = 1;
 	if (advance == kAdvanceWidestInFont) {
-		substitute = Text::widestGlyph(table, count);
+		substitute = widest;
 	} else {
 		for (uint32 i = 0; i < len; i++) {
 			const GlyphData *g = find[s[i]];

@@ -145,11 +145,15 @@ enum MissingGlyphAdvance {
 
 // Draws one line of text glyph by glyph with the plain blit; returns the x after the last
 // character. Characters without a glyph are reported through missing (when given) and skipped
-// by the substitute advance. Text never wraps; pixels beyond the surface are clipped.
+// by the substitute advance. Text never wraps; pixels beyond the surface are clipped. index,
+// when given, is the table's first count glyphs by code with widest the widest of them (a
+// font's, kept between lines): the line is drawn without the font gone through again.
 struct GlyphData;
+class GlyphIndex;
 int drawTextLine(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, const char *s, uint32 len,
                  const GlyphData *table, uint16 count, MissingGlyphAdvance advance,
-                 void (*missing)(byte c, void *refCon) = nullptr, void *refCon = nullptr);
+                 void (*missing)(byte c, void *refCon) = nullptr, void *refCon = nullptr,
+                 const GlyphIndex *index = nullptr, int widest = 1);
 
 // The palette fade: every 6-bit component c of src (768 bytes) becomes
 // max(c x (100 - darkening) / 100 - level, 0), expanded to 8 bits as (c x 259 + 33) >> 6.

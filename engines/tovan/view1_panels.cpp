@@ -588,8 +588,9 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 	addFrameKey(key, ctx, frame);
 	_drawMemo.run(surface, area.left, area.top, area.right, area.bottom, key, drawPanel);
 
-	const GlyphIndex glyphs(font, count);
-	const int widest = Text::widestGlyph(font, count);
+	// The font is one of the text's, whose index is kept.
+	int widest = 1;
+	const GlyphIndex &glyphs = *t.fontIndex(font, count, &widest);
 	for (int i = 0; i < 10; i++) {
 		const int ly = y + 12 * i + 4, ty = y + 12 * i + 6;
 		auto drawLine = [&]() {

@@ -365,9 +365,12 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	bool drawn = false;
 	auto draw = [&]() {
 		drawn = true;
+		// A font of the engine's text is drawn from the index kept of it.
+		int widest = 1;
+		const GlyphIndex *kept = g_engine ? g_engine->_text.fontIndex(table, count, &widest) : nullptr;
 		return drawTextLine(ctx, surface, x, y, s.c_str(), s.size(), table, count,
 		                    widestInFont ? kAdvanceWidestInFont : kAdvanceWidestInString,
-		                    warnMissing ? reportMissingGlyph : nullptr, &report);
+		                    warnMissing ? reportMissingGlyph : nullptr, &report, kept, widest);
 	};
 	// Inside a memoised call's drawing (a panel's line) the text is drawn without its glyph table
 	// and key made.

@@ -383,6 +383,46 @@ TEST(ViewFrame, ACharacterTheFontLacksIsToldOncePerLine) {
 		EXPECT_EQ(Common::String(expected[i]), log.messages[i]);
 }
 
+// Each line is drawn from an index of its font kept between lines: a glyph written in place
+// (every write counted, as the font's writers count theirs) is drawn as written, by its new code
+// and width, with the font's count as it now is, and a character the font lacks advances by the
+// font's widest glyph as it now is.
+TEST(ViewFrame, TextShowsTheFontsGlyphsAsLastWritten) {
+	ViewWorld w(1);
+	w.setDialogueFont("ab", TextSprite(2, 3, 7));
+	View1 &v = w.makeView();
+	Text &t = w.engine()._text;
+	t._glyphs[1].sprite.pixels.assign(6, 8);
+	t.glyphsWritten();
+	const struct Case {
+		const char *name;
+		void (*change)(Text &);
+		const char *row; // each of the three rows "abx" shows
+	} cases[] = {
+		{"as set", [](Text &) {}, "77.88......."},
+		// b is gone (advancing by the widest glyph, 2) and x drawn.
+		{"a code changed in place", [](Text &u) { u._glyphs[1].code = 'x'; u.glyphsWritten(); }, "77...88....."},
+		{"a width changed in place",
+		 [](Text &u) {
+			 Sprite &x = u._glyphs[1].sprite;
+			 x.width = 4;
+			 x.pixels.assign(12, 8);
+			 u.glyphsWritten();
+		 },
+		 "77.....8888."},
+		// x is past the count: gone, and the widest glyph is a's again.
+		{"the count lowered", [](Text &u) { u._dialogueGlyphCount = 1; }, "77.........."},
+	};
+	for (const Case &c : cases) {
+		c.change(t);
+		Graphics::ManagedSurface s;
+		TovanTest::makeSurface(s, 12, 3);
+		v.renderStringWithFontTo(0, 0, "abx", t.dialogueFont(), t._dialogueGlyphCount, s);
+		const Common::String row(c.row);
+		EXPECT_EQ(row + "\n" + row + "\n" + row, surfaceText(s)) << c.name;
+	}
+}
+
 // A damaged string block can hand the box one line of tens of thousands of characters the font
 // lacks: each is still told once, in the order the line has them, frame after frame.
 TEST(ViewFrame, ALongLineTheFontLacksIsToldOnceForEachCharacter) {
