@@ -73,8 +73,10 @@ protected:
 		Testing::HostFixture::SetUp();
 		MidiDriver::setTestFactory(&makeRecording);
 		ConfMan.setInt("music_volume", 255);
+		// With the volume screen's test sounds: its MIDI song, its effect and its speech.
 		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E',
-		                              { { "MUS03", 1, songHmp() }, { "WUS03", 1, wavBytes(2205) } }));
+		                              { { "MUS03", 1, songHmp() }, { "WUS03", 1, wavBytes(2205) }, { "SOUNDTST", 0, songHmp() },
+		                                { "SOUNDTST", 2, wavBytes(2205) }, { "E_M06R01", 21, wavBytes(2205) } }));
 		engine.reset(static_cast<TormvaleEngine *>(
 		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
 		engine->startUp();
@@ -316,6 +318,29 @@ TEST_F(TormvaleMusic, DigitalSlotsPlayOnTheMixer) {
 			EXPECT_TRUE(e._musicSlots[0].playing);
 		}
 		e.unloadMusic(0);
+	}
+}
+
+// The volume screen plays its MIDI test song on the MIDI player by itself: the game's own song
+// stays in its slot and plays again when the screen closes, by OK or by Cancel.
+TEST_F(TormvaleMusic, TheVolumeScreenGivesTheGamesMidiSongBack) {
+	TormvaleEngine &e = *engine;
+	for (const bool confirmed : { false, true }) {
+		SCOPED_TRACE(confirmed);
+		load(false);
+		e.playMusic(0, true, 0);
+		ASSERT_TRUE(e.isMusicPlaying(0));
+		e.loadVolumeMenu();
+		EXPECT_TRUE(e._midiPlayer->isPlaying()) << "the test song";
+		e.closeVolumeMenu(confirmed);
+		EXPECT_TRUE(e.isMusicPlaying(0));
+		Common::String pak;
+		int16 slot = -1;
+		ASSERT_FALSE(e._musicSlots[0].isEmpty());
+		e._res->getSlotInfo(e._musicSlots[0].resourceIndex, pak, slot);
+		EXPECT_EQ("MUS03", pak);
+		EXPECT_EQ(1, slot);
+		e.unloadMusics(true);
 	}
 }
 
