@@ -23,10 +23,13 @@ enum {
 } // End of anonymous namespace
 
 MidiPlayer::MidiPlayer(MidiDriver *driver)
-	: _driver(driver), _nativeMT32(false), _gm(false), _playing(false), _masterVolume(0), _volume(100) {
+	: _driverHasChannels(true), _driver(driver), _nativeMT32(false), _gm(false), _playing(false), _masterVolume(0),
+	  _volume(100) {
 	for (int i = 0; i < kChannelCount; i++) {
 		_channels[i] = nullptr;
 		_channelVolumes[i] = kDefaultChannelVolume;
+		_driverChannels[i]._driver = driver;
+		_driverChannels[i]._number = (byte)i;
 	}
 	_parser.reset(MidiParser::createParser_SMF(-1));
 	_parser->setMidiDriver(this);
@@ -52,6 +55,11 @@ int MidiPlayer::open() {
 	const int error = _driver->open();
 	if (error)
 		return error;
+	// Asked once: a driver without a channel to give takes every message itself.
+	MidiChannel *probe = _driver->allocateChannel();
+	_driverHasChannels = probe != nullptr;
+	if (probe)
+		probe->release();
 	_driver->setTimerCallback(this, &MidiPlayer::onTimer);
 	return 0;
 }
@@ -63,6 +71,16 @@ void MidiPlayer::close() {
 		_driver->close();
 		_driver.reset();
 	}
+	// The channels were the driver's.
+	for (int i = 0; i < kChannelCount; i++) {
+		_channels[i] = nullptr;
+		_driverChannels[i]._driver = nullptr;
+	}
+}
+
+void MidiPlayer::DriverChannel::send(uint32 b) {
+	if (_driver)
+		_driver->send((b & ~0x0Fu) | _number);
 }
 
 void MidiPlayer::send(uint32 message) {
@@ -80,7 +98,10 @@ void MidiPlayer::send(uint32 message) {
 	if (!_channels[channel]) {
 		if (!_driver)
 			return;
-		_channels[channel] = channel == kPercussionChannel ? _driver->getPercussionChannel() : _driver->allocateChannel();
+		if (!_driverHasChannels)
+			_channels[channel] = &_driverChannels[channel];
+		else
+			_channels[channel] = channel == kPercussionChannel ? _driver->getPercussionChannel() : _driver->allocateChannel();
 		if (!_channels[channel])
 			return;
 		// A channel the song has not given a volume yet plays at the master volume's share of

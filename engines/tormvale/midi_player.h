@@ -4,7 +4,9 @@
 // The player of the game's MIDI songs. It stands between the host's standard-MIDI-file parser
 // and the real output driver: the parser sends to the player, which scales channel volumes,
 // maps instruments for devices that need it and forwards each message to a channel it obtained
-// from the driver. The driver's timer thread drives the parser through the player.
+// from the driver (or, from a driver that hands out no channels, such as a synthesizer played
+// as one sound stream, straight to the driver on the song's own channel). The driver's timer
+// thread drives the parser through the player.
 
 #include "audio/mididrv.h"
 #include "common/mutex.h"
@@ -58,7 +60,21 @@ public:
 	void setGM(bool gm) { _gm = gm; }
 
 private:
+	// A channel of a driver that hands out none: its messages go to the driver as they are.
+	class DriverChannel : public MidiChannel {
+	public:
+		MidiDriver *device() override { return _driver; }
+		byte getNumber() override { return _number; }
+		void release() override {}
+		void send(uint32 b) override;
+
+		MidiDriver *_driver = nullptr;
+		byte _number = 0;
+	};
+
 	MidiChannel *_channels[kChannelCount];
+	DriverChannel _driverChannels[kChannelCount];
+	bool _driverHasChannels;
 	Common::ScopedPtr<MidiDriver> _driver; // until close
 	Common::ScopedPtr<MidiParser> _parser;
 	byte _channelVolumes[kChannelCount];

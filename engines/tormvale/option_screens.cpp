@@ -11,6 +11,7 @@
 
 #include "tormvale/animation.h"
 #include "tormvale/menu.h"
+#include "tormvale/midi_player.h"
 #include "tormvale/screen.h"
 #include "tormvale/sound_resources.h"
 #include "tormvale/tormvale.h"
@@ -376,19 +377,18 @@ void TormvaleEngine::startVolumeTestSounds() {
 	_volTestSounds[0] = _res->load<SoundResource>("SOUNDTST", 2, 12);
 	if (_digitalMusic) {
 		_volTestSounds[1] = _res->load<SoundResource>("SOUNDTST", 1, 12);
-		_volTestMusic = -1;
 	} else {
-		// The MIDI test song plays through the music slots, at full volume and looping.
-		_volTestSounds[1] = -1;
-		_volTestMusic = loadMusic("SOUNDTST", 0, false);
-		playMusic(_volTestMusic, true, 0);
-		setMusicVolume(_volTestMusic, 100);
+		// The MIDI test song plays on the MIDI player itself, at full volume and looping: the
+		// game's own song stays in its music slot, suspended, and plays again after.
+		_volTestSounds[1] = _res->load<MidiResource>("SOUNDTST", 0, 13);
+		if (_midiPlayer)
+			_midiPlayer->playMusic(_res->get<MidiResource>(_volTestSounds[1]), 100, true);
 	}
 	Common::String speechPak = "F_M06R01";
 	makeLanguageString(speechPak);
 	_volTestSounds[2] = _res->load<SoundResource>(speechPak, 21, 16);
 	for (int c = 0; c < 3; c++) {
-		if (_volTestSounds[c] == -1)
+		if (_volTestSounds[c] == -1 || (c == 1 && !_digitalMusic))
 			continue;
 		Common::ScopedPtr<Audio::AudioStream> stream(_res->get<SoundResource>(_volTestSounds[c])->createLoopingAudioStream(0));
 		if (stream && _mixer)
@@ -414,17 +414,14 @@ void TormvaleEngine::changeVolumeSetting(int16 channel, int16 percent) {
 }
 
 void TormvaleEngine::stopVolumeTestSounds() {
+	if (!_digitalMusic && _midiPlayer)
+		_midiPlayer->stopMusic();
 	for (int c = 0; c < 3; c++) {
 		if (_mixer)
 			_mixer->stopHandle(_volTestHandles[c]);
 		if (_volTestSounds[c] != -1)
 			_res->unload(_volTestSounds[c]);
 		_volTestSounds[c] = -1;
-	}
-	if (_volTestMusic != -1) {
-		stopMusic(_volTestMusic);
-		unloadMusic(_volTestMusic);
-		_volTestMusic = -1;
 	}
 	resumeSounds();
 	resumeMusics();

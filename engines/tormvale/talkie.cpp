@@ -55,8 +55,9 @@ void TormvaleEngine::updateTalkieSpeech(int16 &talkieIndex, uint32 &talkieEndTic
 		updateLipSync();
 	if (!_gameJustLoaded && _talkiePlayPending) {
 		_talkiePlayPending = false;
-		_mixer->playStream(Audio::Mixer::kSpeechSoundType, &_talkieSoundHandle, _talkieAudioStream.release(), -1, 255, 0,
-		                   DisposeAfterUse::YES, false, false);
+		// Muted speech still runs its course, silent: the page and the face keep its timing.
+		_mixer->playStream(Audio::Mixer::kSpeechSoundType, &_talkieSoundHandle, _talkieAudioStream.release(), -1,
+		                   _speechMuted ? 0 : 255, 0, DisposeAfterUse::YES, false, false);
 	}
 }
 
@@ -131,9 +132,11 @@ bool TormvaleEngine::isTalkieSpeechPlaying() const {
 	return _mixer->isSoundHandleActive(_talkieSoundHandle);
 }
 
+// The line spoken is silenced while muted, and comes back after only where the player has not
+// muted speech in the settings.
 void TormvaleEngine::setVoicesMuted(bool muted) {
-	if (_mixer->isSoundHandleActive(_talkieSoundHandle))
-		_mixer->setChannelVolume(_talkieSoundHandle, muted ? 0 : 255);
+	if (_mixer && _mixer->isSoundHandleActive(_talkieSoundHandle))
+		_mixer->setChannelVolume(_talkieSoundHandle, muted || _speechMuted ? 0 : 255);
 }
 
 void TormvaleEngine::startLipSync(const Common::String &pakName, int16 pakSlot, int16 scriptIndex, int16 actorIndex,

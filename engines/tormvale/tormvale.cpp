@@ -380,6 +380,9 @@ void TormvaleEngine::syncSoundSettings() {
 	}
 	_speechMuted = muteAll || ConfMan.getBool("speech_mute");
 	_subtitlesOff = _speechMuted ? false : !ConfMan.getBool("subtitles");
+	// Speech muted while a line is spoken: the rest of it is not heard.
+	if (_speechMuted)
+		setVoicesMuted(true);
 	_dialogAutoEnd = ConfMan.hasKey("dialog_auto_end") && ConfMan.getBool("dialog_auto_end");
 	if (_midiPlayer)
 		_midiPlayer->syncVolume();

@@ -869,7 +869,6 @@ public:
 	bool _volEnabled[3] = { true, true, true };
 	int16 _volTestSounds[3] = { -1, -1, -1 };
 	Audio::SoundHandle _volTestHandles[3];
-	int16 _volTestMusic = -1;
 
 	// The save/load screen while it is open.
 	Common::Array<SaveLoadEntry> _saveLoadEntries;

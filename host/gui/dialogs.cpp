@@ -569,19 +569,28 @@ namespace {
 // made by itself; empty once a write succeeds.
 Common::String s_toldUnwrittenFile;
 
-bool writeSettings(bool tellAgain) {
-	const Common::String file = ConfMan.getConfigFileName();
-	if (ConfMan.flushToDisk() || file.empty()) {
+// Tells text of a settings file that was not written, unless tellAgain is false and the player
+// was told of that file's failure already; a write that succeeded forgets the told failure.
+bool tellUnwritten(const Common::String &file, bool written, bool tellAgain, const Common::String &text) {
+	if (written) {
 		s_toldUnwrittenFile.clear();
 		return true;
 	}
 	if (tellAgain || s_toldUnwrittenFile != file) {
 		s_toldUnwrittenFile = file;
-		displayErrorDialog(Common::U32String(ConfMan.configFileUnreadable()
-			? "The settings are not saved: the configuration file " + file + " could not be read, and is left as it is."
-			: "The settings could not be written to the configuration file " + file + "."));
+		displayErrorDialog(Common::U32String(text));
 	}
 	return false;
+}
+
+bool writeSettings(bool tellAgain) {
+	const Common::String file = ConfMan.getConfigFileName();
+	const bool written = ConfMan.flushToDisk() || file.empty();
+	return tellUnwritten(file, written, tellAgain,
+	                     ConfMan.configFileUnreadable()
+	                         ? "The settings are not saved: the configuration file " + file +
+	                               " could not be read, and is left as it is."
+	                         : "The settings could not be written to the configuration file " + file + ".");
 }
 
 } // End of anonymous namespace
@@ -592,6 +601,10 @@ bool writeSettingsOrTell() {
 
 bool writeSettingsOrTellOnce() {
 	return writeSettings(false);
+}
+
+bool tellUnwrittenGameSettingsOnce(const Common::String &file, bool written) {
+	return tellUnwritten(file, written, false, "The settings could not be written to the settings file " + file + ".");
 }
 
 void displayErrorDialog(const Common::Error &error, const Common::U32String &extraText) {

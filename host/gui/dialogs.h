@@ -255,6 +255,10 @@ bool writeSettingsOrTell();
 // write to it has succeeded, so that a slider dragged over a file that cannot be written tells
 // the player once.
 bool writeSettingsOrTellOnce();
+// The same for a settings file of the game's own that it has just written (or failed to) as the
+// player changed a setting: a failure is told once, naming the file, and again only after a
+// write to it has succeeded. Returns written.
+bool tellUnwrittenGameSettingsOnce(const Common::String &file, bool written);
 
 } // End of namespace GUI
 

@@ -254,7 +254,7 @@ Common::Error MenuSystem::handleOptionsQuickTipsEvent(OptionsMenu &menu, const C
 			// The toggle's label changed, and with it its rectangle.
 			if (!resolveQuickTipsLayout(_engine, menu.textConfig, menu.quickTipsLayout))
 				return Common::Error(Common::kReadingFailed, "the quick tips layout cannot be resolved");
-			menu.script.saveConfig();
+			saveOptions(menu.script);
 		} else {
 			break;
 		}
@@ -328,7 +328,7 @@ void MenuSystem::updateOptionsSlider(OptionsMenu &menu, int32 row) {
 		break;
 	}
 	if (changed) {
-		menu.script.saveConfig();
+		saveOptions(menu.script);
 		menu.needsRedraw = true;
 	}
 }
@@ -339,7 +339,7 @@ void MenuSystem::cycleOptionsTextMode(OptionsMenu &menu) {
 	                                     : mode == kDialogueTextShown ? kDialogueTextClick
 	                                                                  : kDialogueTextNone;
 	menu.script.setDialogueTextMode(next);
-	menu.script.saveConfig();
+	saveOptions(menu.script);
 	menu.needsRedraw = true;
 }
 
@@ -347,8 +347,14 @@ void MenuSystem::toggleOptionsGore(OptionsMenu &menu) {
 	const bool enabled = !menu.script.isGoreEnabled();
 	menu.script.setGoreEnabled(enabled);
 	ConfMan.setBool("gore", enabled, Common::String());
-	menu.script.saveConfig();
+	saveOptions(menu.script);
 	menu.needsRedraw = true;
+}
+
+void MenuSystem::saveOptions(Script &script) {
+	Common::String file;
+	const bool written = script.saveConfig(&file);
+	GUI::tellUnwrittenGameSettingsOnce(file, written);
 }
 
 void MenuSystem::toggleOptionsPassword(OptionsMenu &menu) {

@@ -197,6 +197,9 @@ private:
 	void updateOptionsSlider(OptionsMenu &menu, int32 row);
 	void cycleOptionsTextMode(OptionsMenu &menu);
 	void toggleOptionsGore(OptionsMenu &menu);
+	// Keeps the settings after a change: CONFIG.INI written at once, a file that cannot be
+	// written told on screen, naming it (once, until a write succeeds).
+	static void saveOptions(Script &script);
 	void toggleOptionsPassword(OptionsMenu &menu);
 
 	// Moves the cursor entity to the mouse; true when that changed it.

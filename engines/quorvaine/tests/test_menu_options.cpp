@@ -242,6 +242,44 @@ TEST(QuorvaineMenuOptions, AParentalPasswordThatCannotBeSavedIsToldAndNotChanged
 	EXPECT_EQ(code, 0);
 }
 
+// The other settings, kept as they change, are told on screen when CONFIG.INI cannot be written,
+// naming the file: once for a run of changes (a slider dragged, the text mode, gore, the
+// quick-tips toggle), and again after a write has succeeded.
+TEST(QuorvaineMenuOptions, ASettingThatCannotBeSavedIsToldOnce) {
+	Testing::TestHost host;
+	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+		Script &script = *engine.getScript();
+		const IndexedBitmap backdrop = plainBackdrop(30);
+		const Common::String file = host.gameDir() + "/CONFIG.INI";
+		QuickTipsLayout layout;
+		ASSERT_TRUE(resolveQuickTipsLayout(engine, flow.getMenuTextConfig(), layout));
+		const Common::String changes = Common::String::format(
+		    "click 555 120\n+20 ldown 367 110\n+20 move 460 110\n+20 lup 460 110\n+20 key 't'\n+20 key 'g'\n"
+		    "+20 key 'q'\n+30 click %d %d\n+30 key 27\n+60 key 27",
+		    layout.toggleRect.left + 1, layout.toggleRect.top + 1);
+		const Common::String before = readGameConfig(host);
+		const int textMode = (int)script.getDialogueTextMode();
+		g_gui.clearRecords();
+		queueEventsNow(host, changes);
+		runOptionsMenuOnAFullDisk(flow, backdrop);
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		ASSERT_EQ(told.size(), 1u);
+		EXPECT_TRUE(Common::String(told[0]).contains(file)) << Common::String(told[0]).c_str();
+		EXPECT_EQ(readGameConfig(host), before);
+		EXPECT_NE((int)script.getDialogueTextMode(), textMode) << "the change holds for this run";
+
+		// Written again: a later failure is told again.
+		queueEventsNow(host, "click 400 110\n+50 key 27");
+		flow.getMenuSystem().runOptionsMenu(backdrop, nullptr, 1.0f, flow);
+		EXPECT_EQ(g_gui.getErrorLog().size(), 1u);
+		EXPECT_TRUE(configHas(host, Common::String::format("FX_VOLUME=%d\n", script.getFxVolumeLevel()).c_str()));
+		queueEventsNow(host, "key 't'\n+50 key 27");
+		runOptionsMenuOnAFullDisk(flow, backdrop);
+		EXPECT_EQ(g_gui.getErrorLog().size(), 2u);
+	});
+	EXPECT_EQ(code, 0);
+}
+
 TEST(QuorvaineMenuOptions, QuickTipsOverlay) {
 	Testing::TestHost host;
 	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {

@@ -80,6 +80,32 @@ TEST_F(TormvaleGame, ANewGameFadesInTheGarden) {
 	}
 }
 
+// The garden's song is heard as digital music and, chosen in the settings, as MIDI music on
+// the device the host finds for the game (its FM synthesizer, which plays as one sound stream and
+// hands out no channels).
+TEST(TormvaleGameMusic, TheGardensSongIsHeardAsDigitalOrMidiMusic) {
+	TAVRINO_REQUIRE_HOST_MODULE("adplug");
+	for (const bool midi : { false, true }) {
+		Testing::TestHost host;
+		ConfMan.setBool("midi_music", midi);
+		host.system().setKeepSamples(true);
+		Common::String events;
+		ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		TormvaleMetaEngine meta;
+		Common::ScopedPtr<TormvaleEngine> engine(
+		    static_cast<TormvaleEngine *>(host.createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+		ASSERT_EQ(Common::kNoError, host.runEngine(engine.get(), kDemoConfirmFrame + 140).getCode());
+		EXPECT_EQ(!midi, engine->_digitalMusic);
+		EXPECT_TRUE(engine->isMusicPlaying(0)) << midi;
+		// Until then nothing else sounds: the intro's videos are silent.
+		int peak = 0;
+		for (int16 sample : host.system().samples())
+			peak = MAX<int>(peak, ABS<int>(sample));
+		EXPECT_GT(peak, 1000) << (midi ? "MIDI" : "digital") << " music";
+	}
+}
+
 TEST_F(TormvaleGame, TheEventsPlayTheGardenThroughToTheLakeAndExit) {
 	ASSERT_EQ(Common::kNoError, play(demoExitConfirmFrame() + 200).getCode());
 	// The run ended by itself after the exit was confirmed (and the game's closing video).

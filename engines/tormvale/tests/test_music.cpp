@@ -73,8 +73,10 @@ protected:
 		Testing::HostFixture::SetUp();
 		MidiDriver::setTestFactory(&makeRecording);
 		ConfMan.setInt("music_volume", 255);
+		// With the volume screen's test sounds: its MIDI song, its effect and its speech.
 		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E',
-		                              { { "MUS03", 1, songHmp() }, { "WUS03", 1, wavBytes(2205) } }));
+		                              { { "MUS03", 1, songHmp() }, { "WUS03", 1, wavBytes(2205) }, { "SOUNDTST", 0, songHmp() },
+		                                { "SOUNDTST", 2, wavBytes(2205) }, { "E_M06R01", 21, wavBytes(2205) } }));
 		engine.reset(static_cast<TormvaleEngine *>(
 		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
 		engine->startUp();
@@ -178,6 +180,44 @@ TEST_F(TormvaleMidiPlayer, ProgramsAndChannels) {
 	EXPECT_EQ(0x642499u, got.back());
 }
 
+// A driver that hands out no channels (a synthesizer played as one stream) takes each message
+// itself, on the song's own channel, its volumes scaled as on a driver's channels.
+TEST_F(TormvaleMidiPlayer, ADriverWithoutChannelsTakesTheMessagesOnTheSongsChannels) {
+	class WithoutChannels : public MidiDriver_Recording {
+	public:
+		MidiChannel *allocateChannel() override { return nullptr; }
+		MidiChannel *getPercussionChannel() override { return nullptr; }
+	};
+	WithoutChannels *own = new WithoutChannels();
+	MidiPlayer p(own);
+	p.applyMasterVolume(128);
+	const struct {
+		uint32 sent, expected;
+	} cases[] = {
+		{ 0x643C93, 0x643C93 }, // a note on channel 3
+		{ 0x642499, 0x642499 }, // percussion on 9
+		{ 0x7F07B5, 0x3F07B5 }, // channel 5's volume: 127 x 128 / 255
+	};
+	for (const auto &c : cases) {
+		own->clearMessages();
+		p.send(c.sent);
+		const Common::Array<uint32> got = shortMessages(*own);
+		EXPECT_EQ(c.sent == 0x7F07B5 ? 1u : 2u, got.size()) << std::hex << c.sent; // a first note brings its channel's volume
+		ASSERT_FALSE(got.empty());
+		EXPECT_EQ(c.expected, got.back()) << std::hex << c.sent;
+	}
+	// The master volume reaches every channel the song used.
+	own->clearMessages();
+	p.applyMasterVolume(255);
+	const Common::Array<uint32> got = shortMessages(*own);
+	for (uint32 volume : { 0x6407B3u, 0x6407B9u, 0x7F07B5u }) {
+		bool sent = false;
+		for (uint32 m : got)
+			sent |= m == volume;
+		EXPECT_TRUE(sent) << std::hex << volume;
+	}
+}
+
 TEST_F(TormvaleMidiPlayer, SongsPlayToTheirEndOrLoop) {
 	MidiPlayer &p = *player;
 	p.stopMusic(); // harmless when stopped
@@ -278,6 +318,29 @@ TEST_F(TormvaleMusic, DigitalSlotsPlayOnTheMixer) {
 			EXPECT_TRUE(e._musicSlots[0].playing);
 		}
 		e.unloadMusic(0);
+	}
+}
+
+// The volume screen plays its MIDI test song on the MIDI player by itself: the game's own song
+// stays in its slot and plays again when the screen closes, by OK or by Cancel.
+TEST_F(TormvaleMusic, TheVolumeScreenGivesTheGamesMidiSongBack) {
+	TormvaleEngine &e = *engine;
+	for (const bool confirmed : { false, true }) {
+		SCOPED_TRACE(confirmed);
+		load(false);
+		e.playMusic(0, true, 0);
+		ASSERT_TRUE(e.isMusicPlaying(0));
+		e.loadVolumeMenu();
+		EXPECT_TRUE(e._midiPlayer->isPlaying()) << "the test song";
+		e.closeVolumeMenu(confirmed);
+		EXPECT_TRUE(e.isMusicPlaying(0));
+		Common::String pak;
+		int16 slot = -1;
+		ASSERT_FALSE(e._musicSlots[0].isEmpty());
+		e._res->getSlotInfo(e._musicSlots[0].resourceIndex, pak, slot);
+		EXPECT_EQ("MUS03", pak);
+		EXPECT_EQ(1, slot);
+		e.unloadMusics(true);
 	}
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/mixer.h"
+#include "common/config-manager.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -347,6 +348,51 @@ TEST_F(TormvaleScreenTexts, SpeechWaitsForAClickUnlessItEndsTheDialog) {
 	host().mixer()->stopHandle(e._talkieSoundHandle);
 	e.updateScreenTexts();
 	EXPECT_FALSE(e._screenTextAutoAdvance);
+}
+
+// Speech muted in the settings ("speech_mute", the text-only choice of the text and music
+// screen, or "mute") is not heard: not a line started then, nor the rest of one spoken when the
+// player chooses text only, nor after a video or the volume screen gives the voices back.
+TEST_F(TormvaleScreenTexts, SpeechMutedInTheSettingsIsNotHeard) {
+	TormvaleEngine &e = *engine;
+	Audio::Mixer &mixer = *host().mixer();
+	auto heard = [&]() {
+		return e.isTalkieSpeechPlaying() && mixer.getChannelVolume(e._talkieSoundHandle) > 0 &&
+		       !mixer.isSoundTypeMuted(Audio::Mixer::kSpeechSoundType);
+	};
+	// "SAY" is spoken with the face's lip sync.
+	auto say = [&]() {
+		e.startLipSync("SA02", 1, 4, -1, 100, 150);
+		const int16 i = loose(300, 200, "SAY");
+		e.updateScreenTexts();
+		return i;
+	};
+	const struct {
+		bool speechMute, muteAll, heard;
+	} cases[] = { { false, false, true }, { true, false, false }, { false, true, false } };
+	for (const auto &c : cases) {
+		ConfMan.setBool("speech_mute", c.speechMute);
+		ConfMan.setBool("mute", c.muteAll);
+		e.syncSoundSettings();
+		const int16 i = say();
+		EXPECT_EQ(c.heard, heard()) << c.speechMute << c.muteAll;
+		e.setVoicesMuted(true); // a video, the screensaver or the volume screen, and back
+		e.setVoicesMuted(false);
+		EXPECT_EQ(c.heard, heard()) << c.speechMute << c.muteAll << " after the voices came back";
+		e.unloadScreenText(i);
+	}
+
+	// Text only chosen while a line is spoken: the rest of it is silent.
+	ConfMan.setBool("speech_mute", false);
+	ConfMan.setBool("mute", false);
+	e.syncSoundSettings();
+	say();
+	ASSERT_TRUE(heard());
+	e.loadTextMusicMenu();
+	e._tmDialogMode = 0;
+	e.closeTextMusicMenu(true);
+	EXPECT_TRUE(ConfMan.getBool("speech_mute"));
+	EXPECT_FALSE(heard());
 }
 
 TEST_F(TormvaleScreenTexts, SpeechStartsOnlyAfterTheFirstFrameOfALoadedGame) {
