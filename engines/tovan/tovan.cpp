@@ -1,4 +1,5 @@
 #include "tovan/tovan.h"
+#include "tovan/debugger/breakpoints.h"
 #include "tovan/debugger/debugger.h"
 
 #include "audio/mixer.h"
@@ -60,6 +61,12 @@ TovanEngine::~TovanEngine() {
 	GameObjects::deleteAll();
 	GameObjects::destroy();
 	Scenes::destroy();
+	// So is the debugger's: the next game starts with none of this one's breakpoints, pause,
+	// overlays or listings.
+	resetScriptDebugger();
+#ifdef TAVRINO_HAVE_IMGUI
+	resetDebuggerWindows();
+#endif
 }
 
 // --- Getters ---

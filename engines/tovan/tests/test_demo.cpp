@@ -16,6 +16,8 @@
 #include "fixtures/demo_game.h"
 #include "testing/testing.h"
 #include "tovan/cursor.h"
+#include "tovan/debugger/breakpoints.h"
+#include "tovan/debugger/debugger.h"
 #include "tovan/detection.h"
 #include "tovan/game_objects.h"
 #include "tovan/metaengine.h"
@@ -276,6 +278,97 @@ TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 TEST(TovanDemo, TwoRunsShowTheSameFrames) {
 	TovanMetaEngine meta;
 	Testing::expectTwoRunsShowTheSameFrames(meta, tovanGameDescription(), &writeFirstDemoWithSettings, 5000);
+}
+
+// What a run shows and plays: a hash of each frame presented and one of the mixed sound.
+struct RunPrint {
+	Common::Array<uint32> frames;
+	uint32 sound = 0;
+};
+
+// Plays a demo on a fresh host to its end, or until the player returns to the launcher at
+// leaveAt (milliseconds of game time; 0: not), with what the player did to the debugger first.
+void playAndPrint(RunPrint &print, bool (*write)(const Common::String &, Common::String &), uint32 leaveAt,
+                  void (*debuggerUse)() = nullptr) {
+	Testing::TestHost host;
+	Common::String events, message;
+	ASSERT_TRUE(write(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
+	if (leaveAt)
+		host.events().addReturnToLauncher(leaveAt);
+	host.system().setKeepSamples(true);
+	TovanMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
+	ASSERT_TRUE(engine);
+	if (debuggerUse)
+		debuggerUse();
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	engine.reset();
+	for (const Backends::RGBFrame &f : host.frames())
+		print.frames.push_back(Testing::frameHash(f));
+	uint32 h = 2166136261u;
+	for (int16 s : host.system().samples())
+		h = (h ^ (uint16)s) * 16777619u;
+	print.sound = h;
+}
+
+// The script debugger as a player leaves it: the scripts paused, a breakpoint at the start of
+// every script, or the path overlay drawn over the game (a build without the tool windows has
+// no overlays).
+void pauseTheScripts() {
+	_scriptDebugPaused = true;
+}
+
+void breakAtEveryScriptsStart() {
+	toggleBreakpoint(0);
+}
+
+void drawThePaths() {
+#ifdef TAVRINO_HAVE_IMGUI
+	debugSwitch(kSwitchPathOverlay) = true;
+#endif
+}
+
+// One process, several games: the demo left through the host's menu at some moment, then
+// started again. The later run shows each frame and plays each sound a fresh one does: nothing
+// of the run before (its debugger, sounds, cursor, tables) is carried over.
+TEST(TovanDemo, ARunAfterARunLeftAtAnyMomentShowsAndPlaysWhatAFreshOneDoes) {
+	const struct {
+		const char *moment;
+		bool (*write)(const Common::String &, Common::String &);
+		uint32 leaveAt;
+		void (*debuggerUse)();
+	} cases[] = {
+		{ "the chime playing", &writeFirstDemoWithSettings, 3200, nullptr },
+		{ "the guard speaking", &writeFirstDemoWithSettings, 5000, nullptr },
+		{ "in the save panel", &writeFirstDemoWithSettings, 10300, nullptr },
+		{ "through the door", &writeFirstDemoWithSettings, 12300, nullptr },
+		{ "its scripts paused in the debugger", &writeFirstDemoWithSettings, 2000, &pauseTheScripts },
+		{ "a breakpoint set", &writeFirstDemoWithSettings, 2000, &breakAtEveryScriptsStart },
+		{ "the path overlay shown", &writeFirstDemoWithSettings, 2000, &drawThePaths },
+		{ "the second generation's door burning", &TovanFixtures::writeSecondGenerationDemo, kV2FireAt + 300, nullptr },
+		{ "the second generation's scripts paused", &TovanFixtures::writeSecondGenerationDemo, 2000, &pauseTheScripts },
+	};
+	RunPrint fresh[2];
+	playAndPrint(fresh[0], &writeFirstDemoWithSettings, 0);
+	playAndPrint(fresh[1], &TovanFixtures::writeSecondGenerationDemo, 0);
+	ASSERT_GT(fresh[0].frames.size(), 100u);
+	ASSERT_GT(fresh[1].frames.size(), 100u);
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("left at %u ms, %s", c.leaveAt, c.moment).c_str());
+		RunPrint left, again;
+		playAndPrint(left, c.write, c.leaveAt, c.debuggerUse);
+		playAndPrint(again, c.write, 0);
+		const RunPrint &expected = fresh[c.write == &writeFirstDemoWithSettings ? 0 : 1];
+		EXPECT_LT(left.frames.size(), expected.frames.size()) << "the first run was left before its end";
+		EXPECT_EQ(expected.frames.size(), again.frames.size()) << "frames presented";
+		uint32 firstDifferent = 0;
+		while (firstDifferent < expected.frames.size() && firstDifferent < again.frames.size() &&
+		       expected.frames[firstDifferent] == again.frames[firstDifferent])
+			firstDifferent++;
+		EXPECT_EQ(expected.frames.size(), firstDifferent) << "the first frame that differs";
+		EXPECT_EQ(expected.sound, again.sound);
+	}
 }
 
 } // End of anonymous namespace
