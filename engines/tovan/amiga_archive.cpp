@@ -9,6 +9,7 @@
 #include "common/memstream.h"
 #include "common/textconsole.h"
 #include "tovan/amiga_convert.h"
+#include "tovan/held_file.h"
 #include "tovan/tovan.h"
 
 namespace Tovan {
@@ -132,14 +133,14 @@ bool TovanAmigaArchive::openVolume(uint index) {
 	if (v.file)
 		return true;
 	v.path = Common::Path(Common::String::format("Data%c", 'A' + (int)MIN<uint>(index, 25)));
-	Common::SharedPtr<Common::File> file(new Common::File());
+	Common::ScopedPtr<Common::File> file(new Common::File());
 	if (!file->open(v.path)) {
 		warning("Tovan Amiga: cannot open volume %s", v.path.toString().c_str());
 		return false;
 	}
 	// Records lie at 32-bit offsets: a volume padded past 4 GiB holds them all.
 	v.size = (uint32)CLIP<int64>(file->size(), 0, 0xFFFFFFFF);
-	v.file = file;
+	v.file.reset(new HeldDataFile(file.release()));
 	return true;
 }
 

@@ -7,12 +7,15 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "audio/mixer.h"
 #include "common/host-module.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "fixtures/amiga_demo.h"
 #include "fixtures/demo_game.h"
 #include "testing/testing.h"
 #include "tovan/cursor.h"
@@ -368,6 +371,106 @@ TEST(TovanDemo, ARunAfterARunLeftAtAnyMomentShowsAndPlaysWhatAFreshOneDoes) {
 			firstDifferent++;
 		EXPECT_EQ(expected.frames.size(), firstDifferent) << "the first frame that differs";
 		EXPECT_EQ(expected.sound, again.sound);
+	}
+}
+
+// The first generation's demo with its resource file padded past what is read into memory, so
+// that it is read from the file as the game goes, as the second generation's always is.
+bool writeFirstDemoReadAsItGoes(const Common::String &gameDir, Common::String &events) {
+	if (!writeFirstDemoWithSettings(gameDir, events))
+		return false;
+	return truncate((gameDir + "/RESOURCE.TQZ").c_str(), 65 * 1024 * 1024) == 0;
+}
+
+// What happens to a data file the game holds open while it plays.
+enum FileChange { kCutToAQuarter, kRemoved, kReplacedByAFolder, kReplacedByADanglingLink };
+
+struct FileChangeAt {
+	Common::String path;
+	FileChange change;
+	uint32 atMillis;
+	bool done;
+	// The size the file had before the game started (a padded file: its data).
+	int64 dataSize;
+};
+
+void changeTheFile(Backends::HeadlessSystem &system, void *refCon) {
+	FileChangeAt &c = *static_cast<FileChangeAt *>(refCon);
+	if (c.done || system.getMillis() < c.atMillis)
+		return;
+	c.done = true;
+	const char *path = c.path.c_str();
+	switch (c.change) {
+	case kCutToAQuarter:
+		EXPECT_EQ(0, truncate(path, c.dataSize / 4));
+		break;
+	case kRemoved:
+		EXPECT_EQ(0, unlink(path));
+		break;
+	case kReplacedByAFolder:
+		EXPECT_EQ(0, unlink(path));
+		EXPECT_EQ(0, mkdir(path, 0755));
+		break;
+	case kReplacedByADanglingLink:
+		EXPECT_EQ(0, unlink(path));
+		EXPECT_EQ(0, symlink("no-such-file", path));
+		break;
+	}
+}
+
+// The resource file of each generation and the planar volume that holds the later scenes,
+// changed once the game has read its start and before it reaches a later scene. Held open, a
+// file removed or replaced plays on from what was opened; a file cut shorter no longer holds
+// what the game reads from it later, and the game ends there with an error naming the file,
+// not with an empty scene or a skipped animation it cannot go on from.
+TEST(TovanDemo, AHeldDataFileChangedWhileTheGamePlaysPlaysOnOrIsToldNamingIt) {
+	const struct {
+		const char *edition;
+		bool (*write)(const Common::String &, Common::String &);
+		TovanEdition description;
+		const char *file;
+		int64 dataSize; // 0: the file's size as written
+		FileChange change;
+	} cases[] = {
+		{ "first", &writeFirstDemoReadAsItGoes, kEditionFull, "RESOURCE.TQZ", 109551, kCutToAQuarter },
+		{ "first", &writeFirstDemoReadAsItGoes, kEditionFull, "RESOURCE.TQZ", 109551, kRemoved },
+		{ "second", &TovanFixtures::writeSecondGenerationDemo, kEditionFull, "RESOURCE.TQZ", 0, kCutToAQuarter },
+		{ "second", &TovanFixtures::writeSecondGenerationDemo, kEditionFull, "RESOURCE.TQZ", 0, kReplacedByAFolder },
+		{ "planar", &TovanFixtures::writeAmigaDemoGame, kEditionAmiga, "DataB", 0, kCutToAQuarter },
+		{ "planar", &TovanFixtures::writeAmigaDemoGame, kEditionAmiga, "DataB", 0, kReplacedByADanglingLink },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("the %s edition's %s, change %d", c.edition, c.file, (int)c.change).c_str());
+		Testing::TestHost host;
+		Common::String events;
+		ASSERT_TRUE(c.write(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		FileChangeAt change = { host.gameDir() + "/" + c.file, c.change, 500, false, c.dataSize };
+		if (!change.dataSize) {
+			struct stat st;
+			ASSERT_EQ(0, stat(change.path.c_str(), &st));
+			change.dataSize = st.st_size;
+		}
+		host.system().setFrameHook(&changeTheFile, &change);
+		TovanMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription(c.description)));
+		ASSERT_TRUE(engine);
+		Testing::WarningLog warnings;
+		Common::String fatal;
+		try {
+			EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		} catch (const Common::FatalError &e) {
+			fatal = e.what();
+		}
+		EXPECT_TRUE(change.done) << "the file was changed while the game played";
+		if (c.change == kCutToAQuarter) {
+			EXPECT_TRUE(fatal.contains(c.file)) << "the error: " << fatal.c_str();
+		} else {
+			EXPECT_EQ("", fatal);
+			for (const Common::String &w : warnings.messages)
+				ADD_FAILURE() << "warning: " << w.c_str();
+			EXPECT_EQ(0, static_cast<TovanEngine *>(engine.get())->_scriptExecutor->_errorCode);
+		}
 	}
 }
 
