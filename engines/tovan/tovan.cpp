@@ -98,6 +98,8 @@ int16 TovanEngine::screenHeight() const {
 }
 
 bool TovanEngine::enhancementEnabled(int cls) const {
+	if (cls == 256 && _modernInterfaceAtStart >= 0)
+		return _modernInterfaceAtStart != 0;
 	const uint32 count = ConfMan.changeCount();
 	if (count != _enhancementsCount) {
 		_enhancementsCount = count;
@@ -175,6 +177,7 @@ bool TovanEngine::shouldQuit() const {
 // --- Start-up and frame ---
 
 Common::Error TovanEngine::run() {
+	_modernInterfaceAtStart = enhancementEnabled(256) ? 1 : 0;
 	setGameSpeedMode(ConfMan.getInt("tovan_game_speed_mode"));
 	loadBootstrapResources();
 	initInventoryIconIndices();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/config-manager.h"
 #include "common/ptr.h"
 
 #include <stdio.h>
@@ -471,6 +472,72 @@ TEST(TovanDemo, AHeldDataFileChangedWhileTheGamePlaysPlaysOnOrIsToldNamingIt) {
 				ADD_FAILURE() << "warning: " << w.c_str();
 			EXPECT_EQ(0, static_cast<TovanEngine *>(engine.get())->_scriptExecutor->_errorCode);
 		}
+	}
+}
+
+// The modern interface (enhancement bit 256) switched in the host's options while the game
+// plays, at the moment given.
+struct InterfaceSwitch {
+	uint32 atMillis;
+	int enhancements;
+	bool done;
+};
+
+void switchTheInterface(Backends::HeadlessSystem &system, void *refCon) {
+	InterfaceSwitch &s = *static_cast<InterfaceSwitch *>(refCon);
+	if (!s.done && system.getMillis() >= s.atMillis) {
+		s.done = true;
+		ConfMan.setInt("enhancements", s.enhancements);
+	}
+}
+
+// The hashes of the frames of the first generation's demo, started with the enhancements given
+// and, when a switch is given, switched to other ones in play.
+void playWithEnhancements(Common::Array<uint32> &frames, int enhancements, InterfaceSwitch *change) {
+	Testing::TestHost host;
+	Common::String events;
+	ASSERT_TRUE(writeFirstDemoWithSettings(host.gameDir(), events));
+	ConfMan.setInt("enhancements", enhancements);
+	ASSERT_TRUE(host.loadEventScript(events));
+	if (change)
+		host.system().setFrameHook(&switchTheInterface, change);
+	TovanMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	for (const Backends::RGBFrame &f : host.frames())
+		frames.push_back(Testing::frameHash(f));
+}
+
+// The modern interface gives the screen its height, which the host takes once, at start: turned
+// on in play, its verb bar would lie below the screen the game has, where the player cannot
+// reach it, and the verbs would be gone. The game keeps the interface it started with, its
+// frames those of a run without the switch, and takes the new one when it is started again.
+TEST(TovanDemo, TheInterfaceSwitchedInPlayIsTakenAtTheNextStart) {
+	const int kClassic = 127, kModern = 127 | 256;
+	const struct {
+		int startedWith, switchedTo;
+		uint32 atMillis;
+	} cases[] = {
+		{ kClassic, kModern, 1000 },  // before the key is taken
+		{ kClassic, kModern, 10300 }, // in the save panel
+		{ kModern, kClassic, 1000 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("started with %d, switched to %d at %u ms", c.startedWith, c.switchedTo,
+		                                    c.atMillis)
+		                 .c_str());
+		Common::Array<uint32> unswitched, switched;
+		playWithEnhancements(unswitched, c.startedWith, nullptr);
+		InterfaceSwitch change = { c.atMillis, c.switchedTo, false };
+		playWithEnhancements(switched, c.startedWith, &change);
+		EXPECT_TRUE(change.done);
+		ASSERT_GT(unswitched.size(), 100u);
+		EXPECT_EQ(unswitched.size(), switched.size()) << "frames presented";
+		uint32 same = 0;
+		while (same < unswitched.size() && same < switched.size() && unswitched[same] == switched[same])
+			same++;
+		EXPECT_EQ(unswitched.size(), same) << "the first frame that differs";
 	}
 }
 
