@@ -244,8 +244,13 @@ void TovanEngine::syncSoundSettings() {
 	if (_music && _scriptExecutor) {
 		const int musicVolume = volumeSetting("music_volume");
 		const bool mute = musicVolume == 0 || (ConfMan.hasKey("mute") && ConfMan.getBool("mute"));
-		if (_mixer)
-			_mixer->muteSoundType((Audio::Mixer::SoundType)0, mute);
+		if (_mixer) {
+			// The songs play on the sound chip's plain sound type, their loudness programmed into
+			// the chip from the music volume (scaledMusicVolume); the host gives that type the
+			// effects' volume, which is not the music's: the type plays at full volume, only muted.
+			_mixer->setVolumeForSoundType(Audio::Mixer::kPlainSoundType, Audio::Mixer::kMaxMixerVolume);
+			_mixer->muteSoundType(Audio::Mixer::kPlainSoundType, mute);
+		}
 		const uint16 attenuation = _scriptExecutor->_musicAttenuation;
 		_music->setVolume(scaledMusicVolume(attenuation));
 		_music->setSmfVolumeFromAttenuation(attenuation);

@@ -541,4 +541,33 @@ TEST(TovanDemo, TheInterfaceSwitchedInPlayIsTakenAtTheNextStart) {
 	}
 }
 
+// Each of the player's volumes governs its own sounds in the first generation's demo: the songs
+// (played on the sound chip), the chime (an effect) and the guard's greeting (speech); set to 0,
+// it silences those and leaves the others as they are.
+TEST(TovanDemo, EachVolumeSettingGovernsItsOwnSounds) {
+	if (!Common::isHostModuleAvailable("adplug"))
+		GTEST_SKIP() << "the songs need the host module 'adplug'";
+	const struct {
+		const char *key;
+		bool song, chime, greeting; // heard
+	} cases[] = {
+		{ "sfx_volume", true, false, true },
+		{ "music_volume", false, true, true },
+		{ "speech_volume", true, true, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.key);
+		DemoRun run;
+		ConfMan.setInt(c.key, 0);
+		playDemo(run, &writeFirstDemoWithSettings, {});
+		if (HasFatalFailure())
+			return;
+		const Common::Array<int16> &mix = run.host.system().samples();
+		EXPECT_EQ(c.song, loudest(mix, 1500, 2800) > 300) << "the street's song";
+		EXPECT_EQ(c.song, loudest(mix, 13500, 14500) > 300) << "the garden's song";
+		EXPECT_EQ(c.chime, loudest(mix, 2900, 3600) > 4000) << "the chime";
+		EXPECT_EQ(c.greeting, loudest(mix, 4600, 5400) > 4000) << "the greeting";
+	}
+}
+
 } // End of anonymous namespace
