@@ -9,6 +9,7 @@
 #include "common/memstream.h"
 #include "common/textconsole.h"
 #include "tovan/amiga_convert.h"
+#include "tovan/held_file.h"
 #include "tovan/tovan.h"
 
 namespace Tovan {
@@ -132,14 +133,14 @@ bool TovanAmigaArchive::openVolume(uint index) {
 	if (v.file)
 		return true;
 	v.path = Common::Path(Common::String::format("Data%c", 'A' + (int)MIN<uint>(index, 25)));
-	Common::SharedPtr<Common::File> file(new Common::File());
+	Common::ScopedPtr<Common::File> file(new Common::File());
 	if (!file->open(v.path)) {
 		warning("Tovan Amiga: cannot open volume %s", v.path.toString().c_str());
 		return false;
 	}
 	// Records lie at 32-bit offsets: a volume padded past 4 GiB holds them all.
 	v.size = (uint32)CLIP<int64>(file->size(), 0, 0xFFFFFFFF);
-	v.file = file;
+	v.file.reset(new HeldDataFile(file.release()));
 	return true;
 }
 
@@ -177,7 +178,7 @@ bool TovanAmigaArchive::loadMdir() {
 		// damaged volume from a resource the game does not have.
 		const Common::String volumeName = v.path.toString();
 		if ((uint64)v.size < (uint64)d.offset + 8) {
-			warning("Tovan Amiga: entry %s_%04u offset past end of volume", tag, (uint)d.number);
+			warning("Mdir: entry %s_%04u offset past end of volume %s", tag, (uint)d.number, volumeName.c_str());
 			_damaged[name] = volumeName;
 			continue;
 		}
@@ -186,12 +187,13 @@ bool TovanAmigaArchive::loadMdir() {
 		const uint16 chunkNumber = v.file->readUint16BE();
 		const uint32 payload = v.file->readUint32BE();
 		if (typeFromTag(chunkTag) != d.type || chunkNumber != d.number) {
-			warning("Tovan Amiga: Mdir/Data mismatch for %s_%04u", tag, (uint)d.number);
+			warning("Mdir: Mdir/Data mismatch for %s_%04u at offset %u of %s", tag, (uint)d.number, d.offset,
+			        volumeName.c_str());
 			_damaged[name] = volumeName;
 			continue;
 		}
 		if (payload == 0 || (uint64)v.size < (uint64)d.offset + payload + 8) {
-			warning("Tovan Amiga: bad payload size for %s_%04u", tag, (uint)d.number);
+			warning("Mdir: bad payload size for %s_%04u in %s", tag, (uint)d.number, volumeName.c_str());
 			_damaged[name] = volumeName;
 			continue;
 		}

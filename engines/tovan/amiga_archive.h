@@ -106,7 +106,7 @@ public:
 private:
 	struct Volume {
 		Common::Path path;
-		Common::SharedPtr<Common::File> file;
+		Common::SharedPtr<Common::SeekableReadStream> file;
 		uint32 size = 0;
 	};
 

@@ -9,6 +9,7 @@
 #include "common/memstream.h"
 #include "common/textconsole.h"
 
+#include "tovan/held_file.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
 
@@ -88,14 +89,14 @@ void TovanEngine::readResourceFile() {
 			_resourceStream.reset(new Common::MemoryReadStream(buf, got, DisposeAfterUse::YES));
 			_resourceStream->setStreamName(name);
 		} else {
-			_resourceStream.reset(file.release());
+			_resourceStream.reset(new HeldDataFile(file.release()));
 		}
 		loadResourceFileV1();
 	} else if (_dataVersion == 2) {
 		_tqzDirectoryOffset = 530;
 		debugC(1, kDebugFilePath, "TQZ %s: KJRPTOVW0200, directory @ 0x%x", name, _tqzDirectoryOffset);
 		file->seek(0);
-		_resourceStream.reset(file.release());
+		_resourceStream.reset(new HeldDataFile(file.release()));
 		loadResourceFileV2();
 		if (_scriptExecutor)
 			_scriptExecutor->setOpcodeTable(Script::ScriptExecutor::kV2OpcodeTable, Script::ScriptExecutor::kV2OpcodeTableSize);

@@ -191,11 +191,13 @@ bool TovanEngine::loadSceneGraphics(uint32 scene) {
 	if (picture != 0 && loadAmigaSceneBackground(picture))
 		return true;
 	// A picture the directory lists and its volume does not hold is a damaged game, not a scene
-	// without a picture: an empty scene would leave the player nothing to do.
+	// without a picture: an empty scene would leave the player nothing to do. Either file may be
+	// the damaged one (the volume cut, the directory's record wrong): both are named.
 	const Common::String volume =
 	    _amigaArchive && picture && picture <= 0xFFFF ? _amigaArchive->damagedVolumeOf(kAmigaResScene, (uint16)picture) : "";
 	if (!volume.empty())
-		error("%s: the picture of scene %u (MM_%04u) is not whole in the file", volume.c_str(), scene, picture);
+		error("%s: the picture of scene %u (MM_%04u) is not whole in the file where Mdir places it", volume.c_str(), scene,
+		      picture);
 	const Common::Rect area(320, 200);
 	_backgroundSurface.fillRect(area, 0);
 	_depthMap.fillRect(area, 0);

@@ -1,4 +1,5 @@
 #include "tovan/tovan.h"
+#include "tovan/debugger/breakpoints.h"
 #include "tovan/debugger/debugger.h"
 
 #include "audio/mixer.h"
@@ -60,6 +61,12 @@ TovanEngine::~TovanEngine() {
 	GameObjects::deleteAll();
 	GameObjects::destroy();
 	Scenes::destroy();
+	// So is the debugger's: the next game starts with none of this one's breakpoints, pause,
+	// overlays or listings.
+	resetScriptDebugger();
+#ifdef TAVRINO_HAVE_IMGUI
+	resetDebuggerWindows();
+#endif
 }
 
 // --- Getters ---
@@ -91,6 +98,8 @@ int16 TovanEngine::screenHeight() const {
 }
 
 bool TovanEngine::enhancementEnabled(int cls) const {
+	if (cls == 256 && _modernInterfaceAtStart >= 0)
+		return _modernInterfaceAtStart != 0;
 	const uint32 count = ConfMan.changeCount();
 	if (count != _enhancementsCount) {
 		_enhancementsCount = count;
@@ -168,6 +177,7 @@ bool TovanEngine::shouldQuit() const {
 // --- Start-up and frame ---
 
 Common::Error TovanEngine::run() {
+	_modernInterfaceAtStart = enhancementEnabled(256) ? 1 : 0;
 	setGameSpeedMode(ConfMan.getInt("tovan_game_speed_mode"));
 	loadBootstrapResources();
 	initInventoryIconIndices();
@@ -234,8 +244,13 @@ void TovanEngine::syncSoundSettings() {
 	if (_music && _scriptExecutor) {
 		const int musicVolume = volumeSetting("music_volume");
 		const bool mute = musicVolume == 0 || (ConfMan.hasKey("mute") && ConfMan.getBool("mute"));
-		if (_mixer)
-			_mixer->muteSoundType((Audio::Mixer::SoundType)0, mute);
+		if (_mixer) {
+			// The songs play on the sound chip's plain sound type, their loudness programmed into
+			// the chip from the music volume (scaledMusicVolume); the host gives that type the
+			// effects' volume, which is not the music's: the type plays at full volume, only muted.
+			_mixer->setVolumeForSoundType(Audio::Mixer::kPlainSoundType, Audio::Mixer::kMaxMixerVolume);
+			_mixer->muteSoundType(Audio::Mixer::kPlainSoundType, mute);
+		}
 		const uint16 attenuation = _scriptExecutor->_musicAttenuation;
 		_music->setVolume(scaledMusicVolume(attenuation));
 		_music->setSmfVolumeFromAttenuation(attenuation);

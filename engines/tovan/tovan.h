@@ -511,6 +511,9 @@ private:
 	mutable EnhancementAnswer _enhancementAnswers[4] = {};
 	mutable uint _enhancementAnswerCount = 0;
 	mutable uint32 _enhancementsCount = 0;
+	// The modern interface (bit 256) as the run started with it (-1 before): it gives the screen
+	// its height, which the host takes once, so a change in play is taken at the next start.
+	int8 _modernInterfaceAtStart = -1;
 	// The music settings scaledMusicVolume read, while the configuration stands at
 	// _musicSettingsCount.
 	mutable bool _musicSettingsRead = false;

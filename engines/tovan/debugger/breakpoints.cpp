@@ -38,6 +38,12 @@ bool hasEnabledBreakpointAt(uint32 offset) {
 	return false;
 }
 
+void resetScriptDebugger() {
+	breakpointList().clear();
+	_scriptDebugPaused = false;
+	_scriptDebugStepRequested = false;
+}
+
 bool scriptDebuggerShouldPause() {
 	if (_scriptDebugStepRequested) {
 		_scriptDebugStepRequested = false;

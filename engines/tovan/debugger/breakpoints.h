@@ -32,6 +32,11 @@ extern bool _scriptDebugStepRequested;
 // Asked by the interpreter before each instruction: true when it must stop there.
 bool scriptDebuggerShouldPause();
 
+// No breakpoint, not paused and no step asked for, as at start. The flags live in the module,
+// past the engine: the engine calls this as it ends, so that the next game does not start
+// held at the last one's breakpoints.
+void resetScriptDebugger();
+
 } // End of namespace Tovan
 
 #endif

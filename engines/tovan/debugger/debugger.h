@@ -54,6 +54,10 @@ enum DebugSwitch {
 bool &debugSwitch(DebugSwitch which);
 // Every switch off, the animation viewer's too (as at start).
 void resetDebugSwitches();
+// Every window as at start: the switches off, no listing kept, nothing selected. The windows'
+// state lives in the module, past the engine: the engine calls this as it ends, so that the
+// next game neither draws the last one's overlays nor lists its scripts.
+void resetDebuggerWindows();
 
 // Begins a window with its size for the first use (none when 0) and its close box; false, with
 // the window already ended, while it is collapsed.
@@ -83,6 +87,8 @@ void runToolsLoad();
 Common::String listingClipboardText(const Common::Array<DecompiledLine> &lines);
 
 // --- Inspector windows (Scene Objects, Inventory, Animations, Image Resources) ---
+// Nothing selected, highlighted, filtered or open in them (as at start).
+void resetInspectorWindows();
 void drawSceneObjectsWindow();
 void drawSceneObjectsHighlight();
 void drawAnimationViewer();

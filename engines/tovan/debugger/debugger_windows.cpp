@@ -48,8 +48,10 @@ const struct {
 
 bool g_followPC = true;
 
-// Object Scripts window.
+// Object Scripts window: the object chosen, and the listing of the one last shown.
 int32 g_selectedObjectIndex = -1;
+Common::Array<DecompiledLine> g_objectLines;
+uint16 g_objectLinesId = 0xFFFF;
 
 Script::ScriptExecutor *executor() {
 	return g_engine ? g_engine->getScriptExecutor() : nullptr;
@@ -301,8 +303,6 @@ void drawSceneScriptWindow() {
 // --- Object Scripts ---
 
 void drawObjectScriptsWindow() {
-	static Common::Array<DecompiledLine> objectLines;
-	static uint16 heldId = 0xFFFF;
 	if (!beginDebuggerWindow("Object Scripts", &g_switches[kSwitchObjectScripts], 700, 500))
 		return;
 	Script::ScriptExecutor *se = executor();
@@ -342,26 +342,26 @@ void drawObjectScriptsWindow() {
 	                    ? objects[g_selectedObjectIndex].get()
 	                    : nullptr;
 	if (o && !o->script.empty()) {
-		if (o->index != heldId) {
+		if (o->index != g_objectLinesId) {
 			Common::ScopedPtr<Common::MemoryReadStream> script(o->getScriptStream());
 			Common::ScopedPtr<Common::MemoryReadStream> strings(
 			    GameObjects::readGameObjectStrings(o->index, g_engine ? g_engine->getResourceStream() : nullptr));
 			setListingStringSource(strings.get());
-			objectLines = buildScriptListing(script.get());
+			g_objectLines = buildScriptListing(script.get());
 			setListingStringSource(nullptr);
-			heldId = o->index;
+			g_objectLinesId = o->index;
 		}
 		if (ImGui::Button("Copy"))
-			copyListing(objectLines);
+			copyListing(g_objectLines);
 		ImGui::SameLine();
 		ImGui::Text("Object 0x%x%s | %u bytes | %u opcodes", o->index, o->sceneIndex == 0 ? " [inventory]" : "",
-		            o->script.size(), objectLines.size());
+		            o->script.size(), g_objectLines.size());
 		ImGui::Separator();
 		const bool running = executing && se->getExecutingObjectId() == o->index;
 		const uint32 pc = se ? se->getDebugOpcodePosition() : 0;
-		for (uint i = 0; i < objectLines.size(); ++i) {
-			const DecompiledLine &line = objectLines[i];
-			const uint32 end = i + 1 < objectLines.size() ? objectLines[i + 1].offset : o->script.size();
+		for (uint i = 0; i < g_objectLines.size(); ++i) {
+			const DecompiledLine &line = g_objectLines[i];
+			const uint32 end = i + 1 < g_objectLines.size() ? g_objectLines[i + 1].offset : o->script.size();
 			const bool current = running && pc >= line.offset && pc < end;
 			if (current)
 				ImGui::PushStyleColor(ImGuiCol_Text, kCurrentLineColour);
@@ -551,6 +551,19 @@ void resetDebugSwitches() {
 	for (bool &s : g_switches)
 		s = false;
 	animationViewerOpen() = false;
+}
+
+void resetDebuggerWindows() {
+	resetDebugSwitches();
+	g_followPC = true;
+	g_selectedObjectIndex = -1;
+	g_objectLines.clear();
+	g_objectLinesId = 0xFFFF;
+	sceneScriptLines().clear();
+	sceneScriptListingScene() = -1;
+	collapsedBlockOffsets().clear();
+	toolsState() = ToolsState();
+	resetInspectorWindows();
 }
 
 Common::Array<DecompiledLine> &sceneScriptLines() {

@@ -294,6 +294,18 @@ void mapTooltip(const Graphics::ManagedSurface &picture, const ImVec2 &origin, f
 
 } // End of anonymous namespace
 
+void resetInspectorWindows() {
+	g_highlightShown = false;
+	g_highlight = Common::Rect();
+	g_animViewerOpen = false;
+	g_animViewerObject = 0;
+	g_animViewerBlob = 0;
+	g_inventoryFilter[0] = 0;
+	g_mapMode = 0;
+	g_mapSelectedObject = -1;
+	g_selectedVoice = 0;
+}
+
 bool &animationViewerOpen() {
 	return g_animViewerOpen;
 }

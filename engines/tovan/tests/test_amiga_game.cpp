@@ -143,7 +143,9 @@ TEST(TovanAmigaStart, DataThatCannotStartStopsTheEngine) {
 
 // A volume cut short loses the chunks past its cut; a scene whose picture the directory lists
 // there is a damaged game, not a scene without a picture: the engine stops naming the volume
-// instead of showing an empty scene with nothing to do. At the start and at a scene change.
+// and the directory (either may be the damaged one) instead of showing an empty scene with
+// nothing to do. At the start and at a scene change. So does a directory record that places the
+// picture past the end of its volume.
 TEST(TovanAmigaStart, AScenePictureAVolumeDoesNotHoldWholeStopsTheEngine) {
 	const struct Case {
 		const char *what;
@@ -153,16 +155,27 @@ TEST(TovanAmigaStart, AScenePictureAVolumeDoesNotHoldWholeStopsTheEngine) {
 		uint32 cut;            // bytes the volume loses
 		uint32 changeTo;       // a scene changed to after the start, or 0
 		const char *message;
+		uint32 placedAt;       // the directory places the picture here instead of at its chunk (0: not)
 	} cases[] = {
-		{"the start picture Info names, its payload cut", 5, 5, 0, 10, 0, "DataA: the picture of scene 6 (MM_0005)"},
-		{"the fallback start picture, its header cut", 0, 40, 1, 1000000, 0, "DataB: the picture of scene 41 (MM_0040)"},
-		{"a picture changed to in play", 4, 7, 1, 10, 8, "DataB: the picture of scene 8 (MM_0007)"},
+		{"the start picture Info names, its payload cut", 5, 5, 0, 10, 0,
+		 "DataA: the picture of scene 6 (MM_0005) is not whole in the file where Mdir places it", 0},
+		{"the fallback start picture, its header cut", 0, 40, 1, 1000000, 0,
+		 "DataB: the picture of scene 41 (MM_0040) is not whole in the file where Mdir places it", 0},
+		{"a picture changed to in play", 4, 7, 1, 10, 8,
+		 "DataB: the picture of scene 8 (MM_0007) is not whole in the file where Mdir places it", 0},
+		{"the start picture placed past its volume", 5, 5, 0, 0, 0,
+		 "DataA: the picture of scene 6 (MM_0005) is not whole in the file where Mdir places it", 0xFFFFFFFF},
+		{"a picture changed to placed past its volume", 4, 7, 1, 0, 8,
+		 "DataB: the picture of scene 8 (MM_0007) is not whole in the file where Mdir places it", 100000},
 	};
 	for (const Case &c : cases) {
 		Testing::TestHost host;
 		AmigaDiskWriter disk;
 		disk.chunk("MM", 4, sceneOf(17, 0x0F00));
-		disk.chunk("MM", c.cutPicture, sceneOf(18, 0x00F0), false, c.volume);
+		if (c.placedAt)
+			disk.record("MM", c.cutPicture, c.volume, c.placedAt);
+		else
+			disk.chunk("MM", c.cutPicture, sceneOf(18, 0x00F0), false, c.volume);
 		if (c.infoStart)
 			disk.info(infoWith(c.infoStart, {}));
 		ASSERT_TRUE(disk.write(host));

@@ -3,19 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include "common/config-manager.h"
 #include "common/ptr.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "audio/mixer.h"
 #include "common/host-module.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "fixtures/amiga_demo.h"
 #include "fixtures/demo_game.h"
 #include "testing/testing.h"
 #include "tovan/cursor.h"
+#include "tovan/debugger/breakpoints.h"
+#include "tovan/debugger/debugger.h"
 #include "tovan/detection.h"
 #include "tovan/game_objects.h"
 #include "tovan/metaengine.h"
@@ -276,6 +282,292 @@ TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 TEST(TovanDemo, TwoRunsShowTheSameFrames) {
 	TovanMetaEngine meta;
 	Testing::expectTwoRunsShowTheSameFrames(meta, tovanGameDescription(), &writeFirstDemoWithSettings, 5000);
+}
+
+// What a run shows and plays: a hash of each frame presented and one of the mixed sound.
+struct RunPrint {
+	Common::Array<uint32> frames;
+	uint32 sound = 0;
+};
+
+// Plays a demo on a fresh host to its end, or until the player returns to the launcher at
+// leaveAt (milliseconds of game time; 0: not), with what the player did to the debugger first.
+void playAndPrint(RunPrint &print, bool (*write)(const Common::String &, Common::String &), uint32 leaveAt,
+                  void (*debuggerUse)() = nullptr) {
+	Testing::TestHost host;
+	Common::String events, message;
+	ASSERT_TRUE(write(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
+	if (leaveAt)
+		host.events().addReturnToLauncher(leaveAt);
+	host.system().setKeepSamples(true);
+	TovanMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
+	ASSERT_TRUE(engine);
+	if (debuggerUse)
+		debuggerUse();
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	engine.reset();
+	for (const Backends::RGBFrame &f : host.frames())
+		print.frames.push_back(Testing::frameHash(f));
+	uint32 h = 2166136261u;
+	for (int16 s : host.system().samples())
+		h = (h ^ (uint16)s) * 16777619u;
+	print.sound = h;
+}
+
+// The script debugger as a player leaves it: the scripts paused, a breakpoint at the start of
+// every script, or the path overlay drawn over the game (a build without the tool windows has
+// no overlays).
+void pauseTheScripts() {
+	_scriptDebugPaused = true;
+}
+
+void breakAtEveryScriptsStart() {
+	toggleBreakpoint(0);
+}
+
+void drawThePaths() {
+#ifdef TAVRINO_HAVE_IMGUI
+	debugSwitch(kSwitchPathOverlay) = true;
+#endif
+}
+
+// One process, several games: the demo left through the host's menu at some moment, then
+// started again. The later run shows each frame and plays each sound a fresh one does: nothing
+// of the run before (its debugger, sounds, cursor, tables) is carried over.
+TEST(TovanDemo, ARunAfterARunLeftAtAnyMomentShowsAndPlaysWhatAFreshOneDoes) {
+	const struct {
+		const char *moment;
+		bool (*write)(const Common::String &, Common::String &);
+		uint32 leaveAt;
+		void (*debuggerUse)();
+	} cases[] = {
+		{ "the chime playing", &writeFirstDemoWithSettings, 3200, nullptr },
+		{ "the guard speaking", &writeFirstDemoWithSettings, 5000, nullptr },
+		{ "in the save panel", &writeFirstDemoWithSettings, 10300, nullptr },
+		{ "through the door", &writeFirstDemoWithSettings, 12300, nullptr },
+		{ "its scripts paused in the debugger", &writeFirstDemoWithSettings, 2000, &pauseTheScripts },
+		{ "a breakpoint set", &writeFirstDemoWithSettings, 2000, &breakAtEveryScriptsStart },
+		{ "the path overlay shown", &writeFirstDemoWithSettings, 2000, &drawThePaths },
+		{ "the second generation's door burning", &TovanFixtures::writeSecondGenerationDemo, kV2FireAt + 300, nullptr },
+		{ "the second generation's scripts paused", &TovanFixtures::writeSecondGenerationDemo, 2000, &pauseTheScripts },
+	};
+	RunPrint fresh[2];
+	playAndPrint(fresh[0], &writeFirstDemoWithSettings, 0);
+	playAndPrint(fresh[1], &TovanFixtures::writeSecondGenerationDemo, 0);
+	ASSERT_GT(fresh[0].frames.size(), 100u);
+	ASSERT_GT(fresh[1].frames.size(), 100u);
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("left at %u ms, %s", c.leaveAt, c.moment).c_str());
+		RunPrint left, again;
+		playAndPrint(left, c.write, c.leaveAt, c.debuggerUse);
+		playAndPrint(again, c.write, 0);
+		const RunPrint &expected = fresh[c.write == &writeFirstDemoWithSettings ? 0 : 1];
+		EXPECT_LT(left.frames.size(), expected.frames.size()) << "the first run was left before its end";
+		EXPECT_EQ(expected.frames.size(), again.frames.size()) << "frames presented";
+		uint32 firstDifferent = 0;
+		while (firstDifferent < expected.frames.size() && firstDifferent < again.frames.size() &&
+		       expected.frames[firstDifferent] == again.frames[firstDifferent])
+			firstDifferent++;
+		EXPECT_EQ(expected.frames.size(), firstDifferent) << "the first frame that differs";
+		EXPECT_EQ(expected.sound, again.sound);
+	}
+}
+
+// The first generation's demo with its resource file padded past what is read into memory, so
+// that it is read from the file as the game goes, as the second generation's always is.
+bool writeFirstDemoReadAsItGoes(const Common::String &gameDir, Common::String &events) {
+	if (!writeFirstDemoWithSettings(gameDir, events))
+		return false;
+	return truncate((gameDir + "/RESOURCE.TQZ").c_str(), 65 * 1024 * 1024) == 0;
+}
+
+// What happens to a data file the game holds open while it plays.
+enum FileChange { kCutToAQuarter, kRemoved, kReplacedByAFolder, kReplacedByADanglingLink };
+
+struct FileChangeAt {
+	Common::String path;
+	FileChange change;
+	uint32 atMillis;
+	bool done;
+	// The size the file had before the game started (a padded file: its data).
+	int64 dataSize;
+};
+
+void changeTheFile(Backends::HeadlessSystem &system, void *refCon) {
+	FileChangeAt &c = *static_cast<FileChangeAt *>(refCon);
+	if (c.done || system.getMillis() < c.atMillis)
+		return;
+	c.done = true;
+	const char *path = c.path.c_str();
+	switch (c.change) {
+	case kCutToAQuarter:
+		EXPECT_EQ(0, truncate(path, c.dataSize / 4));
+		break;
+	case kRemoved:
+		EXPECT_EQ(0, unlink(path));
+		break;
+	case kReplacedByAFolder:
+		EXPECT_EQ(0, unlink(path));
+		EXPECT_EQ(0, mkdir(path, 0755));
+		break;
+	case kReplacedByADanglingLink:
+		EXPECT_EQ(0, unlink(path));
+		EXPECT_EQ(0, symlink("no-such-file", path));
+		break;
+	}
+}
+
+// The resource file of each generation and the planar volume that holds the later scenes,
+// changed once the game has read its start and before it reaches a later scene. Held open, a
+// file removed or replaced plays on from what was opened; a file cut shorter no longer holds
+// what the game reads from it later, and the game ends there with an error naming the file,
+// not with an empty scene or a skipped animation it cannot go on from.
+TEST(TovanDemo, AHeldDataFileChangedWhileTheGamePlaysPlaysOnOrIsToldNamingIt) {
+	const struct {
+		const char *edition;
+		bool (*write)(const Common::String &, Common::String &);
+		TovanEdition description;
+		const char *file;
+		int64 dataSize; // 0: the file's size as written
+		FileChange change;
+	} cases[] = {
+		{ "first", &writeFirstDemoReadAsItGoes, kEditionFull, "RESOURCE.TQZ", 109551, kCutToAQuarter },
+		{ "first", &writeFirstDemoReadAsItGoes, kEditionFull, "RESOURCE.TQZ", 109551, kRemoved },
+		{ "second", &TovanFixtures::writeSecondGenerationDemo, kEditionFull, "RESOURCE.TQZ", 0, kCutToAQuarter },
+		{ "second", &TovanFixtures::writeSecondGenerationDemo, kEditionFull, "RESOURCE.TQZ", 0, kReplacedByAFolder },
+		{ "planar", &TovanFixtures::writeAmigaDemoGame, kEditionAmiga, "DataB", 0, kCutToAQuarter },
+		{ "planar", &TovanFixtures::writeAmigaDemoGame, kEditionAmiga, "DataB", 0, kReplacedByADanglingLink },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("the %s edition's %s, change %d", c.edition, c.file, (int)c.change).c_str());
+		Testing::TestHost host;
+		Common::String events;
+		ASSERT_TRUE(c.write(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		FileChangeAt change = { host.gameDir() + "/" + c.file, c.change, 500, false, c.dataSize };
+		if (!change.dataSize) {
+			struct stat st;
+			ASSERT_EQ(0, stat(change.path.c_str(), &st));
+			change.dataSize = st.st_size;
+		}
+		host.system().setFrameHook(&changeTheFile, &change);
+		TovanMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription(c.description)));
+		ASSERT_TRUE(engine);
+		Testing::WarningLog warnings;
+		Common::String fatal;
+		try {
+			EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		} catch (const Common::FatalError &e) {
+			fatal = e.what();
+		}
+		EXPECT_TRUE(change.done) << "the file was changed while the game played";
+		if (c.change == kCutToAQuarter) {
+			EXPECT_TRUE(fatal.contains(c.file)) << "the error: " << fatal.c_str();
+		} else {
+			EXPECT_EQ("", fatal);
+			for (const Common::String &w : warnings.messages)
+				ADD_FAILURE() << "warning: " << w.c_str();
+			EXPECT_EQ(0, static_cast<TovanEngine *>(engine.get())->_scriptExecutor->_errorCode);
+		}
+	}
+}
+
+// The modern interface (enhancement bit 256) switched in the host's options while the game
+// plays, at the moment given.
+struct InterfaceSwitch {
+	uint32 atMillis;
+	int enhancements;
+	bool done;
+};
+
+void switchTheInterface(Backends::HeadlessSystem &system, void *refCon) {
+	InterfaceSwitch &s = *static_cast<InterfaceSwitch *>(refCon);
+	if (!s.done && system.getMillis() >= s.atMillis) {
+		s.done = true;
+		ConfMan.setInt("enhancements", s.enhancements);
+	}
+}
+
+// The hashes of the frames of the first generation's demo, started with the enhancements given
+// and, when a switch is given, switched to other ones in play.
+void playWithEnhancements(Common::Array<uint32> &frames, int enhancements, InterfaceSwitch *change) {
+	Testing::TestHost host;
+	Common::String events;
+	ASSERT_TRUE(writeFirstDemoWithSettings(host.gameDir(), events));
+	ConfMan.setInt("enhancements", enhancements);
+	ASSERT_TRUE(host.loadEventScript(events));
+	if (change)
+		host.system().setFrameHook(&switchTheInterface, change);
+	TovanMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	for (const Backends::RGBFrame &f : host.frames())
+		frames.push_back(Testing::frameHash(f));
+}
+
+// The modern interface gives the screen its height, which the host takes once, at start: turned
+// on in play, its verb bar would lie below the screen the game has, where the player cannot
+// reach it, and the verbs would be gone. The game keeps the interface it started with, its
+// frames those of a run without the switch, and takes the new one when it is started again.
+TEST(TovanDemo, TheInterfaceSwitchedInPlayIsTakenAtTheNextStart) {
+	const int kClassic = 127, kModern = 127 | 256;
+	const struct {
+		int startedWith, switchedTo;
+		uint32 atMillis;
+	} cases[] = {
+		{ kClassic, kModern, 1000 },  // before the key is taken
+		{ kClassic, kModern, 10300 }, // in the save panel
+		{ kModern, kClassic, 1000 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("started with %d, switched to %d at %u ms", c.startedWith, c.switchedTo,
+		                                    c.atMillis)
+		                 .c_str());
+		Common::Array<uint32> unswitched, switched;
+		playWithEnhancements(unswitched, c.startedWith, nullptr);
+		InterfaceSwitch change = { c.atMillis, c.switchedTo, false };
+		playWithEnhancements(switched, c.startedWith, &change);
+		EXPECT_TRUE(change.done);
+		ASSERT_GT(unswitched.size(), 100u);
+		EXPECT_EQ(unswitched.size(), switched.size()) << "frames presented";
+		uint32 same = 0;
+		while (same < unswitched.size() && same < switched.size() && unswitched[same] == switched[same])
+			same++;
+		EXPECT_EQ(unswitched.size(), same) << "the first frame that differs";
+	}
+}
+
+// Each of the player's volumes governs its own sounds in the first generation's demo: the songs
+// (played on the sound chip), the chime (an effect) and the guard's greeting (speech); set to 0,
+// it silences those and leaves the others as they are.
+TEST(TovanDemo, EachVolumeSettingGovernsItsOwnSounds) {
+	if (!Common::isHostModuleAvailable("adplug"))
+		GTEST_SKIP() << "the songs need the host module 'adplug'";
+	const struct {
+		const char *key;
+		bool song, chime, greeting; // heard
+	} cases[] = {
+		{ "sfx_volume", true, false, true },
+		{ "music_volume", false, true, true },
+		{ "speech_volume", true, true, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.key);
+		DemoRun run;
+		ConfMan.setInt(c.key, 0);
+		playDemo(run, &writeFirstDemoWithSettings, {});
+		if (HasFatalFailure())
+			return;
+		const Common::Array<int16> &mix = run.host.system().samples();
+		EXPECT_EQ(c.song, loudest(mix, 1500, 2800) > 300) << "the street's song";
+		EXPECT_EQ(c.song, loudest(mix, 13500, 14500) > 300) << "the garden's song";
+		EXPECT_EQ(c.chime, loudest(mix, 2900, 3600) > 4000) << "the chime";
+		EXPECT_EQ(c.greeting, loudest(mix, 4600, 5400) > 4000) << "the greeting";
+	}
 }
 
 } // End of anonymous namespace
