@@ -306,6 +306,113 @@ void expectTwoRunsShowTheSameFrames(const MetaEngine &meta, const ADGameDescript
 	EXPECT_EQ(runs[0], runs[1]);
 }
 
+Common::String shiftedEventScript(const Common::String &text, uint32 ms, uint32 frames) {
+	Common::String out;
+	uint32 start = 0;
+	while (start < text.size()) {
+		uint32 end = start;
+		while (end < text.size() && text[end] != '\n')
+			end++;
+		const Common::String line(text.c_str() + start, end - start);
+		start = end + 1;
+		uint32 at = 0;
+		while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+			at++;
+		const bool framed = at < line.size() && line[at] == 'f';
+		uint32 digits = at + (framed ? 1 : 0), value = 0;
+		const uint32 first = digits;
+		while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+			value = value * 10 + (uint32)(line[digits++] - '0');
+		if (digits == first) { // a comment, a blank line
+			out += line + "\n";
+			continue;
+		}
+		out += Common::String::format("%s%u", framed ? "f" : "", value + (framed ? frames : ms));
+		out += Common::String(line.c_str() + digits) + "\n";
+	}
+	return out;
+}
+
+namespace {
+
+// Hashes each frame presented and asks the engine to quit once quitAt frames were presented.
+struct FrameHashes {
+	Common::Array<uint32> hashes;
+	uint32 quitAt = 0;
+	bool asked = false;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		FrameHashes *h = (FrameHashes *)refCon;
+		// What the player sees: the frame's size and pixels (colours the frame does not show are
+		// left out).
+		const Backends::RGBFrame &f = system.lastFrame();
+		uint32 hash = 2166136261u;
+		auto mix = [&hash](uint32 v) { hash = (hash ^ v) * 16777619u; };
+		mix((uint32)f.width);
+		mix((uint32)f.height);
+		for (uint32 p : f.pixels)
+			mix(p);
+		h->hashes.push_back(hash);
+		if (h->quitAt && system.frameCount() >= h->quitAt && !h->asked) {
+			h->asked = true;
+			Engine::quitGame();
+		}
+	}
+};
+
+} // End of anonymous namespace
+
+void expectARunAfterALeftRunShowsTheSameFrames(const MetaEngine &meta, const ADGameDescription *desc,
+                                               bool (*writeGame)(const Common::String &gameDir, Common::String &events),
+                                               uint32 leaveAfter, uint32 maxFrames) {
+	FrameHashes fresh, again;
+	{
+		TestHost host;
+		host.system().setKeepAllFrames(false);
+		Common::String events;
+		ASSERT_TRUE(writeGame(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		fresh.quitAt = maxFrames;
+		host.system().setFrameHook(&FrameHashes::hook, &fresh);
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		host.system().setFrameHook(nullptr, nullptr);
+	}
+	TestHost host;
+	host.system().setKeepAllFrames(false);
+	const uint32 startMillis = host.millis();
+	const Common::Point startMouse = host.system().mousePos();
+	Common::String events;
+	ASSERT_TRUE(writeGame(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+	ASSERT_TRUE(host.loadEventScript(Common::String::format("f%u rtl\n", leaveAfter)));
+	{
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		EXPECT_TRUE(Engine::shouldReturnToLauncher());
+	}
+	ASSERT_GE(host.frameCount(), leaveAfter);
+	host.events().clear();
+	// The player's mouse stays where the left run's input put it; the new start's input finds it
+	// where a fresh host has it, as its script expects.
+	host.system().warpMouse(startMouse.x, startMouse.y);
+	ASSERT_TRUE(host.loadEventScript(shiftedEventScript(events, host.millis() - startMillis, host.frameCount())));
+	again.quitAt = host.frameCount() + maxFrames;
+	host.system().setFrameHook(&FrameHashes::hook, &again);
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	host.system().setFrameHook(nullptr, nullptr);
+	ASSERT_GT(fresh.hashes.size(), 100u);
+	ASSERT_EQ(fresh.hashes.size(), again.hashes.size());
+	uint32 firstDifference = 0;
+	while (firstDifference < fresh.hashes.size() && fresh.hashes[firstDifference] == again.hashes[firstDifference])
+		firstDifference++;
+	EXPECT_EQ(fresh.hashes.size(), firstDifference) << "the frames differ from frame " << firstDifference + 1;
+}
+
 Common::String readTextFile(const Common::String &path) {
 	Common::String text;
 	Common::readNativeFile(path.c_str(), text);
