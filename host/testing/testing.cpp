@@ -366,9 +366,11 @@ void expectARunAfterALeftRunShowsTheSameFrames(const MetaEngine &meta, const ADG
                                                bool (*writeGame)(const Common::String &gameDir, Common::String &events),
                                                uint32 leaveAfter, uint32 maxFrames) {
 	FrameHashes fresh, again;
+	Common::Array<int16> freshSound;
 	{
 		TestHost host;
 		host.system().setKeepAllFrames(false);
+		host.system().setKeepSamples(true);
 		Common::String events;
 		ASSERT_TRUE(writeGame(host.gameDir(), events));
 		ASSERT_TRUE(host.loadEventScript(events));
@@ -378,6 +380,7 @@ void expectARunAfterALeftRunShowsTheSameFrames(const MetaEngine &meta, const ADG
 		ASSERT_TRUE(engine);
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
 		host.system().setFrameHook(nullptr, nullptr);
+		freshSound = host.system().samples();
 	}
 	TestHost host;
 	host.system().setKeepAllFrames(false);
@@ -399,6 +402,7 @@ void expectARunAfterALeftRunShowsTheSameFrames(const MetaEngine &meta, const ADG
 	// where a fresh host has it, as its script expects.
 	host.system().warpMouse(startMouse.x, startMouse.y);
 	ASSERT_TRUE(host.loadEventScript(shiftedEventScript(events, host.millis() - startMillis, host.frameCount())));
+	host.system().setKeepSamples(true);
 	again.quitAt = host.frameCount() + maxFrames;
 	host.system().setFrameHook(&FrameHashes::hook, &again);
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
@@ -411,6 +415,26 @@ void expectARunAfterALeftRunShowsTheSameFrames(const MetaEngine &meta, const ADG
 	while (firstDifference < fresh.hashes.size() && fresh.hashes[firstDifference] == again.hashes[firstDifference])
 		firstDifference++;
 	EXPECT_EQ(fresh.hashes.size(), firstDifference) << "the frames differ from frame " << firstDifference + 1;
+
+	// The same sound, each tenth of a second as loud as the fresh start's (the two starts' sound
+	// may lie a sample apart, as their clocks began at other milliseconds).
+	const Common::Array<int16> &sound = host.system().samples();
+	const uint32 window = Backends::HeadlessSystem::kOutputRate / 10 * 2;
+	const uint32 windows = MIN(freshSound.size(), sound.size()) / window;
+	EXPECT_GE(windows + 1, freshSound.size() / window);
+	for (uint32 w = 0; w < windows; w++) {
+		uint64 expected = 0, heard = 0;
+		for (uint32 i = w * window; i < (w + 1) * window; i++) {
+			expected += (uint64)ABS<int>(freshSound[i]);
+			heard += (uint64)ABS<int>(sound[i]);
+		}
+		const uint64 allowed = expected / 20 + window * 4;
+		if (heard > expected + allowed || heard + allowed < expected) {
+			ADD_FAILURE() << "the sound differs from " << w * 100 << " ms of the start: " << heard / window
+			              << " on average where a fresh start has " << expected / window;
+			break;
+		}
+	}
 }
 
 Common::String readTextFile(const Common::String &path) {
