@@ -335,7 +335,8 @@ Common::String shiftedEventScript(const Common::String &text, uint32 ms, uint32 
 
 namespace {
 
-// Hashes each frame presented and asks the engine to quit once quitAt frames were presented.
+// Hashes what each frame presented shows and asks the engine to quit once quitAt frames were
+// presented.
 struct FrameHashes {
 	Common::Array<uint32> hashes;
 	uint32 quitAt = 0;
@@ -343,16 +344,7 @@ struct FrameHashes {
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		FrameHashes *h = (FrameHashes *)refCon;
-		// What the player sees: the frame's size and pixels (colours the frame does not show are
-		// left out).
-		const Backends::RGBFrame &f = system.lastFrame();
-		uint32 hash = 2166136261u;
-		auto mix = [&hash](uint32 v) { hash = (hash ^ v) * 16777619u; };
-		mix((uint32)f.width);
-		mix((uint32)f.height);
-		for (uint32 p : f.pixels)
-			mix(p);
-		h->hashes.push_back(hash);
+		h->hashes.push_back(pictureHash(system.lastFrame()));
 		if (h->quitAt && system.frameCount() >= h->quitAt && !h->asked) {
 			h->asked = true;
 			Engine::quitGame();

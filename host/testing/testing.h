@@ -151,6 +151,9 @@ template<class F>
 
 // A hash of a frame's size, pixels and palette, for telling frames apart.
 uint32 frameHash(const Backends::RGBFrame &frame);
+// A hash of what the player sees of a frame: its size and pixels (colours of the palette that no
+// pixel shows are left out).
+uint32 pictureHash(const Backends::RGBFrame &frame);
 
 // Writes a game with writeGame (its files and its event script), plays it on a fresh host for at
 // most maxFrames frames, twice, and expects both runs to show the same frames, more than a
