@@ -196,13 +196,14 @@ bool writeDemoGameWithItsSettings(const Common::String &gameDir, Common::String 
 	return writeDemoGame(gameDir, events);
 }
 
-// Left through the host's menu in the intro's talk show, in the planning dialog and in the game
-// menu, the game started again on that host shows the frames of a fresh start.
+// Left through the host's menu in the intro's talk show, in the planning dialog, in the game
+// menu and at the frame the game saves in its own menu, the game started again on that host
+// shows the frames of a fresh start.
 TEST(FrellingtonDemo, AStartAfterARunLeftForTheLauncherShowsTheFramesOfAFreshOne) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
 	FrellingtonMetaEngine meta;
-	for (uint32 leaveAfter : { 20u, 700u, 2500u })
+	for (uint32 leaveAfter : { 20u, 700u, 2500u, 17005u })
 		Testing::expectARunAfterALeftRunShowsTheSameFrames(meta, frellingtonGameDescription(kEditionFullEnglish),
 		                                                   &writeDemoGameWithItsSettings, leaveAfter, 4000);
 	ConfMan.removeKey("originalsaveload");
