@@ -265,14 +265,28 @@ void NibraEngine::frameLoaderLoadTile(ObjFile *f, uint16 tile) {
 void NibraEngine::objFileReadRow(byte *destination, uint16 firstTile, uint16 tiles, uint16 tileSize, ObjFile *f) {
 	if (!destination || !f || !f->stream || tileSize == 0)
 		return;
-	if (!f->stream->seek((uint32)firstTile * tileSize, SEEK_SET))
-		return;
+	const uint32 start = (uint32)firstTile * tileSize;
 	const uint32 total = (uint32)tiles * tileSize;
-	if (total == kRunLimit) {
-		f->stream->read(destination, tileSize);
-		f->stream->read(destination + tileSize, total - tileSize);
-	} else {
-		f->stream->read(destination, total);
+	// The file held fileSize bytes when it was opened; fewer are lost (the file was cut or
+	// replaced while open, or the disc fails): they read as zero, and the player is told once.
+	const uint32 expected = start < f->fileSize ? MIN(total, f->fileSize - start) : 0;
+	uint32 delivered = 0;
+	if (f->stream->seek(start, SEEK_SET)) {
+		if (total == kRunLimit) {
+			delivered = f->stream->read(destination, tileSize);
+			if (delivered == tileSize)
+				delivered += f->stream->read(destination + tileSize, total - tileSize);
+		} else {
+			delivered = f->stream->read(destination, total);
+		}
+	}
+	if (delivered >= expected)
+		return;
+	memset(destination + delivered, 0, expected - delivered);
+	if (!f->readFailureTold) {
+		f->readFailureTold = true;
+		Common::fileWarning(f->path.toString(), "the file cannot be read past byte %u of its %u; what is missing is left out",
+		                    start + delivered, f->fileSize);
 	}
 }
 

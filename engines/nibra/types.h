@@ -221,6 +221,7 @@ struct ObjFile {
 	uint16 lruHead = 0;
 	uint16 lruHeadValid = 0;
 	uint32 accountedBytes = 0;
+	bool readFailureTold = false; // a read that delivered less than the file held was told
 };
 
 // The header of one picture of the picture file (a 17-byte record of its sprite table).

@@ -6,6 +6,7 @@
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "graphics/thumbnail.h"
+#include "gui/dialogs.h"
 #include "gui/message.h"
 
 #include "veltrink/resource.h"
@@ -70,12 +71,22 @@ void SaveLoadManager::loadSettings(Config &config) {
 }
 
 void SaveLoadManager::saveSettings(const Config &config) {
+	// The configuration file is written when the next start of the game would read other
+	// settings from it than these; the title ends with every new game, most often changing none.
+	Config stored;
+	loadSettings(stored);
+	const bool changed = (stored.mouseControl != 0) != (config.mouseControl != 0) ||
+	                     (stored.disableStereo != 0) != (config.disableStereo != 0) ||
+	                     (stored.lightGunUsage != 0) != (config.lightGunUsage != 0) ||
+	                     stored.controllerConf != config.controllerConf || stored.lightGunBias != config.lightGunBias;
 	ConfMan.setBool("mouse_control", config.mouseControl != 0);
 	ConfMan.setBool("disable_stereo", config.disableStereo != 0);
 	ConfMan.setBool("lightgun_usage", config.lightGunUsage != 0);
 	ConfMan.setInt("controller_conf", config.controllerConf);
 	ConfMan.setInt("lightgun_biasX", config.lightGunBias.x);
 	ConfMan.setInt("lightgun_biasY", config.lightGunBias.y);
+	if (changed)
+		GUI::writeSettingsOrTellOnce();
 }
 
 Common::String SaveLoadManager::getSavegameFilename(int slot, const Common::String &target) {

@@ -6,16 +6,29 @@
 
 namespace Testing {
 
-uint32 frameHash(const Backends::RGBFrame &frame) {
+namespace {
+
+uint32 hashOf(const Backends::RGBFrame &frame, bool withPalette) {
 	uint32 h = 2166136261u;
 	auto mix = [&h](uint32 v) { h = (h ^ v) * 16777619u; };
 	mix((uint32)frame.width);
 	mix((uint32)frame.height);
 	for (uint32 p : frame.pixels)
 		mix(p);
-	for (byte b : frame.palette)
-		mix(b);
+	if (withPalette)
+		for (byte b : frame.palette)
+			mix(b);
 	return h;
+}
+
+} // End of anonymous namespace
+
+uint32 frameHash(const Backends::RGBFrame &frame) {
+	return hashOf(frame, true);
+}
+
+uint32 pictureHash(const Backends::RGBFrame &frame) {
+	return hashOf(frame, false);
 }
 
 bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame) {

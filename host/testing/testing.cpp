@@ -306,6 +306,129 @@ void expectTwoRunsShowTheSameFrames(const MetaEngine &meta, const ADGameDescript
 	EXPECT_EQ(runs[0], runs[1]);
 }
 
+Common::String shiftedEventScript(const Common::String &text, uint32 ms, uint32 frames) {
+	Common::String out;
+	uint32 start = 0;
+	while (start < text.size()) {
+		uint32 end = start;
+		while (end < text.size() && text[end] != '\n')
+			end++;
+		const Common::String line(text.c_str() + start, end - start);
+		start = end + 1;
+		uint32 at = 0;
+		while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+			at++;
+		const bool framed = at < line.size() && line[at] == 'f';
+		uint32 digits = at + (framed ? 1 : 0), value = 0;
+		const uint32 first = digits;
+		while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+			value = value * 10 + (uint32)(line[digits++] - '0');
+		if (digits == first) { // a comment, a blank line
+			out += line + "\n";
+			continue;
+		}
+		out += Common::String::format("%s%u", framed ? "f" : "", value + (framed ? frames : ms));
+		out += Common::String(line.c_str() + digits) + "\n";
+	}
+	return out;
+}
+
+namespace {
+
+// Hashes what each frame presented shows and asks the engine to quit once quitAt frames were
+// presented.
+struct FrameHashes {
+	Common::Array<uint32> hashes;
+	uint32 quitAt = 0;
+	bool asked = false;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		FrameHashes *h = (FrameHashes *)refCon;
+		h->hashes.push_back(pictureHash(system.lastFrame()));
+		if (h->quitAt && system.frameCount() >= h->quitAt && !h->asked) {
+			h->asked = true;
+			Engine::quitGame();
+		}
+	}
+};
+
+} // End of anonymous namespace
+
+void expectARunAfterALeftRunShowsTheSameFrames(const MetaEngine &meta, const ADGameDescription *desc,
+                                               bool (*writeGame)(const Common::String &gameDir, Common::String &events),
+                                               uint32 leaveAfter, uint32 maxFrames) {
+	FrameHashes fresh, again;
+	Common::Array<int16> freshSound;
+	{
+		TestHost host;
+		host.system().setKeepAllFrames(false);
+		host.system().setKeepSamples(true);
+		Common::String events;
+		ASSERT_TRUE(writeGame(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		fresh.quitAt = maxFrames;
+		host.system().setFrameHook(&FrameHashes::hook, &fresh);
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		host.system().setFrameHook(nullptr, nullptr);
+		freshSound = host.system().samples();
+	}
+	TestHost host;
+	host.system().setKeepAllFrames(false);
+	const uint32 startMillis = host.millis();
+	const Common::Point startMouse = host.system().mousePos();
+	Common::String events;
+	ASSERT_TRUE(writeGame(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+	ASSERT_TRUE(host.loadEventScript(Common::String::format("f%u rtl\n", leaveAfter)));
+	{
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		EXPECT_TRUE(Engine::shouldReturnToLauncher());
+	}
+	ASSERT_GE(host.frameCount(), leaveAfter);
+	host.events().clear();
+	// The player's mouse stays where the left run's input put it; the new start's input finds it
+	// where a fresh host has it, as its script expects.
+	host.system().warpMouse(startMouse.x, startMouse.y);
+	ASSERT_TRUE(host.loadEventScript(shiftedEventScript(events, host.millis() - startMillis, host.frameCount())));
+	host.system().setKeepSamples(true);
+	again.quitAt = host.frameCount() + maxFrames;
+	host.system().setFrameHook(&FrameHashes::hook, &again);
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	host.system().setFrameHook(nullptr, nullptr);
+	ASSERT_GT(fresh.hashes.size(), 100u);
+	ASSERT_EQ(fresh.hashes.size(), again.hashes.size());
+	uint32 firstDifference = 0;
+	while (firstDifference < fresh.hashes.size() && fresh.hashes[firstDifference] == again.hashes[firstDifference])
+		firstDifference++;
+	EXPECT_EQ(fresh.hashes.size(), firstDifference) << "the frames differ from frame " << firstDifference + 1;
+
+	// The same sound, each tenth of a second as loud as the fresh start's (the two starts' sound
+	// may lie a sample apart, as their clocks began at other milliseconds).
+	const Common::Array<int16> &sound = host.system().samples();
+	const uint32 window = Backends::HeadlessSystem::kOutputRate / 10 * 2;
+	const uint32 windows = MIN(freshSound.size(), sound.size()) / window;
+	EXPECT_GE(windows + 1, freshSound.size() / window);
+	for (uint32 w = 0; w < windows; w++) {
+		uint64 expected = 0, heard = 0;
+		for (uint32 i = w * window; i < (w + 1) * window; i++) {
+			expected += (uint64)ABS<int>(freshSound[i]);
+			heard += (uint64)ABS<int>(sound[i]);
+		}
+		const uint64 allowed = expected / 20 + window * 4;
+		if (heard > expected + allowed || heard + allowed < expected) {
+			ADD_FAILURE() << "the sound differs from " << w * 100 << " ms of the start: " << heard / window
+			              << " on average where a fresh start has " << expected / window;
+			break;
+		}
+	}
+}
+
 Common::String readTextFile(const Common::String &path) {
 	Common::String text;
 	Common::readNativeFile(path.c_str(), text);

@@ -190,4 +190,23 @@ TEST(FrellingtonDemo, AFolderWithoutTheMarkerIsNoGame) {
 	EXPECT_TRUE(FrellingtonMetaEngineDetection().detectGames(host.gameDir()).empty());
 }
 
+// The demo game with the settings it is played with.
+bool writeDemoGameWithItsSettings(const Common::String &gameDir, Common::String &events) {
+	applyDemoSettings();
+	return writeDemoGame(gameDir, events);
+}
+
+// Left through the host's menu in the intro's talk show, in the planning dialog, in the game
+// menu and at the frame the game saves in its own menu, the game started again on that host
+// shows the frames of a fresh start.
+TEST(FrellingtonDemo, AStartAfterARunLeftForTheLauncherShowsTheFramesOfAFreshOne) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	FrellingtonMetaEngine meta;
+	for (uint32 leaveAfter : { 20u, 700u, 2500u, 17005u })
+		Testing::expectARunAfterALeftRunShowsTheSameFrames(meta, frellingtonGameDescription(kEditionFullEnglish),
+		                                                   &writeDemoGameWithItsSettings, leaveAfter, 4000);
+	ConfMan.removeKey("originalsaveload");
+}
+
 } // End of anonymous namespace

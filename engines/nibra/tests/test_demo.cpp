@@ -160,4 +160,22 @@ TEST(NibraDemo, TwoRunsShowTheSameFrames) {
 	Testing::expectTwoRunsShowTheSameFrames(meta, &nibraGameDescription("sombrin")->desc, &writeDemoGame, 2000);
 }
 
+// The demo game with the settings its first run keeps: the toy keyboard's warning was shown and
+// the on-screen keyboard stays closed.
+bool writeDemoGameWithItsSettings(const Common::String &gameDir, Common::String &events) {
+	ConfMan.setBool("shown_peripheral_warning", true);
+	ConfMan.setBool("use_imgui_keyboard", false);
+	return writeDemoGame(gameDir, events);
+}
+
+// Left through the host's menu as the bird flies, and again while the sun's song and its
+// animation play, the game started again on that host shows the frames of a fresh start.
+TEST(NibraDemo, AStartAfterARunLeftForTheLauncherShowsTheFramesOfAFreshOne) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	NibraMetaEngine meta;
+	for (uint32 leaveAfter : { 150u, 700u })
+		Testing::expectARunAfterALeftRunShowsTheSameFrames(meta, &nibraGameDescription("sombrin")->desc,
+		                                                   &writeDemoGameWithItsSettings, leaveAfter, 1500);
+}
+
 } // End of anonymous namespace

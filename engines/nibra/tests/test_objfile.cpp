@@ -1,4 +1,8 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "common/textconsole.h"
 
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
@@ -117,6 +121,35 @@ TEST(NibraObjFile, FieldReadsDeliverTheFileBytes) {
 		o.engine->objFileReadField(out.data(), 16380, 8, o.file);
 		EXPECT_TRUE(holdsFileBytes(out.data(), 16380, 4));
 		EXPECT_EQ(out[4], 0xEE);
+	}
+}
+
+// A paged file cut while the game has it open (a disc that fails, a copy that was replaced)
+// delivers zeros where its bytes are lost and says so once, naming the file; the short last
+// tile of a whole file is no loss.
+TEST(NibraObjFile, TilesLostFromAFileCutUnderTheGameAreToldOnce) {
+	for (byte version : { 1, 2, 3 }) {
+		Testing::TestHost host;
+		OpenedFile o;
+		openPaged(host, o, 5 * 2048 + 100, 2048, 8192, version);
+		Common::forgetFileWarnings(); // each version's file is told of anew
+		Testing::WarningLog log;
+		Bytes out(200, 0xEE);
+		o.engine->objFileReadField(out.data(), 5 * 2048, 100, o.file);
+		EXPECT_TRUE(holdsFileBytes(out.data(), 5 * 2048, 100));
+		o.engine->objFileReadField(out.data(), 10, 100, o.file);
+		EXPECT_TRUE(holdsFileBytes(out.data(), 10, 100));
+		EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+
+		ASSERT_EQ(0, truncate((host.gameDir() + "/VIX/ENGLISH/DATA.BIN").c_str(), 3000));
+		o.engine->objFileReadField(out.data(), 2 * 2048 + 7, 100, o.file);
+		EXPECT_EQ(Bytes(100, 0), Bytes(out.data(), 100)) << "version " << (int)version;
+		o.engine->objFileReadField(out.data(), 3 * 2048, 100, o.file);
+		ASSERT_EQ(1u, log.messages.size()) << "version " << (int)version;
+		EXPECT_TRUE(log.messages[0].contains("DATA.BIN")) << log.messages[0].c_str();
+		// What was read before the cut is still there.
+		o.engine->objFileReadField(out.data(), 10, 100, o.file);
+		EXPECT_TRUE(holdsFileBytes(out.data(), 10, 100));
 	}
 }
 

@@ -210,4 +210,13 @@ TEST(VeltrinkDemo, TwoRunsShowTheSameFrames) {
 	EXPECT_TRUE(runs[0].hashes == runs[1].hashes);
 }
 
+// Left through the host's menu while the title's sound plays and its options window is open,
+// the game started again on that host shows the frames of a fresh start.
+TEST(VeltrinkDemo, AStartAfterARunLeftForTheLauncherShowsTheFramesOfAFreshOne) {
+	VeltrinkMetaEngine meta;
+	for (uint32 leaveAfter : { 700u, 1210u })
+		Testing::expectARunAfterALeftRunShowsTheSameFrames(meta, &veltrinkGameDescription()->desc, &writeDemoGame, leaveAfter,
+		                                                   1400);
+}
+
 } // End of anonymous namespace

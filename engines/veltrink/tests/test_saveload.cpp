@@ -1,5 +1,8 @@
 // Save-file headers, the summary of the game's four slots, and the six settings.
 
+#include <stdio.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
@@ -185,6 +188,34 @@ TEST_F(VeltrinkSaves, Settings) {
 	EXPECT_TRUE(_saves->canSaveHere());
 	_saves->enableSaving(false);
 	EXPECT_FALSE(_saves->canSaveHere());
+}
+
+// What the title's options screen set is in the configuration file once the title ends, so the
+// next start of the game reads the player's choice, not the one before it.
+TEST_F(VeltrinkSaves, SettingsTheTitleWritesBackReachTheConfigurationFile) {
+	Config chosen;
+	chosen.controllerConf = 4;
+	chosen.disableStereo = 1;
+	chosen.lightGunUsage = 1;
+	chosen.lightGunBias.x = -5;
+	_saves->saveSettings(chosen);
+
+	ConfMan.loadConfigFile(host().configFile());
+	ConfMan.setActiveDomain(host().target());
+	Config read;
+	_saves->loadSettings(read);
+	EXPECT_EQ(4, read.controllerConf);
+	EXPECT_EQ(1, read.disableStereo);
+	EXPECT_EQ(1, read.lightGunUsage);
+	EXPECT_EQ(0, read.mouseControl);
+	EXPECT_EQ(-5, read.lightGunBias.x);
+	EXPECT_EQ(-16, read.lightGunBias.y);
+
+	// A title that changed nothing leaves the file alone.
+	ASSERT_EQ(0, remove(host().configFile().c_str()));
+	_saves->saveSettings(read);
+	struct stat st;
+	EXPECT_NE(0, stat(host().configFile().c_str(), &st));
 }
 
 } // End of anonymous namespace
