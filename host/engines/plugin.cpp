@@ -1,5 +1,7 @@
 #include "engines/plugin.h"
 
+#include "common/str-array.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -68,19 +70,32 @@ Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
 		return nullptr;
 	}
 
-	Plugin *plugin = new Plugin();
+	Common::ScopedPtr<Plugin> plugin(new Plugin());
 	plugin->_handle = handle;
 	plugin->_path = path;
 	plugin->_metaEngine.reset(static_cast<MetaEngine *>(object));
-	plugin->_name = plugin->_metaEngine->getName();
+	const char *engineId = plugin->_metaEngine->getName();
+	if (!engineId || !*engineId) {
+		setMsg(errorMsg, "cannot use plug-in " + path + ": its meta engine names no engine");
+		return nullptr;
+	}
+	plugin->_name = engineId;
 
-	Common::String upper = moduleName(path);
-	upper.toUppercase();
-	DetectionFunc getDetection = (DetectionFunc)dlsym(handle, ("g_" + upper + "_DETECTION_getObject").c_str());
-	const int32 *detectionType = (const int32 *)dlsym(handle, ("g_" + upper + "_DETECTION_type").c_str());
-	if (getDetection && (!detectionType || *detectionType == PLUGIN_TYPE_ENGINE_DETECTION))
-		plugin->_detection.reset(getDetection());
-	return plugin;
+	// The detection object is exported under the engine's id; a module renamed on the disk keeps
+	// it. A module built under another name than its engine's exports it under that name.
+	Common::StringArray names;
+	names.push_back(plugin->_name);
+	names.push_back(moduleName(path));
+	for (Common::String &upper : names) {
+		upper.toUppercase();
+		DetectionFunc getDetection = (DetectionFunc)dlsym(handle, ("g_" + upper + "_DETECTION_getObject").c_str());
+		const int32 *detectionType = (const int32 *)dlsym(handle, ("g_" + upper + "_DETECTION_type").c_str());
+		if (getDetection && (!detectionType || *detectionType == PLUGIN_TYPE_ENGINE_DETECTION)) {
+			plugin->_detection.reset(getDetection());
+			break;
+		}
+	}
+	return plugin.release();
 }
 
 Plugin *Plugin::fromObjects(MetaEngine *metaEngine, MetaEngineDetection *detection) {
@@ -128,8 +143,9 @@ bool PluginManager::loadPlugin(const Common::String &path, Common::String *error
 	Common::ScopedPtr<Plugin> p(Plugin::load(path, errorMsg));
 	if (!p)
 		return false;
-	if (findPlugin(p->getName())) {
-		setMsg(errorMsg, Common::String::format("plug-in %s: engine %s is already loaded", path.c_str(), p->getName()));
+	if (const Plugin *first = findPlugin(p->getName())) {
+		setMsg(errorMsg, Common::String::format("plug-in %s: engine %s is already loaded from %s", path.c_str(), p->getName(),
+		                                        first->getPath().empty() ? "the program" : first->getPath().c_str()));
 		return false;
 	}
 	addPlugin(p.release());

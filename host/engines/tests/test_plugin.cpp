@@ -11,7 +11,10 @@
 #include "testrect.h"
 
 #include <dlfcn.h>
+#include <cstdio>
+#include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +102,45 @@ TEST(PluginModule, LoaderTakesTheMetaEngineAndDetectionAndRefusesBadModules) {
 	EXPECT_EQ(pm.loadPluginsFromFolder(TAVRINO_BAD_PLUGIN_DIR), 0);
 	EXPECT_EQ(pm.getLoadErrors().size(), errorsBefore + 1);
 	pm.unloadAllPlugins();
+}
+
+// A module renamed on the disk (a copy kept as "testrect-old.so", say) is still its engine's
+// plug-in, detection and all; beside a second copy, the one loaded first serves and the other is
+// told, naming both files.
+TEST(PluginModule, AModuleRenamedOnTheDiskKeepsItsDetection) {
+	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
+	ASSERT_TRUE(mkdtemp(templ));
+	const Common::String dir(templ), renamed = dir + "/testrect-old.so", plain = dir + "/testrect.so";
+	std::vector<byte> bytes;
+	if (FILE *f = fopen((pluginDir() + "/testrect.so").c_str(), "rb")) {
+		byte buf[65536];
+		for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;)
+			bytes.insert(bytes.end(), buf, buf + n);
+		fclose(f);
+	}
+	ASSERT_FALSE(bytes.empty());
+	ASSERT_TRUE(Testing::writeFile(dir, "testrect-old.so", bytes));
+
+	Common::String msg;
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(renamed, &msg));
+	ASSERT_TRUE(plugin) << msg.c_str();
+	EXPECT_STREQ(plugin->getName(), "testrect");
+	ASSERT_TRUE(plugin->getDetection()) << "the renamed module lost its detection object";
+	EXPECT_STREQ(plugin->getDetection()->getEngineName(), "Test Rectangle");
+	plugin.reset();
+
+	ASSERT_TRUE(Testing::writeFile(dir, "testrect.so", bytes));
+	PluginManager &pm = PluginMan;
+	EXPECT_EQ(pm.loadPluginsFromFolder(dir), 1);
+	const Plugin *loaded = pm.findPlugin("testrect");
+	ASSERT_TRUE(loaded);
+	EXPECT_TRUE(loaded->getDetection());
+	ASSERT_EQ(pm.getLoadErrors().size(), 1u);
+	EXPECT_EQ(pm.getLoadErrors()[0], "plug-in " + plain + ": engine testrect is already loaded from " + renamed);
+	pm.unloadAllPlugins();
+	unlink(renamed.c_str());
+	unlink(plain.c_str());
+	rmdir(dir.c_str());
 }
 
 class TestRectRun : public Testing::HostFixture {};
