@@ -3,8 +3,13 @@
 #include "common/str-array.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 DEFINE_SINGLETON(PluginManager)
@@ -28,6 +33,36 @@ Common::String moduleName(const Common::String &path) {
 	return dot == Common::String::npos ? base : base.substr(0, dot);
 }
 
+// Why a module of this machine's kind is not whole, or empty when it is (or is of another kind,
+// which the loader refuses itself). The loader maps a module's segments as their headers give
+// them: a segment past the end of a cut file faults when it is touched, inside the loader.
+Common::String cutModuleProblem(const Common::String &path) {
+	FILE *f = fopen(path.c_str(), "rb");
+	if (!f)
+		return Common::String();
+	struct stat st;
+	ElfW(Ehdr) header;
+	Common::String problem;
+	if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && fread(&header, sizeof(header), 1, f) == 1 &&
+	    !memcmp(header.e_ident, ELFMAG, SELFMAG) && header.e_ident[EI_CLASS] == (sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32) &&
+	    header.e_phentsize == sizeof(ElfW(Phdr))) {
+		const uint64 size = (uint64)st.st_size;
+		uint64 needed = (uint64)header.e_phoff + (uint64)header.e_phnum * sizeof(ElfW(Phdr));
+		bool read = needed <= size && fseek(f, (long)header.e_phoff, SEEK_SET) == 0;
+		for (uint i = 0; read && i < header.e_phnum; i++) {
+			ElfW(Phdr) segment;
+			read = fread(&segment, sizeof(segment), 1, f) == 1;
+			if (read && segment.p_type == PT_LOAD)
+				needed = MAX<uint64>(needed, (uint64)segment.p_offset + (uint64)segment.p_filesz);
+		}
+		if (needed > size)
+			problem = Common::String::format("the file is cut short (%llu bytes, its headers need %llu)",
+			                                 (unsigned long long)size, (unsigned long long)needed);
+	}
+	fclose(f);
+	return problem;
+}
+
 } // End of anonymous namespace
 
 Plugin::~Plugin() {
@@ -39,6 +74,11 @@ Plugin::~Plugin() {
 }
 
 Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
+	const Common::String cut = cutModuleProblem(path);
+	if (!cut.empty()) {
+		setMsg(errorMsg, "cannot load plug-in " + path + ": " + cut);
+		return nullptr;
+	}
 	void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 	if (!handle) {
 		const char *why = dlerror();

@@ -143,6 +143,43 @@ TEST(PluginModule, AModuleRenamedOnTheDiskKeepsItsDetection) {
 	rmdir(dir.c_str());
 }
 
+// A module cut short (a copy or a download that stopped) is refused, saying so, and the others of
+// its folder still load: the loader would map its missing segments and fault touching them.
+TEST(PluginModule, ACutModuleIsRefusedAndTheOthersLoad) {
+	std::vector<byte> whole;
+	if (FILE *f = fopen((pluginDir() + "/testrect.so").c_str(), "rb")) {
+		byte buf[65536];
+		for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;)
+			whole.insert(whole.end(), buf, buf + n);
+		fclose(f);
+	}
+	ASSERT_GT(whole.size(), 8192u);
+	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
+	ASSERT_TRUE(mkdtemp(templ));
+	const Common::String dir(templ);
+	ASSERT_TRUE(Testing::writeFile(dir, "testrect.so", whole));
+	for (size_t length : { (size_t)4096, whole.size() / 4, whole.size() / 2 }) {
+		SCOPED_TRACE(testing::Message() << length << " of " << whole.size() << " bytes");
+		const std::vector<byte> cut(whole.begin(), whole.begin() + length);
+		ASSERT_TRUE(Testing::writeFile(dir, "cut.so", cut));
+		Common::String why;
+		Common::ScopedPtr<Plugin> loaded(Plugin::load(dir + "/cut.so", &why));
+		EXPECT_FALSE(loaded);
+		loaded.reset();
+		EXPECT_TRUE(why.contains("cut.so: the file is cut short")) << why.c_str();
+
+		PluginManager &pm = PluginMan;
+		EXPECT_EQ(pm.loadPluginsFromFolder(dir), 1);
+		EXPECT_TRUE(pm.findPlugin("testrect"));
+		ASSERT_EQ(pm.getLoadErrors().size(), 1u);
+		EXPECT_TRUE(pm.getLoadErrors()[0].contains("cut short")) << pm.getLoadErrors()[0].c_str();
+		pm.unloadAllPlugins();
+	}
+	unlink((dir + "/cut.so").c_str());
+	unlink((dir + "/testrect.so").c_str());
+	rmdir(dir.c_str());
+}
+
 class TestRectRun : public Testing::HostFixture {};
 
 TEST_F(TestRectRun, ClickMovesTheRectangleAndFrame120MatchesTheGolden) {
