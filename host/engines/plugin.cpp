@@ -43,9 +43,11 @@ Common::String cutModuleProblem(const Common::String &path) {
 	struct stat st;
 	ElfW(Ehdr) header;
 	Common::String problem;
+	const uint16 one = 1;
+	const byte nativeData = *(const byte *)&one == 1 ? ELFDATA2LSB : ELFDATA2MSB;
 	if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && fread(&header, sizeof(header), 1, f) == 1 &&
 	    !memcmp(header.e_ident, ELFMAG, SELFMAG) && header.e_ident[EI_CLASS] == (sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32) &&
-	    header.e_phentsize == sizeof(ElfW(Phdr))) {
+	    header.e_ident[EI_DATA] == nativeData && header.e_phentsize == sizeof(ElfW(Phdr))) {
 		const uint64 size = (uint64)st.st_size;
 		uint64 needed = (uint64)header.e_phoff + (uint64)header.e_phnum * sizeof(ElfW(Phdr));
 		bool read = needed <= size && fseek(f, (long)header.e_phoff, SEEK_SET) == 0;
