@@ -7,9 +7,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <cerrno>
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 DEFINE_SINGLETON(PluginManager)
@@ -65,6 +68,37 @@ Common::String cutModuleProblem(const Common::String &path) {
 	return problem;
 }
 
+// Why the loader cannot open a module without ending the program, or empty when it can (or
+// refuses it with a reason of its own, which the caller gets from its own attempt). A damaged
+// module can fault or stop the loader in its relocations or its constructors: the module is
+// opened first in a child process, whose end tells.
+Common::String loaderProblem(const Common::String &path) {
+	enum { kOpened = 0, kRefused = 3 };
+	fflush(nullptr);
+	const pid_t child = fork();
+	if (child < 0)
+		return Common::String(); // no way to tell: opened as it is
+	if (child == 0) {
+		// The child's own reports would repeat what the parent tells.
+		const int quiet = open("/dev/null", O_WRONLY);
+		if (quiet >= 0) {
+			dup2(quiet, 1);
+			dup2(quiet, 2);
+		}
+		_exit(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) ? kOpened : kRefused);
+	}
+	int status = 0;
+	while (waitpid(child, &status, 0) < 0) {
+		if (errno != EINTR)
+			return Common::String();
+	}
+	if (WIFEXITED(status) && (WEXITSTATUS(status) == kOpened || WEXITSTATUS(status) == kRefused))
+		return Common::String();
+	if (WIFSIGNALED(status))
+		return Common::String::format("the file is damaged (the loader faulted on it, signal %d)", WTERMSIG(status));
+	return "the file is damaged (the loader stopped on it)";
+}
+
 } // End of anonymous namespace
 
 Plugin::~Plugin() {
@@ -76,9 +110,11 @@ Plugin::~Plugin() {
 }
 
 Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
-	const Common::String cut = cutModuleProblem(path);
-	if (!cut.empty()) {
-		setMsg(errorMsg, "cannot load plug-in " + path + ": " + cut);
+	Common::String problem = cutModuleProblem(path);
+	if (problem.empty())
+		problem = loaderProblem(path);
+	if (!problem.empty()) {
+		setMsg(errorMsg, "cannot load plug-in " + path + ": " + problem);
 		return nullptr;
 	}
 	void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -91,7 +127,6 @@ Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
 	IntFunc getType = (IntFunc)dlsym(handle, "PLUGIN_getType");
 	IntFunc getTypeVersion = (IntFunc)dlsym(handle, "PLUGIN_getTypeVersion");
 	ObjectFunc getObject = (ObjectFunc)dlsym(handle, "PLUGIN_getObject");
-	Common::String problem;
 	if (!getVersion || !getType || !getTypeVersion || !getObject)
 		problem = "it lacks the plug-in entry points";
 	else if (getVersion() != PLUGIN_VERSION)

@@ -11,6 +11,10 @@
 #include "testrect.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+#include <cstring>
+#include <utility>
 #include <cstdio>
 #include <vector>
 #include <sys/stat.h>
@@ -176,6 +180,66 @@ TEST(PluginModule, ACutModuleIsRefusedAndTheOthersLoad) {
 		pm.unloadAllPlugins();
 	}
 	unlink((dir + "/cut.so").c_str());
+	unlink((dir + "/testrect.so").c_str());
+	rmdir(dir.c_str());
+}
+
+// The file offset and size of a module's section of that name, or size 0.
+std::pair<size_t, size_t> findSection(const std::vector<byte> &module, const char *name) {
+	ElfW(Ehdr) header;
+	if (module.size() < sizeof(header))
+		return { 0, 0 };
+	memcpy(&header, module.data(), sizeof(header));
+	auto section = [&](uint i) {
+		ElfW(Shdr) s;
+		memset(&s, 0, sizeof(s));
+		const size_t at = header.e_shoff + (size_t)i * sizeof(s);
+		if (at + sizeof(s) <= module.size())
+			memcpy(&s, module.data() + at, sizeof(s));
+		return s;
+	};
+	const ElfW(Shdr) names = section(header.e_shstrndx);
+	for (uint i = 0; i < header.e_shnum; i++) {
+		const ElfW(Shdr) s = section(i);
+		const size_t at = names.sh_offset + s.sh_name;
+		if (at < module.size() && !strncmp((const char *)module.data() + at, name, module.size() - at))
+			return { (size_t)s.sh_offset, (size_t)s.sh_size };
+	}
+	return { 0, 0 };
+}
+
+// A module whose relocations were overwritten stops the loader inside it: it is refused, saying
+// so, and the others of its folder still load.
+TEST(PluginModule, ADamagedModuleIsRefusedAndTheOthersLoad) {
+	std::vector<byte> module;
+	if (FILE *f = fopen((pluginDir() + "/testrect.so").c_str(), "rb")) {
+		byte buf[65536];
+		for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;)
+			module.insert(module.end(), buf, buf + n);
+		fclose(f);
+	}
+	std::pair<size_t, size_t> relocations = findSection(module, sizeof(void *) == 8 ? ".rela.dyn" : ".rel.dyn");
+	ASSERT_GT(relocations.second, 0u);
+	ASSERT_LE(relocations.first + relocations.second, module.size());
+	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
+	ASSERT_TRUE(mkdtemp(templ));
+	const Common::String dir(templ);
+	ASSERT_TRUE(Testing::writeFile(dir, "testrect.so", module));
+	memset(module.data() + relocations.first, 0xFF, relocations.second);
+	ASSERT_TRUE(Testing::writeFile(dir, "damaged.so", module));
+
+	Common::String why;
+	Common::ScopedPtr<Plugin> loaded(Plugin::load(dir + "/damaged.so", &why));
+	EXPECT_FALSE(loaded);
+	loaded.reset();
+	EXPECT_TRUE(why.contains("damaged.so: the file is damaged")) << why.c_str();
+	PluginManager &pm = PluginMan;
+	EXPECT_EQ(pm.loadPluginsFromFolder(dir), 1);
+	EXPECT_TRUE(pm.findPlugin("testrect"));
+	ASSERT_EQ(pm.getLoadErrors().size(), 1u);
+	EXPECT_TRUE(pm.getLoadErrors()[0].contains("damaged")) << pm.getLoadErrors()[0].c_str();
+	pm.unloadAllPlugins();
+	unlink((dir + "/damaged.so").c_str());
 	unlink((dir + "/testrect.so").c_str());
 	rmdir(dir.c_str());
 }
