@@ -108,13 +108,8 @@ TEST(PluginModule, LoaderTakesTheMetaEngineAndDetectionAndRefusesBadModules) {
 	pm.unloadAllPlugins();
 }
 
-// A module renamed on the disk (a copy kept as "testrect-old.so", say) is still its engine's
-// plug-in, detection and all; beside a second copy, the one loaded first serves and the other is
-// told, naming both files.
-TEST(PluginModule, AModuleRenamedOnTheDiskKeepsItsDetection) {
-	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
-	ASSERT_TRUE(mkdtemp(templ));
-	const Common::String dir(templ), renamed = dir + "/testrect-old.so", plain = dir + "/testrect.so";
+// The bytes of the test plug-in's module.
+std::vector<byte> testPluginBytes() {
 	std::vector<byte> bytes;
 	if (FILE *f = fopen((pluginDir() + "/testrect.so").c_str(), "rb")) {
 		byte buf[65536];
@@ -122,6 +117,17 @@ TEST(PluginModule, AModuleRenamedOnTheDiskKeepsItsDetection) {
 			bytes.insert(bytes.end(), buf, buf + n);
 		fclose(f);
 	}
+	return bytes;
+}
+
+// A module renamed on the disk (a copy kept as "testrect-old.so", say) is still its engine's
+// plug-in, detection and all; beside a second copy, the one loaded first serves and the other is
+// told, naming both files.
+TEST(PluginModule, AModuleRenamedOnTheDiskKeepsItsDetection) {
+	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
+	ASSERT_TRUE(mkdtemp(templ));
+	const Common::String dir(templ), renamed = dir + "/testrect-old.so", plain = dir + "/testrect.so";
+	std::vector<byte> bytes = testPluginBytes();
 	ASSERT_FALSE(bytes.empty());
 	ASSERT_TRUE(Testing::writeFile(dir, "testrect-old.so", bytes));
 
@@ -150,13 +156,7 @@ TEST(PluginModule, AModuleRenamedOnTheDiskKeepsItsDetection) {
 // A module cut short (a copy or a download that stopped) is refused, saying so, and the others of
 // its folder still load: the loader would map its missing segments and fault touching them.
 TEST(PluginModule, ACutModuleIsRefusedAndTheOthersLoad) {
-	std::vector<byte> whole;
-	if (FILE *f = fopen((pluginDir() + "/testrect.so").c_str(), "rb")) {
-		byte buf[65536];
-		for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;)
-			whole.insert(whole.end(), buf, buf + n);
-		fclose(f);
-	}
+	std::vector<byte> whole = testPluginBytes();
 	ASSERT_GT(whole.size(), 8192u);
 	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
 	ASSERT_TRUE(mkdtemp(templ));
@@ -211,13 +211,7 @@ std::pair<size_t, size_t> findSection(const std::vector<byte> &module, const cha
 // A module whose relocations were overwritten stops the loader inside it: it is refused, saying
 // so, and the others of its folder still load.
 TEST(PluginModule, ADamagedModuleIsRefusedAndTheOthersLoad) {
-	std::vector<byte> module;
-	if (FILE *f = fopen((pluginDir() + "/testrect.so").c_str(), "rb")) {
-		byte buf[65536];
-		for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;)
-			module.insert(module.end(), buf, buf + n);
-		fclose(f);
-	}
+	std::vector<byte> module = testPluginBytes();
 	std::pair<size_t, size_t> relocations = findSection(module, sizeof(void *) == 8 ? ".rela.dyn" : ".rel.dyn");
 	ASSERT_GT(relocations.second, 0u);
 	ASSERT_LE(relocations.first + relocations.second, module.size());
