@@ -112,9 +112,11 @@ void NibraEngine::findLanguageDirectories() {
 		}
 	}
 
+	// The names are published for the scripts of this run: found again at every start, they are
+	// kept out of the player's configuration file.
 	for (uint k = 1; k < kLanguageCount; k++) {
 		const Common::String name = _languageDirs[k].empty() ? Common::String("?????") : _languageDirs[k].toString();
-		ConfMan.set(Common::String::format("language%u", k), name);
+		ConfMan.set(Common::String::format("language%u", k), name, Common::ConfigManager::kTransientDomain);
 	}
 	_multiLanguage = count > 1;
 }

@@ -1,5 +1,10 @@
 #include "engines/advancedDetector.h"
 
+#include "common/config-manager.h"
+#include "common/gui-options.h"
+#include "common/language.h"
+#include "common/platform.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -146,4 +151,22 @@ DetectedGames AdvancedMetaEngineDetection::detectGamesFromFiles(const FileMap &f
 
 DetectedGames AdvancedMetaEngineDetection::detectGames(const Common::String &folder) const {
 	return detectGamesFromFiles(collectFiles(folder), folder);
+}
+
+void setDescriptionSettings(const Common::String &target, const ADGameDescription &desc) {
+	const char *platform = desc.platform == Common::kPlatformUnknown ? nullptr : Common::getPlatformCode(desc.platform);
+	const char *language = desc.language == Common::UNK_LANG ? nullptr : Common::getLanguageCode(desc.language);
+	const Common::String options = desc.guiOptions ? Common::getGameGUIOptionsDescription(desc.guiOptions) : Common::String();
+	const struct {
+		const char *key;
+		Common::String value;
+	} settings[] = {
+		{ "platform", platform ? platform : "" },
+		{ "language", language ? language : "" },
+		{ "guioptions", options },
+	};
+	for (const auto &s : settings) {
+		if (!s.value.empty() && !ConfMan.hasKey(s.key, target))
+			ConfMan.setFromCommandLine(s.key, s.value, target);
+	}
 }

@@ -102,6 +102,13 @@ Common::String computeFileMD5(const Common::String &path, uint32 length);
 // The MD5 of a buffer, as 32 lower-case hexadecimal digits.
 Common::String computeMD5(const void *data, uint32 size);
 
+// What the launcher knows of the game it starts from its description, put in the game's domain
+// for the engines to read: "platform" and "language" as their codes and "guioptions" as the
+// options' text. Each holds for this run only and is never written to the file; a key the domain
+// holds already (the player's own choice) is left as it is, and what the description leaves
+// unknown is not set.
+void setDescriptionSettings(const Common::String &target, const ADGameDescription &desc);
+
 // Meta engine of an engine whose detection records are Descriptor (an ADGameDescription or a
 // record that begins with one). The host calls the untyped createInstance; it hands the typed
 // one the record.

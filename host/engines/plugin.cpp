@@ -1,8 +1,18 @@
 #include "engines/plugin.h"
 
+#include "common/str-array.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <cerrno>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 DEFINE_SINGLETON(PluginManager)
@@ -26,6 +36,69 @@ Common::String moduleName(const Common::String &path) {
 	return dot == Common::String::npos ? base : base.substr(0, dot);
 }
 
+// Why a module of this machine's kind is not whole, or empty when it is (or is of another kind,
+// which the loader refuses itself). The loader maps a module's segments as their headers give
+// them: a segment past the end of a cut file faults when it is touched, inside the loader.
+Common::String cutModuleProblem(const Common::String &path) {
+	FILE *f = fopen(path.c_str(), "rb");
+	if (!f)
+		return Common::String();
+	struct stat st;
+	ElfW(Ehdr) header;
+	Common::String problem;
+	const uint16 one = 1;
+	const byte nativeData = *(const byte *)&one == 1 ? ELFDATA2LSB : ELFDATA2MSB;
+	if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && fread(&header, sizeof(header), 1, f) == 1 &&
+	    !memcmp(header.e_ident, ELFMAG, SELFMAG) && header.e_ident[EI_CLASS] == (sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32) &&
+	    header.e_ident[EI_DATA] == nativeData && header.e_phentsize == sizeof(ElfW(Phdr))) {
+		const uint64 size = (uint64)st.st_size;
+		uint64 needed = (uint64)header.e_phoff + (uint64)header.e_phnum * sizeof(ElfW(Phdr));
+		bool read = needed <= size && fseek(f, (long)header.e_phoff, SEEK_SET) == 0;
+		for (uint i = 0; read && i < header.e_phnum; i++) {
+			ElfW(Phdr) segment;
+			read = fread(&segment, sizeof(segment), 1, f) == 1;
+			if (read && segment.p_type == PT_LOAD)
+				needed = MAX<uint64>(needed, (uint64)segment.p_offset + (uint64)segment.p_filesz);
+		}
+		if (needed > size)
+			problem = Common::String::format("the file is cut short (%llu bytes, its headers need %llu)",
+			                                 (unsigned long long)size, (unsigned long long)needed);
+	}
+	fclose(f);
+	return problem;
+}
+
+// Why the loader cannot open a module without ending the program, or empty when it can (or
+// refuses it with a reason of its own, which the caller gets from its own attempt). A damaged
+// module can fault or stop the loader in its relocations or its constructors: the module is
+// opened first in a child process, whose end tells.
+Common::String loaderProblem(const Common::String &path) {
+	enum { kOpened = 0, kRefused = 3 };
+	fflush(nullptr);
+	const pid_t child = fork();
+	if (child < 0)
+		return Common::String(); // no way to tell: opened as it is
+	if (child == 0) {
+		// The child's own reports would repeat what the parent tells.
+		const int quiet = open("/dev/null", O_WRONLY);
+		if (quiet >= 0) {
+			dup2(quiet, 1);
+			dup2(quiet, 2);
+		}
+		_exit(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) ? kOpened : kRefused);
+	}
+	int status = 0;
+	while (waitpid(child, &status, 0) < 0) {
+		if (errno != EINTR)
+			return Common::String();
+	}
+	if (WIFEXITED(status) && (WEXITSTATUS(status) == kOpened || WEXITSTATUS(status) == kRefused))
+		return Common::String();
+	if (WIFSIGNALED(status))
+		return Common::String::format("the file is damaged (the loader faulted on it, signal %d)", WTERMSIG(status));
+	return "the file is damaged (the loader stopped on it)";
+}
+
 } // End of anonymous namespace
 
 Plugin::~Plugin() {
@@ -37,6 +110,13 @@ Plugin::~Plugin() {
 }
 
 Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
+	Common::String problem = cutModuleProblem(path);
+	if (problem.empty())
+		problem = loaderProblem(path);
+	if (!problem.empty()) {
+		setMsg(errorMsg, "cannot load plug-in " + path + ": " + problem);
+		return nullptr;
+	}
 	void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 	if (!handle) {
 		const char *why = dlerror();
@@ -47,7 +127,6 @@ Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
 	IntFunc getType = (IntFunc)dlsym(handle, "PLUGIN_getType");
 	IntFunc getTypeVersion = (IntFunc)dlsym(handle, "PLUGIN_getTypeVersion");
 	ObjectFunc getObject = (ObjectFunc)dlsym(handle, "PLUGIN_getObject");
-	Common::String problem;
 	if (!getVersion || !getType || !getTypeVersion || !getObject)
 		problem = "it lacks the plug-in entry points";
 	else if (getVersion() != PLUGIN_VERSION)
@@ -68,19 +147,32 @@ Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
 		return nullptr;
 	}
 
-	Plugin *plugin = new Plugin();
+	Common::ScopedPtr<Plugin> plugin(new Plugin());
 	plugin->_handle = handle;
 	plugin->_path = path;
 	plugin->_metaEngine.reset(static_cast<MetaEngine *>(object));
-	plugin->_name = plugin->_metaEngine->getName();
+	const char *engineId = plugin->_metaEngine->getName();
+	if (!engineId || !*engineId) {
+		setMsg(errorMsg, "cannot use plug-in " + path + ": its meta engine names no engine");
+		return nullptr;
+	}
+	plugin->_name = engineId;
 
-	Common::String upper = moduleName(path);
-	upper.toUppercase();
-	DetectionFunc getDetection = (DetectionFunc)dlsym(handle, ("g_" + upper + "_DETECTION_getObject").c_str());
-	const int32 *detectionType = (const int32 *)dlsym(handle, ("g_" + upper + "_DETECTION_type").c_str());
-	if (getDetection && (!detectionType || *detectionType == PLUGIN_TYPE_ENGINE_DETECTION))
-		plugin->_detection.reset(getDetection());
-	return plugin;
+	// The detection object is exported under the engine's id; a module renamed on the disk keeps
+	// it. A module built under another name than its engine's exports it under that name.
+	Common::StringArray names;
+	names.push_back(plugin->_name);
+	names.push_back(moduleName(path));
+	for (Common::String &upper : names) {
+		upper.toUppercase();
+		DetectionFunc getDetection = (DetectionFunc)dlsym(handle, ("g_" + upper + "_DETECTION_getObject").c_str());
+		const int32 *detectionType = (const int32 *)dlsym(handle, ("g_" + upper + "_DETECTION_type").c_str());
+		if (getDetection && (!detectionType || *detectionType == PLUGIN_TYPE_ENGINE_DETECTION)) {
+			plugin->_detection.reset(getDetection());
+			break;
+		}
+	}
+	return plugin.release();
 }
 
 Plugin *Plugin::fromObjects(MetaEngine *metaEngine, MetaEngineDetection *detection) {
@@ -128,8 +220,9 @@ bool PluginManager::loadPlugin(const Common::String &path, Common::String *error
 	Common::ScopedPtr<Plugin> p(Plugin::load(path, errorMsg));
 	if (!p)
 		return false;
-	if (findPlugin(p->getName())) {
-		setMsg(errorMsg, Common::String::format("plug-in %s: engine %s is already loaded", path.c_str(), p->getName()));
+	if (const Plugin *first = findPlugin(p->getName())) {
+		setMsg(errorMsg, Common::String::format("plug-in %s: engine %s is already loaded from %s", path.c_str(), p->getName(),
+		                                        first->getPath().empty() ? "the program" : first->getPath().c_str()));
 		return false;
 	}
 	addPlugin(p.release());

@@ -13,11 +13,13 @@ class Plugin {
 public:
 	~Plugin();
 
-	// Loads a module. On failure returns null and puts a one-line reason into *errorMsg.
+	// Loads a module. On failure returns null and puts a one-line reason into *errorMsg. A module
+	// cut short, or one the loader cannot open without faulting or stopping (tried first in a
+	// child process), is refused so, and never opened in the program.
 	// Checks: PLUGIN_getVersion 1, PLUGIN_getType 1, PLUGIN_getTypeVersion 2, a non-null
-	// PLUGIN_getObject result. The detection object is looked up as g_<NAME>_DETECTION_getObject
-	// with g_<NAME>_DETECTION_type 0, NAME being the module's file name without extension in
-	// capitals.
+	// PLUGIN_getObject result naming its engine. The detection object is looked up as
+	// g_<NAME>_DETECTION_getObject with g_<NAME>_DETECTION_type 0, NAME being the engine's id in
+	// capitals, else the module's file name without extension in capitals.
 	static Plugin *load(const Common::String &path, Common::String *errorMsg = nullptr);
 
 	// Wraps objects that are linked into the program itself (tests, static builds).

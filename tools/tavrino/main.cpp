@@ -252,6 +252,8 @@ int runGame(const Options &o, const Choice &c) {
 	ConfMan.setActiveDomain(c.target);
 	ConfMan.set("gameid", c.gameId, c.target);
 	ConfMan.set("engineid", meta->getName(), c.target);
+	// The edition started: its platform, language and options, which engines read from the domain.
+	setDescriptionSettings(c.target, *c.desc);
 	// What the command line gives is for this run only: never written back to the file.
 	if (!o.gamePath.empty())
 		ConfMan.setFromCommandLine("path", o.gamePath, c.target);

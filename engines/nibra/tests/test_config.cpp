@@ -81,6 +81,10 @@ TEST(NibraConfig, LanguageDirectoryTrees) {
 			}
 		}
 		EXPECT_EQ(found, c.found) << c.what;
+		// The names are for this run only: the configuration written afterwards holds none.
+		ASSERT_TRUE(ConfMan.flushToDisk()) << c.what;
+		const Common::String written = Testing::readTextFile(host.configFile());
+		EXPECT_FALSE(written.contains("language")) << c.what << ":\n" << written.c_str();
 		EXPECT_TRUE(e->getLanguageDirectory(16).empty());
 		EXPECT_TRUE(e->getLanguageDirectory(0).empty());
 	}

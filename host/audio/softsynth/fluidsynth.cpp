@@ -160,7 +160,7 @@ class MidiDriver_FluidSynth : public MidiDriver_Channels, public Audio::AudioStr
 public:
 	explicit MidiDriver_FluidSynth(Audio::Mixer *mixer)
 		: _mixer(mixer), _settings(nullptr), _synth(nullptr), _soundFont(-1), _isOpen(false), _rate(44100),
-		  _framesToTick(0), _timerParam(nullptr), _timerProc(nullptr) {}
+		  _toTick(0), _timerParam(nullptr), _timerProc(nullptr) {}
 	~MidiDriver_FluidSynth() override { close(); }
 
 	int open() override {
@@ -191,7 +191,7 @@ public:
 			releaseSynth();
 			return MERR_DEVICE_NOT_AVAILABLE;
 		}
-		_framesToTick = framesPerTick();
+		_toTick = framesPerTick();
 		_isOpen = true;
 		_mixer->playStream(Audio::Mixer::kMusicSoundType, &_handle, this, -1, Audio::Mixer::kMaxChannelVolume, 0,
 		                   DisposeAfterUse::NO, true);
@@ -263,14 +263,14 @@ public:
 				Common::StackLock lock(_mutex);
 				if (!_synth)
 					break;
-				int n = frames - done;
-				if (n > _framesToTick)
-					n = _framesToTick;
+				// Up to the frame at or after the next tick, which falls between two frames at
+				// most rates.
+				int n = MIN<int>(frames - done, MAX<int>(1, (int)((_toTick + 0xFFFF) >> 16)));
 				fluid_synth_write_s16(_synth, n, buffer + done * 2, 0, 2, buffer + done * 2, 1, 2);
 				done += n;
-				_framesToTick -= n;
-				if (_framesToTick == 0) {
-					_framesToTick = framesPerTick();
+				_toTick -= (int64)n << 16;
+				if (_toTick <= 0) {
+					_toTick += framesPerTick();
 					proc = _timerProc;
 					param = _timerParam;
 				}
@@ -287,9 +287,11 @@ public:
 	bool endOfData() const override { return false; }
 
 private:
-	int framesPerTick() const {
-		int n = _rate / (int)kDefaultTimerFrequency;
-		return n > 0 ? n : 1;
+	// The frames from one timer tick to the next, in 16.16 fixed point: a whole number of
+	// frames a tick would run the music fast or slow at most output rates (22050 Hz: 88 frames
+	// for 88.2, 0.23 % fast).
+	int64 framesPerTick() const {
+		return MAX<int64>(1 << 16, ((int64)_rate << 16) / (int64)kDefaultTimerFrequency);
 	}
 	// Deletes a synthesizer that could not be made whole.
 	void releaseSynth() {
@@ -312,7 +314,8 @@ private:
 	FileStamp _file;
 	bool _isOpen;
 	int _rate;
-	int _framesToTick;
+	// The frames to the next timer tick, 16.16 fixed point.
+	int64 _toTick;
 	void *_timerParam;
 	TimerProc _timerProc;
 };

@@ -782,6 +782,35 @@ TEST(GeneralMidiSynth, RendersNotesAndKeepsTime) {
 	MidiDriver::setSoundFontPath("");
 }
 
+// The synthesizer's timer runs at the driver's 250 Hz whatever rate the sound card gives the
+// mixer and however it cuts the buffers: ten seconds of sound are 2,500 ticks, where a whole
+// number of frames a tick made 2,505 at 11,025, 22,050 and 44,100 Hz.
+TEST(GeneralMidiSynth, TheTimerKeepsTimeAtEveryOutputRate) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	if (access(MidiDriver::getSoundFontPath().c_str(), R_OK) != 0)
+		GTEST_SKIP() << "no SoundFont installed";
+	for (uint rate : { 8000u, 11025u, 22050u, 44100u, 48000u, 96000u }) {
+		SCOPED_TRACE(testing::Message() << rate << " Hz");
+		Audio::MixerImpl mixer(rate);
+		mixer.setReady(true);
+		Common::ScopedPtr<MidiDriver> drv(createGeneralMidiSynth(&mixer));
+		ASSERT_EQ(drv->open(), 0);
+		EXPECT_EQ(drv->getBaseTempo(), 4000u);
+		static int calls;
+		calls = 0;
+		drv->setTimerCallback(nullptr, [](void *) { ++calls; });
+		std::vector<int16> out(1021 * 2);
+		for (uint done = 0; done < rate * 10;) {
+			const uint frames = std::min<uint>(1021, rate * 10 - done);
+			mixer.mixCallback((byte *)out.data(), frames * 4);
+			done += frames;
+		}
+		EXPECT_EQ(calls, 2500);
+		drv->setTimerCallback(nullptr, nullptr);
+		drv->close();
+	}
+}
+
 // A device closed while its notes sound and opened again starts as a new one: silent, with
 // the programs and controllers of power-on, and it plays again.
 TEST(GeneralMidiSynth, OpensAgainAsNew) {

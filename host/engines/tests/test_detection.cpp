@@ -2,6 +2,10 @@
 
 #include "engines/advancedDetector.h"
 #include "engines/engine.h"
+#include "common/config-manager.h"
+#include "common/gui-options.h"
+#include "common/language.h"
+#include "common/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +154,34 @@ public:
 		return Common::kNoError;
 	}
 };
+
+// The game started is known to its engine by the keys of its domain a launcher writes: a Spanish
+// DOS edition with the fourth game option reads so, the player's own language stays, nothing of
+// it reaches the file, and what the description leaves unknown is not set.
+TEST(Detection, TheEditionStartedIsReadFromTheGamesDomain) {
+	Testing::TestHost host("edition");
+	static const ADGameDescription spanish = { "g", "", AD_ENTRY1("v.dat", nullptr), Common::ES_ESP, Common::kPlatformDOS,
+	                                           ADGF_NO_FLAGS, GUIO1(GUIO_GAMEOPTIONS4) };
+	setDescriptionSettings("edition", spanish);
+	EXPECT_EQ(Common::parsePlatform(ConfMan.get("platform", "edition")), Common::kPlatformDOS);
+	EXPECT_EQ(Common::parseLanguage(ConfMan.get("language", "edition")), Common::ES_ESP);
+	EXPECT_TRUE(Common::checkGameGUIOption(GUIO_GAMEOPTIONS4, Common::parseGameGUIOptions(ConfMan.get("guioptions", "edition"))));
+	EXPECT_EQ(Common::parsePlatform(ConfMan.get("platform")), Common::kPlatformDOS) << "as the running game reads it";
+	ASSERT_TRUE(ConfMan.flushToDisk());
+	const Common::String written = Testing::readTextFile(host.configFile());
+	for (const char *key : { "platform", "language", "guioptions" })
+		EXPECT_FALSE(written.contains(key)) << key << " in\n" << written.c_str();
+
+	ConfMan.addGameDomain("mine");
+	ConfMan.set("language", "de", "mine");
+	static const ADGameDescription unknown = { "g", "", AD_ENTRY1("v.dat", nullptr), Common::UNK_LANG, Common::kPlatformUnknown,
+	                                           ADGF_NO_FLAGS, GUIO_NONE };
+	setDescriptionSettings("mine", spanish);
+	EXPECT_EQ(ConfMan.get("language", "mine"), "de");
+	setDescriptionSettings("none", unknown);
+	for (const char *key : { "platform", "language", "guioptions" })
+		EXPECT_FALSE(ConfMan.hasKey(key, "none")) << key;
+}
 
 TEST(MetaEngineInterface, UntypedCreateInstanceHandsTheWholeRecordOn) {
 	static const VersionedDescription table[] = {

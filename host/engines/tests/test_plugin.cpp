@@ -11,7 +11,14 @@
 #include "testrect.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+#include <cstring>
+#include <utility>
+#include <cstdio>
+#include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +106,136 @@ TEST(PluginModule, LoaderTakesTheMetaEngineAndDetectionAndRefusesBadModules) {
 	EXPECT_EQ(pm.loadPluginsFromFolder(TAVRINO_BAD_PLUGIN_DIR), 0);
 	EXPECT_EQ(pm.getLoadErrors().size(), errorsBefore + 1);
 	pm.unloadAllPlugins();
+}
+
+// The bytes of the test plug-in's module.
+std::vector<byte> testPluginBytes() {
+	std::vector<byte> bytes;
+	if (FILE *f = fopen((pluginDir() + "/testrect.so").c_str(), "rb")) {
+		byte buf[65536];
+		for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;)
+			bytes.insert(bytes.end(), buf, buf + n);
+		fclose(f);
+	}
+	return bytes;
+}
+
+// A module renamed on the disk (a copy kept as "testrect-old.so", say) is still its engine's
+// plug-in, detection and all; beside a second copy, the one loaded first serves and the other is
+// told, naming both files.
+TEST(PluginModule, AModuleRenamedOnTheDiskKeepsItsDetection) {
+	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
+	ASSERT_TRUE(mkdtemp(templ));
+	const Common::String dir(templ), renamed = dir + "/testrect-old.so", plain = dir + "/testrect.so";
+	std::vector<byte> bytes = testPluginBytes();
+	ASSERT_FALSE(bytes.empty());
+	ASSERT_TRUE(Testing::writeFile(dir, "testrect-old.so", bytes));
+
+	Common::String msg;
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(renamed, &msg));
+	ASSERT_TRUE(plugin) << msg.c_str();
+	EXPECT_STREQ(plugin->getName(), "testrect");
+	ASSERT_TRUE(plugin->getDetection()) << "the renamed module lost its detection object";
+	EXPECT_STREQ(plugin->getDetection()->getEngineName(), "Test Rectangle");
+	plugin.reset();
+
+	ASSERT_TRUE(Testing::writeFile(dir, "testrect.so", bytes));
+	PluginManager &pm = PluginMan;
+	EXPECT_EQ(pm.loadPluginsFromFolder(dir), 1);
+	const Plugin *loaded = pm.findPlugin("testrect");
+	ASSERT_TRUE(loaded);
+	EXPECT_TRUE(loaded->getDetection());
+	ASSERT_EQ(pm.getLoadErrors().size(), 1u);
+	EXPECT_EQ(pm.getLoadErrors()[0], "plug-in " + plain + ": engine testrect is already loaded from " + renamed);
+	pm.unloadAllPlugins();
+	unlink(renamed.c_str());
+	unlink(plain.c_str());
+	rmdir(dir.c_str());
+}
+
+// A module cut short (a copy or a download that stopped) is refused, saying so, and the others of
+// its folder still load: the loader would map its missing segments and fault touching them.
+TEST(PluginModule, ACutModuleIsRefusedAndTheOthersLoad) {
+	std::vector<byte> whole = testPluginBytes();
+	ASSERT_GT(whole.size(), 8192u);
+	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
+	ASSERT_TRUE(mkdtemp(templ));
+	const Common::String dir(templ);
+	ASSERT_TRUE(Testing::writeFile(dir, "testrect.so", whole));
+	for (size_t length : { (size_t)4096, whole.size() / 4, whole.size() / 2 }) {
+		SCOPED_TRACE(testing::Message() << length << " of " << whole.size() << " bytes");
+		const std::vector<byte> cut(whole.begin(), whole.begin() + length);
+		ASSERT_TRUE(Testing::writeFile(dir, "cut.so", cut));
+		Common::String why;
+		Common::ScopedPtr<Plugin> loaded(Plugin::load(dir + "/cut.so", &why));
+		EXPECT_FALSE(loaded);
+		loaded.reset();
+		EXPECT_TRUE(why.contains("cut.so: the file is cut short")) << why.c_str();
+
+		PluginManager &pm = PluginMan;
+		EXPECT_EQ(pm.loadPluginsFromFolder(dir), 1);
+		EXPECT_TRUE(pm.findPlugin("testrect"));
+		ASSERT_EQ(pm.getLoadErrors().size(), 1u);
+		EXPECT_TRUE(pm.getLoadErrors()[0].contains("cut short")) << pm.getLoadErrors()[0].c_str();
+		pm.unloadAllPlugins();
+	}
+	unlink((dir + "/cut.so").c_str());
+	unlink((dir + "/testrect.so").c_str());
+	rmdir(dir.c_str());
+}
+
+// The file offset and size of a module's section of that name, or size 0.
+std::pair<size_t, size_t> findSection(const std::vector<byte> &module, const char *name) {
+	ElfW(Ehdr) header;
+	if (module.size() < sizeof(header))
+		return { 0, 0 };
+	memcpy(&header, module.data(), sizeof(header));
+	auto section = [&](uint i) {
+		ElfW(Shdr) s;
+		memset(&s, 0, sizeof(s));
+		const size_t at = header.e_shoff + (size_t)i * sizeof(s);
+		if (at + sizeof(s) <= module.size())
+			memcpy(&s, module.data() + at, sizeof(s));
+		return s;
+	};
+	const ElfW(Shdr) names = section(header.e_shstrndx);
+	for (uint i = 0; i < header.e_shnum; i++) {
+		const ElfW(Shdr) s = section(i);
+		const size_t at = names.sh_offset + s.sh_name;
+		if (at < module.size() && !strncmp((const char *)module.data() + at, name, module.size() - at))
+			return { (size_t)s.sh_offset, (size_t)s.sh_size };
+	}
+	return { 0, 0 };
+}
+
+// A module whose relocations were overwritten stops the loader inside it: it is refused, saying
+// so, and the others of its folder still load.
+TEST(PluginModule, ADamagedModuleIsRefusedAndTheOthersLoad) {
+	std::vector<byte> module = testPluginBytes();
+	std::pair<size_t, size_t> relocations = findSection(module, sizeof(void *) == 8 ? ".rela.dyn" : ".rel.dyn");
+	ASSERT_GT(relocations.second, 0u);
+	ASSERT_LE(relocations.first + relocations.second, module.size());
+	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
+	ASSERT_TRUE(mkdtemp(templ));
+	const Common::String dir(templ);
+	ASSERT_TRUE(Testing::writeFile(dir, "testrect.so", module));
+	memset(module.data() + relocations.first, 0xFF, relocations.second);
+	ASSERT_TRUE(Testing::writeFile(dir, "damaged.so", module));
+
+	Common::String why;
+	Common::ScopedPtr<Plugin> loaded(Plugin::load(dir + "/damaged.so", &why));
+	EXPECT_FALSE(loaded);
+	loaded.reset();
+	EXPECT_TRUE(why.contains("damaged.so: the file is damaged")) << why.c_str();
+	PluginManager &pm = PluginMan;
+	EXPECT_EQ(pm.loadPluginsFromFolder(dir), 1);
+	EXPECT_TRUE(pm.findPlugin("testrect"));
+	ASSERT_EQ(pm.getLoadErrors().size(), 1u);
+	EXPECT_TRUE(pm.getLoadErrors()[0].contains("damaged")) << pm.getLoadErrors()[0].c_str();
+	pm.unloadAllPlugins();
+	unlink((dir + "/damaged.so").c_str());
+	unlink((dir + "/testrect.so").c_str());
+	rmdir(dir.c_str());
 }
 
 class TestRectRun : public Testing::HostFixture {};

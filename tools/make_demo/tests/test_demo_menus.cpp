@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,32 @@ private:
 
 	MenuCase _case;
 };
+
+// The Options dialog offers the engine's page of the edition started: veltrink's, for its Console
+// CD edition, which it knows by the platform of the game's domain. Its mono setting, ticked there,
+// is kept.
+TEST(DemoMenuOptions, TheEnginesPageOfTheEditionStartedIsOffered) {
+	DEMO_REQUIRE_ITS_MODULES("veltrink");
+	Testing::TestHost host;
+	const Common::String root = host.rootDir(), config = root + "/demo.ini", events = root + "/options.events",
+	                     out = root + "/out.txt";
+	ASSERT_EQ(0, run(binary("tavrino-make-demo") + " veltrink " + host.gameDir() + " " + root + "/demo.events " + config, out))
+	    << Testing::readTextFile(out).c_str();
+	const char *const script = "3000 key ctrl+286\n3000 dialog press GlobalMenu.Options\n"
+	                           "3000 dialog press VeltrinkOptionsWidget.MonoSoundBox\n3000 dialog press ConfigDialog.Ok\n"
+	                           "4000 quit\n";
+	ASSERT_TRUE(Testing::writeFile(events, (const void *)script, strlen(script)));
+	const int status = run("ASAN_OPTIONS=detect_leaks=1 " + binary("tavrino") + " --plugin-dir " + Testing::pluginDir() +
+	                           " --path " + host.gameDir() + " --config " + config + " --headless --savepath " +
+	                           host.saveDir() + " --events " + events,
+	                       out);
+	const Common::String told = Testing::readTextFile(out);
+	EXPECT_EQ(0, status) << told.c_str();
+	EXPECT_TRUE(linesWith(told, "Warning").empty()) << told.c_str();
+	const Common::String written = Testing::readTextFile(config);
+	EXPECT_TRUE(written.contains("disable_stereo=true")) << written.c_str();
+	EXPECT_FALSE(written.contains("platform=")) << written.c_str();
+}
 
 class DemoMenuNeedsACase : public testing::Test {
 public:
