@@ -132,6 +132,10 @@ Engine::~Engine() {
 	if (_mixer && _pauseLevel > 0)
 		_mixer->pauseAll(false);
 	setDebugger(nullptr);
+	// A damaged file is told once a run: what this run held back is counted now, and the next
+	// game started in this process tells its own files' faults again.
+	Common::flushRepeatedWarnings();
+	Common::forgetFileWarnings();
 	if (g_engine == this) {
 		g_engine = nullptr;
 		Common::EventManager *events = g_system ? g_system->getEventManager() : nullptr;

@@ -12,6 +12,7 @@
 #include "common/config-manager.h"
 #include "common/events.h"
 #include "common/keymapper.h"
+#include "common/textconsole.h"
 #include "gui/dialogs.h"
 #include "gui/message.h"
 #include "gui/saveload.h"
@@ -447,6 +448,22 @@ TEST_F(MainMenuKey, TheGlobalKeyMapRaisesTheMainMenuEvent) {
 	EXPECT_EQ(Common::EVENT_MAINMENU, got.type);
 	EXPECT_FALSE(events->pollEvent(got)); // the release raises nothing
 	EXPECT_TRUE(g_gui.getDialogLog().empty());
+}
+
+// A file's faults are told once a run, not once a process: a game left for the launcher and
+// started again tells the damaged file it meets again.
+TEST_F(MainMenuKey, AGameStartedAgainTellsItsDamagedFilesAgain) {
+	Testing::TestHost host;
+	launchOn(host);
+	Testing::WarningLog log("DAMAGED.DAT");
+	for (int run = 0; run < 2; run++) {
+		Common::ScopedPtr<MenuEngine> engine(new MenuEngine());
+		Common::fileWarning("DAMAGED.DAT", "record %d lies past the end", 3);
+		Common::fileWarning("DAMAGED.DAT", "record %d lies past the end", 4);
+	}
+	ASSERT_EQ(2u, log.messages.size());
+	EXPECT_EQ(log.messages[0], log.messages[1]);
+	EXPECT_NE(-1, log.messages[1].find("record 3"));
 }
 
 } // End of anonymous namespace
