@@ -358,8 +358,9 @@ public:
 	virtual void battleCommand(int32 x, int32 y);
 	virtual void battleShoot();
 	virtual bool loadAnimation(const Common::String &name);
-	// The first of the door, airlock and elevator panels that cannot be read (empty when all can).
-	Common::String missingPassagePanel() const;
+	// Reads the door, airlock and elevator panels and keeps them for play; the first that cannot
+	// be read (empty when all can).
+	Common::String readPassagePanels();
 	virtual void playAnimation();
 	virtual void drawMacMenuBar();
 	virtual bool processMacMenuEvent(const Common::Event &event);
@@ -647,6 +648,14 @@ public:
 	// Every level as the level file holds it, read once at start: each new game begins from these,
 	// so a file changed or gone since then does not take the next game's levels.
 	LevelMap _newGameLevels[kLevelCount];
+	// The door, airlock and elevator panels as read at start (their name as loadAnimation is
+	// given it, the name of the file they came from and the bytes read): the player's way on does
+	// not depend on files read again later in play.
+	struct KeptPanel {
+		Common::String name, streamName;
+		Common::Array<byte> bytes;
+	};
+	Common::Array<KeptPanel> _passagePanels;
 	byte _visited[kLevelCount][kMapSize][kMapSize];
 
 	// The engine's palette, handed to the renderer when it is made (the EGA colours in 0 to 15).

@@ -154,14 +154,23 @@ TEST(MirvexDemo, PlaysTheMacintoshEdition) {
 	checkWalk(kEditionMac, kExpected, ARRAYSIZE(kExpected));
 }
 
-// The levels are read once at start: the new game after the death in the walk begins on the
-// file's first level although the file has since gone or changed, as the walk shows.
-TEST(MirvexDemo, TheLevelFileChangedDuringPlayLeavesTheNewGameItsLevels) {
-	for (AfterStart change : { kFileRemoved, kFileCutToHalf, kFolderInItsPlace }) {
-		SCOPED_TRACE(change);
-		checkWalk(kEditionDOS, kDosWalk, ARRAYSIZE(kDosWalk), "LEVELS.MVX", change);
+// The levels and the door, airlock and elevator panels are read once at start: the walk goes the
+// same way although their files have since gone or changed, the new game after the death
+// beginning on the file's first level.
+TEST(MirvexDemo, FilesReadAtStartThatChangeDuringPlayLeaveTheWalkAsItWas) {
+	static const struct {
+		const char *file;
+		AfterStart change;
+	} kCases[] = {
+		{ "LEVELS.MVX", kFileRemoved }, { "LEVELS.MVX", kFileCutToHalf }, { "LEVELS.MVX", kFolderInItsPlace },
+		{ "door.pic", kFileRemoved },   { "airlock.pic", kFileCutToHalf }, { "elev.pic", kFolderInItsPlace },
+	};
+	for (const auto &c : kCases) {
+		SCOPED_TRACE(Common::String::format("%s, change %d", c.file, c.change).c_str());
+		checkWalk(kEditionDOS, kDosWalk, ARRAYSIZE(kDosWalk), c.file, c.change);
 	}
 }
 
 } // End of anonymous namespace
+
 
