@@ -63,6 +63,9 @@ const char *panelAlias(const Common::String &lower) {
 	return nullptr;
 }
 
+// The largest panel file kept in memory for play: panels of the game are some tens of kilobytes.
+const int64 kMostKeptPanelBytes = 4 << 20;
+
 // Opens the panel `name`'s file ("name.pic", "name" or its other name); null when none opens, told
 // when `warn` is set.
 Common::SeekableReadStream *openPanelNamed(const Common::String &name, bool warn) {
@@ -103,12 +106,14 @@ Common::String MirvexEngine::readPassagePanels() {
 		PanelFile panel;
 		if (!file || !readPanelFrom(file.get(), name, mac, panel, false))
 			return name;
-		// The bytes the panel was read from are kept: it opens later in play from these, whatever
-		// has become of its file since.
+		// The file is kept: the panel opens later in play from its bytes, whatever has become of
+		// the file since. One far larger than a panel (a sparse file, say) is read again instead.
+		if (file->size() > kMostKeptPanelBytes)
+			continue;
 		KeptPanel kept;
 		kept.name = name;
 		kept.streamName = file->getStreamName();
-		kept.bytes.resize((uint32)file->pos());
+		kept.bytes.resize((uint32)file->size());
 		if (!file->seek(0) || file->read(kept.bytes.data(), kept.bytes.size()) != kept.bytes.size())
 			return name;
 		_passagePanels.push_back(kept);
