@@ -361,7 +361,8 @@ void MirvexEngine::doText(int entry, int mode) {
 	if (!file)
 		file.reset(Common::MacResManager::openFileOrDataFork(Common::Path("Tdata", '/')));
 	if (!file) {
-		warning("doText: Could not open text file");
+		warning("doText: the text file %s cannot be opened; the text is not shown",
+		        getPlatform() == Common::kPlatformMacintosh ? "Tdata" : "T.DAT");
 		return;
 	}
 	const Common::String fileName = file->getStreamName();

@@ -305,7 +305,7 @@ Common::Error MirvexEngine::run() {
 	// Without its levels there is no game to play.
 	if (!loadLevelFile())
 		return Common::Error(Common::kReadingFailed, Common::String::format("the level file \"%s\" is missing or damaged", kLevelFileName));
-	const Common::String panel = missingPassagePanel();
+	const Common::String panel = readPassagePanels();
 	if (!panel.empty())
 		return Common::Error(Common::kReadingFailed, Common::String::format("the panel file \"%s.pic\" is missing or damaged", panel.c_str()));
 	if (!loadGameStateAtStart()) {

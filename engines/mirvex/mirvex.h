@@ -254,8 +254,8 @@ public:
 	bool setDoorState(int x, int y, int side, int closed);
 	void startNewGame();
 	void loadMap(int newLevel);
-	// Reads the level file into the stored levels; false (and the levels unchanged) when it is
-	// missing or malformed.
+	// Reads the level file into the levels a new game starts from; false (and those unchanged)
+	// when it is missing or malformed.
 	bool loadLevelFile();
 	// One step of the player in the direction it faces (dir 1) or backwards (-1), against the
 	// wall bits; what stands in the way opens its panel.
@@ -358,8 +358,9 @@ public:
 	virtual void battleCommand(int32 x, int32 y);
 	virtual void battleShoot();
 	virtual bool loadAnimation(const Common::String &name);
-	// The first of the door, airlock and elevator panels that cannot be read (empty when all can).
-	Common::String missingPassagePanel() const;
+	// Reads the door, airlock and elevator panels and keeps them for play; the first that cannot
+	// be read (empty when all can).
+	Common::String readPassagePanels();
 	virtual void playAnimation();
 	virtual void drawMacMenuBar();
 	virtual bool processMacMenuEvent(const Common::Event &event);
@@ -644,6 +645,17 @@ public:
 	// --- Map ---
 	LevelMap _map;                   // the current level
 	LevelMap _levels[kLevelCount];   // every level as last left
+	// Every level as the level file holds it, read once at start: each new game begins from these,
+	// so a file changed or gone since then does not take the next game's levels.
+	LevelMap _newGameLevels[kLevelCount];
+	// The door, airlock and elevator panels as read at start (their name as loadAnimation is
+	// given it, the name of the file they came from and the bytes read): the player's way on does
+	// not depend on files read again later in play.
+	struct KeptPanel {
+		Common::String name, streamName;
+		Common::Array<byte> bytes;
+	};
+	Common::Array<KeptPanel> _passagePanels;
 	byte _visited[kLevelCount][kMapSize][kMapSize];
 
 	// The engine's palette, handed to the renderer when it is made (the EGA colours in 0 to 15).
@@ -768,7 +780,7 @@ protected:
 	uint32 _lastBattleThink;
 	int32 _battleDX, _battleDY;
 	bool _shootPending;
-	bool _hasLevels;
+	bool _hasLevels; // _newGameLevels were read
 	// A game the player can go on with: set by a new game and by a loaded one.
 	bool _worldBuilt;
 	// The death and ending sequences, during which no game is saved; the death screen's own load

@@ -3,6 +3,7 @@
 #include "mirvex/mirvex.h"
 
 #include "common/macresman.h"
+#include "common/memstream.h"
 #include "common/substream.h"
 #include "common/textconsole.h"
 
@@ -62,9 +63,12 @@ const char *panelAlias(const Common::String &lower) {
 	return nullptr;
 }
 
-// Opens and reads the panel `name` ("name.pic", "name" or its other name); false when none of its
-// files opens or the one that opens is damaged, told when `warn` is set.
-bool readPanelNamed(const Common::String &name, bool mac, PanelFile &panel, bool warn) {
+// The largest panel file kept in memory for play: panels of the game are some tens of kilobytes.
+const int64 kMostKeptPanelBytes = 4 << 20;
+
+// Opens the panel `name`'s file ("name.pic", "name" or its other name); null when none opens, told
+// when `warn` is set.
+Common::SeekableReadStream *openPanelNamed(const Common::String &name, bool warn) {
 	Common::String lower = name;
 	lower.toLowercase();
 	Common::ScopedPtr<Common::SeekableReadStream> file(Common::MacResManager::openFileOrDataFork(Common::Path(name + ".pic", '/')));
@@ -72,13 +76,16 @@ bool readPanelNamed(const Common::String &name, bool mac, PanelFile &panel, bool
 		file.reset(Common::MacResManager::openFileOrDataFork(Common::Path(name, '/')));
 	if (!file && panelAlias(lower))
 		file.reset(Common::MacResManager::openFileOrDataFork(Common::Path(panelAlias(lower), '/')));
-	if (!file) {
-		if (warn)
-			warning("Could not open animation file %s", name.c_str());
-		return false;
-	}
+	if (!file && warn)
+		warning("Could not open animation file %s", name.c_str());
+	return file.release();
+}
+
+// Reads the panel `name` from its file, which file names (its stream is read from where it
+// stands); false when it is damaged, told when `warn` is set.
+bool readPanelFrom(Common::SeekableReadStream *file, const Common::String &name, bool mac, PanelFile &panel, bool warn) {
 	const Common::String fileName = file->getStreamName().empty() ? name + ".pic" : file->getStreamName();
-	Common::SeekableReadStreamEndianWrapper in(file.release(), mac);
+	Common::SeekableReadStreamEndianWrapper in(file, mac, DisposeAfterUse::NO);
 	if (!readPanelFile(in, mac, panel)) {
 		if (warn)
 			Common::fileWarning(fileName, "the animation file is damaged");
@@ -89,14 +96,27 @@ bool readPanelNamed(const Common::String &name, bool mac, PanelFile &panel, bool
 
 } // End of anonymous namespace
 
-Common::String MirvexEngine::missingPassagePanel() const {
+Common::String MirvexEngine::readPassagePanels() {
 	// Without its doors, airlocks and elevators the player cannot leave the first rooms.
 	static const char *const kNeeded[] = { "door", "airlock", "elev" };
 	const bool mac = getPlatform() == Common::kPlatformMacintosh;
+	_passagePanels.clear();
 	for (const char *name : kNeeded) {
+		Common::ScopedPtr<Common::SeekableReadStream> file(openPanelNamed(name, false));
 		PanelFile panel;
-		if (!readPanelNamed(name, mac, panel, false))
+		if (!file || !readPanelFrom(file.get(), name, mac, panel, false))
 			return name;
+		// The file is kept: the panel opens later in play from its bytes, whatever has become of
+		// the file since. One far larger than a panel (a sparse file, say) is read again instead.
+		if (file->size() > kMostKeptPanelBytes)
+			continue;
+		KeptPanel kept;
+		kept.name = name;
+		kept.streamName = file->getStreamName();
+		kept.bytes.resize((uint32)file->size());
+		if (!file->seek(0) || file->read(kept.bytes.data(), kept.bytes.size()) != kept.bytes.size())
+			return name;
+		_passagePanels.push_back(kept);
 	}
 	return Common::String();
 }
@@ -114,8 +134,16 @@ bool MirvexEngine::loadAnimation(const Common::String &name) {
 
 	const bool mac = getPlatform() == Common::kPlatformMacintosh;
 	// Read whole before anything is replaced: a damaged file leaves the panel as it was.
+	Common::ScopedPtr<Common::SeekableReadStream> file;
+	for (const KeptPanel &kept : _passagePanels)
+		if (kept.name == lower) {
+			file.reset(new Common::MemoryReadStream(kept.bytes.data(), kept.bytes.size()));
+			file->setStreamName(kept.streamName);
+		}
+	if (!file)
+		file.reset(openPanelNamed(name, true));
 	PanelFile panel;
-	if (!readPanelNamed(name, mac, panel, true))
+	if (!file || !readPanelFrom(file.get(), name, mac, panel, true))
 		return false;
 	deleteAnimation();
 	memcpy(topPattern, panel.topPattern, sizeof(topPattern));

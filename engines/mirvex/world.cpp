@@ -66,11 +66,13 @@ bool MirvexEngine::setDoorState(int x, int y, int side, int closed) {
 
 void MirvexEngine::startNewGame() {
 	_map.clear();
-	for (LevelMap &l : _levels)
-		l.clear();
+	// The engine's run read the levels at start; a game begun without it reads them here.
+	if (!_hasLevels)
+		loadLevelFile();
+	for (int i = 0; i < kLevelCount; i++)
+		_levels[i] = _newGameLevels[i];
 	// A new game starts with nothing seen: the automap must not show the last game's cells.
 	memset(_visited, 0, sizeof(_visited));
-	_hasLevels = loadLevelFile();
 	power[0] = power[1] = power[2] = 256;
 	coreState[0] = coreState[1] = 0;
 	corePower[0] = corePower[1] = 2;
@@ -124,7 +126,10 @@ bool MirvexEngine::loadLevelFile() {
 	if (file.read(data.data(), data.size()) != data.size())
 		return false;
 	int count = 0;
-	return readLevelFile(data.data(), data.size(), _levels, count);
+	if (!readLevelFile(data.data(), data.size(), _newGameLevels, count))
+		return false;
+	_hasLevels = true;
+	return true;
 }
 
 bool MirvexEngine::passAirlock(const WallFeature &f) {

@@ -59,6 +59,11 @@ ARN *ARN::create() {
 void ARN::readIndex(Common::SeekableReadStream &index) {
 	uint32 count = index.readUint32LE();
 	uint32 version = index.readUint32LE();
+	// An index cut inside its header names no image, and is told.
+	if (index.eos()) {
+		Common::fileWarning(index, "the image index is too short to hold its header: it names no image");
+		return;
+	}
 	debug("arn: found %u entries, version: %u", count, version);
 	uint32 offset = 0, currentFile = 0;
 	for (uint32 i = 0; i < count; i++) {

@@ -82,6 +82,10 @@ RegionSet::RegionSet(Common::SeekableReadStream &stream, bool is3D, int version)
 	uint32 count = 0;
 	if (version == 1) {
 		count = stream.readUint32LE();
+		// A file too short for its count is cut: the warp has no regions, and it is told (one whose
+		// count is 0 is a warp without hot spots).
+		if (stream.eos())
+			Common::fileWarning(stream, "the file is too short to hold its count of regions: the place has none");
 		// A count that the stream cannot hold is bounded by the records it can, and told.
 		int64 room = (stream.size() - stream.pos()) / 16;
 		if (room < 0)

@@ -85,7 +85,7 @@ SeekableAudioStream *SeekableAudioStream::openStreamFile(const Common::Path &bas
 // --- Looping ---
 
 LoopingAudioStream::LoopingAudioStream(RewindableAudioStream *stream, uint loops, DisposeAfterUse::Flag disposeAfterUse)
-	: _parent(stream, disposeAfterUse), _loops(loops), _completeIterations(0), _done(false) {
+	: _parent(stream, disposeAfterUse), _loops(loops), _completeIterations(0), _done(false), _passPlayed(false) {
 	assert(stream);
 	if (stream->endOfStream()) {
 		// An empty stream would otherwise rewind for ever without producing anything.
@@ -99,6 +99,8 @@ int LoopingAudioStream::readBuffer(int16 *buffer, const int numSamples) {
 	while (!_done && total < numSamples) {
 		int n = _parent->readBuffer(buffer + total, numSamples - total);
 		total += n;
+		if (n > 0)
+			_passPlayed = true;
 		if (!_parent->endOfStream()) {
 			if (n == 0)
 				break; // no data at the moment
@@ -109,10 +111,13 @@ int LoopingAudioStream::readBuffer(int16 *buffer, const int numSamples) {
 			_done = true;
 			break;
 		}
-		if (!_parent->rewind() || _parent->endOfStream()) {
+		// A pass that gave nothing (the data gone since the stream began: its file cut or
+		// removed) would rewind for ever without producing anything.
+		if (!_passPlayed || !_parent->rewind() || _parent->endOfStream()) {
 			_done = true;
 			break;
 		}
+		_passPlayed = false;
 	}
 	return total;
 }

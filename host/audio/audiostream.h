@@ -96,6 +96,7 @@ private:
 	uint _loops;
 	uint _completeIterations;
 	bool _done;
+	bool _passPlayed; // the pass under way has given samples
 };
 
 // A LoopingAudioStream that owns stream; for loops == 1 the stream itself. Null for null.

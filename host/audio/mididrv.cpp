@@ -130,7 +130,13 @@ MidiDriver::DeviceHandle MidiDriver::detectDevice(int flags) {
 		if (g_testFactory)
 			return kDeviceTest;
 	}
-	bool synthAvailable = fileExists(getSoundFontPath());
+	const Common::String soundFont = getSoundFontPath();
+	bool synthAvailable = fileExists(soundFont);
+	// The player's own SoundFont that cannot be read is told: the music would go without the
+	// synthesizer, or silent, with no word of why.
+	if ((flags & MDT_MIDI) && !synthAvailable && ConfMan.hasKey("soundfont") && soundFont == ConfMan.get("soundfont"))
+		Common::fileWarning(soundFont, "the SoundFont of the \"soundfont\" setting is no file that can be read: "
+		                               "the music plays without the General MIDI synthesizer");
 	if ((flags & MDT_PREFER_MT32) && (flags & MDT_ADLIB))
 		return kDeviceFM;
 	if ((flags & MDT_MIDI) && synthAvailable) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "common/host-module.h"
@@ -24,12 +27,29 @@ struct Seen {
 	uint32 hash;
 };
 
+// What becomes of a data file once the game has started (before the game reads it again).
+enum AfterStart { kFileKept, kFileRemoved, kFileCutToHalf, kFolderInItsPlace };
+
 struct Walk {
 	Common::Array<DemoStop> stops;
 	Common::Array<Seen> seen;
+	Common::String changed; // the file's path
+	AfterStart change = kFileKept;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		Walk *w = (Walk *)refCon;
+		if (w->change != kFileKept && system.frameCount() == 3) {
+			struct stat st;
+			ASSERT_EQ(0, stat(w->changed.c_str(), &st));
+			if (w->change == kFileCutToHalf) {
+				ASSERT_EQ(0, truncate(w->changed.c_str(), st.st_size / 2));
+			} else {
+				ASSERT_EQ(0, unlink(w->changed.c_str()));
+				if (w->change == kFolderInItsPlace) {
+					ASSERT_EQ(0, mkdir(w->changed.c_str(), 0755));
+				}
+			}
+		}
 		if (w->seen.size() >= w->stops.size() || system.getMillis() < w->stops[w->seen.size()].at)
 			return;
 		const MirvexEngine &e = *mirvexEngine();
@@ -39,8 +59,10 @@ struct Walk {
 	}
 };
 
-// Plays the edition's demo; the places and frames seen at its stops.
-Common::Array<Seen> play(MirvexEdition edition, Common::Array<DemoStop> &stops) {
+// Plays the edition's demo; the places and frames seen at its stops. The file named changed (of
+// the game folder) is changed as change says once the game has shown its first frames.
+Common::Array<Seen> play(MirvexEdition edition, Common::Array<DemoStop> &stops, const char *changed = nullptr,
+                         AfterStart change = kFileKept) {
 	Testing::TestHost host;
 	host.system().setKeepAllFrames(false);
 	Common::String events;
@@ -59,6 +81,10 @@ Common::Array<Seen> play(MirvexEdition edition, Common::Array<DemoStop> &stops) 
 		return Common::Array<Seen>();
 	Walk walk;
 	walk.stops = stops = demoStops(edition);
+	if (changed) {
+		walk.changed = host.gameDir() + "/" + changed;
+		walk.change = change;
+	}
 	host.system().setFrameHook(&Walk::hook, &walk);
 	{
 		// The game holds every file the script reaches, and nothing on the way is a warning.
@@ -79,9 +105,10 @@ struct Expected {
 	bool faces;
 };
 
-void checkWalk(MirvexEdition edition, const Expected *expected, uint count) {
+void checkWalk(MirvexEdition edition, const Expected *expected, uint count, const char *changed = nullptr,
+               AfterStart change = kFileKept) {
 	Common::Array<DemoStop> stops;
-	const Common::Array<Seen> seen = play(edition, stops);
+	const Common::Array<Seen> seen = play(edition, stops, changed, change);
 	ASSERT_EQ(seen.size(), stops.size());
 	ASSERT_EQ(count, stops.size());
 	// A build without the FreeType module (the big-endian one) draws no outline faces.
@@ -104,15 +131,16 @@ void checkWalk(MirvexEdition edition, const Expected *expected, uint count) {
 // the automap, the death screen after stepping out again without the suit, the new game's start,
 // the elevator behind it, its doors open, inside the car, out on the second level and up its
 // corridor. The Macintosh edition's frames are in its colour look.
+const Expected kDosWalk[] = {
+	{ 0x370c9f47, false }, { 0x9cdb06be, false }, { 0xd5bc1002, true }, { 0x531d5bac, false }, { 0xe20f61c3, false },
+	{ 0xa67ec353, true }, { 0x40d84b12, false }, { 0x205e9a5e, false }, { 0xba8ab95a, true }, { 0x18cd3aef, false },
+	{ 0xc05777ff, true }, { 0x5fb1f029, false }, { 0x03c921f1, false }, { 0x039c8878, false }, { 0x067c2418, false },
+	{ 0x3de7ea24, false }, { 0x03d77b6e, true }, { 0x6da84326, true }, { 0x3c3f0935, true }, { 0x5ae9a8c6, false },
+	{ 0x6ed4d3b3, false },
+};
+
 TEST(MirvexDemo, PlaysTheDosEdition) {
-	static const Expected kExpected[] = {
-		{ 0x370c9f47, false }, { 0x9cdb06be, false }, { 0xd5bc1002, true }, { 0x531d5bac, false }, { 0xe20f61c3, false },
-		{ 0xa67ec353, true }, { 0x40d84b12, false }, { 0x205e9a5e, false }, { 0xba8ab95a, true }, { 0x18cd3aef, false },
-		{ 0xc05777ff, true }, { 0x5fb1f029, false }, { 0x03c921f1, false }, { 0x039c8878, false }, { 0x067c2418, false },
-		{ 0x3de7ea24, false }, { 0x03d77b6e, true }, { 0x6da84326, true }, { 0x3c3f0935, true }, { 0x5ae9a8c6, false },
-		{ 0x6ed4d3b3, false },
-	};
-	checkWalk(kEditionDOS, kExpected, ARRAYSIZE(kExpected));
+	checkWalk(kEditionDOS, kDosWalk, ARRAYSIZE(kDosWalk));
 }
 
 TEST(MirvexDemo, PlaysTheMacintoshEdition) {
@@ -126,4 +154,23 @@ TEST(MirvexDemo, PlaysTheMacintoshEdition) {
 	checkWalk(kEditionMac, kExpected, ARRAYSIZE(kExpected));
 }
 
+// The levels and the door, airlock and elevator panels are read once at start: the walk goes the
+// same way although their files have since gone or changed, the new game after the death
+// beginning on the file's first level.
+TEST(MirvexDemo, FilesReadAtStartThatChangeDuringPlayLeaveTheWalkAsItWas) {
+	static const struct {
+		const char *file;
+		AfterStart change;
+	} kCases[] = {
+		{ "LEVELS.MVX", kFileRemoved }, { "LEVELS.MVX", kFileCutToHalf }, { "LEVELS.MVX", kFolderInItsPlace },
+		{ "door.pic", kFileRemoved },   { "airlock.pic", kFileCutToHalf }, { "elev.pic", kFolderInItsPlace },
+	};
+	for (const auto &c : kCases) {
+		SCOPED_TRACE(Common::String::format("%s, change %d", c.file, c.change).c_str());
+		checkWalk(kEditionDOS, kDosWalk, ARRAYSIZE(kDosWalk), c.file, c.change);
+	}
+}
+
 } // End of anonymous namespace
+
+

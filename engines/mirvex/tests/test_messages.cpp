@@ -215,7 +215,7 @@ TEST_F(MirvexMessages, MissingFileOutOfRangeEntryAndTheKeySetting) {
 	{
 		Testing::WarningLog log;
 		e().doText(0, 0);
-		EXPECT_EQ(Common::StringArray({ "doText: Could not open text file" }), log.messages);
+		EXPECT_EQ(Common::StringArray({ "doText: the text file T.DAT cannot be opened; the text is not shown" }), log.messages);
 	}
 	EXPECT_TRUE(e().lastHitBox.isEmpty()) << "taken whatever follows";
 	ASSERT_TRUE(TextFileWriter(0x21).entry("secret").write(_rig.host().gameDir(), "Tdata"));

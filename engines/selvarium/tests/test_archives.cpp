@@ -335,6 +335,27 @@ TEST_F(SelvariumArn, EntriesOutsideTheLoadedDataAreRefused) {
 	EXPECT_EQ(5000, firstPixel(arn->get("fine")));
 }
 
+// An index cut inside its header (count and version) names no image, and is told naming it; a
+// whole header of no entries is an empty index, and tells nothing.
+TEST_F(SelvariumArn, AnIndexCutInsideItsHeaderIsTold) {
+	const Common::Array<byte> empty = arnIndex({});
+	ASSERT_EQ(8u, empty.size());
+	for (uint32 size : { 0u, 7u, 8u }) {
+		SCOPED_TRACE(size);
+		game.bytes("BDataHeader.vit", Common::Array<byte>(empty.begin(), empty.begin() + size));
+		engine.reset(game.engine("virrowen"));
+		ASSERT_TRUE(engine);
+		WarningLog warnings;
+		Common::ScopedPtr<ARN> arn(ARN::create());
+		ASSERT_TRUE(arn);
+		if (size < 8) {
+			EXPECT_TRUE(warnings.contains("BDataHeader.vit: the image index is too short to hold its header"));
+		} else {
+			EXPECT_TRUE(warnings.messages().empty());
+		}
+	}
+}
+
 TEST(SelvariumArnFiles, NoIndexNoArchive) {
 	Testing::TestHost host;
 	GameBuilder game(host);

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/config-manager.h"
 #include "common/host-module.h"
@@ -214,6 +215,37 @@ TEST(SelvariumDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 	EXPECT_EQ(0, WEXITSTATUS(raw)) << text.c_str();
 	EXPECT_FALSE(text.contains("LeakSanitizer")) << text.c_str();
 	EXPECT_FALSE(text.contains("ERROR: AddressSanitizer")) << text.c_str();
+}
+
+// Cuts a file of the game to nothing once the game has shown its first frames.
+struct CutDuringPlay {
+	Common::String path;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		if (system.frameCount() == 3) {
+			ASSERT_EQ(0, truncate(((CutDuringPlay *)refCon)->path.c_str(), 0));
+		}
+	}
+};
+
+// The music, looped while the game plays, cut to nothing after the start: the game plays on to
+// the end of its script, the music ended.
+TEST(SelvariumDemo, MusicCutDuringPlayEndsAndTheGamePlaysOn) {
+	Testing::TestHost host;
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+	host.system().setKeepAllFrames(false);
+	static SelvariumMetaEngine meta;
+	Common::ScopedPtr<SelvariumEngine> engine(static_cast<SelvariumEngine *>(host.createEngine(meta, findSelvariumGame("virrowen"))));
+	ASSERT_TRUE(engine);
+	CutDuringPlay cut{ host.gameDir() + "/theme.wav" };
+	host.system().setFrameHook(&CutDuringPlay::hook, &cut);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 3000).getCode());
+	host.system().setFrameHook(nullptr, nullptr);
+	EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the event script ends the game itself";
+	EXPECT_EQ(1, engine->getVariable(kDemoScopeMade));
+	expectTheSky(host);
 }
 
 } // End of anonymous namespace

@@ -62,6 +62,22 @@ TEST(SelvariumRegions, FilesOfBothVersions) {
 	EXPECT_EQ(3u, set->size());
 	EXPECT_TRUE(warnings.contains("200 regions are counted, 3 are there"));
 
+	// A version-1 file cut inside its count has no regions and is told; one whose count is 0 is a
+	// place without hot spots, and tells nothing.
+	const struct {
+		uint32 size;
+		bool told;
+	} cuts[] = { { 0, true }, { 3, true }, { 4, false } };
+	for (const auto &c : cuts) {
+		SCOPED_TRACE(c.size);
+		Common::Array<byte> file = writeRegionFile(1, Common::Array<RegionRecord>());
+		file.resize(c.size);
+		WarningLog cutWarnings;
+		Common::ScopedPtr<RegionSet> cut(readRegions(file, true, 1));
+		EXPECT_EQ(0u, cut->size());
+		EXPECT_EQ(c.told, cutWarnings.contains("too short to hold its count of regions"));
+	}
+
 	EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<RegionSet>(readRegions(lying, true, 3)); }, "invalid version 3"));
 }
 

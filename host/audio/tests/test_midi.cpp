@@ -4,6 +4,8 @@
 #include "audio/mixer.h"
 #include "audio/softsynth/emumidi.h"
 #include "audio/softsynth/softsynth.h"
+#include "common/config-manager.h"
+#include "common/textconsole.h"
 #include "testing/heap_peak.h"
 #include "testing/soundfont.h"
 #include "testing/testing.h"
@@ -530,6 +532,29 @@ TEST(MidiDriver, DetectionPicksDevices) {
 		EXPECT_EQ(MidiDriver::getMusicType(h), c.type);
 	}
 	MidiDriver::setSoundFontPath("");
+
+	// A SoundFont the player set that is no readable file is told, naming it, where the game asks
+	// for the synthesizer; one that reads, or a game that plays no General MIDI, tells nothing.
+	const Common::String readable = Testing::sourcePath("host/audio/tests/test_midi.cpp");
+	const struct {
+		const char *soundFont;
+		int flags;
+		bool told;
+	} settings[] = {
+		{"/nonexistent/player.sf2", 0x1400, true}, {"/tmp", 0x1408, true},
+		{"/nonexistent/player.sf2", MDT_ADLIB, false}, {readable.c_str(), 0x1400, false},
+	};
+	for (const auto &c : settings) {
+		SCOPED_TRACE(c.soundFont);
+		Common::forgetFileWarnings();
+		ConfMan.set("soundfont", c.soundFont);
+		Testing::WarningLog warnings;
+		MidiDriver::detectDevice(c.flags);
+		const Common::String told = Common::String(c.soundFont) + ": the SoundFont of the \"soundfont\" setting";
+		EXPECT_EQ(c.told, std::any_of(warnings.messages.begin(), warnings.messages.end(),
+		                              [&](const Common::String &m) { return m.contains(told.c_str()); }));
+	}
+	ConfMan.removeKey("soundfont");
 	EXPECT_EQ(MidiDriver::getMusicType(0), MT_INVALID);
 	EXPECT_EQ(MidiDriver::createMidi(0), nullptr);
 	// The null driver opens and its timer runs by itself.

@@ -630,6 +630,51 @@ TEST(LoopingStream, RepeatsWithoutGapsTheGivenNumberOfTimes) {
 	EXPECT_TRUE(empty->endOfStream());
 }
 
+// The bytes of a file read as it plays, which are gone once `cut` is set, as a file cut to nothing
+// or removed under its reader: reads give nothing, seeks still succeed.
+class CutFile : public Common::SeekableReadStream {
+public:
+	explicit CutFile(const Bytes &bytes) : _bytes(bytes) {}
+	bool cut = false;
+	uint32 read(void *dataPtr, uint32 dataSize) override {
+		const uint32 left = cut || _pos >= (int64)_bytes.size() ? 0 : (uint32)(_bytes.size() - _pos);
+		const uint32 n = MIN(dataSize, left);
+		if (n)
+			memcpy(dataPtr, _bytes.data() + _pos, n);
+		_pos += n;
+		_eos = n < dataSize;
+		return n;
+	}
+	bool eos() const override { return _eos; }
+	int64 pos() const override { return _pos; }
+	int64 size() const override { return (int64)_bytes.size(); }
+	bool seek(int64 offset, int whence = SEEK_SET) override {
+		_pos = whence == SEEK_SET ? offset : whence == SEEK_CUR ? _pos + offset : (int64)_bytes.size() + offset;
+		_eos = false;
+		return true;
+	}
+
+private:
+	Bytes _bytes;
+	int64 _pos = 0;
+	bool _eos = false;
+};
+
+// A sound looped for ever whose file is cut under it, after a pass or in the middle of one, ends
+// once a pass gives nothing: the mixer's next read returns instead of rewinding for ever.
+TEST(LoopingStream, ASoundWhoseFileIsCutWhilePlayingEnds) {
+	for (size_t cutAfter : { (size_t)3, (size_t)2 }) {
+		SCOPED_TRACE(cutAfter);
+		CutFile *file = new CutFile(Bytes{ 1, 2, 3 });
+		std::unique_ptr<Audio::AudioStream> s(Audio::makeLoopingAudioStream(Audio::makeRawStream(file, 100, 0), 0));
+		int16 buffer[8];
+		ASSERT_EQ((int)cutAfter, s->readBuffer(buffer, (int)cutAfter));
+		file->cut = true;
+		EXPECT_EQ(0, s->readBuffer(buffer, 8));
+		EXPECT_TRUE(s->endOfStream());
+	}
+}
+
 TEST(SubSeekableStream, IsAWindowWithItsOwnTimeline) {
 	Audio::SubSeekableAudioStream s(rampStream(10, true), Audio::Timestamp(0, 2, 100), Audio::Timestamp(0, 5, 100));
 	EXPECT_EQ(s.getLength(), Audio::Timestamp(0, 3, 100));
