@@ -244,6 +244,12 @@ Common::Error VoskEngine::run() {
 
 void VoskEngine::startUp() {
 	initGraphics(kScreenWidth, kScreenHeight);
+	// The game gives the host its pointer once its first frame is due: until then none is shown,
+	// whatever pointer the host still holds from an earlier run, and the pointer takes its
+	// colours from the game's palette, not from a cursor palette left from then.
+	CursorMan.popAllCursors();
+	CursorMan.disableCursorPalette(true);
+	CursorMan.showMouse(false);
 	_screen.reset(new Graphics::Screen());
 	// Its first update hands the whole surface over: from then on it holds what the host shows,
 	// which the screen's flush relies on.

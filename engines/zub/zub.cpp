@@ -224,6 +224,9 @@ Common::Error ZUBEngine::startUp() {
 	}
 	if (!sitePalettes.empty())
 		setSitePalette(0);
+	// The pointer takes its colours from the game's palette, not from a cursor palette an
+	// earlier run left with the host.
+	g_system->setFeatureState(OSystem::kFeatureCursorPalette, false);
 	g_system->showMouse(true);
 	setInteractiveMouseCursor(false);
 	return Common::kNoError;

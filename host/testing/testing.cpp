@@ -11,6 +11,7 @@
 #include "common/fs.h"
 #include "common/keymapper.h"
 #include "common/savefile.h"
+#include "graphics/cursorman.h"
 #include "gui/debugger.h"
 #include "gui/dialogs.h"
 #include "gui/widget.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -304,6 +306,123 @@ void expectTwoRunsShowTheSameFrames(const MetaEngine &meta, const ADGameDescript
 	}
 	ASSERT_GT(runs[0].size(), 100u);
 	EXPECT_EQ(runs[0], runs[1]);
+}
+
+namespace {
+
+// What one run on a host shows and plays: the picture of each frame it presents (its pixels as
+// seen, the palette left aside) and each sound it starts, timed from the run's start.
+struct RunRecord {
+	uint32 stopAtFrame = 0;
+	Common::Array<uint32> pictures;
+	Common::Array<Common::String> sounds;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		RunRecord *r = (RunRecord *)refCon;
+		const Backends::RGBFrame &frame = system.lastFrame();
+		uint32 h = 2166136261u;
+		auto mix = [&h](uint32 v) { h = (h ^ v) * 16777619u; };
+		mix((uint32)frame.width);
+		mix((uint32)frame.height);
+		for (uint32 p : frame.pixels)
+			mix(p);
+		r->pictures.push_back(h);
+		if (r->stopAtFrame && system.frameCount() >= r->stopAtFrame)
+			Engine::quitGame();
+	}
+};
+
+// Plays the game once on host from where its clock and frame count stand, with the events of
+// the script moved to start there, for at most maxFrames frames.
+void playOnce(TestHost &host, const MetaEngine &meta, const ADGameDescription *desc, const Common::String &events,
+              uint32 maxFrames, RunRecord &record) {
+	Backends::EventScript script;
+	ASSERT_TRUE(script.parse(events));
+	ASSERT_TRUE(script.dialogEvents().empty()); // moved as the game's own below
+	const uint32 startMillis = host.millis(), startFrame = host.frameCount();
+	host.events().clear();
+	for (Backends::ScriptEvent e : script.events()) {
+		if (e.afterFrame >= 0)
+			e.afterFrame += (int32)startFrame;
+		else
+			e.atMillis += startMillis;
+		host.events().add(e);
+	}
+	const uint32 soundsBefore = host.playedSounds().size();
+	record.stopAtFrame = maxFrames ? startFrame + maxFrames : 0;
+	host.system().setFrameHook(&RunRecord::hook, &record);
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	engine.reset();
+	host.system().setFrameHook(nullptr, nullptr);
+	// As the host does once a game has ended.
+	if (Common::Keymapper *keymapper = host.system().getEventManager()->getKeymapper())
+		keymapper->cleanupGameKeymaps();
+	for (uint32 i = soundsBefore; i < host.playedSounds().size(); i++) {
+		const PlayedSound &s = host.playedSounds()[i];
+		record.sounds.push_back(Common::String::format("at %u ms: type %d, id %d, volume %d/%d%s, balance %d, %d Hz%s",
+		                                               s.atMillis - startMillis, s.type, s.id, s.channelVolume,
+		                                               s.typeVolume, s.typeMuted ? " muted" : "", s.balance,
+		                                               s.streamRate, s.stereo ? " stereo" : ""));
+	}
+}
+
+// What another game may leave with the host when it ends: its pointer, shown, in a cursor
+// palette of its own, with the pointer put back where a fresh host has it (a host keeps it where
+// the player left it).
+void leaveAnotherGamesPointer(TestHost &host) {
+	byte block[16 * 16];
+	memset(block, 7, sizeof(block));
+	CursorMan.pushCursor(block, 16, 16, 0, 0, 0);
+	byte colours[256 * 3];
+	for (uint i = 0; i < 256; i++) {
+		colours[i * 3] = 255;
+		colours[i * 3 + 1] = 0;
+		colours[i * 3 + 2] = (byte)i;
+	}
+	CursorMan.pushCursorPalette(colours, 0, 256);
+	CursorMan.showMouse(true);
+	host.system().warpMouse(0, 0);
+}
+
+} // End of anonymous namespace
+
+void expectALaterRunPlaysAsAFreshOne(const MetaEngine &meta, const ADGameDescription *desc,
+                                     bool (*writeGame)(const Common::String &gameDir, Common::String &events),
+                                     const Common::Array<uint32> &leaveAtMillis, uint32 maxFrames) {
+	RunRecord fresh;
+	{
+		TestHost host;
+		host.system().setKeepAllFrames(false);
+		Common::String events;
+		ASSERT_TRUE(writeGame(host.gameDir(), events));
+		ASSERT_NO_FATAL_FAILURE(playOnce(host, meta, desc, events, maxFrames, fresh));
+	}
+	ASSERT_GT(fresh.pictures.size(), 100u);
+
+	for (uint32 leaveAt : leaveAtMillis) {
+		SCOPED_TRACE(Common::String::format("the runs before left at %u ms", leaveAt).c_str());
+		TestHost host;
+		host.system().setKeepAllFrames(false);
+		Common::String events;
+		ASSERT_TRUE(writeGame(host.gameDir(), events));
+		const Common::String left = events + Common::String::format("%u rtl\n", leaveAt);
+		for (int run = 0; run < 3; run++) {
+			RunRecord earlier;
+			ASSERT_NO_FATAL_FAILURE(playOnce(host, meta, desc, left, 0, earlier));
+			ASSERT_TRUE(Engine::shouldReturnToLauncher()) << "run " << run << " ended before it was left";
+		}
+		leaveAnotherGamesPointer(host);
+		RunRecord later;
+		ASSERT_NO_FATAL_FAILURE(playOnce(host, meta, desc, events, maxFrames, later));
+		uint32 same = 0;
+		while (same < later.pictures.size() && same < fresh.pictures.size() && later.pictures[same] == fresh.pictures[same])
+			same++;
+		EXPECT_EQ(same, fresh.pictures.size()) << "the later run's frame " << same << " differs from a fresh run's";
+		EXPECT_EQ(later.pictures.size(), fresh.pictures.size());
+		EXPECT_EQ(later.sounds, fresh.sounds);
+	}
 }
 
 Common::String readTextFile(const Common::String &path) {

@@ -159,6 +159,17 @@ void expectTwoRunsShowTheSameFrames(const MetaEngine &meta, const struct ADGameD
                                     bool (*writeGame)(const Common::String &gameDir, Common::String &events),
                                     uint32 maxFrames);
 
+// Plays a game written by writeGame (its files and its event script) on one host several times
+// in a row, each run left through a return to the launcher at a moment of its play, then once
+// more for maxFrames frames. For each moment of leaveAtMillis, expects that last run to show the
+// pictures and start the sounds a run on a fresh host shows: nothing a run leaves behind in the
+// process (a static table, a cache, a sound still playing, a setting held in memory) reaches
+// the next, nor what another game leaves with the host (its pointer, shown, in a cursor palette
+// of its own). The moments chosen come before the game writes to its save folder.
+void expectALaterRunPlaysAsAFreshOne(const MetaEngine &meta, const struct ADGameDescription *desc,
+                                     bool (*writeGame)(const Common::String &gameDir, Common::String &events),
+                                     const Common::Array<uint32> &leaveAtMillis, uint32 maxFrames);
+
 // PNG helpers of the harness (24-bit RGB).
 bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame);
 bool readRGBPng(const Common::String &path, Backends::RGBFrame &frame);

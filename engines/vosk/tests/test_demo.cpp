@@ -314,4 +314,11 @@ TEST(VoskDemo, TheWrittenGameIsFoundAsTheCDEditionAndPlaysTheSameTwice) {
 	Testing::expectTwoRunsShowTheSameFrames(meta, &voskGameDescription(kEditionCD)->desc, &writeDemoGame, 3000);
 }
 
+// Left on the way into the street, in the photographer's conversation and on the town map.
+TEST(VoskDemo, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
+	VoskMetaEngine meta;
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, &voskGameDescription(kEditionCD)->desc, &writeDemoGame,
+	                                         { 9100, 25000, 36000 }, 3000);
+}
+
 } // End of anonymous namespace

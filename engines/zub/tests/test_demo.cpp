@@ -81,4 +81,12 @@ TEST(ZubDemo, PlaysTheCaseToItsCloseOnBothEditions) {
 	}
 }
 
+// Left on the case's site and at the accusation, before the profile is written.
+TEST(ZubDemo, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	ZubMetaEngine meta;
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, &zubGameDescription(kEditionFirstDosCD)->desc, &writeDemoGame,
+	                                         { 2500, 15000 }, 2900);
+}
+
 } // End of anonymous namespace
