@@ -6,15 +6,20 @@
 
 namespace Testing {
 
-uint32 frameHash(const Backends::RGBFrame &frame) {
+uint32 pictureHash(const Backends::RGBFrame &frame) {
 	uint32 h = 2166136261u;
 	auto mix = [&h](uint32 v) { h = (h ^ v) * 16777619u; };
 	mix((uint32)frame.width);
 	mix((uint32)frame.height);
 	for (uint32 p : frame.pixels)
 		mix(p);
+	return h;
+}
+
+uint32 frameHash(const Backends::RGBFrame &frame) {
+	uint32 h = pictureHash(frame);
 	for (byte b : frame.palette)
-		mix(b);
+		h = (h ^ b) * 16777619u;
 	return h;
 }
 

@@ -319,14 +319,7 @@ struct RunRecord {
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		RunRecord *r = (RunRecord *)refCon;
-		const Backends::RGBFrame &frame = system.lastFrame();
-		uint32 h = 2166136261u;
-		auto mix = [&h](uint32 v) { h = (h ^ v) * 16777619u; };
-		mix((uint32)frame.width);
-		mix((uint32)frame.height);
-		for (uint32 p : frame.pixels)
-			mix(p);
-		r->pictures.push_back(h);
+		r->pictures.push_back(pictureHash(system.lastFrame()));
 		if (r->stopAtFrame && system.frameCount() >= r->stopAtFrame)
 			Engine::quitGame();
 	}
@@ -422,6 +415,10 @@ void expectALaterRunPlaysAsAFreshOne(const MetaEngine &meta, const ADGameDescrip
 		EXPECT_EQ(same, fresh.pictures.size()) << "the later run's frame " << same << " differs from a fresh run's";
 		EXPECT_EQ(later.pictures.size(), fresh.pictures.size());
 		EXPECT_EQ(later.sounds, fresh.sounds);
+		// The host's pointer manager outlives the host: nothing of this is left for the tests after.
+		CursorMan.popAllCursors();
+		CursorMan.popCursorPalette();
+		CursorMan.showMouse(false);
 	}
 }
 

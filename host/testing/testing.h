@@ -151,6 +151,8 @@ template<class F>
 
 // A hash of a frame's size, pixels and palette, for telling frames apart.
 uint32 frameHash(const Backends::RGBFrame &frame);
+// The same of its size and pixels only: the picture as seen, whatever palette the host holds.
+uint32 pictureHash(const Backends::RGBFrame &frame);
 
 // Writes a game with writeGame (its files and its event script), plays it on a fresh host for at
 // most maxFrames frames, twice, and expects both runs to show the same frames, more than a

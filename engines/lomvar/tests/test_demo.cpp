@@ -131,7 +131,7 @@ TEST(LomvarDemo, TwoRunsShowTheSameFrames) {
 	Testing::expectTwoRunsShowTheSameFrames(meta, &lomvarGameDescription(0)->desc, &writeDemoGame, 600);
 }
 
-// Left in the opening film and in the first scene, before the demo saves.
+// Left on the logo and in the first scene, before the demo saves.
 TEST(LomvarDemo, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	LomvarMetaEngine meta;

@@ -314,7 +314,7 @@ TEST(VoskDemo, TheWrittenGameIsFoundAsTheCDEditionAndPlaysTheSameTwice) {
 	Testing::expectTwoRunsShowTheSameFrames(meta, &voskGameDescription(kEditionCD)->desc, &writeDemoGame, 3000);
 }
 
-// Left on the way into the street, in the photographer's conversation and on the town map.
+// Left on the way into the street, on the town map and in the photographer's conversation.
 TEST(VoskDemo, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
 	VoskMetaEngine meta;
 	Testing::expectALaterRunPlaysAsAFreshOne(meta, &voskGameDescription(kEditionCD)->desc, &writeDemoGame,

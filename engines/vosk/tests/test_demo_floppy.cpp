@@ -74,7 +74,7 @@ TEST(VoskDemoFloppy, TheWrittenGameIsFoundAsTheFloppyEditionAndPlaysTheSameTwice
 	Testing::expectTwoRunsShowTheSameFrames(meta, &voskGameDescription(kEditionFloppy)->desc, &writeFloppyDemoGame, 3000);
 }
 
-// Left in the opening, with its music playing, and in the street.
+// Left in the opening and in the street while a line is shown.
 TEST(VoskDemoFloppy, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
 	if (OPL::Config::detect(OPL::Config::kOpl2) < 0)
 		GTEST_SKIP() << "no FM emulator in this build";

@@ -81,7 +81,8 @@ TEST(ZubDemo, PlaysTheCaseToItsCloseOnBothEditions) {
 	}
 }
 
-// Left on the case's site and at the accusation, before the profile is written.
+// Left while the partner speaks on the case's site and back there after a wrong pick, before
+// the profile is written.
 TEST(ZubDemo, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	ZubMetaEngine meta;
