@@ -135,7 +135,7 @@ TEST(LomvarDemo, TwoRunsShowTheSameFrames) {
 TEST(LomvarDemo, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	LomvarMetaEngine meta;
-	Testing::expectALaterRunPlaysAsAFreshOne(meta, &lomvarGameDescription(0)->desc, &writeDemoGame, { 1500, 9000 }, 5300);
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, &lomvarGameDescription(0)->desc, &writeDemoGame, { 1500, 9000 }, 2500);
 }
 
 } // End of anonymous namespace
