@@ -340,9 +340,6 @@ void FrellingtonEngine::initMouseCursor() {
 		cursor[4 * 9 + i] = 15; // the horizontal bar
 	}
 	CursorMan.replaceCursor(cursor, 9, 9, 4, 4, 0);
-	// Hidden until the game begins and shows it: the intro plays without it, whatever cursor
-	// the host was showing before the engine started.
-	CursorMan.showMouse(false);
 }
 
 bool FrellingtonEngine::isPointAtBexel(int32 x, int32 y) const {

@@ -14,6 +14,7 @@
 #include "gui/dialogs.h"
 #include "gui/message.h"
 #include "gui/saveload.h"
+#include "graphics/cursorman.h"
 #include "graphics/hotspot.h"
 #include "graphics/surface.h"
 #include "graphics/thumbnail.h"
@@ -137,6 +138,11 @@ Engine::~Engine() {
 	Common::flushRepeatedWarnings();
 	Common::forgetFileWarnings();
 	if (g_engine == this) {
+		// What the game showed and played ends with it: the launcher, or the game started after
+		// it, finds no sound of it still playing and no pointer of it in the host.
+		if (_mixer)
+			_mixer->stopAll();
+		CursorMan.reset();
 		g_engine = nullptr;
 		Common::EventManager *events = g_system ? g_system->getEventManager() : nullptr;
 		if (events && events == _eventMan)

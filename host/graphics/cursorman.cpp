@@ -110,6 +110,15 @@ void CursorManager::popAllCursors() {
 	passCursor();
 }
 
+void CursorManager::reset() {
+	_locked = false;
+	_cursors.clear();
+	_palettes.clear();
+	passCursor();
+	passPalette();
+	showMouse(false);
+}
+
 void CursorManager::setDefaultArrowCursor(bool push) {
 	// True colour, so the arrow looks the same whatever palette the game has set.
 	const PixelFormat f = PixelFormat::createFormatRGBA32();

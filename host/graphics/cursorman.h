@@ -37,6 +37,8 @@ public:
 	                   uint32 scaleY = 0x10000);
 	// Empties the cursor stack (the cursor palettes stay).
 	void popAllCursors();
+	// Empties both stacks and hides the pointer: as a fresh host has it, for the game after.
+	void reset();
 	// The built-in 11 x 16 arrow (hot spot 0, 0): black outline, white fill, in RGBA32 with key
 	// colour 0, so it never depends on the game's palette. push true pushes it as a new cursor;
 	// false replaces the top cursor with it (pushes when the stack is empty).

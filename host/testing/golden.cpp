@@ -6,29 +6,21 @@
 
 namespace Testing {
 
-namespace {
-
-uint32 hashOf(const Backends::RGBFrame &frame, bool withPalette) {
+uint32 pictureHash(const Backends::RGBFrame &frame) {
 	uint32 h = 2166136261u;
 	auto mix = [&h](uint32 v) { h = (h ^ v) * 16777619u; };
 	mix((uint32)frame.width);
 	mix((uint32)frame.height);
 	for (uint32 p : frame.pixels)
 		mix(p);
-	if (withPalette)
-		for (byte b : frame.palette)
-			mix(b);
 	return h;
 }
 
-} // End of anonymous namespace
-
 uint32 frameHash(const Backends::RGBFrame &frame) {
-	return hashOf(frame, true);
-}
-
-uint32 pictureHash(const Backends::RGBFrame &frame) {
-	return hashOf(frame, false);
+	uint32 h = pictureHash(frame);
+	for (byte b : frame.palette)
+		h = (h ^ b) * 16777619u;
+	return h;
 }
 
 bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame) {

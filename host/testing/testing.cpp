@@ -11,6 +11,7 @@
 #include "common/fs.h"
 #include "common/keymapper.h"
 #include "common/savefile.h"
+#include "graphics/cursorman.h"
 #include "gui/debugger.h"
 #include "gui/dialogs.h"
 #include "gui/widget.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -306,126 +308,126 @@ void expectTwoRunsShowTheSameFrames(const MetaEngine &meta, const ADGameDescript
 	EXPECT_EQ(runs[0], runs[1]);
 }
 
-Common::String shiftedEventScript(const Common::String &text, uint32 ms, uint32 frames) {
-	Common::String out;
-	uint32 start = 0;
-	while (start < text.size()) {
-		uint32 end = start;
-		while (end < text.size() && text[end] != '\n')
-			end++;
-		const Common::String line(text.c_str() + start, end - start);
-		start = end + 1;
-		uint32 at = 0;
-		while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
-			at++;
-		const bool framed = at < line.size() && line[at] == 'f';
-		uint32 digits = at + (framed ? 1 : 0), value = 0;
-		const uint32 first = digits;
-		while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
-			value = value * 10 + (uint32)(line[digits++] - '0');
-		if (digits == first) { // a comment, a blank line
-			out += line + "\n";
-			continue;
-		}
-		out += Common::String::format("%s%u", framed ? "f" : "", value + (framed ? frames : ms));
-		out += Common::String(line.c_str() + digits) + "\n";
-	}
-	return out;
-}
-
 namespace {
 
-// Hashes what each frame presented shows and asks the engine to quit once quitAt frames were
-// presented.
-struct FrameHashes {
-	Common::Array<uint32> hashes;
-	uint32 quitAt = 0;
-	bool asked = false;
+// What one run on a host shows and plays: the picture of each frame it presents (its pixels as
+// seen, the palette left aside) and each sound it starts, timed from the run's start.
+struct RunRecord {
+	uint32 stopAtFrame = 0;
+	Common::Array<uint32> pictures;
+	Common::Array<Common::String> sounds;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
-		FrameHashes *h = (FrameHashes *)refCon;
-		h->hashes.push_back(pictureHash(system.lastFrame()));
-		if (h->quitAt && system.frameCount() >= h->quitAt && !h->asked) {
-			h->asked = true;
+		RunRecord *r = (RunRecord *)refCon;
+		r->pictures.push_back(pictureHash(system.lastFrame()));
+		if (r->stopAtFrame && system.frameCount() >= r->stopAtFrame)
 			Engine::quitGame();
-		}
 	}
 };
 
-} // End of anonymous namespace
-
-void expectARunAfterALeftRunShowsTheSameFrames(const MetaEngine &meta, const ADGameDescription *desc,
-                                               bool (*writeGame)(const Common::String &gameDir, Common::String &events),
-                                               uint32 leaveAfter, uint32 maxFrames) {
-	FrameHashes fresh, again;
-	Common::Array<int16> freshSound;
-	{
-		TestHost host;
-		host.system().setKeepAllFrames(false);
-		host.system().setKeepSamples(true);
-		Common::String events;
-		ASSERT_TRUE(writeGame(host.gameDir(), events));
-		ASSERT_TRUE(host.loadEventScript(events));
-		fresh.quitAt = maxFrames;
-		host.system().setFrameHook(&FrameHashes::hook, &fresh);
-		Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
-		ASSERT_TRUE(engine);
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
-		host.system().setFrameHook(nullptr, nullptr);
-		freshSound = host.system().samples();
-	}
-	TestHost host;
-	host.system().setKeepAllFrames(false);
-	const uint32 startMillis = host.millis();
-	const Common::Point startMouse = host.system().mousePos();
-	Common::String events;
-	ASSERT_TRUE(writeGame(host.gameDir(), events));
-	ASSERT_TRUE(host.loadEventScript(events));
-	ASSERT_TRUE(host.loadEventScript(Common::String::format("f%u rtl\n", leaveAfter)));
-	{
-		Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
-		ASSERT_TRUE(engine);
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
-		EXPECT_TRUE(Engine::shouldReturnToLauncher());
-	}
-	ASSERT_GE(host.frameCount(), leaveAfter);
+// Plays the game once on host from where its clock and frame count stand, with the events of
+// the script moved to start there, for at most maxFrames frames.
+void playOnce(TestHost &host, const MetaEngine &meta, const ADGameDescription *desc, const Common::String &events,
+              uint32 maxFrames, RunRecord &record) {
+	Backends::EventScript script;
+	ASSERT_TRUE(script.parse(events));
+	ASSERT_TRUE(script.dialogEvents().empty()); // moved as the game's own below
+	const uint32 startMillis = host.millis(), startFrame = host.frameCount();
 	host.events().clear();
-	// The player's mouse stays where the left run's input put it; the new start's input finds it
-	// where a fresh host has it, as its script expects.
-	host.system().warpMouse(startMouse.x, startMouse.y);
-	ASSERT_TRUE(host.loadEventScript(shiftedEventScript(events, host.millis() - startMillis, host.frameCount())));
-	host.system().setKeepSamples(true);
-	again.quitAt = host.frameCount() + maxFrames;
-	host.system().setFrameHook(&FrameHashes::hook, &again);
+	for (Backends::ScriptEvent e : script.events()) {
+		if (e.afterFrame >= 0)
+			e.afterFrame += (int32)startFrame;
+		else
+			e.atMillis += startMillis;
+		host.events().add(e);
+	}
+	const uint32 soundsBefore = host.playedSounds().size();
+	record.stopAtFrame = maxFrames ? startFrame + maxFrames : 0;
+	host.system().setFrameHook(&RunRecord::hook, &record);
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
 	ASSERT_TRUE(engine);
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	engine.reset();
 	host.system().setFrameHook(nullptr, nullptr);
-	ASSERT_GT(fresh.hashes.size(), 100u);
-	ASSERT_EQ(fresh.hashes.size(), again.hashes.size());
-	uint32 firstDifference = 0;
-	while (firstDifference < fresh.hashes.size() && fresh.hashes[firstDifference] == again.hashes[firstDifference])
-		firstDifference++;
-	EXPECT_EQ(fresh.hashes.size(), firstDifference) << "the frames differ from frame " << firstDifference + 1;
+	// As the host does once a game has ended.
+	if (Common::Keymapper *keymapper = host.system().getEventManager()->getKeymapper())
+		keymapper->cleanupGameKeymaps();
+	for (uint32 i = soundsBefore; i < host.playedSounds().size(); i++) {
+		const PlayedSound &s = host.playedSounds()[i];
+		record.sounds.push_back(Common::String::format("at %u ms: type %d, id %d, volume %d/%d%s, balance %d, %d Hz%s",
+		                                               s.atMillis - startMillis, s.type, s.id, s.channelVolume,
+		                                               s.typeVolume, s.typeMuted ? " muted" : "", s.balance,
+		                                               s.streamRate, s.stereo ? " stereo" : ""));
+	}
+}
 
-	// The same sound, each tenth of a second as loud as the fresh start's (the two starts' sound
-	// may lie a sample apart, as their clocks began at other milliseconds).
-	const Common::Array<int16> &sound = host.system().samples();
+// Expects sound to be as loud as fresh, each tenth of a second (two runs' sound may lie a
+// sample apart, as their clocks began at other milliseconds): music a synthesizer mixes shows
+// here, not among the sounds started.
+void expectTheSameLoudness(const Common::Array<int16> &fresh, const Common::Array<int16> &sound) {
 	const uint32 window = Backends::HeadlessSystem::kOutputRate / 10 * 2;
-	const uint32 windows = MIN(freshSound.size(), sound.size()) / window;
-	EXPECT_GE(windows + 1, freshSound.size() / window);
+	const uint32 windows = MIN(fresh.size(), sound.size()) / window;
+	EXPECT_GE(windows + 1, fresh.size() / window);
 	for (uint32 w = 0; w < windows; w++) {
 		uint64 expected = 0, heard = 0;
 		for (uint32 i = w * window; i < (w + 1) * window; i++) {
-			expected += (uint64)ABS<int>(freshSound[i]);
+			expected += (uint64)ABS<int>(fresh[i]);
 			heard += (uint64)ABS<int>(sound[i]);
 		}
 		const uint64 allowed = expected / 20 + window * 4;
 		if (heard > expected + allowed || heard + allowed < expected) {
 			ADD_FAILURE() << "the sound differs from " << w * 100 << " ms of the start: " << heard / window
 			              << " on average where a fresh start has " << expected / window;
-			break;
+			return;
 		}
+	}
+}
+
+} // End of anonymous namespace
+
+void expectALaterRunPlaysAsAFreshOne(const MetaEngine &meta, const ADGameDescription *desc,
+                                     bool (*writeGame)(const Common::String &gameDir, Common::String &events),
+                                     const Common::StringArray &leaveAt, uint32 maxFrames) {
+	RunRecord fresh;
+	Common::Array<int16> freshSound;
+	Common::Point freshMouse;
+	{
+		TestHost host;
+		host.system().setKeepAllFrames(false);
+		host.system().setKeepSamples(true);
+		freshMouse = host.system().mousePos();
+		Common::String events;
+		ASSERT_TRUE(writeGame(host.gameDir(), events));
+		ASSERT_NO_FATAL_FAILURE(playOnce(host, meta, desc, events, maxFrames, fresh));
+		freshSound = host.system().samples();
+	}
+	ASSERT_GT(fresh.pictures.size(), 100u);
+
+	for (const Common::String &moment : leaveAt) {
+		SCOPED_TRACE(("the runs before left at " + moment).c_str());
+		TestHost host;
+		host.system().setKeepAllFrames(false);
+		Common::String events;
+		ASSERT_TRUE(writeGame(host.gameDir(), events));
+		const Common::String left = events + moment + " rtl\n";
+		for (int run = 0; run < 3; run++) {
+			RunRecord earlier;
+			ASSERT_NO_FATAL_FAILURE(playOnce(host, meta, desc, left, 0, earlier));
+			ASSERT_TRUE(Engine::shouldReturnToLauncher()) << "run " << run << " ended before it was left";
+		}
+		// The player's mouse stays where the left run's input put it; the new start's input finds
+		// it where a fresh host has it, as its script expects.
+		host.system().warpMouse(freshMouse.x, freshMouse.y);
+		RunRecord later;
+		host.system().setKeepSamples(true);
+		ASSERT_NO_FATAL_FAILURE(playOnce(host, meta, desc, events, maxFrames, later));
+		expectTheSameLoudness(freshSound, host.system().samples());
+		uint32 same = 0;
+		while (same < later.pictures.size() && same < fresh.pictures.size() && later.pictures[same] == fresh.pictures[same])
+			same++;
+		EXPECT_EQ(same, fresh.pictures.size()) << "the later run's frame " << same << " differs from a fresh run's";
+		EXPECT_EQ(later.pictures.size(), fresh.pictures.size());
+		EXPECT_EQ(later.sounds, fresh.sounds);
 	}
 }
 

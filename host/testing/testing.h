@@ -151,8 +151,7 @@ template<class F>
 
 // A hash of a frame's size, pixels and palette, for telling frames apart.
 uint32 frameHash(const Backends::RGBFrame &frame);
-// A hash of what the player sees of a frame: its size and pixels (colours of the palette that no
-// pixel shows are left out).
+// The same of its size and pixels only: the picture as seen, whatever palette the host holds.
 uint32 pictureHash(const Backends::RGBFrame &frame);
 
 // Writes a game with writeGame (its files and its event script), plays it on a fresh host for at
@@ -162,19 +161,16 @@ void expectTwoRunsShowTheSameFrames(const MetaEngine &meta, const struct ADGameD
                                     bool (*writeGame)(const Common::String &gameDir, Common::String &events),
                                     uint32 maxFrames);
 
-// The event script text with every event moved later by ms milliseconds (a timed event) or by
-// frames frames (one due after a frame count): a game started again on a host that ran it before
-// takes its input at the same moments of its own play.
-Common::String shiftedEventScript(const Common::String &text, uint32 ms, uint32 frames);
-
-// Writes a game with writeGame and plays it for at most maxFrames frames on a fresh host; then,
-// on another host, plays it until the host's menu returns to the launcher after leaveAfter frames
-// and starts it again on that host, as a player does from the launcher. Expects the start after
-// the left run to show the frames of the fresh one: nothing of a run outlives it in the engine,
-// the host's system or the settings.
-void expectARunAfterALeftRunShowsTheSameFrames(const MetaEngine &meta, const struct ADGameDescription *desc,
-                                               bool (*writeGame)(const Common::String &gameDir, Common::String &events),
-                                               uint32 leaveAfter, uint32 maxFrames);
+// Plays a game written by writeGame (its files and its event script) on one host several times
+// in a row, each run left through a return to the launcher at a moment of its play, then once
+// more for maxFrames frames. For each moment of leaveAt (a time of the event script: "2500" for
+// milliseconds, "f700" for frames), expects that last run to show the pictures, start the sounds
+// and mix the sound a run on a fresh host shows: nothing a run leaves behind in the
+// process (a static table, a cache, a sound still playing, a pointer or cursor palette, a setting
+// held in memory) reaches the next.
+void expectALaterRunPlaysAsAFreshOne(const MetaEngine &meta, const struct ADGameDescription *desc,
+                                     bool (*writeGame)(const Common::String &gameDir, Common::String &events),
+                                     const Common::StringArray &leaveAt, uint32 maxFrames);
 
 // PNG helpers of the harness (24-bit RGB).
 bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame);

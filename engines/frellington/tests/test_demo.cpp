@@ -203,9 +203,8 @@ TEST(FrellingtonDemo, AStartAfterARunLeftForTheLauncherShowsTheFramesOfAFreshOne
 	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
 	FrellingtonMetaEngine meta;
-	for (uint32 leaveAfter : { 20u, 700u, 2500u, 17005u })
-		Testing::expectARunAfterALeftRunShowsTheSameFrames(meta, frellingtonGameDescription(kEditionFullEnglish),
-		                                                   &writeDemoGameWithItsSettings, leaveAfter, 4000);
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, frellingtonGameDescription(kEditionFullEnglish),
+	                                         &writeDemoGameWithItsSettings, { "f20", "f700", "f2500", "f17005" }, 4000);
 	ConfMan.removeKey("originalsaveload");
 }
 

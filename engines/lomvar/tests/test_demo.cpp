@@ -131,4 +131,11 @@ TEST(LomvarDemo, TwoRunsShowTheSameFrames) {
 	Testing::expectTwoRunsShowTheSameFrames(meta, &lomvarGameDescription(0)->desc, &writeDemoGame, 600);
 }
 
+// Left on the logo and in the first scene, before the demo saves.
+TEST(LomvarDemo, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	LomvarMetaEngine meta;
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, &lomvarGameDescription(0)->desc, &writeDemoGame, { "1500", "9000" }, 2500);
+}
+
 } // End of anonymous namespace

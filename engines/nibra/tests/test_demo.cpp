@@ -173,9 +173,8 @@ bool writeDemoGameWithItsSettings(const Common::String &gameDir, Common::String 
 TEST(NibraDemo, AStartAfterARunLeftForTheLauncherShowsTheFramesOfAFreshOne) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	NibraMetaEngine meta;
-	for (uint32 leaveAfter : { 150u, 700u })
-		Testing::expectARunAfterALeftRunShowsTheSameFrames(meta, &nibraGameDescription("sombrin")->desc,
-		                                                   &writeDemoGameWithItsSettings, leaveAfter, 1500);
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, &nibraGameDescription("sombrin")->desc, &writeDemoGameWithItsSettings,
+	                                         { "f150", "f700" }, 1500);
 }
 
 } // End of anonymous namespace

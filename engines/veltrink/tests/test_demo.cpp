@@ -214,9 +214,8 @@ TEST(VeltrinkDemo, TwoRunsShowTheSameFrames) {
 // the game started again on that host shows the frames of a fresh start.
 TEST(VeltrinkDemo, AStartAfterARunLeftForTheLauncherShowsTheFramesOfAFreshOne) {
 	VeltrinkMetaEngine meta;
-	for (uint32 leaveAfter : { 700u, 1210u })
-		Testing::expectARunAfterALeftRunShowsTheSameFrames(meta, &veltrinkGameDescription()->desc, &writeDemoGame, leaveAfter,
-		                                                   1400);
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, &veltrinkGameDescription()->desc, &writeDemoGame, { "f700", "f1210" },
+	                                         1400);
 }
 
 } // End of anonymous namespace

@@ -314,4 +314,11 @@ TEST(VoskDemo, TheWrittenGameIsFoundAsTheCDEditionAndPlaysTheSameTwice) {
 	Testing::expectTwoRunsShowTheSameFrames(meta, &voskGameDescription(kEditionCD)->desc, &writeDemoGame, 3000);
 }
 
+// Left on the way into the street, on the town map and in the photographer's conversation.
+TEST(VoskDemo, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
+	VoskMetaEngine meta;
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, &voskGameDescription(kEditionCD)->desc, &writeDemoGame,
+	                                         { "9100", "25000", "36000" }, 3000);
+}
+
 } // End of anonymous namespace

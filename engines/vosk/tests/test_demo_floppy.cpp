@@ -74,4 +74,13 @@ TEST(VoskDemoFloppy, TheWrittenGameIsFoundAsTheFloppyEditionAndPlaysTheSameTwice
 	Testing::expectTwoRunsShowTheSameFrames(meta, &voskGameDescription(kEditionFloppy)->desc, &writeFloppyDemoGame, 3000);
 }
 
+// Left in the opening and in the street while a line is shown.
+TEST(VoskDemoFloppy, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
+	if (OPL::Config::detect(OPL::Config::kOpl2) < 0)
+		GTEST_SKIP() << "no FM emulator in this build";
+	VoskMetaEngine meta;
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, &voskGameDescription(kEditionFloppy)->desc, &writeFloppyDemoGame,
+	                                         { "3000", "19000" }, 1700);
+}
+
 } // End of anonymous namespace

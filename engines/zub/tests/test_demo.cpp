@@ -81,4 +81,13 @@ TEST(ZubDemo, PlaysTheCaseToItsCloseOnBothEditions) {
 	}
 }
 
+// Left while the partner speaks on the case's site and back there after a wrong pick, before
+// the profile is written.
+TEST(ZubDemo, ALaterRunInTheSameProcessPlaysAsAFreshOne) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	ZubMetaEngine meta;
+	Testing::expectALaterRunPlaysAsAFreshOne(meta, &zubGameDescription(kEditionFirstDosCD)->desc, &writeDemoGame,
+	                                         { "2500", "15000" }, 2900);
+}
+
 } // End of anonymous namespace

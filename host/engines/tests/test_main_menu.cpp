@@ -13,6 +13,9 @@
 #include "common/events.h"
 #include "common/keymapper.h"
 #include "common/textconsole.h"
+#include "audio/audiostream.h"
+#include "audio/mixer.h"
+#include "graphics/cursorman.h"
 #include "gui/dialogs.h"
 #include "gui/message.h"
 #include "gui/saveload.h"
@@ -464,6 +467,30 @@ TEST_F(MainMenuKey, AGameStartedAgainTellsItsDamagedFilesAgain) {
 	ASSERT_EQ(2u, log.messages.size());
 	EXPECT_EQ(log.messages[0], log.messages[1]);
 	EXPECT_NE(-1, log.messages[1].find("record 3"));
+}
+
+// A game left for the launcher takes its sounds and its pointer with it: a sound that would
+// play for ever is stopped, and the pointer, its palette and its visibility are as a fresh host
+// has them.
+TEST_F(MainMenuKey, AGameEndedLeavesNoSoundOrPointerBehind) {
+	Testing::TestHost host;
+	launchOn(host);
+	Audio::SoundHandle sound;
+	{
+		Common::ScopedPtr<MenuEngine> engine(new MenuEngine());
+		host.mixer()->playStream(Audio::Mixer::kMusicSoundType, &sound, Audio::makeSilentAudioStream(22050, false));
+		ASSERT_TRUE(host.mixer()->isSoundHandleActive(sound));
+		const byte block[4] = { 1, 1, 1, 1 };
+		CursorMan.pushCursor(block, 2, 2, 0, 0, 0);
+		const byte colours[3] = { 255, 0, 0 };
+		CursorMan.pushCursorPalette(colours, 1, 1);
+		CursorMan.showMouse(true);
+	}
+	EXPECT_FALSE(host.mixer()->isSoundHandleActive(sound));
+	EXPECT_EQ(nullptr, CursorMan.getTopCursor());
+	EXPECT_TRUE(CursorMan.isCursorPaletteDisabled());
+	EXPECT_FALSE(CursorMan.isVisible());
+	EXPECT_FALSE(host.system().getFeatureState(OSystem::kFeatureCursorPalette));
 }
 
 } // End of anonymous namespace
