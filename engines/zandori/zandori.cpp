@@ -360,7 +360,7 @@ void ZandoriEngine::setScreen(int room) {
 void ZandoriEngine::setScreenAndPrepare(int room, int direction) {
 	// A room the room file holds nothing for would play on as a black screen with no way out
 	// (a file that cannot be opened is setScreen's to tell).
-	if (Common::File::exists(kRoomFile) && !RoomManager::isGameRoom(room))
+	if (Common::File().open(kRoomFile) && !RoomManager::isGameRoom(room))
 		error("ZandoriEngine::setScreenAndPrepare(): ORMUND.1 has no data for room %d", room);
 	setScreen(room);
 	_ormund._direction = direction;
