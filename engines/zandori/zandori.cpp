@@ -1,6 +1,7 @@
 #include "zandori/zandori.h"
 #include "zandori/savegame.h"
 #include "zandori/console.h"
+#include "zandori/sliding_puzzle.h"
 
 #include "backends/graphics-init.h"
 #include "common/config-manager.h"
@@ -28,6 +29,9 @@ ZandoriEngine::ZandoriEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	  _firstRoomLoaded(false), _autosaveAllowed(true) {
 	_gameState.reset(new GameStateData());
 	g_engine = this;
+	// The screen savers of a game go round the tile sizes from the largest, in a game started
+	// after another in the same process too.
+	SlidingPuzzle::_sizeIndex = 0;
 	_chrono.reset(new ChronoManager());
 	_events.reset(new ZandoriEventManager());
 }

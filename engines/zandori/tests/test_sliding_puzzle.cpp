@@ -81,6 +81,23 @@ TEST_F(ZandoriSlidingPuzzle, TileSizesGoRoundFourRuns) {
 	}
 }
 
+// A game started after another in the same process (the host's launcher, say) starts its first
+// screen saver at the largest tiles, as a game in a process of its own does.
+TEST_F(ZandoriSlidingPuzzle, AGameStartedAfterAnotherStartsAtTheLargestTiles) {
+	const uint32 f = host.frameCount();
+	host.keyAfterFrame(f + 2, 'a');
+	host.keyAfterFrame(f + 6, 27);
+	host.quitAfterFrame(f + 400);
+	puzzle->run();
+	ASSERT_EQ(1, SlidingPuzzle::_sizeIndex);
+	puzzle.reset();
+	engine.reset(host.createEngine(meta, zandoriGameDescription()));
+	SlidingPuzzle next(z()._events.get(), z()._soundManager.get());
+	next.setUp();
+	EXPECT_EQ(80, next._tileSize);
+	EXPECT_EQ(40, next._tileCount);
+}
+
 TEST_F(ZandoriSlidingPuzzle, GridLinesAndPictureInside) {
 	puzzle->setUp();
 	EXPECT_EQ(15, at(80, 200));  // vertical line of column 1
