@@ -6,6 +6,8 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -218,6 +220,35 @@ bool cutMemberToOneByte(const Common::String &path, bool cdi, uint g, uint k) {
 		ok = fseek(f, (long)at(directory + 16 * k + 4 + i), SEEK_SET) == 0 && fputc(i == 3 ? 1 : 0, f) >= 0;
 	fclose(f);
 	return ok;
+}
+
+// Two shows in turn in one process (the host's launcher, say), each with its booth game's library
+// cut to half: the second is told of the library as the first was.
+TEST(QuonEndToEnd, AShowStartedAfterAnotherTellsItsDamagedLibraryAgain) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
+	for (int show = 0; show < 2; show++) {
+		SCOPED_TRACE(show);
+		Testing::TestHost host;
+		host.system().setKeepAllFrames(false);
+		Common::String events;
+		ASSERT_TRUE(writeFairDemo(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		const Common::String library = host.gameDir() + "/prax.qnb";
+		struct stat st;
+		ASSERT_EQ(0, stat(library.c_str(), &st));
+		ASSERT_EQ(0, truncate(library.c_str(), st.st_size / 2));
+		const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
+		ASSERT_EQ(1u, found.size());
+		QuonMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+		ASSERT_TRUE(engine);
+		Testing::WarningLog warnings;
+		host.runEngine(engine.get(), 0);
+		bool told = false;
+		for (const Common::String &m : warnings.messages)
+			told = told || m.hasPrefix("prax.qnb: ");
+		EXPECT_TRUE(told);
+	}
 }
 
 // Members the game reads as a reference, a picture, a view port, a colour map, a help object, a

@@ -99,6 +99,25 @@ TEST(ZandoriRoomPlay, AnExitToARoomTheGameLacksIsNotTaken) {
 	}
 }
 
+// Two games in turn in one process (the host's launcher, say), each with an exit to a room the
+// game lacks: the second is told of its room file as the first was.
+TEST(ZandoriRoomPlay, AGameStartedAfterAnotherTellsItsDamagedFilesAgain) {
+	for (int game = 0; game < 2; game++) {
+		SCOPED_TRACE(game);
+		WorldDef w = smallWorld();
+		w.rooms[0].exits[0].targetRoom = 56;
+		Play p(w);
+		Testing::WarningLog log;
+		p.host.events().addClick(300, 500, 320);
+		p.host.events().addClick(7000, 590, 320);
+		p.run(1100);
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told = told || (m.hasPrefix("ORMUND.1: ") && m.contains("leads to room 56"));
+		EXPECT_TRUE(told);
+	}
+}
+
 // The room file gone, replaced by a folder or a dangling link, or cut short while the game plays
 // (before the room's directory entry, or before the data it names): the exit to the next room
 // ends the game with an error naming the file, not with him kept in the square for good.
