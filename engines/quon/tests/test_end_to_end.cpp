@@ -93,6 +93,15 @@ void playShow(Testing::TestHost &host, Common::Platform platform, const QuonMeta
 	host.system().setFrameHook(nullptr, nullptr);
 }
 
+// Writes an edition's show into the host's game folder and loads its events; the frames are not
+// kept.
+void writeShow(Testing::TestHost &host, bool cdi) {
+	host.system().setKeepAllFrames(false);
+	Common::String events;
+	ASSERT_TRUE(cdi ? writeFairDemoCDi(host.gameDir(), events) : writeFairDemo(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+}
+
 TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
 	const Edition editions[] = {
@@ -166,10 +175,7 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 TEST(QuonEndToEnd, DamagedBoothLibraryReachesTheEntrance) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
 	Testing::TestHost host;
-	host.system().setKeepAllFrames(false);
-	Common::String events;
-	ASSERT_TRUE(writeFairDemo(host.gameDir(), events));
-	ASSERT_TRUE(host.loadEventScript(events));
+	ASSERT_NO_FATAL_FAILURE(writeShow(host, false));
 
 	const Common::String path = host.gameDir() + "/booths.qnb";
 	FILE *f = fopen(path.c_str(), "r+b");
@@ -229,21 +235,16 @@ TEST(QuonEndToEnd, AShowStartedAfterAnotherTellsItsDamagedLibraryAgain) {
 	for (int show = 0; show < 2; show++) {
 		SCOPED_TRACE(show);
 		Testing::TestHost host;
-		host.system().setKeepAllFrames(false);
-		Common::String events;
-		ASSERT_TRUE(writeFairDemo(host.gameDir(), events));
-		ASSERT_TRUE(host.loadEventScript(events));
+		ASSERT_NO_FATAL_FAILURE(writeShow(host, false));
 		const Common::String library = host.gameDir() + "/prax.qnb";
 		struct stat st;
 		ASSERT_EQ(0, stat(library.c_str(), &st));
 		ASSERT_EQ(0, truncate(library.c_str(), st.st_size / 2));
-		const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
-		ASSERT_EQ(1u, found.size());
 		QuonMetaEngine meta;
-		Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
-		ASSERT_TRUE(engine);
+		ShowWatch watch;
+		Common::ScopedPtr<Engine> engine;
 		Testing::WarningLog warnings;
-		host.runEngine(engine.get(), 0);
+		ASSERT_NO_FATAL_FAILURE(playShow(host, Common::kPlatformWindows, meta, watch, engine));
 		bool told = false;
 		for (const Common::String &m : warnings.messages)
 			told = told || m.hasPrefix("prax.qnb: ");
@@ -271,10 +272,7 @@ TEST(QuonEndToEnd, MembersCutToOneByteAreReadNoFurther) {
 	for (const auto &c : cases) {
 		SCOPED_TRACE(Common::String::format("%s group %u member %u", c.library, c.group, c.member).c_str());
 		Testing::TestHost host;
-		host.system().setKeepAllFrames(false);
-		Common::String events;
-		ASSERT_TRUE(c.cdi ? writeFairDemoCDi(host.gameDir(), events) : writeFairDemo(host.gameDir(), events));
-		ASSERT_TRUE(host.loadEventScript(events));
+		ASSERT_NO_FATAL_FAILURE(writeShow(host, c.cdi));
 		ASSERT_TRUE(cutMemberToOneByte(host.gameDir() + "/" + c.library, c.cdi, c.group, c.member));
 		const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
 		ASSERT_EQ(1u, found.size());
