@@ -123,6 +123,18 @@ bool RoomManager::isGameRoom(int room) {
 	return room >= 0 && room < kNumRooms && file.open(kRoomFile) && hasRoomData(file, room);
 }
 
+bool RoomManager::roomFileLacks(int room) {
+	if (room < 0 || room >= kNumRooms)
+		return false;
+	Common::File file;
+	if (!file.open(kRoomFile))
+		return true;
+	uint32 offset, size;
+	if (!readSlotEntry(file, (uint32)room * kRoomDirectorySize, kSlotMetadata, offset, size))
+		return true;
+	return size != 0 && (int64)offset + size > file.size();
+}
+
 uint32 RoomManager::conversationDataSize(Common::SeekableReadStream &file, int room) {
 	ByteBuffer texts;
 	readSlot(file, (uint32)room * kRoomDirectorySize, kSlotTexts, texts);

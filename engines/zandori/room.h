@@ -78,6 +78,10 @@ public:
 	static bool hasRoomData(Common::SeekableReadStream &file, int room);
 	// Whether room is one of the game's rooms and the main room file holds it.
 	static bool isGameRoom(int room);
+	// Whether the main room file, not the game, lacks room, one of the game's rooms: the file
+	// cannot be opened, or it ends before the room's directory entry or the metadata block the
+	// entry names (a cut file).
+	static bool roomFileLacks(int room);
 	// The bytes of conversation data room's text block holds once patched, as a load of the room
 	// gives it.
 	uint32 conversationDataSize(Common::SeekableReadStream &file, int room);

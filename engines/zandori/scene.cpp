@@ -218,8 +218,9 @@ void ZandoriEngine::chooseOrmundStateAndDraw() {
 				}
 			} else if (Exit *e = isExitUnder(o._x, o._y)) {
 				const Exit exit = *e;
-				// An exit to a room the game does not have leads nowhere: he stays.
-				if (!RoomManager::isGameRoom(exit._targetRoom)) {
+				// An exit to a room the game does not have leads nowhere: he stays. One the room
+				// file should hold but cannot give is taken, and the room change tells the fault.
+				if (!RoomManager::isGameRoom(exit._targetRoom) && !RoomManager::roomFileLacks(exit._targetRoom)) {
 					Common::fileWarning(kRoomFile, "exit %d of room %d leads to room %d, which the game does not have",
 					                    exit._index, _roomManager->_currentRoom, exit._targetRoom);
 					break;

@@ -175,8 +175,9 @@ uint32 SoundManager::getSampleRate(const byte *data, uint32 size, SoundFormat fo
 
 int SoundManager::playSound(const SonidoFile &file, int channel, int loop) {
 	Common::File pack;
+	// The pack read at start may since have gone (removed, or replaced by a folder).
 	if (!pack.open(kPackName)) {
-		debug("Failed to open SONIDOS.DAT");
+		warnSound(file, "the pack cannot be opened");
 		return -1;
 	}
 	if ((int64)file._offset + file._size > pack.size()) {

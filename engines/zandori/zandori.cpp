@@ -1,6 +1,7 @@
 #include "zandori/zandori.h"
 #include "zandori/savegame.h"
 #include "zandori/console.h"
+#include "zandori/sliding_puzzle.h"
 
 #include "backends/graphics-init.h"
 #include "common/config-manager.h"
@@ -26,8 +27,13 @@ const uint32 kArrowBytes = 20 * 60;
 ZandoriEngine::ZandoriEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _gameDescription(gameDesc), _randomSource("Zandori"), _shouldPlayIntro(false),
 	  _firstRoomLoaded(false), _autosaveAllowed(true) {
+	// A new game: the damaged files of one before it are told again.
+	Common::forgetFileWarnings();
 	_gameState.reset(new GameStateData());
 	g_engine = this;
+	// The screen savers of a game go round the tile sizes from the largest, in a game started
+	// after another in the same process too.
+	SlidingPuzzle::_sizeIndex = 0;
 	_chrono.reset(new ChronoManager());
 	_events.reset(new ZandoriEventManager());
 }
@@ -360,7 +366,7 @@ void ZandoriEngine::setScreen(int room) {
 void ZandoriEngine::setScreenAndPrepare(int room, int direction) {
 	// A room the room file holds nothing for would play on as a black screen with no way out
 	// (a file that cannot be opened is setScreen's to tell).
-	if (Common::File::exists(kRoomFile) && !RoomManager::isGameRoom(room))
+	if (Common::File().open(kRoomFile) && !RoomManager::isGameRoom(room))
 		error("ZandoriEngine::setScreenAndPrepare(): ORMUND.1 has no data for room %d", room);
 	setScreen(room);
 	_ormund._direction = direction;

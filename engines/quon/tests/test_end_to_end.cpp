@@ -6,6 +6,8 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,15 @@ void playShow(Testing::TestHost &host, Common::Platform platform, const QuonMeta
 	host.system().setFrameHook(nullptr, nullptr);
 }
 
+// Writes an edition's show into the host's game folder and loads its events; the frames are not
+// kept.
+void writeShow(Testing::TestHost &host, bool cdi) {
+	host.system().setKeepAllFrames(false);
+	Common::String events;
+	ASSERT_TRUE(cdi ? writeFairDemoCDi(host.gameDir(), events) : writeFairDemo(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+}
+
 TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
 	const Edition editions[] = {
@@ -164,10 +175,7 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 TEST(QuonEndToEnd, DamagedBoothLibraryReachesTheEntrance) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
 	Testing::TestHost host;
-	host.system().setKeepAllFrames(false);
-	Common::String events;
-	ASSERT_TRUE(writeFairDemo(host.gameDir(), events));
-	ASSERT_TRUE(host.loadEventScript(events));
+	ASSERT_NO_FATAL_FAILURE(writeShow(host, false));
 
 	const Common::String path = host.gameDir() + "/booths.qnb";
 	FILE *f = fopen(path.c_str(), "r+b");
@@ -220,6 +228,30 @@ bool cutMemberToOneByte(const Common::String &path, bool cdi, uint g, uint k) {
 	return ok;
 }
 
+// Two shows in turn in one process (the host's launcher, say), each with its booth game's library
+// cut to half: the second is told of the library as the first was.
+TEST(QuonEndToEnd, AShowStartedAfterAnotherTellsItsDamagedLibraryAgain) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
+	for (int show = 0; show < 2; show++) {
+		SCOPED_TRACE(show);
+		Testing::TestHost host;
+		ASSERT_NO_FATAL_FAILURE(writeShow(host, false));
+		const Common::String library = host.gameDir() + "/prax.qnb";
+		struct stat st;
+		ASSERT_EQ(0, stat(library.c_str(), &st));
+		ASSERT_EQ(0, truncate(library.c_str(), st.st_size / 2));
+		QuonMetaEngine meta;
+		ShowWatch watch;
+		Common::ScopedPtr<Engine> engine;
+		Testing::WarningLog warnings;
+		ASSERT_NO_FATAL_FAILURE(playShow(host, Common::kPlatformWindows, meta, watch, engine));
+		bool told = false;
+		for (const Common::String &m : warnings.messages)
+			told = told || m.hasPrefix("prax.qnb: ");
+		EXPECT_TRUE(told);
+	}
+}
+
 // Members the game reads as a reference, a picture, a view port, a colour map, a help object, a
 // balloon path, an animation or a sound map, cut to 1 byte: the show reads nothing past them
 // (the sanitizer build reports such a read) and ends, by its script or with an error.
@@ -240,10 +272,7 @@ TEST(QuonEndToEnd, MembersCutToOneByteAreReadNoFurther) {
 	for (const auto &c : cases) {
 		SCOPED_TRACE(Common::String::format("%s group %u member %u", c.library, c.group, c.member).c_str());
 		Testing::TestHost host;
-		host.system().setKeepAllFrames(false);
-		Common::String events;
-		ASSERT_TRUE(c.cdi ? writeFairDemoCDi(host.gameDir(), events) : writeFairDemo(host.gameDir(), events));
-		ASSERT_TRUE(host.loadEventScript(events));
+		ASSERT_NO_FATAL_FAILURE(writeShow(host, c.cdi));
 		ASSERT_TRUE(cutMemberToOneByte(host.gameDir() + "/" + c.library, c.cdi, c.group, c.member));
 		const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
 		ASSERT_EQ(1u, found.size());

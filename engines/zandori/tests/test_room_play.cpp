@@ -1,9 +1,14 @@
 // Room play on the synthetic world from scripted events on the fake clock: walking box to box,
 // the verb balloon, looking at a hot spot, an exit to the next room, and the rules behind them.
 
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "audio/audiocd.h"
+#include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "common/textconsole.h"
 #include "testing/testing.h"
@@ -66,7 +71,18 @@ TEST(ZandoriRoomPlay, AnExitToARoomTheGameLacksIsNotTaken) {
 		SCOPED_TRACE(target);
 		WorldDef w = smallWorld();
 		w.rooms[0].exits[0].targetRoom = target;
+		// The room file's directory reaches room 5, whose entries are empty.
+		while (w.rooms.size() < 6)
+			w.rooms.push_back(w.rooms[1]);
 		Play p(w);
+		if (target == 5) {
+			const byte empty[kRoomDirectorySize] = {};
+			FILE *f = fopen((p.host.gameDir() + "/ORMUND.1").c_str(), "r+b");
+			ASSERT_TRUE(f);
+			EXPECT_EQ(0, fseek(f, 5 * kRoomDirectorySize, SEEK_SET));
+			EXPECT_EQ(1u, fwrite(empty, sizeof(empty), 1, f));
+			fclose(f);
+		}
 		Common::forgetFileWarnings();
 		Testing::WarningLog log;
 		p.host.events().addClick(300, 500, 320);
@@ -80,6 +96,75 @@ TEST(ZandoriRoomPlay, AnExitToARoomTheGameLacksIsNotTaken) {
 			told = told || (m.hasPrefix("ORMUND.1: ") &&
 			                m.contains(Common::String::format("exit 0 of room 0 leads to room %d", target)));
 		EXPECT_TRUE(told);
+	}
+}
+
+// Two games in turn in one process (the host's launcher, say), each with an exit to a room the
+// game lacks: the second is told of its room file as the first was.
+TEST(ZandoriRoomPlay, AGameStartedAfterAnotherTellsItsDamagedFilesAgain) {
+	for (int game = 0; game < 2; game++) {
+		SCOPED_TRACE(game);
+		WorldDef w = smallWorld();
+		w.rooms[0].exits[0].targetRoom = 56;
+		Play p(w);
+		Testing::WarningLog log;
+		p.host.events().addClick(300, 500, 320);
+		p.host.events().addClick(7000, 590, 320);
+		p.run(1100);
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told = told || (m.hasPrefix("ORMUND.1: ") && m.contains("leads to room 56"));
+		EXPECT_TRUE(told);
+	}
+}
+
+// The room file gone, replaced by a folder or a dangling link, or cut short while the game plays
+// (before the room's directory entry, or before the data it names): the exit to the next room
+// ends the game with an error naming the file, not with him kept in the square for good.
+TEST(ZandoriRoomPlay, TheRoomFileDamagedDuringPlayIsToldAtTheExit) {
+	enum Damage { kRemoved, kFolder, kDanglingLink, kCutInTheDirectory, kCutInTheData };
+	static const struct {
+		Damage damage;
+		const char *message;
+	} cases[] = {
+		{ kRemoved, "Could not open ORMUND.1" },
+		{ kFolder, "Could not open ORMUND.1" },
+		{ kDanglingLink, "Could not open ORMUND.1" },
+		{ kCutInTheDirectory, "ORMUND.1 has no data for room 1" },
+		{ kCutInTheData, "ORMUND.1 has no data for room 1" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.damage);
+		Play p;
+		struct Hook {
+			Common::String file;
+			Damage damage;
+			static void at(Backends::HeadlessSystem &system, void *refCon) {
+				Hook *h = (Hook *)refCon;
+				if (system.frameCount() == 100) {
+					const char *path = h->file.c_str();
+					struct stat st;
+					ASSERT_EQ(0, stat(path, &st));
+					if (h->damage == kCutInTheDirectory || h->damage == kCutInTheData) {
+						EXPECT_EQ(0, truncate(path, h->damage == kCutInTheDirectory ? kRoomDirectorySize + 8 : st.st_size / 2));
+					} else {
+						unlink(path);
+						if (h->damage == kFolder) {
+							EXPECT_EQ(0, mkdir(path, 0755));
+						} else if (h->damage == kDanglingLink) {
+							EXPECT_EQ(0, symlink("gone/ORMUND.1", path));
+						}
+					}
+				}
+				if (system.frameCount() >= 1100)
+					Engine::quitGame();
+			}
+		} hook = { p.host.gameDir() + "/ORMUND.1", c.damage };
+		p.host.system().setFrameHook(&Hook::at, &hook);
+		p.host.events().addClick(300, 500, 320);
+		p.host.events().addClick(7000, 590, 320);
+		EXPECT_TRUE(Testing::expectFatalError([&] { p.host.runEngine(p.engine.get(), 0); }, c.message));
+		EXPECT_EQ(0, p.z()._roomManager->_currentRoom);
 	}
 }
 

@@ -50,6 +50,14 @@ struct ZandoriSlidingPuzzle : public ::testing::Test {
 		puzzle.reset(new SlidingPuzzle(z()._events.get(), z()._soundManager.get()));
 	}
 	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
+	// Runs the puzzle: a key stops the shuffle, then Escape leaves.
+	void runAndEscape() {
+		const uint32 f = host.frameCount();
+		host.keyAfterFrame(f + 2, 'a');
+		host.keyAfterFrame(f + 6, 27);
+		host.quitAfterFrame(f + 400);
+		puzzle->run();
+	}
 	SoundManager &sound() { return *z()._soundManager; }
 	ZandoriEventManager &events() { return *z()._events; }
 	byte at(int x, int y) { return *(const byte *)puzzle->_surface.getBasePtr(x, y); }
@@ -79,6 +87,19 @@ TEST_F(ZandoriSlidingPuzzle, TileSizesGoRoundFourRuns) {
 		EXPECT_EQ(c.count, p._tileCount);
 		SlidingPuzzle::_sizeIndex = (SlidingPuzzle::_sizeIndex + 1) % 4;
 	}
+}
+
+// A game started after another in the same process (the host's launcher, say) starts its first
+// screen saver at the largest tiles, as a game in a process of its own does.
+TEST_F(ZandoriSlidingPuzzle, AGameStartedAfterAnotherStartsAtTheLargestTiles) {
+	runAndEscape();
+	ASSERT_EQ(1, SlidingPuzzle::_sizeIndex);
+	puzzle.reset();
+	engine.reset(host.createEngine(meta, zandoriGameDescription()));
+	SlidingPuzzle next(z()._events.get(), z()._soundManager.get());
+	next.setUp();
+	EXPECT_EQ(80, next._tileSize);
+	EXPECT_EQ(40, next._tileCount);
 }
 
 TEST_F(ZandoriSlidingPuzzle, GridLinesAndPictureInside) {
@@ -193,11 +214,7 @@ TEST_F(ZandoriSlidingPuzzle, LastSlideSolvesWithFanfare) {
 }
 
 TEST_F(ZandoriSlidingPuzzle, RunEndsOnEscapeAndAdvancesTheSize) {
-	const uint32 f = host.frameCount();
-	host.keyAfterFrame(f + 2, 'a');
-	host.keyAfterFrame(f + 6, 27);
-	host.quitAfterFrame(f + 400);
-	puzzle->run();
+	runAndEscape();
 	EXPECT_FALSE(Engine::shouldQuit());
 	EXPECT_EQ(1, SlidingPuzzle::_sizeIndex);
 	EXPECT_EQ(39, puzzle->_emptyIndex);

@@ -2,6 +2,8 @@
 // manager, on the host's mixer and a recording CD manager.
 
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "audio/audiocd.h"
@@ -214,6 +216,35 @@ TEST_F(ZandoriSound, ASoundThatCannotBePlayedIsToldOnceNamingThePackAndTheSound)
 		// The other sounds of the pack still play.
 		EXPECT_EQ(3, s.playSound((uint8)2, -1, 0));
 		EXPECT_EQ(1u, log.messages.size());
+	}
+	Common::forgetFileWarnings();
+}
+
+// The pack gone while the game plays (removed, a folder or a dangling link in its place): its
+// sounds are left out and the player is told once, naming the pack; back in place, they play.
+TEST_F(ZandoriSound, APackGoneDuringPlayIsToldOnceAndItsSoundsLeftOut) {
+	const Common::String path = host.gameDir() + "/SONIDOS.DAT", kept = host.gameDir() + "/kept.dat";
+	for (int damage = 0; damage < 3; damage++) {
+		SCOPED_TRACE(damage);
+		ASSERT_EQ(0, rename(path.c_str(), kept.c_str()));
+		if (damage == 1) {
+			ASSERT_EQ(0, mkdir(path.c_str(), 0755));
+		} else if (damage == 2) {
+			ASSERT_EQ(0, symlink("gone/SONIDOS.DAT", path.c_str()));
+		}
+		const uint32 playedBefore = host.playedSounds().size();
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		EXPECT_EQ(-1, sound->playSound((uint8)1, -1, 0));
+		EXPECT_EQ(-1, sound->playSound((uint8)2, -1, 0));
+		EXPECT_EQ(playedBefore, host.playedSounds().size());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix("SONIDOS.DAT: BUHO_ZZZ.SMP: the pack cannot be opened")) << log.messages[0].c_str();
+		ASSERT_EQ(0, damage == 1 ? rmdir(path.c_str()) : damage == 2 ? unlink(path.c_str()) : 0);
+		ASSERT_EQ(0, rename(kept.c_str(), path.c_str()));
+		EXPECT_EQ(3, sound->playSound((uint8)1, -1, 0));
+		EXPECT_EQ(playedBefore + 1, host.playedSounds().size());
+		sound->stopAllSounds();
 	}
 	Common::forgetFileWarnings();
 }
