@@ -41,8 +41,6 @@ QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	memset(_sectorBuffer, 0, sizeof(_sectorBuffer));
 	_displaySpecs[0] = { 0, 384, 240 };
 	_displaySpecs[1] = { 1, 320, 200 };
-	// A new game: the damaged files of one before it are told again.
-	Common::forgetFileWarnings();
 	g_engine = this;
 	_xp.reset(new XpLib(this));
 	_fadeNode.callback = doFadeIntCb;

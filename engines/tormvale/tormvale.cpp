@@ -65,8 +65,6 @@ const byte TormvaleEngine::kStartPalette[768] = {
 
 TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDescription)
 	: Engine(system), _gameDescription(gameDescription) {
-	// A new game: the damaged files of one before it are told again.
-	Common::forgetFileWarnings();
 	_mouseX = _mouseY = 0;
 	_keyCode = 0;
 	_keyAscii = 0;

@@ -69,8 +69,6 @@ VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &descripti
 	  _spareSaveByte(false),
 	  _consolePresentation(new ConsolePresentation()), _presentation(_consolePresentation.get()) {
 	assert(system);
-	// A new game: the damaged files of one before it are told again.
-	Common::forgetFileWarnings();
 	MemMapping::initMapping(description.version != 0 ? 1 : 0);
 }
 

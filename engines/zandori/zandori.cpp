@@ -27,8 +27,6 @@ const uint32 kArrowBytes = 20 * 60;
 ZandoriEngine::ZandoriEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _gameDescription(gameDesc), _randomSource("Zandori"), _shouldPlayIntro(false),
 	  _firstRoomLoaded(false), _autosaveAllowed(true) {
-	// A new game: the damaged files of one before it are told again.
-	Common::forgetFileWarnings();
 	_gameState.reset(new GameStateData());
 	g_engine = this;
 	// The screen savers of a game go round the tile sizes from the largest, in a game started
