@@ -212,7 +212,10 @@ std::pair<size_t, size_t> findSection(const std::vector<byte> &module, const cha
 // so, and the others of its folder still load.
 TEST(PluginModule, ADamagedModuleIsRefusedAndTheOthersLoad) {
 	std::vector<byte> module = testPluginBytes();
-	std::pair<size_t, size_t> relocations = findSection(module, sizeof(void *) == 8 ? ".rela.dyn" : ".rel.dyn");
+	// Relocations with addends on most targets (32-bit PowerPC among them), without on 32-bit x86.
+	std::pair<size_t, size_t> relocations = findSection(module, ".rela.dyn");
+	if (!relocations.second)
+		relocations = findSection(module, ".rel.dyn");
 	ASSERT_GT(relocations.second, 0u);
 	ASSERT_LE(relocations.first + relocations.second, module.size());
 	char templ[] = "/tmp/tavrino-plugins-XXXXXX";
