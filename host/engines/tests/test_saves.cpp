@@ -1001,6 +1001,45 @@ TEST_F(EngineSaves, AnAutosaveKeepsASaveThePlayerMadeInItsSlot) {
 	EXPECT_EQ(_engine->position(), Common::Point(33, 44));
 }
 
+// A file in the autosave slot that does not read as a saved game (damaged, cut short, made by a
+// later version of the container, another program's file of that name) is kept too: the
+// autosave is skipped and told, naming the file, and the game goes on.
+TEST_F(EngineSaves, AnAutosaveKeepsAFileInItsSlotThatIsNoSaveItCanRead) {
+	_engine->setPosition(11, 22);
+	ASSERT_EQ(_engine->saveGameState(0, "Mine", false).getCode(), Common::kNoError);
+	const Common::Array<byte> good = slotBytes(0);
+	Common::Array<byte> later = good, cut(good.begin(), good.begin() + 12), damaged = good;
+	later[5] = SaveContainer::kVersion + 1;
+	damaged[0] ^= 0xFF;
+	const char text[] = "notes of another program";
+	const struct {
+		const char *what;
+		Common::Array<byte> bytes;
+	} cases[] = {
+		{ "a later version's save", later },
+		{ "a save cut short", cut },
+		{ "a damaged save", damaged },
+		{ "another program's file", Common::Array<byte>(text, text + sizeof(text) - 1) },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		_engine.reset();
+		_engine.reset(new SaveTestEngine());
+		writeSlotFile(0, c.bytes);
+		_engine->setPosition(99, 99);
+		g_gui.clearRecords();
+		Common::setQuietWarnings(true);
+		_engine->saveAutosaveIfEnabled();
+		_engine->saveAutosaveIfEnabled();
+		Common::setQuietWarnings(false);
+		EXPECT_EQ(slotBytes(0), c.bytes);
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		ASSERT_EQ(told.size(), 1u);
+		EXPECT_TRUE(Common::String(told[0]).contains("testgame.000")) << Common::String(told[0]).c_str();
+		EXPECT_EQ(_engine->position(), Common::Point(99, 99));
+	}
+}
+
 TEST_F(EngineSaves, SyncSoundSettingsAppliesTheVolumeKeys) {
 	ConfMan.setInt("music_volume", 100);
 	ConfMan.setInt("sfx_volume", 300);  // clamped to the mixer's full volume
