@@ -324,8 +324,6 @@ TEST(TavrinoProgram, SaveSlotIsLoadedFromTheSavePathAtStart) {
 	EXPECT_EQ(countLines(missing.err), 1u) << missing.err.c_str();
 }
 
-} // End of anonymous namespace
-
 // A save that reaches the file-size limit the player's shell set (ulimit -f) fails as one to a
 // full disk does: the run goes on and is told of it, the slot's earlier save is kept whole and
 // no partial file is left in the folder. Without the limit the same menu save is made.
@@ -367,3 +365,5 @@ TEST(TavrinoProgram, ASaveCutShortByTheFileSizeLimitIsToldAndKeepsTheOldSave) {
 	EXPECT_FALSE(Testing::readTextFile(saved) == before) << "the menu's save was not made";
 	EXPECT_TRUE(Testing::readTextFile(saved).contains("new"));
 }
+
+} // End of anonymous namespace
