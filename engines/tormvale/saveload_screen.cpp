@@ -188,8 +188,22 @@ void TormvaleEngine::confirmSaveLoadEntry() {
 }
 
 void TormvaleEngine::dialogActionDeleteSave() {
-	if (!_saveLoadEntries.empty() && !_saveLoadEntries[_saveLoadSelected].description.empty() && getMetaEngine())
-		getMetaEngine()->removeSaveState(getTarget().c_str(), _saveLoadEntries[_saveLoadSelected].slot);
+	if (!_saveLoadEntries.empty() && !_saveLoadEntries[_saveLoadSelected].description.empty() && getMetaEngine()) {
+		const int slot = _saveLoadEntries[_saveLoadSelected].slot;
+		Common::SaveFileManager *saveFiles = g_system->getSavefileManager();
+		if (saveFiles)
+			saveFiles->clearError();
+		// A save that stays (the folder cannot be written) is told: the list would otherwise
+		// show it again as if the deletion had not been asked for.
+		if (!getMetaEngine()->removeSaveState(getTarget().c_str(), slot) && saveFiles &&
+		    saveFiles->exists(getSaveStateName(slot))) {
+			const Common::String why = saveFiles->getError().getExtra();
+			saveFiles->clearError();
+			GUI::MessageDialog failed(Common::U32String(Common::String::format(
+			    "The game in slot %d could not be deleted%s%s", slot, why.empty() ? "" : ": ", why.c_str())));
+			runDialog(failed);
+		}
+	}
 	loadSaveLoadEntries();
 }
 

@@ -452,13 +452,21 @@ void Engine::saveAutosaveIfEnabled() {
 		}
 	};
 	// A game's own save screen may offer the autosave slot: a save the player made there is not
-	// written over.
+	// written over. Nor is a file there that does not read as a save at all (one damaged, one of
+	// a later version of the program, another program's): the autosave would destroy it unseen.
 	Common::SaveFileManager *sfm = _system ? _system->getSavefileManager() : nullptr;
 	const Common::String name = getSaveStateName(slot);
 	ExtendedSavegameHeader held;
-	if (sfm && SaveContainer::findHeaderFields(*sfm, name, held) && !held.isAutosave) {
-		tell("Autosave skipped: " + name + " holds the saved game \"" + held.description + "\", which is no autosave");
-		return;
+	if (sfm && sfm->exists(name)) {
+		if (!SaveContainer::findHeaderFields(*sfm, name, held)) {
+			sfm->clearError();
+			tell("Autosave skipped: " + name + " is no saved game this program can read, and is kept");
+			return;
+		}
+		if (!held.isAutosave) {
+			tell("Autosave skipped: " + name + " holds the saved game \"" + held.description + "\", which is no autosave");
+			return;
+		}
 	}
 	Common::Error e = saveGameState(slot, "Autosave", true);
 	if (e.getCode() != Common::kNoError)

@@ -1,12 +1,67 @@
 #include "gui/painter.h"
 
+#include "graphics/bitmapfont.h"
 #include "graphics/fontman.h"
 #include "graphics/surface.h"
 
 namespace GUI {
 
+namespace {
+
+// The GUI font as the dialogs use it: a character it has no glyph for (a letter past ASCII in a
+// save's name, a control character) is drawn as a hollow box, rather than as nothing, so that
+// the player sees that it is there and how many there are.
+class DialogFont : public Graphics::Font {
+public:
+	int getFontHeight() const override { return base().getFontHeight(); }
+	Common::String getFontName() const override { return base().getFontName(); }
+	int getFontAscent() const override { return base().getFontAscent(); }
+	int getFontDescent() const override { return base().getFontDescent(); }
+	int getFontLeading() const override { return base().getFontLeading(); }
+	int getMaxCharWidth() const override { return MAX(base().getMaxCharWidth(), boxWidth() + 1); }
+	int getCharWidth(uint32 chr) const override { return drawn(chr) ? base().getCharWidth(chr) : boxWidth() + 1; }
+	int getKerningOffset(uint32 left, uint32 right) const override {
+		return drawn(left) && drawn(right) ? base().getKerningOffset(left, right) : 0;
+	}
+	Common::Rect getBoundingBox(uint32 chr) const override {
+		return drawn(chr) ? base().getBoundingBox(chr) : Common::Rect((int16)getCharWidth(chr), (int16)getFontHeight());
+	}
+	void drawChar(Graphics::Surface *dst, uint32 chr, int x, int y, uint32 color) const override {
+		if (drawn(chr)) {
+			base().drawChar(dst, chr, x, y, color);
+			return;
+		}
+		if (!dst || !dst->getPixels() || dst->format.bytesPerPixel < 1 || dst->format.bytesPerPixel > 4)
+			return;
+		// The box stands on the baseline and reaches almost to the top of a capital.
+		const int w = boxWidth(), bottom = y + MAX(1, base().getFontAscent()) - 1, top = MIN(bottom, y + 1);
+		for (int py = top; py <= bottom; ++py) {
+			if (py < 0 || py >= dst->h)
+				continue;
+			for (int px = x; px < x + w; ++px) {
+				if (px < 0 || px >= dst->w || (py != top && py != bottom && px != x && px != x + w - 1))
+					continue;
+				Graphics::writePixelValue((byte *)dst->getBasePtr(px, py), dst->format.bytesPerPixel, color);
+			}
+		}
+	}
+
+private:
+	static const Graphics::Font &base() { return *FontMan.getFontByUsage(Graphics::FontManager::kGUIFont); }
+	// A bitmap font draws only the characters it has glyphs for; any other font is taken to
+	// draw them all.
+	static bool drawn(uint32 chr) {
+		const Graphics::BitmapFont *bitmap = dynamic_cast<const Graphics::BitmapFont *>(&base());
+		return !bitmap || bitmap->hasGlyph(chr);
+	}
+	static int boxWidth() { return MAX(3, base().getFontHeight() / 2); }
+};
+
+} // End of anonymous namespace
+
 const Graphics::Font &dialogFont() {
-	return *FontMan.getFontByUsage(Graphics::FontManager::kGUIFont);
+	static DialogFont font;
+	return font;
 }
 
 int dialogRowHeight() {

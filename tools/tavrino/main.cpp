@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -525,6 +526,10 @@ int mainBody(int argc, char **argv) {
 
 int main(int argc, char **argv) {
 	int status;
+	// A write past the file-size limit (ulimit -f) fails as one to a full disk does, and is told
+	// as such, rather than ending the program at once in the middle of a save and leaving its
+	// temporary file behind.
+	signal(SIGXFSZ, SIG_IGN);
 	Common::setWarningHook(outputHook);
 	try {
 		status = mainBody(argc, argv);

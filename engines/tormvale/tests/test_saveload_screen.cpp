@@ -402,6 +402,31 @@ TEST_F(TormvaleSaveLoadScreen, DeletingASave) {
 	EXPECT_TRUE(engine->_menuActive);
 }
 
+// A save the folder will not let go of is told, naming its slot, and stays listed.
+TEST_F(TormvaleSaveLoadScreen, ASaveThatCannotBeDeletedIsTold) {
+	class KeepingSaveFiles : public Common::DefaultSaveFileManager {
+	public:
+		using Common::DefaultSaveFileManager::DefaultSaveFileManager;
+		bool removeSavefile(const Common::String &name) override {
+			setError(Common::kWritingFailed, "Cannot remove save file " + name);
+			return false;
+		}
+	};
+	host().system().setSaveFileManager(new KeepingSaveFiles(host().saveDir()));
+	save(1, "one");
+	key(kF2);
+	key(kDown);
+	GUI::MessageDialog::setHeadlessAnswer(0);
+	key(kDelete);
+	ASSERT_TRUE(engine->_messageDialogActive);
+	key(kReturn);
+	const Common::String told = GUI::MessageDialog::lastMessage().encode();
+	EXPECT_NE(-1, told.find("slot 1")) << told.c_str();
+	EXPECT_NE(-1, told.find(engine->getSaveStateName(1))) << told.c_str();
+	EXPECT_EQ(Common::Array<int32>({ 2, 1 }), slotsListed());
+	EXPECT_TRUE(engine->_menuActive);
+}
+
 TEST_F(TormvaleSaveLoadScreen, Thumbnails) {
 	// The game screen in colour 30 (red), the top strip in colour 200 (blue), a corner in 31
 	// (green).

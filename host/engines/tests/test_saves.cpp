@@ -972,24 +972,46 @@ TEST_F(EngineSaves, AFailedAutosaveIsToldOnce) {
 	EXPECT_EQ(g_gui.getErrorLog().size(), 1u);
 }
 
-// A save the player made in the autosave slot (through a game's own save screen) is kept: the
-// autosave is skipped and told on screen once a run, naming the file; an autosave there is
-// replaced by the next.
-TEST_F(EngineSaves, AnAutosaveKeepsASaveThePlayerMadeInItsSlot) {
+// What the autosave slot holds that is no autosave is kept: a save the player made there
+// (through a game's own save screen), or a file that does not read as a saved game at all
+// (damaged, cut short, made by a later version of the container, another program's file of that
+// name). The autosave is skipped and told on screen once a run, naming the file, and the game
+// goes on; an autosave there is replaced by the next.
+TEST_F(EngineSaves, AnAutosaveKeepsWhatItsSlotHoldsThatIsNoAutosave) {
 	_engine->setPosition(11, 22);
 	ASSERT_EQ(_engine->saveGameState(0, "Mine", false).getCode(), Common::kNoError);
 	const Common::Array<byte> mine = slotBytes(0);
-	_engine->setPosition(99, 99);
-	g_gui.clearRecords();
-	Common::setQuietWarnings(true);
-	_engine->saveAutosaveIfEnabled();
-	_engine->saveAutosaveIfEnabled();
-	Common::setQuietWarnings(false);
-	EXPECT_EQ(slotBytes(0), mine);
-	const Common::U32StringArray &told = g_gui.getErrorLog();
-	ASSERT_EQ(told.size(), 1u);
-	EXPECT_TRUE(Common::String(told[0]).contains("testgame.000")) << Common::String(told[0]).c_str();
-	EXPECT_EQ(_engine->position(), Common::Point(99, 99));
+	Common::Array<byte> later = mine, cut(mine.begin(), mine.begin() + 12), damaged = mine;
+	later[5] = SaveContainer::kVersion + 1;
+	damaged[0] ^= 0xFF;
+	const char text[] = "notes of another program";
+	const struct {
+		const char *what;
+		Common::Array<byte> bytes;
+	} cases[] = {
+		{ "the player's save", mine },
+		{ "a later version's save", later },
+		{ "a save cut short", cut },
+		{ "a damaged save", damaged },
+		{ "another program's file", Common::Array<byte>(text, text + sizeof(text) - 1) },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		_engine.reset();
+		_engine.reset(new SaveTestEngine());
+		writeSlotFile(0, c.bytes);
+		_engine->setPosition(99, 99);
+		g_gui.clearRecords();
+		Common::setQuietWarnings(true);
+		_engine->saveAutosaveIfEnabled();
+		_engine->saveAutosaveIfEnabled();
+		Common::setQuietWarnings(false);
+		EXPECT_EQ(slotBytes(0), c.bytes);
+		const Common::U32StringArray &told = g_gui.getErrorLog();
+		ASSERT_EQ(told.size(), 1u);
+		EXPECT_TRUE(Common::String(told[0]).contains("testgame.000")) << Common::String(told[0]).c_str();
+		EXPECT_EQ(_engine->position(), Common::Point(99, 99));
+	}
 
 	ASSERT_TRUE(_meta.removeSaveState("testgame", 0));
 	_engine->saveAutosaveIfEnabled();

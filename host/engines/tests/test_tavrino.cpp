@@ -324,4 +324,46 @@ TEST(TavrinoProgram, SaveSlotIsLoadedFromTheSavePathAtStart) {
 	EXPECT_EQ(countLines(missing.err), 1u) << missing.err.c_str();
 }
 
+// A save that reaches the file-size limit the player's shell set (ulimit -f) fails as one to a
+// full disk does: the run goes on and is told of it, the slot's earlier save is kept whole and
+// no partial file is left in the folder. Without the limit the same menu save is made.
+TEST(TavrinoProgram, ASaveCutShortByTheFileSizeLimitIsToldAndKeepsTheOldSave) {
+	Testing::TestHost host("testrect");
+	TestRect::TestRectMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, TestRect::testRectDescription()));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(engine->saveGameState(1, "kept", false).getCode(), Common::kNoError);
+	engine.reset();
+	const Common::String saved = host.saveDir() + "/testrect.001";
+	const Common::String before = Testing::readTextFile(saved);
+	ASSERT_FALSE(before.empty());
+
+	// The menu's Save over slot 1 (Home, then Down from the autosave slot), named "new".
+	const Common::String events = host.rootDir() + "/save.events";
+	FILE *f = fopen(events.c_str(), "wb");
+	ASSERT_TRUE(f);
+	fputs("2 key ctrl+286\n2 dialog press GlobalMenu.Save\n2 dialog key 278\n2 dialog key 274\n"
+	      "2 dialog key 8\n2 dialog key 8\n2 dialog key 8\n2 dialog key 8\n2 dialog type new\n2 dialog key 13\n", f);
+	fclose(f);
+	const Common::String args = "--headless --engine testrect --frames 5 --events " + events + " --savepath " + host.saveDir();
+	// Two kilobytes of file at most (the limit counts in blocks of 512 or 1024 bytes): less than
+	// the save with its thumbnail, more than the messages the run writes.
+	const Common::String outFile = host.rootDir() + "/stdout.txt", errFile = host.rootDir() + "/stderr.txt";
+	const Common::String cmd = "sh -c 'ulimit -f 4 && exec " + Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") +
+	                           " " + args + " >" + outFile + " 2>" + errFile + "'";
+	const int raw = system(cmd.c_str());
+	const Common::String err = Testing::readTextFile(errFile);
+	ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0) << ": " << err.c_str();
+	EXPECT_EQ(WEXITSTATUS(raw), 0) << err.c_str();
+	EXPECT_TRUE(err.contains("cannot write testrect.001")) << err.c_str();
+	EXPECT_TRUE(Testing::readTextFile(saved) == before) << "the earlier save in the slot was changed";
+	EXPECT_EQ(0, system(("ls -A " + host.saveDir() + " >" + host.rootDir() + "/listing.txt").c_str()));
+	EXPECT_STREQ("testrect.001\n", Testing::readTextFile(host.rootDir() + "/listing.txt").c_str());
+
+	RunResult free = runTavrino(host, args);
+	EXPECT_EQ(free.status, 0) << free.err.c_str();
+	EXPECT_FALSE(Testing::readTextFile(saved) == before) << "the menu's save was not made";
+	EXPECT_TRUE(Testing::readTextFile(saved).contains("new"));
+}
+
 } // End of anonymous namespace

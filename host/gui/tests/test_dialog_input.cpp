@@ -510,6 +510,39 @@ TEST_F(DialogInputTest, ListAndFieldLimits) {
 	EXPECT_EQ(U32String(), field.getEditString());
 }
 
+// A save's name drawn in the dialogs: each character the GUI font has no glyph for (a letter past
+// ASCII, a sign, an emoji, a control character) shows as a mark of its own, not as a gap, and
+// takes the room it is measured with.
+TEST_F(DialogInputTest, NamesPastTheFontsLettersShowEveryCharacter) {
+	const struct {
+		const char *what;
+		uint32 c;
+	} cases[] = {
+		{ "e acute", 0xE9 }, { "euro sign", 0x20AC }, { "CJK", 0x4E2D }, { "emoji", 0x1F600 }, { "control", 0x01 },
+		{ "nul", 0 },
+	};
+	Picture picture;
+	DialogPainter painter(picture.surface);
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		U32String one("a"), two("a");
+		one += c.c;
+		two += c.c;
+		two += c.c;
+		const Common::Rect r(10, 10, 200, 10 + painter.rowHeight());
+		int counts[3] = {};
+		const U32String texts[3] = { U32String("a"), one, two };
+		for (int i = 0; i < 3; ++i) {
+			painter.fill(r, kDialogWidget);
+			painter.text(texts[i], r, kDialogText);
+			counts[i] = picture.count(r, kDialogText);
+		}
+		EXPECT_GT(counts[1], counts[0]) << "the character shows";
+		EXPECT_GT(counts[2], counts[1]) << "each one shows";
+		EXPECT_GT(painter.textWidth(two), painter.textWidth(one));
+	}
+}
+
 // An engine whose saves the chooser lists (through SavesMetaEngine) and that records what the
 // dialogs ask of it.
 class MenuEngine : public Engine {
