@@ -29,6 +29,8 @@ bool s_autosaveFailureTold = false;
 // The running engine's autosave_period did not read and was warned of (once a run).
 bool s_autosavePeriodTold = false;
 bool s_returnToLauncher = false;
+// Names a save's temporary file may take beside its slot's file before the save gives up.
+const int kTemporaryNameTries = 100;
 Common::String s_launchTarget;
 MetaEngine *s_launchMetaEngine = nullptr;
 
@@ -277,8 +279,16 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 
 	// Written under a temporary name and moved over the slot once complete, so that a failed
 	// write never damages the slot's previous file, whatever the save-file manager does.
+	// The temporary name is one nothing in the folder has: a player's file of that name stays.
 	Common::String name = getSaveStateName(slot);
-	Common::String tempName = name + ".tmp";
+	Common::String tempName;
+	for (int attempt = 0; attempt < kTemporaryNameTries && tempName.empty(); ++attempt) {
+		const Common::String candidate = attempt ? Common::String::format("%s.%d.tmp", name.c_str(), attempt) : name + ".tmp";
+		if (sfm->holdsNothing(candidate))
+			tempName = candidate;
+	}
+	if (tempName.empty())
+		return Common::Error(Common::kWritingFailed, "cannot create " + name + ": every temporary name beside it is taken");
 	sfm->clearError();
 	Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(tempName, true));
 	if (!out) {
@@ -296,7 +306,11 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	ok = ok && !out->err();
 	out.reset();  // closed before it is renamed
 	// The save files' manager names the slot it would not replace (one made read-only), and why.
-	Common::String why = "cannot write " + name + (tooLarge ? ": the game is larger than a saved game can be" : "");
+	Common::String why = "cannot write " + name;
+	if (tooLarge)
+		why += ": the game is larger than a saved game can be";
+	else if (desc.size() > SaveContainer::kMaxDescriptionBytes)
+		why += ": its name is longer than a saved game holds";
 	if (ok) {
 		sfm->clearError();
 		ok = sfm->renameSavefile(tempName, name, true);

@@ -20,7 +20,7 @@ Common::String ExtendedSavegameHeader::getTimeString() const {
 namespace SaveContainer {
 
 bool writeHeader(Common::WriteStream &out, const ExtendedSavegameHeader &h) {
-	if (h.engineId.size() > 0xFF || h.description.size() > 0xFFFF)
+	if (h.engineId.size() > 0xFF || h.description.size() > kMaxDescriptionBytes)
 		return false;
 	uint16 flags = 0;
 	if (h.isAutosave)

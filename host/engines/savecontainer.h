@@ -62,7 +62,9 @@ enum {
 	kVersion = 1,
 	kFlagAutosave = 1,
 	kFlagThumbnail = 2,
-	kTrailerSize = 8
+	kTrailerSize = 8,
+	// The longest description a header holds, in bytes of UTF-8.
+	kMaxDescriptionBytes = 0xFFFF
 };
 
 // Writes the header (engine id, description, date, time, play time and thumbnail bytes from h).

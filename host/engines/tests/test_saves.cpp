@@ -780,6 +780,46 @@ TEST_F(EngineSaves, ASaveWhereAFolderStandsSaysWhy) {
 	EXPECT_EQ(e.getDesc(), "Reading data failed (Save file " + folder + " is not a regular file)");
 }
 
+// A save goes through a temporary file beside its slot's: one of the player's own that has the
+// name it would take (a file or a folder) is left as it was, and the save is made all the same.
+TEST_F(EngineSaves, ASaveLeavesAPlayersFileOfItsTemporaryNameAlone) {
+	const Common::String folder = host().saveDir();
+	const Common::Array<byte> mine = {'m', 'i', 'n', 'e'};
+	{
+		Common::ScopedPtr<Common::OutSaveFile> out(_saves->openForSaving("testgame.003.tmp", false));
+		ASSERT_TRUE(out);
+		out->write(mine.data(), mine.size());
+		out->finalize();
+	}
+	ASSERT_EQ(0, mkdir((folder + "/testgame.003.1.tmp").c_str(), 0755));
+	_engine->setPosition(12, 34);
+	ASSERT_EQ(_engine->saveGameState(3, "beside mine", false).getCode(), Common::kNoError);
+	Common::ScopedPtr<Common::InSaveFile> in(_saves->openForLoading("testgame.003.tmp"));
+	ASSERT_TRUE(in) << "the player's file was taken";
+	Common::Array<byte> bytes((uint32)in->size());
+	in->read(bytes.data(), bytes.size());
+	EXPECT_EQ(bytes, mine);
+	struct stat st;
+	EXPECT_TRUE(stat((folder + "/testgame.003.1.tmp").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+	EXPECT_EQ(_saves->listSavefiles("*").size(), 2u) << "a temporary file was left";
+	_engine->setPosition(0, 0);
+	ASSERT_EQ(_engine->loadGameState(3).getCode(), Common::kNoError);
+	EXPECT_EQ(_engine->position(), Common::Point(12, 34));
+}
+
+// A name longer than a save holds (a damaged header's carried into the name field) is told as
+// the reason the save was not made; the slot keeps its file.
+TEST_F(EngineSaves, ANameLongerThanASaveHoldsIsTheReasonGiven) {
+	ASSERT_EQ(_engine->saveGameState(2, "kept", false).getCode(), Common::kNoError);
+	const Common::Array<byte> old = slotBytes(2);
+	const Common::String longest((uint32)SaveContainer::kMaxDescriptionBytes, ' ');
+	ASSERT_EQ(_engine->saveGameState(3, longest, false).getCode(), Common::kNoError);
+	const Common::Error e = _engine->saveGameState(2, longest + "x", false);
+	EXPECT_EQ(e.getCode(), Common::kWritingFailed);
+	EXPECT_TRUE(e.getDesc().contains("testgame.002") && e.getDesc().contains("name is longer")) << e.getDesc().c_str();
+	EXPECT_EQ(slotBytes(2), old);
+}
+
 // The play time and the unpaused clock both stand still in a pause; a loaded game's play time
 // does not set the clock back.
 TEST_F(EngineSaves, PlayTimeCountsOnlyUnpausedTime) {
