@@ -106,8 +106,11 @@ void TormvaleEngine::loadSaveLoadEntries() {
 		if (_saveLoadIsSave && slot == autosaveSlot)
 			continue;
 		ExtendedSavegameHeader header;
-		if (!readSaveLoadHeader(getSaveStateName(slot), false, header))
+		if (!readSaveLoadHeader(getSaveStateName(slot), false, header)) {
+			// Not listed, as it cannot be loaded; the player learns why its slot stays empty.
+			Common::fileWarning(getSaveStateName(slot), "is not a saved game this screen can show or load; it is left out of the list");
 			continue;
+		}
 		const SaveStateDescriptor info = meta->querySaveMetaInfos(getTarget().c_str(), slot);
 		SaveLoadEntry entry;
 		entry.slot = slot;

@@ -148,8 +148,12 @@ TEST_F(TormvaleSaveLoadScreen, ListsNewestFirstWithANewSlotWhenSaving) {
 	junk->finalize();
 	junk.reset();
 
+	Testing::WarningLog warnings;
 	key(kF2);
 	ASSERT_TRUE(engine->_menuActive);
+	// The player learns why its slot stays empty.
+	ASSERT_EQ(1u, warnings.messages.size());
+	EXPECT_TRUE(warnings.messages[0].hasPrefix(engine->getSaveStateName(7) + ": ")) << warnings.messages[0].c_str();
 	EXPECT_EQ(0, engine->_menuState);
 	EXPECT_TRUE(engine->_saveLoadResumeGame);
 	// The new save in slot 3, then the same minute's saves by slot, then the older one.
