@@ -199,7 +199,8 @@ void DravPrologue::delay(int16 ticks) {
 }
 
 void DravPrologue::delayFromMarker(int16 ticks) {
-	const int64 wait = (int64)tickMarker + ticks - (int64)toolbox->TickCount() + 1;
+	// A difference of ticks, which holds across their wrap.
+	const int64 wait = (int64)(int32)(tickMarker + (uint32)(int32)ticks - toolbox->TickCount()) + 1;
 	toolbox->Delay(wait > 0 ? (uint32)wait : 0);
 }
 

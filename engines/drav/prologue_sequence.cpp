@@ -138,7 +138,7 @@ void DravPrologue::drawRainRecycle(int16 ticks) {
 			rainIndex = 1;
 			toolbox->Delay(0);
 		}
-		if (toolbox->TickCount() >= end)
+		if ((int32)(toolbox->TickCount() - end) >= 0)
 			break;
 	}
 	toolbox->Delay(0);

@@ -67,9 +67,9 @@ void ScreenEffect::drawBlock(int column, int row) {
 		_vm->_screen->endUpdate();
 		_blockCounter = 0;
 		_nextTime += _timeStep;
-		const uint32 now = _vm->getUnpausedMillis();
-		if (now < _nextTime)
-			_vm->waitMillis(_nextTime - now);
+		const uint32 wait = _vm->millisUntil(_nextTime);
+		if (wait > 0)
+			_vm->waitMillis(wait);
 		else
 			_vm->updateEvents();
 		_vm->_screen->beginUpdate();

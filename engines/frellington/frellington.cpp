@@ -309,6 +309,11 @@ void FrellingtonEngine::updateEvents() {
 	}
 }
 
+uint32 FrellingtonEngine::millisUntil(uint32 at) const {
+	const int32 ahead = (int32)(at - getUnpausedMillis());
+	return ahead > 0 ? (uint32)ahead : 0;
+}
+
 void FrellingtonEngine::waitMillis(uint32 millis) {
 	const SceneWait wait(*this);
 	// The game's clock: the host's menu opened during the wait takes none of it.

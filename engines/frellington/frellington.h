@@ -100,6 +100,9 @@ public:
 	// --- Input, waits, random numbers ---
 	void updateEvents();
 	void waitMillis(uint32 millis);
+	// Milliseconds from the game's clock (getUnpausedMillis) to the time at, 0 once it has come;
+	// taken from their difference, so a time on the far side of the clock's wrap is still ahead.
+	uint32 millisUntil(uint32 at) const;
 	void waitSeconds(uint32 seconds);
 	// One more of a count for as long as it lives.
 	class ScopedCount {

@@ -248,7 +248,7 @@ void GameLogic::r31_handleRoomEvent4() {
 		const uint32 deadline = _engine->getUnpausedMillis() + 200 + _engine->getRandom(1300);
 		{
 			const FrellingtonEngine::SceneWait wait(*_engine);
-			while (_engine->getUnpausedMillis() < deadline && _engine->_mouseClickButtons == 0 && !_engine->shouldQuit()) {
+			while (_engine->millisUntil(deadline) > 0 && _engine->_mouseClickButtons == 0 && !_engine->shouldQuit()) {
 				_engine->updateEvents();
 				system->updateScreen();
 				system->delayMillis(50);

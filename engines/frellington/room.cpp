@@ -300,7 +300,7 @@ void FrellingtonEngine::updateAnimationTimers() {
 	// The game's clock: a step seconds long is not cut short by the host's menu.
 	const uint32 now = getUnpausedMillis();
 	for (AnimationTimer &t : _animationTimers) {
-		t._expired = t._nextUpdateTicks == 0 || now >= t._nextUpdateTicks;
+		t._expired = t._nextUpdateTicks == 0 || millisUntil(t._nextUpdateTicks) == 0;
 		if (!t._expired)
 			continue;
 		if (t._nextUpdateTicks != 0)

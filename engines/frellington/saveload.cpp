@@ -244,6 +244,7 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	Common::Array<byte> payload;
 	payload.resize(kSavegamePayloadSize);
 	uint32 got = 0;
+	int64 playTimeSeconds = -1;
 	if (restart) {
 		Common::File file;
 		if (!file.open(Common::Path("qj.rst", '/')))
@@ -256,6 +257,12 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 			return refuse(Common::String::format("Can't read savegame slot %d: there is no saved game %s.", slot,
 			                                     name.c_str()));
 		got = in->read(payload.data(), kSavegamePayloadSize);
+		// The play time the header holds goes on with the loaded game (the next save counts on
+		// from it); a file without a header that reads loads with the play time as it was.
+		SavegameHeader header;
+		if (got == kSavegamePayloadSize && readSavegameIdentifier(in.get()) &&
+		    FrellingtonEngine::readSavegameHeader(in.get(), header, true))
+			playTimeSeconds = header.playTime;
 	}
 	// The whole payload is read before anything changes, so a short file leaves the game as it was.
 	if (got != kSavegamePayloadSize)
@@ -299,6 +306,9 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	_engine->drawLoadedInterface(_engine->_gameState == kStateMenu ? _menuGameState : _engine->_gameState);
 	if (_engine->_musicEnabled)
 		_engine->changeMusic();
+	// The host keeps milliseconds in 32 bits: a longer play time goes on from the most they hold.
+	if (playTimeSeconds >= 0)
+		_engine->setTotalPlayTime((uint32)MIN<uint64>((uint64)playTimeSeconds * 1000, 0xFFFFFFFFu));
 	return true;
 }
 

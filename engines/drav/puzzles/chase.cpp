@@ -92,7 +92,7 @@ void DravGame::deathRun() {
 						puzzleState = 100;
 					return;
 				}
-			} while (toolbox->TickCount() <= tickMarker + kPressTicks);
+			} while ((int32)(toolbox->TickCount() - (tickMarker + kPressTicks)) <= 0);
 		}
 
 		// A miss: the beam flashes from the eye to the button three times.

@@ -24,10 +24,11 @@ const Common::Rect kMessageBand(0, 310, 512, 342);
 const uint32 kMaxPassWork = 32767;
 const uint32 kPassWorkPerTick = 16;
 
-// The ticks of play: the time the host's menu holds the game paused is no more the pass's work
-// than the time the player holds the mouse button.
-uint32 playTicks(const Toolbox &toolbox) {
-	return g_engine ? (uint32)((uint64)g_engine->getUnpausedMillis() * 60 / 1000) : toolbox.TickCount();
+// The milliseconds of play: the time the host's menu holds the game paused is no more the pass's
+// work than the time the player holds the mouse button. Only their differences count, which hold
+// across the wrap of the clock.
+uint32 playMillis() {
+	return g_engine ? g_engine->getUnpausedMillis() : g_system->getMillis();
 }
 
 } // End of anonymous namespace
@@ -62,8 +63,8 @@ void DravGame::mazeHotspot() {
 	}
 	mazeInPass = true;
 	mazePassSteps = 0;
-	mazePassStartTick = playTicks(*toolbox);
-	mazePassIdleTicks = 0;
+	mazePassStartMillis = playMillis();
+	mazePassIdleMillis = 0;
 	while (mazeScriptPos > 0) {
 		if (mazePassSpent()) {
 			Common::fileWarning(puzzleRecordName(), "mazeHotspot: the script at (%d, %d) does not end", mazePlayerColumn, mazePlayerRow);
@@ -93,7 +94,7 @@ void DravGame::mazeHotspot() {
 }
 
 uint32 DravGame::mazePassWork() const {
-	const uint32 ticks = playTicks(*toolbox) - mazePassStartTick - mazePassIdleTicks;
+	const uint32 ticks = (uint32)((uint64)(playMillis() - mazePassStartMillis - mazePassIdleMillis) * 60 / 1000);
 	return mazePassSteps + MIN<uint32>(ticks, kMaxPassWork) * kPassWorkPerTick;
 }
 
@@ -324,9 +325,9 @@ void DravGame::mazeDelay() {
 
 void DravGame::mazeWaitForMouseUp() {
 	// The player's time is not the script's work.
-	const uint32 start = playTicks(*toolbox);
+	const uint32 start = playMillis();
 	waitForMouseUp();
-	mazePassIdleTicks += playTicks(*toolbox) - start;
+	mazePassIdleMillis += playMillis() - start;
 }
 
 void DravGame::mazeClearText() {

@@ -602,6 +602,19 @@ TEST_F(DravMaze, RunawayPassesEndAfterTheirWork) {
 	}
 }
 
+// The pass's work counts the play time since it began across the wrap of the clock: a pass begun
+// 100 ms before the wrap has done 6 ticks of work after it, not the most a pass may do.
+TEST_F(DravMaze, APassAcrossTheWrapOfTheClockCountsItsOwnTime) {
+	DravGame &g = game();
+	g.mazeInPass = true;
+	g.mazePassSteps = 0;
+	g.mazePassIdleMillis = 0;
+	ASSERT_LT(engine->getUnpausedMillis(), 100u);
+	g.mazePassStartMillis = engine->getUnpausedMillis() - 100;
+	EXPECT_EQ(g.mazePassWork(), 6u * 16);
+	EXPECT_FALSE(g.mazePassSpent());
+}
+
 // On the metapuzzle's maze each held item the menu lists is worth an operation: a pass that
 // picks up an item over and over with 126 items held ends after 32767 / 128 rounds. The time
 // the player holds the button down while a pass waits for its release is not the pass's work.

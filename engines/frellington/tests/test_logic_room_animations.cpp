@@ -102,4 +102,33 @@ TEST_F(FrellingtonTownAnimations, TheStreetsCloudsDriftAcrossTheirCycleAndThePro
 	EXPECT_EQ(background(197, 68), 144);
 }
 
+// The room animations go on across the wrap of the game's clock: a timer due just before the
+// wrap fires just after it (not 49 days later), and one due after the wrap waits for its time.
+// Every wait on that clock (the buzz window of the quiz show, the pace of a screen effect's
+// blocks) takes what is left of it the same way.
+TEST_F(FrellingtonTownAnimations, TimersGoOnAcrossTheWrapOfTheClock) {
+	host->advanceTime(40);  // off 0, which marks a timer that fires at the next update
+	const uint32 now = engine->getUnpausedMillis();
+	ASSERT_LT(now, 1000u);
+	const struct {
+		const char *what;
+		uint32 due;
+		bool fires;
+		uint32 left;
+	} cases[] = {
+		{ "due before the wrap", now - 1000, true, 0 },
+		{ "due now", now, true, 0 },
+		{ "due after the wrap", now + 300, false, 300 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(engine->millisUntil(c.due), c.left);
+		engine->setAnimationTimer(2, 500, 7);
+		engine->_animationTimers[2]._nextUpdateTicks = c.due;
+		engine->updateAnimationTimers();
+		EXPECT_EQ(engine->isAnimationTimerExpired(2), c.fires);
+		EXPECT_EQ(engine->getAnimationTimerCounter(2), c.fires ? 8 : 7);
+	}
+}
+
 } // End of anonymous namespace

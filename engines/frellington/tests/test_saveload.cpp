@@ -164,6 +164,46 @@ TEST_F(FrellingtonSaves, ReloadingRestoresTheGame) {
 	EXPECT_EQ(engine->_currentRoomNumber, 0);
 }
 
+// The play time a save keeps goes on with the game it loads, so the next save of a long game
+// shows the hours before the load too; a payload without a header keeps the play time as it was.
+TEST_F(FrellingtonSaves, ALoadGoesOnFromThePlayTimeOfTheSave) {
+	const uint32 fiveHours = (5 * 3600 + 17) * 1000 + 999;  // a long game: 5:00:17 and a bit
+	engine->setTotalPlayTime(fiveHours);
+	ASSERT_EQ(engine->saveGameState(4, "Late").getCode(), Common::kNoError);
+	const Bytes saved = slotFile(4);
+	ASSERT_GT(saved.size(), kSavegamePayloadSize + 4);
+	Bytes longest = saved;  // a play time in seconds past what the host's milliseconds hold
+	memset(&longest[longest.size() - 4], 0xFF, 4);
+	Bytes headerless = saved;
+	memcpy(&headerless[kSavegameHeaderOffset], "TAVRINO_OTHERS", 14);
+
+	const uint32 before = 60000;  // a minute into the game the load replaces
+	const struct {
+		const char *what;
+		const Bytes &file;
+		uint32 playTime;
+	} cases[] = {
+		{ "the game's own save", saved, (5 * 3600 + 17) * 1000 },
+		{ "a play time of the most seconds", longest, 0xFFFFFFFFu },
+		{ "no header", headerless, before },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ASSERT_TRUE(writeSaveFile(*host, savegameFileName(6), c.file));
+		engine->setTotalPlayTime(before);
+		ASSERT_EQ(engine->loadGameState(6).getCode(), Common::kNoError);
+		EXPECT_EQ(engine->getTotalPlayTime(), c.playTime);
+	}
+
+	// Saved again after the load, the slot shows the hours of the game loaded.
+	ASSERT_TRUE(writeSaveFile(*host, savegameFileName(6), saved));
+	engine->setTotalPlayTime(before);
+	ASSERT_EQ(engine->loadGameState(6).getCode(), Common::kNoError);
+	ASSERT_EQ(engine->saveGameState(7, "Later").getCode(), Common::kNoError);
+	FrellingtonMetaEngine meta;
+	EXPECT_EQ(meta.querySaveMetaInfos("testgame", 7).getPlayTimeMSecs(), (5u * 3600 + 17) * 1000);
+}
+
 // The room changes since the stage show count on over a long game; the stage's door and Harlan's
 // scene ask only whether more than 20 have passed, and a reload answers as the saved game did:
 // a count past what the payload's byte holds does not come back as a few changes.

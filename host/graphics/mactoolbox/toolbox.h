@@ -255,6 +255,24 @@ typedef Common::String (*FileNameProc)(bool save, const Common::String &text1, c
 // Presents the frame; called at every pass of the host's screen and event handling.
 typedef void (*PresentProc)(void *refCon);
 
+// The Mac's ticks, sixtieths of a second, counted from the host's millisecond clock. They go on
+// across the wrap of the host's 32-bit milliseconds (some 49.7 days) and wrap only at their own 32
+// bits, so a wait measured in ticks ends when it should on either side of it. A clock that went
+// back is taken as standing still.
+class TickClock {
+public:
+	uint32 ticksAt(uint32 millis);
+	// Milliseconds from millis to the next tick: 1 to 17.
+	uint32 millisToNextTickAt(uint32 millis);
+
+private:
+	uint64 elapsedAt(uint32 millis);
+
+	bool _started = false;
+	uint32 _lastMillis = 0;
+	uint64 _elapsed = 0; // milliseconds counted, from the clock's value at the first call
+};
+
 class Toolbox {
 public:
 	Toolbox();
@@ -603,6 +621,7 @@ private:
 	bool _quitQueued = false;
 	PresentProc _presentProc = nullptr;
 	void *_presentRefCon = nullptr;
+	mutable TickClock _ticks;
 
 	Common::Array<MenuHandle> _menuBar;
 	int16 _hilitedMenu = 0;

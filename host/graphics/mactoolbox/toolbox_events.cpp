@@ -55,8 +55,30 @@ byte macCharOfKey(const Common::KeyState &kbd) {
 
 } // End of anonymous namespace
 
+uint64 TickClock::elapsedAt(uint32 millis) {
+	if (!_started) {
+		_started = true;
+		_elapsed = millis;
+		_lastMillis = millis;
+	} else if ((int32)(millis - _lastMillis) > 0) {
+		_elapsed += millis - _lastMillis;
+		_lastMillis = millis;
+	}
+	return _elapsed;
+}
+
+uint32 TickClock::ticksAt(uint32 millis) {
+	return (uint32)(elapsedAt(millis) * 60 / 1000);
+}
+
+uint32 TickClock::millisToNextTickAt(uint32 millis) {
+	const uint64 now = elapsedAt(millis);
+	const uint64 nextTick = now * 60 / 1000 + 1;
+	return (uint32)((nextTick * 1000 + 59) / 60 - now);
+}
+
 uint32 Toolbox::TickCount() const {
-	return (uint32)((uint64)g_system->getMillis() * 60 / 1000);
+	return _ticks.ticksAt(g_system->getMillis());
 }
 
 Common::Point Toolbox::mousePos() const {
@@ -213,10 +235,7 @@ void Toolbox::hostPass() {
 		g_system->updateScreen();
 	// Up to the next tick, so that a pass lasts at most a tick and waits measured in passes keep
 	// the pace of the Mac's.
-	uint32 now = g_system->getMillis();
-	uint64 nextTick = (uint64)TickCount() + 1;
-	uint64 nextMs = (nextTick * 1000 + 59) / 60;
-	g_system->delayMillis(nextMs > now ? (uint)(nextMs - now) : 1);
+	g_system->delayMillis(_ticks.millisToNextTickAt(g_system->getMillis()));
 	serveHostEvents();
 }
 

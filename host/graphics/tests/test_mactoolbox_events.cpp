@@ -245,6 +245,38 @@ TEST(MacToolboxEvents, TickCountCountsSixtiethsOfTheHostClock) {
 	}
 }
 
+// The ticks go on across the wrap of the host's 32-bit milliseconds: a second's wait in ticks
+// that spans it lasts a second (not the 49 days back to where the ticks were), and the pace of a
+// pass stays a tick.
+TEST(MacToolboxEvents, TicksGoOnAcrossTheWrapOfTheHostClock) {
+	const uint32 starts[] = { 0, 0xFFFFFFFFu - 500, 0xFFFFFFFFu - 999, 0xFFFFFFFFu };
+	for (uint32 start : starts) {
+		SCOPED_TRACE(start);
+		TickClock clock;
+		const uint32 first = clock.ticksAt(start);
+		const uint32 end = first + 60;
+		uint32 millis = start, waited = 0;
+		while ((int32)(clock.ticksAt(millis) - end) < 0 && waited < 100000) {
+			const uint32 step = clock.millisToNextTickAt(millis);
+			EXPECT_GE(step, 1u);
+			EXPECT_LE(step, 17u);
+			millis += step;
+			waited += step;
+		}
+		EXPECT_GE(waited, 984u);  // 59 whole ticks at least: the first one may be under way
+		EXPECT_LE(waited, 1000u);
+		// Two hours later, across the wrap or not, 432000 ticks more.
+		const uint32 before = clock.ticksAt(millis);
+		EXPECT_EQ(clock.ticksAt(millis + 7200000u) - before, 432000u);
+	}
+
+	// A clock that went back is standing still: the ticks neither jump nor go back.
+	TickClock clock;
+	const uint32 at = clock.ticksAt(5000);
+	EXPECT_EQ(clock.ticksAt(4000), at);
+	EXPECT_EQ(clock.ticksAt(5017), at + 1);
+}
+
 // Delay(0) is one pass: one frame presented, the host's events served, at most a tick gone.
 // Delay(n) lasts n ticks, a pass a tick.
 TEST(MacToolboxEvents, DelayPresentsFramesAndServesEvents) {
