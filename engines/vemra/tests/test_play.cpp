@@ -189,6 +189,27 @@ Object *moverOf(VemraEngine &e) {
 	return nullptr;
 }
 
+// The time to the next step is counted from the last one: a step made a second before the
+// clock wrapped (here the clock reads a few ms past 0) is followed by the next, not by a wait
+// of 49 days.
+TEST(VemraPlay, TheStepsGoOnAcrossTheClocksWrap) {
+	Testing::TestHost host;
+	const Bytes file = MoverGame::runFile();
+	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+	VemraMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, &vemraGameDescription()->desc));
+	ASSERT_TRUE(engine);
+	VemraEngine *v = static_cast<VemraEngine *>(engine.get());
+	ASSERT_LT(host.millis(), 1000u);
+	v->lastFrameTime = 0u - 1000;
+	host.system().setStopMillis(5000); // ends the run should it wait
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 20).getCode());
+	EXPECT_EQ(20u, host.frameCount());
+	Object *mover = moverOf(*v);
+	ASSERT_TRUE(mover);
+	EXPECT_GT(mover->cell.x, MoverGame::moverStart().x);
+}
+
 TEST(VemraPlay, AClickThatLoadsLoadsOnceAndTheGamePlaysOn) {
 	// The button loads save slot 1 (system call 49, sub-code 2) or module 0 (system call 14).
 	// The step is repeated on the loaded data, without the click: the restored button does
