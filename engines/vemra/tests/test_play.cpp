@@ -140,14 +140,21 @@ TEST(VemraPlay, AScriptLoadsTheModuleAgain) {
 	EXPECT_FALSE(g.engine.needReload);
 }
 
+// The mover game made as the tavrino program makes it, for its run loop.
+VemraEngine *runLoopEngine(Testing::TestHost &host, Common::ScopedPtr<Engine> &engine) {
+	const Bytes file = MoverGame::runFile();
+	if (!host.writeGameFile("vemra.exe", file.data(), file.size()))
+		return nullptr;
+	VemraMetaEngine meta;
+	engine.reset(host.createEngine(meta, &vemraGameDescription()->desc));
+	return static_cast<VemraEngine *>(engine.get());
+}
+
 TEST(VemraPlay, TheRunLoopTurnsHostClicksIntoInput) {
 	Testing::TestHost host;
-	const Bytes file = MoverGame::runFile();
-	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
-	VemraMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, &vemraGameDescription()->desc));
-	ASSERT_TRUE(engine);
-	VemraEngine *v = static_cast<VemraEngine *>(engine.get());
+	Common::ScopedPtr<Engine> engine;
+	VemraEngine *v = runLoopEngine(host, engine);
+	ASSERT_TRUE(v);
 	host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 20).getCode());
 	EXPECT_EQ(1u, v->vm.memory().getU32(MoverGame::clickCounter()));
@@ -194,12 +201,9 @@ Object *moverOf(VemraEngine &e) {
 // of 49 days.
 TEST(VemraPlay, TheStepsGoOnAcrossTheClocksWrap) {
 	Testing::TestHost host;
-	const Bytes file = MoverGame::runFile();
-	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
-	VemraMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, &vemraGameDescription()->desc));
-	ASSERT_TRUE(engine);
-	VemraEngine *v = static_cast<VemraEngine *>(engine.get());
+	Common::ScopedPtr<Engine> engine;
+	VemraEngine *v = runLoopEngine(host, engine);
+	ASSERT_TRUE(v);
 	ASSERT_LT(host.millis(), 1000u);
 	v->lastFrameTime = 0u - 1000;
 	host.system().setStopMillis(5000); // ends the run should it wait
