@@ -432,7 +432,10 @@ bool NibraEngine::takeEvents(bool askFirst) {
 			case Common::KEYCODE_LEFT: inputQueuePushKey(75); break;
 			case Common::KEYCODE_RIGHT: inputQueuePushKey(77); break;
 			default:
-				if (event.kbd.ascii)
+				// The queue holds the keyboard's words, a character in the low byte: a character
+				// past 255 (text typed on a keyboard of another script) is none, and its
+				// number would read as a word of the queue, 'ň' (328) as the Up key.
+				if (event.kbd.ascii && event.kbd.ascii <= 0xFF)
 					inputQueuePushChar(event.kbd.ascii);
 				break;
 			}

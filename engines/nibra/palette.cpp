@@ -54,8 +54,11 @@ void NibraEngine::paletteLoadWithFade(uint16 index, uint16 ticks) {
 void NibraEngine::paletteFadeStep(uint16 ticks) {
 	if (!_fadeActive)
 		return;
-	_fadePosition = (int16)(_fadePosition + ticks);
-	if (_fadePosition >= _fadeLength) {
+	// Summed in 32 bits: a frame of many ticks (the machine slept) ends a long fade, where the
+	// 16-bit sum would wrap to a position far before its start.
+	const int32 position = (int32)_fadePosition + ticks;
+	_fadePosition = (int16)MIN<int32>(position, 0x7FFF);
+	if (position >= _fadeLength) {
 		_fadePosition = _fadeLength;
 		memcpy(_fadeSource, _targetPalette, kPaletteBytes);
 		memcpy(_currentPalette, _targetPalette, kPaletteBytes);

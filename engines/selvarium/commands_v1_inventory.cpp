@@ -214,7 +214,8 @@ void showTimedMessage(int32 text) {
 
 bool messageShowing() {
 	// Counted in the engine's own time, which stands still while the host's menu is open.
-	return g_engine->getUnpausedMillis() < pluginState().messageUntil;
+	// The end is a distance from now: a message shown just before the clock wraps still ends.
+	return (int32)(g_engine->getUnpausedMillis() - pluginState().messageUntil) < 0;
 }
 
 void showSelectedObject(int32 v) {

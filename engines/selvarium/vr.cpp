@@ -54,6 +54,8 @@ namespace {
 
 const float kPi = (float)M_PI;
 const float kTwoPi = (float)(2.0 * M_PI);
+// 256 turns of the waves' phase (0.4 of it goes into a sine: a turn is 5 pi).
+const float kWavePhaseTurns = (float)(256 * 5 * M_PI);
 
 const uint32 kMagicNumeric = 0x12fa84ab;
 const uint32 kMagicAscii = 0x44414548; // "HEAD"
@@ -3000,8 +3002,13 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 			rowAngle += kTwoPi;
 		regionPhase = fmodf(regionPhase + dt * kTwoPi, kTwoPi);
 	}
-	if (waves)
+	if (waves) {
+		// Whole turns of the wave are taken off a phase grown large: hours of waves would take
+		// the float's precision, the phase then moving in coarse steps, and after days not at all.
 		wavePhase += dt * 20;
+		if (wavePhase >= kWavePhaseTurns)
+			wavePhase = fmodf(wavePhase, kWavePhaseTurns);
+	}
 	const float cube = faceWidth511 ? 511.0f : 512.0f;
 	const PixelType *pixels = (const PixelType *)pic.getPixels();
 	const int picPitch = pic.pitch / (int)sizeof(PixelType);

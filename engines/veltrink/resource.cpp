@@ -105,7 +105,8 @@ SceneModule *FIO::loadModule(int index) {
 bool FIO::loadingCompleted() {
 	if (_loadingEndTime == 0)
 		return true;
-	if (g_system->getMillis() >= _loadingEndTime) {
+	// Compared as a distance, not as two absolute times: a load ending past the clock's wrap ends.
+	if ((int32)(g_system->getMillis() - _loadingEndTime) >= 0) {
 		_loadingEndTime = 0;
 		return true;
 	}

@@ -57,6 +57,7 @@ public:
 
 	// When the last imitated load ends, in host milliseconds; 0 when none is pending.
 	uint32 loadingEndTime() const { return _loadingEndTime; }
+	void setLoadingEndTime(uint32 millis) { _loadingEndTime = millis; }
 
 private:
 	VeltrinkEngine *_vm;

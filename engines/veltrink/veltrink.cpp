@@ -287,11 +287,13 @@ void VeltrinkEngine::runFrame(GameState &state, FrameClock &clock) {
 // animations that catch up on dropped frames would run on ahead of the sound, paused with it.
 uint32 VeltrinkEngine::delayUntil(uint32 targetMillis) {
 	const uint32 now = getUnpausedMillis();
-	if (now > targetMillis)
-		_vmInfo.droppedFrames = (uint16)MIN<uint64>((uint64)(now - targetMillis) * kFrameUnitsPerMs / _framePeriod, 0xFFFF);
+	// The lateness is a signed distance: a deadline past the clock's wrap is still ahead.
+	const int32 late = (int32)(now - targetMillis);
+	if (late > 0)
+		_vmInfo.droppedFrames = (uint16)MIN<uint64>((uint64)late * kFrameUnitsPerMs / _framePeriod, 0xFFFF);
 	else
 		_vmInfo.droppedFrames = 0;
-	if (now < targetMillis)
+	if (late < 0)
 		_system->delayMillis(targetMillis - now);
 	return now;
 }

@@ -132,9 +132,14 @@ void MidiMusic::tick() {
 		}
 		nextTime = g_system->getMillis();
 	}
-	if (g_system->getMillis() >= nextTime)
+	if (due())
 		update();
 	mutex.unlock();
+}
+
+bool MidiMusic::due() const {
+	// A signed distance: the next event's time may lie past the clock's wrap, or before it.
+	return (int32)(g_system->getMillis() - nextTime) >= 0;
 }
 
 void MidiMusic::update() {
@@ -176,7 +181,7 @@ void MidiMusic::update() {
 		if (d <= 0)
 			continue;
 		nextTime += (uint32)d * 10;
-		if (g_system->getMillis() < nextTime)
+		if (!due())
 			return;
 	}
 }

@@ -44,6 +44,8 @@ public:
 
 	// Sends the events that are due; the caller holds the mutex.
 	void update();
+	// Whether the clock reached nextTime.
+	bool due() const;
 	int16 midi2low();
 	static void _timerProc(void *music);
 

@@ -184,7 +184,8 @@ Common::Error VemraEngine::run() {
 		while (events->pollEvent(event))
 			systemProc.processMessage(event);
 		const uint32 now = _system->getMillis();
-		if (!repeat && now < lastFrameTime + frameTime) {
+		// The time since the last step, not two absolute times: the clock wraps.
+		if (!repeat && now - lastFrameTime < frameTime) {
 			if (systemProc.mousePos != remembered)
 				_system->updateScreen();
 			_system->delayMillis(1);

@@ -281,6 +281,23 @@ TEST_F(NibraKeyboard, HostKeysThroughTheMap) {
 	EXPECT_EQ(engine->lptKeyboardScan(), 0x10u);
 }
 
+// Characters a keyboard of another script types (past 255) are no key of the game's queue:
+// 'ň', 'ŋ', 'ō' and 'Ő' do not read as the Up, Left, Right and Down keys, nor '€' or half an
+// emoji as anything; 'é' is queued as the character it is.
+TEST_F(NibraKeyboard, CharactersPastTheByteAreNoKeys) {
+	make(2);
+	ASSERT_TRUE(host().loadEventScript("0 key 0 328\n0 key 0 331\n0 key 0 333\n0 key 0 336\n0 key 0 257\n"
+	                                   "0 key 0 8364\n0 key 0 55357\n0 key 0 233\n"));
+	engine->processEvents();
+	EXPECT_EQ(engine->inputQueueDequeue(), 233);
+	EXPECT_FALSE(engine->inputQueueHasItems());
+	ASSERT_TRUE(host().loadEventScript("0 key 0 328\n0 key 0 331\n0 key 0 333\n0 key 0 336\n"));
+	engine->processEvents();
+	engine->lptKeyToFlags(0xFFFF);
+	for (int bit = 56; bit < 64; bit++)
+		EXPECT_FALSE(engine->keyBitTest(bit)) << bit;
+}
+
 TEST_F(NibraKeyboard, KeyMapActionsReachTheirContacts) {
 	make(2);
 	// Action 1 is SUN (contact 0, key bit 8); action 24 is MUSIC (contact 23).

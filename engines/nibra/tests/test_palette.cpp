@@ -103,6 +103,16 @@ TEST(NibraPalette, FadesStepByTheFramesTicks) {
 	EXPECT_EQ(rig.engine->currentPalette()[100], 31) << "halfway";
 	rig.engine->paletteInterpolate(3, 0);
 	EXPECT_EQ(rig.engine->currentPalette()[100], 31) << "a length of 0 changes nothing";
+
+	// A fade of five minutes, two-thirds through, then a frame of more than three minutes (the
+	// machine slept): the fade ends on its target.
+	rig.engine->paletteLoadWithFade(0, 0);
+	rig.engine->paletteLoadWithFade(1, 30000);
+	rig.engine->paletteFadeStep(20000);
+	EXPECT_EQ(rig.engine->currentPalette()[100], 42) << "two-thirds";
+	rig.engine->paletteFadeStep(20000);
+	EXPECT_FALSE(rig.engine->fadeActive());
+	EXPECT_EQ(rig.engine->currentPalette()[100], 63);
 }
 
 TEST(NibraPalette, Rotation) {

@@ -293,6 +293,20 @@ TEST(SelvariumInventory, TheMessageKeepsItsTimeWhileTheEngineIsPaused) {
 	EXPECT_EQ(12, texts[0].textId);
 }
 
+// The five seconds are a distance on the game's clock: a message shown six seconds before the
+// clock wrapped (here the clock reads a few ms past 0) has ended, and is not kept 49 days.
+TEST(SelvariumInventory, AMessageShownBeforeTheClockWrappedEnds) {
+	Panel p;
+	WarningLog log; // the pictures are not in an archive here
+	const Common::Array<SelvariumEngine::TextState> &texts = p.engine().archiveTexts();
+	p.run("PorteFRollover", { "28" });
+	ASSERT_LT(p.engine().getUnpausedMillis(), 1000u);
+	pluginState().messageUntil = 0u - 1000;
+	p.run("PorteFRollover", { "12" });
+	ASSERT_EQ(1u, texts.size());
+	EXPECT_EQ(12, texts[0].textId);
+}
+
 // The message area: the selected object's name in green, the red message 28 that keeps the
 // area for five seconds; the chest rows show their items' names.
 TEST(SelvariumInventory, MessageAreaAndRowTexts) {

@@ -1162,3 +1162,29 @@ TEST(SelvariumProjection, AViewIsShownAgainOnlyForThePixelsItWasMadeFrom) {
 		show(shown, ax);
 	}
 }
+
+// The waves move on 20 units of their phase a second (5 pi a turn) however long they were
+// shown: after 58 hours, or after ten days, as in their first second.
+TEST(SelvariumProjection, WavesShownForDaysMoveAsInTheirFirstSecond) {
+	const double turn = 5 * M_PI;
+	const struct {
+		const char *name;
+		float phase;
+	} cases[] = { { "new", 0.0f }, { "58 hours", 4194304.0f }, { "ten days", 16777216.0f } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		VR vr;
+		numberPicture(vr, Graphics::PixelFormat::createFormatRGB565(), 0x6D6D);
+		vr.showWaves();
+		vr.wavePhase = c.phase;
+		Graphics::Screen screen(16, 16, Graphics::PixelFormat::createFormatRGB565());
+		vr.render(screen, 0.4f, -1.3f, 1.2f, 1.0f / 60, nullptr);
+		const double from = vr.wavePhase;
+		for (int frame = 0; frame < 59; frame++)
+			vr.render(screen, 0.4f, -1.3f, 1.2f, 1.0f / 60, nullptr);
+		double moved = fmod(vr.wavePhase - from, turn);
+		if (moved < 0)
+			moved += turn;
+		EXPECT_NEAR(fmod(59 * 20.0 / 60, turn), moved, 0.05);
+	}
+}

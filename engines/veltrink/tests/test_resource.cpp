@@ -69,6 +69,17 @@ TEST_F(VeltrinkFiles, LoadsWholeFilesWithTheCDTime) {
 		EXPECT_EQ(0u, fio.loadingEndTime());
 		EXPECT_TRUE(fio.loadingCompleted());
 	}
+	// A load that ends past the clock's wrap ends: the end is a distance from now, not a
+	// larger number. Here the clock reads a few ms since 0, the load ending 5 ms before the
+	// wrap (read as ended) or 5 ms from now.
+	ASSERT_LT(host().millis(), 1000u);
+	fio.setLoadingEndTime(0u - 5);
+	EXPECT_TRUE(fio.loadingCompleted());
+	fio.setLoadingEndTime(host().millis() + 5);
+	EXPECT_FALSE(fio.loadingCompleted());
+	host().advanceTime(5);
+	EXPECT_TRUE(fio.loadingCompleted());
+
 	ByteBuffer first = fio.fileData(57, nullptr);
 	EXPECT_EQ(1, first.get()[4999]);
 }

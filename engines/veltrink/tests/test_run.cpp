@@ -221,6 +221,15 @@ TEST_F(VeltrinkEngineTest, FramesArePacedLikeTheConsole) {
 	EXPECT_EQ(now, e->delayUntil(now + 5));
 	EXPECT_EQ(0, e->vmInfo().droppedFrames);
 	EXPECT_EQ(now + 5, host().millis());
+
+	// A deadline 10 ms before the clock's last wrap (the clock reads a few dozen ms since
+	// 0 here) is past: the frame is late and does not wait for the deadline's next turn.
+	const uint32 sinceWrap = host().millis();
+	ASSERT_LT(sinceWrap, 1000u);
+	EXPECT_EQ(sinceWrap, e->delayUntil(0u - 10));
+	// Some 60 frames a second.
+	EXPECT_NEAR((sinceWrap + 10) * 60 / 1000.0, e->vmInfo().droppedFrames, 1.0);
+	EXPECT_EQ(sinceWrap, host().millis());
 }
 
 // The host's menu opened in a frame and read for 10 s, or for 5 minutes, makes that frame no

@@ -113,6 +113,30 @@ TEST(VemraMidi, TheTrackLoopsAfterItsEnd) {
 	EXPECT_EQ(count, ClockedDriver::last->notes(0x90, 0x90).size());
 }
 
+// The next event's time is a distance from now: one due 20 ms before the clock wrapped (the
+// clock reads a few ms past 0 here) is sent at the next tick and the music goes on.
+TEST(VemraMidi, AnEventDueBeforeTheClockWrappedIsSent) {
+	Music m;
+	const Common::Array<byte> track = MidiTrackWriter()
+	                                      .event(0x90, 60, 64, 10)
+	                                      .event(0x90, 62, 64, 10)
+	                                      .event(0x90, 64, 64, 10)
+	                                      .end()
+	                                      .bytes();
+	ASSERT_TRUE(m.music.playMusic(&track));
+	m.host.advanceTime(50);
+	ClockedDriver &d = *ClockedDriver::last;
+	ASSERT_EQ(1u, d.notes(0x90, 0x90).size());
+	ASSERT_LT(m.host.millis(), 1000u);
+	m.music.nextTime = 0u - 20;
+	m.host.advanceTime(20);
+	const Common::Array<ClockedDriver::Sent> on = d.notes(0x90, 0x90);
+	ASSERT_EQ(2u, on.size());
+	EXPECT_EQ(msg(0x90, 62, 64), on[1].message);
+	m.host.advanceTime(200);
+	EXPECT_GE(d.notes(0x90, 0x90).size(), 3u);
+}
+
 TEST(VemraMidi, VolumeScalesVelocitiesAndZeroMutesTheNotes) {
 	{
 		Music m;

@@ -140,14 +140,21 @@ TEST(VemraPlay, AScriptLoadsTheModuleAgain) {
 	EXPECT_FALSE(g.engine.needReload);
 }
 
+// The mover game made as the tavrino program makes it, for its run loop.
+VemraEngine *runLoopEngine(Testing::TestHost &host, Common::ScopedPtr<Engine> &engine) {
+	const Bytes file = MoverGame::runFile();
+	if (!host.writeGameFile("vemra.exe", file.data(), file.size()))
+		return nullptr;
+	VemraMetaEngine meta;
+	engine.reset(host.createEngine(meta, &vemraGameDescription()->desc));
+	return static_cast<VemraEngine *>(engine.get());
+}
+
 TEST(VemraPlay, TheRunLoopTurnsHostClicksIntoInput) {
 	Testing::TestHost host;
-	const Bytes file = MoverGame::runFile();
-	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
-	VemraMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, &vemraGameDescription()->desc));
-	ASSERT_TRUE(engine);
-	VemraEngine *v = static_cast<VemraEngine *>(engine.get());
+	Common::ScopedPtr<Engine> engine;
+	VemraEngine *v = runLoopEngine(host, engine);
+	ASSERT_TRUE(v);
 	host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 20).getCode());
 	EXPECT_EQ(1u, v->vm.memory().getU32(MoverGame::clickCounter()));
@@ -187,6 +194,24 @@ Object *moverOf(VemraEngine &e) {
 		if (e.objects[i].isActionObject() && e.objects[i].typeId == MoverGame::kMoverType)
 			return &e.objects[i];
 	return nullptr;
+}
+
+// The time to the next step is counted from the last one: a step made a second before the
+// clock wrapped (here the clock reads a few ms past 0) is followed by the next, not by a wait
+// of 49 days.
+TEST(VemraPlay, TheStepsGoOnAcrossTheClocksWrap) {
+	Testing::TestHost host;
+	Common::ScopedPtr<Engine> engine;
+	VemraEngine *v = runLoopEngine(host, engine);
+	ASSERT_TRUE(v);
+	ASSERT_LT(host.millis(), 1000u);
+	v->lastFrameTime = 0u - 1000;
+	host.system().setStopMillis(5000); // ends the run should it wait
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 20).getCode());
+	EXPECT_EQ(20u, host.frameCount());
+	Object *mover = moverOf(*v);
+	ASSERT_TRUE(mover);
+	EXPECT_GT(mover->cell.x, MoverGame::moverStart().x);
 }
 
 TEST(VemraPlay, AClickThatLoadsLoadsOnceAndTheGamePlaysOn) {
