@@ -280,15 +280,18 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	// Written under a temporary name and moved over the slot once complete, so that a failed
 	// write never damages the slot's previous file, whatever the save-file manager does.
 	// The temporary name is one nothing in the folder has: a player's file of that name stays.
+	// In a folder that cannot be read every name would seem taken: there the write is tried,
+	// and its failure names the folder.
 	Common::String name = getSaveStateName(slot);
-	Common::String tempName;
-	for (int attempt = 0; attempt < kTemporaryNameTries && tempName.empty(); ++attempt) {
-		const Common::String candidate = attempt ? Common::String::format("%s.%d.tmp", name.c_str(), attempt) : name + ".tmp";
-		if (sfm->holdsNothing(candidate))
-			tempName = candidate;
+	Common::String tempName = name + ".tmp";
+	sfm->clearError();
+	sfm->listSavefiles(name);
+	const bool folderRead = sfm->getError().getCode() == Common::kNoError;
+	for (int attempt = 1; folderRead && !sfm->holdsNothing(tempName); ++attempt) {
+		if (attempt == kTemporaryNameTries)
+			return Common::Error(Common::kWritingFailed, "cannot create " + name + ": every temporary name beside it is taken");
+		tempName = Common::String::format("%s.%d.tmp", name.c_str(), attempt);
 	}
-	if (tempName.empty())
-		return Common::Error(Common::kWritingFailed, "cannot create " + name + ": every temporary name beside it is taken");
 	sfm->clearError();
 	Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(tempName, true));
 	if (!out) {

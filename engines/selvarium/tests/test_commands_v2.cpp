@@ -11,6 +11,7 @@
 
 #include "common/events.h"
 #include "common/ptr.h"
+#include "testing/failing_saves.h"
 #include "fixtures/effect_writers.h"
 #include "fixtures/fake_video.h"
 #include "fixtures/game_builder.h"
@@ -366,9 +367,10 @@ TEST(CommandsV2Test, SaveSlots) {
 	EXPECT_EQ(thumb->getPixel(thumb->w - 1, thumb->h - 1), card->getPixel(card->w - 1, card->h - 1));
 	EXPECT_FALSE(run.engine().capturedContext().empty()) << "the context was captured for the save";
 
-	// A blocked temporary file makes the save fail: a warning, and the list goes on.
-	const Common::String blocker = run.host().saveDir() + "/" + run.engine().getSaveStateName(7) + ".tmp";
-	ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
+	// A save folder that takes no new file makes the save fail: a warning, and the list goes on.
+	Testing::FailingSaves *failing = new Testing::FailingSaves(run.host().saveDir());
+	run.host().system().setSaveFileManager(failing);
+	failing->fault = Testing::FailingSaves::kCannotOpen;
 	run.engine().setVariable("reached", 0);
 	g_gui.clearRecords();
 	run.runTest(3);

@@ -7,6 +7,7 @@
 #include "common/config-manager.h"
 #include "common/ptr.h"
 #include "common/str-array.h"
+#include "testing/failing_saves.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
@@ -479,15 +480,17 @@ TEST(SelvariumPluginsV1, SavesLoadsAndPreload) {
 	// A save that cannot be written keeps the old slot and the list goes on.
 	{
 		WarningLog log;
-		Common::String blocker = g.host().saveDir() + "/" + g.engine().getSaveStateName(3) + ".tmp";
-		ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
+		// A save folder that takes no new file.
+		Testing::FailingSaves *failing = new Testing::FailingSaves(g.host().saveDir());
+		g.host().system().setSaveFileManager(failing);
+		failing->fault = Testing::FailingSaves::kCannotOpen;
 		g.engine().setVariable("after", 0);
 		EXPECT_TRUE(g.run(8));
 		EXPECT_TRUE(log.contains("saving state failed 3"));
 		ASSERT_EQ(2u, g_gui.getErrorLog().size());
 		EXPECT_TRUE(g_gui.getErrorLog()[1].encode().contains(g.engine().getSaveStateName(3)));
 		EXPECT_EQ(1, g.var("after"));
-		rmdir(blocker.c_str());
+		failing->fault = Testing::FailingSaves::kNoFault;
 	}
 	g.run(9);
 	EXPECT_TRUE(g.engine().testSaveSlot(4));

@@ -7,6 +7,7 @@
 #include "common/system.h"
 #include "engines/savecontainer.h"
 #include "testing/byte_writer.h"
+#include "testing/failing_saves.h"
 #include "testing/heap_peak.h"
 #include "testing/testing.h"
 
@@ -539,9 +540,10 @@ TEST_F(SelvariumSaves, AFailedWriteGives12AndKeepsTheOldSlot) {
 	engine->captureContext();
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
 	const Bytes old = slotBytes(1);
-	// A folder where the save's temporary file would go: the write cannot happen.
-	Common::String blocker = host.saveDir() + "/" + engine->getSaveStateName(1) + ".tmp";
-	ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
+	// A save folder that takes no new file: the write cannot happen.
+	Testing::FailingSaves *failing = new Testing::FailingSaves(host.saveDir());
+	host.system().setSaveFileManager(failing);
+	failing->fault = Testing::FailingSaves::kCannotOpen;
 	engine->setVariable("door", 1);
 	engine->captureContext();
 	EXPECT_EQ(Common::kWritingFailed, engine->saveGameState(1, "again").getCode());
