@@ -38,7 +38,8 @@ inline void fillRun(byte *p, byte v, uint n) {
 
 } // End of anonymous namespace
 
-bool decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize) {
+bool decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize,
+                   bool zeroRest) {
 	byte buffer[kRLEImageBuffer];
 	if (bufferSize > sizeof(buffer))
 		bufferSize = sizeof(buffer);
@@ -83,7 +84,14 @@ bool decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface 
 		// A row is written from x 0 to x without a gap: it covers dest's row once x reaches its width.
 		if (x < dest.w)
 			whole = false;
+		const int written = MAX<int>(MIN<int>(x, limit), 0);
+		if (zeroRest && written < dest.w)
+			memset(row + written, 0, dest.w - written);
 	}
+	// The rows the picture does not have.
+	if (zeroRest)
+		for (int y = MAX<int>(rows, 0); y < dest.h; y++)
+			memset(rowPtr(dest, y), 0, dest.w);
 	return whole;
 }
 
@@ -100,20 +108,24 @@ void DecodedPictures::decodeRows(Common::SeekableReadStream &stream, Graphics::M
 			    (int64)p.encoded.size() > stream.size() - offset ||
 			    memcmp(memory->getData() + offset, p.encoded.data(), p.encoded.size()) != 0)
 				continue;
-			// Rows that follow each other in the surface take one copy.
-			if (dest.pitch == dest.w)
-				memcpy(dest.getPixels(), p.pixels.data(), (uint32)dest.w * dest.h);
-			else
+			// Rows that follow each other in the surface take one copy. A surface that holds the
+			// picture already (a load that stays in the scene it was saved in) is left as it is:
+			// comparing stops at the first pixel that differs, and reading it costs less than
+			// writing it again.
+			if (dest.pitch == dest.w) {
+				const uint32 bytes = (uint32)dest.w * dest.h;
+				if (memcmp(dest.getPixels(), p.pixels.data(), bytes) != 0)
+					memcpy(dest.getPixels(), p.pixels.data(), bytes);
+			} else {
 				for (int y = 0; y < dest.h; y++)
 					memcpy(dest.getBasePtr(0, y), &p.pixels[(uint32)y * dest.w], dest.w);
+			}
 			stream.seek(offset + (int64)p.encoded.size());
 			p.used = ++_clock;
 			return;
 		}
 	}
-	if (cleared)
-		dest.clear(0);
-	const bool whole = decodeRLERows(stream, dest, width, rows, bufferSize);
+	const bool whole = decodeRLERows(stream, dest, width, rows, bufferSize, cleared);
 	// A picture cut short by the end of the stream, or one that left pixels as they were, is
 	// not kept.
 	if (!keepable || stream.err() || stream.eos() || !(whole || cleared) || stream.pos() < offset)
@@ -145,8 +157,7 @@ Common::ScopedPtr<Graphics::ManagedSurface> TovanEngine::readRLEImage(int64 offs
 	stream.seek(offset);
 	Common::ScopedPtr<Graphics::ManagedSurface> s(
 	    new Graphics::ManagedSurface(320, 200, Graphics::PixelFormat::createFormatCLUT8()));
-	s->clear(0);
-	decodeRLERows(stream, *s, 320, 200, kRLEImageBuffer);
+	decodeRLERows(stream, *s, 320, 200, kRLEImageBuffer, true);
 	return s;
 }
 
@@ -163,8 +174,7 @@ void TovanEngine::readRLEImageInto(int64 offset, Common::SeekableReadStream &str
 		pictures->decodeRows(stream, dest, 320, 200, kRLEImageBuffer, true);
 		return;
 	}
-	dest.clear(0);
-	decodeRLERows(stream, dest, 320, 200, kRLEImageBuffer);
+	decodeRLERows(stream, dest, 320, 200, kRLEImageBuffer, true);
 }
 
 bool TovanEngine::readMegaPicImage(Common::SeekableReadStream *stream, int width, int height, Graphics::ManagedSurface &dest) {
@@ -209,6 +219,16 @@ bool TovanEngine::readMegaPicImage(Common::SeekableReadStream *stream, int width
 		}
 	}
 	return true;
+}
+
+void copySurfaceUnlessSame(Graphics::ManagedSurface &dest, const Graphics::ManagedSurface &src) {
+	const int32 row = (int32)src.w * src.format.bytesPerPixel;
+	if (&dest != &src && !dest.isView() && dest.disposeAfterUse() && dest.w == src.w && dest.h == src.h &&
+	    dest.format == src.format && dest.pitch == row && src.pitch == row && dest.getPixels() && src.getPixels() &&
+	    dest.getPixels() != src.getPixels() && !dest.hasPalette() && !src.hasPalette() && !dest.hasTransparentColor() &&
+	    !src.hasTransparentColor() && memcmp(dest.getPixels(), src.getPixels(), (size_t)row * src.h) == 0)
+		return;
+	dest.copyFrom(src);
 }
 
 void doubleSurface(const Graphics::ManagedSurface &src, Graphics::ManagedSurface &dest) {

@@ -27,8 +27,11 @@ void scaleSurface2x(const Graphics::ManagedSurface &src, Graphics::ManagedSurfac
 
 // Decodes `rows` run-length rows of `width` pixels from the stream's position into dest
 // (which must be at least width x rows), through a row buffer of bufferSize bytes. True when
-// every pixel of dest was written (the pixels the rows do not reach keep what they held).
-bool decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize);
+// every pixel of dest was written by the rows. The pixels the rows do not reach keep what they
+// held, or are set to 0 with zeroRest (what a clear to 0 before the decoding leaves, each pixel
+// written once).
+bool decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize,
+                   bool zeroRest = false);
 
 // The run-length pictures decoded last (a scene's background and maps), each kept with the
 // bytes it came from: entering a scene again (a load goes back to the scene the game was saved
@@ -59,6 +62,12 @@ private:
 	Picture _pictures[kKept];
 	uint32 _clock = 0;
 };
+
+// dest.copyFrom(src) for a surface of its own that is not a screen: one that holds src's pixels
+// already (the same size, format and bytes, and neither a palette nor a transparent colour) is
+// left as it is, since comparing stops at the first pixel that differs and reading costs less
+// than writing.
+void copySurfaceUnlessSame(Graphics::ManagedSurface &dest, const Graphics::ManagedSurface &src);
 
 // Recreates dest as 2W x 2H CLUT8 from src (W x H) with every pixel doubled.
 void doubleSurface(const Graphics::ManagedSurface &src, Graphics::ManagedSurface &dest);

@@ -245,7 +245,7 @@ bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
 	for (Graphics::ManagedSurface *m : maps) {
 		readRLEImageInto(st.pos(), st, *m, &_scenePictures);
 		if (m == &_depthMap)
-			_baseDepthMap.copyFrom(_depthMap);
+			copySurfaceUnlessSame(_baseDepthMap, _depthMap);
 	}
 
 	_pathNodes.clear();

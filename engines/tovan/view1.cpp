@@ -9,11 +9,19 @@
 #include "tovan/actionbar.h"
 #include "tovan/characters.h"
 #include "tovan/game_objects.h"
+#include "tovan/pictures.h"
 #include "tovan/tovan.h"
 #include "tovan/view1_rules.h"
 #include "tovan/view1_services.h"
 
 namespace Tovan {
+
+void ViewBackground::copyFrom(const Graphics::ManagedSurface &src) {
+	DrawMemo::settleHeld();
+	// The background is restored whole at the next frame even when its pixels stay the same.
+	copySurfaceUnlessSame(_surface, src);
+	_changed = true;
+}
 
 const View1::BorderStyle View1::kBorderRaised = Tovan::kBorderRaised;
 const View1::BorderStyle View1::kBorderPressed = Tovan::kBorderPressed;

@@ -34,11 +34,7 @@ struct GameObject;
 class ViewBackground {
 public:
 	// A frame held back with the old background settles first.
-	void copyFrom(const Graphics::ManagedSurface &src) {
-		DrawMemo::settleHeld();
-		_surface.copyFrom(src);
-		_changed = true;
-	}
+	void copyFrom(const Graphics::ManagedSurface &src);
 	// For drawing into the background in place.
 	Graphics::ManagedSurface &edit() {
 		DrawMemo::settleHeld();

@@ -101,6 +101,37 @@ TEST_F(TovanPictures, RunLengthRowsIntoANarrowerSurfaceKeepTheirLeftPart) {
 	EXPECT_EQ(rowPixels(dest, 2, 4), (Bytes{ 9, 9, 9, 4 }));
 }
 
+TEST_F(TovanPictures, RunLengthRowsWithTheRestZeroedLeaveWhatAClearBeforeThemLeaves) {
+	// Into a surface that held other pixels: rows that stop short, a 0xF0 without its colour, a
+	// run past the rows' width, rows narrower than the surface and fewer rows than it has.
+	const Bytes file = rowsOf({ { 1, 2, 3, 4, 5, 6 }, { 0xF0, 2, 7 }, { 5, 0xF0 }, { 0xF0, 9, 8 } });
+	struct Case {
+		const char *what;
+		int w, h, width, rows;
+	};
+	const Case cases[] = {
+		{ "rows as wide and as many as the surface", 6, 4, 6, 4 },
+		{ "rows narrower than the surface", 8, 4, 6, 4 },
+		{ "fewer rows than the surface", 6, 6, 6, 4 },
+		{ "rows wider than the surface", 4, 4, 6, 4 },
+		{ "more rows than the file holds", 6, 5, 6, 5 },
+		{ "rows of no width", 6, 2, -1, 2 },
+	};
+	for (const Case &c : cases) {
+		Graphics::ManagedSurface zeroed(c.w, c.h, Graphics::PixelFormat::createFormatCLUT8());
+		Graphics::ManagedSurface cleared(c.w, c.h, Graphics::PixelFormat::createFormatCLUT8());
+		zeroed.clear(0x55);
+		cleared.clear(0);
+		Common::MemoryReadStream a(file.data(), (uint32)file.size());
+		Common::MemoryReadStream b(file.data(), (uint32)file.size());
+		EXPECT_EQ(decodeRLERows(a, zeroed, c.width, c.rows, 1024, true), decodeRLERows(b, cleared, c.width, c.rows, 1024))
+		    << c.what;
+		for (int y = 0; y < c.h; y++)
+			EXPECT_EQ(rowPixels(zeroed, y, c.w), rowPixels(cleared, y, c.w)) << c.what << ", row " << y;
+		EXPECT_EQ(a.pos(), b.pos()) << c.what;
+	}
+}
+
 TEST_F(TovanPictures, RunLengthPicturesDecodedAgainLeaveWhatAFreshDecodingLeaves) {
 	// Each case decodes its pictures in turn through one set of decoded pictures, and beside
 	// it with decodeRLERows alone, into surfaces that held other pixels each time: the pixels
@@ -164,6 +195,52 @@ TEST_F(TovanPictures, RunLengthPicturesDecodedAgainLeaveWhatAFreshDecodingLeaves
 				EXPECT_EQ(a.eos(), b.eos()) << c.what;
 			}
 		}
+}
+
+TEST_F(TovanPictures, ASurfaceCopiedUnlessItHoldsThePixelsAlreadyEndsAsACopy) {
+	// Whether the pixels are left or copied, dest ends with src's size, pixels, palette and
+	// transparent colour.
+	const Graphics::PixelFormat clut8 = Graphics::PixelFormat::createFormatCLUT8();
+	struct Case {
+		const char *what;
+		int16 w, h;
+		byte fill;   // dest's pixels before
+		byte change; // src's last pixel
+		bool palette, transparent;
+	};
+	const Case cases[] = {
+		{ "the same pixels", 5, 3, 4, 4, false, false },
+		{ "the last pixel differs", 5, 3, 4, 9, false, false },
+		{ "another size", 4, 3, 4, 4, false, false },
+		{ "the same pixels, src with a palette", 5, 3, 4, 4, true, false },
+		{ "the same pixels, src with a transparent colour", 5, 3, 4, 4, false, true },
+	};
+	for (const Case &c : cases) {
+		Graphics::ManagedSurface src(5, 3, clut8), dest(c.w, c.h, clut8);
+		src.clear(4);
+		*(byte *)src.getBasePtr(4, 2) = c.change;
+		if (c.palette) {
+			const byte colours[3] = { 1, 2, 3 };
+			src.setPalette(colours, 0, 1);
+		}
+		if (c.transparent)
+			src.setTransparentColor(4);
+		dest.clear(c.fill);
+		copySurfaceUnlessSame(dest, src);
+		ASSERT_EQ(dest.w, 5) << c.what;
+		ASSERT_EQ(dest.h, 3) << c.what;
+		for (int y = 0; y < 3; y++)
+			EXPECT_EQ(rowPixels(dest, y, 5), rowPixels(src, y, 5)) << c.what << ", row " << y;
+		EXPECT_EQ(dest.hasPalette(), c.palette) << c.what;
+		EXPECT_EQ(dest.hasTransparentColor(), c.transparent) << c.what;
+	}
+	// A view copies into the surface it is part of.
+	Graphics::ManagedSurface src(2, 2, clut8), wide(4, 2, clut8);
+	src.clear(7);
+	wide.clear(1);
+	Graphics::ManagedSurface view(wide, Common::Rect(0, 0, 2, 2));
+	copySurfaceUnlessSame(view, src);
+	EXPECT_EQ(rowPixels(wide, 1, 4), (Bytes{ 7, 7, 1, 1 }));
 }
 
 TEST_F(TovanPictures, MegaPicRows) {
