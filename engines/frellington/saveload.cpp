@@ -244,7 +244,8 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	Common::Array<byte> payload;
 	payload.resize(kSavegamePayloadSize);
 	uint32 got = 0;
-	int64 playTimeSeconds = -1;
+	// A new game (the restart state) counts its play time from 0.
+	int64 playTimeSeconds = restart ? 0 : -1;
 	if (restart) {
 		Common::File file;
 		if (!file.open(Common::Path("qj.rst", '/')))

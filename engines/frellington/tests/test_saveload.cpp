@@ -202,6 +202,13 @@ TEST_F(FrellingtonSaves, ALoadGoesOnFromThePlayTimeOfTheSave) {
 	ASSERT_EQ(engine->saveGameState(7, "Later").getCode(), Common::kNoError);
 	FrellingtonMetaEngine meta;
 	EXPECT_EQ(meta.querySaveMetaInfos("testgame", 7).getPlayTimeMSecs(), (5u * 3600 + 17) * 1000);
+
+	// A new game (the restart state) starts its play time afresh.
+	const Bytes restart = writePayload(PayloadFields());
+	ASSERT_TRUE(host->writeGameFile("qj.rst", restart.data(), restart.size()));
+	engine->setTotalPlayTime(fiveHours);
+	ASSERT_TRUE(engine->_logic->loadSavegame(0, true));
+	EXPECT_EQ(engine->getTotalPlayTime(), 0u);
 }
 
 // The room changes since the stage show count on over a long game; the stage's door and Harlan's
