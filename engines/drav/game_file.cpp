@@ -363,6 +363,9 @@ void DravGame::openGame() {
 
 void DravGame::newGame() {
 	stateBits &= (uint16)~kStateNewGame;
+	// A new game's play time counts from 0, as its saves show.
+	if (g_engine)
+		g_engine->setTotalPlayTime(0);
 	cursorWatch();
 	sub_128_3744();
 	gameFileName.clear();

@@ -66,6 +66,8 @@ bool MirvexEngine::setDoorState(int x, int y, int side, int closed) {
 
 void MirvexEngine::startNewGame() {
 	_map.clear();
+	// A new game's play time counts from 0, as its saves show.
+	setTotalPlayTime(0);
 	// The engine's run read the levels at start; a game begun without it reads them here.
 	if (!_hasLevels)
 		loadLevelFile();

@@ -281,6 +281,8 @@ Common::Error Flow::resolveRoomTransitionTarget(const Common::String &exitTarget
 }
 
 void Flow::prepareForNewGame() {
+	// A new game's play time counts from 0, as its saves show.
+	_engine.setTotalPlayTime(0);
 	_pendingMainMenuReturn = false;
 	_pendingGameOverReturn = false;
 	_pendingNewGameRestart = false;

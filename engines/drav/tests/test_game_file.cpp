@@ -724,7 +724,9 @@ TEST_F(DravGameFile, NewFullGame) {
 	loadState(GameFile::varied());
 	game.gameFileName = Common::U32String("Old");
 	game.basic->menu(5, 1, 1, Common::U32String("a;b;c;d;e;f;g;h;i;j;k;l;m;n;o;p;q;r;s;t"));
+	engine->setTotalPlayTime(5 * 3600 * 1000);
 	game.newGame();
+	EXPECT_LT(engine->getTotalPlayTime(), 60u * 1000) << "the new game's play time";
 
 	const std::vector<int> shown = { 1,  2,  9,  34, 35, 36, 37, 51, 52, 53, 54, 55, 56, 57,
 		                             69, 71, 78, 80, 81, 82, 83, 85, 86, 87, 88, 89, 90 };

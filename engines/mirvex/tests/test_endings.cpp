@@ -133,6 +133,7 @@ TEST(MirvexEndings, DosDeath) {
 		else
 			rig.events().at(later).action(kActionEscape);
 		rig.take();
+		e.setTotalPlayTime(5 * 3600 * 1000);
 		e.terminateGame(c.blowup);
 		const Common::StringArray log = rig.take();
 		Common::StringArray expected({ "clear 0" });
@@ -150,6 +151,7 @@ TEST(MirvexEndings, DosDeath) {
 				notice |= s.hasPrefix("drawString 'New Game!'");
 			EXPECT_TRUE(notice);
 			EXPECT_EQ(1, e.level) << "a new game";
+			EXPECT_LT(e.getTotalPlayTime(), 60u * 1000) << "the new game's play time counts from 0";
 			EXPECT_TRUE(e._mouseCapture) << "restored";
 		}
 		EXPECT_NE(e._viewRect, Common::Rect((int16)e._canvasWidth, (int16)e._canvasHeight)) << "the view is back";

@@ -470,10 +470,13 @@ TEST(QuorvaineMenuMain, NewGameFromTheMainMenu) {
 		// Confirmed: the new game is prepared (a stale main-menu return is dropped) and the room
 		// loop runs; a quit ends it and the menu without error.
 		flow.requestMainMenuReturn();
+		engine.setTotalPlayTime(5 * 3600 * 1000);
 		queueEventsNow(host, "key 13\n+30 key 121\n+2000 quit");
 		EXPECT_EQ(flow.getMenuSystem().runMainMenu(flow).getCode(), Common::kNoError);
 		EXPECT_TRUE(Engine::shouldQuit());
 		EXPECT_FALSE(flow.hasPendingMainMenuReturn());
+		// The new game's play time counts from 0 (the room loop's few seconds).
+		EXPECT_LT(engine.getTotalPlayTime(), 60u * 1000);
 	});
 	EXPECT_EQ(code, 0);
 }
