@@ -295,6 +295,8 @@ void TovanEngine::initInventoryIconIndices() {
 }
 
 void TovanEngine::softRestart() {
+	// The game begun again counts its play time from 0, as its saves show.
+	setTotalPlayTime(0);
 	if (_music)
 		_music->stopMusic();
 	stopSpeech();

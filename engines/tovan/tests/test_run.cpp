@@ -408,8 +408,10 @@ TEST(TovanRun, SoftRestartStartsAFreshGameInPlace) {
 	view._activeInventoryItem = hero;
 	view._textBoxShown = 1;
 	view.presentFrame(); // drawn: the restart must ask for a new frame itself
+	e.setTotalPlayTime(5 * 3600 * 1000);
 
 	e.softRestart();
+	EXPECT_LT(e.getTotalPlayTime(), 60u * 1000) << "the play time counts from 0 again";
 	GameObject *fresh = GameObjects::getObjectByIndex(1);
 	ASSERT_TRUE(fresh);
 	EXPECT_EQ(fresh->position.x, 40);
