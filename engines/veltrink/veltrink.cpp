@@ -205,6 +205,9 @@ void VeltrinkEngine::reset() {
 }
 
 bool VeltrinkEngine::start() {
+	// The game begun again after its restart's count-down counts its play time from 0.
+	if (_restartCountdown != 0)
+		setTotalPlayTime(0);
 	Util::rngReset();
 	GameState state;
 	_saveLoad->loadSettings(state.config);

@@ -444,6 +444,28 @@ TEST(VeltrinkLoadPaths, AGameLoadedOverOneUnderWayIsInNoneOfIt) {
 	}
 }
 
+// The game begun again after a game over (the restart's count-down run out, the boot logo shown
+// again) counts its play time from 0, as its saves show.
+TEST(VeltrinkLoadPaths, TheGameBegunAgainCountsItsPlayTimeFromZero) {
+	DemoRun run(kToTheTab);
+	uint32 startedAt = 0;
+	run.play(4600, [&](Backends::HeadlessSystem &system) {
+		if (!startedAt) {
+			if (!run.game->canSaveGameStateCurrently())
+				return true;
+			run.game->setTotalPlayTime(5 * 3600 * 1000);
+			run.game->gameState()->mainState = 4;
+			startedAt = system.frameCount();
+			return true;
+		}
+		// Past the count-down's 100 frames.
+		return system.frameCount() < startedAt + 150;
+	});
+	EXPECT_EQ(Common::kNoError, run.result.getCode());
+	ASSERT_GT(startedAt, 0u);
+	EXPECT_LT(run.game->getTotalPlayTime(), 60u * 1000);
+}
+
 TEST(VeltrinkLoadPaths, EverySaveTheDemoMakesLoadsBack) {
 	Common::Array<Bytes> saves;
 	{
