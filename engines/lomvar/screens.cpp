@@ -176,6 +176,8 @@ void QEXEngine::restoreTitleScreenRegion(const Common::Rect &rect, bool update) 
 }
 
 bool QEXEngine::startNewGameFromTitle() {
+	// A new game's play time counts from 0, as its saves show.
+	setTotalPlayTime(0);
 	cinemaViewer.reset();
 	titleActive = false;
 	systemOpenedFromTitle = false;

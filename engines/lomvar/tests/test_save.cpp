@@ -116,7 +116,9 @@ TEST_F(LomvarSave, LoadShowsTheSavedMomentWhateverTheScreenWasDoing) {
 	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0006.avi", movie.data(), movie.size()));
 	start();
 	ASSERT_TRUE(engine->showTitleScreen());
+	engine->setTotalPlayTime(5 * 3600 * 1000);  // a game played before the title was shown
 	ASSERT_TRUE(engine->startNewGameFromTitle());
+	EXPECT_LT(engine->getTotalPlayTime(), 60u * 1000) << "the new game's play time counts from 0";
 	ASSERT_TRUE(engine->isActiveMoviePlaying());
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(6, "", false).getCode());
 	engine->stopActiveMovieAndDispatch();
