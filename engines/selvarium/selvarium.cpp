@@ -747,6 +747,8 @@ void SelvariumEngine::end() {
 
 void SelvariumEngine::restart() {
 	debug("restart");
+	// The game begun again counts its play time from 0, as its saves show.
+	setTotalPlayTime(0);
 	resetState();
 	_restarted = true;
 	_nextLevel = 0;

@@ -55,9 +55,11 @@ TEST(SelvariumLevels, TablesPerGame) {
 		EXPECT_TRUE(engine->wasLoaded());
 		EXPECT_EQ("level5\\script.lst", engine->currentScript());
 		EXPECT_FALSE(engine->setNextLevel());
+		engine->setTotalPlayTime(5 * 3600 * 1000);
 		engine->restart();
 		EXPECT_FALSE(engine->wasLoaded());
 		EXPECT_TRUE(engine->wasRestarted());
+		EXPECT_LT(engine->getTotalPlayTime(), 60u * 1000) << "the game begun again counts its play time from 0";
 		EXPECT_EQ("level1\\script.lst", engine->currentScript());
 		// A level the script names that the game does not have ends the game, naming the script.
 		EXPECT_TRUE(Testing::expectFatalError([&] { engine->goToLevel("Level 9"); }, "level1\\script.lst: level Level 9 not found"));
