@@ -53,8 +53,11 @@ void TormvaleEngine::initFrameTime() {
 }
 
 void TormvaleEngine::updateFrameTime() {
-	_frameTicks = (int16)(getTicks() - _lastFrameTicks);
-	_lastFrameTicks = getTicks();
+	// A frame after the machine was suspended for minutes takes the longest time the 16 bits
+	// hold, not a negative one that would wind the countdowns back.
+	const uint32 now = getTicks();
+	_frameTicks = (int16)MIN<uint32>(now - _lastFrameTicks, 0x7FFF);
+	_lastFrameTicks = now;
 }
 
 void TormvaleEngine::resetFrameValues() {

@@ -354,7 +354,7 @@ TEST_F(TormvaleScreenTexts, SpeechWaitsForAClickUnlessItEndsTheDialog) {
 
 // The host's millisecond clock wraps past 2^32 after 49.7 days of a machine's uptime: a line
 // spoken 1.5 s before then ends the dialog when it is over, and the frame time stays the time
-// a frame took.
+// a frame took, up to the most its 16 bits hold.
 class TormvaleScreenTextsAtTheClocksWrap : public TormvaleScreenTexts {
 protected:
 	uint32 clockStart() const override { return 0u - 1500; }
@@ -376,6 +376,10 @@ TEST_F(TormvaleScreenTextsAtTheClocksWrap, SpeechEndsAndFramesTakeTheirTime) {
 	EXPECT_TRUE(e._screenTextAutoAdvance);
 	e.updateFrameTime();
 	EXPECT_EQ(300, e._frameTicks);
+	// The machine suspended for ten minutes in a frame: the countdowns run out, not back.
+	host().advanceTime(600000);
+	e.updateFrameTime();
+	EXPECT_EQ(32767, e._frameTicks);
 }
 
 // Speech muted in the settings ("speech_mute", the text-only choice of the text and music
