@@ -326,6 +326,25 @@ TEST(QuonTimers, RunOutAsLongAfterTheirStartAtAnyTime) {
 	}
 }
 
+// Frames are paced at the frame rate however long the machine has been up: the host's clock at
+// 0, past 2^31 ms (24.9 days) and wrapping past 2^32 meanwhile.
+TEST(QuonTimers, FramesArePacedAtAnyTime) {
+	for (uint32 clockStart : { 0u, 3000000000u, 0u - 30 }) {
+		SCOPED_TRACE(clockStart);
+		QuonRig rig(kEditionFestrelPC);
+		rig.host().system().setClockStart(clockStart);
+		XpLib &xp = rig.startPlatform();
+		xp.setFrameRate(20);
+		const uint32 start = rig.host().millis();
+		for (int i = 0; i < 3; i++)
+			xp.updateDisplay();
+		// Two frame times of 50 ms after the first frame, waited in steps of 16 ms; the first
+		// waits a frame time at most.
+		EXPECT_GE(rig.host().millis() - start, 100u);
+		EXPECT_LE(rig.host().millis() - start, 150u + 16);
+	}
+}
+
 TEST_F(QuonEvents, InactivityAfterThirtyTicks) {
 	EXPECT_EQ(xp.setInactivityTimer(30), 0);
 	pumpFor(29900);
