@@ -33,7 +33,18 @@ bool isWalkCursor(int16 cursor) {
 } // End of anonymous namespace
 
 uint32 TormvaleEngine::getTicks() const {
-	return getUnpausedMillis() / 10;
+	// Hundredths of a second counted on from the game's millisecond clock, so that the host's
+	// clock wrapping past 2^32 (after 49.7 days of a machine's uptime) carries the count on
+	// rather than setting it back: the ticks wrap only past 2^32 of their own, as differences
+	// of them allow.
+	const uint32 now = getUnpausedMillis();
+	if (!_tickClockStarted)
+		_tickMillis = now;
+	else
+		_tickMillis += (int32)(now - _tickMillisSeen);
+	_tickClockStarted = true;
+	_tickMillisSeen = now;
+	return (uint32)(_tickMillis / 10);
 }
 
 void TormvaleEngine::initFrameTime() {
@@ -42,8 +53,11 @@ void TormvaleEngine::initFrameTime() {
 }
 
 void TormvaleEngine::updateFrameTime() {
-	_frameTicks = (int16)(getTicks() - _lastFrameTicks);
-	_lastFrameTicks = getTicks();
+	// A frame after the machine was suspended for minutes takes the longest time the 16 bits
+	// hold, not a negative one that would wind the countdowns back.
+	const uint32 now = getTicks();
+	_frameTicks = (int16)MIN<uint32>(now - _lastFrameTicks, 0x7FFF);
+	_lastFrameTicks = now;
 }
 
 void TormvaleEngine::resetFrameValues() {

@@ -167,7 +167,7 @@ void TormvaleEngine::updateScreenTexts() {
 		}
 
 		if (text.talkieIndex != -1 && !_gameJustLoaded && !_speechMuted && (_dialogAutoEnd || _subtitlesOff) &&
-		    getTicks() >= text.talkieEndTicks && !isTalkieSpeechPlaying())
+		    (int32)(getTicks() - text.talkieEndTicks) >= 0 && !isTalkieSpeechPlaying())
 			_screenTextAutoAdvance = true;
 	}
 }

@@ -683,6 +683,10 @@ public:
 	bool _screensaverInMenu;
 	int32 _lastInputTicks;
 	uint32 _lastFrameTicks;
+	// getTicks' count of the game's milliseconds, and the clock it last saw.
+	mutable int64 _tickMillis = 0;
+	mutable uint32 _tickMillisSeen = 0;
+	mutable bool _tickClockStarted = false;
 	int16 _frameTicks, _animationFrameTicks;
 	bool _mouseWaitRelease, _keybWaitRelease;
 

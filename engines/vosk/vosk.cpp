@@ -395,9 +395,12 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 	uint32 end;
 	if (deadline != 0)
 		end = deadline;
-	else if (units == -1)
-		end = _nextTimerTick;
-	else
+	else if (units == -1) {
+		// The next tick is at most a tick away: one never set, or set before the clock jumped
+		// (the machine up for 24.9 days puts 0 half the clock's range ahead), is now.
+		const uint32 now = getUnpausedMillis();
+		end = (int32)(_nextTimerTick - now) > kTickMillis ? now : _nextTimerTick;
+	} else
 		end = getUnpausedMillis() + (uint32)units * 1000 / 291 / _fastMode;
 
 	_timerWaits++;

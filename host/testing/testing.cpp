@@ -31,7 +31,7 @@ namespace Testing {
 // Passes every call to the system's mixer and records each sound started.
 class RecordingMixer : public Audio::Mixer {
 public:
-	explicit RecordingMixer(Audio::Mixer *inner) : _inner(inner) {}
+	RecordingMixer(Audio::Mixer *inner, const Backends::HeadlessSystem *clock) : _inner(inner), _clock(clock) {}
 
 	Common::Array<PlayedSound> played;
 
@@ -46,7 +46,7 @@ public:
 		s.balance = balance;
 		s.typeVolume = _inner->getVolumeForSoundType(type);
 		s.typeMuted = _inner->isSoundTypeMuted(type);
-		s.atMillis = g_system ? g_system->getMillis() : 0;
+		s.atMillis = _clock->elapsedMillis();
 		s.streamRate = stream ? stream->getRate() : 0;
 		s.stereo = stream ? stream->isStereo() : false;
 		played.push_back(s);
@@ -75,6 +75,7 @@ public:
 
 private:
 	Audio::Mixer *_inner;
+	const Backends::HeadlessSystem *_clock;
 };
 
 namespace {
@@ -129,7 +130,11 @@ TestHost::TestHost(const Common::String &target)
 	Common::DefaultSaveFileManager *saves = new Common::DefaultSaveFileManager(_saveDir);
 	saves->setSyncWrites(false);
 	_system->setSaveFileManager(saves);
-	_recorder.reset(new RecordingMixer(_system->Backends::HeadlessSystem::getMixer()));
+	_recorder.reset(new RecordingMixer(_system->Backends::HeadlessSystem::getMixer(), _system));
+	// TAVRINO_CLOCK_START=N starts every test's clock at N, to play the tests across the wrap of
+	// getMillis (event times, host.millis() and the sounds' times still count from the start).
+	if (const char *start = getenv("TAVRINO_CLOCK_START"))
+		_system->setClockStart((uint32)strtoul(start, nullptr, 0));
 	sys->setRecorder(_recorder.get());
 #ifdef TAVRINO_TESTING_KEEPS_LAST_FRAME_ONLY
 	_system->setKeepAllFrames(false);
@@ -189,7 +194,7 @@ bool TestHost::writeGameFile(const Common::String &name, const Common::String &t
 }
 
 uint32 TestHost::millis() {
-	return _system->getMillis();
+	return _system->elapsedMillis();
 }
 
 void TestHost::advanceTime(uint32 ms) {

@@ -34,7 +34,7 @@ struct Options {
 	bool help = false, version = false, listEngines = false, headless = false, fullscreen = false, printEnd = false;
 	Common::String detectDir, gamePath, engine, eventsFile, screenshot, savePath, configFile, pluginDir, debugFlags;
 	Common::String contactSheet, wavFile;
-	Common::String randomSeed;
+	Common::String randomSeed, clockStart;
 	int frames = -1;
 	int stopAt = -1;
 	int contactInterval = 2000;
@@ -59,6 +59,9 @@ void usage() {
 	       "  --contact-sheet FILE  headless: write a PNG of a frame every interval, labelled\n"
 	       "  --contact-interval MS headless: the contact sheet's interval (default 2000)\n"
 	       "  --wav FILE            headless: write the mixed sound of the run as a WAV file\n"
+	       "  --clock-start MS      headless: start the game's clock (getMillis) at MS, 0 to\n"
+	       "                        4294967295, to cross its wrap early (--stop-at, the event\n"
+	       "                        script and --print-end count from the start)\n"
 	       "  --print-end           headless: print the game's clock and the frames presented\n"
 	       "                        when the run ends\n"
 	       "  --random-seed N       start the random sources from N (headless runs use a fixed\n"
@@ -73,8 +76,9 @@ void usage() {
 	       "  --help, --version\n");
 }
 
-// A random seed as the host's random sources take it: 0 to 4294967295, decimal or 0x hexadecimal.
-bool isRandomSeed(const Common::String &s) {
+// A random seed as the host's random sources take it, or a clock start: 0 to 4294967295, decimal
+// or 0x hexadecimal.
+bool isUint32(const Common::String &s) {
 	char *end = nullptr;
 	return !s.empty() && s[0] != '-' && strtoull(s.c_str(), &end, 0) <= 0xFFFFFFFFull && !*end;
 }
@@ -152,8 +156,14 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 			ok = needValue(o.debugFlags);
 		else if (a == "--random-seed") {
 			ok = needValue(o.randomSeed);
-			if (ok && !isRandomSeed(o.randomSeed)) {
+			if (ok && !isUint32(o.randomSeed)) {
 				err = "--random-seed needs a number from 0 to 4294967295";
+				ok = false;
+			}
+		} else if (a == "--clock-start") {
+			ok = needValue(o.clockStart);
+			if (ok && !isUint32(o.clockStart)) {
+				err = "--clock-start needs a number of milliseconds from 0 to 4294967295";
 				ok = false;
 			}
 		} else if (a == "--frames")
@@ -232,7 +242,7 @@ int g_frameLimit = -1;
 // (keeping that frame for the screenshot, whatever the game draws while it ends).
 void frameHook(Backends::HeadlessSystem &system, void *refCon) {
 	if (refCon)
-		static_cast<Backends::ContactSheet *>(refCon)->offer(system.lastFrame(), system.getMillis());
+		static_cast<Backends::ContactSheet *>(refCon)->offer(system.lastFrame(), system.elapsedMillis());
 	if (g_frameLimit >= 0 && system.frameCount() >= (uint32)g_frameLimit) {
 		system.stop();
 		Engine::quitGame();
@@ -294,7 +304,7 @@ int runGame(const Options &o, const Choice &c) {
 			return fail("the configuration file " + configFile + ": " + n.key + " \"" + ConfMan.get(n.key) +
 			            "\" is not " + n.what);
 	}
-	if (ConfMan.hasKey("random_seed") && !isRandomSeed(ConfMan.get("random_seed")))
+	if (ConfMan.hasKey("random_seed") && !isUint32(ConfMan.get("random_seed")))
 		return fail("the configuration file " + configFile + ": random_seed \"" + ConfMan.get("random_seed") +
 		            "\" is not a number from 0 to 4294967295");
 	// A saved game asked for at start that the engine does not load at start would be dropped,
@@ -331,6 +341,8 @@ int runGame(const Options &o, const Choice &c) {
 			}
 		}
 		g_frameLimit = o.frames;
+		if (!o.clockStart.empty())
+			headless->setClockStart((uint32)strtoull(o.clockStart.c_str(), nullptr, 0));
 		if (o.stopAt >= 0)
 			headless->setStopMillis((uint32)o.stopAt);
 		if (!o.contactSheet.empty())
@@ -398,7 +410,7 @@ int runGame(const Options &o, const Choice &c) {
 	engine.reset(); // before its launch context is cleared
 	Engine::setLaunchContext(Common::String(), nullptr);
 	if (headless && o.printEnd) {
-		printf("End: %u ms, %u frames\n", headless->getMillis(), headless->frameCount());
+		printf("End: %u ms, %u frames\n", headless->elapsedMillis(), headless->frameCount());
 		fflush(stdout);
 	}
 

@@ -309,6 +309,7 @@ private:
 	uint32 _currentSector;
 	uint32 _playStart;
 	uint32 _clock;
+	bool _clockSet = false;
 	uint32 _sectorsDone;
 	uint32 _feedPosition;
 	bool _feedEnded;

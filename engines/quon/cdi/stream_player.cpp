@@ -257,8 +257,10 @@ bool CdiStreamPlayer::readSector(int file, uint32 sector, byte *buffer) {
 }
 
 void CdiStreamPlayer::advance(uint32 now) {
-	if ((int32)(now - _clock) > 0)
+	// The clock only moves on; the first time it is the host's, however long the machine is up.
+	if (!_clockSet || (int32)(now - _clock) > 0)
 		_clock = now;
+	_clockSet = true;
 	deliverPending();
 	feedMpegAhead();
 	while (_playing) {

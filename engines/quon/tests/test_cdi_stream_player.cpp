@@ -142,29 +142,35 @@ TEST(QuonStreamPlayer, PathsOpenCloseAndSeek) {
 	EXPECT_EQ(p.player.closePath(9), -1) << "a closed path is unknown";
 }
 
+// The disc plays at its speed however long the machine has been up: the host's millisecond
+// clock at 0, past 2^31 (24.9 days) and wrapping past 2^32 during the play.
 TEST(QuonStreamPlayer, DiscSpeedAndLateness) {
-	Player p;
-	int32 path = p.open("a.rtf", fileOf(200, RtfWriter::kData));
-	Play play(1);
-	ASSERT_EQ(p.player.seekPath(path, 2048, 0), 2048);
-	ASSERT_EQ(p.player.ssPlay(path, &play.pcb), 0);
-	EXPECT_EQ(p.player.ssPlay(path, &play.pcb), -1);
-	EXPECT_EQ(p.compositor.getErrno(), kCdiErrPlaying);
+	for (uint32 clockStart : { 0u, 3000000000u, 0u - 1010 }) {
+		SCOPED_TRACE(clockStart);
+		Player p;
+		p.host.system().setClockStart(clockStart);
+		int32 path = p.open("a.rtf", fileOf(200, RtfWriter::kData));
+		Play play(1);
+		ASSERT_EQ(p.player.seekPath(path, 2048, 0), 2048);
+		ASSERT_EQ(p.player.ssPlay(path, &play.pcb), 0);
+		EXPECT_EQ(p.player.ssPlay(path, &play.pcb), -1);
+		EXPECT_EQ(p.compositor.getErrno(), kCdiErrPlaying);
 
-	// A second late: 20 sectors, the other 55 are forgiven, not skipped.
-	p.run(1000);
-	EXPECT_EQ(p.player.currentSector(), 21u);
-	// The next sector is due at 76 / 75 s.
-	p.run(10);
-	EXPECT_EQ(p.player.currentSector(), 21u);
-	p.run(4);
-	EXPECT_EQ(p.player.currentSector(), 22u);
-	p.run(40);
-	EXPECT_EQ(p.player.currentSector(), 25u);
-	// A clock that moves back changes nothing.
-	p.player.advance(0);
-	EXPECT_EQ(p.player.currentSector(), 25u);
-	EXPECT_TRUE(g_signals.empty());
+		// A second late: 20 sectors, the other 55 are forgiven, not skipped.
+		p.run(1000);
+		EXPECT_EQ(p.player.currentSector(), 21u);
+		// The next sector is due at 76 / 75 s.
+		p.run(10);
+		EXPECT_EQ(p.player.currentSector(), 21u);
+		p.run(4);
+		EXPECT_EQ(p.player.currentSector(), 22u);
+		p.run(40);
+		EXPECT_EQ(p.player.currentSector(), 25u);
+		// A clock that moves back changes nothing.
+		p.player.advance(g_system->getMillis() - 2000);
+		EXPECT_EQ(p.player.currentSector(), 25u);
+		EXPECT_TRUE(g_signals.empty());
+	}
 }
 
 TEST(QuonStreamPlayer, SectorsRoutedByTheirSubheaders) {

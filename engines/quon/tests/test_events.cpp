@@ -298,6 +298,53 @@ TEST(QuonTimers, IdsWrapAndSlotsRunOut) {
 	EXPECT_EQ(xp.startTimer(10), 0u);
 }
 
+// A timer runs out as long after its start at any time of play: started before the host's
+// millisecond clock wraps past 2^32 (after 49.7 days of a machine's uptime) and after it, and
+// with a time longer than 16 bits of milliseconds hold (a gift-shuffle interval of 2475 ticks)
+// both in the first half minute of play and after it.
+TEST(QuonTimers, RunOutAsLongAfterTheirStartAtAnyTime) {
+	const struct Case {
+		uint32 clockStart, ms;
+	} cases[] = {
+		{ 0u - 100, 500 }, { 0u - 1, 500 }, { 0u - 600, 500 }, { 0, 41250 }, { 40000, 41250 }, { 0u - 2000, 41250 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.clockStart << " + " << c.ms);
+		QuonRig rig(kEditionFestrelPC);
+		rig.host().system().setClockStart(c.clockStart);
+		XpLib &xp = rig.startPlatform();
+		const uint32 start = rig.host().millis();
+		ASSERT_EQ(xp.startTimer(c.ms), 1u);
+		uint32 v;
+		while (rig.host().millis() - start < c.ms - 10) {
+			rig.host().advanceTime(10);
+			ASSERT_EQ(xp.peekEvent(kXPEventTimer, v, nullptr), kXPEventNone) << rig.host().millis() - start;
+		}
+		rig.host().advanceTime(20);
+		EXPECT_EQ(xp.getEvent(kXPEventTimer, v, nullptr), kXPEventTimer);
+		EXPECT_EQ(v, 1u);
+	}
+}
+
+// Frames are paced at the frame rate however long the machine has been up: the host's clock at
+// 0, past 2^31 ms (24.9 days) and wrapping past 2^32 meanwhile.
+TEST(QuonTimers, FramesArePacedAtAnyTime) {
+	for (uint32 clockStart : { 0u, 3000000000u, 0u - 30 }) {
+		SCOPED_TRACE(clockStart);
+		QuonRig rig(kEditionFestrelPC);
+		rig.host().system().setClockStart(clockStart);
+		XpLib &xp = rig.startPlatform();
+		xp.setFrameRate(20);
+		const uint32 start = rig.host().millis();
+		for (int i = 0; i < 3; i++)
+			xp.updateDisplay();
+		// Two frame times of 50 ms after the first frame, waited in steps of 16 ms; the first
+		// waits a frame time at most.
+		EXPECT_GE(rig.host().millis() - start, 100u);
+		EXPECT_LE(rig.host().millis() - start, 150u + 16);
+	}
+}
+
 TEST_F(QuonEvents, InactivityAfterThirtyTicks) {
 	EXPECT_EQ(xp.setInactivityTimer(30), 0);
 	pumpFor(29900);

@@ -197,9 +197,14 @@ void XpLib::waitForFrameRate() {
 	if (_frameRate <= 0)
 		return;
 	OSystem *system = _engine->_system;
-	while ((int32)(gameMillis() - _nextFrameTime) < 0)
+	const uint32 period = 1000 / _frameRate;
+	// The next frame is at most a frame's time away: one never set (0, which lies half the
+	// clock's range ahead once the machine is up 24.9 days) or set before the clock jumped is due.
+	if ((int32)(_nextFrameTime - gameMillis()) > (int32)period)
+		_nextFrameTime = gameMillis();
+	while ((int32)(gameMillis() - _nextFrameTime) < 0 && !Engine::shouldQuit())
 		system->delayMillis(16);
-	_nextFrameTime = gameMillis() + 1000 / _frameRate;
+	_nextFrameTime = gameMillis() + period;
 }
 
 void XpLib::markCursorPixels(byte *buffer, uint32 length) {

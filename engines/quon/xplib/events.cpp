@@ -156,8 +156,8 @@ void XpLib::pumpMessages() {
 		postEvent(kXPEventSoundDone, 0, finished);
 	}
 	cycleColors();
-	if (_recenterTime && system->getMillis() > _recenterTime) {
-		_recenterTime = 0;
+	if (_recenterPending && timeReached(system->getMillis(), _recenterTime + 1)) {
+		_recenterPending = false;
 		setCursorPos(kCentreX, kCentreY);
 		postJoystickEvent(0, 0, 0);
 	}
@@ -268,6 +268,7 @@ void XpLib::handleMouseMove(bool &moved) {
 			postJoystickEvent(0, dx, dy);
 		}
 		_recenterTime = _engine->_system->getMillis() + 100;
+		_recenterPending = true;
 	}
 }
 
@@ -373,7 +374,7 @@ void XpLib::shutdownTimer() {
 		t.active = 0;
 }
 
-uint32 XpLib::startTimer(int16 milliseconds) {
+uint32 XpLib::startTimer(uint32 milliseconds) {
 	uint32 now = gameMillis();
 	for (XPTimer &t : _timers) {
 		if (t.active == 1)
@@ -381,7 +382,7 @@ uint32 XpLib::startTimer(int16 milliseconds) {
 		t.id = _nextTimerId;
 		if (++_nextTimerId == 0)
 			_nextTimerId = 1;
-		t.deadline = now + milliseconds;
+		t.deadline = now + MIN<uint32>(milliseconds, 0x7FFFFFFF);
 		t.active = 1;
 		return t.id;
 	}
@@ -391,7 +392,7 @@ uint32 XpLib::startTimer(int16 milliseconds) {
 void XpLib::updateTimers() {
 	uint32 now = gameMillis();
 	for (XPTimer &t : _timers) {
-		if (t.active && now >= t.deadline) {
+		if (t.active && timeReached(now, t.deadline)) {
 			t.active = 0;
 			handleTimer(t.id);
 		}
@@ -504,7 +505,7 @@ bool XpLib::enableController() {
 
 void XpLib::disableController() {
 	_inputMode = kInputNone;
-	_recenterTime = 0;
+	_recenterPending = false;
 }
 
 } // End of namespace Quon

@@ -249,7 +249,9 @@ public:
 	// --- Timers ---
 	static constexpr int kTimerCount = 128;
 	// A timer id (never 0), or 0 when every slot runs.
-	uint32 startTimer(int16 milliseconds);
+	// Runs out milliseconds after now; up to 2^31 - 1 of them (the game's own timers are 16-bit,
+	// the gift-shuffle intervals given in ticks longer).
+	uint32 startTimer(uint32 milliseconds);
 	void updateTimers();
 	bool killTimer(uint32 id);
 
@@ -365,6 +367,7 @@ private:
 	int16 _lastJoyX, _lastJoyY;
 	int16 _joystickSource;
 	uint32 _recenterTime;
+	bool _recenterPending = false;
 	Common::Point _hostMouse;
 
 	// Inactivity.

@@ -5,9 +5,22 @@
 
 namespace Quorvaine {
 
-uint32 runtimeClockTicksFromMillis(uint32 millis) {
+namespace {
+
+// The milliseconds getRuntimeClockTicks counts for the engine running (null: none), from the
+// clock it last saw.
+struct CountedClock {
+	const void *owner = nullptr;
+	uint32 seen = 0;
+	uint64 millis = 0;
+};
+CountedClock s_counted;
+
+} // End of anonymous namespace
+
+uint32 runtimeClockTicksFromMillis(uint64 millis) {
 	// Whole timer ticks first, then those ticks in hundredths of a second; 64-bit so that the
-	// products cannot overflow for any 32-bit millisecond count.
+	// products cannot overflow for any millisecond count below 2^40 (34 years).
 	const uint64 ticks = ((uint64)millis * 1193180ULL) / 65536000ULL;
 	return (uint32)((ticks * 6553600ULL) / 1193180ULL);
 }
@@ -21,7 +34,16 @@ uint32 getRuntimeMillis() {
 uint32 getRuntimeClockTicks() {
 	if (!g_system)
 		return 0;
-	return runtimeClockTicksFromMillis(getRuntimeMillis());
+	const uint32 now = getRuntimeMillis();
+	// Another engine, or a clock set back (a new host), counts from the clock as it is.
+	if (s_counted.owner != ::g_engine || (int32)(now - s_counted.seen) < 0) {
+		s_counted.owner = ::g_engine;
+		s_counted.millis = now;
+	} else {
+		s_counted.millis += now - s_counted.seen;
+	}
+	s_counted.seen = now;
+	return runtimeClockTicksFromMillis(s_counted.millis);
 }
 
 } // End of namespace Quorvaine

@@ -9,11 +9,13 @@ namespace Quorvaine {
 // programmable interval timer (1193180 Hz / 65536, about 18.2 ticks a second, 54.925 ms each).
 // Animations, script timers, fades, double clicks and status texts all measure time with it, so
 // it never reads values between two timer ticks: 0, 5, 10, 16, 21, 27, ...
-// Returns 0 while there is no host system object.
+// Returns 0 while there is no host system object. The milliseconds are counted on past the
+// wrap of the host's clock at 2^32 (after 49.7 days of a machine's uptime), so that the ticks
+// go on by the time passed there too and wrap only past 2^32 of their own.
 uint32 getRuntimeClockTicks();
 
 // The same conversion for a given millisecond count (the clock is this of getRuntimeMillis()).
-uint32 runtimeClockTicksFromMillis(uint32 millis);
+uint32 runtimeClockTicksFromMillis(uint64 millis);
 
 // The game's milliseconds: the running engine's unpaused clock, which stands still while the
 // host's menu and dialogs are open and which a load does not set back, so that nothing the game

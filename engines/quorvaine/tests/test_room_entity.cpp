@@ -95,6 +95,20 @@ TEST_F(RoomEntityTest, ClockAdvancesInWholeTimerTicks) {
 	EXPECT_EQ(runtimeClockTicksFromMillis(host().millis()), getRuntimeClockTicks());
 }
 
+// The host's millisecond clock wraps past 2^32 after 49.7 days of a machine's uptime: the game
+// clock goes on by the time passed, so that animations, timers and status texts run on.
+TEST_F(RoomEntityTest, ClockGoesOnAcrossTheHostClocksWrap) {
+	host().system().setClockStart(0u - 1000);
+	const uint32 start = getRuntimeClockTicks();
+	for (uint32 ms : { 999u, 1001u, 2000u, 61000u }) {
+		host().advanceTime(ms - host().millis());
+		const uint32 passed = getRuntimeClockTicks() - start;
+		// Whole timer ticks of 54.9 ms, in hundredths of a second.
+		EXPECT_GE(passed, ms / 10 - 6) << ms << " ms";
+		EXPECT_LE(passed, ms / 10 + 6) << ms << " ms";
+	}
+}
+
 TEST_F(RoomEntityTest, FrameStepping) {
 	struct Case {
 		const char *what;

@@ -42,6 +42,7 @@ class TormvaleScreenTexts : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		Testing::HostFixture::SetUp();
+		host().system().setClockStart(clockStart());
 		Common::StringArray tall;
 		for (int i = 0; i < 60; i++)
 			tall.push_back("line");
@@ -68,6 +69,7 @@ protected:
 		engine->startUp();
 		engine->_cameraX = engine->_cameraY = 0;
 	}
+	virtual uint32 clockStart() const { return 0; }
 	void TearDown() override {
 		engine.reset();
 		Testing::HostFixture::TearDown();
@@ -348,6 +350,36 @@ TEST_F(TormvaleScreenTexts, SpeechWaitsForAClickUnlessItEndsTheDialog) {
 	host().mixer()->stopHandle(e._talkieSoundHandle);
 	e.updateScreenTexts();
 	EXPECT_FALSE(e._screenTextAutoAdvance);
+}
+
+// The host's millisecond clock wraps past 2^32 after 49.7 days of a machine's uptime: a line
+// spoken 1.5 s before then ends the dialog when it is over, and the frame time stays the time
+// a frame took, up to the most its 16 bits hold.
+class TormvaleScreenTextsAtTheClocksWrap : public TormvaleScreenTexts {
+protected:
+	uint32 clockStart() const override { return 0u - 1500; }
+};
+
+TEST_F(TormvaleScreenTextsAtTheClocksWrap, SpeechEndsAndFramesTakeTheirTime) {
+	TormvaleEngine &e = *engine;
+	e._dialogAutoEnd = true;
+	e._subtitlesOff = false;
+	e._speechMuted = false;
+	e.initFrameTime();
+	loose(300, 200, "SAY");
+	e.updateScreenTexts();
+	host().mixer()->stopHandle(e._talkieSoundHandle);
+	e.updateScreenTexts();
+	EXPECT_FALSE(e._screenTextAutoAdvance);
+	host().advanceTime(3000);
+	e.updateScreenTexts();
+	EXPECT_TRUE(e._screenTextAutoAdvance);
+	e.updateFrameTime();
+	EXPECT_EQ(300, e._frameTicks);
+	// The machine suspended for ten minutes in a frame: the countdowns run out, not back.
+	host().advanceTime(600000);
+	e.updateFrameTime();
+	EXPECT_EQ(32767, e._frameTicks);
 }
 
 // Speech muted in the settings ("speech_mute", the text-only choice of the text and music

@@ -471,6 +471,23 @@ TEST(VoskInventory, CDPagingScrollsInFiveTicks) {
 	EXPECT_EQ(Bytes(e._screenVGA + 170 * 320, e._screenVGA + 200 * 320), expected);
 }
 
+// The game's next tick comes a tick after the last however long the machine has been up: the
+// host's clock past 2^31 ms (24.9 days) and a wait across its wrap at 2^32.
+TEST(VoskTimer, TheNextTickComesAfterDaysOfUptime) {
+	for (uint32 clockStart : { 3000000000u, 0u - 10 }) {
+		SCOPED_TRACE(clockStart);
+		StartedRig r;
+		FixtureEngine &e = r.e();
+		r.rig.host().system().setClockStart(clockStart);
+		const uint32 start = r.rig.host().millis();
+		r.rig.host().events().addQuit(start + 5000);
+		e.waitForTimer();
+		e.waitForTimer();
+		EXPECT_FALSE(e._quitRequested);
+		EXPECT_LE(r.rig.host().millis() - start, 2 * 27u);
+	}
+}
+
 TEST(VoskTimer, WaitsTicksAndQuit) {
 	StartedRig r;
 	FixtureEngine &e = r.e();

@@ -114,7 +114,7 @@ void HeadlessSystem::warpMouse(int x, int y) {
 
 uint32 HeadlessSystem::getMillis(bool skipRecord) {
 	(void)skipRecord;
-	return _millis;
+	return _clockStart + _millis;
 }
 
 void HeadlessSystem::delayMillis(uint msecs) {

@@ -24,13 +24,15 @@ class HeadlessEventSource;
 
 // The system for tests and CI: no window, no sound card, no real time.
 //
-// Clock: a fake millisecond clock starting at 0 that moves only when the engine waits
+// Clock: a fake millisecond clock starting at 0 (or at setClockStart's value, so that a run can
+// cross the 2^32 wrap of getMillis early) that moves only when the engine waits
 // (delayMillis(ms) advances it by ms) or when the test calls advanceTime. While timers are
 // installed it steps one millisecond at a time: at each step the timer callbacks that fell due
 // run (on the caller's thread) and the mixer renders the output samples of that millisecond, so
 // callbacks and sound see the clock at their own time; milliseconds in which no timer falls due
 // are passed in one step, their samples rendered at once. Without timers it moves in steps of up
-// to 100 ms.
+// to 100 ms. Everything else the system times (the event script, the stop time, the date, the
+// timers) counts from the start: elapsedMillis().
 // Date: getTimeAndDate gives a fixed start date (2000-01-01 00:00:00 UTC, a Saturday, unless
 // setDateBase changes it) plus the fake clock's whole seconds, so runs are reproducible.
 // Events: the event script's events become pollable when the clock (or the frame count)
@@ -77,6 +79,11 @@ public:
 
 	// --- Clock ---
 	void advanceTime(uint32 ms);
+	// getMillis() gives millis plus the time elapsed; set before the game starts.
+	void setClockStart(uint32 millis) { _clockStart = millis; }
+	uint32 clockStart() const { return _clockStart; }
+	// Milliseconds since the start, the time of the event script and of setStopMillis.
+	uint32 elapsedMillis() const { return _millis; }
 	// Seconds since 1970-01-01 UTC that the fake clock's 0 stands for.
 	void setDateBase(int64 unixSeconds) { _dateBase = unixSeconds; }
 
@@ -155,7 +162,9 @@ private:
 	void stopBeforePassing(uint32 ms);
 	void renderAudio(uint32 frames);
 
+	// The clock since the start; getMillis() adds _clockStart.
 	uint32 _millis;
+	uint32 _clockStart = 0;
 	// The time the timers were last called for.
 	uint32 _timersMillis = 0;
 	// When the script last handed out an event, and when the system itself last asked for a

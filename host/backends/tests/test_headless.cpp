@@ -113,6 +113,37 @@ TEST_F(HeadlessTest, TimerCallbacksFollowTheFakeClock) {
 	EXPECT_EQ((std::vector<uint32>{40, 80, 120, 160}), fortyMs.at);
 }
 
+// A clock started near its 2^32 wrap: getMillis wraps, while the timers, the event script, the
+// stop time and the date count from the start as in any other run.
+TEST_F(HeadlessTest, ClockStartedNearItsWrapKeepsTheRunsOwnTimes) {
+	const uint32 start = 0xFFFFFFFFu - 99; // wraps 100 ms in
+	_sys->setClockStart(start);
+	EXPECT_EQ(start, g_system->getMillis());
+	Fired fired;
+	ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&Fired::proc, 40000, &fired, "forty"));
+	_sys->eventScript().addKey(120, Common::KEYCODE_a);
+	_sys->setStopMillis(300);
+
+	Common::Event event;
+	g_system->delayMillis(119);
+	EXPECT_FALSE(g_system->getEventManager()->pollEvent(event)) << "the script's key is due at 120 ms from the start";
+	g_system->delayMillis(1);
+	ASSERT_TRUE(g_system->getEventManager()->pollEvent(event));
+	EXPECT_EQ(Common::EVENT_KEYDOWN, event.type);
+	EXPECT_EQ(120u, _sys->elapsedMillis());
+	EXPECT_EQ(20u, g_system->getMillis()) << "getMillis wraps past 2^32";
+	EXPECT_EQ((std::vector<uint32>{start + 40, start + 80, start + 120}), fired.at)
+		<< "timers fall due as often across the wrap";
+
+	g_system->delayMillis(200);
+	EXPECT_TRUE(_sys->stopped()) << "the stop time counts from the start";
+	TimeDate td;
+	g_system->getTimeAndDate(td);
+	EXPECT_EQ(100, td.tm_year);
+	EXPECT_EQ(0, td.tm_min);
+	EXPECT_EQ(0, td.tm_sec) << "the date counts from the start";
+}
+
 TEST_F(HeadlessTest, FormatsAreGrantedOrReplaced) {
 	const Graphics::PixelFormat xrgb(4, 8, 8, 8, 0, 16, 8, 0, 0);
 	const Graphics::PixelFormat rgb555(2, 5, 5, 5, 0, 10, 5, 0, 0);

@@ -35,8 +35,10 @@ constexpr int16 kHelpAnimation = 26;
 constexpr int16 kSoundRate = 22050;
 constexpr uint16 kGlobalSize = sizeof(int16) * 30;
 
+// A time of the level record in ticks of 1/60 second, in milliseconds (up to 546 s; a negative
+// one, which the record cannot mean, as 0).
 uint32 ticksToMs(int16 ticks) {
-	return (uint32)((int32)ticks * 1000 / 60);
+	return ticks > 0 ? (uint32)ticks * 1000 / 60 : 0;
 }
 
 } // End of anonymous namespace
@@ -605,7 +607,7 @@ void FestrelEngine::startZimmShuffleTimer() {
 	}
 	killZimmTimer(&_zimmShuffleTimer);
 	if (_zimmState.remaining > 2)
-		_zimmShuffleTimer = _xp->startTimer((int16)ticksToMs(zimmWord(kShuffleIntervals + 2 * _zimmShuffleIndex)));
+		_zimmShuffleTimer = _xp->startTimer(ticksToMs(zimmWord(kShuffleIntervals + 2 * _zimmShuffleIndex)));
 }
 
 bool FestrelEngine::chooseZimmSwap(int16 *slotAOut, int16 *slotBOut) {
@@ -789,7 +791,7 @@ void FestrelEngine::handleEvent(int16 type, uint32 value) {
 		for (int16 spot = 0; spot < 2; spot++)
 			if (value && value == _zimmBlinkTimers[spot]) {
 				zimmToggleBlinking(&_zimmBlinkStates[spot], spot);
-				_zimmBlinkTimers[spot] = _xp->startTimer((int16)ticksToMs(period));
+				_zimmBlinkTimers[spot] = _xp->startTimer(ticksToMs(period));
 				return;
 			}
 		if (value && value == _zimmShuffleTimer) {
