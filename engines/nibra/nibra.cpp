@@ -205,13 +205,17 @@ void NibraEngine::gameShutdown() {
 	if (_state) {
 		_state->closing = true;
 #ifdef TAVRINO_HAVE_IMGUI
-		// One more screen update lets the windows give up the mouse and the keys.
-		ImGuiIO &io = ImGui::GetIO();
-		io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
-		ImGui::CaptureMouseFromApp(false);
-		ImGui::CaptureKeyboardFromApp(false);
-		_system->updateScreen();
-		io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
+		// One more screen update lets the windows give up the mouse and the keys. Without them
+		// up there is nothing to give up, and no frame more is shown than in a build without
+		// them.
+		if (toolWindowsShown()) {
+			ImGuiIO &io = ImGui::GetIO();
+			io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+			ImGui::CaptureMouseFromApp(false);
+			ImGui::CaptureKeyboardFromApp(false);
+			_system->updateScreen();
+			io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
+		}
 #endif
 	}
 	if (_initialised)

@@ -324,8 +324,19 @@ def slot_of(name):
 # --- Runs ----------------------------------------------------------------------------------
 
 
+def is_powerpc_program(path):
+	"""Whether a file is an ELF program for 32-bit PowerPC (machine 20, big-endian)."""
+	try:
+		with open(path, 'rb') as f:
+			head = f.read(20)
+	except OSError:
+		return False
+	return len(head) == 20 and head[:4] == b'\x7fELF' and head[5] == 2 and struct.unpack('>H', head[18:20])[0] == 20
+
+
 class Build:
-	"""A build folder: its programs and plug-ins, and whether it has the sanitizers."""
+	"""A build folder: its programs and plug-ins, and whether it has the sanitizers. The programs of
+	the 32-bit big-endian PowerPC cross build (scripts/build be) run under user-mode emulation."""
 
 	def __init__(self, path):
 		self.path = os.path.abspath(path)
@@ -334,17 +345,29 @@ class Build:
 		self.plugins = os.path.join(self.path, 'plugins')
 		self.name = os.path.basename(self.path)
 		self.sanitized = False
+		self.runner = []
 		cache = os.path.join(self.path, 'CMakeCache.txt')
+		text = ''
 		if os.path.exists(cache):
 			with open(cache, errors='replace') as f:
-				self.sanitized = 'TAVRINO_SANITIZE:BOOL=ON' in f.read()
+				text = f.read()
+			self.sanitized = 'TAVRINO_SANITIZE:BOOL=ON' in text
+		if is_powerpc_program(self.tavrino):
+			m = re.search(r'^TAVRINO_TARGET_PREFIX:[A-Z]+=(.*)$', text, re.M)
+			prefix = m.group(1) if m else os.path.join(self.path, '..', 'be-deps', 'prefix')
+			self.runner = ['qemu-ppc', '-L', '/usr/powerpc-linux-gnu', '-E',
+			               'LD_LIBRARY_PATH=' + os.path.join(prefix, 'lib')]
+
+	def program(self, path):
+		"""The command's start that runs one of this build's programs."""
+		return self.runner + [path]
 
 	def tells_end(self):
 		"""Whether this build's program has --print-end (a build before it runs the checks without
 		telling where a run ended, so that an early end with exit 0 goes unseen)."""
 		if not hasattr(self, '_tells_end'):
 			try:
-				out = subprocess.run([self.tavrino, '--help'], capture_output=True, text=True).stdout
+				out = subprocess.run(self.program(self.tavrino) + ['--help'], capture_output=True, text=True).stdout
 			except OSError:
 				out = ''
 			self._tells_end = '--print-end' in out
@@ -357,7 +380,7 @@ class Build:
 		return None
 
 	def demos(self):
-		out = subprocess.run([self.make_demo, '--list'], capture_output=True, text=True, check=True).stdout
+		out = subprocess.run(self.program(self.make_demo) + ['--list'], capture_output=True, text=True, check=True).stdout
 		return [l.strip() for l in out.splitlines() if l.strip()]
 
 
@@ -373,7 +396,7 @@ class Demo:
 		if os.path.exists(folder):
 			shutil.rmtree(folder)
 		os.makedirs(folder)
-		subprocess.run([build.make_demo, name, self.game, self.events_file, self.config], check=True,
+		subprocess.run(build.program(build.make_demo) + [name, self.game, self.events_file, self.config], check=True,
 		               capture_output=True)
 		with open(self.events_file) as f:
 			self.lines = script_lines(f.read())
@@ -436,7 +459,7 @@ class Runner:
 
 	def command(self, folder, events=None, stop=None, save_slot=None, savepath=None, game=None, screenshot=True,
 	            sheet=False):
-		args = [self.build.tavrino, '--plugin-dir', self.build.plugins, '--path', game or self.demo.game, '--config',
+		args = self.build.program(self.build.tavrino) + ['--plugin-dir', self.build.plugins, '--path', game or self.demo.game, '--config',
 		        self.demo.config, '--headless', '--savepath', savepath or os.path.join(folder, 'saves')]
 		if self.build.tells_end():
 			args.append('--print-end')

@@ -33,7 +33,7 @@ const char *const kVersion = "tavrino 0.1";
 struct Options {
 	bool help = false, version = false, listEngines = false, headless = false, fullscreen = false, printEnd = false;
 	Common::String detectDir, gamePath, engine, eventsFile, screenshot, savePath, configFile, pluginDir, debugFlags;
-	Common::String contactSheet, wavFile;
+	Common::String contactSheet, wavFile, frameLog;
 	Common::String randomSeed, clockStart;
 	int frames = -1;
 	int stopAt = -1;
@@ -62,6 +62,8 @@ void usage() {
 	       "  --clock-start MS      headless: start the game's clock (getMillis) at MS, 0 to\n"
 	       "                        4294967295, to cross its wrap early (--stop-at, the event\n"
 	       "                        script and --print-end count from the start)\n"
+	       "  --frame-log FILE      headless: write a line for every frame presented: its\n"
+	       "                        number, the clock (from the start) and a checksum of its pixels\n"
 	       "  --print-end           headless: print the game's clock and the frames presented\n"
 	       "                        when the run ends\n"
 	       "  --random-seed N       start the random sources from N (headless runs use a fixed\n"
@@ -146,6 +148,8 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 			     (o.contactInterval > 0 || (err = "--contact-interval needs a number of milliseconds above 0", false));
 		else if (a == "--wav")
 			ok = needValue(o.wavFile);
+		else if (a == "--frame-log")
+			ok = needValue(o.frameLog);
 		else if (a == "--savepath")
 			ok = needValue(o.savePath);
 		else if (a == "--config")
@@ -238,11 +242,41 @@ DetectedGames detectAll(const Common::String &folder, const Common::String &only
 
 int g_frameLimit = -1;
 
-// Each frame: the contact sheet (when one is made) sees it, and the run stops at the limit
-// (keeping that frame for the screenshot, whatever the game draws while it ends).
+// What sees each frame of a headless run.
+struct FrameWatchers {
+	Backends::ContactSheet *sheet = nullptr;
+	FILE *log = nullptr;
+	bool logFailed = false;
+};
+
+// A checksum of a frame's size and pixels (64-bit FNV-1a over its R, G, B bytes), the same on
+// every machine for the same picture.
+uint64 frameChecksum(const Backends::RGBFrame &frame) {
+	uint64 h = 0xcbf29ce484222325ull;
+	auto add = [&h](uint32 v, int bytes) {
+		for (int i = bytes - 1; i >= 0; i--) {
+			h ^= (v >> (8 * i)) & 0xFF;
+			h *= 0x100000001b3ull;
+		}
+	};
+	add((uint32)frame.width, 4);
+	add((uint32)frame.height, 4);
+	for (int y = 0; y < frame.height; y++)
+		for (int x = 0; x < frame.width; x++)
+			add(frame.pixel(x, y), 3);
+	return h;
+}
+
+// Each frame: the contact sheet (when one is made) sees it, the frame log (when one is written)
+// gets its line, and the run stops at the limit (keeping that frame for the screenshot, whatever
+// the game draws while it ends).
 void frameHook(Backends::HeadlessSystem &system, void *refCon) {
-	if (refCon)
-		static_cast<Backends::ContactSheet *>(refCon)->offer(system.lastFrame(), system.elapsedMillis());
+	FrameWatchers *watchers = static_cast<FrameWatchers *>(refCon);
+	if (watchers->sheet)
+		watchers->sheet->offer(system.lastFrame(), system.elapsedMillis());
+	if (watchers->log && fprintf(watchers->log, "%u %u %016llx\n", system.frameCount(), system.elapsedMillis(),
+	                             (unsigned long long)frameChecksum(system.lastFrame())) < 0)
+		watchers->logFailed = true;
 	if (g_frameLimit >= 0 && system.frameCount() >= (uint32)g_frameLimit) {
 		system.stop();
 		Engine::quitGame();
@@ -317,6 +351,7 @@ int runGame(const Options &o, const Choice &c) {
 
 	Backends::HeadlessSystem *headless = nullptr;
 	Common::ScopedPtr<Backends::ContactSheet> sheet;
+	FrameWatchers watchers;
 	// The run's sound, written to its file as it is rendered.
 	Backends::WavFileWriter wav;
 	OSystem *system = nullptr;
@@ -347,13 +382,19 @@ int runGame(const Options &o, const Choice &c) {
 			headless->setStopMillis((uint32)o.stopAt);
 		if (!o.contactSheet.empty())
 			sheet.reset(new Backends::ContactSheet((uint32)o.contactInterval));
-		headless->setFrameHook(frameHook, sheet.get());
+		watchers.sheet = sheet.get();
+		headless->setFrameHook(frameHook, &watchers);
 		if (!o.wavFile.empty()) {
 			if (!wav.open(o.wavFile, Backends::HeadlessSystem::kOutputRate, 2)) {
 				Backends::uninstallSystem(true);
 				return fail("cannot write the sound file " + o.wavFile);
 			}
 			headless->setSoundCapture(&wav);
+		}
+		if (!o.frameLog.empty() && !(watchers.log = fopen(o.frameLog.c_str(), "w"))) {
+			headless->setSoundCapture(nullptr);
+			Backends::uninstallSystem(true);
+			return fail("cannot write the frame log " + o.frameLog);
 		}
 	}
 
@@ -418,6 +459,9 @@ int runGame(const Options &o, const Choice &c) {
 		status = fail("cannot write the screenshot " + o.screenshot);
 	if (sheet && !sheet->writePNG(o.contactSheet) && status == 0)
 		status = fail("cannot write the contact sheet " + o.contactSheet);
+	if (watchers.log && (fclose(watchers.log) != 0 || watchers.logFailed) && status == 0)
+		status = fail("cannot write the frame log " + o.frameLog);
+	watchers.log = nullptr;
 	if (headless)
 		headless->setSoundCapture(nullptr);
 	if (wav.isOpen() && !wav.close() && status == 0)

@@ -82,6 +82,7 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--headless --engine testrect --contact-interval 0", "needs a number of milliseconds" },
 		{ "--headless --engine testrect --frames 5 --contact-sheet " + host.rootDir() + "/no/such/dir/s.png", "contact sheet" },
 		{ "--headless --engine testrect --frames 5 --wav " + host.rootDir() + "/no/such/dir/s.wav", "sound file" },
+		{ "--headless --engine testrect --frames 5 --frame-log " + host.rootDir() + "/no/such/dir/f.txt", "frame log" },
 		{ "--headless --random-seed -3", "needs a number from 0 to 4294967295" },
 		{ "--headless --random-seed 4294967296", "needs a number from 0 to 4294967295" },
 		{ "--headless --engine testrect --frames 5 --save-slot -2", "--save-slot needs a slot number" },
@@ -239,6 +240,55 @@ TEST(TavrinoProgram, HeadlessRunWritesTheContactSheetAndTheSound) {
 	for (uint32 i = 44; i < bytes.size() && !sound; i++)
 		sound = b[i] != 0;
 	EXPECT_TRUE(sound) << "the start tone was mixed in";
+}
+
+// 64-bit FNV-1a over a frame's width and height (four bytes each, most significant first) and
+// its pixels' R, G, B bytes, row by row.
+uint64 frameChecksum(const Backends::RGBFrame &frame) {
+	uint64 h = 0xcbf29ce484222325ull;
+	Common::Array<byte> bytes;
+	for (int v : { frame.width, frame.height })
+		for (int shift = 24; shift >= 0; shift -= 8)
+			bytes.push_back((byte)((uint32)v >> shift));
+	const Common::Array<byte> rgb = frame.toRGB24();
+	for (byte b : rgb)
+		bytes.push_back(b);
+	for (byte b : bytes) {
+		h ^= b;
+		h *= 0x100000001b3ull;
+	}
+	return h;
+}
+
+// --frame-log writes a line for every frame presented, "<frame> <ms> <checksum>": the
+// rectangle's game presents a frame every 16 ms from 0 ms, each with the rectangle a pixel further, and the
+// checksum of the last one is that of the screenshot of the same frame. The builds of every
+// machine compare their runs with these lines.
+TEST(TavrinoProgram, HeadlessRunLogsEveryFrame) {
+	Testing::TestHost host;
+	const Common::String log = host.rootDir() + "/frames.txt", shot = host.rootDir() + "/last.png";
+	RunResult r = runTavrino(host, "--headless --engine testrect --frames 30 --frame-log " + log + " --screenshot " + shot +
+	                                   " --savepath " + host.saveDir());
+	ASSERT_EQ(r.status, 0) << r.err.c_str();
+	Backends::RGBFrame frame;
+	ASSERT_TRUE(Testing::readRGBPng(shot, frame));
+	const Common::String text = Testing::readTextFile(log);
+	ASSERT_EQ(countLines(text), 30u) << text.c_str();
+	Common::Array<unsigned long long> sums;
+	const char *p = text.c_str();
+	for (uint32 n = 1; n <= 30; n++) {
+		unsigned frameNo = 0, ms = 0;
+		unsigned long long sum = 0;
+		int used = 0;
+		ASSERT_EQ(3, sscanf(p, "%u %u %16llx\n%n", &frameNo, &ms, &sum, &used)) << p;
+		EXPECT_EQ(n, frameNo);
+		EXPECT_EQ(16 * (n - 1), ms);
+		for (unsigned long long earlier : sums)
+			EXPECT_NE(earlier, sum) << "frame " << n << " shows the rectangle where an earlier one did";
+		sums.push_back(sum);
+		p += used;
+	}
+	EXPECT_EQ(frameChecksum(frame), (uint64)sums.back());
 }
 
 // --print-end tells where the run's clock and frames ended: the rectangle's game presents a

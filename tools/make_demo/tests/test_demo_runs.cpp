@@ -6,10 +6,11 @@
 //
 // The run is compared with the demo's golden files in tools/make_demo/golden, which every build
 // (natively and big-endian) must match: its contact sheet (<demo>-sheet.png, within a small
-// tolerance, as floating-point contraction on another processor may move a pixel) and the
-// checksums of the games it saved (<demo>.saves; none when the file is absent), whose formats
-// have one byte order on every machine. TAVRINO_WRITE_DEMO_GOLDENS=1 writes them anew from this
-// build's runs instead.
+// tolerance, for a person to look at), the checksums of every frame it presented and of its mixed
+// sound (<demo>.run: the checksum of the frame log of --frame-log and of the WAV file), which
+// are the same on every machine, and the checksums of the games it saved (<demo>.saves; none when
+// the file is absent), whose formats have one byte order on every machine.
+// TAVRINO_WRITE_DEMO_GOLDENS=1 writes them anew from this build's runs instead.
 //
 // The demos play with the host's media libraries (outline fonts, the FM and General MIDI
 // synthesizers, the codecs): a demo skips, naming it, where the build leaves out a module it
@@ -57,7 +58,7 @@ public:
 		                               Testing::pluginDir() + " --path " + game + " --config " + config +
 		                               " --headless --events " + events + " --screenshot " + root +
 		                               "/last.png --contact-sheet " + root + "/sheet.png --contact-interval 2000 --wav " +
-		                               root + "/run.wav --savepath " + host.saveDir();
+		                               root + "/run.wav --frame-log " + root + "/frames.txt --savepath " + host.saveDir();
 		const int status = run(command, out);
 		const Common::String text = Testing::readTextFile(out);
 		EXPECT_EQ(0, status) << text.c_str();
@@ -70,12 +71,16 @@ public:
 
 		const Common::String sheet = root + "/sheet.png", golden = Common::String(TAVRINO_DEMO_GOLDEN_DIR) + "/" +
 		                                                        _demo.c_str() + "-sheet.png",
-		                     goldenSaves = Common::String(TAVRINO_DEMO_GOLDEN_DIR) + "/" + _demo.c_str() + ".saves";
+		                     goldenSaves = Common::String(TAVRINO_DEMO_GOLDEN_DIR) + "/" + _demo.c_str() + ".saves",
+		                     goldenRun = Common::String(TAVRINO_DEMO_GOLDEN_DIR) + "/" + _demo.c_str() + ".run";
 		ASSERT_EQ(0, run("cd " + host.saveDir() + " && find . -type f | LC_ALL=C sort | xargs -r -d '\\n' sha256sum",
 		                 root + "/saves.txt"));
 		const Common::String saves = Testing::readTextFile(root + "/saves.txt");
+		ASSERT_EQ(0, run("cd " + root + " && sha256sum frames.txt run.wav", root + "/run.txt"));
+		const Common::String sums = Testing::readTextFile(root + "/run.txt");
 		if (getenv("TAVRINO_WRITE_DEMO_GOLDENS")) {
 			ASSERT_EQ(0, run("mkdir -p " + Common::String(TAVRINO_DEMO_GOLDEN_DIR) + " && cp " + sheet + " " + golden, out));
+			ASSERT_EQ(0, run("cp " + root + "/run.txt " + goldenRun, out));
 			ASSERT_EQ(0, run(saves.empty() ? "rm -f " + goldenSaves : "cp " + root + "/saves.txt " + goldenSaves, out));
 			return;
 		}
@@ -88,6 +93,8 @@ public:
 		const Common::String expectedSaves =
 		    run("test -f " + goldenSaves, out) == 0 ? Testing::readTextFile(goldenSaves) : Common::String();
 		EXPECT_EQ(expectedSaves, saves) << "the checksums of the games the " << _demo << " demo saved";
+		EXPECT_STREQ(Testing::readTextFile(goldenRun).c_str(), sums.c_str())
+		    << "the checksums of the " << _demo << " demo's frames and sound (" << goldenRun.c_str() << ")";
 	}
 
 private:
