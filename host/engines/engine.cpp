@@ -285,12 +285,14 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	Common::String name = getSaveStateName(slot);
 	Common::String tempName = name + ".tmp";
 	sfm->clearError();
-	sfm->listSavefiles(name);
-	const bool folderRead = sfm->getError().getCode() == Common::kNoError;
-	for (int attempt = 1; folderRead && !sfm->holdsNothing(tempName); ++attempt) {
-		if (attempt == kTemporaryNameTries)
-			return Common::Error(Common::kWritingFailed, "cannot create " + name + ": every temporary name beside it is taken");
-		tempName = Common::String::format("%s.%d.tmp", name.c_str(), attempt);
+	if (!sfm->holdsNothing(tempName)) {
+		sfm->listSavefiles(name);
+		const bool folderRead = sfm->getError().getCode() == Common::kNoError;
+		for (int attempt = 1; folderRead && !sfm->holdsNothing(tempName); ++attempt) {
+			if (attempt == kTemporaryNameTries)
+				return Common::Error(Common::kWritingFailed, "cannot create " + name + ": every temporary name beside it is taken");
+			tempName = Common::String::format("%s.%d.tmp", name.c_str(), attempt);
+		}
 	}
 	sfm->clearError();
 	Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(tempName, true));
