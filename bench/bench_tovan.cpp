@@ -57,14 +57,15 @@ struct FrameWatch {
 		FrameWatch &w = *(FrameWatch *)refCon;
 		const uint32 scene = w.engine ? w.engine->currentSceneNumber() : 0;
 		// A load changes the scene too, and entering a scene may save the game on its own. A
-		// frame that lists the saves opens the save panel (the header of each save listed is
-		// read, but no save whole).
+		// frame that lists the saves and writes none opens the save panel (the header of each
+		// save listed is read, but no save whole); a save lists the folder too, for a free name
+		// for its temporary file.
 		int kind = kPlainFrame;
 		if (!w.seen)
 			w.seen = true;
 		else if (w.saves && w.saves->loaded != w.loaded)
 			kind = kLoadFrame;
-		else if (w.saves && w.saves->listed != w.listed)
+		else if (w.saves && w.saves->listed != w.listed && w.saves->saved == w.saved)
 			kind = kListFrame;
 		else if (scene != w.scene)
 			kind = kSceneFrame;

@@ -2,6 +2,7 @@
 #include "common/system.h"
 #include "common/array.h"
 #include "common/ptr.h"
+#include "common/cpu-features.h"
 
 #include <string.h>
 
@@ -35,6 +36,36 @@ int log2IfPowerOfTwo(uint32 n) {
 	return (1u << shift) == n ? shift : -1;
 }
 
+// tw thumbnail pixels from the source rows p and q, each the rounded mean of a box of 2 x 2.
+template<PixelOrder order>
+__attribute__((always_inline)) inline void halveRowsOf(const uint32 *p, const uint32 *q, byte *out, int tw) {
+	for (int x = 0; x < tw; x++, p += 2, q += 2, out += 2) {
+		const uint32 sumRB = (p[0] & 0xFF00FF) + (p[1] & 0xFF00FF) + (q[0] & 0xFF00FF) + (q[1] & 0xFF00FF);
+		const uint32 sumG = (p[0] & 0xFF00) + (p[1] & 0xFF00) + (q[0] & 0xFF00) + (q[1] & 0xFF00);
+		store565<order>(out, roundedMean(sumRB >> 16, 4, 2), roundedMean(sumG >> 8, 4, 2), roundedMean(sumRB & 0xFFFF, 4, 2));
+	}
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, the compiler's vector steps twice as wide where the processor has them.
+template<PixelOrder order>
+__attribute__((target("avx2"))) void halveRowsAvx2(const uint32 *p, const uint32 *q, byte *out, int tw) {
+	halveRowsOf<order>(p, q, out, tw);
+}
+#endif
+
+template<PixelOrder order>
+void halveRows(const uint32 *p, const uint32 *q, byte *out, int tw) {
+#if defined(__x86_64__) && defined(__GNUC__)
+	static const bool avx2 = TAVRINO_CPU_SUPPORTS("avx2");
+	if (avx2) {
+		halveRowsAvx2<order>(p, q, out, tw);
+		return;
+	}
+#endif
+	halveRowsOf<order>(p, q, out, tw);
+}
+
 // The picture's size a whole multiple of the thumbnail's, in boxes of fx x fy pixels, at most
 // 256 of them: the red and blue of a box are summed in the two 16-bit halves of one 32-bit
 // word and its green in another, two additions a pixel. The sums are those of the general
@@ -47,16 +78,8 @@ void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, cons
 	const int shift = log2IfPowerOfTwo(n);
 	if (fx == 2 && fy == 2) {
 		// Halving: both rows of a box at once, straight to the thumbnail.
-		for (int y = 0; y < th; y++) {
-			const uint32 *p = rowOf(2 * y, scratch), *q = rowOf(2 * y + 1, scratch + w);
-			byte *out = (byte *)thumb->getBasePtr(0, y);
-			for (int x = 0; x < tw; x++, p += 2, q += 2, out += 2) {
-				const uint32 sumRB = (p[0] & 0xFF00FF) + (p[1] & 0xFF00FF) + (q[0] & 0xFF00FF) + (q[1] & 0xFF00FF);
-				const uint32 sumG = (p[0] & 0xFF00) + (p[1] & 0xFF00) + (q[0] & 0xFF00) + (q[1] & 0xFF00);
-				store565<order>(out, roundedMean(sumRB >> 16, 4, 2), roundedMean(sumG >> 8, 4, 2),
-				                roundedMean(sumRB & 0xFFFF, 4, 2));
-			}
-		}
+		for (int y = 0; y < th; y++)
+			halveRows<order>(rowOf(2 * y, scratch), rowOf(2 * y + 1, scratch + w), (byte *)thumb->getBasePtr(0, y), tw);
 		return;
 	}
 	for (int y = 0; y < th; y++) {
