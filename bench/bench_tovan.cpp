@@ -58,8 +58,8 @@ struct FrameWatch {
 		const uint32 scene = w.engine ? w.engine->currentSceneNumber() : 0;
 		// A load changes the scene too, and entering a scene may save the game on its own. A
 		// frame that lists the saves and writes none opens the save panel (the header of each
-		// save listed is read, but no save whole); a save lists the folder too, for a free name
-		// for its temporary file.
+		// save listed is read, but no save whole); a save may list the folder too, looking for
+		// a free name for its temporary file.
 		int kind = kPlainFrame;
 		if (!w.seen)
 			w.seen = true;
