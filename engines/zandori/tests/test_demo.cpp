@@ -110,7 +110,7 @@ TEST(ZandoriDemo, PlaysFromItsEventScript) {
 	r.play();
 	ASSERT_TRUE(r.engine);
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.size() << " warnings, the first: " << r.warnings[0].c_str();
-	EXPECT_GE(r.host.system().getMillis(), kDemoQuitMillis);
+	EXPECT_GE(r.host.system().elapsedMillis(), kDemoQuitMillis);
 	ZandoriEngine &z = r.z();
 
 	// He walked to the first click before the balloon opened.
