@@ -47,7 +47,7 @@ struct Watch {
 			return;
 		const Graphics::Surface &s = e._screen->rawSurface();
 		w->crcs.push_back(Common::CRC32::checksum((const byte *)s.getPixels(), s.w * s.h));
-		if (system.getMillis() < 6000)
+		if (system.elapsedMillis() < 6000)
 			w->standing = Common::Point((int16)e._ormund._x, (int16)e._ormund._y);
 		if (e._soundManager->isSoundIndexPlaying(kDoorSound))
 			w->doorSounded = true;
