@@ -209,13 +209,19 @@ void showMessage(int32 text, uint16 color) {
 
 void showTimedMessage(int32 text) {
 	showMessage(text, kMessageColor);
+	pluginState().messageTimed = true;
 	pluginState().messageUntil = g_engine->getUnpausedMillis() + kMessageMillis;
 }
 
 bool messageShowing() {
 	// Counted in the engine's own time, which stands still while the host's menu is open.
 	// The end is a distance from now: a message shown just before the clock wraps still ends.
-	return (int32)(g_engine->getUnpausedMillis() - pluginState().messageUntil) < 0;
+	// No message shown is no message, whatever the clock reads (past 2^31 ms, the distance
+	// from an end at 0 reads as one still to come).
+	PluginState &state = pluginState();
+	if (state.messageTimed && (int32)(g_engine->getUnpausedMillis() - state.messageUntil) >= 0)
+		state.messageTimed = false;
+	return state.messageTimed;
 }
 
 void showSelectedObject(int32 v) {
@@ -539,6 +545,7 @@ void ensurePluginState() {
 		return;
 	memset(g_pluginState.chest, 0, sizeof(g_pluginState.chest));
 	g_pluginState.monde4 = 0;
+	g_pluginState.messageTimed = false;
 	g_pluginState.messageUntil = 0;
 	g_pluginState.ready = true;
 }

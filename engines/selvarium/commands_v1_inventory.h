@@ -15,6 +15,7 @@ enum { kChestCells = 128, kInventorySlots = 12 };
 struct PluginState {
 	int32 chest[kChestCells];
 	int32 monde4;
+	bool messageTimed;   // a timed message is up (until messageUntil)
 	uint32 messageUntil; // the engine's unpaused milliseconds
 	bool ready;
 };

@@ -179,7 +179,7 @@ public:
 		add(m, [this](const Backends::RGBFrame &) { return waiting(); }, [this, p]() { click(p); }, true);
 	}
 
-	uint32 now() const { return _system.getMillis(); }
+	uint32 now() const { return _system.elapsedMillis(); }
 	uint32 since() const { return _since; }
 	// Inputs, ms after the step's moment.
 	void click(const Common::Point &p, uint32 ms = 200) { _system.eventScript().addClick(_since + ms, p.x, p.y); }
@@ -495,7 +495,7 @@ TEST(DravEndToEnd, AQuitIsAskedAboutAtOnceWhereverTheGameWaits) {
 				(*w->frames)[n] = h;
 				return;
 			}
-			if (w->asked || system.getMillis() < w->at)
+			if (w->asked || system.elapsedMillis() < w->at)
 				return;
 			if (!w->quitAsked) {
 				w->quitAsked = true;
@@ -504,7 +504,7 @@ TEST(DravEndToEnd, AQuitIsAskedAboutAtOnceWhereverTheGameWaits) {
 			}
 			if (n < w->frames->size() && (*w->frames)[n] == h)
 				return;
-			w->asked = system.getMillis();
+			w->asked = system.elapsedMillis();
 			system.eventScript().addClick(w->asked + 200, kNo.x, kNo.y);
 		}
 	};
@@ -527,7 +527,7 @@ TEST(DravEndToEnd, AQuitIsAskedAboutAtOnceWhereverTheGameWaits) {
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
 		host.system().setFrameHook(nullptr, nullptr);
 		Engine::resetQuitState();
-		return host.system().getMillis();
+		return host.system().elapsedMillis();
 	};
 	Watch base;
 	play(base);
@@ -566,6 +566,6 @@ TEST(DravEndToEnd, AQuitAgainWhileAPieceIsHeldEndsTheRun) {
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
 	ASSERT_TRUE(engine);
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
-	EXPECT_LT(host.system().getMillis(), 13200u + 500) << "ended at the second quit";
+	EXPECT_LT(host.system().elapsedMillis(), 13200u + 500) << "ended at the second quit";
 	Engine::resetQuitState();
 }

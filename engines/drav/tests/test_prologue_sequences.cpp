@@ -70,9 +70,9 @@ private:
 		p->waits++;
 		if (p->waits == p->_quitAt) {
 			p->quitFrame = frame;
-			system.eventScript().addQuit(system.getMillis());
+			system.eventScript().addQuit(system.elapsedMillis());
 		} else {
-			system.eventScript().addClick(system.getMillis(), 256, 171);
+			system.eventScript().addClick(system.elapsedMillis(), 256, 171);
 		}
 	}
 	std::vector<byte> image() const {

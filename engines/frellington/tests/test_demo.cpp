@@ -73,7 +73,7 @@ void playDemo(DemoPlay &run, Common::String *firstWarning) {
 	}
 	host.system().setFrameHook(nullptr, nullptr);
 	ConfMan.removeKey("originalsaveload");
-	EXPECT_GE(host.system().getMillis(), kDemoQuitMillis);
+	EXPECT_GE(host.system().elapsedMillis(), kDemoQuitMillis);
 	run.savedFirstSlot = !Testing::readTextFile(host.saveDir() + "/qj01.sav").empty();
 	FrellingtonEngine *fe = run.engine;
 	run.room = fe->_currentRoomNumber;

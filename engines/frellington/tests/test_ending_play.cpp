@@ -87,7 +87,7 @@ struct Play {
 		FrellingtonEngine *e = p->engine;
 		if (!e || !e->_logic)
 			return;
-		const uint32 now = system.getMillis();
+		const uint32 now = system.elapsedMillis();
 		Situation s;
 		s.room = e->_currentRoomNumber;
 		s.cell = s.room == 24 ? e->_logic->_r24_mazePosition : -1;

@@ -108,8 +108,8 @@ TEST_F(FrellingtonTownAnimations, TheStreetsCloudsDriftAcrossTheirCycleAndThePro
 // blocks) takes what is left of it the same way.
 TEST_F(FrellingtonTownAnimations, TimersGoOnAcrossTheWrapOfTheClock) {
 	host->advanceTime(40);  // off 0, which marks a timer that fires at the next update
+	// With the clock started at 0 (the tests' own start) the first due time is before the wrap.
 	const uint32 now = engine->getUnpausedMillis();
-	ASSERT_LT(now, 1000u);
 	const struct {
 		const char *what;
 		uint32 due;

@@ -40,11 +40,11 @@ struct GalleryWatch {
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		GalleryWatch *w = (GalleryWatch *)refCon;
-		w->frameMillis.push_back(system.getMillis());
+		w->frameMillis.push_back(system.elapsedMillis());
 		CinemaViewer *v = w->engine->activeCinemaViewer;
 		if (!v)
 			return;
-		const Step s = { system.getMillis(), (int)v->page, v->currentMovie, v->page == 2 ? v->thumbRect().left : -1, v->endAt,
+		const Step s = { system.elapsedMillis(), (int)v->page, v->currentMovie, v->page == 2 ? v->thumbRect().left : -1, v->endAt,
 		                 v->scrollTop };
 		if (w->steps.empty() || w->steps.back().page != s.page || w->steps.back().movie != s.movie ||
 		    w->steps.back().thumb != s.thumb || w->steps.back().endAt != s.endAt || w->steps.back().scrollTop != s.scrollTop)
@@ -189,7 +189,7 @@ TEST_F(LomvarCinema, PlaysATwoMoviePlaylistWithItsScrollbarAndReturnsToTheList) 
 	EXPECT_GT(playbackSteps, 0);
 	EXPECT_TRUE(thumbs[0] && thumbs[1] && thumbs[2]);
 	ASSERT_NE(0u, endAt);
-	EXPECT_NEAR((double)endAt, (double)backAt, 10);
+	EXPECT_NEAR((double)(uint32)(endAt - host().system().clockStart()), (double)backAt, 10);
 	EXPECT_NEAR(1000.0, (double)(backAt - endedAt), 10);
 	EXPECT_EQ(Common::Array<uint32>({ 0xFF0000, 0x0000FF }), watch.movieColours);
 	// The list came back with its place and selection; the gallery was left for the title.

@@ -90,7 +90,7 @@ TEST(LomvarDemo, PlaysFromItsEventScript) {
 		EXPECT_TRUE(log.messages.empty()) << log.messages.size() << " warnings, the first: " << log.messages[0].c_str();
 	}
 	host.system().setFrameHook(nullptr, nullptr);
-	EXPECT_GE(host.system().getMillis(), kDemoQuitMillis);
+	EXPECT_GE(host.system().elapsedMillis(), kDemoQuitMillis);
 
 	// The intro showed its first, middle and last pictures.
 	for (int n : { 0, DemoGame::kIntroFrames / 2, DemoGame::kIntroFrames - 1 })

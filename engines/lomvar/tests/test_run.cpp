@@ -102,7 +102,7 @@ TEST(LomvarRun, LoadDuringTheLogoShowsTheSavedScene) {
 		bool loaded = false;
 		static void hook(Backends::HeadlessSystem &system, void *refCon) {
 			Loader *l = (Loader *)refCon;
-			if (!l->loaded && system.getMillis() >= 100) {
+			if (!l->loaded && system.elapsedMillis() >= 100) {
 				l->loaded = true;
 				EXPECT_EQ(Common::kNoError, l->engine->loadGameState(1).getCode());
 			}

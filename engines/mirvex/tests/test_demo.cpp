@@ -50,7 +50,7 @@ struct Walk {
 				}
 			}
 		}
-		if (w->seen.size() >= w->stops.size() || system.getMillis() < w->stops[w->seen.size()].at)
+		if (w->seen.size() >= w->stops.size() || system.elapsedMillis() < w->stops[w->seen.size()].at)
 			return;
 		const MirvexEngine &e = *mirvexEngine();
 		const Locate &p = e._player;
@@ -94,7 +94,7 @@ Common::Array<Seen> play(MirvexEdition edition, Common::Array<DemoStop> &stops, 
 	}
 	host.system().setFrameHook(nullptr, nullptr);
 	EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the script's quit ended the game";
-	EXPECT_GE(host.system().getMillis(), demoQuitMillis(edition));
+	EXPECT_GE(host.system().elapsedMillis(), demoQuitMillis(edition));
 	return walk.seen;
 }
 

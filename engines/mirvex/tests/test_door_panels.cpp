@@ -138,7 +138,7 @@ TEST(MirvexPassagePanels, WalkingThroughAnAirlock) {
 		e.unlocked = 1;
 		e._player.heading = 0; // toward x + 1
 		const Common::Point o = e.panelOrigin();
-		const uint32 t = r.rig().host().system().getMillis();
+		const uint32 t = r.rig().host().millis();
 		Common::Point lever = actionSpriteAt(1), door = actionSpriteAt(2);
 		lever += o + Common::Point(2, 2);
 		door += o + Common::Point(2, 2);
@@ -155,7 +155,7 @@ TEST(MirvexPassagePanels, WalkingThroughAnAirlock) {
 		EXPECT_EQ(Common::Array<int32>(e.airlockWall, 3), Common::Array<int32>({ -1, -1, -1 }));
 		// The panel closed by itself; after a breach the death screen waits for its answer (the quit).
 		if (!otherOpen) {
-			EXPECT_LT(r.rig().host().system().getMillis(), t + 3000) << "the panel closed by itself";
+			EXPECT_LT(r.rig().host().millis(), t + 3000) << "the panel closed by itself";
 		}
 	}
 }
@@ -170,7 +170,7 @@ TEST(MirvexPassagePanels, WalkingThroughADoor) {
 	Common::Point handle = actionSpriteAt(3), through = actionSpriteAt(1);
 	handle += o + Common::Point(2, 2);
 	through += o + Common::Point(2, 2);
-	const uint32 t = r.rig().host().system().getMillis();
+	const uint32 t = r.rig().host().millis();
 	// The way through before the door is opened does nothing.
 	r.rig().events().at(t + 100).button(false, false, through.x, through.y).button(false, true, through.x, through.y);
 	r.rig().events().at(t + 400).button(false, false, handle.x, handle.y).button(false, true, handle.x, handle.y);
@@ -181,7 +181,7 @@ TEST(MirvexPassagePanels, WalkingThroughADoor) {
 	EXPECT_EQ(e._player.cellX, 2);
 	EXPECT_EQ(e.map().features[1][1][kSlotXPlus].closed, 0);
 	EXPECT_EQ(r.steps.front(), "1") << "the opener shows the door shut";
-	EXPECT_LT(r.rig().host().system().getMillis(), t + 3000);
+	EXPECT_LT(r.rig().host().millis(), t + 3000);
 }
 
 TEST(MirvexPassagePanels, RidingTheMacintoshElevator) {

@@ -496,7 +496,7 @@ TEST(MirvexInput, WaitAndPollHelpers) {
 		EXPECT_EQ(r, c.result) << c.helper << " " << c.what;
 		EXPECT_EQ(Engine::shouldQuit(), c.quits) << c.helper << " " << c.what;
 		if (c.result || c.helper != kWaitMessage) {
-			EXPECT_LT(g_system->getMillis(), 5000u) << c.helper << " " << c.what;
+			EXPECT_LT(rig.host().millis(), 5000u) << c.helper << " " << c.what;
 		}
 		if (c.helper == kWaitInput) {
 			EXPECT_FALSE(e._heldMove[kMoveForward]);
@@ -535,7 +535,7 @@ TEST(MirvexInput, MessageWaitLetsHeldButtonsGoAndPurgesFirst) {
 	rig.host().events().add(up);
 	rig.host().events().addClick(600, 5, 5, true);
 	EXPECT_TRUE(e.waitForMessageInput());
-	EXPECT_GE(g_system->getMillis(), 600u);
+	EXPECT_GE(rig.host().millis(), 600u);
 	EXPECT_GT(rig.host().frameCount(), 10u);
 }
 

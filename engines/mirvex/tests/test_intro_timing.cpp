@@ -60,7 +60,7 @@ TEST_F(MirvexIntroClock, FirstStepAtOnceLateFramesDrawSeveralSteps) {
 	_host.advanceTime(10); // within the first step's 16 ms
 	expectStep(a, false, 0, "first step: nothing drawn yet, due at once");
 	EXPECT_EQ(0, a.pendingSteps());
-	EXPECT_EQ(516u, a.timing().nextStepTime);
+	EXPECT_EQ(516u, a.timing().nextStepTime - _host.system().clockStart());
 
 	_host.advanceTime(46); // now 556: 40 ms past the step at 516
 	expectStep(a, true, 0, "late: shown, three steps due");
@@ -107,7 +107,7 @@ TEST_F(MirvexIntroClock, FinishShowsTheLastStepAndWaitsForTheSchedule) {
 	a.finish();
 	EXPECT_EQ(copies + 1, _renderer.screenCopies);
 	EXPECT_GE(_host.millis(), start + 5 * 16);
-	EXPECT_EQ(start + 5 * 16, a.timing().nextStepTime);
+	EXPECT_EQ(start + 5 * 16, a.timing().nextStepTime - _host.system().clockStart());
 	// Nothing new drawn: a second finish shows nothing.
 	a.finish();
 	EXPECT_EQ(copies + 1, _renderer.screenCopies);

@@ -50,7 +50,7 @@ TEST(MirvexObjectPanels, TouchingAnObjectOpensItsPanel) {
 		e.weapons = c.weapons;
 		e.slideNumber = 4;
 		r.watch({ 1, 2, 3, 4 });
-		r.rig().events().at(r.rig().host().system().getMillis() + 300).quit();
+		r.rig().events().at(r.rig().host().millis() + 300).quit();
 		r.rig().take();
 		e.stepPlayer(1);
 		const Common::StringArray loads = only(r.rig().take(), { "loadAnimation" });
@@ -132,7 +132,7 @@ TEST(MirvexElevator, RidingToAnotherFloor) {
 			for (int i = 1; i <= 10; i++)
 				opened += e.animSprites[i - 1]->onoff ? "" : Common::String::format(" h%d", i);
 		};
-		const uint32 t = r.rig().host().system().getMillis();
+		const uint32 t = r.rig().host().millis();
 		clickAt(r, t + 100, 5); // the doors open
 		clickAt(r, t + 800, 2); // in
 		if (c.button)
@@ -144,7 +144,7 @@ TEST(MirvexElevator, RidingToAnotherFloor) {
 		const Common::StringArray loads = only(r.rig().take(), { "loadAnimation", "loadMap" });
 		if (c.stationPower) {
 			EXPECT_EQ(opened, "floor 0 result 0 door 0 h6 h7 h8 h9 h10");
-			EXPECT_LT(r.rig().host().system().getMillis(), t + 6000) << "the panel closed by itself";
+			EXPECT_LT(r.rig().host().millis(), t + 6000) << "the panel closed by itself";
 			EXPECT_EQ(loads, c.level != 1 ? Common::StringArray({ "loadAnimation elev", Common::String::format("loadMap %d", c.level) })
 			                              : Common::StringArray({ "loadAnimation elev" }));
 		} else {
@@ -201,7 +201,7 @@ TEST(MirvexTeleporter, TheBoothSendsThePlayer) {
 				                                e.teleportUsed);
 		};
 		e.teleDoorOpen = e.teleportUsed = true;
-		const uint32 t = r.rig().host().system().getMillis();
+		const uint32 t = r.rig().host().millis();
 		clickAt(r, t + 100, 3); // the booth's door
 		clickAt(r, t + 800, 4); // teleport
 		clickAt(r, t + 2000, 2); // out
@@ -247,7 +247,7 @@ TEST(MirvexTeleporter, ThePageOfTheEndInTheBoothTakesNoSaveOrLoad) {
 	};
 	ASSERT_TRUE(e.canSaveGameStateCurrently());
 	e.teleDoorOpen = e.teleportUsed = true;
-	const uint32 t = r.rig().host().system().getMillis();
+	const uint32 t = r.rig().host().millis();
 	clickAt(r, t + 100, 3); // the booth's door
 	clickAt(r, t + 800, 4); // teleport
 	r.rig().events().at(t + 3000).key(Common::KEYCODE_SPACE).key(Common::KEYCODE_SPACE, true); // the page closed

@@ -113,13 +113,13 @@ TEST(MirvexPanelActions, OwnActionsOfSwitchesDoorsAndDrawers) {
 		s.locked = c.locked;
 		s.current = c.current;
 		r.watch({ 1 });
-		const uint32 start = r.rig().host().system().getMillis();
+		const uint32 start = r.rig().host().millis();
 		r.e().dolSprite(0);
 		const Common::StringArray expected = words(c.steps);
 		EXPECT_EQ(r.steps, expected) << (int)c.type << " " << (int)c.locked << " " << c.current;
 		if (!expected.empty()) {
 			EXPECT_EQ(r.stepTimes.back() - start, 50u * (expected.size() - 1));
-			EXPECT_EQ(r.rig().host().system().getMillis() - start, 50u * expected.size());
+			EXPECT_EQ(r.rig().host().millis() - start, 50u * expected.size());
 		}
 	}
 	// A switch with a key takes the sprites of its lock along, each up to its own last frame.
@@ -156,7 +156,7 @@ protected:
 		Common::Event ev;
 		while (e._eventMan->pollEvent(ev)) {
 		}
-		t = r.rig().host().system().getMillis();
+		t = r.rig().host().millis();
 	}
 	void moveTo(const Common::Point &panel) {
 		const Common::Point o = r.e().panelOrigin();

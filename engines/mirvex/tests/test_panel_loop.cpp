@@ -201,7 +201,7 @@ TEST_F(PanelLoop, WaysOut) {
 		if (strcmp(c.panel, "desk") != 0) {
 			EXPECT_EQ(clicks, Common::StringArray({ "handleKeypadClick 12" })) << c.panel;
 		}
-		EXPECT_EQ(rig().host().system().getMillis() < 1500, c.closes) << c.panel << " " << c.keycode;
+		EXPECT_EQ(rig().host().millis() < 1500, c.closes) << c.panel << " " << c.keycode;
 	}
 }
 
@@ -224,7 +224,7 @@ TEST_F(PanelLoop, TheExitButton) {
 		ev.button(false, false, out.x, out.y).button(false, true, out.x, out.y);
 		ev.at(1100).quit();
 		e().playAnimation();
-		EXPECT_EQ(rig().host().system().getMillis() < 1100, comeBack);
+		EXPECT_EQ(rig().host().millis() < 1100, comeBack);
 		EXPECT_TRUE(only(rig().calls, { "dolSprite" }).empty());
 	}
 	// The DOS look has no strip.
@@ -290,7 +290,7 @@ Opened openAndLook(const char *name, int sprites, std::initializer_list<int> wat
 		for (int i : items)
 			got.frames += Common::String::format("%s%d:%d", got.frames.empty() ? "" : " ", i, r.e().objectState(i));
 	};
-	const uint32 now = r.rig().host().system().getMillis();
+	const uint32 now = r.rig().host().millis();
 	r.rig().events().at(now + 100).quit();
 	r.e().playAnimation();
 	EXPECT_TRUE(seen);
@@ -379,9 +379,9 @@ TEST(MirvexPanelPreparation, TheLiftShowsOnlyItsLoadWithTheForkWhereItIs) {
 TEST(MirvexPanelDelay, DefersEventsAndPushesThemBack) {
 	MirvexRig rig;
 	rig.events().move(3, 3).key(Common::KEYCODE_x).button(false, false, 5, 5);
-	const uint32 start = rig.host().system().getMillis();
+	const uint32 start = rig.host().millis();
 	responsiveAnimationDelay(&rig.host().system(), 20);
-	EXPECT_GE(rig.host().system().getMillis() - start, 20u);
+	EXPECT_GE(rig.host().millis() - start, 20u);
 	Common::Event ev;
 	Common::Array<int> types;
 	while (rig.engine()._eventMan->pollEvent(ev))
@@ -389,9 +389,9 @@ TEST(MirvexPanelDelay, DefersEventsAndPushesThemBack) {
 	EXPECT_EQ(types, Common::Array<int>({ Common::EVENT_KEYDOWN, Common::EVENT_LBUTTONDOWN }));
 	// A quit ends the wait at once.
 	rig.events().quit();
-	const uint32 before = rig.host().system().getMillis();
+	const uint32 before = rig.host().millis();
 	responsiveAnimationDelay(&rig.host().system(), 500);
-	EXPECT_LT(rig.host().system().getMillis() - before, 500u);
+	EXPECT_LT(rig.host().millis() - before, 500u);
 }
 
 // The DOS look of a panel: white ink on black, the pattern, the pictures through their masks.

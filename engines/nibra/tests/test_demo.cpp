@@ -90,7 +90,7 @@ TEST(NibraDemo, PlaysFromItsEventScript) {
 		EXPECT_TRUE(log.messages.empty()) << log.messages.size() << " warnings, the first: " << log.messages[0].c_str();
 	}
 	host.system().setFrameHook(nullptr, nullptr);
-	EXPECT_GE(host.system().getMillis(), kDemoQuitMillis);
+	EXPECT_GE(host.system().elapsedMillis(), kDemoQuitMillis);
 	EXPECT_EQ(e->scenesRun(), 1u);
 
 	// The bird flew to the right end and back to the left.

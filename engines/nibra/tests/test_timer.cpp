@@ -34,6 +34,7 @@ TEST(NibraTimer, PeriodsCarryTheirExactRemainder) {
 
 TEST(NibraTimer, HostClockWrap) {
 	Testing::TestHost host;
+	host.system().setClockStart(0);
 	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
 	e->timerInit();
 	host.advanceTime(20);

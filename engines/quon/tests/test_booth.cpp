@@ -177,7 +177,7 @@ struct Watch {
 			const byte data[4] = { 1, 2, 3, 4 };
 			w->recordsMade = e.vSave(data, 4, "Zimm") && e.vSave(data, 4, "ZimmGlobal");
 		}
-		if (e._vramBlock && system.getMillis() >= 2000) {
+		if (e._vramBlock && system.elapsedMillis() >= 2000) {
 			byte out[FestrelEngine::kStoreSize]; // as large as any record
 			w->zimm = e.vLoad(out, "Zimm");
 			w->zimmGlobal = e.vLoad(out, "ZimmGlobal");

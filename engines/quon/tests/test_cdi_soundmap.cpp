@@ -93,7 +93,7 @@ TEST(QuonCDiAlarms, IntervalsIdsAndRefusals) {
 				ASSERT_EQ(id, lastId + 1) << c.label;
 				lastId = id;
 				EXPECT_EQ(engine._alarms[0].interval, c.ms) << c.label;
-				EXPECT_EQ(engine._alarms[0].due, host.millis() + c.ms) << c.label;
+				EXPECT_EQ(engine._alarms[0].due, host.system().getMillis() + c.ms) << c.label;
 				EXPECT_EQ(engine._alarms[0].signal, 0x104u) << c.label;
 				EXPECT_EQ(engine.almDelete(id), 0) << c.label;
 			} else {
@@ -127,7 +127,7 @@ TEST(QuonCDiAlarms, LateAlarmFiresAtMostThreeTimes) {
 		int32 signal = engine.addSignal(countSignal, 0);
 		g_signalRuns = 0;
 		g_deleteOnRun = 0;
-		uint32 start = host.millis();
+		uint32 start = host.system().getMillis();  // the game's clock, which the alarms keep
 		ASSERT_EQ(engine.almCycle(signal, 1), 1);
 
 		struct Step {

@@ -31,14 +31,14 @@ struct Moments {
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		Moments *m = (Moments *)refCon;
-		if (system.getMillis() >= m->nextSample) {
-			m->nextSample = system.getMillis() + 50;
+		if (system.elapsedMillis() >= m->nextSample) {
+			m->nextSample = system.elapsedMillis() + 50;
 			const uint32 hash = Testing::frameHash(system.lastFrame());
 			m->distinct += hash != m->lastHash;
 			m->lastHash = hash;
 		}
 		for (int i = 0; i < kCount; i++) {
-			if (!m->taken[i] && system.getMillis() >= m->at[i]) {
+			if (!m->taken[i] && system.elapsedMillis() >= m->at[i]) {
 				m->frames[i] = system.lastFrame();
 				m->taken[i] = true;
 			}

@@ -45,7 +45,7 @@ struct ShowWatch {
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		ShowWatch *w = (ShowWatch *)refCon;
 		FestrelEngine &e = *w->engine;
-		const uint32 now = system.getMillis();
+		const uint32 now = system.elapsedMillis();
 		if (e._currentBooth && (w->screens.empty() || w->screens.back().booth != e._currentBooth ||
 		                        w->screens.back().previous != e._previousShow))
 			w->screens.push_back({ e._currentBooth, e._previousShow, now });

@@ -398,7 +398,7 @@ TEST_F(QuonSound, ReportedAfterItsDeadlineAndItsPlay) {
 	ASSERT_NE(fake.stream(), nullptr);
 	ASSERT_TRUE(xp.playSound(second.data(), second.size(), 22050));
 	uint32 start = rig.host().millis();
-	EXPECT_EQ(xp.soundDeadline(), start + 1000);
+	EXPECT_EQ(xp.soundDeadline() - rig.host().system().clockStart(), start + 1000);
 	// Played early: not reported before its deadline.
 	fake.stream()->play(1);
 	while (rig.host().millis() < start + 990) {
@@ -456,7 +456,7 @@ TEST_F(QuonSound, RefusalsLimitsAndStop) {
 	EXPECT_EQ(xp.queuedEventCount(), 0);
 	EXPECT_EQ(fake.streamsMade(), 2);
 	ASSERT_TRUE(xp.playSound(data.data(), data.size(), 22050));
-	EXPECT_EQ(xp.soundDeadline(), rig.host().millis() + 100);
+	EXPECT_EQ(xp.soundDeadline(), rig.host().system().getMillis() + 100);
 }
 
 // A sound of a second is reported a second of play after it started, however long the host

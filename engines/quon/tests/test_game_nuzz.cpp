@@ -304,7 +304,7 @@ TEST(QuonGameNuzz, ButtonsLightAndTheHelpButtonBlinks) {
 				return;
 			s->help.push_back(paletteEntry(*s->xp, 128 + NuzzGame::kHelpNormal));
 			s->leave.push_back(paletteEntry(*s->xp, 128 + NuzzGame::kLeaveNormal));
-			s->times.push_back(system.getMillis());
+			s->times.push_back(system.elapsedMillis());
 		}
 	} seen{ &xp, &run.e, {}, {}, {} };
 	run.rig.host().system().setFrameHook(&Seen::hook, &seen);
@@ -354,7 +354,7 @@ struct FrameLog {
 		FrameLog *f = (FrameLog *)refCon;
 		if (!f->e->_nuzzLevel)
 			return;
-		f->times.push_back(system.getMillis());
+		f->times.push_back(system.elapsedMillis());
 		Common::Array<uint32> px, en;
 		for (const Point &p : f->points)
 			px.push_back(system.lastFrame().pixel(p.x, p.y));

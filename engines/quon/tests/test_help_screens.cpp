@@ -508,7 +508,7 @@ struct HelpMoments {
 		return -1;
 	}
 	void frame() {
-		if (!table || seen.size() >= times.size() || g_system->getMillis() < times[seen.size()])
+		if (!table || seen.size() >= times.size() || static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis() < times[seen.size()])
 			return;
 		const bool prax = game == HelpLevel::kPrax;
 		HelpMoment m;

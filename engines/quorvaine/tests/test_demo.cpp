@@ -255,7 +255,7 @@ TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 		bool coin = false, reached = true;
 		static void tick(void *refCon) {
 			Seen &s = *(Seen *)refCon;
-			if (s.done || !s.game || (int32)(g_system->getMillis() - s.at) < 0 || !s.game->getFlow())
+			if (s.done || !s.game || (int32)(static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis() - s.at) < 0 || !s.game->getFlow())
 				return;
 			s.done = true;
 			s.room = s.game->getCurrentSaveRoomState().roomName;

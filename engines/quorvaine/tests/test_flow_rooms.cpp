@@ -55,7 +55,7 @@ struct TimedCall {
 
 	static void tick(void *refCon) {
 		TimedCall &t = *(TimedCall *)refCon;
-		if (!t.done && (int32)(g_system->getMillis() - t.at) >= 0) {
+		if (!t.done && (int32)(static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis() - t.at) >= 0) {
 			t.done = true;
 			t.call();
 		}

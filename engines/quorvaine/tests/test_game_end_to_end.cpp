@@ -89,7 +89,7 @@ struct Moments {
 
 	static void tick(void *refCon) {
 		for (Call &c : ((Moments *)refCon)->calls) {
-			if (!c.done && (int32)(g_system->getMillis() - c.at) >= 0) {
+			if (!c.done && (int32)(static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis() - c.at) >= 0) {
 				c.done = true;
 				c.call();
 			}

@@ -92,7 +92,7 @@ TEST_F(RoomEntityTest, ClockAdvancesInWholeTimerTicks) {
 
 	// The game clock reads the host's millisecond clock.
 	host().advanceTime(1000);
-	EXPECT_EQ(runtimeClockTicksFromMillis(host().millis()), getRuntimeClockTicks());
+	EXPECT_EQ(runtimeClockTicksFromMillis((uint64)host().system().clockStart() + host().millis()), getRuntimeClockTicks());
 }
 
 // The host's millisecond clock wraps past 2^32 after 49.7 days of a machine's uptime: the game

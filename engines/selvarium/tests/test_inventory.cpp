@@ -159,7 +159,7 @@ TEST(SelvariumInventory, NoRoomToSplit) {
 	p.run("Discocier", { "r" });
 	EXPECT_EQ(0, p.var("r"));
 	EXPECT_EQ(1300, p.slot(1));
-	const uint32 until = p.host().millis() + 5000;
+	const uint32 until = p.engine().getUnpausedMillis() + 5000;
 	EXPECT_EQ(until, pluginState().messageUntil);
 	// The message is not replaced while it shows, not even by itself.
 	p.host().advanceTime(1000);
@@ -300,11 +300,35 @@ TEST(SelvariumInventory, AMessageShownBeforeTheClockWrappedEnds) {
 	WarningLog log; // the pictures are not in an archive here
 	const Common::Array<SelvariumEngine::TextState> &texts = p.engine().archiveTexts();
 	p.run("PorteFRollover", { "28" });
-	ASSERT_LT(p.engine().getUnpausedMillis(), 1000u);
-	pluginState().messageUntil = 0u - 1000;
+	// With the clock started at 0 (the tests' own start) this end is before the wrap.
+	pluginState().messageUntil = p.engine().getUnpausedMillis() - 1000;
 	p.run("PorteFRollover", { "12" });
 	ASSERT_EQ(1u, texts.size());
 	EXPECT_EQ(12, texts[0].textId);
+}
+
+// With no red message shown, the captions take the message area at any reading of the clock
+// (past 2^31 ms, 24.8 days of the machine's uptime, too); one shown keeps it its five seconds.
+TEST(SelvariumInventory, CaptionsShowAndTheMessageEndsAtAnyClock) {
+	for (uint32 clock : { 0u, 100000000u, 0x80000000u + 5, 3000000000u, 0xFFFFFFFFu - 2000 }) {
+		SCOPED_TRACE(clock);
+		Panel p;
+		WarningLog log; // the pictures are not in an archive here
+		p.host().system().setClockStart(clock);
+		const Common::Array<SelvariumEngine::TextState> &texts = p.engine().archiveTexts();
+		p.run("PorteFRollover", { "12" });
+		ASSERT_EQ(1u, texts.size()) << "no message: the caption shows";
+		EXPECT_EQ(12, texts[0].textId);
+		p.run("PorteFRollover", { "28" });
+		p.host().advanceTime(4999);
+		p.run("PorteFRollover", { "13" });
+		ASSERT_EQ(1u, texts.size());
+		EXPECT_EQ(28, texts[0].textId) << "the message keeps the area";
+		p.host().advanceTime(1);
+		p.run("PorteFRollover", { "13" });
+		ASSERT_EQ(1u, texts.size());
+		EXPECT_EQ(13, texts[0].textId) << "the message has ended";
+	}
 }
 
 // The message area: the selected object's name in green, the red message 28 that keeps the

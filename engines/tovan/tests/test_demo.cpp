@@ -49,7 +49,7 @@ public:
 private:
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		FrameTaker *t = static_cast<FrameTaker *>(refCon);
-		while (t->_frames.size() < t->_times.size() && system.getMillis() >= t->_times[t->_frames.size()])
+		while (t->_frames.size() < t->_times.size() && system.elapsedMillis() >= t->_times[t->_frames.size()])
 			t->_frames.push_back(system.lastFrame());
 	}
 	Common::Array<uint32> _times;
@@ -397,7 +397,7 @@ struct FileChangeAt {
 
 void changeTheFile(Backends::HeadlessSystem &system, void *refCon) {
 	FileChangeAt &c = *static_cast<FileChangeAt *>(refCon);
-	if (c.done || system.getMillis() < c.atMillis)
+	if (c.done || system.elapsedMillis() < c.atMillis)
 		return;
 	c.done = true;
 	const char *path = c.path.c_str();
@@ -485,7 +485,7 @@ struct InterfaceSwitch {
 
 void switchTheInterface(Backends::HeadlessSystem &system, void *refCon) {
 	InterfaceSwitch &s = *static_cast<InterfaceSwitch *>(refCon);
-	if (!s.done && system.getMillis() >= s.atMillis) {
+	if (!s.done && system.elapsedMillis() >= s.atMillis) {
 		s.done = true;
 		ConfMan.setInt("enhancements", s.enhancements);
 	}

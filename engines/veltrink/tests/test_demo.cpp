@@ -44,7 +44,7 @@ struct Watch {
 			w->hashes.push_back(h);
 		}
 		for (uint32 m : w->moments)
-			if (!w->shown.contains(m) && system.getMillis() >= m)
+			if (!w->shown.contains(m) && system.elapsedMillis() >= m)
 				w->shown[m] = system.lastFrame();
 	}
 };
@@ -150,7 +150,7 @@ TEST(VeltrinkDemo, PlaysFromItsEventScript) {
 	play(watch, 0, host);
 	if (HasFatalFailure())
 		return;
-	EXPECT_GE(host.system().getMillis(), kDemoQuitMillis);
+	EXPECT_GE(host.system().elapsedMillis(), kDemoQuitMillis);
 	for (uint32 m : watch.moments)
 		ASSERT_TRUE(watch.shown.contains(m)) << m;
 

@@ -98,7 +98,7 @@ const Bytes &keeperRoomSave() {
 	DemoRun run(kToTheTab);
 	bool asked = false;
 	run.play(4000, [&](Backends::HeadlessSystem &system) {
-		if (!asked && system.getMillis() >= 35500 && run.game->canSaveGameStateCurrently()) {
+		if (!asked && system.elapsedMillis() >= 35500 && run.game->canSaveGameStateCurrently()) {
 			EXPECT_EQ(Common::kNoError, run.game->saveGameState(1, "At the tab").getCode());
 			asked = true;
 			return true;
@@ -309,7 +309,7 @@ TEST(VeltrinkLoadPaths, ADamagedSaveLoadedInPlayLeavesTheGameAsItWas) {
 	PrintedOutput printed;
 	run.play(4400, [&](Backends::HeadlessSystem &system) {
 		if (next == 0 && at == 0) {
-			if (system.getMillis() < 35500 || !run.game->canSaveGameStateCurrently())
+			if (system.elapsedMillis() < 35500 || !run.game->canSaveGameStateCurrently())
 				return true;
 			for (int i = 0; i < n; i++)
 				run.writeSave(i + 2, damaged(good, kDamages[i]));
@@ -358,7 +358,7 @@ TEST(VeltrinkLoadPaths, ADamagedSavePickedInTheTitlesLoadMenuLeavesTheTitle) {
 	PrintedOutput printed;
 	run.play(6000, [&](Backends::HeadlessSystem &system) {
 		const GameState &state = *run.game->gameState();
-		const uint32 now = system.getMillis();
+		const uint32 now = system.elapsedMillis();
 		if (picked > n) {
 			inRoom = run.module() == kKeeperRoomModule && run.game->canSaveGameStateCurrently();
 			return !inRoom;

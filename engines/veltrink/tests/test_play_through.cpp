@@ -78,7 +78,7 @@ struct PlayThrough {
 	}
 
 	void step(Backends::HeadlessSystem &system) {
-		const uint32 now = system.getMillis();
+		const uint32 now = system.elapsedMillis();
 		if (system.frameCount() >= lastFrame) {
 			Engine::quitGame();
 			return;

@@ -42,6 +42,7 @@ TEST_F(VeltrinkFiles, TableOfNames) {
 }
 
 TEST_F(VeltrinkFiles, LoadsWholeFilesWithTheCDTime) {
+	host().system().setClockStart(0);  // the load ends below are the clock's own
 	write("SP00.BIN", Bytes(5000, 1));
 	write("SP01.BIN", Bytes(2048, 2));
 	write("SP02.BIN", Bytes());

@@ -196,6 +196,7 @@ TEST(VeltrinkStartUp, PixelFormatChoice) {
 }
 
 TEST_F(VeltrinkEngineTest, FramesArePacedLikeTheConsole) {
+	host().system().setClockStart(0);  // the frame times below are the clock's own
 	provider.bootLogoFrames = 1;
 	VeltrinkEngine *e = startedEngine();
 	e->reset();

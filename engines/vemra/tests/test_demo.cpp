@@ -66,7 +66,7 @@ struct Watch {
 		else if (e.gameLoaded)
 			w->stepFrames[e.vm.memory().getU32(e.vmFrameCounterAddr)] = crc;
 		if (e.midiPlaying && !e.movieDepth && !w->musicFrom)
-			w->musicFrom = system.getMillis();
+			w->musicFrom = system.elapsedMillis();
 	}
 };
 
@@ -92,7 +92,7 @@ TEST(VemraDemo, PlaysFromItsEventScript) {
 		EXPECT_TRUE(log.messages.empty()) << log.messages.size() << " warnings, the first: " << log.messages[0].c_str();
 	}
 	host.system().setFrameHook(nullptr, nullptr);
-	EXPECT_GE(host.system().getMillis(), kDemoQuitMillis);
+	EXPECT_GE(host.system().elapsedMillis(), kDemoQuitMillis);
 
 	// The movie showed its first, middle and last pictures, in that order.
 	const int shown[] = { 0, DemoGame::kMovieFrames / 2, DemoGame::kMovieFrames - 1 };

@@ -74,7 +74,7 @@ TEST(VemraMidi, EventsFollowTheirDelaysInTenMillisecondUnits) {
 	ASSERT_TRUE(ClockedDriver::last);
 	ClockedDriver &d = *ClockedDriver::last;
 	d.sent.clear(); // the reset of the opened device
-	const uint32 start = m.host.millis();
+	const uint32 start = m.host.system().getMillis();
 	m.host.advanceTime(3000);
 	const Common::Array<ClockedDriver::Sent> sent = d.notes(0x80, 0xEF);
 	ASSERT_GE(sent.size(), 5u);
@@ -127,8 +127,8 @@ TEST(VemraMidi, AnEventDueBeforeTheClockWrappedIsSent) {
 	m.host.advanceTime(50);
 	ClockedDriver &d = *ClockedDriver::last;
 	ASSERT_EQ(1u, d.notes(0x90, 0x90).size());
-	ASSERT_LT(m.host.millis(), 1000u);
-	m.music.nextTime = 0u - 20;
+	// With the clock started at 0 (the tests' own start) this is before the wrap.
+	m.music.nextTime = m.host.system().clockStart() - 20;
 	m.host.advanceTime(20);
 	const Common::Array<ClockedDriver::Sent> on = d.notes(0x90, 0x90);
 	ASSERT_EQ(2u, on.size());

@@ -47,7 +47,7 @@ struct Watch {
 			return;
 		const Graphics::Surface &s = e._screen->rawSurface();
 		w->crcs.push_back(Common::CRC32::checksum((const byte *)s.getPixels(), s.w * s.h));
-		if (system.getMillis() < 6000)
+		if (system.elapsedMillis() < 6000)
 			w->standing = Common::Point((int16)e._ormund._x, (int16)e._ormund._y);
 		if (e._soundManager->isSoundIndexPlaying(kDoorSound))
 			w->doorSounded = true;
@@ -110,7 +110,7 @@ TEST(ZandoriDemo, PlaysFromItsEventScript) {
 	r.play();
 	ASSERT_TRUE(r.engine);
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.size() << " warnings, the first: " << r.warnings[0].c_str();
-	EXPECT_GE(r.host.system().getMillis(), kDemoQuitMillis);
+	EXPECT_GE(r.host.system().elapsedMillis(), kDemoQuitMillis);
 	ZandoriEngine &z = r.z();
 
 	// He walked to the first click before the balloon opened.

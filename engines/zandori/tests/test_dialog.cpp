@@ -144,7 +144,7 @@ struct PageWatch {
 				box = r;
 			any = true;
 		}
-		w->frames.push_back(Frame{ system.getMillis(), box, Common::Point((int16)o._x, (int16)(o._y - o._h)) });
+		w->frames.push_back(Frame{ system.elapsedMillis(), box, Common::Point((int16)o._x, (int16)(o._y - o._h)) });
 	}
 };
 

@@ -296,7 +296,8 @@ TEST(ZandoriStartUp, ARoomFileWithoutTheFirstRoomStopsTheGame) {
 TEST(ZandoriClock, FramesAreDueEvery55OrEvery13Ms) {
 	Testing::TestHost host;
 	ChronoManager chrono;
-	const uint32 start = host.millis();
+	// The last tick is at 0 of the clock: the first frame is due at once when it reads 55 or more.
+	const uint32 start = host.system().getMillis();
 	chrono.updateChrono();
 	EXPECT_EQ(start >= 55, chrono._tickReady);
 	host.advanceTime(55);

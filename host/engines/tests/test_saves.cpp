@@ -852,12 +852,16 @@ TEST_F(EngineSaves, APlayTimePastTheMostASaveHoldsStaysAtTheMost) {
 	struct Case {
 		const char *what;
 		uint32 loaded, played, expected;
+		const char *shown;  // in the save lists: hours and minutes
 	};
+	const uint32 kHundredHours = 100u * 3600 * 1000;
 	const Case cases[] = {
-		{ "a game short of the most", 0xFFFFFFFFu - 5000, 1000, 0xFFFFFFFFu - 4000 },
-		{ "a game reaching the most", 0xFFFFFFFFu - 5000, 5000, 0xFFFFFFFFu },
-		{ "a game passing the most", 0xFFFFFFFFu - 1000, 5000, 0xFFFFFFFFu },
-		{ "a game at the most", 0xFFFFFFFFu, 60000, 0xFFFFFFFFu },
+		{ "a game of 100 hours", kHundredHours - 5000, 5000, kHundredHours, "100:00" },
+		{ "a game short of the most", 0xFFFFFFFFu - 5000, 1000, 0xFFFFFFFFu - 4000, "1193:02" },
+		{ "a game reaching the most", 0xFFFFFFFFu - 5000, 5000, 0xFFFFFFFFu, "1193:02" },
+		// 1,200 hours and more: the most the milliseconds hold, 1193 hours 2 minutes.
+		{ "a game passing the most", 0xFFFFFFFFu - 1000, 5000, 0xFFFFFFFFu, "1193:02" },
+		{ "a game at the most", 0xFFFFFFFFu, 60000, 0xFFFFFFFFu, "1193:02" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -870,7 +874,9 @@ TEST_F(EngineSaves, APlayTimePastTheMostASaveHoldsStaysAtTheMost) {
 		host().advanceTime(c.played - c.played / 2);
 		EXPECT_EQ(_engine->getTotalPlayTime(), c.expected);
 		ASSERT_EQ(_engine->saveGameState(3, "long", false).getCode(), Common::kNoError);
-		EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 3).getPlayTimeMSecs(), c.expected);
+		const SaveStateDescriptor shown = _meta.querySaveMetaInfos("testgame", 3);
+		EXPECT_EQ(shown.getPlayTimeMSecs(), c.expected);
+		EXPECT_EQ(shown.getPlayTime(), Common::U32String(c.shown));
 	}
 }
 

@@ -239,6 +239,7 @@ TEST(MacToolboxEvents, TickCountCountsSixtiethsOfTheHostClock) {
 	};
 	for (const auto &c : cases) {
 		Testing::TestHost host;
+		host.system().setClockStart(0);  // the ticks at these values of the host's clock
 		host.advanceTime(c.millis - host.millis());
 		Toolbox tb;
 		EXPECT_EQ(c.ticks, tb.TickCount()) << c.millis;
