@@ -161,12 +161,19 @@ void TormvaleEngine::applyScreenPalette() {
 }
 
 void TormvaleEngine::updateEvents() {
+	// What went down and up within the last poll is let go now: a wait for its release is over
+	// too, or the next press, in this very poll, would be taken for it still held.
 	if (_keyReleasePending) {
 		_keyCode = 0;
 		_keyReleasePending = false;
+		_keybWaitRelease = false;
 	}
-	_mouseButtons &= ~_mouseReleasePending;
-	_mouseReleasePending = 0;
+	if (_mouseReleasePending) {
+		_mouseButtons &= ~_mouseReleasePending;
+		_mouseReleasePending = 0;
+		if (!_mouseButtons)
+			_mouseWaitRelease = false;
+	}
 
 	bool keyDownSeen = false;
 	uint16 pressedNow = 0;

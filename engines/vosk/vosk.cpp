@@ -302,7 +302,10 @@ void VoskEngine::pumpEvents() {
 					_input.verbPickUp = 1;
 				else if (event.mouse.x > _verbPickMouseX)
 					_input.verbPickDown = 1;
-				_system->warpMouse(_verbPickMouseX, _verbPickMouseY);
+				// The pointer is held at the pick point; the move a warp reports itself is not
+				// warped again (it would follow this one in the same poll, without end).
+				if (event.mouse.x != _verbPickMouseX || event.mouse.y != _verbPickMouseY)
+					_system->warpMouse(_verbPickMouseX, _verbPickMouseY);
 			} else {
 				_input.mouseX = event.mouse.x;
 				_input.mouseY = event.mouse.y;

@@ -113,6 +113,35 @@ TEST_F(TormvaleInput, AHeldKeyActsOnce) {
 	EXPECT_EQ(0, e._keyCode);
 }
 
+// A key or click handled in one frame, and another pressed and let go in the poll just after
+// (a quick typist, a double click on a slow frame): the first was let go, so the second acts.
+TEST_F(TormvaleInput, APressInThePollAfterAShortOneActs) {
+	TormvaleEngine &e = *engine;
+	host().events().addKey(0, 'a');
+	e.updateEvents();
+	EXPECT_EQ('a', key());
+	e.inpKeybSetWaitRelease(true); // the game handled it
+	host().events().addKey(0, Common::KEYCODE_RETURN);
+	e.updateEvents();
+	EXPECT_EQ(Common::KEYCODE_RETURN, key());
+
+	host().events().addClick(0, 5, 5);
+	e.updateEvents();
+	EXPECT_EQ(1, buttons());
+	e.inpMouseSetWaitRelease(true);
+	host().events().addClick(0, 6, 6, true);
+	e.updateEvents();
+	EXPECT_EQ(2, buttons());
+	// A button still held keeps the wait.
+	event(4, 0, 5, 5);
+	e.updateEvents();
+	e.inpMouseSetWaitRelease(true);
+	host().events().addClick(0, 6, 6, true);
+	e.updateEvents();
+	e.updateEvents();
+	EXPECT_EQ(0, buttons());
+}
+
 TEST_F(TormvaleInput, ButtonKeysClickOncePerPress) {
 	const struct {
 		int keycode;

@@ -107,4 +107,22 @@ TEST(VoskRoomLoop, InventoryActionCodes) {
 		EXPECT_EQ(VoskEngine::inventoryActionCode(c.object, c.verb), c.code) << c.object << "/" << c.verb;
 }
 
+// While a verb is picked with the right button held, a move left or right turns the pick and
+// the pointer is put back on the pick point; the move that putting back reports ends there.
+TEST(VoskRoomLoop, AMoveWhileAVerbIsPickedIsHeardOnce) {
+	StartedRig r;
+	FixtureEngine &e = r.e();
+	e._verbPickActive = true;
+	e._verbPickMouseX = 160;
+	e._verbPickMouseY = 100;
+	r.rig.host().events().addMove(0, 170, 100);
+	e.pumpEvents();
+	EXPECT_EQ(e._input.verbPickDown, 1);
+	EXPECT_EQ(r.rig.host().system().mousePos(), Common::Point(160, 100));
+	e._input.verbPickDown = 0;
+	e.pumpEvents();
+	EXPECT_EQ(e._input.verbPickDown, 0);
+	EXPECT_EQ(e._input.verbPickUp, 0);
+}
+
 } // End of anonymous namespace

@@ -18,8 +18,60 @@ namespace {
 enum {
 	kKeyDown = 1, kKeyUp = 2, kMouseMove = 3, kLButtonDown = 4, kLButtonUp = 5, kRButtonDown = 6,
 	kRButtonUp = 7, kWheelUp = 8, kWheelDown = 9, kQuit = 10, kMButtonDown = 13, kMButtonUp = 14,
-	kReturnToLauncher = 16, kCustomStart = 20, kCustomEnd = 21, kFocusGained = 36, kFocusLost = 37
+	kReturnToLauncher = 16, kCustomStart = 20, kCustomEnd = 21, kX1ButtonDown = 31, kX1ButtonUp = 32,
+	kX2ButtonDown = 33, kX2ButtonUp = 34, kFocusGained = 36, kFocusLost = 37
 };
+
+// The mouse words and the events each stands for, in order.
+const struct {
+	const char *verb;
+	int events[3];
+	int count;
+} kMouseVerbs[] = {
+	{ "move", { kMouseMove }, 1 },
+	{ "click", { kMouseMove, kLButtonDown, kLButtonUp }, 3 },
+	{ "rclick", { kMouseMove, kRButtonDown, kRButtonUp }, 3 },
+	{ "mclick", { kMouseMove, kMButtonDown, kMButtonUp }, 3 },
+	{ "x1click", { kMouseMove, kX1ButtonDown, kX1ButtonUp }, 3 },
+	{ "x2click", { kMouseMove, kX2ButtonDown, kX2ButtonUp }, 3 },
+	{ "ldown", { kLButtonDown }, 1 },
+	{ "lup", { kLButtonUp }, 1 },
+	{ "rdown", { kRButtonDown }, 1 },
+	{ "rup", { kRButtonUp }, 1 },
+	{ "mdown", { kMButtonDown }, 1 },
+	{ "mup", { kMButtonUp }, 1 },
+	{ "x1down", { kX1ButtonDown }, 1 },
+	{ "x1up", { kX1ButtonUp }, 1 },
+	{ "x2down", { kX2ButtonDown }, 1 },
+	{ "x2up", { kX2ButtonUp }, 1 },
+	{ "wheelup", { kWheelUp }, 1 },
+	{ "wheeldown", { kWheelDown }, 1 },
+};
+
+// The characters of UTF-8 text, each below 0x10000 (what a key event's character holds); false
+// on a byte sequence that is no UTF-8 or a character past that.
+bool decodeText(const Common::String &text, Common::Array<uint16> &out) {
+	const unsigned char *p = (const unsigned char *)text.c_str();
+	const uint32 n = text.size();
+	for (uint32 i = 0; i < n;) {
+		const unsigned char c = p[i];
+		uint32 len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 0;
+		if (!len || i + len > n)
+			return false;
+		uint32 cp = len == 1 ? c : len == 2 ? (c & 0x1F) : (c & 0x0F);
+		for (uint32 k = 1; k < len; ++k) {
+			if ((p[i + k] & 0xC0) != 0x80)
+				return false;
+			cp = (cp << 6) | (p[i + k] & 0x3F);
+		}
+		// Overlong forms and the surrogate halves are no characters.
+		if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (cp >= 0xD800 && cp <= 0xDFFF))
+			return false;
+		out.push_back((uint16)cp);
+		i += len;
+	}
+	return true;
+}
 
 // A number of the script: decimal, 0x hexadecimal or 0 octal, or a single quoted character;
 // false when it is none or lies outside min .. max.
@@ -235,9 +287,9 @@ bool EventScript::parseLines(const Common::String &text, Common::Array<ScriptEve
 		const Common::String &verb = w[first];
 		const uint32 nargs = w.size() - first - 1;
 		const bool isKey = verb == "key" || verb == "keydown" || verb == "keyup";
-		const bool isMouse = verb == "move" || verb == "click" || verb == "rclick" || verb == "mclick" ||
-		                     verb == "ldown" || verb == "lup" || verb == "rdown" || verb == "rup" ||
-		                     verb == "wheelup" || verb == "wheeldown";
+		const auto *mouseVerb = std::find_if(std::begin(kMouseVerbs), std::end(kMouseVerbs),
+		                                     [&](const auto &m) { return verb == m.verb; });
+		const bool isMouse = mouseVerb != std::end(kMouseVerbs);
 		// A key's code and character, a position on the screen (Common::Point), an action.
 		const long long lowest = isMouse ? -32768 : 0;
 		const long long highest = isMouse ? 32767 : isKey ? 0xFFFF : 0x7FFFFFFF;
@@ -302,13 +354,16 @@ bool EventScript::parseLines(const Common::String &text, Common::Array<ScriptEve
 			Common::String text;
 			for (uint32 i = first + 1; i < w.size(); ++i)
 				text += (i > first + 1 ? " " : "") + w[i];
-			if (text.size() > room / 2)
+			Common::Array<uint16> chars;
+			if (!decodeText(text, chars))
+				return fail("text that is no UTF-8 of characters below U+10000");
+			if (chars.size() > room / 2)
 				return fail("more events than a script can hold");
-			for (uint32 i = 0; i < text.size(); ++i) {
-				const unsigned char c = (unsigned char)text[i];
-				// Letters by their key (the lower-case code) with Shift for capitals.
+			for (const uint16 c : chars) {
+				// Letters by their key (the lower-case code) with Shift for capitals; a character
+				// past ASCII as an input method gives it, with no key of its own.
 				const bool upper = c >= 'A' && c <= 'Z';
-				const int keycode = upper ? c - 'A' + 'a' : c;
+				const int keycode = c >= 0x80 ? (int)Common::KEYCODE_INVALID : upper ? c - 'A' + 'a' : c;
 				pushKey(kKeyDown, keycode, c, upper ? (uint8)Common::KBD_SHIFT : 0);
 				pushKey(kKeyUp, keycode, c, upper ? (uint8)Common::KBD_SHIFT : 0);
 			}
@@ -317,18 +372,8 @@ bool EventScript::parseLines(const Common::String &text, Common::Array<ScriptEve
 				return fail("expected <x> <y>");
 			if (!numbersOk)
 				return fail("bad number");
-			if (verb == "move") {
-				pushMouse(kMouseMove);
-			} else if (verb == "click" || verb == "rclick" || verb == "mclick") {
-				int down = verb == "click" ? kLButtonDown : verb == "rclick" ? kRButtonDown : kMButtonDown;
-				int up = verb == "click" ? kLButtonUp : verb == "rclick" ? kRButtonUp : kMButtonUp;
-				pushMouse(kMouseMove);
-				pushMouse(down);
-				pushMouse(up);
-			} else {
-				pushMouse(verb == "ldown" ? kLButtonDown : verb == "lup" ? kLButtonUp : verb == "rdown" ? kRButtonDown :
-				          verb == "rup" ? kRButtonUp : verb == "wheelup" ? kWheelUp : kWheelDown);
-			}
+			for (int i = 0; i < mouseVerb->count; ++i)
+				pushMouse(mouseVerb->events[i]);
 		} else if (verb == "quit" || verb == "rtl" || verb == "focusin" || verb == "focusout") {
 			if (nargs != 0)
 				return fail("unexpected arguments");

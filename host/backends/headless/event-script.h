@@ -10,7 +10,8 @@ namespace Backends {
 
 // One input event of a script. type takes the numbers of Common::EventType (1 key down, 2 key up,
 // 3 mouse move, 4/5 left down/up, 6/7 right down/up, 8/9 wheel up/down, 10 quit, 13/14 middle
-// down/up, 16 return to launcher, 20/21 custom action start/end, 36/37 focus gained/lost).
+// down/up, 16 return to launcher, 20/21 custom action start/end, 31/32 and 33/34 the first and
+// second extra (X) mouse button down/up, 36/37 focus gained/lost).
 struct ScriptEvent {
 	// Due when the clock reaches atMillis, or, when afterFrame >= 0, once that many frames were
 	// presented (atMillis is then unused).
@@ -43,13 +44,17 @@ const int kPressWidget = -1;
 //   click <x> <y>             move there, left down, left up
 //   rclick <x> <y>            move there, right down, right up
 //   mclick <x> <y>            move there, middle down, middle up
-//   ldown|lup|rdown|rup <x> <y>   single button events
+//   x1click|x2click <x> <y>   move there, the extra button down, up
+//   ldown|lup|rdown|rup|mdown|mup|x1down|x1up|x2down|x2up <x> <y>   single button events
 //   wheelup|wheeldown <x> <y> wheel
 //   quit | rtl                quit / return to launcher
 //   custom <action>           custom engine action start then end
 //   focusin | focusout        focus gained / lost
 //   type <text>               each character of the text (the rest of the line, its words
-//                             joined by one space) pressed and let go
+//                             joined by one space, in UTF-8) pressed and let go; a character
+//                             past ASCII comes with no key (KEYCODE_INVALID), as an input
+//                             method gives it, and one past U+FFFF is refused (a key event's
+//                             character holds 16 bits)
 //   dialog <event>            any of the events above, given to the host's dialog (the main
 //                             menu, the save chooser, a message) that is open when it falls due
 //   dialog press <widget>     the dialog's button of that name pressed, as a click on it

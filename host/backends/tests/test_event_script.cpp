@@ -63,6 +63,9 @@ TEST(EventScript, ParsesEveryLineKind) {
 		{ "10 mclick 3 4", "3@10:3,4 13@10:3,4 14@10:3,4" },
 		{ "1 ldown 1 2\n2 lup 1 2\n3 rdown 1 2\n4 rup 1 2", "4@1:1,2 5@2:1,2 6@3:1,2 7@4:1,2" },
 		{ "1 wheelup 0 0\n1 wheeldown 0 0", "8@1:0,0 9@1:0,0" },
+		{ "10 x1click 3 4\n11 x2click 5 6", "3@10:3,4 31@10:3,4 32@10:3,4 3@11:5,6 33@11:5,6 34@11:5,6" },
+		{ "1 mdown 1 2\n2 mup 1 2\n3 x1down 1 2\n4 x1up 1 2\n5 x2down 1 2\n6 x2up 1 2",
+		  "13@1:1,2 14@2:1,2 31@3:1,2 32@4:1,2 33@5:1,2 34@6:1,2" },
 		{ "7 quit\n8 rtl", "10@7 16@8" },
 		{ "7 focusout\n8 focusin", "37@7 36@8" },
 		{ "9 custom 3", "20@9:3 21@9:3" },
@@ -75,6 +78,8 @@ TEST(EventScript, ParsesEveryLineKind) {
 		{ "0 key alt+meta+13", "1@0:13/0+10 2@0:13/0+10" },
 		// Text: a key for each character, capitals with Shift, words joined by one space.
 		{ "4 type aB  1", "1@4:97/97 2@4:97/97 1@4:98/66+4 2@4:98/66+4 1@4:32/32 2@4:32/32 1@4:49/49 2@4:49/49" },
+		// Text past ASCII in UTF-8: each character once, with no key of its own.
+		{ "4 type \xC3\xA9\xE2\x82\xAC\xE6\x97\xA5", "1@4:0/233 2@4:0/233 1@4:0/8364 2@4:0/8364 1@4:0/26085 2@4:0/26085" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);
@@ -105,6 +110,14 @@ TEST(EventScript, RejectsBadLinesNamingThem) {
 		{ "1 key ctrl+shift", "line 1: bad number" },
 		{ "1 key super+5", "line 1: bad number" },
 		{ "1 type", "line 1: expected <text>" },
+		// Bytes that are no UTF-8 (a lone continuation, a cut sequence, an overlong form, a
+		// surrogate half) and a character the 16 bits of a key's character cannot hold.
+		{ "1 type a\xA9", "line 1: text that is no UTF-8" },
+		{ "1 type \xE2\x82", "line 1: text that is no UTF-8" },
+		{ "1 type \xC0\xAE", "line 1: text that is no UTF-8" },
+		{ "1 type \xED\xA0\x80", "line 1: text that is no UTF-8" },
+		{ "1 type \xF0\x9F\x98\x80", "line 1: text that is no UTF-8" },
+		{ "1 x1click 5", "line 1: expected <x> <y>" },
 		{ "1 dialog", "line 1: missing event" },
 		{ "1 dialog jump", "line 1: unknown event" },
 		{ "1 dialog press", "line 1: expected <widget>" },
