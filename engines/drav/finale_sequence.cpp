@@ -5,6 +5,8 @@
 #include "drav/basic.h"
 #include "drav/prologue.h"
 
+#include "common/clock.h"
+
 namespace Drav {
 
 using namespace Graphics::MacToolbox;
@@ -175,7 +177,7 @@ void DravPrologue::finaleCardFlurry() {
 	}
 	marker();
 	const uint32 end = tickMarker + 120;
-	while ((int32)(toolbox->TickCount() - end) < 0) {
+	while (!Common::timeReached(toolbox->TickCount(), end)) {
 		const int16 x = basic->rndInt(458), y = basic->rndInt(252);
 		basic->get(x, y, (int16)(x + 54), (int16)(y + 90), bitmaps[16], false);
 		const int16 tx = basic->rndInt(458), ty = basic->rndInt(252);

@@ -6,6 +6,7 @@
 #include "drav/drav.h"
 #include "drav/prologue.h"
 
+#include "common/clock.h"
 #include "graphics/macgui/macmenu.h"
 #include "graphics/macgui/macwindowmanager.h"
 
@@ -138,7 +139,7 @@ void DravPrologue::drawRainRecycle(int16 ticks) {
 			rainIndex = 1;
 			toolbox->Delay(0);
 		}
-		if ((int32)(toolbox->TickCount() - end) >= 0)
+		if (Common::timeReached(toolbox->TickCount(), end))
 			break;
 	}
 	toolbox->Delay(0);

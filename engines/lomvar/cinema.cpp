@@ -4,6 +4,7 @@
 #include "lomvar/cinema.h"
 
 #include "common/archive.h"
+#include "common/clock.h"
 #include "common/config-manager.h"
 #include "common/events.h"
 #include "common/system.h"
@@ -356,7 +357,7 @@ void CinemaViewer::run() {
 	drawSelection(true);
 	while (pumpEvents(true)) {
 		const uint32 now = engine.getUnpausedMillis();
-		if (scrollDirection != 0 && (int32)(now - repeatAt) >= 0) {
+		if (scrollDirection != 0 && Common::timeReached(now, repeatAt)) {
 			scroll(scrollDirection);
 			repeatAt = now + kRepeatMillis;
 			present();

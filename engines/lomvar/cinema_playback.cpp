@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "common/clock.h"
 #include "common/memstream.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -193,7 +194,7 @@ void CinemaViewer::moveThumb(int x) {
 
 void CinemaViewer::updatePlayback() {
 	if (endAt) {
-		if ((int32)(engine.getUnpausedMillis() - endAt) >= 0)
+		if (Common::timeReached(engine.getUnpausedMillis(), endAt))
 			stopPlayback();
 		return;
 	}

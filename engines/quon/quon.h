@@ -7,6 +7,7 @@
 // it and supplies quonMain (the whole game) and initCallbacks (its resource callback tables).
 
 #include "common/array.h"
+#include "common/clock.h"
 #include "common/endian.h"
 #include "common/error.h"
 #include "common/ptr.h"
@@ -997,9 +998,6 @@ extern QuonEngine *g_engine;
 // (the host's menu open), which a load does not set back, so that timers, frame pacing, sound
 // deadlines and the disc's play take up where they were. Without an engine, the host's clock.
 uint32 gameMillis();
-// Whether the time due has come on a millisecond clock that wraps past 2^32 (the host's, after
-// 49.7 days of a machine's uptime): a due time up to 2^31 ms ahead of now has not.
-inline bool timeReached(uint32 now, uint32 due) { return (int32)(now - due) >= 0; }
 
 // Trampolines of the per-field fade and colour-cycle nodes and of the CD-i devices.
 void doFadeIntCb();

@@ -2,6 +2,7 @@
 
 #include "quorvaine/flow.h"
 
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/events.h"
 #include "common/keyboard.h"
@@ -64,7 +65,7 @@ bool isSkipKey(const Common::Event &event) {
 PageEnd waitForPage(QuorvaineEngine &engine, Flow &flow, uint32 millis, bool rightButtonSkips) {
 	const uint32 start = getRuntimeMillis();
 	Common::EventManager *events = g_system->getEventManager();
-	while ((int32)(getRuntimeMillis() - start) < (int32)millis) {
+	while (!Common::timeElapsed(getRuntimeMillis(), start, millis)) {
 		if (Engine::shouldQuit())
 			return kPageTimedOut;
 		Common::Event event;

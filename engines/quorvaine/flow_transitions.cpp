@@ -1,5 +1,6 @@
 // Palette fades, the wait frame between rooms and the change of game disc.
 
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/events.h"
 #include "common/system.h"
@@ -44,7 +45,7 @@ bool pumpEvents(Flow *flow, Common::Error &error) {
 
 bool waitForFadeTick(Flow *flow, uint32 startTick, Common::Error &error) {
 	const uint32 target = startTick + Flow::kFadeStepTicks;
-	while ((int32)(target - getRuntimeClockTicks()) > 0) {
+	while (Common::timeAfter(target, getRuntimeClockTicks())) {
 		if (pumpEvents(flow, error) || Engine::shouldQuit())
 			return true;
 		g_system->delayMillis(1);
@@ -146,7 +147,7 @@ Common::Error Flow::waitForRoomSetupTransitionHold() {
 		return Common::kNoError;
 	const uint32 target = _transitionStartMillis + kRoomSetupHoldMillis;
 	Common::Error error = Common::kNoError;
-	while ((int32)(target - getRuntimeMillis()) > 0) {
+	while (Common::timeAfter(target, getRuntimeMillis())) {
 		if (pumpTransitionEvents(error) || Engine::shouldQuit())
 			return Common::kNoError;
 		g_system->delayMillis(1);

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/system.h"
 
@@ -219,7 +220,7 @@ bool messageShowing() {
 	// No message shown is no message, whatever the clock reads (past 2^31 ms, the distance
 	// from an end at 0 reads as one still to come).
 	PluginState &state = pluginState();
-	if (state.messageTimed && (int32)(g_engine->getUnpausedMillis() - state.messageUntil) >= 0)
+	if (state.messageTimed && Common::timeReached(g_engine->getUnpausedMillis(), state.messageUntil))
 		state.messageTimed = false;
 	return state.messageTimed;
 }

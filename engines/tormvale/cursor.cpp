@@ -125,7 +125,7 @@ void TormvaleEngine::updateMouseCursorAnimation() {
 	if (_currMouseCursor != _cursorAnimKind || _cursorAnimFrameCount <= 1 || _cursorAnimResourceIndex == -1)
 		return;
 	const uint32 now = getTicks();
-	if ((int32)(now - (_cursorAnimLastTicks + (uint32)_cursorAnimFrameTicks)) <= 0)
+	if (!Common::timeAfter(now, _cursorAnimLastTicks + (uint32)_cursorAnimFrameTicks))
 		return;
 	if (_cursorAnimFrameIndex >= _cursorAnimFrameCount)
 		_cursorAnimFrameIndex = 0;

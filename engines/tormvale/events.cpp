@@ -37,14 +37,7 @@ uint32 TormvaleEngine::getTicks() const {
 	// clock wrapping past 2^32 (after 49.7 days of a machine's uptime) carries the count on
 	// rather than setting it back: the ticks wrap only past 2^32 of their own, as differences
 	// of them allow.
-	const uint32 now = getUnpausedMillis();
-	if (!_tickClockStarted)
-		_tickMillis = now;
-	else
-		_tickMillis += (int32)(now - _tickMillisSeen);
-	_tickClockStarted = true;
-	_tickMillisSeen = now;
-	return (uint32)(_tickMillis / 10);
+	return (uint32)(_tickMillis.extend(getUnpausedMillis()) / 10);
 }
 
 void TormvaleEngine::initFrameTime() {

@@ -167,7 +167,7 @@ void TormvaleEngine::updateScreenTexts() {
 		}
 
 		if (text.talkieIndex != -1 && !_gameJustLoaded && !_speechMuted && (_dialogAutoEnd || _subtitlesOff) &&
-		    (int32)(getTicks() - text.talkieEndTicks) >= 0 && !isTalkieSpeechPlaying())
+		    Common::timeReached(getTicks(), text.talkieEndTicks) && !isTalkieSpeechPlaying())
 			_screenTextAutoAdvance = true;
 	}
 }

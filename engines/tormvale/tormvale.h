@@ -5,6 +5,7 @@
 
 #include "audio/audiostream.h"
 #include "audio/mixer.h"
+#include "common/clock.h"
 #include "common/ptr.h"
 #include "common/random.h"
 #include "common/str.h"
@@ -683,10 +684,8 @@ public:
 	bool _screensaverInMenu;
 	int32 _lastInputTicks;
 	uint32 _lastFrameTicks;
-	// getTicks' count of the game's milliseconds, and the clock it last saw.
-	mutable int64 _tickMillis = 0;
-	mutable uint32 _tickMillisSeen = 0;
-	mutable bool _tickClockStarted = false;
+	// getTicks' count of the game's milliseconds.
+	mutable Common::ClockExtender _tickMillis;
 	int16 _frameTicks, _animationFrameTicks;
 	bool _mouseWaitRelease, _keybWaitRelease;
 

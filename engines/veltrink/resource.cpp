@@ -1,5 +1,6 @@
 #include "veltrink/resource.h"
 
+#include "common/clock.h"
 #include "common/endian.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -106,7 +107,7 @@ bool FIO::loadingCompleted() {
 	if (_loadingEndTime == 0)
 		return true;
 	// Compared as a distance, not as two absolute times: a load ending past the clock's wrap ends.
-	if ((int32)(g_system->getMillis() - _loadingEndTime) >= 0) {
+	if (Common::timeReached(g_system->getMillis(), _loadingEndTime)) {
 		_loadingEndTime = 0;
 		return true;
 	}

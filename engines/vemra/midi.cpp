@@ -3,6 +3,7 @@
 #include "vemra/midi.h"
 
 #include "audio/mididrv.h"
+#include "common/clock.h"
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "common/timer.h"
@@ -139,7 +140,7 @@ void MidiMusic::tick() {
 
 bool MidiMusic::due() const {
 	// A signed distance: the next event's time may lie past the clock's wrap, or before it.
-	return (int32)(g_system->getMillis() - nextTime) >= 0;
+	return Common::timeReached(g_system->getMillis(), nextTime);
 }
 
 void MidiMusic::update() {

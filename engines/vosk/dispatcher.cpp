@@ -3,6 +3,7 @@
 
 #include "vosk/vosk.h"
 
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -268,7 +269,7 @@ void VoskEngine::partMainMoveScreenUp(int rows) {
 		_screen->copyRectToSurface(_screenVGA, kScreenWidth, 0, y, kScreenWidth, 145);
 		_screen->update();
 		const uint32 now = getUnpausedMillis();
-		if ((int32)(_nextTimerTick - now) > 0)
+		if (Common::timeAfter(_nextTimerTick, now))
 			_system->delayMillis(_nextTimerTick - now);
 		_nextTimerTick = getUnpausedMillis() + 16;
 	}

@@ -1,5 +1,6 @@
 #include "vosk/vosk.h"
 
+#include "common/clock.h"
 #include "common/config-manager.h"
 #include "common/debug.h"
 #include "common/events.h"
@@ -416,7 +417,7 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 		if (_verbPickActive && !(events->getButtonState() & Common::MOUSE_BUTTON_RIGHT_BIT))
 			_input.rightUp = 1;
 		const uint32 now = getUnpausedMillis();
-		if ((int32)(end - now) <= 0)
+		if (!Common::timeAfter(end, now))
 			break;
 		const uint32 slice = MAX<uint32>(1, 10 / _fastMode);
 		_system->delayMillis(MIN<uint32>(slice, end - now));

@@ -1,5 +1,6 @@
 #include "zub/scrollbar.h"
 
+#include "common/clock.h"
 #include "common/system.h"
 
 #include "zub/media.h"
@@ -164,7 +165,7 @@ bool LennoScrollBar::update(int32 &first) {
 		return true;
 	}
 	const uint32 now = g_system->getMillis();
-	if (pressed == none || pressed == thumb || (int32)(now - repeatAt) < 0)
+	if (pressed == none || pressed == thumb || !Common::timeReached(now, repeatAt))
 		return false;
 	repeatAt = now + kRepeatMs;
 	if (partAt(g_system->getEventManager()->getMousePos(), first) != pressed)

@@ -4,6 +4,8 @@
 
 #include "drav/game.h"
 
+#include "common/clock.h"
+
 namespace Drav {
 
 using namespace Graphics::MacToolbox;
@@ -92,7 +94,7 @@ void DravGame::deathRun() {
 						puzzleState = 100;
 					return;
 				}
-			} while ((int32)(toolbox->TickCount() - (tickMarker + kPressTicks)) <= 0);
+			} while (!Common::timeAfter(toolbox->TickCount(), tickMarker + kPressTicks));
 		}
 
 		// A miss: the beam flashes from the eye to the button three times.

@@ -1,6 +1,7 @@
 // The maze's hot-spot scripts: the parser of an entry's operations and the operations that
 // change the maze's state.
 
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/textconsole.h"
 
@@ -320,7 +321,7 @@ void DravGame::mazeDelay() {
 	const uint32 end = toolbox->TickCount() + (uint32)((int32)t * 60 / 1000);
 	do
 		toolbox->Delay(0);
-	while ((int32)(toolbox->TickCount() - end) < 0 && !mazePassSpent());
+	while (!Common::timeReached(toolbox->TickCount(), end) && !mazePassSpent());
 }
 
 void DravGame::mazeWaitForMouseUp() {

@@ -197,12 +197,12 @@ int32 QuonEngine::almDelete(int32 id) {
 void QuonEngine::pumpAlarms(uint32 now) {
 	for (AlarmEntry &alarm : _alarms) {
 		// A handler may delete alarms, this one too.
-		for (int raised = 0; raised < 3 && alarm.id != 0 && (int32)(now - alarm.due) >= 0; raised++) {
+		for (int raised = 0; raised < 3 && alarm.id != 0 && Common::timeReached(now, alarm.due); raised++) {
 			alarm.due += alarm.interval;
 			dispatchSignal((int32)alarm.signal);
 		}
 		// Periods missed beyond three are dropped.
-		if (alarm.id != 0 && (int32)(now - alarm.due) >= 0)
+		if (alarm.id != 0 && Common::timeReached(now, alarm.due))
 			alarm.due = now + alarm.interval;
 	}
 }

@@ -258,7 +258,7 @@ bool CdiStreamPlayer::readSector(int file, uint32 sector, byte *buffer) {
 
 void CdiStreamPlayer::advance(uint32 now) {
 	// The clock only moves on; the first time it is the host's, however long the machine is up.
-	if (!_clockSet || (int32)(now - _clock) > 0)
+	if (!_clockSet || Common::timeAfter(now, _clock))
 		_clock = now;
 	_clockSet = true;
 	deliverPending();

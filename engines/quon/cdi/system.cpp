@@ -314,7 +314,7 @@ void QuonEngine::waitFields(int32 n, bool quiet) {
 void QuonEngine::waitMilliseconds(uint32 ms) {
 	uint32 deadline = gameMillis() + ms;
 	bool waited = false;
-	while (!timeReached(gameMillis(), deadline) && !shouldQuit()) {
+	while (!Common::timeReached(gameMillis(), deadline) && !shouldQuit()) {
 		if (waited)
 			quietHeartbeat();
 		else

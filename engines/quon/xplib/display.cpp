@@ -202,7 +202,7 @@ void XpLib::waitForFrameRate() {
 	// clock's range ahead once the machine is up 24.9 days) or set before the clock jumped is due.
 	if ((int32)(_nextFrameTime - gameMillis()) > (int32)period)
 		_nextFrameTime = gameMillis();
-	while ((int32)(gameMillis() - _nextFrameTime) < 0 && !Engine::shouldQuit())
+	while (!Common::timeReached(gameMillis(), _nextFrameTime) && !Engine::shouldQuit())
 		system->delayMillis(16);
 	_nextFrameTime = gameMillis() + period;
 }
@@ -515,7 +515,7 @@ void XpLib::cycleColors() {
 		if (!c.active)
 			continue;
 		uint32 now = gameMillis();
-		if ((int32)(now - c.nextTime) < 0)
+		if (!Common::timeReached(now, c.nextTime))
 			continue;
 		c.nextTime = now + c.delay;
 		if (c.start < c.end) {

@@ -156,7 +156,7 @@ void XpLib::pumpMessages() {
 		postEvent(kXPEventSoundDone, 0, finished);
 	}
 	cycleColors();
-	if (_recenterPending && timeReached(system->getMillis(), _recenterTime + 1)) {
+	if (_recenterPending && Common::timeReached(system->getMillis(), _recenterTime + 1)) {
 		_recenterPending = false;
 		setCursorPos(kCentreX, kCentreY);
 		postJoystickEvent(0, 0, 0);
@@ -392,7 +392,7 @@ uint32 XpLib::startTimer(uint32 milliseconds) {
 void XpLib::updateTimers() {
 	uint32 now = gameMillis();
 	for (XPTimer &t : _timers) {
-		if (t.active && timeReached(now, t.deadline)) {
+		if (t.active && Common::timeReached(now, t.deadline)) {
 			t.active = 0;
 			handleTimer(t.id);
 		}

@@ -107,7 +107,7 @@ bool XpLib::pollSound(byte **buffer) {
 			ready = true;
 		}
 	}
-	if (!ready && timeReached(now, _soundDeadline)) {
+	if (!ready && Common::timeReached(now, _soundDeadline)) {
 		if (_soundState == 0) {
 			_soundState = 2;
 		} else if (_soundState == 1) {

@@ -3,6 +3,7 @@
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
 #include "audio/mixer.h"
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/endian.h"
 #include "common/events.h"
@@ -490,7 +491,7 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 			queuedAudioBytes += bytesPerFrame;
 		} else {
 			nextFrameTime += 1000 / header.framesPerSecond;
-			while (!stop && (int32)(getRuntimeMillis() - nextFrameTime) < 0) {
+			while (!stop && !Common::timeReached(getRuntimeMillis(), nextFrameTime)) {
 				if (pollSkipEvents(stop, skipPending, firstFrame)) {
 					quit = true;
 					break;

@@ -2,6 +2,7 @@
 
 #include "quorvaine/menu/menu_system.h"
 
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/system.h"
 #include "graphics/screen.h"
@@ -206,7 +207,7 @@ Common::Error MenuSystem::runPasswordPrompt(const IndexedBitmap &picture, const 
 		},
 		[&]() {
 			const uint32 now = getRuntimeMillis();
-			if ((int32)(now - deadline) >= 0) {
+			if (Common::timeReached(now, deadline)) {
 				caret = !caret;
 				deadline = now + kCaretBlinkMillis;
 				redraw = true;

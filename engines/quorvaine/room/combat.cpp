@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include "common/clock.h"
 #include "common/debug.h"
 
 #include "quorvaine/cheats.h"
@@ -393,7 +394,7 @@ Common::Error Combat::updateRoomMonsterCombat(bool &sceneChanged) {
 		if (entity->isAnimationEnabled() && entity->getAnimationRate() != 0) {
 			state.nextPursuitTick = 0;
 			step = state.pursuitUnstarted || entity->didAnimationAdvanceLastTick();
-		} else if (state.nextPursuitTick != 0 && (int32)(now - state.nextPursuitTick) < 0) {
+		} else if (state.nextPursuitTick != 0 && !Common::timeReached(now, state.nextPursuitTick)) {
 			step = false;
 		} else {
 			state.nextPursuitTick = now + kNativeMonsterStandingPursuitTicks;
@@ -492,7 +493,7 @@ void Combat::beginMonsterAttack(MonsterRecord &monster, Entity &entity, MonsterC
 	if (!isWithinNativeMonsterAttackEntryRange(entity, (float)monster.z, *player.entity, player.z, pursuit.engageDistance))
 		return;
 	const bool cooled = state.attackSeedTick == 0 ||
-	                    (int32)(now - (state.attackSeedTick + kNativeMonsterAttackCooldownBaseTicks)) > 0;
+	                    Common::timeAfter(now, state.attackSeedTick + kNativeMonsterAttackCooldownBaseTicks);
 	const bool closeBypass = pursuit.absCenterDx <= MAX(1, pursuit.engageDistance / 3);
 	if (!cooled && !closeBypass)
 		return;

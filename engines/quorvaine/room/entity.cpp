@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/textconsole.h"
 #include "graphics/conversion.h"
@@ -634,7 +635,7 @@ void Entity::tickTimerState(unsigned long now, Common::Array<Common::String> &ex
 	if (_classId != kEntityClassTimer || !_timerEnabled || _timerPaused)
 		return;
 	const uint32 now32 = (uint32)now;
-	if (_timerDeadlineTick != 0 && (int32)(now32 - _timerDeadlineTick) < 0) {
+	if (_timerDeadlineTick != 0 && !Common::timeReached(now32, _timerDeadlineTick)) {
 		_timerCurrentValue = (int32)((_timerDeadlineTick - now32 + 99) / 100);
 		return;
 	}
@@ -654,7 +655,7 @@ void Entity::pauseTimerCountdown(unsigned long now) {
 	if (_classId != kEntityClassTimer || !_timerEnabled || _timerPaused)
 		return;
 	const uint32 now32 = (uint32)now;
-	if (_timerDeadlineTick != 0 && (int32)(now32 - _timerDeadlineTick) < 0)
+	if (_timerDeadlineTick != 0 && !Common::timeReached(now32, _timerDeadlineTick))
 		_timerCurrentValue = (int32)((_timerDeadlineTick - now32 + 99) / 100);
 	else
 		_timerCurrentValue = 0;

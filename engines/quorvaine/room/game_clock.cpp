@@ -1,5 +1,6 @@
 #include "quorvaine/room/game_clock.h"
 
+#include "common/clock.h"
 #include "common/system.h"
 #include "engines/engine.h"
 
@@ -7,12 +8,10 @@ namespace Quorvaine {
 
 namespace {
 
-// The milliseconds getRuntimeClockTicks counts for the engine running (null: none), from the
-// clock it last saw.
+// The milliseconds getRuntimeClockTicks counts for the engine running (null: none).
 struct CountedClock {
 	const void *owner = nullptr;
-	uint32 seen = 0;
-	uint64 millis = 0;
+	Common::ClockExtender millis;
 };
 CountedClock s_counted;
 
@@ -36,14 +35,11 @@ uint32 getRuntimeClockTicks() {
 		return 0;
 	const uint32 now = getRuntimeMillis();
 	// Another engine, or a clock set back (a new host), counts from the clock as it is.
-	if (s_counted.owner != ::g_engine || (int32)(now - s_counted.seen) < 0) {
+	if (s_counted.owner != ::g_engine || s_counted.millis.goesBack(now)) {
 		s_counted.owner = ::g_engine;
-		s_counted.millis = now;
-	} else {
-		s_counted.millis += now - s_counted.seen;
+		s_counted.millis.restart();
 	}
-	s_counted.seen = now;
-	return runtimeClockTicksFromMillis(s_counted.millis);
+	return runtimeClockTicksFromMillis(s_counted.millis.extend(now));
 }
 
 } // End of namespace Quorvaine

@@ -3,6 +3,7 @@
 
 #include <math.h>
 
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/util.h"
 
@@ -141,7 +142,7 @@ bool PlayerMovement::consumePlayerMovementTick(RoomPlayerState &state) {
 	}
 	const uint32 interval = MAX<uint32>(100u / (uint32)state.actorRate, 1u);
 	const uint32 now = getRuntimeClockTicks();
-	if (state.nextMoveTick != 0 && (int32)(now - state.nextMoveTick) < 0)
+	if (state.nextMoveTick != 0 && !Common::timeReached(now, state.nextMoveTick))
 		return false;
 	state.nextMoveTick = now + interval;
 	return true;

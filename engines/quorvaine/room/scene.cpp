@@ -1,5 +1,6 @@
 #include "quorvaine/room/scene.h"
 
+#include "common/clock.h"
 #include "common/debug.h"
 #include "common/events.h"
 #include "common/keymap.h"
@@ -276,7 +277,7 @@ void Scene::updatePlayerControls(const PlayerControlState &control, bool &needRe
 	if (control.canControl && !state.attacking && !state.hitReacting && anyAttack && !idleState.active &&
 	    !idleState.exiting) {
 		const uint32 now = Player::getRuntimeClockTicks();
-		if (_inputState.nextKeyboardAttackTick == 0 || (int32)(now - (uint32)_inputState.nextKeyboardAttackTick) >= 0) {
+		if (_inputState.nextKeyboardAttackTick == 0 || Common::timeReached(now, (uint32)_inputState.nextKeyboardAttackTick)) {
 			_combat.capturePlayerAttackTargetForKeyboard(left, right, up, down);
 			if (_player.startKeyboardAttackAnimation(_sceneState.setup, left, right, up, down)) {
 				_inputState.nextKeyboardAttackTick = (int32)(now + kKeyboardAttackRepeatTicks);
@@ -362,7 +363,7 @@ void Scene::updateRoomInterface(bool &needRedraw) {
 		needRedraw = true;
 	RoomPresentationState &p = _presentationState;
 	if (!p.statusText.displayText.empty() && p.statusTextExpiryTick != 0 &&
-	    (int32)(getRuntimeClockTicks() - p.statusTextExpiryTick) >= 0) {
+	    Common::timeReached(getRuntimeClockTicks(), p.statusTextExpiryTick)) {
 		p.statusText = ResolvedText();
 		p.statusTextExpiryTick = 0;
 		if (p.closeInventoryWithStatusText) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "audio/mixer.h"
+#include "common/clock.h"
 #include "common/ptr.h"
 #include "common/rect.h"
 #include "common/timer.h"
@@ -255,7 +256,7 @@ TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 		bool coin = false, reached = true;
 		static void tick(void *refCon) {
 			Seen &s = *(Seen *)refCon;
-			if (s.done || !s.game || (int32)(static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis() - s.at) < 0 || !s.game->getFlow())
+			if (s.done || !s.game || !Common::timeReached(static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis(), s.at) || !s.game->getFlow())
 				return;
 			s.done = true;
 			s.room = s.game->getCurrentSaveRoomState().roomName;

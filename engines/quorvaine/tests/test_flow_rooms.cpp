@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "audio/mixer.h"
+#include "common/clock.h"
 #include "common/config-manager.h"
 #include "common/system.h"
 #include "common/timer.h"
@@ -55,7 +56,7 @@ struct TimedCall {
 
 	static void tick(void *refCon) {
 		TimedCall &t = *(TimedCall *)refCon;
-		if (!t.done && (int32)(static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis() - t.at) >= 0) {
+		if (!t.done && Common::timeReached(static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis(), t.at)) {
 			t.done = true;
 			t.call();
 		}

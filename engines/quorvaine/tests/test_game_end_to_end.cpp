@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "common/array.h"
+#include "common/clock.h"
 #include "common/ptr.h"
 #include "common/system.h"
 #include "common/timer.h"
@@ -89,7 +90,7 @@ struct Moments {
 
 	static void tick(void *refCon) {
 		for (Call &c : ((Moments *)refCon)->calls) {
-			if (!c.done && (int32)(static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis() - c.at) >= 0) {
+			if (!c.done && Common::timeReached(static_cast<Backends::HeadlessSystem *>(g_system)->elapsedMillis(), c.at)) {
 				c.done = true;
 				c.call();
 			}

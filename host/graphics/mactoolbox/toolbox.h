@@ -8,6 +8,7 @@
 
 #include "audio/mixer.h"
 #include "common/array.h"
+#include "common/clock.h"
 #include "common/hashmap.h"
 #include "common/macresman.h"
 #include "common/path.h"
@@ -266,11 +267,7 @@ public:
 	uint32 millisToNextTickAt(uint32 millis);
 
 private:
-	uint64 elapsedAt(uint32 millis);
-
-	bool _started = false;
-	uint32 _lastMillis = 0;
-	uint64 _elapsed = 0; // milliseconds counted, from the clock's value at the first call
+	Common::ClockExtender _millis; // milliseconds counted, from the clock's value at the first call
 };
 
 class Toolbox {

@@ -55,24 +55,12 @@ byte macCharOfKey(const Common::KeyState &kbd) {
 
 } // End of anonymous namespace
 
-uint64 TickClock::elapsedAt(uint32 millis) {
-	if (!_started) {
-		_started = true;
-		_elapsed = millis;
-		_lastMillis = millis;
-	} else if ((int32)(millis - _lastMillis) > 0) {
-		_elapsed += millis - _lastMillis;
-		_lastMillis = millis;
-	}
-	return _elapsed;
-}
-
 uint32 TickClock::ticksAt(uint32 millis) {
-	return (uint32)(elapsedAt(millis) * 60 / 1000);
+	return (uint32)(_millis.extend(millis) * 60 / 1000);
 }
 
 uint32 TickClock::millisToNextTickAt(uint32 millis) {
-	const uint64 now = elapsedAt(millis);
+	const uint64 now = _millis.extend(millis);
 	const uint64 nextTick = now * 60 / 1000 + 1;
 	return (uint32)((nextTick * 1000 + 59) / 60 - now);
 }
@@ -243,7 +231,7 @@ void Toolbox::Delay(uint32 ticks, uint32 *finalTicks) {
 	uint32 end = TickCount() + ticks;
 	do {
 		hostPass();
-	} while ((int32)(TickCount() - end) < 0);
+	} while (!Common::timeReached(TickCount(), end));
 	if (finalTicks)
 		*finalTicks = TickCount();
 }

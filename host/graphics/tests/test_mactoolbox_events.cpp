@@ -257,7 +257,7 @@ TEST(MacToolboxEvents, TicksGoOnAcrossTheWrapOfTheHostClock) {
 		const uint32 first = clock.ticksAt(start);
 		const uint32 end = first + 60;
 		uint32 millis = start, waited = 0;
-		while ((int32)(clock.ticksAt(millis) - end) < 0 && waited < 100000) {
+		while (!Common::timeReached(clock.ticksAt(millis), end) && waited < 100000) {
 			const uint32 step = clock.millisToNextTickAt(millis);
 			EXPECT_GE(step, 1u);
 			EXPECT_LE(step, 17u);
