@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <new>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,6 +209,13 @@ void outputHook(const char *kind, const char *message) {
 int reportFatal(const Common::FatalError &e) {
 	if (g_lastErrorPrinted != e.what())
 		fprintf(stderr, "Error: %s\n", e.what());
+	return 1;
+}
+
+// Memory that ran out ends the run, told; the message is put together without any.
+int reportOutOfMemory() {
+	fputs("Error: out of memory\n", stderr);
+	fflush(stderr);
 	return 1;
 }
 
@@ -447,6 +455,8 @@ int runGame(const Options &o, const Choice &c) {
 		}
 	} catch (const Common::FatalError &e) {
 		status = reportFatal(e);
+	} catch (const std::bad_alloc &) {
+		status = reportOutOfMemory();
 	}
 	engine.reset(); // before its launch context is cleared
 	Engine::setLaunchContext(Common::String(), nullptr);
@@ -591,6 +601,8 @@ int main(int argc, char **argv) {
 		status = mainBody(argc, argv);
 	} catch (const Common::FatalError &e) {
 		status = reportFatal(e);
+	} catch (const std::bad_alloc &) {
+		status = reportOutOfMemory();
 	}
 	PluginMan.unloadAllPlugins();
 	return status;

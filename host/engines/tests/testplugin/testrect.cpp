@@ -10,6 +10,8 @@
 #include "common/textconsole.h"
 #include "engines/util.h"
 
+#include <new>
+
 namespace TestRect {
 
 namespace {
@@ -80,6 +82,9 @@ Common::Error TestRectEngine::run() {
 		debug(1, "testrect: the Amiga edition");
 	if (ConfMan.hasKey("testrect_fail") && ConfMan.getBool("testrect_fail"))
 		error("testrect was asked to fail");
+	// As an allocation that memory cannot give throws.
+	if (ConfMan.hasKey("testrect_out_of_memory") && ConfMan.getBool("testrect_out_of_memory"))
+		throw std::bad_alloc();
 	if (ConfMan.hasKey("testrect_speed"))
 		_speed = ConfMan.getInt("testrect_speed");
 	if (ConfMan.hasKey("save_slot") && ConfMan.getInt("save_slot") >= 0) {
