@@ -3,6 +3,10 @@
 #include "common/ptr.h"
 
 #include <gtest/gtest.h>
+#include <new>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -424,3 +428,45 @@ TEST(WriteStream, CopiesFromAReadStream) {
 }
 
 } // namespace
+
+// Growth that memory cannot give throws, as any allocation does, rather than leave the stream
+// to take the writes after it that still fit, with a hole where the lost bytes were. Run in a
+// process of its own whose memory is bounded: an address-space limit, or under the address
+// sanitizer (which no such limit suits) its largest allocation.
+TEST(MemoryWriteStreamDynamic, GrowthThatMemoryCannotGiveThrows) {
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+#ifdef __SANITIZE_ADDRESS__
+	const char *before = getenv("ASAN_OPTIONS");
+	const std::string saved = before ? before : "";
+	setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "allocator_may_return_null=1:max_allocation_size_mb=64").c_str(), 1);
+#endif
+	EXPECT_EXIT(
+	    {
+#ifndef __SANITIZE_ADDRESS__
+		    // What the process has mapped now, and 64 MB more.
+		    long pages = 0;
+		    if (FILE *f = fopen("/proc/self/statm", "r")) {
+			    if (fscanf(f, "%ld", &pages) != 1)
+				    pages = 0;
+			    fclose(f);
+		    }
+		    struct rlimit limit;
+		    limit.rlim_cur = limit.rlim_max = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (64u << 20);
+		    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+			    _exit(2);
+#endif
+		    const std::string block(1 << 20, 'b');
+		    Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		    try {
+			    for (int i = 0; i < 256; i++)
+				    out.write(block.data(), (uint32)block.size());
+		    } catch (const std::bad_alloc &) {
+			    _exit(3);
+		    }
+		    _exit(out.err() ? 4 : 5);
+	    },
+	    testing::ExitedWithCode(3), "");
+#ifdef __SANITIZE_ADDRESS__
+	setenv("ASAN_OPTIONS", saved.c_str(), 1);
+#endif
+}
