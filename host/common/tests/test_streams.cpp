@@ -2,10 +2,10 @@
 #include "common/substream.h"
 #include "common/ptr.h"
 
+#include "testing/memory_bound.h"
+
 #include <gtest/gtest.h>
 #include <new>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <functional>
 #include <string>
@@ -430,31 +430,14 @@ TEST(WriteStream, CopiesFromAReadStream) {
 } // namespace
 
 // Growth that memory cannot give throws, as any allocation does, rather than leave the stream
-// to take the writes after it that still fit, with a hole where the lost bytes were. Run in a
-// process of its own whose memory is bounded: an address-space limit, or under the address
-// sanitizer (which no such limit suits) its largest allocation.
+// to take the writes after it that still fit, with a hole where the lost bytes were.
 TEST(MemoryWriteStreamDynamic, GrowthThatMemoryCannotGiveThrows) {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
-#ifdef __SANITIZE_ADDRESS__
-	const char *before = getenv("ASAN_OPTIONS");
-	const std::string saved = before ? before : "";
-	setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "allocator_may_return_null=1:max_allocation_size_mb=64").c_str(), 1);
-#endif
+	const Testing::ChildMemoryBound bound(64);
 	EXPECT_EXIT(
 	    {
-#ifndef __SANITIZE_ADDRESS__
-		    // What the process has mapped now, and 64 MB more.
-		    long pages = 0;
-		    if (FILE *f = fopen("/proc/self/statm", "r")) {
-			    if (fscanf(f, "%ld", &pages) != 1)
-				    pages = 0;
-			    fclose(f);
-		    }
-		    struct rlimit limit;
-		    limit.rlim_cur = limit.rlim_max = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (64u << 20);
-		    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+		    if (!bound.apply())
 			    _exit(2);
-#endif
 		    const std::string block(1 << 20, 'b');
 		    Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 		    try {
@@ -466,7 +449,4 @@ TEST(MemoryWriteStreamDynamic, GrowthThatMemoryCannotGiveThrows) {
 		    _exit(out.err() ? 4 : 5);
 	    },
 	    testing::ExitedWithCode(3), "");
-#ifdef __SANITIZE_ADDRESS__
-	setenv("ASAN_OPTIONS", saved.c_str(), 1);
-#endif
 }
