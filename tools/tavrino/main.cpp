@@ -212,11 +212,14 @@ int reportFatal(const Common::FatalError &e) {
 	return 1;
 }
 
-// Memory that ran out ends the run, told; the message is put together without any.
-int reportOutOfMemory() {
+// Memory that ran out ends the run, told; the message is put together without any. The
+// exception has left the game's code (a save it broke off has dropped its file), and the
+// program ends at once: taking the game and the host down in order needs memory too, and
+// what the run would write at its end (the settings among it) is better left as it was.
+[[noreturn]] void reportOutOfMemory() {
 	fputs("Error: out of memory\n", stderr);
 	fflush(stderr);
-	return 1;
+	_exit(1);
 }
 
 int fail(const Common::String &msg) {
@@ -456,7 +459,7 @@ int runGame(const Options &o, const Choice &c) {
 	} catch (const Common::FatalError &e) {
 		status = reportFatal(e);
 	} catch (const std::bad_alloc &) {
-		status = reportOutOfMemory();
+		reportOutOfMemory();
 	}
 	engine.reset(); // before its launch context is cleared
 	Engine::setLaunchContext(Common::String(), nullptr);
@@ -602,7 +605,7 @@ int main(int argc, char **argv) {
 	} catch (const Common::FatalError &e) {
 		status = reportFatal(e);
 	} catch (const std::bad_alloc &) {
-		status = reportOutOfMemory();
+		reportOutOfMemory();
 	}
 	PluginMan.unloadAllPlugins();
 	return status;
