@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <signal.h>
 #include <sys/stat.h>
@@ -220,6 +221,25 @@ int reportFatal(const Common::FatalError &e) {
 	fputs("Error: out of memory\n", stderr);
 	fflush(stderr);
 	_exit(1);
+}
+
+// An exception that nothing catches: one thrown where it cannot be caught (a destructor, a
+// thread, a library's constructor while it is loaded). Memory that ran out is told as ever;
+// anything else goes to the handler that was there before.
+std::terminate_handler g_previousTerminate = nullptr;
+
+[[noreturn]] void onTerminate() {
+	if (std::exception_ptr e = std::current_exception()) {
+		try {
+			std::rethrow_exception(e);
+		} catch (const std::bad_alloc &) {
+			reportOutOfMemory();
+		} catch (...) {
+		}
+	}
+	if (g_previousTerminate)
+		g_previousTerminate();
+	abort();
 }
 
 int fail(const Common::String &msg) {
@@ -599,6 +619,7 @@ int main(int argc, char **argv) {
 	// as such, rather than ending the program at once in the middle of a save and leaving its
 	// temporary file behind.
 	signal(SIGXFSZ, SIG_IGN);
+	g_previousTerminate = std::set_terminate(onTerminate);
 	Common::setWarningHook(outputHook);
 	try {
 		status = mainBody(argc, argv);

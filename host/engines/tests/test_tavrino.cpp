@@ -71,6 +71,11 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 	ASSERT_TRUE(f);
 	fputs("[testrect]\ntestrect_out_of_memory=true\n", f);
 	fclose(f);
+	const Common::String outOfMemoryOnAThread = host.rootDir() + "/thread.ini";
+	f = fopen(outOfMemoryOnAThread.c_str(), "wb");
+	ASSERT_TRUE(f);
+	fputs("[testrect]\ntestrect_out_of_memory=thread\n", f);
+	fclose(f);
 
 	struct Case {
 		Common::String args;
@@ -96,6 +101,7 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--bogus", "unknown option" },
 		{ "--headless --engine testrect --frames 5 --config " + config, "Error: testrect was asked to fail" },
 		{ "--headless --engine testrect --frames 5 --config " + outOfMemory, "Error: out of memory" },
+		{ "--headless --engine testrect --frames 5 --config " + outOfMemoryOnAThread, "Error: out of memory" },
 		{ "--headless --engine testrect --events " + host.rootDir() + "/missing.txt", "event script" },
 	};
 	for (const Case &c : cases) {
