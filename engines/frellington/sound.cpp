@@ -1,4 +1,5 @@
 #include "frellington/sound.h"
+#include <new>
 
 #include "common/system.h"
 
@@ -184,7 +185,7 @@ void SoundManager::playSound(const char *name, bool wait) {
 	}
 	byte *buffer = (byte *)malloc(samples.size());
 	if (!buffer)
-		return;
+		throw std::bad_alloc();
 	memcpy(buffer, samples.data(), samples.size());
 	Common::ScopedPtr<Audio::AudioStream> stream(Audio::makeRawStream(buffer, samples.size(), (int)rate, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
 	if (!stream) {

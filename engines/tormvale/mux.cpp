@@ -1,4 +1,5 @@
 #include "tormvale/mux.h"
+#include <new>
 
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
@@ -251,10 +252,8 @@ void MuxPlayer::handleAudio(uint32 size) {
 	if (size == 0)
 		return;
 	byte *buffer = (byte *)malloc(size);
-	if (!buffer) {
-		skipBytes(size);
-		return;
-	}
+	if (!buffer)
+		throw std::bad_alloc();
 	_file->read(buffer, size);
 	_audioStream->queueBuffer(buffer, size, DisposeAfterUse::YES, Audio::FLAG_UNSIGNED);
 }

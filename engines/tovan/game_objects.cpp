@@ -1,4 +1,5 @@
 #include "tovan/game_objects.h"
+#include <new>
 
 #include "common/memstream.h"
 #include "common/stream.h"
@@ -176,9 +177,11 @@ void GameObject::resetDrawBounds() {
 }
 
 Common::MemoryReadStream *copyIntoOwnedStream(const Common::Array<byte> &bytes) {
-	byte *copy = bytes.empty() ? nullptr : (byte *)malloc(bytes.size());
-	if (!copy)
+	if (bytes.empty())
 		return new Common::MemoryReadStream(nullptr, 0);
+	byte *copy = (byte *)malloc(bytes.size());
+	if (!copy)
+		throw std::bad_alloc();
 	memcpy(copy, bytes.data(), bytes.size());
 	return new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES);
 }

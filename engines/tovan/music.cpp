@@ -1,4 +1,5 @@
 #include "tovan/music.h"
+#include <new>
 
 #include <utility>
 
@@ -173,7 +174,7 @@ void SmfMidiPlayer::playFile(const Common::Path &path, bool loop) {
 	}
 	byte *data = (byte *)malloc((size_t)size);
 	if (!data)
-		return;
+		throw std::bad_alloc();
 	if (file.read(data, (uint32)size) != (uint32)size) {
 		free(data);
 		return;

@@ -3,6 +3,7 @@
 // samples, one of two headed layouts, or a RIFF WAVE file.
 
 #include "zandori/sound.h"
+#include <new>
 
 #include "audio/audiocd.h"
 #include "audio/audiostream.h"
@@ -217,7 +218,7 @@ int SoundManager::playSoundData(const SonidoFile &file, ByteBuffer &data, int ch
 	const uint32 n = data.size() - skip;
 	byte *samples = (byte *)malloc(n ? n : 1);
 	if (!samples)
-		return -1;
+		throw std::bad_alloc();
 	if (n)
 		memcpy(samples, data.data() + skip, n);
 	data.clear();
@@ -277,7 +278,7 @@ void SoundManager::playSound(ByteBuffer data, int channel) {
 		return;
 	byte *samples = (byte *)malloc(data.size());
 	if (!samples)
-		return;
+		throw std::bad_alloc();
 	memcpy(samples, data.data(), data.size());
 	Audio::SeekableAudioStream *stream = Audio::makeRawStream(samples, data.size(), 11025, Audio::FLAG_UNSIGNED,
 	                                                          DisposeAfterUse::YES);

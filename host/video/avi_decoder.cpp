@@ -3,6 +3,7 @@
 // own (in the opposite byte order), which is dropped here so the host's definition applies.
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <new>
 #include <libavutil/pixdesc.h>
 }
 #undef MKTAG
@@ -799,14 +800,14 @@ private:
 				flags |= Audio::FLAG_STEREO;
 			byte *copy = (byte *)malloc(data.size());
 			if (!copy)
-				return;
+				throw std::bad_alloc();
 			memcpy(copy, data.data(), data.size());
 			_queue->queueBuffer(copy, data.size(), DisposeAfterUse::YES, flags);
 			return;
 		}
 		byte *copy = (byte *)malloc(data.size());
 		if (!copy)
-			return;
+			throw std::bad_alloc();
 		memcpy(copy, data.data(), data.size());
 		Common::SeekableReadStream *mem = new Common::MemoryReadStream(copy, data.size(), DisposeAfterUse::YES);
 		// Named after the film, so that a refusal is told once, as the film's.

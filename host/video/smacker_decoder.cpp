@@ -1,4 +1,5 @@
 #include "video/smacker_decoder.h"
+#include <new>
 
 #include "common/bitstream.h"
 #include "common/endian.h"
@@ -462,7 +463,7 @@ void SmackerDecoder::SmackerAudioTrack::queueChunk(const byte *data, uint32 size
 		}
 		out = (byte *)malloc(size);
 		if (!out)
-			return;
+			throw std::bad_alloc();
 		memcpy(out, data, size);
 		outSize = size;
 	}
@@ -522,7 +523,7 @@ bool SmackerDecoder::SmackerAudioTrack::decompress(const byte *data, uint32 size
 	const uint32 samples = unpacked / sampleBytes, keptSamples = kept / sampleBytes;
 	out = (byte *)malloc(kept ? kept : 1);
 	if (!out)
-		return false;
+		throw std::bad_alloc();
 	unpacked = kept;
 	for (uint32 i = 0; i < keptSamples; i++) {
 		uint ch = (stereo && (i & 1)) ? 1 : 0;

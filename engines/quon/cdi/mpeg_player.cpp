@@ -3,6 +3,7 @@
 // the host decoder reads; audio packets go to the host's MPEG audio stream on the mixer.
 
 #include "common/endian.h"
+#include <new>
 #include "common/memstream.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -230,7 +231,7 @@ void CdiMpegPlayer::queueAudio(const byte *payload, uint32 n) {
 	} else {
 		byte *block = (byte *)malloc(n);
 		if (!block)
-			return;
+			throw std::bad_alloc();
 		memcpy(block, payload, n);
 		_audio->queuePacket(new Common::MemoryReadStream(block, n, DisposeAfterUse::YES));
 	}
