@@ -1,5 +1,4 @@
 #include "frellington/sound.h"
-#include <new>
 
 #include "common/system.h"
 
@@ -11,6 +10,8 @@
 #include "common/textconsole.h"
 
 #include "frellington/frellington.h"
+
+#include <new>
 
 namespace Frellington {
 

@@ -1,6 +1,6 @@
 #include "mirvex/sound.h"
-#include <new>
 
+#include <new>
 #include <stdlib.h>
 #include <string.h>
 

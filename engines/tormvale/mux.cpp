@@ -1,5 +1,4 @@
 #include "tormvale/mux.h"
-#include <new>
 
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
@@ -9,6 +8,8 @@
 #include "common/textconsole.h"
 
 #include "tormvale/tormvale.h"
+
+#include <new>
 
 namespace Tormvale {
 

@@ -1,6 +1,6 @@
 #include "tovan/amiga_archive.h"
-#include <new>
 
+#include <new>
 #include <stdlib.h>
 #include <string.h>
 

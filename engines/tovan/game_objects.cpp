@@ -1,5 +1,4 @@
 #include "tovan/game_objects.h"
-#include <new>
 
 #include "common/memstream.h"
 #include "common/stream.h"
@@ -8,6 +7,8 @@
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
 #include "tovan/view1.h"
+
+#include <new>
 
 namespace Tovan {
 

@@ -1,6 +1,6 @@
 #include "tovan/music.h"
-#include <new>
 
+#include <new>
 #include <utility>
 
 #include "audio/fmopl.h"

@@ -3,7 +3,6 @@
 // samples, one of two headed layouts, or a RIFF WAVE file.
 
 #include "zandori/sound.h"
-#include <new>
 
 #include "audio/audiocd.h"
 #include "audio/audiostream.h"
@@ -20,6 +19,8 @@
 #include "common/textconsole.h"
 
 #include "zandori/zandori.h"
+
+#include <new>
 
 namespace Zandori {
 

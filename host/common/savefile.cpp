@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <new>
 
 namespace Common {
 
@@ -501,6 +502,8 @@ bool DefaultSaveFileManager::exists(const String &name) {
 StringArray DefaultSaveFileManager::listSavefiles(const String &pattern) {
 	StringArray result;
 	DIR *dir = opendir(_folder.c_str());
+	if (!dir && errno == ENOMEM)
+		throw std::bad_alloc();
 	if (!dir) {
 		// A missing folder holds no saves yet; any other is a folder the player cannot use.
 		if (errno != ENOENT)

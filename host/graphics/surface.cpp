@@ -1,11 +1,12 @@
 #include "graphics/surface.h"
 
-#include <new>
 #include "common/array.h"
 #include "common/ptr.h"
 #include "graphics/primitives.h"
 #include "graphics/conversion.h"
 #include "common/textconsole.h"
+
+#include <new>
 
 namespace Graphics {
 

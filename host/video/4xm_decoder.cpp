@@ -1,6 +1,5 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <new>
 #include <libavutil/channel_layout.h>
 }
 // The library's four-character-code macros use the opposite byte order: the host's apply.
@@ -14,6 +13,8 @@ extern "C" {
 #include "common/textconsole.h"
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
+
+#include <new>
 
 namespace Video {
 

@@ -3,7 +3,6 @@
 // own (in the opposite byte order), which is dropped here so the host's definition applies.
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <new>
 #include <libavutil/pixdesc.h>
 }
 #undef MKTAG
@@ -20,6 +19,8 @@ extern "C" {
 #include "audio/audiostream.h"
 #include "audio/decoders/adpcm.h"
 #include "audio/decoders/raw.h"
+
+#include <new>
 
 namespace Video {
 

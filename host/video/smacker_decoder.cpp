@@ -1,5 +1,4 @@
 #include "video/smacker_decoder.h"
-#include <new>
 
 #include "common/bitstream.h"
 #include "common/endian.h"
@@ -7,6 +6,8 @@
 #include "common/textconsole.h"
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
+
+#include <new>
 
 namespace Video {
 

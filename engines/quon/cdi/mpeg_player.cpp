@@ -3,13 +3,14 @@
 // the host decoder reads; audio packets go to the host's MPEG audio stream on the mixer.
 
 #include "common/endian.h"
-#include <new>
 #include "common/memstream.h"
 #include "common/system.h"
 #include "common/textconsole.h"
 
 #include "quon/cdi/devices.h"
 #include "quon/quon.h"
+
+#include <new>
 
 namespace Quon {
 
