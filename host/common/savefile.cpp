@@ -469,7 +469,12 @@ InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, u
 bool DefaultSaveFileManager::removeSavefile(const String &name) {
 	if (!isValidName(name))
 		return false;
-	if (unlink(fullPath(name).c_str()) != 0) {
+	// The path is put together on the stack: a save broken off by memory that ran out removes
+	// its temporary file with this, where the heap may give nothing.
+	char path[4096];
+	const int length = snprintf(path, sizeof(path), "%s/%s", _folder.c_str(), name.c_str());
+	const bool onStack = length >= 0 && length < (int)sizeof(path);
+	if (unlink(onStack ? path : fullPath(name).c_str()) != 0) {
 		setError(errno == ENOENT ? kPathDoesNotExist : kWritingFailed, "Cannot remove save file " + name);
 		return false;
 	}
