@@ -26,6 +26,10 @@ ChildMemoryBound::~ChildMemoryBound() {
 #endif
 }
 
+bool ChildMemoryBound::supported() {
+	return TAVRINO_TEST_PROGRAM_RUNNER[0] == '\0';
+}
+
 bool ChildMemoryBound::apply() const {
 #ifdef __SANITIZE_ADDRESS__
 	return true;

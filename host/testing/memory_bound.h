@@ -16,6 +16,9 @@ public:
 	~ChildMemoryBound();
 	// In the child, before it allocates; false when the bound could not be set.
 	bool apply() const;
+	// False where the tests run under an emulator (the cross build): the child, this program
+	// started anew, would be started without it.
+	static bool supported();
 
 private:
 	unsigned _megabytes;

@@ -440,6 +440,8 @@ TEST_F(QuonSound, NextDeadlinesArePulledIn) {
 // A sound that memory cannot copy fails as any allocation does (the program ends, telling it),
 // rather than be left out without a word, the film it belongs to running on without it.
 TEST_F(QuonSound, ASoundThatMemoryCannotCopyThrows) {
+	if (!Testing::ChildMemoryBound::supported())
+		GTEST_SKIP() << "the death test's child would run without the emulator";
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	const Testing::ChildMemoryBound bound(64);
 	EXPECT_EXIT(

@@ -432,6 +432,8 @@ TEST(WriteStream, CopiesFromAReadStream) {
 // Growth that memory cannot give throws, as any allocation does, rather than leave the stream
 // to take the writes after it that still fit, with a hole where the lost bytes were.
 TEST(MemoryWriteStreamDynamic, GrowthThatMemoryCannotGiveThrows) {
+	if (!Testing::ChildMemoryBound::supported())
+		GTEST_SKIP() << "the death test's child would run without the emulator";
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	const Testing::ChildMemoryBound bound(64);
 	EXPECT_EXIT(

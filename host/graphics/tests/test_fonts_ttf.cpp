@@ -257,6 +257,8 @@ TEST(TTFFont, MissingCharactersAndMapping) {
 // ink or width that the text is drawn on without.
 TEST(TTFFont, AGlyphThatMemoryCannotHoldThrows) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	if (!Testing::ChildMemoryBound::supported())
+		GTEST_SKIP() << "the death test's child would run without the emulator";
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	const Testing::ChildMemoryBound bound(64);
 	EXPECT_EXIT(

@@ -1035,6 +1035,8 @@ TEST(SurfaceMemory, PixelsThatMemoryCannotGiveThrow) {
 	EXPECT_EQ(negative.h, 0);
 	EXPECT_EQ(negative.getPixels(), nullptr);
 
+	if (!Testing::ChildMemoryBound::supported())
+		GTEST_SKIP() << "the death test's child would run without the emulator";
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	const Testing::ChildMemoryBound bound(64);
 	EXPECT_EXIT(
