@@ -6,6 +6,8 @@
 
 #include "frellington/screen.h"
 
+#include <new>
+
 namespace Frellington {
 
 namespace {
@@ -113,9 +115,10 @@ Common::SeekableReadStream *GxlArchive::createReadStreamForMember(const Common::
 		return nullptr;
 	if (!_file->seek(offset))
 		return nullptr;
+	// Its size is checked against the file: memory that cannot hold it ran out.
 	byte *data = (byte *)malloc(header.size ? header.size : 1);
 	if (!data)
-		return nullptr;
+		throw std::bad_alloc();
 	if (_file->read(data, header.size) != header.size) {
 		free(data);
 		return nullptr;

@@ -11,6 +11,8 @@
 
 #include "frellington/frellington.h"
 
+#include <new>
+
 namespace Frellington {
 
 namespace {
@@ -184,7 +186,7 @@ void SoundManager::playSound(const char *name, bool wait) {
 	}
 	byte *buffer = (byte *)malloc(samples.size());
 	if (!buffer)
-		return;
+		throw std::bad_alloc();
 	memcpy(buffer, samples.data(), samples.size());
 	Common::ScopedPtr<Audio::AudioStream> stream(Audio::makeRawStream(buffer, samples.size(), (int)rate, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
 	if (!stream) {

@@ -1,5 +1,6 @@
 #include "mirvex/sound.h"
 
+#include <new>
 #include <stdlib.h>
 #include <string.h>
 
@@ -98,7 +99,7 @@ void SpeakerSound::play(int id, bool loop) {
 	// The raw stream frees its buffer with free().
 	byte *buffer = (byte *)malloc(wave.size());
 	if (!buffer)
-		return;
+		throw std::bad_alloc();
 	memcpy(buffer, wave.data(), wave.size());
 	Audio::SeekableAudioStream *raw = Audio::makeRawStream(buffer, wave.size(), kRate, 0, DisposeAfterUse::YES);
 	Audio::AudioStream *stream = loop ? Audio::makeLoopingAudioStream(raw, Audio::Timestamp(), Audio::Timestamp(), 0) : raw;

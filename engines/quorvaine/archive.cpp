@@ -7,6 +7,7 @@
 #include "common/substream.h"
 #include "common/textconsole.h"
 
+#include <new>
 #include <stdlib.h>
 
 namespace Quorvaine {
@@ -191,7 +192,7 @@ Common::SeekableReadStream *XFileArchive::openPackedEntry(const Entry &entry) co
 
 	Common::ScopedPtr<byte, Common::FreeDeleter> input(entry.storedSize ? (byte *)malloc(entry.storedSize) : nullptr);
 	if (entry.storedSize && !input)
-		return nullptr;
+		throw std::bad_alloc();
 	{
 		Common::SafeMutexedSeekableSubReadStream sub(_dataFile.get(), entry.offset, entry.offset + entry.storedSize,
 		                                             DisposeAfterUse::NO, _streamMutex);
@@ -201,7 +202,7 @@ Common::SeekableReadStream *XFileArchive::openPackedEntry(const Entry &entry) co
 
 	Common::ScopedPtr<byte, Common::FreeDeleter> output((byte *)malloc(entry.unpackedSize ? entry.unpackedSize : 1));
 	if (!output)
-		return nullptr;
+		throw std::bad_alloc();
 	const uint32 produced = unpackXFileRle(input.get(), entry.storedSize, output.get(), entry.unpackedSize);
 	input.reset();
 	if (produced != entry.unpackedSize)

@@ -8,6 +8,7 @@
 
 #include "quorvaine/resource_manager.h"
 
+#include <new>
 #include <stdlib.h>
 #include <string.h>
 
@@ -105,12 +106,14 @@ Audio::AudioStream *decodeStartupAudioStream(Common::SeekableReadStream *stream,
 		return nullptr;
 
 	Common::ScopedPtr<byte, Common::FreeDeleter> input((byte *)malloc(count));
-	if (!input || file->read(input.get(), count) != count)
+	if (!input)
+		throw std::bad_alloc();
+	if (file->read(input.get(), count) != count)
 		return nullptr;
 	const uint32 outSize = count * (bits / 4);
 	Common::ScopedPtr<byte, Common::FreeDeleter> output((byte *)malloc(outSize));
 	if (!output)
-		return nullptr;
+		throw std::bad_alloc();
 	decodeFcmpAdpcm(input.get(), count, bits, output.get());
 	input.reset();
 	const uint32 finalSize = applyFcmpWarmup(output.get(), outSize, mode);

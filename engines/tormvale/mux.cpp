@@ -9,6 +9,8 @@
 
 #include "tormvale/tormvale.h"
 
+#include <new>
+
 namespace Tormvale {
 
 namespace {
@@ -251,10 +253,8 @@ void MuxPlayer::handleAudio(uint32 size) {
 	if (size == 0)
 		return;
 	byte *buffer = (byte *)malloc(size);
-	if (!buffer) {
-		skipBytes(size);
-		return;
-	}
+	if (!buffer)
+		throw std::bad_alloc();
 	_file->read(buffer, size);
 	_audioStream->queueBuffer(buffer, size, DisposeAfterUse::YES, Audio::FLAG_UNSIGNED);
 }

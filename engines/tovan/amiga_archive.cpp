@@ -1,5 +1,6 @@
 #include "tovan/amiga_archive.h"
 
+#include <new>
 #include <stdlib.h>
 #include <string.h>
 
@@ -384,7 +385,7 @@ Common::SeekableReadStream *TovanAmigaArchive::readAndDecompressEntry(const Entr
 			return nullptr;
 		byte *copy = (byte *)malloc(_infoBytes.size());
 		if (!copy)
-			return nullptr;
+			throw std::bad_alloc();
 		memcpy(copy, _infoBytes.data(), _infoBytes.size());
 		Common::SeekableReadStream *info = ownedStream(copy, _infoBytes.size());
 		if (info)
@@ -434,7 +435,7 @@ byte *TovanAmigaArchive::decompressPayload(const byte *data, uint32 length, uint
 		return decompressPP20(data, length, outLength);
 	byte *copy = (byte *)malloc(length);
 	if (!copy)
-		return nullptr;
+		throw std::bad_alloc();
 	memcpy(copy, data, length);
 	outLength = length;
 	return copy;

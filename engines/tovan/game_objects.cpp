@@ -8,6 +8,8 @@
 #include "tovan/tovan.h"
 #include "tovan/view1.h"
 
+#include <new>
+
 namespace Tovan {
 
 namespace {
@@ -176,9 +178,11 @@ void GameObject::resetDrawBounds() {
 }
 
 Common::MemoryReadStream *copyIntoOwnedStream(const Common::Array<byte> &bytes) {
-	byte *copy = bytes.empty() ? nullptr : (byte *)malloc(bytes.size());
-	if (!copy)
+	if (bytes.empty())
 		return new Common::MemoryReadStream(nullptr, 0);
+	byte *copy = (byte *)malloc(bytes.size());
+	if (!copy)
+		throw std::bad_alloc();
 	memcpy(copy, bytes.data(), bytes.size());
 	return new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES);
 }

@@ -1,5 +1,6 @@
 #include "tovan/music.h"
 
+#include <new>
 #include <utility>
 
 #include "audio/fmopl.h"
@@ -173,7 +174,7 @@ void SmfMidiPlayer::playFile(const Common::Path &path, bool loop) {
 	}
 	byte *data = (byte *)malloc((size_t)size);
 	if (!data)
-		return;
+		throw std::bad_alloc();
 	if (file.read(data, (uint32)size) != (uint32)size) {
 		free(data);
 		return;

@@ -20,6 +20,8 @@
 
 #include "zandori/zandori.h"
 
+#include <new>
+
 namespace Zandori {
 
 const char *const SOUND_FILENAMES[kNumSoundNames] = {
@@ -217,7 +219,7 @@ int SoundManager::playSoundData(const SonidoFile &file, ByteBuffer &data, int ch
 	const uint32 n = data.size() - skip;
 	byte *samples = (byte *)malloc(n ? n : 1);
 	if (!samples)
-		return -1;
+		throw std::bad_alloc();
 	if (n)
 		memcpy(samples, data.data() + skip, n);
 	data.clear();
@@ -277,7 +279,7 @@ void SoundManager::playSound(ByteBuffer data, int channel) {
 		return;
 	byte *samples = (byte *)malloc(data.size());
 	if (!samples)
-		return;
+		throw std::bad_alloc();
 	memcpy(samples, data.data(), data.size());
 	Audio::SeekableAudioStream *stream = Audio::makeRawStream(samples, data.size(), 11025, Audio::FLAG_UNSIGNED,
 	                                                          DisposeAfterUse::YES);

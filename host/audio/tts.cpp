@@ -6,6 +6,7 @@
 #include "common/host-module.h"
 #include "common/system.h"
 
+#include <new>
 #include <stdlib.h>
 #include <string.h>
 
@@ -88,6 +89,8 @@ bool TextToSpeechManager::say(const String &text, Action action) {
 		return true;
 	uint32 bytes = pcm.size() * 2;
 	byte *buf = (byte *)malloc(bytes);
+	if (!buf)
+		throw std::bad_alloc();
 	for (uint32 i = 0; i < pcm.size(); ++i)
 		WRITE_LE_UINT16(buf + 2 * i, (uint16)pcm[i]);
 	s->queueBuffer(buf, bytes, DisposeAfterUse::YES, Audio::FLAG_16BITS | Audio::FLAG_LITTLE_ENDIAN);

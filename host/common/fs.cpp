@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <dirent.h>
+#include <new>
 #include <unistd.h>
 
 namespace Common {
@@ -110,19 +111,26 @@ bool statPath(const Path &p, struct stat &st) {
 }
 
 // Calls f(name) for each entry of folder p but "." and ".."; false when it cannot be listed.
+// A folder that memory cannot be found to list fails as an allocation does: taken for one that
+// cannot be listed, it would hide the game in it ("no game found").
 template<class F>
 bool forEachEntryName(const Path &p, F f) {
 	if (p.empty())
 		return false;
 	DIR *d = opendir(p.toString().c_str());
+	if (!d && errno == ENOMEM)
+		throw std::bad_alloc();
 	if (!d)
 		return false;
+	struct Closer {
+		DIR *d;
+		~Closer() { closedir(d); }
+	} closer{ d };
 	while (struct dirent *e = readdir(d)) {
 		String name(e->d_name);
 		if (name != "." && name != "..")
 			f(name);
 	}
-	closedir(d);
 	return true;
 }
 

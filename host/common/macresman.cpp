@@ -5,6 +5,8 @@
 #include "common/textconsole.h"
 #include "common/util.h"
 
+#include <new>
+
 namespace Common {
 
 namespace {
@@ -327,8 +329,11 @@ SeekableReadStream *MacResManager::readResource(const Resource &res, uint32 type
 		warning("%s is longer than the data area", name.c_str());
 		return nullptr;
 	}
+	// Its length is checked against the data area: memory that cannot hold it ran out.
 	byte *buf = (byte *)malloc(MAX<uint32>(len, 1));
-	if (!buf || _resStream->read(buf, len) != len) {
+	if (!buf)
+		throw std::bad_alloc();
+	if (_resStream->read(buf, len) != len) {
 		free(buf);
 		return nullptr;
 	}

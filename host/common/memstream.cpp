@@ -1,5 +1,7 @@
 #include "common/memstream.h"
 
+#include <new>
+
 namespace Common {
 
 bool computeSeekTarget(int64 cur, int64 size, int64 offset, int whence, int64 &target) {
@@ -86,11 +88,12 @@ void MemoryWriteStreamDynamic::ensureCapacity(uint32 n) {
 		}
 		cap *= 2;
 	}
+	// Growth that memory cannot give fails as any other allocation does: with an error flag
+	// alone, the writes that still fit after it would go on and leave a hole where the bytes
+	// were lost, and a save made from it would be written whole but wrong.
 	byte *p = (byte *)realloc(_data, cap);
-	if (!p) {
-		_err = true;
-		return;
-	}
+	if (!p)
+		throw std::bad_alloc();
 	_data = p;
 	_capacity = cap;
 }

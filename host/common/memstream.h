@@ -59,7 +59,8 @@ private:
 
 // A write stream whose buffer grows as needed (allocated with malloc, so a MemoryReadStream can
 // take it over with DisposeAfterUse::YES). With DisposeAfterUse::YES the stream frees the buffer
-// when deleted; with NO the caller takes it (getData()) and frees it with free().
+// when deleted; with NO the caller takes it (getData()) and frees it with free(). Growth that
+// memory cannot give throws std::bad_alloc.
 class MemoryWriteStreamDynamic : public SeekableWriteStream {
 public:
 	explicit MemoryWriteStreamDynamic(DisposeAfterUse::Flag disposeMemory) : _disposeMemory(disposeMemory) {}

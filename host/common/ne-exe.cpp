@@ -3,6 +3,8 @@
 #include "common/memstream.h"
 #include "common/textconsole.h"
 
+#include <new>
+
 namespace Common {
 
 void NEResources::clear() {
@@ -152,7 +154,7 @@ SeekableReadStream *NEResources::copyOut(uint32 offset, uint32 size) const {
 		return nullptr;
 	byte *buf = (byte *)malloc(MAX<uint32>(size, 1));
 	if (!buf)
-		return nullptr;
+		throw std::bad_alloc();
 	if (size)
 		memcpy(buf, _file.data() + offset, size);
 	return new MemoryReadStream(buf, size, DisposeAfterUse::YES);

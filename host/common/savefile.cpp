@@ -17,14 +17,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <new>
 
 namespace Common {
 
-OutSaveFile::OutSaveFile(WriteStream *w) : _wrapped(w) {
+OutSaveFile::OutSaveFile(WriteStream *w) : _wrapped(w), _exceptionsAtStart(std::uncaught_exceptions()) {
 }
 
 OutSaveFile::~OutSaveFile() {
-	if (_wrapped)
+	// A save left by an exception (memory that ran out half-way through it, say) is not
+	// finished: what it wrote is not a whole save, and the stream it wraps drops it when deleted.
+	if (_wrapped && std::uncaught_exceptions() <= _exceptionsAtStart)
 		_wrapped->finalize();
 }
 
@@ -130,8 +134,15 @@ namespace {
 class AtomicFileWriteStream : public WriteStream {
 public:
 	AtomicFileWriteStream(int fd, const String &tmpPath, const String &path, bool sync)
-		: _fd(fd), _tmpPath(tmpPath), _path(path), _sync(sync) {}
-	~AtomicFileWriteStream() override { finalize(); }
+		: _fd(fd), _tmpPath(tmpPath), _path(path), _sync(sync), _exceptionsAtStart(std::uncaught_exceptions()) {}
+	// Deleted while an exception leaves the code that was writing, the file is dropped: it holds
+	// only part of the save, and the save it would replace stays whole.
+	~AtomicFileWriteStream() override {
+		if (std::uncaught_exceptions() > _exceptionsAtStart)
+			abandon();
+		else
+			finalize();
+	}
 
 	uint32 write(const void *dataPtr, uint32 dataSize) override {
 		if (_fd < 0) {
@@ -177,6 +188,15 @@ public:
 	bool err() const override { return _err; }
 	// A failed save stays failed: its temporary file is gone.
 	void clearErr() override {}
+	// Closes and removes the temporary file, the target left as it was; nothing is allocated.
+	void abandon() {
+		if (_fd < 0)
+			return;
+		close(_fd);
+		_fd = -1;
+		_err = true;
+		unlink(_tmpPath.c_str());
+	}
 
 private:
 	// Writes that would gather this much go out at once.
@@ -216,6 +236,7 @@ private:
 	int _fd;
 	String _tmpPath, _path;
 	bool _sync;
+	int _exceptionsAtStart;
 	Common::Array<byte> _buffer;
 	int64 _pos = 0;
 	bool _err = false;
@@ -349,7 +370,21 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 		setError(kWritingFailed, "Cannot write to save folder " + _folder);
 		return nullptr;
 	}
-	return new OutSaveFile(new AtomicFileWriteStream(fd, tmpPath, fullPath(name), _syncWrites));
+	AtomicFileWriteStream *stream = nullptr;
+	try {
+		stream = new AtomicFileWriteStream(fd, tmpPath, fullPath(name), _syncWrites);
+		return new OutSaveFile(stream);
+	} catch (...) {
+		// Memory ran out before the save began: no file is left for it.
+		if (stream) {
+			stream->abandon();
+			delete stream;
+		} else {
+			close(fd);
+			unlink(tmpPath.c_str());
+		}
+		throw;
+	}
 }
 
 InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
@@ -403,6 +438,7 @@ InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, u
 	byte *data = (byte *)malloc(size ? size : 1);
 	if (!data) {
 		close(fd);
+		setError(kReadingFailed, "Not enough memory to read save file " + path);
 		return nullptr;
 	}
 	uint32 got = 0;
@@ -433,7 +469,12 @@ InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, u
 bool DefaultSaveFileManager::removeSavefile(const String &name) {
 	if (!isValidName(name))
 		return false;
-	if (unlink(fullPath(name).c_str()) != 0) {
+	// The path is put together on the stack: a save broken off by memory that ran out removes
+	// its temporary file with this, where the heap may give nothing.
+	char path[4096];
+	const int length = snprintf(path, sizeof(path), "%s/%s", _folder.c_str(), name.c_str());
+	const bool onStack = length >= 0 && length < (int)sizeof(path);
+	if (unlink(onStack ? path : fullPath(name).c_str()) != 0) {
 		setError(errno == ENOENT ? kPathDoesNotExist : kWritingFailed, "Cannot remove save file " + name);
 		return false;
 	}
@@ -466,6 +507,8 @@ bool DefaultSaveFileManager::exists(const String &name) {
 StringArray DefaultSaveFileManager::listSavefiles(const String &pattern) {
 	StringArray result;
 	DIR *dir = opendir(_folder.c_str());
+	if (!dir && errno == ENOMEM)
+		throw std::bad_alloc();
 	if (!dir) {
 		// A missing folder holds no saves yet; any other is a folder the player cannot use.
 		if (errno != ENOENT)

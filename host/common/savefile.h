@@ -29,6 +29,9 @@ public:
 
 protected:
 	ScopedPtr<WriteStream> _wrapped;
+
+private:
+	int _exceptionsAtStart;
 };
 
 // Save files of the running game, by plain file name (no folders).

@@ -6,7 +6,9 @@
 #include "common/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
+#include <new>
 #include <sys/stat.h>
 
 AdvancedMetaEngineDetection::AdvancedMetaEngineDetection(const void *descs, uint descItemSize, const PlainGameDescriptor *gameIds)
@@ -46,6 +48,9 @@ namespace {
 void scanFolder(const Common::String &folder, const Common::String &prefix, uint depthLeft, const char *const *globs,
                 AdvancedMetaEngineDetection::FileMap &files) {
 	DIR *dir = opendir(folder.c_str());
+	// A folder that memory cannot be found to list is not one without the game's files.
+	if (!dir && errno == ENOMEM)
+		throw std::bad_alloc();
 	if (!dir)
 		return;
 	Common::StringArray names;

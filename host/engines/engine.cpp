@@ -1,5 +1,7 @@
 #include "engines/engine.h"
 
+#include <exception>
+
 #include "common/events.h"
 #include "common/memstream.h"
 #include "common/savefile.h"
@@ -295,6 +297,20 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		}
 	}
 	sfm->clearError();
+	// Left half-way by an exception (memory that ran out), the save leaves no file beside the slot.
+	struct RemovedOnUnwinding {
+		Common::SaveFileManager &sfm;
+		const Common::String &name;
+		const int exceptions = std::uncaught_exceptions();
+		~RemovedOnUnwinding() {
+			if (std::uncaught_exceptions() <= exceptions)
+				return;
+			try {
+				sfm.removeSavefile(name);
+			} catch (...) {
+			}
+		}
+	} removedOnUnwinding{ *sfm, tempName };
 	Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(tempName, true));
 	if (!out) {
 		const Common::String why = sfm->getError().getCode() != Common::kNoError ? ": " + sfm->getError().getExtra() : "";

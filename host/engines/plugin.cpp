@@ -11,6 +11,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <new>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +194,8 @@ PluginManager::~PluginManager() {
 
 int PluginManager::loadPluginsFromFolder(const Common::String &folder) {
 	DIR *dir = opendir(folder.c_str());
+	if (!dir && errno == ENOMEM)
+		throw std::bad_alloc();
 	if (!dir) {
 		_errors.push_back("cannot open plug-in folder " + folder);
 		return 0;

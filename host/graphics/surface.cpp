@@ -1,9 +1,12 @@
 #include "graphics/surface.h"
+
 #include "common/array.h"
 #include "common/ptr.h"
 #include "graphics/primitives.h"
 #include "graphics/conversion.h"
 #include "common/textconsole.h"
+
+#include <new>
 
 namespace Graphics {
 
@@ -38,12 +41,15 @@ void Surface::allocate(int16 width, int16 height, const PixelFormat &f, bool cle
 	size_t n = (size_t)pitch * h;
 	pixels = !n ? nullptr : cleared ? calloc(n, 1) : malloc(n);
 	_owned = pixels != nullptr;
-	// A negative size, or one that memory cannot give, makes a 0 x 0 surface: no row of it can be
-	// reached through a null pointer.
+	// A negative size makes a 0 x 0 surface: no row of it can be reached through a null pointer.
 	if (width < 0 || height < 0 || (n && !pixels)) {
 		w = h = 0;
 		pitch = 0;
 	}
+	// Pixels that memory cannot give fail as any other allocation does: a surface left empty
+	// would be a picture that is never drawn, the game going on without a word.
+	if (n && !pixels)
+		throw std::bad_alloc();
 }
 
 void Surface::free() {

@@ -14,6 +14,8 @@ extern "C" {
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
 
+#include <new>
+
 namespace Video {
 
 namespace {
@@ -208,7 +210,7 @@ public:
 		if (!_adpcm) {
 			byte *copy = (byte *)malloc(size);
 			if (!copy)
-				return;
+				throw std::bad_alloc();
 			memcpy(copy, data, size);
 			byte flags = (_bits == 16) ? (Audio::FLAG_16BITS | Audio::FLAG_LITTLE_ENDIAN) : Audio::FLAG_UNSIGNED;
 			if (_channels == 2)
@@ -241,7 +243,7 @@ private:
 		uint32 bytes = (uint32)n * _channels * 2;
 		byte *out = (byte *)malloc(bytes);
 		if (!out)
-			return;
+			throw std::bad_alloc();
 		memset(out, 0, bytes);
 		for (int i = 0; i < n; i++) {
 			for (int c = 0; c < ch; c++) {

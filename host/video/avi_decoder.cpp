@@ -20,6 +20,8 @@ extern "C" {
 #include "audio/decoders/adpcm.h"
 #include "audio/decoders/raw.h"
 
+#include <new>
+
 namespace Video {
 
 namespace {
@@ -799,14 +801,14 @@ private:
 				flags |= Audio::FLAG_STEREO;
 			byte *copy = (byte *)malloc(data.size());
 			if (!copy)
-				return;
+				throw std::bad_alloc();
 			memcpy(copy, data.data(), data.size());
 			_queue->queueBuffer(copy, data.size(), DisposeAfterUse::YES, flags);
 			return;
 		}
 		byte *copy = (byte *)malloc(data.size());
 		if (!copy)
-			return;
+			throw std::bad_alloc();
 		memcpy(copy, data.data(), data.size());
 		Common::SeekableReadStream *mem = new Common::MemoryReadStream(copy, data.size(), DisposeAfterUse::YES);
 		// Named after the film, so that a refusal is told once, as the film's.

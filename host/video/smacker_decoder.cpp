@@ -7,6 +7,8 @@
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
 
+#include <new>
+
 namespace Video {
 
 namespace {
@@ -462,7 +464,7 @@ void SmackerDecoder::SmackerAudioTrack::queueChunk(const byte *data, uint32 size
 		}
 		out = (byte *)malloc(size);
 		if (!out)
-			return;
+			throw std::bad_alloc();
 		memcpy(out, data, size);
 		outSize = size;
 	}
@@ -522,7 +524,7 @@ bool SmackerDecoder::SmackerAudioTrack::decompress(const byte *data, uint32 size
 	const uint32 samples = unpacked / sampleBytes, keptSamples = kept / sampleBytes;
 	out = (byte *)malloc(kept ? kept : 1);
 	if (!out)
-		return false;
+		throw std::bad_alloc();
 	unpacked = kept;
 	for (uint32 i = 0; i < keptSamples; i++) {
 		uint ch = (stereo && (i & 1)) ? 1 : 0;

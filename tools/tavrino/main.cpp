@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,6 +211,35 @@ int reportFatal(const Common::FatalError &e) {
 	if (g_lastErrorPrinted != e.what())
 		fprintf(stderr, "Error: %s\n", e.what());
 	return 1;
+}
+
+// Memory that ran out ends the run, told; the message is put together without any. The
+// exception has left the game's code (a save it broke off has dropped its file), and the
+// program ends at once: taking the game and the host down in order needs memory too, and
+// what the run would write at its end (the settings among it) is better left as it was.
+[[noreturn]] void reportOutOfMemory() {
+	fputs("Error: out of memory\n", stderr);
+	fflush(stderr);
+	_exit(1);
+}
+
+// An exception that nothing catches: one thrown where it cannot be caught (a destructor, a
+// thread, a library's constructor while it is loaded). Memory that ran out is told as ever;
+// anything else goes to the handler that was there before.
+std::terminate_handler g_previousTerminate = nullptr;
+
+[[noreturn]] void onTerminate() {
+	if (std::exception_ptr e = std::current_exception()) {
+		try {
+			std::rethrow_exception(e);
+		} catch (const std::bad_alloc &) {
+			reportOutOfMemory();
+		} catch (...) {
+		}
+	}
+	if (g_previousTerminate)
+		g_previousTerminate();
+	abort();
 }
 
 int fail(const Common::String &msg) {
@@ -447,6 +478,8 @@ int runGame(const Options &o, const Choice &c) {
 		}
 	} catch (const Common::FatalError &e) {
 		status = reportFatal(e);
+	} catch (const std::bad_alloc &) {
+		reportOutOfMemory();
 	}
 	engine.reset(); // before its launch context is cleared
 	Engine::setLaunchContext(Common::String(), nullptr);
@@ -586,11 +619,14 @@ int main(int argc, char **argv) {
 	// as such, rather than ending the program at once in the middle of a save and leaving its
 	// temporary file behind.
 	signal(SIGXFSZ, SIG_IGN);
+	g_previousTerminate = std::set_terminate(onTerminate);
 	Common::setWarningHook(outputHook);
 	try {
 		status = mainBody(argc, argv);
 	} catch (const Common::FatalError &e) {
 		status = reportFatal(e);
+	} catch (const std::bad_alloc &) {
+		reportOutOfMemory();
 	}
 	PluginMan.unloadAllPlugins();
 	return status;

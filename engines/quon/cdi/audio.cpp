@@ -3,6 +3,7 @@
 // plays.
 
 #include <stdlib.h>
+#include <new>
 #include <string.h>
 
 #include "audio/audiostream.h"
@@ -57,10 +58,8 @@ void queuePcm(Audio::QueuingAudioStream *stream, const int16 *samples, uint32 fr
 	if (frames == 0)
 		return;
 	byte *buffer = (byte *)malloc(frames * 4);
-	if (!buffer) {
-		warning("CdiAudio::queuePcm(): Not enough memory for %u frames", frames);
-		return;
-	}
+	if (!buffer)
+		throw std::bad_alloc();
 	for (uint32 i = 0; i < frames * 2; i++)
 		WRITE_LE_UINT16(buffer + 2 * i, (uint16)samples[i]);
 	stream->queueBuffer(buffer, frames * 4, DisposeAfterUse::YES, kPcmFlags);
@@ -239,10 +238,8 @@ void CdiAudio::queueSilence(Audio::QueuingAudioStream *stream, uint32 millisecon
 	if (frames == 0)
 		return;
 	byte *buffer = (byte *)calloc(frames, 4);
-	if (!buffer) {
-		warning("CdiAudio::queueSilence(): Not enough memory for %u frames", frames);
-		return;
-	}
+	if (!buffer)
+		throw std::bad_alloc();
 	stream->queueBuffer(buffer, frames * 4, DisposeAfterUse::YES, kPcmFlags);
 }
 

@@ -10,6 +10,8 @@
 #include "quon/cdi/devices.h"
 #include "quon/quon.h"
 
+#include <new>
+
 namespace Quon {
 
 namespace {
@@ -230,7 +232,7 @@ void CdiMpegPlayer::queueAudio(const byte *payload, uint32 n) {
 	} else {
 		byte *block = (byte *)malloc(n);
 		if (!block)
-			return;
+			throw std::bad_alloc();
 		memcpy(block, payload, n);
 		_audio->queuePacket(new Common::MemoryReadStream(block, n, DisposeAfterUse::YES));
 	}

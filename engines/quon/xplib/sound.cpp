@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <new>
 #include <string.h>
 
 #include "audio/audiostream.h"
@@ -71,7 +72,7 @@ bool XpLib::playSound(const byte *data, uint32 size, int16 rate) {
 	}
 	byte *copy = (byte *)malloc(size ? size : 1);
 	if (!copy)
-		return false;
+		throw std::bad_alloc();
 	memcpy(copy, data, size);
 	_soundStream->queueBuffer(copy, size, DisposeAfterUse::YES, Audio::FLAG_UNSIGNED);
 	uint32 duration = (uint32)((uint64)size * 1000 / rate);

@@ -19,6 +19,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <ctime>
 
 namespace Backends {
@@ -47,6 +49,7 @@ class SdlEventSource : public Common::EventSource {
 public:
 	explicit SdlEventSource(SdlSystem *system) : _system(system) {}
 	bool pollEvent(Common::Event &event) override {
+		_system->raiseThreadFault();
 		SDL_Event ev;
 		while (SDL_PollEvent(&ev)) {
 			if (_system->translateEvent(ev, event))
@@ -184,7 +187,7 @@ const uint32 kTimerPeriodMs = 10;
 SdlSystem::SdlSystem(const Common::String &saveFolder)
 	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f),
-	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _audioRate(0),
+	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _threadFault(0), _audioRate(0),
 	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false), _glWindow(false) {
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
 		warning("SDL could not start: %s", SDL_GetError());
@@ -240,15 +243,52 @@ SdlSystem::~SdlSystem() {
 
 // --- Timers and sound ---
 
+void SdlSystem::noteThreadFault(const char *message) {
+	int none = 0;
+	if (!message) {
+		_threadFault.compare_exchange_strong(none, 1);
+		return;
+	}
+	if (_threadFault.load() != 0)
+		return;
+	snprintf(_threadFaultMessage, sizeof(_threadFaultMessage), "%s", message);
+	_threadFault.compare_exchange_strong(none, 2);
+}
+
+void SdlSystem::raiseThreadFault() {
+	int fault = _threadFault.load();
+	if (fault == 0 || fault == 3 || !_threadFault.compare_exchange_strong(fault, 3))
+		return;
+	if (fault == 1)
+		throw std::bad_alloc();
+	throw Common::FatalError(_threadFaultMessage);
+}
+
+template<typename F>
+bool SdlSystem::runOnThread(F &&f) {
+	if (_threadFault.load() != 0)
+		return false;
+	try {
+		f();
+		return true;
+	} catch (const std::bad_alloc &) {
+		noteThreadFault(nullptr);
+	} catch (const Common::FatalError &e) {
+		noteThreadFault(e.what());
+	}
+	return false;
+}
+
 uint32 SdlSystem::timerCallback(uint32 interval, void *param) {
 	SdlSystem *s = (SdlSystem *)param;
-	s->_timers->handler(SDL_GetTicks());
+	s->runOnThread([s] { s->_timers->handler(SDL_GetTicks()); });
 	return interval;
 }
 
 void SdlSystem::audioCallback(void *userdata, byte *stream, int len) {
 	SdlSystem *s = (SdlSystem *)userdata;
-	s->_mixerImpl->mixCallback(stream, (uint)len);
+	if (!s->runOnThread([s, stream, len] { s->_mixerImpl->mixCallback(stream, (uint)len); }))
+		memset(stream, 0, (size_t)len);
 }
 
 int SdlSystem::silentAudioThread(void *param) {
@@ -260,8 +300,10 @@ int SdlSystem::silentAudioThread(void *param) {
 		uint64 due = (uint64)(SDL_GetTicks() - start) * s->_audioRate / 1000;
 		if (due > done) {
 			uint32 frames = (uint32)MIN<uint64>(due - done, s->_audioRate);
-			buf.resize(frames * 4);
-			s->_mixerImpl->mixCallback(buf.data(), frames * 4);
+			s->runOnThread([s, &buf, frames] {
+				buf.resize(frames * 4);
+				s->_mixerImpl->mixCallback(buf.data(), frames * 4);
+			});
 			done += frames;
 		}
 		SDL_Delay(kTimerPeriodMs);
@@ -542,6 +584,7 @@ void SdlSystem::present() {
 }
 
 void SdlSystem::updateScreen() {
+	raiseThreadFault();
 	if (_glScreen && OpenGL::currentContext() == _glScreen.get()) {
 		_glScreen->makeCurrent(_window);
 		copyOpenGLFrame(*_glScreen);
@@ -598,6 +641,7 @@ uint32 SdlSystem::getMillis(bool skipRecord) {
 }
 
 void SdlSystem::delayMillis(uint msecs) {
+	raiseThreadFault();
 	SDL_PumpEvents();
 	SDL_Delay(msecs);
 }

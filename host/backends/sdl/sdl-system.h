@@ -4,6 +4,8 @@
 #include "backends/base/base-system.h"
 #include "common/ptr.h"
 
+#include <atomic>
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -92,11 +94,21 @@ public:
 	// Turns an SDL event into a host event; false when it produces none (or was used up by the
 	// back end itself, such as Alt+Enter). For the event source.
 	bool translateEvent(const SDL_Event &in, Common::Event &out);
+	// Throws, once, what a thread of the back end met (see noteThreadFault()); on the game's thread.
+	void raiseThreadFault();
 
 private:
 	static uint32 timerCallback(uint32 interval, void *param);
 	static void audioCallback(void *userdata, byte *stream, int len);
 	static int silentAudioThread(void *param);
+	// Memory that ran out (message null) or a fatal error on the sound or timer thread, where
+	// nothing can end the game: the sound falls silent, the timers stop, and the game's thread
+	// meets it as its own at its next frame, wait or event (raiseThreadFault()).
+	void noteThreadFault(const char *message);
+	// Runs f (mixing or the timers) on a thread of the back end unless a fault was met before;
+	// false when none runs now.
+	template<typename F>
+	bool runOnThread(F &&f);
 	static void runConsole(GUI::Debugger *debugger, void *refCon);
 	static void runDialog(GUI::Dialog &dialog, void *refCon);
 	// A message dialog in a message box of the desktop (for the time before the window exists).
@@ -138,6 +150,9 @@ private:
 	uint32 _audioDevice;
 	void *_silentThread;
 	volatile bool _silentRunning;
+	// 0 none, 1 memory ran out, 2 a fatal error (_threadFaultMessage), 3 raised on the game's thread.
+	std::atomic<int> _threadFault;
+	char _threadFaultMessage[512];
 	uint _audioRate;
 	bool _swallowReturnUp;
 	// The tool-window layer while it draws into the window (it is _imGuiHost).

@@ -8,6 +8,7 @@
 #include "audio/mixer.h"
 #include "common/events.h"
 #include "common/keymapper.h"
+#include "common/textconsole.h"
 #include "common/timer.h"
 #include "graphics/opengl/context.h"
 #include "graphics/opengl/functions.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 using Backends::SdlSystem;
 
@@ -272,6 +274,47 @@ TEST_F(SdlTest, SoundAndTimersRunWithoutASoundCard) {
 		g_system->delayMillis(10);
 	g_system->getTimerManager()->removeTimerProc(&countTick);
 	EXPECT_GE(g_ticks.load(), 5);
+}
+
+// Sound that runs out of memory while it is mixed, or a timer that meets a fatal error, on a
+// thread of the back end: the game's thread meets it at its next wait as its own (the program
+// then ends, telling it), and the sound and timers stop.
+class ThrowingStream : public ShortStream {
+public:
+	ThrowingStream() : ShortStream(22050) {}
+	int readBuffer(int16 *, const int) override { throw std::bad_alloc(); }
+};
+
+void failingTick(void *) { error("the timer failed"); }
+
+// Waits up to three seconds for the fault the game's thread meets: "memory" or the message of a
+// fatal error, "" for none; then checks that it is met only once.
+std::string faultMet() {
+	std::string met;
+	const uint32 start = SDL_GetTicks();
+	while (met.empty() && SDL_GetTicks() - start < 3000) {
+		try {
+			g_system->delayMillis(10);
+		} catch (const std::bad_alloc &) {
+			met = "memory";
+		} catch (const Common::FatalError &e) {
+			met = e.what();
+		}
+	}
+	EXPECT_NO_THROW(g_system->delayMillis(20));
+	return met;
+}
+
+TEST_F(SdlTest, SoundThatRunsOutOfMemoryEndsTheGameOnItsOwnThread) {
+	Audio::SoundHandle h;
+	g_system->getMixer()->playStream(Audio::Mixer::kSFXSoundType, &h, new ThrowingStream());
+	EXPECT_EQ(faultMet(), "memory");
+}
+
+TEST_F(SdlTest, ATimersFatalErrorEndsTheGameOnItsOwnThread) {
+	ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&failingTick, 10000, nullptr, "failing"));
+	EXPECT_EQ(faultMet(), "the timer failed");
+	g_system->getTimerManager()->removeTimerProc(&failingTick);
 }
 
 TEST_F(SdlTest, FramesArePresentedAndGrabbed) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -102,6 +103,27 @@ TEST_F(SaveFileTest, ReplacesTheOldFileOnlyWhenComplete) {
 		EXPECT_EQ(load("game.sav"), "new");
 		EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.sav" }));
 	}
+}
+
+// Memory that runs out half-way through a save throws out of the code writing it: the file it
+// began is dropped, unfinished, and the save it would have replaced stays whole.
+TEST_F(SaveFileTest, ASaveLeftByAnExceptionKeepsTheOldFile) {
+	ASSERT_TRUE(save("game.sav", "old contents"));
+	bool thrown = false;
+	try {
+		ScopedPtr<OutSaveFile> out(_mgr->openForSaving("game.sav"));
+		ASSERT_TRUE(out);
+		out->writeString("the first half");
+		throw std::bad_alloc();
+	} catch (const std::bad_alloc &) {
+		thrown = true;
+	}
+	EXPECT_TRUE(thrown);
+	EXPECT_EQ(load("game.sav"), "old contents");
+	EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.sav" }));
+	// Saved later, the file is replaced as ever.
+	ASSERT_TRUE(save("game.sav", "new contents"));
+	EXPECT_EQ(load("game.sav"), "new contents");
 }
 
 TEST_F(SaveFileTest, FailedWriteKeepsTheOldFile) {

@@ -19,6 +19,10 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "common/events.h"
 
@@ -289,24 +293,33 @@ TEST(SaveContainer, HeaderFieldsOfASaveFileAreReadFromItsStart) {
 class FaultySaveFileManager : public Common::DefaultSaveFileManager {
 public:
 	explicit FaultySaveFileManager(const Common::String &folder) : Common::DefaultSaveFileManager(folder) {}
-	enum Fault { kNone, kOpenFails, kWriteFailsAfter8Bytes };
+	// Memory runs out: a write past the first 8 bytes, or the move of the finished file into
+	// its slot, throws std::bad_alloc.
+	enum Fault { kNone, kOpenFails, kWriteFailsAfter8Bytes, kMemoryRunsOutWriting, kMemoryRunsOutRenaming };
 	Fault fault = kNone;
 
 	Common::OutSaveFile *openForSaving(const Common::String &name, bool compress) override {
 		if (fault == kOpenFails)
 			return nullptr;
 		Common::OutSaveFile *real = Common::DefaultSaveFileManager::openForSaving(name, compress);
-		if (fault == kWriteFailsAfter8Bytes && real)
-			return new Common::OutSaveFile(new CutStream(real));
+		if ((fault == kWriteFailsAfter8Bytes || fault == kMemoryRunsOutWriting) && real)
+			return new Common::OutSaveFile(new CutStream(real, fault == kMemoryRunsOutWriting));
 		return real;
+	}
+	bool renameSavefile(const Common::String &oldName, const Common::String &newName, bool compress) override {
+		if (fault == kMemoryRunsOutRenaming)
+			throw std::bad_alloc();
+		return Common::DefaultSaveFileManager::renameSavefile(oldName, newName, compress);
 	}
 
 private:
 	// Passes 8 bytes, then fails every write.
 	class CutStream : public Common::WriteStream {
 	public:
-		explicit CutStream(Common::OutSaveFile *inner) : _inner(inner) {}
+		CutStream(Common::OutSaveFile *inner, bool throws) : _inner(inner), _throws(throws) {}
 		uint32 write(const void *data, uint32 size) override {
+			if (_throws && size > _left)
+				throw std::bad_alloc();
 			uint32 n = MIN<uint32>(size, _left);
 			_left -= n;
 			uint32 done = n ? _inner->write(data, n) : 0;
@@ -320,6 +333,7 @@ private:
 
 	private:
 		Common::ScopedPtr<Common::OutSaveFile> _inner;
+		bool _throws;
 		uint32 _left = 8;
 		bool _err = false;
 	};
@@ -761,6 +775,35 @@ TEST_F(EngineSaves, FailedSaveKeepsTheOldSlot) {
 		EXPECT_EQ(slotBytes(4), old) << c.what;
 		EXPECT_EQ(_saves->listSavefiles("*").size(), 1u) << c.what << ": a temporary file was left";
 	}
+}
+
+// Memory that runs out while a save is written or put in its slot ends the save with the
+// exception (the program tells it as it ends): the slot keeps its earlier save, and neither the
+// slot's temporary file nor the save-file manager's own is left in the folder.
+TEST_F(EngineSaves, ASaveThatRunsOutOfMemoryKeepsTheOldSlotAndLeavesNoFile) {
+	_engine->setPosition(11, 22);
+	ASSERT_EQ(_engine->saveGameState(4, "old", false).getCode(), Common::kNoError);
+	const Common::Array<byte> old = slotBytes(4);
+	for (FaultySaveFileManager::Fault fault :
+	     { FaultySaveFileManager::kMemoryRunsOutWriting, FaultySaveFileManager::kMemoryRunsOutRenaming }) {
+		SCOPED_TRACE(fault == FaultySaveFileManager::kMemoryRunsOutWriting ? "writing" : "renaming");
+		_saves->fault = fault;
+		_engine->setPosition(99, 99);
+		EXPECT_THROW(_engine->saveGameState(4, "new", false), std::bad_alloc);
+		_saves->fault = FaultySaveFileManager::kNone;
+		EXPECT_EQ(slotBytes(4), old);
+		std::vector<std::string> entries;
+		if (DIR *dir = opendir(host().saveDir().c_str())) {
+			while (struct dirent *e = readdir(dir))
+				if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
+					entries.push_back(e->d_name);
+			closedir(dir);
+		}
+		EXPECT_EQ(entries, std::vector<std::string>({ "testgame.004" }));
+	}
+	_engine->setPosition(0, 0);
+	ASSERT_EQ(_engine->loadGameState(4).getCode(), Common::kNoError);
+	EXPECT_EQ(_engine->position(), Common::Point(11, 22));
 }
 
 // A folder where the slot's file goes is told, naming the slot and why, and left as it is.

@@ -65,6 +65,17 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 	ASSERT_TRUE(f);
 	fputs("[testrect]\ntestrect_fail=true\n", f);
 	fclose(f);
+	// Memory that runs out ends the run with a message that says so, not an abort.
+	const Common::String outOfMemory = host.rootDir() + "/memory.ini";
+	f = fopen(outOfMemory.c_str(), "wb");
+	ASSERT_TRUE(f);
+	fputs("[testrect]\ntestrect_out_of_memory=true\n", f);
+	fclose(f);
+	const Common::String outOfMemoryOnAThread = host.rootDir() + "/thread.ini";
+	f = fopen(outOfMemoryOnAThread.c_str(), "wb");
+	ASSERT_TRUE(f);
+	fputs("[testrect]\ntestrect_out_of_memory=thread\n", f);
+	fclose(f);
 
 	struct Case {
 		Common::String args;
@@ -89,6 +100,8 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--headless --engine testrect --frames 5 -d -3", "-d needs a debug level" },
 		{ "--bogus", "unknown option" },
 		{ "--headless --engine testrect --frames 5 --config " + config, "Error: testrect was asked to fail" },
+		{ "--headless --engine testrect --frames 5 --config " + outOfMemory, "Error: out of memory" },
+		{ "--headless --engine testrect --frames 5 --config " + outOfMemoryOnAThread, "Error: out of memory" },
 		{ "--headless --engine testrect --events " + host.rootDir() + "/missing.txt", "event script" },
 	};
 	for (const Case &c : cases) {

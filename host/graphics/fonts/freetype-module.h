@@ -9,6 +9,10 @@
 
 namespace Graphics {
 
+// FreeType's error for memory that ran out fails as an allocation does (a glyph or a face left
+// out would be text drawn wrong without a word); any other error is handed back.
+int failWhenOutOfMemory(int freeTypeError);
+
 struct FreeTypeModule {
 	decltype(&FreeType::Init_FreeType) Init_FreeType;
 	decltype(&FreeType::Done_FreeType) Done_FreeType;

@@ -3,12 +3,21 @@
 #include "common/ptr.h"
 #include "graphics/fonts/freetype-module.h"
 
+#include <new>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
 
 namespace Graphics {
+
+int failWhenOutOfMemory(int freeTypeError) {
+	if (freeTypeError == FT_Err_Out_Of_Memory)
+		throw std::bad_alloc();
+	return freeTypeError;
+}
+
 namespace FreeType {
 
 // The host's constants must equal FreeType's, since callers pass them straight through.
@@ -147,7 +156,7 @@ Error Init_FreeType(Library *library) {
 		return FT_Err_Invalid_Argument;
 	*library = nullptr;
 	FT_Library ft = nullptr;
-	Error e = FT_Init_FreeType(&ft);
+	Error e = failWhenOutOfMemory(FT_Init_FreeType(&ft));
 	if (e)
 		return e;
 	*library = new LibraryRec{ft};
@@ -168,7 +177,7 @@ Error New_Memory_Face(Library library, const byte *fileBase, int32 fileSize, int
 	if (!library)
 		return FT_Err_Invalid_Library_Handle;
 	FT_Face f = nullptr;
-	Error e = FT_New_Memory_Face(library->ft, fileBase, (FT_Long)fileSize, (FT_Long)faceIndex, &f);
+	Error e = failWhenOutOfMemory(FT_New_Memory_Face(library->ft, fileBase, (FT_Long)fileSize, (FT_Long)faceIndex, &f));
 	if (e)
 		return e;
 	FaceRec *rec = new FaceRec();
@@ -207,7 +216,7 @@ Error Request_Size(Face face, const SizeRequestRec *request) {
 	req.height = request->height;
 	req.horiResolution = request->horiResolution;
 	req.vertResolution = request->vertResolution;
-	Error e = FT_Request_Size(ftFace(face), &req);
+	Error e = failWhenOutOfMemory(FT_Request_Size(ftFace(face), &req));
 	refreshSize(face);
 	return e;
 }
@@ -233,7 +242,7 @@ Error Get_Kerning(Face face, uint32 leftGlyph, uint32 rightGlyph, uint32 kernMod
 Error Load_Glyph(Face face, uint32 glyphIndex, int32 loadFlags) {
 	if (!face)
 		return FT_Err_Invalid_Face_Handle;
-	Error e = FT_Load_Glyph(ftFace(face), glyphIndex, loadFlags);
+	Error e = failWhenOutOfMemory(FT_Load_Glyph(ftFace(face), glyphIndex, loadFlags));
 	refreshSlot(face);
 	return e;
 }
@@ -245,7 +254,7 @@ Error Get_Glyph(GlyphSlot slot, Glyph *glyph) {
 	if (!slot || !slot->_impl)
 		return FT_Err_Invalid_Slot_Handle;
 	FT_Glyph g = nullptr;
-	Error e = FT_Get_Glyph((FT_GlyphSlot)slot->_impl, &g);
+	Error e = failWhenOutOfMemory(FT_Get_Glyph((FT_GlyphSlot)slot->_impl, &g));
 	if (e)
 		return e;
 	*glyph = wrapGlyph(g);
@@ -272,7 +281,7 @@ Error Glyph_StrokeBorder(Glyph *glyph, Stroker stroker, bool inside, bool destro
 		return FT_Err_Invalid_Argument;
 	FT_Glyph g = (FT_Glyph)(*glyph)->_impl;
 	FT_Glyph before = g;
-	Error e = FT_Glyph_StrokeBorder(&g, stroker->ft, inside, destroy);
+	Error e = failWhenOutOfMemory(FT_Glyph_StrokeBorder(&g, stroker->ft, inside, destroy));
 	replaceGlyph(glyph, g, before, destroy);
 	return e;
 }
@@ -287,7 +296,7 @@ Error Glyph_To_Bitmap(Glyph *glyph, int renderMode, const Vector *origin, bool d
 		o.x = origin->x;
 		o.y = origin->y;
 	}
-	Error e = FT_Glyph_To_Bitmap(&g, (FT_Render_Mode)renderMode, origin ? &o : nullptr, destroy);
+	Error e = failWhenOutOfMemory(FT_Glyph_To_Bitmap(&g, (FT_Render_Mode)renderMode, origin ? &o : nullptr, destroy));
 	replaceGlyph(glyph, g, before, destroy);
 	return e;
 }
@@ -306,7 +315,7 @@ Error Stroker_New(Library library, Stroker *stroker) {
 	if (!library)
 		return FT_Err_Invalid_Library_Handle;
 	FT_Stroker s = nullptr;
-	Error e = FT_Stroker_New(library->ft, &s);
+	Error e = failWhenOutOfMemory(FT_Stroker_New(library->ft, &s));
 	if (e)
 		return e;
 	*stroker = new StrokerRec{s};

@@ -2,6 +2,7 @@
 // freetype-module.cpp for what the host sees of it).
 
 #include "graphics/fonts/ttf.h"
+#include "graphics/fonts/freetype-module.h"
 
 #include "common/array.h"
 #include "common/hashmap.h"
@@ -87,9 +88,9 @@ bool TTFFont::load(Common::SeekableReadStream &stream, int size, int sizeMode, u
 	_data.resize((uint32)len);
 	if (stream.read(_data.data(), (uint32)len) != (uint32)len)
 		return false;
-	if (FT_Init_FreeType(&_library))
+	if (failWhenOutOfMemory(FT_Init_FreeType(&_library)))
 		return false;
-	if (FT_New_Memory_Face(_library, _data.data(), (FT_Long)len, 0, &_face)) {
+	if (failWhenOutOfMemory(FT_New_Memory_Face(_library, _data.data(), (FT_Long)len, 0, &_face))) {
 		_face = nullptr;
 		return false;
 	}
@@ -104,7 +105,7 @@ bool TTFFont::load(Common::SeekableReadStream &stream, int size, int sizeMode, u
 	req.height = (FT_Long)size * 64;
 	req.horiResolution = dpi;
 	req.vertResolution = dpi;
-	if (FT_Request_Size(_face, &req))
+	if (failWhenOutOfMemory(FT_Request_Size(_face, &req)))
 		return false;
 
 	const FT_Size_Metrics &m = _face->size->metrics;
@@ -164,11 +165,11 @@ uint32 TTFFont::glyphIndex(uint32 chr) const {
 }
 
 void TTFFont::renderGlyph(uint32 index, Glyph &g) const {
-	if (FT_Load_Glyph(_face, index, FT_LOAD_DEFAULT | _loadFlags))
+	if (failWhenOutOfMemory(FT_Load_Glyph(_face, index, FT_LOAD_DEFAULT | _loadFlags)))
 		return;
 	FT_GlyphSlot slot = _face->glyph;
 	g.advance = roundPos(slot->advance.x);
-	if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, _renderMode))
+	if (slot->format != FT_GLYPH_FORMAT_BITMAP && failWhenOutOfMemory(FT_Render_Glyph(slot, _renderMode)))
 		return;
 	const FT_Bitmap &b = slot->bitmap;
 	g.left = slot->bitmap_left;

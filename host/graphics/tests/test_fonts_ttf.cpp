@@ -10,9 +10,11 @@
 #include "common/textconsole.h"
 #include "graphics/fonts/freetype.h"
 #include "graphics/fonts/ttf.h"
+#include "testing/memory_bound.h"
 #include "testing/testing.h"
 
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -249,6 +251,30 @@ TEST(TTFFont, MissingCharactersAndMapping) {
 	EXPECT_EQ(mapped->getCharWidth('B'), f->getCharWidth('B'));
 	EXPECT_EQ(mapped->getCharWidth('A'), 0);
 	EXPECT_EQ(mapped->getCharWidth(0x20AC), 0);
+}
+
+// A glyph that memory cannot be found for fails as an allocation does, not as a glyph without
+// ink or width that the text is drawn on without.
+TEST(TTFFont, AGlyphThatMemoryCannotHoldThrows) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	if (!Testing::ChildMemoryBound::supported())
+		GTEST_SKIP() << "the death test's child would run without the emulator";
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	const Testing::ChildMemoryBound bound(64);
+	EXPECT_EXIT(
+	    {
+		    // At 12000 pixels the glyph's picture needs some 100 MB.
+		    ScopedPtr<Font> f(loadFont("DejaVuSans.ttf", 12000));
+		    if (!f || !bound.apply())
+			    _exit(2);
+		    try {
+			    f->getCharWidth('W');
+		    } catch (const std::bad_alloc &) {
+			    _exit(3);
+		    }
+		    _exit(4);
+	    },
+	    testing::ExitedWithCode(3), "");
 }
 
 TEST(TTFFont, DrawsOnEveryPixelSize) {

@@ -6,6 +6,10 @@
 #include "common/array.h"
 #include "graphics/primitives.h"
 #include "common/textconsole.h"
+#include "testing/memory_bound.h"
+
+#include <new>
+#include <unistd.h>
 
 using Graphics::PixelFormat;
 using Graphics::Surface;
@@ -1020,4 +1024,33 @@ TEST(SurfaceCreate, EverySizeComesOutZeroedAfterAnotherWasFreed) {
 			s.free();
 		}
 	}
+}
+
+// Pixels that memory cannot give fail as any allocation does, not as an empty surface that the
+// game would go on drawing nothing into; a negative size is still an empty surface.
+TEST(SurfaceMemory, PixelsThatMemoryCannotGiveThrow) {
+	Graphics::Surface negative;
+	negative.create(-5, 10, Graphics::PixelFormat::createFormatCLUT8());
+	EXPECT_EQ(negative.w, 0);
+	EXPECT_EQ(negative.h, 0);
+	EXPECT_EQ(negative.getPixels(), nullptr);
+
+	if (!Testing::ChildMemoryBound::supported())
+		GTEST_SKIP() << "the death test's child would run without the emulator";
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	const Testing::ChildMemoryBound bound(64);
+	EXPECT_EXIT(
+	    {
+		    if (!bound.apply())
+			    _exit(2);
+		    Graphics::Surface s;
+		    try {
+			    // 256 MB of pixels.
+			    s.create(8192, 8192, Graphics::PixelFormat(4, 8, 8, 8, 8, 24, 16, 8, 0));
+		    } catch (const std::bad_alloc &) {
+			    _exit(3);
+		    }
+		    _exit(s.w == 0 ? 4 : 5);
+	    },
+	    testing::ExitedWithCode(3), "");
 }

@@ -10,6 +10,9 @@
 #include "common/textconsole.h"
 #include "engines/util.h"
 
+#include <new>
+#include <thread>
+
 namespace TestRect {
 
 namespace {
@@ -80,6 +83,12 @@ Common::Error TestRectEngine::run() {
 		debug(1, "testrect: the Amiga edition");
 	if (ConfMan.hasKey("testrect_fail") && ConfMan.getBool("testrect_fail"))
 		error("testrect was asked to fail");
+	// As an allocation that memory cannot give throws: in the game's code, or on a thread of its
+	// own, where nothing catches it.
+	if (ConfMan.get("testrect_out_of_memory") == "true")
+		throw std::bad_alloc();
+	if (ConfMan.get("testrect_out_of_memory") == "thread")
+		std::thread([] { throw std::bad_alloc(); }).join();
 	if (ConfMan.hasKey("testrect_speed"))
 		_speed = ConfMan.getInt("testrect_speed");
 	if (ConfMan.hasKey("save_slot") && ConfMan.getInt("save_slot") >= 0) {
