@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace Backends {
@@ -190,6 +191,15 @@ SdlSystem::SdlSystem(const Common::String &saveFolder)
 		warning("SDL could not start: %s", SDL_GetError());
 		return;
 	}
+	// Without a display SDL falls back to drivers that show nothing and take no input; the game
+	// would run unseen. They serve only when named in SDL_VIDEODRIVER.
+	const char *driver = SDL_GetCurrentVideoDriver();
+	const char *asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+	if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !(asked && *asked)) {
+		warning("No display to open a window on (set DISPLAY, or run with --headless)");
+		SDL_Quit();
+		return;
+	}
 	_ok = true;
 
 	_events.reset(new Common::EventManager());
@@ -324,17 +334,18 @@ void SdlSystem::createWindow(bool openGL) {
 	} else if (_screenW <= 400) {
 		scale = 2;
 	}
+	int w = (int)_screenW * scale, h = (int)_screenH * scale;
+	fitDesktop(w, h);
 	Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 	if (openGL || _glWindow)
 		flags |= SDL_WINDOW_OPENGL;
-	_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
-	                           (int)_screenH * scale, flags);
+	_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
 	if (!openGL)
 		_presenterFailed = false;
 	if (!_window && (flags & SDL_WINDOW_OPENGL)) {
 		warning("No OpenGL window (%s); the tool windows are not drawn", SDL_GetError());
-		_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
-		                           (int)_screenH * scale, flags & ~(Uint32)SDL_WINDOW_OPENGL);
+		_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+		                           flags & ~(Uint32)SDL_WINDOW_OPENGL);
 	}
 	if (!_window)
 		error("Could not open a window: %s", SDL_GetError());
@@ -455,10 +466,11 @@ void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *f
 	if (!_window) {
 		createWindow(false);
 	} else if (!_fullscreen) {
-		int ww, wh;
+		int ww, wh, w = (int)width, h = (int)height;
 		SDL_GetWindowSize(_window, &ww, &wh);
-		if (ww < (int)width || wh < (int)height)
-			SDL_SetWindowSize(_window, (int)width, (int)height);
+		fitDesktop(w, h);
+		if (ww < w || wh < h)
+			SDL_SetWindowSize(_window, w, h);
 	}
 	if (_texture && (_textureW != (int)width || _textureH != (int)height)) {
 		SDL_DestroyTexture(_texture);
@@ -480,13 +492,36 @@ void SdlSystem::computeDestRect() {
 		SDL_GL_GetDrawableSize(_window, &ow, &oh);
 	SDL_GetWindowSize(_window, &ww, &wh);
 	_outPerWindow = ww > 0 ? (float)ow / (float)ww : 1.0f;
-	int scale = MIN(ow / (int)_screenW, oh / (int)_screenH);
-	if (scale < 1)
-		scale = 1;
-	_dstW = (int)_screenW * scale;
-	_dstH = (int)_screenH * scale;
+	fitScreen(ow, oh, _dstW, _dstH);
 	_dstX = (ow - _dstW) / 2;
 	_dstY = (oh - _dstH) / 2;
+}
+
+void SdlSystem::fitScreen(int w, int h, int &outW, int &outH) const {
+	const int sw = (int)_screenW, sh = (int)_screenH;
+	const int scale = MIN(w / sw, h / sh);
+	if (scale >= 1) {
+		outW = sw * scale;
+		outH = sh * scale;
+		return;
+	}
+	// Smaller than the game screen: shrunk in proportion to the side that limits it.
+	if ((int64)w * sh <= (int64)h * sw) {
+		outW = w;
+		outH = (int)((int64)w * sh / sw);
+	} else {
+		outH = h;
+		outW = (int)((int64)h * sw / sh);
+	}
+	outW = MAX(outW, 1);
+	outH = MAX(outH, 1);
+}
+
+void SdlSystem::fitDesktop(int &w, int &h) const {
+	SDL_Rect desk;
+	const int display = _window ? MAX(0, SDL_GetWindowDisplayIndex(_window)) : 0;
+	if (SDL_GetDisplayUsableBounds(display, &desk) == 0 && desk.w > 0 && desk.h > 0 && (w > desk.w || h > desk.h))
+		fitScreen(MIN(w, desk.w), MIN(h, desk.h), w, h);
 }
 
 bool SdlSystem::windowToGame(int wx, int wy, int &gx, int &gy) const {

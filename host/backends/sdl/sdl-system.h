@@ -46,8 +46,9 @@ public:
 
 // The system for players: an SDL2 window, keyboard, mouse and sound card.
 //
-// The window is resizable; the game screen is shown scaled by the largest whole factor that fits
-// (at least 1), centred, with black bars. Alt+Enter or setFeatureState(kFeatureFullscreenMode)
+// The window is resizable; the game screen is shown scaled by the largest whole factor that fits,
+// centred, with black bars; in a window smaller than the game screen it is shrunk in proportion
+// to fit whole. The window opens no larger than the desktop. Alt+Enter or setFeatureState(kFeatureFullscreenMode)
 // switches to full screen (desktop resolution) and back. Mouse positions are converted back to
 // game-screen pixels and clamped to the screen. Sound goes through SDL's default output device;
 // when no device opens, a warning is logged and a thread consumes the mixer's output at the
@@ -119,6 +120,11 @@ private:
 	bool windowToGame(int wx, int wy, int &gx, int &gy) const;
 	void gameToWindow(int gx, int gy, int &wx, int &wy) const;
 	void computeDestRect();
+	// The game screen's size within w x h: the largest whole multiple that fits, or below its
+	// own size shrunk in proportion to fit (a pixel at least).
+	void fitScreen(int w, int h, int &outW, int &outH) const;
+	// Shrinks a window size in proportion to the game screen where it is larger than the desktop.
+	void fitDesktop(int &w, int &h) const;
 
 	bool _ok;
 	SDL_Window *_window;
