@@ -183,7 +183,7 @@ const uint32 kTimerPeriodMs = 10;
 } // End of anonymous namespace
 
 SdlSystem::SdlSystem(const Common::String &saveFolder)
-	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _dstX(0),
+	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _redrawWindow(true), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f),
 	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _audioRate(0),
 	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false), _glWindow(false) {
@@ -420,6 +420,7 @@ void SdlSystem::createScreenTexture() {
 		error("Could not create the screen texture: %s", SDL_GetError());
 	SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
 	_textureFresh = true;
+	_redrawWindow = true;
 	_textureW = (int)_screenW;
 	_textureH = (int)_screenH;
 }
@@ -554,7 +555,10 @@ void SdlSystem::present() {
 	}
 	if (!_renderer || !_texture)
 		return;
+	const int dstBefore[4] = { _dstX, _dstY, _dstW, _dstH };
 	computeDestRect();
+	if (_dstX != dstBefore[0] || _dstY != dstBefore[1] || _dstW != dstBefore[2] || _dstH != dstBefore[3])
+		_redrawWindow = true;
 	// Only the rows the frame changed go up, all of them into a texture just made.
 	if (_lastFrame.width == _textureW && _lastFrame.height == _textureH) {
 		int top = presentedTop(), bottom = presentedBottom();
@@ -566,8 +570,15 @@ void SdlSystem::present() {
 		if (top < bottom) {
 			SDL_Rect rows = { 0, top, _textureW, bottom - top };
 			SDL_UpdateTexture(_texture, &rows, &_lastFrame.pixels[(uint32)(top * _textureW)], _textureW * 4);
+			_redrawWindow = true;
 		}
 	}
+	// A game that waits presents the same frame again and again: the window keeps showing it
+	// (the window system asks for it again when it needs it), and a hidden or minimised window
+	// is drawn once it shows again.
+	if (!_redrawWindow || (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+		return;
+	_redrawWindow = false;
 	SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
 	SDL_RenderClear(_renderer);
 	SDL_Rect dst = { _dstX, _dstY, _dstW, _dstH };
@@ -761,6 +772,9 @@ bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 			return true;
 		case SDL_WINDOWEVENT_SIZE_CHANGED:
 		case SDL_WINDOWEVENT_EXPOSED:
+		case SDL_WINDOWEVENT_SHOWN:
+		case SDL_WINDOWEVENT_RESTORED:
+			_redrawWindow = true;
 			present();
 			return false;
 		default:

@@ -133,6 +133,8 @@ private:
 	int _textureW, _textureH;
 	// The texture was just made and holds nothing yet.
 	bool _textureFresh;
+	// The window must be drawn again although the frame did not change (shown, exposed, resized).
+	bool _redrawWindow;
 	// Where the game screen lands in the renderer's output and in window coordinates.
 	int _dstX, _dstY, _dstW, _dstH;
 	float _outPerWindow;

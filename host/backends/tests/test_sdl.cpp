@@ -199,6 +199,57 @@ TEST_F(SdlTest, AWindowSmallerThanTheScreenShowsThePictureWhole) {
 	}
 }
 
+// A game that waits presents the same frame over and over: the window is not drawn again for
+// it, nor while it is hidden, and a frame that changed while hidden shows once it is shown.
+TEST_F(SdlTest, AnUnchangedFrameOrAHiddenWindowIsNotDrawnAgain) {
+	byte pal[6] = { 0, 0, 0, 255, 128, 0 };
+	g_system->getPaletteManager()->setPalette(pal, 0, 2);
+	g_system->fillScreen(1);
+	g_system->updateScreen();
+	drain();
+	SDL_Renderer *r = SDL_GetRenderer(_sys->window());
+	ASSERT_NE(nullptr, r);
+	int ww, wh;
+	SDL_GetWindowSize(_sys->window(), &ww, &wh);
+	// The middle of the window, inside the picture; a marker painted there shows whether the
+	// window was drawn since.
+	auto middle = [&]() {
+		uint32 p = 0;
+		SDL_Rect at = { ww / 2, wh / 2, 1, 1 };
+		EXPECT_EQ(0, SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_RGB888, &p, 4)) << SDL_GetError();
+		return p & 0xFFFFFF;
+	};
+	auto mark = [&]() {
+		SDL_SetRenderDrawColor(r, 0, 0, 255, 255);
+		SDL_RenderClear(r);
+	};
+	if (middle() != 0xFF8000u)
+		GTEST_SKIP() << "the renderer's pixels cannot be read back";
+
+	mark();
+	for (int i = 0; i < 3; ++i)
+		g_system->updateScreen();
+	EXPECT_EQ(0x0000FFu, middle()) << "an unchanged frame was drawn again";
+	g_system->fillScreen(Common::Rect(0, 0, 1, 1), 0);
+	g_system->updateScreen();
+	EXPECT_EQ(0xFF8000u, middle()) << "a changed frame was not drawn";
+
+	SDL_HideWindow(_sys->window());
+	drain();
+	mark();
+	g_system->fillScreen(Common::Rect(0, 0, 1, 1), 1);
+	g_system->updateScreen();
+	EXPECT_EQ(0x0000FFu, middle()) << "a hidden window was drawn";
+	SDL_ShowWindow(_sys->window());
+	drain();
+	EXPECT_EQ(0xFF8000u, middle()) << "the window shown again was not drawn";
+	// The pixel changed while hidden shows.
+	Common::Array<byte> rgb;
+	int w = 0, h = 0;
+	ASSERT_TRUE(g_system->grabScreenRGB(rgb, w, h));
+	EXPECT_EQ(255, rgb[0]);
+}
+
 TEST_F(SdlTest, KeysAndWindowEvents) {
 	struct Case {
 		SDL_Keycode sym;
