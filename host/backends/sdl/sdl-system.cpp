@@ -185,12 +185,21 @@ const uint32 kTimerPeriodMs = 10;
 } // End of anonymous namespace
 
 SdlSystem::SdlSystem(const Common::String &saveFolder)
-	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _dstX(0),
+	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _redrawWindow(true), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f),
 	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _threadFault(0), _audioRate(0),
 	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false), _glWindow(false) {
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
 		warning("SDL could not start: %s", SDL_GetError());
+		return;
+	}
+	// Without a display SDL falls back to drivers that show nothing and take no input; the game
+	// would run unseen. They serve only when named in SDL_VIDEODRIVER.
+	const char *driver = SDL_GetCurrentVideoDriver();
+	const char *asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+	if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !(asked && *asked)) {
+		warning("No display to open a window on (set DISPLAY, or run with --headless)");
+		SDL_Quit();
 		return;
 	}
 	_ok = true;
@@ -366,17 +375,18 @@ void SdlSystem::createWindow(bool openGL) {
 	} else if (_screenW <= 400) {
 		scale = 2;
 	}
+	int w = (int)_screenW * scale, h = (int)_screenH * scale;
+	fitDesktop(w, h);
 	Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 	if (openGL || _glWindow)
 		flags |= SDL_WINDOW_OPENGL;
-	_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
-	                           (int)_screenH * scale, flags);
+	_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
 	if (!openGL)
 		_presenterFailed = false;
 	if (!_window && (flags & SDL_WINDOW_OPENGL)) {
 		warning("No OpenGL window (%s); the tool windows are not drawn", SDL_GetError());
-		_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
-		                           (int)_screenH * scale, flags & ~(Uint32)SDL_WINDOW_OPENGL);
+		_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+		                           flags & ~(Uint32)SDL_WINDOW_OPENGL);
 	}
 	if (!_window)
 		error("Could not open a window: %s", SDL_GetError());
@@ -451,6 +461,7 @@ void SdlSystem::createScreenTexture() {
 		error("Could not create the screen texture: %s", SDL_GetError());
 	SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
 	_textureFresh = true;
+	_redrawWindow = true;
 	_textureW = (int)_screenW;
 	_textureH = (int)_screenH;
 }
@@ -497,10 +508,11 @@ void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *f
 	if (!_window) {
 		createWindow(false);
 	} else if (!_fullscreen) {
-		int ww, wh;
+		int ww, wh, w = (int)width, h = (int)height;
 		SDL_GetWindowSize(_window, &ww, &wh);
-		if (ww < (int)width || wh < (int)height)
-			SDL_SetWindowSize(_window, (int)width, (int)height);
+		fitDesktop(w, h);
+		if (ww < w || wh < h)
+			SDL_SetWindowSize(_window, w, h);
 	}
 	if (_texture && (_textureW != (int)width || _textureH != (int)height)) {
 		SDL_DestroyTexture(_texture);
@@ -522,13 +534,36 @@ void SdlSystem::computeDestRect() {
 		SDL_GL_GetDrawableSize(_window, &ow, &oh);
 	SDL_GetWindowSize(_window, &ww, &wh);
 	_outPerWindow = ww > 0 ? (float)ow / (float)ww : 1.0f;
-	int scale = MIN(ow / (int)_screenW, oh / (int)_screenH);
-	if (scale < 1)
-		scale = 1;
-	_dstW = (int)_screenW * scale;
-	_dstH = (int)_screenH * scale;
+	fitScreen(ow, oh, _dstW, _dstH);
 	_dstX = (ow - _dstW) / 2;
 	_dstY = (oh - _dstH) / 2;
+}
+
+void SdlSystem::fitScreen(int w, int h, int &outW, int &outH) const {
+	const int sw = (int)_screenW, sh = (int)_screenH;
+	const int scale = MIN(w / sw, h / sh);
+	if (scale >= 1) {
+		outW = sw * scale;
+		outH = sh * scale;
+		return;
+	}
+	// Smaller than the game screen: shrunk in proportion to the side that limits it.
+	if ((int64)w * sh <= (int64)h * sw) {
+		outW = w;
+		outH = (int)((int64)w * sh / sw);
+	} else {
+		outH = h;
+		outW = (int)((int64)h * sw / sh);
+	}
+	outW = MAX(outW, 1);
+	outH = MAX(outH, 1);
+}
+
+void SdlSystem::fitDesktop(int &w, int &h) const {
+	SDL_Rect desk;
+	const int display = _window ? MAX(0, SDL_GetWindowDisplayIndex(_window)) : 0;
+	if (SDL_GetDisplayUsableBounds(display, &desk) == 0 && desk.w > 0 && desk.h > 0 && (w > desk.w || h > desk.h))
+		fitScreen(MIN(w, desk.w), MIN(h, desk.h), w, h);
 }
 
 bool SdlSystem::windowToGame(int wx, int wy, int &gx, int &gy) const {
@@ -561,7 +596,10 @@ void SdlSystem::present() {
 	}
 	if (!_renderer || !_texture)
 		return;
+	const int dstBefore[4] = { _dstX, _dstY, _dstW, _dstH };
 	computeDestRect();
+	if (_dstX != dstBefore[0] || _dstY != dstBefore[1] || _dstW != dstBefore[2] || _dstH != dstBefore[3])
+		_redrawWindow = true;
 	// Only the rows the frame changed go up, all of them into a texture just made.
 	if (_lastFrame.width == _textureW && _lastFrame.height == _textureH) {
 		int top = presentedTop(), bottom = presentedBottom();
@@ -573,8 +611,15 @@ void SdlSystem::present() {
 		if (top < bottom) {
 			SDL_Rect rows = { 0, top, _textureW, bottom - top };
 			SDL_UpdateTexture(_texture, &rows, &_lastFrame.pixels[(uint32)(top * _textureW)], _textureW * 4);
+			_redrawWindow = true;
 		}
 	}
+	// A game that waits presents the same frame again and again: the window keeps showing it
+	// (the window system asks for it again when it needs it), and a hidden or minimised window
+	// is drawn once it shows again.
+	if (!_redrawWindow || (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+		return;
+	_redrawWindow = false;
 	SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
 	SDL_RenderClear(_renderer);
 	SDL_Rect dst = { _dstX, _dstY, _dstW, _dstH };
@@ -770,6 +815,9 @@ bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 			return true;
 		case SDL_WINDOWEVENT_SIZE_CHANGED:
 		case SDL_WINDOWEVENT_EXPOSED:
+		case SDL_WINDOWEVENT_SHOWN:
+		case SDL_WINDOWEVENT_RESTORED:
+			_redrawWindow = true;
 			present();
 			return false;
 		default:

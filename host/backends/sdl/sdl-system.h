@@ -48,8 +48,9 @@ public:
 
 // The system for players: an SDL2 window, keyboard, mouse and sound card.
 //
-// The window is resizable; the game screen is shown scaled by the largest whole factor that fits
-// (at least 1), centred, with black bars. Alt+Enter or setFeatureState(kFeatureFullscreenMode)
+// The window is resizable; the game screen is shown scaled by the largest whole factor that fits,
+// centred, with black bars; in a window smaller than the game screen it is shrunk in proportion
+// to fit whole. The window opens no larger than the desktop. Alt+Enter or setFeatureState(kFeatureFullscreenMode)
 // switches to full screen (desktop resolution) and back. Mouse positions are converted back to
 // game-screen pixels and clamped to the screen. Sound goes through SDL's default output device;
 // when no device opens, a warning is logged and a thread consumes the mixer's output at the
@@ -131,6 +132,11 @@ private:
 	bool windowToGame(int wx, int wy, int &gx, int &gy) const;
 	void gameToWindow(int gx, int gy, int &wx, int &wy) const;
 	void computeDestRect();
+	// The game screen's size within w x h: the largest whole multiple that fits, or below its
+	// own size shrunk in proportion to fit (a pixel at least).
+	void fitScreen(int w, int h, int &outW, int &outH) const;
+	// Shrinks a window size in proportion to the game screen where it is larger than the desktop.
+	void fitDesktop(int &w, int &h) const;
 
 	bool _ok;
 	SDL_Window *_window;
@@ -139,6 +145,8 @@ private:
 	int _textureW, _textureH;
 	// The texture was just made and holds nothing yet.
 	bool _textureFresh;
+	// The window must be drawn again although the frame did not change (shown, exposed, resized).
+	bool _redrawWindow;
 	// Where the game screen lands in the renderer's output and in window coordinates.
 	int _dstX, _dstY, _dstW, _dstH;
 	float _outPerWindow;

@@ -127,6 +127,131 @@ TEST_F(SdlTest, MouseIsConvertedToGamePixels) {
 	EXPECT_EQ(Common::Point(10, 5), ev.mouse);
 }
 
+// A window the player or the window manager makes smaller than the game screen, or of another
+// shape, shows the whole picture in proportion with black bars, and a point of it lands on the
+// game pixel it shows.
+TEST_F(SdlTest, AWindowSmallerThanTheScreenShowsThePictureWhole) {
+	byte pal[6] = { 0, 0, 0, 255, 128, 0 };
+	g_system->getPaletteManager()->setPalette(pal, 0, 2);
+	g_system->fillScreen(1);
+	_wantMoves = true;
+	// 320x200 (8:5) shrunk into the window: the limiting side is filled, the other centred.
+	struct Case {
+		int ww, wh;
+		int x, y, w, h; // the picture in the window
+	} cases[] = {
+		{ 200, 100, 20, 0, 160, 100 },
+		{ 1000, 100, 420, 0, 160, 100 },
+		{ 100, 1000, 0, 469, 100, 62 },
+		{ 160, 300, 0, 100, 160, 100 },
+		{ 319, 199, 0, 0, 318, 199 },
+		{ 3, 1, 1, 0, 1, 1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "window " << c.ww << "x" << c.wh);
+		SDL_SetWindowSize(_sys->window(), c.ww, c.wh);
+		int ww, wh;
+		SDL_GetWindowSize(_sys->window(), &ww, &wh);
+		if (ww != c.ww || wh != c.wh)
+			GTEST_SKIP() << "the window system did not grant the window size";
+		g_system->updateScreen();
+		drain();
+
+		// The picture's corners are the game's, its middle the game's middle.
+		struct Point {
+			int wx, wy;
+			int gx, gy;
+		} points[] = {
+			{ c.x, c.y, 0, 0 },
+			{ c.x + c.w - 1, c.y + c.h - 1, 319, 199 },
+			{ c.x + c.w / 2, c.y + c.h / 2, 160, 100 },
+		};
+		for (const Point &p : points) {
+			SCOPED_TRACE(testing::Message() << "at " << p.wx << "," << p.wy);
+			SDL_Event e;
+			SDL_zero(e);
+			e.type = SDL_MOUSEMOTION;
+			e.motion.windowID = SDL_GetWindowID(_sys->window());
+			e.motion.x = p.wx;
+			e.motion.y = p.wy;
+			SDL_PushEvent(&e);
+			Common::Event ev;
+			ASSERT_TRUE(next(ev));
+			const int slackX = 320 / c.w, slackY = 200 / c.h; // a window pixel covers this many
+			EXPECT_NEAR(p.gx, ev.mouse.x, slackX + 1);
+			EXPECT_NEAR(p.gy, ev.mouse.y, slackY + 1);
+		}
+
+		// What the window shows: the picture's corners orange, the bars black.
+		SDL_Renderer *r = SDL_GetRenderer(_sys->window());
+		Common::Array<uint32> shown((uint32)(c.ww * c.wh));
+		if (!r || SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), c.ww * 4) != 0)
+			continue;
+		auto at = [&](int x, int y) { return shown[(uint32)(y * c.ww + x)] & 0xFFFFFF; };
+		EXPECT_EQ(0xFF8000u, at(c.x, c.y));
+		EXPECT_EQ(0xFF8000u, at(c.x + c.w - 1, c.y + c.h - 1));
+		if (c.x > 0) {
+			EXPECT_EQ(0u, at(c.x - 1, c.y));
+			EXPECT_EQ(0u, at(c.x + c.w, c.y));
+		}
+		if (c.y > 0) {
+			EXPECT_EQ(0u, at(c.x, c.y - 1));
+			EXPECT_EQ(0u, at(c.x, c.y + c.h));
+		}
+	}
+}
+
+// A game that waits presents the same frame over and over: the window is not drawn again for
+// it, nor while it is hidden, and a frame that changed while hidden shows once it is shown.
+TEST_F(SdlTest, AnUnchangedFrameOrAHiddenWindowIsNotDrawnAgain) {
+	byte pal[6] = { 0, 0, 0, 255, 128, 0 };
+	g_system->getPaletteManager()->setPalette(pal, 0, 2);
+	g_system->fillScreen(1);
+	g_system->updateScreen();
+	drain();
+	SDL_Renderer *r = SDL_GetRenderer(_sys->window());
+	ASSERT_NE(nullptr, r);
+	int ww, wh;
+	SDL_GetWindowSize(_sys->window(), &ww, &wh);
+	// The middle of the window, inside the picture; a marker painted there shows whether the
+	// window was drawn since.
+	auto middle = [&]() {
+		uint32 p = 0;
+		SDL_Rect at = { ww / 2, wh / 2, 1, 1 };
+		EXPECT_EQ(0, SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_RGB888, &p, 4)) << SDL_GetError();
+		return p & 0xFFFFFF;
+	};
+	auto mark = [&]() {
+		SDL_SetRenderDrawColor(r, 0, 0, 255, 255);
+		SDL_RenderClear(r);
+	};
+	if (middle() != 0xFF8000u)
+		GTEST_SKIP() << "the renderer's pixels cannot be read back";
+
+	mark();
+	for (int i = 0; i < 3; ++i)
+		g_system->updateScreen();
+	EXPECT_EQ(0x0000FFu, middle()) << "an unchanged frame was drawn again";
+	g_system->fillScreen(Common::Rect(0, 0, 1, 1), 0);
+	g_system->updateScreen();
+	EXPECT_EQ(0xFF8000u, middle()) << "a changed frame was not drawn";
+
+	SDL_HideWindow(_sys->window());
+	drain();
+	mark();
+	g_system->fillScreen(Common::Rect(0, 0, 1, 1), 1);
+	g_system->updateScreen();
+	EXPECT_EQ(0x0000FFu, middle()) << "a hidden window was drawn";
+	SDL_ShowWindow(_sys->window());
+	drain();
+	EXPECT_EQ(0xFF8000u, middle()) << "the window shown again was not drawn";
+	// The pixel changed while hidden shows.
+	Common::Array<byte> rgb;
+	int w = 0, h = 0;
+	ASSERT_TRUE(g_system->grabScreenRGB(rgb, w, h));
+	EXPECT_EQ(255, rgb[0]);
+}
+
 TEST_F(SdlTest, KeysAndWindowEvents) {
 	struct Case {
 		SDL_Keycode sym;
@@ -249,6 +374,59 @@ public:
 private:
 	int _left;
 };
+
+// Saves an environment variable and puts it back.
+class EnvVar {
+public:
+	explicit EnvVar(const char *name) : _name(name), _had(getenv(name) != nullptr), _value(_had ? getenv(name) : "") {}
+	~EnvVar() {
+		if (_had)
+			setenv(_name, _value.c_str(), 1);
+		else
+			unsetenv(_name);
+	}
+
+private:
+	const char *_name;
+	bool _had;
+	Common::String _value;
+};
+
+// With no display SDL would fall back by itself to a driver that shows nothing: the system does
+// not start (the program tells the player and fails) rather than run the game unseen. The
+// drivers still serve when named.
+TEST(SdlSystemStart, NoDisplayIsRefusedUnlessTheDriverIsNamed) {
+	EnvVar display("DISPLAY"), wayland("WAYLAND_DISPLAY"), video("SDL_VIDEODRIVER"), audio("SDL_AUDIODRIVER");
+	unsetenv("DISPLAY");
+	unsetenv("WAYLAND_DISPLAY");
+	setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+	struct Case {
+		const char *driver; // SDL_VIDEODRIVER, or null for unset
+		bool starts;
+	} cases[] = {
+		{ nullptr, false },
+		{ "", false },
+		{ "offscreen", true },
+		{ "dummy", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "SDL_VIDEODRIVER " << (c.driver ? c.driver : "unset"));
+		if (c.driver)
+			setenv("SDL_VIDEODRIVER", c.driver, 1);
+		else
+			unsetenv("SDL_VIDEODRIVER");
+		Common::ScopedPtr<SdlSystem> sys(new SdlSystem());
+		if (!c.starts && sys->ok()) {
+			// A display SDL reaches without DISPLAY (a console's, say) is a real one.
+			const char *chosen = SDL_GetCurrentVideoDriver();
+			ASSERT_NE(nullptr, chosen);
+			EXPECT_STRNE("offscreen", chosen);
+			EXPECT_STRNE("dummy", chosen);
+		} else {
+			EXPECT_EQ(c.starts, sys->ok());
+		}
+	}
+}
 
 std::atomic<int> g_ticks(0);
 void countTick(void *) { ++g_ticks; }
