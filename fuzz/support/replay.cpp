@@ -1,0 +1,78 @@
+// The main of a fuzz target built without the fuzzer (TAVRINO_FUZZ_REPLAY, for the cross
+// build, whose compiler has no fuzzer): runs each file named on the command line, or each file
+// of a named folder in name order, through the target once. Each input's name is printed on
+// standard error before it runs, so that the input a crash ended on is the last one printed.
+// TAVRINO_FUZZ_SEEDS (and TAVRINO_FUZZ_MUTANTS) write the seeds (and the inputs made from them)
+// as in a fuzzer build.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+
+namespace {
+
+bool isFolder(const std::string &path) {
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void addInputs(const std::string &path, std::vector<std::string> &out) {
+	if (!isFolder(path)) {
+		out.push_back(path);
+		return;
+	}
+	std::vector<std::string> names;
+	if (DIR *d = opendir(path.c_str())) {
+		while (const dirent *e = readdir(d))
+			if (e->d_name[0] != '.')
+				names.push_back(path + "/" + e->d_name);
+		closedir(d);
+	}
+	std::sort(names.begin(), names.end());
+	for (const std::string &n : names)
+		if (!isFolder(n))
+			out.push_back(n);
+}
+
+bool readWhole(const std::string &path, std::vector<uint8_t> &bytes) {
+	FILE *f = fopen(path.c_str(), "rb");
+	if (!f)
+		return false;
+	bytes.clear();
+	uint8_t buf[65536];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+		bytes.insert(bytes.end(), buf, buf + n);
+	const bool ok = !ferror(f);
+	fclose(f);
+	return ok;
+}
+
+} // End of anonymous namespace
+
+int main(int argc, char **argv) {
+	LLVMFuzzerInitialize(&argc, &argv);
+	std::vector<std::string> inputs;
+	for (int i = 1; i < argc; i++)
+		addInputs(argv[i], inputs);
+	std::vector<uint8_t> bytes;
+	static const uint8_t kNoByte = 0;
+	for (const std::string &path : inputs) {
+		if (!readWhole(path, bytes)) {
+			fprintf(stderr, "cannot read %s\n", path.c_str());
+			return 1;
+		}
+		fprintf(stderr, "input %s\n", path.c_str());
+		fflush(stderr);
+		LLVMFuzzerTestOneInput(bytes.empty() ? &kNoByte : bytes.data(), bytes.size());
+	}
+	fprintf(stderr, "%u inputs run\n", (unsigned)inputs.size());
+	return 0;
+}
