@@ -5,10 +5,10 @@
 // TAVRINO_FUZZ_SEEDS (and TAVRINO_FUZZ_MUTANTS) write the seeds (and the inputs made from them)
 // as in a fuzzer build.
 
-#include <algorithm>
+#include "mutants.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -28,31 +28,9 @@ void addInputs(const std::string &path, std::vector<std::string> &out) {
 		out.push_back(path);
 		return;
 	}
-	std::vector<std::string> names;
-	if (DIR *d = opendir(path.c_str())) {
-		while (const dirent *e = readdir(d))
-			if (e->d_name[0] != '.')
-				names.push_back(path + "/" + e->d_name);
-		closedir(d);
-	}
-	std::sort(names.begin(), names.end());
-	for (const std::string &n : names)
-		if (!isFolder(n))
-			out.push_back(n);
-}
-
-bool readWhole(const std::string &path, std::vector<uint8_t> &bytes) {
-	FILE *f = fopen(path.c_str(), "rb");
-	if (!f)
-		return false;
-	bytes.clear();
-	uint8_t buf[65536];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-		bytes.insert(bytes.end(), buf, buf + n);
-	const bool ok = !ferror(f);
-	fclose(f);
-	return ok;
+	for (const std::string &n : Fuzz::folderNames(path))
+		if (!isFolder(path + "/" + n))
+			out.push_back(path + "/" + n);
 }
 
 } // End of anonymous namespace
@@ -62,10 +40,10 @@ int main(int argc, char **argv) {
 	std::vector<std::string> inputs;
 	for (int i = 1; i < argc; i++)
 		addInputs(argv[i], inputs);
-	std::vector<uint8_t> bytes;
+	Fuzz::Bytes bytes;
 	static const uint8_t kNoByte = 0;
 	for (const std::string &path : inputs) {
-		if (!readWhole(path, bytes)) {
+		if (!Fuzz::readFile(path, bytes)) {
 			fprintf(stderr, "cannot read %s\n", path.c_str());
 			return 1;
 		}
