@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -36,6 +37,9 @@ void addInputs(const std::string &path, std::vector<std::string> &out) {
 } // End of anonymous namespace
 
 int main(int argc, char **argv) {
+	// The fuzz build's hosts keep only the last frame presented: an input that presents frames
+	// without time passing must not fill memory with them, nor one input after another.
+	setenv("TAVRINO_TESTING_KEEPS_LAST_FRAME_ONLY", "1", 1);
 	LLVMFuzzerInitialize(&argc, &argv);
 	std::vector<std::string> inputs;
 	for (int i = 1; i < argc; i++)
