@@ -26,20 +26,6 @@ private:
 	Common::RandomSource _source;
 };
 
-bool readFile(const std::string &path, Bytes &out) {
-	FILE *f = fopen(path.c_str(), "rb");
-	if (!f)
-		return false;
-	out.clear();
-	byte buf[65536];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-		out.insert(out.end(), buf, buf + n);
-	const bool ok = !ferror(f);
-	fclose(f);
-	return ok;
-}
-
 // The value of one quoted dictionary entry (kw="value", with \\, \" and \xNN escapes).
 bool parseEntry(const std::string &line, Bytes &out) {
 	const size_t open = line.find('"');
@@ -199,18 +185,36 @@ private:
 
 } // End of anonymous namespace
 
-bool writeMutants(const std::string &seedDir, const std::string &outDir, const std::string &dictionary,
-                  const std::string &name, uint32 count, uint64_t seed) {
+bool readFile(const std::string &path, Bytes &out) {
+	FILE *f = fopen(path.c_str(), "rb");
+	if (!f)
+		return false;
+	out.clear();
+	byte buf[65536];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+		out.insert(out.end(), buf, buf + n);
+	const bool ok = !ferror(f);
+	fclose(f);
+	return ok;
+}
+
+std::vector<std::string> folderNames(const std::string &dir) {
 	std::vector<std::string> names;
-	if (DIR *d = opendir(seedDir.c_str())) {
+	if (DIR *d = opendir(dir.c_str())) {
 		while (const dirent *e = readdir(d)) {
 			if (e->d_name[0] != '.')
 				names.push_back(e->d_name);
 		}
 		closedir(d);
 	}
-	// In name order: the directory's own order differs from one file system to another.
 	std::sort(names.begin(), names.end());
+	return names;
+}
+
+bool writeMutants(const std::string &seedDir, const std::string &outDir, const std::string &dictionary,
+                  const std::string &name, uint32 count, uint64_t seed) {
+	const std::vector<std::string> names = folderNames(seedDir);
 	std::vector<Bytes> seeds;
 	size_t largest = 0;
 	for (const std::string &n : names) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Fuzz {
 
@@ -19,6 +20,12 @@ namespace Fuzz {
 // range, parts left out, put in or repeated, dictionary entries (a libFuzzer dictionary file;
 // none when empty), cuts and splices with another seed. False, with a message, when a file cannot
 // be read or written.
+// The bytes of a file; false when it cannot be read.
+bool readFile(const std::string &path, Bytes &out);
+// The names of a folder's entries (leaving out those that start with '.'), in name order: the
+// folder's own order differs from one file system to another.
+std::vector<std::string> folderNames(const std::string &dir);
+
 bool writeMutants(const std::string &seedDir, const std::string &outDir, const std::string &dictionary,
                   const std::string &name, uint32 count, uint64_t seed);
 

@@ -139,7 +139,9 @@ TestHost::TestHost(const Common::String &target)
 #ifdef TAVRINO_TESTING_KEEPS_LAST_FRAME_ONLY
 	_system->setKeepAllFrames(false);
 #else
-	_system->setKeepAllFrames(true);
+	// A fuzz target built without the fuzzer (fuzz/support/replay.cpp) shares this harness with
+	// the tests, and asks for the fuzz build's host through the environment.
+	_system->setKeepAllFrames(!getenv("TAVRINO_TESTING_KEEPS_LAST_FRAME_ONLY"));
 #endif
 	_system->setFrameHook(frameHook, this);
 	Backends::installSystem(_system);

@@ -362,6 +362,12 @@ class Build:
 		"""The command's start that runs one of this build's programs."""
 		return self.runner + [path]
 
+	def run_timeout(self, plain):
+		"""The seconds a demo's run may take before the undamaged run's own time is known: plain
+		for a native optimised build; a sanitizer build and one run under emulation take several
+		times as long (an emulated long demo takes most of a minute on a busy machine)."""
+		return 120 if self.runner else 60 if self.sanitized else plain
+
 	def tells_end(self):
 		"""Whether this build's program has --print-end (a build before it runs the checks without
 		telling where a run ended, so that an early end with exit 0 goes unseen)."""

@@ -315,15 +315,19 @@ class Scripts(unittest.TestCase):
 		                 '5000 key ctrl+286\n5000 dialog press GlobalMenu.Save\n5000 dialog type rt 5000\n5000 dialog key 13\n')
 
 
-def load_roundtrip():
+def load_script(name):
 	from importlib.machinery import SourceFileLoader
 	import importlib.util
-	path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'roundtrip')
-	loader = SourceFileLoader('roundtrip_script', path)
-	spec = importlib.util.spec_from_loader('roundtrip_script', loader)
+	path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', name)
+	loader = SourceFileLoader(name.replace('-', '_') + '_script', path)
+	spec = importlib.util.spec_from_loader(loader.name, loader)
 	module = importlib.util.module_from_spec(spec)
 	loader.exec_module(module)
 	return module
+
+
+def load_roundtrip():
+	return load_script('roundtrip')
 
 
 class SavedOver(unittest.TestCase):
@@ -378,6 +382,51 @@ class SavedOver(unittest.TestCase):
 				self.assertEqual([r[2] for r in trip.load_refusals],
 				                 ["the demo's own play saved over it, or in a later slot, first"] if told else [])
 				self.assertEqual(len(trip.faults), 0 if told else 1)
+
+
+class UndamagedDataRun(unittest.TestCase):
+	"""A data file's damaged copies are judged against its undamaged run's time and memory: when
+	that run was stopped (an emulated build's long demo past the first time allowed) or ended by
+	a signal, the file is told as not swept and no case is judged, instead of every case being a
+	fault against a run that measured nothing."""
+
+	class Demo:
+		name, frames = 'made-up', False
+		lines = [(dc.Moment(500), 'key 27'), (dc.Moment(3000), 'quit')]
+
+	class Args:
+		range, sample, offset, width, value, jobs, keep, sheets = None, 0, [4], [1], 0xFF, 1, True, 0
+
+	class Runner:
+		def __init__(self, work, base):
+			self.work, self.base, self.count, self.timeout = work, base, 0, 10
+
+		def folder(self, label):
+			self.count += 1
+			path = os.path.join(self.work, '%03d-%s' % (self.count, label))
+			os.makedirs(path)
+			return path
+
+		def run(self, label, events=(), sheet=False, screenshot=True, game=None):
+			r = self.base() if label.startswith('base') else run(cpu=20, rss_mb=200)
+			r.sheet, r.folder = picture(), self.folder(label)
+			return r
+
+	def test_a_stopped_undamaged_run_judges_no_case(self):
+		ds = load_script('damage-sweep')
+		stopped = lambda: run(status=None, timed_out=True, cpu=0, rss_mb=0)
+		killed = lambda: run(status=None, signal=9, cpu=0, rss_mb=0)
+		measured = lambda: run(cpu=20, rss_mb=200)
+		for name, base, broken in [('stopped', stopped, 1), ('killed', killed, 1), ('measured', measured, 0)]:
+			with self.subTest(base=name), tempfile.TemporaryDirectory() as work:
+				demo = self.Demo()
+				demo.game = os.path.join(work, 'game')
+				os.makedirs(demo.game)
+				with open(os.path.join(demo.game, 'DATA.BIN'), 'wb') as f:
+					f.write(bytes(16))
+				s = ds.Sweep(None, 'build/x', demo, self.Runner(work, base), self.Args())
+				s.sweep_data('DATA.BIN', None)
+				self.assertEqual((len(s.broken), len(s.faults), s.tried), (broken, 0, 1 - broken))
 
 
 if __name__ == '__main__':
