@@ -33,7 +33,7 @@ private:
 	Common::Path _path;
 };
 
-// Dates a file's last access and change at the given seconds since 1970 (UTC), past 2038 too on
+// Dates a file's last access and modification at the given seconds since 1970 (UTC), past 2038 too on
 // a machine whose C library still keeps the time in 32 bits. False when the system refuses.
 bool setFileTimes(const std::string &path, long long seconds);
 
