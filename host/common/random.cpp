@@ -8,7 +8,8 @@ namespace Common {
 RandomSource::RandomSource(const String &name) : _name(name), _seed(0), _state(1) {
 	uint32 seed;
 	if (ConfMan.hasKey("random_seed")) {
-		seed = (uint32)strtoul(ConfMan.get("random_seed").c_str(), nullptr, 0);
+		// Its low 32 bits, on every machine: a long of 32 bits would stop at its largest value.
+		seed = (uint32)strtoull(ConfMan.get("random_seed").c_str(), nullptr, 0);
 	} else {
 		uint64 t = (uint64)std::chrono::steady_clock::now().time_since_epoch().count();
 		uint64 w = (uint64)std::chrono::system_clock::now().time_since_epoch().count();

@@ -791,6 +791,9 @@ bool BaseSystem::copyOpenGLFrame(OpenGL::Context &context) {
 	return true;
 }
 
+// A 32-bit time wraps to 1901 in January 2038; the build asks the C library for 64-bit ones.
+static_assert(sizeof(time_t) >= 8, "dates past 2038 need a 64-bit time_t (_TIME_BITS=64)");
+
 void BaseSystem::timeDateAt(TimeDate &td, int64 seconds, bool utc) {
 	const time_t t = (time_t)seconds;
 	struct tm tmv;

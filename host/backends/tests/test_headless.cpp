@@ -68,6 +68,11 @@ TEST_F(HeadlessTest, ClockMovesOnlyWhenWaiting) {
 		// 2024-02-29 23:59:59 UTC, a Thursday; one second later it is Friday, 1 March.
 		{ 1709251199, 999, 124, 1, 29, 23, 59, 59, 4 },
 		{ 1709251199, 1000, 124, 2, 1, 0, 0, 0, 5 },
+		// Past the 2^31 seconds a 32-bit time holds: 2038-01-19 03:14:08, a Tuesday; 2040-01-01,
+		// a Sunday; 2100-03-01, a Monday after a 28-day February.
+		{ 2147483647, 1000, 138, 0, 19, 3, 14, 8, 2 },
+		{ 2208988800, 0, 140, 0, 1, 0, 0, 0, 0 },
+		{ 4107542400, 0, 200, 2, 1, 0, 0, 0, 1 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.base << " + " << c.advance);

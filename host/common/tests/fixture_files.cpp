@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace TestFiles {
 
@@ -55,6 +59,21 @@ std::string TempFolder::readFile(const std::string &relPath) const {
 	std::stringstream ss;
 	ss << in.rdbuf();
 	return ss.str();
+}
+
+bool setFileTimes(const std::string &path, long long seconds) {
+	if (sizeof(time_t) >= 8) {
+		struct timespec times[2] = {};
+		times[0].tv_sec = times[1].tv_sec = (time_t)seconds;
+		return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+	}
+#ifdef SYS_utimensat_time64
+	// The kernel's own 64-bit times, which a C library of 32-bit times cannot pass.
+	const long long times[4] = { seconds, 0, seconds, 0 };
+	return syscall(SYS_utimensat_time64, AT_FDCWD, path.c_str(), times, 0) == 0;
+#else
+	return false;
+#endif
 }
 
 } // End of namespace TestFiles

@@ -33,6 +33,10 @@ private:
 	Common::Path _path;
 };
 
+// Dates a file's last access and modification at the given seconds since 1970 (UTC), past 2038 too on
+// a machine whose C library still keeps the time in 32 bits. False when the system refuses.
+bool setFileTimes(const std::string &path, long long seconds);
+
 // A test fixture with its own temporary folder, created before and removed after each test.
 class FileTest : public ::testing::Test {
 protected:

@@ -227,6 +227,33 @@ TEST_F(FileTest, StreamsCarryTheNameOfWhatTheyRead) {
 	EXPECT_EQ(unnamed.streamPrefix(), "");
 }
 
+// A file or folder dated past January 2038 (copied from a disc or a machine with such dates, or
+// made after then) is found, listed and read as any other, whatever the width of the machine's time.
+TEST_F(FileTest, FilesDatedPast2038AreFoundListedAndRead) {
+	_tmp.writeFile("Late/LATE.BIN", "late");
+	const long long dates[] = { 2147483648LL, 2208988800LL, 4102444800LL }; // 2038-01-19, 2040, 2100
+	for (long long date : dates) {
+		SCOPED_TRACE(date);
+		ASSERT_TRUE(TestFiles::setFileTimes(_tmp.pathOf("Late/LATE.BIN").toString().c_str(), date));
+		ASSERT_TRUE(TestFiles::setFileTimes(_tmp.pathOf("Late").toString().c_str(), date));
+		EXPECT_TRUE(Common::File::exists("late/late.bin"));
+		Common::File f;
+		ASSERT_TRUE(f.open("late/late.bin"));
+		EXPECT_EQ(f.readFixedString(4), "late");
+		const Common::FSNode folder = _tmp.node().getChild("Late");
+		EXPECT_TRUE(folder.isDirectory());
+		Common::FSList list;
+		ASSERT_TRUE(folder.getChildren(list, Common::FSNode::kListAll));
+		ASSERT_EQ(1u, list.size());
+		EXPECT_EQ("LATE.BIN", list[0].getName());
+		EXPECT_TRUE(list[0].exists());
+		EXPECT_FALSE(list[0].isDirectory());
+		Common::ScopedPtr<Common::SeekableReadStream> s(list[0].createReadStream());
+		ASSERT_TRUE(s);
+		EXPECT_EQ(s->size(), 4);
+	}
+}
+
 TEST_F(FileTest, OpensANodeDirectly) {
 	Common::Path p = _tmp.writeFile("x/plain.txt", "hello");
 	Common::File f;

@@ -82,5 +82,16 @@ TEST(RandomSource, SeedFromConfiguration) {
 	RandomSource a("a"), b("b");
 	EXPECT_EQ(4242u, a.getSeed());
 	EXPECT_EQ(draw(a, 1000, 10), draw(b, 1000, 10));
+	// A seed edited by hand past 32 bits is taken by its low 32 bits on every machine.
+	const struct {
+		const char *text;
+		uint32 seed;
+	} cases[] = {
+		{ "0x1F", 31 }, { "4294967295", 0xFFFFFFFFu }, { "4294967297", 1 }, { "0x100000002A", 42 }, { "-1", 0xFFFFFFFFu },
+	};
+	for (const auto &c : cases) {
+		ConfMan.set("random_seed", c.text, ConfigManager::kApplicationDomain);
+		EXPECT_EQ(c.seed, RandomSource("c").getSeed()) << c.text;
+	}
 	ConfMan.clear();
 }

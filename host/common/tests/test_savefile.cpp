@@ -3,6 +3,7 @@
 #include "common/savefile.h"
 #include "common/ptr.h"
 #include "common/config-manager.h"
+#include "fixture_files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -485,6 +486,20 @@ TEST_F(SaveFileTest, ANameHoldsNothingOnlyWhereNothingLies) {
 		EXPECT_EQ(_mgr->getError().getCode(), kNoError);
 	}
 	alarm(0);
+}
+
+// A save dated past January 2038 (made then, or brought from a machine whose clock was ahead) is
+// listed, loaded, replaced and copied as any other, whatever the width of the machine's time.
+TEST_F(SaveFileTest, ASaveDatedPast2038IsListedAndLoaded) {
+	ASSERT_TRUE(save("game.001", "late"));
+	ASSERT_TRUE(TestFiles::setFileTimes(_folder + "/game.001", 2208988800LL)); // 2040-01-01
+	EXPECT_EQ(_mgr->listSavefiles("game.*"), StringArray({ "game.001" }));
+	EXPECT_TRUE(_mgr->exists("game.001"));
+	EXPECT_FALSE(_mgr->holdsNothing("game.001"));
+	EXPECT_EQ(load("game.001"), "late");
+	EXPECT_EQ(_mgr->getError().getCode(), kNoError);
+	ASSERT_TRUE(save("game.001", "later"));
+	EXPECT_EQ(load("game.001"), "later");
 }
 
 TEST_F(SaveFileTest, RemoveRenameCopyExists) {

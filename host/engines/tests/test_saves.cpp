@@ -425,6 +425,26 @@ TEST_F(EngineSaves, SaveListAndLoadRoundTrip) {
 	EXPECT_EQ(_meta.listSaves("testgame").size(), 1u);
 }
 
+// A save made past January 2038 carries its own date and time, whatever the width of the
+// machine's time: 2040-01-01 12:34, and 2106-02-07, past what 32 unsigned bits of seconds hold.
+TEST_F(EngineSaves, ASaveMadePast2038IsDatedSo) {
+	const struct {
+		int64 seconds;
+		const char *date, *time;
+	} cases[] = {
+		{ 2209034040LL, "2040-01-01", "12:34" },
+		{ 4294967296LL, "2106-02-07", "06:28" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.date);
+		host().system().setDateBase(c.seconds);
+		ASSERT_EQ(_engine->saveGameState(3, "late", false).getCode(), Common::kNoError);
+		const SaveStateDescriptor d = _meta.querySaveMetaInfos("testgame", 3);
+		EXPECT_STREQ(c.date, d.getSaveDate().encode().c_str());
+		EXPECT_STREQ(c.time, d.getSaveTime().encode().c_str());
+	}
+}
+
 // The meta engine of an engine that keeps the game's picture apart from the screen (a menu of
 // its own drawn over the game) gives the save's thumbnail; any other save shows the screen.
 class OwnThumbnailMetaEngine : public TestRect::TestRectMetaEngine {
