@@ -101,8 +101,9 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 	for (int i = 1; i < argc; i++) {
 		Common::String a(argv[i]);
 		const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
+		// An empty value names no file, folder or engine: taken, it would leave the option unsaid.
 		auto needValue = [&](Common::String &dst) {
-			if (!next) {
+			if (!next || !*next) {
 				err = "option " + a + " needs a value";
 				return false;
 			}
@@ -194,6 +195,12 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 bool isFolder(const Common::String &path) {
 	struct stat st;
 	return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Why a path that is no folder is none, for its message.
+Common::String notAFolder(const Common::String &path) {
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 ? "is not a folder" : "does not exist";
 }
 
 // The message of the last error() call: error() prints it itself, so the catch around the
@@ -491,14 +498,14 @@ int mainBody(int argc, char **argv) {
 
 	Common::String pluginDir = o.pluginDir.empty() ? PluginManager::defaultPluginFolder() : o.pluginDir;
 	if (!isFolder(pluginDir))
-		return fail("plug-in folder " + pluginDir + " does not exist");
+		return fail("plug-in folder " + pluginDir + " " + notAFolder(pluginDir));
 	// A plug-in that cannot be used is reported, one line each; the others stay usable. Without
 	// any usable plug-in there is nothing to do.
 	PluginMan.loadPluginsFromFolder(pluginDir);
 	for (const Common::String &e : PluginMan.getLoadErrors())
 		fprintf(stderr, "Error: %s\n", e.c_str());
 	if (PluginMan.getPlugins().empty())
-		return 1;
+		return PluginMan.getLoadErrors().empty() ? fail("no plug-in found in " + pluginDir) : 1;
 	const bool brokenPlugins = !PluginMan.getLoadErrors().empty();
 
 	if (o.listEngines) {
@@ -509,7 +516,7 @@ int mainBody(int argc, char **argv) {
 
 	if (!o.detectDir.empty()) {
 		if (!isFolder(o.detectDir))
-			return fail("folder " + o.detectDir + " does not exist");
+			return fail("folder " + o.detectDir + " " + notAFolder(o.detectDir));
 		DetectedGames games = detectAll(o.detectDir, o.engine);
 		if (games.empty())
 			return fail("no game found in " + o.detectDir);
@@ -535,7 +542,7 @@ int mainBody(int argc, char **argv) {
 	}
 	if (!o.gamePath.empty()) {
 		if (!isFolder(o.gamePath))
-			return fail("folder " + o.gamePath + " does not exist");
+			return fail("folder " + o.gamePath + " " + notAFolder(o.gamePath));
 		DetectedGames games = detectAll(o.gamePath, o.engine);
 		if (games.empty() && !c.plugin)
 			return fail("no game found in " + o.gamePath);
