@@ -19,9 +19,11 @@
 
 #include "common/ptr.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -585,9 +587,25 @@ int mainBody(int argc, char **argv) {
 	return runGame(o, c);
 }
 
+// A standard stream the caller closed is held by /dev/null opened for reading: a file the run
+// opens never takes its place (the lines printed would go into a save), and what is printed to
+// it fails, as to a full disk.
+void holdClosedStandardStreams() {
+	for (int fd = 0; fd <= 2; fd++) {
+		if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+			continue;
+		const int held = open("/dev/null", O_RDONLY);
+		if (held >= 0 && held != fd) {
+			dup2(held, fd);
+			close(held);
+		}
+	}
+}
+
 } // End of anonymous namespace
 
 int main(int argc, char **argv) {
+	holdClosedStandardStreams();
 	int status;
 	// A write past the file-size limit (ulimit -f) fails as one to a full disk does, and is told
 	// as such, rather than ending the program at once in the middle of a save and leaving its
@@ -600,5 +618,12 @@ int main(int argc, char **argv) {
 		status = reportFatal(e);
 	}
 	PluginMan.unloadAllPlugins();
+	// What was printed (the games found, the engines, the end of a run) and could not be written
+	// is a failure of the run: a caller reading it would take nothing for the answer.
+	errno = 0;
+	if (fflush(stdout) != 0 || ferror(stdout)) {
+		fprintf(stderr, "Error: the output could not be written (standard output%s%s)\n", errno ? ": " : "", errno ? strerror(errno) : "");
+		status = status ? status : 1;
+	}
 	return status;
 }

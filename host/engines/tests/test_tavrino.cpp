@@ -343,6 +343,30 @@ TEST(TavrinoProgram, APipeGivenForAFileIsNotWaitedOn) {
 	}
 }
 
+// What the program prints that cannot be written (a full disk, a closed output) fails the run,
+// with an error saying so.
+TEST(TavrinoProgram, OutputThatCannotBeWrittenFailsTheRun) {
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("TestRect.Dat", "data"));
+	const Common::String errFile = host.rootDir() + "/stderr.txt";
+	const Common::String runs[] = {
+		"--detect " + host.gameDir(),
+		"--list-engines",
+		"--version",
+		"--headless --engine testrect --frames 3 --print-end --savepath " + host.saveDir(),
+	};
+	for (const Common::String &args : runs) {
+		for (const char *output : { ">/dev/full", ">&-" }) {
+			const Common::String cmd =
+			    Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") + " " + args + " " + output + " 2>" + errFile;
+			const int raw = system(cmd.c_str());
+			EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args.c_str() << " " << output;
+			EXPECT_TRUE(Testing::readTextFile(errFile).contains("the output could not be written (standard output"))
+			    << args.c_str() << " " << output << ": " << Testing::readTextFile(errFile).c_str();
+		}
+	}
+}
+
 TEST(TavrinoProgram, DetectsAndRunsTheGameOfAFolder) {
 	Testing::TestHost host;
 	ASSERT_TRUE(host.writeGameFile("TestRect.Dat", "data"));
