@@ -141,6 +141,26 @@ String userBaseFolder(const char *xdgVariable, const char *underHome) {
 	return home ? String(home) + "/" + underHome : String(".");
 }
 
+String realNativePath(const char *nativePath) {
+	char *r = realpath(nativePath, nullptr);
+	if (!r)
+		return String();
+	String s(r);
+	free(r);
+	return s;
+}
+
+bool liesInsideFolder(const String &realFolder, const char *nativePath) {
+	if (realFolder.empty())
+		return false;
+	const String real = realNativePath(nativePath);
+	if (real.empty())
+		return false;
+	if (realFolder == "/")
+		return true;
+	return real.size() > realFolder.size() && real.hasPrefix(realFolder) && real[realFolder.size()] == '/';
+}
+
 SeekableReadStream *openStdioReadStream(const char *nativePath) {
 	struct stat st;
 	if (::stat(nativePath, &st) != 0 || !S_ISREG(st.st_mode))

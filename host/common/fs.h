@@ -71,6 +71,12 @@ private:
 // files in whatever folder the program was started from.
 String userBaseFolder(const char *xdgVariable, const char *underHome);
 
+// The real path of a file or folder (links, "." and ".." resolved), empty when it cannot be
+// resolved (it is missing, or a link loops).
+String realNativePath(const char *nativePath);
+// Whether nativePath, its links resolved, lies inside the folder whose real path is realFolder.
+bool liesInsideFolder(const String &realFolder, const char *nativePath);
+
 // Creates a read stream on a file of the real file system, or null.
 SeekableReadStream *openStdioReadStream(const char *nativePath);
 // Creates (or truncates) a file and returns a write stream on it, or null.
