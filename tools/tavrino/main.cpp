@@ -225,6 +225,12 @@ int fail(const Common::String &msg) {
 	return 1;
 }
 
+// The message of a detection that found nothing: the folder, and the engine when only its games
+// were looked for.
+Common::String noGameFound(const Common::String &onlyEngine, const Common::String &folder) {
+	return "no " + (onlyEngine.empty() ? Common::String() : onlyEngine + " ") + "game found in " + folder;
+}
+
 // The game a run starts: the engine's plug-in and its description.
 struct Choice {
 	Plugin *plugin = nullptr;
@@ -521,7 +527,7 @@ int mainBody(int argc, char **argv) {
 			return fail("folder " + o.detectDir + " " + notAFolder(o.detectDir));
 		DetectedGames games = detectAll(o.detectDir, o.engine);
 		if (games.empty())
-			return fail("no game found in " + o.detectDir);
+			return fail(noGameFound(o.engine, o.detectDir));
 		// Editions of one game may share a title: the platform and language tell them apart.
 		for (uint32 i = 0; i < games.size(); i++) {
 			const DetectedGame &g = games[i];
@@ -547,7 +553,7 @@ int mainBody(int argc, char **argv) {
 			return fail("folder " + o.gamePath + " " + notAFolder(o.gamePath));
 		DetectedGames games = detectAll(o.gamePath, o.engine);
 		if (games.empty() && !c.plugin)
-			return fail("no game found in " + o.gamePath);
+			return fail(noGameFound(o.engine, o.gamePath));
 		if (o.game > 0 && (uint32)o.game > games.size())
 			return fail(Common::String::format("--game %d: %u games found in ", o.game, games.size()) + o.gamePath +
 			            " (see --detect)");

@@ -82,6 +82,7 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--path " + host.rootDir() + "/missing", "does not exist" },
 		{ "--detect " + host.gameDir(), "no game found" },
 		{ "--path " + host.gameDir(), "no game found" },
+		{ "--detect " + host.gameDir() + " --engine testrect", "no testrect game found in " + host.gameDir() },
 		{ "--plugin-dir " TAVRINO_BAD_PLUGIN_DIR " --list-engines", "version 2, expected 1" },
 		{ "--plugin-dir " + host.rootDir() + "/missing --list-engines", "does not exist" },
 		{ "--plugin-dir " + noPlugins + " --list-engines", "no plug-in found in " + noPlugins },
