@@ -1,3 +1,5 @@
+#include "testing/testing.h"
+
 #include "common/config-manager.h"
 #include "common/ini-file.h"
 #include "common/fs.h"
@@ -524,8 +526,6 @@ TEST_F(ConfigTest, DefaultFileFollowsXdgConfigHome) {
 // A relative or empty XDG_CONFIG_HOME, and a HOME that is unset or relative, do not put the
 // configuration in the folder the program was started from: the account's home folder is used.
 TEST_F(ConfigTest, DefaultFileIsNeverInTheWorkingFolder) {
-	const char *oldXdg = getenv("XDG_CONFIG_HOME"), *oldHome = getenv("HOME");
-	const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
 	const struct passwd *account = getpwuid(getuid());
 	ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
 	const std::string accountFile = std::string(account->pw_dir) + "/.config/tavrino/tavrino.ini";
@@ -541,24 +541,11 @@ TEST_F(ConfigTest, DefaultFileIsNeverInTheWorkingFolder) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
-		if (c.xdg)
-			setenv("XDG_CONFIG_HOME", c.xdg, 1);
-		else
-			unsetenv("XDG_CONFIG_HOME");
-		if (c.home)
-			setenv("HOME", c.home, 1);
-		else
-			unsetenv("HOME");
+		Testing::ScopedEnvironment env;
+		env.set("XDG_CONFIG_HOME", c.xdg);
+		env.set("HOME", c.home);
 		EXPECT_EQ(c.expected, ConfigManager::getDefaultConfigFileName().c_str());
 	}
-	if (oldXdg)
-		setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-	else
-		unsetenv("XDG_CONFIG_HOME");
-	if (oldHome)
-		setenv("HOME", savedHome.c_str(), 1);
-	else
-		unsetenv("HOME");
 }
 
 // What is no file under the configuration's name is neither waited on nor replaced: a named pipe

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/savefile.h"
+#include "testing/testing.h"
 #include "common/ptr.h"
 #include "common/config-manager.h"
 
@@ -509,14 +510,9 @@ TEST(SaveFileManagerPath, DefaultFolderFromEnvironment) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
-		if (c.xdg)
-			setenv("XDG_DATA_HOME", c.xdg, 1);
-		else
-			unsetenv("XDG_DATA_HOME");
-		if (c.home)
-			setenv("HOME", c.home, 1);
-		else
-			unsetenv("HOME");
+		Testing::ScopedEnvironment env;
+		env.set("XDG_DATA_HOME", c.xdg);
+		env.set("HOME", c.home);
 		EXPECT_EQ(DefaultSaveFileManager::defaultSavePath(), c.expected.c_str());
 		EXPECT_EQ(DefaultSaveFileManager().getSavePath(), c.expected.c_str());
 	}
