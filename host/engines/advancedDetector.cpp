@@ -63,8 +63,8 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 	for (const Common::String &name : names) {
 		Common::String path = folder + "/" + name;
 		struct stat st;
-		if (lstat(path.c_str(), &st) != 0 || (S_ISLNK(st.st_mode) && !Common::liesInsideFolder(realRoot, path.c_str())) ||
-		    stat(path.c_str(), &st) != 0)
+		if (lstat(path.c_str(), &st) != 0 ||
+		    (S_ISLNK(st.st_mode) && (!Common::liesInsideFolder(realRoot, path.c_str()) || stat(path.c_str(), &st) != 0)))
 			continue;
 		if (S_ISDIR(st.st_mode)) {
 			if (depthLeft <= 1 || !globs)
