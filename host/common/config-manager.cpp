@@ -94,15 +94,7 @@ void ConfigManager::clear() {
 }
 
 String ConfigManager::getDefaultConfigFileName() {
-	String base;
-	const char *xdg = getenv("XDG_CONFIG_HOME");
-	if (xdg && *xdg) {
-		base = xdg;
-	} else {
-		const char *home = getenv("HOME");
-		base = String(home && *home ? home : ".") + "/.config";
-	}
-	return base + "/tavrino/tavrino.ini";
+	return userBaseFolder("XDG_CONFIG_HOME", ".config") + "/tavrino/tavrino.ini";
 }
 
 void ConfigManager::loadDefaultConfigFile(const String &path) {

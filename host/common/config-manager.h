@@ -63,6 +63,7 @@ public:
 	// Whether the file named was there but did not read, so flushToDisk() leaves it alone.
 	bool configFileUnreadable() const { return _fileUnreadable; }
 	const String &getConfigFileName() const { return _filename; }
+	// $XDG_CONFIG_HOME/tavrino/tavrino.ini, or ~/.config/tavrino/tavrino.ini without it (userBaseFolder).
 	static String getDefaultConfigFileName();
 
 	// Empties every domain and forgets the file; the built-in defaults stay registered.

@@ -6,19 +6,6 @@
 
 namespace Common {
 
-namespace {
-
-String realPathOf(const Path &p) {
-	char *r = realpath(p.toString().c_str(), nullptr);
-	if (!r)
-		return String();
-	String s(r);
-	free(r);
-	return s;
-}
-
-} // End of anonymous namespace
-
 FSDirectory::FSDirectory(const FSNode &node, int depth, bool flat) : _node(node), _depth(depth), _flat(flat) {
 }
 
@@ -35,7 +22,7 @@ void FSDirectory::ensureCached() const {
 	_cached = true;
 	if (!_node.isDirectory())
 		return;
-	_realRoot = realPathOf(_node.getPath());
+	_realRoot = realNativePath(_node.getPath().toString().c_str());
 	cacheFolder(_node, Path(), _depth);
 }
 
@@ -117,14 +104,7 @@ const FSDirectory::Entry *FSDirectory::lookupOnDisk(const Path &key) const {
 }
 
 bool FSDirectory::insideRoot(const FSNode &node) const {
-	if (_realRoot.empty())
-		return false;
-	String real = realPathOf(node.getPath());
-	if (real.empty())
-		return false;
-	if (_realRoot == "/")
-		return true;
-	return real.size() > _realRoot.size() && real.hasPrefix(_realRoot) && real[_realRoot.size()] == '/';
+	return liesInsideFolder(_realRoot, node.getPath().toString().c_str());
 }
 
 FSNode FSDirectory::getNodeForMember(const Path &path) const {

@@ -15,6 +15,7 @@
 #include <sys/types.h>
 #include <dirent.h>
 #include <new>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace Common {
@@ -136,6 +137,38 @@ bool forEachEntryName(const Path &p, F f) {
 
 } // End of anonymous namespace
 
+String userBaseFolder(const char *xdgVariable, const char *underHome) {
+	const char *xdg = getenv(xdgVariable);
+	if (xdg && xdg[0] == '/')
+		return String(xdg);
+	const char *home = getenv("HOME");
+	if (!home || home[0] != '/') {
+		const struct passwd *account = getpwuid(getuid());
+		home = account && account->pw_dir && account->pw_dir[0] == '/' ? account->pw_dir : nullptr;
+	}
+	return home ? String(home) + "/" + underHome : String(".");
+}
+
+String realNativePath(const char *nativePath) {
+	char *r = realpath(nativePath, nullptr);
+	if (!r)
+		return String();
+	String s(r);
+	free(r);
+	return s;
+}
+
+bool liesInsideFolder(const String &realFolder, const char *nativePath) {
+	if (realFolder.empty())
+		return false;
+	const String real = realNativePath(nativePath);
+	if (real.empty())
+		return false;
+	if (realFolder == "/")
+		return true;
+	return real.size() > realFolder.size() && real.hasPrefix(realFolder) && real[realFolder.size()] == '/';
+}
+
 SeekableReadStream *openStdioReadStream(const char *nativePath) {
 	struct stat st;
 	if (::stat(nativePath, &st) != 0 || !S_ISREG(st.st_mode))
@@ -150,9 +183,17 @@ bool readNativeFile(const char *nativePath, String &contents, uint32 maxBytes, b
 	contents.clear();
 	if (tooLarge)
 		*tooLarge = false;
-	FILE *f = fopen(nativePath, "rb");
-	if (!f)
+	// Opened without waiting: a named pipe with no writer would hold the open for ever. Once
+	// open, a pipe is read as it comes (one with no writer reads as empty), a device up to maxBytes.
+	const int fd = open(nativePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
 		return false;
+	const int flags = fcntl(fd, F_GETFL);
+	FILE *f = flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : fdopen(fd, "rb");
+	if (!f) {
+		close(fd);
+		return false;
+	}
 	std::string data;
 	char buf[4096];
 	size_t n;
@@ -191,6 +232,10 @@ ReplaceFileResult replaceNativeFile(const char *nativePath, const byte *data, ui
 	const bool hadFile = ::stat(target.c_str(), &old) == 0;
 	if (hadFile && isWriteProtectedFile(target.c_str()))
 		return kFileWriteProtected;
+	// Only a file is replaced: a device, a pipe or a socket under the name (a configuration named
+	// /dev/null) stays as it is, and nothing is written beside it.
+	if (hadFile && !S_ISREG(old.st_mode))
+		return kFileNotWritten;
 	String tmp;
 	int fd = -1;
 	for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {

@@ -65,6 +65,18 @@ private:
 	Path _path;
 };
 
+// The player's folder of a kind the XDG base directories name: the variable xdgVariable when it
+// holds an absolute path, else underHome in the home folder ($HOME when absolute, else the
+// account's own); "." with neither. A relative or empty variable is not used: it would put the
+// files in whatever folder the program was started from.
+String userBaseFolder(const char *xdgVariable, const char *underHome);
+
+// The real path of a file or folder (links, "." and ".." resolved), empty when it cannot be
+// resolved (it is missing, or a link loops).
+String realNativePath(const char *nativePath);
+// Whether nativePath, its links resolved, lies inside the folder whose real path is realFolder.
+bool liesInsideFolder(const String &realFolder, const char *nativePath);
+
 // Creates a read stream on a file of the real file system, or null.
 SeekableReadStream *openStdioReadStream(const char *nativePath);
 // Creates (or truncates) a file and returns a write stream on it, or null.
@@ -79,12 +91,14 @@ enum ReplaceFileResult { kFileReplaced, kFileWriteProtected, kFileNotWritten };
 // Writes a file of the real file system whole, the way a settings file is best written: into a
 // new file beside it (beside the file a link names, for a link), renamed over it once complete,
 // with the old file's permissions. A write that fails leaves the old file as it was; a
-// write-protected file (isWriteProtectedFile) is left alone.
+// write-protected file (isWriteProtectedFile) is left alone, and so is what is no file (a device,
+// a pipe).
 ReplaceFileResult replaceNativeFile(const char *nativePath, const byte *data, uint32 size);
 // The most a text file read whole (a configuration, an ini file, an event script) may hold.
 const uint32 kMaxNativeTextFileBytes = 16 * 1024 * 1024;
 // Reads a whole file of the real file system into contents; false (contents empty) when it
 // cannot be opened or read, or holds more than maxBytes (a device that never ends reads as such).
+// A named pipe is not waited on: with no writer it reads as empty.
 // tooLarge, when given, tells the last apart.
 bool readNativeFile(const char *nativePath, String &contents, uint32 maxBytes = kMaxNativeTextFileBytes,
                     bool *tooLarge = nullptr);

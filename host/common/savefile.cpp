@@ -323,13 +323,7 @@ DefaultSaveFileManager::DefaultSaveFileManager(const String &folder) : _folder(f
 }
 
 String DefaultSaveFileManager::defaultSavePath() {
-	const char *xdg = getenv("XDG_DATA_HOME");
-	if (xdg && *xdg)
-		return String(xdg) + "/tavrino/saves";
-	const char *home = getenv("HOME");
-	if (home && *home)
-		return String(home) + "/.local/share/tavrino/saves";
-	return String(".");
+	return userBaseFolder("XDG_DATA_HOME", ".local/share") + "/tavrino/saves";
 }
 
 bool DefaultSaveFileManager::isValidName(const String &name) {

@@ -101,7 +101,7 @@ public:
 	// folder empty: the "savepath" setting when it is set and not empty, else defaultSavePath().
 	explicit DefaultSaveFileManager(const String &folder = String());
 
-	// $XDG_DATA_HOME/tavrino/saves, or ~/.local/share/tavrino/saves without it.
+	// $XDG_DATA_HOME/tavrino/saves, or ~/.local/share/tavrino/saves without it (userBaseFolder).
 	static String defaultSavePath();
 
 	OutSaveFile *openForSaving(const String &name, bool compress = true) override;

@@ -1,6 +1,7 @@
 #include "engines/advancedDetector.h"
 
 #include "common/config-manager.h"
+#include "common/fs.h"
 #include "common/gui-options.h"
 #include "common/language.h"
 #include "common/platform.h"
@@ -10,6 +11,7 @@
 #include <dirent.h>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 AdvancedMetaEngineDetection::AdvancedMetaEngineDetection(const void *descs, uint descItemSize, const PlainGameDescriptor *gameIds)
 	: _gameDescriptors((const byte *)descs), _descItemSize(descItemSize), _gameIds(gameIds), _flags(0), _maxScanDepth(1),
@@ -45,8 +47,10 @@ PlainGameDescriptor AdvancedMetaEngineDetection::findGame(const char *gameId) co
 
 namespace {
 
-void scanFolder(const Common::String &folder, const Common::String &prefix, uint depthLeft, const char *const *globs,
-                AdvancedMetaEngineDetection::FileMap &files) {
+// Detection sees the files the game's folder archive opens when the game runs: none that a
+// symbolic link places outside the folder (nor one that loops), none that cannot be read.
+void scanFolder(const Common::String &realRoot, const Common::String &folder, const Common::String &prefix, uint depthLeft,
+                const char *const *globs, AdvancedMetaEngineDetection::FileMap &files) {
 	DIR *dir = opendir(folder.c_str());
 	// A folder that memory cannot be found to list is not one without the game's files.
 	if (!dir && errno == ENOMEM)
@@ -64,7 +68,8 @@ void scanFolder(const Common::String &folder, const Common::String &prefix, uint
 	for (const Common::String &name : names) {
 		Common::String path = folder + "/" + name;
 		struct stat st;
-		if (stat(path.c_str(), &st) != 0)
+		if (lstat(path.c_str(), &st) != 0 ||
+		    (S_ISLNK(st.st_mode) && (!Common::liesInsideFolder(realRoot, path.c_str()) || stat(path.c_str(), &st) != 0)))
 			continue;
 		if (S_ISDIR(st.st_mode)) {
 			if (depthLeft <= 1 || !globs)
@@ -74,8 +79,8 @@ void scanFolder(const Common::String &folder, const Common::String &prefix, uint
 				if (Common::matchString(name.c_str(), *g, true))
 					wanted = true;
 			if (wanted)
-				scanFolder(path, prefix + name + "/", depthLeft - 1, globs, files);
-		} else if (S_ISREG(st.st_mode)) {
+				scanFolder(realRoot, path, prefix + name + "/", depthLeft - 1, globs, files);
+		} else if (S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0) {
 			AdvancedMetaEngineDetection::FileProperties props;
 			props.size = (int64)st.st_size;
 			props.path = path;
@@ -91,7 +96,7 @@ void scanFolder(const Common::String &folder, const Common::String &prefix, uint
 
 AdvancedMetaEngineDetection::FileMap AdvancedMetaEngineDetection::collectFiles(const Common::String &folder) const {
 	FileMap files;
-	scanFolder(folder, Common::String(), MAX<uint>(_maxScanDepth, 1), _directoryGlobs, files);
+	scanFolder(Common::realNativePath(folder.c_str()), folder, Common::String(), MAX<uint>(_maxScanDepth, 1), _directoryGlobs, files);
 	return files;
 }
 

@@ -111,6 +111,14 @@ Plugin::~Plugin() {
 }
 
 Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
+	// Only a file is opened: the loader, like any reader, waits for ever on a named pipe with no
+	// writer, and a folder or a device is no module.
+	struct stat st;
+	const bool found = stat(path.c_str(), &st) == 0;
+	if (!found || !S_ISREG(st.st_mode)) {
+		setMsg(errorMsg, "cannot load plug-in " + path + (found ? ": it is not a file" : ": it cannot be found"));
+		return nullptr;
+	}
 	Common::String problem = cutModuleProblem(path);
 	if (problem.empty())
 		problem = loaderProblem(path);

@@ -438,6 +438,24 @@ void expectALaterRunPlaysAsAFreshOne(const MetaEngine &meta, const ADGameDescrip
 	}
 }
 
+ScopedEnvironment::~ScopedEnvironment() {
+	for (uint32 i = _saved.size(); i-- > 0;) {
+		if (_saved[i].wasSet)
+			setenv(_saved[i].name.c_str(), _saved[i].value.c_str(), 1);
+		else
+			unsetenv(_saved[i].name.c_str());
+	}
+}
+
+void ScopedEnvironment::set(const char *name, const char *value) {
+	const char *old = getenv(name);
+	_saved.push_back(Saved{ name, old ? old : "", old != nullptr });
+	if (value)
+		setenv(name, value, 1);
+	else
+		unsetenv(name);
+}
+
 Common::String readTextFile(const Common::String &path) {
 	Common::String text;
 	Common::readNativeFile(path.c_str(), text);

@@ -239,6 +239,24 @@ Common::String programCommand(const Common::String &path);
 // dynamic loader's log; empty when none.
 Common::String findMediaLibrary(const Common::String &text);
 
+// Environment variables set for a scope: set() gives one a value (null: unset) and the variables
+// set get their old values back when the scope ends.
+class ScopedEnvironment {
+public:
+	ScopedEnvironment() = default;
+	ScopedEnvironment(const ScopedEnvironment &) = delete;
+	ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+	~ScopedEnvironment();
+	void set(const char *name, const char *value);
+
+private:
+	struct Saved {
+		Common::String name, value;
+		bool wasSet;
+	};
+	Common::Array<Saved> _saved;
+};
+
 // The whole contents of a file (a program's captured output, say); empty when it cannot be read.
 Common::String readTextFile(const Common::String &path);
 // Writes size bytes to the file at path (made or emptied); false when it cannot be written

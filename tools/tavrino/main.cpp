@@ -19,10 +19,12 @@
 
 #include "common/ptr.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <exception>
+#include <fcntl.h>
 #include <new>
 #include <signal.h>
 #include <sys/stat.h>
@@ -103,8 +105,9 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 	for (int i = 1; i < argc; i++) {
 		Common::String a(argv[i]);
 		const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
+		// An empty value names no file, folder or engine: taken, it would leave the option unsaid.
 		auto needValue = [&](Common::String &dst) {
-			if (!next) {
+			if (!next || !*next) {
 				err = "option " + a + " needs a value";
 				return false;
 			}
@@ -198,6 +201,12 @@ bool isFolder(const Common::String &path) {
 	return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Why a path that is no folder is none, for its message.
+Common::String notAFolder(const Common::String &path) {
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 ? "is not a folder" : "does not exist";
+}
+
 // The message of the last error() call: error() prints it itself, so the catch around the
 // engine's run prints only fatal errors raised some other way.
 Common::String g_lastErrorPrinted;
@@ -245,6 +254,12 @@ std::terminate_handler g_previousTerminate = nullptr;
 int fail(const Common::String &msg) {
 	fprintf(stderr, "Error: %s\n", msg.c_str());
 	return 1;
+}
+
+// The message of a detection that found nothing: the folder, and the engine when only its games
+// were looked for.
+Common::String noGameFound(const Common::String &onlyEngine, const Common::String &folder) {
+	return "no " + (onlyEngine.empty() ? Common::String() : onlyEngine + " ") + "game found in " + folder;
 }
 
 // The game a run starts: the engine's plug-in and its description.
@@ -524,14 +539,14 @@ int mainBody(int argc, char **argv) {
 
 	Common::String pluginDir = o.pluginDir.empty() ? PluginManager::defaultPluginFolder() : o.pluginDir;
 	if (!isFolder(pluginDir))
-		return fail("plug-in folder " + pluginDir + " does not exist");
+		return fail("plug-in folder " + pluginDir + " " + notAFolder(pluginDir));
 	// A plug-in that cannot be used is reported, one line each; the others stay usable. Without
 	// any usable plug-in there is nothing to do.
 	PluginMan.loadPluginsFromFolder(pluginDir);
 	for (const Common::String &e : PluginMan.getLoadErrors())
 		fprintf(stderr, "Error: %s\n", e.c_str());
 	if (PluginMan.getPlugins().empty())
-		return 1;
+		return PluginMan.getLoadErrors().empty() ? fail("no plug-in found in " + pluginDir) : 1;
 	const bool brokenPlugins = !PluginMan.getLoadErrors().empty();
 
 	if (o.listEngines) {
@@ -542,10 +557,10 @@ int mainBody(int argc, char **argv) {
 
 	if (!o.detectDir.empty()) {
 		if (!isFolder(o.detectDir))
-			return fail("folder " + o.detectDir + " does not exist");
+			return fail("folder " + o.detectDir + " " + notAFolder(o.detectDir));
 		DetectedGames games = detectAll(o.detectDir, o.engine);
 		if (games.empty())
-			return fail("no game found in " + o.detectDir);
+			return fail(noGameFound(o.engine, o.detectDir));
 		// Editions of one game may share a title: the platform and language tell them apart.
 		for (uint32 i = 0; i < games.size(); i++) {
 			const DetectedGame &g = games[i];
@@ -568,10 +583,10 @@ int mainBody(int argc, char **argv) {
 	}
 	if (!o.gamePath.empty()) {
 		if (!isFolder(o.gamePath))
-			return fail("folder " + o.gamePath + " does not exist");
+			return fail("folder " + o.gamePath + " " + notAFolder(o.gamePath));
 		DetectedGames games = detectAll(o.gamePath, o.engine);
 		if (games.empty() && !c.plugin)
-			return fail("no game found in " + o.gamePath);
+			return fail(noGameFound(o.engine, o.gamePath));
 		if (o.game > 0 && (uint32)o.game > games.size())
 			return fail(Common::String::format("--game %d: %u games found in ", o.game, games.size()) + o.gamePath +
 			            " (see --detect)");
@@ -611,9 +626,25 @@ int mainBody(int argc, char **argv) {
 	return runGame(o, c);
 }
 
+// A standard stream the caller closed is held by /dev/null opened for reading: a file the run
+// opens never takes its place (the lines printed would go into a save), and what is printed to
+// it fails, as to a full disk.
+void holdClosedStandardStreams() {
+	for (int fd = 0; fd <= 2; fd++) {
+		if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+			continue;
+		const int held = open("/dev/null", O_RDONLY);
+		if (held >= 0 && held != fd) {
+			dup2(held, fd);
+			close(held);
+		}
+	}
+}
+
 } // End of anonymous namespace
 
 int main(int argc, char **argv) {
+	holdClosedStandardStreams();
 	int status;
 	// A write past the file-size limit (ulimit -f) fails as one to a full disk does, and is told
 	// as such, rather than ending the program at once in the middle of a save and leaving its
@@ -629,5 +660,12 @@ int main(int argc, char **argv) {
 		reportOutOfMemory();
 	}
 	PluginMan.unloadAllPlugins();
+	// What was printed (the games found, the engines, the end of a run) and could not be written
+	// is a failure of the run: a caller reading it would take nothing for the answer.
+	errno = 0;
+	if (fflush(stdout) != 0 || ferror(stdout)) {
+		fprintf(stderr, "Error: the output could not be written (standard output%s%s)\n", errno ? ": " : "", errno ? strerror(errno) : "");
+		status = status ? status : 1;
+	}
 	return status;
 }

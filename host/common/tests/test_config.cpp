@@ -1,3 +1,5 @@
+#include "testing/testing.h"
+
 #include "common/config-manager.h"
 #include "common/ini-file.h"
 #include "common/fs.h"
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <fstream>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -518,6 +521,65 @@ TEST_F(ConfigTest, DefaultFileFollowsXdgConfigHome) {
 		setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 	else
 		unsetenv("XDG_CONFIG_HOME");
+}
+
+// A relative or empty XDG_CONFIG_HOME, and a HOME that is unset or relative, do not put the
+// configuration in the folder the program was started from: the account's home folder is used.
+TEST_F(ConfigTest, DefaultFileIsNeverInTheWorkingFolder) {
+	const struct passwd *account = getpwuid(getuid());
+	ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
+	const std::string accountFile = std::string(account->pw_dir) + "/.config/tavrino/tavrino.ini";
+	const struct {
+		const char *xdg, *home;
+		std::string expected;
+	} cases[] = {
+		{ "conf", "/home/u", "/home/u/.config/tavrino/tavrino.ini" },
+		{ "", "/home/u", "/home/u/.config/tavrino/tavrino.ini" },
+		{ nullptr, nullptr, accountFile },
+		{ "./conf", "", accountFile },
+		{ nullptr, "home/u", accountFile },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
+		Testing::ScopedEnvironment env;
+		env.set("XDG_CONFIG_HOME", c.xdg);
+		env.set("HOME", c.home);
+		EXPECT_EQ(c.expected, ConfigManager::getDefaultConfigFileName().c_str());
+	}
+}
+
+// What is no file under the configuration's name is neither waited on nor replaced: a named pipe
+// with no writer reads as empty at once (a pipe with one reads as it comes), and writing the
+// settings leaves the pipe (or a device, such as /dev/null) as it is, with nothing beside it.
+TEST_F(ConfigTest, APipeOrADeviceIsNeitherWaitedOnNorReplaced) {
+	const String pipePath = _dir + "/tavrino.ini";
+	ASSERT_EQ(0, mkfifo(pipePath.c_str(), 0644));
+	String contents = "old";
+	EXPECT_TRUE(readNativeFile(pipePath.c_str(), contents));
+	EXPECT_TRUE(contents.empty());
+	EXPECT_TRUE(ConfMan.loadConfigFile(pipePath));
+	ConfMan.setInt("music_volume", 60, ConfigManager::kApplicationDomain);
+	{
+		QuietWarnings quiet;
+		EXPECT_FALSE(ConfMan.flushToDisk());
+	}
+	INIFile ini;
+	ini.setKey("k", "s", "v");
+	EXPECT_FALSE(ini.saveToFile(Path(pipePath)));
+	struct stat st;
+	ASSERT_EQ(0, stat(pipePath.c_str(), &st));
+	EXPECT_TRUE(S_ISFIFO(st.st_mode));
+	EXPECT_EQ(0, system(("test \"$(ls -A '" + std::string(_dir.c_str()) + "')\" = tavrino.ini").c_str()));
+
+	// A pipe that has a writer is read whole.
+	int ends[2];
+	ASSERT_EQ(0, pipe(ends));
+	const std::string text = "[tavrino]\nmusic_volume=80\n";
+	ASSERT_EQ((ssize_t)text.size(), write(ends[1], text.data(), text.size()));
+	close(ends[1]);
+	EXPECT_TRUE(readNativeFile(String::format("/proc/self/fd/%d", ends[0]).c_str(), contents));
+	close(ends[0]);
+	EXPECT_EQ(text, contents.c_str());
 }
 
 // A reader that keeps what it read while the change count stands sees every way the value a

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/savefile.h"
+#include "testing/testing.h"
 #include "common/ptr.h"
 #include "common/config-manager.h"
 #include "fixture_files.h"
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -528,20 +530,31 @@ TEST(SaveFileManagerPath, DefaultFolderFromEnvironment) {
 	const char *oldXdg = getenv("XDG_DATA_HOME");
 	const char *oldHome = getenv("HOME");
 	std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
-	const struct { const char *xdg; const char *home; const char *expected; } cases[] = {
+	// Without a usable HOME, the account's own home folder; a relative XDG_DATA_HOME or HOME is
+	// not used, as it would put the saves in the folder the program was started from.
+	const struct passwd *account = getpwuid(getuid());
+	ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
+	const std::string accountSaves = std::string(account->pw_dir) + "/.local/share/tavrino/saves";
+	const struct { const char *xdg; const char *home; std::string expected; } cases[] = {
 		{ "/data", "/home/u", "/data/tavrino/saves" },
 		{ "", "/home/u", "/home/u/.local/share/tavrino/saves" },
 		{ nullptr, "/home/u", "/home/u/.local/share/tavrino/saves" },
+		{ "data", "/home/u", "/home/u/.local/share/tavrino/saves" },
+		{ "./data", nullptr, accountSaves },
+		{ nullptr, nullptr, accountSaves },
+		{ nullptr, "", accountSaves },
+		{ nullptr, "home/u", accountSaves },
 	};
 	for (const auto &c : cases) {
-		if (c.xdg)
-			setenv("XDG_DATA_HOME", c.xdg, 1);
-		else
-			unsetenv("XDG_DATA_HOME");
-		setenv("HOME", c.home, 1);
-		EXPECT_EQ(DefaultSaveFileManager::defaultSavePath(), c.expected);
-		EXPECT_EQ(DefaultSaveFileManager().getSavePath(), c.expected);
+		SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
+		Testing::ScopedEnvironment env;
+		env.set("XDG_DATA_HOME", c.xdg);
+		env.set("HOME", c.home);
+		EXPECT_EQ(DefaultSaveFileManager::defaultSavePath(), c.expected.c_str());
+		EXPECT_EQ(DefaultSaveFileManager().getSavePath(), c.expected.c_str());
 	}
+	setenv("HOME", "/home/u", 1);
+	unsetenv("XDG_DATA_HOME");
 	// The "savepath" setting wins over the environment; an explicit folder wins over both.
 	ConfMan.set("savepath", "/configured/saves", ConfigManager::kApplicationDomain);
 	EXPECT_EQ(DefaultSaveFileManager().getSavePath(), "/configured/saves");

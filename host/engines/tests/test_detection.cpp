@@ -3,11 +3,14 @@
 #include "engines/advancedDetector.h"
 #include "engines/engine.h"
 #include "common/config-manager.h"
+#include "common/fs-directory.h"
+#include "common/ptr.h"
 #include "common/gui-options.h"
 #include "common/language.h"
 #include "common/platform.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +127,52 @@ TEST(Detection, SearchesTheNamedSubfoldersToTheirDepth) {
 		TableDetection detection(table, games);
 		detection.setScan(c.depth, globs);
 		EXPECT_EQ(detection.detectGames(host.gameDir()).size(), c.found ? 1u : 0u) << c.where << " at depth " << c.depth;
+	}
+}
+
+// Detection finds a game only by files the game can open when it runs (through its folder
+// archive): not by a link to a file outside the folder nor a link that loops, and a link to the
+// folder itself is not searched again and again.
+TEST(Detection, SeesOnlyTheFilesTheGameOpens) {
+	static const PlainGameDescriptor games[] = { { "gamma", "Gamma" }, { nullptr, nullptr } };
+	static const ADGameDescription table[] = {
+		{ "gamma", "", AD_ENTRY1s("deep.dat", nullptr, 1), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE },
+		AD_TABLE_END_MARKER
+	};
+	static const char *const globs[] = { "data", nullptr };
+	struct Case {
+		const char *what;
+		const char *linkName;  // a link made in the game folder
+		const char *linkTarget;  // relative to the link's folder
+		bool withFile;  // deep.dat itself in the game folder
+		bool found;
+	};
+	const Case cases[] = {
+		{ "a link to a file inside", "deep.dat", "data/other.bin", false, true },
+		{ "a link to a file outside", "deep.dat", "../outside.bin", false, false },
+		{ "a link to a file outside, in a subfolder", "data/deep.dat", "../../outside.bin", false, false },
+		{ "a link that loops", "deep.dat", "deep.dat", false, false },
+		{ "a folder linked to the folder itself", "data/data", "..", true, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile("data/other.bin", "d"));
+		if (c.withFile) {
+			ASSERT_TRUE(host.writeGameFile("deep.dat", "d"));
+		}
+		FILE *outside = fopen((host.rootDir() + "/outside.bin").c_str(), "wb");
+		ASSERT_TRUE(outside && fputs("d", outside) >= 0 && fclose(outside) == 0);
+		const Common::String link = host.gameDir() + "/" + c.linkName;
+		ASSERT_EQ(0, symlink(c.linkTarget, link.c_str()));
+		TableDetection detection(table, games);
+		detection.setScan(8, globs);
+		EXPECT_EQ(detection.detectGames(host.gameDir()).size(), c.found ? 1u : 0u);
+		// What the game opens when it runs.
+		Common::FSDirectory folder(Common::FSNode(Common::Path(host.gameDir())), 8);
+		Common::ScopedPtr<Common::SeekableReadStream> opened(folder.createReadStreamForMember(Common::Path("deep.dat")));
+		Common::ScopedPtr<Common::SeekableReadStream> openedBelow(folder.createReadStreamForMember(Common::Path("data/deep.dat")));
+		EXPECT_EQ(opened || openedBelow, c.found);
 	}
 }
 

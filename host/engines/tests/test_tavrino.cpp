@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -76,18 +77,35 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 	ASSERT_TRUE(f);
 	fputs("[testrect]\ntestrect_out_of_memory=thread\n", f);
 	fclose(f);
+	// A plug-in folder with nothing to load, and one with a named pipe under a plug-in's name
+	// (which nothing writes: opening it to read would wait for ever).
+	const Common::String noPlugins = host.rootDir() + "/no-plugins", pipePlugins = host.rootDir() + "/pipe-plugins";
+	ASSERT_EQ(0, mkdir(noPlugins.c_str(), 0755));
+	ASSERT_EQ(0, mkdir(pipePlugins.c_str(), 0755));
+	ASSERT_EQ(0, mkfifo((pipePlugins + "/testrect.so").c_str(), 0644));
 
 	struct Case {
 		Common::String args;
-		const char *messagePart;
+		Common::String messagePart;
 	};
 	const Case cases[] = {
 		{ "--engine nosuchengine", "unknown engine nosuchengine" },
 		{ "--path " + host.rootDir() + "/missing", "does not exist" },
 		{ "--detect " + host.gameDir(), "no game found" },
 		{ "--path " + host.gameDir(), "no game found" },
+		{ "--detect " + host.gameDir() + " --engine testrect", "no testrect game found in " + host.gameDir() },
 		{ "--plugin-dir " TAVRINO_BAD_PLUGIN_DIR " --list-engines", "version 2, expected 1" },
 		{ "--plugin-dir " + host.rootDir() + "/missing --list-engines", "does not exist" },
+		{ "--plugin-dir " + noPlugins + " --list-engines", "no plug-in found in " + noPlugins },
+		{ "--plugin-dir " + pipePlugins + " --list-engines", "testrect.so: it is not a file" },
+		{ "--plugin-dir " + config + " --list-engines", config + " is not a folder" },
+		{ "--detect " + config, config + " is not a folder" },
+		{ "--path /dev/null", "/dev/null is not a folder" },
+		{ "--detect ''", "option --detect needs a value" },
+		{ "--path '' --headless", "option --path needs a value" },
+		{ "--headless --engine '' --frames 5", "option --engine needs a value" },
+		{ "--headless --engine testrect --frames 5 --savepath ''", "option --savepath needs a value" },
+		{ "--headless --engine testrect --frames 5 --config ''", "option --config needs a value" },
 		{ "--headless --frames", "needs a number" },
 		{ "--headless --engine testrect --stop-at -5", "--stop-at needs a number of milliseconds" },
 		{ "--headless --engine testrect --contact-interval 0", "needs a number of milliseconds" },
@@ -320,6 +338,46 @@ TEST(TavrinoProgram, HeadlessRunTellsWhereItEnded) {
 		RunResult r = runTavrino(host, Common::String("--headless --engine testrect ") + c.args + " --savepath " + host.saveDir());
 		ASSERT_EQ(r.status, 0) << r.err.c_str();
 		EXPECT_STREQ(c.told, r.out.c_str()) << c.args;
+	}
+}
+
+// A named pipe that nothing writes, given as the configuration or the event script, is not
+// waited on: the run goes on as with an empty file, and the pipe is left as it is.
+TEST(TavrinoProgram, APipeGivenForAFileIsNotWaitedOn) {
+	Testing::TestHost host;
+	const Common::String pipePath = host.rootDir() + "/pipe";
+	ASSERT_EQ(0, mkfifo(pipePath.c_str(), 0644));
+	for (const char *option : { "--config", "--events" }) {
+		RunResult r = runTavrino(host, Common::String("--headless --engine testrect --frames 5 --savepath ") + host.saveDir() +
+		                                   " " + option + " " + pipePath);
+		EXPECT_EQ(r.status, 0) << option << ": " << r.err.c_str();
+		struct stat st;
+		ASSERT_EQ(0, stat(pipePath.c_str(), &st));
+		EXPECT_TRUE(S_ISFIFO(st.st_mode)) << option;
+	}
+}
+
+// What the program prints that cannot be written (a full disk, a closed output) fails the run,
+// with an error saying so.
+TEST(TavrinoProgram, OutputThatCannotBeWrittenFailsTheRun) {
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("TestRect.Dat", "data"));
+	const Common::String errFile = host.rootDir() + "/stderr.txt";
+	const Common::String runs[] = {
+		"--detect " + host.gameDir(),
+		"--list-engines",
+		"--version",
+		"--headless --engine testrect --frames 3 --print-end --savepath " + host.saveDir(),
+	};
+	for (const Common::String &args : runs) {
+		for (const char *output : { ">/dev/full", ">&-" }) {
+			const Common::String cmd =
+			    Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") + " " + args + " " + output + " 2>" + errFile;
+			const int raw = system(cmd.c_str());
+			EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args.c_str() << " " << output;
+			EXPECT_TRUE(Testing::readTextFile(errFile).contains("the output could not be written (standard output"))
+			    << args.c_str() << " " << output << ": " << Testing::readTextFile(errFile).c_str();
+		}
 	}
 }
 
