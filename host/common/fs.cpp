@@ -183,13 +183,13 @@ bool readNativeFile(const char *nativePath, String &contents, uint32 maxBytes, b
 	contents.clear();
 	if (tooLarge)
 		*tooLarge = false;
-	// Opened without waiting: a named pipe with no writer would hold the open for ever. Once
-	// open, a pipe is read as it comes (one with no writer reads as empty), a device up to maxBytes.
-	const int fd = open(nativePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	// A named pipe is read as any program reads one: from the writer that opens it, however late
+	// (a script fed to the program as it runs), until that writer closes it; a device is read up
+	// to maxBytes.
+	const int fd = open(nativePath, O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return false;
-	const int flags = fcntl(fd, F_GETFL);
-	FILE *f = flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : fdopen(fd, "rb");
+	FILE *f = fdopen(fd, "rb");
 	if (!f) {
 		close(fd);
 		return false;

@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <csignal>
 #include <sys/resource.h>
 #include <fstream>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -551,13 +553,27 @@ TEST_F(ConfigTest, DefaultFileIsNeverInTheWorkingFolder) {
 // What is no file under the configuration's name is neither waited on nor replaced: a named pipe
 // with no writer reads as empty at once (a pipe with one reads as it comes), and writing the
 // settings leaves the pipe (or a device, such as /dev/null) as it is, with nothing beside it.
-TEST_F(ConfigTest, APipeOrADeviceIsNeitherWaitedOnNorReplaced) {
+TEST_F(ConfigTest, APipeIsReadFromItsWriterAndNeverReplaced) {
 	const String pipePath = _dir + "/tavrino.ini";
 	ASSERT_EQ(0, mkfifo(pipePath.c_str(), 0644));
-	String contents = "old";
-	EXPECT_TRUE(readNativeFile(pipePath.c_str(), contents));
-	EXPECT_TRUE(contents.empty());
+	// The writer opens the pipe after the reader has: what it writes is read, up to its close.
+	const std::string settings = "[tavrino]\nmusic_volume=70\n";
+	std::thread writer([&] {
+		for (int tries = 0; tries < 2000; tries++) {
+			const int fd = open(pipePath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+			if (fd >= 0) {
+				EXPECT_EQ((ssize_t)settings.size(), write(fd, settings.data(), settings.size()));
+				close(fd);
+				return;
+			}
+			usleep(10000);
+		}
+		ADD_FAILURE() << "the pipe was never opened to be read";
+	});
 	EXPECT_TRUE(ConfMan.loadConfigFile(pipePath));
+	writer.join();
+	EXPECT_EQ(ConfMan.getInt("music_volume", ConfigManager::kApplicationDomain), 70);
+	// Writing the settings leaves the pipe as it is, and puts nothing beside it.
 	ConfMan.setInt("music_volume", 60, ConfigManager::kApplicationDomain);
 	{
 		QuietWarnings quiet;
@@ -571,6 +587,7 @@ TEST_F(ConfigTest, APipeOrADeviceIsNeitherWaitedOnNorReplaced) {
 	EXPECT_TRUE(S_ISFIFO(st.st_mode));
 	EXPECT_EQ(0, system(("test \"$(ls -A '" + std::string(_dir.c_str()) + "')\" = tavrino.ini").c_str()));
 
+	String contents;
 	// A pipe that has a writer is read whole.
 	int ends[2];
 	ASSERT_EQ(0, pipe(ends));

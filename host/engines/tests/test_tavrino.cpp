@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -341,19 +344,39 @@ TEST(TavrinoProgram, HeadlessRunTellsWhereItEnded) {
 	}
 }
 
-// A named pipe that nothing writes, given as the configuration or the event script, is not
-// waited on: the run goes on as with an empty file, and the pipe is left as it is.
-TEST(TavrinoProgram, APipeGivenForAFileIsNotWaitedOn) {
+// A named pipe given as the configuration or the event script is read from the writer that opens
+// it after the program has started, and is left as it is.
+TEST(TavrinoProgram, APipeGivenForAFileIsReadFromItsWriter) {
 	Testing::TestHost host;
 	const Common::String pipePath = host.rootDir() + "/pipe";
 	ASSERT_EQ(0, mkfifo(pipePath.c_str(), 0644));
-	for (const char *option : { "--config", "--events" }) {
-		RunResult r = runTavrino(host, Common::String("--headless --engine testrect --frames 5 --savepath ") + host.saveDir() +
-		                                   " " + option + " " + pipePath);
-		EXPECT_EQ(r.status, 0) << option << ": " << r.err.c_str();
+	const struct {
+		const char *option, *text, *frames;
+	} cases[] = {
+		{ "--config", "[tavrino]\nmusic_volume=70\n", "5" },
+		// Only the script's quit ends the run before its frames.
+		{ "--events", "100 quit\n", "100000000" },
+	};
+	for (const auto &c : cases) {
+		std::thread writer([&] {
+			for (int tries = 0; tries < 3000; tries++) {
+				const int fd = open(pipePath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+				if (fd >= 0) {
+					EXPECT_EQ((ssize_t)strlen(c.text), write(fd, c.text, strlen(c.text)));
+					close(fd);
+					return;
+				}
+				usleep(10000);
+			}
+			ADD_FAILURE() << c.option << ": the pipe was never opened to be read";
+		});
+		RunResult r = runTavrino(host, Common::String("--headless --engine testrect --frames ") + c.frames +
+		                                   " --savepath " + host.saveDir() + " " + c.option + " " + pipePath);
+		writer.join();
+		EXPECT_EQ(r.status, 0) << c.option << ": " << r.err.c_str();
 		struct stat st;
 		ASSERT_EQ(0, stat(pipePath.c_str(), &st));
-		EXPECT_TRUE(S_ISFIFO(st.st_mode)) << option;
+		EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.option;
 	}
 }
 
