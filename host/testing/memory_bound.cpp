@@ -1,5 +1,9 @@
 #include "testing/memory_bound.h"
 
+#include <gtest/gtest.h>
+
+#include <new>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -46,6 +50,26 @@ bool ChildMemoryBound::apply() const {
 	limit.rlim_cur = limit.rlim_max = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + ((rlim_t)_megabytes << 20);
 	return setrlimit(RLIMIT_AS, &limit) == 0;
 #endif
+}
+
+void expectOutOfMemory(unsigned megabytes, const std::function<bool()> &prepare, const std::function<void()> &act) {
+	if (!ChildMemoryBound::supported())
+		GTEST_SKIP() << "the death test's child would run without the emulator";
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	const ChildMemoryBound bound(megabytes);
+	// The child's status: 2 when it could not be prepared, 3 when act threw, 4 when it returned.
+	EXPECT_EXIT(
+	    {
+		    if (!prepare() || !bound.apply())
+			    _exit(2);
+		    try {
+			    act();
+		    } catch (const std::bad_alloc &) {
+			    _exit(3);
+		    }
+		    _exit(4);
+	    },
+	    testing::ExitedWithCode(3), "");
 }
 
 } // End of namespace Testing

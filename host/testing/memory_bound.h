@@ -1,6 +1,7 @@
 #ifndef TESTING_MEMORY_BOUND_H
 #define TESTING_MEMORY_BOUND_H
 
+#include <functional>
 #include <string>
 
 namespace Testing {
@@ -25,6 +26,12 @@ private:
 	bool _hadOptions = false;
 	std::string _options;
 };
+
+// Expects act, run in a death test's child after prepare with the child's allocations past
+// megabytes failing (prepare may allocate freely: the bound is set after it), to throw
+// std::bad_alloc. A prepare that returns false fails the test; where the bound cannot be set the
+// test is skipped. Call it last in a test.
+void expectOutOfMemory(unsigned megabytes, const std::function<bool()> &prepare, const std::function<void()> &act);
 
 } // End of namespace Testing
 

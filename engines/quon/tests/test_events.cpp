@@ -440,26 +440,19 @@ TEST_F(QuonSound, NextDeadlinesArePulledIn) {
 // A sound that memory cannot copy fails as any allocation does (the program ends, telling it),
 // rather than be left out without a word, the film it belongs to running on without it.
 TEST_F(QuonSound, ASoundThatMemoryCannotCopyThrows) {
-	if (!Testing::ChildMemoryBound::supported())
-		GTEST_SKIP() << "the death test's child would run without the emulator";
-	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	const Testing::ChildMemoryBound bound(64);
-	EXPECT_EXIT(
-	    {
-		    // 96 MB of sound, mapped outside the allocator that is bounded.
-		    const uint32 size = 96u << 20;
-		    void *data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-		    if (data == MAP_FAILED || !bound.apply())
-			    _exit(2);
+	// 96 MB of sound, mapped outside the allocator that is bounded.
+	const uint32 size = 96u << 20;
+	void *data = MAP_FAILED;
+	Testing::expectOutOfMemory(
+	    64,
+	    [&] {
+		    data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		    if (data == MAP_FAILED)
+			    return false;
 		    memset(data, 0x80, size);
-		    try {
-			    xp.playSound((const byte *)data, size, 22050);
-		    } catch (const std::bad_alloc &) {
-			    _exit(3);
-		    }
-		    _exit(4);
+		    return true;
 	    },
-	    testing::ExitedWithCode(3), "");
+	    [&] { xp.playSound((const byte *)data, size, 22050); });
 }
 
 TEST_F(QuonSound, RefusalsLimitsAndStop) {

@@ -432,23 +432,10 @@ TEST(WriteStream, CopiesFromAReadStream) {
 // Growth that memory cannot give throws, as any allocation does, rather than leave the stream
 // to take the writes after it that still fit, with a hole where the lost bytes were.
 TEST(MemoryWriteStreamDynamic, GrowthThatMemoryCannotGiveThrows) {
-	if (!Testing::ChildMemoryBound::supported())
-		GTEST_SKIP() << "the death test's child would run without the emulator";
-	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	const Testing::ChildMemoryBound bound(64);
-	EXPECT_EXIT(
-	    {
-		    if (!bound.apply())
-			    _exit(2);
-		    const std::string block(1 << 20, 'b');
-		    Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
-		    try {
-			    for (int i = 0; i < 256; i++)
-				    out.write(block.data(), (uint32)block.size());
-		    } catch (const std::bad_alloc &) {
-			    _exit(3);
-		    }
-		    _exit(out.err() ? 4 : 5);
-	    },
-	    testing::ExitedWithCode(3), "");
+	Testing::expectOutOfMemory(64, [] { return true; }, [] {
+		const std::string block(1 << 20, 'b');
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		for (int i = 0; i < 256; i++)
+			out.write(block.data(), (uint32)block.size());
+	});
 }

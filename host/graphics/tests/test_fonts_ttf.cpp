@@ -257,24 +257,15 @@ TEST(TTFFont, MissingCharactersAndMapping) {
 // ink or width that the text is drawn on without.
 TEST(TTFFont, AGlyphThatMemoryCannotHoldThrows) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype");
-	if (!Testing::ChildMemoryBound::supported())
-		GTEST_SKIP() << "the death test's child would run without the emulator";
-	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	const Testing::ChildMemoryBound bound(64);
-	EXPECT_EXIT(
-	    {
+	ScopedPtr<Font> f;
+	Testing::expectOutOfMemory(
+	    64,
+	    [&] {
 		    // At 12000 pixels the glyph's picture needs some 100 MB.
-		    ScopedPtr<Font> f(loadFont("DejaVuSans.ttf", 12000));
-		    if (!f || !bound.apply())
-			    _exit(2);
-		    try {
-			    f->getCharWidth('W');
-		    } catch (const std::bad_alloc &) {
-			    _exit(3);
-		    }
-		    _exit(4);
+		    f.reset(loadFont("DejaVuSans.ttf", 12000));
+		    return f != nullptr;
 	    },
-	    testing::ExitedWithCode(3), "");
+	    [&] { f->getCharWidth('W'); });
 }
 
 TEST(TTFFont, DrawsOnEveryPixelSize) {

@@ -1035,22 +1035,9 @@ TEST(SurfaceMemory, PixelsThatMemoryCannotGiveThrow) {
 	EXPECT_EQ(negative.h, 0);
 	EXPECT_EQ(negative.getPixels(), nullptr);
 
-	if (!Testing::ChildMemoryBound::supported())
-		GTEST_SKIP() << "the death test's child would run without the emulator";
-	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	const Testing::ChildMemoryBound bound(64);
-	EXPECT_EXIT(
-	    {
-		    if (!bound.apply())
-			    _exit(2);
-		    Graphics::Surface s;
-		    try {
-			    // 256 MB of pixels.
-			    s.create(8192, 8192, Graphics::PixelFormat(4, 8, 8, 8, 8, 24, 16, 8, 0));
-		    } catch (const std::bad_alloc &) {
-			    _exit(3);
-		    }
-		    _exit(s.w == 0 ? 4 : 5);
-	    },
-	    testing::ExitedWithCode(3), "");
+	Testing::expectOutOfMemory(64, [] { return true; }, [] {
+		// 256 MB of pixels.
+		Graphics::Surface s;
+		s.create(8192, 8192, Graphics::PixelFormat(4, 8, 8, 8, 8, 24, 16, 8, 0));
+	});
 }
