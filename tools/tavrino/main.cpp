@@ -227,6 +227,8 @@ int reportFatal(const Common::FatalError &e) {
 // program ends at once: taking the game and the host down in order needs memory too, and
 // what the run would write at its end (the settings among it) is better left as it was.
 [[noreturn]] void reportOutOfMemory() {
+	// What the run printed before (a frame log, the output) is put out first.
+	fflush(nullptr);
 	fputs("Error: out of memory\n", stderr);
 	fflush(stderr);
 	_exit(1);

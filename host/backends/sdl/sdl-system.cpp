@@ -258,15 +258,17 @@ void SdlSystem::noteThreadFault(const char *message) {
 		_threadFault.compare_exchange_strong(none, 1);
 		return;
 	}
-	if (_threadFault.load() != 0)
+	// The message is claimed before it is written: two threads failing at once do not write it
+	// together, and the game's thread reads it only once it is published.
+	if (!_threadFault.compare_exchange_strong(none, 4))
 		return;
 	snprintf(_threadFaultMessage, sizeof(_threadFaultMessage), "%s", message);
-	_threadFault.compare_exchange_strong(none, 2);
+	_threadFault.store(2);
 }
 
 void SdlSystem::raiseThreadFault() {
 	int fault = _threadFault.load();
-	if (fault == 0 || fault == 3 || !_threadFault.compare_exchange_strong(fault, 3))
+	if (fault == 0 || fault == 3 || fault == 4 || !_threadFault.compare_exchange_strong(fault, 3))
 		return;
 	if (fault == 1)
 		throw std::bad_alloc();

@@ -158,7 +158,8 @@ private:
 	uint32 _audioDevice;
 	void *_silentThread;
 	volatile bool _silentRunning;
-	// 0 none, 1 memory ran out, 2 a fatal error (_threadFaultMessage), 3 raised on the game's thread.
+	// 0 none, 1 memory ran out, 2 a fatal error (_threadFaultMessage), 3 raised on the game's thread,
+	// 4 a fatal error's message being written.
 	std::atomic<int> _threadFault;
 	char _threadFaultMessage[512];
 	uint _audioRate;

@@ -568,4 +568,6 @@ TEST(SaveFileManagerPath, DefaultFolderFromEnvironment) {
 		unsetenv("XDG_DATA_HOME");
 	if (oldHome)
 		setenv("HOME", savedHome.c_str(), 1);
+	else
+		unsetenv("HOME");
 }
