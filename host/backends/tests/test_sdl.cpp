@@ -65,6 +65,16 @@ protected:
 				return true;
 		return false;
 	}
+	// The pointer moved to a point of the window, as the window system reports it.
+	void pushMouseMotion(int x, int y) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = SDL_MOUSEMOTION;
+		e.motion.windowID = SDL_GetWindowID(_sys->window());
+		e.motion.x = x;
+		e.motion.y = y;
+		SDL_PushEvent(&e);
+	}
 
 	SdlSystem *_sys = nullptr;
 	// Whether next() hands out mouse moves (a real window system adds some of its own).
@@ -93,13 +103,7 @@ TEST_F(SdlTest, MouseIsConvertedToGamePixels) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << "window " << c.wx << "," << c.wy);
-		SDL_Event e;
-		SDL_zero(e);
-		e.type = SDL_MOUSEMOTION;
-		e.motion.windowID = SDL_GetWindowID(_sys->window());
-		e.motion.x = c.wx;
-		e.motion.y = c.wy;
-		SDL_PushEvent(&e);
+		pushMouseMotion(c.wx, c.wy);
 		Common::Event ev;
 		ASSERT_TRUE(next(ev));
 		EXPECT_EQ(Common::EVENT_MOUSEMOVE, ev.type);
@@ -168,13 +172,7 @@ TEST_F(SdlTest, AWindowSmallerThanTheScreenShowsThePictureWhole) {
 		};
 		for (const Point &p : points) {
 			SCOPED_TRACE(testing::Message() << "at " << p.wx << "," << p.wy);
-			SDL_Event e;
-			SDL_zero(e);
-			e.type = SDL_MOUSEMOTION;
-			e.motion.windowID = SDL_GetWindowID(_sys->window());
-			e.motion.x = p.wx;
-			e.motion.y = p.wy;
-			SDL_PushEvent(&e);
+			pushMouseMotion(p.wx, p.wy);
 			Common::Event ev;
 			ASSERT_TRUE(next(ev));
 			const int slackX = 320 / c.w, slackY = 200 / c.h; // a window pixel covers this many
