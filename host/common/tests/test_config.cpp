@@ -511,18 +511,13 @@ TEST_F(ConfigTest, CommandLineValuesAreNeverWrittenBack) {
 }
 
 TEST_F(ConfigTest, DefaultFileFollowsXdgConfigHome) {
-	const char *old = getenv("XDG_CONFIG_HOME");
-	std::string saved = old ? old : "";
-	setenv("XDG_CONFIG_HOME", _dir.c_str(), 1);
+	Testing::ScopedEnvironment env;
+	env.set("XDG_CONFIG_HOME", _dir.c_str());
 	EXPECT_EQ(_dir + "/tavrino/tavrino.ini", ConfigManager::getDefaultConfigFileName());
 	ConfMan.loadDefaultConfigFile();
 	ConfMan.set("k", "v", ConfigManager::kApplicationDomain);
 	EXPECT_TRUE(ConfMan.flushToDisk());
 	EXPECT_EQ("[tavrino]\nk=v\n", readFile(_dir + "/tavrino/tavrino.ini"));
-	if (old)
-		setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-	else
-		unsetenv("XDG_CONFIG_HOME");
 }
 
 // A relative or empty XDG_CONFIG_HOME, and a HOME that is unset or relative, do not put the

@@ -527,9 +527,7 @@ TEST_F(SaveFileTest, RemoveRenameCopyExists) {
 }
 
 TEST(SaveFileManagerPath, DefaultFolderFromEnvironment) {
-	const char *oldXdg = getenv("XDG_DATA_HOME");
-	const char *oldHome = getenv("HOME");
-	std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+	Testing::ScopedEnvironment outer;
 	// Without a usable HOME, the account's own home folder; a relative XDG_DATA_HOME or HOME is
 	// not used, as it would put the saves in the folder the program was started from.
 	const struct passwd *account = getpwuid(getuid());
@@ -553,8 +551,8 @@ TEST(SaveFileManagerPath, DefaultFolderFromEnvironment) {
 		EXPECT_EQ(DefaultSaveFileManager::defaultSavePath(), c.expected.c_str());
 		EXPECT_EQ(DefaultSaveFileManager().getSavePath(), c.expected.c_str());
 	}
-	setenv("HOME", "/home/u", 1);
-	unsetenv("XDG_DATA_HOME");
+	outer.set("HOME", "/home/u");
+	outer.set("XDG_DATA_HOME", nullptr);
 	// The "savepath" setting wins over the environment; an explicit folder wins over both.
 	ConfMan.set("savepath", "/configured/saves", ConfigManager::kApplicationDomain);
 	EXPECT_EQ(DefaultSaveFileManager().getSavePath(), "/configured/saves");
@@ -562,12 +560,4 @@ TEST(SaveFileManagerPath, DefaultFolderFromEnvironment) {
 	ConfMan.removeKey("savepath", ConfigManager::kApplicationDomain);
 	EXPECT_EQ(DefaultSaveFileManager().getSavePath(), "/home/u/.local/share/tavrino/saves");
 
-	if (oldXdg)
-		setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-	else
-		unsetenv("XDG_DATA_HOME");
-	if (oldHome)
-		setenv("HOME", savedHome.c_str(), 1);
-	else
-		unsetenv("HOME");
 }
