@@ -358,7 +358,7 @@ class SavedOver(unittest.TestCase):
 		def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
 			loads = any(b == 'dialog press GlobalMenu.Load' for _, b in events)
 			own_save = any(b == 'key 115' for _, b in events)
-			if (self.writer == 'the demo' and own_save) or (self.writer == 'the loaded game' and loads):
+			if savepath and ((self.writer == 'the demo' and own_save) or (self.writer == 'the loaded game' and loads)):
 				with open(os.path.join(savepath, self.file), 'wb') as f:
 					f.write(b'another')
 			r = run(pic=picture(100) if loads else picture())
@@ -382,6 +382,59 @@ class SavedOver(unittest.TestCase):
 				self.assertEqual([r[2] for r in trip.load_refusals],
 				                 ["the demo's own play saved over it, or in a later slot, first"] if told else [])
 				self.assertEqual(len(trip.faults), 0 if told else 1)
+
+
+class ComeBackBehind(unittest.TestCase):
+	"""A load whose picture 2 s after it matches neither the moment of saving nor the game left
+	2 s longer is looked at again once both games have rested without input: alike then, it is
+	told as come back behind the played-on game (the load's fades took the time of a scene that
+	moves fast); unlike then too, or telling a warning then, it stays a fault."""
+
+	class Demo:
+		name, frames = 'made-up', False
+		lines = [(dc.Moment(3000), 'quit')]
+
+		def before(self, at):
+			return [(m, b) for m, b in self.lines if m.value < at.value]
+
+		def input_after(self, at):
+			return None
+
+	class Runner:
+		def __init__(self, work, at_rest, out=''):
+			self.work, self.at_rest, self.out, self.count = work, at_rest, out, 0
+
+		def folder(self, label):
+			self.count += 1
+			path = os.path.join(self.work, '%03d-%s' % (self.count, label))
+			os.makedirs(path)
+			return path
+
+		def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
+			if label.startswith('rest-'):
+				r = run()  # the played-on game at rest
+			elif label.endswith('-rest'):
+				r = run(pic=self.at_rest, out=self.out)  # the loaded game at rest
+			else:
+				r = run(pic=picture(100))  # 2 s after the load: another moment of the scene
+			r.folder, r.savepath = self.folder(label), savepath
+			return r
+
+	def test_a_load_alike_at_rest_is_behind_and_one_unlike_a_fault(self):
+		rt = load_roundtrip()
+		cases = [('alike', picture(2), '', True), ('unlike', picture(100), '', False),
+		         ('alike with a warning', picture(), 'Warning: something\n', False)]
+		for name, at_rest, out, behind in cases:
+			for load_at in (None, dc.Moment(2000)):
+				with self.subTest(case=name, load_at=load_at), tempfile.TemporaryDirectory() as work:
+					saved = os.path.join(work, 'game.001')
+					with open(saved, 'wb') as f:
+						f.write(b'the save')
+					trip = rt.Trip(None, 'build/x', self.Demo(), self.Runner(work, at_rest, out), keep=True)
+					m = dc.Moment(1000)
+					trip.saves[m.value] = (saved, 1, run(), run())
+					trip.load(m, load_at)
+					self.assertEqual((len(trip.behind), len(trip.faults)), (1, 0) if behind else (0, 1))
 
 
 class UndamagedDataRun(unittest.TestCase):
