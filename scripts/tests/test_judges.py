@@ -330,6 +330,16 @@ def load_roundtrip():
 	return load_script('roundtrip')
 
 
+class FakeRunner:
+	"""The runs' folders of a made-up runner: one a run, numbered, under its work folder."""
+
+	def folder(self, label):
+		self.count += 1
+		path = os.path.join(self.work, '%03d-%s' % (self.count, label))
+		os.makedirs(path)
+		return path
+
+
 class SavedOver(unittest.TestCase):
 	"""A load from the menu that shows another picture is told, not judged, only when the demo's
 	own play wrote over the save before the menu loads it; a write after the load (the loaded
@@ -345,15 +355,9 @@ class SavedOver(unittest.TestCase):
 		def input_after(self, at):
 			return None
 
-	class Runner:
+	class Runner(FakeRunner):
 		def __init__(self, work, writer, file):
 			self.work, self.writer, self.file, self.count = work, writer, file, 0
-
-		def folder(self, label):
-			self.count += 1
-			path = os.path.join(self.work, '%03d-%s' % (self.count, label))
-			os.makedirs(path)
-			return path
 
 		def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
 			loads = any(b == 'dialog press GlobalMenu.Load' for _, b in events)
@@ -390,25 +394,11 @@ class ComeBackBehind(unittest.TestCase):
 	told as come back behind the played-on game (the load's fades took the time of a scene that
 	moves fast); unlike then too, or telling a warning then, it stays a fault."""
 
-	class Demo:
-		name, frames = 'made-up', False
-		lines = [(dc.Moment(3000), 'quit')]
+	Demo = SavedOver.Demo
 
-		def before(self, at):
-			return [(m, b) for m, b in self.lines if m.value < at.value]
-
-		def input_after(self, at):
-			return None
-
-	class Runner:
+	class Runner(FakeRunner):
 		def __init__(self, work, at_rest, out=''):
 			self.work, self.at_rest, self.out, self.count = work, at_rest, out, 0
-
-		def folder(self, label):
-			self.count += 1
-			path = os.path.join(self.work, '%03d-%s' % (self.count, label))
-			os.makedirs(path)
-			return path
 
 		def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
 			if label.startswith('rest-'):
@@ -450,15 +440,9 @@ class UndamagedDataRun(unittest.TestCase):
 	class Args:
 		range, sample, offset, width, value, jobs, keep, sheets = None, 0, [4], [1], 0xFF, 1, True, 0
 
-	class Runner:
+	class Runner(FakeRunner):
 		def __init__(self, work, base):
 			self.work, self.base, self.count, self.timeout = work, base, 0, 10
-
-		def folder(self, label):
-			self.count += 1
-			path = os.path.join(self.work, '%03d-%s' % (self.count, label))
-			os.makedirs(path)
-			return path
 
 		def run(self, label, events=(), sheet=False, screenshot=True, game=None):
 			r = self.base() if label.startswith('base') else run(cpu=20, rss_mb=200)
