@@ -8,9 +8,9 @@
 
 #include "fixtures/fixture_engine.h"
 #include "fixtures/room_pack.h"
+#include "fixtures/walk_saves.h"
 #include "vosk/vosk.h"
 
-#include <stdio.h>
 #include <string.h>
 
 using namespace Vosk;
@@ -447,144 +447,21 @@ TEST(VoskPhotographer, TheMenuLoadsBetweenScenes) {
 	EXPECT_EQ(e._objectsState[5], 7);
 }
 
-// Each time the host's menu opens, the game is saved in a slot of its own when it may be: the
-// file, the room and the walk's place, and the room as the screen showed it.
-struct MenuSavesOfAWalk {
-	struct Save {
-		Common::String file;
-		Common::Array<uint8> bytes;
-		int16 code;
-		uint8 current, last;
-		bool walking;
-		Common::Array<uint8> room; // rows 0 to 143 of the screen
-	};
-	FixtureEngine *e = nullptr;
-	Common::String saveDir;
-	Common::Array<Save> saves;
-	int refused = 0;
-	static void run(GUI::Dialog &dialog, void *refCon) {
-		MenuSavesOfAWalk *m = (MenuSavesOfAWalk *)refCon;
-		FixtureEngine &e = *m->e;
-		if (e.canSaveGameStateCurrently()) {
-			const Common::Array<uint8> room(e._screenVGA, kRoomSize);
-			const int slot = (int)m->saves.size() + 1;
-			EXPECT_EQ(Common::kNoError, e.saveGameState(slot, Common::String::format("walk %d", slot)).getCode());
-			const Common::String file = e.getSaveStateName(slot);
-			m->saves.push_back({ file, readBytes(m->saveDir + "/" + file), e._currentPart, e._walkDataCurrentIndex,
-			                     e._walkDataLastIndex, e._gameState.heroWalking, room });
-		} else {
-			m->refused++;
-		}
-		if (dialog.isOpen())
-			dialog.close();
-	}
-	static Common::Array<uint8> readBytes(const Common::String &path) {
-		Common::Array<uint8> bytes;
-		FILE *f = fopen(path.c_str(), "rb");
-		EXPECT_TRUE(f != nullptr) << path.c_str();
-		if (!f)
-			return bytes;
-		int c;
-		while ((c = fgetc(f)) != EOF)
-			bytes.push_back((uint8)c);
-		fclose(f);
-		return bytes;
-	}
-	static void writeBytes(const Common::String &path, const Common::Array<uint8> &bytes) {
-		FILE *f = fopen(path.c_str(), "wb");
-		ASSERT_TRUE(f != nullptr) << path.c_str();
-		EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-		fclose(f);
-	}
-};
-
-// Where a scroll took the game: the next room's code, the hero's place and the screen.
-struct ScrollArrival {
-	int16 code;
-	WalkData hero;
-	Common::Array<uint8> room;
-	explicit ScrollArrival(const FixtureEngine &e)
-	    : code(e._currentPart), hero(e._walkData[0]), room(e._screenVGA, kRoomSize) {}
-};
-
 // The walks to the street's edges that end in its scrolls (part 5 into part 6 and back), saved
-// at every tick: each save loaded shows the hero on a step of his path as the game played on
-// showed it (the step the walk draws next; a walk whose last step is drawn and which ends on the
-// next tick stands on that step), and plays the walk and the scroll on to where the game played
-// on arrived.
+// at every tick, each save loaded.
 TEST(VoskPhotographer, SavesOnTheWalksToTheStreetsScrollsLoadAsTheGamePlayedOn) {
-	MenuSavesOfAWalk menu;
-	Common::Array<ScrollArrival> arrivals;
+	WalkSaves walks;
 	{
 		PackRig played;
-		FixtureEngine &e = played.e;
-		menu.e = &e;
-		menu.saveDir = played.rig.host().saveDir();
-		g_gui.setDialogRunner(&MenuSavesOfAWalk::run, &menu);
-		const struct {
-			int16 code;
-			ScreenPoint edge;
-		} walks[] = { { 50, kPart5PassageSpot }, { 60, kPart6StreetSpot } };
-		played.rig.host().events().addQuit(played.rig.host().millis() + 20000);
-		for (const auto &w : walks) {
-			const uint32 start = played.rig.host().millis();
-			played.rig.host().events().addClick(start + 2000, w.edge.x, w.edge.y);
-			for (uint32 at = start + 2020; at < start + 5000; at += 27)
-				played.rig.host().events().addKey(at, Common::KEYCODE_F5, 0, Common::KBD_CTRL);
-			e._currentPart = w.code;
-			e.partMainDispatch(w.code);
-			ASSERT_FALSE(e.shouldQuit()) << w.code;
-			arrivals.push_back(ScrollArrival(e));
-		}
-		g_gui.setDialogRunner(nullptr, nullptr);
-		EXPECT_EQ(arrivals[0].code, 60);
-		EXPECT_EQ(arrivals[1].code, 51);
+		EXPECT_EQ(walks.play(played.e, played.rig.host(), 50, kPart5PassageSpot), 60);
+		EXPECT_EQ(walks.play(played.e, played.rig.host(), 60, kPart6StreetSpot), 51);
 	}
-	// The scrolls refuse the menu; the walks' every step was saved, those that end them as well.
-	EXPECT_GT(menu.refused, 0);
-	bool savedAtTheEnd[2] = { false, false };
-	for (const MenuSavesOfAWalk::Save &s : menu.saves)
-		savedAtTheEnd[s.code == 50 ? 0 : 1] |= s.walking && s.current == s.last + 1;
-	ASSERT_TRUE(savedAtTheEnd[0] && savedAtTheEnd[1]);
-
-	for (uint i = 0; i < menu.saves.size(); i++) {
-		const MenuSavesOfAWalk::Save &s = menu.saves[i];
-		if (!s.walking)
-			continue;
-		const int slot = (int)i + 1;
-		const ScrollArrival &arrived = arrivals[s.code == 50 ? 0 : 1];
-		// The hero on the step the played-on game showed at a save of its own.
-		const uint8 shown = s.current > s.last ? s.last : s.current;
-		const MenuSavesOfAWalk::Save *expected = nullptr;
-		for (const MenuSavesOfAWalk::Save &t : menu.saves)
-			if (t.code == s.code && t.walking && t.current == shown + 1 && !expected)
-				expected = &t;
+	walks.expectEveryStepSaved();
+	walks.expectEveryWalkingSaveLoadsAsPlayedOn([](int16 code, const WalkSaves::LoadCheck &check) {
 		PackRig loaded;
-		FixtureEngine &l = loaded.e;
-		loaded.enter(s.code, 9000);
-		MenuSavesOfAWalk::writeBytes(loaded.rig.host().saveDir() + "/" + s.file, s.bytes);
-		ASSERT_EQ(Common::kNoError, l.loadGameState(slot).getCode()) << slot;
-		{
-			Testing::WarningLog warnings;
-			ASSERT_TRUE(l.restoreRoomAfterLoad(true, false));
-			EXPECT_TRUE(warnings.messages.empty()) << slot << ": " << warnings.messages[0].c_str();
-		}
-		ASSERT_TRUE(expected != nullptr) << slot;
-		int differing = 0;
-		for (int p = 0; p < kRoomSize; p++)
-			differing += l._screenVGA[p] != expected->room[p];
-		EXPECT_EQ(differing, 0) << "save " << slot << " in " << s.code << " at step " << (int)s.current << " of "
-		                        << (int)s.last;
-		// And on: the walk, the scroll and the arrival in the other room.
-		ASSERT_EQ(Common::kNoError, l.loadGameState(slot).getCode()) << slot;
-		loaded.rig.host().events().addQuit(loaded.rig.host().millis() + 9000);
-		l.partMainDispatch(s.code);
-		EXPECT_EQ(l._currentPart, arrived.code) << slot;
-		EXPECT_EQ(l._walkData[0].x, arrived.hero.x) << slot;
-		EXPECT_EQ(l._walkData[0].y, arrived.hero.y) << slot;
-		EXPECT_EQ(l._walkData[0].facing, arrived.hero.facing) << slot;
-		EXPECT_TRUE(Common::Array<uint8>(l._screenVGA, kRoomSize) == arrived.room) << slot;
-	}
+		loaded.enter(code, 9000);
+		check(loaded.e, loaded.rig.host());
+	});
 }
 
 TEST(VoskMap, Destinations) {
