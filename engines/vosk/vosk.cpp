@@ -522,14 +522,19 @@ bool VoskEngine::restoreRoomAfterLoad(bool redrawHero, bool fade) {
 	_walkPendingAfterLoad = _gameState.heroWalking ? 1 : 0;
 	copyLayerToScreen(_roomImageSurface);
 	if (redrawHero) {
+		// A walk saved after its last step was drawn, before the tick that ends it and runs its
+		// action, stands one past the path: the record there belongs to no path (or to an
+		// earlier, longer one), and the hero stands on the path's last record.
+		const uint8 next = _walkDataCurrentIndex;
 		if (!_gameState.heroWalking)
 			_walkDataCurrentIndex = _walkDataLastIndex - 1;
+		else if (_walkDataCurrentIndex > _walkDataLastIndex)
+			_walkDataCurrentIndex = _walkDataLastIndex;
 		if (_walkDataCurrentIndex < kWalkDataCount) {
 			const WalkData &r = _walkData[_walkDataCurrentIndex];
 			moveVosk(r.facing, r.frame);
 		}
-		if (!_gameState.heroWalking)
-			_walkDataCurrentIndex = _walkDataLastIndex;
+		_walkDataCurrentIndex = _gameState.heroWalking ? next : _walkDataLastIndex;
 	}
 	fillScreenRows(kRoomHeight, kScreenHeight - kRoomHeight, 0);
 	if (!_gameState.activeDialogue) {

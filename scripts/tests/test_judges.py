@@ -330,6 +330,16 @@ def load_roundtrip():
 	return load_script('roundtrip')
 
 
+class FakeRunner:
+	"""The runs' folders of a made-up runner: one a run, numbered, under its work folder."""
+
+	def folder(self, label):
+		self.count += 1
+		path = os.path.join(self.work, '%03d-%s' % (self.count, label))
+		os.makedirs(path)
+		return path
+
+
 class SavedOver(unittest.TestCase):
 	"""A load from the menu that shows another picture is told, not judged, only when the demo's
 	own play wrote over the save before the menu loads it; a write after the load (the loaded
@@ -345,20 +355,14 @@ class SavedOver(unittest.TestCase):
 		def input_after(self, at):
 			return None
 
-	class Runner:
+	class Runner(FakeRunner):
 		def __init__(self, work, writer, file):
 			self.work, self.writer, self.file, self.count = work, writer, file, 0
-
-		def folder(self, label):
-			self.count += 1
-			path = os.path.join(self.work, '%03d-%s' % (self.count, label))
-			os.makedirs(path)
-			return path
 
 		def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
 			loads = any(b == 'dialog press GlobalMenu.Load' for _, b in events)
 			own_save = any(b == 'key 115' for _, b in events)
-			if (self.writer == 'the demo' and own_save) or (self.writer == 'the loaded game' and loads):
+			if savepath and ((self.writer == 'the demo' and own_save) or (self.writer == 'the loaded game' and loads)):
 				with open(os.path.join(savepath, self.file), 'wb') as f:
 					f.write(b'another')
 			r = run(pic=picture(100) if loads else picture())
@@ -384,6 +388,45 @@ class SavedOver(unittest.TestCase):
 				self.assertEqual(len(trip.faults), 0 if told else 1)
 
 
+class ComeBackBehind(unittest.TestCase):
+	"""A load whose picture 2 s after it matches neither the moment of saving nor the game left
+	2 s longer is looked at again once both games have rested without input: alike then, it is
+	told as come back behind the played-on game (the load's fades took the time of a scene that
+	moves fast); unlike then too, or telling a warning then, it stays a fault."""
+
+	Demo = SavedOver.Demo
+
+	class Runner(FakeRunner):
+		def __init__(self, work, at_rest, out=''):
+			self.work, self.at_rest, self.out, self.count = work, at_rest, out, 0
+
+		def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
+			if label.startswith('rest-'):
+				r = run()  # the played-on game at rest
+			elif label.endswith('-rest'):
+				r = run(pic=self.at_rest, out=self.out)  # the loaded game at rest
+			else:
+				r = run(pic=picture(100))  # 2 s after the load: another moment of the scene
+			r.folder, r.savepath = self.folder(label), savepath
+			return r
+
+	def test_a_load_alike_at_rest_is_behind_and_one_unlike_a_fault(self):
+		rt = load_roundtrip()
+		cases = [('alike', picture(2), '', True), ('unlike', picture(100), '', False),
+		         ('alike with a warning', picture(), 'Warning: something\n', False)]
+		for name, at_rest, out, behind in cases:
+			for load_at in (None, dc.Moment(2000)):
+				with self.subTest(case=name, load_at=load_at), tempfile.TemporaryDirectory() as work:
+					saved = os.path.join(work, 'game.001')
+					with open(saved, 'wb') as f:
+						f.write(b'the save')
+					trip = rt.Trip(None, 'build/x', self.Demo(), self.Runner(work, at_rest, out), keep=True)
+					m = dc.Moment(1000)
+					trip.saves[m.value] = (saved, 1, run(), run())
+					trip.load(m, load_at)
+					self.assertEqual((len(trip.behind), len(trip.faults)), (1, 0) if behind else (0, 1))
+
+
 class UndamagedDataRun(unittest.TestCase):
 	"""A data file's damaged copies are judged against its undamaged run's time and memory: when
 	that run was stopped (an emulated build's long demo past the first time allowed) or ended by
@@ -397,15 +440,9 @@ class UndamagedDataRun(unittest.TestCase):
 	class Args:
 		range, sample, offset, width, value, jobs, keep, sheets = None, 0, [4], [1], 0xFF, 1, True, 0
 
-	class Runner:
+	class Runner(FakeRunner):
 		def __init__(self, work, base):
 			self.work, self.base, self.count, self.timeout = work, base, 0, 10
-
-		def folder(self, label):
-			self.count += 1
-			path = os.path.join(self.work, '%03d-%s' % (self.count, label))
-			os.makedirs(path)
-			return path
 
 		def run(self, label, events=(), sheet=False, screenshot=True, game=None):
 			r = self.base() if label.startswith('base') else run(cpu=20, rss_mb=200)

@@ -10,6 +10,7 @@
 #include "fixtures/room_pack.h"
 #include "fixtures/room_art.h"
 #include "fixtures/room_pack_10_16.h"
+#include "fixtures/walk_saves.h"
 #include "vosk/metaengine.h"
 #include "vosk/vosk.h"
 
@@ -264,6 +265,23 @@ TEST(VoskParts10And11, TheScrollsEndWhereTheOtherRoomTakesTheHeroOn) {
 	const int16 x = r.e._walkData[0].x;
 	r.enter(102, 2000);
 	EXPECT_EQ(r.e._walkData[0].x, x);
+}
+
+// The walks to the yard's and the hall's edges that end in their scrolls (part 10 into part 11
+// and back), saved at every tick, each save loaded.
+TEST(VoskParts10And11, SavesOnTheWalksToTheScrollsLoadAsTheGamePlayedOn) {
+	WalkSaves walks;
+	{
+		Rig played;
+		EXPECT_EQ(walks.play(played.e, played.host(), 100, { 8, 120 }), 110);
+		EXPECT_EQ(walks.play(played.e, played.host(), 110, { 312, 120 }), 102);
+	}
+	walks.expectEveryStepSaved();
+	walks.expectEveryWalkingSaveLoadsAsPlayedOn([](int16 code, const WalkSaves::LoadCheck &check) {
+		Rig loaded;
+		loaded.enter(code, 6000);
+		check(loaded.e, loaded.host());
+	});
 }
 
 TEST(VoskParts10And11, EntriesAndTheirFades) {

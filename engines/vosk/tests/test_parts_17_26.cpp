@@ -8,6 +8,7 @@
 
 #include "fixtures/fixture_engine.h"
 #include "fixtures/room_pack_17_26.h"
+#include "fixtures/walk_saves.h"
 #include "vosk/vosk.h"
 
 #include <string.h>
@@ -420,6 +421,22 @@ TEST(VoskBellRoom, TheWayUpScrollsAndTheHeroRises) {
 	EXPECT_EQ(last.x, 150);
 	EXPECT_EQ(last.y, 123);
 	EXPECT_EQ(e._gameState.musicNum, 3);
+}
+
+// The walk to the ladder that ends in the way down, the view scrolling up over the lower
+// picture, saved at every tick, each save loaded.
+TEST(VoskBellRoom, SavesOnTheWalkToTheWayDownLoadAsTheGamePlayedOn) {
+	WalkSaves walks;
+	{
+		Rig played(4);
+		EXPECT_EQ(walks.play(played.e, played.rig.host(), 220, { 160, 122 }), 141);
+	}
+	walks.expectEveryStepSaved();
+	walks.expectEveryWalkingSaveLoadsAsPlayedOn([](int16 code, const WalkSaves::LoadCheck &check) {
+		Rig loaded(4);
+		loaded.enter(code);
+		check(loaded.e, loaded.rig.host());
+	});
 }
 
 TEST(VoskBellRoom, ScrollPositions) {

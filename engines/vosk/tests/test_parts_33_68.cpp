@@ -11,6 +11,7 @@
 #include "fixtures/room_art.h"
 #include "fixtures/room_pack.h"
 #include "fixtures/room_pack_33_68.h"
+#include "fixtures/walk_saves.h"
 #include "vosk/vosk.h"
 
 #include <string.h>
@@ -358,6 +359,23 @@ TEST(VoskPart34And35, TheScrollsHandTheHeroOverWithoutFades) {
 	EXPECT_EQ(hero.facing, 4);
 	EXPECT_EQ(hero.frame, 0);
 	EXPECT_EQ(hero.y, 124);
+}
+
+// The walks to the park's edges that end in its scrolls (part 35, come from the map, into part
+// 34 and back), saved at every tick, each save loaded.
+TEST(VoskPart34And35, SavesOnTheWalksToTheScrollsLoadAsTheGamePlayedOn) {
+	WalkSaves walks;
+	{
+		PartsRig played;
+		EXPECT_EQ(walks.play(played.e, played.rig.host(), 350, { 5, 120 }), 340);
+		EXPECT_EQ(walks.play(played.e, played.rig.host(), 340, { 310, 124 }), 351);
+	}
+	walks.expectEveryStepSaved();
+	walks.expectEveryWalkingSaveLoadsAsPlayedOn([](int16 code, const WalkSaves::LoadCheck &check) {
+		PartsRig loaded;
+		loaded.enter(code, 6000);
+		check(loaded.e, loaded.rig.host());
+	});
 }
 
 TEST(VoskPart34And35, LeavingPart35FadesByWhereTheHeroGoes) {

@@ -8,6 +8,7 @@
 
 #include "fixtures/fixture_engine.h"
 #include "fixtures/room_pack.h"
+#include "fixtures/walk_saves.h"
 #include "vosk/vosk.h"
 
 #include <string.h>
@@ -444,6 +445,23 @@ TEST(VoskPhotographer, TheMenuLoadsBetweenScenes) {
 	EXPECT_TRUE(e._gameLoaded);
 	EXPECT_EQ(e._currentPart, 50);
 	EXPECT_EQ(e._objectsState[5], 7);
+}
+
+// The walks to the street's edges that end in its scrolls (part 5 into part 6 and back), saved
+// at every tick, each save loaded.
+TEST(VoskPhotographer, SavesOnTheWalksToTheStreetsScrollsLoadAsTheGamePlayedOn) {
+	WalkSaves walks;
+	{
+		PackRig played;
+		EXPECT_EQ(walks.play(played.e, played.rig.host(), 50, kPart5PassageSpot), 60);
+		EXPECT_EQ(walks.play(played.e, played.rig.host(), 60, kPart6StreetSpot), 51);
+	}
+	walks.expectEveryStepSaved();
+	walks.expectEveryWalkingSaveLoadsAsPlayedOn([](int16 code, const WalkSaves::LoadCheck &check) {
+		PackRig loaded;
+		loaded.enter(code, 9000);
+		check(loaded.e, loaded.rig.host());
+	});
 }
 
 TEST(VoskMap, Destinations) {
