@@ -54,7 +54,9 @@ public:
 // switches to full screen (desktop resolution) and back. Mouse positions are converted back to
 // game-screen pixels and clamped to the screen. Sound goes through SDL's default output device;
 // when no device opens, a warning is logged and a thread consumes the mixer's output at the
-// same pace, so sounds still play (silently) and end. Timer callbacks run on SDL's timer thread
+// same pace, so sounds still play (silently) and end. A device removed in play (a headset pulled
+// out) is told in a message, and the default device takes its place, or the silent thread when
+// none opens. Timer callbacks run on SDL's timer thread
 // every 10 ms. quit() closes everything and ends the process with exit code 0.
 // The debugger console is shown over the game screen while it is open (typed lines go to the
 // debugger; it closes when a command says so). The host's dialogs (GUI::GuiManager's runner) are
@@ -74,6 +76,8 @@ public:
 	SDL_Window *window() const { return _window; }
 	// Whether sound reaches a real output device (false: the silent consumer runs).
 	bool hasAudioDevice() const { return _audioDevice != 0; }
+	// SDL's id of that device; 0 for none.
+	uint32 audioDevice() const { return _audioDevice; }
 
 	void setFeatureState(Feature f, bool enable) override;
 	// With tool windows the window is re-created as an OpenGL window, and the layer presents, from
@@ -95,6 +99,8 @@ public:
 	// Turns an SDL event into a host event; false when it produces none (or was used up by the
 	// back end itself, such as Alt+Enter). For the event source.
 	bool translateEvent(const SDL_Event &in, Common::Event &out);
+	// Tells the player of a sound device that went away (in a message of the host's), once.
+	void tellAudioDeviceLost();
 	// Throws, once, what a thread of the back end met (see noteThreadFault()); on the game's thread.
 	void raiseThreadFault();
 
@@ -116,7 +122,15 @@ private:
 	static void runMessageBox(GUI::Dialog &dialog);
 
 	void openAudio();
+	// Opens SDL's default output device for the mixer and starts it; false when none opens. The
+	// first takes the device's rate for the mixer's; later ones keep the mixer's, which SDL converts.
+	bool openAudioDevice(bool takeDeviceRate);
+	// The thread that takes the mixer's sound at its pace when no device does.
+	void startSilentAudio();
 	void closeAudio();
+	// The device in use went away: the default one takes its place, or the silent thread does, and
+	// the player is told (tellAudioDeviceLost()).
+	void audioDeviceLost();
 	void createWindow(bool openGL);
 	void createRenderer();
 	void createScreenTexture();
@@ -163,6 +177,8 @@ private:
 	std::atomic<int> _threadFault;
 	char _threadFaultMessage[512];
 	uint _audioRate;
+	// What the player is to be told of a sound device that went away; empty when nothing is.
+	Common::String _audioLostMessage;
 	bool _swallowReturnUp;
 	// The tool-window layer while it draws into the window (it is _imGuiHost).
 	SdlImGuiPresenter *_presenter;

@@ -452,6 +452,75 @@ TEST_F(SdlTest, SoundAndTimersRunWithoutASoundCard) {
 	EXPECT_GE(g_ticks.load(), 5);
 }
 
+// A sound device removed in play (a headset pulled out) is told in a message of the host's, and
+// the default device takes its place: sounds are heard and end as before. The removal of another
+// device, or of a recording one, changes nothing.
+TEST(SdlSound, ARemovedDeviceIsToldAndTheDefaultOneTakesItsPlace) {
+	Testing::ScopedEnvironment env;
+	if (!getenv("SDL_VIDEODRIVER"))
+		env.set("SDL_VIDEODRIVER", "dummy");
+	env.set("SDL_AUDIODRIVER", "dummy");
+	SdlSystem *sys = new SdlSystem();
+	ASSERT_TRUE(sys->ok());
+	Backends::installSystem(sys);
+	initGraphics(320, 200);
+	g_system->updateScreen();
+	if (!sys->hasAudioDevice()) {
+		Backends::uninstallSystem(true);
+		GTEST_SKIP() << "no sound device on SDL's dummy driver here";
+	}
+	Common::Event ev;
+	while (g_system->getEventManager()->pollEvent(ev)) {
+	}
+	auto pushRemoved = [](uint32 which, bool capture) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = SDL_AUDIODEVICEREMOVED;
+		e.adevice.which = which;
+		e.adevice.iscapture = capture;
+		SDL_PushEvent(&e);
+	};
+	auto pushKey = [](SDL_Keycode sym) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = SDL_KEYDOWN;
+		e.key.keysym.sym = sym;
+		SDL_PushEvent(&e);
+	};
+	// Events the game looks at after each: a key the game gets unless a message took it.
+	auto keysTheGameGot = [&]() {
+		int keys = 0;
+		while (g_system->getEventManager()->pollEvent(ev))
+			keys += ev.type == Common::EVENT_KEYDOWN;
+		return keys;
+	};
+	const uint32 device = sys->audioDevice();
+	Testing::WarningLog log;
+	pushRemoved(device + 1, false);
+	pushRemoved(device, true);
+	pushKey(SDLK_a);
+	EXPECT_EQ(1, keysTheGameGot());
+	EXPECT_EQ(device, sys->audioDevice());
+	EXPECT_TRUE(log.messages.empty());
+
+	pushRemoved(device, false);
+	pushKey(SDLK_RETURN); // the message's OK
+	EXPECT_EQ(0, keysTheGameGot()) << "no message took the key";
+	EXPECT_FALSE(g_system->isOverlayVisible());
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_STREQ("The sound device was removed; the sound goes on through the default device.", log.messages[0].c_str());
+	EXPECT_TRUE(sys->hasAudioDevice()) << "a device opened again";
+
+	Audio::Mixer *mixer = g_system->getMixer();
+	Audio::SoundHandle h;
+	mixer->playStream(Audio::Mixer::kSFXSoundType, &h, new ShortStream(22050 / 10));
+	const uint32 start = g_system->getMillis();
+	while (mixer->isSoundHandleActive(h) && g_system->getMillis() - start < 3000)
+		g_system->delayMillis(10);
+	EXPECT_FALSE(mixer->isSoundHandleActive(h)) << "the sound stopped with the device";
+	Backends::uninstallSystem(true);
+}
+
 // Sound that runs out of memory while it is mixed, or a timer that meets a fatal error, on a
 // thread of the back end: the game's thread meets it at its next wait as its own (the program
 // then ends, telling it), and the sound and timers stop.
