@@ -629,7 +629,8 @@ void SdlSystem::gameToWindow(int gx, int gy, int &wx, int &wy) const {
 void SdlSystem::present() {
 	if (_presenter && _presenter->isAttached()) {
 		computeDestRect();
-		_presenter->present(_lastFrame, _dstX, _dstY, _dstW, _dstH);
+		_presenter->present(_lastFrame, _dstX, _dstY, _dstW, _dstH, _redrawWindow || presentedTop() < presentedBottom());
+		_redrawWindow = false;
 		restoreGameContext();
 		return;
 	}

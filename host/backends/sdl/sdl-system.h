@@ -42,8 +42,13 @@ public:
 	virtual bool wantsWindow() const = 0;
 	// An SDL event for the windows; true when they keep it.
 	virtual bool processEvent(const SDL_Event &event) = 0;
-	// Draws the frame into the game rectangle (drawable pixels), the windows over it, and shows it.
-	virtual void present(const RGBFrame &frame, int dstX, int dstY, int dstW, int dstH) = 0;
+	// Builds the windows' frame; draws the game's frame into the game rectangle (drawable pixels)
+	// and the windows over it, and shows it, when any of them changed since the last shown, or
+	// redraw says so (the game's frame changed, the window asks to be drawn again). Nothing is
+	// drawn while the window is hidden or minimised.
+	virtual void present(const RGBFrame &frame, int dstX, int dstY, int dstW, int dstH, bool redraw) = 0;
+	// How many frames were drawn and shown.
+	virtual uint32 framesDrawn() const = 0;
 };
 
 // The system for players: an SDL2 window, keyboard, mouse and sound card.
@@ -76,6 +81,8 @@ public:
 	SDL_Window *window() const { return _window; }
 	// Whether sound reaches a real output device (false: the silent consumer runs).
 	bool hasAudioDevice() const { return _audioDevice != 0; }
+	// The frames the tool windows' layer drew into the window (0 without the layer).
+	uint32 toolWindowFramesDrawn() const { return _presenter ? _presenter->framesDrawn() : 0; }
 	// SDL's id of that device; 0 for none.
 	uint32 audioDevice() const { return _audioDevice; }
 

@@ -700,6 +700,80 @@ TEST(SdlOpenGLScreen, ToolWindowsShareTheWindow) {
 	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
 	Backends::uninstallSystem(true);
 }
+
+// What the tool window shows: a line that changes when the test says.
+int g_toolLine = 0;
+void drawChangingToolWindow() {
+	ImGui::SetNextWindowPos(ImVec2(0, 0));
+	ImGui::SetNextWindowSize(ImVec2(120, 80));
+	ImGui::Begin("Tool");
+	ImGui::Text("line %d", g_toolLine);
+	ImGui::End();
+}
+
+// Tool windows over a game that waits are built every frame but drawn only when something in
+// them, the game's frame or the window changed, and not while the window is hidden; the window
+// shown again is drawn.
+TEST(SdlToolWindows, AreDrawnOnlyWhenWhatTheyShowChanged) {
+	TAVRINO_REQUIRE_HOST_MODULE("sdl_imgui");
+	Testing::ScopedEnvironment env;
+	const char *driver = getenv("SDL_VIDEODRIVER");
+	if (!driver || !strcmp(driver, "dummy"))
+		env.set("SDL_VIDEODRIVER", "offscreen");
+	env.set("SDL_AUDIODRIVER", "no-such-driver");
+	SdlSystem *sys = new SdlSystem();
+	ASSERT_TRUE(sys->ok());
+	Backends::installSystem(sys);
+	initGraphics(320, 200);
+	byte pal[6] = { 0, 0, 0, 255, 128, 0 };
+	g_system->getPaletteManager()->setPalette(pal, 0, 2);
+	OSystem::ImGuiCallbacks cb;
+	cb.render = &drawChangingToolWindow;
+	g_system->setImGuiCallbacks(cb);
+	// The first frames make the window anew for the layer and let the window settle.
+	for (int i = 0; i < 5; i++)
+		g_system->updateScreen();
+	Common::Event ev;
+	while (g_system->getEventManager()->pollEvent(ev)) {
+	}
+	for (int i = 0; i < 3; i++)
+		g_system->updateScreen();
+	if (!sys->toolWindowFramesDrawn()) {
+		Backends::uninstallSystem(true);
+		GTEST_SKIP() << "no OpenGL context in an SDL window here";
+	}
+	uint32 drawn = sys->toolWindowFramesDrawn();
+	const struct {
+		const char *what;
+		void (*change)();
+		uint32 draws;
+	} steps[] = {
+		{ "nothing changed", [] {}, 0 },
+		{ "the tool window's line changed", [] { ++g_toolLine; }, 1 },
+		{ "nothing changed after it", [] {}, 0 },
+		{ "the game's frame changed", [] { g_system->fillScreen(Common::Rect(0, 0, 1, 1), 1); }, 1 },
+		{ "nothing changed after it", [] {}, 0 },
+	};
+	for (const auto &step : steps) {
+		step.change();
+		for (int i = 0; i < 3; i++)
+			g_system->updateScreen();
+		EXPECT_EQ(drawn + step.draws, sys->toolWindowFramesDrawn()) << step.what;
+		drawn = sys->toolWindowFramesDrawn();
+	}
+
+	SDL_HideWindow(sys->window());
+	++g_toolLine;
+	g_system->updateScreen();
+	EXPECT_EQ(drawn, sys->toolWindowFramesDrawn()) << "a hidden window was drawn";
+	SDL_ShowWindow(sys->window());
+	while (g_system->getEventManager()->pollEvent(ev)) {
+	}
+	g_system->updateScreen();
+	EXPECT_EQ(drawn + 1, sys->toolWindowFramesDrawn()) << "the window shown again was not drawn once";
+	g_system->setImGuiCallbacks(OSystem::ImGuiCallbacks());
+	Backends::uninstallSystem(true);
+}
 #endif
 
 class PokeConsole : public GUI::Debugger {
