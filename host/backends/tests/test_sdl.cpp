@@ -770,7 +770,12 @@ TEST(SdlToolWindows, AreDrawnOnlyWhenWhatTheyShowChanged) {
 	while (g_system->getEventManager()->pollEvent(ev)) {
 	}
 	g_system->updateScreen();
-	EXPECT_EQ(drawn + 1, sys->toolWindowFramesDrawn()) << "the window shown again was not drawn once";
+	// As often as the window system asks (once shown, again exposed), then no more.
+	EXPECT_GT(sys->toolWindowFramesDrawn(), drawn) << "the window shown again was not drawn";
+	drawn = sys->toolWindowFramesDrawn();
+	for (int i = 0; i < 3; i++)
+		g_system->updateScreen();
+	EXPECT_EQ(drawn, sys->toolWindowFramesDrawn()) << "an unchanged frame was drawn again after the window showed";
 	g_system->setImGuiCallbacks(OSystem::ImGuiCallbacks());
 	Backends::uninstallSystem(true);
 }
