@@ -452,18 +452,30 @@ TEST_F(SdlTest, SoundAndTimersRunWithoutASoundCard) {
 	EXPECT_GE(g_ticks.load(), 5);
 }
 
+// The SDL system installed on a 320x200 screen, with the video driver the environment names
+// (video in its place when it names none or the dummy one) and the audio driver given; null when
+// it does not start.
+SdlSystem *startSystem(Testing::ScopedEnvironment &env, const char *video, const char *audio) {
+	const char *driver = getenv("SDL_VIDEODRIVER");
+	if (!driver || !strcmp(driver, "dummy"))
+		env.set("SDL_VIDEODRIVER", video);
+	env.set("SDL_AUDIODRIVER", audio);
+	Common::ScopedPtr<SdlSystem> made(new SdlSystem());
+	if (!made->ok())
+		return nullptr;
+	SdlSystem *sys = made.get();
+	Backends::installSystem(made.release());
+	initGraphics(320, 200);
+	return sys;
+}
+
 // A sound device removed in play (a headset pulled out) is told in a message of the host's, and
 // the default device takes its place: sounds are heard and end as before. The removal of another
 // device, or of a recording one, changes nothing.
 TEST(SdlSound, ARemovedDeviceIsToldAndTheDefaultOneTakesItsPlace) {
 	Testing::ScopedEnvironment env;
-	if (!getenv("SDL_VIDEODRIVER"))
-		env.set("SDL_VIDEODRIVER", "dummy");
-	env.set("SDL_AUDIODRIVER", "dummy");
-	SdlSystem *sys = new SdlSystem();
-	ASSERT_TRUE(sys->ok());
-	Backends::installSystem(sys);
-	initGraphics(320, 200);
+	SdlSystem *sys = startSystem(env, "dummy", "dummy");
+	ASSERT_TRUE(sys);
 	g_system->updateScreen();
 	if (!sys->hasAudioDevice()) {
 		Backends::uninstallSystem(true);
@@ -717,14 +729,8 @@ void drawChangingToolWindow() {
 TEST(SdlToolWindows, AreDrawnOnlyWhenWhatTheyShowChanged) {
 	TAVRINO_REQUIRE_HOST_MODULE("sdl_imgui");
 	Testing::ScopedEnvironment env;
-	const char *driver = getenv("SDL_VIDEODRIVER");
-	if (!driver || !strcmp(driver, "dummy"))
-		env.set("SDL_VIDEODRIVER", "offscreen");
-	env.set("SDL_AUDIODRIVER", "no-such-driver");
-	SdlSystem *sys = new SdlSystem();
-	ASSERT_TRUE(sys->ok());
-	Backends::installSystem(sys);
-	initGraphics(320, 200);
+	SdlSystem *sys = startSystem(env, "offscreen", "no-such-driver");
+	ASSERT_TRUE(sys);
 	byte pal[6] = { 0, 0, 0, 255, 128, 0 };
 	g_system->getPaletteManager()->setPalette(pal, 0, 2);
 	OSystem::ImGuiCallbacks cb;
