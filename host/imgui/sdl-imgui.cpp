@@ -96,6 +96,7 @@ public:
 		SDL_GL_MakeCurrent(window, _gl);
 		SDL_GL_SetSwapInterval(0);
 		_window = window;
+		_lastDrawn = 0; // a window made anew shows nothing yet
 		if (_core.hasContext())
 			startBackends();
 		return true;
