@@ -1,6 +1,7 @@
 #include "common/debug.h"
 #include "common/debug-channels.h"
 
+#include <cerrno>
 #include <cstdio>
 
 DEFINE_SINGLETON(Common::DebugManager)
@@ -139,12 +140,24 @@ bool DebugManager::isDebugChannelEnabled(uint32 channel, bool enforce) const {
 
 } // End of namespace Common
 
+static int g_standardOutputFailure = 0;
+
+void noteStandardOutputFailure() {
+	if (!g_standardOutputFailure)
+		g_standardOutputFailure = errno;
+}
+
+int standardOutputFailure() {
+	return g_standardOutputFailure;
+}
+
 static void output(const Common::String &text, bool newline) {
 	Common::String line = text;
 	if (newline)
 		line += '\n';
-	fputs(line.c_str(), stdout);
-	fflush(stdout);
+	errno = 0;
+	if (fputs(line.c_str(), stdout) < 0 || fflush(stdout) != 0)
+		noteStandardOutputFailure();
 }
 
 bool debugLevelSet(int level) {

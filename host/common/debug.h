@@ -19,4 +19,11 @@ bool debugChannelSet(int level, uint32 debugChannels);
 
 extern int gDebugLevel;
 
+// The standard output's first failed write keeps its reason (errno) for the message the program
+// ends with: the stream's buffer is dropped with the failed write, so its last flush has none to
+// give. Called by whatever prints to it, after a print or flush that failed.
+void noteStandardOutputFailure();
+// That reason; 0 when no write failed, or none was given.
+int standardOutputFailure();
+
 #endif

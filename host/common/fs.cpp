@@ -268,6 +268,10 @@ ReplaceFileResult replaceNativeFile(const char *nativePath, const byte *data, ui
 	return ok ? kFileReplaced : kFileNotWritten;
 }
 
+// A named pipe is written as any program writes one: opened once its reader is there, as a pipe
+// read waits for its writer (readNativeFile), and written as a stream. The program's other
+// outputs keep the same rule (the frame log, the sound, the pictures); only files replaced
+// whole (the settings, the saves) are never written into a pipe, which is left as it is.
 SeekableWriteStream *openStdioWriteStream(const char *nativePath) {
 	struct stat st;
 	if (::stat(nativePath, &st) == 0 && S_ISDIR(st.st_mode))

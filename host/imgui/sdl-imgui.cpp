@@ -56,6 +56,11 @@ public:
 		glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
 		             image.rgba.data());
 		_frameTextures.push_back(id);
+		// A texture's name may come back for another picture: what the frame shows is its pixels.
+		_drawn.add(&id, sizeof(id));
+		_drawn.add(&image.width, sizeof(image.width));
+		_drawn.add(&image.height, sizeof(image.height));
+		_drawn.add(image.rgba.data(), image.rgba.size());
 		return (void *)(uintptr_t)id;
 	}
 
@@ -91,6 +96,7 @@ public:
 		SDL_GL_MakeCurrent(window, _gl);
 		SDL_GL_SetSwapInterval(0);
 		_window = window;
+		_lastDrawn = 0; // a window made anew shows nothing yet
 		if (_core.hasContext())
 			startBackends();
 		return true;
@@ -118,6 +124,7 @@ public:
 	}
 
 	bool isAttached() const override { return _window != nullptr; }
+	uint32 framesDrawn() const override { return _framesDrawn; }
 
 	bool processEvent(const SDL_Event &event) override {
 		if (!_backends)
@@ -139,13 +146,14 @@ public:
 		}
 	}
 
-	void present(const RGBFrame &frame, int dstX, int dstY, int dstW, int dstH) override {
+	void present(const RGBFrame &frame, int dstX, int dstY, int dstW, int dstH, bool redraw) override {
 		if (!_window)
 			return;
 		SDL_GL_MakeCurrent(_window, _gl);
 		int dw = 0, dh = 0;
 		SDL_GL_GetDrawableSize(_window, &dw, &dh);
-		uploadFrame(frame);
+		if (redraw || !_frameTexture || _frameW != frame.width || _frameH != frame.height)
+			uploadFrame(frame);
 		if (_backends) {
 			releaseTextures();
 			ImGui_ImplOpenGL3_NewFrame();
@@ -163,6 +171,24 @@ public:
 		// The render callback may have ended the layer.
 		if (!_window)
 			return;
+		// The windows are built every frame (they take the input and the game's state), but drawn
+		// only when what they show, the game's frame or the window changed: a game that waits
+		// costs the software OpenGL nothing. A hidden or minimised window is drawn once it shows
+		// again (the system asks with redraw).
+		const int place[] = { dw, dh, dstX, dstY, dstW, dstH };
+		_drawn.add(place, sizeof(place));
+		if (data)
+			addDrawData(*data);
+		const uint64 drawn = _drawn.value;
+		_drawn = DrawnHash();
+		if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+			_lastDrawn = 0;
+			return;
+		}
+		if (!redraw && _lastDrawn && drawn == _lastDrawn)
+			return;
+		_lastDrawn = drawn;
+		++_framesDrawn;
 		glViewport(0, 0, dw, dh);
 		glClearColor(0, 0, 0, 1);
 		glClear(GL_COLOR_BUFFER_BIT);
@@ -202,6 +228,23 @@ private:
 		}
 	}
 
+	// What a frame of the windows draws, to tell a frame that repeats the last: the vertices,
+	// indices and commands of every list.
+	void addDrawData(const ImDrawData &data) {
+		for (int i = 0; i < data.CmdListsCount; i++) {
+			const ImDrawList &list = *data.CmdLists[i];
+			_drawn.add(list.VtxBuffer.Data, (size_t)list.VtxBuffer.Size * sizeof(ImDrawVert));
+			_drawn.add(list.IdxBuffer.Data, (size_t)list.IdxBuffer.Size * sizeof(ImDrawIdx));
+			for (const ImDrawCmd &cmd : list.CmdBuffer) {
+				const float clip[] = { cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z, cmd.ClipRect.w };
+				const uint64 parts[] = { (uint64)(uintptr_t)cmd.TextureId, cmd.VtxOffset, cmd.IdxOffset, cmd.ElemCount,
+					                     (uint64)(uintptr_t)cmd.UserCallback };
+				_drawn.add(clip, sizeof(clip));
+				_drawn.add(parts, sizeof(parts));
+			}
+		}
+	}
+
 	void releaseTextures() {
 		if (!_frameTextures.empty())
 			glDeleteTextures((GLsizei)_frameTextures.size(), _frameTextures.data());
@@ -216,6 +259,21 @@ private:
 	GLuint _frameTexture;
 	int _frameW, _frameH;
 	bool _wantsWindow;
+	// 64-bit FNV-1a over what the frame being built draws (the textures made for it, the place,
+	// the windows' draw data); that of the frame last drawn (0: none, or drawn while hidden).
+	struct DrawnHash {
+		uint64 value = 0xcbf29ce484222325ull;
+		void add(const void *data, size_t size) {
+			const byte *b = (const byte *)data;
+			for (size_t i = 0; i < size; i++) {
+				value ^= b[i];
+				value *= 0x100000001b3ull;
+			}
+		}
+	};
+	DrawnHash _drawn;
+	uint64 _lastDrawn = 0;
+	uint32 _framesDrawn = 0;
 	// The textures made for the frame being built; released when the next one begins.
 	Common::Array<GLuint> _frameTextures;
 };

@@ -20,6 +20,7 @@
 #include "common/ptr.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -47,8 +48,26 @@ struct Options {
 	int game = 0; // which of the games found in --path's folder, from 1; 0: the first
 };
 
+// What the program prints on its standard output; a failed write keeps its reason for the
+// message the program ends with.
+void printOut(const char *format, ...) GCC_PRINTF(1, 2);
+void printOut(const char *format, ...) {
+	va_list args;
+	va_start(args, format);
+	errno = 0;
+	if (vprintf(format, args) < 0)
+		noteStandardOutputFailure();
+	va_end(args);
+}
+
+void flushOut() {
+	errno = 0;
+	if (fflush(stdout) != 0)
+		noteStandardOutputFailure();
+}
+
 void usage() {
-	printf("Usage: tavrino [options]\n"
+	printOut("Usage: tavrino [options]\n"
 	       "  --list-engines        list the engines of the plug-ins found\n"
 	       "  --detect DIR          list the games found in DIR, numbered\n"
 	       "  --path DIR            detect the game in DIR and run it\n"
@@ -501,8 +520,8 @@ int runGame(const Options &o, const Choice &c) {
 	engine.reset(); // before its launch context is cleared
 	Engine::setLaunchContext(Common::String(), nullptr);
 	if (headless && o.printEnd) {
-		printf("End: %u ms, %u frames\n", headless->elapsedMillis(), headless->frameCount());
-		fflush(stdout);
+		printOut("End: %u ms, %u frames\n", headless->elapsedMillis(), headless->frameCount());
+		flushOut();
 	}
 
 	if (headless && !o.screenshot.empty() && !headless->writeScreenshot(o.screenshot) && status == 0)
@@ -535,7 +554,7 @@ int mainBody(int argc, char **argv) {
 		return 0;
 	}
 	if (o.version) {
-		printf("%s\n", kVersion);
+		printOut("%s\n", kVersion);
 		return 0;
 	}
 
@@ -553,7 +572,7 @@ int mainBody(int argc, char **argv) {
 
 	if (o.listEngines) {
 		for (Plugin *p : PluginMan.getPlugins())
-			printf("%-16s %s\n", p->getName(), p->getMetaEngine()->getEngineName());
+			printOut("%-16s %s\n", p->getName(), p->getMetaEngine()->getEngineName());
 		return brokenPlugins ? 1 : 0;
 	}
 
@@ -572,7 +591,7 @@ int mainBody(int argc, char **argv) {
 					edition += Common::String(edition.empty() ? " [" : ", ") + part;
 			if (!edition.empty())
 				edition += "]";
-			printf("%u %s:%s %s%s\n", i + 1, g.engineId.c_str(), g.gameId.c_str(), g.description.c_str(), edition.c_str());
+			printOut("%u %s:%s %s%s\n", i + 1, g.engineId.c_str(), g.gameId.c_str(), g.description.c_str(), edition.c_str());
 		}
 		return 0;
 	}
@@ -664,9 +683,10 @@ int main(int argc, char **argv) {
 	PluginMan.unloadAllPlugins();
 	// What was printed (the games found, the engines, the end of a run) and could not be written
 	// is a failure of the run: a caller reading it would take nothing for the answer.
-	errno = 0;
-	if (fflush(stdout) != 0 || ferror(stdout)) {
-		fprintf(stderr, "Error: the output could not be written (standard output%s%s)\n", errno ? ": " : "", errno ? strerror(errno) : "");
+	flushOut();
+	if (ferror(stdout)) {
+		const int why = standardOutputFailure();
+		fprintf(stderr, "Error: the output could not be written (standard output%s%s)\n", why ? ": " : "", why ? strerror(why) : "");
 		status = status ? status : 1;
 	}
 	return status;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/endian.h"
 #include "common/stream.h"
@@ -121,10 +122,13 @@ bool WavFileWriter::open(const Common::String &path, uint32 rate, uint channels)
 		return false;
 	_path = path;
 	_plain = isPlainFile(_f);
+	// A pipe, or a device that cannot go back, takes the sound as a stream: its header gives the
+	// sizes of a stream whose end is not known, which readers of a stream take as "to the end".
+	_streamed = lseek(fileno(_f), 0, SEEK_CUR) < 0;
 	_dataBytes = 0;
 	_err = false;
 	byte header[44];
-	wavHeader(header, rate, channels, 0);
+	wavHeader(header, rate, channels, _streamed ? (uint32)kMaxWavData : 0);
 	if (fwrite(header, 1, sizeof(header), _f) != sizeof(header))
 		_err = true;
 	return true;
@@ -160,7 +164,7 @@ bool WavFileWriter::close() {
 		return false;
 	// The header's sizes, now that they are known.
 	bool ok = !_err;
-	if (ok) {
+	if (ok && !_streamed) {
 		byte sizes[4];
 		WRITE_LE_UINT32(sizes, (uint32)(36 + _dataBytes));
 		ok = fseek(_f, 4, SEEK_SET) == 0 && fwrite(sizes, 1, 4, _f) == 4;

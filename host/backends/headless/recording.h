@@ -36,7 +36,10 @@ public:
 	// Appends interleaved 16-bit samples in the machine's order.
 	void append(const int16 *samples, uint32 count);
 	// Sets the header's sizes and closes the file; false when any write failed, and then the
-	// part written is removed (when the path names a plain file, not a device).
+	// part written is removed (when the path names a plain file, not a device). A file that
+	// cannot be gone back in (a pipe) has the header of a stream, written first: its sizes are
+	// the largest a WAV gives, 0xFFFFFFFF for the whole and 0xFFFFFFDB for the sound, as
+	// readers of a stream expect of a sound whose end is not known.
 	bool close();
 	uint64 dataBytes() const { return _dataBytes; }
 
@@ -44,6 +47,7 @@ private:
 	FILE *_f = nullptr;
 	Common::String _path;
 	bool _plain = false;
+	bool _streamed = false;
 	uint64 _dataBytes = 0;
 	bool _err = false;
 };

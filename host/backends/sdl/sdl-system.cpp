@@ -54,6 +54,7 @@ public:
 		while (SDL_PollEvent(&ev)) {
 			if (_system->translateEvent(ev, event))
 				return true;
+			_system->tellAudioDeviceLost();
 		}
 		return false;
 	}
@@ -322,36 +323,72 @@ int SdlSystem::silentAudioThread(void *param) {
 	return 0;
 }
 
-void SdlSystem::openAudio() {
+bool SdlSystem::openAudioDevice(bool takeDeviceRate) {
 	SDL_AudioSpec want, have;
 	SDL_zero(want);
-	want.freq = 44100;
+	want.freq = takeDeviceRate ? 44100 : (int)_audioRate;
 	want.format = AUDIO_S16SYS;
 	want.channels = 2;
 	want.samples = 1024;
 	want.callback = &SdlSystem::audioCallback;
 	want.userdata = this;
+	_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, takeDeviceRate ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE : 0);
+	if (!_audioDevice)
+		return false;
+	if (takeDeviceRate)
+		_audioRate = (uint)have.freq;
+	SDL_PauseAudioDevice(_audioDevice, 0);
+	return true;
+}
+
+void SdlSystem::startSilentAudio() {
+	_silentRunning = true;
+	_silentThread = SDL_CreateThread(&SdlSystem::silentAudioThread, "silent-audio", this);
+}
+
+void SdlSystem::openAudio() {
 	bool opened = false;
 	if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
 		warning("No sound output (%s); sounds play silently", SDL_GetError());
 	} else {
-		_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-		if (!_audioDevice)
+		_audioRate = 44100;
+		opened = openAudioDevice(true);
+		if (!opened)
 			warning("No sound device (%s); sounds play silently", SDL_GetError());
-		else
-			opened = true;
 	}
-	_audioRate = opened ? (uint)have.freq : 22050;
+	if (!opened)
+		_audioRate = 22050;
 	_mixerImpl.reset(new Audio::MixerImpl(_audioRate));
 	_mixerImpl->setReady(true);
 	_mixer = _mixerImpl.get();
 	_audioCDManager.reset(new DefaultAudioCDManager(_mixer));
-	if (opened) {
-		SDL_PauseAudioDevice(_audioDevice, 0);
+	if (!opened)
+		startSilentAudio();
+}
+
+void SdlSystem::audioDeviceLost() {
+	// Closed before the mixer is handed on: SDL waits for the device's callback to end.
+	SDL_CloseAudioDevice(_audioDevice);
+	_audioDevice = 0;
+	// The default device now (another, or the same once back); SDL converts the mixer's rate to
+	// its own. Without one, sounds go on silently and end as they would.
+	if (openAudioDevice(false)) {
+		_audioLostMessage = "The sound device was removed; the sound goes on through the default device.";
 	} else {
-		_silentRunning = true;
-		_silentThread = SDL_CreateThread(&SdlSystem::silentAudioThread, "silent-audio", this);
+		_audioLostMessage = Common::String::format(
+		    "The sound device was removed, and no other opens (%s); the game goes on without sound.", SDL_GetError());
+		startSilentAudio();
 	}
+	warning("%s", _audioLostMessage.c_str());
+}
+
+void SdlSystem::tellAudioDeviceLost() {
+	if (_audioLostMessage.empty())
+		return;
+	const Common::String text = _audioLostMessage;
+	_audioLostMessage.clear();
+	GUI::MessageDialog dialog{ Common::U32String(text) };
+	dialog.runModal();
 }
 
 void SdlSystem::closeAudio() {
@@ -592,7 +629,8 @@ void SdlSystem::gameToWindow(int gx, int gy, int &wx, int &wy) const {
 void SdlSystem::present() {
 	if (_presenter && _presenter->isAttached()) {
 		computeDestRect();
-		_presenter->present(_lastFrame, _dstX, _dstY, _dstW, _dstH);
+		_presenter->present(_lastFrame, _dstX, _dstY, _dstW, _dstH, _redrawWindow || presentedTop() < presentedBottom());
+		_redrawWindow = false;
 		restoreGameContext();
 		return;
 	}
@@ -825,6 +863,12 @@ bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 		default:
 			return false;
 		}
+	case SDL_AUDIODEVICEREMOVED:
+		// The output device in use (a headset pulled out); the player is told at the game's next
+		// look at its events, outside any dialog of the host's.
+		if (!in.adevice.iscapture && _audioDevice && in.adevice.which == _audioDevice)
+			audioDeviceLost();
+		return false;
 	case SDL_DROPFILE:
 		out.type = Common::EVENT_DROP_FILE;
 		out.path = in.drop.file;

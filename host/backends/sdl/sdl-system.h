@@ -42,8 +42,13 @@ public:
 	virtual bool wantsWindow() const = 0;
 	// An SDL event for the windows; true when they keep it.
 	virtual bool processEvent(const SDL_Event &event) = 0;
-	// Draws the frame into the game rectangle (drawable pixels), the windows over it, and shows it.
-	virtual void present(const RGBFrame &frame, int dstX, int dstY, int dstW, int dstH) = 0;
+	// Builds the windows' frame; draws the game's frame into the game rectangle (drawable pixels)
+	// and the windows over it, and shows it, when any of them changed since the last shown, or
+	// redraw says so (the game's frame changed, the window asks to be drawn again). Nothing is
+	// drawn while the window is hidden or minimised.
+	virtual void present(const RGBFrame &frame, int dstX, int dstY, int dstW, int dstH, bool redraw) = 0;
+	// How many frames were drawn and shown.
+	virtual uint32 framesDrawn() const = 0;
 };
 
 // The system for players: an SDL2 window, keyboard, mouse and sound card.
@@ -54,7 +59,9 @@ public:
 // switches to full screen (desktop resolution) and back. Mouse positions are converted back to
 // game-screen pixels and clamped to the screen. Sound goes through SDL's default output device;
 // when no device opens, a warning is logged and a thread consumes the mixer's output at the
-// same pace, so sounds still play (silently) and end. Timer callbacks run on SDL's timer thread
+// same pace, so sounds still play (silently) and end. A device removed in play (a headset pulled
+// out) is told in a message, and the default device takes its place, or the silent thread when
+// none opens. Timer callbacks run on SDL's timer thread
 // every 10 ms. quit() closes everything and ends the process with exit code 0.
 // The debugger console is shown over the game screen while it is open (typed lines go to the
 // debugger; it closes when a command says so). The host's dialogs (GUI::GuiManager's runner) are
@@ -74,6 +81,10 @@ public:
 	SDL_Window *window() const { return _window; }
 	// Whether sound reaches a real output device (false: the silent consumer runs).
 	bool hasAudioDevice() const { return _audioDevice != 0; }
+	// The frames the tool windows' layer drew into the window (0 without the layer).
+	uint32 toolWindowFramesDrawn() const { return _presenter ? _presenter->framesDrawn() : 0; }
+	// SDL's id of that device; 0 for none.
+	uint32 audioDevice() const { return _audioDevice; }
 
 	void setFeatureState(Feature f, bool enable) override;
 	// With tool windows the window is re-created as an OpenGL window, and the layer presents, from
@@ -95,6 +106,8 @@ public:
 	// Turns an SDL event into a host event; false when it produces none (or was used up by the
 	// back end itself, such as Alt+Enter). For the event source.
 	bool translateEvent(const SDL_Event &in, Common::Event &out);
+	// Tells the player of a sound device that went away (in a message of the host's), once.
+	void tellAudioDeviceLost();
 	// Throws, once, what a thread of the back end met (see noteThreadFault()); on the game's thread.
 	void raiseThreadFault();
 
@@ -116,7 +129,15 @@ private:
 	static void runMessageBox(GUI::Dialog &dialog);
 
 	void openAudio();
+	// Opens SDL's default output device for the mixer and starts it; false when none opens. The
+	// first takes the device's rate for the mixer's; later ones keep the mixer's, which SDL converts.
+	bool openAudioDevice(bool takeDeviceRate);
+	// The thread that takes the mixer's sound at its pace when no device does.
+	void startSilentAudio();
 	void closeAudio();
+	// The device in use went away: the default one takes its place, or the silent thread does, and
+	// the player is told (tellAudioDeviceLost()).
+	void audioDeviceLost();
 	void createWindow(bool openGL);
 	void createRenderer();
 	void createScreenTexture();
@@ -163,6 +184,8 @@ private:
 	std::atomic<int> _threadFault;
 	char _threadFaultMessage[512];
 	uint _audioRate;
+	// What the player is to be told of a sound device that went away; empty when nothing is.
+	Common::String _audioLostMessage;
 	bool _swallowReturnUp;
 	// The tool-window layer while it draws into the window (it is _imGuiHost).
 	SdlImGuiPresenter *_presenter;

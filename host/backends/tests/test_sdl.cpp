@@ -452,6 +452,87 @@ TEST_F(SdlTest, SoundAndTimersRunWithoutASoundCard) {
 	EXPECT_GE(g_ticks.load(), 5);
 }
 
+// The SDL system installed on a 320x200 screen, with the video driver the environment names
+// (video in its place when it names none or the dummy one) and the audio driver given; null when
+// it does not start.
+SdlSystem *startSystem(Testing::ScopedEnvironment &env, const char *video, const char *audio) {
+	const char *driver = getenv("SDL_VIDEODRIVER");
+	if (!driver || !strcmp(driver, "dummy"))
+		env.set("SDL_VIDEODRIVER", video);
+	env.set("SDL_AUDIODRIVER", audio);
+	Common::ScopedPtr<SdlSystem> made(new SdlSystem());
+	if (!made->ok())
+		return nullptr;
+	SdlSystem *sys = made.get();
+	Backends::installSystem(made.release());
+	initGraphics(320, 200);
+	return sys;
+}
+
+// A sound device removed in play (a headset pulled out) is told in a message of the host's, and
+// the default device takes its place: sounds are heard and end as before. The removal of another
+// device, or of a recording one, changes nothing.
+TEST(SdlSound, ARemovedDeviceIsToldAndTheDefaultOneTakesItsPlace) {
+	Testing::ScopedEnvironment env;
+	SdlSystem *sys = startSystem(env, "dummy", "dummy");
+	ASSERT_TRUE(sys);
+	g_system->updateScreen();
+	if (!sys->hasAudioDevice()) {
+		Backends::uninstallSystem(true);
+		GTEST_SKIP() << "no sound device on SDL's dummy driver here";
+	}
+	Common::Event ev;
+	while (g_system->getEventManager()->pollEvent(ev)) {
+	}
+	auto pushRemoved = [](uint32 which, bool capture) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = SDL_AUDIODEVICEREMOVED;
+		e.adevice.which = which;
+		e.adevice.iscapture = capture;
+		SDL_PushEvent(&e);
+	};
+	auto pushKey = [](SDL_Keycode sym) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = SDL_KEYDOWN;
+		e.key.keysym.sym = sym;
+		SDL_PushEvent(&e);
+	};
+	// Events the game looks at after each: a key the game gets unless a message took it.
+	auto keysTheGameGot = [&]() {
+		int keys = 0;
+		while (g_system->getEventManager()->pollEvent(ev))
+			keys += ev.type == Common::EVENT_KEYDOWN;
+		return keys;
+	};
+	const uint32 device = sys->audioDevice();
+	Testing::WarningLog log;
+	pushRemoved(device + 1, false);
+	pushRemoved(device, true);
+	pushKey(SDLK_a);
+	EXPECT_EQ(1, keysTheGameGot());
+	EXPECT_EQ(device, sys->audioDevice());
+	EXPECT_TRUE(log.messages.empty());
+
+	pushRemoved(device, false);
+	pushKey(SDLK_RETURN); // the message's OK
+	EXPECT_EQ(0, keysTheGameGot()) << "no message took the key";
+	EXPECT_FALSE(g_system->isOverlayVisible());
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_STREQ("The sound device was removed; the sound goes on through the default device.", log.messages[0].c_str());
+	EXPECT_TRUE(sys->hasAudioDevice()) << "a device opened again";
+
+	Audio::Mixer *mixer = g_system->getMixer();
+	Audio::SoundHandle h;
+	mixer->playStream(Audio::Mixer::kSFXSoundType, &h, new ShortStream(22050 / 10));
+	const uint32 start = g_system->getMillis();
+	while (mixer->isSoundHandleActive(h) && g_system->getMillis() - start < 3000)
+		g_system->delayMillis(10);
+	EXPECT_FALSE(mixer->isSoundHandleActive(h)) << "the sound stopped with the device";
+	Backends::uninstallSystem(true);
+}
+
 // Sound that runs out of memory while it is mixed, or a timer that meets a fatal error, on a
 // thread of the back end: the game's thread meets it at its next wait as its own (the program
 // then ends, telling it), and the sound and timers stop.
@@ -629,6 +710,79 @@ TEST(SdlOpenGLScreen, ToolWindowsShareTheWindow) {
 	}
 	EXPECT_GE(g_toolFrames, 2);
 	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+	Backends::uninstallSystem(true);
+}
+
+// What the tool window shows: a line that changes when the test says.
+int g_toolLine = 0;
+void drawChangingToolWindow() {
+	ImGui::SetNextWindowPos(ImVec2(0, 0));
+	ImGui::SetNextWindowSize(ImVec2(120, 80));
+	ImGui::Begin("Tool");
+	ImGui::Text("line %d", g_toolLine);
+	ImGui::End();
+}
+
+// Tool windows over a game that waits are built every frame but drawn only when something in
+// them, the game's frame or the window changed, and not while the window is hidden; the window
+// shown again is drawn.
+TEST(SdlToolWindows, AreDrawnOnlyWhenWhatTheyShowChanged) {
+	TAVRINO_REQUIRE_HOST_MODULE("sdl_imgui");
+	Testing::ScopedEnvironment env;
+	SdlSystem *sys = startSystem(env, "offscreen", "no-such-driver");
+	ASSERT_TRUE(sys);
+	byte pal[6] = { 0, 0, 0, 255, 128, 0 };
+	g_system->getPaletteManager()->setPalette(pal, 0, 2);
+	OSystem::ImGuiCallbacks cb;
+	cb.render = &drawChangingToolWindow;
+	g_system->setImGuiCallbacks(cb);
+	// The first frames make the window anew for the layer and let the window settle.
+	for (int i = 0; i < 5; i++)
+		g_system->updateScreen();
+	Common::Event ev;
+	while (g_system->getEventManager()->pollEvent(ev)) {
+	}
+	for (int i = 0; i < 3; i++)
+		g_system->updateScreen();
+	if (!sys->toolWindowFramesDrawn()) {
+		Backends::uninstallSystem(true);
+		GTEST_SKIP() << "no OpenGL context in an SDL window here";
+	}
+	uint32 drawn = sys->toolWindowFramesDrawn();
+	const struct {
+		const char *what;
+		void (*change)();
+		uint32 draws;
+	} steps[] = {
+		{ "nothing changed", [] {}, 0 },
+		{ "the tool window's line changed", [] { ++g_toolLine; }, 1 },
+		{ "nothing changed after it", [] {}, 0 },
+		{ "the game's frame changed", [] { g_system->fillScreen(Common::Rect(0, 0, 1, 1), 1); }, 1 },
+		{ "nothing changed after it", [] {}, 0 },
+	};
+	for (const auto &step : steps) {
+		step.change();
+		for (int i = 0; i < 3; i++)
+			g_system->updateScreen();
+		EXPECT_EQ(drawn + step.draws, sys->toolWindowFramesDrawn()) << step.what;
+		drawn = sys->toolWindowFramesDrawn();
+	}
+
+	SDL_HideWindow(sys->window());
+	++g_toolLine;
+	g_system->updateScreen();
+	EXPECT_EQ(drawn, sys->toolWindowFramesDrawn()) << "a hidden window was drawn";
+	SDL_ShowWindow(sys->window());
+	while (g_system->getEventManager()->pollEvent(ev)) {
+	}
+	g_system->updateScreen();
+	// As often as the window system asks (once shown, again exposed), then no more.
+	EXPECT_GT(sys->toolWindowFramesDrawn(), drawn) << "the window shown again was not drawn";
+	drawn = sys->toolWindowFramesDrawn();
+	for (int i = 0; i < 3; i++)
+		g_system->updateScreen();
+	EXPECT_EQ(drawn, sys->toolWindowFramesDrawn()) << "an unchanged frame was drawn again after the window showed";
+	g_system->setImGuiCallbacks(OSystem::ImGuiCallbacks());
 	Backends::uninstallSystem(true);
 }
 #endif

@@ -6,12 +6,14 @@
 #include "testrect.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <atomic>
 #include <unistd.h>
 
 namespace {
@@ -380,8 +382,101 @@ TEST(TavrinoProgram, APipeGivenForAFileIsReadFromItsWriter) {
 	}
 }
 
+// Reads a named pipe from before the program opens it to after the program has ended, so the
+// program never waits for its reader; the bytes read are kept.
+class PipeReader {
+public:
+	explicit PipeReader(const Common::String &path) : _fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+		_thread = std::thread([this] {
+			char buf[4096];
+			for (;;) {
+				const bool ended = _ended;
+				const ssize_t n = read(_fd, buf, sizeof(buf));
+				if (n > 0)
+					_bytes.append(buf, (size_t)n);
+				else if (ended && (n == 0 || errno != EAGAIN))
+					return;
+				else
+					usleep(1000);
+			}
+		});
+	}
+	// Called once the program has ended: what is left in the pipe is read, then the reading ends.
+	std::string finish() {
+		_ended = true;
+		_thread.join();
+		close(_fd);
+		return _bytes;
+	}
+	bool ok() const { return _fd >= 0; }
+
+private:
+	int _fd;
+	std::atomic<bool> _ended{ false };
+	std::string _bytes;
+	std::thread _thread;
+};
+
+// A WAV of a stream: the header's sizes are the largest a WAV gives, 0xFFFFFFFF for the whole
+// (the 36 bytes of the header after the size, then the sound), as readers of a stream take a
+// sound whose end is not known; the sound follows, as long as the run.
+void expectStreamedWav(const std::string &bytes, uint32 frames, const char *what) {
+	ASSERT_GT(bytes.size(), 44u) << what;
+	const byte *b = (const byte *)bytes.data();
+	EXPECT_EQ(0, memcmp(b, "RIFF", 4)) << what;
+	EXPECT_EQ(0xFFFFFFFFu, READ_LE_UINT32(b + 4)) << what;
+	EXPECT_EQ(0, memcmp(b + 8, "WAVEfmt ", 8)) << what;
+	EXPECT_EQ(0, memcmp(b + 36, "data", 4)) << what;
+	EXPECT_EQ(0xFFFFFFFFu - 36, READ_LE_UINT32(b + 40)) << what;
+	// 16 ms a frame, 22050 stereo frames of four bytes a second.
+	EXPECT_NEAR((double)(bytes.size() - 44), frames * 16 * 22050.0 * 4 / 1000, 22050 * 4 / 10) << what;
+}
+
+// The files a run writes may be named pipes, as the files it reads may be: each is written as a
+// stream to the program that reads it (here one that reads from before the run), nothing gone
+// back to, and the run ends well. The sound has the header of a stream there, also when given
+// as the standard output and piped on.
+TEST(TavrinoProgram, AFileWrittenToAPipeGoesToItsReader) {
+	Testing::TestHost host;
+	const Common::String pipePath = host.rootDir() + "/pipe", copy = host.rootDir() + "/copy";
+	ASSERT_EQ(0, mkfifo(pipePath.c_str(), 0644));
+	const char *const options[] = { "--wav", "--frame-log", "--screenshot", "--contact-sheet" };
+	for (const char *option : options) {
+		PipeReader reader(pipePath);
+		ASSERT_TRUE(reader.ok());
+		RunResult r = runTavrino(host, Common::String("--headless --engine testrect --frames 30 --savepath ") +
+		                                   host.saveDir() + " " + option + " " + pipePath);
+		const std::string bytes = reader.finish();
+		EXPECT_EQ(r.status, 0) << option << ": " << r.err.c_str();
+		EXPECT_TRUE(r.err.empty()) << option << ": " << r.err.c_str();
+		struct stat st;
+		ASSERT_EQ(0, stat(pipePath.c_str(), &st));
+		EXPECT_TRUE(S_ISFIFO(st.st_mode)) << option;
+		if (!strcmp(option, "--wav")) {
+			expectStreamedWav(bytes, 30, option);
+		} else if (!strcmp(option, "--frame-log")) {
+			EXPECT_EQ(30u, countLines(Common::String(bytes.c_str()))) << bytes;
+		} else {
+			ASSERT_TRUE(Testing::writeFile(copy, (const void *)bytes.data(), bytes.size()));
+			Backends::RGBFrame frame;
+			EXPECT_TRUE(Testing::readRGBPng(copy, frame)) << option;
+		}
+	}
+
+	// The standard output piped to another program; the run's status is kept beside it.
+	const Common::String wav = host.rootDir() + "/piped.wav", status = host.rootDir() + "/status.txt";
+	const Common::String cmd = "(" + Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") +
+	                           " --headless --engine testrect --frames 30 --savepath " + host.saveDir() +
+	                           " --wav /dev/stdout 2>" + host.rootDir() + "/stderr.txt; echo $? >" + status + ") | cat >" + wav;
+	ASSERT_EQ(0, system(cmd.c_str()));
+	EXPECT_STREQ("0\n", Testing::readTextFile(status).c_str()) << Testing::readTextFile(host.rootDir() + "/stderr.txt").c_str();
+	const Common::String piped = Testing::readTextFile(wav);
+	expectStreamedWav(std::string(piped.c_str(), piped.size()), 30, "--wav /dev/stdout");
+}
+
 // What the program prints that cannot be written (a full disk, a closed output) fails the run,
-// with an error saying so.
+// with an error saying so and why, whether the write failed at the end or earlier in the run
+// (the end's line is put out as soon as it is printed).
 TEST(TavrinoProgram, OutputThatCannotBeWrittenFailsTheRun) {
 	Testing::TestHost host;
 	ASSERT_TRUE(host.writeGameFile("TestRect.Dat", "data"));
@@ -393,13 +488,18 @@ TEST(TavrinoProgram, OutputThatCannotBeWrittenFailsTheRun) {
 		"--headless --engine testrect --frames 3 --print-end --savepath " + host.saveDir(),
 	};
 	for (const Common::String &args : runs) {
-		for (const char *output : { ">/dev/full", ">&-" }) {
+		const struct {
+			const char *output;
+			int why;
+		} outputs[] = { { ">/dev/full", ENOSPC }, { ">&-", EBADF } };
+		for (const auto &o : outputs) {
 			const Common::String cmd =
-			    Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") + " " + args + " " + output + " 2>" + errFile;
+			    Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") + " " + args + " " + o.output + " 2>" + errFile;
 			const int raw = system(cmd.c_str());
-			EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args.c_str() << " " << output;
-			EXPECT_TRUE(Testing::readTextFile(errFile).contains("the output could not be written (standard output"))
-			    << args.c_str() << " " << output << ": " << Testing::readTextFile(errFile).c_str();
+			EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args.c_str() << " " << o.output;
+			const Common::String told = Common::String("the output could not be written (standard output: ") + strerror(o.why) + ")";
+			EXPECT_TRUE(Testing::readTextFile(errFile).contains(told))
+			    << args.c_str() << " " << o.output << ": " << Testing::readTextFile(errFile).c_str();
 		}
 	}
 }
