@@ -4,14 +4,18 @@
 #undef _TIME_BITS
 #include "failing_reads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdarg>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,6 +26,7 @@ std::string g_name;
 long long g_from = 0;
 Testing::FailingReads::Fault g_fault = Testing::FailingReads::kReadsFail;
 std::vector<FILE *> g_files;
+std::vector<int> g_fds;
 std::atomic<int> g_failures(0);
 
 template<typename F>
@@ -29,13 +34,37 @@ F next(F, const char *name) {
 	return (F)dlsym(RTLD_NEXT, name);
 }
 
+// Whether path names the file whose reads fail (the lock held).
+bool chosen(const char *path) {
+	const size_t n = path ? strlen(path) : 0;
+	return g_active && n >= g_name.size() && g_name == path + n - g_name.size();
+}
+
 void noteOpened(FILE *f, const char *path, const char *mode) {
 	if (!f || !path || mode[0] != 'r')
 		return;
 	std::lock_guard<std::mutex> hold(g_lock);
-	const size_t n = strlen(path);
-	if (g_active && n >= g_name.size() && g_name == path + n - g_name.size())
+	if (chosen(path))
 		g_files.push_back(f);
+}
+
+void noteOpened(int fd, const char *path, int flags) {
+	std::lock_guard<std::mutex> hold(g_lock);
+	for (size_t i = 0; i < g_fds.size(); i++)
+		if (g_fds[i] == fd)
+			g_fds.erase(g_fds.begin() + i--);
+	if (fd >= 0 && (flags & O_ACCMODE) == O_RDONLY && chosen(path))
+		g_fds.push_back(fd);
+}
+
+bool hit(int fd) {
+	std::lock_guard<std::mutex> hold(g_lock);
+	if (!g_active || g_fault != Testing::FailingReads::kReadsFail)
+		return false;
+	for (int g : g_fds)
+		if (g == fd)
+			return true;
+	return false;
 }
 
 bool hit(FILE *f, Testing::FailingReads::Fault fault) {
@@ -89,6 +118,52 @@ int seekFile(int (*real)(FILE *, Off, int), FILE *f, Off off, int whence) {
 
 extern "C" {
 
+// The descriptors: a save file read whole by its manager.
+int open(const char *path, int flags, ...) {
+	static int (*real)(const char *, int, ...) = next(real, "open");
+	va_list ap;
+	va_start(ap, flags);
+	const int mode = (flags & O_CREAT) ? va_arg(ap, int) : 0;
+	va_end(ap);
+	const int fd = real(path, flags, mode);
+	noteOpened(fd, path, flags);
+	return fd;
+}
+
+int open64(const char *path, int flags, ...) {
+	static int (*real)(const char *, int, ...) = next(real, "open64");
+	va_list ap;
+	va_start(ap, flags);
+	const int mode = (flags & O_CREAT) ? va_arg(ap, int) : 0;
+	va_end(ap);
+	const int fd = real(path, flags, mode);
+	noteOpened(fd, path, flags);
+	return fd;
+}
+
+int close(int fd) {
+	static int (*real)(int) = next(real, "close");
+	{
+		std::lock_guard<std::mutex> hold(g_lock);
+		for (size_t i = 0; i < g_fds.size(); i++)
+			if (g_fds[i] == fd)
+				g_fds.erase(g_fds.begin() + i--);
+	}
+	return real(fd);
+}
+
+ssize_t read(int fd, void *buf, size_t want) {
+	static ssize_t (*real)(int, void *, size_t) = next(real, "read");
+	if (!want || !hit(fd))
+		return real(fd, buf, want);
+	const long long at = (long long)lseek(fd, 0, SEEK_CUR);
+	if (at < g_from)
+		return real(fd, buf, (size_t)std::min<long long>((long long)want, g_from - at));
+	errno = EIO;
+	g_failures++;
+	return -1;
+}
+
 FILE *fopen(const char *path, const char *mode) {
 	static FILE *(*real)(const char *, const char *) = next(real, "fopen");
 	return openFile(real, path, mode);
@@ -137,6 +212,7 @@ FailingReads::FailingReads(const Common::String &fileName, long long from, Fault
 	g_from = from;
 	g_fault = fault;
 	g_files.clear();
+	g_fds.clear();
 	g_failures = 0;
 }
 
@@ -144,6 +220,7 @@ FailingReads::~FailingReads() {
 	std::lock_guard<std::mutex> hold(g_lock);
 	g_active = false;
 	g_files.clear();
+	g_fds.clear();
 }
 
 int FailingReads::failures() const {

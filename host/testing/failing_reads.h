@@ -5,8 +5,9 @@
 // share that went away or a memory stick pulled out: while a FailingReads lives, every read of
 // a file whose path ends in the name given that reaches byte `from` or later fails with EIO once
 // it has given the bytes before it (or, with kSeeksFail, every seek of it fails with EIO). Only
-// files opened while it lives are hit. It stands in for the C library's fopen, fread and fseeko
-// in the test program that uses it; one lives at a time.
+// files opened while it lives are hit, through the C library's streams (fopen, fread, fseeko) or
+// its descriptors (open, read), for which it stands in in the test program that uses it; one
+// lives at a time.
 
 #include "common/str.h"
 
