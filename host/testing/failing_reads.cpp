@@ -91,6 +91,13 @@ FILE *openFile(FILE *(*real)(const char *, const char *), const char *path, cons
 	return f;
 }
 
+int openDescriptor(int (*real)(const char *, int, ...), const char *path, int flags, va_list ap) {
+	const int mode = (flags & O_CREAT) ? va_arg(ap, int) : 0;
+	const int fd = real(path, flags, mode);
+	noteOpened(fd, path, flags);
+	return fd;
+}
+
 size_t readFile(void *ptr, size_t size, size_t n, FILE *f) {
 	static size_t (*real)(void *, size_t, size_t, FILE *) = next(real, "fread");
 	if (!size || !n || !hit(f, Testing::FailingReads::kReadsFail))
@@ -123,10 +130,8 @@ int open(const char *path, int flags, ...) {
 	static int (*real)(const char *, int, ...) = next(real, "open");
 	va_list ap;
 	va_start(ap, flags);
-	const int mode = (flags & O_CREAT) ? va_arg(ap, int) : 0;
+	const int fd = openDescriptor(real, path, flags, ap);
 	va_end(ap);
-	const int fd = real(path, flags, mode);
-	noteOpened(fd, path, flags);
 	return fd;
 }
 
@@ -134,10 +139,8 @@ int open64(const char *path, int flags, ...) {
 	static int (*real)(const char *, int, ...) = next(real, "open64");
 	va_list ap;
 	va_start(ap, flags);
-	const int mode = (flags & O_CREAT) ? va_arg(ap, int) : 0;
+	const int fd = openDescriptor(real, path, flags, ap);
 	va_end(ap);
-	const int fd = real(path, flags, mode);
-	noteOpened(fd, path, flags);
 	return fd;
 }
 
