@@ -33,6 +33,7 @@ namespace {
 // The data of a file for input: a save file of the player's (MacBinary or plain), else a file of
 // the game's folder; null when there is none.
 Common::SeekableReadStream *openInput(const Common::String &hostName) {
+	g_system->getSavefileManager()->clearError();
 	Common::ScopedPtr<Common::SeekableReadStream> stream(g_system->getSavefileManager()->openForLoading(hostName));
 	if (!stream)
 		return Common::MacResManager::openFileOrDataFork(Common::Path(hostName, ':'));
@@ -55,8 +56,12 @@ void DravBasic::openR(int16 fileNo, const Common::U32String &name, unsigned long
 	const Common::String hostName = name.encode();
 	Common::ScopedPtr<Common::SeekableReadStream> stream(openInput(hostName));
 	const Common::Path path(hostName, ':');
-	if (!stream)
-		error("DravBasic::openR: couldn't open %s", hostName.c_str());
+	if (!stream) {
+		// A save that is there but cannot be read says what failed, not only that it is not there.
+		Common::SaveFileManager *saves = g_system->getSavefileManager();
+		const Common::String why = saves->getError().getCode() != Common::kNoError ? ": " + saves->whyNotLoaded(hostName) : "";
+		error("DravBasic::openR: couldn't open %s%s", hostName.c_str(), why.c_str());
+	}
 	stream->seek(0);
 	RuntimeFile &file = runtimeFiles[fileNo];
 	file.path = path;

@@ -253,10 +253,12 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 		got = file.read(payload.data(), kSavegamePayloadSize);
 	} else {
 		Common::SaveFileManager *saves = g_system->getSavefileManager();
+		if (saves)
+			saves->clearError();
 		Common::ScopedPtr<Common::InSaveFile> in(saves ? saves->openForLoading(name) : nullptr);
 		if (!in)
-			return refuse(Common::String::format("Can't read savegame slot %d: there is no saved game %s.", slot,
-			                                     name.c_str()));
+			return refuse(Common::String::format("Can't read savegame slot %d: %s.", slot,
+			                                     saves ? saves->whyNotLoaded(name).c_str() : "there are no save files"));
 		got = in->read(payload.data(), kSavegamePayloadSize);
 		// The play time the header holds goes on with the loaded game (the next save counts on
 		// from it); a file without a header that reads loads with the play time as it was.

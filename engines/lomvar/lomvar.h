@@ -310,7 +310,9 @@ public:
 	// readSaveState, and a sequence to run next that the script has: false (state and screen
 	// untouched) for a save that cannot be loaded.
 	bool readLoadableSave(Common::SeekableReadStream &in, uint32 *state, SavedScreen *screen = nullptr) const;
-	bool readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes) const;
+	// unreadable, when given, gets what failed when a file is in the slot that the system cannot
+	// read (a failing disc or share); it stays empty for a free slot or a damaged save.
+	bool readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes, Common::String *unreadable = nullptr) const;
 	bool isSaveSlotOccupied(int slot) const;
 	void writeContinueState();
 	void resetTransientRuntimeStateAfterLoad();

@@ -281,9 +281,10 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	if (!saves)
 		return Common::Error(Common::kReadingFailed);
 	const Common::String name = getSaveStateName(slot);
+	saves->clearError();
 	Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(name));
 	if (!file)
-		return Common::Error(Common::kReadingFailed, name + " cannot be opened");
+		return Common::Error(Common::kReadingFailed, saves->whyNotLoaded(name));
 	// A file that is not a whole save leaves the state as it was.
 	uint32 state[kStateWordCount];
 	SavedScreen shown;
@@ -373,11 +374,14 @@ bool QEXEngine::readLoadableSave(Common::SeekableReadStream &in, uint32 *state, 
 	return true;
 }
 
-bool QEXEngine::readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes) const {
+bool QEXEngine::readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes, Common::String *unreadable) const {
 	Common::SaveFileManager *saves = _system->getSavefileManager();
 	if (!saves)
 		return false;
+	saves->clearError();
 	Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(getSaveStateName(slot)));
+	if (!file && unreadable && saves->getError().getCode() != Common::kNoError)
+		*unreadable = saves->whyNotLoaded(getSaveStateName(slot));
 	// Only a save that loads counts, so that a slot listed as taken also loads.
 	uint32 words[kStateWordCount];
 	if (!file || !readLoadableSave(*file, words))

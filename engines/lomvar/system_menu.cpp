@@ -318,7 +318,14 @@ bool QEXEngine::handleSaveLoadSlotClick(const Common::Point &point) {
 	if (!slot)
 		return false;
 	uint32 day = 0, minutes = 0;
-	const bool occupied = readSaveSlotHeader(slot, day, minutes);
+	Common::String unreadable;
+	const bool occupied = readSaveSlotHeader(slot, day, minutes, &unreadable);
+	if (!unreadable.empty()) {
+		// A save the system cannot read now is no free slot: nothing is written over it nor
+		// loaded, and the player is told what failed.
+		tellSaveLoadFailure(Common::Error(Common::kReadingFailed, unreadable), systemSubmode == kSubmodeSave);
+		return true;
+	}
 	if (systemSubmode == kSubmodeSave) {
 		const Common::U32String question =
 		    occupied ? formatSystemClockTextForDisplay("save_slot_overwrite_confirm", systemTextsRaw[3], slot, (int32)day,

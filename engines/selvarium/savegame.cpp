@@ -305,12 +305,18 @@ bool SelvariumEngine::readSaveSlot(int32 slot, GameState &state) {
 	if (!sfm->exists(name))
 		return false;
 	// A save whose record is damaged, or whose thumbnail is not of the size this game makes,
-	// shows no card; it is told once, naming it.
+	// shows no card; it is told once, naming it. One the system cannot read is told as such.
+	sfm->clearError();
 	if (readSaveFileHead(*sfm, name, state) && state.width == _thumbnail.w && state.height == _thumbnail.h)
 		return true;
+	const bool unreadable = sfm->getError().getCode() != Common::kNoError;
+	const Common::String why = unreadable ? sfm->whyNotLoaded(name) : Common::String();
 	if (!_damagedSaves.contains(name)) {
 		_damagedSaves.setVal(name, true);
-		Common::fileWarning(name, "the saved game is damaged; its card is not shown");
+		if (unreadable)
+			Common::fileWarning(name, "the saved game cannot be read (%s); its card is not shown", why.c_str());
+		else
+			Common::fileWarning(name, "the saved game is damaged; its card is not shown");
 	}
 	return false;
 }

@@ -65,8 +65,12 @@ Script *Script::tryLoad(Common::SeekableReadStream &stream, int version, Common:
 		size = 0;
 	Common::Array<char> buffer;
 	buffer.resize((uint32)size);
-	if (size > 0 && stream.read(buffer.data(), (uint32)size) != (uint32)size)
-		scriptError("short read");
+	// A file that ends before its size (cut since it was opened) fails as a script that does
+	// not parse: the caller tells it, and a save naming it is refused.
+	if (size > 0 && stream.read(buffer.data(), (uint32)size) != (uint32)size) {
+		failure = Common::String::format("the script ends before its %lld bytes", (long long)size);
+		return nullptr;
+	}
 
 	// A line ends at CR LF, a lone CR or a lone LF; LF CR ends a line at the LF and the CR
 	// then ends an empty one.

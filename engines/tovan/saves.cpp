@@ -493,11 +493,7 @@ Common::Error TovanEngine::loadGameState(int slot) {
 	if (!file) {
 		// A file that is there but is no save (a folder, one larger than any save) is told as it
 		// is, not as a missing one.
-		const Common::Error why = saves->getError();
-		saves->clearError();
-		if (why.getCode() != Common::kNoError && !why.getExtra().empty())
-			return errorCode(Common::kReadingFailed, why.getExtra());
-		return errorCode(Common::kReadingFailed, "there is no saved game " + name);
+		return errorCode(Common::kReadingFailed, saves->whyNotLoaded(name));
 	}
 	// The game's own files may come from elsewhere than this engine: what follows the payload
 	// is left alone, as the game leaves it.

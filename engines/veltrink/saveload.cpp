@@ -303,9 +303,15 @@ Common::String SaveLoadManager::loadSlot(int slot, GameState &state) {
 	if (slot < 0 || slot > kMaxSlot)
 		return Common::String::format("There is no saved game in slot %d.", slot);
 	const Common::String name = getSavegameFilename(slot, _vm->getTarget());
-	Common::ScopedPtr<Common::InSaveFile> file(g_system->getSavefileManager()->openForLoading(name));
-	if (!file)
-		return Common::String::format("There is no saved game in slot %d (%s).", slot, name.c_str());
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	saves->clearError();
+	Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(name));
+	if (!file) {
+		// A file that is there but cannot be read is told as it is, not as a missing one.
+		if (saves->getError().getCode() == Common::kNoError)
+			return Common::String::format("There is no saved game in slot %d (%s).", slot, name.c_str());
+		return Common::String::format("The game in slot %d cannot be loaded: %s.", slot, saves->whyNotLoaded(name).c_str());
+	}
 	const int64 size = file->size();
 	bool ok = size > 0 && size <= kMaxSaveFileSize;
 	Common::ScopedPtr<Common::MemoryReadStream> whole;

@@ -6,9 +6,11 @@
 #include "common/fs.h"
 #include "common/algorithm.h"
 #include "common/memstream.h"
+#include "common/textconsole.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +25,10 @@ namespace Common {
 namespace {
 
 // A read stream on a stdio file. Reads past the end set eos() and err(); seeks are checked
-// against the size taken at opening.
+// against the size taken at opening. A read or a seek the system fails (a disc that cannot be
+// read, a share that went away) is no end of the file: it ends the game with an error naming the
+// file and the failure, so that no reader takes the bytes it did not get for the file's end or
+// for zeros.
 class StdioReadStream : public SeekableReadStream {
 public:
 	StdioReadStream(FILE *f, int64 size) : _f(f), _size(size) {}
@@ -35,9 +40,13 @@ public:
 		size_t got = fread(dataPtr, 1, dataSize, _f);
 		_pos += (int64)got;
 		if (got < dataSize) {
+			const bool failed = ferror(_f) != 0;
+			const int why = errno;
 			_eos = true;
 			_err = true;
 			clearerr(_f);
+			if (failed)
+				failure("the read at", _pos, why);
 		}
 		return (uint32)got;
 	}
@@ -50,14 +59,21 @@ public:
 		int64 target;
 		if (!computeSeekTarget(_pos, _size, offset, whence, target))
 			return false;
-		if (fseeko(_f, (off_t)target, SEEK_SET) != 0)
-			return false;
+		if (fseeko(_f, (off_t)target, SEEK_SET) != 0) {
+			_err = true;
+			failure("the seek to", target, errno);
+		}
 		_pos = target;
 		_eos = false;
 		return true;
 	}
 
 private:
+	NORETURN_PRE void failure(const char *what, int64 at, int why) NORETURN_POST {
+		error("%scannot be read: %s byte %lld of %lld failed (%s)", streamPrefix().c_str(), what, (long long)at,
+		      (long long)_size, why ? strerror(why) : "an error of the system");
+	}
+
 	FILE *_f;
 	int64 _size;
 	int64 _pos = 0;
@@ -176,7 +192,9 @@ SeekableReadStream *openStdioReadStream(const char *nativePath) {
 	FILE *f = fopen(nativePath, "rb");
 	if (!f)
 		return nullptr;
-	return new StdioReadStream(f, (int64)st.st_size);
+	StdioReadStream *s = new StdioReadStream(f, (int64)st.st_size);
+	s->setStreamName(nativePath);
+	return s;
 }
 
 bool readNativeFile(const char *nativePath, String &contents, uint32 maxBytes, bool *tooLarge) {

@@ -81,6 +81,14 @@ InSaveFile *SaveFileManager::openForLoadingStart(const String &name, uint32 head
 	return in;
 }
 
+String SaveFileManager::whyNotLoaded(const String &name) {
+	const Error why = getError();
+	clearError();
+	if (why.getCode() != kNoError && !why.getExtra().empty())
+		return why.getExtra();
+	return "there is no saved game " + name;
+}
+
 InSaveFile *SaveFileManager::openForLoadingPart(const String &name, int64 offset, uint32 size, int64 &fileSize) {
 	ScopedPtr<InSaveFile> in(openForLoading(name));
 	fileSize = in ? in->size() : 0;
@@ -335,10 +343,47 @@ String DefaultSaveFileManager::fullPath(const String &name) const {
 	return _folder + "/" + name;
 }
 
+namespace {
+
+// What failed when the system fails a read of the regular file at path (a failing disc or
+// network share); empty when it reads to its end, or when no regular file is there.
+String readFailure(const String &path) {
+	const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		return String();
+	struct stat st;
+	String why;
+	if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+		char buf[16384];
+		for (;;) {
+			const ssize_t n = ::read(fd, buf, sizeof(buf));
+			if (n < 0 && errno == EINTR)
+				continue;
+			if (n < 0 && errno != EAGAIN)
+				why = strerror(errno);
+			if (n <= 0)
+				break;
+		}
+	}
+	close(fd);
+	return why;
+}
+
+} // End of anonymous namespace
+
 bool DefaultSaveFileManager::refusesWritingOver(const String &name) {
-	if (!isWriteProtectedFile(fullPath(name).c_str()))
+	const String path = fullPath(name);
+	if (isWriteProtectedFile(path.c_str())) {
+		setError(kWritingFailed, "Cannot write the save file " + path + ": it is read-only");
+		return true;
+	}
+	// A save the system cannot read now (a disc or share failing) may read again later: it is
+	// not written over in the belief that it was no save.
+	const String why = readFailure(path);
+	if (why.empty())
 		return false;
-	setError(kWritingFailed, "Cannot write the save file " + fullPath(name) + ": it is read-only");
+	setError(kWritingFailed, "Cannot write the save file " + path + ": the save there cannot be read (" + why +
+	                             "), and it is left as it is");
 	return true;
 }
 
@@ -437,6 +482,7 @@ InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, u
 	}
 	uint32 got = 0;
 	bool blocking = false;
+	int why = 0;
 	while (got < size) {
 		const ssize_t n = ::read(fd, data + got, size - got);
 		if (n < 0 && errno == EINTR)
@@ -446,6 +492,8 @@ InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, u
 			fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 			continue;
 		}
+		if (n < 0)
+			why = errno;
 		if (n <= 0)
 			break;
 		got += (uint32)n;
@@ -453,7 +501,10 @@ InSaveFile *DefaultSaveFileManager::readPart(const String &name, int64 offset, u
 	close(fd);
 	if (got != size) {
 		free(data);
-		setError(kReadingFailed, "Cannot read save file " + path);
+		// A read the system failed says what failed (a disc or a share that cannot be read);
+		// one that found the file shorter than it was says so.
+		setError(kReadingFailed, "Cannot read save file " + path + ": " +
+		                             (why ? String(strerror(why)) : String::format("it ends at byte %u of %u", got, size)));
 		return nullptr;
 	}
 	fileSize = (int64)st.st_size;

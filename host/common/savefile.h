@@ -47,6 +47,11 @@ public:
 	virtual Error getError() { return _error; }
 	virtual String getErrorDesc() { return _error.getDesc(); }
 	virtual String popErrorDesc() { String d = getErrorDesc(); clearError(); return d; }
+	// Why openForLoading(name) just gave no file, for the refusal told to the player: the error
+	// it set, which names the file and what failed (a file that cannot be read, a folder in its
+	// place), or, when it set none, that there is no save of that name. Clears the error. A save
+	// the player can see in the folder is never told as missing.
+	String whyNotLoaded(const String &name);
 
 	// A new save file, or null (bad name, the folder cannot be written). compress asks for
 	// compression where the manager offers it.

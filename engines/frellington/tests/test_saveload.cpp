@@ -489,6 +489,22 @@ TEST_F(FrellingtonSaves, AnUnreadableSlotLeavesTheGameAsItWas) {
 	}
 }
 
+// A save that is there but that the system cannot read (a failing disc or network share) is
+// refused with what failed, naming the file, not told as a missing one; the game is as it was.
+TEST_F(FrellingtonSaves, ASaveTheSystemCannotReadIsToldAsSuch) {
+	engine->_bexelX = 77;
+	ASSERT_TRUE(writeSaveFile(*host, "qj02.sav", writePayload(PayloadFields())));
+	Testing::FailingSaves *failing = new Testing::FailingSaves(host->saveDir());
+	failing->fault = Testing::FailingSaves::kReadsFail;
+	host->system().setSaveFileManager(failing);
+	Testing::WarningLog log;
+	const Common::Error e = engine->loadGameState(2);
+	EXPECT_NE(Common::kNoError, e.getCode());
+	EXPECT_TRUE(e.getExtra().hasPrefix("Can't read savegame slot 2: Cannot read save file ")) << e.getExtra().c_str();
+	EXPECT_TRUE(e.getExtra().contains("qj02.sav: Input/output error")) << e.getExtra().c_str();
+	EXPECT_EQ(engine->_bexelX, 77);
+}
+
 // A save whose fields name a room, verb, state, maze cell or song the game does not have is
 // refused as damaged before anything changes, whether the host loads it or its dialog does;
 // the player is told what is wrong with it.

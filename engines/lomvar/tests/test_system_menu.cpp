@@ -4,6 +4,7 @@
 
 #include "audio/mixer.h"
 #include "common/config-manager.h"
+#include "common/fs.h"
 #include "common/savefile.h"
 #include "gui/message.h"
 
@@ -210,6 +211,42 @@ TEST_F(LomvarSystemMenu, FailedSaveIsTold) {
 	uint32 day = 0, minutes = 0;
 	ASSERT_TRUE(engine->readSaveSlotHeader(2, day, minutes));
 	EXPECT_EQ(3u, day);
+}
+
+// A slot whose save the system cannot read now (a failing disc or network share) is no free
+// slot: a save there writes nothing over it, a load loads nothing, and the player is told what
+// failed, naming the file.
+TEST_F(LomvarSystemMenu, ASaveTheSystemCannotReadIsNotWrittenOver) {
+	openFromMainScene();
+	engine->gameState[2] = 3;
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "", false).getCode());
+	const Common::String path = host().saveDir() + "/" + engine->getSaveStateName(2);
+	auto bytes = [&path]() {
+		Common::String text;
+		Common::readNativeFile(path.c_str(), text);
+		return text;
+	};
+	const Common::String kept = bytes();
+	ASSERT_FALSE(kept.empty());
+	Testing::FailingSaves *failing = new Testing::FailingSaves(host().saveDir());
+	failing->fault = Testing::FailingSaves::kReadsFail;
+	host().system().setSaveFileManager(failing);
+	engine->gameState[2] = 1;
+	const struct {
+		Common::Point button;
+		const char *told;
+	} pages[] = { { kSaveButton, "could not be saved" }, { kLoadButton, "could not be loaded" } };
+	for (const auto &page : pages) {
+		SCOPED_TRACE(page.told);
+		EXPECT_TRUE(engine->handleSystemClick(page.button));
+		soon("key 13\nkey 13");
+		EXPECT_TRUE(engine->handleSystemClick(slotRow(2)));
+		const Common::String told = GUI::MessageDialog::lastMessage().encode();
+		EXPECT_TRUE(told.contains(page.told)) << told.c_str();
+		EXPECT_TRUE(told.contains(engine->getSaveStateName(2) + ": Input/output error")) << told.c_str();
+		EXPECT_EQ(kept, bytes());
+		EXPECT_EQ(1u, engine->gameState[2]);
+	}
 }
 
 // Exit returns to the screen the menu was opened from: the main scene with its choices, or the

@@ -536,6 +536,25 @@ TEST(SelvariumSavedCursor, ACursorThatCannotBeLoadedIsToldOnceNamingTheSave) {
 	EXPECT_TRUE(warnings.contains((save + ": the saved cursor gone.pcx cannot be loaded").c_str()));
 }
 
+// A save the system cannot read (a failing disc or network share) shows no card, told once with
+// what failed, naming it: not as a damaged save.
+TEST_F(SelvariumSaves, ASaveTheSystemCannotReadIsToldAsSuch) {
+	engine->captureContext();
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	Testing::FailingSaves *failing = new Testing::FailingSaves(host.saveDir());
+	host.system().setSaveFileManager(failing);
+	failing->fault = Testing::FailingSaves::kReadsFail;
+	WarningLog warnings;
+	for (int i = 0; i < 2; i++) {
+		GameState state;
+		EXPECT_FALSE(engine->readSaveSlot(1, state));
+	}
+	ASSERT_EQ(1u, warnings.messages().size());
+	const Common::String &told = warnings.messages()[0];
+	EXPECT_TRUE(told.hasPrefix(engine->getSaveStateName(1) + ": the saved game cannot be read")) << told.c_str();
+	EXPECT_TRUE(told.contains("Input/output error")) << told.c_str();
+}
+
 TEST_F(SelvariumSaves, AFailedWriteGives12AndKeepsTheOldSlot) {
 	engine->captureContext();
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());

@@ -41,6 +41,30 @@ TEST(ScriptLoadTest, WarningsNameTheScriptFileOnce) {
 	}
 }
 
+// A script file that ends before the size it had when it was opened (cut while the game runs)
+// fails as a damaged script does, told with its name: an error when the game goes to it, a
+// failure the loading of a save refuses the save with.
+TEST(ScriptLoadTest, AScriptCutAfterOpeningIsTold) {
+	class CutStream : public Common::MemoryReadStream {
+	public:
+		CutStream(const Common::String &text) : MemoryReadStream((const byte *)text.c_str(), text.size()) {}
+		int64 size() const override { return MemoryReadStream::size() + 100; }
+	};
+	for (int version : { 1, 2 }) {
+		SCOPED_TRACE(version);
+		const Common::String text = version == 1 ? "[warp]=HALL.VR\n" : "[warp]:HALL.VR\n";
+		CutStream stream(text);
+		stream.setStreamName("levels/hall.lst");
+		Common::String failure;
+		EXPECT_EQ(Script::tryLoad(stream, version, failure), nullptr);
+		EXPECT_TRUE(failure.contains("before its")) << failure.c_str();
+		CutStream again(text);
+		again.setStreamName("levels/hall.lst");
+		EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<Script> s(Script::load(again, version, "levels/hall.lst")); },
+		                                      "levels/hall.lst"));
+	}
+}
+
 TEST(ScriptLoadTest, LineEndsAndLineNumbers) {
 	const struct {
 		const char *bytes;

@@ -458,6 +458,26 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 	EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("slot 9"));
 }
 
+// A save that is there but that the system cannot read (a failing disc or network share) is
+// told with what failed, naming the file, not as a slot without a save; the game goes on as it was.
+TEST_F(VeltrinkSaveFiles, ASaveTheSystemCannotReadIsToldAsSuch) {
+	GameState s;
+	inGame(s);
+	hostSave(s, 2, "kept");
+	Testing::FailingSaves *failing = new Testing::FailingSaves(host().saveDir());
+	failing->fault = Testing::FailingSaves::kReadsFail;
+	host().system().setSaveFileManager(failing);
+	GameState running;
+	running.playTime = 77;
+	_engine->loadGameState(2);
+	saves().handleSaveLoad(running);
+	const Common::String told = GUI::MessageDialog::lastMessage().encode();
+	EXPECT_TRUE(told.contains("slot 2")) << told.c_str();
+	EXPECT_TRUE(told.contains(fileName(2) + ": Input/output error")) << told.c_str();
+	EXPECT_FALSE(told.contains("There is no saved game")) << told.c_str();
+	EXPECT_EQ(77u, running.playTime);
+}
+
 TEST_F(VeltrinkSaveFiles, FailedSaveIsToldAndTheOldFileStays) {
 	GameState s;
 	inGame(s);

@@ -4,9 +4,13 @@
 #include "common/memstream.h"
 #include "common/path.h"
 #include "common/substream.h"
+#include "common/textconsole.h"
 #include "fixture_files.h"
+#include "testing/failing_reads.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,6 +255,58 @@ TEST_F(FileTest, FilesDatedPast2038AreFoundListedAndRead) {
 		Common::ScopedPtr<Common::SeekableReadStream> s(list[0].createReadStream());
 		ASSERT_TRUE(s);
 		EXPECT_EQ(s->size(), 4);
+	}
+}
+
+// A read or a seek the system fails part way through a file (a scratched disc, a network share
+// gone) is no end of the file: the bytes before it read as they are, and the failure ends the
+// game with an error naming the file and what failed, whatever read it (a block, a typed value,
+// a line); no reader goes on with zeros or a file cut short.
+TEST_F(FileTest, AReadTheSystemFailsIsToldNotTakenForTheEnd) {
+	std::string bytes;
+	for (int i = 0; i < 1000; i++)
+		bytes += (char)('a' + i % 26);
+	_tmp.writeFile("Data/DISC.DAT", bytes);
+	struct Case {
+		long long from;
+		Testing::FailingReads::Fault fault;
+		int how;  // 0: blocks of 100 bytes, 1: 32-bit values, 2: lines
+	} const cases[] = {
+		{ 0, Testing::FailingReads::kReadsFail, 0 },
+		{ 650, Testing::FailingReads::kReadsFail, 0 },
+		{ 650, Testing::FailingReads::kReadsFail, 1 },
+		{ 650, Testing::FailingReads::kReadsFail, 2 },
+		{ 0, Testing::FailingReads::kSeeksFail, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "from " << c.from << ", fault " << c.fault << ", reads " << c.how);
+		Testing::FailingReads failing("DISC.DAT", c.from, c.fault);
+		Common::File f;
+		ASSERT_TRUE(f.open("data/disc.dat"));
+		EXPECT_EQ(f.size(), 1000);
+		std::string got;
+		try {
+			if (c.fault == Testing::FailingReads::kSeeksFail)
+				f.seek(500);
+			for (int round = 0; round < 1000 && got.size() < bytes.size(); round++) {
+				if (c.how == 0) {
+					got += f.readFixedString(100).c_str();
+				} else if (c.how == 1) {
+					const uint32 v = f.readUint32BE();
+					for (int i = 3; i >= 0; i--)
+						got += (char)(v >> (8 * i));
+				} else {
+					got += f.readLine().c_str();
+				}
+			}
+			ADD_FAILURE() << "the failed read was taken for bytes";
+		} catch (const Common::FatalError &e) {
+			EXPECT_NE(strstr(e.what(), "data/disc.dat"), nullptr) << e.what();
+			EXPECT_NE(strstr(e.what(), strerror(EIO)), nullptr) << e.what();
+		}
+		EXPECT_EQ(got, bytes.substr(0, got.size()));
+		EXPECT_LE((long long)got.size(), c.from);
+		EXPECT_GT(failing.failures(), 0);
 	}
 }
 

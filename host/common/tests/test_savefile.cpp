@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "common/savefile.h"
+#include "testing/failing_reads.h"
 #include "testing/testing.h"
 #include "common/ptr.h"
 #include "common/config-manager.h"
 #include "fixture_files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -178,6 +181,40 @@ TEST_F(SaveFileTest, AReadOnlySaveIsNotWrittenOver) {
 	EXPECT_EQ(load("game.sav"), "old contents");
 	EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.000", "game.sav" }));
 	ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+	EXPECT_TRUE(save("game.sav", "new"));
+	EXPECT_EQ(load("game.sav"), "new");
+}
+
+// A save the system cannot read now (a failing disc or network share), at its start or part
+// way, is not written over, by a new save or by a rename: the error names it and what failed.
+// Loading it tells the same. Once it reads again, a save replaces it.
+TEST_F(SaveFileTest, ASaveTheSystemCannotReadIsNotWrittenOver) {
+	ASSERT_TRUE(save("game.000", "other"));
+	const std::string old(40000, 'o');
+	ASSERT_TRUE(save("game.sav", old));
+	const String path = _folder + "/game.sav";
+	auto tells = [&](ErrorCode code) {
+		const String desc = _mgr->getErrorDesc();
+		EXPECT_EQ(_mgr->getError().getCode(), code);
+		EXPECT_TRUE(desc.contains(path) && desc.contains(strerror(EIO))) << desc.c_str();
+		_mgr->clearError();
+	};
+	for (long long from : { 0LL, 20000LL }) {
+		SCOPED_TRACE(from);
+		{
+			Testing::FailingReads failing("/game.sav", from);
+			_mgr->clearError();
+			EXPECT_EQ(ScopedPtr<InSaveFile>(_mgr->openForLoading("game.sav")), nullptr);
+			tells(kReadingFailed);
+			EXPECT_EQ(ScopedPtr<OutSaveFile>(_mgr->openForSaving("game.sav")), nullptr);
+			tells(kWritingFailed);
+			EXPECT_FALSE(_mgr->renameSavefile("game.000", "game.sav"));
+			tells(kWritingFailed);
+			EXPECT_GT(failing.failures(), 0);
+		}
+		EXPECT_EQ(load("game.sav"), old);
+		EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.000", "game.sav" }));
+	}
 	EXPECT_TRUE(save("game.sav", "new"));
 	EXPECT_EQ(load("game.sav"), "new");
 }
