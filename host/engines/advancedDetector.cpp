@@ -65,11 +65,36 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 	}
 	closedir(dir);
 	std::sort(names.begin(), names.end());
-	for (const Common::String &name : names) {
-		Common::String path = folder + "/" + name;
+	// The files the folder archive reads under each name (see FSDirectory): one of several whose
+	// names differ only in case or in a disc copy's ending.
+	struct Used {
+		Common::String name;
+		int64 size;
+	};
+	Common::HashMap<Common::String, Used, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> used;
+	struct Seen {
 		struct stat st;
-		if (lstat(path.c_str(), &st) != 0 ||
-		    (S_ISLNK(st.st_mode) && (!Common::liesInsideFolder(realRoot, path.c_str()) || stat(path.c_str(), &st) != 0)))
+		bool usable;
+	};
+	Common::Array<Seen> seen;
+	for (const Common::String &name : names) {
+		const Common::String path = folder + "/" + name;
+		struct stat st;
+		const bool ok = lstat(path.c_str(), &st) == 0 &&
+		                !(S_ISLNK(st.st_mode) && (!Common::liesInsideFolder(realRoot, path.c_str()) || stat(path.c_str(), &st) != 0));
+		seen.push_back(Seen{ st, ok });
+		if (!ok || !S_ISREG(st.st_mode) || access(path.c_str(), R_OK) != 0)
+			continue;
+		const Common::String key = Common::discCopyName(name);
+		const Used candidate = { name, (int64)st.st_size };
+		if (!used.contains(key) || Common::takesPrecedenceAmongTwins(name, candidate.size, used[key].name, used[key].size))
+			used.setVal(key, candidate);
+	}
+	for (uint32 i = 0; i < names.size(); i++) {
+		const Common::String &name = names[i];
+		Common::String path = folder + "/" + name;
+		const struct stat &st = seen[i].st;
+		if (!seen[i].usable)
 			continue;
 		if (S_ISDIR(st.st_mode)) {
 			if (depthLeft <= 1 || !globs)
@@ -80,14 +105,15 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 					wanted = true;
 			if (wanted)
 				scanFolder(realRoot, path, prefix + name + "/", depthLeft - 1, globs, files);
-		} else if (S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0) {
+		} else if (S_ISREG(st.st_mode) && used.contains(Common::discCopyName(name)) && used[Common::discCopyName(name)].name == name) {
+			const Common::String key = Common::discCopyName(name);
 			AdvancedMetaEngineDetection::FileProperties props;
 			props.size = (int64)st.st_size;
 			props.path = path;
-			if (!prefix.empty() && !files.contains(prefix + name))
-				files.setVal(prefix + name, props);
-			if (!files.contains(name))
-				files.setVal(name, props);
+			if (!prefix.empty() && !files.contains(prefix + key))
+				files.setVal(prefix + key, props);
+			if (!files.contains(key))
+				files.setVal(key, props);
 		}
 	}
 }
@@ -157,6 +183,38 @@ DetectedGames AdvancedMetaEngineDetection::detectGamesFromFiles(const FileMap &f
 		found.push_back(game);
 	}
 	return found;
+}
+
+Common::StringArray AdvancedMetaEngineDetection::unknownEditionFiles(const FileMap &files) const {
+	Common::StringArray odd;
+	const uint count = getDescriptionCount();
+	for (uint i = 0; i < count; i++) {
+		const ADGameDescription *desc = getDescription(i);
+		Common::StringArray differing;
+		bool allThere = true;
+		for (const ADGameFileDescription *f = desc->filesDescriptions; f < desc->filesDescriptions + kADMaxFiles && f->fileName; ++f) {
+			FileMap::const_iterator it = files.find(f->fileName);
+			if (it == files.end()) {
+				allThere = false;
+				break;
+			}
+			const FileProperties &props = it->second;
+			bool differs = f->fileSize != AD_NO_SIZE && f->fileSize != props.size;
+			if (!differs && f->md5) {
+				if (props.md5.empty())
+					props.md5 = computeFileMD5(props.path, _md5Bytes);
+				differs = !props.md5.equalsIgnoreCase(f->md5);
+			}
+			if (differs)
+				differing.push_back(props.path.substr(props.path.findLastOf('/') + 1));
+		}
+		if (!allThere)
+			continue;
+		for (const Common::String &name : differing)
+			if (std::find(odd.begin(), odd.end(), name) == odd.end())
+				odd.push_back(name);
+	}
+	return odd;
 }
 
 DetectedGames AdvancedMetaEngineDetection::detectGames(const Common::String &folder) const {
