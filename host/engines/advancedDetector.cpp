@@ -4,6 +4,7 @@
 #include "common/fs.h"
 #include "common/gui-options.h"
 #include "common/language.h"
+#include "common/macresman.h"
 #include "common/platform.h"
 
 #include <algorithm>
@@ -115,6 +116,26 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 			if (!files.contains(key))
 				files.setVal(key, props);
 		}
+	}
+	// A Macintosh file kept in MacBinary form as "name.bin" is the file "name" to the game (see
+	// MacResManager) when the folder has none of that name.
+	for (const auto &u : used) {
+		const Common::String &key = u.first;
+		if (key.size() <= 4 || !key.substr(key.size() - 4).equalsIgnoreCase(".bin"))
+			continue;
+		const Common::String name = key.substr(0, key.size() - 4);
+		if (used.contains(name))
+			continue;
+		AdvancedMetaEngineDetection::FileProperties props;
+		props.size = u.second.size;
+		props.path = folder + "/" + u.second.name;
+		Common::ScopedPtr<Common::SeekableReadStream> s(Common::openStdioReadStream(props.path.c_str()));
+		if (!s || !Common::MacResManager::isMacBinary(*s))
+			continue;
+		if (!prefix.empty() && !files.contains(prefix + name))
+			files.setVal(prefix + name, props);
+		if (!files.contains(name))
+			files.setVal(name, props);
 	}
 }
 

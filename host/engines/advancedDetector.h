@@ -60,7 +60,8 @@ enum ADFlags {
 // in it (names ignoring case, also in the subfolders named by _directoryGlobs up to _maxScanDepth
 // levels) with the given size and MD5. It sees the file the game's folder archive reads under
 // each name (FSDirectory): a disc copy's file by its name without ";1", of files whose names
-// differ only in case the one with bytes before an empty one, then the first in byte order. Among matches, descriptions with more files win; rows
+// differ only in case the one with bytes before an empty one, then the first in byte order; and a
+// MacBinary file "name.bin" as "name", as the host's Mac file reader opens it (MacResManager). Among matches, descriptions with more files win; rows
 // of equal weight are all reported.
 class AdvancedMetaEngineDetection : public MetaEngineDetection {
 public:

@@ -6,6 +6,8 @@
 #include "common/fs-directory.h"
 #include "common/ptr.h"
 #include "common/gui-options.h"
+#include "common/macresman.h"
+#include "common/memstream.h"
 #include "common/language.h"
 #include "common/platform.h"
 
@@ -238,6 +240,37 @@ TEST(Detection, DiscCopiesAndCaseTwinsAreTheFileTheGameReads) {
 			EXPECT_EQ(told, c.warnedOf && time == 0) << (warnings.messages.empty() ? "" : warnings.messages[0].c_str());
 			EXPECT_EQ(warnings.messages.size(), c.warnedOf && time == 0 ? 1u : 0u);
 		}
+	}
+}
+
+// A Macintosh file kept in MacBinary form under its name with ".bin", as the host's Mac file
+// reader opens it, is found by its name; a plain file of that name is not.
+TEST(Detection, AMacBinaryFileNamedWithBinIsFoundByItsName) {
+	static const PlainGameDescriptor games[] = { { "gamma", "Gamma" }, { nullptr, nullptr } };
+	static const ADGameDescription table[] = {
+		{ "gamma", "", AD_ENTRY1("Gamma Data", nullptr), Common::UNK_LANG, Common::kPlatformMacintosh, ADGF_NO_FLAGS, GUIO_NONE },
+		AD_TABLE_END_MARKER
+	};
+	Common::MemoryWriteStreamDynamic macBinary(DisposeAfterUse::YES);
+	const byte fork[] = { 1, 2, 3 };
+	ASSERT_TRUE(Common::MacResManager::writeMacBinary(macBinary, fork, sizeof(fork), nullptr, 0, "Gamma Data", MKTAG('A', 'P', 'P', 'L'), 0));
+	const Common::String wrapped((const char *)macBinary.getData(), macBinary.size());
+	const struct {
+		const char *name;
+		bool macBinary;
+		bool found;
+	} cases[] = {
+		{ "Gamma Data.bin", true, true },
+		{ "GAMMA DATA.BIN", true, true },
+		{ "Gamma Data.bin", false, false },
+		{ "Gamma Data.bin;1", true, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile(c.name, c.macBinary ? wrapped : Common::String("plain bytes of the file")));
+		TableDetection detection(table, games);
+		EXPECT_EQ(detection.detectGames(host.gameDir()).size(), c.found ? 1u : 0u);
 	}
 }
 
