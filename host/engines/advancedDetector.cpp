@@ -91,6 +91,17 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 		if (!used.contains(key) || Common::takesPrecedenceAmongTwins(name, candidate.size, used[key].name, used[key].size))
 			used.setVal(key, candidate);
 	}
+	// A file is known by its path below the folder searched and by its name alone; the first
+	// file met under each keeps it.
+	auto record = [&](const Common::String &key, const Common::String &path, int64 size) {
+		AdvancedMetaEngineDetection::FileProperties props;
+		props.size = size;
+		props.path = path;
+		if (!prefix.empty() && !files.contains(prefix + key))
+			files.setVal(prefix + key, props);
+		if (!files.contains(key))
+			files.setVal(key, props);
+	};
 	for (uint32 i = 0; i < names.size(); i++) {
 		const Common::String &name = names[i];
 		Common::String path = folder + "/" + name;
@@ -107,14 +118,7 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 			if (wanted)
 				scanFolder(realRoot, path, prefix + name + "/", depthLeft - 1, globs, files);
 		} else if (S_ISREG(st.st_mode) && used.contains(Common::discCopyName(name)) && used[Common::discCopyName(name)].name == name) {
-			const Common::String key = Common::discCopyName(name);
-			AdvancedMetaEngineDetection::FileProperties props;
-			props.size = (int64)st.st_size;
-			props.path = path;
-			if (!prefix.empty() && !files.contains(prefix + key))
-				files.setVal(prefix + key, props);
-			if (!files.contains(key))
-				files.setVal(key, props);
+			record(Common::discCopyName(name), path, (int64)st.st_size);
 		}
 	}
 	// A Macintosh file kept in MacBinary form as "name.bin" is the file "name" to the game (see
@@ -126,16 +130,10 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 		const Common::String name = key.substr(0, key.size() - 4);
 		if (used.contains(name))
 			continue;
-		AdvancedMetaEngineDetection::FileProperties props;
-		props.size = u.second.size;
-		props.path = folder + "/" + u.second.name;
-		Common::ScopedPtr<Common::SeekableReadStream> s(Common::openStdioReadStream(props.path.c_str()));
-		if (!s || !Common::MacResManager::isMacBinary(*s))
-			continue;
-		if (!prefix.empty() && !files.contains(prefix + name))
-			files.setVal(prefix + name, props);
-		if (!files.contains(name))
-			files.setVal(name, props);
+		const Common::String path = folder + "/" + u.second.name;
+		Common::ScopedPtr<Common::SeekableReadStream> s(Common::openStdioReadStream(path.c_str()));
+		if (s && Common::MacResManager::isMacBinary(*s))
+			record(name, path, u.second.size);
 	}
 }
 
@@ -147,39 +145,37 @@ AdvancedMetaEngineDetection::FileMap AdvancedMetaEngineDetection::collectFiles(c
 	return files;
 }
 
+bool AdvancedMetaEngineDetection::compareFiles(const ADGameDescription &desc, const FileMap &files, Common::StringArray &matched,
+                                               Common::StringArray &differing) const {
+	for (const ADGameFileDescription *f = desc.filesDescriptions; f < desc.filesDescriptions + kADMaxFiles && f->fileName; ++f) {
+		FileMap::const_iterator it = files.find(f->fileName);
+		if (it == files.end())
+			return false;
+		const FileProperties &props = it->second;
+		bool differs = f->fileSize != AD_NO_SIZE && f->fileSize != props.size;
+		if (!differs && f->md5) {
+			if (props.md5.empty())
+				props.md5 = computeFileMD5(props.path, _md5Bytes);
+			differs = !props.md5.equalsIgnoreCase(f->md5);
+		}
+		if (differs)
+			differing.push_back(props.path.substr(props.path.findLastOf('/') + 1));
+		else
+			matched.push_back(it->first);
+	}
+	return true;
+}
+
 DetectedGames AdvancedMetaEngineDetection::detectGamesFromFiles(const FileMap &files, const Common::String &folder) const {
 	DetectedGames found;
 	int bestWeight = 0;
 	uint count = getDescriptionCount();
 	for (uint i = 0; i < count; i++) {
 		const ADGameDescription *desc = getDescription(i);
-		bool allMatch = true;
-		int weight = 0;
-		Common::StringArray matched;
-		for (const ADGameFileDescription *f = desc->filesDescriptions; f < desc->filesDescriptions + kADMaxFiles && f->fileName; ++f) {
-			FileMap::const_iterator it = files.find(f->fileName);
-			if (it == files.end()) {
-				allMatch = false;
-				break;
-			}
-			const FileProperties &props = it->second;
-			if (f->fileSize != AD_NO_SIZE && f->fileSize != props.size) {
-				allMatch = false;
-				break;
-			}
-			if (f->md5) {
-				if (props.md5.empty())
-					props.md5 = computeFileMD5(props.path, _md5Bytes);
-				if (!props.md5.equalsIgnoreCase(f->md5)) {
-					allMatch = false;
-					break;
-				}
-			}
-			matched.push_back(it->first);
-			weight++;
-		}
-		if (!allMatch || weight == 0)
+		Common::StringArray matched, differing;
+		if (!compareFiles(*desc, files, matched, differing) || !differing.empty() || matched.empty())
 			continue;
+		const int weight = (int)matched.size();
 		if (weight < bestWeight)
 			continue;
 		if (weight > bestWeight) {
@@ -210,26 +206,8 @@ Common::StringArray AdvancedMetaEngineDetection::unknownEditionFiles(const FileM
 	Common::StringArray odd;
 	const uint count = getDescriptionCount();
 	for (uint i = 0; i < count; i++) {
-		const ADGameDescription *desc = getDescription(i);
-		Common::StringArray differing;
-		bool allThere = true;
-		for (const ADGameFileDescription *f = desc->filesDescriptions; f < desc->filesDescriptions + kADMaxFiles && f->fileName; ++f) {
-			FileMap::const_iterator it = files.find(f->fileName);
-			if (it == files.end()) {
-				allThere = false;
-				break;
-			}
-			const FileProperties &props = it->second;
-			bool differs = f->fileSize != AD_NO_SIZE && f->fileSize != props.size;
-			if (!differs && f->md5) {
-				if (props.md5.empty())
-					props.md5 = computeFileMD5(props.path, _md5Bytes);
-				differs = !props.md5.equalsIgnoreCase(f->md5);
-			}
-			if (differs)
-				differing.push_back(props.path.substr(props.path.findLastOf('/') + 1));
-		}
-		if (!allThere)
+		Common::StringArray matched, differing;
+		if (!compareFiles(*getDescription(i), files, matched, differing))
 			continue;
 		for (const Common::String &name : differing)
 			if (std::find(odd.begin(), odd.end(), name) == odd.end())

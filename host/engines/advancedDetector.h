@@ -94,6 +94,11 @@ public:
 	uint getMD5Bytes() const { return _md5Bytes; }
 
 protected:
+	// Whether the folder holds every file the description names; those there are added to
+	// matched (as the file map names them) or, when their size or MD5 differs, to differing (as
+	// the folder names them).
+	bool compareFiles(const ADGameDescription &desc, const FileMap &files, Common::StringArray &matched, Common::StringArray &differing) const;
+
 	const byte *_gameDescriptors;
 	const uint _descItemSize;
 	const PlainGameDescriptor *_gameIds;
