@@ -85,7 +85,7 @@ void scanFolder(const Common::FSNode &folder, Common::Array<TranslationPackageDe
 		}
 	}
 
-	const Common::FSNode translation = folder.getChild("translation");
+	const Common::FSNode translation = folder.findChildIgnoringCase("translation");
 	if (!translation.isDirectory())
 		return;
 	Common::FSList loose;
@@ -324,7 +324,7 @@ bool loadTranslationPackage(const Common::String &gameFolder, const Common::Stri
 		if (zip)
 			set.add("translation archive", zip, 0, true);
 	}
-	const Common::FSNode gameTranslation = Common::FSNode(Common::Path(gameFolder)).getChild("translation");
+	const Common::FSNode gameTranslation = Common::FSNode(Common::Path(gameFolder)).findChildIgnoringCase("translation");
 	if (gameTranslation.isDirectory()) {
 		set.addDirectory("game translation", gameTranslation, 1, 3, false);
 		const Common::FSNode sub = languageSubfolder(gameTranslation, language);
@@ -333,7 +333,7 @@ bool loadTranslationPackage(const Common::String &gameFolder, const Common::Stri
 	}
 	const Common::String extra = ConfMan.hasKey("extrapath") ? ConfMan.get("extrapath") : Common::String();
 	if (!extra.empty()) {
-		const Common::FSNode extraTranslation = Common::FSNode(Common::Path(extra)).getChild("translation");
+		const Common::FSNode extraTranslation = Common::FSNode(Common::Path(extra)).findChildIgnoringCase("translation");
 		if (extraTranslation.isDirectory()) {
 			set.addDirectory("extra translation", extraTranslation, 3, 3, false);
 			const Common::FSNode sub = languageSubfolder(extraTranslation, language);

@@ -60,7 +60,7 @@ bool load_engine_data(const String &filename, const String &engineId, int major,
 		stream = std::move(f);
 	if (!stream && ConfMan.hasKey("extrapath")) {
 		FSNode dir(Path(ConfMan.get("extrapath")));
-		FSNode node = dir.getChild(filename);
+		FSNode node = dir.findChildIgnoringCase(filename);
 		if (node.exists())
 			stream.reset(node.createReadStream());
 	}

@@ -1,4 +1,5 @@
 #include "common/fs-directory.h"
+#include "common/textconsole.h"
 
 #include <climits>
 #include <cstdlib>
@@ -41,15 +42,31 @@ void FSDirectory::cacheFolder(const FSNode &folder, const Path &prefix, int dept
 		if (S_ISLNK(st.st_mode) && !insideRoot(child))
 			continue;
 		const bool dir = child.isDirectory();
-		Path rel = _flat ? Path(child.getName()) : prefix.appendComponent(child.getName());
+		// A file copied from a disc is a member under the name the game knows it by.
+		const String name = dir ? child.getName() : discCopyName(child.getName());
+		Path rel = _flat ? Path(name) : prefix.appendComponent(name);
 		// A flat listing names only files; its folders are searched but not members.
-		if (!(dir && _flat) && !_entries.contains(rel)) {
-			Entry e;
-			e._relPath = rel;
-			e._node = child;
-			e._isDir = dir;
-			_entries[rel] = e;
-			_order.push_back(rel);
+		if (!(dir && _flat)) {
+			EntryMap::iterator it = _entries.find(rel);
+			if (it == _entries.end()) {
+				Entry e;
+				e._relPath = rel;
+				e._node = child;
+				e._isDir = dir;
+				_entries[rel] = e;
+				_order.push_back(rel);
+			} else if (!dir && !it->second._isDir && (!_flat || it->second._node.getParent().getPath() == folder.getPath())) {
+				// Files of one folder under one name: one is read, the others are kept to be told of.
+				Entry &e = it->second;
+				const String native = child.getPath().toString(), held = e._node.getPath().toString();
+				if (takesPrecedenceAmongTwins(child.getName(), nativeFileSize(native.c_str()), e._node.getName(), nativeFileSize(held.c_str()))) {
+					e._twins.push_back(e._node);
+					e._node = child;
+					e._relPath = rel;
+				} else {
+					e._twins.push_back(child);
+				}
+			}
 		}
 		if (dir)
 			cacheFolder(child, prefix.appendComponent(child.getName()), depthLeft - 1);
@@ -145,10 +162,32 @@ const ArchiveMemberPtr FSDirectory::getMember(const Path &path) const {
 	return ArchiveMemberPtr(new GenericArchiveMember(e->_relPath, *this));
 }
 
+void FSDirectory::tellTwins(const Path &path) const {
+	Array<FSNode> twins;
+	FSNode read;
+	{
+		const Entry *e = lookup(path);
+		StackLock lock(_cacheMutex);
+		if (!e || e->_twins.empty() || e->_twinsTold)
+			return;
+		e->_twinsTold = true;
+		twins = e->_twins;
+		read = e->_node;
+	}
+	const String readPath = read.getPath().toString();
+	for (const FSNode &twin : twins) {
+		const String twinPath = twin.getPath().toString();
+		if (!nativeFilesHoldSameBytes(readPath.c_str(), twinPath.c_str()))
+			warning("%s and %s are one file to the game (their names differ only in case or in a disc copy's ending) but hold different bytes: %s is read",
+			        readPath.c_str(), twinPath.c_str(), read.getName().c_str());
+	}
+}
+
 SeekableReadStream *FSDirectory::createReadStreamForMember(const Path &path) const {
 	FSNode node = getNodeForMember(path);
 	if (!node.isValid())
 		return nullptr;
+	tellTwins(path);
 	SeekableReadStream *s = node.createReadStream();
 	// Named as the game asked for it, relative to the folder.
 	if (s)

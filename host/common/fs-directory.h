@@ -12,8 +12,13 @@ namespace Common {
 // depth is the number of folder levels searched: 1 sees only the folder's own files, 2 also
 // the files of its sub-folders, and so on. Not flat, a member below the top level is named by
 // its path relative to the folder ("sub/name"); flat, every file is named by its last
-// component alone. Look-up ignores case on every component. When two entries differ only in
-// case, the one first in byte order wins (so "DATA" before "data"). Paths that are absolute or
+// component alone. Look-up ignores case on every component, and a file copied from a disc is
+// found by its name without the ISO 9660 version suffix and the dot that ends a name without
+// extension ("MDIR.;1" as "Mdir"; listings give that name too). When files of one folder share a
+// name that way (names differing only in case, a disc copy's name beside the plain one), the one
+// takesPrecedenceAmongTwins puts first is read: one with bytes before an empty one, then the
+// first in byte order (so "DATA" before "data"); the first time it is opened, a warning names
+// each other file that holds different bytes. Paths that are absolute or
 // climb out with "..", and files that a symbolic link places outside the folder, are refused.
 // The folder is scanned on first use; a file created later is found when it is looked up by
 // name (the folders along its path are listed again), but listings show only what the scan saw.
@@ -36,9 +41,11 @@ public:
 
 private:
 	struct Entry {
-		Path _relPath;  // as the folder spells it
+		Path _relPath;  // as the folder spells it (a disc copy's name without its ending)
 		FSNode _node;
 		bool _isDir;
+		Array<FSNode> _twins;  // files of the folder under the same name, not read
+		mutable bool _twinsTold = false;
 	};
 	typedef HashMap<Path, Entry, Path::IgnoreCase_Hash, Path::IgnoreCase_EqualTo> EntryMap;
 
@@ -47,6 +54,8 @@ private:
 	const Entry *lookup(const Path &path) const;
 	const Entry *lookupOnDisk(const Path &key) const;
 	bool insideRoot(const FSNode &node) const;
+	// Warns, once, of the other files under a member's name that hold different bytes.
+	void tellTwins(const Path &path) const;
 
 	FSNode _node;
 	int _depth;

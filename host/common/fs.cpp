@@ -8,10 +8,12 @@
 #include "common/memstream.h"
 #include "common/textconsole.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,6 +21,7 @@
 #include <new>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Common {
 
@@ -163,6 +166,48 @@ String userBaseFolder(const char *xdgVariable, const char *underHome) {
 		home = account && account->pw_dir && account->pw_dir[0] == '/' ? account->pw_dir : nullptr;
 	}
 	return home ? String(home) + "/" + underHome : String(".");
+}
+
+String discCopyName(const String &name) {
+	std::string n = name.c_str();
+	const size_t semicolon = n.rfind(';');
+	if (semicolon != std::string::npos && semicolon > 0 && semicolon + 1 < n.size() &&
+	    n.find_first_not_of("0123456789", semicolon + 1) == std::string::npos)
+		n.erase(semicolon);
+	if (n.size() > 1 && n.back() == '.' && n[n.size() - 2] != '.')
+		n.pop_back();
+	return String(n.c_str());
+}
+
+bool takesPrecedenceAmongTwins(const String &nameA, int64 sizeA, const String &nameB, int64 sizeB) {
+	if (sizeA >= 0 && sizeB >= 0 && (sizeA == 0) != (sizeB == 0))
+		return sizeA != 0;
+	const bool plainA = discCopyName(nameA) == nameA;
+	const bool plainB = discCopyName(nameB) == nameB;
+	if (plainA != plainB)
+		return plainA;
+	return nameA < nameB;
+}
+
+int64 nativeFileSize(const char *nativePath) {
+	struct stat st;
+	return ::stat(nativePath, &st) == 0 && S_ISREG(st.st_mode) ? (int64)st.st_size : -1;
+}
+
+bool nativeFilesHoldSameBytes(const char *pathA, const char *pathB) {
+	ScopedPtr<SeekableReadStream> a(openStdioReadStream(pathA));
+	ScopedPtr<SeekableReadStream> b(openStdioReadStream(pathB));
+	if (!a || !b || a->size() != b->size())
+		return false;
+	static const uint32 kChunk = 64 * 1024;
+	std::vector<byte> bufA(kChunk), bufB(kChunk);
+	for (int64 left = a->size(); left > 0;) {
+		const uint32 n = (uint32)std::min<int64>(left, kChunk);
+		if (a->read(bufA.data(), n) != n || b->read(bufB.data(), n) != n || memcmp(bufA.data(), bufB.data(), n) != 0)
+			return false;
+		left -= n;
+	}
+	return true;
 }
 
 String realNativePath(const char *nativePath) {
@@ -376,13 +421,19 @@ FSNode FSNode::findChildIgnoringCase(const String &name) const {
 	FSNode match;
 	if (name.empty())
 		return match;
+	int64 matchSize = -1;
 	forEachEntryName(_path, [&](const String &entry) {
-		if (!entry.equalsIgnoreCase(name) || (!match._path.empty() && !(entry < match.getName())))
+		if (!entry.equalsIgnoreCase(name) && !discCopyName(entry).equalsIgnoreCase(name))
 			return;
 		FSNode child = getChild(entry);
 		struct stat st;
-		if (statPath(child._path, st))
+		if (!statPath(child._path, st))
+			return;
+		const int64 size = S_ISREG(st.st_mode) ? (int64)st.st_size : -1;
+		if (match._path.empty() || takesPrecedenceAmongTwins(entry, size, match.getName(), matchSize)) {
 			match = child;
+			matchSize = size;
+		}
 	});
 	return match;
 }

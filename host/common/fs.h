@@ -47,9 +47,10 @@ public:
 	// machine sees the same order. Hidden entries (names starting with '.') only when asked;
 	// "." and ".." never. False (and an empty list) when the folder cannot be listed.
 	bool getChildren(FSList &fslist, ListMode mode = kListDirectoriesOnly, bool hidden = true) const;
-	// The entry of this folder whose name equals `name` ignoring case (of several, the first in
-	// byte order), as getChildren would list it; a node that does not exist when there is none.
-	// Reads only the names, so a miss costs one pass over the folder.
+	// The entry of this folder whose name equals `name` ignoring case, or whose disc copy's name
+	// does (discCopyName); of several, the one takesPrecedenceAmongTwins puts first. A node that
+	// does not exist when there is none. Reads only the names (and the sizes of the entries that
+	// match), so a miss costs one pass over the folder.
 	FSNode findChildIgnoringCase(const String &name) const;
 
 	// A new stream on the file, owned by the caller; null when it cannot be opened.
@@ -70,6 +71,20 @@ private:
 // account's own); "." with neither. A relative or empty variable is not used: it would put the
 // files in whatever folder the program was started from.
 String userBaseFolder(const char *xdgVariable, const char *underHome);
+
+// The name a file copied from a disc goes by: an ISO 9660 version suffix (";1") and then the dot
+// that ends a name without extension ("MDIR.;1", "MDIR.") are taken off; other names are kept.
+String discCopyName(const String &name);
+// Of two files of one folder that a name found ignoring case both (names differing only in case,
+// or a disc copy's name beside the plain one), whether the first is used before the second: a
+// file with bytes before an empty one (what a copy that failed leaves), then a plain name before
+// a disc copy's, then the first in byte order ("DATA" before "data"). A size is -1 for what is no
+// file.
+bool takesPrecedenceAmongTwins(const String &nameA, int64 sizeA, const String &nameB, int64 sizeB);
+// The size of a file, or -1 for what is none (a folder, a device, nothing).
+int64 nativeFileSize(const char *nativePath);
+// Whether two files hold the same bytes (false when one cannot be read).
+bool nativeFilesHoldSameBytes(const char *pathA, const char *pathB);
 
 // The real path of a file or folder (links, "." and ".." resolved), empty when it cannot be
 // resolved (it is missing, or a link loops).

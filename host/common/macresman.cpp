@@ -194,8 +194,11 @@ bool MacResManager::tryAppleDouble(const Path &fileName) {
 		}
 	}
 	s.reset();
-	if (_resFork.exists)
-		loadResourceMap();
+	// A copy to a disk without forks leaves an AppleDouble file beside every file, most holding
+	// only the Finder's information: the resource fork may still lie in another form.
+	if (!_resFork.exists)
+		return false;
+	loadResourceMap();
 	return true;
 }
 

@@ -16,7 +16,9 @@ namespace Common {
 //   - `name` in MacBinary form (data and resource fork in one file);
 //   - `name` as the data fork, with the resource fork in an AppleDouble (or AppleSingle) file
 //     "._name" or "%name" beside it, in a raw resource fork "name.rsrc" beside it, or in the
-//     named fork "name/..namedfork/rsrc";
+//     named fork "name/..namedfork/rsrc" (an AppleDouble file holding no resource fork, such
+//     as a copy to a disk without forks leaves beside every file, gives the Finder's type and
+//     creator and the search goes on);
 //   - only one of those resource fork files, without a data fork.
 // Files are opened through an archive, by default the global search manager.
 //

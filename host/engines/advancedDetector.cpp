@@ -4,6 +4,7 @@
 #include "common/fs.h"
 #include "common/gui-options.h"
 #include "common/language.h"
+#include "common/macresman.h"
 #include "common/platform.h"
 
 #include <algorithm>
@@ -65,11 +66,47 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 	}
 	closedir(dir);
 	std::sort(names.begin(), names.end());
-	for (const Common::String &name : names) {
-		Common::String path = folder + "/" + name;
+	// The files the folder archive reads under each name (see FSDirectory): one of several whose
+	// names differ only in case or in a disc copy's ending.
+	struct Used {
+		Common::String name;
+		int64 size;
+	};
+	Common::HashMap<Common::String, Used, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> used;
+	struct Seen {
 		struct stat st;
-		if (lstat(path.c_str(), &st) != 0 ||
-		    (S_ISLNK(st.st_mode) && (!Common::liesInsideFolder(realRoot, path.c_str()) || stat(path.c_str(), &st) != 0)))
+		bool usable;
+	};
+	Common::Array<Seen> seen;
+	for (const Common::String &name : names) {
+		const Common::String path = folder + "/" + name;
+		struct stat st;
+		const bool ok = lstat(path.c_str(), &st) == 0 &&
+		                !(S_ISLNK(st.st_mode) && (!Common::liesInsideFolder(realRoot, path.c_str()) || stat(path.c_str(), &st) != 0));
+		seen.push_back(Seen{ st, ok });
+		if (!ok || !S_ISREG(st.st_mode) || access(path.c_str(), R_OK) != 0)
+			continue;
+		const Common::String key = Common::discCopyName(name);
+		const Used candidate = { name, (int64)st.st_size };
+		if (!used.contains(key) || Common::takesPrecedenceAmongTwins(name, candidate.size, used[key].name, used[key].size))
+			used.setVal(key, candidate);
+	}
+	// A file is known by its path below the folder searched and by its name alone; the first
+	// file met under each keeps it.
+	auto record = [&](const Common::String &key, const Common::String &path, int64 size) {
+		AdvancedMetaEngineDetection::FileProperties props;
+		props.size = size;
+		props.path = path;
+		if (!prefix.empty() && !files.contains(prefix + key))
+			files.setVal(prefix + key, props);
+		if (!files.contains(key))
+			files.setVal(key, props);
+	};
+	for (uint32 i = 0; i < names.size(); i++) {
+		const Common::String &name = names[i];
+		Common::String path = folder + "/" + name;
+		const struct stat &st = seen[i].st;
+		if (!seen[i].usable)
 			continue;
 		if (S_ISDIR(st.st_mode)) {
 			if (depthLeft <= 1 || !globs)
@@ -80,15 +117,23 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 					wanted = true;
 			if (wanted)
 				scanFolder(realRoot, path, prefix + name + "/", depthLeft - 1, globs, files);
-		} else if (S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0) {
-			AdvancedMetaEngineDetection::FileProperties props;
-			props.size = (int64)st.st_size;
-			props.path = path;
-			if (!prefix.empty() && !files.contains(prefix + name))
-				files.setVal(prefix + name, props);
-			if (!files.contains(name))
-				files.setVal(name, props);
+		} else if (S_ISREG(st.st_mode) && used.contains(Common::discCopyName(name)) && used[Common::discCopyName(name)].name == name) {
+			record(Common::discCopyName(name), path, (int64)st.st_size);
 		}
+	}
+	// A Macintosh file kept in MacBinary form as "name.bin" is the file "name" to the game (see
+	// MacResManager) when the folder has none of that name.
+	for (const auto &u : used) {
+		const Common::String &key = u.first;
+		if (key.size() <= 4 || !key.substr(key.size() - 4).equalsIgnoreCase(".bin"))
+			continue;
+		const Common::String name = key.substr(0, key.size() - 4);
+		if (used.contains(name))
+			continue;
+		const Common::String path = folder + "/" + u.second.name;
+		Common::ScopedPtr<Common::SeekableReadStream> s(Common::openStdioReadStream(path.c_str()));
+		if (s && Common::MacResManager::isMacBinary(*s))
+			record(name, path, u.second.size);
 	}
 }
 
@@ -100,39 +145,37 @@ AdvancedMetaEngineDetection::FileMap AdvancedMetaEngineDetection::collectFiles(c
 	return files;
 }
 
+bool AdvancedMetaEngineDetection::compareFiles(const ADGameDescription &desc, const FileMap &files, Common::StringArray &matched,
+                                               Common::StringArray &differing) const {
+	for (const ADGameFileDescription *f = desc.filesDescriptions; f < desc.filesDescriptions + kADMaxFiles && f->fileName; ++f) {
+		FileMap::const_iterator it = files.find(f->fileName);
+		if (it == files.end())
+			return false;
+		const FileProperties &props = it->second;
+		bool differs = f->fileSize != AD_NO_SIZE && f->fileSize != props.size;
+		if (!differs && f->md5) {
+			if (props.md5.empty())
+				props.md5 = computeFileMD5(props.path, _md5Bytes);
+			differs = !props.md5.equalsIgnoreCase(f->md5);
+		}
+		if (differs)
+			differing.push_back(props.path.substr(props.path.findLastOf('/') + 1));
+		else
+			matched.push_back(it->first);
+	}
+	return true;
+}
+
 DetectedGames AdvancedMetaEngineDetection::detectGamesFromFiles(const FileMap &files, const Common::String &folder) const {
 	DetectedGames found;
 	int bestWeight = 0;
 	uint count = getDescriptionCount();
 	for (uint i = 0; i < count; i++) {
 		const ADGameDescription *desc = getDescription(i);
-		bool allMatch = true;
-		int weight = 0;
-		Common::StringArray matched;
-		for (const ADGameFileDescription *f = desc->filesDescriptions; f < desc->filesDescriptions + kADMaxFiles && f->fileName; ++f) {
-			FileMap::const_iterator it = files.find(f->fileName);
-			if (it == files.end()) {
-				allMatch = false;
-				break;
-			}
-			const FileProperties &props = it->second;
-			if (f->fileSize != AD_NO_SIZE && f->fileSize != props.size) {
-				allMatch = false;
-				break;
-			}
-			if (f->md5) {
-				if (props.md5.empty())
-					props.md5 = computeFileMD5(props.path, _md5Bytes);
-				if (!props.md5.equalsIgnoreCase(f->md5)) {
-					allMatch = false;
-					break;
-				}
-			}
-			matched.push_back(it->first);
-			weight++;
-		}
-		if (!allMatch || weight == 0)
+		Common::StringArray matched, differing;
+		if (!compareFiles(*desc, files, matched, differing) || !differing.empty() || matched.empty())
 			continue;
+		const int weight = (int)matched.size();
 		if (weight < bestWeight)
 			continue;
 		if (weight > bestWeight) {
@@ -157,6 +200,20 @@ DetectedGames AdvancedMetaEngineDetection::detectGamesFromFiles(const FileMap &f
 		found.push_back(game);
 	}
 	return found;
+}
+
+Common::StringArray AdvancedMetaEngineDetection::unknownEditionFiles(const FileMap &files) const {
+	Common::StringArray odd;
+	const uint count = getDescriptionCount();
+	for (uint i = 0; i < count; i++) {
+		Common::StringArray matched, differing;
+		if (!compareFiles(*getDescription(i), files, matched, differing))
+			continue;
+		for (const Common::String &name : differing)
+			if (std::find(odd.begin(), odd.end(), name) == odd.end())
+				odd.push_back(name);
+	}
+	return odd;
 }
 
 DetectedGames AdvancedMetaEngineDetection::detectGames(const Common::String &folder) const {

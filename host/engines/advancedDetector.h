@@ -58,7 +58,10 @@ enum ADFlags {
 
 // Detection by table: a folder matches a description when every file of the description exists
 // in it (names ignoring case, also in the subfolders named by _directoryGlobs up to _maxScanDepth
-// levels) with the given size and MD5. Among matches, descriptions with more files win; rows
+// levels) with the given size and MD5. It sees the file the game's folder archive reads under
+// each name (FSDirectory): a disc copy's file by its name without ";1", of files whose names
+// differ only in case the one with bytes before an empty one, then the first in byte order; and a
+// MacBinary file "name.bin" as "name", as the host's Mac file reader opens it (MacResManager). Among matches, descriptions with more files win; rows
 // of equal weight are all reported.
 class AdvancedMetaEngineDetection : public MetaEngineDetection {
 public:
@@ -80,6 +83,10 @@ public:
 	DetectedGames detectGamesFromFiles(const FileMap &files, const Common::String &folder) const;
 	// Collects the files of a folder as detection sees them.
 	FileMap collectFiles(const Common::String &folder) const;
+	// The files of a folder that a description names but whose size or MD5 is not the
+	// description's, of every description all of whose files the folder holds (an edition the
+	// table does not know), each once, as the folder names them; empty when there is none.
+	Common::StringArray unknownEditionFiles(const FileMap &files) const;
 
 	const ADGameDescription *getDescription(uint index) const;
 	uint getDescriptionCount() const;
@@ -87,6 +94,11 @@ public:
 	uint getMD5Bytes() const { return _md5Bytes; }
 
 protected:
+	// Whether the folder holds every file the description names; those there are added to
+	// matched (as the file map names them) or, when their size or MD5 differs, to differing (as
+	// the folder names them).
+	bool compareFiles(const ADGameDescription &desc, const FileMap &files, Common::StringArray &matched, Common::StringArray &differing) const;
+
 	const byte *_gameDescriptors;
 	const uint _descItemSize;
 	const PlainGameDescriptor *_gameIds;

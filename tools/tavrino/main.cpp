@@ -8,6 +8,7 @@
 #include "common/debug-channels.h"
 #include "common/debug.h"
 #include "common/events.h"
+#include "common/fs.h"
 #include "common/keymapper.h"
 #include "common/language.h"
 #include "common/platform.h"
@@ -19,11 +20,13 @@
 
 #include "common/ptr.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <new>
@@ -277,12 +280,6 @@ int fail(const Common::String &msg) {
 	return 1;
 }
 
-// The message of a detection that found nothing: the folder, and the engine when only its games
-// were looked for.
-Common::String noGameFound(const Common::String &onlyEngine, const Common::String &folder) {
-	return "no " + (onlyEngine.empty() ? Common::String() : onlyEngine + " ") + "game found in " + folder;
-}
-
 // The game a run starts: the engine's plug-in and its description.
 struct Choice {
 	Plugin *plugin = nullptr;
@@ -305,6 +302,62 @@ DetectedGames detectAll(const Common::String &folder, const Common::String &only
 		}
 	}
 	return all;
+}
+
+// The folders inside a folder, sorted, hidden ones left out, at most `most` of them.
+Common::StringArray subfolders(const Common::String &folder, uint32 most) {
+	Common::StringArray names;
+	DIR *dir = opendir(folder.c_str());
+	if (!dir)
+		return names;
+	while (struct dirent *e = readdir(dir)) {
+		if (e->d_name[0] != '.')
+			names.push_back(e->d_name);
+	}
+	closedir(dir);
+	std::sort(names.begin(), names.end());
+	Common::StringArray folders;
+	for (const Common::String &name : names) {
+		if (folders.size() < most && isFolder(folder + "/" + name))
+			folders.push_back(folder + "/" + name);
+	}
+	return folders;
+}
+
+// The message of a detection that found nothing: the folder, and the engine when only its games
+// were looked for; then what the player may have meant: the files of a game in an edition its
+// engine's table does not know, a game in a folder inside this one, or in a folder this one lies
+// in (a game's own data folder given for the game's).
+Common::String noGameFound(const Common::String &onlyEngine, const Common::String &folder) {
+	Common::String msg = "no " + (onlyEngine.empty() ? Common::String() : onlyEngine + " ") + "game found in " + folder;
+	for (Plugin *p : PluginMan.getPlugins()) {
+		const AdvancedMetaEngineDetection *adv = dynamic_cast<const AdvancedMetaEngineDetection *>(p->getDetection());
+		if (!adv || (!onlyEngine.empty() && !onlyEngine.equalsIgnoreCase(p->getName())))
+			continue;
+		const Common::StringArray odd = adv->unknownEditionFiles(adv->collectFiles(folder));
+		if (odd.empty())
+			continue;
+		Common::String names;
+		for (const Common::String &name : odd)
+			names += (names.empty() ? "" : ", ") + name;
+		msg += Common::String::format("; %s of %s match%s none of its known editions by size or checksum (an edition it does not know; "
+		                              "--engine %s runs it as the first it knows)",
+		                              names.c_str(), adv->getEngineName(), odd.size() == 1 ? "es" : "", p->getName());
+	}
+	const uint32 kMostFolders = 64;
+	for (const Common::String &sub : subfolders(folder, kMostFolders)) {
+		if (!detectAll(sub, onlyEngine).empty())
+			msg += "; a game is found in " + sub + " (give --path " + sub + ")";
+	}
+	Common::String parent = Common::realNativePath(folder.c_str());
+	for (int up = 0; up < 2 && parent.size() > 1; up++) {
+		parent = parent.substr(0, MAX<uint32>(parent.findLastOf('/'), 1));
+		if (!detectAll(parent, onlyEngine).empty()) {
+			msg += "; " + folder + " lies in the folder of a game, " + parent + " (give --path " + parent + ")";
+			break;
+		}
+	}
+	return msg;
 }
 
 int g_frameLimit = -1;

@@ -197,6 +197,21 @@ TEST_F(LomvarTranslation, LoadingAPackage) {
 	EXPECT_TRUE(data.strings.entries().empty());
 }
 
+// The game folder's "translation" folder is found whatever the case of its name (a copy that
+// changed the case of every name).
+TEST_F(LomvarTranslation, TheTranslationFolderIsFoundWhateverTheCaseOfItsName) {
+	put("Translation/strings_de.yml", textBytes("a: 1\n"));
+	put("Translation/xx/strings_xx.yml", textBytes("a: loose\n"));
+	const Common::Array<TranslationPackageDefinition> list = packages();
+	ASSERT_EQ(2u, list.size());
+	EXPECT_EQ(Common::String("de"), list[0].language);
+	EXPECT_EQ(Common::String("xx"), list[1].language);
+	TextTranslationData data;
+	ASSERT_TRUE(loadTranslationPackage(host().gameDir(), "xx", data));
+	ASSERT_TRUE(data.strings.getString("a"));
+	EXPECT_EQ(Common::String("loose"), *data.strings.getString("a"));
+}
+
 // Started with "qex_text_language", the engine shows the package's texts where it has them and
 // the game's own elsewhere; a package with a malformed string file is refused and the game goes
 // on with its own texts.

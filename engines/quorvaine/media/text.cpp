@@ -160,7 +160,7 @@ bool Text::findNativeResponseFile() {
 	const Common::FSNode folder(ConfMan.getPath("path"));
 	if (!folder.exists() || !folder.isDirectory())
 		return false;
-	const Common::FSNode child = folder.getChild(kDialogueResponsePath);
+	const Common::FSNode child = folder.findChildIgnoringCase(kDialogueResponsePath);
 	if (!child.exists() || child.isDirectory())
 		return false;
 	Common::ScopedPtr<Common::SeekableReadStream> stream(child.createReadStream());

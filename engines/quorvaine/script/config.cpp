@@ -30,11 +30,15 @@ Common::String withBackslashes(const Common::String &path) {
 	return out;
 }
 
-// CONFIG.INI in the game folder, the file saveConfig writes.
+// CONFIG.INI in the game folder, the file saveConfig writes: the one there, its name in any case,
+// or a new one of that name.
 Common::FSNode gameFolderConfigNode() {
 	const Common::Path folder = ConfMan.getPath("path");
 	if (folder.empty())
 		return Common::FSNode();
+	const Common::FSNode found = Common::FSNode(folder).findChildIgnoringCase(kConfigFileName);
+	if (found.exists() && found.getName().equalsIgnoreCase(kConfigFileName))
+		return found;
 	return Common::FSNode(folder).getChild(kConfigFileName);
 }
 

@@ -150,6 +150,26 @@ TEST_F(ConfigTest, WrittenSettingsAreReadBack) {
 	EXPECT_EQ(".\\", second.savePath);
 }
 
+// The player's settings file in the game folder is found and rewritten whatever the case of its
+// name (a copy that lower-cased every name), not hidden by the disc folder's own nor doubled.
+TEST_F(ConfigTest, TheSettingsFileIsFoundWhateverTheCaseOfItsName) {
+	writeConfig(ConfigIniWriter().set("FX_VOLUME", "1").text(), "CD1/CONFIG.INI");
+	writeConfig(ConfigIniWriter().set("FX_VOLUME", "3").text(), "config.ini");
+	Script script;
+	ASSERT_TRUE(script.loadConfig(*_resources));
+	EXPECT_EQ(3, script.getFxVolumeLevel());
+	script.setFxVolumeLevel(6);
+	ASSERT_TRUE(script.saveConfig());
+	EXPECT_TRUE(readGameFile("config.ini").contains("FX_VOLUME=6"));
+	int files = 0;
+	for (const auto &entry : std::filesystem::directory_iterator(host().gameDir().c_str()))
+		files += entry.is_regular_file() ? 1 : 0;
+	EXPECT_EQ(1, files);
+	Script reread;
+	ASSERT_TRUE(reread.loadConfig(*_resources));
+	EXPECT_EQ(6, reread.getFxVolumeLevel());
+}
+
 // A disk that fills while the settings are written (here a limit on the size of the files this
 // process writes) keeps the player's settings file as it was, and the failure is answered.
 TEST_F(ConfigTest, AWriteThatFailsLeavesTheSettingsFileAsItWas) {

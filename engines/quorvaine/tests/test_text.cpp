@@ -199,6 +199,13 @@ TEST_F(TextTables, NativeResponseFileOnlyFromTheGameFolder) {
 		EXPECT_EQ(Common::String("by"), text.getDialogueResponseLine(242));
 		EXPECT_EQ(Common::String("Mom"), text.getDialogueResponseLine(210));
 	}
+	// Its name may be in any case.
+	ASSERT_EQ(0, rename((host().gameDir() + "/DIALOG.RSP").c_str(), (host().gameDir() + "/dialog.rsp").c_str()));
+	{
+		Text text;
+		ASSERT_TRUE(text.loadDialogueResponses(resources));
+		EXPECT_EQ(native, text.getDialogueResponseLines());
+	}
 	// The demo and the European release use their own file unchanged.
 	{
 		Text text;

@@ -2,9 +2,11 @@
 #include "common/compression/deflate.h"
 #include "common/compression/powerpacker.h"
 #include "common/archive.h"
+#include "common/config-manager.h"
 #include "common/crc.h"
 #include "common/engine-data.h"
 #include "common/memstream.h"
+#include "fixture_files.h"
 #include "format_writers.h"
 #include "testing/heap_peak.h"
 
@@ -377,6 +379,25 @@ TEST_F(EngineData, AMatchingFileServesItsMembersUnderTheNameData) {
 	EXPECT_EQ(readAll(SearchMan.createReadStreamForMember("X.BIN")), "xyz");
 	// Loading again replaces the archive instead of failing on the taken name.
 	EXPECT_TRUE(Common::load_engine_data("qex.dat", "qex", 1, 2, msg));
+}
+
+// Not among the game's files, the engine data file is taken from the extra folder, its name in
+// any case.
+TEST_F(EngineData, TheExtraFolderServesTheFileWhateverTheCaseOfItsName) {
+	TestFiles::TempFolder extra;
+	const Bytes data = dataFile("qex", 1, 2, {{"x.bin", toBytes("xyz"), false}});
+	extra.writeFile("QEX.DAT", std::string(data.begin(), data.end()));
+	const bool had = ConfMan.hasKey("extrapath");
+	const Common::String old = had ? ConfMan.get("extrapath") : Common::String();
+	ConfMan.set("extrapath", extra.path().toString());
+	Common::U32String msg;
+	const bool loaded = Common::load_engine_data("qex.dat", "qex", 1, 0, msg);
+	if (had)
+		ConfMan.set("extrapath", old);
+	else
+		ConfMan.removeKey("extrapath");
+	ASSERT_TRUE(loaded) << msg.encode().c_str();
+	EXPECT_EQ(readAll(SearchMan.createReadStreamForMember("x.bin")), "xyz");
 }
 
 TEST_F(EngineData, WrongFilesAreRefusedWithAMessage) {

@@ -140,6 +140,14 @@ TEST(MacResManager, EveryFormOfResourceForkIsFound) {
 		{"AppleSingle", {{"Game/._Mirvex Data", writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0, &data)}}, true, MKTAG('A', 'P', 'P', 'L')},
 		{"raw .rsrc", {{"Game/Mirvex Data", data}, {"Game/Mirvex Data.rsrc", fork}}, true, 0},
 		{"named fork", {{"Game/Mirvex Data", data}, {"Game/Mirvex Data/..namedfork/rsrc", fork}}, true, 0},
+		// A copy to a disk without forks puts an AppleDouble file of the Finder's information
+		// alone beside every file, beside the fork kept in another form.
+		{"raw .rsrc beside an AppleDouble without fork",
+		 {{"Game/Mirvex Data", data}, {"Game/._Mirvex Data", writeAppleDouble(Bytes(), MKTAG('A', 'P', 'P', 'L'), 0)}, {"Game/Mirvex Data.rsrc", fork}},
+		 true, MKTAG('A', 'P', 'P', 'L')},
+		{"named fork beside an AppleDouble without fork",
+		 {{"Game/Mirvex Data", data}, {"Game/%Mirvex Data", writeAppleDouble(Bytes(), 0, 0)}, {"Game/Mirvex Data/..namedfork/rsrc", fork}},
+		 true, 0},
 		{"resource fork only", {{"Game/Mirvex Data.rsrc", fork}}, false, 0},
 	};
 	for (const Case &c : cases) {

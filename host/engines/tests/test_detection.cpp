@@ -6,10 +6,14 @@
 #include "common/fs-directory.h"
 #include "common/ptr.h"
 #include "common/gui-options.h"
+#include "common/macresman.h"
+#include "common/memstream.h"
 #include "common/language.h"
 #include "common/platform.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -173,6 +177,100 @@ TEST(Detection, SeesOnlyTheFilesTheGameOpens) {
 		Common::ScopedPtr<Common::SeekableReadStream> opened(folder.createReadStreamForMember(Common::Path("deep.dat")));
 		Common::ScopedPtr<Common::SeekableReadStream> openedBelow(folder.createReadStreamForMember(Common::Path("data/deep.dat")));
 		EXPECT_EQ(opened || openedBelow, c.found);
+	}
+}
+
+// A folder copied from a disc or merged by hand: detection and the folder archive the game reads
+// through see the same file under each name. A disc copy's name is the plain one; of files whose
+// names differ only in case the one with bytes wins over an empty one, then the first in byte
+// order, and the first time it is opened a warning names every other file of other bytes. The
+// files of a row whose size or checksum differs are named.
+TEST(Detection, DiscCopiesAndCaseTwinsAreTheFileTheGameReads) {
+	static const PlainGameDescriptor games[] = { { "gamma", "Gamma" }, { nullptr, nullptr } };
+	const Common::String good = computeMD5("good", 4);
+	const ADGameDescription table[] = {
+		{ "gamma", "", AD_ENTRY2s("main.dat", good.c_str(), 4, "Mdir", nullptr, AD_NO_SIZE), Common::UNK_LANG,
+		  Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE },
+		AD_TABLE_END_MARKER
+	};
+	struct Case {
+		const char *what;
+		std::vector<std::pair<const char *, const char *>> files;  // beside "Mdir"
+		bool found;
+		const char *read;  // what main.dat reads as
+		const char *warnedOf;  // the file a warning names beside the one read (null: none)
+		const char *unknown;  // the files unknownEditionFiles names, joined by ','
+	};
+	const Case cases[] = {
+		{ "a disc copy's version suffix", { { "MAIN.DAT;1", "good" } }, true, "good", nullptr, "" },
+		{ "a plain name before a disc copy's", { { "main.dat", "good" }, { "MAIN.DAT;1", "gone" } }, true, "good", "MAIN.DAT;1", "" },
+		{ "an empty twin first in byte order", { { "MAIN.DAT", "" }, { "main.dat", "good" } }, true, "good", "MAIN.DAT", "" },
+		{ "an empty twin after", { { "MAIN.DAT", "good" }, { "main.dat", "" } }, true, "good", "main.dat", "" },
+		{ "a twin of the same bytes", { { "MAIN.DAT", "good" }, { "main.dat", "good" } }, true, "good", nullptr, "" },
+		{ "a twin of other bytes", { { "MAIN.DAT", "baad" }, { "main.dat", "good" } }, false, "baad", "main.dat", "MAIN.DAT" },
+		{ "an empty file alone", { { "main.dat", "" } }, false, "", nullptr, "main.dat" },
+		{ "a longer file", { { "Main.Dat", "good and more" } }, false, "good and more", nullptr, "Main.Dat" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile("MDIR.;1", "m"));
+		for (const auto &f : c.files)
+			ASSERT_TRUE(host.writeGameFile(f.first, f.second));
+		TableDetection detection(table, games);
+		EXPECT_EQ(detection.detectGames(host.gameDir()).size(), c.found ? 1u : 0u);
+		Common::String unknown;
+		for (const Common::String &name : detection.unknownEditionFiles(detection.collectFiles(host.gameDir())))
+			unknown += (unknown.empty() ? "" : ",") + name;
+		EXPECT_EQ(unknown, c.unknown);
+
+		Common::FSDirectory folder(Common::FSNode(Common::Path(host.gameDir())));
+		Common::StringArray listed;
+		ASSERT_TRUE(folder.getChildren(Common::Path(), listed, Common::FSNode::kListFilesOnly));
+		EXPECT_TRUE(std::find(listed.begin(), listed.end(), "MDIR") != listed.end());
+		EXPECT_TRUE(folder.hasFile(Common::Path("mdir")));
+		for (int time = 0; time < 2; time++) {
+			Testing::WarningLog warnings;
+			Common::ScopedPtr<Common::SeekableReadStream> s(folder.createReadStreamForMember(Common::Path("main.dat")));
+			ASSERT_TRUE(s);
+			EXPECT_EQ(s->readString(0, (uint32)s->size()), c.read);
+			const bool told = warnings.messages.size() == 1 &&
+			                  warnings.messages[0].contains(host.gameDir() + "/" + (c.warnedOf ? c.warnedOf : "")) &&
+			                  warnings.messages[0].contains("hold different bytes");
+			EXPECT_EQ(told, c.warnedOf && time == 0) << (warnings.messages.empty() ? "" : warnings.messages[0].c_str());
+			EXPECT_EQ(warnings.messages.size(), c.warnedOf && time == 0 ? 1u : 0u);
+		}
+	}
+}
+
+// A Macintosh file kept in MacBinary form under its name with ".bin", as the host's Mac file
+// reader opens it, is found by its name; a plain file of that name is not.
+TEST(Detection, AMacBinaryFileNamedWithBinIsFoundByItsName) {
+	static const PlainGameDescriptor games[] = { { "gamma", "Gamma" }, { nullptr, nullptr } };
+	static const ADGameDescription table[] = {
+		{ "gamma", "", AD_ENTRY1("Gamma Data", nullptr), Common::UNK_LANG, Common::kPlatformMacintosh, ADGF_NO_FLAGS, GUIO_NONE },
+		AD_TABLE_END_MARKER
+	};
+	Common::MemoryWriteStreamDynamic macBinary(DisposeAfterUse::YES);
+	const byte fork[] = { 1, 2, 3 };
+	ASSERT_TRUE(Common::MacResManager::writeMacBinary(macBinary, fork, sizeof(fork), nullptr, 0, "Gamma Data", MKTAG('A', 'P', 'P', 'L'), 0));
+	const Common::String wrapped((const char *)macBinary.getData(), macBinary.size());
+	const struct {
+		const char *name;
+		bool macBinary;
+		bool found;
+	} cases[] = {
+		{ "Gamma Data.bin", true, true },
+		{ "GAMMA DATA.BIN", true, true },
+		{ "Gamma Data.bin", false, false },
+		{ "Gamma Data.bin;1", true, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile(c.name, c.macBinary ? wrapped : Common::String("plain bytes of the file")));
+		TableDetection detection(table, games);
+		EXPECT_EQ(detection.detectGames(host.gameDir()).size(), c.found ? 1u : 0u);
 	}
 }
 

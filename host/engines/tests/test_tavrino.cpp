@@ -1,6 +1,7 @@
 #include "testing/testing.h"
 
 #include "common/endian.h"
+#include "common/fs.h"
 
 #include "metaengine.h"
 #include "testrect.h"
@@ -511,6 +512,51 @@ TEST(TavrinoProgram, DetectsAndRunsTheGameOfAFolder) {
 	EXPECT_EQ(detect.status, 0) << detect.err.c_str();
 	EXPECT_TRUE(detect.out.contains("testrect:testrect Test Rectangle")) << detect.out.c_str();
 	RunResult run = runTavrino(host, "--headless --path " + host.gameDir() + " --frames 3");
+	EXPECT_EQ(run.status, 0) << run.err.c_str();
+}
+
+// A folder as a player may hold it: copied from a disc (names ending in ";1" or a dot), the
+// game's data folder or the folder holding the game's given for the game's, a file of an edition
+// the table does not know. It runs as from a clean folder, or the message says where the game is
+// and names the file that kept it from being found.
+TEST(TavrinoProgram, OddGameFoldersRunOrTellWhatWasFoundWhere) {
+	const struct {
+		const char *what;
+		const char *file;  // written with "data" in it, under the game folder
+		const char *given;  // the folder given, under the game folder
+		int status;
+		const char *told;  // in the error; "@" stands for the game folder's real path
+	} cases[] = {
+		{ "a disc copy's version suffix", "TESTRECT.DAT;1", "", 0, "" },
+		{ "a disc copy's version suffix, in the disc's folder", "Disc/TESTRECT.AMG;1", "Disc", 0, "" },
+		{ "a dot left at the end", "testrect.dat.", "", 0, "" },
+		{ "the game in a folder inside", "Game/TestRect.Dat", "", 1, "a game is found in @/Game (give --path @/Game)" },
+		{ "the game's own data folder", "Sub/Data/nothing.txt", "Sub/Data", 1, "" },
+		{ "an edition the table does not know", "testrect.box", "", 1,
+		  "testrect.box of Test Rectangle matches none of its known editions by size or checksum" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile(c.file, "data!"));
+		if (Common::String(c.given) == "Sub/Data") {
+			ASSERT_TRUE(host.writeGameFile("Sub/testrect.dat", "data"));
+		}
+		const Common::String root = Common::realNativePath(host.gameDir().c_str());
+		const Common::String given = root + (*c.given ? "/" : "") + c.given;
+		RunResult run = runTavrino(host, "--headless --path " + given + " --frames 3");
+		EXPECT_EQ(run.status, c.status) << run.err.c_str();
+		Common::String told = c.told;
+		if (Common::String(c.given) == "Sub/Data")
+			told = given + " lies in the folder of a game, " + root + "/Sub (give --path " + root + "/Sub)";
+		for (uint32 at = told.find('@'); at != Common::String::npos; at = told.find('@'))
+			told = told.substr(0, at) + root + told.substr(at + 1);
+		EXPECT_TRUE(run.err.contains(told)) << run.err.c_str();
+	}
+	// The unknown edition runs when the engine is named.
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("testrect.box", "data!"));
+	RunResult run = runTavrino(host, "--headless --engine testrect --path " + host.gameDir() + " --frames 3");
 	EXPECT_EQ(run.status, 0) << run.err.c_str();
 }
 

@@ -15,6 +15,8 @@ const ADGameDescription kDescriptions[] = {
 	{ "testrect", "", AD_ENTRY1("testrect.dat", nullptr), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE },
 	// A second edition of the same title, found beside the first in one folder.
 	{ "testrect", "", AD_ENTRY1("testrect.amg", nullptr), Common::EN_ANY, Common::kPlatformAmiga, ADGF_NO_FLAGS, GUIO_NONE },
+	// An edition known by the size of its file.
+	{ "testrect", "Boxed", AD_ENTRY1s("testrect.box", nullptr, 4), Common::EN_ANY, Common::kPlatformDOS, ADGF_NO_FLAGS, GUIO_NONE },
 	AD_TABLE_END_MARKER
 };
 
