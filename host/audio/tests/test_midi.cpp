@@ -638,6 +638,36 @@ TEST(MidiPlayer, ScalesVolumeLoopsAndStops) {
 	g_recorder = nullptr;
 }
 
+// The driver's timer runs on the sound or timer thread while the game asks whether the song
+// still plays and sets its looping (a race detector's build shows what the two share unguarded).
+TEST(MidiPlayer, TheGameWatchesTheSongWhileTheTimerRunsOnAnotherThread) {
+	MidiDriver::setTestFactory([]() -> MidiDriver * { return g_recorder = new MidiDriver_Recording(5000); });
+	{
+		TestPlayer player;
+		ASSERT_TRUE(player.createDriver(0x1408));
+		Bytes song = smfType0();
+		player.setLooping(true);
+		player.play(song);
+		for (bool loop : {true, false}) {
+			std::atomic<bool> done(false);
+			std::thread timer([&] {
+				g_recorder->advance(255000);
+				done = true;
+			});
+			while (!done) {
+				player.setLooping(loop);
+				volatile bool playing = player.isPlaying();
+				(void)playing;
+			}
+			timer.join();
+			EXPECT_EQ(loop, player.isPlaying()) << (loop ? "looped through its end" : "ended");
+		}
+		player.stop();
+	}
+	MidiDriver::setTestFactory(nullptr);
+	g_recorder = nullptr;
+}
+
 // A synthesizer whose close waits for a timer step that began before the player took its
 // callback away, as closing a real one waits for the mix that is running such a step.
 struct ClosingDriver : public MidiDriver_Recording {
