@@ -989,6 +989,35 @@ int largestDifference(const std::vector<int16> &a, const std::vector<int16> &b) 
 	return most;
 }
 
+Audio::MixerImpl *g_synthMixer = nullptr;
+
+// The player opens its synthesizer, which starts its stream on the mixer, without holding its own
+// lock: a mix holds the mixer's lock while the synthesizer's stream runs the player's timer step,
+// which takes the player's, so the two are always taken in that order (a race detector's build
+// reports any other order as a deadlock waiting to happen).
+TEST(MidiPlayer, OpensItsSynthesizerWithoutItsLock) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	SoundFontFolder fonts;
+	MidiDriver::setSoundFontPath(fonts.write("a.sf2", false));
+	Audio::MixerImpl mixer(22050);
+	mixer.setReady(true);
+	g_synthMixer = &mixer;
+	MidiDriver::setTestFactory([]() -> MidiDriver * { return createGeneralMidiSynth(g_synthMixer); });
+	{
+		TestPlayer player;
+		ASSERT_TRUE(player.createDriver(0x1408));
+		Bytes song = smfType0();
+		player.setLooping(true);
+		player.play(song);
+		std::vector<int16> out(2205 * 2);
+		mixer.mixCallback((byte *)out.data(), (uint)(out.size() * 2));
+		EXPECT_TRUE(player.isPlaying());
+		player.stop();
+	}
+	MidiDriver::setTestFactory(nullptr);
+	g_synthMixer = nullptr;
+}
+
 // A device closed in the middle of a song and opened again plays as a new one: no program,
 // controller, bend, bank-select style, sounding note or reverberation of the song survives.
 // Its SoundFont file is spoilt in between (its times kept), so the device opens only with the
