@@ -187,7 +187,7 @@ const uint32 kTimerPeriodMs = 10;
 SdlSystem::SdlSystem(const Common::String &saveFolder)
 	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _redrawWindow(true), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f),
-	  _sdlTimer(0), _timersStopped(false), _audioDevice(0), _audioOpenedAt(0), _audioReopened(false), _silentThread(nullptr), _silentRunning(false), _threadFault(0), _audioRate(0),
+	  _sdlTimer(0), _timersStopped(false), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _threadFault(0), _audioRate(0),
 	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false), _glWindow(false) {
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
 		warning("SDL could not start: %s", SDL_GetError());
@@ -329,68 +329,35 @@ int SdlSystem::silentAudioThread(void *param) {
 	return 0;
 }
 
-uint32 SdlSystem::openAudioDevice(int freq, bool otherRates, uint &rate) {
+void SdlSystem::openAudio() {
 	SDL_AudioSpec want, have;
 	SDL_zero(want);
-	want.freq = freq;
+	want.freq = 44100;
 	want.format = AUDIO_S16SYS;
 	want.channels = 2;
 	want.samples = 1024;
 	want.callback = &SdlSystem::audioCallback;
 	want.userdata = this;
-	const uint32 device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, otherRates ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE : 0);
-	rate = device ? (uint)have.freq : 0;
-	_audioOpenedAt = SDL_GetTicks();
-	return device;
-}
-
-void SdlSystem::startSilentThread() {
-	_silentRunning = true;
-	_silentThread = SDL_CreateThread(&SdlSystem::silentAudioThread, "silent-audio", this);
-}
-
-void SdlSystem::openAudio() {
-	uint rate = 0;
+	bool opened = false;
 	if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
 		warning("No sound output (%s); sounds play silently", SDL_GetError());
 	} else {
-		_audioDevice = openAudioDevice(44100, true, rate);
+		_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 		if (!_audioDevice)
 			warning("No sound device (%s); sounds play silently", SDL_GetError());
+		else
+			opened = true;
 	}
-	_audioRate = _audioDevice ? rate : 22050;
+	_audioRate = opened ? (uint)have.freq : 22050;
 	_mixerImpl.reset(new Audio::MixerImpl(_audioRate));
 	_mixerImpl->setReady(true);
 	_mixer = _mixerImpl.get();
 	_audioCDManager.reset(new DefaultAudioCDManager(_mixer));
-	if (_audioDevice)
-		SDL_PauseAudioDevice(_audioDevice, 0);
-	else
-		startSilentThread();
-}
-
-void SdlSystem::audioDeviceLost() {
-	// SDL goes on calling the callback of a lost device, but what it mixes is heard nowhere.
-	// Closing waits for the device's thread, so the next device's is the only one mixing.
-	const bool justOpened = _audioReopened && SDL_GetTicks() - _audioOpenedAt < 1000;
-	SDL_CloseAudioDevice(_audioDevice);
-	_audioDevice = 0;
-	uint rate = 0;
-	// A device that was lost as soon as it was opened again is not tried once more.
-	if (!justOpened) {
-		// At the mixer's rate, which SDL converts to the device's.
-		_audioDevice = openAudioDevice((int)_audioRate, false, rate);
-		_audioReopened = true;
-	}
-	if (_audioDevice) {
-		warning("The sound device was lost; sound goes on through the default device");
+	if (opened) {
 		SDL_PauseAudioDevice(_audioDevice, 0);
 	} else {
-		if (justOpened)
-			warning("The sound device was lost again as soon as it was opened; sounds play silently");
-		else
-			warning("The sound device was lost and no other opens (%s); sounds play silently", SDL_GetError());
-		startSilentThread();
+		_silentRunning = true;
+		_silentThread = SDL_CreateThread(&SdlSystem::silentAudioThread, "silent-audio", this);
 	}
 }
 
@@ -865,10 +832,6 @@ bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 		default:
 			return false;
 		}
-	case SDL_AUDIODEVICEREMOVED:
-		if (!in.adevice.iscapture && _audioDevice && in.adevice.which == _audioDevice)
-			audioDeviceLost();
-		return false;
 	case SDL_DROPFILE:
 		out.type = Common::EVENT_DROP_FILE;
 		out.path = in.drop.file;
@@ -931,8 +894,7 @@ void SdlSystem::runConsole(GUI::Debugger *debugger, void *refCon) {
 		SDL_Event ev;
 		while (debugger->isActive() && SDL_PollEvent(&ev)) {
 			Common::Event e;
-			if ((ev.type == SDL_KEYUP || ev.type == SDL_MOUSEBUTTONUP || ev.type == SDL_AUDIODEVICEREMOVED) &&
-			    s->translateEvent(ev, e))
+			if ((ev.type == SDL_KEYUP || ev.type == SDL_MOUSEBUTTONUP) && s->translateEvent(ev, e))
 				keepEndOfHeldAction(*s->_events, e, ended);
 			if (ev.type == SDL_QUIT) {
 				Common::Event q(Common::EVENT_QUIT);

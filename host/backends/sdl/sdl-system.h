@@ -55,8 +55,7 @@ public:
 // switches to full screen (desktop resolution) and back. Mouse positions are converted back to
 // game-screen pixels and clamped to the screen. Sound goes through SDL's default output device;
 // when no device opens, a warning is logged and a thread consumes the mixer's output at the
-// same pace, so sounds still play (silently) and end. A device lost while the game runs is
-// replaced by the default device of then, or by that thread. Timer callbacks run on SDL's timer thread
+// same pace, so sounds still play (silently) and end. Timer callbacks run on SDL's timer thread
 // every 10 ms. quit() closes everything and ends the process with exit code 0.
 // The debugger console is shown over the game screen while it is open (typed lines go to the
 // debugger; it closes when a command says so). The host's dialogs (GUI::GuiManager's runner) are
@@ -118,13 +117,6 @@ private:
 	static void runMessageBox(GUI::Dialog &dialog);
 
 	void openAudio();
-	// SDL's default sound device with the mixer's callback, at freq (or the rate the device
-	// offers when otherRates), paused; 0 when none opens. rate receives the rate it plays at.
-	uint32 openAudioDevice(int freq, bool otherRates, uint &rate);
-	void startSilentThread();
-	// The device went away (unplugged, its sound server ended): another is opened at the mixer's
-	// rate, or the silent consumer takes over, so sound goes on, or at least sounds still end.
-	void audioDeviceLost();
 	void closeAudio();
 	void createWindow(bool openGL);
 	void createRenderer();
@@ -170,9 +162,6 @@ private:
 	std::mutex _timerGate;
 	bool _timersStopped;
 	uint32 _audioDevice;
-	// When the device was last opened, and whether it was opened again after a loss.
-	uint32 _audioOpenedAt;
-	bool _audioReopened;
 	void *_silentThread;
 	std::atomic<bool> _silentRunning;
 	// 0 none, 1 memory ran out, 2 a fatal error (_threadFaultMessage), 3 raised on the game's thread,

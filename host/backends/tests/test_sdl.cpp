@@ -30,8 +30,6 @@
 #include <cstring>
 #include <new>
 
-#include <unistd.h>
-
 using Backends::SdlSystem;
 
 namespace {
@@ -452,67 +450,6 @@ TEST_F(SdlTest, SoundAndTimersRunWithoutASoundCard) {
 		g_system->delayMillis(10);
 	g_system->getTimerManager()->removeTimerProc(&countTick);
 	EXPECT_GE(g_ticks.load(), 5);
-}
-
-// The sound device is lost while the game runs (SDL's disk driver loses its device when the file
-// cannot be written, as /dev/full cannot): the default device of then takes over and the sound
-// is heard there; when that one is lost at once too, the sounds go on silently and still end.
-TEST(SdlSound, ALostDeviceIsReplaced) {
-	const struct Case {
-		const char *name;
-		bool nextWrites;
-		const char *told;
-	} cases[] = {
-		{ "the next device plays", true, "The sound device was lost; sound goes on through the default device\n" },
-		{ "the next device is lost too", false,
-		  "The sound device was lost; sound goes on through the default device\n"
-		  "The sound device was lost again as soon as it was opened; sounds play silently\n" },
-	};
-	for (const Case &c : cases) {
-		SCOPED_TRACE(c.name);
-		char path[] = "/tmp/tavrino-sdl-sound-XXXXXX";
-		const int fd = mkstemp(path);
-		ASSERT_GE(fd, 0);
-		close(fd);
-		Common::String heard;
-		{
-			Testing::ScopedEnvironment env;
-			if (!getenv("SDL_VIDEODRIVER"))
-				env.set("SDL_VIDEODRIVER", "dummy");
-			env.set("SDL_AUDIODRIVER", "disk");
-			env.set("SDL_DISKAUDIOFILE", "/dev/full");
-			Testing::WarningLog warnings("The sound device");
-			SdlSystem *sys = new SdlSystem();
-			ASSERT_TRUE(sys->ok());
-			Backends::installSystem(sys);
-			ASSERT_TRUE(sys->hasAudioDevice());
-			env.set("SDL_DISKAUDIOFILE", c.nextWrites ? path : "/dev/full");
-
-			Audio::Mixer *mixer = g_system->getMixer();
-			Audio::SoundHandle h;
-			mixer->playStream(Audio::Mixer::kSFXSoundType, &h, new ShortStream(22050 / 4));
-			const uint32 start = g_system->getMillis();
-			Common::Event ev;
-			while (mixer->isSoundHandleActive(h) && g_system->getMillis() - start < 5000) {
-				while (g_system->getEventManager()->pollEvent(ev)) {
-				}
-				g_system->delayMillis(10);
-			}
-			EXPECT_FALSE(mixer->isSoundHandleActive(h)) << "the sound ended";
-			EXPECT_EQ(c.nextWrites, sys->hasAudioDevice());
-			Common::String told;
-			for (const Common::String &m : warnings.messages)
-				told += m + "\n";
-			EXPECT_STREQ(c.told, told.c_str());
-			Backends::uninstallSystem(true);
-		}
-		heard = Testing::readTextFile(path);
-		unlink(path);
-		bool sound = false;
-		for (uint i = 0; i < heard.size() && !sound; ++i)
-			sound = heard[i] != 0;
-		EXPECT_EQ(c.nextWrites, sound) << "the sound in the next device's file";
-	}
 }
 
 // Sound that runs out of memory while it is mixed, or a timer that meets a fatal error, on a
