@@ -14,8 +14,8 @@
 
 // Plain integer loops compiled twice on x86 (where the loader picks the one for the processor):
 // for the wide registers and without them. The same operations on the same values, so the
-// same results.
-#if defined(SELV_WIDE_LANES) && defined(__ELF__)
+// same results. A build for a fixed processor (TAVRINO_FIXED_CPU) has the plain ones only.
+#if defined(SELV_WIDE_LANES) && defined(__ELF__) && !defined(TAVRINO_FIXED_CPU)
 #define SELV_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define SELV_WIDE_CLONES

@@ -20,6 +20,8 @@
 #include "common/ptr.h"
 #include "common/types.h"
 
+#include <atomic>
+
 namespace OPL {
 class OPL;
 }
@@ -132,10 +134,11 @@ private:
 	DebugState _debug;
 	Common::ScopedPtr<OPL::OPL> _opl;
 	Common::ScopedPtr<MidiParser_Tovan> _parser;
-	bool _songPlaying = false;
-	bool _playbackReady = true;
+	// Set by the game and by the timer, which runs on the sound thread, and read by the other.
+	std::atomic<bool> _songPlaying{false};
+	std::atomic<bool> _playbackReady{true};
 	byte _regShadow[256] = {};
-	uint8 _volume = 0;
+	std::atomic<uint8> _volume{0};
 	uint8 _voiceCount = 9;
 	uint8 _voiceAge[9];
 	uint8 _voiceChannel[9];

@@ -35,12 +35,15 @@ MidiPlayer::~MidiPlayer() {
 }
 
 bool MidiPlayer::createDriver(int flags) {
-	Common::StackLock lock(_mutex);
-	if (_driver)
-		return true;
+	{
+		Common::StackLock lock(_mutex);
+		if (_driver)
+			return true;
+	}
+	// Opened without the lock: a synthesizer starts its stream on the mixer, taking the mixer's
+	// lock, which a mix holds while it runs a timer step that takes ours.
 	MidiDriver::DeviceHandle dev = MidiDriver::detectDevice(flags);
 	MusicType type = MidiDriver::getMusicType(dev);
-	_isGM = type == MT_GM || type == MT_GS;
 	Common::ScopedPtr<MidiDriver> driver(MidiDriver::createMidi(dev));
 	if (!driver)
 		return false;
@@ -49,6 +52,8 @@ bool MidiPlayer::createDriver(int flags) {
 		warning("MidiPlayer: the music device did not open (%s)", MidiDriver::getErrorName(ret));
 		return false;
 	}
+	Common::StackLock lock(_mutex);
+	_isGM = type == MT_GM || type == MT_GS;
 	_driver = std::move(driver);
 	_driver->setTimerCallback(this, &timerCallback);
 	return true;

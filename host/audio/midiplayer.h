@@ -6,6 +6,8 @@
 #include "common/mutex.h"
 #include "common/ptr.h"
 
+#include <atomic>
+
 namespace Audio {
 
 // A base for engine music players: it owns a driver and a parser, sits between them (as the
@@ -61,8 +63,10 @@ protected:
 	Common::ScopedPtr<MidiDriver> _driver;
 	Common::ScopedPtr<MidiParser> _parser;
 	byte *_midiData; // freed with free() by stop() when set
-	bool _isLooping;
-	bool _isPlaying;
+	// The timer step reads and ends them on the sound or timer thread, under the lock; the game
+	// reads and sets them without it.
+	std::atomic<bool> _isLooping;
+	std::atomic<bool> _isPlaying;
 	bool _nativeMT32;
 	bool _isGM;
 	int _masterVolume;

@@ -87,7 +87,7 @@ void storePosition(int32 &toX, int32 &toY, int32 x, int32 y) {
 // their words or'ed together, 128 bytes a step, then one test, which holds in either byte order.
 // On x86 the words are or'ed as vectors and the loop is built a second time for the wider
 // vectors of processors that have them, picked when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TAVRINO_FIXED_CPU)
 __attribute__((target_clones("avx2", "default")))
 #endif
 static bool literalBytes(const byte *bytes, uint32 length) {
@@ -944,7 +944,7 @@ namespace {
 // The visibilities of pixels of colours looked up under a colour key: hidden where a colour
 // matches the key in the bits cared for, or, inverted, where it does not. On x86 the loop is
 // built a second time for the wider vectors of processors that have them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TAVRINO_FIXED_CPU)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void keyColours(bool *hidden, const uint32 *colours, int count, uint32 key, uint32 care, bool invert) {
@@ -974,7 +974,7 @@ inline uint32 dyuvColour(byte y, byte u, byte v) {
 
 // Pixels' colours from their Y, U and V. On x86 the loop is built a second time for the wider
 // vectors of processors that have them, picked when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TAVRINO_FIXED_CPU)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void dyuvColours(uint32 *colours, const byte *ys, const byte *us, const byte *vs, int count) {
@@ -1426,7 +1426,7 @@ const uint32 kBehindPlanes = ~0u;
 // all ones) blacks out the other; where neither shows, the pair is that of pixels behind both
 // planes. On x86 the loop is built a second time for the wider vectors of processors that have
 // them, picked when the program starts; both builds do the same integer steps.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TAVRINO_FIXED_CPU)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void pairColours(uint32 *pairA, uint32 *pairB, const uint32 *coloursA, const uint32 *coloursB, const byte *hideBytesA,
@@ -1442,7 +1442,7 @@ void pairColours(uint32 *pairA, uint32 *pairB, const uint32 *coloursA, const uin
 
 // Marks, a byte of 0 or 1 each, the pixels whose pair is not that of the pixel before them (the
 // first pixel always).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TAVRINO_FIXED_CPU)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void runStarts(byte *marks, const uint32 *pairA, const uint32 *pairB, int width) {
@@ -1452,7 +1452,7 @@ void runStarts(byte *marks, const uint32 *pairA, const uint32 *pairB, int width)
 }
 
 // runStarts() for the indices of two planes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(TAVRINO_FIXED_CPU)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void indexRunStarts(byte *marks, const byte *indicesA, const byte *indicesB, int width) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "common/config-manager.h"
 #include "fixtures/audio_fixtures.h"
 #include "testing/testing.h"
@@ -220,6 +223,32 @@ TEST(MusicDriver, StoppingLeavesEveryKeyOffAndEveryOperatorQuietAndWritesOnlyWha
 			EXPECT_EQ(written, d.chip->writes.size()) << "a stop after a stop writes nothing";
 		}
 	}
+}
+
+// The chip calls the timer on the sound thread while the game sets the master attenuation and
+// waits for the song to come round (a race detector's build shows any state the two share
+// unguarded).
+TEST(MusicDriver, TheGameSetsTheVolumeAndWaitsForTheSongWhileTheTimerRunsOnAnotherThread) {
+	Driver d;
+	const Common::Array<byte> song =
+	    OplSongBuilder().instrument(1, kInstrument).event(0, {0xC0, 0x01}).event(0, {0x90, 69, 127}).build(true, 3);
+	ASSERT_TRUE(d.music.playSongData(song));
+	std::atomic<bool> done(false);
+	std::thread timer([&] {
+		for (int i = 0; i < 200; i++)
+			d.music.onTimer();
+		done = true;
+	});
+	for (uint16 v = 0; !done; v = (v + 1) % 64) {
+		d.music.setVolume(v);
+		volatile bool ready = d.music.isPlaybackReady();
+		(void)ready;
+	}
+	timer.join();
+	EXPECT_TRUE(d.music.isPlaybackReady());
+	EXPECT_TRUE(d.music.isSongPlaying());
+	d.music.setVolume(20);
+	EXPECT_EQ(20, d.music.getVolume());
 }
 
 TEST(MusicMidiFile, PlaysOnTheMidiDeviceAndDucks) {

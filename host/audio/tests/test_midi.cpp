@@ -638,6 +638,36 @@ TEST(MidiPlayer, ScalesVolumeLoopsAndStops) {
 	g_recorder = nullptr;
 }
 
+// The driver's timer runs on the sound or timer thread while the game asks whether the song
+// still plays and sets its looping (a race detector's build shows what the two share unguarded).
+TEST(MidiPlayer, TheGameWatchesTheSongWhileTheTimerRunsOnAnotherThread) {
+	MidiDriver::setTestFactory([]() -> MidiDriver * { return g_recorder = new MidiDriver_Recording(5000); });
+	{
+		TestPlayer player;
+		ASSERT_TRUE(player.createDriver(0x1408));
+		Bytes song = smfType0();
+		player.setLooping(true);
+		player.play(song);
+		for (bool loop : {true, false}) {
+			std::atomic<bool> done(false);
+			std::thread timer([&] {
+				g_recorder->advance(255000);
+				done = true;
+			});
+			while (!done) {
+				player.setLooping(loop);
+				volatile bool playing = player.isPlaying();
+				(void)playing;
+			}
+			timer.join();
+			EXPECT_EQ(loop, player.isPlaying()) << (loop ? "looped through its end" : "ended");
+		}
+		player.stop();
+	}
+	MidiDriver::setTestFactory(nullptr);
+	g_recorder = nullptr;
+}
+
 // A synthesizer whose close waits for a timer step that began before the player took its
 // callback away, as closing a real one waits for the mix that is running such a step.
 struct ClosingDriver : public MidiDriver_Recording {
@@ -957,6 +987,35 @@ int largestDifference(const std::vector<int16> &a, const std::vector<int16> &b) 
 	for (size_t i = 0; i < a.size() && i < b.size(); ++i)
 		most = std::max(most, std::abs(a[i] - b[i]));
 	return most;
+}
+
+Audio::MixerImpl *g_synthMixer = nullptr;
+
+// The player opens its synthesizer, which starts its stream on the mixer, without holding its own
+// lock: a mix holds the mixer's lock while the synthesizer's stream runs the player's timer step,
+// which takes the player's, so the two are always taken in that order (a race detector's build
+// reports any other order as a deadlock waiting to happen).
+TEST(MidiPlayer, OpensItsSynthesizerWithoutItsLock) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	SoundFontFolder fonts;
+	MidiDriver::setSoundFontPath(fonts.write("a.sf2", false));
+	Audio::MixerImpl mixer(22050);
+	mixer.setReady(true);
+	g_synthMixer = &mixer;
+	MidiDriver::setTestFactory([]() -> MidiDriver * { return createGeneralMidiSynth(g_synthMixer); });
+	{
+		TestPlayer player;
+		ASSERT_TRUE(player.createDriver(0x1408));
+		Bytes song = smfType0();
+		player.setLooping(true);
+		player.play(song);
+		std::vector<int16> out(2205 * 2);
+		mixer.mixCallback((byte *)out.data(), (uint)(out.size() * 2));
+		EXPECT_TRUE(player.isPlaying());
+		player.stop();
+	}
+	MidiDriver::setTestFactory(nullptr);
+	g_synthMixer = nullptr;
 }
 
 // A device closed in the middle of a song and opened again plays as a new one: no program,

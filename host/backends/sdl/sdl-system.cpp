@@ -188,7 +188,7 @@ const uint32 kTimerPeriodMs = 10;
 SdlSystem::SdlSystem(const Common::String &saveFolder)
 	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _redrawWindow(true), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f),
-	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _threadFault(0), _audioRate(0),
+	  _sdlTimer(0), _timersStopped(false), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _threadFault(0), _audioRate(0),
 	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false), _glWindow(false) {
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
 		warning("SDL could not start: %s", SDL_GetError());
@@ -237,6 +237,10 @@ SdlSystem::~SdlSystem() {
 	_glScreen.reset();
 	if (_sdlTimer)
 		SDL_RemoveTimer(_sdlTimer);
+	{
+		std::lock_guard<std::mutex> gate(_timerGate);
+		_timersStopped = true;
+	}
 	closeAudio();
 	// The event manager first, the mixer last.
 	_events.reset();
@@ -293,6 +297,9 @@ bool SdlSystem::runOnThread(F &&f) {
 
 uint32 SdlSystem::timerCallback(uint32 interval, void *param) {
 	SdlSystem *s = (SdlSystem *)param;
+	std::lock_guard<std::mutex> gate(s->_timerGate);
+	if (s->_timersStopped)
+		return 0;
 	s->runOnThread([s] { s->_timers->handler(SDL_GetTicks()); });
 	return interval;
 }

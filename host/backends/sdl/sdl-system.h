@@ -5,6 +5,7 @@
 #include "common/ptr.h"
 
 #include <atomic>
+#include <mutex>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -176,9 +177,14 @@ private:
 	Common::ScopedPtr<Common::DefaultTimerManager> _timers;
 	Common::ScopedPtr<Audio::MixerImpl> _mixerImpl;
 	int _sdlTimer;
+	// Held by the timer callback while it runs. SDL_RemoveTimer does not wait for a callback that
+	// is running; the system's end takes this and sets _timersStopped before its timers go, so that
+	// none runs on them any more.
+	std::mutex _timerGate;
+	bool _timersStopped;
 	uint32 _audioDevice;
 	void *_silentThread;
-	volatile bool _silentRunning;
+	std::atomic<bool> _silentRunning;
 	// 0 none, 1 memory ran out, 2 a fatal error (_threadFaultMessage), 3 raised on the game's thread,
 	// 4 a fatal error's message being written.
 	std::atomic<int> _threadFault;
