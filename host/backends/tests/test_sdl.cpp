@@ -728,6 +728,7 @@ void drawChangingToolWindow() {
 // shown again is drawn.
 TEST(SdlToolWindows, AreDrawnOnlyWhenWhatTheyShowChanged) {
 	TAVRINO_REQUIRE_HOST_MODULE("sdl_imgui");
+	Testing::holdOpenGLDrivers();
 	Testing::ScopedEnvironment env;
 	SdlSystem *sys = startSystem(env, "offscreen", "no-such-driver");
 	ASSERT_TRUE(sys);
