@@ -34,7 +34,8 @@ namespace {
 // for zeros.
 class StdioReadStream : public SeekableReadStream {
 public:
-	StdioReadStream(FILE *f, int64 size) : _f(f), _size(size) {}
+	StdioReadStream(FILE *f, int64 size, bool failureEndsTheGame)
+	    : _f(f), _size(size), _failureEndsTheGame(failureEndsTheGame) {}
 	~StdioReadStream() override { fclose(_f); }
 
 	uint32 read(void *dataPtr, uint32 dataSize) override {
@@ -65,6 +66,7 @@ public:
 		if (fseeko(_f, (off_t)target, SEEK_SET) != 0) {
 			_err = true;
 			failure("the seek to", target, errno);
+			return false;
 		}
 		_pos = target;
 		_eos = false;
@@ -72,13 +74,19 @@ public:
 	}
 
 private:
-	NORETURN_PRE void failure(const char *what, int64 at, int why) NORETURN_POST {
-		error("%scannot be read: %s byte %lld of %lld failed (%s)", streamPrefix().c_str(), what, (long long)at,
-		      (long long)_size, why ? strerror(why) : "an error of the system");
+	// Ends the game, or for a stream opened only to look at a file, warns and leaves the failure
+	// in err().
+	void failure(const char *what, int64 at, int why) {
+		const String told = String::format("%scannot be read: %s byte %lld of %lld failed (%s)", streamPrefix().c_str(), what,
+		                                   (long long)at, (long long)_size, why ? strerror(why) : "an error of the system");
+		if (_failureEndsTheGame)
+			error("%s", told.c_str());
+		warning("%s", told.c_str());
 	}
 
 	FILE *_f;
 	int64 _size;
+	const bool _failureEndsTheGame;
 	int64 _pos = 0;
 	bool _eos = false;
 	bool _err = false;
@@ -195,8 +203,8 @@ int64 nativeFileSize(const char *nativePath) {
 }
 
 bool nativeFilesHoldSameBytes(const char *pathA, const char *pathB) {
-	ScopedPtr<SeekableReadStream> a(openStdioReadStream(pathA));
-	ScopedPtr<SeekableReadStream> b(openStdioReadStream(pathB));
+	ScopedPtr<SeekableReadStream> a(openStdioReadStream(pathA, kReadFailureIsWarned));
+	ScopedPtr<SeekableReadStream> b(openStdioReadStream(pathB, kReadFailureIsWarned));
 	if (!a || !b || a->size() != b->size())
 		return false;
 	static const uint32 kChunk = 64 * 1024;
@@ -230,14 +238,14 @@ bool liesInsideFolder(const String &realFolder, const char *nativePath) {
 	return real.size() > realFolder.size() && real.hasPrefix(realFolder) && real[realFolder.size()] == '/';
 }
 
-SeekableReadStream *openStdioReadStream(const char *nativePath) {
+SeekableReadStream *openStdioReadStream(const char *nativePath, ReadFailure onFailure) {
 	struct stat st;
 	if (::stat(nativePath, &st) != 0 || !S_ISREG(st.st_mode))
 		return nullptr;
 	FILE *f = fopen(nativePath, "rb");
 	if (!f)
 		return nullptr;
-	StdioReadStream *s = new StdioReadStream(f, (int64)st.st_size);
+	StdioReadStream *s = new StdioReadStream(f, (int64)st.st_size, onFailure == kReadFailureEndsTheGame);
 	s->setStreamName(nativePath);
 	return s;
 }

@@ -92,8 +92,13 @@ String realNativePath(const char *nativePath);
 // Whether nativePath, its links resolved, lies inside the folder whose real path is realFolder.
 bool liesInsideFolder(const String &realFolder, const char *nativePath);
 
+// What a read or a seek the system fails does on a stream of the real file system: end the game
+// with an error naming the file (a file the game reads), or, for a file only looked at (which
+// edition a folder holds, whether two copies are alike), warn naming it and leave it in err().
+enum ReadFailure { kReadFailureEndsTheGame, kReadFailureIsWarned };
+
 // Creates a read stream on a file of the real file system, or null.
-SeekableReadStream *openStdioReadStream(const char *nativePath);
+SeekableReadStream *openStdioReadStream(const char *nativePath, ReadFailure onFailure = kReadFailureEndsTheGame);
 // Creates (or truncates) a file and returns a write stream on it, or null.
 SeekableWriteStream *openStdioWriteStream(const char *nativePath);
 // Whether a file stands at the path that is kept from being written: this process may not write

@@ -131,7 +131,7 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 		if (used.contains(name))
 			continue;
 		const Common::String path = folder + "/" + u.second.name;
-		Common::ScopedPtr<Common::SeekableReadStream> s(Common::openStdioReadStream(path.c_str()));
+		Common::ScopedPtr<Common::SeekableReadStream> s(Common::openStdioReadStream(path.c_str(), Common::kReadFailureIsWarned));
 		if (s && Common::MacResManager::isMacBinary(*s))
 			record(name, path, u.second.size);
 	}

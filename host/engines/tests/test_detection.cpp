@@ -1,4 +1,5 @@
 #include "testing/testing.h"
+#include "testing/failing_reads.h"
 
 #include "engines/advancedDetector.h"
 #include "engines/engine.h"
@@ -239,6 +240,56 @@ TEST(Detection, DiscCopiesAndCaseTwinsAreTheFileTheGameReads) {
 			                  warnings.messages[0].contains("hold different bytes");
 			EXPECT_EQ(told, c.warnedOf && time == 0) << (warnings.messages.empty() ? "" : warnings.messages[0].c_str());
 			EXPECT_EQ(warnings.messages.size(), c.warnedOf && time == 0 ? 1u : 0u);
+		}
+	}
+}
+
+// A file detection or the folder archive only looks at (is a ".bin" file a Macintosh file, do
+// two copies of one name hold the same bytes) whose reads the system fails is warned of by name,
+// and the game is found and read as without it; the failure of a file the game reads ends it.
+TEST(Detection, AFileOnlyLookedAtThatCannotBeReadIsWarnedOf) {
+	static const PlainGameDescriptor games[] = { { "gamma", "Gamma" }, { nullptr, nullptr } };
+	const Common::String good = computeMD5("good", 4);
+	const ADGameDescription table[] = {
+		{ "gamma", "", AD_ENTRY1s("main.dat", good.c_str(), 4), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS,
+		  GUIO_NONE },
+		AD_TABLE_END_MARKER
+	};
+	const struct {
+		const char *failing;  // the file whose reads fail, beside MAIN.DAT
+		bool ends;  // the failure ends the game (the file read)
+	} cases[] = {
+		{ "track01.bin", false },
+		{ "main.dat", false },
+		{ "MAIN.DAT", true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.failing);
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile("MAIN.DAT", "good"));
+		ASSERT_TRUE(host.writeGameFile(c.failing, "good"));
+		Testing::FailingReads failing(Common::String("/") + c.failing, 0);
+		Testing::WarningLog warnings;
+		bool ended = false;
+		try {
+			TableDetection detection(table, games);
+			EXPECT_EQ(detection.detectGames(host.gameDir()).size(), c.ends ? 0u : 1u);
+			Common::FSDirectory folder(Common::FSNode(Common::Path(host.gameDir())));
+			Common::ScopedPtr<Common::SeekableReadStream> s(folder.createReadStreamForMember(Common::Path("main.dat")));
+			ASSERT_TRUE(s);
+			EXPECT_EQ(s->readString(0, (uint32)s->size()), "good");
+		} catch (const Common::FatalError &e) {
+			ended = true;
+			Common::String told(e.what());
+			told.toLowercase();
+			EXPECT_TRUE(told.contains("main.dat") && told.contains("cannot be read")) << e.what();
+		}
+		EXPECT_EQ(ended, c.ends);
+		if (!c.ends) {
+			bool named = false;
+			for (const Common::String &m : warnings.messages)
+				named = named || (m.contains(host.gameDir() + "/" + c.failing) && m.contains("cannot be read"));
+			EXPECT_TRUE(named);
 		}
 	}
 }
