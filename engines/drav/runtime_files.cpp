@@ -31,12 +31,19 @@ void DravBasic::defOpen(const Common::String &typeCreator) {
 namespace {
 
 // The data of a file for input: a save file of the player's (MacBinary or plain), else a file of
-// the game's folder; null when there is none.
+// the game's folder; null when there is none. A file of the player's that is there but cannot be
+// read is warned of when the game's own file of that name is read in its place.
 Common::SeekableReadStream *openInput(const Common::String &hostName) {
-	g_system->getSavefileManager()->clearError();
-	Common::ScopedPtr<Common::SeekableReadStream> stream(g_system->getSavefileManager()->openForLoading(hostName));
-	if (!stream)
-		return Common::MacResManager::openFileOrDataFork(Common::Path(hostName, ':'));
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	saves->clearError();
+	Common::ScopedPtr<Common::SeekableReadStream> stream(saves->openForLoading(hostName));
+	if (!stream) {
+		Common::SeekableReadStream *game = Common::MacResManager::openFileOrDataFork(Common::Path(hostName, ':'));
+		if (game && saves->getError().getCode() != Common::kNoError)
+			warning("DravBasic: the player's %s cannot be read (%s); the game's own is read", hostName.c_str(),
+			        saves->whyNotLoaded(hostName).c_str());
+		return game;
+	}
 	const bool macBinary = Common::MacResManager::isMacBinary(*stream);
 	stream->seek(0);
 	if (macBinary)

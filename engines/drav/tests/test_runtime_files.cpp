@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/endian.h"
 #include "common/macresman.h"
 #include "common/memstream.h"
@@ -146,6 +149,31 @@ TEST_F(DravRuntimeFiles, FailedWriteKeepsTheOldFile) {
 		basic.openR(2, u("Game"), 1024, 0);
 		EXPECT_EQ("old game", basic.readFileStr(2, 100)) << c.fault;
 		EXPECT_TRUE(basic.close(2)) << c.fault;
+	}
+}
+
+// A file of the player's that is there but cannot be read, where the game's folder has one of
+// that name: the game's is read, and a warning names the player's and what failed.
+TEST_F(DravRuntimeFiles, AnUnreadableFileOfThePlayersIsToldWhenTheGamesIsRead) {
+	ASSERT_TRUE(host().writeGameFile("Puzzles", Common::String("the game's own")));
+	basic.defOpen("DRAVgf87");
+	basic.openW(2, u("Puzzles"), 1024, 0);
+	basic.writeFileStr(2, "the player's");
+	ASSERT_TRUE(basic.close(2));
+	Testing::FailingSaves *saves = new Testing::FailingSaves(host().saveDir());
+	host().system().setSaveFileManager(saves);
+	for (const auto fault : { Testing::FailingSaves::kNoFault, Testing::FailingSaves::kReadsFail }) {
+		SCOPED_TRACE(fault);
+		saves->fault = fault;
+		Testing::WarningLog warnings("DravBasic");
+		basic.openR(2, u("Puzzles"), 1024, 0);
+		EXPECT_EQ(fault ? "the game's own" : "the player's", basic.readFileStr(2, 100));
+		EXPECT_TRUE(basic.close(2));
+		ASSERT_EQ(fault ? 1u : 0u, warnings.messages.size());
+		if (fault) {
+			EXPECT_TRUE(warnings.messages[0].contains("the player's Puzzles cannot be read")) << warnings.messages[0].c_str();
+			EXPECT_TRUE(warnings.messages[0].contains(strerror(EIO))) << warnings.messages[0].c_str();
+		}
 	}
 }
 
