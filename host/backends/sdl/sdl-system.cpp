@@ -871,8 +871,8 @@ bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 			return false;
 		}
 	case SDL_AUDIODEVICEREMOVED:
-		// The output device in use (a headset pulled out); the player is told at the game's next
-		// look at its events, outside any dialog of the host's.
+		// The output device in use (a headset pulled out); the player is told at the next look at
+		// the events, the game's or a host dialog's (then in a message over that dialog).
 		if (!in.adevice.iscapture && _audioDevice && in.adevice.which == _audioDevice)
 			audioDeviceLost();
 		return false;
