@@ -280,6 +280,11 @@ int fail(const Common::String &msg) {
 	return 1;
 }
 
+// " (the system's reason)" for an errno value, or nothing for 0.
+Common::String systemReason(int why) {
+	return why ? Common::String::format(" (%s)", strerror(why)) : Common::String();
+}
+
 // The game a run starts: the engine's plug-in and its description.
 struct Choice {
 	Plugin *plugin = nullptr;
@@ -367,6 +372,7 @@ struct FrameWatchers {
 	Backends::ContactSheet *sheet = nullptr;
 	FILE *log = nullptr;
 	bool logFailed = false;
+	int logWhy = 0;  // the system's reason of the frame log's first failed write
 };
 
 // A checksum of a frame's size and pixels (64-bit FNV-1a over its R, G, B bytes), the same on
@@ -395,8 +401,11 @@ void frameHook(Backends::HeadlessSystem &system, void *refCon) {
 	if (watchers->sheet)
 		watchers->sheet->offer(system.lastFrame(), system.elapsedMillis());
 	if (watchers->log && fprintf(watchers->log, "%u %u %016llx\n", system.frameCount(), system.elapsedMillis(),
-	                             (unsigned long long)frameChecksum(system.lastFrame())) < 0)
+	                             (unsigned long long)frameChecksum(system.lastFrame())) < 0 &&
+	    !watchers->logFailed) {
 		watchers->logFailed = true;
+		watchers->logWhy = errno;
+	}
 	if (g_frameLimit >= 0 && system.frameCount() >= (uint32)g_frameLimit) {
 		system.stop();
 		Engine::quitGame();
@@ -507,14 +516,15 @@ int runGame(const Options &o, const Choice &c) {
 		if (!o.wavFile.empty()) {
 			if (!wav.open(o.wavFile, Backends::HeadlessSystem::kOutputRate, 2)) {
 				Backends::uninstallSystem(true);
-				return fail("cannot write the sound file " + o.wavFile);
+				return fail("cannot write the sound file " + o.wavFile + systemReason(wav.failure()));
 			}
 			headless->setSoundCapture(&wav);
 		}
 		if (!o.frameLog.empty() && !(watchers.log = fopen(o.frameLog.c_str(), "w"))) {
+			const int why = errno;
 			headless->setSoundCapture(nullptr);
 			Backends::uninstallSystem(true);
-			return fail("cannot write the frame log " + o.frameLog);
+			return fail("cannot write the frame log " + o.frameLog + systemReason(why));
 		}
 	}
 
@@ -577,17 +587,25 @@ int runGame(const Options &o, const Choice &c) {
 		flushOut();
 	}
 
+	errno = 0;
 	if (headless && !o.screenshot.empty() && !headless->writeScreenshot(o.screenshot) && status == 0)
-		status = fail("cannot write the screenshot " + o.screenshot);
+		status = fail("cannot write the screenshot " + o.screenshot + systemReason(errno));
+	errno = 0;
 	if (sheet && !sheet->writePNG(o.contactSheet) && status == 0)
-		status = fail("cannot write the contact sheet " + o.contactSheet);
-	if (watchers.log && (fclose(watchers.log) != 0 || watchers.logFailed) && status == 0)
-		status = fail("cannot write the frame log " + o.frameLog);
+		status = fail("cannot write the contact sheet " + o.contactSheet + systemReason(errno));
+	if (watchers.log) {
+		if (fclose(watchers.log) != 0 && !watchers.logFailed) {
+			watchers.logFailed = true;
+			watchers.logWhy = errno;
+		}
+		if (watchers.logFailed && status == 0)
+			status = fail("cannot write the frame log " + o.frameLog + systemReason(watchers.logWhy));
+	}
 	watchers.log = nullptr;
 	if (headless)
 		headless->setSoundCapture(nullptr);
 	if (wav.isOpen() && !wav.close() && status == 0)
-		status = fail("cannot write the sound file " + o.wavFile);
+		status = fail("cannot write the sound file " + o.wavFile + systemReason(wav.failure()));
 
 	if (keymapper)
 		keymapper->cleanupGameKeymaps();

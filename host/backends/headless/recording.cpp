@@ -1,3 +1,4 @@
+#include <cerrno>
 #include "backends/headless/recording.h"
 
 #include <cstdio>
@@ -113,13 +114,22 @@ WavFileWriter::~WavFileWriter() {
 	close();
 }
 
+void WavFileWriter::failed(int why) {
+	if (!_err && !_why)
+		_why = why;
+	_err = true;
+}
+
 bool WavFileWriter::open(const Common::String &path, uint32 rate, uint channels) {
 	close();
+	_why = 0;
 	if (channels == 0 || rate == 0)
 		return false;
 	_f = fopen(path.c_str(), "wb");
-	if (!_f)
+	if (!_f) {
+		_why = errno;
 		return false;
+	}
 	_path = path;
 	_plain = isPlainFile(_f);
 	// A pipe, or a device that cannot go back, takes the sound as a stream: its header gives the
@@ -130,7 +140,7 @@ bool WavFileWriter::open(const Common::String &path, uint32 rate, uint channels)
 	byte header[44];
 	wavHeader(header, rate, channels, _streamed ? (uint32)kMaxWavData : 0);
 	if (fwrite(header, 1, sizeof(header), _f) != sizeof(header))
-		_err = true;
+		failed(errno);
 	return true;
 }
 
@@ -142,20 +152,20 @@ void WavFileWriter::append(const int16 *samples, uint32 count) {
 	uint32 fill = 0;
 	for (uint32 i = 0; i < count; i++) {
 		if (_dataBytes + fill + 2 > kMaxWavData) {
-			_err = true;
+			failed(EFBIG);
 			break;
 		}
 		WRITE_LE_UINT16(buffer + fill, (uint16)samples[i]);
 		fill += 2;
 		if (fill == sizeof(buffer)) {
 			if (fwrite(buffer, 1, fill, _f) != fill)
-				_err = true;
+				failed(errno);
 			_dataBytes += fill;
 			fill = 0;
 		}
 	}
 	if (fill && fwrite(buffer, 1, fill, _f) != fill)
-		_err = true;
+		failed(errno);
 	_dataBytes += fill;
 }
 
@@ -170,8 +180,12 @@ bool WavFileWriter::close() {
 		ok = fseek(_f, 4, SEEK_SET) == 0 && fwrite(sizes, 1, 4, _f) == 4;
 		WRITE_LE_UINT32(sizes, (uint32)_dataBytes);
 		ok = ok && fseek(_f, 40, SEEK_SET) == 0 && fwrite(sizes, 1, 4, _f) == 4;
+		if (!ok)
+			failed(errno);
 	}
-	ok = fclose(_f) == 0 && ok;
+	if (fclose(_f) != 0)
+		failed(errno);
+	ok = ok && !_err;
 	_f = nullptr;
 	if (!ok && _plain)
 		remove(_path.c_str());

@@ -42,6 +42,9 @@ public:
 	// readers of a stream expect of a sound whose end is not known.
 	bool close();
 	uint64 dataBytes() const { return _dataBytes; }
+	// The system's reason (an errno value) of the first write, seek or open that failed; 0 when
+	// none did or it gave none.
+	int failure() const { return _why; }
 
 private:
 	FILE *_f = nullptr;
@@ -50,6 +53,8 @@ private:
 	bool _streamed = false;
 	uint64 _dataBytes = 0;
 	bool _err = false;
+	int _why = 0;
+	void failed(int why);
 };
 
 // A contact sheet: one small picture of the run every `intervalMillis` of the clock, in rows of

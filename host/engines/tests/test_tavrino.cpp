@@ -505,6 +505,35 @@ TEST(TavrinoProgram, OutputThatCannotBeWrittenFailsTheRun) {
 	}
 }
 
+// A file the run writes that the system refuses (a full disc, a folder that is not there) fails
+// the run with a message naming the file and the system's reason.
+TEST(TavrinoProgram, AnOutputFileThatCannotBeWrittenIsToldWithItsReason) {
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("TestRect.Dat", "data"));
+	const Common::String missing = host.rootDir() + "/no such folder/out";
+	const struct {
+		const char *option;
+		const char *told;
+		Common::String file;
+		int why;
+	} cases[] = {
+		{ "--wav", "the sound file", "/dev/full", ENOSPC },
+		{ "--wav", "the sound file", missing, ENOENT },
+		{ "--frame-log", "the frame log", "/dev/full", ENOSPC },
+		{ "--frame-log", "the frame log", missing, ENOENT },
+		{ "--screenshot", "the screenshot", "/dev/full", ENOSPC },
+		{ "--contact-sheet", "the contact sheet", "/dev/full", ENOSPC },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.option << " " << c.file.c_str());
+		RunResult run = runTavrino(host, "--headless --engine testrect --frames 3 --savepath " + host.saveDir() + " " +
+		                                     c.option + " '" + c.file + "'");
+		EXPECT_EQ(run.status, 1) << run.err.c_str();
+		const Common::String told = Common::String("cannot write ") + c.told + " " + c.file + " (" + strerror(c.why) + ")";
+		EXPECT_TRUE(run.err.contains(told)) << run.err.c_str();
+	}
+}
+
 TEST(TavrinoProgram, DetectsAndRunsTheGameOfAFolder) {
 	Testing::TestHost host;
 	ASSERT_TRUE(host.writeGameFile("TestRect.Dat", "data"));
