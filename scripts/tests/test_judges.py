@@ -392,7 +392,8 @@ class ComeBackBehind(unittest.TestCase):
 	"""A load whose picture 2 s after it matches neither the moment of saving nor the game left
 	2 s longer is looked at again once both games have rested without input: alike then, it is
 	told as come back behind the played-on game (the load's fades took the time of a scene that
-	moves fast); unlike then too, or telling a warning then, it stays a fault."""
+	moves fast); unlike then too, or telling a warning then, or answering the demo's next input
+	given then otherwise than the played-on game does, it stays a fault."""
 
 	Demo = SavedOver.Demo
 
@@ -410,21 +411,66 @@ class ComeBackBehind(unittest.TestCase):
 			r.folder, r.savepath = self.folder(label), savepath
 			return r
 
+	@staticmethod
+	def load_once(work, demo, runner, load_at):
+		"""The save of 1000 (slot 1) loaded once, at start or from the menu at load_at: the trip."""
+		saved = os.path.join(work, 'game.001')
+		with open(saved, 'wb') as f:
+			f.write(b'the save')
+		trip = load_roundtrip().Trip(None, 'build/x', demo, runner, keep=True)
+		m = dc.Moment(1000)
+		trip.saves[m.value] = (saved, 1, run(), run())
+		trip.load(m, load_at)
+		return trip
+
 	def test_a_load_alike_at_rest_is_behind_and_one_unlike_a_fault(self):
-		rt = load_roundtrip()
 		cases = [('alike', picture(2), '', True), ('unlike', picture(100), '', False),
 		         ('alike with a warning', picture(), 'Warning: something\n', False)]
 		for name, at_rest, out, behind in cases:
 			for load_at in (None, dc.Moment(2000)):
 				with self.subTest(case=name, load_at=load_at), tempfile.TemporaryDirectory() as work:
-					saved = os.path.join(work, 'game.001')
-					with open(saved, 'wb') as f:
-						f.write(b'the save')
-					trip = rt.Trip(None, 'build/x', self.Demo(), self.Runner(work, at_rest, out), keep=True)
-					m = dc.Moment(1000)
-					trip.saves[m.value] = (saved, 1, run(), run())
-					trip.load(m, load_at)
+					trip = self.load_once(work, self.Demo(), self.Runner(work, at_rest, out), load_at)
 					self.assertEqual((len(trip.behind), len(trip.faults)), (1, 0) if behind else (0, 1))
+
+	class Game(FakeRunner):
+		"""A made-up game saved at 1000, whose next input is a click at 1500. The loaded game is
+		behind for its first 6 s (another moment of a scene that moves fast), then shows as the
+		played-on one at rest. A click (after the load, for a loaded game) answers with what a flag
+		of the game says, and the load either keeps the flag or loses it."""
+
+		def __init__(self, work, keeps_flag):
+			self.work, self.keeps_flag, self.count = work, keeps_flag, 0
+
+		def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
+			load = [m.value for m, b in events if b == 'dialog press GlobalMenu.Load']
+			loaded = save_slot is not None or bool(load)
+			since_load = stop.value - (load[0] if load else 0)
+			if any(b.startswith('click') for m, b in events if (load[0] if load else 0) < m.value < stop.value):
+				r = run(pic=picture(50) if self.keeps_flag or not loaded else picture(20))
+			else:
+				r = run(pic=picture(100) if loaded and since_load < 6000 else picture())
+			r.folder, r.savepath = self.folder(label), savepath
+			return r
+
+	class ClickingDemo(SavedOver.Demo):
+		lines = [(dc.Moment(1500), 'click 10 10'), (dc.Moment(9000), 'quit')]
+
+		def between(self, start, end):
+			return [(m, b) for m, b in self.lines if start.value <= m.value < end.value and b != 'quit']
+
+		def input_after(self, at):
+			return next((m for m, b in self.lines if m.value >= at.value and b != 'quit'), None)
+
+	def test_a_load_behind_answers_the_next_input_at_rest_as_the_played_on_game(self):
+		# Either way the loaded game answers the click 2 s after the load; only at rest does the
+		# lost flag show against the played-on game given the same click.
+		for keeps_flag in (True, False):
+			for load_at in (None, dc.Moment(2000)):
+				with self.subTest(keeps_flag=keeps_flag, load_at=load_at), tempfile.TemporaryDirectory() as work:
+					trip = self.load_once(work, self.ClickingDemo(), self.Game(work, keeps_flag), load_at)
+					self.assertEqual((len(trip.behind), len(trip.faults)), (1, 0) if keeps_flag else (0, 1))
+					if not keeps_flag:
+						self.assertIn('given the next input', trip.faults[0][1])
 
 
 class UndamagedDataRun(unittest.TestCase):
