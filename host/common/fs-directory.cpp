@@ -1,9 +1,12 @@
 #include "common/fs-directory.h"
+#include "common/macresman.h"
+#include "common/ptr.h"
 #include "common/textconsole.h"
 
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Common {
 
@@ -25,6 +28,35 @@ void FSDirectory::ensureCached() const {
 		return;
 	_realRoot = realNativePath(_node.getPath().toString().c_str());
 	cacheFolder(_node, Path(), _depth);
+	// A Macintosh file kept in MacBinary form as "name.bin" is also the file "name" (its data
+	// fork) when the folder has none of that name, as detection sees it; the Mac file reader
+	// (MacResManager) still finds its forks under "name.bin".
+	const Array<Path> scanned = _order;
+	for (const Path &key : scanned) {
+		const String k = key.toString();
+		if (k.size() <= 4 || !k.substr(k.size() - 4).equalsIgnoreCase(".bin"))
+			continue;
+		const Path plain(k.substr(0, k.size() - 4));
+		const Entry bin = _entries.find(key)->second;
+		if (!bin._isDir && !_entries.contains(plain))
+			addDataFork(plain, bin);
+	}
+}
+
+const FSDirectory::Entry *FSDirectory::addDataFork(const Path &key, const Entry &bin) const {
+	const String native = bin._node.getPath().toString();
+	ScopedPtr<SeekableReadStream> s(openStdioReadStream(native.c_str(), kReadFailureIsWarned));
+	if (!s || !MacResManager::isMacBinary(*s))
+		return nullptr;
+	const String rel = bin._relPath.toString();
+	Entry e;
+	e._relPath = Path(rel.substr(0, rel.size() - 4));
+	e._node = bin._node;
+	e._isDir = false;
+	e._dataFork = true;
+	_entries[key] = e;
+	_order.push_back(key);
+	return &_entries[key];
 }
 
 void FSDirectory::cacheFolder(const FSNode &folder, const Path &prefix, int depthLeft) const {
@@ -58,8 +90,7 @@ void FSDirectory::cacheFolder(const FSNode &folder, const Path &prefix, int dept
 			} else if (!dir && !it->second._isDir && (!_flat || it->second._node.getParent().getPath() == folder.getPath())) {
 				// Files of one folder under one name: one is read, the others are kept to be told of.
 				Entry &e = it->second;
-				const String native = child.getPath().toString(), held = e._node.getPath().toString();
-				if (takesPrecedenceAmongTwins(child.getName(), nativeFileSize(native.c_str()), e._node.getName(), nativeFileSize(held.c_str()))) {
+				if (takesPrecedenceAmongTwins(child.getPath().toString(), e._node.getPath().toString())) {
 					e._twins.push_back(e._node);
 					e._node = child;
 					e._relPath = rel;
@@ -86,7 +117,17 @@ const FSDirectory::Entry *FSDirectory::lookup(const Path &path) const {
 	EntryMap::const_iterator it = _entries.find(key);
 	if (it != _entries.end())
 		return &it->second;
-	return _flat ? nullptr : lookupOnDisk(key);
+	if (_flat)
+		return nullptr;
+	const Entry *found = lookupOnDisk(key);
+	if (found)
+		return found;
+	const Entry *bin = lookupOnDisk(key.append(".bin"));
+	if (!bin || bin->_isDir)
+		return nullptr;
+	const Entry held = *bin;
+	StackLock lock(_cacheMutex);
+	return addDataFork(key, held);
 }
 
 const FSDirectory::Entry *FSDirectory::lookupOnDisk(const Path &key) const {
@@ -177,7 +218,11 @@ void FSDirectory::tellTwins(const Path &path) const {
 	const String readPath = read.getPath().toString();
 	for (const FSNode &twin : twins) {
 		const String twinPath = twin.getPath().toString();
-		if (!nativeFilesHoldSameBytes(readPath.c_str(), twinPath.c_str()))
+		if (nativeFileSize(twinPath.c_str()) < 0 || access(twinPath.c_str(), R_OK) != 0)
+			warning("%s and %s are one file to the game (their names differ only in case or in a disc copy's ending) but %s is no file "
+			        "that can be read: %s is read",
+			        readPath.c_str(), twinPath.c_str(), twin.getName().c_str(), read.getName().c_str());
+		else if (!nativeFilesHoldSameBytes(readPath.c_str(), twinPath.c_str()))
 			warning("%s and %s are one file to the game (their names differ only in case or in a disc copy's ending) but hold different bytes: %s is read",
 			        readPath.c_str(), twinPath.c_str(), read.getName().c_str());
 	}
@@ -189,6 +234,9 @@ SeekableReadStream *FSDirectory::createReadStreamForMember(const Path &path) con
 		return nullptr;
 	tellTwins(path);
 	SeekableReadStream *s = node.createReadStream();
+	const Entry *e = lookup(path);
+	if (s && e && e->_dataFork)
+		s = MacResManager::openDataForkFromMacBinary(s);
 	// Named as the game asked for it, relative to the folder.
 	if (s)
 		s->setStreamName(path.toString());

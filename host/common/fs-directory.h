@@ -16,9 +16,12 @@ namespace Common {
 // found by its name without the ISO 9660 version suffix and the dot that ends a name without
 // extension ("MDIR.;1" as "Mdir"; listings give that name too). When files of one folder share a
 // name that way (names differing only in case, a disc copy's name beside the plain one), the one
-// takesPrecedenceAmongTwins puts first is read: one with bytes before an empty one, then the
-// first in byte order (so "DATA" before "data"); the first time it is opened, a warning names
-// each other file that holds different bytes. Paths that are absolute or
+// takesPrecedenceAmongTwins puts first is read: one the process can read before one it cannot,
+// then one with bytes before an empty one, then the first in byte order (so "DATA" before
+// "data"); the first time it is opened, a warning names each other file that holds different
+// bytes. A Macintosh file kept in MacBinary form as "name.bin" is also the member "name" (its data
+// fork, looked up, opened and listed alike) when the folder has nothing of that name; the Mac file
+// reader (MacResManager) opens it whole under "name.bin". Paths that are absolute or
 // climb out with "..", and files that a symbolic link places outside the folder, are refused.
 // The folder is scanned on first use; a file created later is found when it is looked up by
 // name (the folders along its path are listed again), but listings show only what the scan saw.
@@ -45,6 +48,7 @@ private:
 		FSNode _node;
 		bool _isDir;
 		Array<FSNode> _twins;  // files of the folder under the same name, not read
+		bool _dataFork = false;  // the member is the data fork of the MacBinary file _node ("name.bin")
 		mutable bool _twinsTold = false;
 	};
 	typedef HashMap<Path, Entry, Path::IgnoreCase_Hash, Path::IgnoreCase_EqualTo> EntryMap;
@@ -54,6 +58,9 @@ private:
 	const Entry *lookup(const Path &path) const;
 	const Entry *lookupOnDisk(const Path &key) const;
 	bool insideRoot(const FSNode &node) const;
+	// Makes key, which the folder lacks, the data fork of the file entry bin ("key.bin") when that
+	// is a MacBinary file; the entry made, or null. Called with the cache's lock held.
+	const Entry *addDataFork(const Path &key, const Entry &bin) const;
 	// Warns, once, of the other files under a member's name that hold different bytes.
 	void tellTwins(const Path &path) const;
 

@@ -187,9 +187,27 @@ String discCopyName(const String &name) {
 	return String(n.c_str());
 }
 
-bool takesPrecedenceAmongTwins(const String &nameA, int64 sizeA, const String &nameB, int64 sizeB) {
-	if (sizeA >= 0 && sizeB >= 0 && (sizeA == 0) != (sizeB == 0))
-		return sizeA != 0;
+bool takesPrecedenceAmongTwins(const String &nativePathA, const String &nativePathB) {
+	struct Seen {
+		bool readable;
+		int64 size;  // -1 for what is no file
+	};
+	auto see = [](const String &path) {
+		struct stat st;
+		Seen s = { false, -1 };
+		if (::stat(path.c_str(), &st) != 0)
+			return s;
+		s.readable = S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0);
+		s.size = S_ISREG(st.st_mode) ? (int64)st.st_size : -1;
+		return s;
+	};
+	const Seen a = see(nativePathA), b = see(nativePathB);
+	if (a.readable != b.readable)
+		return a.readable;
+	if (a.size >= 0 && b.size >= 0 && (a.size == 0) != (b.size == 0))
+		return a.size != 0;
+	const String nameA = nativePathA.substr(nativePathA.findLastOf('/') + 1);
+	const String nameB = nativePathB.substr(nativePathB.findLastOf('/') + 1);
 	const bool plainA = discCopyName(nameA) == nameA;
 	const bool plainB = discCopyName(nameB) == nameB;
 	if (plainA != plainB)
@@ -429,7 +447,6 @@ FSNode FSNode::findChildIgnoringCase(const String &name) const {
 	FSNode match;
 	if (name.empty())
 		return match;
-	int64 matchSize = -1;
 	forEachEntryName(_path, [&](const String &entry) {
 		if (!entry.equalsIgnoreCase(name) && !discCopyName(entry).equalsIgnoreCase(name))
 			return;
@@ -437,11 +454,8 @@ FSNode FSNode::findChildIgnoringCase(const String &name) const {
 		struct stat st;
 		if (!statPath(child._path, st))
 			return;
-		const int64 size = S_ISREG(st.st_mode) ? (int64)st.st_size : -1;
-		if (match._path.empty() || takesPrecedenceAmongTwins(entry, size, match.getName(), matchSize)) {
+		if (match._path.empty() || takesPrecedenceAmongTwins(child._path.toString(), match._path.toString()))
 			match = child;
-			matchSize = size;
-		}
 	});
 	return match;
 }

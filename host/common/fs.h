@@ -75,12 +75,14 @@ String userBaseFolder(const char *xdgVariable, const char *underHome);
 // The name a file copied from a disc goes by: an ISO 9660 version suffix (";1") and then the dot
 // that ends a name without extension ("MDIR.;1", "MDIR.") are taken off; other names are kept.
 String discCopyName(const String &name);
-// Of two files of one folder that a name found ignoring case both (names differing only in case,
-// or a disc copy's name beside the plain one), whether the first is used before the second: a
-// file with bytes before an empty one (what a copy that failed leaves), then a plain name before
-// a disc copy's, then the first in byte order ("DATA" before "data"). A size is -1 for what is no
-// file.
-bool takesPrecedenceAmongTwins(const String &nameA, int64 sizeA, const String &nameB, int64 sizeB);
+// Of two entries of one folder that a name finds ignoring case both (names differing only in
+// case, or a disc copy's name beside the plain one), whether the one at nativePathA is the one
+// read under the name rather than the one at nativePathB: what this process can read (a file it
+// may read, or a folder) before what it cannot (a file it may not read, a pipe, a device,
+// nothing), then a file with bytes before an empty one (what a copy that failed leaves), then a
+// plain name before a disc copy's, then the first in byte order ("DATA" before "data"). Detection
+// and the folder archive both choose by it, so they see the same file.
+bool takesPrecedenceAmongTwins(const String &nativePathA, const String &nativePathB);
 // The size of a file, or -1 for what is none (a folder, a device, nothing).
 int64 nativeFileSize(const char *nativePath);
 // Whether two files hold the same bytes (false when one cannot be read).

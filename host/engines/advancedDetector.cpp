@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <new>
 #include <sys/stat.h>
@@ -78,17 +79,21 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 		bool usable;
 	};
 	Common::Array<Seen> seen;
+	// Every name the folder archive has an entry under (of a file, a folder or what it cannot read).
+	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> named;
 	for (const Common::String &name : names) {
 		const Common::String path = folder + "/" + name;
 		struct stat st;
 		const bool ok = lstat(path.c_str(), &st) == 0 &&
 		                !(S_ISLNK(st.st_mode) && (!Common::liesInsideFolder(realRoot, path.c_str()) || stat(path.c_str(), &st) != 0));
 		seen.push_back(Seen{ st, ok });
+		if (ok)
+			named.setVal(Common::discCopyName(name), true);
 		if (!ok || !S_ISREG(st.st_mode) || access(path.c_str(), R_OK) != 0)
 			continue;
 		const Common::String key = Common::discCopyName(name);
 		const Used candidate = { name, (int64)st.st_size };
-		if (!used.contains(key) || Common::takesPrecedenceAmongTwins(name, candidate.size, used[key].name, used[key].size))
+		if (!used.contains(key) || Common::takesPrecedenceAmongTwins(path, folder + "/" + used[key].name))
 			used.setVal(key, candidate);
 	}
 	// A file is known by its path below the folder searched and by its name alone; the first
@@ -122,13 +127,14 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 		}
 	}
 	// A Macintosh file kept in MacBinary form as "name.bin" is the file "name" to the game (see
-	// MacResManager) when the folder has none of that name.
+	// MacResManager, and the folder archive serves its data fork under that name, FSDirectory)
+	// when the folder has nothing of that name.
 	for (const auto &u : used) {
 		const Common::String &key = u.first;
 		if (key.size() <= 4 || !key.substr(key.size() - 4).equalsIgnoreCase(".bin"))
 			continue;
 		const Common::String name = key.substr(0, key.size() - 4);
-		if (used.contains(name))
+		if (named.contains(name))
 			continue;
 		const Common::String path = folder + "/" + u.second.name;
 		Common::ScopedPtr<Common::SeekableReadStream> s(Common::openStdioReadStream(path.c_str(), Common::kReadFailureIsWarned));
@@ -146,20 +152,25 @@ AdvancedMetaEngineDetection::FileMap AdvancedMetaEngineDetection::collectFiles(c
 }
 
 bool AdvancedMetaEngineDetection::compareFiles(const ADGameDescription &desc, const FileMap &files, Common::StringArray &matched,
-                                               Common::StringArray &differing) const {
+                                               Common::StringArray &differing, Common::StringArray &unreadable) const {
 	for (const ADGameFileDescription *f = desc.filesDescriptions; f < desc.filesDescriptions + kADMaxFiles && f->fileName; ++f) {
 		FileMap::const_iterator it = files.find(f->fileName);
 		if (it == files.end())
 			return false;
 		const FileProperties &props = it->second;
 		bool differs = f->fileSize != AD_NO_SIZE && f->fileSize != props.size;
+		const Common::String asNamed = props.path.substr(props.path.findLastOf('/') + 1);
 		if (!differs && f->md5) {
-			if (props.md5.empty())
-				props.md5 = computeFileMD5(props.path, _md5Bytes);
+			if (props.md5.empty() && !props.readError)
+				props.md5 = computeFileMD5(props.path, _md5Bytes, &props.readError);
+			if (props.readError) {
+				unreadable.push_back(asNamed + " (" + strerror(props.readError) + ")");
+				continue;
+			}
 			differs = !props.md5.equalsIgnoreCase(f->md5);
 		}
 		if (differs)
-			differing.push_back(props.path.substr(props.path.findLastOf('/') + 1));
+			differing.push_back(asNamed);
 		else
 			matched.push_back(it->first);
 	}
@@ -172,8 +183,8 @@ DetectedGames AdvancedMetaEngineDetection::detectGamesFromFiles(const FileMap &f
 	uint count = getDescriptionCount();
 	for (uint i = 0; i < count; i++) {
 		const ADGameDescription *desc = getDescription(i);
-		Common::StringArray matched, differing;
-		if (!compareFiles(*desc, files, matched, differing) || !differing.empty() || matched.empty())
+		Common::StringArray matched, differing, unreadable;
+		if (!compareFiles(*desc, files, matched, differing, unreadable) || !differing.empty() || !unreadable.empty() || matched.empty())
 			continue;
 		const int weight = (int)matched.size();
 		if (weight < bestWeight)
@@ -202,17 +213,24 @@ DetectedGames AdvancedMetaEngineDetection::detectGamesFromFiles(const FileMap &f
 	return found;
 }
 
-Common::StringArray AdvancedMetaEngineDetection::unknownEditionFiles(const FileMap &files) const {
-	Common::StringArray odd;
+Common::StringArray AdvancedMetaEngineDetection::unknownEditionFiles(const FileMap &files, Common::StringArray *unreadable) const {
+	Common::StringArray odd, cannotRead;
+	auto addOnce = [](Common::StringArray &to, const Common::String &name) {
+		if (std::find(to.begin(), to.end(), name) == to.end())
+			to.push_back(name);
+	};
 	const uint count = getDescriptionCount();
 	for (uint i = 0; i < count; i++) {
-		Common::StringArray matched, differing;
-		if (!compareFiles(*getDescription(i), files, matched, differing))
+		Common::StringArray matched, differing, failed;
+		if (!compareFiles(*getDescription(i), files, matched, differing, failed))
 			continue;
 		for (const Common::String &name : differing)
-			if (std::find(odd.begin(), odd.end(), name) == odd.end())
-				odd.push_back(name);
+			addOnce(odd, name);
+		for (const Common::String &name : failed)
+			addOnce(cannotRead, name);
 	}
+	if (unreadable)
+		*unreadable = cannotRead;
 	return odd;
 }
 

@@ -60,9 +60,9 @@ enum ADFlags {
 // in it (names ignoring case, also in the subfolders named by _directoryGlobs up to _maxScanDepth
 // levels) with the given size and MD5. It sees the file the game's folder archive reads under
 // each name (FSDirectory): a disc copy's file by its name without ";1", of files whose names
-// differ only in case the one with bytes before an empty one, then the first in byte order; and a
-// MacBinary file "name.bin" as "name", as the host's Mac file reader opens it (MacResManager). Among matches, descriptions with more files win; rows
-// of equal weight are all reported.
+// differ only in case the one takesPrecedenceAmongTwins chooses; and a MacBinary file "name.bin"
+// as "name", whose data fork the folder archive serves under that name. Among matches,
+// descriptions with more files win; rows of equal weight are all reported.
 class AdvancedMetaEngineDetection : public MetaEngineDetection {
 public:
 	// descs: the table (rows of descItemSize bytes, each beginning with an ADGameDescription);
@@ -78,6 +78,7 @@ public:
 		int64 size = -1;
 		Common::String path;    // host path of the file
 		mutable Common::String md5;  // computed on first use
+		mutable int readError = 0;  // the system's reason the MD5's read failed (0: none), found once
 	};
 	typedef Common::HashMap<Common::String, FileProperties, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> FileMap;
 	DetectedGames detectGamesFromFiles(const FileMap &files, const Common::String &folder) const;
@@ -85,8 +86,10 @@ public:
 	FileMap collectFiles(const Common::String &folder) const;
 	// The files of a folder that a description names but whose size or MD5 is not the
 	// description's, of every description all of whose files the folder holds (an edition the
-	// table does not know), each once, as the folder names them; empty when there is none.
-	Common::StringArray unknownEditionFiles(const FileMap &files) const;
+	// table does not know), each once, as the folder names them; empty when there is none. The
+	// files among them whose MD5 could not be read are not of an unknown edition: they go, each
+	// once, to unreadable as "NAME (the system's reason)".
+	Common::StringArray unknownEditionFiles(const FileMap &files, Common::StringArray *unreadable = nullptr) const;
 
 	const ADGameDescription *getDescription(uint index) const;
 	uint getDescriptionCount() const;
@@ -96,8 +99,10 @@ public:
 protected:
 	// Whether the folder holds every file the description names; those there are added to
 	// matched (as the file map names them) or, when their size or MD5 differs, to differing (as
-	// the folder names them).
-	bool compareFiles(const ADGameDescription &desc, const FileMap &files, Common::StringArray &matched, Common::StringArray &differing) const;
+	// the folder names them), or when their MD5 cannot be read, to unreadable (as the folder
+	// names them, with the system's reason).
+	bool compareFiles(const ADGameDescription &desc, const FileMap &files, Common::StringArray &matched, Common::StringArray &differing,
+	                  Common::StringArray &unreadable) const;
 
 	const byte *_gameDescriptors;
 	const uint _descItemSize;
@@ -109,8 +114,9 @@ protected:
 };
 
 // The MD5 of the first `length` bytes of a host file (the whole file when it is shorter), as 32
-// lower-case hexadecimal digits; empty when the file cannot be read.
-Common::String computeFileMD5(const Common::String &path, uint32 length);
+// lower-case hexadecimal digits; empty when the file cannot be read, the system's reason then in
+// *why when given.
+Common::String computeFileMD5(const Common::String &path, uint32 length, int *why = nullptr);
 // The MD5 of a buffer, as 32 lower-case hexadecimal digits.
 Common::String computeMD5(const void *data, uint32 size);
 

@@ -3,6 +3,7 @@
 
 #include "common/endian.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -113,10 +114,13 @@ Common::String computeMD5(const void *data, uint32 size) {
 	return md5.finish();
 }
 
-Common::String computeFileMD5(const Common::String &path, uint32 length) {
+Common::String computeFileMD5(const Common::String &path, uint32 length, int *why) {
 	FILE *f = fopen(path.c_str(), "rb");
-	if (!f)
+	if (!f) {
+		if (why)
+			*why = errno ? errno : EIO;
 		return Common::String();
+	}
 	MD5 md5;
 	byte buf[4096];
 	uint32 left = length;
@@ -125,6 +129,8 @@ Common::String computeFileMD5(const Common::String &path, uint32 length) {
 		size_t n = fread(buf, 1, MIN<uint32>(left, sizeof(buf)), f);
 		if (n == 0) {
 			failed = ferror(f) != 0;
+			if (failed && why)
+				*why = errno ? errno : EIO;
 			break;
 		}
 		md5.update(buf, (uint32)n);

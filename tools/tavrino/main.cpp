@@ -339,7 +339,14 @@ Common::String noGameFound(const Common::String &onlyEngine, const Common::Strin
 		const AdvancedMetaEngineDetection *adv = dynamic_cast<const AdvancedMetaEngineDetection *>(p->getDetection());
 		if (!adv || (!onlyEngine.empty() && !onlyEngine.equalsIgnoreCase(p->getName())))
 			continue;
-		const Common::StringArray odd = adv->unknownEditionFiles(adv->collectFiles(folder));
+		Common::StringArray unreadable;
+		const Common::StringArray odd = adv->unknownEditionFiles(adv->collectFiles(folder), &unreadable);
+		if (!unreadable.empty()) {
+			Common::String names;
+			for (const Common::String &name : unreadable)
+				names += (names.empty() ? "" : ", ") + name;
+			msg += Common::String::format("; %s of %s cannot be read", names.c_str(), adv->getEngineName());
+		}
 		if (odd.empty())
 			continue;
 		Common::String names;

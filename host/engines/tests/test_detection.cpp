@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -322,7 +325,101 @@ TEST(Detection, AMacBinaryFileNamedWithBinIsFoundByItsName) {
 		ASSERT_TRUE(host.writeGameFile(c.name, c.macBinary ? wrapped : Common::String("plain bytes of the file")));
 		TableDetection detection(table, games);
 		EXPECT_EQ(detection.detectGames(host.gameDir()).size(), c.found ? 1u : 0u);
+		// Every reader of the folder sees what detection sees: the file of that name is the data
+		// fork, listed and opened alike, also when it is made after the folder is first read;
+		// the Mac file reader still opens the whole MacBinary file.
+		for (const bool madeAfter : { false, true }) {
+			SCOPED_TRACE(madeAfter ? "made after the folder is read" : "there before");
+			Common::FSDirectory folder(Common::FSNode(Common::Path(host.gameDir())), 2);
+			const Common::Path name(madeAfter ? "later/gamma data" : "gamma data");
+			if (madeAfter) {
+				EXPECT_FALSE(folder.hasFile(Common::Path("absent")));
+				ASSERT_TRUE(host.writeGameFile(Common::String("later/") + c.name, c.macBinary ? wrapped : Common::String("plain")));
+			} else {
+				Common::StringArray listed;
+				ASSERT_TRUE(folder.getChildren(Common::Path(), listed, Common::FSNode::kListFilesOnly));
+				bool seen = false;
+				for (const Common::String &n : listed)
+					seen = seen || n.equalsIgnoreCase("gamma data");
+				EXPECT_EQ(seen, c.found);
+				EXPECT_EQ(folder.hasFile(Common::Path(c.name)), true) << "the MacBinary file itself stays";
+			}
+			EXPECT_EQ(folder.hasFile(name), c.found);
+			Common::ScopedPtr<Common::SeekableReadStream> s(folder.createReadStreamForMember(name));
+			ASSERT_EQ((bool)s, c.found);
+			if (s) {
+				EXPECT_EQ(s->readString(0, (uint32)s->size()), Common::String((const char *)fork, sizeof(fork)));
+			}
+			Common::MacResManager mac;
+			EXPECT_EQ(mac.open(name, folder), c.found);
+			if (c.found) {
+				EXPECT_EQ(mac.getFileType(), MKTAG('A', 'P', 'P', 'L'));
+			}
+		}
 	}
+}
+
+// Of files whose names differ only in case, detection and the folder archive read the same one:
+// one the game can read before one it cannot (a pipe, a file it may not read).
+TEST(Detection, CaseTwinsTheGameCannotReadAreLeftForTheOneItCan) {
+	static const PlainGameDescriptor games[] = { { "gamma", "Gamma" }, { nullptr, nullptr } };
+	const Common::String good = computeMD5("good", 4);
+	const ADGameDescription table[] = {
+		{ "gamma", "", AD_ENTRY1s("main.dat", good.c_str(), 4), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS,
+		  GUIO_NONE },
+		AD_TABLE_END_MARKER
+	};
+	for (const bool pipe : { true, false }) {
+		SCOPED_TRACE(pipe ? "a pipe" : "a file that may not be read");
+		if (!pipe && geteuid() == 0)
+			continue;  // every file may be read by the superuser
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile("main.dat", "good"));
+		const Common::String twin = host.gameDir() + "/MAIN.DAT";
+		if (pipe) {
+			ASSERT_EQ(0, mkfifo(twin.c_str(), 0644));
+		} else {
+			ASSERT_TRUE(host.writeGameFile("MAIN.DAT", "baad"));
+			ASSERT_EQ(0, chmod(twin.c_str(), 0));
+		}
+		TableDetection detection(table, games);
+		EXPECT_EQ(detection.detectGames(host.gameDir()).size(), 1u);
+		Common::FSDirectory folder(Common::FSNode(Common::Path(host.gameDir())));
+		Testing::WarningLog warnings;
+		Common::ScopedPtr<Common::SeekableReadStream> s(folder.createReadStreamForMember(Common::Path("main.dat")));
+		ASSERT_TRUE(s);
+		EXPECT_EQ(s->readString(0, (uint32)s->size()), "good");
+		ASSERT_EQ(warnings.messages.size(), 1u);
+		EXPECT_TRUE(warnings.messages[0].contains(twin) && warnings.messages[0].contains("no file that can be read")) << warnings.messages[0].c_str();
+		Common::ScopedPtr<Common::SeekableReadStream> onDisk(Common::FSNode(Common::Path(host.gameDir())).findChildIgnoringCase("main.dat").createReadStream());
+		ASSERT_TRUE(onDisk);
+		EXPECT_EQ(onDisk->readString(0, (uint32)onDisk->size()), "good");
+	}
+}
+
+// A file whose checksum cannot be read is told as one that cannot be read, with the system's
+// reason, not as a file of an edition the table does not know; it is read once, however many
+// descriptions name it.
+TEST(Detection, AFileWhoseChecksumCannotBeReadIsToldSo) {
+	static const PlainGameDescriptor games[] = { { "gamma", "Gamma" }, { nullptr, nullptr } };
+	const Common::String good = computeMD5("good", 4), other = computeMD5("baad", 4);
+	const ADGameDescription table[] = {
+		{ "gamma", "", AD_ENTRY1s("main.dat", good.c_str(), 4), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE },
+		{ "gamma", "Other", AD_ENTRY1s("main.dat", other.c_str(), 4), Common::UNK_LANG, Common::kPlatformUnknown,
+		  ADGF_NO_FLAGS, GUIO_NONE },
+		AD_TABLE_END_MARKER
+	};
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("Main.Dat", "good"));
+	Testing::FailingReads failing("/Main.Dat", 0);
+	TableDetection detection(table, games);
+	const AdvancedMetaEngineDetection::FileMap files = detection.collectFiles(host.gameDir());
+	EXPECT_TRUE(detection.detectGamesFromFiles(files, host.gameDir()).empty());
+	Common::StringArray unreadable;
+	EXPECT_TRUE(detection.unknownEditionFiles(files, &unreadable).empty());
+	ASSERT_EQ(unreadable.size(), 1u);
+	EXPECT_EQ(unreadable[0], Common::String("Main.Dat (") + strerror(EIO) + ")");
+	EXPECT_EQ(failing.failures(), 1);
 }
 
 } // End of anonymous namespace
