@@ -1,6 +1,5 @@
 #include "common/fs-directory.h"
 #include "common/macresman.h"
-#include "common/ptr.h"
 #include "common/textconsole.h"
 
 #include <climits>
@@ -33,10 +32,10 @@ void FSDirectory::ensureCached() const {
 	// (MacResManager) still finds its forks under "name.bin".
 	const Array<Path> scanned = _order;
 	for (const Path &key : scanned) {
-		const String k = key.toString();
-		if (k.size() <= 4 || !k.substr(k.size() - 4).equalsIgnoreCase(".bin"))
+		const String plainName = MacResManager::macBinaryPlainName(key.toString());
+		if (plainName.empty())
 			continue;
-		const Path plain(k.substr(0, k.size() - 4));
+		const Path plain(plainName);
 		const Entry bin = _entries.find(key)->second;
 		if (!bin._isDir && !_entries.contains(plain))
 			addDataFork(plain, bin);
@@ -44,13 +43,10 @@ void FSDirectory::ensureCached() const {
 }
 
 const FSDirectory::Entry *FSDirectory::addDataFork(const Path &key, const Entry &bin) const {
-	const String native = bin._node.getPath().toString();
-	ScopedPtr<SeekableReadStream> s(openStdioReadStream(native.c_str(), kReadFailureIsWarned));
-	if (!s || !MacResManager::isMacBinary(*s))
+	if (!MacResManager::isMacBinaryFile(bin._node.getPath().toString().c_str()))
 		return nullptr;
-	const String rel = bin._relPath.toString();
 	Entry e;
-	e._relPath = Path(rel.substr(0, rel.size() - 4));
+	e._relPath = Path(MacResManager::macBinaryPlainName(bin._relPath.toString()));
 	e._node = bin._node;
 	e._isDir = false;
 	e._dataFork = true;

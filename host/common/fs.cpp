@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>

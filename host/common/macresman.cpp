@@ -1,5 +1,6 @@
 #include "common/macresman.h"
 #include "common/crc.h"
+#include "common/fs.h"
 #include "common/memstream.h"
 #include "common/substream.h"
 #include "common/textconsole.h"
@@ -386,6 +387,17 @@ MacResManager::MacResTagArray MacResManager::getResTagArray() const {
 	for (const ResType &t : _types)
 		tags.push_back(t.tag);
 	return tags;
+}
+
+bool MacResManager::isMacBinaryFile(const char *nativePath) {
+	ScopedPtr<SeekableReadStream> s(openStdioReadStream(nativePath, kReadFailureIsWarned));
+	return s && isMacBinary(*s);
+}
+
+String MacResManager::macBinaryPlainName(const String &name) {
+	if (name.size() <= 4 || !name.substr(name.size() - 4).equalsIgnoreCase(".bin"))
+		return String();
+	return name.substr(0, name.size() - 4);
 }
 
 bool MacResManager::isMacBinary(SeekableReadStream &stream) {

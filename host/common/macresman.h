@@ -83,6 +83,13 @@ public:
 	// a matching checksum (or an old header without one) whose forks fit in the stream. The
 	// stream's position is left at its start.
 	static bool isMacBinary(SeekableReadStream &stream);
+	// Whether the file of the real file system at nativePath holds a valid MacBinary file; a read
+	// the system fails is warned of, naming the file, and answers no (a file only looked at).
+	static bool isMacBinaryFile(const char *nativePath);
+	// The name a Macintosh file kept in MacBinary form under "name.bin" goes by to the game
+	// ("name", which the folder archive and detection give it where the folder has nothing of
+	// that name), or empty for a name without that ending.
+	static String macBinaryPlainName(const String &name);
 	// Takes over the stream (also on failure) and returns a stream on its data fork, or null when
 	// it is not MacBinary.
 	static SeekableReadStream *openDataForkFromMacBinary(SeekableReadStream *inStream);

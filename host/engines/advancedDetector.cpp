@@ -130,15 +130,11 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 	// MacResManager, and the folder archive serves its data fork under that name, FSDirectory)
 	// when the folder has nothing of that name.
 	for (const auto &u : used) {
-		const Common::String &key = u.first;
-		if (key.size() <= 4 || !key.substr(key.size() - 4).equalsIgnoreCase(".bin"))
-			continue;
-		const Common::String name = key.substr(0, key.size() - 4);
-		if (named.contains(name))
+		const Common::String name = Common::MacResManager::macBinaryPlainName(u.first);
+		if (name.empty() || named.contains(name))
 			continue;
 		const Common::String path = folder + "/" + u.second.name;
-		Common::ScopedPtr<Common::SeekableReadStream> s(Common::openStdioReadStream(path.c_str(), Common::kReadFailureIsWarned));
-		if (s && Common::MacResManager::isMacBinary(*s))
+		if (Common::MacResManager::isMacBinaryFile(path.c_str()))
 			record(name, path, u.second.size);
 	}
 }

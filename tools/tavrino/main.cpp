@@ -335,26 +335,25 @@ Common::StringArray subfolders(const Common::String &folder, uint32 most) {
 // in (a game's own data folder given for the game's).
 Common::String noGameFound(const Common::String &onlyEngine, const Common::String &folder) {
 	Common::String msg = "no " + (onlyEngine.empty() ? Common::String() : onlyEngine + " ") + "game found in " + folder;
+	auto joined = [](const Common::StringArray &names) {
+		Common::String all;
+		for (const Common::String &name : names)
+			all += (all.empty() ? "" : ", ") + name;
+		return all;
+	};
 	for (Plugin *p : PluginMan.getPlugins()) {
 		const AdvancedMetaEngineDetection *adv = dynamic_cast<const AdvancedMetaEngineDetection *>(p->getDetection());
 		if (!adv || (!onlyEngine.empty() && !onlyEngine.equalsIgnoreCase(p->getName())))
 			continue;
 		Common::StringArray unreadable;
 		const Common::StringArray odd = adv->unknownEditionFiles(adv->collectFiles(folder), &unreadable);
-		if (!unreadable.empty()) {
-			Common::String names;
-			for (const Common::String &name : unreadable)
-				names += (names.empty() ? "" : ", ") + name;
-			msg += Common::String::format("; %s of %s cannot be read", names.c_str(), adv->getEngineName());
-		}
+		if (!unreadable.empty())
+			msg += Common::String::format("; %s of %s cannot be read", joined(unreadable).c_str(), adv->getEngineName());
 		if (odd.empty())
 			continue;
-		Common::String names;
-		for (const Common::String &name : odd)
-			names += (names.empty() ? "" : ", ") + name;
 		msg += Common::String::format("; %s of %s match%s none of its known editions by size or checksum (an edition it does not know; "
 		                              "--engine %s runs it as the first it knows)",
-		                              names.c_str(), adv->getEngineName(), odd.size() == 1 ? "es" : "", p->getName());
+		                              joined(odd).c_str(), adv->getEngineName(), odd.size() == 1 ? "es" : "", p->getName());
 	}
 	const uint32 kMostFolders = 64;
 	for (const Common::String &sub : subfolders(folder, kMostFolders)) {
