@@ -649,6 +649,8 @@ TEST(MidiPlayer, TheGameWatchesTheSongWhileTheTimerRunsOnAnotherThread) {
 		player.setLooping(true);
 		player.play(song);
 		for (bool loop : {true, false}) {
+			// Set before the timer starts: it may run the whole song before the loop below begins.
+			player.setLooping(loop);
 			std::atomic<bool> done(false);
 			std::thread timer([&] {
 				g_recorder->advance(255000);
