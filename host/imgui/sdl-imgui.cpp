@@ -5,6 +5,7 @@
 
 #include "imgui/imgui-layer.h"
 #include "backends/sdl/sdl-system.h"
+#include "common/fnv.h"
 #include "common/host-module.h"
 #include "common/textconsole.h"
 
@@ -180,7 +181,7 @@ public:
 		if (data)
 			addDrawData(*data);
 		const uint64 drawn = _drawn.value;
-		_drawn = DrawnHash();
+		_drawn = Common::Fnv1a64();
 		if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
 			_lastDrawn = 0;
 			return;
@@ -259,19 +260,9 @@ private:
 	GLuint _frameTexture;
 	int _frameW, _frameH;
 	bool _wantsWindow;
-	// 64-bit FNV-1a over what the frame being built draws (the textures made for it, the place,
-	// the windows' draw data); that of the frame last drawn (0: none, or drawn while hidden).
-	struct DrawnHash {
-		uint64 value = 0xcbf29ce484222325ull;
-		void add(const void *data, size_t size) {
-			const byte *b = (const byte *)data;
-			for (size_t i = 0; i < size; i++) {
-				value ^= b[i];
-				value *= 0x100000001b3ull;
-			}
-		}
-	};
-	DrawnHash _drawn;
+	// A hash of what the frame being built draws (the textures made for it, the place, the
+	// windows' draw data); that of the frame last drawn (0: none, or drawn while hidden).
+	Common::Fnv1a64 _drawn;
 	uint64 _lastDrawn = 0;
 	uint32 _framesDrawn = 0;
 	// The textures made for the frame being built; released when the next one begins.

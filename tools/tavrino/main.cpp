@@ -8,6 +8,7 @@
 #include "common/debug-channels.h"
 #include "common/debug.h"
 #include "common/events.h"
+#include "common/fnv.h"
 #include "common/fs.h"
 #include "common/keymapper.h"
 #include "common/language.h"
@@ -384,19 +385,17 @@ struct FrameWatchers {
 // A checksum of a frame's size and pixels (64-bit FNV-1a over its R, G, B bytes), the same on
 // every machine for the same picture.
 uint64 frameChecksum(const Backends::RGBFrame &frame) {
-	uint64 h = 0xcbf29ce484222325ull;
+	Common::Fnv1a64 h;
 	auto add = [&h](uint32 v, int bytes) {
-		for (int i = bytes - 1; i >= 0; i--) {
-			h ^= (v >> (8 * i)) & 0xFF;
-			h *= 0x100000001b3ull;
-		}
+		for (int i = bytes - 1; i >= 0; i--)
+			h.addByte((byte)(v >> (8 * i)));
 	};
 	add((uint32)frame.width, 4);
 	add((uint32)frame.height, 4);
 	for (int y = 0; y < frame.height; y++)
 		for (int x = 0; x < frame.width; x++)
 			add(frame.pixel(x, y), 3);
-	return h;
+	return h.value;
 }
 
 // Each frame: the contact sheet (when one is made) sees it, the frame log (when one is written)
