@@ -412,11 +412,14 @@ void SegaAudioInterface::keyOnOff(uint8 value) {
 // 2^(11 - n)th clock below 48 and moves by its pattern's step.
 void SegaAudioInterface::stepEnvelopes() {
 	_egCounter++;
+	if (!_fmActive)
+		return;
 	// The clock serves the rates of shifts up to its count's trailing zeros.
 	int zeros = 0;
 	while (zeros < 11 && !((_egCounter >> zeros) & 1))
 		zeros++;
-	for (int c = 0; c < kFMChannels; c++) {
+	// The channels with an operator sounding, up to the last of them.
+	for (int c = 0; (_fmActive >> c) != 0; c++) {
 		if (!((_fmActive >> c) & 1))
 			continue;
 		FMChannel &ch = _fm[c];
@@ -563,7 +566,9 @@ void SegaAudioInterface::renderChipSample() {
 			pmLevel = -pmLevel;
 	}
 	int32 left = 0, right = 0;
-	for (int c = 0; c < kFMChannels; c++) {
+	// The channels with an operator sounding, up to the last of them: a chip with none sounding
+	// (a second chip kept for its timers or its sample channels) costs its timers and clocks.
+	for (int c = 0; (_fmActive >> c) != 0; c++) {
 		if (!((_fmActive >> c) & 1))
 			continue;
 		FMChannel &ch = _fm[c];
@@ -687,13 +692,22 @@ void SegaAudioInterface::generate(int16 *buffer, int frames) {
 	const double pcmScale = (double)kPCMRate / _rate;
 	for (int c = 0; c < kFMChannels; c++)
 		_fmGain[c] = gainFor(c);
+	// With no channel sounding, both timers stopped and its last two samples silent, the FM
+	// chip's samples stay 0 until a register is written, which nothing does while these frames
+	// are made: its clocks are stepped on in one go.
+	const bool fmIdle = !_fmActive && !(_timerControl & 3) && !_chipPrev[0] && !_chipPrev[1] && !_chipCur[0] &&
+	                    !_chipCur[1];
+	uint32 idleSamples = 0;
 	for (int f = 0; f < frames; f++) {
 		// The FM chip at its own rate, read between its last two samples: _chipFrac counts
 		// output rates of the chip's, kFMRate an output frame.
 		_chipFrac += kFMRate;
 		while (_chipFrac >= (uint32)_rate) {
 			_chipFrac -= _rate;
-			renderChipSample();
+			if (fmIdle)
+				idleSamples++;
+			else
+				renderChipSample();
 		}
 		int32 frac = (int32)((_chipFrac * _fracScale) >> 16);
 		int32 l = _chipPrev[0] + (int32)(((int64)(_chipCur[0] - _chipPrev[0]) * frac) >> 12);
@@ -720,4 +734,16 @@ void SegaAudioInterface::generate(int16 *buffer, int frames) {
 		buffer[2 * f] = (int16)left;
 		buffer[2 * f + 1] = (int16)right;
 	}
+	if (idleSamples)
+		stepIdleClocks(idleSamples);
+}
+
+// What renderChipSample does to the clocks of a chip with no channel sounding and no timer
+// running, for n samples.
+void SegaAudioInterface::stepIdleClocks(uint32 n) {
+	const uint32 ticks = _egDivider + n;
+	_egDivider = (uint8)(ticks % 3);
+	_egCounter += ticks / 3;
+	if (_lfoOn)
+		_lfoPhase += n * kLfoSteps[_lfoRate];
 }

@@ -132,6 +132,7 @@ private:
 	static void setEnvPhase(Operator &op, uint8 phase);
 	int32 fmChannelSample(FMChannel &ch, int amLevel);
 	void renderChipSample();
+	void stepIdleClocks(uint32 n);
 	int pcmSample(PCMChannel &ch, double stepScale);
 	void runTimers();
 	int gainFor(int maskBit) const;

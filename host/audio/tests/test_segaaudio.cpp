@@ -627,3 +627,43 @@ TEST(SegaAudioInterface, FeedbackLevelsModulateS1ByItsOwnOutput) {
 }
 
 } // End of anonymous namespace
+
+TEST(SegaAudioInterface, AChipLeftSilentKeepsItsLFOAndEnvelopeClocks) {
+	// A chip with nothing sounding and no timer running makes no samples of its own; its LFO and
+	// envelope clocks still run, so a note keyed after the silence sounds as on a chip whose
+	// running timer B has it compute every sample (whose count the note does not hear).
+	struct Case {
+		int idleFrames[3]; // the silence, in mixes of these sizes
+	};
+	const Case cases[] = {{{1, 0, 0}}, {{4410, 0, 0}}, {{12345, 7, 3001}}};
+	for (const Case &c : cases) {
+		Chip quiet, timed;
+		timed.sai.writeReg(0, 0x26, 200);
+		timed.sai.writeReg(0, 0x27, 0x02);
+		for (Chip *chip : {&quiet, &timed}) {
+			// A vibrato and a tremolo at 6.37 Hz, and an attack, decay and sustain slow enough to
+			// take the envelope clock's every step.
+			chip->tone(0, 1000, 5);
+			chip->sai.writeReg(0, 0x22, 0x08 | 3);
+			chip->sai.writeReg(0, 0xB4, 0xC0 | (3 << 4) | 7);
+			chip->opReg(0, 3, 0x50, 12);
+			chip->opReg(0, 3, 0x60, 0x80 | 9);
+			chip->opReg(0, 3, 0x70, 6);
+			chip->opReg(0, 3, 0x80, 0x4F);
+			for (int frames : c.idleFrames) {
+				if (frames) {
+					EXPECT_EQ(0, peak(chip->mix(frames), 0));
+				}
+			}
+			chip->sai.writeReg(0, 0x28, 0xF0);
+		}
+		Common::Array<int16> a = quiet.mix(kRate / 2), b = timed.mix(kRate / 2);
+		EXPECT_GT(peak(a, 0), 1000) << c.idleFrames[0];
+		int first = -1;
+		for (uint i = 0; i < a.size() && first < 0; i++)
+			if (a[i] != b[i])
+				first = (int)i;
+		EXPECT_EQ(-1, first) << c.idleFrames[0];
+		EXPECT_GT(timed.driver.b, 0);
+	}
+}

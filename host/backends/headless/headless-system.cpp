@@ -213,25 +213,22 @@ void HeadlessSystem::stepClock(uint32 ms) {
 
 void HeadlessSystem::renderAudio(uint32 frames) {
 	const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-	_mixBuffer.resize(frames * 4);
-	memset(_mixBuffer.data(), 0, _mixBuffer.size());
-	_mixerImpl->mixCallback(_mixBuffer.data(), frames * 4);
+	// The mixer writes every sample of the buffer, native-endian 16-bit.
+	const uint32 n = frames * 2;
+	_mixBuffer.resize(n);
+	_mixerImpl->mixCallback((byte *)_mixBuffer.data(), frames * 4);
 	_renderedFrames += frames;
-	// The mixer writes native-endian 16-bit samples.
-	for (uint32 i = 0; i < frames * 2; ++i) {
-		int16 s;
-		memcpy(&s, &_mixBuffer[i * 2], 2);
-		int a = s < 0 ? -(int)s : s;
-		if (a > _peak)
-			_peak = a;
-		if (_keepSamples)
-			_samples.push_back(s);
+	const int16 *samples = _mixBuffer.data();
+	int peak = _peak;
+	for (uint32 i = 0; i < n; ++i) {
+		const int a = samples[i] < 0 ? -(int)samples[i] : samples[i];
+		peak = a > peak ? a : peak;
 	}
-	if (_soundCapture) {
-		_captureBuffer.resize(frames * 2);
-		memcpy(_captureBuffer.data(), _mixBuffer.data(), frames * 4);
-		_soundCapture->append(_captureBuffer.data(), frames * 2);
-	}
+	_peak = peak;
+	if (_keepSamples)
+		_samples.insert(_samples.end(), samples, samples + n);
+	if (_soundCapture)
+		_soundCapture->append(samples, n);
 	_soundRenderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -195,9 +195,8 @@ private:
 	double _soundRenderSeconds;
 	bool _keepSamples;
 	WavFileWriter *_soundCapture = nullptr;
-	Common::Array<int16> _captureBuffer;
 	Common::Array<int16> _samples;
-	Common::Array<byte> _mixBuffer;
+	Common::Array<int16> _mixBuffer;
 	Common::ScopedPtr<OpenGL::Context> _glContext;
 };
 
