@@ -298,6 +298,20 @@ class Measuring(unittest.TestCase):
 		r = self.measure(['sh', '-c', 'kill -11 $$'])
 		self.assertEqual((r.status, r.signal), (None, 11))
 
+	def test_a_run_is_stopped_by_its_cpu_time_or_a_wait_for_ever(self):
+		# A run given little of the CPU (a loaded machine) is not stopped for the time it waits;
+		# one that spins is stopped at its CPU limit, one that waits for ever at HANG_FACTOR times it.
+		with tempfile.TemporaryDirectory() as d:
+			waits = dc.run_program(['sleep', '2'], dict(os.environ), 1, d)
+			spins = dc.run_program(['sh', '-c', 'while :; do :; done'], dict(os.environ), 1, d)
+			stalls = dc.run_program(['sleep', '100'], dict(os.environ), 0.2, d)
+		self.assertEqual((waits.timed_out, waits.status), (False, 0))
+		self.assertTrue(spins.timed_out)
+		self.assertGreaterEqual(spins.cpu, 1)
+		self.assertLess(spins.wall, dc.HANG_FACTOR)
+		self.assertTrue(stalls.timed_out)
+		self.assertLess(stalls.cpu, 0.2)
+
 	def test_peak_memory_is_the_programs_own(self):
 		held = b'x' * (300 << 20)  # this process holds 300 MB while it starts the program
 		small = self.measure(['true'])
