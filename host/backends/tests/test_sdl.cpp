@@ -478,6 +478,24 @@ SdlSystem *startSystem(Testing::ScopedEnvironment &env, const char *video, const
 	return sys;
 }
 
+// The sound device's thread asks the mixer for sound from the moment the device plays: the
+// device starts only once the mixer is there (SDL's disk driver plays at once, on a thread of
+// its own, as a real device does). Many starts give the thread many chances to come first.
+TEST(SdlSound, TheDeviceStartsOnlyOnceTheMixerIsThere) {
+	for (int round = 0; round < 150; ++round) {
+		Testing::ScopedEnvironment env;
+		env.set("SDL_DISKAUDIOFILE", "/dev/null");
+		env.set("SDL_DISKAUDIODELAY", "0");
+		SdlSystem *sys = startSystem(env, "dummy", "disk");
+		ASSERT_TRUE(sys);
+		if (!sys->hasAudioDevice()) {
+			Backends::uninstallSystem(true);
+			GTEST_SKIP() << "no disk sound driver in this SDL";
+		}
+		Backends::uninstallSystem(true);
+	}
+}
+
 // A sound device removed in play (a headset pulled out) is told in a message of the host's, and
 // the default device takes its place: sounds are heard and end as before. The removal of another
 // device, or of a recording one, changes nothing.
