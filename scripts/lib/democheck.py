@@ -666,6 +666,14 @@ def names_file(text, name):
 # list of what was seen wrong, one short line each; an empty list holds the case sound.
 
 
+SLOW_RUN = 'took %.1f s of CPU, the undamaged run %.1f s'
+
+
+def only_slow(seen):
+	"""Whether all that was seen wrong of a run is its CPU time beside the undamaged run's."""
+	return bool(seen) and all(s.startswith(SLOW_RUN.split('%')[0]) for s in seen)
+
+
 def judge_run_health(run, base=None):
 	"""What is wrong with any run: a signal, an assertion, a sanitizer report, a run that did not
 	end (stopped after the time allowed), and, beside an undamaged run of the same kind, a peak
@@ -687,7 +695,7 @@ def judge_run_health(run, base=None):
 			seen.append('peak memory %d MB, %d MB over the undamaged run' % (run.rss_kb // 1024,
 			                                                                  (run.rss_kb - base.rss_kb) // 1024))
 		if not run.timed_out and run.cpu > 5 * base.cpu and run.cpu > base.cpu + 2:
-			seen.append('took %.1f s of CPU, the undamaged run %.1f s' % (run.cpu, base.cpu))
+			seen.append(SLOW_RUN % (run.cpu, base.cpu))
 		base_repeats = repeated_messages(base.out)
 		for line, n in repeated_messages(run.out).items():
 			if line not in base_repeats:

@@ -526,5 +526,35 @@ class UndamagedDataRun(unittest.TestCase):
 				self.assertEqual((len(s.broken), len(s.faults), s.tried), (broken, 0, 1 - broken))
 
 
+class SlowOnce(unittest.TestCase):
+	"""A damaged run told as slow beside the undamaged run is judged again beside a new undamaged
+	run: a machine grown busy in between slows both, and only a case slow again is a fault."""
+
+	class Runner(FakeRunner):
+		def __init__(self, work, busy_later):
+			self.work, self.count, self.timeout, self.busy_later = work, 0, 10, busy_later
+
+		def run(self, label, events=(), sheet=False, screenshot=True, game=None):
+			base = label.startswith('base')
+			# The undamaged runs took 1 s of CPU; the machine was busier when the case ran.
+			cpu = (18 if self.busy_later and 'again' in label else 1) if base else 20
+			r = run(cpu=cpu, rss_mb=200)
+			r.sheet, r.folder = picture(), self.folder(label)
+			return r
+
+	def test_only_a_case_slow_again_is_a_fault(self):
+		ds = load_script('damage-sweep')
+		for busy_later, faults in [(True, 0), (False, 1)]:
+			with self.subTest(busy_later=busy_later), tempfile.TemporaryDirectory() as work:
+				demo = UndamagedDataRun.Demo()
+				demo.game = os.path.join(work, 'game')
+				os.makedirs(demo.game)
+				with open(os.path.join(demo.game, 'DATA.BIN'), 'wb') as f:
+					f.write(bytes(16))
+				s = ds.Sweep(None, 'build/x', demo, self.Runner(work, busy_later), UndamagedDataRun.Args())
+				s.sweep_data('DATA.BIN', None)
+				self.assertEqual((len(s.faults), s.slowed, s.tried), (faults, 1 - faults, 1))
+
+
 if __name__ == '__main__':
 	unittest.main()
