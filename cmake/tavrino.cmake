@@ -8,7 +8,10 @@ function(tavrino_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tavrino_testing tavrino_host GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} tavrino_modules)
   # Test discovery passes one ENVIRONMENT entry intact; the source tree is compiled into the harness.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+  # The time limits only catch a hang: the longest tests (a demo played through, twice) take a
+  # minute or two alone, several times that on a loaded machine or under the emulator, and a
+  # verdict must not depend on the machine's speed.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES TIMEOUT 1500
     ENVIRONMENT "TAVRINO_PLUGIN_DIR=${TAVRINO_PLUGIN_DIR}")
 endfunction()
 

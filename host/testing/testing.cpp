@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -456,6 +457,32 @@ void ScopedEnvironment::set(const char *name, const char *value) {
 		unsetenv(name);
 }
 
+PipeWriter::PipeWriter(const Common::String &path, const std::string &text) {
+	_thread = std::thread([this, path, text] {
+		// An open to write without waiting succeeds once the pipe has a reader.
+		while (!_finished) {
+			const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+			if (fd >= 0) {
+				_written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+				close(fd);
+				return;
+			}
+			usleep(2000);
+		}
+	});
+}
+
+PipeWriter::~PipeWriter() {
+	finish();
+}
+
+bool PipeWriter::finish() {
+	_finished = true;
+	if (_thread.joinable())
+		_thread.join();
+	return _written;
+}
+
 Common::String readTextFile(const Common::String &path) {
 	Common::String text;
 	Common::readNativeFile(path.c_str(), text);
@@ -529,6 +556,10 @@ Common::String findMediaLibrary(const Common::String &text) {
 Common::String programCommand(const Common::String &path) {
 	const Common::String runner = TAVRINO_TEST_PROGRAM_RUNNER;
 	return runner.empty() ? path : runner + " " + path;
+}
+
+Common::String userFoldersIn(const Common::String &root) {
+	return "XDG_CONFIG_HOME=" + root + "/config XDG_DATA_HOME=" + root + "/data ";
 }
 
 ConsoleReply typeConsoleLine(GUI::Debugger &console, const char *line) {

@@ -24,6 +24,10 @@
 #include "common/str-array.h"
 #include "common/textconsole.h"
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 class Engine;
 class MetaEngine;
 namespace GUI {
@@ -226,6 +230,12 @@ Common::String pluginDir();
 // emulator that runs the target's programs followed by the path.
 Common::String programCommand(const Common::String &path);
 
+// The assignments that start a shell command line of a program run by a test (ending in a space):
+// the player's settings and saves folders ($XDG_CONFIG_HOME, $XDG_DATA_HOME) inside root, so
+// that a run given no --config or --savepath neither reads what the account's own files hold nor
+// leaves anything there for a later run, nor meets a run of another test beside it.
+Common::String userFoldersIn(const Common::String &root);
+
 // Skips the running test, saying why, when the host module NAME (the library behind a service,
 // see common/host-module.h) is not in this build.
 #define TAVRINO_REQUIRE_HOST_MODULE(name)                                                          \
@@ -266,6 +276,24 @@ template<class Bytes>
 bool writeFile(const Common::String &dir, const char *name, const Bytes &bytes) {
 	return writeFile(dir + "/" + name, bytes.data(), bytes.size());
 }
+
+// Writes text into the named pipe at path, from a thread of its own, once a reader has opened
+// the pipe, however late that is (a program under a slow emulator on a loaded machine takes its
+// time to start). finish() is called once the reader is done, or has ended without reading:
+// it stops the waiting and tells whether the text was written. No clock decides it.
+class PipeWriter {
+public:
+	PipeWriter(const Common::String &path, const std::string &text);
+	PipeWriter(const PipeWriter &) = delete;
+	PipeWriter &operator=(const PipeWriter &) = delete;
+	~PipeWriter();
+	bool finish();
+
+private:
+	std::atomic<bool> _finished{ false };
+	bool _written = false;
+	std::thread _thread;
+};
 
 // One line typed into an engine's debug console: whether the console stays open and what it
 // printed in answer.

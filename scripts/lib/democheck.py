@@ -363,9 +363,10 @@ class Build:
 		return self.runner + [path]
 
 	def run_timeout(self, plain):
-		"""The seconds a demo's run may take before the undamaged run's own time is known: plain
-		for a native optimised build; a sanitizer build and one run under emulation take several
-		times as long (an emulated long demo takes most of a minute on a busy machine)."""
+		"""The seconds of CPU a demo's run may take before the undamaged run's own time is known:
+		plain for a native optimised build; a sanitizer build and one run under emulation take
+		several times as long (an emulated long demo takes most of a minute). A run that takes no
+		CPU is given HANG_FACTOR times as long on the clock (run_program)."""
 		return 120 if self.runner else 60 if self.sanitized else plain
 
 	def tells_end(self):
@@ -509,10 +510,35 @@ class Runner:
 		return result
 
 
+# A run that takes no CPU (one waiting for ever) is stopped after this many times its CPU limit
+# on the clock.
+HANG_FACTOR = 10
+
+
+def group_cpu(group):
+	"""The CPU seconds the live processes of process group group have taken."""
+	ticks = 0
+	for entry in os.listdir('/proc'):
+		if not entry.isdigit():
+			continue
+		try:
+			with open('/proc/%s/stat' % entry) as f:
+				fields = f.read().rsplit(')', 1)[1].split()
+		except (OSError, IndexError):
+			continue
+		# After the name: state, ppid, pgrp, ..., utime and stime (fields 14 and 15 of stat).
+		if len(fields) > 12 and int(fields[2]) == group:
+			ticks += int(fields[11]) + int(fields[12])
+	return ticks / os.sysconf('SC_CLK_TCK')
+
+
 def run_program(args, env, timeout, folder):
 	"""Runs a program with its output into a file, measuring its CPU time and peak memory (through
 	GNU time, whose small image is all the program's process holds before it starts: a process
-	forked from this one would count this one's memory as the program's)."""
+	forked from this one would count this one's memory as the program's). The run is stopped
+	(timed_out) once it has taken timeout seconds of CPU, or HANG_FACTOR times timeout on the
+	clock: a loaded or slow machine gives a run less of the CPU, not more work, so that the
+	verdict does not depend on how busy the machine is."""
 	r = RunResult()
 	out_path = os.path.join(folder, 'out.txt')
 	usage_path = os.path.join(folder, 'usage.txt')
@@ -520,13 +546,25 @@ def run_program(args, env, timeout, folder):
 	with open(out_path, 'wb') as out:
 		proc = subprocess.Popen(['/usr/bin/time', '-f', '%M %U %S', '-o', usage_path] + args, stdout=out,
 		                        stderr=subprocess.STDOUT, env=env, cwd=folder, start_new_session=True)
-		timer = threading.Timer(timeout, _stop, (proc, r))
-		timer.start()
+		ended = threading.Event()
+		taken = [0.0]  # the CPU seconds the run had taken when last looked at
+
+		def watch():
+			while not ended.wait(0.5):
+				taken[0] = group_cpu(proc.pid)
+				if taken[0] > timeout or time.monotonic() - start > HANG_FACTOR * timeout:
+					_stop(proc, r)
+					return
+
+		watcher = threading.Thread(target=watch, daemon=True)
+		watcher.start()
 		_, raw, usage = os.wait4(proc.pid, 0)
-		timer.cancel()
+		ended.set()
+		watcher.join()
 		proc.returncode = 0
 	r.wall = time.monotonic() - start
-	r.cpu = usage.ru_utime + usage.ru_stime
+	# A run stopped is not waited for by GNU time: its CPU is what the watch last saw.
+	r.cpu = max(usage.ru_utime + usage.ru_stime, taken[0] if r.timed_out else 0)
 	try:
 		with open(usage_path) as f:
 			told = f.read().splitlines()
@@ -628,6 +666,14 @@ def names_file(text, name):
 # list of what was seen wrong, one short line each; an empty list holds the case sound.
 
 
+SLOW_RUN = 'took %.1f s of CPU, the undamaged run %.1f s'
+
+
+def only_slow(seen):
+	"""Whether all that was seen wrong of a run is its CPU time beside the undamaged run's."""
+	return bool(seen) and all(s.startswith(SLOW_RUN.split('%')[0]) for s in seen)
+
+
 def judge_run_health(run, base=None):
 	"""What is wrong with any run: a signal, an assertion, a sanitizer report, a run that did not
 	end (stopped after the time allowed), and, beside an undamaged run of the same kind, a peak
@@ -635,7 +681,7 @@ def judge_run_health(run, base=None):
 	message printed more than 3 times that it printed at most 3 times."""
 	seen = []
 	if run.timed_out:
-		seen.append('did not end (stopped after %.0f s)' % run.wall)
+		seen.append('did not end (stopped after %.0f s, %.0f s of CPU)' % (run.wall, run.cpu))
 	elif run.signal is not None:
 		seen.append('ended by signal %d' % run.signal)
 	report = sanitizer_report(run.out)
@@ -649,7 +695,7 @@ def judge_run_health(run, base=None):
 			seen.append('peak memory %d MB, %d MB over the undamaged run' % (run.rss_kb // 1024,
 			                                                                  (run.rss_kb - base.rss_kb) // 1024))
 		if not run.timed_out and run.cpu > 5 * base.cpu and run.cpu > base.cpu + 2:
-			seen.append('took %.1f s of CPU, the undamaged run %.1f s' % (run.cpu, base.cpu))
+			seen.append(SLOW_RUN % (run.cpu, base.cpu))
 		base_repeats = repeated_messages(base.out)
 		for line, n in repeated_messages(run.out).items():
 			if line not in base_repeats:

@@ -298,6 +298,20 @@ class Measuring(unittest.TestCase):
 		r = self.measure(['sh', '-c', 'kill -11 $$'])
 		self.assertEqual((r.status, r.signal), (None, 11))
 
+	def test_a_run_is_stopped_by_its_cpu_time_or_a_wait_for_ever(self):
+		# A run given little of the CPU (a loaded machine) is not stopped for the time it waits;
+		# one that spins is stopped at its CPU limit, one that waits for ever at HANG_FACTOR times it.
+		with tempfile.TemporaryDirectory() as d:
+			waits = dc.run_program(['sleep', '2'], dict(os.environ), 1, d)
+			spins = dc.run_program(['sh', '-c', 'while :; do :; done'], dict(os.environ), 1, d)
+			stalls = dc.run_program(['sleep', '100'], dict(os.environ), 0.2, d)
+		self.assertEqual((waits.timed_out, waits.status), (False, 0))
+		self.assertTrue(spins.timed_out)
+		self.assertGreaterEqual(spins.cpu, 1)
+		self.assertLess(spins.wall, dc.HANG_FACTOR)
+		self.assertTrue(stalls.timed_out)
+		self.assertLess(stalls.cpu, 0.2)
+
 	def test_peak_memory_is_the_programs_own(self):
 		held = b'x' * (300 << 20)  # this process holds 300 MB while it starts the program
 		small = self.measure(['true'])
@@ -510,6 +524,36 @@ class UndamagedDataRun(unittest.TestCase):
 				s = ds.Sweep(None, 'build/x', demo, self.Runner(work, base), self.Args())
 				s.sweep_data('DATA.BIN', None)
 				self.assertEqual((len(s.broken), len(s.faults), s.tried), (broken, 0, 1 - broken))
+
+
+class SlowOnce(unittest.TestCase):
+	"""A damaged run told as slow beside the undamaged run is judged again beside a new undamaged
+	run: a machine grown busy in between slows both, and only a case slow again is a fault."""
+
+	class Runner(FakeRunner):
+		def __init__(self, work, busy_later):
+			self.work, self.count, self.timeout, self.busy_later = work, 0, 10, busy_later
+
+		def run(self, label, events=(), sheet=False, screenshot=True, game=None):
+			base = label.startswith('base')
+			# The undamaged runs took 1 s of CPU; the machine was busier when the case ran.
+			cpu = (18 if self.busy_later and 'again' in label else 1) if base else 20
+			r = run(cpu=cpu, rss_mb=200)
+			r.sheet, r.folder = picture(), self.folder(label)
+			return r
+
+	def test_only_a_case_slow_again_is_a_fault(self):
+		ds = load_script('damage-sweep')
+		for busy_later, faults in [(True, 0), (False, 1)]:
+			with self.subTest(busy_later=busy_later), tempfile.TemporaryDirectory() as work:
+				demo = UndamagedDataRun.Demo()
+				demo.game = os.path.join(work, 'game')
+				os.makedirs(demo.game)
+				with open(os.path.join(demo.game, 'DATA.BIN'), 'wb') as f:
+					f.write(bytes(16))
+				s = ds.Sweep(None, 'build/x', demo, self.Runner(work, busy_later), UndamagedDataRun.Args())
+				s.sweep_data('DATA.BIN', None)
+				self.assertEqual((len(s.faults), s.slowed, s.tried), (faults, 1 - faults, 1))
 
 
 if __name__ == '__main__':

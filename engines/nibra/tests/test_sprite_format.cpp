@@ -77,7 +77,9 @@ TEST(NibraSpriteFormat, ConversionCases) {
 }
 
 TEST(NibraSpriteFormat, EncodedPicturesConvertBackToTheirPixels) {
+	// The same pictures on every run: without a seed set, the source starts from the clock.
 	Common::RandomSource rnd("sprites");
+	rnd.setSeed(2024);
 	for (int round = 0; round < 60; round++) {
 		const uint32 w = 1 + rnd.getRandomNumber(300), h = 1 + rnd.getRandomNumber(12);
 		Pixels pixels;

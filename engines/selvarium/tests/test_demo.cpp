@@ -205,8 +205,8 @@ TEST(SelvariumDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 	const Common::String copy = "mkdir -p " + plugins + " && cp " + Testing::pluginDir() + "/selvarium.so " + plugins + "/";
 	ASSERT_EQ(0, system(copy.c_str()));
 	const Common::String out = host.rootDir() + "/run.txt";
-	const Common::String cmd = "XDG_CONFIG_HOME=" + host.rootDir() + "/config XDG_DATA_HOME=" + host.rootDir() +
-	                           "/data ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(Testing::pluginDir() + "/../bin/tavrino") +
+	const Common::String cmd = Testing::userFoldersIn(host.rootDir()) +
+	                           "ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(Testing::pluginDir() + "/../bin/tavrino") +
 	                           " --plugin-dir " + plugins + " --path " + host.gameDir() + " --headless --frames 90 --events " + eventFile +
 	                           " --savepath " + host.saveDir() + " >" + out + " 2>&1";
 	const int raw = system(cmd.c_str());

@@ -264,8 +264,8 @@ TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 	const Common::String copy = "mkdir -p " + plugins + " && cp " + Testing::pluginDir() + "/tovan.so " + plugins + "/";
 	ASSERT_EQ(0, system(copy.c_str()));
 	const Common::String out = host.rootDir() + "/run.txt";
-	const Common::String cmd = "XDG_CONFIG_HOME=" + host.rootDir() + "/config XDG_DATA_HOME=" + host.rootDir() +
-	                           "/data ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(Testing::pluginDir() + "/../bin/tavrino") + " --plugin-dir " +
+	const Common::String cmd = Testing::userFoldersIn(host.rootDir()) +
+	                           "ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(Testing::pluginDir() + "/../bin/tavrino") + " --plugin-dir " +
 	                           plugins + " --path " + host.gameDir() + " --config " + config + " --savepath " +
 	                           host.saveDir() + " --headless --events " + eventFile + " >" + out + " 2>&1";
 	const int raw = system(cmd.c_str());

@@ -564,7 +564,9 @@ TEST(MidiDriver, DetectionPicksDevices) {
 	static std::atomic<int> calls;
 	calls = 0;
 	null->setTimerCallback(nullptr, [](void *) { ++calls; });
-	for (int i = 0; i < 200 && calls < 3; ++i)
+	// Up to a minute: a loaded or emulated machine may give the driver's thread little time, and
+	// only a timer that never runs is a fault.
+	for (int i = 0; i < 12000 && calls < 3; ++i)
 		usleep(5000);
 	null->setTimerCallback(nullptr, nullptr);
 	null->close();

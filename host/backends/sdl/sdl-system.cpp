@@ -344,8 +344,12 @@ bool SdlSystem::openAudioDevice(bool takeDeviceRate) {
 		return false;
 	if (takeDeviceRate)
 		_audioRate = (uint)have.freq;
-	SDL_PauseAudioDevice(_audioDevice, 0);
+	// Left paused: its thread asks the mixer for sound as soon as it plays (startAudioDevice).
 	return true;
+}
+
+void SdlSystem::startAudioDevice() {
+	SDL_PauseAudioDevice(_audioDevice, 0);
 }
 
 void SdlSystem::startSilentAudio() {
@@ -365,11 +369,14 @@ void SdlSystem::openAudio() {
 	}
 	if (!opened)
 		_audioRate = 22050;
+	// The mixer at the device's rate, before the device plays.
 	_mixerImpl.reset(new Audio::MixerImpl(_audioRate));
 	_mixerImpl->setReady(true);
 	_mixer = _mixerImpl.get();
 	_audioCDManager.reset(new DefaultAudioCDManager(_mixer));
-	if (!opened)
+	if (opened)
+		startAudioDevice();
+	else
 		startSilentAudio();
 }
 
@@ -380,6 +387,7 @@ void SdlSystem::audioDeviceLost() {
 	// The default device now (another, or the same once back); SDL converts the mixer's rate to
 	// its own. Without one, sounds go on silently and end as they would.
 	if (openAudioDevice(false)) {
+		startAudioDevice();
 		_audioLostMessage = "The sound device was removed; the sound goes on through the default device.";
 	} else {
 		_audioLostMessage = Common::String::format(

@@ -130,9 +130,11 @@ private:
 	static void runMessageBox(GUI::Dialog &dialog);
 
 	void openAudio();
-	// Opens SDL's default output device for the mixer and starts it; false when none opens. The
-	// first takes the device's rate for the mixer's; later ones keep the mixer's, which SDL converts.
+	// Opens SDL's default output device for the mixer, paused; false when none opens. The first
+	// takes the device's rate for the mixer's; later ones keep the mixer's, which SDL converts.
 	bool openAudioDevice(bool takeDeviceRate);
+	// Lets the device opened play: its thread then asks the mixer for sound, which must be there.
+	void startAudioDevice();
 	// The thread that takes the mixer's sound at its pace when no device does.
 	void startSilentAudio();
 	void closeAudio();

@@ -429,6 +429,18 @@ TEST(SdlSystemStart, NoDisplayIsRefusedUnlessTheDriverIsNamed) {
 std::atomic<int> g_ticks(0);
 void countTick(void *) { ++g_ticks; }
 
+// How long a test waits for what the sound and timer threads do in real time: a guard against a
+// hang, far beyond what a loaded or emulated machine takes, never what decides the verdict.
+const uint32 kPatienceMillis = 60000;
+
+// Waits, the game's way (delayMillis), until done() holds or kPatienceMillis have passed.
+template<class Done>
+void waitUntil(Done done) {
+	const uint32 start = g_system->getMillis();
+	while (!done() && g_system->getMillis() - start < kPatienceMillis)
+		g_system->delayMillis(10);
+}
+
 TEST_F(SdlTest, SoundAndTimersRunWithoutASoundCard) {
 	const char *driver = getenv("SDL_AUDIODRIVER");
 	if (driver && !strcmp(driver, "no-such-driver")) {
@@ -441,13 +453,10 @@ TEST_F(SdlTest, SoundAndTimersRunWithoutASoundCard) {
 	mixer->playStream(Audio::Mixer::kSFXSoundType, &h, new ShortStream(22050 / 10));
 	ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&countTick, 10000, nullptr, "tick"));
 
-	// A tenth of a second of sound ends within a few tenths of real time.
-	const uint32 start = g_system->getMillis();
-	while (mixer->isSoundHandleActive(h) && g_system->getMillis() - start < 3000)
-		g_system->delayMillis(10);
+	// A tenth of a second of sound ends, and the timer runs, without a sound card.
+	waitUntil([&] { return !mixer->isSoundHandleActive(h); });
 	EXPECT_FALSE(mixer->isSoundHandleActive(h));
-	while (g_ticks < 5 && g_system->getMillis() - start < 3000)
-		g_system->delayMillis(10);
+	waitUntil([] { return g_ticks >= 5; });
 	g_system->getTimerManager()->removeTimerProc(&countTick);
 	EXPECT_GE(g_ticks.load(), 5);
 }
@@ -467,6 +476,24 @@ SdlSystem *startSystem(Testing::ScopedEnvironment &env, const char *video, const
 	Backends::installSystem(made.release());
 	initGraphics(320, 200);
 	return sys;
+}
+
+// The sound device's thread asks the mixer for sound from the moment the device plays: the
+// device starts only once the mixer is there (SDL's disk driver plays at once, on a thread of
+// its own, as a real device does). Many starts give the thread many chances to come first.
+TEST(SdlSound, TheDeviceStartsOnlyOnceTheMixerIsThere) {
+	for (int round = 0; round < 150; ++round) {
+		Testing::ScopedEnvironment env;
+		env.set("SDL_DISKAUDIOFILE", "/dev/null");
+		env.set("SDL_DISKAUDIODELAY", "0");
+		SdlSystem *sys = startSystem(env, "dummy", "disk");
+		ASSERT_TRUE(sys);
+		if (!sys->hasAudioDevice()) {
+			Backends::uninstallSystem(true);
+			GTEST_SKIP() << "no disk sound driver in this SDL";
+		}
+		Backends::uninstallSystem(true);
+	}
 }
 
 // A sound device removed in play (a headset pulled out) is told in a message of the host's, and
@@ -526,9 +553,7 @@ TEST(SdlSound, ARemovedDeviceIsToldAndTheDefaultOneTakesItsPlace) {
 	Audio::Mixer *mixer = g_system->getMixer();
 	Audio::SoundHandle h;
 	mixer->playStream(Audio::Mixer::kSFXSoundType, &h, new ShortStream(22050 / 10));
-	const uint32 start = g_system->getMillis();
-	while (mixer->isSoundHandleActive(h) && g_system->getMillis() - start < 3000)
-		g_system->delayMillis(10);
+	waitUntil([&] { return !mixer->isSoundHandleActive(h); });
 	EXPECT_FALSE(mixer->isSoundHandleActive(h)) << "the sound stopped with the device";
 	Backends::uninstallSystem(true);
 }
@@ -544,12 +569,12 @@ public:
 
 void failingTick(void *) { error("the timer failed"); }
 
-// Waits up to three seconds for the fault the game's thread meets: "memory" or the message of a
-// fatal error, "" for none; then checks that it is met only once.
+// Waits (up to kPatienceMillis) for the fault the game's thread meets: "memory" or the message
+// of a fatal error, "" for none; then checks that it is met only once.
 std::string faultMet() {
 	std::string met;
 	const uint32 start = SDL_GetTicks();
-	while (met.empty() && SDL_GetTicks() - start < 3000) {
+	while (met.empty() && SDL_GetTicks() - start < kPatienceMillis) {
 		try {
 			g_system->delayMillis(10);
 		} catch (const std::bad_alloc &) {

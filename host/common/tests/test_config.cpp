@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <csignal>
 #include <sys/resource.h>
 #include <fstream>
@@ -552,21 +551,9 @@ TEST_F(ConfigTest, APipeIsReadFromItsWriterAndNeverReplaced) {
 	const String pipePath = _dir + "/tavrino.ini";
 	ASSERT_EQ(0, mkfifo(pipePath.c_str(), 0644));
 	// The writer opens the pipe after the reader has: what it writes is read, up to its close.
-	const std::string settings = "[tavrino]\nmusic_volume=70\n";
-	std::thread writer([&] {
-		for (int tries = 0; tries < 2000; tries++) {
-			const int fd = open(pipePath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-			if (fd >= 0) {
-				EXPECT_EQ((ssize_t)settings.size(), write(fd, settings.data(), settings.size()));
-				close(fd);
-				return;
-			}
-			usleep(10000);
-		}
-		ADD_FAILURE() << "the pipe was never opened to be read";
-	});
+	Testing::PipeWriter writer(pipePath, "[tavrino]\nmusic_volume=70\n");
 	EXPECT_TRUE(ConfMan.loadConfigFile(pipePath));
-	writer.join();
+	EXPECT_TRUE(writer.finish()) << "the pipe was never opened to be read";
 	EXPECT_EQ(ConfMan.getInt("music_volume", ConfigManager::kApplicationDomain), 70);
 	// Writing the settings leaves the pipe as it is, and puts nothing beside it.
 	ConfMan.setInt("music_volume", 60, ConfigManager::kApplicationDomain);

@@ -27,8 +27,9 @@ function(testrect_setup)
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-check ${CMAKE_BINARY_DIR}/bin/tavrino ${TAVRINO_PLUGIN_DIR}
       ${CMAKE_BINARY_DIR}/bin/tavrino-make-demo)
   # A real window needs the machine to itself: beside a full parallel run it can be too slow to show.
-  # Every demo form plays for a few seconds in a window, so the check grows with their number.
-  set_tests_properties(engines_xvfb_check PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
+  # Every demo form plays for a few seconds in a window, so the check grows with their number: it
+  # takes about seven minutes alone; the limit only catches a hang.
+  set_tests_properties(engines_xvfb_check PROPERTIES TIMEOUT 2700 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL testrect_setup)

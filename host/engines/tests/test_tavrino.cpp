@@ -24,11 +24,17 @@ struct RunResult {
 	Common::String out, err;
 };
 
+// The tavrino program's command, with the player's folders in the host's root (a run given no
+// --config or --savepath uses them).
+Common::String tavrinoCommand(Testing::TestHost &host) {
+	return Testing::userFoldersIn(host.rootDir()) + Testing::programCommand(TAVRINO_BIN_DIR "/tavrino");
+}
+
 // Runs the tavrino program with the arguments; captures exit status, stdout and stderr.
 // env (NAME=value assignments, each followed by a space) is set for the program alone.
 RunResult runTavrino(Testing::TestHost &host, const Common::String &args, const Common::String &env = "") {
 	Common::String outFile = host.rootDir() + "/stdout.txt", errFile = host.rootDir() + "/stderr.txt";
-	Common::String cmd = env + Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") + " " + args + " >" + outFile + " 2>" + errFile;
+	Common::String cmd = env + tavrinoCommand(host) + " " + args + " >" + outFile + " 2>" + errFile;
 	RunResult r;
 	int raw = system(cmd.c_str());
 	r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -361,21 +367,10 @@ TEST(TavrinoProgram, APipeGivenForAFileIsReadFromItsWriter) {
 		{ "--events", "100 quit\n", "100000000" },
 	};
 	for (const auto &c : cases) {
-		std::thread writer([&] {
-			for (int tries = 0; tries < 3000; tries++) {
-				const int fd = open(pipePath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-				if (fd >= 0) {
-					EXPECT_EQ((ssize_t)strlen(c.text), write(fd, c.text, strlen(c.text)));
-					close(fd);
-					return;
-				}
-				usleep(10000);
-			}
-			ADD_FAILURE() << c.option << ": the pipe was never opened to be read";
-		});
+		Testing::PipeWriter writer(pipePath, c.text);
 		RunResult r = runTavrino(host, Common::String("--headless --engine testrect --frames ") + c.frames +
 		                                   " --savepath " + host.saveDir() + " " + c.option + " " + pipePath);
-		writer.join();
+		EXPECT_TRUE(writer.finish()) << c.option << ": the pipe was never opened to be read";
 		EXPECT_EQ(r.status, 0) << c.option << ": " << r.err.c_str();
 		struct stat st;
 		ASSERT_EQ(0, stat(pipePath.c_str(), &st));
@@ -466,7 +461,7 @@ TEST(TavrinoProgram, AFileWrittenToAPipeGoesToItsReader) {
 
 	// The standard output piped to another program; the run's status is kept beside it.
 	const Common::String wav = host.rootDir() + "/piped.wav", status = host.rootDir() + "/status.txt";
-	const Common::String cmd = "(" + Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") +
+	const Common::String cmd = "(" + tavrinoCommand(host) +
 	                           " --headless --engine testrect --frames 30 --savepath " + host.saveDir() +
 	                           " --wav /dev/stdout 2>" + host.rootDir() + "/stderr.txt; echo $? >" + status + ") | cat >" + wav;
 	ASSERT_EQ(0, system(cmd.c_str()));
@@ -495,7 +490,7 @@ TEST(TavrinoProgram, OutputThatCannotBeWrittenFailsTheRun) {
 		} outputs[] = { { ">/dev/full", ENOSPC }, { ">&-", EBADF } };
 		for (const auto &o : outputs) {
 			const Common::String cmd =
-			    Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") + " " + args + " " + o.output + " 2>" + errFile;
+			    tavrinoCommand(host) + " " + args + " " + o.output + " 2>" + errFile;
 			const int raw = system(cmd.c_str());
 			EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args.c_str() << " " << o.output;
 			const Common::String told = Common::String("the output could not be written (standard output: ") + strerror(o.why) + ")";
@@ -668,7 +663,7 @@ TEST(TavrinoProgram, ASaveCutShortByTheFileSizeLimitIsToldAndKeepsTheOldSave) {
 	// Two kilobytes of file at most (the limit counts in blocks of 512 or 1024 bytes): less than
 	// the save with its thumbnail, more than the messages the run writes.
 	const Common::String outFile = host.rootDir() + "/stdout.txt", errFile = host.rootDir() + "/stderr.txt";
-	const Common::String cmd = "sh -c 'ulimit -f 4 && exec " + Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") +
+	const Common::String cmd = "sh -c 'ulimit -f 4 && exec env " + tavrinoCommand(host) +
 	                           " " + args + " >" + outFile + " 2>" + errFile + "'";
 	const int raw = system(cmd.c_str());
 	const Common::String err = Testing::readTextFile(errFile);

@@ -151,8 +151,8 @@ public:
 		const Common::String stopSaved = stopArgument(saveAt, 0), stopLoaded = stopArgument(loadAt, settle);
 		const Common::String saves = host.saveDir(), refSaves = root + "/ref-saves";
 		ASSERT_EQ(0, run("mkdir -p " + refSaves, out));
-		const Common::String common = "XDG_CONFIG_HOME=" + root + "/config XDG_DATA_HOME=" + root +
-		                              "/data ASAN_OPTIONS=detect_leaks=1 " + binary("tavrino") + " --plugin-dir " +
+		const Common::String common = Testing::userFoldersIn(root) +
+		                              "ASAN_OPTIONS=detect_leaks=1 " + binary("tavrino") + " --plugin-dir " +
 		                              Testing::pluginDir() + " --path " + game + " --config " + config + " --headless";
 		// A saved game asked for at start (on the command line or in a configuration file) of a
 		// game that does not start from one is told, naming the slot, and not run as a new game;

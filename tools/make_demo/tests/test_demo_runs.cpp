@@ -52,8 +52,8 @@ public:
 		                     config = root + "/demo.ini", out = root + "/out.txt";
 		ASSERT_EQ(0, run(binary("tavrino-make-demo") + " " + _demo.c_str() + " " + game + " " + events + " " + config, out))
 		    << Testing::readTextFile(out).c_str();
-		const Common::String command = "XDG_CONFIG_HOME=" + root + "/config XDG_DATA_HOME=" + root +
-		                               "/data ASAN_OPTIONS=detect_leaks=1 LD_DEBUG=files LD_DEBUG_OUTPUT=" + root +
+		const Common::String command = Testing::userFoldersIn(root) +
+		                               "ASAN_OPTIONS=detect_leaks=1 LD_DEBUG=files LD_DEBUG_OUTPUT=" + root +
 		                               "/loader " + binary("tavrino") + " --plugin-dir " +
 		                               Testing::pluginDir() + " --path " + game + " --config " + config +
 		                               " --headless --events " + events + " --screenshot " + root +
