@@ -83,7 +83,7 @@ public:
 	// Whether nothing at all lies at the name, so that a new save may take it: no file, nor a
 	// folder, a link or a device, which a save would fail on or replace (reading such a thing
 	// sets the error, a missing file does not). Clears the error.
-	bool holdsNothing(const String &name);
+	virtual bool holdsNothing(const String &name);
 	// The names matching pattern: '*' any run of characters, '?' one character, '#' one digit;
 	// letters compare ignoring case. Sorted by name (byte order). A folder that cannot be read
 	// (not a missing one) lists nothing and sets the error, which names it.

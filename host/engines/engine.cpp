@@ -357,6 +357,16 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	return Common::Error(Common::kNoError);
 }
 
+Common::Error Engine::saveGameStateInFreeSlot(int slot, const Common::String &desc) {
+	Common::SaveFileManager *sfm = _system ? _system->getSavefileManager() : nullptr;
+	const Common::String name = getSaveStateName(slot);
+	if (sfm && sfm->exists(name))
+		return Common::Error(Common::kWritingFailed,
+		                     Common::String::format("slot %d (%s) was saved in after the list showed it free; that save is kept",
+		                                            slot, name.c_str()));
+	return saveGameState(slot, desc, false);
+}
+
 Common::Error Engine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
 	(void)stream;
 	(void)isAutosave;

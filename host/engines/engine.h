@@ -105,6 +105,10 @@ public:
 	// getSaveStateName(slot). The file is written under a temporary name and moved over the
 	// slot only when everything succeeded, so a failed save keeps the old slot. Failure: 12.
 	virtual Common::Error saveGameState(int slot, const Common::String &desc, bool isAutosave = false);
+	// saveGameState for a slot that a list of saves read earlier showed free (a save screen's
+	// empty line): when a save has reached its file since (another run of the program saving in
+	// the same folder), that save is kept, nothing is written, and the error (12) says so.
+	Common::Error saveGameStateInFreeSlot(int slot, const Common::String &desc);
 	// Base: 12 (the engine has no saver).
 	virtual Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false);
 	// Base: false, msg (when given) "This game cannot be saved from this menu". An engine that

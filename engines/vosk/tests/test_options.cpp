@@ -7,10 +7,12 @@
 #include "backends/headless/event-script.h"
 #include "common/config-manager.h"
 #include "common/events.h"
+#include "common/fs.h"
 #include "common/keyboard.h"
 #include "common/savefile.h"
 #include "engines/metaengine.h"
 #include "gui/saveload.h"
+#include "testing/other_run_saves.h"
 #include "testing/testing.h"
 
 #include "fixtures/fixture_engine.h"
@@ -626,6 +628,38 @@ TEST(VoskSavePage, ANewSaveTakesASlotNothingElseHolds) {
 	EXPECT_TRUE(S_ISDIR(st.st_mode));
 	ASSERT_EQ(0, lstat((folder + e.getSaveStateName(2)).c_str(), &st));
 	EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Another run of the program saves in the new line's slot once the page has found it free: the
+// save typed on the line keeps that one, and the player is told why this one was not made.
+TEST(VoskSavePage, ASaveThatReachedTheNewLinesSlotIsKept) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	ConfMan.setBool("original_menus", true);
+	const Common::String folder = r.host().saveDir() + "/";
+	ASSERT_EQ(Common::kNoError, e.saveGameState(5, "OTHER").getCode());
+	Common::String other;
+	ASSERT_TRUE(Common::readNativeFile((folder + e.getSaveStateName(5)).c_str(), other));
+	ASSERT_EQ(0, unlink((folder + e.getSaveStateName(5)).c_str()));
+	Testing::OtherRunSaves *saves = new Testing::OtherRunSaves(r.host().saveDir(), e.getSaveStateName(1), other,
+	                                                           Testing::OtherRunSaves::kAfterFindingNothing);
+	r.host().system().setSaveFileManager(saves);
+	g_gui.clearRecords();
+	uint32 t = r.host().millis();
+	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
+	r.key(t += 40, Common::KEYCODE_c, 'C');
+	r.key(t += 40, Common::KEYCODE_RETURN, 13);
+	// The failed save is told and the page stays open: the run ends soon after.
+	r.host().events().addQuit(t + 3000);
+	e.handleOptionsMenu();
+	ASSERT_TRUE(saves->arrived());
+	const SaveStateList listed = e.getMetaEngine()->listSaves(e.getTarget().c_str());
+	ASSERT_EQ(1u, listed.size());
+	EXPECT_EQ(1, listed[0].getSaveSlot());
+	EXPECT_EQ(Common::String("OTHER"), Common::String(listed[0].getDescription()));
+	ASSERT_FALSE(g_gui.getErrorLog().empty());
+	EXPECT_TRUE(g_gui.getErrorLog().back().encode().contains("slot 1")) << g_gui.getErrorLog().back().encode().c_str();
 }
 
 // A save folder that is a file lists no saves and lets no name be read: the new line is still

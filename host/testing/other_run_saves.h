@@ -1,0 +1,79 @@
+#ifndef TESTING_OTHER_RUN_SAVES_H
+#define TESTING_OTHER_RUN_SAVES_H
+
+// Save files in the host's folder that another run of the program, sharing the folder, saves
+// into at the moment that matters: once this run has looked, by listing the folder
+// (kAfterListing) or by finding nothing under the file's name (kAfterFindingNothing), the other
+// run's file arrives whole under that name, as its save would. It arrives once.
+
+#include "common/savefile.h"
+#include "common/str.h"
+
+namespace Testing {
+
+class OtherRunSaves : public Common::DefaultSaveFileManager {
+public:
+	enum Moment { kAfterListing, kAfterFindingNothing };
+
+	OtherRunSaves(const Common::String &folder, const Common::String &name, const Common::String &bytes, Moment moment)
+		: DefaultSaveFileManager(folder), _name(name), _bytes(bytes), _moment(moment) {}
+
+	bool arrived() const { return _arrived; }
+
+	Common::StringArray listSavefiles(const Common::String &pattern) override {
+		const Common::StringArray names = DefaultSaveFileManager::listSavefiles(pattern);
+		if (_moment == kAfterListing)
+			arrive();
+		return names;
+	}
+	Common::InSaveFile *openForLoading(const Common::String &name) override {
+		return looked(name, DefaultSaveFileManager::openForLoading(name));
+	}
+	Common::InSaveFile *openForLoadingStart(const Common::String &name, uint32 headSize, int64 &fileSize) override {
+		return looked(name, DefaultSaveFileManager::openForLoadingStart(name, headSize, fileSize));
+	}
+	bool exists(const Common::String &name) override {
+		const bool there = DefaultSaveFileManager::exists(name);
+		if (!there && _depth == 0)
+			foundNothing(name);
+		return there;
+	}
+	bool holdsNothing(const Common::String &name) override {
+		++_depth;
+		const bool nothing = DefaultSaveFileManager::holdsNothing(name);
+		--_depth;
+		if (nothing)
+			foundNothing(name);
+		return nothing;
+	}
+
+private:
+	Common::InSaveFile *looked(const Common::String &name, Common::InSaveFile *in) {
+		if (!in && _depth == 0)
+			foundNothing(name);
+		return in;
+	}
+	void foundNothing(const Common::String &name) {
+		if (_moment == kAfterFindingNothing && name == _name)
+			arrive();
+	}
+	void arrive() {
+		if (_arrived)
+			return;
+		_arrived = true;
+		Common::ScopedPtr<Common::OutSaveFile> out(DefaultSaveFileManager::openForSaving(_name, false));
+		if (out) {
+			out->write(_bytes.c_str(), _bytes.size());
+			out->finalize();
+		}
+	}
+
+	Common::String _name, _bytes;
+	Moment _moment;
+	bool _arrived = false;
+	int _depth = 0;
+};
+
+} // End of namespace Testing
+
+#endif
