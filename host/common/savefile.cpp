@@ -131,6 +131,15 @@ bool SaveFileManager::renameSavefile(const String &oldName, const String &newNam
 	return removeSavefile(oldName);
 }
 
+bool SaveFileManager::renameSavefileAsNew(const String &oldName, const String &newName) {
+	if (exists(newName)) {
+		setError(kWritingFailed, "Cannot write the save file " + newName + ": another save was made there after the list of saves "
+		                         "was read, and it is kept");
+		return false;
+	}
+	return renameSavefile(oldName, newName, true);
+}
+
 namespace {
 
 // Writes into a temporary file next to the target and renames it over the target at
@@ -540,6 +549,32 @@ bool DefaultSaveFileManager::renameSavefile(const String &oldName, const String 
 		return false;
 	}
 	return true;
+}
+
+bool DefaultSaveFileManager::renameSavefileAsNew(const String &oldName, const String &newName) {
+	if (!isValidName(oldName) || !isValidName(newName))
+		return false;
+	const String from = fullPath(oldName), to = fullPath(newName);
+	// Made under the new name only where nothing is there, whoever put it there since the caller
+	// looked; then the old name goes.
+	if (link(from.c_str(), to.c_str()) == 0) {
+		unlink(from.c_str());
+		return true;
+	}
+	const int why = errno;
+	if (why == EEXIST) {
+		setError(kWritingFailed, "Cannot write the save file " + to + ": another save was made there after the list of saves "
+		                         "was read, and it is kept");
+		return false;
+	}
+	// A file system without links (a memory stick's) is looked at, then renamed over.
+	if (why == EPERM || why == EOPNOTSUPP || why == ENOSYS || why == EMLINK)
+		return SaveFileManager::renameSavefileAsNew(oldName, newName);
+	if (why == ENOENT)
+		setError(kPathDoesNotExist, "Cannot rename save file " + oldName);
+	else
+		setError(kWritingFailed, "Cannot write the save file " + to + ": " + strerror(why));
+	return false;
 }
 
 bool DefaultSaveFileManager::exists(const String &name) {

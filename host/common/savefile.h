@@ -78,6 +78,10 @@ public:
 	virtual bool removeSavefile(const String &name) = 0;
 	// Replaces newName (when it exists) by oldName's content. False (nothing changed) on failure.
 	virtual bool renameSavefile(const String &oldName, const String &newName, bool compress = true);
+	// Gives oldName's content the name newName only where nothing lies at newName, however late
+	// it came there (another run of the program saving in the same folder): false, the error set
+	// and both files left as they are, when something does. This one looks, then renames.
+	virtual bool renameSavefileAsNew(const String &oldName, const String &newName);
 	virtual bool copySavefile(const String &oldName, const String &newName, bool compress = true);
 	virtual bool exists(const String &name);
 	// Whether nothing at all lies at the name, so that a new save may take it: no file, nor a
@@ -117,6 +121,8 @@ public:
 	InSaveFile *openForLoadingPart(const String &name, int64 offset, uint32 size, int64 &fileSize) override;
 	bool removeSavefile(const String &name) override;
 	bool renameSavefile(const String &oldName, const String &newName, bool compress = true) override;
+	// A link made under the new name, which the system refuses where anything is there.
+	bool renameSavefileAsNew(const String &oldName, const String &newName) override;
 	bool exists(const String &name) override;
 	StringArray listSavefiles(const String &pattern) override;
 	String getSavePath() const override { return _folder; }

@@ -345,7 +345,9 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		why += ": its name is longer than a saved game holds";
 	if (ok) {
 		sfm->clearError();
-		ok = sfm->renameSavefile(tempName, name, true);
+		// A slot listed free takes the save only while nothing is there: another run of the
+		// program may have saved in it since.
+		ok = _savingIntoFreeSlot ? sfm->renameSavefileAsNew(tempName, name) : sfm->renameSavefile(tempName, name, true);
 		if (!ok && sfm->getError().getCode() != Common::kNoError)
 			why = sfm->getError().getExtra();
 	}
@@ -364,6 +366,13 @@ Common::Error Engine::saveGameStateInFreeSlot(int slot, const Common::String &de
 		return Common::Error(Common::kWritingFailed,
 		                     Common::String::format("slot %d (%s) was saved in after the list showed it free; that save is kept",
 		                                            slot, name.c_str()));
+	// The base's save puts its file in the slot only while nothing is there (an engine's own
+	// saveGameState writing its file itself has the look above).
+	struct FreeSlotOnly {
+		bool &flag;
+		explicit FreeSlotOnly(bool &f) : flag(f) { flag = true; }
+		~FreeSlotOnly() { flag = false; }
+	} freeSlotOnly(_savingIntoFreeSlot);
 	return saveGameState(slot, desc, false);
 }
 
@@ -605,7 +614,8 @@ bool Engine::saveGameDialog() {
 	Common::U32String desc = chooser.getResultString();
 	if (desc.empty())
 		desc = GUI::SaveLoadChooser::createDefaultSaveDescription(slot);
-	Common::Error result = saveGameState(slot, Common::String(desc));
+	const Common::Error result = chooser.chosenSlotWasFree() ? saveGameStateInFreeSlot(slot, Common::String(desc))
+	                                                         : saveGameState(slot, Common::String(desc));
 	if (result.getCode() != Common::kNoError) {
 		GUIErrorMessage(result.getTranslatedDesc());
 		return false;

@@ -218,6 +218,7 @@ private:
 	bool _clockStopped;       // the base pauseEngineIntern stopped the unpaused clock
 	uint32 _clockStoppedAt;   // getMillis() then
 	uint32 _pausedMillis;     // the milliseconds the unpaused clock stood, of stops that ended
+	bool _savingIntoFreeSlot = false;  // saveGameStateInFreeSlot's save is under way
 };
 
 // The running engine, or null.

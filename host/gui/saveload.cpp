@@ -280,9 +280,18 @@ void SaveLoadChooserDialog::open() {
 	_description = g_scriptedSlot < 0 ? Common::U32String() : g_scriptedDescription;
 	if (!_listed)
 		listSlots();
+	_chosenFree = listedFree(g_scriptedSlot);
+}
+
+bool SaveLoadChooserDialog::listedFree(int slot) const {
+	for (uint i = 0; _saveMode && slot >= 0 && i < _slots.size(); ++i)
+		if (_slots[i].getSaveSlot() == slot)
+			return _free[i];
+	return false;
 }
 
 void SaveLoadChooserDialog::choose(int slot, const Common::U32String &description) {
+	_chosenFree = listedFree(slot);
 	setResult(slot < 0 ? -1 : slot);
 	_description = slot < 0 ? Common::U32String() : description;
 	close();
@@ -306,6 +315,7 @@ int SaveLoadChooser::runModalWithMetaEngineAndTarget(const MetaEngine *metaEngin
 	SaveLoadChooserDialog dialog(_title, _buttonLabel, _saveMode, metaEngine, target);
 	int slot = dialog.runModal();
 	_resultString = dialog.getDescription();
+	_chosenFree = slot >= 0 && dialog.chosenSlotWasFree();
 	return slot;
 }
 

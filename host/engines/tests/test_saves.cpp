@@ -322,6 +322,11 @@ public:
 			throw std::bad_alloc();
 		return Common::DefaultSaveFileManager::renameSavefile(oldName, newName, compress);
 	}
+	bool renameSavefileAsNew(const Common::String &oldName, const Common::String &newName) override {
+		if (onStep)
+			onStep("rename", oldName);
+		return Common::DefaultSaveFileManager::renameSavefileAsNew(oldName, newName);
+	}
 
 private:
 	// Passes 8 bytes, then fails every write.
@@ -933,6 +938,65 @@ TEST_F(EngineSaves, TwoRunsSavingOneSlotAtOnceEachPutTheirOwnFileInIt) {
 	EXPECT_EQ(_engine->position(), Common::Point(11, 22));
 	for (int fd : { toParent[0], toParent[1], toChild[0], toChild[1] })
 		close(fd);
+}
+
+// A save into a slot the list showed free, from the host's save chooser or from an engine's own
+// screen: another run of the program saves in that slot at the last moment, when this run's file
+// is finished and about to take the slot. That save is kept, this one is told as not made, and
+// no file of it is left. A slot the list showed holding a save is written over as asked.
+TEST_F(EngineSaves, ASaveIntoAFreeSlotKeepsTheSaveAnotherRunPutThereLast) {
+	const Common::Array<byte> other = { 'o', 't', 'h', 'e', 'r' };
+	struct Case {
+		const char *what;
+		bool fromChooser;
+		bool listedFree;
+	};
+	const Case cases[] = {
+		{ "the engine's own screen", false, true },
+		{ "the host's chooser", true, true },
+		{ "the host's chooser, over a listed save", true, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const int slot = 6;
+		_saves->removeSavefile(_engine->getSaveStateName(slot));
+		if (!c.listedFree) {
+			ASSERT_EQ(_engine->saveGameState(slot, "listed", false).getCode(), Common::kNoError);
+		}
+		_saves->onStep = [&](const char *step, const Common::String &) {
+			if (!strcmp(step, "rename")) {
+				_saves->onStep = nullptr;
+				writeSlotFile(slot, other);
+			}
+		};
+		GUI::MessageDialog::setHeadlessAnswer(0);
+		g_gui.clearRecords();
+		_engine->setPosition(5, 6);
+		bool saved;
+		if (c.fromChooser) {
+			GUI::SaveLoadChooser::setScriptedChoice(slot, Common::U32String("mine"));
+			saved = _engine->saveGameDialog();
+			GUI::SaveLoadChooser::setScriptedChoice(-1);
+		} else {
+			saved = _engine->saveGameStateInFreeSlot(slot, "mine").getCode() == Common::kNoError;
+		}
+		_saves->onStep = nullptr;
+		EXPECT_EQ(saved, !c.listedFree);
+		if (c.listedFree) {
+			EXPECT_EQ(slotBytes(slot), other);
+			if (c.fromChooser) {
+				ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+				EXPECT_TRUE(g_gui.getErrorLog()[0].encode().contains("another save was made there"))
+				    << g_gui.getErrorLog()[0].encode().c_str();
+			}
+		} else {
+			_engine->setPosition(0, 0);
+			ASSERT_EQ(_engine->loadGameState(slot).getCode(), Common::kNoError);
+			EXPECT_EQ(_engine->position(), Common::Point(5, 6));
+		}
+		EXPECT_EQ(_saves->listSavefiles("*"), Common::StringArray({ _engine->getSaveStateName(slot) })) << "a temporary file was left";
+	}
+	GUI::MessageDialog::setHeadlessAnswer(-1);
 }
 
 // A name longer than a save holds (a damaged header's carried into the name field) is told as
