@@ -588,6 +588,18 @@ void saveOnTheFirstLineAsC(MenuRig &r) {
 	r.e().handleOptionsMenu();
 }
 
+// The events of a save on the game's own save page that fails, the page then left open for a
+// while: the save item, the new line, the name "C" typed and taken.
+void failToSaveOnTheNewLineAsC(MenuRig &r) {
+	uint32 t = r.host().millis();
+	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
+	r.key(t += 40, Common::KEYCODE_c, 'C');
+	r.key(t += 40, Common::KEYCODE_RETURN, 13);
+	r.host().events().addQuit(t + 3000);
+	r.e().handleOptionsMenu();
+}
+
 // The one save listed is "C", in slot.
 void expectTheOneSaveC(MenuRig &r, int slot) {
 	const SaveStateList saves = r.e().getMetaEngine()->listSaves(r.e().getTarget().c_str());
@@ -645,14 +657,7 @@ TEST(VoskSavePage, ASaveThatReachedTheNewLinesSlotIsKept) {
 	                                                           Testing::OtherRunSaves::kAfterFindingNothing);
 	r.host().system().setSaveFileManager(saves);
 	g_gui.clearRecords();
-	uint32 t = r.host().millis();
-	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
-	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
-	r.key(t += 40, Common::KEYCODE_c, 'C');
-	r.key(t += 40, Common::KEYCODE_RETURN, 13);
-	// The failed save is told and the page stays open: the run ends soon after.
-	r.host().events().addQuit(t + 3000);
-	e.handleOptionsMenu();
+	failToSaveOnTheNewLineAsC(r);
 	ASSERT_TRUE(saves->arrived());
 	const SaveStateList listed = e.getMetaEngine()->listSaves(e.getTarget().c_str());
 	ASSERT_EQ(1u, listed.size());
@@ -674,14 +679,7 @@ TEST(VoskSavePage, ASaveFolderThatIsAFileStillOffersTheNewLine) {
 	ASSERT_NE(nullptr, f);
 	fclose(f);
 	g_gui.clearRecords();
-	uint32 t = r.host().millis();
-	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
-	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
-	r.key(t += 40, Common::KEYCODE_c, 'C');
-	r.key(t += 40, Common::KEYCODE_RETURN, 13);
-	// The failed save is told and the page stays open: the run ends soon after.
-	r.host().events().addQuit(t + 3000);
-	e.handleOptionsMenu();
+	failToSaveOnTheNewLineAsC(r);
 	ASSERT_FALSE(g_gui.getErrorLog().empty());
 	EXPECT_TRUE(g_gui.getErrorLog().back().encode().contains(e.getSaveStateName(1))) << g_gui.getErrorLog().back().encode().c_str();
 }
