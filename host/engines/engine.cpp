@@ -35,15 +35,6 @@ bool s_returnToLauncher = false;
 // Names a save's temporary file may take beside its slot's file before the save gives up.
 const int kTemporaryNameTries = 100;
 
-// The temporary name of a save of name: one of this run's own, so that another run saving the
-// same slot at the same moment writes another file, and neither moves the other's into the slot;
-// attempt > 0 passes over a name something else holds.
-Common::String temporarySaveName(const Common::String &name, int attempt) {
-	const unsigned run = (unsigned)getpid();
-	return attempt ? Common::String::format("%s.%u-%d.tmp", name.c_str(), run, attempt)
-	               : Common::String::format("%s.%u.tmp", name.c_str(), run);
-}
-
 Common::String s_launchTarget;
 MetaEngine *s_launchMetaEngine = nullptr;
 
@@ -296,7 +287,7 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	// In a folder that cannot be read every name would seem taken: there the write is tried,
 	// and its failure names the folder.
 	Common::String name = getSaveStateName(slot);
-	Common::String tempName = temporarySaveName(name, 0);
+	Common::String tempName = Engine::temporarySaveName(name);
 	sfm->clearError();
 	if (!sfm->holdsNothing(tempName)) {
 		sfm->listSavefiles(name);
@@ -304,7 +295,7 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		for (int attempt = 1; folderRead && !sfm->holdsNothing(tempName); ++attempt) {
 			if (attempt == kTemporaryNameTries)
 				return Common::Error(Common::kWritingFailed, "cannot create " + name + ": every temporary name beside it is taken");
-			tempName = temporarySaveName(name, attempt);
+			tempName = Engine::temporarySaveName(name, attempt);
 		}
 	}
 	sfm->clearError();
@@ -357,6 +348,12 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		return Common::Error(Common::kWritingFailed, why);
 	}
 	return Common::Error(Common::kNoError);
+}
+
+Common::String Engine::temporarySaveName(const Common::String &name, int attempt) {
+	const unsigned run = (unsigned)getpid();
+	return attempt ? Common::String::format("%s.%u-%d.tmp", name.c_str(), run, attempt)
+	               : Common::String::format("%s.%u.tmp", name.c_str(), run);
 }
 
 Common::Error Engine::saveGameStateInFreeSlot(int slot, const Common::String &desc) {

@@ -109,6 +109,11 @@ public:
 	// empty line): when a save has reached its file since (another run of the program saving in
 	// the same folder), that save is kept, nothing is written, and the error (12) says so.
 	Common::Error saveGameStateInFreeSlot(int slot, const Common::String &desc);
+	// The name a save of the file name is written under before it takes that name: one of this
+	// run's own (its process), so that another run saving the same file at the same moment
+	// writes another, and neither moves the other's into place; attempt > 0 gives others, for
+	// when something lies at that one.
+	static Common::String temporarySaveName(const Common::String &name, int attempt = 0);
 	// Base: 12 (the engine has no saver).
 	virtual Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false);
 	// Base: false, msg (when given) "This game cannot be saved from this menu". An engine that

@@ -3,8 +3,9 @@
 
 // Save files in the host's folder that another run of the program, sharing the folder, saves
 // into at the moment that matters: once this run has looked, by listing the folder
-// (kAfterListing) or by finding nothing under the file's name (kAfterFindingNothing), the other
-// run's file arrives whole under that name, as its save would. It arrives once.
+// (kAfterListing), by finding nothing under the file's name (kAfterFindingNothing), or by
+// finding the name free for a save (holdsNothing, kAfterFindingItFree), the other run's file
+// arrives whole under that name, as its save would. It arrives once.
 
 #include "common/savefile.h"
 #include "common/str.h"
@@ -13,7 +14,7 @@ namespace Testing {
 
 class OtherRunSaves : public Common::DefaultSaveFileManager {
 public:
-	enum Moment { kAfterListing, kAfterFindingNothing };
+	enum Moment { kAfterListing, kAfterFindingNothing, kAfterFindingItFree };
 
 	OtherRunSaves(const Common::String &folder, const Common::String &name, const Common::String &bytes, Moment moment)
 		: DefaultSaveFileManager(folder), _name(name), _bytes(bytes), _moment(moment) {}
@@ -42,7 +43,9 @@ public:
 		++_depth;
 		const bool nothing = DefaultSaveFileManager::holdsNothing(name);
 		--_depth;
-		if (nothing)
+		if (nothing && _moment == kAfterFindingItFree && name == _name)
+			arrive();
+		else if (nothing)
 			foundNothing(name);
 		return nothing;
 	}
