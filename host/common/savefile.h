@@ -56,6 +56,10 @@ public:
 	// A new save file, or null (bad name, the folder cannot be written). compress asks for
 	// compression where the manager offers it.
 	virtual OutSaveFile *openForSaving(const String &name, bool compress = true) = 0;
+	// As openForSaving, for a file that takes the name only while nothing lies there when it is
+	// finished (another run of the program may save there meanwhile): then it fails, and what is
+	// there stays. This one looks when it opens.
+	virtual OutSaveFile *openForSavingAsNew(const String &name, bool compress = true);
 	// The largest file openForLoading reads whole: far above any game's saved state, far below
 	// what a stray file in a slot (a disc image, a film) can be. A larger one is refused unread.
 	static const uint32 kMaxSaveFileSize = 64u << 20;
@@ -114,6 +118,7 @@ public:
 	static String defaultSavePath();
 
 	OutSaveFile *openForSaving(const String &name, bool compress = true) override;
+	OutSaveFile *openForSavingAsNew(const String &name, bool compress = true) override;
 	InSaveFile *openForLoading(const String &name) override;
 	// Reads no more of the file than headSize bytes.
 	InSaveFile *openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize) override;
@@ -144,6 +149,7 @@ private:
 	// The limit bytes of the file from offset (fewer where it ends before them) and its size;
 	// whole: the file is refused, unread, when it holds more than limit bytes.
 	InSaveFile *readPart(const String &name, int64 offset, uint32 limit, int64 &fileSize, bool whole = false);
+	OutSaveFile *openForSavingTo(const String &name, bool asNew);
 	String _folder;
 	bool _syncWrites = true;
 };

@@ -358,19 +358,24 @@ Common::String Engine::temporarySaveName(const Common::String &name, int attempt
 
 Common::Error Engine::saveGameStateInFreeSlot(int slot, const Common::String &desc) {
 	Common::SaveFileManager *sfm = _system ? _system->getSavefileManager() : nullptr;
-	const Common::String name = getSaveStateName(slot);
+	// The file the list of saves reads for the slot.
+	const Common::String name = _metaEngine ? _metaEngine->getSavegameFile(slot, _targetName.c_str()) : getSaveStateName(slot);
 	if (sfm && sfm->exists(name))
 		return Common::Error(Common::kWritingFailed,
 		                     Common::String::format("slot %d (%s) was saved in after the list showed it free; that save is kept",
 		                                            slot, name.c_str()));
-	// The base's save puts its file in the slot only while nothing is there (an engine's own
-	// saveGameState writing its file itself has the look above).
+	// The save puts its file in the slot only while nothing is there (the base's, and an engine's
+	// own that opens it with openSlotFileForSaving).
 	struct FreeSlotOnly {
 		bool &flag;
 		explicit FreeSlotOnly(bool &f) : flag(f) { flag = true; }
 		~FreeSlotOnly() { flag = false; }
 	} freeSlotOnly(_savingIntoFreeSlot);
 	return saveGameState(slot, desc, false);
+}
+
+Common::OutSaveFile *Engine::openSlotFileForSaving(Common::SaveFileManager &saves, const Common::String &name, bool compress) {
+	return _savingIntoFreeSlot ? saves.openForSavingAsNew(name, compress) : saves.openForSaving(name, compress);
 }
 
 Common::Error Engine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {

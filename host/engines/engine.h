@@ -10,6 +10,7 @@
 namespace Audio { class Mixer; }
 namespace Common {
 class EventManager;
+class OutSaveFile;
 class SaveFileManager;
 class SeekableReadStream;
 class WriteStream;
@@ -114,6 +115,10 @@ public:
 	// writes another, and neither moves the other's into place; attempt > 0 gives others, for
 	// when something lies at that one.
 	static Common::String temporarySaveName(const Common::String &name, int attempt = 0);
+	// For an engine whose saveGameState writes the slot's file itself: the file opened for saving,
+	// one that takes the slot only while nothing lies there when saveGameStateInFreeSlot asked
+	// for the save.
+	Common::OutSaveFile *openSlotFileForSaving(Common::SaveFileManager &saves, const Common::String &name, bool compress = true);
 	// Base: 12 (the engine has no saver).
 	virtual Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false);
 	// Base: false, msg (when given) "This game cannot be saved from this menu". An engine that

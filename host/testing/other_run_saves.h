@@ -4,8 +4,9 @@
 // Save files in the host's folder that another run of the program, sharing the folder, saves
 // into at the moment that matters: once this run has looked, by listing the folder
 // (kAfterListing), by finding nothing under the file's name (kAfterFindingNothing), or by
-// finding the name free for a save (holdsNothing, kAfterFindingItFree), the other run's file
-// arrives whole under that name, as its save would. It arrives once.
+// finding the name free for a save (holdsNothing, kAfterFindingItFree), or by opening the file to
+// save it (kWhileSaving: the other run's file is there before this one's is finished), the other
+// run's file arrives whole under that name, as its save would. It arrives once.
 
 #include "common/savefile.h"
 #include "common/str.h"
@@ -14,7 +15,7 @@ namespace Testing {
 
 class OtherRunSaves : public Common::DefaultSaveFileManager {
 public:
-	enum Moment { kAfterListing, kAfterFindingNothing, kAfterFindingItFree };
+	enum Moment { kAfterListing, kAfterFindingNothing, kAfterFindingItFree, kWhileSaving };
 
 	OtherRunSaves(const Common::String &folder, const Common::String &name, const Common::String &bytes, Moment moment)
 		: DefaultSaveFileManager(folder), _name(name), _bytes(bytes), _moment(moment) {}
@@ -26,6 +27,12 @@ public:
 		if (_moment == kAfterListing)
 			arrive();
 		return names;
+	}
+	Common::OutSaveFile *openForSaving(const Common::String &name, bool compress = true) override {
+		return saving(name, DefaultSaveFileManager::openForSaving(name, compress));
+	}
+	Common::OutSaveFile *openForSavingAsNew(const Common::String &name, bool compress = true) override {
+		return saving(name, DefaultSaveFileManager::openForSavingAsNew(name, compress));
 	}
 	Common::InSaveFile *openForLoading(const Common::String &name) override {
 		return looked(name, DefaultSaveFileManager::openForLoading(name));
@@ -51,6 +58,11 @@ public:
 	}
 
 private:
+	Common::OutSaveFile *saving(const Common::String &name, Common::OutSaveFile *out) {
+		if (out && _moment == kWhileSaving && name == _name)
+			arrive();
+		return out;
+	}
 	Common::InSaveFile *looked(const Common::String &name, Common::InSaveFile *in) {
 		if (!in && _depth == 0)
 			foundNothing(name);
