@@ -213,7 +213,7 @@ bool GameLogic::saveSavegame(int slot, const Common::String *description, Common
 		return false;
 	};
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
-	Common::ScopedPtr<Common::OutSaveFile> out(saves ? saves->openForSaving(savegameFileName(slot), true) : nullptr);
+	Common::ScopedPtr<Common::OutSaveFile> out(saves ? _engine->openSlotFileForSaving(*saves, savegameFileName(slot)) : nullptr);
 	if (!out)
 		return fail();
 	_engine->redrawInventory();

@@ -214,7 +214,7 @@ Common::Error QEXEngine::saveGameState(int slot, const Common::String &descripti
 	// The save manager writes a temporary file and puts it in the slot's place only when the
 	// whole file was written, so a failed save leaves the slot's old save as it was.
 	const Common::String name = getSaveStateName(slot);
-	Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(name, true));
+	Common::ScopedPtr<Common::OutSaveFile> file(openSlotFileForSaving(*saves, name));
 	if (!file)
 		return Common::Error(Common::kWritingFailed, name + " cannot be created");
 	// A story movie that plays is asked for again: the load plays it from its start and goes on

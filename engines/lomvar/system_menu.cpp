@@ -332,7 +332,10 @@ bool QEXEngine::handleSaveLoadSlotClick(const Common::Point &point) {
 		                                               (int32)minutes)
 		             : formatSystemTextForDisplay("save_slot_empty_confirm", systemTextsRaw[4], slot);
 		if (showSystemConfirmationDialog(question, true)) {
-			const Common::Error result = saveGameState(slot, Common::String(), false);
+			// The slot's file is looked at again: another run of the program may have saved in the
+			// slot while the question showed it empty.
+			const Common::Error result =
+			    occupied ? saveGameState(slot, Common::String(), false) : saveGameStateInFreeSlot(slot, Common::String());
 			if (result.getCode() != Common::kNoError)
 				tellSaveLoadFailure(result, true);
 			drawSystemSaveLoadSlots(true);

@@ -137,6 +137,7 @@ void TormvaleEngine::loadSaveLoadEntries() {
 		if (meta && slot <= meta->getMaximumSaveSlot()) {
 			SaveLoadEntry entry;
 			entry.slot = slot;
+			entry.free = true;
 			_saveLoadEntries.insert_at(0, entry);
 		}
 	}
@@ -163,13 +164,13 @@ void TormvaleEngine::confirmSaveLoadEntry() {
 		return;
 	inpSetWaitRelease(true);
 	if (_saveLoadIsSave) {
-		const Common::Error result =
-		    saveGameState(entry.slot, Common::U32String(description, Common::kLatin1).encode(), false);
+		const Common::String text = Common::U32String(description, Common::kLatin1).encode();
+		const Common::Error result = entry.free ? saveGameStateInFreeSlot(entry.slot, text) : saveGameState(entry.slot, text, false);
 		if (result.getCode() != Common::kNoError) {
-			// The slot keeps its old save; the screen stays for another try.
+			// The slot keeps its old save; the screen stays for another try. The player learns why.
 			warning("TormvaleEngine::confirmSaveLoadEntry() %s", result.getDesc().c_str());
-			GUI::MessageDialog failed(
-			    Common::U32String(Common::String::format("The game could not be saved in slot %d.", entry.slot)));
+			GUI::MessageDialog failed(Common::U32String(Common::String::format(
+			    "The game could not be saved in slot %d: %s", entry.slot, result.getDesc().c_str())));
 			runDialog(failed);
 			loadSaveLoadEntries();
 			return;

@@ -614,6 +614,8 @@ public:
 		Common::String description;
 		Common::String date;
 		Common::String time;
+		// The empty row of a save: the slot was free when the list was read.
+		bool free = false;
 	};
 	bool useOriginalMenus() const;
 	void loadSaveLoadEntries();

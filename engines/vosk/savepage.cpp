@@ -298,6 +298,8 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 			unreadable.push_back(d.isUnreadable() ? 1 : 0);
 		}
 	}
+	// The line of a slot that was free when the list was read (1 on), or 0.
+	uint freeLine = 0;
 	if (saving && (int)slotList.size() < slots) {
 		// The new line's slot: one at whose name nothing lies, not even a folder or a link that
 		// the list of saves leaves out, which the save would fail on or replace. In a save folder
@@ -314,6 +316,7 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 				slotList.push_back(slot);
 				names.push_back(Common::String(kNameLength, ' '));
 				unreadable.push_back(0);
+				freeLine = slotList.size();
 				break;
 			}
 		}
@@ -347,7 +350,9 @@ bool VoskEngine::originalSaveLoadPage(bool saving) {
 			while (!name.empty() && name.lastChar() == ' ')
 				name.deleteLastChar();
 			const Common::String description(Common::U32String(name, Common::kDos437));
-			answer = toldIfFailed(saveGameState(slotList[entry - 1], description, false));
+			const int slot = slotList[entry - 1];
+			answer = toldIfFailed((uint)entry == freeLine ? saveGameStateInFreeSlot(slot, description)
+			                                               : saveGameState(slot, description, false));
 			break;
 		}
 	}

@@ -747,8 +747,9 @@ void MenuManager::handleSaveMenuKey(uint32 keyCode, uint16 character) {
 		// The list shows the new description only when the save was written; a failed save
 		// keeps the slot's old file and description, and the player is told.
 		// The typed bytes are the characters' codes; the host keeps a description as text.
-		const Common::Error result =
-		    g_engine->saveGameState(_editingSlot, Common::U32String(_editText, Common::kLatin1).encode(), false);
+		const Common::String description = Common::U32String(_editText, Common::kLatin1).encode();
+		const Common::Error result = _saveUsed[_editingSlot] ? g_engine->saveGameState(_editingSlot, description, false)
+		                                                     : g_engine->saveGameStateInFreeSlot(_editingSlot, description);
 		if (result.getCode() == Common::kNoError) {
 			_saveDescriptions[_editingSlot] = _editText;
 			_saveUsed[_editingSlot] = 1;

@@ -5,6 +5,7 @@
 #include "common/debug.h"
 #include "common/endian.h"
 #include "common/file.h"
+#include "common/memstream.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -514,35 +515,59 @@ bool ZUBEngine::loadProfile(int slot) {
 Common::Error ZUBEngine::saveProfile(const Common::String &name) {
 	if (name.size() > kMaxProfileName)
 		return Common::Error(Common::kWritingFailed, "the player's name is too long");
-	int slot = findProfileSlot(name);
+	byte head[6] = { 'Z', 'U', 'B', 'P', 1, (byte)name.size() };
+	byte stage[2];
+	WRITE_LE_UINT16(stage, chainStage);
+	Common::MemoryWriteStreamDynamic bytes(DisposeAfterUse::YES);
+	bytes.write(head, sizeof(head));
+	bytes.write(name.c_str(), name.size());
+	bytes.write(progress, kMysteryCount);
+	bytes.write(stage, 2);
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	auto write = [&](const Common::String &file, const Common::String &told) {
+		Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving(file, false));
+		if (!out)
+			return Common::Error(Common::kCreatingFileFailed, told);
+		out->write(bytes.getData(), bytes.size());
+		out->finalize();
+		return out->err() ? Common::Error(Common::kWritingFailed, told) : Common::Error(Common::kNoError);
+	};
+	const int slot = findProfileSlot(name);
+	if (slot >= 0)
+		return write(getSaveStateName(slot), getSaveStateName(slot));
 	// In a save folder that cannot be read every name would seem to hold something: the first
 	// slot is tried there, and its write says why it fails.
 	saves->clearError();
 	saves->listSavefiles(getSaveStateName(1));
 	const bool folderRead = saves->getError().getCode() == Common::kNoError;
 	saves->clearError();
-	for (int s = 1; slot < 0 && s <= kMaxProfileSlot; s++) {
-		// A folder or a link under a slot's name is passed over and left alone.
-		if (!folderRead || saves->holdsNothing(getSaveStateName(s)))
-			slot = s;
+	// A new player's profile is written beside the slots, then given the first free one, which it
+	// takes only while nothing is there: another run of the game may make a profile at the same
+	// moment. A folder or a link under a slot's name is passed over and left alone.
+	const Common::String temp = temporarySaveName(getSaveStateName(1));
+	const Common::Error written = write(temp, getSaveStateName(1));
+	if (written.getCode() != Common::kNoError) {
+		saves->removeSavefile(temp);
+		saves->clearError();
+		return written;
 	}
-	if (slot < 0)
-		return Common::Error(Common::kWritingFailed, "every profile slot is taken");
-	Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving(getSaveStateName(slot), false));
-	if (!out)
-		return Common::Error(Common::kCreatingFileFailed, getSaveStateName(slot));
-	byte head[6] = { 'Z', 'U', 'B', 'P', 1, (byte)name.size() };
-	byte stage[2];
-	WRITE_LE_UINT16(stage, chainStage);
-	out->write(head, sizeof(head));
-	out->write(name.c_str(), name.size());
-	out->write(progress, kMysteryCount);
-	out->write(stage, 2);
-	out->finalize();
-	if (out->err())
-		return Common::Error(Common::kWritingFailed, getSaveStateName(slot));
-	return Common::kNoError;
+	for (int s = 1; s <= kMaxProfileSlot; s++) {
+		const Common::String file = getSaveStateName(s);
+		if (folderRead && !saves->holdsNothing(file))
+			continue;
+		saves->clearError();
+		if (saves->renameSavefileAsNew(temp, file))
+			return Common::kNoError;
+		if (!folderRead || !saves->exists(file)) {
+			const Common::Error why = saves->getError();
+			saves->removeSavefile(temp);
+			saves->clearError();
+			return Common::Error(Common::kWritingFailed, why.getExtra().empty() ? file : why.getExtra());
+		}
+	}
+	saves->removeSavefile(temp);
+	saves->clearError();
+	return Common::Error(Common::kWritingFailed, "every profile slot is taken");
 }
 
 void ZUBEngine::advanceChainStageAfterSolve(uint number) {

@@ -131,7 +131,42 @@ bool SaveFileManager::renameSavefile(const String &oldName, const String &newNam
 	return removeSavefile(oldName);
 }
 
+OutSaveFile *SaveFileManager::openForSavingAsNew(const String &name, bool compress) {
+	if (exists(name)) {
+		setError(kWritingFailed, "Cannot write the save file " + name + ": another save was made there after the list of saves "
+		                         "was read, and it is kept");
+		return nullptr;
+	}
+	return openForSaving(name, compress);
+}
+
+bool SaveFileManager::renameSavefileAsNew(const String &oldName, const String &newName) {
+	if (exists(newName)) {
+		setError(kWritingFailed, "Cannot write the save file " + newName + ": another save was made there after the list of saves "
+		                         "was read, and it is kept");
+		return false;
+	}
+	return renameSavefile(oldName, newName, true);
+}
+
 namespace {
+
+// Gives the file at from the name to only where nothing lies at to, however late it came there:
+// a link, which the system refuses then, and from removed; on a file system without links, a
+// look, then a rename. 0, EEXIST when something lies there, or the system's reason.
+int moveAsNew(const char *from, const char *to) {
+	if (link(from, to) == 0) {
+		unlink(from);
+		return 0;
+	}
+	const int why = errno;
+	if (why != EPERM && why != EOPNOTSUPP && why != ENOSYS && why != EMLINK)
+		return why;
+	struct stat st;
+	if (lstat(to, &st) == 0)
+		return EEXIST;
+	return rename(from, to) == 0 ? 0 : errno;
+}
 
 // Writes into a temporary file next to the target and renames it over the target at
 // finalize(), unless any write failed; then the temporary file is removed and the target kept.
@@ -141,8 +176,9 @@ namespace {
 // each of its large blocks, not one per buffer-full.
 class AtomicFileWriteStream : public WriteStream {
 public:
-	AtomicFileWriteStream(int fd, const String &tmpPath, const String &path, bool sync)
-		: _fd(fd), _tmpPath(tmpPath), _path(path), _sync(sync), _exceptionsAtStart(std::uncaught_exceptions()) {}
+	// asNew: the file takes its name only where nothing lies there when it is finished.
+	AtomicFileWriteStream(int fd, const String &tmpPath, const String &path, bool sync, bool asNew)
+		: _fd(fd), _tmpPath(tmpPath), _path(path), _sync(sync), _asNew(asNew), _exceptionsAtStart(std::uncaught_exceptions()) {}
 	// Deleted while an exception leaves the code that was writing, the file is dropped: it holds
 	// only part of the save, and the save it would replace stays whole.
 	~AtomicFileWriteStream() override {
@@ -185,12 +221,21 @@ public:
 			_err = true;
 		_fd = -1;
 		Common::Array<byte>().swap(_buffer);
-		if (!_err && rename(_tmpPath.c_str(), _path.c_str()) != 0)
+		bool taken = false;
+		if (!_err && _asNew) {
+			const int why = moveAsNew(_tmpPath.c_str(), _path.c_str());
+			taken = why == EEXIST;
+			_err = why != 0;
+		} else if (!_err && rename(_tmpPath.c_str(), _path.c_str()) != 0) {
 			_err = true;
-		if (_err) {
-			warning("Could not write save file '%s'", _path.c_str());
-			unlink(_tmpPath.c_str());
 		}
+		if (taken)
+			warning("Could not write save file '%s': another save was made there after the list of saves was read, and it is kept",
+			        _path.c_str());
+		else if (_err)
+			warning("Could not write save file '%s'", _path.c_str());
+		if (_err)
+			unlink(_tmpPath.c_str());
 	}
 	int64 pos() const override { return _pos; }
 	bool err() const override { return _err; }
@@ -244,6 +289,7 @@ private:
 	int _fd;
 	String _tmpPath, _path;
 	bool _sync;
+	bool _asNew;
 	int _exceptionsAtStart;
 	Common::Array<byte> _buffer;
 	int64 _pos = 0;
@@ -389,6 +435,15 @@ bool DefaultSaveFileManager::refusesWritingOver(const String &name) {
 
 OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool compress) {
 	(void)compress; // stored uncompressed
+	return openForSavingTo(name, false);
+}
+
+OutSaveFile *DefaultSaveFileManager::openForSavingAsNew(const String &name, bool compress) {
+	(void)compress;
+	return openForSavingTo(name, true);
+}
+
+OutSaveFile *DefaultSaveFileManager::openForSavingTo(const String &name, bool asNew) {
 	if (!isValidName(name)) {
 		setError(kCreatingFileFailed, "Invalid save file name: " + name);
 		return nullptr;
@@ -411,7 +466,7 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 	}
 	AtomicFileWriteStream *stream = nullptr;
 	try {
-		stream = new AtomicFileWriteStream(fd, tmpPath, fullPath(name), _syncWrites);
+		stream = new AtomicFileWriteStream(fd, tmpPath, fullPath(name), _syncWrites, asNew);
 		return new OutSaveFile(stream);
 	} catch (...) {
 		// Memory ran out before the save began: no file is left for it.
@@ -540,6 +595,21 @@ bool DefaultSaveFileManager::renameSavefile(const String &oldName, const String 
 		return false;
 	}
 	return true;
+}
+
+bool DefaultSaveFileManager::renameSavefileAsNew(const String &oldName, const String &newName) {
+	if (!isValidName(oldName) || !isValidName(newName))
+		return false;
+	const String to = fullPath(newName);
+	const int why = moveAsNew(fullPath(oldName).c_str(), to.c_str());
+	if (why == EEXIST)
+		setError(kWritingFailed, "Cannot write the save file " + to + ": another save was made there after the list of saves "
+		                         "was read, and it is kept");
+	else if (why == ENOENT)
+		setError(kPathDoesNotExist, "Cannot rename save file " + oldName);
+	else if (why)
+		setError(kWritingFailed, "Cannot write the save file " + to + ": " + strerror(why));
+	return why == 0;
 }
 
 bool DefaultSaveFileManager::exists(const String &name) {

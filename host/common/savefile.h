@@ -56,6 +56,10 @@ public:
 	// A new save file, or null (bad name, the folder cannot be written). compress asks for
 	// compression where the manager offers it.
 	virtual OutSaveFile *openForSaving(const String &name, bool compress = true) = 0;
+	// As openForSaving, for a file that takes the name only while nothing lies there when it is
+	// finished (another run of the program may save there meanwhile): then it fails, and what is
+	// there stays. This one looks when it opens.
+	virtual OutSaveFile *openForSavingAsNew(const String &name, bool compress = true);
 	// The largest file openForLoading reads whole: far above any game's saved state, far below
 	// what a stray file in a slot (a disc image, a film) can be. A larger one is refused unread.
 	static const uint32 kMaxSaveFileSize = 64u << 20;
@@ -78,12 +82,16 @@ public:
 	virtual bool removeSavefile(const String &name) = 0;
 	// Replaces newName (when it exists) by oldName's content. False (nothing changed) on failure.
 	virtual bool renameSavefile(const String &oldName, const String &newName, bool compress = true);
+	// Gives oldName's content the name newName only where nothing lies at newName, however late
+	// it came there (another run of the program saving in the same folder): false, the error set
+	// and both files left as they are, when something does. This one looks, then renames.
+	virtual bool renameSavefileAsNew(const String &oldName, const String &newName);
 	virtual bool copySavefile(const String &oldName, const String &newName, bool compress = true);
 	virtual bool exists(const String &name);
 	// Whether nothing at all lies at the name, so that a new save may take it: no file, nor a
 	// folder, a link or a device, which a save would fail on or replace (reading such a thing
 	// sets the error, a missing file does not). Clears the error.
-	bool holdsNothing(const String &name);
+	virtual bool holdsNothing(const String &name);
 	// The names matching pattern: '*' any run of characters, '?' one character, '#' one digit;
 	// letters compare ignoring case. Sorted by name (byte order). A folder that cannot be read
 	// (not a missing one) lists nothing and sets the error, which names it.
@@ -110,6 +118,7 @@ public:
 	static String defaultSavePath();
 
 	OutSaveFile *openForSaving(const String &name, bool compress = true) override;
+	OutSaveFile *openForSavingAsNew(const String &name, bool compress = true) override;
 	InSaveFile *openForLoading(const String &name) override;
 	// Reads no more of the file than headSize bytes.
 	InSaveFile *openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize) override;
@@ -117,6 +126,8 @@ public:
 	InSaveFile *openForLoadingPart(const String &name, int64 offset, uint32 size, int64 &fileSize) override;
 	bool removeSavefile(const String &name) override;
 	bool renameSavefile(const String &oldName, const String &newName, bool compress = true) override;
+	// A link made under the new name, which the system refuses where anything is there.
+	bool renameSavefileAsNew(const String &oldName, const String &newName) override;
 	bool exists(const String &name) override;
 	StringArray listSavefiles(const String &pattern) override;
 	String getSavePath() const override { return _folder; }
@@ -138,6 +149,7 @@ private:
 	// The limit bytes of the file from offset (fewer where it ends before them) and its size;
 	// whole: the file is refused, unread, when it holds more than limit bytes.
 	InSaveFile *readPart(const String &name, int64 offset, uint32 limit, int64 &fileSize, bool whole = false);
+	OutSaveFile *openForSavingTo(const String &name, bool asNew);
 	String _folder;
 	bool _syncWrites = true;
 };

@@ -52,13 +52,17 @@ namespace {
 // Detection sees the files the game's folder archive opens when the game runs: none that a
 // symbolic link places outside the folder (nor one that loops), none that cannot be read.
 void scanFolder(const Common::String &realRoot, const Common::String &folder, const Common::String &prefix, uint depthLeft,
-                const char *const *globs, AdvancedMetaEngineDetection::FileMap &files) {
+                const char *const *globs, AdvancedMetaEngineDetection::FileMap &files, Common::StringArray *unreadable) {
 	DIR *dir = opendir(folder.c_str());
 	// A folder that memory cannot be found to list is not one without the game's files.
 	if (!dir && errno == ENOMEM)
 		throw std::bad_alloc();
-	if (!dir)
+	if (!dir) {
+		// One that cannot be read is told where nothing is found (a folder the player may not read).
+		if (unreadable && errno != ENOENT)
+			unreadable->push_back(folder + " (" + strerror(errno) + ")");
 		return;
+	}
 	Common::StringArray names;
 	while (struct dirent *e = readdir(dir)) {
 		Common::String name(e->d_name);
@@ -121,7 +125,7 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 				if (Common::matchString(name.c_str(), *g, true))
 					wanted = true;
 			if (wanted)
-				scanFolder(realRoot, path, prefix + name + "/", depthLeft - 1, globs, files);
+				scanFolder(realRoot, path, prefix + name + "/", depthLeft - 1, globs, files, unreadable);
 		} else if (S_ISREG(st.st_mode) && used.contains(Common::discCopyName(name)) && used[Common::discCopyName(name)].name == name) {
 			record(Common::discCopyName(name), path, (int64)st.st_size);
 		}
@@ -141,9 +145,11 @@ void scanFolder(const Common::String &realRoot, const Common::String &folder, co
 
 } // End of anonymous namespace
 
-AdvancedMetaEngineDetection::FileMap AdvancedMetaEngineDetection::collectFiles(const Common::String &folder) const {
+AdvancedMetaEngineDetection::FileMap AdvancedMetaEngineDetection::collectFiles(const Common::String &folder,
+                                                                               Common::StringArray *unreadableFolders) const {
 	FileMap files;
-	scanFolder(Common::realNativePath(folder.c_str()), folder, Common::String(), MAX<uint>(_maxScanDepth, 1), _directoryGlobs, files);
+	scanFolder(Common::realNativePath(folder.c_str()), folder, Common::String(), MAX<uint>(_maxScanDepth, 1), _directoryGlobs, files,
+	           unreadableFolders);
 	return files;
 }
 

@@ -82,8 +82,10 @@ public:
 	};
 	typedef Common::HashMap<Common::String, FileProperties, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> FileMap;
 	DetectedGames detectGamesFromFiles(const FileMap &files, const Common::String &folder) const;
-	// Collects the files of a folder as detection sees them.
-	FileMap collectFiles(const Common::String &folder) const;
+	// Collects the files of a folder as detection sees them. The folders it could not list (the
+	// folder itself, or one inside it that detection looks into for the game's data) go to
+	// unreadableFolders when given, as "PATH (the system's reason)".
+	FileMap collectFiles(const Common::String &folder, Common::StringArray *unreadableFolders = nullptr) const;
 	// The files of a folder that a description names but whose size or MD5 is not the
 	// description's, of every description all of whose files the folder holds (an edition the
 	// table does not know), each once, as the folder names them; empty when there is none. The

@@ -1,6 +1,7 @@
 #include "engines/engine.h"
 
 #include <exception>
+#include <unistd.h>
 
 #include "common/events.h"
 #include "common/memstream.h"
@@ -33,6 +34,7 @@ bool s_autosavePeriodTold = false;
 bool s_returnToLauncher = false;
 // Names a save's temporary file may take beside its slot's file before the save gives up.
 const int kTemporaryNameTries = 100;
+
 Common::String s_launchTarget;
 MetaEngine *s_launchMetaEngine = nullptr;
 
@@ -285,7 +287,7 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	// In a folder that cannot be read every name would seem taken: there the write is tried,
 	// and its failure names the folder.
 	Common::String name = getSaveStateName(slot);
-	Common::String tempName = name + ".tmp";
+	Common::String tempName = Engine::temporarySaveName(name);
 	sfm->clearError();
 	if (!sfm->holdsNothing(tempName)) {
 		sfm->listSavefiles(name);
@@ -293,7 +295,7 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		for (int attempt = 1; folderRead && !sfm->holdsNothing(tempName); ++attempt) {
 			if (attempt == kTemporaryNameTries)
 				return Common::Error(Common::kWritingFailed, "cannot create " + name + ": every temporary name beside it is taken");
-			tempName = Common::String::format("%s.%d.tmp", name.c_str(), attempt);
+			tempName = Engine::temporarySaveName(name, attempt);
 		}
 	}
 	sfm->clearError();
@@ -334,7 +336,9 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		why += ": its name is longer than a saved game holds";
 	if (ok) {
 		sfm->clearError();
-		ok = sfm->renameSavefile(tempName, name, true);
+		// A slot listed free takes the save only while nothing is there: another run of the
+		// program may have saved in it since.
+		ok = _savingIntoFreeSlot ? sfm->renameSavefileAsNew(tempName, name) : sfm->renameSavefile(tempName, name, true);
 		if (!ok && sfm->getError().getCode() != Common::kNoError)
 			why = sfm->getError().getExtra();
 	}
@@ -344,6 +348,34 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		return Common::Error(Common::kWritingFailed, why);
 	}
 	return Common::Error(Common::kNoError);
+}
+
+Common::String Engine::temporarySaveName(const Common::String &name, int attempt) {
+	const unsigned run = (unsigned)getpid();
+	return attempt ? Common::String::format("%s.%u-%d.tmp", name.c_str(), run, attempt)
+	               : Common::String::format("%s.%u.tmp", name.c_str(), run);
+}
+
+Common::Error Engine::saveGameStateInFreeSlot(int slot, const Common::String &desc) {
+	Common::SaveFileManager *sfm = _system ? _system->getSavefileManager() : nullptr;
+	// The file the list of saves reads for the slot.
+	const Common::String name = _metaEngine ? _metaEngine->getSavegameFile(slot, _targetName.c_str()) : getSaveStateName(slot);
+	if (sfm && sfm->exists(name))
+		return Common::Error(Common::kWritingFailed,
+		                     Common::String::format("slot %d (%s) was saved in after the list showed it free; that save is kept",
+		                                            slot, name.c_str()));
+	// The save puts its file in the slot only while nothing is there (the base's, and an engine's
+	// own that opens it with openSlotFileForSaving).
+	struct FreeSlotOnly {
+		bool &flag;
+		explicit FreeSlotOnly(bool &f) : flag(f) { flag = true; }
+		~FreeSlotOnly() { flag = false; }
+	} freeSlotOnly(_savingIntoFreeSlot);
+	return saveGameState(slot, desc, false);
+}
+
+Common::OutSaveFile *Engine::openSlotFileForSaving(Common::SaveFileManager &saves, const Common::String &name, bool compress) {
+	return _savingIntoFreeSlot ? saves.openForSavingAsNew(name, compress) : saves.openForSaving(name, compress);
 }
 
 Common::Error Engine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
@@ -584,7 +616,8 @@ bool Engine::saveGameDialog() {
 	Common::U32String desc = chooser.getResultString();
 	if (desc.empty())
 		desc = GUI::SaveLoadChooser::createDefaultSaveDescription(slot);
-	Common::Error result = saveGameState(slot, Common::String(desc));
+	const Common::Error result = chooser.chosenSlotWasFree() ? saveGameStateInFreeSlot(slot, Common::String(desc))
+	                                                         : saveGameState(slot, Common::String(desc));
 	if (result.getCode() != Common::kNoError) {
 		GUIErrorMessage(result.getTranslatedDesc());
 		return false;

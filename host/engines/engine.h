@@ -10,6 +10,7 @@
 namespace Audio { class Mixer; }
 namespace Common {
 class EventManager;
+class OutSaveFile;
 class SaveFileManager;
 class SeekableReadStream;
 class WriteStream;
@@ -105,6 +106,19 @@ public:
 	// getSaveStateName(slot). The file is written under a temporary name and moved over the
 	// slot only when everything succeeded, so a failed save keeps the old slot. Failure: 12.
 	virtual Common::Error saveGameState(int slot, const Common::String &desc, bool isAutosave = false);
+	// saveGameState for a slot that a list of saves read earlier showed free (a save screen's
+	// empty line): when a save has reached its file since (another run of the program saving in
+	// the same folder), that save is kept, nothing is written, and the error (12) says so.
+	Common::Error saveGameStateInFreeSlot(int slot, const Common::String &desc);
+	// The name a save of the file name is written under before it takes that name: one of this
+	// run's own (its process), so that another run saving the same file at the same moment
+	// writes another, and neither moves the other's into place; attempt > 0 gives others, for
+	// when something lies at that one.
+	static Common::String temporarySaveName(const Common::String &name, int attempt = 0);
+	// For an engine whose saveGameState writes the slot's file itself: the file opened for saving,
+	// one that takes the slot only while nothing lies there when saveGameStateInFreeSlot asked
+	// for the save.
+	Common::OutSaveFile *openSlotFileForSaving(Common::SaveFileManager &saves, const Common::String &name, bool compress = true);
 	// Base: 12 (the engine has no saver).
 	virtual Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false);
 	// Base: false, msg (when given) "This game cannot be saved from this menu". An engine that
@@ -214,6 +228,7 @@ private:
 	bool _clockStopped;       // the base pauseEngineIntern stopped the unpaused clock
 	uint32 _clockStoppedAt;   // getMillis() then
 	uint32 _pausedMillis;     // the milliseconds the unpaused clock stood, of stops that ended
+	bool _savingIntoFreeSlot = false;  // saveGameStateInFreeSlot's save is under way
 };
 
 // The running engine, or null.

@@ -51,6 +51,8 @@ void SaveLoadChooserDialog::listSlots() {
 	if (_metaEngine)
 		_slots = _metaEngine->listSaves(_target.c_str());
 	const bool folderRead = !saveFiles || saveFiles->getError().getCode() == Common::kNoError;
+	_folderRead = folderRead;
+	_problem->setVisible(false);
 	if (!folderRead) {
 		// Shown in the dialog itself, under the list, so that a window closed over it closes
 		// the dialog as any other; printed and kept with the errors told, as those are.
@@ -154,7 +156,36 @@ void SaveLoadChooserDialog::chooseSelected() {
 	if (line < 0 || !_chooseButton->isEnabled())
 		return;
 	const SaveStateDescriptor &d = _slots[line];
+	if (_saveMode && _free[line] && savedSinceListed(d.getSaveSlot())) {
+		// Another run of the program saved in this slot while the dialog showed it free: that
+		// save is not written over unseen. The list is read again, showing it, and the player
+		// chooses anew, the name typed kept.
+		const int slot = d.getSaveSlot();
+		const Common::U32String typed = _name->getEditString();
+		listSlots();
+		const int now = _list->getSelected();
+		if (now >= 0 && _free[now])
+			_name->setEditString(typed);
+		const Common::String problem =
+			Common::String::format("Slot %d was saved in while this list showed it free; it is kept. Choose again.", slot);
+		g_gui.recordError(Common::U32String(problem));
+		_problem->setLabel(Common::U32String(problem));
+		_problem->setVisible(true);
+		if (_laidOutW > 0)
+			layoutWidgets(_laidOutW, _laidOutH);
+		return;
+	}
 	choose(d.getSaveSlot(), _saveMode ? _name->getEditString() : d.getDescription());
+}
+
+bool SaveLoadChooserDialog::savedSinceListed(int slot) const {
+	// In a save folder that could not be read every name would seem to hold something.
+	Common::SaveFileManager *saveFiles = g_system ? g_system->getSavefileManager() : nullptr;
+	if (!saveFiles || !_metaEngine || !_folderRead)
+		return false;
+	const bool saved = !saveFiles->holdsNothing(_metaEngine->getSavegameFile(slot, _target.c_str()));
+	saveFiles->clearError();
+	return saved;
 }
 
 void SaveLoadChooserDialog::handleCommand(GuiObject *sender, uint32 cmd, uint32 data) {
@@ -199,6 +230,8 @@ bool SaveLoadChooserDialog::handleKeyDown(const Common::KeyState &state) {
 void SaveLoadChooserDialog::layoutWidgets(int screenW, int screenH) {
 	if (!_listed)
 		listSlots();
+	_laidOutW = screenW;
+	_laidOutH = screenH;
 	const Graphics::Font &font = dialogFont();
 	const int margin = 6, spacing = 4;
 	const int row = dialogRowHeight();
@@ -247,9 +280,18 @@ void SaveLoadChooserDialog::open() {
 	_description = g_scriptedSlot < 0 ? Common::U32String() : g_scriptedDescription;
 	if (!_listed)
 		listSlots();
+	_chosenFree = listedFree(g_scriptedSlot);
+}
+
+bool SaveLoadChooserDialog::listedFree(int slot) const {
+	for (uint i = 0; _saveMode && slot >= 0 && i < _slots.size(); ++i)
+		if (_slots[i].getSaveSlot() == slot)
+			return _free[i];
+	return false;
 }
 
 void SaveLoadChooserDialog::choose(int slot, const Common::U32String &description) {
+	_chosenFree = listedFree(slot);
 	setResult(slot < 0 ? -1 : slot);
 	_description = slot < 0 ? Common::U32String() : description;
 	close();
@@ -273,6 +315,7 @@ int SaveLoadChooser::runModalWithMetaEngineAndTarget(const MetaEngine *metaEngin
 	SaveLoadChooserDialog dialog(_title, _buttonLabel, _saveMode, metaEngine, target);
 	int slot = dialog.runModal();
 	_resultString = dialog.getDescription();
+	_chosenFree = slot >= 0 && dialog.chosenSlotWasFree();
 	return slot;
 }
 

@@ -19,7 +19,9 @@ namespace GUI {
 // slot's description; typed characters and Backspace edit it wherever the focus is (but on a
 // button), Up, Down, Page Up, Page Down, Home and End move in the list wherever the focus is.
 // Return in the list or the name field, or the action button, chooses the slot (not a
-// write-protected one when saving); "Cancel" and Escape cancel.
+// write-protected one when saving); "Cancel" and Escape cancel. A free slot chosen that a save
+// reached since the list was read (another run of the program saving in the same folder) is not
+// taken: the list is read again and the player told so.
 class SaveLoadChooserDialog : public Dialog {
 public:
 	enum {
@@ -46,6 +48,8 @@ public:
 	const MetaEngine *getMetaEngine() const { return _metaEngine; }
 	const Common::String &getTarget() const { return _target; }
 	const Common::U32String &getDescription() const { return _description; }
+	// Saving: whether the slot chosen was free when the list was read.
+	bool chosenSlotWasFree() const { return _chosenFree; }
 
 protected:
 	// Takes the scripted choice.
@@ -59,12 +63,21 @@ private:
 	// Shows the chosen line's details and description.
 	void showSelection();
 	void chooseSelected();
+	// Whether something is at the file of a slot that was free when the list was read.
+	bool savedSinceListed(int slot) const;
+	// Saving: whether the list shows the slot free.
+	bool listedFree(int slot) const;
 
 	Common::U32String _title, _buttonLabel, _description;
 	bool _saveMode;
 	const MetaEngine *_metaEngine;
 	Common::String _target;
 	bool _listed = false;
+	bool _chosenFree = false;
+	// The save folder was read when the list was.
+	bool _folderRead = true;
+	// The screen the dialog was last laid out on.
+	int _laidOutW = 0, _laidOutH = 0;
 	SaveStateList _slots;
 	// Per line: the slot is free (no save holds it).
 	Common::Array<byte> _free;
@@ -97,6 +110,9 @@ public:
 	// The description typed when saving (empty after a cancel). When loading: the description
 	// of the chosen save as the script gave it.
 	const Common::U32String &getResultString() const { return _resultString; }
+	// Saving: whether the slot chosen was free when the list was read, so that a save there
+	// keeps one another run of the program made there since (Engine::saveGameStateInFreeSlot).
+	bool chosenSlotWasFree() const { return _chosenFree; }
 
 	const Common::U32String &getTitle() const { return _title; }
 	const Common::U32String &getButtonLabel() const { return _buttonLabel; }
@@ -114,6 +130,7 @@ private:
 	Common::U32String _title, _buttonLabel, _resultString;
 	Common::String _target;
 	bool _saveMode;
+	bool _chosenFree = false;
 };
 
 } // End of namespace GUI

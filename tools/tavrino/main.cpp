@@ -342,12 +342,17 @@ Common::String noGameFound(const Common::String &onlyEngine, const Common::Strin
 			all += (all.empty() ? "" : ", ") + name;
 		return all;
 	};
+	// The folders detection could not read, each told once whichever engines looked into it.
+	Common::StringArray unreadableFolders;
 	for (Plugin *p : PluginMan.getPlugins()) {
 		const AdvancedMetaEngineDetection *adv = dynamic_cast<const AdvancedMetaEngineDetection *>(p->getDetection());
 		if (!adv || (!onlyEngine.empty() && !onlyEngine.equalsIgnoreCase(p->getName())))
 			continue;
-		Common::StringArray unreadable;
-		const Common::StringArray odd = adv->unknownEditionFiles(adv->collectFiles(folder), &unreadable);
+		Common::StringArray unreadable, folders;
+		const Common::StringArray odd = adv->unknownEditionFiles(adv->collectFiles(folder, &folders), &unreadable);
+		for (const Common::String &f : folders)
+			if (std::find(unreadableFolders.begin(), unreadableFolders.end(), f) == unreadableFolders.end())
+				unreadableFolders.push_back(f);
 		if (!unreadable.empty())
 			msg += Common::String::format("; %s of %s cannot be read", joined(unreadable).c_str(), adv->getEngineName());
 		if (odd.empty())
@@ -356,6 +361,9 @@ Common::String noGameFound(const Common::String &onlyEngine, const Common::Strin
 		                              "--engine %s runs it as the first it knows)",
 		                              joined(odd).c_str(), adv->getEngineName(), odd.size() == 1 ? "es" : "", p->getName());
 	}
+	if (!unreadableFolders.empty())
+		msg += Common::String::format("; the folder%s %s cannot be read", unreadableFolders.size() == 1 ? "" : "s",
+		                              joined(unreadableFolders).c_str());
 	const uint32 kMostFolders = 64;
 	for (const Common::String &sub : subfolders(folder, kMostFolders)) {
 		if (!detectAll(sub, onlyEngine).empty())

@@ -5,8 +5,10 @@
 #include "common/system.h"
 #include "engines/savestate.h"
 #include "gui/dialogs.h"
+#include "gui/message.h"
 #include "gui/saveload.h"
 #include "testing/failing_saves.h"
+#include "testing/other_run_saves.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -331,6 +333,27 @@ TEST_F(FrellingtonSaves, AFailedSaveIsToldNamingItsFile) {
 		host->system().setSaveFileManager(new Common::DefaultSaveFileManager(host->saveDir()));
 		EXPECT_EQ(kept, slotFile(5));
 	}
+}
+
+// Another run of the game saves in the free slot the host's chooser gave, while this run writes
+// its own save there: that save is kept, and this one is told as not made.
+TEST_F(FrellingtonSaves, ASaveIntoAFreeSlotKeepsTheOneAnotherRunMadeThereMeanwhile) {
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(6, "other").getCode());
+	const Bytes other = slotFile(6);
+	ASSERT_TRUE(g_system->getSavefileManager()->removeSavefile(savegameFileName(6)));
+	Testing::OtherRunSaves *saves = new Testing::OtherRunSaves(host->saveDir(), savegameFileName(6),
+	                                                           Common::String((const char *)other.data(), other.size()),
+	                                                           Testing::OtherRunSaves::kWhileSaving);
+	host->system().setSaveFileManager(saves);
+	GUI::GuiManager::instance().clearRecords();
+	GUI::MessageDialog::setHeadlessAnswer(0);
+	GUI::SaveLoadChooser::setScriptedChoice(6, Common::U32String("mine"));
+	EXPECT_FALSE(engine->saveGameDialog());
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	GUI::MessageDialog::setHeadlessAnswer(-1);
+	ASSERT_TRUE(saves->arrived());
+	EXPECT_EQ(other, slotFile(6));
+	EXPECT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
 }
 
 // A load shows the loaded game's verb bar: the picture of its current actor ("winter" for

@@ -9,6 +9,7 @@
 #include "gui/message.h"
 
 #include "testing/failing_saves.h"
+#include "testing/other_run_saves.h"
 
 using namespace Lomvar;
 using namespace LomvarFixtures;
@@ -211,6 +212,40 @@ TEST_F(LomvarSystemMenu, FailedSaveIsTold) {
 	uint32 day = 0, minutes = 0;
 	ASSERT_TRUE(engine->readSaveSlotHeader(2, day, minutes));
 	EXPECT_EQ(3u, day);
+}
+
+// Another run of the program saves in the slot the question shows empty, after the menu looked
+// at it: the save confirmed keeps that one, and the player is told why this one was not made.
+TEST_F(LomvarSystemMenu, ASaveThatReachedAnEmptySlotDuringTheQuestionIsKept) {
+	openFromMainScene();
+	// The other run's save, as it writes it.
+	const Common::String path = host().saveDir() + "/" + engine->getSaveStateName(3);
+	engine->gameState[2] = 3;
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "", false).getCode());
+	Common::String other;
+	ASSERT_TRUE(Common::readNativeFile(path.c_str(), other));
+	// The other run's file arrives once the click on the row has found the slot empty, or once
+	// this run has begun to write its own.
+	for (Testing::OtherRunSaves::Moment moment :
+	     { Testing::OtherRunSaves::kAfterFindingNothing, Testing::OtherRunSaves::kWhileSaving }) {
+		SCOPED_TRACE(moment == Testing::OtherRunSaves::kWhileSaving ? "while saving" : "after the click");
+		ASSERT_EQ(0, unlink(path.c_str()));
+		engine->gameState[2] = 1;
+		EXPECT_TRUE(engine->handleSystemClick(kSaveButton));
+		Testing::OtherRunSaves *saves = new Testing::OtherRunSaves(host().saveDir(), engine->getSaveStateName(3), other, moment);
+		host().system().setSaveFileManager(saves);
+		soon("key 13\nkey 13");
+		EXPECT_TRUE(engine->handleSystemClick(slotRow(3)));
+		ASSERT_TRUE(saves->arrived());
+		const Common::String told = GUI::MessageDialog::lastMessage().encode();
+		EXPECT_TRUE(told.contains("could not be saved")) << told.c_str();
+		uint32 day = 0, minutes = 0;
+		ASSERT_TRUE(engine->readSaveSlotHeader(3, day, minutes));
+		EXPECT_EQ(3u, day);
+		// The game's own state beside the slot's save, nothing more.
+		EXPECT_EQ(saves->listSavefiles("*"), Common::StringArray({ engine->getSaveStateName(0), engine->getSaveStateName(3) }))
+		    << "a file was left";
+	}
 }
 
 // A slot whose save the system cannot read now (a failing disc or network share) is no free

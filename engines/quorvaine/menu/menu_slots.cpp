@@ -297,7 +297,9 @@ Common::Error MenuSystem::saveSelectedSlot(SaveSlotMenu &menu, Flow &flow, bool 
 		return error;
 	if (!confirmed)
 		return Common::Error(Common::kNoError);
-	error = _engine.saveGameState((int)menu.selectedSlot, Common::U32String(text, Common::kLatin1).encode(), false);
+	const Common::String description = Common::U32String(text, Common::kLatin1).encode();
+	error = menu.used[menu.selectedSlot] ? _engine.saveGameState((int)menu.selectedSlot, description, false)
+	                                     : _engine.saveGameStateInFreeSlot((int)menu.selectedSlot, description);
 	if (error.getCode() != Common::kNoError) {
 		menu.statusText = error.getDesc();
 		reloadSaveSlotTitles(menu);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <unistd.h>
 
 #include "audio/mixer.h"
 #include "common/savefile.h"
@@ -12,6 +13,7 @@
 #include "engines/metaengine.h"
 #include "engines/savestate.h"
 #include "graphics/screen.h"
+#include "testing/other_run_saves.h"
 #include "testing/testing.h"
 
 #include "fixtures/menu_game.h"
@@ -223,6 +225,34 @@ TEST(QuorvaineMenuSlots, FailuresKeepTheOldSlotAndTheRunningGame) {
 		EXPECT_EQ(engine.getCurrentSaveRoomState().x, 120);
 		EXPECT_GT(countColour(screen, 0, 440, 640, 452, kMedFont1Colour), 0u);
 		script.setFxVolumeLevel(fxBefore);
+	});
+	EXPECT_EQ(code, 0);
+}
+
+// Another run of the program saves in a slot the menu listed free, while this one types a title
+// on it: that save is kept, the status line tells why this one was not made, and the titles are
+// read again.
+TEST(QuorvaineMenuSlots, ASaveThatReachedAFreeSlotWhileTheMenuShowedItIsKept) {
+	Testing::TestHost host;
+	const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+		MenuSystem &menus = flow.getMenuSystem();
+		const Graphics::Screen &screen = *engine.getScreen();
+		makeSaveable(engine);
+		ASSERT_EQ(engine.saveGameState(4, "Other", false).getCode(), Common::kNoError);
+		const Bytes other = readFile(slotFile(host, 4));
+		ASSERT_EQ(0, unlink(slotFile(host, 4).c_str()));
+		Testing::OtherRunSaves *saves =
+			new Testing::OtherRunSaves(host.saveDir(), Common::String::format("%s.003", host.target().c_str()),
+			                           Common::String((const char *)other.data(), other.size()), Testing::OtherRunSaves::kAfterListing);
+		host.system().setSaveFileManager(saves);
+		queueEventsNow(host, "key 274\nkey 274\nkey 274\nkey 13\nkey 'M' 77\nkey 13\n+50 key 27");
+		bool saved = true;
+		EXPECT_EQ(menus.runSaveGameMenu(nullptr, 1.0f, flow, saved).getCode(), Common::kNoError);
+		ASSERT_TRUE(saves->arrived());
+		EXPECT_FALSE(saved);
+		EXPECT_EQ(readFile(slotFile(host, 3)), other);
+		EXPECT_GT(countColour(screen, 0, 440, 640, 452, kMedFont1Colour), 0u);
+		EXPECT_EQ(titlePixel(screen, 3), kMedFont1Colour);
 	});
 	EXPECT_EQ(code, 0);
 }

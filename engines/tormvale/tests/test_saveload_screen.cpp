@@ -318,6 +318,23 @@ TEST_F(TormvaleSaveLoadScreen, AFailedSaveIsToldAndKeepsTheSlot) {
 	EXPECT_EQ(0, engine->_menuState);
 }
 
+// Another run of the program saves in the new row's slot while the screen shows it empty: the
+// save typed on the row keeps that one, the player is told why, and the list is read again.
+TEST_F(TormvaleSaveLoadScreen, ASaveThatReachedTheNewRowsSlotIsKept) {
+	save(1, "one");
+	GUI::MessageDialog::setHeadlessAnswer(0);
+	key(kF2);
+	ASSERT_EQ(Common::Array<int32>({ 2, 1 }), slotsListed());
+	save(2, "the other run's");
+	type("mine");
+	key(kReturn);
+	EXPECT_EQ("the other run's", meta.querySaveMetaInfos(host().target().c_str(), 2).getDescription().encode());
+	const Common::String told = GUI::MessageDialog::lastMessage().encode();
+	EXPECT_TRUE(told.contains("slot 2") && told.contains("saved in")) << told.c_str();
+	EXPECT_TRUE(engine->_menuActive);
+	EXPECT_EQ(Common::Array<int32>({ 3, 2, 1 }), slotsListed());
+}
+
 TEST_F(TormvaleSaveLoadScreen, LoadingByDoubleClickAndAFailedLoad) {
 	engine->stateValue = 5;
 	save(1, "one");

@@ -7,10 +7,12 @@
 #include "backends/headless/event-script.h"
 #include "common/config-manager.h"
 #include "common/events.h"
+#include "common/fs.h"
 #include "common/keyboard.h"
 #include "common/savefile.h"
 #include "engines/metaengine.h"
 #include "gui/saveload.h"
+#include "testing/other_run_saves.h"
 #include "testing/testing.h"
 
 #include "fixtures/fixture_engine.h"
@@ -586,6 +588,18 @@ void saveOnTheFirstLineAsC(MenuRig &r) {
 	r.e().handleOptionsMenu();
 }
 
+// The events of a save on the game's own save page that fails, the page then left open for a
+// while: the save item, the new line, the name "C" typed and taken.
+void failToSaveOnTheNewLineAsC(MenuRig &r) {
+	uint32 t = r.host().millis();
+	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
+	r.key(t += 40, Common::KEYCODE_c, 'C');
+	r.key(t += 40, Common::KEYCODE_RETURN, 13);
+	r.host().events().addQuit(t + 3000);
+	r.e().handleOptionsMenu();
+}
+
 // The one save listed is "C", in slot.
 void expectTheOneSaveC(MenuRig &r, int slot) {
 	const SaveStateList saves = r.e().getMetaEngine()->listSaves(r.e().getTarget().c_str());
@@ -628,6 +642,31 @@ TEST(VoskSavePage, ANewSaveTakesASlotNothingElseHolds) {
 	EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// Another run of the program saves in the new line's slot once the page has found it free: the
+// save typed on the line keeps that one, and the player is told why this one was not made.
+TEST(VoskSavePage, ASaveThatReachedTheNewLinesSlotIsKept) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	ConfMan.setBool("original_menus", true);
+	const Common::String folder = r.host().saveDir() + "/";
+	ASSERT_EQ(Common::kNoError, e.saveGameState(5, "OTHER").getCode());
+	Common::String other;
+	ASSERT_TRUE(Common::readNativeFile((folder + e.getSaveStateName(5)).c_str(), other));
+	ASSERT_EQ(0, unlink((folder + e.getSaveStateName(5)).c_str()));
+	Testing::OtherRunSaves *saves = new Testing::OtherRunSaves(r.host().saveDir(), e.getSaveStateName(1), other,
+	                                                           Testing::OtherRunSaves::kAfterFindingNothing);
+	r.host().system().setSaveFileManager(saves);
+	g_gui.clearRecords();
+	failToSaveOnTheNewLineAsC(r);
+	ASSERT_TRUE(saves->arrived());
+	const SaveStateList listed = e.getMetaEngine()->listSaves(e.getTarget().c_str());
+	ASSERT_EQ(1u, listed.size());
+	EXPECT_EQ(1, listed[0].getSaveSlot());
+	EXPECT_EQ(Common::String("OTHER"), Common::String(listed[0].getDescription()));
+	ASSERT_FALSE(g_gui.getErrorLog().empty());
+	EXPECT_TRUE(g_gui.getErrorLog().back().encode().contains("slot 1")) << g_gui.getErrorLog().back().encode().c_str();
+}
+
 // A save folder that is a file lists no saves and lets no name be read: the new line is still
 // offered, and the save there fails and is told, naming the slot's file.
 TEST(VoskSavePage, ASaveFolderThatIsAFileStillOffersTheNewLine) {
@@ -640,14 +679,7 @@ TEST(VoskSavePage, ASaveFolderThatIsAFileStillOffersTheNewLine) {
 	ASSERT_NE(nullptr, f);
 	fclose(f);
 	g_gui.clearRecords();
-	uint32 t = r.host().millis();
-	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
-	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // the new line
-	r.key(t += 40, Common::KEYCODE_c, 'C');
-	r.key(t += 40, Common::KEYCODE_RETURN, 13);
-	// The failed save is told and the page stays open: the run ends soon after.
-	r.host().events().addQuit(t + 3000);
-	e.handleOptionsMenu();
+	failToSaveOnTheNewLineAsC(r);
 	ASSERT_FALSE(g_gui.getErrorLog().empty());
 	EXPECT_TRUE(g_gui.getErrorLog().back().encode().contains(e.getSaveStateName(1))) << g_gui.getErrorLog().back().encode().c_str();
 }

@@ -544,6 +544,22 @@ TEST_F(ZandoriMenu, AFailedSaveIsToldAndTheOldSaveStaysWhole) {
 	EXPECT_EQ("OLD", described(3));
 }
 
+// Another run of the program saves in a slot the list shows free while the player types a name
+// on it: that save is kept, and the player is told why this one was not made.
+TEST_F(ZandoriMenu, ASaveThatReachedAFreeSlotWhileTypingIsKept) {
+	m().openSaveList();
+	ASSERT_EQ(0, m()._saveUsed[3]);
+	clickSlot(3);
+	type("MINE");
+	ASSERT_EQ(Common::kNoError, z().saveGameState(3, "OTHER RUN", false).getCode());
+	m().handleSaveMenuKey(13, 13);
+	EXPECT_EQ("OTHER RUN", described(3));
+	ASSERT_EQ(1u, g_gui.getErrorLog().size());
+	EXPECT_TRUE(g_gui.getErrorLog()[0].encode().contains("slot 3")) << g_gui.getErrorLog()[0].encode().c_str();
+	m().openSaveList();
+	EXPECT_EQ("OTHER RUN", m()._saveDescriptions[3]);
+}
+
 // A slot whose file cannot be read shows so in the list, but a save over it starts from no
 // name, as a free slot does: the words that tell of the fault do not become the save's name.
 TEST_F(ZandoriMenu, ASaveOverAnUnreadableSlotStartsWithNoName) {

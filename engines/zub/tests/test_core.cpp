@@ -13,6 +13,7 @@
 #include "graphics/palette.h"
 #include "gui/message.h"
 #include "testing/heap_peak.h"
+#include "testing/other_run_saves.h"
 #include "testing/testing.h"
 
 #include "fixtures/zub_fixture.h"
@@ -624,6 +625,30 @@ TEST(ZubProfiles, ANewProfileTakesASlotNothingElseHolds) {
 		ASSERT_EQ(0, lstat((folder + e.getSaveStateName(slot)).c_str(), &st)) << slot;
 		EXPECT_TRUE(S_ISLNK(st.st_mode)) << slot;
 	}
+}
+
+// Another run of the game makes a profile in the slot this run found free for its new player,
+// just after it looked: each profile is kept, this one in the next free slot, and no file is
+// left beside them.
+TEST(ZubProfiles, ANewProfileKeepsTheOneAnotherRunMadeInItsSlot) {
+	ZubRig rig(kEditionFirstDosCD);
+	FixtureEngine &e = rig.engine();
+	const Bytes bob = profileBytes("Bob", 3, 1, 4);
+	Testing::OtherRunSaves *saves =
+		new Testing::OtherRunSaves(rig.host().saveDir(), e.getSaveStateName(1), Common::String((const char *)bob.data(), bob.size()),
+		                           Testing::OtherRunSaves::kAfterFindingItFree);
+	rig.host().system().setSaveFileManager(saves);
+	e.progress[3] = 2;
+	const Common::Error saved = e.saveProfile("Ann");
+	ASSERT_EQ(Common::kNoError, saved.getCode()) << saved.getDesc().c_str();
+	ASSERT_TRUE(saves->arrived());
+	const Common::Array<ProfilePickerEntry> rows = e.listProfiles();
+	ASSERT_EQ(2u, rows.size());
+	EXPECT_EQ("Bob", rows[0].description);
+	EXPECT_EQ(1, rows[0].slot);
+	EXPECT_EQ("Ann", rows[1].description);
+	EXPECT_EQ(2, rows[1].slot);
+	EXPECT_EQ(saves->listSavefiles("*"), Common::StringArray({ e.getSaveStateName(1), e.getSaveStateName(2) }));
 }
 
 // The profile list, the check for damaged profiles and a load read only the first bytes of each

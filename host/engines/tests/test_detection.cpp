@@ -138,6 +138,43 @@ TEST(Detection, SearchesTheNamedSubfoldersToTheirDepth) {
 	}
 }
 
+// The folders detection cannot list (ones the player may not read) are given back, each with the
+// system's reason: the folder searched, and a folder inside it where the game's data is looked
+// for; one it does not look into is not named. The superuser reads every folder: the listing is
+// made as another user then.
+TEST(Detection, AFolderThatCannotBeListedIsNamed) {
+	static const PlainGameDescriptor games[] = { { "gamma", "Gamma" }, { nullptr, nullptr } };
+	static const ADGameDescription table[] = {
+		{ "gamma", "", AD_ENTRY1("deep.dat", nullptr), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE },
+		AD_TABLE_END_MARKER
+	};
+	static const char *const globs[] = { "data", nullptr };
+	for (const char *locked : { "", "DATA", "other" }) {
+		SCOPED_TRACE(*locked ? locked : "the folder searched");
+		Testing::TestHost host;
+		ASSERT_EQ(0, chmod(host.rootDir().c_str(), 0755));
+		ASSERT_TRUE(host.writeGameFile("DATA/deep.dat", "d"));
+		ASSERT_TRUE(host.writeGameFile("other/deep.dat", "d"));
+		const Common::String folder = host.gameDir() + (*locked ? "/" : "") + locked;
+		ASSERT_EQ(0, chmod(folder.c_str(), 0));
+		TableDetection detection(table, games);
+		detection.setScan(2, globs);
+		Common::StringArray unreadable;
+		const bool asAnother = geteuid() == 0;
+		ASSERT_TRUE(!asAnother || seteuid(65534) == 0);
+		const AdvancedMetaEngineDetection::FileMap files = detection.collectFiles(host.gameDir(), &unreadable);
+		ASSERT_TRUE(!asAnother || seteuid(0) == 0);
+		chmod(folder.c_str(), 0755);
+		if (Common::String(locked) == "other") {
+			EXPECT_TRUE(unreadable.empty());
+			EXPECT_TRUE(files.contains("DATA/deep.dat"));
+		} else {
+			EXPECT_EQ(unreadable, Common::StringArray(1, folder + " (" + strerror(EACCES) + ")"));
+			EXPECT_TRUE(files.empty());
+		}
+	}
+}
+
 // Detection finds a game only by files the game can open when it runs (through its folder
 // archive): not by a link to a file outside the folder nor a link that loops, and a link to the
 // folder itself is not searched again and again.

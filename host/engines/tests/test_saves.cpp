@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
@@ -298,7 +301,13 @@ public:
 	enum Fault { kNone, kOpenFails, kWriteFailsAfter8Bytes, kMemoryRunsOutWriting, kMemoryRunsOutRenaming };
 	Fault fault = kNone;
 
+	// Called as a file is opened for saving and as one is renamed, before either is done: where
+	// another run of the program does its part.
+	std::function<void(const char *step, const Common::String &name)> onStep;
+
 	Common::OutSaveFile *openForSaving(const Common::String &name, bool compress) override {
+		if (onStep)
+			onStep("open", name);
 		if (fault == kOpenFails)
 			return nullptr;
 		Common::OutSaveFile *real = Common::DefaultSaveFileManager::openForSaving(name, compress);
@@ -307,9 +316,16 @@ public:
 		return real;
 	}
 	bool renameSavefile(const Common::String &oldName, const Common::String &newName, bool compress) override {
+		if (onStep)
+			onStep("rename", oldName);
 		if (fault == kMemoryRunsOutRenaming)
 			throw std::bad_alloc();
 		return Common::DefaultSaveFileManager::renameSavefile(oldName, newName, compress);
+	}
+	bool renameSavefileAsNew(const Common::String &oldName, const Common::String &newName) override {
+		if (onStep)
+			onStep("rename", oldName);
+		return Common::DefaultSaveFileManager::renameSavefileAsNew(oldName, newName);
 	}
 
 private:
@@ -848,26 +864,139 @@ TEST_F(EngineSaves, ASaveWhereAFolderStandsSaysWhy) {
 TEST_F(EngineSaves, ASaveLeavesAPlayersFileOfItsTemporaryNameAlone) {
 	const Common::String folder = host().saveDir();
 	const Common::Array<byte> mine = {'m', 'i', 'n', 'e'};
+	// The names this run's save of slot 3 takes, in turn.
+	const Common::String first = Common::String::format("testgame.003.%u.tmp", (unsigned)getpid());
+	const Common::String second = Common::String::format("testgame.003.%u-1.tmp", (unsigned)getpid());
 	{
-		Common::ScopedPtr<Common::OutSaveFile> out(_saves->openForSaving("testgame.003.tmp", false));
+		Common::ScopedPtr<Common::OutSaveFile> out(_saves->openForSaving(first, false));
 		ASSERT_TRUE(out);
 		out->write(mine.data(), mine.size());
 		out->finalize();
 	}
-	ASSERT_EQ(0, mkdir((folder + "/testgame.003.1.tmp").c_str(), 0755));
+	ASSERT_EQ(0, mkdir((folder + "/" + second).c_str(), 0755));
 	_engine->setPosition(12, 34);
 	ASSERT_EQ(_engine->saveGameState(3, "beside mine", false).getCode(), Common::kNoError);
-	Common::ScopedPtr<Common::InSaveFile> in(_saves->openForLoading("testgame.003.tmp"));
+	Common::ScopedPtr<Common::InSaveFile> in(_saves->openForLoading(first));
 	ASSERT_TRUE(in) << "the player's file was taken";
 	Common::Array<byte> bytes((uint32)in->size());
 	in->read(bytes.data(), bytes.size());
 	EXPECT_EQ(bytes, mine);
 	struct stat st;
-	EXPECT_TRUE(stat((folder + "/testgame.003.1.tmp").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+	EXPECT_TRUE(stat((folder + "/" + second).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 	EXPECT_EQ(_saves->listSavefiles("*").size(), 2u) << "a temporary file was left";
 	_engine->setPosition(0, 0);
 	ASSERT_EQ(_engine->loadGameState(3).getCode(), Common::kNoError);
 	EXPECT_EQ(_engine->position(), Common::Point(12, 34));
+}
+
+// Two runs of the program save the same slot at the same moment. The other run (a child
+// process) looks for its temporary name after this one has, and finishes its file before this
+// one writes; it puts its file in the slot just before this one does. Each save is told as made,
+// and the slot holds the later one whole, no temporary file of either left beside it.
+TEST_F(EngineSaves, TwoRunsSavingOneSlotAtOnceEachPutTheirOwnFileInIt) {
+	int toParent[2], toChild[2];
+	ASSERT_EQ(0, pipe(toParent));
+	ASSERT_EQ(0, pipe(toChild));
+	const pid_t parent = getpid();
+	pid_t child = -1;
+	int status = -1;
+	_saves->onStep = [&](const char *step, const Common::String &name) {
+		char c = 0;
+		if (getpid() != parent) {
+			// The other run, its file finished: it waits for this run to finish its own.
+			if (!strcmp(step, "rename") && (write(toParent[1], "r", 1) != 1 || read(toChild[0], &c, 1) != 1))
+				_exit(3);
+			return;
+		}
+		if (!strcmp(step, "open") && name.hasSuffix(".tmp") && child < 0) {
+			// This run has found its temporary name free; the other run saves now.
+			child = fork();
+			if (child == 0) {
+				_engine->setPosition(77, 88);
+				const Common::Error e = _engine->saveGameState(4, "other run", false);
+				_exit(e.getCode() == Common::kNoError ? 0 : 1);
+			}
+			EXPECT_EQ(1, read(toParent[0], &c, 1)) << "the other run did not reach its rename";
+		} else if (!strcmp(step, "rename") && child > 0) {
+			// The other run moves its file into the slot, then this one does.
+			EXPECT_EQ(1, write(toChild[1], "g", 1));
+			EXPECT_EQ(child, waitpid(child, &status, 0));
+			child = 0;
+		}
+	};
+	_engine->setPosition(11, 22);
+	const Common::Error e = _engine->saveGameState(4, "this run", false);
+	_saves->onStep = nullptr;
+	if (child > 0)
+		waitpid(child, &status, 0);
+	ASSERT_EQ(child, 0) << "the other run did not save";
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other run's save failed";
+	EXPECT_EQ(e.getCode(), Common::kNoError) << e.getDesc().c_str();
+	EXPECT_EQ(_saves->listSavefiles("*"), Common::StringArray({ "testgame.004" })) << "a temporary file was left";
+	_engine->setPosition(0, 0);
+	ASSERT_EQ(_engine->loadGameState(4).getCode(), Common::kNoError);
+	EXPECT_EQ(_engine->position(), Common::Point(11, 22));
+	for (int fd : { toParent[0], toParent[1], toChild[0], toChild[1] })
+		close(fd);
+}
+
+// A save into a slot the list showed free, from the host's save chooser or from an engine's own
+// screen: another run of the program saves in that slot at the last moment, when this run's file
+// is finished and about to take the slot. That save is kept, this one is told as not made, and
+// no file of it is left. A slot the list showed holding a save is written over as asked.
+TEST_F(EngineSaves, ASaveIntoAFreeSlotKeepsTheSaveAnotherRunPutThereLast) {
+	const Common::Array<byte> other = { 'o', 't', 'h', 'e', 'r' };
+	struct Case {
+		const char *what;
+		bool fromChooser;
+		bool listedFree;
+	};
+	const Case cases[] = {
+		{ "the engine's own screen", false, true },
+		{ "the host's chooser", true, true },
+		{ "the host's chooser, over a listed save", true, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const int slot = 6;
+		_saves->removeSavefile(_engine->getSaveStateName(slot));
+		if (!c.listedFree) {
+			ASSERT_EQ(_engine->saveGameState(slot, "listed", false).getCode(), Common::kNoError);
+		}
+		_saves->onStep = [&](const char *step, const Common::String &) {
+			if (!strcmp(step, "rename")) {
+				_saves->onStep = nullptr;
+				writeSlotFile(slot, other);
+			}
+		};
+		GUI::MessageDialog::setHeadlessAnswer(0);
+		g_gui.clearRecords();
+		_engine->setPosition(5, 6);
+		bool saved;
+		if (c.fromChooser) {
+			GUI::SaveLoadChooser::setScriptedChoice(slot, Common::U32String("mine"));
+			saved = _engine->saveGameDialog();
+			GUI::SaveLoadChooser::setScriptedChoice(-1);
+		} else {
+			saved = _engine->saveGameStateInFreeSlot(slot, "mine").getCode() == Common::kNoError;
+		}
+		_saves->onStep = nullptr;
+		EXPECT_EQ(saved, !c.listedFree);
+		if (c.listedFree) {
+			EXPECT_EQ(slotBytes(slot), other);
+			if (c.fromChooser) {
+				ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+				EXPECT_TRUE(g_gui.getErrorLog()[0].encode().contains("another save was made there"))
+				    << g_gui.getErrorLog()[0].encode().c_str();
+			}
+		} else {
+			_engine->setPosition(0, 0);
+			ASSERT_EQ(_engine->loadGameState(slot).getCode(), Common::kNoError);
+			EXPECT_EQ(_engine->position(), Common::Point(5, 6));
+		}
+		EXPECT_EQ(_saves->listSavefiles("*"), Common::StringArray({ _engine->getSaveStateName(slot) })) << "a temporary file was left";
+	}
+	GUI::MessageDialog::setHeadlessAnswer(-1);
 }
 
 // A name longer than a save holds (a damaged header's carried into the name field) is told as

@@ -584,6 +584,26 @@ TEST(TavrinoProgram, OddGameFoldersRunOrTellWhatWasFoundWhere) {
 	EXPECT_EQ(run.status, 0) << run.err.c_str();
 }
 
+// A game folder the player may not read is told so where no game is found, with the system's
+// reason, not only as a folder without a game. The superuser reads every folder: the program
+// runs as another user then.
+TEST(TavrinoProgram, AGameFolderThatCannotBeReadIsToldSo) {
+	Common::String as;
+	if (geteuid() == 0) {
+		if (system("command -v setpriv >/dev/null 2>&1") != 0)
+			GTEST_SKIP() << "no setpriv to run the program as another user";
+		as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+	}
+	Testing::TestHost host;
+	ASSERT_EQ(0, chmod(host.rootDir().c_str(), 0755));
+	ASSERT_TRUE(host.writeGameFile("testrect.dat", "data"));
+	ASSERT_EQ(0, chmod(host.gameDir().c_str(), 0));
+	const RunResult r = runTavrino(host, "--detect " + host.gameDir(), as);
+	chmod(host.gameDir().c_str(), 0755);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_TRUE(r.err.contains("the folder " + host.gameDir() + " (" + strerror(EACCES) + ") cannot be read")) << r.err.c_str();
+}
+
 // Two editions of one title in one folder: the list tells them apart by platform and language
 // and numbers them, and --game runs the one the player picks (the first without it).
 TEST(TavrinoProgram, EditionsInOneFolderAreToldApartAndEachCanBeRun) {

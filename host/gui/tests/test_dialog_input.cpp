@@ -413,6 +413,34 @@ TEST_F(DialogInputTest, ChooserPassesOverSlotsWhereSomethingLies) {
 	EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+// Another run of the program saves in the free slot the chooser shows chosen, while it shows it:
+// choosing it then does not write over that save. The dialog stays open, tells why, and has read
+// the list again (here the slot is passed over: something is at its name); the name typed stays.
+TEST_F(DialogInputTest, ChooserKeepsASaveThatReachedAFreeSlotWhileShown) {
+	Testing::TestHost host("savegame");
+	const String path = host.saveDir() + "/" + _meta.getSavegameFile(1, "savegame");
+	showChooser(true, [&](SaveLoadChooserDialog &save) {
+		ASSERT_EQ(1, save.getSelectedLine());
+		act(save, "type:Mine");
+		FILE *other = fopen(path.c_str(), "wb");
+		ASSERT_TRUE(other);
+		fputs("the other run's save", other);
+		fclose(other);
+		act(save, "key:return");
+		EXPECT_TRUE(save.isOpen()) << "the slot was chosen";
+		EXPECT_EQ(4, save.getSelectedLine());
+		EXPECT_EQ(U32String("Mine"), ((EditTextWidget *)save.findWidget("SaveLoadChooser.Name"))->getEditString());
+		const StaticTextWidget *problem = (const StaticTextWidget *)save.findWidget("SaveLoadChooser.Problem");
+		EXPECT_TRUE(problem->isVisible());
+		EXPECT_TRUE(problem->getLabel().encode().contains("Slot 1")) << problem->getLabel().encode().c_str();
+		EXPECT_GT(problem->getWidth(), 0) << "not laid out";
+		act(save, "key:return");
+		EXPECT_FALSE(save.isOpen());
+		EXPECT_EQ(4, save.getResult());
+	});
+	EXPECT_EQ(1u, g_gui.getErrorLog().size());
+}
+
 TEST_F(DialogInputTest, ChooserIsWorkedWithKeysAndMouse) {
 	struct Case {
 		bool saveMode;
