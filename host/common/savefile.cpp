@@ -152,16 +152,17 @@ bool SaveFileManager::renameSavefileAsNew(const String &oldName, const String &n
 namespace {
 
 // Gives the file at from the name to only where nothing lies at to, however late it came there:
-// a link, which the system refuses then, and from removed; on a file system without links, a
-// look, then a rename. 0, EEXIST when something lies there, or the system's reason.
+// a link, which the system refuses then, and from removed; where the link is refused for any
+// other reason (a file system without links, as on a memory card, or one whose server refuses
+// them its own way), a look, then a rename. 0, EEXIST when something lies there, or the system's
+// reason.
 int moveAsNew(const char *from, const char *to) {
 	if (link(from, to) == 0) {
 		unlink(from);
 		return 0;
 	}
-	const int why = errno;
-	if (why != EPERM && why != EOPNOTSUPP && why != ENOSYS && why != EMLINK)
-		return why;
+	if (errno == EEXIST)
+		return EEXIST;
 	struct stat st;
 	if (lstat(to, &st) == 0)
 		return EEXIST;
