@@ -314,6 +314,8 @@ public:
 	// read (a failing disc or share); it stays empty for a free slot or a damaged save.
 	bool readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes, Common::String *unreadable = nullptr) const;
 	bool isSaveSlotOccupied(int slot) const;
+	// As the save screen judges a slot taken: its file loads.
+	bool slotHoldsSave(int slot) override { return isSaveSlotOccupied(slot); }
 	void writeContinueState();
 	void resetTransientRuntimeStateAfterLoad();
 	// Puts a loaded state in place: ends whatever the screen was doing and shows its moment,

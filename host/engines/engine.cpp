@@ -360,10 +360,15 @@ Common::Error Engine::saveGameStateInFreeSlot(int slot, const Common::String &de
 	Common::SaveFileManager *sfm = _system ? _system->getSavefileManager() : nullptr;
 	// The file the list of saves reads for the slot.
 	const Common::String name = _metaEngine ? _metaEngine->getSavegameFile(slot, _targetName.c_str()) : getSaveStateName(slot);
-	if (sfm && sfm->exists(name))
-		return Common::Error(Common::kWritingFailed,
-		                     Common::String::format("slot %d (%s) was saved in after the list showed it free; that save is kept",
-		                                            slot, name.c_str()));
+	if (sfm && sfm->exists(name)) {
+		if (slotHoldsSave(slot))
+			return Common::Error(Common::kWritingFailed,
+			                     Common::String::format("slot %d (%s) was saved in after the list showed it free; that save is kept",
+			                                            slot, name.c_str()));
+		// What lies there is no save (the reason the list showed the slot free): it is written
+		// over, as it was before the list was read.
+		return saveGameState(slot, desc, false);
+	}
 	// The save puts its file in the slot only while nothing is there (the base's, and an engine's
 	// own that opens it with openSlotFileForSaving).
 	struct FreeSlotOnly {
@@ -372,6 +377,11 @@ Common::Error Engine::saveGameStateInFreeSlot(int slot, const Common::String &de
 		~FreeSlotOnly() { flag = false; }
 	} freeSlotOnly(_savingIntoFreeSlot);
 	return saveGameState(slot, desc, false);
+}
+
+bool Engine::slotHoldsSave(int slot) {
+	// With no meta engine to judge, whatever is there counts as a save.
+	return !_metaEngine || _metaEngine->querySaveMetaInfos(_targetName.c_str(), slot).getSaveSlot() >= 0;
 }
 
 Common::OutSaveFile *Engine::openSlotFileForSaving(Common::SaveFileManager &saves, const Common::String &name, bool compress) {

@@ -109,7 +109,12 @@ public:
 	// saveGameState for a slot that a list of saves read earlier showed free (a save screen's
 	// empty line): when a save has reached its file since (another run of the program saving in
 	// the same folder), that save is kept, nothing is written, and the error (12) says so.
+	// A file there that is no save the game reads (slotHoldsSave false: damaged, or cut short),
+	// which the list showed free for that reason, is written over as any save's slot.
 	Common::Error saveGameStateInFreeSlot(int slot, const Common::String &desc);
+	// Whether the slot's file is a save the game reads, as its lists of saves judge one. Base:
+	// the meta engine describes the slot (querySaveMetaInfos gives it a slot).
+	virtual bool slotHoldsSave(int slot);
 	// The name a save of the file name is written under before it takes that name: one of this
 	// run's own (its process), so that another run saving the same file at the same moment
 	// writes another, and neither moves the other's into place; attempt > 0 gives others, for

@@ -183,7 +183,10 @@ bool SaveLoadChooserDialog::savedSinceListed(int slot) const {
 	Common::SaveFileManager *saveFiles = g_system ? g_system->getSavefileManager() : nullptr;
 	if (!saveFiles || !_metaEngine || !_folderRead)
 		return false;
-	const bool saved = !saveFiles->holdsNothing(_metaEngine->getSavegameFile(slot, _target.c_str()));
+	// A file there that is no save the game describes (the reason a list may show its slot free)
+	// is no save made since.
+	const bool saved = !saveFiles->holdsNothing(_metaEngine->getSavegameFile(slot, _target.c_str())) &&
+	                   _metaEngine->querySaveMetaInfos(_target.c_str(), slot).getSaveSlot() >= 0;
 	saveFiles->clearError();
 	return saved;
 }

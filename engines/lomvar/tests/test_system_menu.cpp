@@ -248,6 +248,23 @@ TEST_F(LomvarSystemMenu, ASaveThatReachedAnEmptySlotDuringTheQuestionIsKept) {
 	}
 }
 
+// A slot whose file is no save the game loads (cut short, or another program's bytes) shows
+// empty, and a save confirmed there takes it: the file is what made the slot show empty, not a
+// save another run made since.
+TEST_F(LomvarSystemMenu, ASaveConfirmedInASlotShownEmptyForItsDamagedFileTakesIt) {
+	openFromMainScene();
+	const Common::String path = host().saveDir() + "/" + engine->getSaveStateName(3);
+	ASSERT_TRUE(Testing::writeFile(path, (const void *)"cut", 3));
+	engine->gameState[2] = 3;
+	EXPECT_TRUE(engine->handleSystemClick(kSaveButton));
+	EXPECT_FALSE(engine->isSaveSlotOccupied(3));
+	soon("key 13");
+	EXPECT_TRUE(engine->handleSystemClick(slotRow(3)));
+	uint32 day = 0, minutes = 0;
+	ASSERT_TRUE(engine->readSaveSlotHeader(3, day, minutes)) << GUI::MessageDialog::lastMessage().encode().c_str();
+	EXPECT_EQ(3u, day);
+}
+
 // A slot whose save the system cannot read now (a failing disc or network share) is no free
 // slot: a save there writes nothing over it, a load loads nothing, and the player is told what
 // failed, naming the file.

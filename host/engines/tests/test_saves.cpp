@@ -999,6 +999,18 @@ TEST_F(EngineSaves, ASaveIntoAFreeSlotKeepsTheSaveAnotherRunPutThereLast) {
 	GUI::MessageDialog::setHeadlessAnswer(-1);
 }
 
+// A slot shown free because its file is no save (cut short, another program's bytes) takes the
+// save made there: that file is why the list showed the slot free, not a save another run made.
+TEST_F(EngineSaves, ASaveIntoASlotShownFreeForItsDamagedFileTakesIt) {
+	const int slot = 7;
+	writeSlotFile(slot, Common::Array<byte>({ 'c', 'u', 't' }));
+	_engine->setPosition(3, 4);
+	ASSERT_EQ(_engine->saveGameStateInFreeSlot(slot, "mine").getCode(), Common::kNoError);
+	_engine->setPosition(0, 0);
+	ASSERT_EQ(_engine->loadGameState(slot).getCode(), Common::kNoError);
+	EXPECT_EQ(_engine->position(), Common::Point(3, 4));
+}
+
 // A name longer than a save holds (a damaged header's carried into the name field) is told as
 // the reason the save was not made; the slot keeps its file.
 TEST_F(EngineSaves, ANameLongerThanASaveHoldsIsTheReasonGiven) {

@@ -592,7 +592,8 @@ TEST(TavrinoProgram, AGameFolderThatCannotBeReadIsToldSo) {
 	if (geteuid() == 0) {
 		if (system("command -v setpriv >/dev/null 2>&1") != 0)
 			GTEST_SKIP() << "no setpriv to run the program as another user";
-		as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+		// env: the program's own settings folders are set before it, as for every run here.
+		as = "setpriv --reuid=65534 --regid=65534 --clear-groups env ";
 	}
 	Testing::TestHost host;
 	ASSERT_EQ(0, chmod(host.rootDir().c_str(), 0755));

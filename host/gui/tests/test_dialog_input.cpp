@@ -426,6 +426,8 @@ TEST_F(DialogInputTest, ChooserKeepsASaveThatReachedAFreeSlotWhileShown) {
 		ASSERT_TRUE(other);
 		fputs("the other run's save", other);
 		fclose(other);
+		// The game lists and describes it as the save it is.
+		_meta.withUnnamed = true;
 		act(save, "key:return");
 		EXPECT_TRUE(save.isOpen()) << "the slot was chosen";
 		EXPECT_EQ(4, save.getSelectedLine());
@@ -439,6 +441,27 @@ TEST_F(DialogInputTest, ChooserKeepsASaveThatReachedAFreeSlotWhileShown) {
 		EXPECT_EQ(4, save.getResult());
 	});
 	EXPECT_EQ(1u, g_gui.getErrorLog().size());
+}
+
+// A free slot whose file is no save the game describes (cut short) is passed over at first, but
+// the player may choose it: it is what made the slot free, not a save made since.
+TEST_F(DialogInputTest, ChooserTakesAFreeSlotChosenOverAFileThatIsNoSave) {
+	Testing::TestHost host("savegame");
+	FILE *cut = fopen((host.saveDir() + "/" + _meta.getSavegameFile(1, "savegame")).c_str(), "wb");
+	ASSERT_TRUE(cut);
+	fputs("cut", cut);
+	fclose(cut);
+	showChooser(true, [&](SaveLoadChooserDialog &save) {
+		ASSERT_EQ(4, save.getSelectedLine());
+		for (const char *step : { "key:up", "key:up", "key:up" })
+			act(save, step);
+		ASSERT_EQ(1, save.getSelectedLine());
+		act(save, "type:Mine");
+		act(save, "key:return");
+		EXPECT_FALSE(save.isOpen());
+		EXPECT_EQ(1, save.getResult());
+	});
+	EXPECT_TRUE(g_gui.getErrorLog().empty());
 }
 
 TEST_F(DialogInputTest, ChooserIsWorkedWithKeysAndMouse) {
