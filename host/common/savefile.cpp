@@ -131,10 +131,20 @@ bool SaveFileManager::renameSavefile(const String &oldName, const String &newNam
 	return removeSavefile(oldName);
 }
 
+namespace {
+
+// Why a save that was to take a free name did not: what another run of the program put there.
+const char *const kMadeSinceListed = "another save was made there after the list of saves was read, and it is kept";
+
+String madeSinceListed(const String &file) {
+	return "Cannot write the save file " + file + ": " + kMadeSinceListed;
+}
+
+} // namespace
+
 OutSaveFile *SaveFileManager::openForSavingAsNew(const String &name, bool compress) {
 	if (exists(name)) {
-		setError(kWritingFailed, "Cannot write the save file " + name + ": another save was made there after the list of saves "
-		                         "was read, and it is kept");
+		setError(kWritingFailed, madeSinceListed(name));
 		return nullptr;
 	}
 	return openForSaving(name, compress);
@@ -142,8 +152,7 @@ OutSaveFile *SaveFileManager::openForSavingAsNew(const String &name, bool compre
 
 bool SaveFileManager::renameSavefileAsNew(const String &oldName, const String &newName) {
 	if (exists(newName)) {
-		setError(kWritingFailed, "Cannot write the save file " + newName + ": another save was made there after the list of saves "
-		                         "was read, and it is kept");
+		setError(kWritingFailed, madeSinceListed(newName));
 		return false;
 	}
 	return renameSavefile(oldName, newName, true);
@@ -231,8 +240,7 @@ public:
 			_err = true;
 		}
 		if (taken)
-			warning("Could not write save file '%s': another save was made there after the list of saves was read, and it is kept",
-			        _path.c_str());
+			warning("Could not write save file '%s': %s", _path.c_str(), kMadeSinceListed);
 		else if (_err)
 			warning("Could not write save file '%s'", _path.c_str());
 		if (_err)
@@ -604,8 +612,7 @@ bool DefaultSaveFileManager::renameSavefileAsNew(const String &oldName, const St
 	const String to = fullPath(newName);
 	const int why = moveAsNew(fullPath(oldName).c_str(), to.c_str());
 	if (why == EEXIST)
-		setError(kWritingFailed, "Cannot write the save file " + to + ": another save was made there after the list of saves "
-		                         "was read, and it is kept");
+		setError(kWritingFailed, madeSinceListed(to));
 	else if (why == ENOENT)
 		setError(kPathDoesNotExist, "Cannot rename save file " + oldName);
 	else if (why)

@@ -34,7 +34,6 @@ bool s_autosavePeriodTold = false;
 bool s_returnToLauncher = false;
 // Names a save's temporary file may take beside its slot's file before the save gives up.
 const int kTemporaryNameTries = 100;
-
 Common::String s_launchTarget;
 MetaEngine *s_launchMetaEngine = nullptr;
 
