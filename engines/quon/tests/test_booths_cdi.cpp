@@ -728,6 +728,24 @@ TEST(QuonCDiBooths, EntranceWithoutItsOverlayEndsTheGame) {
 	EXPECT_EQ(rig.festrel()._mainLib, nullptr);
 }
 
+// Members the entrance names as its colour-cycle sets that hold another kind of record: the
+// entrance is shown without them, told once, naming the library, however many there are.
+TEST(QuonCDiBooths, EntranceCycleSetsOfAnotherKindAreToldOnce) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi game;
+	game.entranceCycleSetsAreWords = true;
+	CDiWatch watch;
+	Common::forgetFileWarnings();
+	const Common::StringArray warnings = playCDi(rig, "3000 quit\n", watch, game);
+	EXPECT_GE(rig.host().millis(), 3000u);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_TRUE(warnings[0].hasPrefix("zq10.qnb: ")) << warnings[0].c_str();
+	EXPECT_TRUE(warnings[0].contains("the main entrance miss the members 0x0819 0x0820 0x082A 0x0831 0x0836 0x083F 0x0845,"))
+	    << warnings[0].c_str();
+	ASSERT_FALSE(watch.screens.empty());
+	EXPECT_EQ(watch.screens.back().booth, FestrelEngine::kMainEntrance);
+}
+
 // The entrance of a CD-i game opened by hand: display, view ports, record store, no disc stream
 // (so the entrance's animations do not play).
 void atCDiEntrance(const BoothGameCDi &game, int16 letters, const std::function<void(FestrelEngine &)> &body) {
