@@ -917,6 +917,8 @@ private:
 	const byte *readSpriteData(const SpriteObjectHeader &header);
 	// The picture file's name as its warnings give it.
 	Common::String pictureFileName() const;
+	// Where the picture file's entries may begin: past its count and its sprite headers.
+	uint32 spriteEntriesStart() const;
 	void paintBackground(const SpriteResource &s, byte *buffer);
 
 	// Instructions: actors and movement

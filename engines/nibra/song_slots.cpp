@@ -137,10 +137,19 @@ bool NibraEngine::songListed(uint16 song) {
 
 bool NibraEngine::songInFile(const Common::String &name, uint16 song, uint32 offset, uint32 length) {
 	const int64 size = _midiFile ? _midiFile->size() : 0;
-	if ((int64)offset + length <= size)
-		return true;
-	Common::fileWarning(name, "song %u of %u bytes at %u runs past the end of the file; it is not played", (uint)song, length, offset);
-	return false;
+	if ((int64)offset + length > size) {
+		Common::fileWarning(name, "song %u of %u bytes at %u runs past the end of the file; it is not played", (uint)song, length,
+		                    offset);
+		return false;
+	}
+	// The songs follow the entry table: bytes among it are its entries, not a song's.
+	const uint32 tableEnd = 4 + (uint32)_midiEntryCount * kMidiEntryBytes;
+	if (offset < tableEnd) {
+		Common::fileWarning(name, "song %u at %u lies among the file's entry table, which ends at %u; it is not played", (uint)song,
+		                    offset, tableEnd);
+		return false;
+	}
+	return true;
 }
 
 // The two song channels load their songs at the two ends of the song buffer; a song longer

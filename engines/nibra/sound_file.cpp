@@ -83,6 +83,12 @@ bool NibraEngine::soundEntryPlace(uint16 index, uint32 &offset, uint32 &length) 
 		soundEntryRefused(index, Common::String::format("of %u bytes at %u runs past the file's %u bytes", length, offset, _vocFile->fileSize).c_str());
 		return false;
 	}
+	// The sounds' bytes follow the directory: bytes among it are its entries, not a sound's.
+	const uint32 directoryEnd = 4 + (uint32)_vocEntryCount * kVocDirectoryEntry;
+	if (length != 0 && offset < directoryEnd) {
+		soundEntryRefused(index, Common::String::format("at %u lies among the file's directory, which ends at %u", offset, directoryEnd).c_str());
+		return false;
+	}
 	return true;
 }
 

@@ -17,11 +17,16 @@ const uint32 kEntryHeader = 12;
 const uint32 kMaxEntryData = 65522;
 const uint16 kEndMark = 0x8000;
 
-// A sprite whose header places its bytes where the picture file cannot give them is not drawn:
-// the file is told of it.
-void tellUnreadableSprite(const Common::String &file, int number, const SpriteObjectHeader &h, uint32 fileSize) {
-	Common::fileWarning(file, "sprite %d: its %u bytes at %u cannot be read from the file's %u bytes; it is not drawn", number,
-	                    (uint)h.length, (uint)h.offset, (uint)fileSize);
+// A sprite whose header places its bytes where the picture file cannot give them (past its end,
+// or among its count and sprite headers) is not drawn: the file is told of it.
+void tellUnreadableSprite(const Common::String &file, int number, const SpriteObjectHeader &h, uint32 fileSize,
+                          uint32 entriesStart) {
+	if (h.offset < entriesStart)
+		Common::fileWarning(file, "sprite %d: its bytes at %u lie among the file's sprite headers, which end at %u; it is not drawn",
+		                    number, (uint)h.offset, (uint)entriesStart);
+	else
+		Common::fileWarning(file, "sprite %d: its %u bytes at %u cannot be read from the file's %u bytes; it is not drawn",
+		                    number, (uint)h.length, (uint)h.offset, (uint)fileSize);
 }
 
 } // End of anonymous namespace
@@ -202,7 +207,7 @@ void NibraEngine::spriteCache(int16 number) {
 		return;
 	const byte *data = readSpriteData(h);
 	if (!data) {
-		tellUnreadableSprite(pictureFileName(), number, h, _picFile->fileSize);
+		tellUnreadableSprite(pictureFileName(), number, h, _picFile->fileSize, spriteEntriesStart());
 		return;
 	}
 	if (isFullScreen(r))
@@ -218,6 +223,10 @@ void NibraEngine::spriteCache(int16 number) {
 		r.outsidePool = 1;
 }
 
+uint32 NibraEngine::spriteEntriesStart() const {
+	return 2 + (uint32)_spriteCount * kSpriteHeaderRecordSize;
+}
+
 Common::String NibraEngine::pictureFileName() const {
 	return _picFile && _picFile->stream && !_picFile->stream->getStreamName().empty() ? _picFile->stream->getStreamName()
 	                                                                                 : Common::String("PICFILE.DAT");
@@ -225,6 +234,10 @@ Common::String NibraEngine::pictureFileName() const {
 
 const byte *NibraEngine::readSpriteData(const SpriteObjectHeader &h) {
 	if (!_picFile || (uint64)h.offset + h.length > _picFile->fileSize)
+		return nullptr;
+	// The entries' bytes follow the count and the header table: bytes among them are the
+	// headers', not a picture's or a sound block's.
+	if (h.offset < spriteEntriesStart())
 		return nullptr;
 	return _engineVersion == 3 ? frameLoaderReadFrameData(h.offset, h.length, _picFile)
 	                           : objFileReadTiled(h.offset, h.length, _picFile);
@@ -254,7 +267,7 @@ SpriteResource *NibraEngine::spriteLookup(uint16 number, int16 x, int16 y) {
 	if (!inPool && !isFullScreen(r) && off) {
 		// The data is read, as the original did, but nothing is converted or stored.
 		if (r.header.length && _picFile && !readSpriteData(r.header))
-			tellUnreadableSprite(pictureFileName(), number, r.header, _picFile->fileSize);
+			tellUnreadableSprite(pictureFileName(), number, r.header, _picFile->fileSize, spriteEntriesStart());
 		return nullptr;
 	}
 	if (!inPool)
@@ -303,7 +316,7 @@ void NibraEngine::spriteGetConvPtr(int16 number) {
 		length = h.length;
 		data = h.length ? readSpriteData(h) : nullptr;
 		if (h.length && !data && _picFile)
-			tellUnreadableSprite(pictureFileName(), number, h, _picFile->fileSize);
+			tellUnreadableSprite(pictureFileName(), number, h, _picFile->fileSize, spriteEntriesStart());
 	}
 	// An entry of width 0xFFFF carries a block of the sound file for its tile cache.
 	if (data && width == kSoundBlockWidth)

@@ -349,6 +349,13 @@ void CmdQueue::m_loadResource(const uint16 *&p) {
 		_step = 2;
 		// The file named is the script's: a number that names none is a fault of its file.
 		const Common::String askedBy = ScriptEngine::inScriptFile(_state->script.scriptNo);
+		// A file of another kind is not read as the one the target takes (a script run as a
+		// room's data, a data module run as a script).
+		if (target == MEM_SCRIPT_LOCATION || target == MEM_MODULE_LOCATION) {
+			const Common::String why = FIO::notOfKind(file, target == MEM_MODULE_LOCATION);
+			if (!why.empty())
+				error("%s%s(): %s", askedBy.c_str(), "m_loadResource", why.c_str());
+		}
 		if (target == MEM_SCRIPT_LOCATION) {
 			Script &script = _state->script;
 			script.data.reset();

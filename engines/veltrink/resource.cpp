@@ -97,6 +97,16 @@ ByteBuffer FIO::fileData(int index, uint32 *size) {
 	return fileData(Common::Path(_resFileList[index], '/'), size);
 }
 
+Common::String FIO::notOfKind(int index, bool module) {
+	if (module ? isDataModule(index) : isScriptFile(index))
+		return Common::String();
+	// A number past the table is told by the load that finds no file for it.
+	if (!validIndex(index))
+		return Common::String();
+	return Common::String::format("File %d (%s) is not %s", index, _resFileList[index],
+	                              module ? "a data module" : "a script file");
+}
+
 SceneModule *FIO::loadModule(int index) {
 	if (!validIndex(index))
 		return nullptr;

@@ -36,6 +36,13 @@ public:
 		kFileSubcode = 96
 	};
 
+	// Whether a file index names one of the data modules, or one of the script files.
+	static bool isDataModule(int index) { return index >= 0 && index <= kFileDataY16; }
+	static bool isScriptFile(int index) { return index >= kFileFirstScript && index < kFileSubcode; }
+	// Why a file index that a script names for a data module or for a script is not one: the
+	// file of another kind it names; empty when it names one, or no file at all (the load tells that).
+	static Common::String notOfKind(int index, bool module);
+
 	// No file of the game comes near this size: the console holds each of them in its memory
 	// whole. A larger one is refused before anything is read or allocated for it.
 	static const uint32 kMaxFileSize = 16 * 1024 * 1024;

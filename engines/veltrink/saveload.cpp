@@ -368,7 +368,7 @@ bool SaveLoadManager::positionIsPossible(Common::ReadStream *scriptBlock, SaveFl
 	if (!ScriptEngine::readPosition(scriptBlock, flags, at))
 		return false;
 	// The script is one of the game's script files, its function an instruction of its code.
-	if (at.scriptNo < FIO::kFileFirstScript || at.scriptNo >= FIO::kFileSubcode)
+	if (!FIO::isScriptFile(at.scriptNo))
 		return false;
 	FIO &fio = *_vm->fio();
 	Common::Array<uint8> script;
@@ -400,10 +400,10 @@ bool SaveLoadManager::positionIsPossible(Common::ReadStream *scriptBlock, SaveFl
 	if (!at.returnsWhole)
 		return false;
 	for (uint32 i = 0; i + 1 < at.returns.size(); i += 2) {
-		const int returnScript = at.returns[i] & 0xFF;
+		// The whole word: a number past the script files is no script, whatever its low byte.
+		const int returnScript = at.returns[i];
 		Common::Array<uint8> code;
-		if (returnScript < FIO::kFileFirstScript || returnScript >= FIO::kFileSubcode ||
-		    !readGameFile(fio, returnScript, code) || code.size() < codeSize ||
+		if (!FIO::isScriptFile(returnScript) || !readGameFile(fio, returnScript, code) || code.size() < codeSize ||
 		    !functionIsPossible((uint8)returnScript, code, at.returns[i + 1], codeSize))
 			return false;
 	}
@@ -413,7 +413,7 @@ bool SaveLoadManager::positionIsPossible(Common::ReadStream *scriptBlock, SaveFl
 	// The module word: a data module in the high byte, one of its graphics scripts in the low.
 	const int module = (uint16)at.moduleWord >> 8;
 	Common::Array<uint8> data;
-	if (module > FIO::kFileDataY16 || !readGameFile(fio, module, data) || data.size() < 8)
+	if (!FIO::isDataModule(module) || !readGameFile(fio, module, data) || data.size() < 8)
 		return false;
 	return _vm->gfx()->holdsScript(data.data(), data.size(), at.moduleWord & 0xFF);
 }

@@ -212,6 +212,15 @@ Common::String ScriptEngine::scriptFile() const {
 	return _script ? inScriptFile(_script->scriptNo) : Common::String();
 }
 
+void ScriptEngine::requireScriptFile(uint16 scriptNo, const char *caller) const {
+	// Told while the script that names it is still the one the message names.
+	Common::String why = FIO::notOfKind(scriptNo, false);
+	if (why.empty() && !FIO::isScriptFile(scriptNo))
+		why = Common::String::format("File %u is not one of the game's files", scriptNo);
+	if (!why.empty())
+		error("%s%s(): %s", scriptFile().c_str(), caller, why.c_str());
+}
+
 Common::String ScriptEngine::inScriptFile(int scriptNo) {
 	if (scriptNo < FIO::kFileFirstScript || scriptNo >= FIO::kFileSubcode)
 		return Common::String();
@@ -654,6 +663,7 @@ void ScriptEngine::o_break() {
 	} else {
 		const uint16 scriptNo = safeReadUINT16(at + 2, "o_break");
 		target = safeReadUINT16(at + 4, "o_break");
+		requireScriptFile(scriptNo, "o_break");
 		if ((uint8)scriptNo != _script->scriptNo) {
 			_script->scriptNo = (uint8)scriptNo;
 			writeLoadScript(scriptNo);
@@ -673,6 +683,8 @@ void ScriptEngine::o_runSubScript() {
 	// A call that cannot record both its script and its function would return somewhere else.
 	if (returns.pos() + 2 > returns.size())
 		error("%s%s(): Sub-script calls nested too deep", scriptFile().c_str(), "o_runSubScript");
+	if (p1 != 5)
+		requireScriptFile(safeReadUINT16(at + 2, "o_runSubScript"), "o_runSubScript");
 	setArrayLastEntry(kArraySubScripts, _script->scriptNo);
 	uint16 target;
 	if (p1 == 5) {
@@ -694,6 +706,7 @@ void ScriptEngine::o_returnFromSubScript() {
 	popArrayLastEntry(kArraySubScripts, v);
 	_script->nextFunction = (int16)v;
 	popArrayLastEntry(kArraySubScripts, v);
+	requireScriptFile(v, "o_returnFromSubScript");
 	if ((uint8)v != _script->scriptNo) {
 		writeLoadScript(v);
 		_script->scriptNo = (uint8)v;

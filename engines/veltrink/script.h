@@ -276,6 +276,9 @@ private:
 
 	// The name of the running script's file and ": ", which the messages about damage in it begin with.
 	Common::String scriptFile() const;
+	// Ends the game, naming the running script, when a number it names for a script is no
+	// script file.
+	void requireScriptFile(uint16 scriptNo, const char *caller) const;
 	uint8 getOpcode(uint32 offset) const;
 	uint16 safeReadUINT16(uint32 offset, const char *caller) const;
 	void getOpcodeProperties(uint16 &p1, uint16 &p2, uint16 &p3) const;

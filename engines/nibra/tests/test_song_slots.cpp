@@ -39,6 +39,8 @@ struct Rig {
 	Common::Array<Bytes> songs;
 	// Song 1's directory entry points this many bytes before the file's end (0: where it lies).
 	uint32 song1FromEnd = 0;
+	// Or at this offset of the file (-1: where it lies).
+	int64 song1At = -1;
 
 	bool load(const ScriptAssembler &code, byte version, uint32 bigSongLength = 0) {
 		NibraFixtures::SceneFiles files;
@@ -53,6 +55,8 @@ struct Rig {
 		Bytes midi = NibraFixtures::midiFileWith(songs);
 		if (song1FromEnd)
 			WRITE_LE_UINT32(midi.data() + 4 + 6 + 2, midi.size() - song1FromEnd);
+		if (song1At >= 0)
+			WRITE_LE_UINT32(midi.data() + 4 + 6 + 2, (uint32)song1At);
 		if (!host.writeGameFile("VIX/ENGLISH/MIDIFILE.DAT", midi.data(), midi.size()))
 			return false;
 		engine = NibraFixtures::makeConfiguredEngine(host, "vix", version);
@@ -171,6 +175,7 @@ TEST(NibraSongSlots, AChannelSongOutsideTheBufferOrTheFileIsNotLoaded) {
 		uint16 channel, song;
 		uint32 song1FromEnd;
 		const char *told;
+		int64 song1At = -1;
 	};
 	const Case cases[] = {
 		{ "longer than the buffer, channel 0", 0, 3, 0, "song 3 of 25000 bytes does not fit the 20000-byte song buffer" },
@@ -180,10 +185,14 @@ TEST(NibraSongSlots, AChannelSongOutsideTheBufferOrTheFileIsNotLoaded) {
 		{ "the first song past the file's, channel 0", 0, 4, 0, "song 4 is not one of the file's 4" },
 		{ "the first song past the file's, channel 1", 1, 4, 0, "song 4 is not one of the file's 4" },
 		{ "the largest song number", 0, 0xFFFF, 0, "song 65535 is not one of the file's 4" },
+		// Song 1's bytes on the file's head and entry table, its own entry among them.
+		{ "among the entry table, channel 0", 0, 1, 0, "song 1 at 0 lies among the file's entry table, which ends at 28", 0 },
+		{ "on its own entry, channel 1", 1, 1, 0, "song 1 at 10 lies among the file's entry table, which ends at 28", 4 + 6 },
 	};
 	for (const Case &c : cases) {
 		Rig rig;
 		rig.song1FromEnd = c.song1FromEnd;
+		rig.song1At = c.song1At;
 		ASSERT_TRUE(rig.load(ScriptAssembler().yield(), 2, 25000)) << c.what;
 		NibraEngine &e = *rig.engine;
 		ASSERT_EQ(rig.songs[1].size(), 19u);

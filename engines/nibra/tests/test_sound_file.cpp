@@ -114,7 +114,14 @@ TEST(NibraSoundFile, OpeningEntries) {
 	EXPECT_TRUE(log.messages[0].hasPrefix("VIX/ENGLISH/VOCFILE.DAT: sound 0 of 100 bytes")) << log.messages[0].c_str();
 }
 
-// A sound preloaded that the file does not hold is told as one played is, once, naming the file.
+// The sound file with the directory entry of a sound given another offset.
+NibraFixtures::Bytes withOffset(NibraFixtures::Bytes file, uint16 sound, uint32 offset) {
+	WRITE_LE_UINT32(file.data() + 4 + 8 * sound + 4, offset);
+	return file;
+}
+
+// A sound preloaded that the file does not hold (past its end, or among its directory) is told
+// as one played is, once, naming the file.
 TEST(NibraSoundFile, APreloadedSoundTheFileDoesNotHoldIsTold) {
 	struct Case {
 		const char *what;
@@ -128,6 +135,11 @@ TEST(NibraSoundFile, APreloadedSoundTheFileDoesNotHoldIsTold) {
 		{ "the largest number", NibraFixtures::vocFileBytes(2, 50), 0xFFFF,
 		  "VIX/ENGLISH/VOCFILE.DAT: sound 65535 is not one of the file's 2; it is not played" },
 		{ "its bytes past the file", compressedFile(100), 0, "VIX/ENGLISH/VOCFILE.DAT: sound 0 of 100 bytes" },
+		// Sound 1 placed on the file's kind and count, and on its own directory entry.
+		{ "its bytes in the file's head", withOffset(NibraFixtures::vocFileBytes(2, 50), 1, 0), 1,
+		  "VIX/ENGLISH/VOCFILE.DAT: sound 1 at 0 lies among the file's directory, which ends at 20" },
+		{ "its bytes on its own entry", withOffset(NibraFixtures::vocFileBytes(2, 50), 1, 12), 1,
+		  "VIX/ENGLISH/VOCFILE.DAT: sound 1 at 12 lies among the file's directory, which ends at 20" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);

@@ -303,15 +303,17 @@ TEST(NibraSpriteCache, AHostFormRoomierThanItsRowsIsCutToThem) {
 	}
 }
 
-// A sprite whose header places its bytes past the end of the picture file is not drawn, and the
-// file is told of it once, however often the sprite is asked for: to be drawn, looked up off the
-// screen or preloaded.
+// A sprite whose header places its bytes past the end of the picture file, or among its count and
+// sprite headers (its own among them), is not drawn, and the file is told of it once, however
+// often the sprite is asked for: to be drawn, looked up off the screen or preloaded.
 TEST(NibraSpriteCache, ASpriteWhoseBytesLiePastThePictureFileIsTold) {
 	Common::Array<PictureEntry> pictures;
 	pictures.push_back(dot(4));
 	const Bytes good = NibraFixtures::pictureFileWith(pictures);
 	const uint32 size = good.size();
 	const uint32 at = READ_LE_UINT32(good.data() + 2 + 17); // sprite 1's bytes
+	const uint32 headersEnd = 2 + 2 * 17; // the count, and the headers of sprites 0 and 1
+	EXPECT_EQ(at, headersEnd) << "sprite 1's bytes come first";
 	struct Case {
 		const char *what;
 		uint32 offset;
@@ -322,6 +324,9 @@ TEST(NibraSpriteCache, ASpriteWhoseBytesLiePastThePictureFileIsTold) {
 		{ "its last byte past the end", size - 1, 2 },
 		{ "a length past the end", at, 0xFFFF },
 		{ "the largest offset", 0xFFFFFFFF, 2 },
+		{ "the file's count", 0, 2 },
+		{ "its own header", 2 + 17, 17 },
+		{ "the last byte of the headers", headersEnd - 1, 2 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);

@@ -225,13 +225,15 @@ void FestrelEngine::loadColors() {
 		saveRange(_doorColorSets[i], kDoorColors, _savedDoorColors[i], _savedDoorPackedColors[i], kUpperHalf);
 }
 
-void FestrelEngine::shiftColorMap(byte *member, int16 amount) {
+bool FestrelEngine::shiftColorMap(byte *member, int16 amount, bool tell) {
 	if (!member || memberBytes(member) < 6) {
-		warning("FestrelEngine::shiftColorMap(): The color map is missing");
-		return;
+		if (tell)
+			warning("FestrelEngine::shiftColorMap(): The color map is missing");
+		return false;
 	}
 	for (int word = 1; word <= 2; word++)
 		WRITE_UINT16(member + 2 * word, (uint16)(READ_UINT16(member + 2 * word) + amount));
+	return true;
 }
 
 void FestrelEngine::setHelpColors(const void *values, int16 first, int16 count, int16 limit, bool flag) {

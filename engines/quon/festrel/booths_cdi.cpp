@@ -62,10 +62,11 @@ const FestrelEngine::BoothBlinkGroup FestrelEngine::kBoothBlinkOrder[5] = {
 	{ &FestrelEngine::_blinkDoor, { 3, 0 }, 1 }
 };
 
-void FestrelEngine::shiftCycleSpecs(byte *set, int16 amount) {
+bool FestrelEngine::shiftCycleSpecs(byte *set, int16 amount, bool tell) {
 	if (!set || memberBytes(set) < kCycleSetBytes) {
-		warning("FestrelEngine::shiftCycleSpecs(): The cycle set is missing");
-		return;
+		if (tell)
+			warning("FestrelEngine::shiftCycleSpecs(): The cycle set is missing");
+		return false;
 	}
 	for (int slot = 0; slot < kCycleSlots; slot++) {
 		if (READ_UINT16(set + 2 * slot) != kRotationSlot)
@@ -77,6 +78,21 @@ void FestrelEngine::shiftCycleSpecs(byte *set, int16 amount) {
 		WRITE_UINT16(spec, (uint16)(READ_UINT16(spec) + amount));
 		WRITE_UINT16(spec + 2, (uint16)(READ_UINT16(spec + 2) + amount));
 	}
+	return true;
+}
+
+void FestrelEngine::shiftScreenColours(const char *screen, const int16 *cycleSets, uint setCount, int16 colourMap) {
+	Common::String missing;
+	for (uint i = 0; i < setCount; i++)
+		if (!shiftCycleSpecs(memberAddr(_mainLib, cycleSets[i]), 128, false))
+			missing += Common::String::format(" 0x%04X", (uint16)cycleSets[i]);
+	if (!shiftColorMap(memberAddr(_mainLib, colourMap), 128, false))
+		missing += Common::String::format(" 0x%04X", (uint16)colourMap);
+	if (!missing.empty())
+		Common::fileWarning(libName(_mainLib),
+		                    "FestrelEngine::loadBooth(): the colour cycles and colour map of %s miss the members%s, or they hold "
+		                    "no such record",
+		                    screen, missing.c_str());
 }
 
 void FestrelEngine::copyCycleSpecs() {

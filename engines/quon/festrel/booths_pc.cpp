@@ -92,10 +92,8 @@ bool FestrelEngine::loadBooth(int16 id) {
 			                    group);
 			return false;
 		}
-		if (_isCDi) {
-			shiftCycleSpecs(memberAddr(_mainLib, group), 128);
-			shiftColorMap(memberAddr(_mainLib, (int16)(group + 18)), 128);
-		}
+		if (_isCDi)
+			shiftScreenColours("the booth", &group, 1, (int16)(group + 18));
 		_loadedGroups |= bit;
 		return true;
 	}
@@ -113,9 +111,10 @@ bool FestrelEngine::loadBooth(int16 id) {
 			return false;
 		}
 		if (_isCDi) {
-			shiftColorMap(memberAddr(_mainLib, (int16)(_memberBase + kEntranceGroup + 0x18)), 128);
-			for (int16 set : kEntranceCycleSets)
-				shiftCycleSpecs(memberAddr(_mainLib, (int16)(_memberBase + set)), 128);
+			int16 sets[ARRAYSIZE(kEntranceCycleSets)];
+			for (uint i = 0; i < ARRAYSIZE(sets); i++)
+				sets[i] = (int16)(_memberBase + kEntranceCycleSets[i]);
+			shiftScreenColours("the main entrance", sets, ARRAYSIZE(sets), (int16)(_memberBase + kEntranceGroup + 0x18));
 		}
 		_loadedGroups |= kLettersBit;
 	}

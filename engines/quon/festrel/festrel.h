@@ -138,7 +138,9 @@ public:
 	void setColors(int16 group);
 	void restoreColors(int16 group);
 	void loadColors();
-	void shiftColorMap(byte *member, int16 amount);
+	// Moves a colour map's range by the amount; false (nothing moved) for a missing member or
+	// one too short for a map, told unless tell is false.
+	bool shiftColorMap(byte *member, int16 amount, bool tell = true);
 	void setHelpColors(const void *values, int16 first, int16 count, int16 limit, bool flag);
 	void mainEntranceHelpBlink();
 	void boothHelpBlink();
@@ -198,8 +200,13 @@ public:
 	void boothInt();
 	// One trigger step of the tour: the next colour cycle of the entrance.
 	void castleTrigger();
-	// Moves the palette entries of a cycle set's rotations by the amount.
-	void shiftCycleSpecs(byte *set, int16 amount);
+	// Moves the palette entries of a cycle set's rotations by the amount; false (nothing moved)
+	// for a missing set or a member too short for one, told unless tell is false.
+	bool shiftCycleSpecs(byte *set, int16 amount, bool tell = true);
+	// Moves the cycle sets and the colour map of a CD-i screen just loaded (members of the
+	// booths library) to the upper half of the colour table. The members missing or of another
+	// kind are told once for the screen, naming the library.
+	void shiftScreenColours(const char *screen, const int16 *cycleSets, uint setCount, int16 colourMap);
 	// _boothCycleSet into _cycleSetCopy and _cycleSpecCopy.
 	void copyCycleSpecs();
 	// Puts the screen just loaded on the two view ports (the title first after the start-up,

@@ -711,21 +711,45 @@ TEST(QuonCDiBooths, BoothTheLibraryCannotShowLeadsBackToTheEntrance) {
 	EXPECT_EQ(rig.festrel()._mainLib, nullptr);
 }
 
-TEST(QuonCDiBooths, EntranceWithoutItsOverlayEndsTheGame) {
-	QuonRig rig(kEditionFestrelCDi);
-	BoothGameCDi game;
-	game.noEntranceOverlay = true;
-	CDiWatch watch;
-	Common::forgetFileWarnings();
-	const Common::StringArray warnings = playCDi(rig, "5000 quit\n", watch, game);
-	EXPECT_LT(rig.host().millis(), 5000u);
-	// Told naming the library, and the game's end with it.
-	ASSERT_EQ(warnings.size(), 2u);
-	EXPECT_TRUE(warnings[0].hasPrefix("zq10.qnb: ")) << warnings[0].c_str();
-	EXPECT_NE(strstr(warnings[0].c_str(), "openBooth(): The resources of the booth are missing"), nullptr);
-	EXPECT_NE(strstr(warnings[1].c_str(), "The main entrance of zq10.qnb cannot be shown"), nullptr) << warnings[1].c_str();
-	EXPECT_EQ(rig.festrel()._loadedGroups, 0);
-	EXPECT_EQ(rig.festrel()._mainLib, nullptr);
+// Members of the entrance that hold another kind of record, each told naming the library:
+// without its overlay (a word, not a picture) the entrance cannot be shown and the game ends
+// with it; with words for its colour-cycle sets it is shown without them, told once however many
+// there are.
+TEST(QuonCDiBooths, EntranceMembersOfAnotherKind) {
+	struct Case {
+		const char *what;
+		bool overlayIsAWord, cycleSetsAreWords;
+		bool ends;
+		Common::StringArray told; // what each warning holds after "zq10.qnb: " or in it
+	};
+	const Case cases[] = {
+		{ "the overlay a word", true, false, true,
+		  { "openBooth(): The resources of the booth are missing", "The main entrance of zq10.qnb cannot be shown" } },
+		{ "the cycle sets words", false, true, false,
+		  { "the main entrance miss the members 0x0819 0x0820 0x082A 0x0831 0x0836 0x083F 0x0845," } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		QuonRig rig(kEditionFestrelCDi);
+		BoothGameCDi game;
+		game.noEntranceOverlay = c.overlayIsAWord;
+		game.entranceCycleSetsAreWords = c.cycleSetsAreWords;
+		CDiWatch watch;
+		Common::forgetFileWarnings();
+		const Common::StringArray warnings = playCDi(rig, "5000 quit\n", watch, game);
+		EXPECT_EQ(rig.host().millis() < 5000u, c.ends);
+		ASSERT_EQ(warnings.size(), c.told.size());
+		EXPECT_TRUE(warnings[0].hasPrefix("zq10.qnb: ")) << warnings[0].c_str();
+		for (uint i = 0; i < c.told.size(); i++)
+			EXPECT_TRUE(warnings[i].contains(c.told[i])) << warnings[i].c_str();
+		if (c.ends) {
+			EXPECT_EQ(rig.festrel()._loadedGroups, 0);
+			EXPECT_EQ(rig.festrel()._mainLib, nullptr);
+		} else {
+			ASSERT_FALSE(watch.screens.empty());
+			EXPECT_EQ(watch.screens.back().booth, FestrelEngine::kMainEntrance);
+		}
+	}
 }
 
 // The entrance of a CD-i game opened by hand: display, view ports, record store, no disc stream

@@ -299,6 +299,9 @@ TEST_F(VeltrinkQueueRun, LoadingScriptsAndModules) {
 	const Case cases[] = {
 		{ { 17, 0x0003, 0x0000, 1 }, "m_loadResource(): Unexpected target address 0x00030000" },
 		{ { 17, 0x0001, 0xA800, 57 }, "m_loadResource(): Unable to load script file 57" },
+		{ { 17, 0x0001, 0xA800, 0 }, "m_loadResource(): File 0 (DATA_A0.BIN) is not a script file" },
+		{ { 17, 0x0001, 0xA800, 96 }, "m_loadResource(): File 96 (SUBCODE.BIN) is not a script file" },
+		{ { 17, 0x0002, 0x8000, 60 }, "m_loadResource(): File 60 (SP03.BIN) is not a data module" },
 		{ { 36 }, "run(): Invalid opcode 36" },
 		{ { 17, 0x0002, 0x8000, 0xFFFF }, "loadModule(): Unable to load module 65535" },
 	};

@@ -34,6 +34,11 @@ TEST(VeltrinkDamagedData, TheMessageNamesTheFile) {
 		// The flag the opening script tests first, and the module its load command names.
 		{ "SP06.BIN", 1, bytesOf({ 0xFF }), "SP06.BIN: getFlags(): Flag selector 0xFF07 is out of range" },
 		{ "SP06.BIN", 23, bytesOf({ 0x7F }), "SP06.BIN: loadModule(): Unable to load module 127" },
+		// The same naming a file of another kind: the resident block, a sound driver's file, the
+		// script itself.
+		{ "SP06.BIN", 23, bytesOf({ 96 }), "SP06.BIN: m_loadResource(): File 96 (SUBCODE.BIN) is not a data module" },
+		{ "SP06.BIN", 23, bytesOf({ 53 }), "SP06.BIN: m_loadResource(): File 53 (FMWR_1.BIN) is not a data module" },
+		{ "SP06.BIN", 23, bytesOf({ 63 }), "SP06.BIN: m_loadResource(): File 63 (SP06.BIN) is not a data module" },
 		// The packed length of the keeper's room's first picture.
 		{ "DATA_A0.BIN", 262, bytesOf({ 0xFF, 0xFF }), "DATA_A0.BIN: loadDataFromGfxScript(): Decode size mismatch" },
 		// The address of the first resident sound, out in the resources, and before the samples.

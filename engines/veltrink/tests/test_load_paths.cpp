@@ -169,6 +169,10 @@ const Damage kDamages[] = {
 	// a pair.
 	{"a sub-script returning to script 2", 0, 4 + 18 + 64 + 32 + 1, 1, 2, 0, 4 + 18 + 64 + 32 + 2, 2, 2, kNone, 0, 0, 0, 0},
 	{"half a sub-script return", 0, 4 + 18 + 64 + 32 + 1, 1, 1, 0, 4 + 18 + 64 + 32 + 2, 2, 63, kNone, 0, 0, 0, 0},
+	// A return to the keeper's script 63 with a high byte: no file of the game, which the return
+	// would try to load.
+	{"a sub-script returning to script 0x013F", 0, 4 + 18 + 64 + 32 + 1, 1, 2, 0, 4 + 18 + 64 + 32 + 2, 2, 0x013F, 0,
+	 4 + 18 + 64 + 32 + 4, 2, 0, 0},
 	// The verbs offered, after the first stack, and the sentence, after the second: a verb the
 	// keeper's script does not offer, in the place of the first, and a sentence of one such word.
 	{"a verb the script does not offer", 0, 4 + 18 + 2, 2, 1, kNone, 0, 0, 0, kNone, 0, 0, 0, 0},

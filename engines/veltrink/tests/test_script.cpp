@@ -558,17 +558,29 @@ TEST_F(VeltrinkScript, ScriptsThatDoNotFitAreRefused) {
 	Bytes nestedRuns;
 	for (const char *p = nestedRunsHex; p[0] && p[1]; p += 2)
 		nestedRuns.push_back((uint8)strtol(Common::String(p, 2).c_str(), nullptr, 16));
-	Assembler badOpcode, cutOperand, selfCall, loop;
+	Assembler badOpcode, cutOperand, selfCall, loop, subModule, jumpResident, jumpPast, returnNowhere;
 	badOpcode.label("main").b(75);
 	cutOperand.label("main").op(10).b(1);
 	selfCall.label("main").op(12).ref("main");
 	loop.label("main").op(30, "main").op(45);
+	// Sub-script calls and jumps into files that are not scripts, and a return with no call to
+	// return to (it would name file 0).
+	subModule.label("main").op(11).b(0).w(0).ref("main").b(0);
+	jumpResident.label("main").op(44).b(0).w(96).ref("main");
+	jumpPast.label("main").op(44).b(0).w(0x0140).ref("main");
+	returnNowhere.label("main").op(58);
 	const Case cases[] = {
 		{ "opcode 75", badOpcode.build(), "SP03.BIN: getOpcode(): Opcode 75 is out of bounds" },
 		{ "operand past the end", cutOperand.build(), "SP03.BIN: o_fmMusicStart(): Offset 1 is out of bounds (data size 2)" },
 		{ "a subroutine that calls itself", selfCall.build(), "nested too deep" },
 		{ "a list that links to itself", loop.build(), "does not end" },
 		{ "runs nested in runs", nestedRuns, "SP03.BIN: runOpcode(): The script does not end within 1048576 steps" },
+		{ "a sub-script in a data module", subModule.build(),
+		  "SP03.BIN: o_runSubScript(): File 0 (DATA_A0.BIN) is not a script file" },
+		{ "a jump into the resident block", jumpResident.build(), "SP03.BIN: o_break(): File 96 (SUBCODE.BIN) is not a script file" },
+		{ "a jump past the files", jumpPast.build(), "SP03.BIN: o_break(): File 320 is not one of the game's files" },
+		{ "a return from no sub-script", returnNowhere.build(),
+		  "SP03.BIN: o_returnFromSubScript(): File 0 (DATA_A0.BIN) is not a script file" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
