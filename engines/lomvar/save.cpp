@@ -366,7 +366,7 @@ void QEXEngine::showLoadedState(const uint32 *state, const SavedScreen &shown) {
 bool QEXEngine::readLoadableSave(Common::SeekableReadStream &in, uint32 *state, SavedScreen *screen) const {
 	uint32 words[kStateWordCount];
 	SavedScreen shown;
-	if (!readSaveState(in, words, &shown) || !isScriptSequence(words[kStateSequence / 4]))
+	if (!readSaveState(in, words, &shown) || !isStartableScriptSequence(words[kStateSequence / 4]))
 		return false;
 	memcpy(state, words, sizeof(words));
 	if (screen)

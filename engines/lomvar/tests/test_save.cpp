@@ -591,14 +591,18 @@ TEST_F(LomvarSave, TheCardsScreenNeedsACard) {
 	}
 }
 
-// The sequence a save runs next is one of the script's: not 0, and its entry's last byte (2s - 1)
-// inside check.bin. A save naming another is refused, from the title's continue and the game's
-// menu alike, naming the save; the game stays as it was and the slot does not count as taken.
+// The sequence a save runs next is one the script can start: an entry of its table (which ends
+// where the first code starts) whose start is a statement of the code. A save naming another is
+// refused, from the title's continue and the game's menu alike, naming the save; the game stays
+// as it was and the slot does not count as taken. An id past the table would read code as its
+// start, an unused entry the table as code: the game would stop at the next choice it offers.
 TEST_F(LomvarSave, ASequenceTheScriptDoesNotHaveIsRefused) {
-	// Three sequences and their code: 13 bytes, so that ids 1 to 6 have their entry inside it.
-	const Bytes script = ScriptAssembler(3).sequence(1).raw(Bytes({ 0xFF, 0x7F })).sequence(2).raw(Bytes({ 0xFF, 0x7F }))
-	                         .sequence(3).raw(Bytes({ 0xFF, 0x7F, 0 })).bytes();
-	ASSERT_EQ(13u, script.size());
+	// A table of five entries (10 bytes), three sequences with code, entry 4 unused (0) and
+	// entry 5 starting at the file's last byte: 19 bytes, so that ids 1 to 9 have their entry
+	// inside the file. Sequence 3 pushes 12: id 8's entry reads as sequence 2's start.
+	const Bytes script = ScriptAssembler(5).sequence(1).raw(Bytes({ 0xFF, 0x7F })).sequence(2).raw(Bytes({ 0xFF, 0x7F }))
+	                         .sequence(3).raw(Bytes({ 0x0C, 0x00, 0xFF, 0x7F })).sequence(5).raw(Bytes({ 0 })).bytes();
+	ASSERT_EQ(19u, script.size());
 	ASSERT_TRUE(host().writeGameFile("check.bin", script.data(), script.size()));
 	const struct Case {
 		const char *what;
@@ -607,9 +611,13 @@ TEST_F(LomvarSave, ASequenceTheScriptDoesNotHaveIsRefused) {
 	} cases[] = {
 		{ "sequence 0", 0, false },
 		{ "the first sequence", 1, true },
-		{ "the last of the table", 3, true },
-		{ "the last byte of the file", 6, true },
-		{ "past the file", 7, false },
+		{ "the last sequence with code", 3, true },
+		{ "an unused entry of the table", 4, false },
+		{ "an entry starting at the file's last byte", 5, false },
+		{ "the first id past the table, whose entry is code", 6, false },
+		{ "an id past the table whose entry reads as a start in the code", 8, false },
+		{ "the last id whose entry is inside the file", 9, false },
+		{ "past the file", 10, false },
 		{ "the largest id", 0xFFFFFFFF, false },
 		{ "an id whose entry lies past 4 GB", 0x80000001, false },
 	};
