@@ -312,9 +312,9 @@ public:
 	                                                  int32 slot, int32 dayIndex, int32 minutes) const;
 
 	// --- Saved games ---
-	// readSaveState, and a sequence to run next that the script can start
-	// (isStartableScriptSequence): false (state and screen untouched) for a save that cannot be
-	// loaded.
+	// readSaveState, a sequence to run next that the script can start
+	// (isStartableScriptSequence) and choice sets that the program file has labels for: false
+	// (state and screen untouched) for a save that cannot be loaded.
 	bool readLoadableSave(Common::SeekableReadStream &in, uint32 *state, SavedScreen *screen = nullptr) const;
 	// unreadable, when given, gets what failed when a file is in the slot that the system cannot
 	// read (a failing disc or share); it stays empty for a free slot or a damaged save.

@@ -401,6 +401,8 @@ TEST_F(LomvarSave, ScreenBlockChecks) {
 		{ "an empty block", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 0 }), true, { 0, 0, 0, 0 } },
 		{ "two bytes more", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 7, 0, 2, 3, 0, 0, 0, 9, 9 }), true, { 2, 3, 0, 0 } },
 		{ "buttons of set 105", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 105, 9, 0 }), true, { 0, 0, 105, 9 } },
+		{ "buttons of set 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 3, 2, 0 }), true, { 0, 0, 3, 2 } },
+		{ "buttons of set 4", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 4, 1, 0 }), true, { 0, 0, 4, 1 } },
 		{ "tab 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 3, 0, 0, 0, 0 }), false, {} },
 		{ "page 4 of a four-page card", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 4, 0, 0, 0 }), false, {} },
 		{ "page 1 of a one-page card", 4, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 1, 0, 0, 0 }), false, {} },
@@ -443,7 +445,10 @@ TEST_F(LomvarSave, ScreenBlockChecks) {
 		EXPECT_EQ(expected.leftChoicePressed, read.leftChoicePressed);
 		EXPECT_EQ(expected.waitingRequests, read.waitingRequests);
 		writeSlot(5, file);
-		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(5));
+		// The game loads only buttons of a set its program file has labels for: the fixture's sets
+		// 1 to 3, and 103 to 105, whose rows in this edition's table hold the map's place names.
+		const uint32 set = c.read.leftChoiceSet;
+		EXPECT_EQ(c.accepted && (set <= 3 || set >= 103), engine->isSaveSlotOccupied(5));
 	}
 }
 
@@ -638,6 +643,48 @@ TEST_F(LomvarSave, ASequenceTheScriptDoesNotHaveIsRefused) {
 		EXPECT_EQ(c.accepted ? 1050u : 77u, engine->gameState[50]);
 		EXPECT_EQ(c.accepted ? c.sequence : 1u, engine->gameState[8]);
 		EXPECT_EQ(c.accepted ? kScreenModeMainScene : kScreenModeComputer, engine->getScreenMode());
+	}
+}
+
+// The choice set a save offers (word 7) is one the program file has labels for, or none: the
+// screen of a set without labels offers nothing to choose and the loaded game would end on the
+// title. A save naming another is refused naming the save, and the game stays as it was; the
+// slot does not count as taken. The fixture's program file labels sets 1 to 3 of its table's 105
+// (and 103 to 105, whose rows in this edition's layout hold the map's place names).
+TEST_F(LomvarSave, AChoiceSetWithoutLabelsIsRefused) {
+	const struct Case {
+		const char *what;
+		uint32 set;
+		bool accepted;
+	} cases[] = {
+		{ "no set", 0, true },
+		{ "the first set", 1, true },
+		{ "the last set with labels", 3, true },
+		{ "the set after it", 4, false },
+		{ "a set of the table without labels", 50, false },
+		{ "the last set before the place names", 102, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		start();
+		Bytes file = saveBytes(kSaveMagic, 1, 1024, 256);
+		// The choices' screen (control code 1) of the set.
+		Testing::writeLE32(file, 8 + 0, 1);
+		Testing::writeLE32(file, 8 + 4 * 7, c.set);
+		writeSlot(4, file);
+		engine->gameState[50] = 77;
+		engine->screenMode = kScreenModeComputer;
+		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(4));
+		const Common::Error loaded = engine->loadGameState(4);
+		EXPECT_EQ(c.accepted ? Common::kNoError : Common::kReadingFailed, loaded.getCode());
+		if (!c.accepted) {
+			EXPECT_EQ(loaded.getExtra(), engine->getSaveStateName(4) + " is damaged or not a saved game of this game");
+			EXPECT_EQ(77u, engine->gameState[50]);
+			EXPECT_EQ(kScreenModeComputer, engine->getScreenMode());
+		} else {
+			EXPECT_EQ(c.set, engine->gameState[7]);
+			EXPECT_EQ(c.set != 0, engine->sceneChoiceActive);
+		}
 	}
 }
 
