@@ -187,6 +187,11 @@ public:
 	void resetGameState();
 	// Whether the script has a sequence of this id: not 0, its entry of the table within the file.
 	bool isScriptSequence(uint32 id) const;
+	// Whether the id is an entry of the sequence table (which ends where the code starts) whose
+	// start is a statement of the code: a sequence a saved game can go on with. Any other id
+	// reads code as a start, or the table as code, and stops the game at its next choice.
+	bool isStartableScriptSequence(uint32 id) const;
+	uint32 scriptSequenceTableEnd() const;
 	void executeCurrentScriptSequence();
 	uint32 executeScriptExpression(uint32 &position, int32 &statementFlag);
 	bool pushScriptValue(uint32 value);
@@ -307,8 +312,9 @@ public:
 	                                                  int32 slot, int32 dayIndex, int32 minutes) const;
 
 	// --- Saved games ---
-	// readSaveState, and a sequence to run next that the script has: false (state and screen
-	// untouched) for a save that cannot be loaded.
+	// readSaveState, a sequence to run next that the script can start
+	// (isStartableScriptSequence) and choice sets that the program file has labels for: false
+	// (state and screen untouched) for a save that cannot be loaded.
 	bool readLoadableSave(Common::SeekableReadStream &in, uint32 *state, SavedScreen *screen = nullptr) const;
 	// unreadable, when given, gets what failed when a file is in the slot that the system cannot
 	// read (a failing disc or share); it stays empty for a free slot or a damaged save.

@@ -366,8 +366,16 @@ void QEXEngine::showLoadedState(const uint32 *state, const SavedScreen &shown) {
 bool QEXEngine::readLoadableSave(Common::SeekableReadStream &in, uint32 *state, SavedScreen *screen) const {
 	uint32 words[kStateWordCount];
 	SavedScreen shown;
-	if (!readSaveState(in, words, &shown) || !isScriptSequence(words[kStateSequence / 4]))
+	if (!readSaveState(in, words, &shown) || !isStartableScriptSequence(words[kStateSequence / 4]))
 		return false;
+	// The choice sets it names, the one on offer and the one whose buttons stand beside a movie,
+	// are sets the program file has labels for: a set without them offers nothing to choose, and
+	// the loaded game would end on the title.
+	const uint32 sets[] = { words[kStateChoiceSet / 4], shown.leftChoiceSet };
+	for (uint32 set : sets) {
+		if (set != 0 && (set >= sceneChoiceTexts.size() || sceneChoiceTexts[set].empty()))
+			return false;
+	}
 	memcpy(state, words, sizeof(words));
 	if (screen)
 		*screen = shown;

@@ -56,7 +56,7 @@ int32 locateSaveState(Common::SeekableReadStream &in);
 // 0 to 4, a choice set of 0 to 105, at most 15 movies in the history, a still asked for that
 // is one (52 to 59) or none (0), and on the card's screen (code 4) a card the computer has (word
 // 9). The sequence to run next is the script's to judge
-// (QEXEngine::isScriptSequence).
+// (QEXEngine::isStartableScriptSequence).
 bool isPossibleGameState(const uint32 *state);
 // Whether the screen can be shown over those words: a tab of 0 to 2; a page other than the
 // first only on the card's screen (control code 4) and within the card's pages (word 9); a

@@ -235,6 +235,28 @@ bool QEXEngine::isScriptSequence(uint32 id) const {
 	return id != 0 && (uint64)id * 2 - 1 < scriptBytes.size();
 }
 
+uint32 QEXEngine::scriptSequenceTableEnd() const {
+	// The code follows the table: the table ends where the first code starts, the lowest start
+	// of its entries. An entry pointing at itself or before it (an unused one) starts no code.
+	uint32 end = scriptBytes.size() & ~1u;
+	for (uint32 entry = 0; entry + 2 <= end; entry += 2) {
+		const uint32 start = READ_LE_UINT16(&scriptBytes[entry]);
+		if (start >= entry + 2 && start < end)
+			end = start;
+	}
+	return end;
+}
+
+bool QEXEngine::isStartableScriptSequence(uint32 id) const {
+	if (!isScriptSequence(id))
+		return false;
+	const uint32 tableEnd = scriptSequenceTableEnd();
+	if ((uint64)id * 2 > tableEnd)
+		return false;
+	const uint32 start = READ_LE_UINT16(&scriptBytes[id * 2 - 2]);
+	return start >= tableEnd && (uint64)start + 1 < scriptBytes.size();
+}
+
 void QEXEngine::executeCurrentScriptSequence() {
 	stateDword(kStateControlCode) = 0;
 	const uint32 sequence = stateDword(kStateSequence);

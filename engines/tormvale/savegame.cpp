@@ -1269,11 +1269,14 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 		if (!checkSaveResource(names, 3, why))
 			return false;
 	}
+	// The module's program registers the combinations (a new module clears them) and runs their
+	// scripts, when the player uses one item on the other.
 	for (int i = 0; i < st.combinations.count(); i++) {
 		const InventoryItemCombination &c = st.combinations[i];
-		if (c.used && (c.item1 < 0 || c.item1 > 49 || c.item2 < 0 || c.item2 > 49 || c.scriptIndex < -1 ||
-		               c.scriptIndex >= ScriptProgram::kScriptCount)) {
-			why = Common::String::format("combination %d names items %d and %d", i, c.item1, c.item2);
+		if (c.used && (c.item1 < 0 || c.item1 > 49 || c.item2 < 0 || c.item2 > 49 ||
+		               (c.scriptIndex != -1 && !savedScriptExists(st, 1, c.scriptIndex)))) {
+			why = Common::String::format("combination %d names items %d and %d and script %d of the module's program", i,
+			                             c.item1, c.item2, c.scriptIndex);
 			return false;
 		}
 	}

@@ -401,6 +401,8 @@ TEST_F(LomvarSave, ScreenBlockChecks) {
 		{ "an empty block", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 0, 0, 0 }), true, { 0, 0, 0, 0 } },
 		{ "two bytes more", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 7, 0, 2, 3, 0, 0, 0, 9, 9 }), true, { 2, 3, 0, 0 } },
 		{ "buttons of set 105", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 105, 9, 0 }), true, { 0, 0, 105, 9 } },
+		{ "buttons of set 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 3, 2, 0 }), true, { 0, 0, 3, 2 } },
+		{ "buttons of set 4", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 0, 4, 1, 0 }), true, { 0, 0, 4, 1 } },
 		{ "tab 3", 1, 1, 7, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 3, 0, 0, 0, 0 }), false, {} },
 		{ "page 4 of a four-page card", 4, 22, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 4, 0, 0, 0 }), false, {} },
 		{ "page 1 of a one-page card", 4, 1, 0, Bytes({ 'Q', 'E', 'X', 'M', 5, 0, 0, 1, 0, 0, 0 }), false, {} },
@@ -443,7 +445,10 @@ TEST_F(LomvarSave, ScreenBlockChecks) {
 		EXPECT_EQ(expected.leftChoicePressed, read.leftChoicePressed);
 		EXPECT_EQ(expected.waitingRequests, read.waitingRequests);
 		writeSlot(5, file);
-		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(5));
+		// The game loads only buttons of a set its program file has labels for: the fixture's sets
+		// 1 to 3, and 103 to 105, whose rows in this edition's table hold the map's place names.
+		const uint32 set = c.read.leftChoiceSet;
+		EXPECT_EQ(c.accepted && (set <= 3 || set >= 103), engine->isSaveSlotOccupied(5));
 	}
 }
 
@@ -591,33 +596,54 @@ TEST_F(LomvarSave, TheCardsScreenNeedsACard) {
 	}
 }
 
-// The sequence a save runs next is one of the script's: not 0, and its entry's last byte (2s - 1)
-// inside check.bin. A save naming another is refused, from the title's continue and the game's
-// menu alike, naming the save; the game stays as it was and the slot does not count as taken.
-TEST_F(LomvarSave, ASequenceTheScriptDoesNotHaveIsRefused) {
-	// Three sequences and their code: 13 bytes, so that ids 1 to 6 have their entry inside it.
-	const Bytes script = ScriptAssembler(3).sequence(1).raw(Bytes({ 0xFF, 0x7F })).sequence(2).raw(Bytes({ 0xFF, 0x7F }))
-	                         .sequence(3).raw(Bytes({ 0xFF, 0x7F, 0 })).bytes();
-	ASSERT_EQ(13u, script.size());
+// What a save names in another file is there: the sequence it runs next is one the script can
+// start, an entry of its table (which ends where the first code starts) whose start is a
+// statement of the code; the choice set it offers (word 7) is one the program file has labels
+// for, or none. An id past the table would read code as its start, an unused entry the table as
+// code, and a set without labels offers nothing to choose: the game would stop at its next
+// choice or end on the title. A save naming another is refused, from the title's continue and
+// the game's menu alike, naming the save; the game stays as it was and the slot does not count
+// as taken.
+TEST_F(LomvarSave, WhatASaveNamesInTheScriptAndTheProgramFileIsThere) {
+	// A table of five entries (10 bytes), three sequences with code, entry 4 unused (0) and
+	// entry 5 starting at the file's last byte: 19 bytes, so that ids 1 to 9 have their entry
+	// inside the file. Sequence 3 pushes 12: id 8's entry reads as sequence 2's start.
+	const Bytes script = ScriptAssembler(5).sequence(1).raw(Bytes({ 0xFF, 0x7F })).sequence(2).raw(Bytes({ 0xFF, 0x7F }))
+	                         .sequence(3).raw(Bytes({ 0x0C, 0x00, 0xFF, 0x7F })).sequence(5).raw(Bytes({ 0 })).bytes();
+	ASSERT_EQ(19u, script.size());
 	ASSERT_TRUE(host().writeGameFile("check.bin", script.data(), script.size()));
+	// The fixture's program file labels choice sets 1 to 3 of its table's 105 (and 103 to 105,
+	// whose rows in this edition's layout hold the map's place names).
+	const uint32 kSequence = 8, kChoiceSet = 7;
 	const struct Case {
 		const char *what;
-		uint32 sequence;
+		uint32 word, value;
 		bool accepted;
 	} cases[] = {
-		{ "sequence 0", 0, false },
-		{ "the first sequence", 1, true },
-		{ "the last of the table", 3, true },
-		{ "the last byte of the file", 6, true },
-		{ "past the file", 7, false },
-		{ "the largest id", 0xFFFFFFFF, false },
-		{ "an id whose entry lies past 4 GB", 0x80000001, false },
+		{ "sequence 0", kSequence, 0, false },
+		{ "the first sequence", kSequence, 1, true },
+		{ "the last sequence with code", kSequence, 3, true },
+		{ "an unused entry of the table", kSequence, 4, false },
+		{ "an entry starting at the file's last byte", kSequence, 5, false },
+		{ "the first id past the table, whose entry is code", kSequence, 6, false },
+		{ "an id past the table whose entry reads as a start in the code", kSequence, 8, false },
+		{ "the last id whose entry is inside the file", kSequence, 9, false },
+		{ "past the file", kSequence, 10, false },
+		{ "the largest id", kSequence, 0xFFFFFFFF, false },
+		{ "an id whose entry lies past 4 GB", kSequence, 0x80000001, false },
+		{ "the first choice set", kChoiceSet, 1, true },
+		{ "the last set with labels", kChoiceSet, 3, true },
+		{ "the set after it", kChoiceSet, 4, false },
+		{ "a set of the table without labels", kChoiceSet, 50, false },
+		{ "the last set before the place names", kChoiceSet, 102, false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		start();
 		Bytes file = saveBytes(kSaveMagic, 1, 1024, 256);
-		Testing::writeLE32(file, 8 + 4 * 8, c.sequence);
+		// The choices' screen (control code 1) of set 1, sequence 1 to run next, but for the word
+		// of the case.
+		Testing::writeLE32(file, 8 + 4 * c.word, c.value);
 		writeSlot(4, file);
 		engine->gameState[50] = 77;
 		engine->screenMode = kScreenModeComputer;
@@ -628,8 +654,10 @@ TEST_F(LomvarSave, ASequenceTheScriptDoesNotHaveIsRefused) {
 			EXPECT_EQ(loaded.getExtra(), engine->getSaveStateName(4) + " is damaged or not a saved game of this game");
 		}
 		EXPECT_EQ(c.accepted ? 1050u : 77u, engine->gameState[50]);
-		EXPECT_EQ(c.accepted ? c.sequence : 1u, engine->gameState[8]);
+		EXPECT_EQ(c.accepted ? c.value : (c.word == kSequence ? 1u : 0u), engine->gameState[c.word]);
 		EXPECT_EQ(c.accepted ? kScreenModeMainScene : kScreenModeComputer, engine->getScreenMode());
+		// The set on offer is shown with its choices.
+		EXPECT_EQ(c.accepted, engine->sceneChoiceActive);
 	}
 }
 
