@@ -59,6 +59,8 @@ enum StreamByte {
 };
 
 const uint32 kMaxRangeBytes = 1u << 20;
+// The largest module number: its directory id, the number plus 2 taken modulo 256, is 0.
+const uint32 kLastModule = 254;
 
 uint32 roundUp4(uint32 n) {
 	return (uint32)(((uint64)n + 3) & ~(uint64)3);
@@ -85,6 +87,12 @@ uint32 dataAddressStep(uint32 type, uint32 n, bool imagesOnDisk) {
 
 bool VemraEngine::loadModule(uint32 module) {
 	loadFailure.clear();
+	// A module's stream is at directory id module + 2, a byte: past the last module the number
+	// would name the common stream (255) or, from 256 on, another module's stream, whose records
+	// would go into tables no configuration of theirs made. Refused before anything changes.
+	if (module > kLastModule)
+		return failLoad(Common::kNoGameDataFoundError,
+		                Common::String::format("The run file %s holds no module %u", getRunFile().c_str(), module));
 	// The memory the state file keeps goes into it before the new module replaces it.
 	if (!freshStart && !writeStateFile())
 		return false;
