@@ -128,7 +128,7 @@ bool VemraEngine::enterModule(uint32 module) {
 
 bool VemraEngine::runModuleStream(uint32 module) {
 	uint32 type = 0, id = 0, p[3] = { 0, 0, 0 };
-	bool firstSectionEnded = false;
+	bool firstSectionEnded = false, configured = false;
 	Common::Array<byte> data;
 	// What failed, with the resource the stream was at.
 	auto damaged = [&](const char *what) {
@@ -140,8 +140,15 @@ bool VemraEngine::runModuleStream(uint32 module) {
 		if (gameFile.eos() || gameFile.err())
 			return damaged("the resource stream ends without its end record");
 		if (b == kRecEnd) {
-			if (firstSectionEnded)
+			if (firstSectionEnded) {
+				// Without a configuration of its own the module's records would go into the tables
+				// of the module played before, sized by its counts, among its screens and objects.
+				if (!configured)
+					return failLoad(Common::kReadingFailed,
+					                Common::String::format("Module %u of the run file %s holds no elements configuration of its own",
+					                                       module, getRunFile().c_str()));
 				return true;
+			}
 			firstSectionEnded = true;
 			if (!gameFile.seekDir((module + 2) & 0xFF))
 				return failLoad(Common::kNoGameDataFoundError,
@@ -175,8 +182,10 @@ bool VemraEngine::runModuleStream(uint32 module) {
 						scrollMarginLeft = scrollMarginRight = scrollMarginTop = scrollMarginBottom = 0;
 					}
 				} else if (type == kResElements) {
-					if (id == module)
+					if (id == module) {
 						readElementsConfig(data);
+						configured = true;
+					}
 				} else {
 					length = data.size();
 					if (!loadResHandler(type, id, p[0], p[1], p[2], data))

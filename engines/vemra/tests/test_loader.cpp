@@ -304,6 +304,27 @@ TEST(VemraLoader, ModuleNumbersPastTheLastNameNoModule) {
 	}
 }
 
+// A module whose stream holds only another module's elements configuration (module 0's, or one
+// of a module the run file does not have) has no tables of its own: its records would go into
+// those of the module played before. The load fails, naming the module and the run file.
+TEST(VemraLoader, AModuleWithoutItsOwnConfigurationDoesNotLoad) {
+	for (uint32 configId : { 0u, 2u }) {
+		SCOPED_TRACE(configId);
+		GameWriter g;
+		Elements e0 = smallElements(), e1 = smallElements();
+		e0.types = 5;
+		e1.types = 9;
+		writeModuleBasics(g.module(0), 0, MainData(), e0);
+		writeModuleBasics(g.module(1), configId, MainData(), e1);
+		Loaded l(g.bytes());
+		ASSERT_TRUE(l.loadModule0());
+		Testing::WarningLog log("Module 1 of the run file vemra.exe holds no elements configuration of its own");
+		EXPECT_FALSE(l.engine.loadModule(1));
+		EXPECT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(l.engine.loadFailure.contains("holds no elements configuration")) << l.engine.loadFailure.c_str();
+	}
+}
+
 TEST(VemraLoader, CompactTablesAndReuseRecords) {
 	GameWriter g;
 	ResourceStreamWriter &w = g.module(0);
