@@ -561,9 +561,14 @@ void SelvariumEngine::setNextScript(const Common::String &name) {
 	_nextScript = path.baseName();
 }
 
+Common::String SelvariumEngine::nextScriptFile() const {
+	return _scriptDir.join(Common::Path(_nextScript, '/')).normalize().toString('/').asLowercase();
+}
+
 void SelvariumEngine::loadNextScript() {
 	debug("loading script from %s", _nextScript.c_str());
 	Common::String name = _nextScript;
+	_runningScriptFile = nextScriptFile();
 	_nextScript.clear();
 	bool damaged = false;
 	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name, nullptr, &damaged));
