@@ -284,6 +284,20 @@ TEST_F(SelvariumSaves, TheLoadedStateIsEnteredOnlyIntoItsOwnScript) {
 	}
 }
 
+// A test the game had scheduled for its next frame when a save is loaded is one of the game left:
+// it does not run as the test of that number in the loaded game's warp.
+TEST_F(SelvariumSaves, ATestScheduledBeforeALoadDoesNotRunInTheLoadedGame) {
+	engine->setVariable("lamp", 0);
+	engine->captureContext();
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	engine->scheduleTest(0); // the hall's test 0 lights the lamp
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+	ASSERT_TRUE(engine->enterScript());
+	engine->tick(0.0f);
+	ASSERT_EQ(0, engine->warpIdx());
+	EXPECT_EQ(0, engine->getVariable("lamp"));
+}
+
 // A record cut short, one naming a script the game does not have (in the game folder or in a
 // folder of its own), or one whose state blob does not fit its script or holds what the game
 // never writes, is refused with 11 before anything of the game changes.
