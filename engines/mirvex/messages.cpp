@@ -371,7 +371,9 @@ void MirvexEngine::doText(int entry, int mode) {
 	const TextEntryResult result = readTextEntry(*file, entry, textKey(), lines, count);
 	file.reset();
 	if (result == kTextEntryOutOfRange) {
-		warning("doText: Entry %d out of range (max %u)", entry, count);
+		// A page a panel object of the level file asks for and the text file does not hold: the
+		// two files disagree, and the text file is named (each time: each page is another).
+		warning("doText: Entry %d out of range (max %u) of the text file %s", entry, count, fileName.c_str());
 		return;
 	}
 	if (result == kTextEntryDamaged) {

@@ -409,6 +409,14 @@ void SelvariumEngine::captureContext() {
 bool SelvariumEngine::enterScript() {
 	if (_loadedContext.empty())
 		return false;
+	// The blob was checked against the script of its save and holds that script's warps, tests
+	// and variables: a script that took over before it was entered would read it as its own.
+	if (_runningScriptFile != _loadedContextScript) {
+		Common::fileWarning(_loadedSaveName, "the saved game's state belongs to its script %s, not to %s: it is not entered",
+		                    _loadedContextScript.c_str(), _runningScriptFile.c_str());
+		_loadedContext.clear();
+		return false;
+	}
 	// Reads past a short blob give zeros and empty names.
 	Common::MemoryReadStream in(_loadedContext.data(), _loadedContext.size());
 	int32 f[9];
@@ -543,6 +551,7 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 		debug("the saved game's script %s: %s", script.c_str(), failure.c_str());
 		return Common::Error(Common::kReadingFailed, Common::String::format("the saved game's script %s is not a script", script.c_str()));
 	}
+	const Common::String savedScriptFile = nextScriptFile();
 	_nextScript.clear();
 
 	_loaded = true;
@@ -559,6 +568,7 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	}
 	debug("loading script from %s", script.c_str());
 	installScript(parsed.release());
+	_runningScriptFile = _loadedContextScript = savedScriptFile;
 	_loadedContext = state.state;
 	Script::ConstWarpPtr warp = _script->getWarp(0);
 	Script::TestPtr test = warp ? warp->getDefaultTest() : Script::TestPtr();

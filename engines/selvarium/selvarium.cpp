@@ -561,9 +561,14 @@ void SelvariumEngine::setNextScript(const Common::String &name) {
 	_nextScript = path.baseName();
 }
 
+Common::String SelvariumEngine::nextScriptFile() const {
+	return _scriptDir.join(Common::Path(_nextScript, '/')).normalize().toString('/').asLowercase();
+}
+
 void SelvariumEngine::loadNextScript() {
 	debug("loading script from %s", _nextScript.c_str());
 	Common::String name = _nextScript;
+	_runningScriptFile = nextScriptFile();
 	_nextScript.clear();
 	bool damaged = false;
 	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name, nullptr, &damaged));
@@ -601,7 +606,10 @@ void SelvariumEngine::installScript(Script *script) {
 	// The warp shown and the indices remembered for going back, or for a save to come back to,
 	// belong to the script that was replaced: the new script's first warp is entered even when
 	// it has the name of the place shown, and a save made before it counts no tests of the old.
+	// A test scheduled for the next frame is one of the replaced script's warps: run in the new
+	// one it would be the test of that number there.
 	_warp.reset();
+	_scheduledTest = -1;
 	_prevWarp = -1;
 	_warpHistory.clear();
 	_lastVRWarpIdx = -1;

@@ -134,6 +134,9 @@ public:
 	void tellStateFailure(const Common::String &logLine, const Common::Error &result);
 	// Takes over a parsed script, makes it the running one and declares its variables.
 	void installScript(Script *script);
+	// The file of the script named next (_nextScript in _scriptDir), as one name whatever its
+	// case: what a loaded state blob was checked against, and what the running script was read from.
+	Common::String nextScriptFile() const;
 	bool setNextLevel();
 	void goToLevel(const Common::String &name);
 	Common::String getLevelScript(const Level &level) const;
@@ -620,6 +623,9 @@ private:
 	Common::String _lastCursorName;
 	Common::Array<byte> _capturedContext;
 	Common::Array<byte> _loadedContext;
+	// The script file the pending blob was checked against, and the one the running script was
+	// read from: the blob is entered only into its own script.
+	Common::String _loadedContextScript, _runningScriptFile;
 	Graphics::ManagedSurface _thumbnail; // RGB 5-6-5
 	int32 _states[256] = {};
 	uint8 _timerFlags = 0;

@@ -59,6 +59,8 @@ enum StreamByte {
 };
 
 const uint32 kMaxRangeBytes = 1u << 20;
+// The largest module number: its directory id, the number plus 2 taken modulo 256, is 0.
+const uint32 kLastModule = 254;
 
 uint32 roundUp4(uint32 n) {
 	return (uint32)(((uint64)n + 3) & ~(uint64)3);
@@ -85,6 +87,12 @@ uint32 dataAddressStep(uint32 type, uint32 n, bool imagesOnDisk) {
 
 bool VemraEngine::loadModule(uint32 module) {
 	loadFailure.clear();
+	// A module's stream is at directory id module + 2, a byte: past the last module the number
+	// would name the common stream (255) or, from 256 on, another module's stream, whose records
+	// would go into tables no configuration of theirs made. Refused before anything changes.
+	if (module > kLastModule)
+		return failLoad(Common::kNoGameDataFoundError,
+		                Common::String::format("The run file %s holds no module %u", getRunFile().c_str(), module));
 	// The memory the state file keeps goes into it before the new module replaces it.
 	if (!freshStart && !writeStateFile())
 		return false;
@@ -120,7 +128,7 @@ bool VemraEngine::enterModule(uint32 module) {
 
 bool VemraEngine::runModuleStream(uint32 module) {
 	uint32 type = 0, id = 0, p[3] = { 0, 0, 0 };
-	bool firstSectionEnded = false;
+	bool firstSectionEnded = false, configured = false;
 	Common::Array<byte> data;
 	// What failed, with the resource the stream was at.
 	auto damaged = [&](const char *what) {
@@ -132,8 +140,15 @@ bool VemraEngine::runModuleStream(uint32 module) {
 		if (gameFile.eos() || gameFile.err())
 			return damaged("the resource stream ends without its end record");
 		if (b == kRecEnd) {
-			if (firstSectionEnded)
+			if (firstSectionEnded) {
+				// Without a configuration of its own the module's records would go into the tables
+				// of the module played before, sized by its counts, among its screens and objects.
+				if (!configured)
+					return failLoad(Common::kReadingFailed,
+					                Common::String::format("Module %u of the run file %s holds no elements configuration of its own",
+					                                       module, getRunFile().c_str()));
 				return true;
+			}
 			firstSectionEnded = true;
 			if (!gameFile.seekDir((module + 2) & 0xFF))
 				return failLoad(Common::kNoGameDataFoundError,
@@ -167,8 +182,10 @@ bool VemraEngine::runModuleStream(uint32 module) {
 						scrollMarginLeft = scrollMarginRight = scrollMarginTop = scrollMarginBottom = 0;
 					}
 				} else if (type == kResElements) {
-					if (id == module)
+					if (id == module) {
 						readElementsConfig(data);
+						configured = true;
+					}
 				} else {
 					length = data.size();
 					if (!loadResHandler(type, id, p[0], p[1], p[2], data))

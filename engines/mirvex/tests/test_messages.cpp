@@ -222,7 +222,7 @@ TEST_F(MirvexMessages, MissingFileOutOfRangeEntryAndTheKeySetting) {
 	{
 		Testing::WarningLog log;
 		e().doText(1, 0);
-		EXPECT_EQ(Common::StringArray({ "doText: Entry 1 out of range (max 1)" }), log.messages);
+		EXPECT_EQ(Common::StringArray({ "doText: Entry 1 out of range (max 1) of the text file Tdata" }), log.messages);
 	}
 	EXPECT_TRUE(drawn().empty());
 	ConfMan.setInt("text_key", 0x21);
@@ -245,6 +245,37 @@ TEST_F(MirvexMessages, MissingFileOutOfRangeEntryAndTheKeySetting) {
 		EXPECT_TRUE(shown[0].hasPrefix("drawString 'plain'")) << edited << ": " << shown[0].c_str();
 		ASSERT_EQ(1u, log.messages.size()) << edited;
 		EXPECT_TRUE(log.messages[0].contains("text_key")) << log.messages[0].c_str();
+	}
+}
+
+// A page number comes from the level file (a desk's or vanity's action values) and the count of
+// pages from the text file: the last page is shown, the count and past it are told by the text
+// file's name.
+TEST_F(MirvexMessages, APageTheTextFileDoesNotHoldIsToldByItsName) {
+	ASSERT_TRUE(TextFileWriter().entry("first").entry("last").write(_rig.host().gameDir(), "T.DAT"));
+	const struct {
+		int page;
+		const char *told;
+	} cases[] = {
+		{ 1, nullptr },
+		{ 2, "doText: Entry 2 out of range (max 2) of the text file T.DAT" },
+		{ 3, "doText: Entry 3 out of range (max 2) of the text file T.DAT" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.page);
+		Testing::WarningLog log;
+		if (!c.told)
+			keyIn(20);
+		e().doText(c.page, 0);
+		const Common::StringArray strings = only(drawn(), { "drawString" });
+		if (!c.told) {
+			ASSERT_FALSE(strings.empty());
+			EXPECT_TRUE(strings[0].hasPrefix("drawString 'last'")) << strings[0].c_str();
+			EXPECT_TRUE(log.messages.empty());
+		} else {
+			EXPECT_TRUE(strings.empty());
+			EXPECT_EQ(Common::StringArray({ c.told }), log.messages);
+		}
 	}
 }
 

@@ -245,6 +245,59 @@ TEST_F(SelvariumSaves, TheContextComesBackAndSavesAgainToTheSameBytes) {
 		EXPECT_NEAR((int32)READ_LE_UINT32(&blob[at]), (int32)READ_LE_UINT32(&again[at]), 1) << at;
 }
 
+// The loaded state waits for the script it was saved with and checked against: a script that
+// takes over before the state is entered (the first warp going on to another script) does not
+// read the blob as its own variables, warps and names; it is told, naming the save. The saved
+// script come back to takes it.
+TEST_F(SelvariumSaves, TheLoadedStateIsEnteredOnlyIntoItsOwnScript) {
+	const char *const other = "[bool]=key\n[bool]=gate\n[warp]=cellar.vr\n[test]=-1\n[test]=0\n[warp]=hall.vr\n[test]=-1\n";
+	ASSERT_TRUE(host.writeGameFile("other.lst", other, strlen(other)));
+	engine->setVariable("door", 1);
+	engine->captureContext();
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	const struct {
+		const char *what;
+		Common::StringArray scripts; // taking over in turn after the load
+		bool entered;
+	} cases[] = {
+		{ "another script", { "other.lst" }, false },
+		{ "another script, then the saved one", { "other.lst", "first.lst" }, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		engine->setVariable("door", 0);
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+		for (const Common::String &script : c.scripts) {
+			engine->setNextScript(script);
+			engine->tick(0.0f);
+		}
+		Testing::WarningLog log;
+		Common::forgetFileWarnings();
+		EXPECT_EQ(c.entered, engine->enterScript());
+		EXPECT_TRUE(engine->loadedContext().empty());
+		EXPECT_EQ(0, engine->getVariable("key")) << "the saved door read as the key";
+		EXPECT_EQ(c.entered ? 1 : 0, engine->getVariable("door"));
+		EXPECT_EQ(c.entered ? 0u : 1u, log.messages.size());
+		if (!c.entered && !log.messages.empty()) {
+			EXPECT_TRUE(log.messages[0].hasPrefix(engine->getSaveStateName(1) + ": ")) << log.messages[0].c_str();
+		}
+	}
+}
+
+// A test the game had scheduled for its next frame when a save is loaded is one of the game left:
+// it does not run as the test of that number in the loaded game's warp.
+TEST_F(SelvariumSaves, ATestScheduledBeforeALoadDoesNotRunInTheLoadedGame) {
+	engine->setVariable("lamp", 0);
+	engine->captureContext();
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	engine->scheduleTest(0); // the hall's test 0 lights the lamp
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+	ASSERT_TRUE(engine->enterScript());
+	engine->tick(0.0f);
+	ASSERT_EQ(0, engine->warpIdx());
+	EXPECT_EQ(0, engine->getVariable("lamp"));
+}
+
 // A record cut short, one naming a script the game does not have (in the game folder or in a
 // folder of its own), or one whose state blob does not fit its script or holds what the game
 // never writes, is refused with 11 before anything of the game changes.

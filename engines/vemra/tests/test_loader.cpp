@@ -277,6 +277,54 @@ TEST(VemraLoader, ModuleNumbersSkippedBlocksMoviesAndIdlessStarts) {
 	EXPECT_EQ(0u, l.engine.movieOffsets[0]);
 }
 
+// A module number past the last names no module of its own: 255 would be the common stream again
+// and 256 module 0's stream, read into the tables of the module played (its configuration, of
+// another id, not applied). Refused and told, the module played goes on as it was.
+TEST(VemraLoader, ModuleNumbersPastTheLastNameNoModule) {
+	GameWriter g;
+	Elements e0 = smallElements(), e1 = smallElements();
+	e0.types = 5;
+	e1.types = 9;
+	writeModuleBasics(g.module(0), 0, MainData(), e0);
+	writeModuleBasics(g.module(1), 1, MainData(), e1);
+	Loaded l(g.bytes());
+	ASSERT_TRUE(l.loadModule0());
+	ASSERT_TRUE(l.engine.loadModule(1));
+	ASSERT_EQ(9u, l.engine.objectTypes.size());
+	for (uint32 module : { 255u, 256u, 257u, 0xFFFFFFFEu }) {
+		SCOPED_TRACE(module);
+		Testing::WarningLog log("The run file vemra.exe holds no module");
+		EXPECT_FALSE(l.engine.loadModule(module));
+		EXPECT_TRUE(l.engine.loadFailure.contains(Common::String::format("vemra.exe holds no module %u", module)))
+		    << l.engine.loadFailure.c_str();
+		EXPECT_EQ(1u, log.messages.size());
+		EXPECT_EQ(1u, l.engine.currentModule);
+		EXPECT_EQ(9u, l.engine.objectTypes.size());
+		EXPECT_EQ(0, l.engine.currentScreen);
+	}
+}
+
+// A module whose stream holds only another module's elements configuration (module 0's, or one
+// of a module the run file does not have) has no tables of its own: its records would go into
+// those of the module played before. The load fails, naming the module and the run file.
+TEST(VemraLoader, AModuleWithoutItsOwnConfigurationDoesNotLoad) {
+	for (uint32 configId : { 0u, 2u }) {
+		SCOPED_TRACE(configId);
+		GameWriter g;
+		Elements e0 = smallElements(), e1 = smallElements();
+		e0.types = 5;
+		e1.types = 9;
+		writeModuleBasics(g.module(0), 0, MainData(), e0);
+		writeModuleBasics(g.module(1), configId, MainData(), e1);
+		Loaded l(g.bytes());
+		ASSERT_TRUE(l.loadModule0());
+		Testing::WarningLog log("Module 1 of the run file vemra.exe holds no elements configuration of its own");
+		EXPECT_FALSE(l.engine.loadModule(1));
+		EXPECT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(l.engine.loadFailure.contains("holds no elements configuration")) << l.engine.loadFailure.c_str();
+	}
+}
+
 TEST(VemraLoader, CompactTablesAndReuseRecords) {
 	GameWriter g;
 	ResourceStreamWriter &w = g.module(0);

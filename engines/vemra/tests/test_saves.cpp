@@ -422,6 +422,10 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	// was, its memory, grid and objects as they were (the mover a step further each time).
 	Bytes otherModule = good;
 	otherModule[8] = 9;
+	// Module numbers whose directory ids, a byte, are the common stream's and module 0's.
+	Bytes commonStream = good, module0Again = good;
+	commonStream[8] = 255;
+	module0Again[9] = 1;
 	Bytes otherName = Bytes(good.data(), 92 + 4 + 10);
 	otherName[0] = 'X';
 	// A screen to show that the module does not have.
@@ -445,6 +449,8 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 		{ "in the grid", Bytes(good.data(), 92 + 4 + 10) },
 		{ "3 bytes short", Bytes(good.data(), (uint32)good.size() - 3) },
 		{ "module 9", otherModule },
+		{ "module 255", commonStream },
+		{ "module 256", module0Again },
 		{ "another state file", otherName },
 		{ "screen 5", screen5 },
 		{ "screen 0xFFFFFFFF", screenMax },
