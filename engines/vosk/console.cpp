@@ -89,8 +89,8 @@ bool Console::Cmd_executeAction(int argc, const char **argv) {
 		return true;
 	}
 	const int code = atoi(argv[1]);
-	if (code < 0 || code > 199) {
-		debugPrintf("Invalid action code '%s' (valid range 0-199)\n", argv[1]);
+	if (code < 0 || code >= kActionCodeCount) {
+		debugPrintf("Invalid action code '%s' (valid range 0-%d)\n", argv[1], kActionCodeCount - 1);
 		return true;
 	}
 	// A part action code that the running part does not list would end the engine.

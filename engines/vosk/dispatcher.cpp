@@ -9,7 +9,6 @@
 #include "common/textconsole.h"
 #include "graphics/screen.h"
 
-#include <assert.h>
 #include <string.h>
 
 namespace Vosk {
@@ -141,7 +140,14 @@ void VoskEngine::partMainSetExecuteAction(int slot, ActionCallback callback) {
 
 void VoskEngine::executeAction(int code) {
 	debugC(9, kDebugVosk, "executeAction %d", code);
-	assert(code < 200);
+	// The game's action codes are below 200. A higher one comes from the room's action resource
+	// (the codes of saves and of the game's own routines are the game's): the game ends naming it.
+	if (code < 0 || code >= kActionCodeCount) {
+		if (_roomActionsId)
+			error("%sAction code %d of action resource %d is none of the game's (0 to %d)",
+			      resourceFilePrefix(_roomActionsId).c_str(), code, _roomActionsId, kActionCodeCount - 1);
+		error("Action code %d is none of the game's (0 to %d)", code, kActionCodeCount - 1);
+	}
 	const ActionCallback callback = _executeActionSlots[code > 100 ? 1 : 0];
 	if (!callback)
 		return;

@@ -45,7 +45,7 @@ void VoskEngine::loadRoomData(int paletteId, int imageId, int areasId, int maskI
 
 void VoskEngine::decodeRoomAreas(int id, const uint8 *src, int count) {
 	if (count > 256) {
-		warning("%sRoom area resource %d holds %d records, the table 256", resourceFilePrefix(id).c_str(), id, count);
+		Common::fileWarning(resourceFileName(id), "Room area resource %d holds %d records, the table 256", id, count);
 		count = 256;
 	}
 	for (int i = 0; i < count; i++, src += 5) {

@@ -187,7 +187,7 @@ Common::String VoskEngine::checkLoadedGame() const {
 	}
 	// A pending action runs when the hero arrives: codes above 100 go to the room's own handler,
 	// which stops the game on a code it does not list (unless the room only warns about it).
-	if (_actionCode >= 200)
+	if (_actionCode >= kActionCodeCount)
 		return "action code out of range";
 	if (_actionCode > 100 && !route->routine && !partWarnsOnUnhandledAction(route->gamePart) &&
 	    !partHandlesAction(_actionCode))

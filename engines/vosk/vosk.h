@@ -233,6 +233,8 @@ const int kScreenHeight = 200;
 const int kRoomHeight = 144;
 const int kRoomSize = kScreenWidth * kRoomHeight; // 46080
 const int kWalkDataCount = 101;
+// Action codes 1 to 100 are the game's own, 101 to 199 the room's; 0 is none.
+const int kActionCodeCount = 200;
 const int kObjectsStateCount = 112;
 const int kInventoryInfoSize = 74;
 const int kInventoryImagesCount = 36;

@@ -480,7 +480,8 @@ void ZandoriEngine::actionSequences(uint16 code, byte room, byte root) {
 			while (!shouldQuit()) {
 				_events->pollEvent();
 				renderScene(0);
-				if (s->_x > 205)
+				s = _roomManager->findSpriteByIndex(0);
+				if (!spriteMovesOn(s) || s->_x > 205)
 					break;
 				_screen->update();
 				_system->delayMillis(10);

@@ -84,7 +84,7 @@ void ZandoriEngine::pyramidCollapse() {
 		for (const Leg &leg : kLegs) {
 			while (!shouldQuit()) {
 				Sprite *s = _roomManager->findSpriteByIndex(0);
-				if (!s || s->_anims.empty())
+				if (!spriteMovesOn(s))
 					break;
 				s->_anims[s->_curAnim]._movementFlags = leg.movement;
 				if ((leg.axis == 0 && s->_x > leg.limit) || (leg.axis == 1 && s->_y > leg.limit) ||

@@ -252,8 +252,7 @@ void ZandoriEngine::swimmingPoolCutscene(HotSpot &h) {
 		swimmer->_anims[0]._movementFlags = 20;
 		while (!shouldQuit()) {
 			swimmer = _roomManager->findSpriteByIndex(0);
-			// A hidden sprite does not move, so it is not waited for.
-			if (!swimmer || swimmer->_zOrder == 255 || _ormund._x + 70 >= swimmer->_x)
+			if (!spriteMovesOn(swimmer) || _ormund._x + 70 >= swimmer->_x)
 				break;
 			sequenceFrame();
 		}

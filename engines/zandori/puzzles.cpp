@@ -317,11 +317,14 @@ void ZandoriEngine::guardMovement() {
 	while (!shouldQuit()) {
 		_events->pollEvent();
 		renderScene(0);
+		guard = _roomManager->findSpriteByIndex(0);
+		if (!spriteMovesOn(guard))
+			return;
 		if (leg == 0 && guard->_x > 338) {
-			a._movementFlags = 576;
+			guard->_anims[0]._movementFlags = 576;
 			leg = 1;
 		} else if (leg == 1 && guard->_y <= 188) {
-			a._movementFlags = 20;
+			guard->_anims[0]._movementFlags = 20;
 			leg = 2;
 		} else if (leg == 2 && guard->_x <= 327) {
 			guard->_zOrder = 255;

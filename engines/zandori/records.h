@@ -91,6 +91,13 @@ struct Sprite {
 	int16 _extra = 0;
 };
 
+// Whether a sprite that a scene waits on to walk somewhere moves on: one gone, without
+// animations or hidden (a hidden sprite is not drawn, and only a drawn one moves) stays where it
+// is, and the wait would never end.
+inline bool spriteMovesOn(const Sprite *s) {
+	return s && !s->_anims.empty() && s->_zOrder != 255;
+}
+
 struct PasserByAnim {
 	uint32 _frameMask = 1023;
 	int16 _startX = 0;

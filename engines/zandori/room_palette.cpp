@@ -3,6 +3,7 @@
 
 #include "zandori/room.h"
 #include "zandori/resources.h"
+#include "zandori/sound.h"
 
 #include "common/debug.h"
 #include "common/endian.h"
@@ -160,8 +161,17 @@ Common::Array<byte> RoomManager::loadRoomSfx(Common::SeekableReadStream &file, u
 	if (!readSlotEntry(file, base, kSlotSound, offset, size) || offset >= file.size())
 		return sfx;
 	file.seek((int64)offset + 1, SEEK_SET);
-	for (int i = 0; i < 9 && !file.eos(); i++)
-		sfx[i] = file.readByte();
+	for (int i = 0; i < 9 && !file.eos(); i++) {
+		const byte sound = file.readByte();
+		// A number past the game's sounds (the record read from another room's or block's bytes)
+		// names none: the room plays nothing there, told once here rather than at every play.
+		if (sound >= kNumSoundNames) {
+			Common::fileWarning(file, "sound %d of room %u is number %d; the game's sounds are 0 to %d", i,
+			                    base / kRoomDirectorySize, sound, kNumSoundNames - 1);
+			continue;
+		}
+		sfx[i] = sound;
+	}
 	return sfx;
 }
 

@@ -73,10 +73,9 @@ int wrap(const Font &font, const Common::Array<uint32> &text, int maxWidth, Comm
 		if (lineWidth + wordWidth > avail && lineHasText())
 			pushLine();
 		uint32 start = 0;
+		// The width of the word from start on: a word split over many lines is measured once.
+		int rest = wordWidth;
 		while (start < word.size()) {
-			int rest = 0;
-			for (uint32 i = start; i < word.size(); i++)
-				rest += font.getCharWidth(word[i]);
 			if (lineWidth + rest <= avail) {
 				for (uint32 i = start; i < word.size(); i++)
 					line.push_back(word[i]);
@@ -95,8 +94,10 @@ int wrap(const Font &font, const Common::Array<uint32> &text, int maxWidth, Comm
 			// Split the word: as many characters as fit, at least one.
 			uint32 i = start;
 			do {
+				const int w = font.getCharWidth(word[i]);
 				line.push_back(word[i]);
-				lineWidth += font.getCharWidth(word[i]);
+				lineWidth += w;
+				rest -= w;
 				i++;
 			} while (i < word.size() && lineWidth + font.getCharWidth(word[i]) <= avail);
 			start = i;

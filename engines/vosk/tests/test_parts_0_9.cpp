@@ -261,6 +261,35 @@ TEST(VoskPart0, UnlistedActionsAreFatalHereAndWarningsNextDoor) {
 	}
 }
 
+// The game's action codes are below 200: a room's action resource that gives a higher one for a
+// click (one holding another resource's bytes) is damaged, and the game ends naming it.
+TEST(VoskPart0, AnActionCodePastTheGamesEndsTheGameNamingTheActionResource) {
+	PartsRig r;
+	r.enter(1);
+	int x = 0, y = 0, object = 0;
+	for (int i = 0; i < kRoomSize && !object; i++) {
+		object = r.e._roomObjectAreasTable[r.e._roomMask[i]].object;
+		x = i % kScreenWidth;
+		y = i / kScreenWidth;
+	}
+	ASSERT_NE(object, 0);
+	const int look = 4;
+	const int at = r.e._roomDataOffsets[kObjectVerbsOffset] + 20 * object + 2 * look;
+	for (int code : { 200, 255 }) {
+		r.e._roomActionsTable[at] = (uint8)code;
+		r.e._roomActionsTable[at + 1] = 0; // no walk: the action runs at the click
+		r.e.clearAction(false);
+		r.e._pendingAction.verb = look;
+		r.e._cursorVisible = true;
+		r.e._input.mouseX = (int16)x;
+		r.e._input.mouseY = (int16)y;
+		r.e._input.leftClick = 1;
+		const Common::String told = Common::String::format(
+		    "VOSK.TBL or VOSK.DAT: Action code %d of action resource %d is none of the game's", code, r.e._roomActionsId);
+		EXPECT_TRUE(Testing::expectFatalError([&] { r.e.handleRoomInput(); }, told.c_str())) << code;
+	}
+}
+
 // --- Part 1 ---
 
 TEST(VoskPart1, ActionsAndTheWindowScene) {

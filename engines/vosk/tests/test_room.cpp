@@ -133,11 +133,14 @@ TEST(VoskRoom, AreaRecords) {
 		VoskFixture f;
 		f.resource(kAreas, c.data);
 		RoomRig r(f);
+		Common::forgetFileWarnings();
 		Testing::WarningLog warnings;
 		if (c.fatal) {
 			EXPECT_TRUE(Testing::expectFatalError([&] { r.e().loadRoomData(0, 0, kAreas, 0, 0); }, c.fatal)) << c.name;
 		} else {
-			r.e().loadRoomData(0, 0, kAreas, 0, 0);
+			// Told once, not at every entry into the room.
+			for (int entry = 0; entry < 5; entry++)
+				r.e().loadRoomData(0, 0, kAreas, 0, 0);
 			EXPECT_EQ(r.e()._roomObjectAreasTable[255].area, 1);
 			ASSERT_EQ(warnings.messages.size(), 1u);
 			EXPECT_TRUE(warnings.messages[0].hasPrefix("VOSK.TBL or VOSK.DAT: ")) << warnings.messages[0].c_str();

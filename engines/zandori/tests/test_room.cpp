@@ -359,6 +359,24 @@ TEST(ZandoriRoom, ShortOrEmptyMetadataGivesAnEmptyRoom) {
 	EXPECT_TRUE(f.rooms->_currentRoomHotspots.empty());
 }
 
+// A room's sound numbers name the game's sounds, 0 (none) to 96: one past them (the record holding
+// another block's bytes) is told, naming the room file, when the room loads, and the room plays
+// nothing there; the others are kept.
+TEST(ZandoriRoom, SoundNumbersPastTheGamesAreToldAtTheLoadAndPlayNothing) {
+	WorldDef w = smallWorld();
+	const uint8 stored[9] = { 96, 97, 1, 255, 0, 5, 200, 2, 3 };
+	memcpy(w.rooms[1].sfx, stored, sizeof(stored));
+	RoomFixture f(w);
+	Common::forgetFileWarnings();
+	Testing::WarningLog log;
+	f.load(1);
+	EXPECT_EQ((Common::Array<byte>{ 96, 0, 1, 0, 0, 5, 0, 2, 3 }), f.rooms->_roomSfx);
+	// The room file is told of once (its other faults are counted).
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].hasPrefix("ORMUND.1: ")) << log.messages[0].c_str();
+	EXPECT_TRUE(log.messages[0].contains("sound 1 of room 1 is number 97;")) << log.messages[0].c_str();
+}
+
 // The readers of the game's files begin what they warn of with the file's name, and a damaged
 // file is told once, however often it is read.
 TEST(ZandoriRoom, WarningsAboutDataNameTheirFileOnce) {

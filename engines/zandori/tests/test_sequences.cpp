@@ -918,6 +918,44 @@ TEST_F(ZandoriSequences, TheCollapsePlayedFrameByFrame) {
 	EXPECT_EQ(212, z()._ormund._y);
 }
 
+// A scene that waits for the guard of room 36 to walk somewhere stops waiting when he is hidden
+// (a saved game that hid him before his scene, or an animation that hides him on its last
+// picture): a hidden sprite is not drawn and does not move, and the game would wait for the quit.
+TEST_F(ZandoriSequences, AHiddenGuardIsNotWaitedForToWalk) {
+	struct Case {
+		const char *what;
+		bool hideAtOnce; // else he hides at the end of his animation
+		void (*scene)(ZandoriEngine &);
+	};
+	const Case cases[] = {
+		{ "the third water", true,
+		  [](ZandoriEngine &z) {
+			  z._gameState->setFlag(21, 2);
+			  z._gameState->addInventoryItem(77);
+			  HotSpot h;
+			  z.giveWaterToGuard(77, h);
+		  } },
+		{ "conversation code 297", true, [](ZandoriEngine &z) { z.dialogActionTrigger(297, 36, 0); } },
+		{ "the collapse", false, [](ZandoriEngine &z) { z.pyramidCollapse(); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		enter(36);
+		Engine::resetQuitState();
+		host.quitAfterFrame((int32)host.frameCount() + 3000);
+		Sprite &guard = sprite(0);
+		if (c.hideAtOnce) {
+			guard._zOrder = 255;
+		} else {
+			guard._hideAfterLastAnim = 1;
+			guard._anims[0]._loopCount = 1;
+		}
+		c.scene(z());
+		EXPECT_FALSE(z().shouldQuit());
+		EXPECT_EQ(255, sprite(0)._zOrder);
+	}
+}
+
 TEST_F(ZandoriSequences, TheDogPlayedFrameByFrame) {
 	enter(19);
 	Engine::resetQuitState();

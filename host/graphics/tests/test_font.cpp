@@ -92,6 +92,20 @@ public:
 	mutable uint64 asked = 0;
 };
 
+// A word longer than the width is split over as many lines as it takes, and however long it is
+// each character's width is asked a few times, not once for every line before it.
+TEST(Font, ALongWordIsWrappedInOnePass) {
+	CountingFont f;
+	const Common::String word(std::string(20000, '1').c_str());
+	Common::Array<Common::String> lines;
+	EXPECT_EQ(f.wordWrapText(Common::String("22 ") + word, 40, lines), 40);
+	ASSERT_EQ(lines.size(), 501u);
+	EXPECT_EQ(lines[0], Common::String("22"));
+	for (uint i = 1; i < lines.size(); i++)
+		ASSERT_EQ(lines[i], Common::String(std::string(40, '1').c_str())) << i;
+	EXPECT_LE(f.asked, 4u * (word.size() + 3));
+}
+
 // A text is cut to its field, with "..." at the longest start that fits or to the end that
 // fits, kerning counted; however long the text, each character's width is asked a few times,
 // not once for every shorter start.
