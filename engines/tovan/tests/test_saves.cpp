@@ -996,6 +996,37 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 	}
 }
 
+// The game data may start the game with an active actor that names no object (the game is then
+// played without a protagonist until a script names one): a save made then holds that actor and
+// loads, while an actor that is neither an object nor the one the data starts with is damage.
+TEST(TovanSaves, AGameStartedWithoutAProtagonistLoadsItsOwnSave) {
+	for (uint16 actor : { 0, 5, 600 }) {
+		SCOPED_TRACE(actor);
+		ResourceWriter world = saveGameWorld();
+		world.activeActor = actor;
+		SaveWorld w(world);
+		ASSERT_EQ(actor, Scenes::instance().activeActorId);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		se.setVariableValue(300, 77);
+		const Payload saved = w.save();
+		ASSERT_FALSE(saved.empty());
+		EXPECT_EQ(actor, word(saved, kActorAt));
+		playElsewhere(w);
+		Testing::WarningLog quiet;
+		EXPECT_EQ(Common::kNoError, w.load(saved).getCode());
+		EXPECT_EQ(1u, Scenes::instance().currentScene);
+		EXPECT_EQ(actor, Scenes::instance().activeActorId);
+		EXPECT_EQ(77u, se.getVariableValue(300));
+
+		Payload other = saved;
+		Testing::writeLE16(other, kActorAt, 6);
+		playElsewhere(w);
+		const Payload before = w.save();
+		EXPECT_EQ(Common::kReadingFailed, w.load(other).getCode());
+		EXPECT_EQ(-1, firstDifference(before, w.save()));
+	}
+}
+
 // Every flag a save holds is written as 0 or 1: a load that meets any other value refuses the
 // save and the game goes on as it was, for the flags of the interpreter, of the walk-map areas
 // and of an object's record alike.
