@@ -491,8 +491,8 @@ bool restOfTheScriptRuns(SaveWorld &w) {
 }
 
 // A script saved while it runs stands at a place of its own script, the object's it names or,
-// when that does not hold the place, the scene's; its end is that script's end. A save whose
-// running script stands past both is damaged: it is refused with the game as it was, where
+// when that does not hold the place, the scene's; its end is that script's end, past the place.
+// A save whose running script stands past both, or has ended, is damaged: it is refused with the game as it was, where
 // before the loaded game went on without the rest of its script (a warning, or nothing at all
 // for the scene's).
 TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
@@ -509,6 +509,10 @@ TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
 		{ "at the end of the scene's script", -1, size, -1, false },
 		{ "at 0xffff", -1, 0xFFFF, -1, false },
 		{ "with an end past the scene's script", -1, -1, size + 1, false },
+		// A script runs up to its end: one whose end is 0 or its place has ended.
+		{ "with an end of 0", -1, -1, 0, false },
+		{ "with its end at its place", -1, 1, 1, false },
+		{ "with its end before its place", -1, 2, 1, false },
 		{ "past the lamp's script and the scene's", kLamp, size, -1, false },
 		{ "in an object that is not there, past the scene's script", 600, size, -1, false },
 	};
