@@ -1195,6 +1195,8 @@ public:
 	int16 zoomPresetCount = 0;
 	int16 zoomPresets[kMaxZoomPresets + 1][6] = {};
 	int16 pageCount = 0;
+	// Set once the puzzles file's header (the story's tables) is read.
+	bool storyRead = false;
 	int16 pageChapter[kMaxPages + 1] = {};
 	int16 pageFirstLine[kMaxPages + 1] = {};
 	int16 pageLastLine[kMaxPages + 1] = {};

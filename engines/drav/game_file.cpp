@@ -184,7 +184,8 @@ void DravGame::checkGameFile() {
 		bool stage = false;
 		for (const int16 s : kMetapuzzleStages)
 			stage = stage || head[3] == s;
-		if (head[0] < 0 || head[0] > kMaxPages)
+		// The page is one of the story's (of this edition's puzzles file, once it is read), or none.
+		if (head[0] < 0 || head[0] > (storyRead ? pageCount : (int16)kMaxPages))
 			damage = "its page is outside the story";
 		else if (head[1] < 0 || head[1] > kMaxChapters)
 			damage = "its puzzle is outside the chapters";

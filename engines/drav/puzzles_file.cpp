@@ -191,6 +191,7 @@ void DravGame::readPuzzlesHeader() {
 			if (pageChapter[p] == c)
 				pageSuffix[p] = Common::U32String(Common::String::format(" - %d of %d", ++k, pages));
 	}
+	storyRead = true;
 }
 
 void DravGame::fetchPuzzleData() {

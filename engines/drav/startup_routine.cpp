@@ -214,6 +214,15 @@ void DravGame::sub_129_068() {
 		stateBits = 32;
 		return;
 	}
+	// A game file named at start was checked before the story was read: it is checked again
+	// against the story's pages, and one refused there is told and leaves a new game.
+	if (!gameFileName.empty()) {
+		openDialogName = gameFileName;
+		openDialogVolume = gameFileVolume;
+		writeSaveFile();
+		if (openDialogName.empty())
+			gameFileName.clear();
+	}
 	if (gameFileName.empty()) {
 		stateBits = 8;
 	} else {

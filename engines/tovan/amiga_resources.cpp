@@ -219,6 +219,7 @@ void TovanEngine::readAmigaResources() {
 	hero->orientation = 11;
 	Scenes &scenes = Scenes::instance();
 	scenes.activeActorId = 1;
+	_startActorId = 1;
 
 	const uint16 start = startPicture(archive);
 	scenes.currentScene = (uint32)start + 1;

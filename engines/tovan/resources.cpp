@@ -402,6 +402,7 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 	Scenes &scenes = Scenes::instance();
 	scenes.activeActorId = s.readUint16LE();
 	scenes.currentScene = s.readUint16LE();
+	_startActorId = (uint16)scenes.activeActorId;
 
 	scenes.releaseStreams();
 	scenes.sceneScript.reset(Scenes::readSceneScript(scenes.currentScene, &s));

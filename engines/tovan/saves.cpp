@@ -651,7 +651,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	if (loading) {
 		if (s.err() || !sceneCanBeEntered(*this, scene))
 			return errorCode(Common::kReadingFailed, Common::String::format("the saved game names scene %u, which cannot be entered", scene));
-		if (actor == 0 || actor > objects.size() || !objects[actor - 1])
+		// The actor is an object of the game, or the one the game data starts with.
+		if (actor != _startActorId && (actor == 0 || actor > objects.size() || !objects[actor - 1]))
 			return errorCode(Common::kReadingFailed, Common::String::format("the saved game's active actor %u is no object of the game", actor));
 		g_loadTouchedGame = true;
 		scenes.activeActorId = actor;

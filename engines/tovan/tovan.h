@@ -448,6 +448,9 @@ public:
 	Common::Array<uint32> _sceneDataOffsets;
 	uint16 _waveVolume = 0;
 	uint32 _saveOnlyValues[4] = {};
+	// The active actor the game data starts with: the game is played with it even when it names
+	// no object (there is no protagonist then), so a save may hold it as well as an object's id.
+	uint16 _startActorId = 0;
 	bool _cursorModeSet = false;
 	Common::Array<uint16> _protagonistInventoryButtonIcons, _containerInventoryButtonIcons;
 	bool _runScheduled = false, _scheduledRunSceneInit = false;

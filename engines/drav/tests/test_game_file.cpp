@@ -66,6 +66,9 @@ protected:
 		game.basic.reset(new DravBasic());
 		game.basic->setToolbox(game.toolbox.get());
 		game.toolbox->setFileNameCallback(askChooser);
+		// A story of as many pages as a game file can name.
+		game.pageCount = DravGame::kMaxPages;
+		game.storyRead = true;
 		GUI::SaveLoadChooser::setScriptedChoice(-1);
 		dialogsAsked.clear();
 	}
@@ -238,6 +241,7 @@ TEST_F(DravGameFile, CheckOfThePickedFile) {
 		{ "a byte after the sun map", withByteAfter, "it goes on after the sun map" },
 		{ "page -1", changed([](GameFile &f) { f.storyNextPage = -1; }), "its page is outside the story" },
 		{ "page 101", changed([](GameFile &f) { f.storyNextPage = 101; }), "its page is outside the story" },
+		{ "the last page", changed([](GameFile &f) { f.storyNextPage = 100; }), nullptr },
 		{ "puzzle -1", changed([](GameFile &f) { f.currentPuzzle = -1; }), "its puzzle is outside the chapters" },
 		{ "puzzle 101", changed([](GameFile &f) { f.currentPuzzle = 101; }), "its puzzle is outside the chapters" },
 		{ "story flag 16", changed([](GameFile &f) { f.storyFlags = 16; }), "its story flags are not the game's" },
@@ -258,10 +262,14 @@ TEST_F(DravGameFile, CheckOfThePickedFile) {
 		  "the sun map's tiles are not each there once" },
 		{ "tile twice", changed([](GameFile &f) { f.sunMapTileIds[5] = f.sunMapTileIds[4]; }),
 		  "the sun map's tiles are not each there once" },
+		{ "page 39 of a story of 39", changed([](GameFile &f) { f.storyNextPage = 39; }), nullptr },
+		{ "page 40 of a story of 39", changed([](GameFile &f) { f.storyNextPage = 40; }), "its page is outside the story" },
 	};
 	game.soundOn = true;
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
+		// A story of fewer pages (another edition's) than the game file was saved in.
+		game.pageCount = strstr(c.what, "of a story of 39") ? 39 : DravGame::kMaxPages;
 		putFile("mygame-Picked.003", c.bytes);
 		const size_t sounds = host.playedSounds().size();
 		if (c.damage)

@@ -291,12 +291,16 @@ TEST_F(DravStartupRoutine, DemoMenus) {
 
 // The launcher's file: a game file is opened first (16), the puzzles file itself only says where
 // the puzzles are, and a file of another kind or one that is not there is refused with its
-// message (answered here with the Return key) before a new game starts, as is a damaged one.
+// message (answered here with the Return key) before a new game starts, as is a damaged one and
+// one whose page lies past the story's three (another edition's game), which only the story,
+// read after the file is named, tells.
 TEST_F(DravStartupRoutine, FirstRequestByStartFile) {
 	std::vector<byte> bad = GameFile::varied().bytes();
 	bad[3] = '_';
 	GameFile damaged = GameFile::varied();
 	damaged.currentPuzzle = 300;
+	GameFile longer = GameFile::varied();
+	longer.storyNextPage = 4;
 	const struct {
 		const char *startFile;
 		uint16 stateBits;
@@ -309,14 +313,17 @@ TEST_F(DravStartupRoutine, FirstRequestByStartFile) {
 		{ "drav-mac-Other.003", 8, "", "The file 'drav-mac-Other.003' cannot be opened." },
 		{ "drav-mac-Gone.004", 8, "", "The file 'drav-mac-Gone.004' cannot be opened." },
 		{ "drav-mac-Damaged.005", 8, "", "The file 'drav-mac-Damaged.005' cannot be opened." },
+		{ "drav-mac-Longer.006", 8, "", "The file 'drav-mac-Longer.006' cannot be opened." },
 	};
 	for (const auto &c : cases) {
 		putSave("drav-mac-Saved.002", GameFile::varied().bytes());
 		putSave("drav-mac-Other.003", bad);
 		putSave("drav-mac-Damaged.005", damaged.bytes());
+		putSave("drav-mac-Longer.006", longer.bytes());
 		DravGame &g = start(StartupGame(), c.startFile);
+		// The longer game's message comes after the start-up's title and loading.
 		if (*c.message)
-			host().events().addKey(host().millis() + 500, 13);
+			host().events().addKey(host().millis() + (strstr(c.startFile, "Longer") ? 20000 : 500), 13);
 		g.sub_129_068();
 		EXPECT_EQ(c.stateBits, g.stateBits) << c.startFile;
 		EXPECT_EQ(Common::U32String(c.gameFile), g.gameFileName) << c.startFile;

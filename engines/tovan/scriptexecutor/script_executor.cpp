@@ -996,7 +996,8 @@ void ScriptExecutor::restoreScriptExecutionAfterLoad(bool midExecution, uint16 o
 }
 
 int32 ScriptExecutor::scriptOfSavedPlace(uint16 objectId, uint16 pos, uint16 end) const {
-	auto holds = [pos, end](uint32 size) { return size != 0 && pos < size && end <= size; };
+	// A running script stands before its end, which is within its script.
+	auto holds = [pos, end](uint32 size) { return size != 0 && pos < end && end <= size; };
 	if (objectId != 0) {
 		const GameObject *obj = GameObjects::getObjectByIndex(objectId);
 		if (obj && holds(obj->script.size()))

@@ -491,8 +491,8 @@ bool restOfTheScriptRuns(SaveWorld &w) {
 }
 
 // A script saved while it runs stands at a place of its own script, the object's it names or,
-// when that does not hold the place, the scene's; its end is that script's end. A save whose
-// running script stands past both is damaged: it is refused with the game as it was, where
+// when that does not hold the place, the scene's; its end is that script's end, past the place.
+// A save whose running script stands past both, or has ended, is damaged: it is refused with the game as it was, where
 // before the loaded game went on without the rest of its script (a warning, or nothing at all
 // for the scene's).
 TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
@@ -509,6 +509,10 @@ TEST(TovanSaves, ARunningScriptSavedOutsideItsScriptIsRefused) {
 		{ "at the end of the scene's script", -1, size, -1, false },
 		{ "at 0xffff", -1, 0xFFFF, -1, false },
 		{ "with an end past the scene's script", -1, -1, size + 1, false },
+		// A script runs up to its end: one whose end is 0 or its place has ended.
+		{ "with an end of 0", -1, -1, 0, false },
+		{ "with its end at its place", -1, 1, 1, false },
+		{ "with its end before its place", -1, 2, 1, false },
 		{ "past the lamp's script and the scene's", kLamp, size, -1, false },
 		{ "in an object that is not there, past the scene's script", 600, size, -1, false },
 	};
@@ -993,6 +997,37 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		EXPECT_EQ(Common::kReadingFailed, w.load(damaged).getCode()) << c.what;
 		EXPECT_EQ(-1, firstDifference(before, w.save())) << c.what;
 		EXPECT_EQ(2u, Scenes::instance().currentScene) << c.what;
+	}
+}
+
+// The game data may start the game with an active actor that names no object (the game is then
+// played without a protagonist until a script names one): a save made then holds that actor and
+// loads, while an actor that is neither an object nor the one the data starts with is damage.
+TEST(TovanSaves, AGameStartedWithoutAProtagonistLoadsItsOwnSave) {
+	for (uint16 actor : { 0, 5, 600 }) {
+		SCOPED_TRACE(actor);
+		ResourceWriter world = saveGameWorld();
+		world.activeActor = actor;
+		SaveWorld w(world);
+		ASSERT_EQ(actor, Scenes::instance().activeActorId);
+		Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+		se.setVariableValue(300, 77);
+		const Payload saved = w.save();
+		ASSERT_FALSE(saved.empty());
+		EXPECT_EQ(actor, word(saved, kActorAt));
+		playElsewhere(w);
+		Testing::WarningLog quiet;
+		EXPECT_EQ(Common::kNoError, w.load(saved).getCode());
+		EXPECT_EQ(1u, Scenes::instance().currentScene);
+		EXPECT_EQ(actor, Scenes::instance().activeActorId);
+		EXPECT_EQ(77u, se.getVariableValue(300));
+
+		Payload other = saved;
+		Testing::writeLE16(other, kActorAt, 6);
+		playElsewhere(w);
+		const Payload before = w.save();
+		EXPECT_EQ(Common::kReadingFailed, w.load(other).getCode());
+		EXPECT_EQ(-1, firstDifference(before, w.save()));
 	}
 }
 
