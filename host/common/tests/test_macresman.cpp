@@ -271,6 +271,100 @@ TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 	}
 }
 
+// A value that names another part of the fork (a reference list of another type, the type list
+// or the map's header, names among the references, a data area over the map) reads one kind of
+// record as another: the fork is refused, and the data fork still opens.
+TEST(MacResManager, PartsOfTheForkNamingOtherPartsAreRefused) {
+	const Bytes fork = writeResourceFork(sampleResources());
+	const uint32 mapOffset = READ_BE_UINT32(&fork[4]);
+	const uint32 typeList = mapOffset + 28;
+	// The type entries: PICT (three resources), WIND, icn#; their reference lists follow the
+	// type list, the names follow the reference lists.
+	const uint32 typeEntries = typeList + 2, refLists = 2 + 3 * 8;
+	ASSERT_EQ(READ_BE_UINT16(&fork[typeEntries + 6]), refLists);
+	auto with = [&](std::initializer_list<std::pair<size_t, uint16>> fields, int width = 2) {
+		Bytes b = fork;
+		for (const auto &f : fields) {
+			if (width == 2)
+				WRITE_BE_UINT16(&b[f.first], f.second);
+			else
+				WRITE_BE_UINT32(&b[f.first], f.second);
+		}
+		return b;
+	};
+	const struct {
+		const char *what;
+		Bytes fork;
+	} cases[] = {
+		{"two types sharing one reference list", with({{typeEntries + 8 + 4, 0}, {typeEntries + 8 + 6, refLists}})},
+		{"a type's references overlapping another's", with({{typeEntries + 8 + 6, refLists + 12}})},
+		{"a reference list over the type list", with({{typeEntries + 6, 2}})},
+		{"the type list over the map's header", with({{mapOffset + 24, 16}})},
+		{"the names over the type list", with({{mapOffset + 26, 28}})},
+		{"the names over the reference lists", with({{mapOffset + 26, 28 + refLists}})},
+		{"the data area over the map", with({{8, (uint16)(fork.size() - 256)}}, 4)},
+		{"the data area over the fork's header", with({{0, 0}, {8, (uint16)mapOffset}}, 4)},
+	};
+	for (const auto &c : cases) {
+		MemoryArchive arc;
+		arc.put("f", toBytes("d"));
+		arc.put("f.rsrc", c.fork);
+		Common::MacResManager m;
+		EXPECT_TRUE(m.open("f", arc)) << c.what << ": the data fork still opens";
+		EXPECT_FALSE(m.hasResFork()) << c.what;
+		EXPECT_TRUE(m.getResTagArray().empty()) << c.what;
+	}
+
+	// An AppleDouble file whose entries lie over its entry table or over one another.
+	const Bytes doubled = writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0);
+	ASSERT_EQ(READ_BE_UINT32(&doubled[26]), 9u) << "the Finder's information comes first";
+	ASSERT_EQ(READ_BE_UINT32(&doubled[38]), 2u) << "the resource fork second";
+	auto withEntry = [&](size_t at, uint32 v) {
+		Bytes b = doubled;
+		WRITE_BE_UINT32(&b[at], v);
+		return b;
+	};
+	const struct {
+		const char *what;
+		Bytes file;
+	} doubles[] = {
+		{"the resource fork over the entry table", withEntry(38 + 4, 0)},
+		{"the Finder's information over the resource fork", withEntry(26 + 8, 32 + 300)},
+		{"the resource fork over the Finder's information", withEntry(38 + 4, READ_BE_UINT32(&doubled[26 + 4]) + 16)},
+	};
+	for (const auto &c : doubles) {
+		MemoryArchive arc;
+		arc.put("f", toBytes("d"));
+		arc.put("._f", c.file);
+		Common::MacResManager m;
+		EXPECT_TRUE(m.open("f", arc)) << c.what << ": the data fork still opens";
+		EXPECT_FALSE(m.hasResFork()) << c.what;
+	}
+	// An AppleSingle file whose data fork is its own entry table holds no data fork.
+	const Bytes data = toBytes("data fork bytes");
+	const Bytes single = writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0, &data);
+	ASSERT_EQ(READ_BE_UINT32(&single[50]), 1u) << "the data fork comes third";
+	Bytes selfData = single;
+	WRITE_BE_UINT32(&selfData[50 + 4], 0);
+	{
+		MemoryArchive arc;
+		arc.put("._f", selfData);
+		Common::MacResManager m;
+		EXPECT_FALSE(m.open("f", arc));
+		EXPECT_EQ(readAll(m.getDataFork()), "<none>");
+	}
+	// The same files as written open with every resource.
+	for (const Bytes *file : {&doubled, &single}) {
+		MemoryArchive arc;
+		arc.put("f", data);
+		arc.put("._f", *file);
+		Common::MacResManager m;
+		ASSERT_TRUE(m.open("f", arc));
+		expectSampleResources(m);
+		EXPECT_EQ(readAll(m.getDataFork()), toString(data));
+	}
+}
+
 // A map whose types all point at one list of references describes no more resources than that
 // list holds, and resources that all point at one name hold no more names than the map: such
 // forks are refused before the resources are counted out, at no more heap than their own bytes.
