@@ -336,6 +336,10 @@ bool MacResManager::loadResourceMap() {
 					}
 					_types.push_back(type);
 				}
+				if (ok && !dataApart(*_resStream, dataOffset, dataLength)) {
+					ok = false;
+					fault = "resources share their data";
+				}
 				if (ok) {
 					_resDataOffset = dataOffset;
 					_resDataLength = dataLength;
@@ -351,6 +355,29 @@ bool MacResManager::loadResourceMap() {
 		_resDataOffset = _resDataLength = 0;
 	}
 	return ok;
+}
+
+bool MacResManager::dataApart(SeekableReadStream &fork, uint32 dataOffset, uint32 dataLength) const {
+	// Each resource's data (its length, then its bytes) lies apart from every other's: data
+	// named by two resources would be read as both kinds, and many naming one large block would
+	// read it again for each. A length past the data area is refused when its resource is read.
+	Array<uint32> offsets;
+	for (const ResType &t : _types)
+		for (const Resource &r : t.resources)
+			offsets.push_back(r.dataOffset);
+	Common::sort(offsets.begin(), offsets.end());
+	for (uint32 i = 0; i < offsets.size(); i++) {
+		if (i + 1 < offsets.size() && offsets[i] == offsets[i + 1])
+			return false;
+		byte length[4];
+		if (i + 1 == offsets.size() || (uint64)offsets[i] + 4 > dataLength ||
+		    !readAt(fork, dataOffset + offsets[i], length, 4))
+			continue;
+		const uint64 end = (uint64)offsets[i] + 4 + READ_BE_UINT32(length);
+		if (end <= dataLength && end > offsets[i + 1])
+			return false;
+	}
+	return true;
 }
 
 SeekableReadStream *MacResManager::getDataFork() {

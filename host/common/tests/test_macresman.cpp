@@ -304,6 +304,9 @@ TEST(MacResManager, PartsOfTheForkNamingOtherPartsAreRefused) {
 		{"the names over the reference lists", with({{mapOffset + 26, 28 + refLists}})},
 		{"the data area over the map", with({{8, (uint16)(fork.size() - 256)}}, 4)},
 		{"the data area over the fork's header", with({{0, 0}, {8, (uint16)mapOffset}}, 4)},
+		// WIND's reference (after PICT's three) naming PICT 128's data, the first in the area.
+		{"two resources sharing one block of data", with({{typeList + refLists + 3 * 12 + 6, 0}})},
+		{"a resource's data running over the next", with({{256, 0}, {258, 11 + 8}})},
 	};
 	for (const auto &c : cases) {
 		MemoryArchive arc;
@@ -372,14 +375,17 @@ TEST(MacResManager, ReferencesAndNamesSharedBeyondTheMapAreRefused) {
 	const uint32 kTypes = 600, kRefs = 600;
 	const uint32 typeList = 28, refList = 2 + kTypes * 8;
 	const uint32 mapLength = typeList + refList + kRefs * 12;
-	const uint32 dataLength = 4 + 4;
+	// Each reference has data of its own: "data".
+	const uint32 dataLength = kRefs * (4 + 4);
 	Bytes fork(16 + dataLength + mapLength, 0);
 	WRITE_BE_UINT32(&fork[0], 16);
 	WRITE_BE_UINT32(&fork[4], 16 + dataLength);
 	WRITE_BE_UINT32(&fork[8], dataLength);
 	WRITE_BE_UINT32(&fork[12], mapLength);
-	WRITE_BE_UINT32(&fork[16], 4);
-	memcpy(&fork[20], "data", 4);
+	for (uint32 r = 0; r < kRefs; r++) {
+		WRITE_BE_UINT32(&fork[16 + r * 8], 4);
+		memcpy(&fork[16 + r * 8 + 4], "data", 4);
+	}
 	byte *map = &fork[16 + dataLength];
 	WRITE_BE_UINT16(map + 24, typeList);
 	WRITE_BE_UINT16(map + 26, mapLength);
@@ -394,6 +400,7 @@ TEST(MacResManager, ReferencesAndNamesSharedBeyondTheMapAreRefused) {
 		byte *re = map + typeList + refList + r * 12;
 		WRITE_BE_UINT16(re, r);
 		WRITE_BE_UINT16(re + 2, 0xFFFF);
+		WRITE_BE_UINT16(re + 6, r * 8);
 	}
 
 	// The same bytes with each type given its own part of the list open as they should.
