@@ -1,4 +1,5 @@
 #include "common/ne-exe.h"
+#include "common/algorithm.h"
 #include "common/file.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
@@ -113,6 +114,8 @@ bool NEResources::parse() {
 		// No resources is fine: the table offset then equals the resident names table's.
 		if (!fault && resTable != resident && !parseResources(ne + resTable, ne, tablesEnd))
 			fault = "the resource table is damaged";
+		if (!fault && !bytesApart())
+			fault = "segments or resources share their bytes";
 	}
 	if (fault) {
 		fileWarning(_fileName, "NEResources: %s", fault);
@@ -176,6 +179,25 @@ bool NEResources::parseResources(uint32 table, uint32 ne, uint32 tablesEnd) {
 		}
 	}
 	return firstName >= p + 2;
+}
+
+bool NEResources::bytesApart() const {
+	// The bytes of one segment or resource read as another's would be taken for another kind.
+	struct Block {
+		uint32 offset, size;
+	};
+	Array<Block> blocks;
+	for (const NESegment &s : _segments)
+		if (s.offset && s.size)
+			blocks.push_back(Block{s.offset, s.size});
+	for (const Resource &r : _resources)
+		if (r.size)
+			blocks.push_back(Block{r.offset, r.size});
+	Common::sort(blocks.begin(), blocks.end(), [](const Block &a, const Block &b) { return a.offset < b.offset; });
+	for (uint32 i = 1; i < blocks.size(); i++)
+		if ((uint64)blocks[i - 1].offset + blocks[i - 1].size > blocks[i].offset)
+			return false;
+	return true;
 }
 
 SeekableReadStream *NEResources::copyOut(uint32 offset, uint32 size) const {

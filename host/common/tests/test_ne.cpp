@@ -180,6 +180,10 @@ TEST(NEResources, PartsNamingTheHeadersOrOtherTablesAreRefused) {
 		{"a resource's name over its own record", with(rcRecords + 12 + 6, (uint16)(2 + 8 + 12))},
 		{"the segment table over the NE header", with(ne + 0x22, 0x10)},
 		{"the resource table over the segment table", with(ne + 0x24, (uint16)(segTable - ne))},
+		// Segments and resources at one another's bytes.
+		{"two resources sharing their bytes", with(rcRecords + 2 * 12, READ_LE_UINT16(&exe[rcRecords]))},
+		{"a segment over a resource", with(segTable + 8, READ_LE_UINT16(&exe[rcRecords]))},
+		{"a resource over a segment", with(rcRecords + 12, READ_LE_UINT16(&exe[segTable]))},
 	};
 	for (const auto &c : cases) {
 		Common::NEResources r;
