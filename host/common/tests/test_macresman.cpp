@@ -211,16 +211,8 @@ TEST(MacResManager, AnEmptyNameMayEndTheMap) {
 TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 	Bytes fork = writeResourceFork(sampleResources());
 	const uint32 mapOffset = READ_BE_UINT32(&fork[4]);
-	auto with32 = [&](size_t at, uint32 v) {
-		Bytes b = fork;
-		WRITE_BE_UINT32(&b[at], v);
-		return b;
-	};
-	auto with16 = [&](size_t at, uint16 v) {
-		Bytes b = fork;
-		WRITE_BE_UINT16(&b[at], v);
-		return b;
-	};
+	auto with32 = [&](size_t at, uint32 v) { return withFields(fork, {{at, v}}, 4, true); };
+	auto with16 = [&](size_t at, uint16 v) { return withFields(fork, {{at, v}}, 2, true); };
 	struct Case {
 		const char *what;
 		Bytes fork;
@@ -282,16 +274,7 @@ TEST(MacResManager, PartsOfTheForkNamingOtherPartsAreRefused) {
 	// type list, the names follow the reference lists.
 	const uint32 typeEntries = typeList + 2, refLists = 2 + 3 * 8;
 	ASSERT_EQ(READ_BE_UINT16(&fork[typeEntries + 6]), refLists);
-	auto with = [&](std::initializer_list<std::pair<size_t, uint16>> fields, int width = 2) {
-		Bytes b = fork;
-		for (const auto &f : fields) {
-			if (width == 2)
-				WRITE_BE_UINT16(&b[f.first], f.second);
-			else
-				WRITE_BE_UINT32(&b[f.first], f.second);
-		}
-		return b;
-	};
+	auto with = [&](std::initializer_list<Field> fields, int width = 2) { return withFields(fork, fields, width, true); };
 	const struct {
 		const char *what;
 		Bytes fork;
@@ -302,8 +285,8 @@ TEST(MacResManager, PartsOfTheForkNamingOtherPartsAreRefused) {
 		{"the type list over the map's header", with({{mapOffset + 24, 16}})},
 		{"the names over the type list", with({{mapOffset + 26, 28}})},
 		{"the names over the reference lists", with({{mapOffset + 26, 28 + refLists}})},
-		{"the data area over the map", with({{8, (uint16)(fork.size() - 256)}}, 4)},
-		{"the data area over the fork's header", with({{0, 0}, {8, (uint16)mapOffset}}, 4)},
+		{"the data area over the map", with({{8, (uint32)fork.size() - 256}}, 4)},
+		{"the data area over the fork's header", with({{0, 0}, {8, mapOffset}}, 4)},
 		// WIND's reference (after PICT's three) naming PICT 128's data, the first in the area.
 		{"two resources sharing one block of data", with({{typeList + refLists + 3 * 12 + 6, 0}})},
 		{"a resource's data running over the next", with({{256, 0}, {258, 11 + 8}})},
@@ -322,11 +305,7 @@ TEST(MacResManager, PartsOfTheForkNamingOtherPartsAreRefused) {
 	const Bytes doubled = writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0);
 	ASSERT_EQ(READ_BE_UINT32(&doubled[26]), 9u) << "the Finder's information comes first";
 	ASSERT_EQ(READ_BE_UINT32(&doubled[38]), 2u) << "the resource fork second";
-	auto withEntry = [&](size_t at, uint32 v) {
-		Bytes b = doubled;
-		WRITE_BE_UINT32(&b[at], v);
-		return b;
-	};
+	auto withEntry = [&](size_t at, uint32 v) { return withFields(doubled, {{at, v}}, 4, true); };
 	const struct {
 		const char *what;
 		Bytes file;

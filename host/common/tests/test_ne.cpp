@@ -94,16 +94,8 @@ TEST(NEResources, SegmentsAndResourcesFromAStreamAndFromMemory) {
 TEST(NEResources, DamagedExecutablesAreRefused) {
 	Bytes exe = sampleExe();
 	const uint32 ne = 0x40;
-	auto with16 = [&](size_t at, uint16 v) {
-		Bytes b = exe;
-		WRITE_LE_UINT16(&b[at], v);
-		return b;
-	};
-	auto with32 = [&](size_t at, uint32 v) {
-		Bytes b = exe;
-		WRITE_LE_UINT32(&b[at], v);
-		return b;
-	};
+	auto with16 = [&](size_t at, uint16 v) { return withFields(exe, {{at, v}}, 2, false); };
+	auto with32 = [&](size_t at, uint32 v) { return withFields(exe, {{at, v}}, 4, false); };
 	struct Case {
 		const char *what;
 		Bytes file;
@@ -161,11 +153,7 @@ TEST(NEResources, PartsNamingTheHeadersOrOtherTablesAreRefused) {
 	const uint32 rcRecords = resTable + 2 + 8;
 	ASSERT_EQ(READ_LE_UINT16(&exe[rcRecords - 8]), 0x8000 | Common::kNERCData);
 	ASSERT_EQ(READ_LE_UINT16(&exe[rcRecords + 12 + 6]) & 0x8000, 0) << "the second is named";
-	auto with = [&](uint32 at, uint16 v) {
-		Bytes b = exe;
-		WRITE_LE_UINT16(&b[at], v);
-		return b;
-	};
+	auto with = [&](uint32 at, uint16 v) { return withFields(exe, {{at, v}}, 2, false); };
 	const struct {
 		const char *what;
 		Bytes file;
