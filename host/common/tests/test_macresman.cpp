@@ -57,6 +57,18 @@ void expectSampleResources(Common::MacResManager &m) {
 	EXPECT_EQ(m.getResTagArray(), (Common::MacResManager::MacResTagArray{MKTAG('P', 'I', 'C', 'T'), MKTAG('W', 'I', 'N', 'D'), MKTAG('i', 'c', 'n', '#')}));
 }
 
+// The file forkFile beside the data fork "f", holding a damaged resource fork: the fork is
+// refused, and the data fork still opens.
+void expectForkRefused(const char *what, const char *forkFile, const Bytes &bytes) {
+	MemoryArchive arc;
+	arc.put("f", toBytes("d"));
+	arc.put(forkFile, bytes);
+	Common::MacResManager m;
+	EXPECT_TRUE(m.open("f", arc)) << what << ": the data fork still opens";
+	EXPECT_FALSE(m.hasResFork()) << what;
+	EXPECT_TRUE(m.getResTagArray().empty()) << what;
+}
+
 TEST(MacBinary, AWrittenFileReadsBackTheSameBytes) {
 	for (const Bytes &data : {sampleText(1000, 2), Bytes(), toBytes("x"), sampleNoise(128, 3)}) {
 		Bytes file = macBinary(data, Bytes());
@@ -225,15 +237,8 @@ TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 		{"name beyond the map", with16(mapOffset + 26, 0xFFF0)},
 		{"header only", Bytes(fork.begin(), fork.begin() + 16)},
 	};
-	for (const Case &c : cases) {
-		MemoryArchive arc;
-		arc.put("f", toBytes("d"));
-		arc.put("f.rsrc", c.fork);
-		Common::MacResManager m;
-		EXPECT_TRUE(m.open("f", arc)) << c.what << ": the data fork still opens";
-		EXPECT_FALSE(m.hasResFork()) << c.what;
-		EXPECT_TRUE(m.getResTagArray().empty()) << c.what;
-	}
+	for (const Case &c : cases)
+		expectForkRefused(c.what, "f.rsrc", c.fork);
 	// A resource whose length runs past the data area is refused on its own.
 	Bytes longRes = fork;
 	WRITE_BE_UINT32(&longRes[256], 0x00FFFFFF);
@@ -291,15 +296,8 @@ TEST(MacResManager, PartsOfTheForkNamingOtherPartsAreRefused) {
 		{"two resources sharing one block of data", with({{typeList + refLists + 3 * 12 + 6, 0}})},
 		{"a resource's data running over the next", with({{256, 0}, {258, 11 + 8}})},
 	};
-	for (const auto &c : cases) {
-		MemoryArchive arc;
-		arc.put("f", toBytes("d"));
-		arc.put("f.rsrc", c.fork);
-		Common::MacResManager m;
-		EXPECT_TRUE(m.open("f", arc)) << c.what << ": the data fork still opens";
-		EXPECT_FALSE(m.hasResFork()) << c.what;
-		EXPECT_TRUE(m.getResTagArray().empty()) << c.what;
-	}
+	for (const auto &c : cases)
+		expectForkRefused(c.what, "f.rsrc", c.fork);
 
 	// An AppleDouble file whose entries lie over its entry table or over one another.
 	const Bytes doubled = writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0);
@@ -314,14 +312,8 @@ TEST(MacResManager, PartsOfTheForkNamingOtherPartsAreRefused) {
 		{"the Finder's information over the resource fork", withEntry(26 + 8, 32 + 300)},
 		{"the resource fork over the Finder's information", withEntry(38 + 4, READ_BE_UINT32(&doubled[26 + 4]) + 16)},
 	};
-	for (const auto &c : doubles) {
-		MemoryArchive arc;
-		arc.put("f", toBytes("d"));
-		arc.put("._f", c.file);
-		Common::MacResManager m;
-		EXPECT_TRUE(m.open("f", arc)) << c.what << ": the data fork still opens";
-		EXPECT_FALSE(m.hasResFork()) << c.what;
-	}
+	for (const auto &c : doubles)
+		expectForkRefused(c.what, "._f", c.file);
 	// An AppleSingle file whose data fork is its own entry table holds no data fork.
 	const Bytes data = toBytes("data fork bytes");
 	const Bytes single = writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0, &data);
