@@ -1,4 +1,5 @@
 #include "common/macresman.h"
+#include "common/algorithm.h"
 #include "common/crc.h"
 #include "common/fs.h"
 #include "common/memstream.h"
@@ -31,6 +32,31 @@ bool readAt(SeekableReadStream &s, uint32 offset, byte *dst, uint32 n) {
 struct MacBinaryLayout {
 	uint32 dataOffset, dataLength, resOffset, resLength, type, creator;
 };
+
+// A resource map's header: a copy of the fork's header, then the handle, file and attribute
+// fields and the offsets of the type and name lists.
+const uint32 kMapHeaderSize = 28;
+
+// Part of a resource map or file: length bytes from at.
+struct MapRange {
+	uint32 at, length;
+};
+
+bool rangesOverlap(uint64 a, uint64 aLength, uint64 b, uint64 bLength) {
+	return aLength && bLength && a < b + bLength && b < a + aLength;
+}
+
+// Whether two of the ranges share a byte (empty ones share none).
+bool anyOverlap(Array<MapRange> ranges) {
+	Common::sort(ranges.begin(), ranges.end(), [](const MapRange &x, const MapRange &y) { return x.at < y.at; });
+	uint64 end = 0;
+	for (const MapRange &r : ranges) {
+		if (r.length && r.at < end)
+			return true;
+		end = MAX<uint64>(end, (uint64)r.at + r.length);
+	}
+	return false;
+}
 
 bool parseMacBinaryHeader(const byte *h, int64 streamSize, MacBinaryLayout &layout) {
 	if (h[0] != 0 || h[74] != 0 || h[82] != 0 || h[1] < 1 || h[1] > 63)
@@ -75,6 +101,8 @@ bool parseAppleDouble(SeekableReadStream &s, Array<AppleEntry> &entries) {
 		fileWarning(s, "MacResManager: truncated AppleDouble entry table");
 		return false;
 	}
+	const uint64 tableEnd = 26 + (uint64)count * 12;
+	Array<MapRange> ranges;
 	for (uint32 i = 0; i < count; i++) {
 		byte e[12];
 		if (!readAt(s, 26 + i * 12, e, 12))
@@ -84,7 +112,17 @@ bool parseAppleDouble(SeekableReadStream &s, Array<AppleEntry> &entries) {
 			fileWarning(s, "MacResManager: AppleDouble entry %u lies outside the file", entry.id);
 			return false;
 		}
+		// An entry's bytes follow the entry table, apart from every other entry's.
+		if (entry.length && entry.offset < tableEnd) {
+			fileWarning(s, "MacResManager: AppleDouble entry %u lies over the entry table", entry.id);
+			return false;
+		}
 		entries.push_back(entry);
+		ranges.push_back(MapRange{entry.offset, entry.length});
+	}
+	if (anyOverlap(ranges)) {
+		fileWarning(s, "MacResManager: AppleDouble entries overlap");
+		return false;
 	}
 	return true;
 }
@@ -242,32 +280,42 @@ bool MacResManager::loadResourceMap() {
 			uint32 dataLength = READ_BE_UINT32(h + 8);
 			uint32 mapLength = READ_BE_UINT32(h + 12);
 			fault = "the resource fork's header is inconsistent";
-			if ((uint64)dataOffset + dataLength <= size && (uint64)mapOffset + mapLength <= size && mapLength >= 30) {
+			// The data area lies after the header and beside the map, never over either: its
+			// resources would be read from the bytes that describe them.
+			const bool apart = !dataLength || (dataOffset >= 16 && !rangesOverlap(dataOffset, dataLength, mapOffset, mapLength));
+			if ((uint64)dataOffset + dataLength <= size && (uint64)mapOffset + mapLength <= size && mapLength >= 30 && apart) {
 				Array<byte> map(mapLength);
 				ok = readAt(*_resStream, mapOffset, map.data(), mapLength);
 				fault = "the resource map is inconsistent";
 				uint32 typeList = READ_BE_UINT16(&map[24]);
 				uint32 nameList = READ_BE_UINT16(&map[26]);
-				ok = ok && typeList + 2 <= mapLength;
+				// The type list follows the map's own header.
+				ok = ok && typeList >= kMapHeaderSize && typeList + 2 <= mapLength;
 				uint32 typeCount = ok ? (uint16)(READ_BE_UINT16(&map[typeList]) + 1) : 0;
-				ok = ok && typeList + 2 + typeCount * 8 <= mapLength;
-				// Each resource has a reference of its own in the map: types whose lists
-				// overlap would make more resources than the map's bytes can describe.
-				// Names are copied out: resources sharing one name may not copy more than the map holds.
-				uint64 references = 0, nameBytes = 0;
-				for (uint32 t = 0; ok && t < typeCount; t++)
-					references += READ_BE_UINT16(&map[typeList + 2 + t * 8 + 4]) + 1;
-				ok = ok && references * 12 <= mapLength;
+				const uint32 typeEnd = typeList + 2 + typeCount * 8;
+				ok = ok && typeEnd <= mapLength;
+				// Each resource has a reference of its own in the map, in its type's list after the
+				// type list: lists that overlap one another or the type list would read a reference
+				// of one type as another's, or a type entry as a reference. Names are copied out of
+				// the name list after them: resources sharing one name may not copy more than the
+				// map holds.
+				Array<MapRange> lists;
+				uint32 listsEnd = typeEnd;
+				for (uint32 t = 0; ok && t < typeCount; t++) {
+					const byte *te = &map[typeList + 2 + t * 8];
+					MapRange list = {typeList + READ_BE_UINT16(te + 6), (READ_BE_UINT16(te + 4) + 1u) * 12};
+					ok = list.at >= typeEnd && list.at + list.length <= mapLength;
+					listsEnd = MAX(listsEnd, list.at + list.length);
+					lists.push_back(list);
+				}
+				ok = ok && !anyOverlap(lists);
+				uint64 nameBytes = 0;
 				for (uint32 t = 0; ok && t < typeCount; t++) {
 					const byte *te = &map[typeList + 2 + t * 8];
 					ResType type;
 					type.tag = READ_BE_UINT32(te);
 					uint32 count = READ_BE_UINT16(te + 4) + 1;
-					uint32 refs = typeList + READ_BE_UINT16(te + 6);
-					if (refs + count * 12 > mapLength) {
-						ok = false;
-						break;
-					}
+					uint32 refs = lists[t].at;
 					for (uint32 r = 0; r < count; r++) {
 						const byte *re = &map[refs + r * 12];
 						Resource res;
@@ -278,7 +326,7 @@ bool MacResManager::loadResourceMap() {
 						if (res.nameOffset >= 0) {
 							uint32 at = nameList + nameOff;
 							nameBytes += 1 + (at < mapLength ? map[at] : 0);
-							if (at >= mapLength || at + 1 + map[at] > mapLength || nameBytes > mapLength) {
+							if (at < listsEnd || at >= mapLength || at + 1 + map[at] > mapLength || nameBytes > mapLength) {
 								ok = false;
 								break;
 							}
@@ -287,6 +335,10 @@ bool MacResManager::loadResourceMap() {
 						type.resources.push_back(res);
 					}
 					_types.push_back(type);
+				}
+				if (ok && !dataApart(*_resStream, dataOffset, dataLength)) {
+					ok = false;
+					fault = "resources share their data";
 				}
 				if (ok) {
 					_resDataOffset = dataOffset;
@@ -303,6 +355,29 @@ bool MacResManager::loadResourceMap() {
 		_resDataOffset = _resDataLength = 0;
 	}
 	return ok;
+}
+
+bool MacResManager::dataApart(SeekableReadStream &fork, uint32 dataOffset, uint32 dataLength) const {
+	// Each resource's data (its length, then its bytes) lies apart from every other's: data
+	// named by two resources would be read as both kinds, and many naming one large block would
+	// read it again for each. A length past the data area is refused when its resource is read.
+	Array<uint32> offsets;
+	for (const ResType &t : _types)
+		for (const Resource &r : t.resources)
+			offsets.push_back(r.dataOffset);
+	Common::sort(offsets.begin(), offsets.end());
+	for (uint32 i = 0; i < offsets.size(); i++) {
+		if (i + 1 < offsets.size() && offsets[i] == offsets[i + 1])
+			return false;
+		byte length[4];
+		if (i + 1 == offsets.size() || (uint64)offsets[i] + 4 > dataLength ||
+		    !readAt(fork, dataOffset + offsets[i], length, 4))
+			continue;
+		const uint64 end = (uint64)offsets[i] + 4 + READ_BE_UINT32(length);
+		if (end <= dataLength && end > offsets[i + 1])
+			return false;
+	}
+	return true;
 }
 
 SeekableReadStream *MacResManager::getDataFork() {

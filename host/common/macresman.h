@@ -137,6 +137,10 @@ private:
 
 	ScopedPtr<SeekableReadStream> _resStream;
 	uint32 _resDataOffset = 0, _resDataLength = 0;
+	// Whether the resources' data, in the data area of dataLength bytes at dataOffset of the fork,
+	// lie apart from one another.
+	bool dataApart(SeekableReadStream &fork, uint32 dataOffset, uint32 dataLength) const;
+
 	Array<ResType> _types;
 };
 

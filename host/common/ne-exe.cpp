@@ -1,4 +1,5 @@
 #include "common/ne-exe.h"
+#include "common/algorithm.h"
 #include "common/file.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
@@ -6,6 +7,19 @@
 #include <new>
 
 namespace Common {
+
+namespace {
+
+const uint32 kMZHeaderSize = 0x40;
+const uint32 kNEHeaderSize = 0x40;
+
+// Whether size bytes at offset lie over the MZ header or the NE header and its tables.
+bool overHeaders(uint32 offset, uint32 size, uint32 ne, uint32 tablesEnd) {
+	const uint64 end = (uint64)offset + size;
+	return size && (offset < kMZHeaderSize || (offset < tablesEnd && end > ne));
+}
+
+} // End of anonymous namespace
 
 void NEResources::clear() {
 	_file.clear();
@@ -57,6 +71,8 @@ bool NEResources::parse() {
 		fault = "not an MZ executable";
 	else if ((ne = READ_LE_UINT32(f + 0x3C)) > size || size - ne < 0x40 || READ_LE_UINT16(f + ne) != MKTAG16('E', 'N'))
 		fault = "no NE header";
+	else if (ne < kMZHeaderSize)
+		fault = "the NE header lies over the MZ header";
 	if (!fault) {
 		uint32 segCount = READ_LE_UINT16(f + ne + 0x1C);
 		uint32 segTable = ne + READ_LE_UINT16(f + ne + 0x22);
@@ -66,10 +82,17 @@ bool NEResources::parse() {
 		if (shift == 0)
 			shift = 9;
 		_autoDataSegment = READ_LE_UINT16(f + ne + 0x0E);
+		// The tables follow the header in their order, and the bytes of segments and resources
+		// lie outside the headers and the tables up to the resident names: a table or bytes over
+		// another would read one kind of record as another.
+		const uint32 segTableEnd = segTable + segCount * 8;
+		const uint32 tablesEnd = ne + MAX(resTable, resident);
 		if (shift > 16)
 			fault = "the segment alignment is out of range";
 		else if ((uint64)segTable + (uint64)segCount * 8 > size)
 			fault = "the segment table lies outside the file";
+		else if (segTable < ne + kNEHeaderSize || (resTable != resident && ne + resTable < segTableEnd))
+			fault = "a table lies over the header or the table before it";
 		else if (_autoDataSegment > segCount)
 			fault = "the automatic data segment does not exist";
 		for (uint32 i = 0; !fault && i < segCount; i++) {
@@ -84,11 +107,15 @@ bool NEResources::parse() {
 			seg.minAlloc = minAlloc ? minAlloc : 0x10000;
 			if ((uint64)seg.offset + seg.size > size)
 				fault = "a segment lies outside the file";
+			else if (overHeaders(seg.offset, seg.size, ne, tablesEnd))
+				fault = "a segment lies over the headers";
 			_segments.push_back(seg);
 		}
 		// No resources is fine: the table offset then equals the resident names table's.
-		if (!fault && resTable != resident && !parseResources(ne + resTable))
+		if (!fault && resTable != resident && !parseResources(ne + resTable, ne, tablesEnd))
 			fault = "the resource table is damaged";
+		if (!fault && !bytesApart())
+			fault = "segments or resources share their bytes";
 	}
 	if (fault) {
 		fileWarning(_fileName, "NEResources: %s", fault);
@@ -98,7 +125,7 @@ bool NEResources::parse() {
 	return true;
 }
 
-bool NEResources::parseResources(uint32 table) {
+bool NEResources::parseResources(uint32 table, uint32 ne, uint32 tablesEnd) {
 	uint32 size = _file.size();
 	const byte *f = _file.data();
 	if ((uint64)table + 2 > size)
@@ -107,6 +134,8 @@ bool NEResources::parseResources(uint32 table) {
 	if (shift > 16)
 		return false;
 	uint32 p = table + 2;
+	// Names follow the type list's end.
+	uint32 firstName = size;
 	for (;;) {
 		if (p + 2 > size)
 			return false;
@@ -138,14 +167,36 @@ bool NEResources::parseResources(uint32 table) {
 					return false;
 				r.id.isString = true;
 				r.id.name = String((const char *)f + at + 1, f[at]);
+				firstName = MIN(firstName, at);
 			}
 			// The last resource may be padded past the end of the file; only what is there counts.
 			if (r.offset > size)
 				return false;
 			r.size = MIN<uint32>(r.size, size - r.offset);
+			if (overHeaders(r.offset, r.size, ne, tablesEnd))
+				return false;
 			_resources.push_back(r);
 		}
 	}
+	return firstName >= p + 2;
+}
+
+bool NEResources::bytesApart() const {
+	// The bytes of one segment or resource read as another's would be taken for another kind.
+	struct Block {
+		uint32 offset, size;
+	};
+	Array<Block> blocks;
+	for (const NESegment &s : _segments)
+		if (s.offset && s.size)
+			blocks.push_back(Block{s.offset, s.size});
+	for (const Resource &r : _resources)
+		if (r.size)
+			blocks.push_back(Block{r.offset, r.size});
+	Common::sort(blocks.begin(), blocks.end(), [](const Block &a, const Block &b) { return a.offset < b.offset; });
+	for (uint32 i = 1; i < blocks.size(); i++)
+		if ((uint64)blocks[i - 1].offset + blocks[i - 1].size > blocks[i].offset)
+			return false;
 	return true;
 }
 

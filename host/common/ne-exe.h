@@ -86,7 +86,11 @@ private:
 	};
 
 	bool parse();
-	bool parseResources(uint32 tableOffset);
+	// The resource table at tableOffset; no resource's bytes may lie over the headers, the NE
+	// header at ne and its tables before tablesEnd.
+	bool parseResources(uint32 tableOffset, uint32 ne, uint32 tablesEnd);
+	// Whether no two segments or resources share a byte.
+	bool bytesApart() const;
 	SeekableReadStream *copyOut(uint32 offset, uint32 size) const;
 
 	Array<byte> _file;

@@ -79,6 +79,9 @@ SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream, const char *&p
 	uint16 numCommands = stream->readUint16BE();
 	if (stream->err() || numCommands == 0)
 		return refuse(stream->err() ? "cut short" : "no commands");
+	// The sound header follows the commands: one over them or the resource's own header would
+	// read their words as the sound's.
+	const int64 commandsEnd = stream->pos() + (int64)numCommands * 8;
 	int64 headerOffset = -1;
 	for (int i = 0; i < numCommands && headerOffset < 0; ++i) {
 		uint16 cmd = stream->readUint16BE();
@@ -94,6 +97,8 @@ SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream, const char *&p
 		return refuse("no sound command");
 	if (base + headerOffset + 22 > size || !stream->seek(base + headerOffset))
 		return refuse("a sound header outside the resource");
+	if (base + headerOffset < commandsEnd)
+		return refuse("a sound header over the commands");
 
 	stream->readUint32BE(); // sample pointer (0 in resources)
 	uint32 lengthOrChannels = stream->readUint32BE();

@@ -101,6 +101,15 @@ TEST(MacSnd, RefusesDamagedResources) {
 	b = good; b[40] = 0xFE; bad.push_back(b);            // compressed
 	b = good; b[27] = 0xFF; bad.push_back(b);            // more samples than present
 	b = good; b[28] = b[29] = b[30] = b[31] = 0; bad.push_back(b); // rate 0
+	// A sound header over the commands: the first names itself, and the second, never run,
+	// holds a rate; 6 samples follow.
+	b.clear();
+	be16(b, 2); be16(b, 0); be16(b, 2);
+	be16(b, 0x8051); be16(b, 0); be32(b, 6);
+	be16(b, 0x5622); be16(b, 0); be32(b, 0);
+	be32(b, 0); b.push_back(0x00); b.push_back(0x3C);
+	b.insert(b.end(), 6, 0x80);
+	bad.push_back(b);
 	uint32 seed = 7;
 	for (int n = 0; n < 50; ++n) {
 		Bytes r(good.size() + (n % 9));
@@ -117,7 +126,7 @@ TEST(MacSnd, RefusesDamagedResources) {
 		Common::forgetFileWarnings();
 		Common::WarningRecorder told;
 		Common::ScopedPtr<Audio::SeekableAudioStream> s(open(bad[i], "snd 128"));
-		if (i < good.size() + 8) {
+		if (i < good.size() + 9) {
 			EXPECT_EQ(s, nullptr) << "input " << i;
 			EXPECT_TRUE(told.last().hasPrefix("snd 128: makeSndStream: no sound: ")) << "input " << i << ": " << told.last().c_str();
 		}

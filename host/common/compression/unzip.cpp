@@ -132,6 +132,23 @@ bool readZipDirectory(SeekableReadStream &stream, Array<ZipEntry> &entries, Stri
 		entries.push_back(entry);
 		p += entrySize;
 	}
+	// Each member's header, name and data lie before the next member's header: a member over
+	// another would read its bytes as another's, and many over one block would unpack it again
+	// for each of them.
+	Array<uint32> byOffset;
+	for (uint32 i = 0; i < entries.size(); i++)
+		byOffset.push_back(i);
+	Common::sort(byOffset.begin(), byOffset.end(),
+	             [&](uint32 a, uint32 b) { return entries[a].localHeaderOffset < entries[b].localHeaderOffset; });
+	for (uint32 i = 0; i < byOffset.size(); i++) {
+		ZipEntry &entry = entries[byOffset[i]];
+		entry.end = i + 1 < byOffset.size() ? entries[byOffset[i + 1]].localHeaderOffset : (uint32)dirPos;
+		if ((uint64)entry.localHeaderOffset + kLocalHeaderSize + entry.name.size() + entry.compressedSize > entry.end) {
+			error = String::format("ZIP member '%s' lies over '%s'", entry.name.c_str(),
+			                       i + 1 < byOffset.size() ? entries[byOffset[i + 1]].name.c_str() : "the directory");
+			return false;
+		}
+	}
 	return true;
 }
 
@@ -157,6 +174,10 @@ byte *extractZipEntry(SeekableReadStream &stream, const ZipEntry &entry, String 
 	int64 dataPos = (int64)entry.localHeaderOffset + kLocalHeaderSize + READ_LE_UINT16(header + 26) + READ_LE_UINT16(header + 28);
 	if (dataPos + (int64)entry.compressedSize > stream.size()) {
 		error = String::format("ZIP member '%s' is truncated", entry.name.c_str());
+		return nullptr;
+	}
+	if (dataPos + (int64)entry.compressedSize > (int64)entry.end) {
+		error = String::format("ZIP member '%s' runs over the next member", entry.name.c_str());
 		return nullptr;
 	}
 	Array<byte> packed(entry.compressedSize);

@@ -16,10 +16,12 @@ struct ZipEntry {
 	uint32 compressedSize = 0;
 	uint32 uncompressedSize = 0;
 	uint32 localHeaderOffset = 0; // from the start of the stream (already corrected)
+	uint32 end = 0xFFFFFFFFu;     // where the next member or the directory begins
 };
 
 // Reads the central directory of a ZIP file. False with a message in `error` when the stream
-// holds none, or one that is truncated, inconsistent or of an unsupported kind.
+// holds none, or one that is truncated, inconsistent or of an unsupported kind, or whose members
+// lie over one another.
 bool readZipDirectory(SeekableReadStream &stream, Array<ZipEntry> &entries, String &error);
 
 // Reads and unpacks one member into a malloc'ed buffer of entry.uncompressedSize bytes (null and

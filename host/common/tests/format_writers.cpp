@@ -41,6 +41,21 @@ Bytes toBytes(const std::string &s) {
 	return Bytes(s.begin(), s.end());
 }
 
+Bytes withFields(const Bytes &b, std::initializer_list<Field> fields, int width, bool bigEndian) {
+	Bytes out = b;
+	for (const Field &f : fields) {
+		if (width == 2 && bigEndian)
+			WRITE_BE_UINT16(&out[f.at], (uint16)f.value);
+		else if (width == 2)
+			WRITE_LE_UINT16(&out[f.at], (uint16)f.value);
+		else if (bigEndian)
+			WRITE_BE_UINT32(&out[f.at], f.value);
+		else
+			WRITE_LE_UINT32(&out[f.at], f.value);
+	}
+	return out;
+}
+
 std::string toString(const Bytes &b) {
 	return std::string(b.begin(), b.end());
 }

@@ -7,6 +7,7 @@
 #include "common/archive.h"
 #include "common/types.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ typedef std::vector<byte> Bytes;
 
 Bytes toBytes(const std::string &s);
 std::string toString(const Bytes &b);
+// A copy of b with each field (its offset, its value) of width bytes (2 or 4) set, in the byte
+// order given: a damaged copy of a file for a refusal's test.
+struct Field {
+	size_t at;
+	uint32 value;
+};
+Bytes withFields(const Bytes &b, std::initializer_list<Field> fields, int width, bool bigEndian);
 // Deterministic test data: text-like (compressible) or noise-like.
 Bytes sampleText(uint32 size, uint32 seed);
 Bytes sampleNoise(uint32 size, uint32 seed);

@@ -57,6 +57,18 @@ void expectSampleResources(Common::MacResManager &m) {
 	EXPECT_EQ(m.getResTagArray(), (Common::MacResManager::MacResTagArray{MKTAG('P', 'I', 'C', 'T'), MKTAG('W', 'I', 'N', 'D'), MKTAG('i', 'c', 'n', '#')}));
 }
 
+// The file forkFile beside the data fork "f", holding a damaged resource fork: the fork is
+// refused, and the data fork still opens.
+void expectForkRefused(const char *what, const char *forkFile, const Bytes &bytes) {
+	MemoryArchive arc;
+	arc.put("f", toBytes("d"));
+	arc.put(forkFile, bytes);
+	Common::MacResManager m;
+	EXPECT_TRUE(m.open("f", arc)) << what << ": the data fork still opens";
+	EXPECT_FALSE(m.hasResFork()) << what;
+	EXPECT_TRUE(m.getResTagArray().empty()) << what;
+}
+
 TEST(MacBinary, AWrittenFileReadsBackTheSameBytes) {
 	for (const Bytes &data : {sampleText(1000, 2), Bytes(), toBytes("x"), sampleNoise(128, 3)}) {
 		Bytes file = macBinary(data, Bytes());
@@ -211,16 +223,8 @@ TEST(MacResManager, AnEmptyNameMayEndTheMap) {
 TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 	Bytes fork = writeResourceFork(sampleResources());
 	const uint32 mapOffset = READ_BE_UINT32(&fork[4]);
-	auto with32 = [&](size_t at, uint32 v) {
-		Bytes b = fork;
-		WRITE_BE_UINT32(&b[at], v);
-		return b;
-	};
-	auto with16 = [&](size_t at, uint16 v) {
-		Bytes b = fork;
-		WRITE_BE_UINT16(&b[at], v);
-		return b;
-	};
+	auto with32 = [&](size_t at, uint32 v) { return withFields(fork, {{at, v}}, 4, true); };
+	auto with16 = [&](size_t at, uint16 v) { return withFields(fork, {{at, v}}, 2, true); };
 	struct Case {
 		const char *what;
 		Bytes fork;
@@ -233,15 +237,8 @@ TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 		{"name beyond the map", with16(mapOffset + 26, 0xFFF0)},
 		{"header only", Bytes(fork.begin(), fork.begin() + 16)},
 	};
-	for (const Case &c : cases) {
-		MemoryArchive arc;
-		arc.put("f", toBytes("d"));
-		arc.put("f.rsrc", c.fork);
-		Common::MacResManager m;
-		EXPECT_TRUE(m.open("f", arc)) << c.what << ": the data fork still opens";
-		EXPECT_FALSE(m.hasResFork()) << c.what;
-		EXPECT_TRUE(m.getResTagArray().empty()) << c.what;
-	}
+	for (const Case &c : cases)
+		expectForkRefused(c.what, "f.rsrc", c.fork);
 	// A resource whose length runs past the data area is refused on its own.
 	Bytes longRes = fork;
 	WRITE_BE_UINT32(&longRes[256], 0x00FFFFFF);
@@ -271,6 +268,77 @@ TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 	}
 }
 
+// A value that names another part of the fork (a reference list of another type, the type list
+// or the map's header, names among the references, a data area over the map) reads one kind of
+// record as another: the fork is refused, and the data fork still opens.
+TEST(MacResManager, PartsOfTheForkNamingOtherPartsAreRefused) {
+	const Bytes fork = writeResourceFork(sampleResources());
+	const uint32 mapOffset = READ_BE_UINT32(&fork[4]);
+	const uint32 typeList = mapOffset + 28;
+	// The type entries: PICT (three resources), WIND, icn#; their reference lists follow the
+	// type list, the names follow the reference lists.
+	const uint32 typeEntries = typeList + 2, refLists = 2 + 3 * 8;
+	ASSERT_EQ(READ_BE_UINT16(&fork[typeEntries + 6]), refLists);
+	auto with = [&](std::initializer_list<Field> fields, int width = 2) { return withFields(fork, fields, width, true); };
+	const struct {
+		const char *what;
+		Bytes fork;
+	} cases[] = {
+		{"two types sharing one reference list", with({{typeEntries + 8 + 4, 0}, {typeEntries + 8 + 6, refLists}})},
+		{"a type's references overlapping another's", with({{typeEntries + 8 + 6, refLists + 12}})},
+		{"a reference list over the type list", with({{typeEntries + 6, 2}})},
+		{"the type list over the map's header", with({{mapOffset + 24, 16}})},
+		{"the names over the type list", with({{mapOffset + 26, 28}})},
+		{"the names over the reference lists", with({{mapOffset + 26, 28 + refLists}})},
+		{"the data area over the map", with({{8, (uint32)fork.size() - 256}}, 4)},
+		{"the data area over the fork's header", with({{0, 0}, {8, mapOffset}}, 4)},
+		// WIND's reference (after PICT's three) naming PICT 128's data, the first in the area.
+		{"two resources sharing one block of data", with({{typeList + refLists + 3 * 12 + 6, 0}})},
+		{"a resource's data running over the next", with({{256, 0}, {258, 11 + 8}})},
+	};
+	for (const auto &c : cases)
+		expectForkRefused(c.what, "f.rsrc", c.fork);
+
+	// An AppleDouble file whose entries lie over its entry table or over one another.
+	const Bytes doubled = writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0);
+	ASSERT_EQ(READ_BE_UINT32(&doubled[26]), 9u) << "the Finder's information comes first";
+	ASSERT_EQ(READ_BE_UINT32(&doubled[38]), 2u) << "the resource fork second";
+	auto withEntry = [&](size_t at, uint32 v) { return withFields(doubled, {{at, v}}, 4, true); };
+	const struct {
+		const char *what;
+		Bytes file;
+	} doubles[] = {
+		{"the resource fork over the entry table", withEntry(38 + 4, 0)},
+		{"the Finder's information over the resource fork", withEntry(26 + 8, 32 + 300)},
+		{"the resource fork over the Finder's information", withEntry(38 + 4, READ_BE_UINT32(&doubled[26 + 4]) + 16)},
+	};
+	for (const auto &c : doubles)
+		expectForkRefused(c.what, "._f", c.file);
+	// An AppleSingle file whose data fork is its own entry table holds no data fork.
+	const Bytes data = toBytes("data fork bytes");
+	const Bytes single = writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0, &data);
+	ASSERT_EQ(READ_BE_UINT32(&single[50]), 1u) << "the data fork comes third";
+	Bytes selfData = single;
+	WRITE_BE_UINT32(&selfData[50 + 4], 0);
+	{
+		MemoryArchive arc;
+		arc.put("._f", selfData);
+		Common::MacResManager m;
+		EXPECT_FALSE(m.open("f", arc));
+		EXPECT_EQ(readAll(m.getDataFork()), "<none>");
+	}
+	// The same files as written open with every resource.
+	for (const Bytes *file : {&doubled, &single}) {
+		MemoryArchive arc;
+		arc.put("f", data);
+		arc.put("._f", *file);
+		Common::MacResManager m;
+		ASSERT_TRUE(m.open("f", arc));
+		expectSampleResources(m);
+		EXPECT_EQ(readAll(m.getDataFork()), toString(data));
+	}
+}
+
 // A map whose types all point at one list of references describes no more resources than that
 // list holds, and resources that all point at one name hold no more names than the map: such
 // forks are refused before the resources are counted out, at no more heap than their own bytes.
@@ -278,14 +346,17 @@ TEST(MacResManager, ReferencesAndNamesSharedBeyondTheMapAreRefused) {
 	const uint32 kTypes = 600, kRefs = 600;
 	const uint32 typeList = 28, refList = 2 + kTypes * 8;
 	const uint32 mapLength = typeList + refList + kRefs * 12;
-	const uint32 dataLength = 4 + 4;
+	// Each reference has data of its own: "data".
+	const uint32 dataLength = kRefs * (4 + 4);
 	Bytes fork(16 + dataLength + mapLength, 0);
 	WRITE_BE_UINT32(&fork[0], 16);
 	WRITE_BE_UINT32(&fork[4], 16 + dataLength);
 	WRITE_BE_UINT32(&fork[8], dataLength);
 	WRITE_BE_UINT32(&fork[12], mapLength);
-	WRITE_BE_UINT32(&fork[16], 4);
-	memcpy(&fork[20], "data", 4);
+	for (uint32 r = 0; r < kRefs; r++) {
+		WRITE_BE_UINT32(&fork[16 + r * 8], 4);
+		memcpy(&fork[16 + r * 8 + 4], "data", 4);
+	}
 	byte *map = &fork[16 + dataLength];
 	WRITE_BE_UINT16(map + 24, typeList);
 	WRITE_BE_UINT16(map + 26, mapLength);
@@ -300,6 +371,7 @@ TEST(MacResManager, ReferencesAndNamesSharedBeyondTheMapAreRefused) {
 		byte *re = map + typeList + refList + r * 12;
 		WRITE_BE_UINT16(re, r);
 		WRITE_BE_UINT16(re + 2, 0xFFFF);
+		WRITE_BE_UINT16(re + 6, r * 8);
 	}
 
 	// The same bytes with each type given its own part of the list open as they should.

@@ -94,16 +94,8 @@ TEST(NEResources, SegmentsAndResourcesFromAStreamAndFromMemory) {
 TEST(NEResources, DamagedExecutablesAreRefused) {
 	Bytes exe = sampleExe();
 	const uint32 ne = 0x40;
-	auto with16 = [&](size_t at, uint16 v) {
-		Bytes b = exe;
-		WRITE_LE_UINT16(&b[at], v);
-		return b;
-	};
-	auto with32 = [&](size_t at, uint32 v) {
-		Bytes b = exe;
-		WRITE_LE_UINT32(&b[at], v);
-		return b;
-	};
+	auto with16 = [&](size_t at, uint16 v) { return withFields(exe, {{at, v}}, 2, false); };
+	auto with32 = [&](size_t at, uint32 v) { return withFields(exe, {{at, v}}, 4, false); };
 	struct Case {
 		const char *what;
 		Bytes file;
@@ -145,6 +137,46 @@ TEST(NEResources, DamagedExecutablesAreRefused) {
 		for (uint16 t : r.getResourceTypes())
 			for (const Common::NEResourceID &id : r.getResourceIDList(t))
 				Common::ScopedPtr<Common::SeekableReadStream> res(id.isString ? r.getResource(t, id.name) : r.getResource(t, id.id));
+	}
+}
+
+// A table, a segment or a resource over the headers or over another table reads one kind of
+// record as another: the executable is refused.
+TEST(NEResources, PartsNamingTheHeadersOrOtherTablesAreRefused) {
+	const Bytes exe = sampleExe();
+	const uint32 ne = READ_LE_UINT32(&exe[0x3C]);
+	const uint32 segTable = ne + READ_LE_UINT16(&exe[ne + 0x22]);
+	const uint32 resTable = ne + READ_LE_UINT16(&exe[ne + 0x24]);
+	const uint32 shift = READ_LE_UINT16(&exe[resTable]);
+	// The resource table: its alignment, RCDATA's entry and three records (the second named
+	// SETUP), the bitmap's entry and record.
+	const uint32 rcRecords = resTable + 2 + 8;
+	ASSERT_EQ(READ_LE_UINT16(&exe[rcRecords - 8]), 0x8000 | Common::kNERCData);
+	ASSERT_EQ(READ_LE_UINT16(&exe[rcRecords + 12 + 6]) & 0x8000, 0) << "the second is named";
+	auto with = [&](uint32 at, uint16 v) { return withFields(exe, {{at, v}}, 2, false); };
+	const struct {
+		const char *what;
+		Bytes file;
+	} cases[] = {
+		{"a segment over the MZ header", with(segTable, 1)},
+		{"a segment over the NE header", with(segTable, (uint16)(ne >> 4))},
+		{"a segment over the resource table", with(segTable + 8, (uint16)(resTable >> 4))},
+		{"a resource over the MZ header", with(rcRecords, 0)},
+		{"a resource over the NE header", with(rcRecords + 12, (uint16)(ne >> shift))},
+		{"a resource over its own record", with(rcRecords, (uint16)(rcRecords >> shift))},
+		{"a resource's name over the type list", with(rcRecords + 12 + 6, 2)},
+		{"a resource's name over its own record", with(rcRecords + 12 + 6, (uint16)(2 + 8 + 12))},
+		{"the segment table over the NE header", with(ne + 0x22, 0x10)},
+		{"the resource table over the segment table", with(ne + 0x24, (uint16)(segTable - ne))},
+		// Segments and resources at one another's bytes.
+		{"two resources sharing their bytes", with(rcRecords + 2 * 12, READ_LE_UINT16(&exe[rcRecords]))},
+		{"a segment over a resource", with(segTable + 8, READ_LE_UINT16(&exe[rcRecords]))},
+		{"a resource over a segment", with(rcRecords + 12, READ_LE_UINT16(&exe[segTable]))},
+	};
+	for (const auto &c : cases) {
+		Common::NEResources r;
+		EXPECT_FALSE(r.loadFromMemory(c.file.data(), (uint32)c.file.size())) << c.what;
+		EXPECT_TRUE(r.getResourceTypes().empty()) << c.what;
 	}
 }
 

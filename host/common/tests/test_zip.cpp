@@ -193,6 +193,63 @@ TEST(Zip, DamagedMembersGiveNullWhileTheRestStillReads) {
 	}
 }
 
+// Directory entries naming another member's bytes: a member read as another, or one block
+// unpacked again for every entry naming it. The archive is refused, naming both.
+TEST(Zip, MembersOverOneAnotherAreRefused) {
+	const Bytes text = sampleText(3000, 4);
+	const Bytes zip = writeZip({{"a.txt", text, true}, {"b.txt", toBytes("bee"), false}, {"c.txt", toBytes("sea"), false}});
+	Common::ScopedPtr<Common::SeekableReadStream> s(streamOf(zip));
+	Common::Array<Common::ZipEntry> entries;
+	Common::String err;
+	ASSERT_TRUE(Common::readZipDirectory(*s, entries, err)) << err.c_str();
+	ASSERT_EQ(entries.size(), 3u);
+	const uint32 dirAt = READ_LE_UINT32(&zip[zip.size() - 22 + 16]);
+	// The directory's entries: 46 bytes and the name (5) each.
+	auto entryAt = [&](uint32 i) { return dirAt + i * (46 + 5); };
+	// Entry `to` made a copy of entry `from` but for its name, at `offset` bytes past its header.
+	auto naming = [&](uint32 to, uint32 from, uint32 offset) {
+		Bytes b = zip;
+		memcpy(&b[entryAt(to) + 10], &zip[entryAt(from) + 10], 16); // method, time, crc, sizes
+		WRITE_LE_UINT32(&b[entryAt(to) + 42], entries[from].localHeaderOffset + offset);
+		return b;
+	};
+	Bytes overNext = zip;
+	WRITE_LE_UINT32(&overNext[entryAt(1) + 20], READ_LE_UINT32(&zip[entryAt(1) + 20]) + 1);
+	const struct {
+		const char *what;
+		Bytes file;
+		const char *named;
+	} cases[] = {
+		{"two entries naming one member", naming(2, 0, 0), "'a.txt' lies over 'c.txt'"},
+		{"an entry naming another's data", naming(1, 0, 30 + 5), "'a.txt' lies over 'b.txt'"},
+		{"an entry over the start of the next", overNext, "'b.txt' lies over 'c.txt'"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::ScopedPtr<Common::SeekableReadStream> in(streamOf(c.file));
+		Common::Array<Common::ZipEntry> read;
+		Common::String why;
+		EXPECT_FALSE(Common::readZipDirectory(*in, read, why));
+		EXPECT_TRUE(why.contains(c.named)) << why.c_str();
+		Common::ScopedPtr<Common::Archive> a(Common::makeZipArchive(streamOf(c.file)));
+		EXPECT_FALSE(a);
+	}
+	// All three naming the first, as a file small for what it unpacks to.
+	Bytes all = naming(1, 0, 0);
+	memcpy(&all[entryAt(2) + 10], &zip[entryAt(0) + 10], 16);
+	WRITE_LE_UINT32(&all[entryAt(2) + 42], entries[0].localHeaderOffset);
+	EXPECT_FALSE(Common::makeZipArchive(streamOf(all)));
+
+	// A local header whose name runs the data over the next member reads nothing of it.
+	Bytes longName = zip;
+	WRITE_LE_UINT16(&longName[entries[1].localHeaderOffset + 26], 5 + 20);
+	Common::ScopedPtr<Common::Archive> a(Common::makeZipArchive(streamOf(longName)));
+	ASSERT_TRUE(a);
+	EXPECT_EQ(a->createReadStreamForMember("b.txt"), nullptr);
+	EXPECT_EQ(readAll(a->createReadStreamForMember("a.txt")), toString(text));
+	EXPECT_EQ(readAll(a->createReadStreamForMember("c.txt")), "sea");
+}
+
 TEST(Zip, TruncatedAndRandomFilesAreRefusedOrFailPerMember) {
 	Bytes zip = writeZip(sampleMembers());
 	std::vector<Bytes> inputs;

@@ -50,7 +50,10 @@ bool MacFONTFont::loadFont(Common::SeekableReadStream &stream, int size, int sty
 	const uint64 imageBytes = (uint64)rowWords * 2 * (uint64)fRectHeight;
 	const uint64 locEnd = kRecordSize + imageBytes + entries * 2;
 	const uint64 owEnd = kOwTLocPosition + (uint64)owTLoc * 2 + entries * 2;
-	if ((int64)MAX(locEnd, owEnd) > avail)
+	// The offset/width table follows the location table: one over the image or the locations
+	// would read their words as widths.
+	const uint64 owStart = owEnd - entries * 2;
+	if ((int64)MAX(locEnd, owEnd) > avail || owStart < locEnd)
 		return false;
 	const uint32 locPos = (uint32)(kRecordSize + imageBytes);
 	const uint32 owPos = (uint32)(kOwTLocPosition + (uint64)owTLoc * 2);

@@ -141,6 +141,10 @@ TEST(MacFONTFont, RefusesTruncatedAndInconsistentResources) {
 		// lies beyond 4 GB: neither at the record's start nor just short of 4 GB.
 		{"offset table at 4 GB", [](NfntFixture &n) { n.nDescent = 0x7FFF; n.owTLoc = 0xFFF8; }},
 		{"offset table ending past 4 GB", [](NfntFixture &n) { n.nDescent = 0x7FFF; n.owTLoc = 0xFFF6; }},
+		// The offset/width table's position naming the record, the image or the locations.
+		{"offset table over the record", [](NfntFixture &n) { n.owTLoc = 0; }},
+		{"offset table over the image", [](NfntFixture &n) { n.owTLoc = (26 - 16) / 2; }},
+		{"offset table over the locations", [](NfntFixture &n) { n.owTLoc = (26 + 8 + 2 - 16) / 2; }},
 	};
 	for (const Case &c : cases) {
 		NfntFixture n;
