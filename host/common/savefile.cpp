@@ -464,13 +464,15 @@ OutSaveFile *DefaultSaveFileManager::openForSavingTo(const String &name, bool as
 	int fd = createTemporaryFile(_folder, name, tmpPath);
 	if (fd < 0 && errno == ENOENT) {
 		if (!makeFolders(_folder)) {
-			setError(kWritingFailed, "Cannot create save folder " + _folder);
+			setError(kWritingFailed, "Cannot create save folder " + _folder + ": " + strerror(errno));
 			return nullptr;
 		}
 		fd = createTemporaryFile(_folder, name, tmpPath);
 	}
+	// The system's reason goes with it: a folder that is a file, one the player may not write in,
+	// a full disk.
 	if (fd < 0) {
-		setError(kWritingFailed, "Cannot write to save folder " + _folder);
+		setError(kWritingFailed, "Cannot write to save folder " + _folder + ": " + strerror(errno));
 		return nullptr;
 	}
 	AtomicFileWriteStream *stream = nullptr;

@@ -483,6 +483,11 @@ int runGame(const Options &o, const Choice &c) {
 	if (ConfMan.hasKey("random_seed") && !isUint32(ConfMan.get("random_seed")))
 		return fail("the configuration file " + configFile + ": random_seed \"" + ConfMan.get("random_seed") +
 		            "\" is not a number from 0 to 4294967295");
+	// The folder of extra files is searched only when it is one: the player's path to a file, or to
+	// nothing, would be passed over without a word, and the files looked for there told missing.
+	if (ConfMan.hasKey("extrapath") && !isFolder(ConfMan.get("extrapath")))
+		warning("extrapath %s %s: it is not searched", ConfMan.get("extrapath").c_str(),
+		        notAFolder(ConfMan.get("extrapath")).c_str());
 	// A saved game asked for at start that the engine does not load at start would be dropped,
 	// the player put in a new game without a word: the run is not started.
 	const int startSlot = Engine::startSaveSlot();

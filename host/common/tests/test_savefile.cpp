@@ -322,6 +322,12 @@ TEST_F(SaveFileTest, RefusesBadNamesAndUnusableFolders) {
 	DefaultSaveFileManager blocked((_root + "/blocked/saves").c_str());
 	EXPECT_EQ(blocked.openForSaving("x.sav"), nullptr);
 	EXPECT_NE(blocked.getError().getCode(), kNoError);
+	// A save folder that is itself a file: the refusal names it and says why.
+	DefaultSaveFileManager aFile((_root + "/blocked").c_str());
+	EXPECT_EQ(aFile.openForSaving("x.sav"), nullptr);
+	EXPECT_EQ(aFile.getError().getCode(), kWritingFailed);
+	EXPECT_TRUE(aFile.getErrorDesc().contains(_root + "/blocked") && aFile.getErrorDesc().contains(strerror(ENOTDIR)))
+	    << aFile.getErrorDesc().c_str();
 	// The listing says so, naming the folder; a folder not made yet is only empty.
 	blocked.clearError();
 	EXPECT_TRUE(blocked.listSavefiles("*").empty());

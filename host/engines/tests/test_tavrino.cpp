@@ -212,6 +212,34 @@ TEST(TavrinoProgram, AConfigurationThatCannotBeUsedIsToldAndNotRun) {
 	}
 }
 
+TEST(TavrinoProgram, AnExtraPathThatIsNoFolderIsTold) {
+	Testing::TestHost host("testrect");
+	// The configuration file itself stands for a file named where a folder belongs.
+	const Common::String config = host.rootDir() + "/extra.ini";
+	const struct {
+		Common::String path;
+		const char *told;  // nullptr: nothing said
+	} cases[] = {
+		{ config, "is not a folder" },
+		{ host.rootDir() + "/gone", "does not exist" },
+		{ host.rootDir(), nullptr },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.path.c_str());
+		FILE *f = fopen(config.c_str(), "wb");
+		ASSERT_TRUE(f);
+		fprintf(f, "[testrect]\nextrapath=%s\n", c.path.c_str());
+		fclose(f);
+		RunResult r = runTavrino(host, "--headless --engine testrect --frames 5 --savepath " + host.saveDir() +
+		                                   " --config " + config);
+		EXPECT_EQ(r.status, 0) << r.err.c_str();
+		if (c.told)
+			EXPECT_TRUE(r.err.contains("extrapath " + c.path + " " + c.told)) << r.err.c_str();
+		else
+			EXPECT_FALSE(r.err.contains("extrapath")) << r.err.c_str();
+	}
+}
+
 TEST(TavrinoProgram, HeadlessRunWritesTheScreenshotAfterTheClick) {
 	Testing::TestHost host;
 	Common::String events = host.rootDir() + "/events.txt";
