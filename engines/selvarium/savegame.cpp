@@ -486,7 +486,10 @@ bool SelvariumEngine::enterScript() {
 Common::Error SelvariumEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
 	(void)isAutosave;
 	GameState state;
-	state.script = _currentScript;
+	// A script named without its folder is read from the folder of the script before it: the
+	// record names that folder too, or a game started again (in no folder yet) would not find it.
+	const Common::String named = removeDrive(_currentScript);
+	state.script = named.contains('\\') || _scriptDir.empty() ? _currentScript : _scriptDir.toString('\\') + '\\' + named;
 	state.game = _contextLabel;
 	Common::String label;
 	if (!_levels.empty()) {

@@ -284,6 +284,65 @@ TEST_F(SelvariumSaves, TheLoadedStateIsEnteredOnlyIntoItsOwnScript) {
 	}
 }
 
+// Saves made in each script a game goes through (the first, one in a folder of its own, and one
+// that script names without its folder) load back from any of them: each into its own script,
+// its state entered, nothing told.
+TEST_F(SelvariumSaves, SavesMadeAcrossScriptChangesLoadBackFromAnyScript) {
+	const char *const second = "[bool]=door\n[bool]=lamp\n[warp]=cellar.vr\n[test]=-1\n[warp]=hall.vr\n[test]=-1\n";
+	const char *const third = "[bool]=lamp\n[bool]=door\n[warp]=hall.vr\n[test]=-1\n";
+	ASSERT_TRUE(host.writeGameFile("levels/second.lst", second, strlen(second)));
+	ASSERT_TRUE(host.writeGameFile("levels/third.lst", third, strlen(third)));
+	const struct {
+		const char *script; // taken over before the save; empty: the first, as started
+		int32 door;
+	} moments[] = { { "", 1 }, { "levels\\second.lst", 2 }, { "third.lst", 3 } };
+	int slot = 1;
+	for (const auto &m : moments) {
+		if (*m.script) {
+			engine->setNextScript(m.script);
+			engine->tick(0.0f);
+		}
+		engine->setVariable("door", m.door);
+		engine->captureContext();
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(slot++, "moment").getCode()) << m.door;
+	}
+	// Each save loaded from the script of each other moment.
+	for (int from = 0; from < 3; from++) {
+		for (int to = 0; to < 3; to++) {
+			SCOPED_TRACE(Common::String::format("saved at %d, loaded at %d", to, from).c_str());
+			ASSERT_EQ(Common::kNoError, engine->loadGameState(from + 1).getCode());
+			ASSERT_TRUE(engine->enterScript());
+			engine->tick(0.0f);
+			engine->setVariable("door", 0);
+			Testing::WarningLog log;
+			Common::forgetFileWarnings();
+			ASSERT_EQ(Common::kNoError, engine->loadGameState(to + 1).getCode());
+			EXPECT_TRUE(engine->enterScript());
+			EXPECT_EQ(moments[to].door, engine->getVariable("door"));
+			engine->tick(0.0f);
+			ASSERT_TRUE(engine->currentWarp());
+			for (const Common::String &w : log.messages)
+				ADD_FAILURE() << w.c_str();
+		}
+	}
+	// And in a game started again, from its first script.
+	for (int to = 0; to < 3; to++) {
+		SCOPED_TRACE(Common::String::format("saved at %d, loaded in a new game", to).c_str());
+		engine.reset();
+		engine.reset(GameBuilder(host).engine("virrowen"));
+		ASSERT_TRUE(engine);
+		ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+		engine->tick(0.0f);
+		Testing::WarningLog log;
+		Common::forgetFileWarnings();
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(to + 1).getCode());
+		EXPECT_TRUE(engine->enterScript());
+		EXPECT_EQ(moments[to].door, engine->getVariable("door"));
+		for (const Common::String &w : log.messages)
+			ADD_FAILURE() << w.c_str();
+	}
+}
+
 // A test the game had scheduled for its next frame when a save is loaded is one of the game left:
 // it does not run as the test of that number in the loaded game's warp.
 TEST_F(SelvariumSaves, ATestScheduledBeforeALoadDoesNotRunInTheLoadedGame) {

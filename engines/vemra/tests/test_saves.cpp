@@ -341,6 +341,50 @@ TEST(VemraSaves, SavingAndLoadingAGame) {
 	EXPECT_EQ(1, r.step());
 }
 
+// Saves made in each module of a game of two (before and after the change to the second) load
+// back from either module and in a run started again: each into its own module, its memory as
+// saved, nothing told.
+TEST(VemraSaves, SavesMadeAcrossAModuleChangeLoadBackFromEitherModule) {
+	GameWriter g;
+	MoverGame::writeModule(g.module(0));
+	MoverGame::writeModule(g.module(1), MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton), 1,
+	                       Common::Array<uint32>(), 1);
+	const Bytes file = g.bytes();
+	Testing::TestHost host;
+	GUI::GuiManager::instance().clearRecords();
+	{
+		GameRun r(host, file);
+		for (uint32 module = 0; module < 2; module++) {
+			SCOPED_TRACE(module);
+			if (module) {
+				ASSERT_TRUE(r.engine.loadModule(module));
+			}
+			for (int i = 0; i < 2; i++)
+				ASSERT_EQ(1, r.step());
+			r.set(MoverGame::saveMemory(), 100 + module);
+			ASSERT_TRUE(r.engine.writeSaveFile(module + 1));
+		}
+		// From module 1: slot 1, then slot 2 from module 0, then slot 2 again from module 1.
+		for (uint32 slot : { 1u, 2u, 2u }) {
+			SCOPED_TRACE(slot);
+			r.set(MoverGame::saveMemory(), 0);
+			ASSERT_TRUE(r.engine.loadSaveFile(slot));
+			EXPECT_EQ(slot - 1, r.engine.currentModule);
+			EXPECT_EQ(99u + slot, r.u32(MoverGame::saveMemory()));
+			EXPECT_EQ(1, r.step());
+		}
+	}
+	for (uint32 slot : { 1u, 2u }) {
+		SCOPED_TRACE(Common::String::format("slot %u in a run started again", slot).c_str());
+		GameRun again(host, file);
+		ASSERT_TRUE(again.engine.loadSaveFile(slot));
+		EXPECT_EQ(slot - 1, again.engine.currentModule);
+		EXPECT_EQ(99u + slot, again.u32(MoverGame::saveMemory()));
+		EXPECT_EQ(1, again.step());
+	}
+	EXPECT_TRUE(GUI::GuiManager::instance().getErrorLog().empty());
+}
+
 // A loaded game starts the track and shows the cursor its file holds, not those of the game
 // that played before it; a refused one leaves the running game's.
 TEST(VemraSaves, ALoadedGameBringsItsOwnTrackAndCursor) {
