@@ -303,7 +303,11 @@ void DravGame::autoSaveGame() {
 	autoSaving = true;
 	const Common::U32String kept = gameFileName;
 	gameFileName = Common::U32String(Common::String::format("%s-Autosave.000", g_engine->getTarget().c_str()));
+	// A save the player asked for meanwhile (Yes to the question at a quit while a puzzle ends)
+	// is still to be made into the player's own file once this one is written.
+	const uint16 asked = stateBits & kStateSave;
 	saveGame();
+	stateBits |= asked;
 	gameFileName = kept;
 	autoSaving = false;
 }
