@@ -184,8 +184,9 @@ void DravGame::checkGameFile() {
 		bool stage = false;
 		for (const int16 s : kMetapuzzleStages)
 			stage = stage || head[3] == s;
-		// The page is one of the story's (of this edition's puzzles file, once it is read), or none.
-		if (head[0] < 0 || head[0] > (storyRead ? pageCount : (int16)kMaxPages))
+		// The page is one of the story's (of this edition's puzzles file, once it is read), or none;
+		// a new game starts on page 1 (and the story's buttons go back to it) even in a story of none.
+		if (head[0] < 0 || head[0] > (storyRead ? MAX<int16>(pageCount, 1) : (int16)kMaxPages))
 			damage = "its page is outside the story";
 		else if (head[1] < 0 || head[1] > kMaxChapters)
 			damage = "its puzzle is outside the chapters";
@@ -302,7 +303,11 @@ void DravGame::autoSaveGame() {
 	autoSaving = true;
 	const Common::U32String kept = gameFileName;
 	gameFileName = Common::U32String(Common::String::format("%s-Autosave.000", g_engine->getTarget().c_str()));
+	// A save the player asked for meanwhile (Yes to the question at a quit while a puzzle ends)
+	// is still to be made into the player's own file once this one is written.
+	const uint16 asked = stateBits & kStateSave;
 	saveGame();
+	stateBits |= asked;
 	gameFileName = kept;
 	autoSaving = false;
 }

@@ -237,8 +237,8 @@ void ZandoriEngine::swimmingPoolCutscene(HotSpot &h) {
 	while (!shouldQuit()) {
 		_events->pollEvent();
 		if (renderScene(0)) {
-			const Sprite *diver = _roomManager->findSpriteByIndex(3);
-			if (!diver || diver->_zOrder == 255)
+			// The diver hides at the end of his dive; one without animations never does.
+			if (!spriteMovesOn(_roomManager->findSpriteByIndex(3)))
 				break;
 		}
 		_screen->update();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backends/headless/headless-system.h"
+#include "common/config-manager.h"
 #include "common/endian.h"
 #include "common/macresman.h"
 #include "common/ptr.h"
@@ -568,4 +569,79 @@ TEST(DravEndToEnd, AQuitAgainWhileAPieceIsHeldEndsTheRun) {
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
 	EXPECT_LT(host.system().elapsedMillis(), 13200u + 500) << "ended at the second quit";
 	Engine::resetQuitState();
+}
+
+// Yes to the question about saving at a quit, wherever the demo stands (its pages, the shapes
+// puzzle, the puzzle solved and saving itself, its frame flashing, the page after it), saves the
+// game under the name given, and the file opens again at the next start: every file the game
+// writes passes the check of the files it opens.
+TEST(DravEndToEnd, AGameSavedAtAQuitIsWrittenAndOpensAtTheNextStart) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	const uint32 moments[] = { 6000, 9000, 12000, 16500, 18000, 21000 }; // in the demo's own script's time
+	const Common::Point kYes(186, 182); // the question's first button
+	// The question comes within a few frames of the quit (see above): Yes a second on.
+	struct Watch {
+		uint32 at = 0;
+		uint32 asked = 0;
+		Common::Point yes;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			Watch *w = (Watch *)refCon;
+			if (w->asked || system.elapsedMillis() < w->at)
+				return;
+			w->asked = system.elapsedMillis();
+			Engine::quitGame();
+			// The demo's later steps would answer the question in its place.
+			system.eventScript().clear();
+			system.eventScript().addClick(w->asked + 300, w->yes.x, w->yes.y);
+		}
+	};
+	for (uint32 i = 0; i < ARRAYSIZE(moments); i++) {
+		const uint32 at = moments[i];
+		SCOPED_TRACE(at);
+		const int slot = (int)i + 1;
+		Testing::TestHost host;
+		host.system().setKeepAllFrames(false);
+		Common::String events;
+		ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
+		ASSERT_TRUE(host.system().eventScript().parse(shifted(events, "# Leave", 0).c_str()));
+		host.events().addQuit(at + 10000);
+		const DetectedGames found = Drav::DravMetaEngineDetection().detectGames(host.gameDir());
+		ASSERT_EQ(1u, found.size());
+		Drav::DravMetaEngine meta;
+		GUI::SaveLoadChooser::setScriptedChoice(slot, Common::U32String::format("At %u", at));
+		Watch watch;
+		watch.at = at;
+		watch.yes = kYes;
+		host.system().setFrameHook(&Watch::hook, &watch);
+		{
+			Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+			ASSERT_TRUE(engine);
+			EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		}
+		host.system().setFrameHook(nullptr, nullptr);
+		GUI::SaveLoadChooser::setScriptedChoice(-1);
+		Engine::resetQuitState();
+		ASSERT_NE(0u, watch.asked) << "never asked";
+		const Common::StringArray saved =
+			g_system->getSavefileManager()->listSavefiles(Common::String::format("testgame-*.%03d", slot));
+		ASSERT_EQ(1u, saved.size()) << "the game asked for was not saved";
+		EXPECT_TRUE(stored(saved[0]).read);
+
+		// The next start opens it: no message, no damage told.
+		ConfMan.setInt("save_slot", slot);
+		host.events().clear();
+		host.events().addKey(host.millis() + 8000, 13); // would answer a refusal's message
+		host.events().addQuit(host.millis() + 9000);
+		host.events().addClick(host.millis() + 9500, kNo.x, kNo.y);
+		Testing::WarningLog warnings;
+		{
+			Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+			ASSERT_TRUE(engine);
+			EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		}
+		ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
+		Engine::resetQuitState();
+		for (const Common::String &w : warnings.messages)
+			ADD_FAILURE() << w.c_str();
+	}
 }

@@ -269,7 +269,8 @@ TEST_F(DravGameFile, CheckOfThePickedFile) {
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		// A story of fewer pages (another edition's) than the game file was saved in.
-		game.pageCount = strstr(c.what, "of a story of 39") ? 39 : DravGame::kMaxPages;
+		const char *story = strstr(c.what, "of a story of ");
+		game.pageCount = story ? (int16)atoi(story + strlen("of a story of ")) : (int16)DravGame::kMaxPages;
 		putFile("mygame-Picked.003", c.bytes);
 		const size_t sounds = host.playedSounds().size();
 		if (c.damage)
@@ -300,6 +301,25 @@ TEST_F(DravGameFile, CheckOfThePickedFile) {
 
 // A damaged file picked from the File menu is refused before the question about saving: the
 // game on screen goes on as it was, with nothing of the file taken.
+// A new game starts on page 1, and the story's buttons go back to it, even where the edition's
+// story has no pages: the file such a game saves is its own and is kept; page 2 is none of it.
+TEST_F(DravGameFile, AStoryOfNoPagesKeepsTheFileItsNewGameSaves) {
+	game.pageCount = 0;
+	for (const int16 page : { 1, 2 }) {
+		SCOPED_TRACE(page);
+		GameFile f = GameFile::varied();
+		f.storyNextPage = page;
+		putFile("mygame-Picked.003", f.bytes());
+		// The answer to a refusal's message (the one left over when the file is kept).
+		pressReturn();
+		game.openDialogName = Common::U32String("mygame-Picked.003");
+		game.writeSaveFile();
+		EXPECT_EQ(page == 1, !game.openDialogName.empty());
+		EXPECT_EQ(page == 1 ? "" : "The file 'mygame-Picked.003' cannot be opened. [Okay]", boxShown());
+		host.events().clear();
+	}
+}
+
 TEST_F(DravGameFile, DamagedFileFromTheMenuLeavesTheGame) {
 	GameFile damaged = GameFile::varied();
 	damaged.sunMapTileIds[3] = 0;

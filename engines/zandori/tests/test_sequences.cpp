@@ -956,6 +956,19 @@ TEST_F(ZandoriSequences, AHiddenGuardIsNotWaitedForToWalk) {
 	}
 }
 
+// The pool's scene waits for the diver (sprite 3 of room 29) to hide at the end of his dive; a
+// diver the room gives no animations never dives nor hides, and is not waited for.
+TEST_F(ZandoriSequences, ADiverWithoutAnimationsIsNotWaitedFor) {
+	enter(29);
+	Engine::resetQuitState();
+	host.quitAfterFrame((int32)host.frameCount() + 3000);
+	sprite(3)._anims.clear();
+	HotSpot pool;
+	z().swimmingPoolCutscene(pool);
+	EXPECT_FALSE(z().shouldQuit());
+	EXPECT_EQ(1, state().getFlag(28));
+}
+
 TEST_F(ZandoriSequences, TheDogPlayedFrameByFrame) {
 	enter(19);
 	Engine::resetQuitState();
