@@ -32,6 +32,9 @@ class DravStartupRoutine : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		HostFixture::SetUp();
+		// The checks look at the last frame only: the frames of every start, kept whole, would take
+		// gigabytes.
+		host().system().setKeepAllFrames(false);
 		engine.reset(host().createEngine(meta, &dravGameDescription(kEditionFull)->desc));
 		ASSERT_TRUE(engine);
 	}

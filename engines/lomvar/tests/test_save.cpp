@@ -19,6 +19,13 @@ namespace {
 
 class LomvarSave : public ScreenFixture {
 protected:
+	// The checks read the saves, the engine and the last frame: the title screens and reveals of
+	// every case, kept whole, would take gigabytes.
+	void SetUp() override {
+		ScreenFixture::SetUp();
+		host().system().setKeepAllFrames(false);
+	}
+
 	Common::SaveFileManager &saves() { return *host().system().getSavefileManager(); }
 	Common::String slotName(int slot) const { return engine->getSaveStateName(slot); }
 
