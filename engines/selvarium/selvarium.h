@@ -241,6 +241,9 @@ public:
 	bool cibleActive() const { return _cibleActive; }
 	// Waiting loops that keep the panorama and its animations running (nothing else of the
 	// frame step) and drop keys and clicks: until the variable holds value, or for seconds.
+	// Only the picture's animations change a variable meanwhile: a wait that none playing will
+	// end (none sets the variable to the value, or each loops or stands still) is told, naming
+	// the script, and ends at once instead of holding the game for good.
 	void until(const Common::String &varName, int32 value);
 	void wait(float seconds);
 	// Binds a lock-key slot (0..12) to a warp; an empty name disables the slot.

@@ -117,8 +117,14 @@ void SelvariumEngine::until(const Common::String &varName, int32 value) {
 	debug("until %s %d", varName.c_str(), value);
 	uint f = 0;
 	const CommandLoop loop(*this);
-	while (!shouldQuit() && getVariable(varName) != value)
+	while (!shouldQuit() && getVariable(varName) != value) {
+		if (!_variables.declared(varName) || !_vr.animationWillSet(varName, value)) {
+			Common::fileWarning(scriptFileName(), "it waits for %s to be %d, which no animation playing in %s sets: the wait ends",
+			                    varName.c_str(), value, _warp ? _warp->vrFile.c_str() : "the picture");
+			return;
+		}
 		f = waitFrame(f);
+	}
 }
 
 void SelvariumEngine::wait(float seconds) {

@@ -274,6 +274,9 @@ public:
 	// loaded again.
 	void restore(const PictureUndo &undo);
 	Animation *findAnimation(const Common::String &name);
+	// Whether an animation playing will come to its end and set variable (any case) to value:
+	// one that loops without a stop asked for, or plays at no speed, never ends.
+	bool animationWillSet(const Common::String &variable, int32 value) const;
 
 	// Draws the picture for the camera (ax, ay, zoom) into screen, with the outlines of
 	// regions when it is not null. A 360-degree view under the camera of the last two frames

@@ -89,6 +89,17 @@ VR::Animation *VR::findAnimation(const Common::String &name) {
 	return nullptr;
 }
 
+bool VR::animationWillSet(const Common::String &variable, int32 value) const {
+	for (const Animation &anim : animations) {
+		if (!anim.active || anim.value != value || !anim.variable.equalsIgnoreCase(variable))
+			continue;
+		const bool loops = !anim.stopRequested && anim.loopFrame >= 0 && (uint32)anim.loopFrame < anim.frames.size();
+		if (!loops && anim.speed > 0.0f)
+			return true;
+	}
+	return false;
+}
+
 void VR::playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed) {
 	_asLoaded = false;
 	Animation *anim = findAnimation(name);

@@ -111,7 +111,10 @@ void VemraEngine::createActiveObject(ActEntry e, Common::Point cell) {
 	preprocessDataB1(e.direction, e);
 	e.flags = 0;
 	rnd();
-	if (t >= objectTypes.size())
+	// 254 names the empty cell, never a type, also in a module of more types (a group's member
+	// 254 then makes nothing, as in every other module): a cell of an object of it would read
+	// empty, and the next thing put there would not take it away.
+	if (t >= objectTypes.size() || t == kEmptyType)
 		return;
 	ObjectAction &type = objectTypes[t];
 	Object *o = nullptr;

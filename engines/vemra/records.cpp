@@ -416,8 +416,19 @@ bool VemraEngine::loadSpriteSeqImageData(uint32 id, uint32 list, uint32 frame, c
 		image->offset = (int32)r.u32(8);
 		image->packedSize = r.u32(12);
 	} else if (sprites[id].flags() & kSpriteImagesOnDisk) {
+		// The record's own bytes, read when drawn: its width and height, then the pixels (once
+		// unpacked). Stored plain, the pixels begin behind the sides, and the record holds them
+		// all: none is read from the record after it.
 		image->offset = (int32)gameFile.lastDataPos;
 		image->packedSize = gameFile.lastUnpackedSize != 0 ? gameFile.lastRawSize : 0;
+		if (image->packedSize == 0) {
+			if (length < 4 || length - 4 < width * height) {
+				warning("Image of frame %u of frame list %u of sprite %u: %u x %u pixels in %u bytes", frame, list, id,
+				        width, height, length);
+				return false;
+			}
+			image->offset += 4;
+		}
 	} else {
 		// An image read from the run file when drawn is refused there (its sides negative).
 		if (length < 4 || width > kMaxPictureSide || height > kMaxPictureSide || length - 4 < width * height) {

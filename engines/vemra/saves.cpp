@@ -493,7 +493,7 @@ bool VemraEngine::applySaveImage(const Common::Array<byte> &data, Common::String
 			const Object &o = p.objects[i];
 			if (o.flags & kObjAction)
 				ok = pathInside(o.cell) && namesParked(p.objects, o.baseGfx, false) && namesParked(p.objects, o.linkedGfx, false) &&
-				     o.typeId < objectTypes.size() && objectTypes[o.typeId].actType != 0 &&
+				     o.typeId != kEmptyType && o.typeId < objectTypes.size() && objectTypes[o.typeId].actType != 0 &&
 				     o.storage.size() == objectTypes[o.typeId].storageSize;
 			else
 				ok = namesParked(p.objects, o.ownerIndex, true) && atFrameItReaches(o);

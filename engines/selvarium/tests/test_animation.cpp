@@ -213,6 +213,67 @@ TEST(SelvariumAnimation, UntilWaitsForTheEnd) {
 	engine->stopAnimation("water");
 }
 
+// A wait that no animation playing in the picture will end (the animation is not in this
+// picture, loops back for good, stands still or sets another value or variable) is told, naming
+// the script, and ends at once: keys, clicks and the host's loads are shut out while it waits.
+// One that an animation will end still waits for it, a looping one stopped included.
+TEST(SelvariumAnimation, AWaitNoAnimationWillEndIsToldAndEnds) {
+	const struct Case {
+		const char *what;
+		const char *animation;
+		int32 loopFrame;
+		float speed;
+		const char *variable; // the animation sets
+		int32 value;
+		bool stopped;          // stopAnimation asked before the wait
+		const char *waitedFor; // until's variable (value 1)
+		bool waits;
+	} cases[] = {
+		{ "an animation of another picture", "fire", -1, 25.0f, "ended", 1, false, "ended", false },
+		{ "the last frame loops to itself", "water", 2, 25.0f, "ended", 1, false, "ended", false },
+		{ "the first frame loops to itself", "water", 0, 25.0f, "ended", 1, false, "ended", false },
+		{ "no speed", "water", -1, 0.0f, "ended", 2, false, "ended", false },
+		{ "a speed below 0", "water", -1, -25.0f, "ended", 1, false, "ended", false },
+		{ "another value", "water", -1, 25.0f, "ended", 2, false, "ended", false },
+		{ "another variable", "water", -1, 25.0f, "other", 1, false, "ended", false },
+		{ "a variable not declared", "water", -1, 25.0f, "nothing", 1, false, "nothing", false },
+		{ "plays once", "water", -1, 25.0f, "ENDED", 1, false, "ended", true },
+		{ "the loop frame past the last", "water", 3, 25.0f, "ended", 1, false, "ended", true },
+		{ "a loop stopped", "water", 1, 25.0f, "ended", 1, true, "ended", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst", "[bool]=ended\n[bool]=other\n[warp]=room.vr\n[test]=-1\n");
+		game.bytes("room.vr", animatedPicture({ kLevels[0], kLevels[1], kLevels[2] }, c.loopFrame, false));
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+		ASSERT_TRUE(engine);
+		ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+		engine->tick(0.0f);
+		// Without the check the wait would last until the player quits.
+		host.quitAfterFrame((int32)host.frameCount() + 600);
+		engine->playAnimation(c.animation, c.variable, c.value, c.speed);
+		if (c.stopped)
+			engine->stopAnimation(c.animation);
+		Testing::WarningLog warnings;
+		const uint32 frames = host.frameCount();
+		engine->until(c.waitedFor, 1);
+		EXPECT_FALSE(engine->shouldQuit());
+		bool told = false;
+		for (const Common::String &m : warnings.messages)
+			told |= m.contains("first.lst") && m.contains("waits for") && m.contains("room.vr");
+		if (c.waits) {
+			EXPECT_EQ(1, engine->getVariable(c.waitedFor));
+			EXPECT_LT(0u, host.frameCount() - frames);
+			EXPECT_FALSE(told);
+		} else {
+			EXPECT_EQ(0u, host.frameCount() - frames);
+			EXPECT_TRUE(told);
+		}
+	}
+}
+
 // A warp entered again shows its picture as the file gave it, whatever was done to the picture
 // while it was shown before.
 TEST(SelvariumAnimation, AWarpEnteredAgainShowsThePictureAsLoaded) {

@@ -6,6 +6,7 @@
 
 #include "fixtures/game_builder.h"
 #include "fixtures/script_writer.h"
+#include "fixtures/vr_writer.h"
 #include "selvarium/selvarium.h"
 
 using namespace Selvarium;
@@ -29,7 +30,11 @@ const char *const kTwoWarps =
 SelvariumEngine *startAtTheFirstWarp(Testing::TestHost &host) {
 	GameBuilder game(host);
 	game.text("first.lst", kTwoWarps);
-	game.flatPicture("a.vr", 0);
+	// The first picture has an animation "door" of six frames that draw nothing, for waits.
+	VRFileWriter a;
+	a.addPicture(false, 100, uniformBlocks(false, 0, 0, 0));
+	a.addAnimation("door", 6, Common::Array<Common::Array<byte> >(6), -1);
+	game.bytes("a.vr", a.finish());
 	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	if (!engine || engine->startUp().getCode() != Common::kNoError)
 		return nullptr;
@@ -248,9 +253,6 @@ TEST(SelvariumTimer, TheMenuCannotLoadWhileACommandRunsFrames) {
 				seen->loadable++;
 			else
 				seen->why = why;
-			// until waits for this.
-			if (seen->frames == 5)
-				seen->engine->setVariable("done", 1);
 		}
 	};
 	const struct {
@@ -258,7 +260,10 @@ TEST(SelvariumTimer, TheMenuCannotLoadWhileACommandRunsFrames) {
 		void (*run)(SelvariumEngine &);
 	} cases[] = {
 		{ "wait", [](SelvariumEngine &e) { e.wait(0.2f); } },
-		{ "until", [](SelvariumEngine &e) { e.until("done", 1); } },
+		{ "until", [](SelvariumEngine &e) {
+			 e.playAnimation("door", "done", 1, 25.0f);
+			 e.until("done", 1);
+		 } },
 		{ "fade", [](SelvariumEngine &e) { e.fade(0, 255, 1); } },
 		{ "cross fade", [](SelvariumEngine &e) { e.transFade(20); } },
 		{ "turn of the view", [](SelvariumEngine &e) { e.interpolateAngle(1.0f, 0.5f, 200.0f, 0.0f); } },

@@ -502,3 +502,36 @@ TEST(VemraScreens, ParkingRenumbersAndSwitchingRestores) {
 }
 
 } // End of anonymous namespace
+
+// 254 names the empty cell. A group's member 254 makes nothing, in a module of more types than
+// that as in one of fewer: an object of type 254 would stand on a cell that reads empty, and the
+// next thing put there would leave it acting on (its removal script never run).
+TEST(VemraLifecycle, AGroupsMember254IsNoTypeInAModuleOfAnyNumberOfTypes) {
+	for (uint32 types : { 4u, 255u, 256u }) {
+		SCOPED_TRACE(types);
+		World w(20, 10, types);
+		w.engine.objectGroups.resize(1);
+		w.engine.objectGroups[0].memberList = { kEmptyType };
+		auto actionObjectsAt = [&](Common::Point cell) {
+			int n = 0;
+			for (uint32 i = 0; i < w.engine.objects.size(); i++)
+				n += w.engine.objects[i].isActionObject() && w.engine.objects[i].cell == cell;
+			return n;
+		};
+		// On an empty cell, and on one where type 1 stands.
+		w.engine.createActiveObject(entry(0, 0, 1, 0, 1), Common::Point(3, 3));
+		EXPECT_EQ(kEmptyType, w.cell(3, 3).typeId);
+		EXPECT_EQ(0, actionObjectsAt(Common::Point(3, 3)));
+		ASSERT_TRUE(w.place(1, 5, 5, 1));
+		w.engine.createActiveObject(entry(0, 0, 1, 0, 1), Common::Point(5, 5));
+		EXPECT_EQ(1, w.cell(5, 5).typeId);
+		EXPECT_EQ(1, actionObjectsAt(Common::Point(5, 5)));
+		if (types > kEmptyType) {
+			EXPECT_EQ(0, w.created(kEmptyType));
+		}
+		// What is put there next stands alone.
+		w.place(2, 3, 3, 1);
+		EXPECT_EQ(1, actionObjectsAt(Common::Point(3, 3)));
+		EXPECT_EQ(2, w.cell(3, 3).typeId);
+	}
+}

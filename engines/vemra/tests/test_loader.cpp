@@ -217,10 +217,10 @@ TEST(VemraLoader, ImagesThatStayInTheRunFile) {
 	ASSERT_TRUE(plain && packed && named);
 	EXPECT_FALSE(plain->loaded);
 	EXPECT_EQ(0u, plain->packedSize);
-	// The plain record's stored bytes start with width and height.
-	ASSERT_GE(plain->offset, 0);
-	EXPECT_EQ(4, file[plain->offset]);
-	EXPECT_EQ(2, file[plain->offset + 2]);
+	// The plain record's stored bytes start with width and height, its pixels behind them.
+	ASSERT_GE(plain->offset, 4);
+	EXPECT_EQ(4, file[plain->offset - 4]);
+	EXPECT_EQ(2, file[plain->offset - 2]);
 	EXPECT_GT(packed->packedSize, 0u);
 	EXPECT_EQ(0x1234, named->offset);
 	EXPECT_EQ(77u, named->packedSize);
@@ -230,7 +230,24 @@ TEST(VemraLoader, ImagesThatStayInTheRunFile) {
 	ASSERT_TRUE(v.loadImage(frames[1].image));
 	EXPECT_EQ(3, *(const byte *)packed->surface.getBasePtr(3, 1));
 	// 8 pixels + 20 rounded down to 16.
-	EXPECT_EQ(16u, packed->pixels.size());
+	EXPECT_EQ(16u, packed->pixels.size());	// The plain one shows its own pixels, not its width and height.
+	ASSERT_TRUE(v.loadImage(frames[0].image));
+	for (int y = 0; y < 2; y++)
+		for (int x = 0; x < 4; x++)
+			EXPECT_EQ(3, *(const byte *)plain->surface.getBasePtr(x, y)) << x << "," << y;
+
+	// A plain record shorter than its pixels would be drawn from the record after it: the
+	// module does not load.
+	GameWriter cut;
+	ResourceStreamWriter &c = cut.module(0);
+	writeModuleBasics(c, 0, MainData(), smallElements());
+	c.resource(kResElements, 0).data(elementsRecord(smallElements()));
+	c.resource(kResSpriteInfo, 0).data(bytesOf({ 0, 0x80, 1, 3 }));
+	c.resource(kResFrameList, 0).data(frameListRecord({ Common::Point(0, 0) }));
+	c.resource(kResImage, 0).param(2, 0).data(imageRecord(4, 2, Bytes(5, 3)));
+	c.resource(kResBackground, 0).data(backgroundRecord(-1, 4, 4, Bytes(16, 1), rampPalette()));
+	Loaded short5(cut.bytes());
+	EXPECT_FALSE(short5.loadModule0());
 }
 
 TEST(VemraLoader, CommonStreamAndTheModulesOwnConfiguration) {

@@ -553,6 +553,31 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	EXPECT_TRUE(e.writeStateFile()); // nothing to carry along: the file does not exist
 }
 
+// A parked action object of type 254 is refused, also in a module of more types than that: 254
+// names the empty cell, and the game never makes an object of it. Type 253 of the same module
+// is a type like any other.
+TEST(VemraSaves, AnObjectOfTheEmptyTypeIsRefused) {
+	GameWriter g;
+	ResourceStreamWriter &w = g.module(0);
+	MoverGame::writeModule(w, MoverGame::countClicks(), MoverGame::showSprite(MoverGame::kSpriteButton), 1,
+	                       Common::Array<uint32>(), 0, 255);
+	// Both as the mover is: action objects of one byte of storage.
+	w.add(kResTypeAttributes, 253, bytesOf({ 1, 0x01, 5, 0 }));
+	w.add(kResTypeAttributes, kEmptyType, bytesOf({ 1, 0x01, 5, 0 }));
+	Testing::TestHost host;
+	GameRun r(host, g.bytes());
+	ASSERT_EQ(255u, r.engine.objectTypes.size());
+	const Bytes good = r.savedAfter(1);
+	uint32 mover = 0;
+	for (uint32 at : screenZeroRecords(good))
+		if ((good[at + 2] & kObjAction) && good[at + 8] == MoverGame::kMoverType)
+			mover = at;
+	ASSERT_NE(0u, mover);
+	const int16 direction = (int16)(good[mover + 9] << 8);
+	EXPECT_FALSE(loadsWithWord(r, good, mover + 8, (int16)(direction | kEmptyType)));
+	EXPECT_TRUE(loadsWithWord(r, good, mover + 8, (int16)(direction | 253)));
+}
+
 // A save file or a state file larger than the game reads is refused without being read into
 // memory: the save is told naming it and the game goes on; the state file fails the module change
 // and stays as it is.
