@@ -339,13 +339,8 @@ TEST(ZubMystery, FloppyAndCompactSuspectEntries) {
 // block's records or texts. The builder lays out the text block, the KD index, the gallery, the
 // notes index, the hint chains and the solved chain in that order.
 TEST(ZubMystery, RecordsPastTheirBlockAreNotReadFromTheNextBlock) {
-	SuspectSpec a, b;
-	a.picture = 2;
-	a.alibi = "away";
-	a.slot = 0;
-	b.picture = 5;
-	b.guilty = true;
-	b.slot = 1;
+	// Picture, guilty, alibi, the two sounds, slot.
+	const SuspectSpec a{ 2, false, "away", 0, 0, 0 }, b{ 5, true, "", 0, 0, 1 };
 	auto base = [&](MysteryLayout layout) {
 		MysteryBuilder m(layout);
 		m.kd(0, "ready").kd(1, "set").suspect(a).suspect(b).note(40).note(30).chain({ 0, 1 }).chain({ 1 }).chain({}).cdClues(1);
