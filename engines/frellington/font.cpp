@@ -5,6 +5,14 @@
 
 namespace Frellington {
 
+namespace {
+
+// The header's fields the reader takes: the character codes at 36 to the glyph height at 82.
+const int64 kHeaderFieldsStart = 36;
+const int64 kHeaderFieldsEnd = 84;
+
+} // End of anonymous namespace
+
 GFTFont::GFTFont() : _firstChar(0), _lastChar(0), _rowBytes(0), _height(0) {
 }
 
@@ -29,7 +37,7 @@ void GFTFont::loadFromFile(const char *fileName) {
 bool GFTFont::loadFromStream(Common::SeekableReadStream &stream) {
 	clear();
 	const int64 size = stream.size();
-	if (size < 84)
+	if (size < kHeaderFieldsEnd)
 		return false;
 	stream.seek(36);
 	const uint8 first = (uint8)stream.readUint16LE();
@@ -46,6 +54,12 @@ bool GFTFont::loadFromStream(Common::SeekableReadStream &stream) {
 	const uint32 offsetCount = (uint32)(last - first) + 2;
 	const int64 bitmapBytes = (int64)rowBytes * height;
 	if ((int64)offsetsPos + (int64)offsetCount * 2 > size || (int64)bitmapPos + bitmapBytes > size)
+		return false;
+	// Each table holds its own bytes: neither lies over the other or over the fields read above.
+	auto overlaps = [](int64 a, int64 aSize, int64 b, int64 bSize) { return a < b + bSize && b < a + aSize; };
+	if (overlaps(offsetsPos, (int64)offsetCount * 2, bitmapPos, bitmapBytes) ||
+	    overlaps(offsetsPos, (int64)offsetCount * 2, kHeaderFieldsStart, kHeaderFieldsEnd - kHeaderFieldsStart) ||
+	    overlaps(bitmapPos, bitmapBytes, kHeaderFieldsStart, kHeaderFieldsEnd - kHeaderFieldsStart))
 		return false;
 
 	Common::Array<uint16> offsets;

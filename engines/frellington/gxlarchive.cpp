@@ -147,6 +147,11 @@ Common::ScopedPtr<Image::PCXDecoder> GxlArchive::loadImage(const char *name) {
 	}
 	if (!decoder->loadStream(*stream))
 		error("%s: loadImage() Could not process the picture", stream->getStreamName().c_str());
+	// The game draws palette pictures only: a true-colour one would be drawn byte by byte as
+	// colour numbers.
+	if (decoder->getSurface() && decoder->getSurface()->format.bytesPerPixel != 1)
+		error("%s: loadImage() Could not process the picture: it is true colour, not of the game's palette",
+		      stream->getStreamName().c_str());
 	return decoder;
 }
 

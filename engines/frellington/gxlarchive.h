@@ -48,8 +48,8 @@ public:
 	const Common::ArchiveMemberPtr getMember(const Common::Path &path) const override;
 	Common::SeekableReadStream *createReadStreamForMember(const Common::Path &path) const override;
 
-	// Decodes a picture; a name without a dot gets ".PCX". A missing or undecodable picture is
-	// a fatal error; a member that cannot be read gives an empty decoder, with a warning.
+	// Decodes a picture; a name without a dot gets ".PCX". A missing or undecodable picture, or
+	// a true-colour one, is a fatal error; a member that cannot be read gives an empty decoder, with a warning.
 	Common::ScopedPtr<Image::PCXDecoder> loadImage(const char *name);
 	// A copy of the decoded picture, or null when it has no picture data.
 	Common::ScopedPtr<QJSurface> loadSurface(const char *name);

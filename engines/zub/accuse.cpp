@@ -295,7 +295,7 @@ void ZUBEngine::accuseRightPick(int picked) {
 	const byte *block = mystery.solvedClueBlock();
 	if (isMacintosh() && mystery.usesCompactMacData()) {
 		if (block) {
-			const byte *end = mystery.blobAt(0) + mystery.dataSize();
+			const byte *end = mystery.blobAt(0) + mystery.blockEnd(mystery.solvedClueBlockOffset());
 			const uint n = block[0];
 			if (!advanceFloppyDialogRecords(block + 1, n, end, true)) {
 				Common::fileWarning(mystery.fileName(), "the solved chain is malformed");
@@ -307,7 +307,7 @@ void ZUBEngine::accuseRightPick(int picked) {
 				displayFloppyDialogRecords(advanceFloppyDialogRecords(block + 1, n - 3, end, true), 3, 1);
 			}
 		}
-	} else if (block && mystery.solvedClueBlockOffset() + 2 <= mystery.dataSize()) {
+	} else if (block && mystery.solvedClueBlockOffset() + 2 <= mystery.blockEnd(mystery.solvedClueBlockOffset())) {
 		uint n = READ_LE_UINT16(block);
 		if (restored && number == 0 && n > 3)
 			n -= 3;

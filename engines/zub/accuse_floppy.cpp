@@ -137,7 +137,7 @@ void ZUBEngine::floppyRightPick() {
 		music->playFile("travel-2.xmi", false);
 
 	if (const byte *block = mystery.solvedClueBlock()) {
-		const byte *end = mystery.blobAt(0) + mystery.dataSize();
+		const byte *end = mystery.blobAt(0) + mystery.blockEnd(mystery.solvedClueBlockOffset());
 		const uint n = block[0];
 		if (n <= 3) {
 			displayFloppyDialogRecords(block + 1, n, 1);

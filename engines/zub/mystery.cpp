@@ -79,10 +79,19 @@ uint32 Mystery::blockOffset(uint headerPos) const {
 	return READ_LE_UINT32(&_data[headerPos]);
 }
 
+uint32 Mystery::blockEnd(uint32 offset) const {
+	uint32 end = _data.size();
+	for (uint32 other : { _kdIndex, _gallery, _solvedClues, _notes, _texts, _chains }) {
+		if (other > offset && other < end)
+			end = other;
+	}
+	return end;
+}
+
 uint Mystery::noteIndexCount() const {
 	if (!_notes)
 		return 0;
-	return MIN<uint>(_noteCount, (_data.size() - _notes) / noteRecordSize());
+	return MIN<uint>(_noteCount, (blockEnd(_notes) - _notes) / noteRecordSize());
 }
 
 byte Mystery::notePoints(uint note) const {
@@ -92,8 +101,12 @@ byte Mystery::notePoints(uint note) const {
 }
 
 Common::String Mystery::dataTextAt(uint32 offset) const {
+	return textBetween(offset, _data.size());
+}
+
+Common::String Mystery::textBetween(uint32 offset, uint32 end) const {
 	Common::String text;
-	for (uint32 i = offset; i < _data.size() && _data[i]; i++)
+	for (uint32 i = offset; i < end && _data[i]; i++)
 		text += (char)_data[i];
 	return text;
 }
@@ -101,11 +114,11 @@ Common::String Mystery::dataTextAt(uint32 offset) const {
 Common::String Mystery::textAt(uint16 offset) const {
 	if (!_texts || offset == 0xFFFF)
 		return Common::String();
-	return dataTextAt(_texts + offset);
+	return textBetween(_texts + offset, blockEnd(_texts));
 }
 
 uint16 Mystery::kdEntry(uint k) const {
-	if (!_kdIndex || (uint64)_kdIndex + 2 * k + 2 > _data.size())
+	if (!_kdIndex || (uint64)_kdIndex + 2 * k + 2 > blockEnd(_kdIndex))
 		return 0xFFFF;
 	return READ_LE_UINT16(&_data[_kdIndex + 2 * k]);
 }
@@ -116,14 +129,15 @@ const byte *Mystery::floppySuspectEntry(uint i, uint32 *length) const {
 	const uint count = _data[_gallery];
 	if (i >= count)
 		return nullptr;
+	const uint32 end = blockEnd(_gallery);
 	uint32 pos = _gallery + 1;
 	for (uint k = 0;; k++) {
-		if ((uint64)pos + 5 > _data.size())
+		if ((uint64)pos + 5 > end)
 			return nullptr;
 		const uint32 recordSize = 5 + _data[pos + 4];
 		if (k == i) {
 			if (length)
-				*length = MIN<uint32>(recordSize, _data.size() - pos);
+				*length = MIN<uint32>(recordSize, end - pos);
 			return &_data[pos];
 		}
 		pos += recordSize;
@@ -137,11 +151,12 @@ const byte *Mystery::suspectRecord(uint i, uint32 *length) const {
 		return floppySuspectEntry(i, length);
 	if (!_gallery)
 		return nullptr;
+	const uint32 end = blockEnd(_gallery);
 	const uint64 pos = (uint64)_gallery + kCDSuspectRecordSize * i;
-	if (pos + 4 > _data.size())
+	if (pos + 4 > end)
 		return nullptr;
 	if (length)
-		*length = (uint32)MIN<uint64>(kCDSuspectRecordSize, _data.size() - pos);
+		*length = (uint32)MIN<uint64>(kCDSuspectRecordSize, end - pos);
 	return &_data[(uint32)pos];
 }
 
@@ -165,12 +180,13 @@ Common::Array<byte> Mystery::chainSteps(uint c) const {
 	Common::Array<byte> steps;
 	if (!_chains || c >= kHintChains)
 		return steps;
+	const uint32 end = blockEnd(_chains);
 	uint32 pos = _chains;
 	for (uint k = 0; k <= c; k++) {
-		if (pos >= _data.size())
+		if (pos >= end)
 			return Common::Array<byte>();
 		const uint n = MIN<uint>(_data[pos], kMaxChainSteps);
-		if ((uint64)pos + 1 + n > _data.size())
+		if ((uint64)pos + 1 + n > end)
 			return Common::Array<byte>();
 		if (k == c && n)
 			steps = Common::Array<byte>(&_data[pos + 1], n);

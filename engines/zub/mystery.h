@@ -16,6 +16,8 @@
 //   32  100  found-note flags of the investigation so far
 //   132 5    suspect-slot table (each suspect's slot 0 to 4, or 0xFF for none; no slot twice)
 //   137 5    slot-revealed flags
+// The header gives no block sizes: a block ends where the next block of the header starts, or at
+// the end of the data, and a record or text that would run past it holds another block's bytes.
 // Notes index: records of 8 bytes (7 in the floppy layout), the point value at byte 6.
 // Hint chains: three chains, each a step count (at most 8) and that many note numbers.
 // Suspects: CD layout 70-byte records; compact and floppy layouts a count byte, then records of
@@ -61,6 +63,9 @@ public:
 
 	const byte *blobAt(uint32 offset) const { return offset < _data.size() ? &_data[offset] : nullptr; }
 	uint32 dataSize() const { return _data.size(); }
+	// Where the block at offset ends: the nearest offset of another block after it, or the end of
+	// the data.
+	uint32 blockEnd(uint32 offset) const;
 	// Offset of a block inside the data, 0 when there is none.
 	uint32 kdTextIndexOffset() const { return _kdIndex; }
 	const byte *kdTextIndex() const { return _kdIndex ? blobAt(_kdIndex) : nullptr; }
@@ -110,6 +115,8 @@ public:
 private:
 	Common::String _fileName;
 	uint32 blockOffset(uint headerPos) const;
+	// The text at offset, up to the first zero byte or end.
+	Common::String textBetween(uint32 offset, uint32 end) const;
 
 	Common::Array<byte> _data;
 	bool _loaded;

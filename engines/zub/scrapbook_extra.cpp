@@ -139,12 +139,13 @@ void ZUBEngine::displayMacPracticeScrapbook() {
 	const byte *block = mystery.solvedClueBlock();
 	const uint32 blockOffset = mystery.solvedClueBlockOffset();
 	uint count = 0;
-	if (block && blockOffset + 2 <= mystery.dataSize())
+	const uint32 blockEnd = mystery.blockEnd(blockOffset);
+	if (block && blockOffset + 2 <= blockEnd)
 		count = READ_LE_UINT16(block);
 	if (count < 4 || count > 32)
 		return;
 	const uint32 from = 4 + kPracticeRecordSize * (count - 3);
-	if ((uint64)blockOffset + from + 3 * kPracticeRecordSize > mystery.dataSize())
+	if ((uint64)blockOffset + from + 3 * kPracticeRecordSize > blockEnd)
 		return;
 	byte practice[4 + 3 * kPracticeRecordSize];
 	WRITE_LE_UINT16(practice, 3);

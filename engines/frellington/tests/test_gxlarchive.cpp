@@ -135,6 +135,37 @@ TEST(FrellingtonGxlArchive, DirectoryAndMemberFaults) {
 	Testing::WarningLog log;
 	EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage("junk"); },
 	                                      "test.GXL: junk.PCX: loadImage() Could not process the picture"));
+
+	// A picture the decoder reads but of another kind than the game's palette pictures: a
+	// true-colour PCX (8 bits in 3 or 4 planes), stored uncompressed, is not drawn as colour
+	// numbers. One of 16 colours (4 bits in one plane) is a palette picture and is read.
+	auto picture = [](byte bits, byte planes) {
+		Bytes pcx(128, 0);
+		pcx[0] = 0x0A;
+		pcx[1] = 5;
+		pcx[3] = bits;
+		WRITE_LE_UINT16(&pcx[8], 3); // 4x2
+		WRITE_LE_UINT16(&pcx[10], 1);
+		pcx[65] = planes;
+		WRITE_LE_UINT16(&pcx[66], 4);
+		pcx.resize(pcx.size() + 4 * planes * 2, 0x21);
+		return pcx;
+	};
+	Common::Array<GxlMember> kinds;
+	kinds.push_back(pcxMember("rgb", picture(8, 3)));
+	kinds.push_back(pcxMember("rgba", picture(8, 4)));
+	kinds.push_back(pcxMember("sixteen", picture(4, 1)));
+	const Common::ScopedPtr<GxlArchive> other(archiveOf(writeGxl(kinds)));
+	for (const char *name : { "rgb", "rgba" }) {
+		SCOPED_TRACE(name);
+		EXPECT_TRUE(Testing::expectFatalError([&] { other->loadSurface(name); },
+		                                      Common::String::format("test.GXL: %s.PCX: loadImage() Could not process the picture: it is true colour", name).c_str()));
+	}
+	const Common::ScopedPtr<QJSurface> sixteen(other->loadSurface("sixteen"));
+	ASSERT_TRUE((bool)sixteen);
+	EXPECT_EQ(1, sixteen->format.bytesPerPixel);
+	EXPECT_EQ(4, sixteen->w);
+	EXPECT_EQ(2, sixteen->h);
 }
 
 TEST(FrellingtonGxlArchive, AMissingArchiveFileAnswersNothing) {

@@ -95,6 +95,12 @@ TEST(FrellingtonFont, RefusesFontsThatDoNotFitTheirFile) {
 		{ "offset table past the end", 75, 0x7F },
 		{ "bitmap past the end", 79, 0x7F },
 		{ "height 0", 82, 0 },
+		// The bitmap or the offset table over the other table or over the header's fields:
+		// one table's bytes would be read as the other's.
+		{ "bitmap over the offset table", 76, 86 },
+		{ "offset table over the bitmap", 72, 90 },
+		{ "offset table over the header's fields", 72, 40 },
+		{ "bitmap over the header's fields", 76, 30 },
 	};
 	for (const Case &c : cases) {
 		Bytes bad = good;

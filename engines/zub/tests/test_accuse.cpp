@@ -377,6 +377,32 @@ TEST(ZubAccuse, TheSelectionMovesOffAHiddenFirstSuspect) {
 	EXPECT_EQ(kScreenAction, e.nextScreen);
 }
 
+// A suspect count larger than the gallery: the fourth suspect's slot is revealed, but the bytes
+// after the third record are the notes index's (here reading as picture 2 and the guilty mark).
+// The fourth suspect is neither drawn nor pickable; digit 4 does nothing and digit 1 picks.
+TEST(ZubAccuse, ASuspectPastTheGalleryIsNeitherDrawnNorPicked) {
+	Bytes bytes = threeSuspects().numSuspectsOverride(4).build();
+	bytes[132 + 3] = 3;
+	bytes[137 + 3] = 1;
+	const uint32 notes = READ_LE_UINT32(&bytes[20]);
+	ASSERT_EQ(READ_LE_UINT32(&bytes[12]) + 3 * kCDSuspectRecordSize, notes);
+	WRITE_LE_UINT16(&bytes[notes], 2);
+	WRITE_LE_UINT16(&bytes[notes + 2], 0xFFFF);
+	ZubRig rig(kEditionFirstDosCD, gameWith(kEditionFirstDosCD, bytes));
+	FixtureEngine &e = rig.engine();
+	e.withPlayers(true, false);
+	Common::Array<Common::Rect> rects(4);
+	Common::Array<int> slots(4);
+	e.drawAccuseGallery(4, e.mystery.galleryData(), -1, rects, slots);
+	EXPECT_TRUE(rects[3].isEmpty());
+	EXPECT_EQ(-1, slots[3]);
+	EXPECT_FALSE(rects[0].isEmpty());
+	rig.script({ "key 32", "key 32", "key 52", "key 49", "key 32", "key 32" });
+	e.doAccuse();
+	EXPECT_EQ(0u, e.logged("ending").size());
+	EXPECT_EQ(Common::StringArray({ "spool 10" }), e.logged("spool"));
+}
+
 // After a right pick the site picture (entry 5 on the first title, 27 on the second) stands over
 // picture archive entry 61 at (66, 20) on DOS and at (106, 38) on the Mac voice editions.
 TEST(ZubAccuse, RightPickShowsTheSiteInItsPlace) {

@@ -334,6 +334,90 @@ TEST(ZubMystery, FloppyAndCompactSuspectEntries) {
 	EXPECT_EQ(nullptr, m.floppySuspectEntry(150));
 }
 
+// The header gives no block sizes: each block ends where the next one starts. A count or an
+// offset that reaches past that end names bytes of another block, which are not read as this
+// block's records or texts. The builder lays out the text block, the KD index, the gallery, the
+// notes index, the hint chains and the solved chain in that order.
+TEST(ZubMystery, RecordsPastTheirBlockAreNotReadFromTheNextBlock) {
+	// Picture, guilty, alibi, the two sounds, slot.
+	const SuspectSpec a{ 2, false, "away", 0, 0, 0 }, b{ 5, true, "", 0, 0, 1 };
+	auto base = [&](MysteryLayout layout) {
+		MysteryBuilder m(layout);
+		m.kd(0, "ready").kd(1, "set").suspect(a).suspect(b).note(40).note(30).chain({ 0, 1 }).chain({ 1 }).chain({}).cdClues(1);
+		return m;
+	};
+	const struct {
+		const char *what;
+		MysteryLayout layout;
+		void (*damage)(Bytes &);
+		void (*check)(const Mystery &);
+	} cases[] = {
+		{ "the gallery as the case file has it", kLayoutCD, [](Bytes &) {},
+		  [](const Mystery &m) {
+			  uint32 length = 0;
+			  ASSERT_TRUE(m.suspectRecord(1, &length));
+			  EXPECT_EQ(kCDSuspectRecordSize, length);
+			  EXPECT_TRUE(m.isGuilty(1));
+			  EXPECT_EQ(2u, m.noteIndexCount());
+			  EXPECT_EQ("set", m.textAt(m.kdEntry(1)));
+			  EXPECT_EQ(Common::Array<byte>({ 1 }), m.chainSteps(1));
+		  } },
+		{ "a suspect count one past the CD gallery", kLayoutCD,
+		  [](Bytes &d) {
+			  d[6] = 3;
+			  d[132 + 2] = 2;
+			  WRITE_LE_UINT16(&d[READ_LE_UINT32(&d[20])], 0xFFFF); // the notes index's first bytes
+			  WRITE_LE_UINT16(&d[READ_LE_UINT32(&d[20]) + 2], 0xFFFF);
+		  },
+		  [](const Mystery &m) {
+			  EXPECT_EQ(nullptr, m.suspectRecord(2));
+			  EXPECT_FALSE(m.isGuilty(2));
+			  EXPECT_EQ(0, m.suspectWord(2, 0, 0));
+			  EXPECT_EQ(0xFFFF, m.alibiTextOffset(2));
+		  } },
+		{ "a floppy gallery's own count one past its records", kLayoutFloppy,
+		  [](Bytes &d) {
+			  d[6] = 3;
+			  d[READ_LE_UINT32(&d[12])] = 3;
+		  },
+		  [](const Mystery &m) {
+			  EXPECT_TRUE(m.floppySuspectEntry(1));
+			  EXPECT_EQ(nullptr, m.floppySuspectEntry(2));
+			  EXPECT_EQ(nullptr, m.suspectRecord(2));
+		  } },
+		{ "a note count past the notes index", kLayoutCD, [](Bytes &d) { d[7] = 5; },
+		  [](const Mystery &m) {
+			  EXPECT_EQ(2u, m.noteIndexCount());
+			  EXPECT_EQ(0, m.notePoints(2));
+		  } },
+		{ "a KD entry past the KD index", kLayoutCD, [](Bytes &) {},
+		  [](const Mystery &m) { EXPECT_EQ(0xFFFF, m.kdEntry(2)); } },
+		{ "a text offset past the text block", kLayoutCD,
+		  [](Bytes &d) {
+			  const uint32 kd = READ_LE_UINT32(&d[8]), texts = READ_LE_UINT32(&d[24]);
+			  WRITE_LE_UINT16(&d[kd], (uint16)(kd - texts)); // names the KD index itself
+		  },
+		  [](const Mystery &m) { EXPECT_EQ("", m.textAt(m.kdEntry(0))); } },
+		{ "a hint chain's step count past the chains", kLayoutCD,
+		  [](Bytes &d) {
+			  const uint32 chains = READ_LE_UINT32(&d[28]);
+			  d[chains + 5] = 1; // the third chain of none claims one step: the solved chain's count
+		  },
+		  [](const Mystery &m) {
+			  EXPECT_EQ(Common::Array<byte>({ 1 }), m.chainSteps(1));
+			  EXPECT_TRUE(m.chainSteps(2).empty());
+		  } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes bytes = base(c.layout).build();
+		c.damage(bytes);
+		Mystery m;
+		ASSERT_TRUE(m.load(bytes.data(), bytes.size()));
+		c.check(m);
+	}
+}
+
 TEST(ZubMystery, Scoring) {
 	// Notes worth 40, 30, 20, 10, 5, 50 (the last not found) and 3.
 	MysteryBuilder base;
