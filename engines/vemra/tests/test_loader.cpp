@@ -230,12 +230,16 @@ TEST(VemraLoader, ImagesThatStayInTheRunFile) {
 	ASSERT_TRUE(v.loadImage(frames[1].image));
 	EXPECT_EQ(3, *(const byte *)packed->surface.getBasePtr(3, 1));
 	// 8 pixels + 20 rounded down to 16.
-	EXPECT_EQ(16u, packed->pixels.size());	// The plain one shows its own pixels, not its width and height.
+	EXPECT_EQ(16u, packed->pixels.size());
+	// The plain one shows its own pixels, not its width and height.
 	ASSERT_TRUE(v.loadImage(frames[0].image));
 	for (int y = 0; y < 2; y++)
 		for (int x = 0; x < 4; x++)
 			EXPECT_EQ(3, *(const byte *)plain->surface.getBasePtr(x, y)) << x << "," << y;
 
+}
+
+TEST(VemraLoader, APlainImageRecordShortOfItsPixelsIsRefused) {
 	// A plain record shorter than its pixels would be drawn from the record after it: the
 	// module does not load.
 	GameWriter cut;
