@@ -86,8 +86,8 @@ void VoskEngine::playSound(int num, int type) {
 			return;
 		const int index = num + 100;
 		if (index < 0 || index >= (int)_soundTable.size()) {
-			Common::fileWarning(_tableFile, "playSound: invalid speech id %d (its sound table holds %u entries)", num - 1,
-			                    _soundTable.size());
+			Common::fileWarning(_tableFile, "playSound: invalid speech id %d (its sound table holds %u entries)",
+			                    num - 1, _soundTable.size());
 			return;
 		}
 		playSample(index, _soundTable[index], Audio::Mixer::kSpeechSoundType, &_speechHandle);
