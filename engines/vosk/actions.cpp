@@ -128,7 +128,7 @@ void VoskEngine::partMainExecuteAction(int action) {
 		voskSay(lines);
 		return;
 	}
-	warning("partMainExecuteAction() Unhandled action %d", action);
+	warnOfUnhandledAction("partMainExecuteAction() Unhandled action", action);
 }
 
 // --- The actions with a handler of their own ---

@@ -61,8 +61,10 @@ void VoskEngine::playSound(int num, int type) {
 			return;
 		if (_mixer->isSoundHandleActive(_sfxHandle))
 			return;
+		// An id the sound table does not hold is told once for the table's file, not at every play.
 		if (index < 0 || index >= (int)_soundTable.size()) {
-			warning("playSound: invalid sound id %d", num);
+			Common::fileWarning(_tableFile, "playSound: invalid sound id %d (its sound table holds %u entries)", num,
+			                    _soundTable.size());
 			return;
 		}
 		playSample(index, _soundTable[index], Audio::Mixer::kSFXSoundType, &_sfxHandle);
@@ -84,7 +86,8 @@ void VoskEngine::playSound(int num, int type) {
 			return;
 		const int index = num + 100;
 		if (index < 0 || index >= (int)_soundTable.size()) {
-			warning("playSound: invalid speech id %d", num - 1);
+			Common::fileWarning(_tableFile, "playSound: invalid speech id %d (its sound table holds %u entries)",
+			                    num - 1, _soundTable.size());
 			return;
 		}
 		playSample(index, _soundTable[index], Audio::Mixer::kSpeechSoundType, &_speechHandle);

@@ -816,6 +816,9 @@ public:
 	static const int32 *resumedConversationWords(int gamePart, bool floppy, uint8 id);
 	// Reports an action code that the handler `handler` does not list.
 	void partUnhandledAction(const char *handler, int action, bool warnOnly);
+	// Warns of an action code the game only warns of, told once for the room's action resource's
+	// file (a code clicked again, or another one of the same file, is not told again).
+	void warnOfUnhandledAction(const char *what, int action);
 	// Places the hero standing at (x, y) and draws him there.
 	void placeVosk(int x, int y, int facing, int frame);
 	// The standard walk-in: from (x0, y0) along a path to (x1, y1), waited for.

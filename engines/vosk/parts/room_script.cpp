@@ -260,7 +260,7 @@ const int32 *VoskEngine::resumedConversationWords(int gamePart, bool floppy, uin
 
 void VoskEngine::partUnhandledAction(const char *handler, int action, bool warnOnly) {
 	if (warnOnly) {
-		warning("%s unhandled action %d", handler, action);
+		warnOfUnhandledAction(Common::String::format("%s unhandled action", handler).c_str(), action);
 		return;
 	}
 	// The room's action codes come from its action resource: the game ends naming it.
@@ -268,6 +268,15 @@ void VoskEngine::partUnhandledAction(const char *handler, int action, bool warnO
 		error("%s%s unhandled action %d of action resource %d", resourceFilePrefix(_roomActionsId).c_str(), handler,
 		      action, _roomActionsId);
 	error("%s unhandled action %d", handler, action);
+}
+
+void VoskEngine::warnOfUnhandledAction(const char *what, int action) {
+	// A code of the game's own routines or of a save comes with no action resource loaded.
+	if (!_roomActionsId) {
+		warning("%s %d", what, action);
+		return;
+	}
+	Common::fileWarning(resourceFileName(_roomActionsId), "%s %d of action resource %d", what, action, _roomActionsId);
 }
 
 void VoskEngine::placeVosk(int x, int y, int facing, int frame) {

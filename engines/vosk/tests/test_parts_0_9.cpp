@@ -252,12 +252,38 @@ TEST(VoskPart0, UnlistedActionsAreFatalHereAndWarningsNextDoor) {
 		{ &VoskEngine::part8ExecuteAction, 106, "part8ExecuteAction unhandled action 106" },
 		{ &VoskEngine::part9ExecuteAction, 111, "part9ExecuteAction unhandled action 111" },
 	};
+	// The warning names the room's action resource and is told once for its file, however often
+	// the object is clicked.
+	const Common::String file = r.e.resourceFilePrefix(r.e._roomActionsId);
 	for (const Case &c : cases) {
+		Common::forgetFileWarnings();
 		Testing::WarningLog log;
-		(r.e.*c.handler)(c.action);
+		for (int click = 0; click < 3; click++)
+			(r.e.*c.handler)(c.action);
 		ASSERT_EQ(log.messages.size(), 1u) << c.message;
-		EXPECT_STREQ(log.messages[0].c_str(), c.message);
+		EXPECT_EQ(log.messages[0],
+		          file + Common::String::format("%s of action resource %d", c.message, r.e._roomActionsId));
 		EXPECT_EQ(r.e._currentPart, 1);
+	}
+}
+
+// The codes 0 to 100 the game's own table does not list (47, 49, 70 to 100) only warn, and the
+// warning is told once for the room's action resource's file.
+TEST(VoskPart0, UnlistedGlobalActionsAreToldOnceNamingTheActionResource) {
+	PartsRig r;
+	r.enter(1);
+	ASSERT_NE(r.e._roomActionsId, 0);
+	const Common::String file = r.e.resourceFilePrefix(r.e._roomActionsId);
+	for (int code : { 47, 49, 70, 85, 100 }) {
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		for (int click = 0; click < 3; click++)
+			r.e.partMainExecuteAction(code);
+		ASSERT_EQ(log.messages.size(), 1u) << code;
+		EXPECT_EQ(log.messages[0], file + Common::String::format("partMainExecuteAction() Unhandled action %d of action "
+		                                                         "resource %d",
+		                                                         code, r.e._roomActionsId));
+		EXPECT_EQ(r.e._currentPart, 1) << code;
 	}
 }
 

@@ -180,13 +180,27 @@ TEST(VoskParts10And11, TheStairsOpenOnTheWayUpAndCloseOnEntry) {
 TEST(VoskParts10And11, UnlistedActionsOnlyWarn) {
 	Rig r;
 	r.enter(100, 6000);
-	Testing::WarningLog log;
-	r.e.part10ExecuteAction(110);
-	r.e.part11ExecuteAction(115);
-	r.e.part11ExecuteAction(100);
-	ASSERT_EQ(log.messages.size(), 3u);
-	EXPECT_EQ(log.messages[0], "part10ExecuteAction unhandled action 110");
-	EXPECT_EQ(log.messages[2], "part11ExecuteAction unhandled action 100");
+	// Each is told once for the file of the room's action resource, naming it.
+	const Common::String tail = Common::String::format(" of action resource %d", r.e._roomActionsId);
+	const Common::String file = r.e.resourceFilePrefix(r.e._roomActionsId);
+	struct Case {
+		void (VoskEngine::*handler)(int);
+		int action;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ &VoskEngine::part10ExecuteAction, 110, "part10ExecuteAction unhandled action 110" },
+		{ &VoskEngine::part11ExecuteAction, 115, "part11ExecuteAction unhandled action 115" },
+		{ &VoskEngine::part11ExecuteAction, 100, "part11ExecuteAction unhandled action 100" },
+	};
+	for (const Case &c : cases) {
+		Common::forgetFileWarnings();
+		Testing::WarningLog log;
+		(r.e.*c.handler)(c.action);
+		(r.e.*c.handler)(c.action);
+		ASSERT_EQ(log.messages.size(), 1u) << c.message;
+		EXPECT_EQ(log.messages[0], file + c.message + tail);
+	}
 	EXPECT_EQ(r.e._currentPart, 100);
 }
 

@@ -71,17 +71,23 @@ TEST(VoskSound, IdsOutsideTheTable) {
 		int num, type;
 		const char *warning; // null: silent
 	};
+	// The table holds entries 0 to 110: effect 111 is its last, 112 one past it; speech 10 is
+	// entry 110, 11 one past it. A missing one is told once for the table's file, naming it,
+	// however often it is asked for.
 	const Case cases[] = {
-		{ 4, kFeatureSpeech, 0, 1, "playSound: invalid sound id 0" },
-		{ 4, kFeatureSpeech, 112, 1, "playSound: invalid sound id 112" },
+		{ 4, kFeatureSpeech, 0, 1, "VOSK.TBL: playSound: invalid sound id 0 (its sound table holds 111 entries)" },
+		{ 4, kFeatureSpeech, 112, 1, "VOSK.TBL: playSound: invalid sound id 112 (its sound table holds 111 entries)" },
 		{ 3, kFeatureAdLib, 112, 1, nullptr },
-		{ 4, kFeatureSpeech, 11, 0, "playSound: invalid speech id 10" },
+		{ 4, kFeatureSpeech, 11, 0, "VOSK.TBL: playSound: invalid speech id 10 (its sound table holds 111 entries)" },
 		{ 4, 0, 11, 0, nullptr },
 	};
 	for (const Case &c : cases) {
 		SoundRig r(c.version, c.features);
 		Testing::WarningLog warnings;
-		r.e().playSound(c.num, c.type);
+		for (int play = 0; play < 3; play++) {
+			r.e().playSound(c.num, c.type);
+			r.rig.host().advanceTime(3000);
+		}
 		// The AdLib editions' music stream plays from the start; no sample joins it.
 		for (const Testing::PlayedSound &p : r.played())
 			EXPECT_EQ(p.type, Audio::Mixer::kMusicSoundType) << c.num;
@@ -92,6 +98,15 @@ TEST(VoskSound, IdsOutsideTheTable) {
 			EXPECT_TRUE(warnings.messages.empty()) << c.num;
 		}
 	}
+	// The table's last entry plays, as an effect and as speech.
+	SoundRig r;
+	Testing::WarningLog warnings;
+	r.e().playSound(111, 1);
+	r.e().playSound(10, 0);
+	ASSERT_EQ(r.played().size(), 2u);
+	EXPECT_EQ(r.played()[0].streamRate, rateOf(110));
+	EXPECT_EQ(r.played()[1].streamRate, rateOf(110));
+	EXPECT_TRUE(warnings.messages.empty());
 }
 
 // A sound the sound file does not hold (its offset at or past the end, or no VOC sound there) is
