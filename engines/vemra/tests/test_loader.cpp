@@ -190,16 +190,22 @@ TEST(VemraLoader, DataAddressFollowsTheResourcesInFileOrder) {
 	EXPECT_EQ(4u, l.engine.sounds[0].size());
 }
 
-TEST(VemraLoader, ImagesThatStayInTheRunFile) {
-	// Sprite 0 keeps its images in the run file (flag 0x80): every image advances the data
-	// address by 16 and points at its own record; a record naming its pixels does so whatever
-	// the sprite says.
-	GameWriter g;
+// Module 0 with sprite 0 keeping the images of its one frame list, of frames frames, in the run
+// file (flag 0x80); the image records follow.
+static ResourceStreamWriter &moduleOfASpriteInTheRunFile(GameWriter &g, uint frames) {
 	ResourceStreamWriter &w = g.module(0);
 	writeModuleBasics(w, 0, MainData(), smallElements());
 	w.resource(kResElements, 0).data(elementsRecord(smallElements()));
 	w.resource(kResSpriteInfo, 0).data(bytesOf({ 0, 0x80, 1, 3 }));
-	w.resource(kResFrameList, 0).data(frameListRecord({ Common::Point(0, 0), Common::Point(0, 0), Common::Point(0, 0) }));
+	w.resource(kResFrameList, 0).data(frameListRecord(Common::Array<Common::Point>(frames, Common::Point(0, 0))));
+	return w;
+}
+
+TEST(VemraLoader, ImagesThatStayInTheRunFile) {
+	// Every image advances the data address by 16 and points at its own record; a record naming
+	// its pixels does so whatever the sprite says.
+	GameWriter g;
+	ResourceStreamWriter &w = moduleOfASpriteInTheRunFile(g, 3);
 	const Bytes image = imageRecord(4, 2, Bytes(8, 3));
 	w.resource(kResImage, 0).param(2, 0).data(image);                      // stored plain
 	w.resource(kResImage, 0).param(2, 1).data(Bytes(image), true);         // compressed
@@ -236,18 +242,13 @@ TEST(VemraLoader, ImagesThatStayInTheRunFile) {
 	for (int y = 0; y < 2; y++)
 		for (int x = 0; x < 4; x++)
 			EXPECT_EQ(3, *(const byte *)plain->surface.getBasePtr(x, y)) << x << "," << y;
-
 }
 
 TEST(VemraLoader, APlainImageRecordShortOfItsPixelsIsRefused) {
 	// A plain record shorter than its pixels would be drawn from the record after it: the
 	// module does not load.
 	GameWriter cut;
-	ResourceStreamWriter &c = cut.module(0);
-	writeModuleBasics(c, 0, MainData(), smallElements());
-	c.resource(kResElements, 0).data(elementsRecord(smallElements()));
-	c.resource(kResSpriteInfo, 0).data(bytesOf({ 0, 0x80, 1, 3 }));
-	c.resource(kResFrameList, 0).data(frameListRecord({ Common::Point(0, 0) }));
+	ResourceStreamWriter &c = moduleOfASpriteInTheRunFile(cut, 1);
 	c.resource(kResImage, 0).param(2, 0).data(imageRecord(4, 2, Bytes(5, 3)));
 	c.resource(kResBackground, 0).data(backgroundRecord(-1, 4, 4, Bytes(16, 1), rampPalette()));
 	Loaded short5(cut.bytes());
