@@ -197,8 +197,9 @@ void DravGame::readPuzzlesHeader() {
 void DravGame::fetchPuzzleData() {
 	const int n = currentPuzzle;
 	// Record n ends where record n + 1 begins.
+	// A page of the puzzles file may name chapter 100, which has no record: the file is named.
 	if (n < 1 || n >= kMaxPuzzles)
-		error("DravGame::fetchPuzzleData: no puzzle %d", n);
+		error("%s: DravGame::fetchPuzzleData: no puzzle %d", puzzlesFileOf(*this).c_str(), n);
 	// A record starts at or after the file's first byte, in a record number the file layer can
 	// reach, and does not end before it starts.
 	const int64 p = (int64)puzzlePositions[n] - 1;

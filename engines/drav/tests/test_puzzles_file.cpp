@@ -357,7 +357,8 @@ TEST_F(DravPuzzlesFile, FetchPuzzleData) {
 	game.fetchPuzzleData();
 	EXPECT_TRUE(game.puzzleData.empty());
 	game.currentPuzzle = 100;
-	EXPECT_TRUE(expectFatalError([&] { game.fetchPuzzleData(); }, "no puzzle 100"));
+	game.puzzlesFileName = Common::U32String("Drav's Puzzles");
+	EXPECT_TRUE(expectFatalError([&] { game.fetchPuzzleData(); }, "Drav's Puzzles: DravGame::fetchPuzzleData: no puzzle 100"));
 }
 
 // Positions from a damaged header (the file's first longs after the header length): a record that
