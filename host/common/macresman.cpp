@@ -149,6 +149,7 @@ void MacResManager::close() {
 	_resStream.reset();
 	_resDataOffset = _resDataLength = 0;
 	_types.clear();
+	_lookupSteps = 0;
 }
 
 bool MacResManager::open(const Path &fileName) {
@@ -385,11 +386,15 @@ SeekableReadStream *MacResManager::getDataFork() {
 }
 
 const MacResManager::Resource *MacResManager::findResource(uint32 typeID, uint16 resID) const {
-	for (const ResType &t : _types)
+	for (const ResType &t : _types) {
+		++_lookupSteps;
 		if (t.tag == typeID)
-			for (const Resource &r : t.resources)
+			for (const Resource &r : t.resources) {
+				++_lookupSteps;
 				if (r.id == resID)
 					return &r;
+			}
+	}
 	return nullptr;
 }
 
@@ -427,19 +432,25 @@ SeekableReadStream *MacResManager::getResource(uint32 typeID, uint16 resID) {
 }
 
 SeekableReadStream *MacResManager::getResource(uint32 typeID, const String &name) {
-	for (const ResType &t : _types)
+	for (const ResType &t : _types) {
+		++_lookupSteps;
 		if (t.tag == typeID)
-			for (const Resource &r : t.resources)
+			for (const Resource &r : t.resources) {
+				++_lookupSteps;
 				if (r.nameOffset >= 0 && r.name == name)
 					return readResource(r, typeID);
+			}
+	}
 	return nullptr;
 }
 
 SeekableReadStream *MacResManager::getResource(const String &name) {
 	for (const ResType &t : _types)
-		for (const Resource &r : t.resources)
+		for (const Resource &r : t.resources) {
+			++_lookupSteps;
 			if (r.nameOffset >= 0 && r.name == name)
 				return readResource(r, t.tag);
+		}
 	return nullptr;
 }
 

@@ -73,6 +73,9 @@ public:
 	MacResIDArray getResIDArray(uint32 typeID) const;
 	// The resource types, in the order of the map.
 	MacResTagArray getResTagArray() const;
+	// How many types and resources the lookups by tag, id and name have looked at since the
+	// fork was opened: a check that a lookup costs the same however many resources the fork has.
+	uint64 lookupSteps() const { return _lookupSteps; }
 
 	// The Finder type and creator of the file, when MacBinary or AppleDouble data gave them (0
 	// otherwise).
@@ -142,6 +145,7 @@ private:
 	bool dataApart(SeekableReadStream &fork, uint32 dataOffset, uint32 dataLength) const;
 
 	Array<ResType> _types;
+	mutable uint64 _lookupSteps = 0;
 };
 
 } // End of namespace Common
