@@ -574,7 +574,8 @@ private:
 	Common::Array<CachedResource> _cache;
 	int16 _curResFile = -1;
 	int16 _nextResFile = 1;
-	Common::Array<FontFamily> _families;
+	// The families installed, by id (a family installed again replaces the one of its id).
+	Common::HashMap<int16, FontFamily> _families;
 	// Each font resource is read once for its file, however many families' entries name it.
 	Common::Array<Common::ScopedPtr<MacFONTFont>> _fonts;
 	// file id << 16 | font id -> index in _fonts, or one of these.
