@@ -26,6 +26,7 @@ void NEResources::clear() {
 	_segments.clear();
 	_autoDataSegment = 0;
 	_resources.clear();
+	_lookupSteps = 0;
 }
 
 bool NEResources::loadFromEXE(SeekableReadStream *stream) {
@@ -234,16 +235,20 @@ Array<NEResourceID> NEResources::getResourceIDList(uint16 type) const {
 }
 
 SeekableReadStream *NEResources::getResource(uint16 type, uint16 id) const {
-	for (const Resource &r : _resources)
+	for (const Resource &r : _resources) {
+		++_lookupSteps;
 		if (r.type == type && !r.id.isString && r.id.id == id)
 			return copyOut(r.offset, r.size);
+	}
 	return nullptr;
 }
 
 SeekableReadStream *NEResources::getResource(uint16 type, const String &name) const {
-	for (const Resource &r : _resources)
+	for (const Resource &r : _resources) {
+		++_lookupSteps;
 		if (r.type == type && r.id.isString && r.id.name.equalsIgnoreCase(name))
 			return copyOut(r.offset, r.size);
+	}
 	return nullptr;
 }
 

@@ -77,6 +77,9 @@ public:
 	// A new stream on a resource's bytes, or null.
 	SeekableReadStream *getResource(uint16 type, uint16 id) const;
 	SeekableReadStream *getResource(uint16 type, const String &name) const;
+	// How many resources the lookups by id and name have looked at since loading: a check that a
+	// lookup costs the same however many resources the executable has.
+	uint64 lookupSteps() const { return _lookupSteps; }
 
 private:
 	struct Resource {
@@ -98,6 +101,7 @@ private:
 	Array<NESegment> _segments;
 	uint16 _autoDataSegment = 0;
 	Array<Resource> _resources;
+	mutable uint64 _lookupSteps = 0;
 };
 
 } // End of namespace Common
