@@ -2,6 +2,8 @@
 #define COMMON_NE_EXE_H
 
 #include "common/array.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/path.h"
 #include "common/str.h"
 #include "common/stream.h"
@@ -101,7 +103,12 @@ private:
 	Array<NESegment> _segments;
 	uint16 _autoDataSegment = 0;
 	Array<Resource> _resources;
+	// The first resource of each type and number (type << 16 | id), and of each type and name
+	// (case ignored), by its index in _resources.
+	HashMap<uint32, uint32> _byNumber;
+	HashMap<uint16, HashMap<String, uint32, IgnoreCase_Hash, IgnoreCase_EqualTo> > _byName;
 	mutable uint64 _lookupSteps = 0;
+	void indexResources();
 };
 
 } // End of namespace Common
