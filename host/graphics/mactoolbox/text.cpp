@@ -106,6 +106,7 @@ bool Toolbox::_injectFOND(int16 fileId, const byte *data, uint32 length, const C
 		family.fonts.push_back(e);
 	}
 	const bool any = !family.fonts.empty();
+	++_lookupSteps;
 	_families[family.id] = std::move(family);
 	return any;
 }
@@ -158,6 +159,7 @@ const Font *Toolbox::currentFont(int &nativeSize) {
 
 const Font *Toolbox::familyFont(int16 family, int size, int &nativeSize) const {
 	const FontEntry *best = nullptr;
+	++_lookupSteps;
 	const auto found = _families.find(family);
 	if (found != _families.end()) {
 		for (const FontEntry &e : found->second.fonts) {

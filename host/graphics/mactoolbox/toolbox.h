@@ -299,6 +299,10 @@ public:
 	void DetachResource(const PicHandle &p);
 	// Draws an icon into a rectangle of the current port (scaled), black on white.
 	void PlotIcon(const Common::Rect &r, const Handle &icon);
+	// How many entries of the resource cache and the font families lookups have looked at since
+	// the toolbox began: a check that a lookup costs the same however many resources the game
+	// has read or fonts it has installed.
+	uint64 lookupSteps() const { return _lookupSteps; }
 
 	// Fonts. _loadFonts installs every 'FOND' of the file (named as its resource); _injectFOND
 	// installs one family record under its family number (bytes 2 and 3), its fonts read from the
@@ -572,6 +576,7 @@ private:
 	GrafPort *_port = nullptr;
 	Common::Array<ResFile> _resFiles;
 	Common::Array<CachedResource> _cache;
+	mutable uint64 _lookupSteps = 0;
 	int16 _curResFile = -1;
 	int16 _nextResFile = 1;
 	// The families installed, by id (a family installed again replaces the one of its id).

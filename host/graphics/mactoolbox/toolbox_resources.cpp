@@ -71,16 +71,20 @@ Common::SeekableReadStream *Toolbox::openResource(uint32 type, int16 id, int16 *
 }
 
 Handle Toolbox::GetResource(uint32 type, int16 id) {
-	for (const CachedResource &c : _cache)
+	for (const CachedResource &c : _cache) {
+		++_lookupSteps;
 		if (c.type == type && c.id == id && c.bytes && c.fileId == _curResFile)
 			return c.bytes;
+	}
 	int16 fileId = -1;
 	Common::ScopedPtr<Common::SeekableReadStream> s(openResource(type, id, &fileId));
 	if (!s)
 		return Handle();
-	for (const CachedResource &c : _cache)
+	for (const CachedResource &c : _cache) {
+		++_lookupSteps;
 		if (c.type == type && c.id == id && c.bytes && c.fileId == fileId)
 			return c.bytes;
+	}
 	Handle h(new Common::Array<byte>((uint32)s->size()));
 	if (!h->empty() && s->read(h->data(), h->size()) != h->size())
 		return Handle();
@@ -97,17 +101,21 @@ PicHandle Toolbox::GetPicture(int16 id) {
 	Handle h = GetResource(kTypePICT, id);
 	if (!h)
 		return PicHandle();
-	for (const CachedResource &c : _cache)
+	for (const CachedResource &c : _cache) {
+		++_lookupSteps;
 		if (c.bytes == h && c.picture)
 			return c.picture;
+	}
 	PicHandle p = pictureFromBytes(h->data(), h->size());
 	if (!p) {
 		warning("Toolbox::GetPicture: picture %d is too short", id);
 		return p;
 	}
-	for (CachedResource &c : _cache)
+	for (CachedResource &c : _cache) {
+		++_lookupSteps;
 		if (c.bytes == h)
 			c.picture = p;
+	}
 	return p;
 }
 
@@ -123,6 +131,7 @@ Handle Toolbox::GetIcon(int16 id) {
 
 void Toolbox::dropCached(const void *data) {
 	for (uint i = 0; i < _cache.size(); i++) {
+		++_lookupSteps;
 		if (_cache[i].bytes.get() == data || _cache[i].picture.get() == data) {
 			_cache.remove_at(i);
 			return;
