@@ -575,7 +575,15 @@ private:
 	ManagedSurface *_screenSurface = nullptr;
 	GrafPort *_port = nullptr;
 	Common::Array<ResFile> _resFiles;
-	Common::Array<CachedResource> _cache;
+	// The resources read, by cacheKey of their file, type and id; and the key of each cached
+	// resource's bytes and picture.
+	Common::HashMap<uint64, CachedResource> _cache;
+	Common::HashMap<const void *, uint64> _cachedAt;
+	static uint64 cacheKey(int16 fileId, uint32 type, int16 id) {
+		return (uint64)(uint16)fileId << 48 | (uint64)type << 16 | (uint16)id;
+	}
+	// The cached resource of fileId, type and id holding bytes, or null.
+	const CachedResource *cached(int16 fileId, uint32 type, int16 id) const;
 	mutable uint64 _lookupSteps = 0;
 	int16 _curResFile = -1;
 	int16 _nextResFile = 1;
