@@ -149,6 +149,9 @@ void MacResManager::close() {
 	_resStream.reset();
 	_resDataOffset = _resDataLength = 0;
 	_types.clear();
+	_typeIndex.clear();
+	_nameIndex.clear();
+	_lookupSteps = 0;
 }
 
 bool MacResManager::open(const Path &fileName) {
@@ -354,6 +357,7 @@ bool MacResManager::loadResourceMap() {
 		_resFork = ForkSource();
 		_resDataOffset = _resDataLength = 0;
 	}
+	indexResources();
 	return ok;
 }
 
@@ -384,13 +388,52 @@ SeekableReadStream *MacResManager::getDataFork() {
 	return openFork(_dataFork);
 }
 
+void MacResManager::indexResources() {
+	// A type the map lists twice is one type: its resources follow those of its first entry, so
+	// that lookups find what a search in the map's order would.
+	Array<ResType> types;
+	types.swap(_types);
+	_typeIndex.clear();
+	_nameIndex.clear();
+	for (ResType &t : types) {
+		if (!_typeIndex.contains(t.tag)) {
+			_typeIndex[t.tag] = _types.size();
+			_types.push_back(ResType());
+			_types.back().tag = t.tag;
+		}
+		Array<Resource> &into = _types[_typeIndex[t.tag]].resources;
+		for (Resource &r : t.resources)
+			into.push_back(std::move(r));
+	}
+	for (uint32 ti = 0; ti < _types.size(); ti++) {
+		ResType &t = _types[ti];
+		for (uint32 i = 0; i < t.resources.size(); i++) {
+			const Resource &r = t.resources[i];
+			if (!t.byId.contains(r.id))
+				t.byId[r.id] = i;
+			if (r.nameOffset < 0)
+				continue;
+			if (!t.byName.contains(r.name))
+				t.byName[r.name] = i;
+			if (!_nameIndex.contains(r.name))
+				_nameIndex[r.name] = NamedAt{ti, i};
+		}
+	}
+}
+
+const MacResManager::ResType *MacResManager::findType(uint32 typeID) const {
+	++_lookupSteps;
+	const auto it = _typeIndex.find(typeID);
+	return it == _typeIndex.end() ? nullptr : &_types[it->second];
+}
+
 const MacResManager::Resource *MacResManager::findResource(uint32 typeID, uint16 resID) const {
-	for (const ResType &t : _types)
-		if (t.tag == typeID)
-			for (const Resource &r : t.resources)
-				if (r.id == resID)
-					return &r;
-	return nullptr;
+	const ResType *t = findType(typeID);
+	if (!t)
+		return nullptr;
+	++_lookupSteps;
+	const auto it = t->byId.find(resID);
+	return it == t->byId.end() ? nullptr : &t->resources[it->second];
 }
 
 SeekableReadStream *MacResManager::readResource(const Resource &res, uint32 typeID) {
@@ -427,20 +470,21 @@ SeekableReadStream *MacResManager::getResource(uint32 typeID, uint16 resID) {
 }
 
 SeekableReadStream *MacResManager::getResource(uint32 typeID, const String &name) {
-	for (const ResType &t : _types)
-		if (t.tag == typeID)
-			for (const Resource &r : t.resources)
-				if (r.nameOffset >= 0 && r.name == name)
-					return readResource(r, typeID);
-	return nullptr;
+	const ResType *t = findType(typeID);
+	if (!t)
+		return nullptr;
+	++_lookupSteps;
+	const auto it = t->byName.find(name);
+	return it == t->byName.end() ? nullptr : readResource(t->resources[it->second], typeID);
 }
 
 SeekableReadStream *MacResManager::getResource(const String &name) {
-	for (const ResType &t : _types)
-		for (const Resource &r : t.resources)
-			if (r.nameOffset >= 0 && r.name == name)
-				return readResource(r, t.tag);
-	return nullptr;
+	++_lookupSteps;
+	const auto it = _nameIndex.find(name);
+	if (it == _nameIndex.end())
+		return nullptr;
+	const ResType &t = _types[it->second.type];
+	return readResource(t.resources[it->second.resource], t.tag);
 }
 
 String MacResManager::getResName(uint32 typeID, uint16 resID) const {
@@ -450,10 +494,9 @@ String MacResManager::getResName(uint32 typeID, uint16 resID) const {
 
 MacResManager::MacResIDArray MacResManager::getResIDArray(uint32 typeID) const {
 	MacResIDArray ids;
-	for (const ResType &t : _types)
-		if (t.tag == typeID)
-			for (const Resource &r : t.resources)
-				ids.push_back(r.id);
+	if (const ResType *t = findType(typeID))
+		for (const Resource &r : t->resources)
+			ids.push_back(r.id);
 	return ids;
 }
 

@@ -3,6 +3,8 @@
 
 #include "common/archive.h"
 #include "common/array.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/path.h"
 #include "common/ptr.h"
 #include "common/str.h"
@@ -73,6 +75,9 @@ public:
 	MacResIDArray getResIDArray(uint32 typeID) const;
 	// The resource types, in the order of the map.
 	MacResTagArray getResTagArray() const;
+	// How many types and resources the lookups by tag, id and name have looked at since the
+	// fork was opened: a check that a lookup costs the same however many resources the fork has.
+	uint64 lookupSteps() const { return _lookupSteps; }
 
 	// The Finder type and creator of the file, when MacBinary or AppleDouble data gave them (0
 	// otherwise).
@@ -118,6 +123,13 @@ private:
 	struct ResType {
 		uint32 tag;
 		Array<Resource> resources;
+		// The first resource of each id and of each name, by its index in resources.
+		HashMap<uint16, uint32> byId;
+		HashMap<String, uint32> byName;
+	};
+	// Index of the first resource of each name over all types: its type, then its place there.
+	struct NamedAt {
+		uint32 type, resource;
 	};
 
 	bool findResourceFork(const Path &fileName);
@@ -141,7 +153,13 @@ private:
 	// lie apart from one another.
 	bool dataApart(SeekableReadStream &fork, uint32 dataOffset, uint32 dataLength) const;
 
+	// Types in the order of the map, those the map lists twice taken as one; their index by tag.
 	Array<ResType> _types;
+	HashMap<uint32, uint32> _typeIndex;
+	HashMap<String, NamedAt> _nameIndex;
+	mutable uint64 _lookupSteps = 0;
+	const ResType *findType(uint32 typeID) const;
+	void indexResources();
 };
 
 } // End of namespace Common

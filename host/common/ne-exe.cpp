@@ -26,6 +26,9 @@ void NEResources::clear() {
 	_segments.clear();
 	_autoDataSegment = 0;
 	_resources.clear();
+	_byNumber.clear();
+	_byName.clear();
+	_lookupSteps = 0;
 }
 
 bool NEResources::loadFromEXE(SeekableReadStream *stream) {
@@ -122,7 +125,21 @@ bool NEResources::parse() {
 		clear();
 		return false;
 	}
+	indexResources();
 	return true;
+}
+
+void NEResources::indexResources() {
+	for (uint32 i = 0; i < _resources.size(); i++) {
+		const Resource &r = _resources[i];
+		if (!r.id.isString) {
+			const uint32 key = (uint32)r.type << 16 | r.id.id;
+			if (!_byNumber.contains(key))
+				_byNumber[key] = i;
+		} else if (!_byName[r.type].contains(r.id.name)) {
+			_byName[r.type][r.id.name] = i;
+		}
+	}
 }
 
 bool NEResources::parseResources(uint32 table, uint32 ne, uint32 tablesEnd) {
@@ -234,17 +251,24 @@ Array<NEResourceID> NEResources::getResourceIDList(uint16 type) const {
 }
 
 SeekableReadStream *NEResources::getResource(uint16 type, uint16 id) const {
-	for (const Resource &r : _resources)
-		if (r.type == type && !r.id.isString && r.id.id == id)
-			return copyOut(r.offset, r.size);
-	return nullptr;
+	++_lookupSteps;
+	const auto it = _byNumber.find((uint32)type << 16 | id);
+	if (it == _byNumber.end())
+		return nullptr;
+	const Resource &r = _resources[it->second];
+	return copyOut(r.offset, r.size);
 }
 
 SeekableReadStream *NEResources::getResource(uint16 type, const String &name) const {
-	for (const Resource &r : _resources)
-		if (r.type == type && r.id.isString && r.id.name.equalsIgnoreCase(name))
-			return copyOut(r.offset, r.size);
-	return nullptr;
+	++_lookupSteps;
+	const auto names = _byName.find(type);
+	if (names == _byName.end())
+		return nullptr;
+	const auto it = names->second.find(name);
+	if (it == names->second.end())
+		return nullptr;
+	const Resource &r = _resources[it->second];
+	return copyOut(r.offset, r.size);
 }
 
 } // End of namespace Common

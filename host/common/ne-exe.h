@@ -2,6 +2,8 @@
 #define COMMON_NE_EXE_H
 
 #include "common/array.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/path.h"
 #include "common/str.h"
 #include "common/stream.h"
@@ -77,6 +79,9 @@ public:
 	// A new stream on a resource's bytes, or null.
 	SeekableReadStream *getResource(uint16 type, uint16 id) const;
 	SeekableReadStream *getResource(uint16 type, const String &name) const;
+	// How many resources the lookups by id and name have looked at since loading: a check that a
+	// lookup costs the same however many resources the executable has.
+	uint64 lookupSteps() const { return _lookupSteps; }
 
 private:
 	struct Resource {
@@ -98,6 +103,12 @@ private:
 	Array<NESegment> _segments;
 	uint16 _autoDataSegment = 0;
 	Array<Resource> _resources;
+	// The first resource of each type and number (type << 16 | id), and of each type and name
+	// (case ignored), by its index in _resources.
+	HashMap<uint32, uint32> _byNumber;
+	HashMap<uint16, HashMap<String, uint32, IgnoreCase_Hash, IgnoreCase_EqualTo> > _byName;
+	mutable uint64 _lookupSteps = 0;
+	void indexResources();
 };
 
 } // End of namespace Common

@@ -15,6 +15,9 @@
 namespace GUI {
 
 namespace {
+// The most characters of a save's description its line in the list holds: more than a line of
+// the widest dialog shows.
+const uint32 kMostListedCharacters = 512;
 int g_scriptedSlot = -1;
 Common::U32String g_scriptedDescription;
 }
@@ -91,9 +94,12 @@ void SaveLoadChooserDialog::listSlots() {
 	_free.clear();
 	for (uint i = 0; i < _slots.size(); ++i) {
 		const SaveStateDescriptor &d = _slots[i];
+		// A line shows the start of a description: a long one (a save's holds up to 65,535
+		// bytes) is listed by as much of it as any line can show, not copied whole for each save.
 		Common::U32String line(Common::String::format("%d. ", d.getSaveSlot()));
-		line += d.getDescription();
-		lines.push_back(line);
+		const Common::U32String &description = d.getDescription();
+		line += description.size() > kMostListedCharacters ? description.substr(0, kMostListedCharacters) : description;
+		lines.push_back(std::move(line));
 		_free.push_back(saved.contains(d.getSaveSlot()) ? 0 : 1);
 		if (!_saveMode) {
 			if (first < 0)
@@ -109,7 +115,7 @@ void SaveLoadChooserDialog::listSlots() {
 	}
 	if (first < 0)
 		first = firstWritable >= 0 ? firstWritable : _slots.empty() ? -1 : 0;
-	_list->setList(lines);
+	_list->setList(std::move(lines));
 	_list->setSelected(first);
 	showSelection();
 	setFocus(_saveMode ? (Widget *)_name : (Widget *)_list);

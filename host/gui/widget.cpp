@@ -289,8 +289,8 @@ ListWidget::ListWidget(GuiObject *boss, const Common::String &name, const Common
 	: Widget(boss, name, tooltip) {
 }
 
-void ListWidget::setList(const Common::U32StringArray &lines) {
-	_lines = lines;
+void ListWidget::setList(Common::U32StringArray lines) {
+	_lines = std::move(lines);
 	_selected = -1;
 	_scrollPos = 0;
 }

@@ -274,7 +274,7 @@ public:
 	ListWidget(GuiObject *boss, const Common::String &name, const Common::U32String &tooltip = Common::U32String());
 
 	// Replaces the lines; the selection is cleared (-1) and the list scrolled to its top.
-	void setList(const Common::U32StringArray &lines);
+	void setList(Common::U32StringArray lines);
 	const Common::U32StringArray &getList() const { return _lines; }
 	// Selects a line (-1: none) and scrolls to it; an index past the lines is ignored. No
 	// command is sent.

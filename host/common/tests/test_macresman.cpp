@@ -416,3 +416,45 @@ TEST(MacResManager, ReferencesAndNamesSharedBeyondTheMapAreRefused) {
 }
 
 } // End of anonymous namespace
+
+// A fork with every reference a type can list (65,536 unnamed), or as many named resources as
+// the map's 16-bit name offsets reach, each read by its id and its name: every one is found,
+// and a lookup costs the same few steps however many resources come before it (a program file
+// whose many fonts or pictures are read one by one would otherwise take the square of their
+// count).
+TEST(MacResManager, ALookupCostsTheSameInAForkOfManyResources) {
+	const uint32 kPICT = MKTAG('P', 'I', 'C', 'T'), kSTR = MKTAG('S', 'T', 'R', ' ');
+	const struct {
+		uint32 count;
+		bool named;
+	} cases[] = { { 65536, false }, { 5000, true } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.count);
+		std::vector<MacResource> res;
+		res.push_back({ kSTR, 7, c.named ? "first" : "", toBytes("other type") });
+		for (uint32 i = 0; i < c.count; i++)
+			res.push_back({ kPICT, (uint16)i, c.named ? "p" + std::to_string(i) : "", Bytes(1, (byte)i) });
+		MemoryArchive arc;
+		arc.put("f.rsrc", writeResourceFork(res));
+		Common::MacResManager m;
+		ASSERT_TRUE(m.open("f", arc));
+		ASSERT_EQ(m.getResIDArray(kPICT).size(), c.count);
+		uint64 lookups = 0;
+		for (uint32 i = 0; i < c.count; i++) {
+			const std::string want(1, (char)(byte)i);
+			ASSERT_EQ(readAll(m.getResource(kPICT, (uint16)i)), want) << i;
+			lookups++;
+			if (c.named) {
+				const std::string name = "p" + std::to_string(i);
+				ASSERT_EQ(readAll(m.getResource(kPICT, Common::String(name.c_str()))), want) << i;
+				ASSERT_EQ(readAll(m.getResource(Common::String(name.c_str()))), want) << i;
+				ASSERT_EQ(m.getResName(kPICT, (uint16)i), Common::String(name.c_str())) << i;
+				lookups += 3;
+			}
+		}
+		EXPECT_EQ(readAll(m.getResource(kSTR, 7)), "other type");
+		EXPECT_EQ(readAll(m.getResource(kSTR, 8)), "<none>");
+		EXPECT_EQ(readAll(m.getResource("missing")), "<none>");
+		EXPECT_LE(m.lookupSteps(), 4 * (lookups + 3));
+	}
+}

@@ -181,3 +181,36 @@ TEST(NEResources, PartsNamingTheHeadersOrOtherTablesAreRefused) {
 }
 
 } // End of anonymous namespace
+
+// An executable of tens of thousands of numbered resources, or of as many named ones as the
+// table's 15-bit name offsets reach (each a whole 16-byte sector, read back unpadded), each
+// read by its number or name: every one is found, and a lookup costs the same few steps
+// however many resources come before it in the table.
+TEST(NEResources, ALookupCostsTheSameInAnExecutableOfManyResources) {
+	const struct {
+		uint32 count;
+		bool named;
+	} cases[] = { { 30000, false }, { 1500, true } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.count);
+		std::vector<NEResourceDesc> resources;
+		for (uint32 i = 0; i < c.count; i++)
+			resources.push_back({Common::kNERCData, (uint16)(i + 1), c.named ? "N" + std::to_string(i) : "", Bytes(16, (byte)i)});
+		resources.push_back({Common::kNEBitmap, 1, "", toBytes("other type......")});
+		Common::NEResources ne;
+		const Bytes exe = writeNE({{sampleNoise(16, 1), 0x0D50}}, 0, resources);
+		ASSERT_TRUE(ne.loadFromMemory(exe.data(), (uint32)exe.size()));
+		ASSERT_EQ(ne.getResourceIDList(Common::kNERCData).size(), c.count);
+		for (uint32 i = 0; i < c.count; i++) {
+			const std::string want(16, (char)(byte)i);
+			if (c.named)
+				ASSERT_EQ(readAll(ne.getResource(Common::kNERCData, Common::String(("n" + std::to_string(i)).c_str()))), want) << i;
+			else
+				ASSERT_EQ(readAll(ne.getResource(Common::kNERCData, (uint16)(i + 1))), want) << i;
+		}
+		EXPECT_EQ(readAll(ne.getResource(Common::kNEBitmap, 1)), "other type......");
+		EXPECT_EQ(ne.getResource(Common::kNERCData, (uint16)(c.count + 1)), nullptr);
+		EXPECT_EQ(ne.getResource(Common::kNERCData, "missing"), nullptr);
+		EXPECT_LE(ne.lookupSteps(), 4u * (c.count + 3));
+	}
+}

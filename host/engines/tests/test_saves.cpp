@@ -11,6 +11,7 @@
 #include "gui/dialogs.h"
 #include "gui/message.h"
 #include "gui/saveload.h"
+#include "gui/painter.h"
 #include "metaengine.h"
 #include "testrect.h"
 
@@ -1390,3 +1391,40 @@ TEST_F(EngineSaves, ConsoleKeyOpensTheEnginesConsoleAtOnce) {
 }
 
 } // End of anonymous namespace
+
+// A folder of saves each named with the longest description a save holds: the save chooser
+// holds each description once (the list's lines only the start that a line can show), so that
+// its memory stays within a small multiple of the saves' bytes, and a save chosen in it keeps
+// its whole name.
+TEST_F(EngineSaves, TheChooserOfManySavesWithTheLongestNamesHoldsEachNameOnce) {
+	if (!Testing::HeapPeak::available())
+		GTEST_SKIP() << "heap counts need the sanitizer build";
+	const int kSaves = 200;
+	uint64 fileBytes = 0;
+	ExtendedSavegameHeader h;
+	h.engineId = "testrect";
+	for (int slot = 0; slot < kSaves; slot++) {
+		h.description = Common::String(std::string(SaveContainer::kMaxDescriptionBytes, (char)('a' + slot % 26)).c_str());
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_TRUE(SaveContainer::writeHeader(out, h));
+		writeSlotFile(slot, Common::Array<byte>(out.getData(), (uint32)out.size()));
+		fileBytes += out.size();
+	}
+	host().system().initSize(320, 200);
+	for (bool saveMode : { false, true }) {
+		SCOPED_TRACE(saveMode ? "save" : "load");
+		size_t peak = Testing::heapPeakOf([&] {
+			GUI::SaveLoadChooserDialog dialog(Common::U32String("Choose"), Common::U32String("OK"), saveMode, &_meta, "testgame");
+			dialog.reflowLayout(320, 200);
+			ASSERT_GE(dialog.getSlots().size(), (uint)kSaves);
+			const GUI::ListWidget *list = dynamic_cast<const GUI::ListWidget *>(dialog.findWidget("SaveLoadChooser.List"));
+			ASSERT_TRUE(list);
+			const Common::U32String &line = list->getList()[7];
+			EXPECT_EQ(Common::String(line.substr(0, 6)), Common::String("7. hhh"));
+			dialog.choose(7, dialog.getSlots()[7].getDescription());
+			EXPECT_EQ(dialog.getDescription().size(), SaveContainer::kMaxDescriptionBytes);
+		});
+		// Four bytes a character held once, and a little besides.
+		EXPECT_LT(peak, 5 * fileBytes);
+	}
+}

@@ -105,14 +105,9 @@ bool Toolbox::_injectFOND(int16 fileId, const byte *data, uint32 length, const C
 		e.font = _fonts[index].get();
 		family.fonts.push_back(e);
 	}
-	for (uint i = 0; i < _families.size(); i++) {
-		if (_families[i].id == family.id) {
-			_families.remove_at(i);
-			break;
-		}
-	}
 	const bool any = !family.fonts.empty();
-	_families.push_back(std::move(family));
+	++_lookupSteps;
+	_families[family.id] = std::move(family);
 	return any;
 }
 
@@ -164,10 +159,10 @@ const Font *Toolbox::currentFont(int &nativeSize) {
 
 const Font *Toolbox::familyFont(int16 family, int size, int &nativeSize) const {
 	const FontEntry *best = nullptr;
-	for (const FontFamily &f : _families) {
-		if (f.id != family)
-			continue;
-		for (const FontEntry &e : f.fonts) {
+	++_lookupSteps;
+	const auto found = _families.find(family);
+	if (found != _families.end()) {
+		for (const FontEntry &e : found->second.fonts) {
 			if (!best) {
 				best = &e;
 				continue;

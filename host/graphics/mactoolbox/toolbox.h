@@ -299,6 +299,10 @@ public:
 	void DetachResource(const PicHandle &p);
 	// Draws an icon into a rectangle of the current port (scaled), black on white.
 	void PlotIcon(const Common::Rect &r, const Handle &icon);
+	// How many entries of the resource cache and the font families lookups have looked at since
+	// the toolbox began: a check that a lookup costs the same however many resources the game
+	// has read or fonts it has installed.
+	uint64 lookupSteps() const { return _lookupSteps; }
 
 	// Fonts. _loadFonts installs every 'FOND' of the file (named as its resource); _injectFOND
 	// installs one family record under its family number (bytes 2 and 3), its fonts read from the
@@ -571,10 +575,20 @@ private:
 	ManagedSurface *_screenSurface = nullptr;
 	GrafPort *_port = nullptr;
 	Common::Array<ResFile> _resFiles;
-	Common::Array<CachedResource> _cache;
+	// The resources read, by cacheKey of their file, type and id; and the key of each cached
+	// resource's bytes and picture.
+	Common::HashMap<uint64, CachedResource> _cache;
+	Common::HashMap<const void *, uint64> _cachedAt;
+	static uint64 cacheKey(int16 fileId, uint32 type, int16 id) {
+		return (uint64)(uint16)fileId << 48 | (uint64)type << 16 | (uint16)id;
+	}
+	// The cached resource of fileId, type and id holding bytes, or null.
+	const CachedResource *cached(int16 fileId, uint32 type, int16 id) const;
+	mutable uint64 _lookupSteps = 0;
 	int16 _curResFile = -1;
 	int16 _nextResFile = 1;
-	Common::Array<FontFamily> _families;
+	// The families installed, by id (a family installed again replaces the one of its id).
+	Common::HashMap<int16, FontFamily> _families;
 	// Each font resource is read once for its file, however many families' entries name it.
 	Common::Array<Common::ScopedPtr<MacFONTFont>> _fonts;
 	// file id << 16 | font id -> index in _fonts, or one of these.

@@ -70,17 +70,21 @@ Common::SeekableReadStream *Toolbox::openResource(uint32 type, int16 id, int16 *
 	return nullptr;
 }
 
+const Toolbox::CachedResource *Toolbox::cached(int16 fileId, uint32 type, int16 id) const {
+	++_lookupSteps;
+	const auto it = _cache.find(cacheKey(fileId, type, id));
+	return it != _cache.end() && it->second.bytes ? &it->second : nullptr;
+}
+
 Handle Toolbox::GetResource(uint32 type, int16 id) {
-	for (const CachedResource &c : _cache)
-		if (c.type == type && c.id == id && c.bytes && c.fileId == _curResFile)
-			return c.bytes;
+	if (const CachedResource *c = cached(_curResFile, type, id))
+		return c->bytes;
 	int16 fileId = -1;
 	Common::ScopedPtr<Common::SeekableReadStream> s(openResource(type, id, &fileId));
 	if (!s)
 		return Handle();
-	for (const CachedResource &c : _cache)
-		if (c.type == type && c.id == id && c.bytes && c.fileId == fileId)
-			return c.bytes;
+	if (const CachedResource *c = cached(fileId, type, id))
+		return c->bytes;
 	Handle h(new Common::Array<byte>((uint32)s->size()));
 	if (!h->empty() && s->read(h->data(), h->size()) != h->size())
 		return Handle();
@@ -89,7 +93,9 @@ Handle Toolbox::GetResource(uint32 type, int16 id) {
 	c.type = type;
 	c.id = id;
 	c.bytes = h;
-	_cache.push_back(c);
+	const uint64 key = cacheKey(fileId, type, id);
+	_cache[key] = c;
+	_cachedAt[h.get()] = key;
 	return h;
 }
 
@@ -97,17 +103,20 @@ PicHandle Toolbox::GetPicture(int16 id) {
 	Handle h = GetResource(kTypePICT, id);
 	if (!h)
 		return PicHandle();
-	for (const CachedResource &c : _cache)
-		if (c.bytes == h && c.picture)
-			return c.picture;
+	++_lookupSteps;
+	const auto at = _cachedAt.find(h.get());
+	CachedResource *c = at != _cachedAt.end() && _cache.contains(at->second) ? &_cache[at->second] : nullptr;
+	if (c && c->picture)
+		return c->picture;
 	PicHandle p = pictureFromBytes(h->data(), h->size());
 	if (!p) {
 		warning("Toolbox::GetPicture: picture %d is too short", id);
 		return p;
 	}
-	for (CachedResource &c : _cache)
-		if (c.bytes == h)
-			c.picture = p;
+	if (c) {
+		c->picture = p;
+		_cachedAt[p.get()] = at->second;
+	}
 	return p;
 }
 
@@ -122,12 +131,19 @@ Handle Toolbox::GetIcon(int16 id) {
 }
 
 void Toolbox::dropCached(const void *data) {
-	for (uint i = 0; i < _cache.size(); i++) {
-		if (_cache[i].bytes.get() == data || _cache[i].picture.get() == data) {
-			_cache.remove_at(i);
-			return;
-		}
+	++_lookupSteps;
+	const auto at = _cachedAt.find(data);
+	if (at == _cachedAt.end())
+		return;
+	const uint64 key = at->second;
+	const auto it = _cache.find(key);
+	if (it != _cache.end()) {
+		_cachedAt.erase(it->second.bytes.get());
+		if (it->second.picture)
+			_cachedAt.erase(it->second.picture.get());
+		_cache.erase(it);
 	}
+	_cachedAt.erase(data);
 }
 
 // Both forget the resource, so that the next GetResource reads it afresh; the caller's handle

@@ -258,3 +258,48 @@ TEST(MacToolboxText, RecordedText) {
 	EXPECT_EQ(direct.pixels(), recorded.pixels());
 	EXPECT_GT(direct.blackPixels(), 0);
 }
+
+// A program file of as many resources as its map takes (font families, pictures and tables,
+// each small and real), its fonts installed and every resource read twice and released: each
+// family draws in its font, each read gives its bytes, and a lookup costs the same few steps
+// however many families are installed or resources read before it (the game's start would
+// otherwise take the square of their count).
+TEST(MacToolboxText, ManyFamiliesAndResourcesCostALookupEach) {
+	const uint32 kSCOT = 0x53434F54, kPICT = 0x50494354;
+	const uint32 kFamilies = 3000, kPictures = 2000, kTables = 30000;
+	std::vector<MacResource> res;
+	res.push_back({ kNFNT, 32012, "", smallFont() });
+	for (uint32 i = 0; i < kPictures; i++)
+		res.push_back({ kPICT, (uint16)(1000 + i), "", PictWriter(R(0, 0, 2, 2)).finish() });
+	// The families' list ends within reach of the map's 16-bit list offsets; the tables' list,
+	// last, takes the rest.
+	for (uint32 i = 0; i < kFamilies; i++)
+		res.push_back({ kFOND, (uint16)(1000 + i), "", writeFOND((int16)(1000 + i), { { 12, 0, 32012 } }) });
+	for (uint32 i = 0; i < kTables; i++)
+		res.push_back({ kSCOT, (uint16)i, "", Bytes(1, (byte)i) });
+	FormatWriters::MemoryArchive archive;
+	archive.put("Program", writeResourceFile(res, "Program"));
+	ToolboxCanvas c(64, 40);
+	const int16 fileId = c.tb.OpenResFile("Program", archive);
+	ASSERT_NE(-1, fileId);
+	c.tb._loadFonts(fileId);
+	c.tb.TextSize(12);
+	for (uint32 i = 0; i < kFamilies; i += 97) {
+		c.tb.TextFont((int16)(1000 + i));
+		ASSERT_EQ(7, c.tb.StringWidth("AB")) << i;
+	}
+	for (int pass = 0; pass < 2; pass++) {
+		for (uint32 i = 0; i < kTables; i++) {
+			const Handle h = c.tb.GetResource(kSCOT, (int16)i);
+			ASSERT_TRUE(h && h->size() == 1 && (*h)[0] == (byte)i) << i;
+		}
+		for (uint32 i = 0; i < kPictures; i++)
+			ASSERT_TRUE(c.tb.GetPicture((int16)(1000 + i))) << i;
+	}
+	for (uint32 i = 0; i < kTables; i += 2)
+		c.tb.ReleaseResource(c.tb.GetResource(kSCOT, (int16)i));
+	for (uint32 i = 0; i < kPictures; i++)
+		c.tb.DetachResource(c.tb.GetPicture((int16)(1000 + i)));
+	const uint64 lookups = kFamilies * 2 + 2 * (kTables + 2 * kPictures) + kTables + 2 * kPictures;
+	EXPECT_LE(c.tb.lookupSteps(), 8 * lookups);
+}
