@@ -445,6 +445,9 @@ public:
 	int16 _streamAbort = 0;
 	// Bytes of the loaded member from pointer to its end (0: no loaded member holds it).
 	uint32 memberBytes(const byte *pointer) const { return loadedBytesFrom(pointer); }
+	// Searches of the loaded members made so far (each walks them all): the work of a reader of
+	// member tables.
+	mutable uint32 _memberSearches = 0;
 	// Whether n bytes from pointer may be read: true for bytes that are not a loaded member's
 	// (the engine's own), false for a null pointer and for a member that ends before them,
 	// which is told once, naming its library.
