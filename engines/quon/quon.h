@@ -982,9 +982,9 @@ private:
 	uint32 storedLength(const QUONGroupEntry &group, uint index) const;
 	// The bytes a library file holds for its members (on the disc, the sectors' user data).
 	uint32 libFileSize(Common::File *file) const;
-	// Whether the library file can hold the member its directory describes, so that its size
-	// can be allocated.
-	bool memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index) const;
+	// Whether a member's bytes lie in its library file and it is no larger than a member can be;
+	// a member that is not is told as routine's, naming the library.
+	bool memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index, const char *routine) const;
 	uint32 appendResolved(byte *pointer);
 	// Clears the handles into a released member.
 	void forgetResolvedPtrs(const byte *data, uint32 size);
