@@ -31,6 +31,7 @@ const QUONMemberEntry *QuonEngine::loadedMemberAt(const byte *pointer, const QUO
 	// A member that holds the pointer wins over one it only ends.
 	const QUONMemberEntry *ends = nullptr;
 	const QUONLib *endsLib = nullptr;
+	_memberSearches++;
 	for (const Common::ScopedPtr<QUONLib> &lib : _openLibs) {
 		for (const QUONGroupEntry &group : lib->groups) {
 			if (!group.directory)

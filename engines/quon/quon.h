@@ -445,6 +445,9 @@ public:
 	int16 _streamAbort = 0;
 	// Bytes of the loaded member from pointer to its end (0: no loaded member holds it).
 	uint32 memberBytes(const byte *pointer) const { return loadedBytesFrom(pointer); }
+	// Searches of the loaded members made so far (each walks them all): the work of a reader of
+	// member tables.
+	mutable uint32 _memberSearches = 0;
 	// Whether n bytes from pointer may be read: true for bytes that are not a loaded member's
 	// (the engine's own), false for a null pointer and for a member that ends before them,
 	// which is told once, naming its library.
@@ -979,9 +982,9 @@ private:
 	uint32 storedLength(const QUONGroupEntry &group, uint index) const;
 	// The bytes a library file holds for its members (on the disc, the sectors' user data).
 	uint32 libFileSize(Common::File *file) const;
-	// Whether the library file can hold the member its directory describes, so that its size
-	// can be allocated.
-	bool memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index) const;
+	// Whether a member's bytes lie in its library file and it is no larger than a member can be;
+	// a member that is not is told as routine's, naming the library.
+	bool memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index, const char *routine) const;
 	uint32 appendResolved(byte *pointer);
 	// Clears the handles into a released member.
 	void forgetResolvedPtrs(const byte *data, uint32 size);

@@ -15,6 +15,10 @@ namespace {
 const uint32 kHeaderSize = 16;
 const uint32 kEntrySize = 16;
 const uint32 kMostUnpackedPerByte = 32768 / 4; // a fill opcode and its three bytes
+// The most bytes a member unpacks to: the game's members are pictures of at most a screen,
+// colour maps, tables and sound clips of seconds, far below this; a few kilobytes of fill
+// codes could otherwise ask for gigabytes, more than the machine's address space.
+const uint32 kMostMemberBytes = 16u << 20;
 
 } // End of anonymous namespace
 
@@ -263,15 +267,24 @@ uint32 QuonEngine::libFileSize(Common::File *file) const {
 	return (raw / kRawSectorSize) * kForm2UserSize + tailData;
 }
 
-bool QuonEngine::memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index) const {
+bool QuonEngine::memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index, const char *routine) const {
 	// Stored, a member's bytes lie in the file; packed, its stored bytes do, and they unpack to
 	// no more than a fill of 32,768 bytes for each 4 of them gives.
 	const QUONMemberEntry &m = group.members[index];
+	const uint16 id = (uint16)((&group - &lib->groups[0]) << 8 | index);
+	if (m.size > kMostMemberBytes) {
+		Common::fileWarning(libName(lib), "QuonEngine::%s(): the member 0x%04X is %u bytes, more than a member can be (%u)",
+		                    routine, id, m.size, kMostMemberBytes);
+		return false;
+	}
 	const bool isStored = (m.flags & QUONMemberEntry::kFlagStored) != 0;
 	const uint32 fileSize = libFileSize(lib->file);
 	const uint32 stored = isStored ? m.size : storedLength(group, index);
-	return m.offset <= fileSize && stored <= fileSize - m.offset &&
-	       (isStored || (uint64)m.size <= (uint64)stored * kMostUnpackedPerByte);
+	if (m.offset <= fileSize && stored <= fileSize - m.offset &&
+	    (isStored || (uint64)m.size <= (uint64)stored * kMostUnpackedPerByte))
+		return true;
+	Common::fileWarning(libName(lib), "QuonEngine::%s(): the member 0x%04X does not fit its library file", routine, id);
+	return false;
 }
 
 byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
@@ -288,11 +301,8 @@ byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
 	if (m.data)
 		return m.data;
 
-	if (!memberFitsLibrary(lib, group, index)) {
-		Common::fileWarning(libName(lib), "QuonEngine::getQUONMember(): the member 0x%04X does not fit its library file",
-		                    (uint16)memberId);
+	if (!memberFitsLibrary(lib, group, index, "getQUONMember"))
 		return nullptr;
-	}
 	bool ok;
 	if (m.flags & QUONMemberEntry::kFlagStored) {
 		m.data = _xp->allocMem(m.size);
@@ -377,11 +387,8 @@ byte *QuonEngine::getQUONMemberCDi(QUONLib *lib, int16 memberId) {
 		return m.data;
 	// The type's load callback allocates the member's size: nothing is read for a member that
 	// its library cannot hold.
-	if (!memberFitsLibrary(lib, group, indexOf((uint16)memberId))) {
-		Common::fileWarning(libName(lib), "QuonEngine::getQUONMemberCDi(): the member 0x%04X does not fit its library file",
-		                    (uint16)memberId);
+	if (!memberFitsLibrary(lib, group, indexOf((uint16)memberId), "getQUONMemberCDi"))
 		return nullptr;
-	}
 	if (!openReadWindow(lib, group, m))
 		return nullptr;
 	if (!(m.flags & QUONMemberEntry::kFlagStored)) {

@@ -1,5 +1,8 @@
 #include "quon/festrel/festrel.h"
 
+#include <algorithm>
+
+#include "common/algorithm.h"
 #include "common/endian.h"
 #include "common/textconsole.h"
 #include "gui/message.h"
@@ -400,6 +403,23 @@ bool FestrelEngine::holdPathPoints(byte *points, const char *routine) const {
 		warning("FestrelEngine::%s(): A path claims %d points and holds %u", routine, count, most);
 		WRITE_UINT16(points, (uint16)most);
 	}
+	return true;
+}
+
+bool FestrelEngine::holdLaneTables(const Common::Array<const byte *> &laneTables, uint paths, bool pointsNeeded,
+                                   const char *routine, Common::Array<const byte *> *distinct) const {
+	Common::Array<const byte *> tables = laneTables;
+	Common::sort(tables.begin(), tables.end(), laneTableOrder);
+	tables.resize((uint)(std::unique(tables.begin(), tables.end()) - tables.begin()));
+	for (const byte *table : tables) {
+		if (!table || memberBytes(table) < 4u * paths)
+			return false;
+		for (uint p = 0; p < paths; p++)
+			if (!holdPathPoints(getResolvedPtr(table, (int)(4 * p)), routine) && pointsNeeded)
+				return false;
+	}
+	if (distinct)
+		*distinct = tables;
 	return true;
 }
 

@@ -340,6 +340,18 @@ private:
 	// Whether a point list (a count, then an x and a y word a point) holds its count; a count past
 	// its member's end is cut to the points the member holds, told as routine's.
 	bool holdPathPoints(byte *points, const char *routine) const;
+	// The most paths a lane can have (their numbers and a lane's cursor are bytes) and the most
+	// lanes a level can have (lane numbers are signed words), in the balloon and asteroid games.
+	static constexpr uint kMostPathsPerLane = 256;
+	static constexpr uint kMostLanes = 0x7FFF;
+	// Whether every lane table holds paths references, each to a point list held as
+	// holdPathPoints holds it (with pointsNeeded, a reference naming none is a table not held).
+	// Lanes may share a table: each table is walked once, so that the work is that of the tables,
+	// not of lanes times paths. distinct, when given, receives the tables once each, in the order
+	// of laneTableOrder.
+	bool holdLaneTables(const Common::Array<const byte *> &laneTables, uint paths, bool pointsNeeded, const char *routine,
+	                    Common::Array<const byte *> *distinct = nullptr) const;
+	static bool laneTableOrder(const byte *a, const byte *b) { return (uintptr_t)a < (uintptr_t)b; }
 	// A loaded colour map that holds the entries up to its last one, else null.
 	byte *heldColorMap(byte *member) const;
 	// The PC cursor group's member 0 is a picture with 16 x 16 pixels.
@@ -551,8 +563,25 @@ public:
 	bool spawnSatellite();
 	bool spawnAsteroid();
 	// Launches the next idle entity of a mode from the search start along its lane's next path.
+	// The point lists of the satellites' or the asteroids' lanes: those of each lane table, once
+	// for each table, and the table of each lane (lanes may share one).
+	struct LanePaths {
+		Common::Array<Common::Array<const byte *>> tables;
+		Common::Array<uint16> laneTable;
+		// The point list of a lane's path, null when the level has no such lane or path.
+		const byte *path(int16 lane, int16 path) const {
+			if (lane < 0 || (uint)lane >= laneTable.size() || laneTable[lane] >= tables.size())
+				return nullptr;
+			const Common::Array<const byte *> &paths = tables[laneTable[lane]];
+			return path >= 0 && (uint)path < paths.size() ? paths[path] : nullptr;
+		}
+		void clear() {
+			tables.clear();
+			laneTable.clear();
+		}
+	};
 	bool launchTolverEntity(int16 mode, int16 &search, int16 lane, Common::Array<byte> &sequences, int16 paths,
-	                        const Common::Array<Common::Array<const byte *>> &table);
+	                        const LanePaths &table);
 	int16 getRandomSatelliteWait();
 	int16 getRandomAsteroidWait();
 	int16 getRandomAsteroidRow();
@@ -582,8 +611,7 @@ public:
 	int16 _tolverLevelWords[kTolverLevelWords] = {};
 	bool _tolverLevelLoaded = false;
 	Common::Array<uint16> _tolverSatThresholds, _tolverAstThresholds;
-	// Per lane, per path: the point list.
-	Common::Array<Common::Array<const byte *>> _tolverSatPaths, _tolverAstPaths;
+	LanePaths _tolverSatPaths, _tolverAstPaths;
 	Common::Array<const byte *> _tolverSatAnims, _tolverAstAnims;
 	const byte *_tolverCarAnims[3] = {};
 	Common::Array<Common::ScopedPtr<TolverEntityState>> _tolverEntities;

@@ -322,6 +322,7 @@ TEST(QuonPrax, StartFailures) {
 		int extraKinds, extraLanes, extraPaths;
 		uint32 firstMemberSize; // 0: as written
 		uint16 total;
+		int pathsHeld = 1, sharedLanes = 0;
 	} cases[] = {
 		{ "short level descriptor", 6, 0, 0, 0, 0, 2 },
 		{ "the first member claiming 2 GB", 14, 0, 0, 0, 0x7FFFFFFF, 2 },
@@ -331,6 +332,11 @@ TEST(QuonPrax, StartFailures) {
 		{ "65535 paths", 14, 0, 0, 65534, 0, 2 },
 		{ "32768 balloons", 14, 0, 0, 0, 0, 32768 },
 		{ "65282 balloons", 14, 0, 0, 0, 0, 65282 },
+		// A lane's paths are numbered in bytes, its lanes in signed words: tables that hold
+		// more still name no level the game can play.
+		{ "257 paths, all held", 14, 0, 0, 0, 0, 2, 257 },
+		{ "65535 paths in 65535 lanes, all held", 14, 0, 0, 0, 0, 2, 65535, 65533 },
+		{ "32768 lanes, all held", 14, 0, 0, 0, 0, 2, 1, 32766 },
 	};
 	for (const Case &c : cases) {
 		PraxArchive a;
@@ -339,6 +345,8 @@ TEST(QuonPrax, StartFailures) {
 		a.extraKinds = c.extraKinds;
 		a.extraLanes = c.extraLanes;
 		a.extraPaths = c.extraPaths;
+		a.pathsHeld = c.pathsHeld;
+		a.sharedLanes = c.sharedLanes;
 		a.firstMemberSize = c.firstMemberSize;
 		PraxRig r(a);
 		r.chosen();
@@ -351,6 +359,25 @@ TEST(QuonPrax, StartFailures) {
 		EXPECT_EQ(r.record()[0], -1) << "nothing is saved without a level";
 		EXPECT_EQ(r.e._games[FestrelEngine::kPrax].lib, nullptr) << c.name;
 	}
+}
+
+// The largest level the descriptor can give, 32767 lanes sharing one table of 256 paths, is
+// set up and launches its balloons; a table that many lanes name is walked once, not once a lane.
+TEST(QuonPrax, LargestLevelPlays) {
+	PraxArchive a;
+	a.pathsHeld = 256;
+	a.sharedLanes = 32767 - 2;
+	PraxRig r(a);
+	r.chosen();
+	Testing::WarningLog log;
+	const uint32 searches = r.e._memberSearches;
+	ASSERT_TRUE(r.e.initPrax());
+	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+	EXPECT_LT(r.e._memberSearches - searches, 4u * 32767) << "member searches of the set-up";
+	EXPECT_EQ(r.e._praxRows.size(), 32767u * 257u);
+	for (int i = 0; i < 2; i++)
+		EXPECT_TRUE(r.e.spawnBalloon()) << i;
+	r.e.cleanUpPrax();
 }
 
 // Prax, a flying balloon and its overlay on the PC screen; the balloon covers Prax.

@@ -256,6 +256,35 @@ TEST(QuonQuibly, WalkingOffAnySideWins) {
 	}
 }
 
+// A picture of Quibly that claims more than the screen (32767 pixels wide or high, all held)
+// walks him off no further than half a screen beyond its edge, told naming the library.
+TEST(QuonQuibly, WalkOffOfAPictureLargerThanTheScreen) {
+	const struct {
+		const char *name;
+		int16 start, h, v;
+		uint16 width, height;
+	} cases[] = {
+		{ "right, 32767 pixels wide", 14, 1, 0, 32767, 8 },
+		{ "bottom, 32767 pixels high", 22, 0, 1, 8, 32767 },
+	};
+	for (const auto &c : cases) {
+		QuiblyGamePC game;
+		for (int16 &s : game.starts)
+			s = c.start;
+		game.firstWidth = c.width;
+		game.firstHeight = c.height;
+		QuiblyRig r(game);
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("quibly.qnb: FestrelEngine::updateQuiblyLocation(): ");
+		EXPECT_EQ(r.play(c.h, c.v), 16) << c.name;
+		const FestrelEngine::QuiblyState &q = r.e._quibly;
+		// Half of the 384 x 240 screen beyond its edge, reached in steps of 3.
+		EXPECT_TRUE(q.x >= 384 + 192 || q.y >= 240 + 120) << c.name << " " << q.x << "," << q.y;
+		EXPECT_TRUE(q.x < 384 + 192 + 3 && q.y < 240 + 120 + 3) << c.name << " " << q.x << "," << q.y;
+		EXPECT_EQ(log.messages.size(), 1u) << c.name;
+	}
+}
+
 // A won level is followed by the next one set up fresh; after level 12 comes level 10, whose
 // layout row and counter also serve levels 11 and 12.
 TEST(QuonQuibly, NextLevelAfterAWin) {

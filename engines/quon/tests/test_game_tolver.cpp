@@ -538,11 +538,16 @@ TEST(QuonTolverGame, StartFailures) {
 		int descriptorBytes;
 		int16 extraLanes;
 		int16 satellites;
+		int16 satPaths = 1, astPaths = 1;
 	} cases[] = {
 		{ "no satellite kinds", 0, 24, 0, 2 },
 		{ "short level descriptor", 1, 10, 0, 2 },
 		{ "more lanes than the tables hold", 1, 24, 1, 2 },
 		{ "32767 satellites, an asteroid and the car", 1, 24, 0, 32767 },
+		// A path number is a byte: tables holding more paths name no level the game can play.
+		{ "257 satellite paths, all held", 1, 24, 0, 2, 257, 1 },
+		{ "257 asteroid paths, all held", 1, 24, 0, 2, 1, 257 },
+		{ "32767 satellite paths, all held", 1, 24, 0, 2, 32767, 1 },
 	};
 	for (const Case &c : cases) {
 		QuonRig rig(kEditionFestrelPC);
@@ -554,6 +559,8 @@ TEST(QuonTolverGame, StartFailures) {
 		a.satellites = c.satellites;
 		a.descriptorBytes = c.descriptorBytes;
 		a.extraLanes = c.extraLanes;
+		a.satPaths = c.satPaths;
+		a.astPaths = c.astPaths;
 		a.writePC(rig.host());
 		xp.postEvent(kXPEventTimer, 0, nullptr);
 		ASSERT_TRUE(rig.host().loadEventScript("5000 quit\n"));
@@ -564,6 +571,27 @@ TEST(QuonTolverGame, StartFailures) {
 		EXPECT_EQ(e._games[FestrelEngine::kTolver].lib, nullptr) << c.name;
 		EXPECT_EQ(e._tolverLevelDesc, nullptr) << c.name;
 	}
+}
+
+// The largest level the descriptor can give, 32767 satellite lanes sharing one table of 256
+// paths, is set up and launches a satellite; a table that many lanes name is walked and kept
+// once, not once a lane.
+TEST(QuonTolverGame, LargestLevelPlays) {
+	TolverArchive a;
+	a.satLanes = 32767;
+	a.satPaths = 256;
+	TolverPC r(a);
+	r.chosen();
+	Testing::WarningLog log("FestrelEngine::");
+	const uint32 searches = r.e._memberSearches;
+	ASSERT_TRUE(r.e.initTolver());
+	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+	EXPECT_LT(r.e._memberSearches - searches, 4u * 32767) << "member searches of the set-up";
+	EXPECT_EQ(r.e._tolverSatPaths.tables.size(), 1u);
+	EXPECT_EQ(r.e._tolverSatPaths.laneTable.size(), 32767u);
+	EXPECT_EQ(r.e._tolverSatSequences.size(), 32767u * 257u);
+	EXPECT_TRUE(r.e.spawnSatellite());
+	r.e.cleanUpTolver();
 }
 
 // Level data is read only as far as its members hold: a path claiming more points than its
@@ -591,8 +619,8 @@ TEST(QuonTolverGame, LevelDataIsBoundedByItsMembers) {
 		Testing::WarningLog log("FestrelEngine::");
 		ASSERT_TRUE(r.e.initTolver()) << c.name;
 		EXPECT_EQ(!log.messages.empty(), c.warned) << c.name;
-		ASSERT_EQ(r.e._tolverSatPaths.size(), 1u);
-		EXPECT_EQ((int16)READ_UINT16(r.e._tolverSatPaths[0][0]), c.points) << c.name;
+		ASSERT_EQ(r.e._tolverSatPaths.laneTable.size(), 1u);
+		EXPECT_EQ((int16)READ_UINT16(r.e._tolverSatPaths.path(0, 0)), c.points) << c.name;
 		const byte *anim = r.e._tolverCarAnims[0];
 		ASSERT_NE(anim, nullptr) << c.name;
 		int16 frames = 0;

@@ -98,6 +98,37 @@ Bytes pattern(uint32 size, byte seed) {
 	return b;
 }
 
+// The codes of count fills of 32,768 bytes of 0x5A each (4 bytes a fill), then the end code.
+Bytes fills(uint32 count) {
+	Bytes b;
+	for (uint32 i = 0; i < count; i++) {
+		for (byte code : { 0xC0, 0xFF, 0x5A, 0x5A })
+			b.push_back(code);
+	}
+	b.push_back(0xE0);
+	return b;
+}
+
+// Members of few codes that give far more bytes, a fill of 32,768 for each 4 of them: a member
+// is at most 16 MB, one that claims more is refused before anything is allocated, told once
+// naming the library.
+const struct LargeMemberCase {
+	const char *name;
+	uint32 fills;
+	bool loads;
+} kLargeMembers[] = {
+	{ "16 MB of fills", 512, true },
+	{ "16 MB and one fill more", 513, false },
+};
+
+Bytes largeMemberArchive(const LargeMemberCase &c, byte type) {
+	QnbWriter w;
+	w.group().packedStream(fills(c.fills), 1, type);
+	Bytes archive = w.write();
+	QnbWriter::setMemberSize(archive, 0, 0, c.fills * 32768);
+	return archive;
+}
+
 class QuonLibrary : public ::testing::Test {
 protected:
 	QuonRig rig{ kEditionFestrelPC };
@@ -285,6 +316,20 @@ TEST_F(QuonLibrary, MemberSizesTheFileCannotHold) {
 		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
 		if (data && c.member == 1) {
 			EXPECT_EQ(data[999], 7) << c.name;
+		}
+	}
+}
+
+TEST_F(QuonLibrary, MembersLargerThanAMemberCanBe) {
+	for (const LargeMemberCase &c : kLargeMembers) {
+		engine.closeQUONLib(&lib);
+		open(largeMemberArchive(c, 0), c.name);
+		Testing::WarningLog log((Common::String(c.name) + ": QuonEngine::getQUONMember()").c_str());
+		byte *data = engine.getQUONMember(lib, 0);
+		EXPECT_EQ(data != nullptr, c.loads) << c.name;
+		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
+		if (data) {
+			EXPECT_EQ(data[c.fills * 32768 - 1], 0x5A) << c.name;
 		}
 	}
 }
@@ -682,6 +727,21 @@ TEST_F(QuonLibraryCDi, MemberSizesTheFileCannotHold) {
 		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
 		if (data && c.member == 1) {
 			EXPECT_EQ(data[999], 7) << c.name;
+		}
+	}
+}
+
+TEST_F(QuonLibraryCDi, MembersLargerThanAMemberCanBe) {
+	for (const LargeMemberCase &c : kLargeMembers) {
+		engine.closeQUONLib(&lib);
+		open(largeMemberArchive(c, 2));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("zq10.qnb: QuonEngine::getQUONMemberCDi()");
+		byte *data = engine.getQUONMemberCDi(lib, 0);
+		EXPECT_EQ(data != nullptr, c.loads) << c.name;
+		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
+		if (data) {
+			EXPECT_EQ(data[c.fills * 32768 - 1], 0x5A) << c.name;
 		}
 	}
 }

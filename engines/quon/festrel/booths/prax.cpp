@@ -322,14 +322,13 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 	// Each lane's table holds a reference for each of the level's paths, and each path is flown
 	// to its count of points.
 	const uint16 rows = laneCount, paths = READ_UINT16(desc + 6);
-	bool lanesHeld = true;
-	for (int lane = 0; lanesHeld && lane < rows; lane++) {
-		const byte *laneTable = praxRef(_praxPaths, lane * 4);
-		lanesHeld = laneTable && memberBytes(laneTable) >= 4u * paths;
-		for (int p = 0; lanesHeld && p < paths; p++)
-			holdPathPoints(praxRef(laneTable, p * 4), "initPraxLevel");
-	}
-	if (!lanesHeld)
+	if (rows > kMostLanes || paths > kMostPathsPerLane)
+		return refuse(Common::String::format("Level %d counts %u lanes of %u paths, more than a level can have", level,
+		                                     rows, paths));
+	Common::Array<const byte *> laneTables;
+	for (int lane = 0; lane < rows; lane++)
+		laneTables.push_back(praxRef(_praxPaths, lane * 4));
+	if (!holdLaneTables(laneTables, paths, false, "initPraxLevel"))
 		return refuse(Common::String::format("The path tables of level %d do not hold its %u paths", level, paths));
 	_praxLevelDesc = desc;
 	if (!_isCDi && _praxCycle)

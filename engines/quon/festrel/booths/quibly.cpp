@@ -548,6 +548,16 @@ void FestrelEngine::updateQuiblyLocation() {
 	if (_quiblyBase && memberBytes(_quiblyBase) >= kPictureHeaderSize) {
 		w = (int16)(pictureShort(_quiblyBase, kPictureWidth) / 2);
 		h = (int16)(pictureShort(_quiblyBase, kPictureHeight) / 2);
+		// Quibly is no larger than the screen: a picture that claims more would keep the walk
+		// going for minutes on an empty screen. He walks off half a screen at most.
+		const int16 mostW = (int16)((screenRight - screenLeft) / 2), mostH = (int16)((screenBottom - screenTop) / 2);
+		if (w > mostW || h > mostH) {
+			Common::fileWarning(libName(_games[kQuibly].lib),
+			                    "FestrelEngine::updateQuiblyLocation(): Quibly's picture is %d x %d pixels, larger than the screen",
+			                    pictureShort(_quiblyBase, kPictureWidth), pictureShort(_quiblyBase, kPictureHeight));
+			w = MIN(w, mostW);
+			h = MIN(h, mostH);
+		}
 	}
 	int32 x = q.x, y = q.y;
 	while (!shouldQuit() && screenLeft - w < x && x < screenRight + w && screenTop - h < y && y < screenBottom + h) {

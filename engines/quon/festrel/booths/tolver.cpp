@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "common/endian.h"
@@ -221,14 +222,14 @@ int16 findIdle(const Common::Array<Common::ScopedPtr<Entity>> &list, int16 start
 } // End of anonymous namespace
 
 bool FestrelEngine::launchTolverEntity(int16 mode, int16 &search, int16 lane, Common::Array<byte> &sequences,
-                                       int16 paths, const Common::Array<Common::Array<const byte *>> &table) {
+                                       int16 paths, const LanePaths &table) {
 	const int16 i = findIdle(_tolverEntities, search, mode);
 	if (i < 0)
 		return false;
 	search = (int16)(i + 1);
 	const int16 path = nextPath(sequences, lane, paths);
 	Entity *e = _tolverEntities[i].get();
-	e->path = (uint)lane < table.size() && (uint)path < table[lane].size() ? table[lane][path] : nullptr;
+	e->path = table.path(lane, path);
 	if (!e->path || (int16)READ_UINT16(e->path) < 1)
 		return false;
 	e->pathStep = 0;
@@ -854,26 +855,25 @@ bool FestrelEngine::readTolverTables(int16 levelGroup, int16 sceneGroup) {
 	if (!readWords(addr(levelGroup, kSatThresholds), size(levelGroup, kSatThresholds), satLanes, _tolverSatThresholds) ||
 	    !readWords(addr(levelGroup, kAstThresholds), size(levelGroup, kAstThresholds), astLanes, _tolverAstThresholds))
 		return false;
-	// Per lane a table of one point list per path.
+	// Per lane a table of one point list per path; a path number is a byte.
 	const struct {
 		int16 member, lanes, paths;
-		Common::Array<Common::Array<const byte *>> *out;
+		LanePaths *out;
 	} pathTables[] = { { kSatPathTable, satLanes, satPaths, &_tolverSatPaths },
 		               { kAstPathTable, astLanes, astPaths, &_tolverAstPaths } };
 	for (const auto &t : pathTables) {
-		Common::Array<const byte *> lanes;
-		if (!readRefs(*this, addr(levelGroup, t.member), size(levelGroup, t.member), t.lanes, lanes))
+		Common::Array<const byte *> lanes, distinct;
+		if (!readRefs(*this, addr(levelGroup, t.member), size(levelGroup, t.member), t.lanes, lanes) || t.paths < 0 ||
+		    (uint)t.paths > kMostPathsPerLane || !holdLaneTables(lanes, (uint)t.paths, true, "initTolverLevel", &distinct))
 			return false;
 		t.out->clear();
-		for (const byte *laneTable : lanes) {
-			Common::Array<const byte *> paths;
-			if (!readRefs(*this, laneTable, laneTable ? bytesHeld(lib, laneTable) : 0, t.paths, paths))
-				return false;
-			for (const byte *points : paths)
-				if (!holdPathPoints(const_cast<byte *>(points), "initTolverLevel"))
-					return false;
-			t.out->push_back(paths);
+		for (const byte *laneTable : distinct) {
+			t.out->tables.push_back(Common::Array<const byte *>());
+			readRefs(*this, laneTable, memberBytes(laneTable), t.paths, t.out->tables.back());
 		}
+		for (const byte *laneTable : lanes)
+			t.out->laneTable.push_back(
+			    (uint16)(std::lower_bound(distinct.begin(), distinct.end(), laneTable, laneTableOrder) - distinct.begin()));
 	}
 	if (!readRefs(*this, addr(sceneGroup, kSatAnimTable), size(sceneGroup, kSatAnimTable), kinds, _tolverSatAnims) ||
 	    !readRefs(*this, addr(sceneGroup, kAstAnimTable), size(sceneGroup, kAstAnimTable), rocks, _tolverAstAnims))
