@@ -403,6 +403,8 @@ public:
 	// Set once the run file is open and module 0 has loaded: the step loop may run.
 	bool gameLoaded;
 	Common::Array<Common::Rect> dirtyRects;
+	// How many rectangle pairs adding to the dirty list has compared: the work a frame's changes cost.
+	uint64 dirtyRectTests = 0;
 	Common::ScopedPtr<Graphics::Screen> screen;
 	Common::ScopedPtr<MidiMusic> music;
 	MoviePlayer moviePlayer;
