@@ -179,6 +179,8 @@ public:
 	// Objects on cells and the update pass.
 	// The most records the pool holds: what a 16-bit object index can name.
 	static const uint32 kMaxObjects = 32767;
+	// The largest save or state file the game reads whole, and so the largest it writes.
+	static const uint32 kMaxFileSize = 64u << 20;
 	// A blank in-use record, or null (told once) when the pool already holds kMaxObjects.
 	Object *getFreeObject();
 	bool toldObjectsFull = false;
