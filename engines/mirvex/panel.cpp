@@ -15,6 +15,11 @@ bool fits(Common::SeekableReadStreamEndian &in, uint64 n) {
 	return left >= 0 && (uint64)left >= n;
 }
 
+// The largest side of a panel picture and the longest row of its bytes. Panels are 416 x 264
+// pixels and their pictures lie inside them; a picture is kept as a surface of 4 bytes a pixel,
+// so two 16-bit sides would ask for 4 GB from a file of one megabyte of run-length pairs.
+const int kMostPictureSide = 2048;
+
 } // End of anonymous namespace
 
 Common::Rect readPanelRect(Common::SeekableReadStreamEndian &in, bool mac) {
@@ -85,6 +90,11 @@ Common::ScopedPtr<Image> readPanelImage(Common::SeekableReadStreamEndian &in, bo
 		                    img->rowBytes);
 		return Common::ScopedPtr<Image>();
 	}
+	if (img->width > kMostPictureSide || img->height > kMostPictureSide || img->rowBytes > kMostPictureSide) {
+		Common::fileWarning(in, "a panel picture of %d x %d pixels in rows of %d bytes is larger than a panel can show (%d)", img->width,
+		                    img->height, img->rowBytes, kMostPictureSide);
+		return Common::ScopedPtr<Image>();
+	}
 	Common::Array<byte> raw;
 	raw.resize(size);
 	if (size && in.read(raw.data(), size) != size)
@@ -96,8 +106,9 @@ Common::ScopedPtr<Image> readPanelImage(Common::SeekableReadStreamEndian &in, bo
 	// No pair gives more than 256 bytes: a larger unpacked size cannot be right.
 	if ((uint64)unpacked > ((uint64)size + 8) / 2 * 256)
 		return Common::ScopedPtr<Image>();
-	img->data.resize(unpacked);
-	unpackPanelRuns(raw.data(), size, img->data.data(), unpacked);
+	// Nothing reads past the planes' rows: the rest of a larger unpacked size is not made.
+	img->data.resize((uint32)needed);
+	unpackPanelRuns(raw.data(), size, img->data.data(), (uint32)needed);
 	return img;
 }
 

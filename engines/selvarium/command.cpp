@@ -83,18 +83,32 @@ void Scope::exec(ExecutionContext &ctx, uint start) const {
 	ctx.scope = previous;
 }
 
+namespace {
+
+uint64 lookupSteps = 0;
+
+} // End of anonymous namespace
+
+uint64 nameLookupSteps() {
+	return lookupSteps;
+}
+
+void countNameLookupStep() {
+	++lookupSteps;
+}
+
 const Scope::Label *Scope::findLabel(const Common::String &name) const {
-	for (uint i = 0; i < _labels.size(); ++i) {
-		if (_labels[i].name.equalsIgnoreCase(name))
-			return &_labels[i];
-	}
-	return nullptr;
+	countNameLookupStep();
+	uint32 i = 0;
+	return _labelIndex.tryGetVal(name, i) ? &_labels[i] : nullptr;
 }
 
 void Scope::addLabel(const Common::String &name) {
 	Label label;
 	label.name = name;
 	label.index = _commands.size();
+	if (!_labelIndex.contains(name))
+		_labelIndex.setVal(name, _labels.size());
 	_labels.push_back(label);
 }
 

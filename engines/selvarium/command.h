@@ -2,6 +2,8 @@
 #define SELVARIUM_COMMAND_H
 
 #include "common/array.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/ptr.h"
 #include "common/str.h"
 #include "common/types.h"
@@ -77,6 +79,11 @@ typedef Common::SharedPtr<Command> CommandPtr;
 // signed 32-bit range are clamped to it instead of being undefined.
 int32 parseInt(const Common::String &text);
 
+// How many entries the lookups of labels, tests and animations by their names and numbers have
+// looked at, since the program started: the work a script's names cost.
+uint64 nameLookupSteps();
+void countNameLookupStep();
+
 // An ordered list of commands with named labels; itself a command, so blocks nest.
 class Scope : public Command {
 public:
@@ -106,6 +113,8 @@ public:
 private:
 	Common::Array<CommandPtr> _commands;
 	Common::Array<Label> _labels;
+	// The first label of each name, ignoring case: a gosub finds it in one look.
+	Common::HashMap<Common::String, uint32, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _labelIndex;
 };
 
 // gosub <label>: runs the rest of the outermost scope from the label in a new context.

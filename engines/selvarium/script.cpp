@@ -8,20 +8,33 @@
 
 namespace Selvarium {
 
-Script::TestPtr Script::Warp::getTest(int number) const {
-	for (uint i = 0; i < tests.size(); ++i) {
-		if (tests[i]->number == number)
-			return tests[i];
+void Script::Warp::indexTests() const {
+	// Tests are only ever added: those added since the last look are indexed.
+	if (_testsIndexed > tests.size()) {
+		_firstTest.clear();
+		_lastTest.clear();
+		_testsIndexed = 0;
 	}
-	return TestPtr();
+	for (; _testsIndexed < tests.size(); ++_testsIndexed) {
+		const int number = tests[_testsIndexed]->number;
+		if (!_firstTest.contains(number))
+			_firstTest.setVal(number, _testsIndexed);
+		_lastTest.setVal(number, _testsIndexed);
+	}
+}
+
+Script::TestPtr Script::Warp::getTest(int number) const {
+	indexTests();
+	countNameLookupStep();
+	uint32 i = 0;
+	return _firstTest.tryGetVal(number, i) ? tests[i] : TestPtr();
 }
 
 Script::TestPtr Script::Warp::getLastTest(int number) const {
-	for (uint i = tests.size(); i-- > 0;) {
-		if (tests[i]->number == number)
-			return tests[i];
-	}
-	return TestPtr();
+	indexTests();
+	countNameLookupStep();
+	uint32 i = 0;
+	return _lastTest.tryGetVal(number, i) ? tests[i] : TestPtr();
 }
 
 Script::~Script() {

@@ -54,6 +54,13 @@ public:
 		// The last test with that number, or an empty pointer.
 		TestPtr getLastTest(int number) const;
 		TestPtr getDefaultTest() const { return getTest(-1); }
+
+	private:
+		// Where the first and the last test of each number stand, for the first
+		// _testsIndexed tests: the hot spots under the pointer look theirs up at every frame.
+		void indexTests() const;
+		mutable Common::HashMap<int, uint32> _firstTest, _lastTest;
+		mutable uint32 _testsIndexed = 0;
 	};
 	typedef Common::SharedPtr<Warp> WarpPtr;
 	typedef Common::SharedPtr<const Warp> ConstWarpPtr;

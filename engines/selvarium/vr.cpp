@@ -986,6 +986,7 @@ VR &VR::operator=(VR &&o) {
 	surface = std::move(o.surface);
 	_coded = std::move(o._coded);
 	animations = std::move(o.animations);
+	_animationIndexValid = false;
 	copySettings(o);
 	// The view kept here is shown again only for the pixels it was made from.
 	_flatStale = true;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "common/array.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
 #include "common/ptr.h"
 #include "common/str.h"
 #include "common/stream.h"
@@ -384,6 +386,11 @@ private:
 	bool _flatStale = true;
 	uint32 _flatSerial = 0;
 	bool _asLoaded = false;
+	// The first animation of each name, ignoring case, for the first _animationsIndexed
+	// animations; remade when the list has changed.
+	Common::HashMap<Common::String, uint32, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _animationIndex;
+	uint32 _animationsIndexed = 0;
+	bool _animationIndexValid = false;
 	// Names the picture's pixels once a view is made from them, and goes with them when the
 	// picture is moved into another VR: a view that one made from the same pixels (its camera
 	// unchanged) is shown again. 0 (no name) until then and whenever they may have changed.

@@ -83,10 +83,19 @@ void VR::Animation::renderNextFrame(Graphics::Surface *picture) {
 }
 
 VR::Animation *VR::findAnimation(const Common::String &name) {
-	for (uint i = 0; i < animations.size(); i++)
-		if (animations[i].name.equalsIgnoreCase(name))
-			return &animations[i];
-	return nullptr;
+	// A picture may hold as many animations as its file has room for, and each command that
+	// plays or stops one names it.
+	if (!_animationIndexValid || _animationsIndexed != animations.size()) {
+		_animationIndex.clear();
+		for (uint32 i = 0; i < animations.size(); i++)
+			if (!_animationIndex.contains(animations[i].name))
+				_animationIndex.setVal(animations[i].name, i);
+		_animationsIndexed = animations.size();
+		_animationIndexValid = true;
+	}
+	countNameLookupStep();
+	uint32 i = 0;
+	return _animationIndex.tryGetVal(name, i) ? &animations[i] : nullptr;
 }
 
 bool VR::animationWillSet(const Common::String &variable, int32 value) const {

@@ -15,6 +15,8 @@ namespace Vemra {
 namespace {
 
 const uint32 kDrawListSize = 1024;
+// The most rectangles the dirty list holds apart (as many as objects are drawn).
+const uint32 kMostDirtyRects = 1024;
 
 } // End of anonymous namespace
 
@@ -37,30 +39,56 @@ void VemraEngine::addDirtyRect(const Common::Rect &r) {
 	}
 	uint32 found = dirtyRects.size();
 	for (uint32 i = 0; i < dirtyRects.size(); i++) {
+		dirtyRectTests++;
 		if (dirtyRects[i].intersects(r)) {
 			found = i;
 			break;
 		}
 	}
 	if (found == dirtyRects.size()) {
-		dirtyRects.push_back(r);
+		if (dirtyRects.size() < kMostDirtyRects) {
+			dirtyRects.push_back(r);
+			return;
+		}
+		// A list this long is redrawn as the one rectangle around it: each addition would
+		// otherwise search more rectangles than a screen of moving objects ever makes.
+		Common::Rect all = r;
+		for (const Common::Rect &d : dirtyRects)
+			all.extend(d);
+		dirtyRects.clear();
+		dirtyRects.push_back(all);
 		return;
 	}
 	dirtyRects[found].extend(r);
-	// The first rectangle takes no part in the merge pass.
-	bool merged = true;
-	while (merged) {
-		merged = false;
-		for (int32 j = (int32)dirtyRects.size() - 2; j >= 1 && !merged; j--) {
-			for (int32 k = (int32)dirtyRects.size() - 1; k > j; k--) {
-				if (dirtyRects[j].intersects(dirtyRects[k])) {
-					dirtyRects[j].extend(dirtyRects[k]);
-					dirtyRects.remove_at(k);
-					merged = true;
-					break;
-				}
-			}
+	// The merge pass joins, again and again, the pair of rectangles from index 1 on that it meets
+	// first going down the list (the later one into the earlier), until none overlaps. Before
+	// this addition no two of them overlapped: each pass finds the grown rectangle in its pair,
+	// so only its overlaps are looked for, the same pairs in the same order. The first
+	// rectangle takes no part in the pass.
+	uint32 grown = found;
+	while (grown >= 1) {
+		uint32 k = dirtyRects.size() - 1;
+		for (; k > grown; k--) {
+			dirtyRectTests++;
+			if (dirtyRects[grown].intersects(dirtyRects[k]))
+				break;
 		}
+		if (k > grown) {
+			dirtyRects[grown].extend(dirtyRects[k]);
+			dirtyRects.remove_at(k);
+			continue;
+		}
+		uint32 j = grown - 1;
+		for (; j >= 1; j--) {
+			dirtyRectTests++;
+			if (dirtyRects[j].intersects(dirtyRects[grown]))
+				break;
+		}
+		if (j < 1)
+			break;
+		dirtyRects[j].extend(dirtyRects[grown]);
+		dirtyRects.remove_at(grown);
+		grown = j;
 	}
 }
 

@@ -19,6 +19,9 @@ const uint32 kMaxGridSide = 4096;
 const uint32 kMaxGridCells = 1u << 22;
 const uint32 kMaxTableSize = 65536;
 const uint32 kMaxObjectTypes = 256;
+// The most cells of all the screens' grids together: each screen the game leaves keeps its grid,
+// and a save holds every loaded screen's, 3 bytes a cell, within half of what a save file holds.
+const uint64 kMaxScreenCells = VemraEngine::kMaxFileSize / 2 / 3;
 // The widest and tallest picture a surface holds: its sides are signed 16-bit.
 const uint32 kMaxPictureSide = 0x7FFF;
 
@@ -147,6 +150,9 @@ void VemraEngine::readElementsConfig(const Common::Array<byte> &data) {
 	if ((uint64)gridWidth * gridHeight > screenPixels)
 		error("The run file %s: Elements configuration: a grid of %u x %u cells on a screen of %u x %u pixels",
 		      getRunFile().c_str(), gridWidth, gridHeight, screenWidth, screenHeight);
+	if (screenCount * gridWidth * gridHeight > kMaxScreenCells)
+		error("The run file %s: Elements configuration: %u x %u screens of a grid of %u x %u cells, more than a save holds",
+		      getRunFile().c_str(), screensA, screensB, gridWidth, gridHeight);
 	if (counts[0] > kMaxObjectTypes)
 		error("The run file %s: Elements configuration: %u object types, more than a cell can name (%u)",
 		      getRunFile().c_str(), counts[0], kMaxObjectTypes);

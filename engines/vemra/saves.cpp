@@ -22,8 +22,6 @@ namespace Vemra {
 
 namespace {
 
-// Largest file the engine reads whole.
-const uint32 kMaxFileSize = 64u << 20;
 // Writing, reading or deleting a save file costs the scripts' budget this many instructions,
 // and one more for each of this many bytes of the file.
 const uint32 kSaveFileWork = VM::kInstructionBudget / 64;
@@ -339,6 +337,10 @@ bool VemraEngine::writeSaveFile(uint32 slot) {
 		return false;
 	}
 	vm.spendBudget(kSaveFileWork + out.size() / kSaveBytesPerInstruction);
+	// A file the game would not read back is not written: the slot keeps what it held.
+	if (out.size() > kMaxFileSize)
+		return tellPlayer(Common::String::format("The game could not be saved in %s: it holds %u bytes, more than a saved game can (%u)",
+		                                         name.c_str(), out.size(), kMaxFileSize));
 	// The host writes the file beside the old one and replaces it only when it is whole.
 	// A save that is not written is told as a refused load is: the game's own screen may go on
 	// as if it had saved.

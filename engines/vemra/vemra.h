@@ -179,6 +179,8 @@ public:
 	// Objects on cells and the update pass.
 	// The most records the pool holds: what a 16-bit object index can name.
 	static const uint32 kMaxObjects = 32767;
+	// The largest save or state file the game reads whole, and so the largest it writes.
+	static const uint32 kMaxFileSize = 64u << 20;
 	// A blank in-use record, or null (told once) when the pool already holds kMaxObjects.
 	Object *getFreeObject();
 	bool toldObjectsFull = false;
@@ -403,6 +405,8 @@ public:
 	// Set once the run file is open and module 0 has loaded: the step loop may run.
 	bool gameLoaded;
 	Common::Array<Common::Rect> dirtyRects;
+	// How many rectangle pairs adding to the dirty list has compared: the work a frame's changes cost.
+	uint64 dirtyRectTests = 0;
 	Common::ScopedPtr<Graphics::Screen> screen;
 	Common::ScopedPtr<MidiMusic> music;
 	MoviePlayer moviePlayer;

@@ -97,10 +97,9 @@ Debugger::Cmd *Debugger::findCmd(const Common::String &name) {
 }
 
 Debugger::Var *Debugger::findVar(const Common::String &name) {
-	for (uint32 i = 0; i < _vars.size(); ++i)
-		if (_vars[i].name.equalsIgnoreCase(name))
-			return &_vars[i];
-	return nullptr;
+	++_varLookupSteps;
+	uint32 i = 0;
+	return _varIndex.tryGetVal(name, i) ? &_vars[i] : nullptr;
 }
 
 void Debugger::registerCmd(const Common::String &cmdname, Debuglet *debuglet) {
@@ -119,6 +118,7 @@ void Debugger::addVar(const Common::String &name, VarType type, void *storage) {
 		v->storage = storage;
 		return;
 	}
+	_varIndex.setVal(name, _vars.size());
 	_vars.push_back(Var{name, type, storage});
 }
 
@@ -136,6 +136,7 @@ void Debugger::registerVar(const Common::String &varname, Common::String *variab
 
 void Debugger::clearVars() {
 	_vars.clear();
+	_varIndex.clear();
 }
 
 Common::StringArray Debugger::splitLine(const Common::String &line) {

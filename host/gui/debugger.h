@@ -70,6 +70,9 @@ public:
 	void registerVar(const Common::String &varname, bool *variable);
 	void registerVar(const Common::String &varname, Common::String *variable);
 	void clearVars();
+	// How many entries the lookups of variable names have looked at: the work that registering
+	// and finding variables costs (a game's scripts may declare tens of thousands).
+	uint64 varLookupSteps() const { return _varLookupSteps; }
 
 	// Splits a line into words as described above.
 	static Common::StringArray splitLine(const Common::String &line);
@@ -108,6 +111,9 @@ private:
 
 	Common::Array<Cmd> _cmds;
 	Common::Array<Var> _vars;
+	// The index in _vars of each name, ignoring case.
+	Common::HashMap<Common::String, uint32, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _varIndex;
+	uint64 _varLookupSteps = 0;
 	Common::String _transcript;
 	Common::String _entry;
 	bool _isActive = false;

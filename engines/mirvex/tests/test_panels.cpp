@@ -165,15 +165,29 @@ TEST(MirvexPanelFile, DamagedFilesAreRefused) {
 
 // A picture is drawn from its rows: one wider than 8 pixels a row byte is refused with a warning
 // (a few hundred bytes must not ask for a picture of 32767 x 32767), and the panel stays as it was.
-TEST(MirvexPanelFile, PicturesWiderThanTheirRowsAreRefused) {
+// A panel is 416 x 264 pixels and each picture is kept as a surface of 4 bytes a pixel: a
+// picture at its sides' largest (a megabyte of run-length pairs asking for a 4 GB surface, a
+// second to build each time it is drawn) is refused as well. Packed rows are made only as far as
+// they are read, whatever larger size the file declares.
+TEST(MirvexPanelFile, PicturesWiderThanTheirRowsOrLargerThanAPanelAreRefused) {
+	const char *const kNarrow = "wide.pic: a panel picture of %d x %d pixels does not fit its rows of %d bytes";
+	const char *const kLarge = "wide.pic: a panel picture of %d x %d pixels in rows of %d bytes is larger than a panel can show (2048)";
 	const struct {
 		int16 width, height, rowBytes;
-		bool loads;
+		uint32 claimed; // the declared unpacked size when not 0
+		const char *refusal; // null: loads
 	} cases[] = {
-		{ 32767, 32767, 1, false }, // the packed rows hold 1 byte each: 8 pixels, not 32767
-		{ 17, 4, 2, false },        // one pixel past the row
-		{ 16, 4, 2, true },         // exactly the row
-		{ 1000, 0, 0, true },       // no rows: nothing is drawn from them
+		{ 32767, 32767, 1, 0, kNarrow },  // the packed rows hold 1 byte each: 8 pixels, not 32767
+		{ 17, 4, 2, 0, kNarrow },         // one pixel past the row
+		{ 16, 4, 2, 0, nullptr },         // exactly the row
+		{ 1000, 0, 0, 0, nullptr },       // no rows: nothing is drawn from them
+		{ 32767, 32767, 4096, 0, kLarge }, // every side at its largest, the rows whole
+		{ 32767, 1, 4096, 0, kLarge },     // one row as wide as the field allows
+		{ 8, 32767, 1, 0, kLarge },        // one column as tall
+		{ 8, 4, 4096, 0, kLarge },         // rows of more bytes than any picture's
+		{ 2049, 4, 257, 0, kLarge },       // one pixel past the largest side
+		{ 2048, 2048, 256, 0, nullptr },   // the largest side
+		{ 16, 8, 2, 0x10000, nullptr },    // 16 bytes of rows in 512 pairs that give 64 KB
 	};
 	for (MirvexEdition edition : { kEditionDOS, kEditionMac }) {
 		const bool mac = edition == kEditionMac;
@@ -188,22 +202,21 @@ TEST(MirvexPanelFile, PicturesWiderThanTheirRowsAreRefused) {
 			wide.height = c.height;
 			wide.rowBytes = c.rowBytes;
 			wide.packed = true;
-			wide.data.assign((size_t)c.rowBytes * c.height, 0xFF);
+			wide.data.assign(c.claimed ? c.claimed : (size_t)c.rowBytes * c.height, 0xFF);
 			PanelSpriteSpec s;
 			s.frame(0).at(10, 10);
 			const Bytes file = PanelWriter(mac).picture(wide, PanelImage(), Common::Rect(0, 0, 16, 16)).sprite(s).bytes();
 			ASSERT_TRUE(writeFile(rig.host().gameDir() + "/wide.pic", file.data(), file.size()));
 			Testing::WarningLog log;
-			EXPECT_EQ(e.loadAnimation("wide"), c.loads);
-			if (c.loads) {
+			ASSERT_EQ(e.loadAnimation("wide"), !c.refusal);
+			if (!c.refusal) {
 				EXPECT_TRUE(log.messages.empty());
 				ASSERT_EQ(e.animPictures.size(), 1u);
+				EXPECT_EQ(e.animPictures[0]->image->data.size(), (uint32)c.rowBytes * c.height) << "the rows the picture has";
 				e.drawAnimation();
 				continue;
 			}
-			EXPECT_EQ(log.messages,
-			          Common::StringArray({ Common::String::format("wide.pic: a panel picture of %d x %d pixels does not fit its rows of %d bytes",
-			                                                       c.width, c.height, c.rowBytes) }));
+			EXPECT_EQ(log.messages, Common::StringArray({ Common::String::format(c.refusal, c.width, c.height, c.rowBytes) }));
 			EXPECT_EQ(e.animPictures.size(), 2u) << "the desk stays";
 			e.drawAnimation();
 		}

@@ -155,6 +155,33 @@ TEST(SelvariumAnimation, StillAndEmptyAnimations) {
 	EXPECT_EQ(1, shownFrame(empty));
 }
 
+// A picture may hold as many animations as its file has room for, and each command that plays
+// or stops one names it: it is found in one look, not by going through them all (a test's ten
+// thousand commands among 40,000 animations were a frame of seconds). The first of a name, in
+// any case, is the one played.
+TEST(SelvariumAnimation, AnimationsAreFoundInOneLookEachAmongMany) {
+	const uint32 kAnimations = 40000;
+	VRFileWriter w(false);
+	w.addPicture(false, 100, uniformBlocks(false, -128, 0, 0));
+	w.addAnimation("twice", 1, { paintFrame(kLevels[0]) });
+	for (uint32 i = 0; i < kAnimations; i++)
+		w.addAnimation(Common::String::format("a%u", i), 0, {});
+	w.addAnimation("TWICE", 1, { paintFrame(kLevels[1]) });
+	VR vr = loadPicture(w.finish());
+	ASSERT_EQ(kAnimations + 2, vr.animations.size());
+	const uint64 before = nameLookupSteps();
+	for (int round = 0; round < 2000; round++) {
+		for (const char *name : { "a0", "A39999", "a20000", "nowhere" }) {
+			vr.playAnimation(name, "", 0, 1.0f);
+			vr.stopAnimation(name);
+		}
+	}
+	EXPECT_LE(nameLookupSteps() - before, 2u * 2000 * 2 * 4) << "no search of every animation at each command";
+	vr.playAnimation("Twice", "", 0, 0.0f);
+	EXPECT_EQ(0, shownFrame(vr)) << "the first of the name";
+	EXPECT_TRUE(vr.findAnimation("a39999") == &vr.animations[kAnimations]);
+}
+
 // Frame data whose parts run past its end is refused, never read beyond the buffer.
 TEST(SelvariumAnimation, DamagedFramesAreFatal) {
 	Common::Array<byte> good = paintFrame(kLevels[0]);

@@ -101,6 +101,54 @@ TEST(ScriptLoadTest, ManyLinesSplitInOnePass) {
 	}
 }
 
+// A test may hold as many labels, and a warp as many tests, as its script has lines; each
+// gosub names a label, each call and each hot spot under the pointer (at every frame) a test:
+// each is found in one look, not by going through them all (ten thousand gosubs to the last of
+// 50,000 labels, or a frame's hot spots among 50,000 tests, were seconds). The first label of a
+// name in any case, and the first or the last test of a number, are the ones found.
+TEST(ScriptV1Test, LabelsAndTestsAreFoundInOneLookEachAmongMany) {
+	const uint32 kMany = 50000;
+	Common::String text = "[warp]=a.vr\n[test]=1\nlabel twice\nset a=1\n";
+	for (uint32 i = 0; i < kMany; i++)
+		text += Common::String::format("label l%u\nset a=1\n", i);
+	text += "label TWICE\nset a=1\n[warp]=b.vr\n";
+	for (uint32 i = 0; i < kMany; i++)
+		text += Common::String::format("[test]=%u\nset a=1\n", i);
+	text += "[test]=7\nset a=1\n";
+	Common::ScopedPtr<Script> s(load1(text));
+	const Scope &scope = s->getWarp(0)->tests[0]->scope;
+	ASSERT_EQ(kMany + 2, scope.labels().size());
+	const Script::ConstWarpPtr b = s->getWarp(1);
+	ASSERT_EQ(kMany + 1, b->tests.size());
+	const struct {
+		const char *label;
+		int index; // the command the label points at; -1 none
+		int test;
+		int first, last; // where the first and last test of the number stand; -1 none
+	} cases[] = {
+		{ "l0", 1, 0, 0, 0 },
+		{ "L49999", (int)kMany, 49999, 49999, 49999 },
+		{ "l25000", 25001, 25000, 25000, 25000 },
+		{ "Twice", 0, 7, 7, (int)kMany },
+		{ "l50000", -1, -5, -1, -1 },
+	};
+	const uint64 before = nameLookupSteps();
+	const int kRounds = 2000;
+	for (int round = 0; round < kRounds; round++) {
+		for (const auto &c : cases) {
+			const Scope::Label *label = scope.findLabel(c.label);
+			ASSERT_EQ(c.index < 0, label == nullptr) << c.label;
+			if (label) {
+				ASSERT_EQ((uint32)c.index, label->index) << c.label;
+			}
+			const Script::TestPtr first = b->getTest(c.test), last = b->getLastTest(c.test);
+			ASSERT_EQ(c.first < 0 ? nullptr : b->tests[c.first].get(), first.get()) << c.test;
+			ASSERT_EQ(c.last < 0 ? nullptr : b->tests[c.last].get(), last.get()) << c.test;
+		}
+	}
+	EXPECT_LE(nameLookupSteps() - before, 2u * 3 * kRounds * ARRAYSIZE(cases)) << "no search of every label or test at each look";
+}
+
 TEST(ScriptLoadTest, EmptyFilesAndVersions) {
 	Common::ScopedPtr<Script> empty(load1(""));
 	EXPECT_EQ(0u, empty->numWarps());

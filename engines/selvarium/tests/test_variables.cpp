@@ -103,4 +103,31 @@ TEST_F(VariablesHostTest, DeclaredVariablesShowInTheConsole) {
 	EXPECT_TRUE(console->getTranscript().contains("12")) << console->getTranscript().c_str();
 }
 
+// A script may declare tens of thousands of variables, each shown in the console: declaring
+// them costs lookups in step with their number, not with its square (20,000 were a load of
+// seconds), and each stays reachable by its name in any case until the variables are cleared.
+TEST_F(VariablesHostTest, ManyDeclaredVariablesCostLookupsInStepWithThem) {
+	ConsoleEngine engine(&host().system());
+	GUI::Debugger *console = engine.getDebugger();
+	Variables vars;
+	const int kCount = 30000;
+	const uint64 before = console->varLookupSteps();
+	for (int i = 0; i < kCount; ++i)
+		vars.declare(Common::String::format("flag%d", i));
+	vars.declare("FLAG17"); // declared already: the same variable
+	EXPECT_LE(console->varLookupSteps() - before, 2u * kCount) << "no search of every name at each declaration";
+	const struct {
+		const char *line, *name;
+		int value;
+	} sets[] = { { "flag0 4", "FLAG0", 4 }, { "Flag17 -2", "flag17", -2 }, { "FLAG29999 9", "flag29999", 9 } };
+	for (const auto &c : sets) {
+		console->executeCommand(c.line);
+		EXPECT_EQ(c.value, vars.get(c.name)) << c.line;
+	}
+	vars.clear();
+	console->clearTranscript();
+	console->executeCommand("flag0");
+	EXPECT_FALSE(console->getTranscript().contains("4")) << console->getTranscript().c_str();
+}
+
 } // End of anonymous namespace

@@ -45,6 +45,78 @@ TEST(VemraDrawing, DirtyRectanglesMergeAsTheyAreAdded) {
 	EXPECT_EQ(b, e.dirtyRects[1]);
 }
 
+// The dirty list as the merge rule reads, step for step: the first rectangle the new one
+// overlaps grows over it, then a pass from the end of the list joins the first overlapping pair
+// it meets (index 1 on) and starts again, until it meets none.
+void addAsTheRuleReads(Common::Array<Common::Rect> &list, const Common::Rect &r) {
+	for (uint32 i = 0; i < list.size(); i++) {
+		if (list[i].intersects(r)) {
+			list[i].extend(r);
+			for (bool merged = true; merged;) {
+				merged = false;
+				for (int32 j = (int32)list.size() - 2; j >= 1 && !merged; j--)
+					for (int32 k = (int32)list.size() - 1; k > j && !merged; k--)
+						if (list[j].intersects(list[k])) {
+							list[j].extend(list[k]);
+							list.remove_at(k);
+							merged = true;
+						}
+			}
+			return;
+		}
+	}
+	list.push_back(r);
+}
+
+// A scene of many moving objects (each leaves a rectangle and makes one beside it) costs
+// comparisons in step with the rectangles added, not with their cube (a thousand objects were a
+// frame of seconds), and the list is the one the rule gives. Past 1024 rectangles apart the list
+// is the one rectangle around them all.
+TEST(VemraDrawing, DirtyRectanglesOfManyObjectsCostWorkInStepWithThem) {
+	Testing::TestHost host;
+	VemraEngine e(&host.system(), vemraGameDescription());
+	const struct {
+		int objects, step;
+	} cases[] = {
+		{ 1000, 0 }, // apart: each object's new rectangle overlaps its old one only
+		{ 160, 11 }, // rows that run into one another as the objects move
+		{ 1024, 0 }, // the longest list kept apart
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("%d objects, step %d", c.objects, c.step).c_str());
+		e.dirtyRects.clear();
+		e.dirtyRectTests = 0;
+		Common::Array<Common::Rect> expected;
+		uint32 seed = 7;
+		for (int i = 0; i < c.objects; i++) {
+			const int x = (i % 32) * 40 + (c.step ? (int)(seed % 7) : 0), y = (i / 32) * 24;
+			seed = seed * 1103515245u + 12345u;
+			const Common::Rect before((int16)x, (int16)y, (int16)(x + 16), (int16)(y + 16));
+			const Common::Rect after((int16)(x + 2 + c.step), (int16)y, (int16)(x + 18 + c.step), (int16)(y + 16 + c.step));
+			e.addDirtyRect(before);
+			e.addDirtyRect(after);
+			if (c.step) {
+				addAsTheRuleReads(expected, before);
+				addAsTheRuleReads(expected, after);
+			} else {
+				expected.push_back(Common::Rect((int16)x, (int16)y, (int16)(x + 18), (int16)(y + 16)));
+			}
+		}
+		ASSERT_EQ(expected.size(), e.dirtyRects.size());
+		for (uint32 i = 0; i < expected.size(); i++)
+			ASSERT_EQ(expected[i], e.dirtyRects[i]) << i;
+		const uint64 added = 2 * (uint64)c.objects;
+		EXPECT_LE(e.dirtyRectTests, 4 * added * MAX<uint64>(expected.size(), 1)) << "no pass over every pair";
+	}
+	// One rectangle more, apart from the 1024: the list is the one rectangle around them.
+	Common::Rect all(2000, 2000, 2010, 2010);
+	for (const Common::Rect &d : e.dirtyRects)
+		all.extend(d);
+	e.addDirtyRect(Common::Rect(2000, 2000, 2010, 2010));
+	ASSERT_EQ(1u, e.dirtyRects.size());
+	EXPECT_EQ(all, e.dirtyRects[0]);
+}
+
 // A 16 x 8 screen over a background of colour 1, two graphic objects of 4 x 4 images.
 struct Scene {
 	Scene() : engine(&host.system(), vemraGameDescription()) {

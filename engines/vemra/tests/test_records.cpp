@@ -157,20 +157,28 @@ TEST(VemraRecords, ElementsConfigurationSizesTheGridAndTables) {
 	// cell names its type by a byte.
 	e.screenWidth = 640;
 	e.screenHeight = 480;
+	// Every screen the game leaves keeps its grid, and a save holds each loaded screen's, 3 bytes
+	// a cell: the screens' grids together stay within half of the 64 MB a save file holds.
 	const struct {
-		uint32 width, height, types;
+		uint32 width, height, types, screensA, screensB;
 		const char *refusal; // null: taken
 	} shown[] = {
-		{ 640, 480, 256, nullptr },
-		{ 4096, 1024, 0, "a grid of 4096 x 1024 cells on a screen of 640 x 480 pixels" },
-		{ 641, 480, 0, "a grid of 641 x 480 cells" },
-		{ 20, 15, 257, "257 object types" },
+		{ 640, 480, 256, 1, 1, nullptr },
+		{ 4096, 1024, 0, 1, 1, "a grid of 4096 x 1024 cells on a screen of 640 x 480 pixels" },
+		{ 641, 480, 0, 1, 1, "a grid of 641 x 480 cells" },
+		{ 20, 15, 257, 1, 1, "257 object types" },
+		{ 640, 480, 0, 6, 6, nullptr },
+		{ 640, 480, 0, 37, 1, "37 x 1 screens of a grid of 640 x 480 cells, more than a save holds" },
+		{ 20, 15, 0, 256, 256, "256 x 256 screens of a grid of 20 x 15 cells, more than a save holds" },
+		{ 20, 8, 0, 256, 256, nullptr },
 	};
 	for (const auto &c : shown) {
 		Elements el;
 		el.gridWidth = c.width;
 		el.gridHeight = c.height;
 		el.types = c.types;
+		el.screensA = c.screensA;
+		el.screensB = c.screensB;
 		if (c.refusal) {
 			EXPECT_TRUE(Testing::expectFatalError([&] { e.readElementsConfig(elementsRecord(el)); }, c.refusal))
 			    << c.refusal;

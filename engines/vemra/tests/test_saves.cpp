@@ -615,6 +615,37 @@ TEST(VemraSaves, AFileLargerThanTheGameReadsIsRefusedUnread) {
 	EXPECT_EQ((int64)kLarge, size);
 }
 
+// A game at the most it can hold: eight more loaded screens of the pool's 32,767 parked action
+// objects with 256 bytes of storage each, a save of 73 MB. The game reads no save past 64 MB, so
+// it writes none: the save is told, naming its file, the slot keeps the save it held and the
+// game goes on.
+TEST(VemraSaves, ASaveLargerThanTheGameReadsIsNotWritten) {
+	Testing::TestHost host;
+	GameRun r(host, moverGameOfScreens(9));
+	VemraEngine &e = r.engine;
+	const Bytes good = r.savedAfter(1);
+	ASSERT_FALSE(good.empty());
+	for (uint32 s = 1; s < 9; s++) {
+		GameScreen &gs = e.gameScreens[s];
+		gs.loaded = true;
+		gs.objects.resize(VemraEngine::kMaxObjects);
+		for (uint32 i = 0; i < gs.objects.size(); i++) {
+			Object &o = gs.objects[i];
+			o.index = (int16)i;
+			o.flags = kObjInUse | kObjAction;
+			o.typeId = MoverGame::kMoverType;
+			o.storage.resize(256, 0x11);
+		}
+	}
+	GUI::GuiManager::instance().clearRecords();
+	EXPECT_FALSE(e.writeSaveFile(1));
+	const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+	ASSERT_EQ(1u, told.size());
+	EXPECT_TRUE(told[0].encode().contains("VEMRA1.sav")) << told[0].encode().c_str();
+	EXPECT_TRUE(sameBytes(good, readSave("VEMRA1.sav"))) << "the slot keeps its save";
+	EXPECT_EQ(1, r.step());
+}
+
 TEST(VemraSaves, AScreenOfMoreObjectsThanThePoolTakesIsRefused) {
 	// Screen 0 of a save made after three steps, with parked pictures added up to a count: as
 	// many as the pool takes (32,767) is a save the game can make and loads; one more is not.
