@@ -627,6 +627,45 @@ TEST(ZubFont, WrapsAtBlanksWithinTheWidth) {
 	}
 }
 
+// A font of 4-pixel characters from `first` on, counting the widths it is asked for.
+class CountingFont : public ZUBFont {
+public:
+	explicit CountingFont(byte first) {
+		setGlyphs(5, first, Common::Array<byte>(127 - first, 4), Common::Array<uint16>((127 - first) * 5, 0x7));
+	}
+	int charWidth(byte c) const override {
+		++asked;
+		return ZUBFont::charWidth(c);
+	}
+	mutable uint64 asked = 0;
+};
+
+// However long a text, each of its characters is measured a few times, not once for every word
+// before it on its line. A font without the blank (one from '!' on) gives blanks no width, so a
+// text of words of characters it also lacks is one line that never fills.
+TEST(ZubFont, ALongTextIsWrappedInOnePass) {
+	struct Case {
+		byte first;
+		const char *word;
+		int width;
+		uint lines;
+	};
+	const Case cases[] = {
+		{ '!', "\x01", 100, 1 },  // neither the words nor the blanks take width
+		{ '!', "a", 100, 800 },   // 25 words of 4 pixels a line
+		{ ' ', "aa", 20, 10000 }, // two words and their blank a line
+	};
+	for (const Case &c : cases) {
+		std::string text;
+		for (uint i = 0; i < 20000; i++)
+			text += std::string(c.word) + " ";
+		CountingFont f(c.first);
+		const Common::Array<Common::String> lines = f.wrap(Common::String(text.c_str()), c.width);
+		EXPECT_EQ(c.lines, lines.size()) << c.word;
+		EXPECT_LE(f.asked, 3u * text.size()) << c.word;
+	}
+}
+
 TEST(ZubProfiles, SaveListAndLoadKeepOneSlotPerName) {
 	ZubRig rig(kEditionFirstDosCD);
 	FixtureEngine &e = rig.engine();
