@@ -175,7 +175,8 @@ Common::Array<Common::String> ZUBFont::wrap(const Common::String &text, int widt
 }
 
 void ZUBFont::drawString(Graphics::ManagedSurface &surface, int x, int y, const Common::String &text, byte colour) const {
-	for (uint i = 0; i < text.size(); i++) {
+	// Characters only move right: those from the surface's right edge on cannot show.
+	for (uint i = 0; i < text.size() && x < surface.w; i++) {
 		const byte c = (byte)text[i];
 		const int advance = charWidth(c);
 		if (advance) {
@@ -196,7 +197,9 @@ void ZUBFont::drawWrapped(Graphics::ManagedSurface &surface, int x, int y, int w
 	if (!isLoaded())
 		return;
 	const Common::Array<Common::String> lines = wrap(text, width);
-	for (uint i = 0; i < lines.size(); i++)
+	// Lines from the surface's bottom on cannot show: a long text is not drawn glyph by glyph
+	// below it.
+	for (uint i = 0; i < lines.size() && y + (int64)i * lineHeight < surface.h; i++)
 		drawString(surface, x, y + (int)i * lineHeight, lines[i], colour);
 }
 

@@ -666,6 +666,35 @@ TEST(ZubFont, ALongTextIsWrappedInOnePass) {
 	}
 }
 
+// A text drawn into a balloon is measured once to be wrapped and drawn only where it can show:
+// of 10,000 lines (or one line of 20,000 words) on a 40 x 40 surface, the glyphs of the lines
+// and words past its edges are not drawn one by one, and what shows is drawn as before.
+TEST(ZubFont, ATextIsDrawnOnlyWhereItShows) {
+	struct Case {
+		const char *word;
+		int width;
+	};
+	const Case cases[] = {
+		{ "aa", 20 },       // two words a line
+		{ "aa", 1 << 30 },  // one line
+	};
+	for (const Case &c : cases) {
+		std::string text;
+		for (uint i = 0; i < 20000; i++)
+			text += std::string(c.word) + " ";
+		const Common::String shown = "aa aa\naa aa\naa aa\naa aa\naa aa\naa aa\naa aa";
+		CountingFont f(' ');
+		Graphics::ManagedSurface all, few;
+		all.create(40, 40);
+		few.create(40, 40);
+		f.drawWordWrapped(all, 1, 2, c.width, Common::String(text.c_str()), 9);
+		EXPECT_LE(f.asked, text.size() + 100) << c.width;
+		// The same pixels as the lines and words that reach into the surface alone.
+		f.drawWordWrapped(few, 1, 2, c.width, c.width == 20 ? shown : Common::String("aa aa aa aa aa"), 9);
+		EXPECT_EQ(0, memcmp(all.getPixels(), few.getPixels(), 40 * 40)) << c.width;
+	}
+}
+
 TEST(ZubProfiles, SaveListAndLoadKeepOneSlotPerName) {
 	ZubRig rig(kEditionFirstDosCD);
 	FixtureEngine &e = rig.engine();
