@@ -113,10 +113,25 @@ DravBasicBCD readBcd(Bytes &in) {
 
 } // End of anonymous namespace
 
-void DravBasic::loadTables(const byte *bytes, uint32 size) {
+void DravBasic::loadTables(const byte *bytes, uint32 size, const Common::String &name) {
 	data.clear();
 	restore(0);
 	strings.clear();
+
+	// An entry of two bytes becomes a datum of dozens: a table is held to kMaxTableEntries, ten
+	// times the entries of the largest group the DATA's counts can name (32,767 spans of three
+	// numbers), so that a resource of 16 MB of entries does not take a gigabyte. The entries past
+	// that are read over, and the file is told once a table.
+	bool dataCut = false, stringsCut = false;
+	auto room = [&](Common::Array<DravBasicDatum> &table, bool &cut, const char *what) {
+		if (table.size() < kMaxTableEntries)
+			return true;
+		if (!cut)
+			warning("DravBasic::loadProgram: %s: the %s table holds more than %u entries; the rest are left out",
+			        name.empty() ? "the program" : name.c_str(), what, kMaxTableEntries);
+		cut = true;
+		return false;
+	};
 
 	Bytes in(bytes, size);
 	bool marker = false;
@@ -130,6 +145,8 @@ void DravBasic::loadTables(const byte *bytes, uint32 size) {
 		int index = (int)data.size();
 		switch (type) {
 		case DravBasicDatum::kNull:
+			if (!room(data, dataCut, "DATA"))
+				break;
 			data.push_back(DravBasicDatum::newNull(offset));
 			debugC(5, kDebugTables, "DravBasic::loadProgram: _dataTable[%d]: offset %d, NULL\n", index, offset);
 			break;
@@ -149,16 +166,26 @@ void DravBasic::loadTables(const byte *bytes, uint32 size) {
 				in.skip(width);
 				break;
 			}
+			if (!room(data, dataCut, "DATA"))
+				break;
 			data.push_back(isInt ? DravBasicDatum::newInt(offset, (int16)value) : DravBasicDatum::newDblInt(offset, value));
 			debugC(5, kDebugTables, "DravBasic::loadProgram: _dataTable[%d]: offset %d, %d\n", index, offset, value);
 			break;
 		}
-		case DravBasicDatum::kBcd:
-			data.push_back(DravBasicDatum::newBcd(offset, readBcd(in)));
+		case DravBasicDatum::kBcd: {
+			const DravBasicBCD value = readBcd(in);
+			if (!room(data, dataCut, "DATA"))
+				break;
+			data.push_back(DravBasicDatum::newBcd(offset, value));
 			debugC(5, kDebugTables, "DravBasic::loadProgram: _dataTable[%d]: offset %d, BCD\n", index, offset);
 			break;
+		}
 		case DravBasicDatum::kStr: {
 			byte len = in.u8();
+			if (!room(data, dataCut, "DATA")) {
+				in.skip(len);
+				break;
+			}
 			data.push_back(DravBasicDatum::newStr(offset, in.text(len)));
 			debugC(5, kDebugTables, "DravBasic::loadProgram: _dataTable[%d]: offset %d, \"%s\"\n", index, offset,
 			       data.back().text.encode().c_str());
@@ -175,6 +202,8 @@ void DravBasic::loadTables(const byte *bytes, uint32 size) {
 	uint32 offset = 0;
 	while (!in.atEnd()) {
 		byte len = in.u8();
+		if (!room(strings, stringsCut, "string"))
+			break;
 		strings.push_back(DravBasicDatum::newStr(offset, in.text(len)));
 		debugC(5, kDebugTables, "DravBasic::loadProgram: _stringTable[%d]: offset %d, \"%s\"\n", (int)strings.size() - 1,
 		       offset, strings.back().text.encode().c_str());

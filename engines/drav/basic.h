@@ -88,8 +88,10 @@ public:
 	Graphics::MacToolbox::GrafPort *getPort() const { return port.get(); }
 	// --- end of program file, window, menu bar and fonts ---
 
-	// Fills both tables from the bytes of resource 'SCOT' 1; the READ pointer goes to 0.
-	void loadTables(const byte *data, uint32 size);
+	// Fills both tables from the bytes of resource 'SCOT' 1; the READ pointer goes to 0. name is
+	// the program file's, for the messages; each table keeps at most kMaxTableEntries entries.
+	void loadTables(const byte *data, uint32 size, const Common::String &name = Common::String());
+	static const uint32 kMaxTableEntries = 1 << 20;
 
 	// READ: the next entry, or 0 or empty with a warning. Past the end the warning is given once
 	// until a RESTORE, whatever count of entries the program's DATA asks for.

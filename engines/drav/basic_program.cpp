@@ -93,7 +93,7 @@ bool DravBasic::loadProgram(const Common::Path &path) {
 		warning("DravBasic::loadProgram: could not find SCOT chunk");
 		return false;
 	}
-	loadTables(scot->data(), scot->size());
+	loadTables(scot->data(), scot->size(), path.toString(':'));
 	return true;
 }
 

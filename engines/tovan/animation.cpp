@@ -27,6 +27,8 @@ void putWord(ByteArray &blob, uint32 offset, uint16 v) {
 }
 
 const uint32 kMinBlobSize = 14;
+// The sequencer gives a frame record's offset in 16 bits.
+const uint64 kLastRecordStart = 0xFFFF;
 
 } // End of anonymous namespace
 
@@ -87,27 +89,34 @@ uint16 AnimBlobView::frameCount() const {
 	return word(_blob, frameDataOffset());
 }
 
+bool AnimBlobView::nextFrame(uint64 &at, FrameInfo &info) const {
+	if (at == 0)
+		at = (uint64)frameDataOffset() + 2;
+	if (at + 10 > _blob.size())
+		return false;
+	_recordsRead++;
+	FrameInfo f;
+	f.offsetX = (int16)word(_blob, (uint32)at);
+	f.offsetY = (int16)word(_blob, (uint32)at + 2);
+	f.reserved = word(_blob, (uint32)at + 4);
+	f.width = word(_blob, (uint32)at + 6);
+	f.height = word(_blob, (uint32)at + 8);
+	const uint64 n = (uint64)f.width * f.height;
+	if (f.width == 0 || f.height == 0 || _blob.size() < at + 10 + n)
+		return false;
+	f.pixels = _blob.data() + at + 10;
+	info = f;
+	at += 10 + n;
+	return true;
+}
+
 bool AnimBlobView::getFrameInfo(uint k, FrameInfo &info) const {
-	uint64 a = (uint64)frameDataOffset() + 2;
-	for (uint i = 0; i <= k && a + 10 <= _blob.size(); i++) {
-		FrameInfo f;
-		f.offsetX = (int16)word(_blob, (uint32)a);
-		f.offsetY = (int16)word(_blob, (uint32)a + 2);
-		f.reserved = word(_blob, (uint32)a + 4);
-		f.width = word(_blob, (uint32)a + 6);
-		f.height = word(_blob, (uint32)a + 8);
-		a += 10;
-		const uint64 n = (uint64)f.width * f.height;
-		if (f.width == 0 || f.height == 0 || _blob.size() < a + n)
+	uint64 at = 0;
+	for (uint i = 0; i <= k; i++) {
+		if (!nextFrame(at, info))
 			return false;
-		if (i == k) {
-			f.pixels = _blob.data() + a;
-			info = f;
-			return true;
-		}
-		a += n;
 	}
-	return false;
+	return true;
 }
 
 // --- BackgroundAnimationBlob ---
@@ -201,8 +210,10 @@ uint16 BackgroundAnimationBlob::advanceAnimFrame(ByteArray &blob, bool writeBack
 	while (f > 1) {
 		const uint32 w = word(blob, offset + 6), h = word(blob, offset + 8);
 		const uint64 next = (uint64)offset + 10 + (uint64)w * h;
-		if (next + 10 > blob.size())
-			break; // a damaged record: stay on the last one that fits
+		// A damaged record, or one starting where a 16-bit offset does not reach: stay on the
+		// last one that fits.
+		if (next + 10 > blob.size() || next > kLastRecordStart)
+			break;
 		offset = (uint32)next;
 		f--;
 	}
@@ -300,7 +311,7 @@ bool BackgroundAnimationBlob::framesFit(const ByteArray &blob) {
 		return false;
 	const uint16 count = view.frameCount();
 	for (int i = 0; i < count; i++) {
-		if (blob.size() < offset + 10)
+		if (blob.size() < offset + 10 || offset > kLastRecordStart)
 			return false;
 		const uint16 w = word(blob, (uint32)offset + 6), h = word(blob, (uint32)offset + 8);
 		offset += 10 + (uint64)w * h;
@@ -313,20 +324,26 @@ bool BackgroundAnimationBlob::framesFit(const ByteArray &blob) {
 // --- BackgroundAnimation ---
 
 void BackgroundAnimation::decodeFrom(const ByteArray &blob) {
+	decodeFrom(AnimBlobView(blob), blob.size());
+}
+
+void BackgroundAnimation::decodeFrom(const AnimBlobView &view, uint32 blobSize) {
 	decodedFrames.clear();
 	currentFrameNumber = 0;
-	AnimBlobView view(blob);
 	if (!view.isValid())
 		return;
 	// A blob shorter than its own sequence is damaged: the list is as long as the steps it
 	// holds, not a record for each step its header claims.
-	const uint32 stepsHeld = blob.size() - 12;
+	const uint32 stepsHeld = blobSize - 12;
 	const uint16 len = (uint16)MIN<uint32>(view.sequenceLength(), stepsHeld + 1);
 	decodedFrames.resize(len);
 	const uint16 frames = view.frameCount();
+	// One walk over the records: looking each one up from the first would read them a number
+	// of times growing with the square of their count.
+	uint64 at = 0;
 	for (uint j = 0; j < frames && j < len; j++) {
 		AnimBlobView::FrameInfo info;
-		if (!view.getFrameInfo(j, info))
+		if (!view.nextFrame(at, info))
 			break;
 		Sprite &s = decodedFrames[j].sprite;
 		s.width = info.width;

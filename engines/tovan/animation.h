@@ -98,9 +98,16 @@ public:
 	// Head and pixels of frame k (0-based); false when the frame or one before it is damaged
 	// (zero size or pixels past the end).
 	bool getFrameInfo(uint k, FrameInfo &info) const;
+	// The frame records one after the other: a walk starts with `at` 0; each call gives the head
+	// and pixels of the next record and moves `at` past it, false at a damaged record (as
+	// getFrameInfo) or past the last. Walking all of them reads each record once.
+	bool nextFrame(uint64 &at, FrameInfo &info) const;
+	// The frame record heads this view has read.
+	uint32 recordsRead() const { return _recordsRead; }
 
 private:
 	const ByteArray &_blob;
+	mutable uint32 _recordsRead = 0;
 };
 
 // One background animation's data (same index as its BackgroundAnimation).
@@ -141,8 +148,10 @@ struct BackgroundAnimationBlob {
 	// The blob's sequence length (N + 1); 0 for a blob shorter than its header.
 	static uint16 getAnimFrameCount(const ByteArray &blob);
 	// True when the blob holds its whole header, its sequence, its frame count and each of the
-	// frame records that count names with all of its width x height pixels: what a frame of it
-	// draws can then be no larger than the blob. Saved games are checked with it on loading.
+	// frame records that count names with all of its width x height pixels, each record starting
+	// below offset 65536 (the sequencer gives a record's offset in 16 bits): what a frame of it
+	// draws can then be no larger than the blob, and is the frame asked for. Saved games are
+	// checked with it on loading.
 	static bool framesFit(const ByteArray &blob);
 };
 
@@ -164,6 +173,7 @@ struct BackgroundAnimation {
 	// entries (offsets stay 0); decoding stops at the first damaged frame. An invalid blob gives
 	// no frames.
 	void decodeFrom(const ByteArray &blob);
+	void decodeFrom(const AnimBlobView &view, uint32 blobSize);
 };
 
 // Walks the frame records of a blob.

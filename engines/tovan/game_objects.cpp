@@ -363,7 +363,7 @@ ByteArray Scenes::readSpecialAnimBlob(uint16 index, Common::SeekableReadStream *
 		out.clear();
 	// An object shows it as any slot's animation: its frames must lie in its bytes.
 	if (!out.empty() && !BackgroundAnimationBlob::framesFit(out)) {
-		Common::fileWarning(*stream, "the special animation %u at 0x%x has frames reaching past its %u bytes; it is left out",
+		Common::fileWarning(*stream, "the special animation %u at 0x%x has frames reaching past its %u bytes or starting past 64 KB; it is left out",
 		                    index, offset, n);
 		out.clear();
 	}
@@ -464,7 +464,7 @@ bool TovanEngine::loadObjectData(GameObject *object) {
 			}
 			// Frames reaching past the animation's bytes: the slot stays empty, as at start-up.
 			if (!BackgroundAnimationBlob::framesFit(blobs[i])) {
-				Common::fileWarning(s, "object %u: the animation of slot %u in its record at 0x%x has frames reaching past its %u bytes; the slot stays empty",
+				Common::fileWarning(s, "object %u: the animation of slot %u in its record at 0x%x has frames reaching past its %u bytes or starting past 64 KB; the slot stays empty",
 				                    object->index, i + 1, object->dataOffset, n);
 				blobs[i].clear();
 			}
@@ -585,7 +585,7 @@ bool TovanEngine::loadAnimationFromSceneData(uint16 objectId, uint16 slot, byte 
 		return false;
 	}
 	if (n && !BackgroundAnimationBlob::framesFit(blob)) {
-		Common::fileWarning(*_resourceStream, "the animation at 0x%x, loaded into object %u, has frames reaching past its %u bytes; it is left out",
+		Common::fileWarning(*_resourceStream, "the animation at 0x%x, loaded into object %u, has frames reaching past its %u bytes or starting past 64 KB; it is left out",
 		                    offset, objectId, n);
 		scriptError(1);
 		return false;

@@ -230,6 +230,18 @@ int Pathfinding::walkableDistance(uint16 m, uint16 n) const {
 	return bisectDistance(pm.sqrDist(pn), 640, 640);
 }
 
+// True when entry i of a neighbour list names a node an earlier entry names. The search passes
+// such an entry over: it would give the cost the first one gave, which a later equal cost does
+// not replace, and trying it again at every node of a chain multiplies the chains searched (four
+// entries naming one node, along a line of 16 nodes, are 4^15 chains for one walk).
+static bool namedBefore(const Common::Array<byte> &nb, uint i) {
+	for (uint k = 0; k < i; ++k) {
+		if (nb[k] == nb[i])
+			return true;
+	}
+	return false;
+}
+
 void Pathfinding::floodFillConnectedNodes(int n, bool *reached, int count) const {
 	if (n < 1 || n > count || !validNode(n) || reached[n])
 		return;
@@ -265,6 +277,7 @@ int Pathfinding::computeMinCostToReachable(int n, int from, const bool *reach, i
 	if (!validNode(n) || n > count || searchDepth >= kMaxNodes)
 		return kUnreachable;
 	++searchDepth;
+	++searchSteps;
 	searchChain[searchDepth] = (uint32)n;
 	int cost;
 	const Common::Point &pn = nodePos(n);
@@ -279,7 +292,7 @@ int Pathfinding::computeMinCostToReachable(int n, int from, const bool *reach, i
 		const Common::Array<byte> &nb = nodes[n - 1].neighbours;
 		for (uint i = 0; i < nb.size(); ++i) {
 			int m = nb[i];
-			if (m == from || m == n || !validNode(m) || m > count)
+			if (m == from || m == n || !validNode(m) || m > count || namedBefore(nb, i))
 				continue;
 			bool inChain = false;
 			for (uint32 k = 1; k < searchDepth; ++k) {
@@ -303,6 +316,7 @@ int Pathfinding::computeMinCostToReachable(int n, int from, const bool *reach, i
 PathRoute Pathfinding::calculateRoute(const Common::Point &from, const Common::Point &to) {
 	PathRoute route;
 	route.waypoint = to;
+	searchSteps = 0;
 	int N = nodeCount();
 	if (N > (int)nodes.size())
 		N = (int)nodes.size();
@@ -335,7 +349,7 @@ PathRoute Pathfinding::calculateRoute(const Common::Point &from, const Common::P
 		const Common::Array<byte> &nb = nodes[cur - 1].neighbours;
 		for (uint i = 0; i < nb.size(); ++i) {
 			int m = nb[i];
-			if (!validNode(m) || m > N)
+			if (!validNode(m) || m > N || namedBefore(nb, i))
 				continue;
 			int c = computeMinCostToReachable(m, 0x7FFF, reach, N, to);
 			if (c >= kUnreachable)

@@ -57,6 +57,8 @@ public:
 	uint16 numNodes = 0;
 	uint32 searchChain[17];
 	uint32 searchDepth = 0;
+	// The chains the last route search evaluated (scratch state like the two above).
+	uint32 searchSteps = 0;
 
 	Pathfinding();
 	~Pathfinding();

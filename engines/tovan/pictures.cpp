@@ -303,7 +303,7 @@ void TovanEngine::readBackgroundAnimations(Common::SeekableReadStream &stream) {
 			stream.read(b.blob.data(), size);
 			// Its frames past its bytes are not drawn (nor decoded): the file is told.
 			if (!BackgroundAnimationBlob::framesFit(b.blob))
-				Common::fileWarning(stream, "the scene's animation %u has frames or a sequence reaching past its %u bytes; they are not shown",
+				Common::fileWarning(stream, "the scene's animation %u has frames or a sequence reaching past its %u bytes or starting past 64 KB; they are not shown",
 				                    i + 1, size);
 		}
 		b.param1 = stream.readUint16LE();
@@ -410,7 +410,7 @@ void TovanEngine::applyScenePaletteEffect() {
 		if (!view.isValid())
 			continue;
 		AnimBlobView::FrameInfo info;
-		for (uint k = 0; view.getFrameInfo(k, info); k++) {
+		for (uint64 at = 0; view.nextFrame(at, info);) {
 			byte *px = b.blob.data() + (info.pixels - b.blob.data());
 			for (uint32 i = 0; i < (uint32)info.width * info.height; i++)
 				px[i] = remap[px[i]];

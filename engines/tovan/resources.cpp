@@ -477,7 +477,7 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 				// An animation whose frames reach past its bytes is damaged too (a character
 				// would be drawn from a copy of each frame's full size).
 				if (!blob.empty() && !BackgroundAnimationBlob::framesFit(blob)) {
-					Common::fileWarning(s, "object %u: the animation of slot %u in its record at 0x%x has frames reaching past its %u bytes; the slot stays empty",
+					Common::fileWarning(s, "object %u: the animation of slot %u in its record at 0x%x has frames reaching past its %u bytes or starting past 64 KB; the slot stays empty",
 					                    i, k + 1, record, n);
 					blob.clear();
 				}

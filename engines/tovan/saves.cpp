@@ -108,15 +108,27 @@ void syncFlag16(Common::Serializer &s, bool &value) {
 	}
 }
 
-// A 16-bit size and that many bytes. Saving stores at most 65535 bytes (all the size can say),
-// written from where they are.
+// A 16-bit size and that many bytes, written from where they are. Bytes past what the size can
+// say (an animation, a sample or a song of the game's data may be larger) are not saved cut: a
+// cut animation would not load back, a cut sample or song would play short. False then, with
+// nothing written, so that the save fails and says why.
+const uint32 kLargestSavedBytes = 0xFFFF;
+
 bool saveSizedBytes(Common::Serializer &s, const ByteArray &data) {
-	uint16 n = (uint16)MIN<uint32>(data.size(), 0xFFFF);
+	if (data.size() > kLargestSavedBytes)
+		return false;
+	uint16 n = (uint16)data.size();
 	s.syncAsUint16LE(n);
 	// A saving serializer only reads the bytes it is given.
 	if (n)
 		s.syncBytes(const_cast<byte *>(data.data()), n);
 	return !s.err();
+}
+
+// Why a save of bytes past kLargestSavedBytes fails.
+Common::String tooLargeToSave(const char *what, const ByteArray &data) {
+	return Common::String::format("%s holds %u bytes, more than a saved game can hold (%u)", what, data.size(),
+	                              kLargestSavedBytes);
 }
 
 // The same when loading too: loading refuses a size larger than the bytes left, and every byte
@@ -573,11 +585,13 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream, bool 
 	// The running game in the same format, to put back should the load fail halfway. A save
 	// of the running game takes about as much as the one loaded: room for that is made at once.
 	Common::MemoryWriteStreamDynamic before(DisposeAfterUse::YES);
-	const bool canRollBack = sceneCanBeEntered(*this, Scenes::instance().currentScene);
+	bool canRollBack = sceneCanBeEntered(*this, Scenes::instance().currentScene);
 	if (canRollBack) {
 		before.ensureCapacity(size);
 		Common::Serializer out(nullptr, &before);
-		(void)syncGameV1(out);
+		// A game holding more than a save can (an animation past 65,535 bytes) has no whole
+		// snapshot: none is put back rather than part of one.
+		canRollBack = syncGameV1(out).getCode() == Common::kNoError;
 	}
 
 	// The snapshot does not hold the scene's entry pass, which the game goes on with when the
@@ -869,7 +883,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 			return errorCode(Common::kReadingFailed, kDamaged);
 		setCurrentSoundData(sample, _currentSoundRate, _currentSoundOffset);
 	} else if (!saveSizedBytes(s, _currentSoundData)) {
-		return errorCode(Common::kReadingFailed, kDamaged);
+		return errorCode(Common::kWritingFailed, tooLargeToSave("the sound loaded", _currentSoundData));
 	}
 	s.syncAsUint16LE(se._activeMusicSlot);
 	// The song playing is that of music slot 1 or 2, or none.
@@ -877,7 +891,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		return errorCode(Common::kReadingFailed, "the saved game's music slot is damaged");
 	for (Common::Array<byte> &slot : se._musicSlots)
 		if (!syncSizedBytes(s, slot, source))
-			return errorCode(Common::kReadingFailed, kDamaged);
+			return loading ? errorCode(Common::kReadingFailed, kDamaged)
+			               : errorCode(Common::kWritingFailed, tooLargeToSave("a song loaded", slot));
 
 	// The objects 1..512: their place for all, the rest for those that matter in the scene. The
 	// list is not changed here: ids past its end name no object, and an empty place is passed over.
@@ -905,7 +920,10 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 			c->object = o;
 		}
 		if (!syncObjectDetails(s, *o, c ? *c : blank, source))
-			return errorCode(Common::kReadingFailed, kDamaged);
+			return loading ? errorCode(Common::kReadingFailed, kDamaged)
+			               : errorCode(Common::kWritingFailed,
+			                           Common::String::format("object %u holds an animation larger than a saved game can hold (%u bytes)",
+			                                                  id, kLargestSavedBytes));
 		if (loading && !isValidOrientation((c ? *c : blank).previousOrientation))
 			return errorCode(Common::kReadingFailed, kDamaged);
 	}

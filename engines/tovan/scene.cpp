@@ -367,7 +367,7 @@ bool TovanEngine::loadSceneGraphicsV2(uint32 s) {
 				return false;
 			// Its frames past its bytes are not drawn (nor decoded): the file is told.
 			if (!BackgroundAnimationBlob::framesFit(b.blob))
-				Common::fileWarning(st, "the scene's animation %u has frames or a sequence reaching past its %u bytes; they are not shown",
+				Common::fileWarning(st, "the scene's animation %u has frames or a sequence reaching past its %u bytes or starting past 64 KB; they are not shown",
 				                    i + 1, size);
 		}
 		b.param1 = st.readUint16LE();

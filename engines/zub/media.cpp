@@ -127,14 +127,20 @@ int ZUBFont::stringWidth(const Common::String &text) const {
 }
 
 Common::Array<Common::String> ZUBFont::wrap(const Common::String &text, int width) const {
+	// Each word is measured once and the line's width carried along: a line of words and blanks
+	// that take no width never fills, and measuring it again for each word would take time
+	// growing with the square of the text.
 	Common::Array<Common::String> lines;
 	Common::String line;
+	int lineWidth = 0;
+	const int blank = charWidth(' ');
 	uint i = 0;
 	bool pending = false; // a line was begun (possibly empty after a line feed)
 	while (i < text.size()) {
 		if (text[i] == '\n') {
 			lines.push_back(line);
 			line.clear();
+			lineWidth = 0;
 			pending = false;
 			i++;
 			continue;
@@ -147,14 +153,18 @@ Common::Array<Common::String> ZUBFont::wrap(const Common::String &text, int widt
 		while (j < text.size() && text[j] != ' ' && text[j] != '\n')
 			j++;
 		const Common::String word(text.c_str() + i, j - i);
+		const int wordWidth = stringWidth(word);
 		if (line.empty() && !pending) {
 			line = word;
-		} else if (stringWidth(line) + charWidth(' ') + stringWidth(word) <= width) {
+			lineWidth = wordWidth;
+		} else if (lineWidth + blank + wordWidth <= width) {
 			line += ' ';
 			line += word;
+			lineWidth += blank + wordWidth;
 		} else {
 			lines.push_back(line);
 			line = word;
+			lineWidth = wordWidth;
 		}
 		pending = true;
 		i = j;
@@ -165,7 +175,8 @@ Common::Array<Common::String> ZUBFont::wrap(const Common::String &text, int widt
 }
 
 void ZUBFont::drawString(Graphics::ManagedSurface &surface, int x, int y, const Common::String &text, byte colour) const {
-	for (uint i = 0; i < text.size(); i++) {
+	// Characters only move right: those from the surface's right edge on cannot show.
+	for (uint i = 0; i < text.size() && x < surface.w; i++) {
 		const byte c = (byte)text[i];
 		const int advance = charWidth(c);
 		if (advance) {
@@ -186,7 +197,9 @@ void ZUBFont::drawWrapped(Graphics::ManagedSurface &surface, int x, int y, int w
 	if (!isLoaded())
 		return;
 	const Common::Array<Common::String> lines = wrap(text, width);
-	for (uint i = 0; i < lines.size(); i++)
+	// Lines from the surface's bottom on cannot show: a long text is not drawn glyph by glyph
+	// below it.
+	for (uint i = 0; i < lines.size() && y + (int64)i * lineHeight < surface.h; i++)
 		drawString(surface, x, y + (int)i * lineHeight, lines[i], colour);
 }
 

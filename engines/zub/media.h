@@ -62,6 +62,7 @@ private:
 // than the width stands alone on its line. A line feed ends a line.
 class ZUBFont {
 public:
+	virtual ~ZUBFont() {}
 	bool load(Common::SeekableReadStream &stream);
 	bool loadFile(const Common::String &name);
 	// Sets the font from glyph rows directly (tests and the builders of game files).
@@ -69,7 +70,8 @@ public:
 
 	bool isLoaded() const { return _height > 0; }
 	int height() const { return _height; }
-	int charWidth(byte c) const;
+	// Virtual so that a test can count the widths a wrap asks for.
+	virtual int charWidth(byte c) const;
 	int stringWidth(const Common::String &text) const;
 	// The lines of a text wrapped within width.
 	Common::Array<Common::String> wrap(const Common::String &text, int width) const;

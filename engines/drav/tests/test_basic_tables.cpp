@@ -2,6 +2,7 @@
 
 #include "drav/basic.h"
 #include "fixtures/scot_writer.h"
+#include "testing/testing.h"
 
 using namespace Drav;
 using DravFixtures::ScotWriter;
@@ -135,5 +136,35 @@ TEST(DravBasicTables, TruncatedEntries) {
 		basic.loadTables(part.data(), n);
 		EXPECT_LE(basic.dataTable().size(), 3u) << n;
 		EXPECT_LE(basic.stringTable().size(), 1u) << n;
+	}
+}
+
+// A table of two-byte entries would take dozens of times its bytes: each table keeps 2^20
+// entries, told once naming the program file, and the string table after a cut DATA table is
+// still read (a resource of 16 MB, all null entries, would otherwise take about a gigabyte).
+TEST(DravBasicTables, ATableIsHeldToItsLargestCount) {
+	const uint kLargest = 1 << 20;
+	struct Case {
+		uint dataEntries, strings;
+		uint keptData, keptStrings;
+	};
+	const Case cases[] = {
+		{ kLargest + 1, 3, kLargest, 3 },
+		{ 2, kLargest + 1, 2, kLargest },
+	};
+	for (const Case &c : cases) {
+		ScotWriter w;
+		for (uint i = 0; i < c.dataEntries; i++)
+			w.null();
+		w.end();
+		for (uint i = 0; i < c.strings; i++)
+			w.tableStr("s");
+		DravBasic basic;
+		Testing::WarningLog log("DravBasic::loadProgram");
+		basic.loadTables(w.bytes().data(), (uint32)w.bytes().size(), "Folder:Program");
+		EXPECT_EQ(c.keptData, basic.dataTable().size()) << c.dataEntries;
+		EXPECT_EQ(c.keptStrings, basic.stringTable().size()) << c.strings;
+		ASSERT_EQ(1u, log.messages.size()) << c.dataEntries << " " << c.strings;
+		EXPECT_TRUE(log.messages[0].contains("Folder:Program")) << log.messages[0].c_str();
 	}
 }

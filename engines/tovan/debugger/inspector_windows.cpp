@@ -487,10 +487,9 @@ void drawAnimationViewer() {
 		float x = 0;
 		const float avail = ImGui::GetContentRegionAvail().x;
 		bool first = true;
-		for (uint k = 0; k < view.frameCount(); ++k) {
-			AnimBlobView::FrameInfo info;
-			if (!view.getFrameInfo(k, info) || !info.width || !info.height)
-				continue;
+		AnimBlobView::FrameInfo info;
+		uint64 at = 0;
+		for (uint k = 0; k < view.frameCount() && view.nextFrame(at, info); ++k) {
 			frameSurface.create((int16)info.width, (int16)info.height, Graphics::PixelFormat::createFormatCLUT8());
 			frameSurface.clear(0);
 			blitOpaque(frameSurface, 0, 0, info.width, info.height, info.pixels);

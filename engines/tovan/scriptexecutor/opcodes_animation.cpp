@@ -369,7 +369,7 @@ bool ScriptExecutor::loadBackgroundAnimResource(byte resource, ByteArray &target
 		return false;
 	if (BackgroundAnimationBlob::framesFit(target))
 		return true;
-	Common::fileWarning(*_engine->getResourceStream(), "the animation of resource %u has frames reaching past its %u bytes; it is not shown",
+	Common::fileWarning(*_engine->getResourceStream(), "the animation of resource %u has frames reaching past its %u bytes or starting past 64 KB; it is not shown",
 	                    (uint)resource, target.size());
 	target.clear();
 	return false;

@@ -175,6 +175,44 @@ TEST(TovanAnimation, ASequenceLongerThanItsBlobIsNotDecodedPastIt) {
 	}
 }
 
+// A scene animation of as many frames as its count takes is decoded in one walk over its
+// records: looking each frame up from the first would read their heads a number of times
+// growing with the square of the count (a scene's loading frozen for seconds).
+TEST(TovanAnimation, ManyFramesAreDecodedInOneWalk) {
+	const uint kFrames = 20000;
+	std::vector<Frame> frames;
+	for (uint k = 0; k < kFrames; k++)
+		frames.push_back(solidFrame(1, 1, (byte)(k + 1)));
+	const ByteArray blob = toArray(makeBlob(Bytes(kFrames, 11), frames));
+	AnimBlobView view(blob);
+	BackgroundAnimation anim;
+	anim.decodeFrom(view, blob.size());
+	ASSERT_EQ(anim.decodedFrames.size(), kFrames + 1);
+	for (uint k = 0; k < kFrames; k++)
+		ASSERT_EQ(anim.decodedFrames[k].sprite.pixels, ByteArray({ (byte)(k + 1) })) << k;
+	EXPECT_LE(view.recordsRead(), kFrames + 1);
+}
+
+// The sequencer gives a frame record's offset in 16 bits: a record starting past 65,535 (after a
+// first frame of 256 x 256) would be shown from the bytes at its offset cut to 16 bits, inside
+// the first frame's pixels. Such a blob does not fit, and its sequencer stays on the last record
+// that starts in reach.
+TEST(TovanAnimation, AFrameRecordStartingPast64KIsNotReached) {
+	const struct Case {
+		uint16 firstSide;
+		bool fits;
+		int shown; // the frame a step of frame 2 shows
+	} cases[] = {
+		{ 255, true, 2 },   // the second record starts at 65,050
+		{ 256, false, 1 },  // at 65,561
+	};
+	for (const Case &c : cases) {
+		ByteArray blob = toArray(makeBlob({ 12 }, { solidFrame(c.firstSide, c.firstSide, 1), solidFrame(1, 1, 2) }));
+		EXPECT_EQ(BackgroundAnimationBlob::framesFit(blob), c.fits) << c.firstSide;
+		EXPECT_EQ(frameAt(blob, BackgroundAnimationBlob::advanceAnimFrame(blob, false, 0)), c.shown) << c.firstSide;
+	}
+}
+
 TEST(TovanAnimation, OrientationSelectsTheSlotShown) {
 	for (uint16 s = 0; s <= 6; s++) {
 		const uint16 expected[] = { 0, 21, 17, 22, 23, 24, 0 };

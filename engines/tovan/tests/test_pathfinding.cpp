@@ -172,6 +172,36 @@ TEST(PathfindingRoute, ChainOfNodesAroundTwoWallsAndFailures) {
 	EXPECT_TRUE(none.nodes.empty());
 }
 
+// A line of nodes, each naming the next (once, or in all four of its entries), the last one
+// seeing the target behind a wall's gap. A neighbour named again gives the cost it gave the first
+// time, so the route is the same; the search tries it once, not four times at every node of
+// every chain (4^15 chains for a walk along 16 such nodes: the game stood still).
+TEST(PathfindingRoute, ANeighbourNamedAgainIsSearchedOnce) {
+	const struct {
+		uint nodes, entries;
+	} cases[] = { { 10, 1 }, { 10, 4 }, { 16, 4 } };
+	for (const auto &c : cases) {
+		WalkMap m;
+		m.fill(50, 0, 53, 18, 250);
+		m.fill(50, 22, 53, 39, 250);
+		for (uint i = 1; i <= c.nodes; i++) {
+			const byte next = (byte)(i < c.nodes ? i + 1 : 0);
+			PathfindingPoint p;
+			p.position = i < c.nodes ? Common::Point((int16)(2 * i), 2) : Common::Point(45, 20);
+			p.neighbours = Common::Array<byte>(c.entries, next);
+			m.pf.nodes.push_back(p);
+		}
+		m.pf.numNodes = (uint16)c.nodes;
+		const PathRoute r = m.pf.calculateRoute(Common::Point(1, 2), Common::Point(57, 20));
+		ASSERT_TRUE(r.success) << c.nodes << " " << c.entries;
+		ASSERT_EQ(c.nodes, r.nodes.size());
+		for (uint i = 0; i < c.nodes; i++)
+			EXPECT_EQ(i + 1, r.nodes[i]);
+		EXPECT_LE(m.pf.searchSteps, c.nodes * c.nodes) << c.nodes << " " << c.entries;
+		EXPECT_EQ(0u, m.pf.searchDepth);
+	}
+}
+
 TEST(PathfindingMap, SnapMovesAClickOntoGround) {
 	// Ground shown 5 pixels high in rows 20..39; blocking above.
 	WalkMap m;

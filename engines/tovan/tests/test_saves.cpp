@@ -228,6 +228,51 @@ TEST(TovanSaves, ASaveLoadsBackToTheSameGame) {
 	EXPECT_EQ(object(300), w.view()._inventoryItems[1]);
 }
 
+// A saved animation, sample or song has a 16-bit size, and the game's data may give one larger.
+// At 65,535 bytes it is saved and loads back whole; two bytes more, the save fails naming what
+// is too large, instead of a save cut at 65,535 bytes (whose animation would not load back, whose
+// sample or song would play short).
+TEST(TovanSaves, WhatASaveCannotHoldWholeFailsTheSave) {
+	struct Case {
+		const char *told;
+		std::function<void(SaveWorld &, uint32)> set; // to n bytes (odd, 25 or more)
+		std::function<uint32(SaveWorld &)> size;
+	};
+	const Case cases[] = {
+		{ "object 1 holds an animation",
+		  [](SaveWorld &, uint32 n) {
+			  // One frame of 2 x h after the 15 bytes of head and sequence and its own 10.
+			  const Bytes blob = makeBlob({ 11 }, { solidFrame(2, (uint16)((n - 25) / 2), 3) });
+			  object(1)->blobs[1] = ByteArray(blob.data(), (uint32)blob.size());
+		  },
+		  [](SaveWorld &) { return object(1)->blobs[1].size(); } },
+		{ "the sound loaded", [](SaveWorld &w, uint32 n) { w.engine()._currentSoundData = Payload(n, 0x80); },
+		  [](SaveWorld &w) { return w.engine()._currentSoundData.size(); } },
+		{ "a song loaded", [](SaveWorld &w, uint32 n) { w.engine()._scriptExecutor->_musicSlots[0] = Payload(n, 0x41); },
+		  [](SaveWorld &w) { return w.engine()._scriptExecutor->_musicSlots[0].size(); } },
+	};
+	for (const Case &c : cases) {
+		for (const uint32 n : { 65535u, 65537u }) {
+			SCOPED_TRACE(testing::Message() << c.told << ", " << n << " bytes");
+			SaveWorld w(saveGameWorld());
+			playSomeGame(w);
+			c.set(w, n);
+			ASSERT_EQ(n, c.size(w));
+			Common::Error result;
+			const Payload saved = w.save(&result);
+			if (n > 65535) {
+				EXPECT_EQ(Common::kWritingFailed, result.getCode());
+				EXPECT_TRUE(result.getExtra().contains(c.told)) << result.getExtra().c_str();
+				continue;
+			}
+			ASSERT_EQ(Common::kNoError, result.getCode());
+			c.set(w, 25);
+			ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+			EXPECT_EQ(n, c.size(w));
+		}
+	}
+}
+
 TEST(TovanSaves, AScriptThatWaitedGoesOnWhereItStood) {
 	// Scene 1's script marks v150, waits five frames, then marks v160. Saved during the wait and
 	// loaded, the script goes on after the wait when the interpreter runs again.

@@ -627,6 +627,74 @@ TEST(ZubFont, WrapsAtBlanksWithinTheWidth) {
 	}
 }
 
+// A font of 4-pixel characters from `first` on, counting the widths it is asked for.
+class CountingFont : public ZUBFont {
+public:
+	explicit CountingFont(byte first) {
+		setGlyphs(5, first, Common::Array<byte>(127 - first, 4), Common::Array<uint16>((127 - first) * 5, 0x7));
+	}
+	int charWidth(byte c) const override {
+		++asked;
+		return ZUBFont::charWidth(c);
+	}
+	mutable uint64 asked = 0;
+};
+
+// However long a text, each of its characters is measured a few times, not once for every word
+// before it on its line. A font without the blank (one from '!' on) gives blanks no width, so a
+// text of words of characters it also lacks is one line that never fills.
+TEST(ZubFont, ALongTextIsWrappedInOnePass) {
+	struct Case {
+		byte first;
+		const char *word;
+		int width;
+		uint lines;
+	};
+	const Case cases[] = {
+		{ '!', "\x01", 100, 1 },  // neither the words nor the blanks take width
+		{ '!', "a", 100, 800 },   // 25 words of 4 pixels a line
+		{ ' ', "aa", 20, 10000 }, // two words and their blank a line
+	};
+	for (const Case &c : cases) {
+		std::string text;
+		for (uint i = 0; i < 20000; i++)
+			text += std::string(c.word) + " ";
+		CountingFont f(c.first);
+		const Common::Array<Common::String> lines = f.wrap(Common::String(text.c_str()), c.width);
+		EXPECT_EQ(c.lines, lines.size()) << c.word;
+		EXPECT_LE(f.asked, 3u * text.size()) << c.word;
+	}
+}
+
+// A text drawn into a balloon is measured once to be wrapped and drawn only where it can show:
+// of 10,000 lines (or one line of 20,000 words) on a 40 x 40 surface, the glyphs of the lines
+// and words past its edges are not drawn one by one, and what shows is drawn as before.
+TEST(ZubFont, ATextIsDrawnOnlyWhereItShows) {
+	struct Case {
+		const char *word;
+		int width;
+	};
+	const Case cases[] = {
+		{ "aa", 20 },       // two words a line
+		{ "aa", 1 << 30 },  // one line
+	};
+	for (const Case &c : cases) {
+		std::string text;
+		for (uint i = 0; i < 20000; i++)
+			text += std::string(c.word) + " ";
+		const Common::String shown = "aa aa\naa aa\naa aa\naa aa\naa aa\naa aa\naa aa";
+		CountingFont f(' ');
+		Graphics::ManagedSurface all, few;
+		all.create(40, 40);
+		few.create(40, 40);
+		f.drawWordWrapped(all, 1, 2, c.width, Common::String(text.c_str()), 9);
+		EXPECT_LE(f.asked, text.size() + 100) << c.width;
+		// The same pixels as the lines and words that reach into the surface alone.
+		f.drawWordWrapped(few, 1, 2, c.width, c.width == 20 ? shown : Common::String("aa aa aa aa aa"), 9);
+		EXPECT_EQ(0, memcmp(all.getPixels(), few.getPixels(), 40 * 40)) << c.width;
+	}
+}
+
 TEST(ZubProfiles, SaveListAndLoadKeepOneSlotPerName) {
 	ZubRig rig(kEditionFirstDosCD);
 	FixtureEngine &e = rig.engine();
