@@ -79,6 +79,9 @@ Common::String trimmed(const Common::String &s) {
 	return s.substr(from, to - from);
 }
 
+// Far more than a shadow of the game's look needs (the standard one has six).
+const uint32 kMaxShadowOffsets = 64;
+
 const Common::Point kDefaultShadowOffsets[] = { Common::Point(0, 2), Common::Point(0, 3), Common::Point(0, 4),
                                                 Common::Point(1, 4), Common::Point(-1, 4), Common::Point(0, 5) };
 
@@ -126,7 +129,14 @@ Common::Array<Common::Point> getShadowOffsets(const TextStringTable &strings, co
 		const Common::String piece = value->substr(start, end - start);
 		const char *p = piece.c_str();
 		int64 x, y;
-		if (scanNumber(p, x) && *p == ',' && (++p, scanNumber(p, y)))
+		const bool read = scanNumber(p, x) && *p == ',' && (++p, scanNumber(p, y));
+		// Each offset draws the whole line once more: a list longer than a soft shadow could
+		// use is cut, and told.
+		if (read && offsets.size() == kMaxShadowOffsets) {
+			warning("QEX: %s gives more than %u shadow offsets; the rest are not drawn", key.c_str(), kMaxShadowOffsets);
+			break;
+		}
+		if (read)
 			offsets.push_back(Common::Point((int16)CLIP<int64>(x, -32768, 32767), (int16)CLIP<int64>(y, -32768, 32767)));
 		start = end + 1;
 	}

@@ -238,3 +238,24 @@ TEST_F(LomvarTextBlock, TheOpaqueModeRedrawsThePictureWithItsText) {
 }
 
 } // End of anonymous namespace
+
+// A line or a shadow list as long as a value can be costs what the layer shows: glyphs past the
+// layer's edge draw nothing and are not laid out (a line of 40,000 glyphs of 1024 pixels would
+// carry the pen past 32 bits), and a shadow list is cut at 64 offsets, told.
+TEST_F(LomvarTextBlock, ALongLineOrShadowListCostsWhatTheLayerShows) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	const Common::String longLine(40000, 'W');
+	expectSame("b.scale: 8\nb.line1: " + longLine + ";1;1;128;16\n", "b.scale: 8\nb.line1: WWWWWW;1;1;128;16\n");
+	expectSame("b.line1: " + longLine + ";1;1\n", "b.line1: WWWWWWWWWWWWWWWWWWWWWWWW;1;1\n");
+
+	Common::String many;
+	for (int i = 0; i < 1000; i++)
+		many += Common::String::format("%s%d,1", i ? ";" : "", i % 7);
+	TextStringTable t;
+	loadStrings(t, "s.many: " + many + "\n");
+	Testing::WarningLog log("QEX");
+	const Common::Array<Common::Point> offsets = getShadowOffsets(t, "s.many");
+	ASSERT_EQ(64u, offsets.size());
+	EXPECT_EQ(Common::Point(63 % 7, 1), offsets[63]);
+	EXPECT_EQ(1u, log.messages.size());
+}
