@@ -602,6 +602,9 @@ Common::Rect interpolateRect(const Common::Rect &from, const Common::Rect &to, d
 void invertPixel(Graphics::Surface &surface, int x, int y);
 // The pages of the computer card of value 1 to 30; 0 for any other value.
 int32 computerCardPageCount(uint32 value);
+// Where the game-over text's line from start ends: after the last character that keeps it within
+// width (at least one), or at its line feed.
+uint32 fitGameOverLine(const Graphics::Font &font, const Common::U32String &text, uint32 start, int width);
 
 // Still durations in 50 ms ticks, by still index 0 to 7.
 extern const int32 kStillImageDurationTicks[8];
