@@ -356,6 +356,9 @@ bool applyPatchImage(Graphics::Surface &picture, Common::SeekableReadStream *str
 	if (!owned)
 		return false;
 	Image::PNGDecoder decoder;
+	// Only what covers the picture is used: a patch larger than any picture is refused before
+	// its pixels are unpacked (deflate would let a few hundred kilobytes claim a gigabyte).
+	decoder.setMaxSize(kMaxPictureSide, kMaxPictureSide);
 	if (!decoder.loadStream(*owned) || !decoder.getSurface()) {
 		warning("%s: Could not decode image patch", contextName);
 		return false;
@@ -431,6 +434,7 @@ void applyTranslatedComputerButtons(Graphics::Surface &computerBitmap, const Tex
 		return;
 	Common::ScopedPtr<Common::SeekableReadStream> stream(data.searchSet->createReadStreamForMember(Common::Path("256com_buttons.png")));
 	Image::PNGDecoder decoder;
+	decoder.setMaxSize(kMaxPictureSide, kMaxPictureSide);
 	if (!stream || !decoder.loadStream(*stream) || !decoder.getSurface()) {
 		warning("Could not decode translated computer buttons");
 		return;

@@ -26,6 +26,10 @@ namespace Lomvar {
 class TextStringTable;
 struct TextTranslationData;
 
+// The game's pictures are the 640 x 480 screen and sheets of parts cut from it; a picture, or a
+// patch laid over one, with a side beyond this is not one of them and is refused from its header.
+const int kMaxPictureSide = 2048;
+
 // The decimal integer the text starts with (white space before it allowed); false, with out
 // untouched, for a missing, empty or non-numeric text. Numbers beyond 32 bits are cut to the
 // nearest 32-bit value.
