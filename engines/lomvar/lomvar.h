@@ -140,6 +140,9 @@ public:
 	// a loaded game's calls start with a whole share, and a call that saw a game loaded while it
 	// polled the events ends there (true: the loaded game's screen is up).
 	static const uint32 kMaxDispatchWork = 100000;
+	// A statement counts one unit of that work, and one more for each of these bytes of it: a
+	// long expression costs what its words do.
+	static const uint32 kStatementBytesPerWork = 32;
 	static const uint32 kScreenWork = 640 * 480 / 64;
 	static const uint32 kDiscChangeWork = 40000;
 	bool dispatchGameStateControlCode(uint32 code);

@@ -273,6 +273,14 @@ class LomvarDispatcherWork : public LomvarTests::ScreenFixture {};
 TEST_F(LomvarDispatcherWork, HeavyChainsEndAfterAFewPasses) {
 	const uint16 countRun[] = { ref(11), ref(11), 1, op(kOpAdd), op(kOpAssign) };
 	const Common::Array<uint16> count(countRun, countRun + ARRAYSIZE(countRun));
+	// Word 10 = word 10 + 1 + 0 + 0 ... (16,000 words in all), then the test word 10 >= 8.
+	Common::Array<uint16> longStatement = { ref(10), ref(10), 1, op(kOpAdd) };
+	while (longStatement.size() < 16000) {
+		longStatement.push_back(0);
+		longStatement.push_back(op(kOpAdd));
+	}
+	for (uint16 w : { op(kOpAssign), ref(10), (uint16)8, op(kOpGe) })
+		longStatement.push_back(w);
 	struct Case {
 		const char *name;
 		Bytes script;
@@ -289,6 +297,15 @@ TEST_F(LomvarDispatcherWork, HeavyChainsEndAfterAFewPasses) {
 		      .expr(count)
 		      .bytes(),
 		  0, 6, "QEXEngine::executeCurrentScriptSequence(): Sequence 1 does not end" },
+		{ "eight statements of 16,000 words a pass",
+		  ScriptAssembler(1)
+		      .sequence(1)
+		      .cond({ ref(10), 0, op(kOpAssign), 1, 1, op(kOpEq) }, "again")
+		      .label("again")
+		      .cond(longStatement, "again")
+		      .expr(count)
+		      .bytes(),
+		  0, 14, "QEXEngine::executeCurrentScriptSequence(): Sequence 1 does not end" },
 		{ "a cleared screen a pass",
 		  ScriptAssembler(1).sequence(1).cond({ ref(5), 1, op(kOpAssign), 1, 1, op(kOpEq) }, "end").label("end").expr(count).bytes(),
 		  0, 21, "QEXEngine::processGameStateDispatcher(): No screen after 21 passes; stopping" },
