@@ -169,6 +169,14 @@ bool parseTranslatedTextLine(const Common::String *value, Common::U32String &tex
 	return true;
 }
 
+int textLayerScale(int w, int h, int asked) {
+	const uint64 maxLayerPixels = (uint64)640 * kMaxPictureSide * 8 * 8;
+	int f = MAX(asked, 1);
+	while (f > 1 && (uint64)MAX(w, 0) * MAX(h, 0) * f * f > maxLayerPixels)
+		f--;
+	return f;
+}
+
 bool drawTranslatedTextBlock(Graphics::Surface &picture, const TextTranslationData &data, const Common::String &prefix,
                              const Common::String &defaultFont, byte textR, byte textG, byte textB,
                              byte shadowR, byte shadowG, byte shadowB, bool opaque) {
@@ -181,7 +189,7 @@ bool drawTranslatedTextBlock(Graphics::Surface &picture, const TextTranslationDa
 		return false;
 	Common::Array<Common::Point> offsets = getShadowOffsets(strings, prefix + "shadow_offsets");
 	const bool shadowsWithoutOutline = getIntSetting(strings, prefix + "shadow_without_stroke", 0) != 0;
-	const int f = opaque ? 4 : CLIP(getIntSetting(strings, prefix + "scale", 4), 1, 8);
+	const int f = textLayerScale(picture.w, picture.h, opaque ? 4 : CLIP(getIntSetting(strings, prefix + "scale", 4), 1, 8));
 
 	const Graphics::PixelFormat layerFormat = Graphics::PixelFormat::createFormatRGBA32Bytes();
 	if (picture.w * f > 32767 || picture.h * f > 32767)

@@ -47,6 +47,12 @@ Common::Array<Common::Point> getShadowOffsets(const TextStringTable &strings, co
 bool parseTranslatedTextLine(const Common::String *value, Common::U32String &text, int &x, int &y, int &size, int &outline,
                              uint32 &color, const Graphics::PixelFormat &format);
 
+// The supersampling factor a block is drawn at over a w x h picture: the one asked for, lowered
+// as far as needed for the layer (w x h x factor squared pixels of 4 bytes) to stay within what a
+// picture of the screen's width and the tallest the game takes (640 x kMaxPictureSide) takes at
+// the largest factor, 8; at least 1.
+int textLayerScale(int w, int h, int asked);
+
 // Draws the block of that prefix over the picture; false, with the picture untouched, when the
 // font is not valid, "line1" is missing, or any line fails to parse or to draw.
 bool drawTranslatedTextBlock(Graphics::Surface &picture, const TextTranslationData &data, const Common::String &prefix,

@@ -259,3 +259,20 @@ TEST_F(LomvarTextBlock, ALongLineOrShadowListCostsWhatTheLayerShows) {
 	EXPECT_EQ(Common::Point(63 % 7, 1), offsets[63]);
 	EXPECT_EQ(1u, log.messages.size());
 }
+
+// The layer a block is drawn in keeps the scale asked for over any picture of the screen's width
+// the game takes (up to 2,048 tall), at 8; over a picture 2,048 a side, where at 8 it would be a
+// gigabyte, the scale is lowered until the layer fits what those take.
+TEST(LomvarTextBlockSettings, TheLayerStaysWithinWhatTheGamesPicturesTake) {
+	const uint64 largest = (uint64)640 * 2048 * 64;
+	const struct Case {
+		int w, h, asked, want;
+	} cases[] = { { 640, 480, 8, 8 }, { 640, 2048, 8, 8 }, { 640, 480, 4, 4 }, { 2048, 1, 8, 8 },
+		          { 2048, 2048, 8, 4 }, { 2048, 2048, 6, 4 }, { 2048, 2048, 4, 4 }, { 0, 0, 8, 8 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(Common::String::format("%d x %d at %d", c.w, c.h, c.asked).c_str());
+		const int f = textLayerScale(c.w, c.h, c.asked);
+		EXPECT_EQ(c.want, f);
+		EXPECT_LE((uint64)c.w * c.h * f * f, largest);
+	}
+}
