@@ -12,6 +12,9 @@ namespace Frellington {
 
 namespace {
 
+// The longest side a picture of the game may have: several times its screen's width.
+const int kMaxPictureSide = 2048;
+
 Common::String bytesUpToZero(const byte *bytes, uint32 count) {
 	Common::String s;
 	for (uint32 i = 0; i < count && bytes[i] != 0; i++)
@@ -140,6 +143,10 @@ Common::ScopedPtr<Image::PCXDecoder> GxlArchive::loadImage(const char *name) {
 		error("%s: loadImage() Could not find '%s'", _name.c_str(), fileName.c_str());
 
 	Common::ScopedPtr<Image::PCXDecoder> decoder(new Image::PCXDecoder());
+	// The game's pictures fit its 320 x 200 screen (a scrolling one is at most a screen wide):
+	// a header claiming sides far beyond is none of them, and is refused before its pixels
+	// are unpacked (its two 16-bit sides would otherwise size a buffer of up to 256 MB).
+	decoder->setMaxSize(kMaxPictureSide, kMaxPictureSide);
 	Common::ScopedPtr<Common::SeekableReadStream> stream(createReadStreamForMember(Common::Path(fileName)));
 	if (!stream) {
 		Common::fileWarning(_name + ": " + fileName, "the member lies outside the archive; its picture is left out");

@@ -15,6 +15,7 @@
 #include "image/png.h"
 
 #include "lomvar/lomvar.h"
+#include "lomvar/translated_pictures.h"
 
 namespace Lomvar {
 
@@ -36,10 +37,6 @@ const ProgramPicName kProgramBitmapPicNames[] = {
 	{ "16mtitle.bmp", "PTITLE.PIC" },
 	{ "256com.bmp", "PCOM.PIC" }
 };
-
-// The game's pictures are the 640 x 480 screen and sheets of parts cut from it; a picture with
-// a side beyond this is not one of them and is refused before it is converted.
-const int kMaxPictureSide = 2048;
 
 // A picture of 32-bit pixels with four 8-bit channels (what the BMP and PNG decoders give) in
 // another 32-bit format of 8-bit channels: each channel moved to its place in the screen's

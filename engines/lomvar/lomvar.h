@@ -140,6 +140,9 @@ public:
 	// a loaded game's calls start with a whole share, and a call that saw a game loaded while it
 	// polled the events ends there (true: the loaded game's screen is up).
 	static const uint32 kMaxDispatchWork = 100000;
+	// A statement counts one unit of that work, and one more for each of these bytes of it: a
+	// long expression costs what its words do.
+	static const uint32 kStatementBytesPerWork = 32;
 	static const uint32 kScreenWork = 640 * 480 / 64;
 	static const uint32 kDiscChangeWork = 40000;
 	bool dispatchGameStateControlCode(uint32 code);
@@ -602,6 +605,9 @@ Common::Rect interpolateRect(const Common::Rect &from, const Common::Rect &to, d
 void invertPixel(Graphics::Surface &surface, int x, int y);
 // The pages of the computer card of value 1 to 30; 0 for any other value.
 int32 computerCardPageCount(uint32 value);
+// Where the game-over text's line from start ends: after the last character that keeps it within
+// width (at least one), or at its line feed.
+uint32 fitGameOverLine(const Graphics::Font &font, const Common::U32String &text, uint32 start, int width);
 
 // Still durations in 50 ms ticks, by still index 0 to 7.
 extern const int32 kStillImageDurationTicks[8];

@@ -243,6 +243,30 @@ void QEXEngine::completePendingStillImageScreen() {
 	processGameStateDispatcher(true);
 }
 
+uint32 fitGameOverLine(const Graphics::Font &font, const Common::U32String &text, uint32 start, int width) {
+	// The line's width grows a character at a time, as the font measures a string: each
+	// character's width and the kerning before it. A line of characters without width then
+	// costs a pass, not one for each of its characters.
+	const uint32 length = text.size();
+	uint32 j = start, end = start;
+	int lineWidth = 0;
+	while (j < length && text[j] != 10) {
+		if (j > start)
+			lineWidth += font.getKerningOffset(text[j - 1], text[j]);
+		lineWidth += font.getCharWidth(text[j]);
+		j++;
+		if (lineWidth <= width)
+			end = j;
+		else
+			break;
+	}
+	if (end == start && j > start)
+		end = start + 1;
+	if (j < length && text[j] == 10)
+		end = j;
+	return end;
+}
+
 bool QEXEngine::dispatchGameOverScreen() {
 	stopSceneIdleMovie();
 	stopMapMoveMovie();
@@ -267,18 +291,7 @@ bool QEXEngine::dispatchGameOverScreen() {
 		int y = kGameOverTextBox.top - (gameDescription && gameDescription->desc.language == Common::KO_KOR ? 1 : 0);
 		uint32 i = 0;
 		while (i < length && y < kGameOverTextBox.bottom) {
-			uint32 j = i, end = i;
-			while (j < length && text[j] != 10) {
-				j++;
-				if (font.getStringWidth(text.substr(i, j - i)) <= boxWidth)
-					end = j;
-				else
-					break;
-			}
-			if (end == i && j > i)
-				end = i + 1;
-			if (j < length && text[j] == 10)
-				end = j;
+			const uint32 end = fitGameOverLine(font, text, i, boxWidth);
 			font.drawString(picture.get(), text.substr(i, end - i), kGameOverTextBox.left, y, boxWidth, white,
 			                Graphics::kTextAlignLeft, 0, false);
 			y += font.getFontHeight() + 2;

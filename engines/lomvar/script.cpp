@@ -279,7 +279,9 @@ void QEXEngine::executeCurrentScriptSequence() {
 		}
 		scriptWork++;
 		int32 statementFlag = -1;
+		const uint32 statementStart = position;
 		const uint32 value = executeScriptExpression(position, statementFlag);
+		scriptWork += (position - statementStart) / kStatementBytesPerWork;
 		if (scriptFault || statementFlag != 0)
 			return;
 		if ((uint64)position + 1 >= scriptBytes.size()) {

@@ -69,13 +69,19 @@ bool loadTranslationFontFile(const Common::String &fontName, Common::Array<byte>
 	return loadFontFileFromArchive(fontName, "fonts.dat", bytes) || loadFontFileFromArchive(fontName, "fonts-cjk.dat", bytes);
 }
 
-bool layoutGlyphs(FT::Face face, const Common::U32String &text, Common::Array<PositionedGlyph> &glyphs) {
+// Lays the glyphs out until the pen passes reach (26.6 pixels from the line's start): those
+// after it cannot touch the layer, so that a long line costs what the layer shows of it (and the
+// pen stays far from overflowing). Every character is still looked up in the face.
+bool layoutGlyphs(FT::Face face, const Common::U32String &text, int64 reach, Common::Array<PositionedGlyph> &glyphs) {
 	glyphs.clear();
 	uint32 previous = 0;
+	int64 pen = 0;
 	for (uint32 i = 0; i < text.size(); i++) {
 		const uint32 index = FT::Get_Char_Index(face, text[i]);
 		if (index == 0)
 			return false;
+		if (pen > reach)
+			continue;
 		int32 kerning = 0;
 		FT::Vector delta;
 		if (i > 0 && (face->face_flags & FT::kFaceFlagKerning) &&
@@ -88,6 +94,7 @@ bool layoutGlyphs(FT::Face face, const Common::U32String &text, Common::Array<Po
 		g.advance = face->glyph->advance.x + kerning;
 		g.kerning = kerning;
 		glyphs.push_back(g);
+		pen += g.advance;
 		previous = index;
 	}
 	return true;
@@ -142,8 +149,14 @@ bool drawGlyphRun(FT::Library library, FT::Face face, const Common::Array<Positi
 	}
 	bool ok = true;
 	int32 pen = 0;
+	// A glyph that ends left of the layer is not drawn at all.
+	const int64 glyphReach = 4 * (int64)face->size->metrics.x_ppem + strokeWidth;
 	for (const PositionedGlyph &g : glyphs) {
 		const int penX = x + roundFixed26_6(pen + g.kerning);
+		if ((int64)penX + glyphReach < 0) {
+			pen += g.advance;
+			continue;
+		}
 		if (FT::Load_Glyph(face, g.index, stroked ? FT::kLoadNoBitmap : FT::kLoadRender) != 0) {
 			ok = false;
 			break;
@@ -249,8 +262,14 @@ bool HighQualityTextRenderer::drawLine(Graphics::Surface &layer, int pixelSize, 
 	request.vertResolution = 0;
 	if (FT::Request_Size(face, &request) != 0)
 		return false;
+	// How far right of x a glyph may start and still reach the layer: its width, the shadows
+	// shifted furthest left and the outline, each far below a few ems.
+	int64 shiftLeft = 0;
+	for (const Common::Point &offset : shadowOffsets)
+		shiftLeft = MAX<int64>(shiftLeft, -(int64)offset.x);
+	const int64 reach = ((int64)layer.w - x + shiftLeft + 4 * (int64)pixelSize + outlineWidth) * 64;
 	Common::Array<PositionedGlyph> glyphs;
-	if (!layoutGlyphs(face, text, glyphs))
+	if (!layoutGlyphs(face, text, reach, glyphs))
 		return false;
 	const int32 ascender = roundFixed26_6(face->size->metrics.ascender);
 	if (yIsBaseline)

@@ -79,6 +79,9 @@ Common::String trimmed(const Common::String &s) {
 	return s.substr(from, to - from);
 }
 
+// Far more than a shadow of the game's look needs (the standard one has six).
+const uint32 kMaxShadowOffsets = 64;
+
 const Common::Point kDefaultShadowOffsets[] = { Common::Point(0, 2), Common::Point(0, 3), Common::Point(0, 4),
                                                 Common::Point(1, 4), Common::Point(-1, 4), Common::Point(0, 5) };
 
@@ -126,7 +129,14 @@ Common::Array<Common::Point> getShadowOffsets(const TextStringTable &strings, co
 		const Common::String piece = value->substr(start, end - start);
 		const char *p = piece.c_str();
 		int64 x, y;
-		if (scanNumber(p, x) && *p == ',' && (++p, scanNumber(p, y)))
+		const bool read = scanNumber(p, x) && *p == ',' && (++p, scanNumber(p, y));
+		// Each offset draws the whole line once more: a list longer than a soft shadow could
+		// use is cut, and told.
+		if (read && offsets.size() == kMaxShadowOffsets) {
+			warning("QEX: %s gives more than %u shadow offsets; the rest are not drawn", key.c_str(), kMaxShadowOffsets);
+			break;
+		}
+		if (read)
 			offsets.push_back(Common::Point((int16)CLIP<int64>(x, -32768, 32767), (int16)CLIP<int64>(y, -32768, 32767)));
 		start = end + 1;
 	}
@@ -159,6 +169,14 @@ bool parseTranslatedTextLine(const Common::String *value, Common::U32String &tex
 	return true;
 }
 
+int textLayerScale(int w, int h, int asked) {
+	const uint64 maxLayerPixels = (uint64)640 * kMaxPictureSide * 8 * 8;
+	int f = MAX(asked, 1);
+	while (f > 1 && (uint64)MAX(w, 0) * MAX(h, 0) * f * f > maxLayerPixels)
+		f--;
+	return f;
+}
+
 bool drawTranslatedTextBlock(Graphics::Surface &picture, const TextTranslationData &data, const Common::String &prefix,
                              const Common::String &defaultFont, byte textR, byte textG, byte textB,
                              byte shadowR, byte shadowG, byte shadowB, bool opaque) {
@@ -171,7 +189,7 @@ bool drawTranslatedTextBlock(Graphics::Surface &picture, const TextTranslationDa
 		return false;
 	Common::Array<Common::Point> offsets = getShadowOffsets(strings, prefix + "shadow_offsets");
 	const bool shadowsWithoutOutline = getIntSetting(strings, prefix + "shadow_without_stroke", 0) != 0;
-	const int f = opaque ? 4 : CLIP(getIntSetting(strings, prefix + "scale", 4), 1, 8);
+	const int f = textLayerScale(picture.w, picture.h, opaque ? 4 : CLIP(getIntSetting(strings, prefix + "scale", 4), 1, 8));
 
 	const Graphics::PixelFormat layerFormat = Graphics::PixelFormat::createFormatRGBA32Bytes();
 	if (picture.w * f > 32767 || picture.h * f > 32767)
@@ -346,6 +364,9 @@ bool applyPatchImage(Graphics::Surface &picture, Common::SeekableReadStream *str
 	if (!owned)
 		return false;
 	Image::PNGDecoder decoder;
+	// Only what covers the picture is used: a patch larger than any picture is refused before
+	// its pixels are unpacked (deflate would let a few hundred kilobytes claim a gigabyte).
+	decoder.setMaxSize(kMaxPictureSide, kMaxPictureSide);
 	if (!decoder.loadStream(*owned) || !decoder.getSurface()) {
 		warning("%s: Could not decode image patch", contextName);
 		return false;
@@ -421,6 +442,7 @@ void applyTranslatedComputerButtons(Graphics::Surface &computerBitmap, const Tex
 		return;
 	Common::ScopedPtr<Common::SeekableReadStream> stream(data.searchSet->createReadStreamForMember(Common::Path("256com_buttons.png")));
 	Image::PNGDecoder decoder;
+	decoder.setMaxSize(kMaxPictureSide, kMaxPictureSide);
 	if (!stream || !decoder.loadStream(*stream) || !decoder.getSurface()) {
 		warning("Could not decode translated computer buttons");
 		return;

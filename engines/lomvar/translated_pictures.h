@@ -26,6 +26,10 @@ namespace Lomvar {
 class TextStringTable;
 struct TextTranslationData;
 
+// The game's pictures are the 640 x 480 screen and sheets of parts cut from it; a picture, or a
+// patch laid over one, with a side beyond this is not one of them and is refused from its header.
+const int kMaxPictureSide = 2048;
+
 // The decimal integer the text starts with (white space before it allowed); false, with out
 // untouched, for a missing, empty or non-numeric text. Numbers beyond 32 bits are cut to the
 // nearest 32-bit value.
@@ -42,6 +46,12 @@ Common::Array<Common::Point> getShadowOffsets(const TextStringTable &strings, co
 // a field is empty or not a number. False for a missing value or an empty text.
 bool parseTranslatedTextLine(const Common::String *value, Common::U32String &text, int &x, int &y, int &size, int &outline,
                              uint32 &color, const Graphics::PixelFormat &format);
+
+// The supersampling factor a block is drawn at over a w x h picture: the one asked for, lowered
+// as far as needed for the layer (w x h x factor squared pixels of 4 bytes) to stay within what a
+// picture of the screen's width and the tallest the game takes (640 x kMaxPictureSide) takes at
+// the largest factor, 8; at least 1.
+int textLayerScale(int w, int h, int asked);
 
 // Draws the block of that prefix over the picture; false, with the picture untouched, when the
 // font is not valid, "line1" is missing, or any line fails to parse or to draw.

@@ -17,6 +17,10 @@ namespace {
 
 const char *const kArchivePrefixes[] = { "qex-translation-", "qex_translation_" };
 const uint32 kArchivePrefixLength = 16;
+// What the keys of a string table may take together: sixteen bytes for each byte of the file
+// and a megabyte more, far above a real table's keys of a few short names each.
+const uint64 kKeyBytesPerFileByte = 16;
+const uint64 kKeyBytesBase = 1024 * 1024;
 
 Common::String stringFileName(const Common::String &language) {
 	return Common::String::format("strings_%s.yml", language.c_str());
@@ -190,6 +194,11 @@ bool TextStringTable::load(Common::SeekableReadStream *stream, Common::String *f
 		return false;
 	StringMap strings;
 	Common::Array<Common::String> sections;
+	// An entry's key repeats the names of its open sections: the keys together may take a few
+	// times the file's bytes, never the square of them (one long section name over many
+	// short entries).
+	const uint64 keyBytesAllowed = kKeyBytesPerFileByte * (uint64)MAX<int64>(owned->size(), 0) + kKeyBytesBase;
+	uint64 keyBytes = 0;
 	while (!owned->eos() && !owned->err()) {
 		Common::String line = owned->readLine(true);
 		Common::String trimmed = line;
@@ -219,6 +228,15 @@ bool TextStringTable::load(Common::SeekableReadStream *stream, Common::String *f
 		if (value.empty()) {
 			sections.push_back(name);
 			continue;
+		}
+		uint64 keySize = name.size();
+		for (const Common::String &section : sections)
+			keySize += section.size() + 1;
+		keyBytes += keySize;
+		if (keyBytes > keyBytesAllowed) {
+			if (fault)
+				*fault = "QEX translation string table has keys longer than its file can hold";
+			return false;
 		}
 		Common::String key;
 		for (const Common::String &section : sections)

@@ -32,7 +32,10 @@ void LipSyncSoundResource::load(Common::MemoryReadStream &source) {
 		Common::fileWarning(source, "LipSyncSoundResource::load() %u channels do not fit the resource", channelCount);
 		return;
 	}
-	for (uint32 c = 0; c < channelCount; c++) {
+	if (channelCount > kMaxChannels)
+		Common::fileWarning(source, "LipSyncSoundResource::load() %u channels, more than the %u of a face; the rest are left out",
+		                    channelCount, (uint)kMaxChannels);
+	for (uint32 c = 0; c < channelCount && c < kMaxChannels; c++) {
 		LipSyncChannel channel;
 		const uint32 itemCount = source.readUint32LE() / 2;
 		channel.flag = source.readByte() != 0;

@@ -29,6 +29,9 @@ const uint32 kPictureHeaderSize = 13;
 // The most an LZ-packed picture may expand to: a command and a pixel stream for a full screen
 // with room to spare. Anything larger is damaged data, not a picture.
 const uint32 kMaxExpandedPictureSize = 4 * 640 * 480;
+// The most bytes one packed byte can give: a back reference, the densest code, gives 17 bytes for
+// a flag bit, a distance byte and a count nibble (13 bits), and the flag bits come in words.
+const uint32 kMaxLzRatio = 11;
 
 // Counts of four bits, taken in pairs from one byte of the stream: the first of a pair reads the
 // byte and uses its high half, the second uses its low half.
@@ -118,6 +121,9 @@ bool MuxPlayer::open(Common::SeekableReadStream *stream) {
 		Common::fileWarning(*_file, "MuxPlayer::open() %u frames, but a table of %u", _frameCount, _frameOffsetCount);
 
 	_frameBuffer.resize((uint32)_width * _height);
+	_audioQueued = 0;
+	_audioRefused = false;
+	_soundStarted = false;
 	_ownAudioStream.reset(_sampleRate ? Audio::makeQueuingAudioStream(_sampleRate, false) : nullptr);
 	_audioStream = _ownAudioStream.get();
 	_isOpen = true;
@@ -142,9 +148,11 @@ bool MuxPlayer::play() {
 		a = 12;
 		b = 1;
 	}
-	if (_ownAudioStream && mixer)
+	if (_ownAudioStream && mixer) {
 		mixer->playStream(Audio::Mixer::kSpeechSoundType, &_soundHandle, _ownAudioStream.release(), -1, 255, 0,
 		                  DisposeAfterUse::YES, false, false);
+		_soundStarted = true;
+	}
 
 	bool aborted = false;
 	const uint32 frames = getPlayableFrameCount();
@@ -245,6 +253,13 @@ void MuxPlayer::handleEndOfChunk(uint32 size) {
 	g_system->updateScreen();
 }
 
+uint64 MuxPlayer::audioPlayedBytes() const {
+	Audio::Mixer *mixer = g_system ? g_system->getMixer() : nullptr;
+	if (!mixer || !_soundStarted || !mixer->isSoundHandleActive(_soundHandle))
+		return 0;
+	return (uint64)mixer->getSoundElapsedTime(_soundHandle) * _sampleRate / 1000;
+}
+
 void MuxPlayer::handleAudio(uint32 size) {
 	if (!_audioStream || size > bytesLeft()) {
 		skipBytes(size);
@@ -252,6 +267,17 @@ void MuxPlayer::handleAudio(uint32 size) {
 	}
 	if (size == 0)
 		return;
+	// The sound queued and not yet played stays within the file's bytes: frames whose table
+	// entries name the same chunk list would otherwise queue its sound again for each of them.
+	const uint64 played = MIN<uint64>(audioPlayedBytes(), _audioQueued);
+	if (_audioQueued - played + size > (uint64)_file->size()) {
+		if (!_audioRefused)
+			Common::fileWarning(*_file, "MuxPlayer::handleAudio() More sound queued than the file holds; the rest is left out");
+		_audioRefused = true;
+		skipBytes(size);
+		return;
+	}
+	_audioQueued += size;
 	byte *buffer = (byte *)malloc(size);
 	if (!buffer)
 		throw std::bad_alloc();
@@ -286,6 +312,13 @@ void MuxPlayer::handleVideo(uint32 size) {
 		if (streamsSize > kMaxExpandedPictureSize) {
 			Common::fileWarning(*_file, "MuxPlayer::handleVideo() A picture that expands to %llu bytes",
 			                    (unsigned long long)streamsSize);
+			return;
+		}
+		// What the payload cannot give is refused before a buffer of that size is made: a frame
+		// of many small chunks would otherwise cost a full screen's buffer for each.
+		if (streamsSize > (uint64)payloadSize * kMaxLzRatio) {
+			Common::fileWarning(*_file, "MuxPlayer::handleVideo() A picture of %llu bytes cannot come from %u packed bytes",
+			                    (unsigned long long)streamsSize, payloadSize);
 			return;
 		}
 		expanded.resize((uint32)streamsSize);

@@ -96,6 +96,8 @@ private:
 	void handlePalette(uint32 size);
 	void skipBytes(uint32 size);
 	uint32 bytesLeft() const;
+	// The bytes of sound the mixer has played since play started it.
+	uint64 audioPlayedBytes() const;
 
 	TormvaleEngine *_vm;
 	Common::ScopedPtr<Audio::QueuingAudioStream> _ownAudioStream; // until play hands it to the mixer
@@ -116,6 +118,9 @@ private:
 	byte _palette[768];
 	Common::Array<uint32> _frameOffsets;
 	uint32 _frameOffsetCount;
+	uint64 _audioQueued = 0; // bytes of sound queued since open
+	bool _audioRefused = false;
+	bool _soundStarted = false;
 };
 
 } // End of namespace Tormvale

@@ -26,7 +26,7 @@ namespace Tormvale {
 
 namespace {
 
-enum { kMaxLipSyncChannels = 255, kSavedSpeechType = 16 };
+enum { kSavedSpeechType = 16 };
 
 } // End of anonymous namespace
 
@@ -524,7 +524,7 @@ bool SaveSync::sections() {
 		if (!good())
 			return false;
 		if (loading()) {
-			if (n > kMaxLipSyncChannels)
+			if (n > LipSyncSoundResource::kMaxChannels)
 				return fail(Common::String::format("%u lip-sync channels", n));
 			st.lipSyncChannels.resize(2u * n);
 		}

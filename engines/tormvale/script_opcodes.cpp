@@ -318,6 +318,9 @@ struct DepthGuard {
 
 int16 ScriptOpcodes::evaluate(Script *script) {
 	DepthGuard guard(_depth, script);
+	// Each opcode of an expression is a step of the script's work: an instruction whose
+	// expression fills the script costs what its opcodes do.
+	_vm->_scriptSteps++;
 	const int16 word = script->readInt16();
 	return execOpcode(script, (byte)(word & 0xFF));
 }

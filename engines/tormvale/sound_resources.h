@@ -61,6 +61,10 @@ struct LipSyncChannel {
 // A spoken line: its wave file followed by the mouth animation's channels.
 class LipSyncSoundResource : public BaseSoundResource {
 public:
+	// The most channels a face is drawn from (each draws its part every frame) and a saved game
+	// keeps; a recording that gives more keeps these, told.
+	enum { kMaxChannels = 255 };
+
 	LipSyncSoundResource() : _ticksScale(0) {}
 	void load(Common::MemoryReadStream &source) override;
 

@@ -205,3 +205,31 @@ TEST(FrellingtonGxlArchive, ErrorsNameTheArchiveFile) {
 }
 
 } // End of anonymous namespace
+
+// A picture's sides are two 16-bit fields: one far beyond what the game's 320 x 200 screen
+// shows is refused, naming it, before a buffer of their product is made; the largest side
+// taken still loads.
+TEST(FrellingtonGxlArchive, APictureFarLargerThanTheScreenIsRefused) {
+	const struct Case {
+		const char *name;
+		uint32 w, h;
+		bool loads;
+	} cases[] = { { "wide", 2048, 2, true }, { "tall", 2, 2048, true }, { "wider", 2049, 2, false }, { "taller", 2, 2049, false } };
+	Common::Array<GxlMember> members;
+	for (const Case &c : cases)
+		members.push_back(pcxMember(c.name, solidPcx(c.w, c.h, 3)));
+	const Common::ScopedPtr<GxlArchive> gxl(archiveOf(writeGxl(members)));
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		if (c.loads) {
+			const Common::ScopedPtr<QJSurface> s(gxl->loadSurface(c.name));
+			ASSERT_TRUE((bool)s);
+			EXPECT_EQ((int)c.w, s->w);
+			EXPECT_EQ((int)c.h, s->h);
+			continue;
+		}
+		Testing::WarningLog log;
+		EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage(c.name); },
+		                                      Common::String::format("test.GXL: %s.PCX: loadImage() Could not process the picture", c.name).c_str()));
+	}
+}

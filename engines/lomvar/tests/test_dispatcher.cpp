@@ -4,6 +4,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/game_files.h"
+#include "graphics/font.h"
 #include "lomvar/lomvar.h"
 #include "screen_fixture.h"
 
@@ -272,6 +273,14 @@ class LomvarDispatcherWork : public LomvarTests::ScreenFixture {};
 TEST_F(LomvarDispatcherWork, HeavyChainsEndAfterAFewPasses) {
 	const uint16 countRun[] = { ref(11), ref(11), 1, op(kOpAdd), op(kOpAssign) };
 	const Common::Array<uint16> count(countRun, countRun + ARRAYSIZE(countRun));
+	// Word 10 = word 10 + 1 + 0 + 0 ... (16,000 words in all), then the test word 10 >= 8.
+	Common::Array<uint16> longStatement = { ref(10), ref(10), 1, op(kOpAdd) };
+	while (longStatement.size() < 16000) {
+		longStatement.push_back(0);
+		longStatement.push_back(op(kOpAdd));
+	}
+	for (uint16 w : { op(kOpAssign), ref(10), (uint16)8, op(kOpGe) })
+		longStatement.push_back(w);
 	struct Case {
 		const char *name;
 		Bytes script;
@@ -288,6 +297,15 @@ TEST_F(LomvarDispatcherWork, HeavyChainsEndAfterAFewPasses) {
 		      .expr(count)
 		      .bytes(),
 		  0, 6, "QEXEngine::executeCurrentScriptSequence(): Sequence 1 does not end" },
+		{ "eight statements of 16,000 words a pass",
+		  ScriptAssembler(1)
+		      .sequence(1)
+		      .cond({ ref(10), 0, op(kOpAssign), 1, 1, op(kOpEq) }, "again")
+		      .label("again")
+		      .cond(longStatement, "again")
+		      .expr(count)
+		      .bytes(),
+		  0, 14, "QEXEngine::executeCurrentScriptSequence(): Sequence 1 does not end" },
 		{ "a cleared screen a pass",
 		  ScriptAssembler(1).sequence(1).cond({ ref(5), 1, op(kOpAssign), 1, 1, op(kOpEq) }, "end").label("end").expr(count).bytes(),
 		  0, 21, "QEXEngine::processGameStateDispatcher(): No screen after 21 passes; stopping" },
@@ -317,5 +335,51 @@ TEST_F(LomvarDispatcherWork, HeavyChainsEndAfterAFewPasses) {
 		EXPECT_LE(engine->gameState[11], c.maxRuns);
 		ASSERT_FALSE(log.messages.empty());
 		EXPECT_STREQ(c.warning, log.messages.back().c_str());
+	}
+}
+
+namespace {
+
+// Characters 10 pixels wide and kerned by 1, but 'z' of no width; counts the widths asked.
+class CountingFont : public Graphics::Font {
+public:
+	int getFontHeight() const override { return 10; }
+	int getMaxCharWidth() const override { return 10; }
+	int getCharWidth(uint32 chr) const override {
+		widthsAsked++;
+		return chr == 'z' ? 0 : 10;
+	}
+	int getKerningOffset(uint32, uint32 right) const override { return right == 'z' ? 0 : 1; }
+	void drawChar(Graphics::Surface *, uint32, int, int, uint32) const override {}
+	mutable uint32 widthsAsked = 0;
+};
+
+} // End of anonymous namespace
+
+// A game-over line ends after the last character within the box (at least one) or at its line
+// feed, measured as the font measures a string; a text of 20,000 characters without width costs
+// a pass over it, not one for each of its characters.
+TEST(LomvarGameOverText, LinesEndWithinTheBoxInOnePass) {
+	const Common::U32String zeros(Common::String(20000, 'z') + "a");
+	const struct Case {
+		const char *what;
+		Common::U32String text;
+		uint32 start, want;
+		int width;
+	} cases[] = {
+		{ "fits whole", Common::U32String("abcd"), 0, 4, 43 },
+		{ "one character too many", Common::U32String("abcd"), 0, 3, 42 },
+		{ "kerning counts", Common::U32String("abcd"), 0, 2, 31 },
+		{ "at least one", Common::U32String("abcd"), 1, 2, 5 },
+		{ "to its line feed", Common::U32String("ab\ncd"), 0, 2, 100 },
+		{ "from a later start", Common::U32String("ab\ncd"), 3, 5, 100 },
+		{ "twenty thousand without width", zeros, 0, 20000, 10 },
+	};
+	for (const Case &c : cases) {
+		CountingFont font;
+		EXPECT_EQ(c.want, fitGameOverLine(font, c.text, c.start, c.width)) << c.what;
+		font.widthsAsked = 0;
+		fitGameOverLine(font, c.text, c.start, c.width);
+		EXPECT_LE(font.widthsAsked, 2 * (c.text.size() - c.start) + 2) << c.what;
 	}
 }

@@ -99,6 +99,26 @@ TEST(LomvarPatchImage, LaysItsPixelsOverThePicturesTopLeft) {
 	EXPECT_EQ(0xAABBCCu, p2.at(1, 0));
 }
 
+// A patch wider or taller than any picture of the game is refused from its header, told, the
+// picture left as it was; the largest taken is laid over it.
+TEST(LomvarPatchImage, APatchLargerThanAnyPictureIsRefused) {
+	const struct Case {
+		int w, h;
+		bool laid;
+	} cases[] = { { 2048, 1, true }, { 1, 2048, true }, { 2049, 1, false }, { 1, 2049, false } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(Common::String::format("%d x %d", c.w, c.h).c_str());
+		Picture pic(4, 4), before(4, 4);
+		Testing::WarningLog log;
+		EXPECT_EQ(c.laid, applyPatchImage(pic.s, bytesStream(smallPatch(c.w, c.h)), "ctx"));
+		EXPECT_EQ(c.laid, !(pic == before));
+		bool told = false;
+		for (const Common::String &m : log.messages)
+			told |= m.contains("ctx: Could not decode image patch");
+		EXPECT_EQ(!c.laid, told);
+	}
+}
+
 TEST(LomvarPatchImage, NoStreamFailsSilentlyAndAnUndecodableOneWarnsWithTheContext) {
 	Picture pic(4, 4), before(4, 4);
 	{

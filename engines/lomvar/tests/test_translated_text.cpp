@@ -238,3 +238,41 @@ TEST_F(LomvarTextBlock, TheOpaqueModeRedrawsThePictureWithItsText) {
 }
 
 } // End of anonymous namespace
+
+// A line or a shadow list as long as a value can be costs what the layer shows: glyphs past the
+// layer's edge draw nothing and are not laid out (a line of 40,000 glyphs of 1024 pixels would
+// carry the pen past 32 bits), and a shadow list is cut at 64 offsets, told.
+TEST_F(LomvarTextBlock, ALongLineOrShadowListCostsWhatTheLayerShows) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	const Common::String longLine(40000, 'W');
+	expectSame("b.scale: 8\nb.line1: " + longLine + ";1;1;128;16\n", "b.scale: 8\nb.line1: WWWWWW;1;1;128;16\n");
+	expectSame("b.line1: " + longLine + ";1;1\n", "b.line1: WWWWWWWWWWWWWWWWWWWWWWWW;1;1\n");
+
+	Common::String many;
+	for (int i = 0; i < 1000; i++)
+		many += Common::String::format("%s%d,1", i ? ";" : "", i % 7);
+	TextStringTable t;
+	loadStrings(t, "s.many: " + many + "\n");
+	Testing::WarningLog log("QEX");
+	const Common::Array<Common::Point> offsets = getShadowOffsets(t, "s.many");
+	ASSERT_EQ(64u, offsets.size());
+	EXPECT_EQ(Common::Point(63 % 7, 1), offsets[63]);
+	EXPECT_EQ(1u, log.messages.size());
+}
+
+// The layer a block is drawn in keeps the scale asked for over any picture of the screen's width
+// the game takes (up to 2,048 tall), at 8; over a picture 2,048 a side, where at 8 it would be a
+// gigabyte, the scale is lowered until the layer fits what those take.
+TEST(LomvarTextBlockSettings, TheLayerStaysWithinWhatTheGamesPicturesTake) {
+	const uint64 largest = (uint64)640 * 2048 * 64;
+	const struct Case {
+		int w, h, asked, want;
+	} cases[] = { { 640, 480, 8, 8 }, { 640, 2048, 8, 8 }, { 640, 480, 4, 4 }, { 2048, 1, 8, 8 },
+		          { 2048, 2048, 8, 4 }, { 2048, 2048, 6, 4 }, { 2048, 2048, 4, 4 }, { 0, 0, 8, 8 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(Common::String::format("%d x %d at %d", c.w, c.h, c.asked).c_str());
+		const int f = textLayerScale(c.w, c.h, c.asked);
+		EXPECT_EQ(c.want, f);
+		EXPECT_LE((uint64)c.w * c.h * f * f, largest);
+	}
+}

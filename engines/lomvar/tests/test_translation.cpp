@@ -248,3 +248,38 @@ TEST_F(LomvarTranslation, EngineTexts) {
 	EXPECT_EQ(Common::U32String("own"), engine->translateTextForDisplay(kTextTranslationMap, 3, 0, Common::U32String("own")));
 	ConfMan.removeKey("qex_text_language", ConfMan.getActiveDomainName());
 }
+
+// Keys repeat their sections' names: a table whose keys together would take the square of its
+// bytes (one long section name over many short entries) is refused; a large table of real
+// shape loads whole.
+TEST(LomvarStringTable, KeysStayWithinAFewTimesTheFile) {
+	Common::String longSection(8192, 's');
+	Common::String squared = longSection + ":\n";
+	for (int i = 0; i < 8192; i++)
+		squared += Common::String::format("\t%d: v\n", i);
+	Common::String large = "scene_choices:\n";
+	for (int i = 0; i < 2000; i++) {
+		large += Common::String::format("\t%d:\n", i);
+		for (int k = 0; k < 9; k++)
+			large += Common::String::format("\t\t%d: c\n", k);
+	}
+	const struct Case {
+		const char *what;
+		const Common::String &file;
+		uint32 entries;
+	} cases[] = { { "one long section over short entries", squared, 0 },
+		          { "two thousand choice sets", large, 18000 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		TextStringTable table;
+		Common::String fault;
+		const bool loaded = table.load(textStream(c.file), &fault);
+		EXPECT_EQ(c.entries != 0, loaded) << fault.c_str();
+		if (!loaded) {
+			EXPECT_EQ(Common::String("QEX translation string table has keys longer than its file can hold"), fault);
+			continue;
+		}
+		EXPECT_EQ(c.entries, table.entries().size());
+		EXPECT_TRUE(table.getString("scene_choices.1999.8"));
+	}
+}

@@ -67,7 +67,11 @@ TEST(TormvaleLipSyncResource, CountsThatDoNotFitAreRefused) {
 	longWave[7] = 0xFF; // the wave size's low byte: past the end
 	Bytes truncated = lipSyncBytes(wave, 10, 4, { { 2, 0, -1, 0, { { 1, 1 } } } });
 	truncated.resize(truncated.size() - 1);
+	// More channels than a face is drawn from, each real: the first 255 are kept, as a saved
+	// game keeps them.
+	Common::Array<LipSyncChannelSpec> many(300, LipSyncChannelSpec{ 2, 1, -1, 0, { { 1, 1 } } });
 	const Case cases[] = {
+		{ "300 channels", lipSyncBytes(wave, 10, 4 * 300, many), 255, true },
 		{ "wave past the end", longWave, 0, false },
 		{ "a huge channel count", lipSyncBytes(wave, 10, 0xFFFFFFF0u, {}), 0, true },
 		{ "items past the end", lipSyncBytes(wave, 10, 4, { { 400, 0, -1, 0, { { 1, 1 } } } }), 0, true },

@@ -3,6 +3,7 @@
 #include "common/config-manager.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -306,4 +307,73 @@ TEST_F(TormvaleMux, TheSoundClockLeadsAndAKeyAborts) {
 	EXPECT_GE(shown, 6u);
 	EXPECT_LE(shown, 8u);
 	EXPECT_EQ((byte)(shown - 1), player.getFrameBuffer()[0]);
+}
+
+TEST_F(TormvaleMux, APackedPictureExpandsNoFurtherThanItsBytesCanGive) {
+	// A full-screen key frame of one colour: a command stream of zero bits (a copy per pixel)
+	// and a pixel stream of 7s, packed as densely as the LZ pass allows.
+	const uint32 w = MuxPlayer::kMaxWidth, h = MuxPlayer::kMaxHeight;
+	PictureStreams streams;
+	streams.commands = Bytes(w * h / 8, 0);
+	streams.pixels = Bytes(w * h, 7);
+	Bytes expanded = streams.commands;
+	Testing::appendAll(expanded, streams.pixels);
+	const Bytes packed = lzPackRuns(expanded);
+	auto chunk = [&](uint32 commandSize, uint32 pixelSize, const Bytes &payload) {
+		Bytes b = { 4 };
+		Testing::appendLE32(b, 0);
+		Testing::appendLE32(b, commandSize);
+		Testing::appendLE32(b, pixelSize);
+		Testing::appendAll(b, payload);
+		return b;
+	};
+	// One packed byte claiming a full screen, and the dense payload claiming more than eleven
+	// bytes for each of its own (a back reference, the densest code, gives 17 bytes for 13 bits).
+	const uint32 claimed = 11 * (uint32)packed.size() + 1;
+	const struct {
+		const char *what;
+		Bytes data;
+		bool shown;
+	} cases[] = { { "densest packing", chunk(w * h / 8, w * h, packed), true },
+		          { "one byte for a screen", chunk(w * h / 8, w * h, Bytes(1, 0x80)), false },
+		          { "more than its bytes give", chunk(claimed - w * h, w * h, packed), false } };
+	for (const auto &c : cases) {
+		MuxBuilder mux((uint16)w, (uint16)h, 0, 0);
+		mux.frame().picture(c.data).end();
+		MuxPlayer player(engine.get());
+		Testing::WarningLog warnings("MuxPlayer");
+		Common::forgetFileWarnings();
+		ASSERT_TRUE(open(player, mux.build())) << c.what;
+		ASSERT_TRUE(player.readFrame(0)) << c.what;
+		EXPECT_EQ(c.shown ? 7 : 0, player.getFrameBuffer()[w * h - 1]) << c.what;
+		if (c.shown) {
+			EXPECT_TRUE(warnings.messages.empty()) << c.what;
+			continue;
+		}
+		// Refused for what it claims, before a buffer of that size is made.
+		ASSERT_EQ(1u, warnings.messages.size()) << c.what;
+		EXPECT_TRUE(warnings.messages[0].contains("cannot come from")) << warnings.messages[0].c_str();
+	}
+}
+
+TEST_F(TormvaleMux, FramesThatShareTheirDataQueueNoMoreSoundThanTheFileHolds) {
+	// Every entry of a 16,000-frame table names frame 0's chunk list and its 4,000 samples: the
+	// sound not yet played stays within the file's bytes, however often it is read again.
+	const uint32 frames = 16000;
+	MuxBuilder mux(4, 2, 22050, 7350);
+	mux.frame().audio(Bytes(4000, 128)).endNoDisplay();
+	for (uint32 f = 1; f < frames; f++)
+		mux.emptyFrame();
+	Bytes file = mux.build();
+	for (uint32 f = 1; f < frames; f++)
+		memcpy(&file[32 + 4 * f], &file[32], 4);
+	MuxPlayer player(engine.get());
+	Testing::WarningLog warnings("MuxPlayer");
+	Common::forgetFileWarnings();
+	ASSERT_TRUE(open(player, file));
+	for (uint32 f = 0; f < frames; f++)
+		ASSERT_TRUE(player.readFrame(f));
+	EXPECT_EQ(file.size() / 4000, player.getAudioStream()->numQueuedStreams());
+	// Told once for the video.
+	EXPECT_EQ(1u, warnings.messages.size());
 }

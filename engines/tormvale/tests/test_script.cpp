@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
@@ -397,26 +399,43 @@ TEST_F(TormvaleVM, AWaitEndsABurst) {
 }
 
 TEST_F(TormvaleVM, RunawayLoopsThatDrawOrReadEndAsSoonAsCheapOnes) {
-	// A loop that clears the whole screen, or sets a palette (which builds its blending table), at
-	// every turn is cut short after a hundred turns at most, where a loop of cheap steps gets
-	// thousands: a frame, or a scene's entry, stays short whatever the loop does.
+	// A loop that clears the whole screen, sets a palette (which builds its blending table), or
+	// sums 4,096 terms in one expression at every turn is cut short after a hundred turns at
+	// most, where a loop of cheap steps gets thousands: a frame, or a scene's entry, stays short
+	// whatever the loop does.
+	enum Turn { kClear, kPalette, kLongSum };
 	struct Case {
 		const char *name;
-		bool clears, init;
+		Turn turn;
+		bool init;
 		const char *warning;
 	} cases[] = {
-		{ "a burst of clears", true, false, "keeps running" },
-		{ "an init script of clears", true, true, "does not end" },
-		{ "a burst of palettes", false, false, "keeps running" },
-		{ "an init script of palettes", false, true, "does not end" },
+		{ "a burst of clears", kClear, false, "keeps running" },
+		{ "an init script of clears", kClear, true, "does not end" },
+		{ "a burst of palettes", kPalette, false, "keeps running" },
+		{ "an init script of palettes", kPalette, true, "does not end" },
+		{ "a burst of long sums", kLongSum, false, "keeps running" },
+		{ "an init script of long sums", kLongSum, true, "does not end" },
+	};
+	// A sum of n constants as a balanced tree of additions (nested no deeper than 13).
+	std::function<void(Asm &, int)> sum = [&](Asm &out, int n) {
+		if (n == 1) {
+			out.k(1);
+			return;
+		}
+		out.op(k_op_add);
+		sum(out, n / 2);
+		sum(out, n - n / 2);
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		Asm loop = a().op(k_op_setScriptContinueFlag).incGlobal(2);
-		if (c.clears)
+		if (c.turn == kClear)
 			loop.op(k_op_clearBackground).k(0);
-		else
+		else if (c.turn == kPalette)
 			loop.op(k_op_setPalette).str("a02").k(1);
+		else
+			sum(loop.op(k_op_setGlobalVar).w(7), 4096);
 		loop.loop();
 		const Common::Array<Asm> scene = c.init ? Common::Array<Asm>{ loop } : Common::Array<Asm>{ a(), loop };
 		TormvaleEngine &e = start(scene, Common::Array<Asm>(), { { "SA02", 1, Bytes(768, 7) } });
