@@ -82,6 +82,9 @@ public:
 	// The frames of an ABM animation, decoded once; null after a host warning when the resource
 	// cannot be read or decoded.
 	static SharedAbmFrames decodeAbmResource(ResourceManager &resources, const Common::String &path);
+	// The same for a BM picture (its one frame) and the entity's frames set from it.
+	static SharedAbmFrames decodeBitmapResource(ResourceManager &resources, const Common::String &path);
+	void setBitmapFrames(const SharedAbmFrames &frames, const Common::String &path);
 	void setName(const Common::String &name) { _name = name; }
 	const Common::String &getName() const { return _name; }
 	const Common::String &getResourcePath() const { return _resourcePath; }

@@ -31,14 +31,19 @@ void EntityManager::clearSceneEntities(bool keepGlobalTimers) {
 	}
 	// The others go with the old list.
 	_sceneEntities = std::move(kept);
+	_drawIndexValid = false;
 	_expiredTimerNames.clear();
 	_sceneAnimations.clear();
+	_scenePictures.clear();
 	_timerPauseDepth = 0;
 }
 
 Common::ScopedPtr<Entity> EntityManager::detachSceneEntityByName(const Common::String &name) {
 	const int index = findSceneEntityDrawIndexByName(name);
-	return index < 0 ? Common::ScopedPtr<Entity>() : _sceneEntities.remove_at(index);
+	if (index < 0)
+		return Common::ScopedPtr<Entity>();
+	_drawIndexValid = false;
+	return _sceneEntities.remove_at(index);
 }
 
 void EntityManager::destroySceneEntityByName(const Common::String &name) {
@@ -47,15 +52,21 @@ void EntityManager::destroySceneEntityByName(const Common::String &name) {
 
 // ---- spawning ----
 
+SharedAbmFrames EntityManager::sharedSceneFrames(FrameCache &cache, const Common::String &path,
+                                                 SharedAbmFrames (*decode)(ResourceManager &, const Common::String &)) {
+	SharedAbmFrames frames;
+	if (!cache.tryGetVal(path, frames)) {
+		frames = decode(_resources, path);
+		cache.setVal(path, frames);
+	}
+	return frames;
+}
+
 Common::ScopedPtr<Entity> EntityManager::spawnAbmEntityFromResource(const Common::String &name,
                                                                     const Common::String &path, int classId,
                                                                     const Common::Point &position, float z, int rate,
                                                                     bool looping, bool pingPong) {
-	SharedAbmFrames frames;
-	if (!_sceneAnimations.tryGetVal(path, frames)) {
-		frames = Entity::decodeAbmResource(_resources, path);
-		_sceneAnimations.setVal(path, frames);
-	}
+	const SharedAbmFrames frames = sharedSceneFrames(_sceneAnimations, path, &Entity::decodeAbmResource);
 	if (!frames)
 		return nullptr;
 	Common::ScopedPtr<Entity> e(new Entity());
@@ -72,9 +83,11 @@ Common::ScopedPtr<Entity> EntityManager::spawnAbmEntityFromResource(const Common
 Common::ScopedPtr<Entity> EntityManager::spawnBitmapEntityFromResource(const Common::String &name,
                                                                        const Common::String &path, int classId,
                                                                        const Common::Point &position, float z) {
-	Common::ScopedPtr<Entity> e(new Entity());
-	if (!e->loadBitmapResource(_resources, path))
+	const SharedAbmFrames frames = sharedSceneFrames(_scenePictures, path, &Entity::decodeBitmapResource);
+	if (!frames)
 		return nullptr;
+	Common::ScopedPtr<Entity> e(new Entity());
+	e->setBitmapFrames(frames, path);
 	e->setName(name);
 	e->setClassId(classId);
 	e->setPosition(position.x, position.y, z);
@@ -181,6 +194,7 @@ Entity *EntityManager::insertSceneEntity(Common::ScopedPtr<Entity> entity) {
 		i++;
 	Entity *listed = entity.get();
 	_sceneEntities.insert(_sceneEntities.begin() + i, std::move(entity));
+	_drawIndexValid = false;
 	return listed;
 }
 
@@ -192,6 +206,7 @@ void EntityManager::adoptSceneEntity(Common::ScopedPtr<Entity> entity) {
 void EntityManager::reinsertSceneEntity(Entity *entity) {
 	for (uint32 i = 0; entity && i < _sceneEntities.size(); i++) {
 		if (_sceneEntities[i].get() == entity) {
+			_drawIndexValid = false;
 			insertSceneEntity(_sceneEntities.remove_at(i));
 			return;
 		}
@@ -303,10 +318,24 @@ Entity *EntityManager::findTopSceneEntityOverlappingBitmap(const IndexedBitmap &
 }
 
 int EntityManager::findSceneEntityDrawIndexByName(const Common::String &name) const {
-	for (uint32 i = 0; i < _sceneEntities.size(); i++)
-		if (_sceneEntities[i]->getName().equalsIgnoreCase(name))
-			return (int)i;
-	return -1;
+	if (!_drawIndexValid) {
+		// Walked from the end, so that each name keeps its first place.
+		_drawIndexByName.clear();
+		for (uint32 i = _sceneEntities.size(); i-- > 0;) {
+			_nameSearchSteps++;
+			_drawIndexByName.setVal(_sceneEntities[i]->getName(), i);
+		}
+		_drawIndexValid = true;
+	}
+	uint32 at = 0;
+	if (!_drawIndexByName.tryGetVal(name, at))
+		return -1;
+	// An entity renamed while listed has the index made again.
+	if (at >= _sceneEntities.size() || !_sceneEntities[at]->getName().equalsIgnoreCase(name)) {
+		_drawIndexValid = false;
+		return findSceneEntityDrawIndexByName(name);
+	}
+	return (int)at;
 }
 
 Entity *EntityManager::findSceneEntityByName(const Common::String &name) {

@@ -102,7 +102,12 @@ public:
 	Entity *findTopSceneEntityAt(const Common::Point &p, int classFilter) const;
 	Entity *findTopSceneEntityOverlappingBitmap(const IndexedBitmap &bitmap, const Common::Point &topLeft,
 	                                            const Common::String &skipName, bool precise) const;
+	// The first listed entity of a name (ignoring case). Names are looked up for every record
+	// of a room on every frame (hover, blocking, combat), so they go through an index of the
+	// list, made again after the list changed.
 	int findSceneEntityDrawIndexByName(const Common::String &name) const;
+	// The entities the lookups by name have looked at so far (for the console and the tests).
+	uint64 nameSearchSteps() const { return _nameSearchSteps; }
 	Entity *findSceneEntityByName(const Common::String &name);
 	const Entity *findSceneEntityByName(const Common::String &name) const;
 	const Common::Array<Common::ScopedPtr<Entity>> &getSceneEntities() const { return _sceneEntities; }
@@ -110,13 +115,20 @@ public:
 private:
 	ResourceManager &_resources;
 	Common::Array<Common::ScopedPtr<Entity>> _sceneEntities;
+	// Each name's first place in the list; valid until the list changes.
+	mutable Common::HashMap<Common::String, uint32, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _drawIndexByName;
+	mutable bool _drawIndexValid = false;
+	mutable uint64 _nameSearchSteps = 0;
 	Common::Array<Common::String> _expiredTimerNames;
 	Common::ScopedPtr<Entity> _cursorEntity;
 	int32 _timerPauseDepth;
-	// The animations of the scene's entities by resource path, decoded once however many
-	// entities show them (null for one that could not be read); emptied with the scene.
-	typedef Common::HashMap<Common::String, SharedAbmFrames, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> AnimationCache;
-	AnimationCache _sceneAnimations;
+	// The animations and pictures of the scene's entities by resource path, decoded once however
+	// many entities show them (null for one that could not be read); emptied with the scene.
+	typedef Common::HashMap<Common::String, SharedAbmFrames, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> FrameCache;
+	FrameCache _sceneAnimations;
+	FrameCache _scenePictures;
+	SharedAbmFrames sharedSceneFrames(FrameCache &cache, const Common::String &path,
+	                                  SharedAbmFrames (*decode)(ResourceManager &, const Common::String &));
 };
 
 } // End of namespace Quorvaine

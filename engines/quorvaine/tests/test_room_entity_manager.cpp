@@ -239,9 +239,11 @@ TEST_F(RoomEntityManagerTest, SceneAnimationSpawns) {
 	EXPECT_EQ(-1, _manager->findSceneEntityDrawIndexByName("GHOST"));
 }
 
-// However many characters show one animation, it is decoded once and its frames are shared; an
-// entity drawn at another depth scale keeps its own copy of that frame only, and the others are
-// drawn as decoded. A missing animation is warned of once. A new scene decodes afresh.
+// However many characters show one animation, or objects one picture, it is decoded once and
+// its frames are shared (a town script line naming a full-screen picture would otherwise cost
+// the picture's bytes for each line); an entity drawn at another depth scale keeps its own copy
+// of that frame only, and the others are drawn as decoded. A missing animation or picture is
+// warned of once. A new scene decodes afresh.
 TEST_F(RoomEntityManagerTest, EntitiesOfOneAnimationShareItsFrames) {
 	Testing::WarningLog warnings("Quorvaine:");
 	Common::Array<Entity *> actors;
@@ -271,6 +273,25 @@ TEST_F(RoomEntityManagerTest, EntitiesOfOneAnimationShareItsFrames) {
 	Entity *other = _manager->spawnSceneActorEntity("NPC2", "anim8.abm", Common::Point(0, 0), 0.0f, 0);
 	ASSERT_TRUE(other);
 	EXPECT_EQ(&fresh->getSourceFrames(), &other->getSourceFrames());
+
+	Common::Array<Entity *> objects;
+	for (int i = 0; i < 50; i++)
+		objects.push_back(_manager->spawnSceneBitmapEntity(Common::String::format("OBJ%d", i), i % 2 ? "SQUARE.BM" : "square.bm",
+		                                                   Common::Point(i, i), 10.0f));
+	for (Entity *e : objects) {
+		ASSERT_TRUE(e);
+		EXPECT_EQ(&objects[0]->getSourceFrames(), &e->getSourceFrames());
+		EXPECT_EQ(1, e->getFrameCount());
+		EXPECT_EQ(10u, e->getFrame(0).bitmap.width);
+	}
+	warnings.messages.clear();
+	for (int i = 0; i < 5; i++)
+		EXPECT_FALSE(_manager->spawnSceneBitmapEntity("GONE", "MISSING.BM", Common::Point(0, 0), 0.0f));
+	EXPECT_EQ(1u, warnings.messages.size());
+	_manager->clearSceneEntities(false);
+	Entity *picture = _manager->spawnSceneBitmapEntity("OBJ", "SQUARE.BM", Common::Point(0, 0), 0.0f);
+	ASSERT_TRUE(picture);
+	EXPECT_EQ(&picture->getSourceFrames(), &_manager->spawnSceneBitmapEntity("OBJ2", "SQUARE.BM", Common::Point(0, 0), 0.0f)->getSourceFrames());
 }
 
 TEST_F(RoomEntityManagerTest, CursorLivesOutsideTheScene) {
