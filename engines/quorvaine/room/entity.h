@@ -94,6 +94,9 @@ public:
 	int getX() const { return _x; }
 	int getY() const { return _y; }
 	float getZ() const { return _z; }
+	// While listed in a scene, every change of the depth is counted there: the list knows
+	// when its draw order may no longer be the order of the depths. Null when not listed.
+	void setListedDepthChanges(uint32 *changes) { _listedDepthChanges = changes; }
 	void setAnchorMode(EntityAnchorMode mode);
 	EntityAnchorMode getAnchorMode() const { return _anchorMode; }
 	void setZExtent(float extent) { _zExtent = extent; }
@@ -223,6 +226,7 @@ private:
 	int32 _x;
 	int32 _y;
 	float _z;
+	uint32 *_listedDepthChanges = nullptr;
 	int32 _screenBaseX;
 	int32 _screenBaseY;
 	int32 _currentFrame;

@@ -32,6 +32,8 @@ void EntityManager::clearSceneEntities(bool keepGlobalTimers) {
 	// The others go with the old list.
 	_sceneEntities = std::move(kept);
 	_drawIndexValid = false;
+	// The kept timers are looked at again before the next entity is placed.
+	++_listedDepthChanges;
 	_expiredTimerNames.clear();
 	_sceneAnimations.clear();
 	_scenePictures.clear();
@@ -43,7 +45,9 @@ Common::ScopedPtr<Entity> EntityManager::detachSceneEntityByName(const Common::S
 	if (index < 0)
 		return Common::ScopedPtr<Entity>();
 	_drawIndexValid = false;
-	return _sceneEntities.remove_at(index);
+	Common::ScopedPtr<Entity> detached = _sceneEntities.remove_at(index);
+	unlist(*detached);
+	return detached;
 }
 
 void EntityManager::destroySceneEntityByName(const Common::String &name) {
@@ -186,15 +190,50 @@ Entity *EntityManager::spawnCursorEntity(const Common::Point &position) {
 
 // ---- list order ----
 
+bool EntityManager::isInDepthOrder() {
+	if (_depthOrderAt == _listedDepthChanges)
+		return _depthOrdered;
+	// A listed entity changed its depth: the list is looked at again.
+	_depthOrdered = true;
+	for (uint32 i = 0; i < _sceneEntities.size() && _depthOrdered; i++) {
+		_listSteps++;
+		const float z = _sceneEntities[i]->getZ();
+		_depthOrdered = !isnan(z) && (i == 0 || _sceneEntities[i - 1]->getZ() >= z);
+	}
+	_depthOrderAt = _listedDepthChanges;
+	return _depthOrdered;
+}
+
 Entity *EntityManager::insertSceneEntity(Common::ScopedPtr<Entity> entity) {
 	const float z = entity->getZ();
-	uint32 i = 0;
+	// The entity goes before the first one that is not at least as far: after the equals.
 	// A NaN depth compares false and stops the walk, so it goes in front of the rest.
-	while (i < _sceneEntities.size() && _sceneEntities[i]->getZ() >= z)
-		i++;
+	uint32 i = 0;
+	const bool ordered = isInDepthOrder();
+	if (ordered) {
+		// In depth order the ones at least as far come first, so halving finds the same place.
+		uint32 end = _sceneEntities.size();
+		while (i < end) {
+			_listSteps++;
+			const uint32 middle = i + (end - i) / 2;
+			if (_sceneEntities[middle]->getZ() >= z)
+				i = middle + 1;
+			else
+				end = middle;
+		}
+	} else {
+		while (i < _sceneEntities.size() && _sceneEntities[i]->getZ() >= z) {
+			_listSteps++;
+			i++;
+		}
+	}
 	Entity *listed = entity.get();
+	listed->setListedDepthChanges(&_listedDepthChanges);
 	_sceneEntities.insert(_sceneEntities.begin() + i, std::move(entity));
 	_drawIndexValid = false;
+	// Placed so, it keeps the order, unless its depth is NaN.
+	if (ordered && isnan(z))
+		_depthOrdered = false;
 	return listed;
 }
 
@@ -207,7 +246,9 @@ void EntityManager::reinsertSceneEntity(Entity *entity) {
 	for (uint32 i = 0; entity && i < _sceneEntities.size(); i++) {
 		if (_sceneEntities[i].get() == entity) {
 			_drawIndexValid = false;
-			insertSceneEntity(_sceneEntities.remove_at(i));
+			Common::ScopedPtr<Entity> moved = _sceneEntities.remove_at(i);
+			unlist(*moved);
+			insertSceneEntity(std::move(moved));
 			return;
 		}
 	}
@@ -322,7 +363,7 @@ int EntityManager::findSceneEntityDrawIndexByName(const Common::String &name) co
 		// Walked from the end, so that each name keeps its first place.
 		_drawIndexByName.clear();
 		for (uint32 i = _sceneEntities.size(); i-- > 0;) {
-			_nameSearchSteps++;
+			_listSteps++;
 			_drawIndexByName.setVal(_sceneEntities[i]->getName(), i);
 		}
 		_drawIndexValid = true;

@@ -106,8 +106,9 @@ public:
 	// of a room on every frame (hover, blocking, combat), so they go through an index of the
 	// list, made again after the list changed.
 	int findSceneEntityDrawIndexByName(const Common::String &name) const;
-	// The entities the lookups by name have looked at so far (for the console and the tests).
-	uint64 nameSearchSteps() const { return _nameSearchSteps; }
+	// The entities the lookups by name and the placing in the draw order have looked at so far
+	// (for the console and the tests).
+	uint64 listSteps() const { return _listSteps; }
 	Entity *findSceneEntityByName(const Common::String &name);
 	const Entity *findSceneEntityByName(const Common::String &name) const;
 	const Common::Array<Common::ScopedPtr<Entity>> &getSceneEntities() const { return _sceneEntities; }
@@ -118,7 +119,20 @@ private:
 	// Each name's first place in the list; valid until the list changes.
 	mutable Common::HashMap<Common::String, uint32, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _drawIndexByName;
 	mutable bool _drawIndexValid = false;
-	mutable uint64 _nameSearchSteps = 0;
+	mutable uint64 _listSteps = 0;
+	// The depth changes of listed entities, and whether the list was in the order of its depths
+	// (farthest first, none NaN) when that count last was _depthOrderAt: then an entity is
+	// placed by halving instead of a walk of the list (a room may hold very many).
+	uint32 _listedDepthChanges = 0;
+	bool _depthOrdered = true;
+	uint32 _depthOrderAt = 0;
+	bool isInDepthOrder();
+	// Taking an entity out may put a list out of order back in it: it is looked at again.
+	void unlist(Entity &entity) {
+		entity.setListedDepthChanges(nullptr);
+		if (!_depthOrdered)
+			++_listedDepthChanges;
+	}
 	Common::Array<Common::String> _expiredTimerNames;
 	Common::ScopedPtr<Entity> _cursorEntity;
 	int32 _timerPauseDepth;

@@ -95,6 +95,44 @@ TEST_F(RoomEntityManagerTest, DrawOrderDetachAndReinsert) {
 	EXPECT_EQ("N,B,C,D,A", order());
 }
 
+// A room may list very many entities: each is placed in the draw order by halving while the
+// list is in the order of its depths, and by the walk when an entity's depth was changed
+// without a reinsertion (which then places it as the walk does).
+TEST_F(RoomEntityManagerTest, ManyEntitiesArePlacedInFewSteps) {
+	const uint32 kMany = 4000;
+	const uint64 before = _manager->listSteps();
+	for (uint32 i = 0; i < kMany; i++)
+		hotspot(Common::String::format("E%u", i).c_str(), (float)(kMany - i) / 4.0f); // each behind the last
+	EXPECT_LE(_manager->listSteps() - before, 16u * kMany);
+	const Common::Array<Common::ScopedPtr<Entity>> &list = _manager->getSceneEntities();
+	ASSERT_EQ(kMany, list.size());
+	for (uint32 i = 0; i < kMany; i++)
+		ASSERT_EQ(Common::String::format("E%u", i), list[i]->getName());
+	hotspot("TIE", list[kMany / 2]->getZ());
+	EXPECT_EQ((int)kMany / 2 + 1, _manager->findSceneEntityDrawIndexByName("TIE")) << "after its equal";
+
+	// A depth changed behind the list's back: the walk's place (before the first one nearer).
+	Entity *moved = list[10].get();
+	moved->setPosition(moved->getX(), moved->getY(), -5.0f);
+	const float z = list[20]->getZ();
+	hotspot("WALKED", z);
+	EXPECT_EQ(10, _manager->findSceneEntityDrawIndexByName("WALKED"));
+	_manager->reinsertSceneEntity(moved);
+	EXPECT_EQ((int)list.size() - 1, _manager->findSceneEntityDrawIndexByName(moved->getName()));
+	// In order again once the misplaced one is gone.
+	_manager->destroySceneEntityByName("WALKED");
+	hotspot("HALVED", z);
+	EXPECT_EQ(20, _manager->findSceneEntityDrawIndexByName("HALVED")) << "after E20, at that depth (E10 went last)";
+	// A detached entity's depth no longer concerns the list.
+	Common::ScopedPtr<Entity> away = _manager->detachSceneEntityByName("E100");
+	ASSERT_TRUE(away);
+	away->setPosition(0, 0, 1e6f);
+	const uint64 placed = _manager->listSteps();
+	hotspot("LAST", -10.0f);
+	EXPECT_LE(_manager->listSteps() - placed, 32u);
+	EXPECT_EQ((int)list.size() - 1, _manager->findSceneEntityDrawIndexByName("LAST"));
+}
+
 TEST_F(RoomEntityManagerTest, DestroyingTakesTheFirstOfTheName) {
 	hotspot("B", 10.0f);
 	hotspot("A", 5.0f);

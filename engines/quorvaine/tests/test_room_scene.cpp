@@ -538,7 +538,7 @@ TEST_F(RoomSceneTest, ManyRecordsCostLinearWork) {
 	shown.push_back(_script.runtimeRegions.back());
 
 	const uint64 scriptBefore = _script.nameSearchSteps();
-	const uint64 entitiesBefore = _manager->nameSearchSteps();
+	const uint64 entitiesBefore = _manager->listSteps();
 	scene().syncCurrentRoomRuntimeState(shown);
 	EXPECT_LE(_script.nameSearchSteps() - scriptBefore, 10u * kMany);
 	const AnimRecord *last = _script.findRuntimeAnim(Common::String::format("many%u", kMany - 1));
@@ -552,7 +552,7 @@ TEST_F(RoomSceneTest, ManyRecordsCostLinearWork) {
 	// Every record's entity found by name, as the hover test does on each move of the pointer.
 	for (uint32 i = 0; i < kMany; i++)
 		ASSERT_EQ(Common::String::format("MANY%u", i), entity(Common::String::format("many%u", i).c_str())->getName());
-	EXPECT_LE(_manager->nameSearchSteps() - entitiesBefore, 4u * _manager->getSceneEntities().size());
+	EXPECT_LE(_manager->listSteps() - entitiesBefore, 4u * _manager->getSceneEntities().size());
 
 	// The first of a name, as the list changes under the lookups.
 	Entity *twin = _manager->spawnSceneTimerEntity("MANY7", 9, 0, false, false, false);
