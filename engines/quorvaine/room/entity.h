@@ -66,6 +66,30 @@ enum EntityHitTestMode {
 // Decoded frames, shared by whoever shows the same picture.
 typedef Common::SharedPtr<const Common::Array<AbmFrame>> SharedAbmFrames;
 
+class Entity;
+
+// What a scene's list has been told of its entities' depth changes since it last looked at its
+// order: none, all of one entity, or of several.
+struct DepthWatch {
+	bool changed = false;
+	const Entity *only = nullptr;
+	bool several = false;
+
+	void note(const Entity *entity) {
+		if (!changed) {
+			changed = true;
+			only = entity;
+		} else if (only != entity) {
+			several = true;
+		}
+	}
+	void forget() {
+		changed = several = false;
+		only = nullptr;
+	}
+	void noteSeveral() { changed = several = true; }
+};
+
 class Entity {
 public:
 	Entity();
@@ -94,9 +118,9 @@ public:
 	int getX() const { return _x; }
 	int getY() const { return _y; }
 	float getZ() const { return _z; }
-	// While listed in a scene, every change of the depth is counted there: the list knows
-	// when its draw order may no longer be the order of the depths. Null when not listed.
-	void setListedDepthChanges(uint32 *changes) { _listedDepthChanges = changes; }
+	// While listed in a scene, every change of the depth is noted there: the list knows when
+	// its draw order may no longer be the order of the depths. Null when not listed.
+	void setDepthWatch(DepthWatch *watch) { _depthWatch = watch; }
 	void setAnchorMode(EntityAnchorMode mode);
 	EntityAnchorMode getAnchorMode() const { return _anchorMode; }
 	void setZExtent(float extent) { _zExtent = extent; }
@@ -226,7 +250,7 @@ private:
 	int32 _x;
 	int32 _y;
 	float _z;
-	uint32 *_listedDepthChanges = nullptr;
+	DepthWatch *_depthWatch = nullptr;
 	int32 _screenBaseX;
 	int32 _screenBaseY;
 	int32 _currentFrame;

@@ -32,8 +32,9 @@ void EntityManager::clearSceneEntities(bool keepGlobalTimers) {
 	// The others go with the old list.
 	_sceneEntities = std::move(kept);
 	_drawIndexValid = false;
+	_lastPlaced = nullptr;
 	// The kept timers are looked at again before the next entity is placed.
-	++_listedDepthChanges;
+	_depthWatch.noteSeveral();
 	_expiredTimerNames.clear();
 	_sceneAnimations.clear();
 	_scenePictures.clear();
@@ -45,6 +46,7 @@ Common::ScopedPtr<Entity> EntityManager::detachSceneEntityByName(const Common::S
 	if (index < 0)
 		return Common::ScopedPtr<Entity>();
 	_drawIndexValid = false;
+	_lastPlaced = nullptr;
 	Common::ScopedPtr<Entity> detached = _sceneEntities.remove_at(index);
 	unlist(*detached);
 	return detached;
@@ -191,7 +193,7 @@ Entity *EntityManager::spawnCursorEntity(const Common::Point &position) {
 // ---- list order ----
 
 bool EntityManager::isInDepthOrder() {
-	if (_depthOrderAt == _listedDepthChanges)
+	if (!_depthWatch.changed)
 		return _depthOrdered;
 	// A listed entity changed its depth: the list is looked at again.
 	_depthOrdered = true;
@@ -200,8 +202,20 @@ bool EntityManager::isInDepthOrder() {
 		const float z = _sceneEntities[i]->getZ();
 		_depthOrdered = !isnan(z) && (i == 0 || _sceneEntities[i - 1]->getZ() >= z);
 	}
-	_depthOrderAt = _listedDepthChanges;
+	_depthWatch.forget();
 	return _depthOrdered;
+}
+
+void EntityManager::unlist(Entity &entity) {
+	entity.setDepthWatch(nullptr);
+	if (!_depthOrdered) {
+		// Taking an entity out may put a list out of order back in it.
+		_depthWatch.noteSeveral();
+	} else if (_depthWatch.changed && !_depthWatch.several && _depthWatch.only == &entity) {
+		// The one depth changed since the list was last in order leaves with it (a moved
+		// entity being placed again).
+		_depthWatch.forget();
+	}
 }
 
 Entity *EntityManager::insertSceneEntity(Common::ScopedPtr<Entity> entity) {
@@ -228,9 +242,11 @@ Entity *EntityManager::insertSceneEntity(Common::ScopedPtr<Entity> entity) {
 		}
 	}
 	Entity *listed = entity.get();
-	listed->setListedDepthChanges(&_listedDepthChanges);
+	listed->setDepthWatch(&_depthWatch);
 	_sceneEntities.insert(_sceneEntities.begin() + i, std::move(entity));
 	_drawIndexValid = false;
+	_lastPlaced = listed;
+	_lastPlacedAt = i;
 	// Placed so, it keeps the order, unless its depth is NaN.
 	if (ordered && isnan(z))
 		_depthOrdered = false;
@@ -243,7 +259,12 @@ void EntityManager::adoptSceneEntity(Common::ScopedPtr<Entity> entity) {
 }
 
 void EntityManager::reinsertSceneEntity(Entity *entity) {
-	for (uint32 i = 0; entity && i < _sceneEntities.size(); i++) {
+	uint32 i = 0;
+	if (entity && entity == _lastPlaced && _lastPlacedAt < _sceneEntities.size() &&
+	    _sceneEntities[_lastPlacedAt].get() == entity)
+		i = _lastPlacedAt;
+	for (; entity && i < _sceneEntities.size(); i++) {
+		_listSteps++;
 		if (_sceneEntities[i].get() == entity) {
 			_drawIndexValid = false;
 			Common::ScopedPtr<Entity> moved = _sceneEntities.remove_at(i);

@@ -120,19 +120,17 @@ private:
 	mutable Common::HashMap<Common::String, uint32, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _drawIndexByName;
 	mutable bool _drawIndexValid = false;
 	mutable uint64 _listSteps = 0;
-	// The depth changes of listed entities, and whether the list was in the order of its depths
-	// (farthest first, none NaN) when that count last was _depthOrderAt: then an entity is
-	// placed by halving instead of a walk of the list (a room may hold very many).
-	uint32 _listedDepthChanges = 0;
+	// Whether the list was in the order of its depths (farthest first, none NaN) when it was
+	// last looked at, and the depth changes of listed entities since: while it is, an entity
+	// is placed by halving instead of a walk of the list (a room may hold very many).
 	bool _depthOrdered = true;
-	uint32 _depthOrderAt = 0;
+	DepthWatch _depthWatch;
 	bool isInDepthOrder();
-	// Taking an entity out may put a list out of order back in it: it is looked at again.
-	void unlist(Entity &entity) {
-		entity.setListedDepthChanges(nullptr);
-		if (!_depthOrdered)
-			++_listedDepthChanges;
-	}
+	void unlist(Entity &entity);
+	// The entity placed last and its place, until the list changes otherwise: an entity placed
+	// again straight after (a character set on its spot when spawned) is found without a walk.
+	const Entity *_lastPlaced = nullptr;
+	uint32 _lastPlacedAt = 0;
 	Common::Array<Common::String> _expiredTimerNames;
 	Common::ScopedPtr<Entity> _cursorEntity;
 	int32 _timerPauseDepth;

@@ -110,6 +110,18 @@ TEST_F(RoomEntityManagerTest, ManyEntitiesArePlacedInFewSteps) {
 		ASSERT_EQ(Common::String::format("E%u", i), list[i]->getName());
 	hotspot("TIE", list[kMany / 2]->getZ());
 	EXPECT_EQ((int)kMany / 2 + 1, _manager->findSceneEntityDrawIndexByName("TIE")) << "after its equal";
+	// One entity moved and placed again, as each character is when it walks or is spawned.
+	for (uint32 i = 0; i < 100; i++) {
+		const uint64 steps = _manager->listSteps();
+		Entity *spawned = hotspot(Common::String::format("S%u", i).c_str(), 0.0f);
+		spawned->setPosition(0, 0, (float)kMany + 1.0f + (float)i);
+		_manager->reinsertSceneEntity(spawned);
+		EXPECT_LE(_manager->listSteps() - steps, 64u) << i;
+		EXPECT_EQ(0, _manager->findSceneEntityDrawIndexByName(spawned->getName())) << "the farthest";
+	}
+	for (uint32 i = 0; i < 100; i++)
+		_manager->destroySceneEntityByName(Common::String::format("S%u", i));
+	ASSERT_EQ(Common::String("E0"), list[0]->getName());
 
 	// A depth changed behind the list's back: the walk's place (before the first one nearer).
 	Entity *moved = list[10].get();
