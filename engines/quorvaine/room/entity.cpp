@@ -194,8 +194,8 @@ void Entity::setPosition(int x, int y, float z) {
 	_x = x;
 	_y = y;
 	_z = z;
-	if (_depthWatch && !(z == oldZ))
-		_depthWatch->note(this);
+	if (_listWatch && !(z == oldZ))
+		_listWatch->note(this);
 	if (x != oldX || y != oldY)
 		updateScreenBaseFromCurrentFrame();
 	if (_classId == kEntityClassNpc && (x != oldX || y != oldY || z != oldZ)) {

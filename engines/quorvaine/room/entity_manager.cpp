@@ -34,7 +34,7 @@ void EntityManager::clearSceneEntities(bool keepGlobalTimers) {
 	_drawIndexValid = false;
 	_lastPlaced = nullptr;
 	// The kept timers are looked at again before the next entity is placed.
-	_depthWatch.noteSeveral();
+	_listWatch.noteSeveral();
 	_expiredTimerNames.clear();
 	_sceneAnimations.clear();
 	_scenePictures.clear();
@@ -193,7 +193,7 @@ Entity *EntityManager::spawnCursorEntity(const Common::Point &position) {
 // ---- list order ----
 
 bool EntityManager::isInDepthOrder() {
-	if (!_depthWatch.changed)
+	if (!_listWatch.changed)
 		return _depthOrdered;
 	// A listed entity changed its depth: the list is looked at again.
 	_depthOrdered = true;
@@ -202,19 +202,19 @@ bool EntityManager::isInDepthOrder() {
 		const float z = _sceneEntities[i]->getZ();
 		_depthOrdered = !isnan(z) && (i == 0 || _sceneEntities[i - 1]->getZ() >= z);
 	}
-	_depthWatch.forget();
+	_listWatch.forget();
 	return _depthOrdered;
 }
 
 void EntityManager::unlist(Entity &entity) {
-	entity.setDepthWatch(nullptr);
+	entity.setListWatch(nullptr);
 	if (!_depthOrdered) {
 		// Taking an entity out may put a list out of order back in it.
-		_depthWatch.noteSeveral();
-	} else if (_depthWatch.changed && !_depthWatch.several && _depthWatch.only == &entity) {
+		_listWatch.noteSeveral();
+	} else if (_listWatch.changed && !_listWatch.several && _listWatch.only == &entity) {
 		// The one depth changed since the list was last in order leaves with it (a moved
 		// entity being placed again).
-		_depthWatch.forget();
+		_listWatch.forget();
 	}
 }
 
@@ -242,7 +242,7 @@ Entity *EntityManager::insertSceneEntity(Common::ScopedPtr<Entity> entity) {
 		}
 	}
 	Entity *listed = entity.get();
-	listed->setDepthWatch(&_depthWatch);
+	listed->setListWatch(&_listWatch);
 	_sceneEntities.insert(_sceneEntities.begin() + i, std::move(entity));
 	_drawIndexValid = false;
 	_lastPlaced = listed;
@@ -380,6 +380,10 @@ Entity *EntityManager::findTopSceneEntityOverlappingBitmap(const IndexedBitmap &
 }
 
 int EntityManager::findSceneEntityDrawIndexByName(const Common::String &name) const {
+	if (_listWatch.renamed) {
+		_drawIndexValid = false;
+		_listWatch.renamed = false;
+	}
 	if (!_drawIndexValid) {
 		// Walked from the end, so that each name keeps its first place.
 		_drawIndexByName.clear();
@@ -392,11 +396,6 @@ int EntityManager::findSceneEntityDrawIndexByName(const Common::String &name) co
 	uint32 at = 0;
 	if (!_drawIndexByName.tryGetVal(name, at))
 		return -1;
-	// An entity renamed while listed has the index made again.
-	if (at >= _sceneEntities.size() || !_sceneEntities[at]->getName().equalsIgnoreCase(name)) {
-		_drawIndexValid = false;
-		return findSceneEntityDrawIndexByName(name);
-	}
 	return (int)at;
 }
 

@@ -124,7 +124,7 @@ private:
 	// last looked at, and the depth changes of listed entities since: while it is, an entity
 	// is placed by halving instead of a walk of the list (a room may hold very many).
 	bool _depthOrdered = true;
-	DepthWatch _depthWatch;
+	mutable ListWatch _listWatch;
 	bool isInDepthOrder();
 	void unlist(Entity &entity);
 	// The entity placed last and its place, until the list changes otherwise: an entity placed

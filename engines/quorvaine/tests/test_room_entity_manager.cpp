@@ -143,6 +143,14 @@ TEST_F(RoomEntityManagerTest, ManyEntitiesArePlacedInFewSteps) {
 	hotspot("LAST", -10.0f);
 	EXPECT_LE(_manager->listSteps() - placed, 32u);
 	EXPECT_EQ((int)list.size() - 1, _manager->findSceneEntityDrawIndexByName("LAST"));
+	// A listed entity renamed is found by its new name only.
+	Entity *renamed = _manager->findSceneEntityByName("E200");
+	ASSERT_TRUE(renamed);
+	renamed->setName("RENAMED");
+	EXPECT_EQ(renamed, _manager->findSceneEntityByName("renamed"));
+	EXPECT_EQ(nullptr, _manager->findSceneEntityByName("E200"));
+	away->setName("AWAY"); // not listed: the list is not told
+	EXPECT_EQ(nullptr, _manager->findSceneEntityByName("AWAY"));
 }
 
 TEST_F(RoomEntityManagerTest, DestroyingTakesTheFirstOfTheName) {
