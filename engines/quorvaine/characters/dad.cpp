@@ -56,9 +56,9 @@ Common::Error exchangePermission(const DialogueRuntime &runtime, DialogueSharedS
 
 Common::String DadDialogueHandler::buildOfferMenuText(const DialogueRuntime &runtime) {
 	if (runtime.engine().getLanguage() == kOfferMenuLanguage) {
-		const Common::StringArray &lines = runtime.startupText().getDialogueResponseLines();
+		const ResponseLines &lines = runtime.startupText().getDialogueResponseLines();
 		if (!lines.empty())
-			return lines.size() > kOfferMenuResponseLine ? lines[kOfferMenuResponseLine] : lines.back();
+			return lines[MIN<uint32>(kOfferMenuResponseLine, lines.size() - 1)];
 	}
 	return kOfferMenuDefault;
 }

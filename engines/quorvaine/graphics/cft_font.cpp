@@ -115,12 +115,16 @@ void QuorvaineCftFont::drawChar(Graphics::Surface *dst, uint32 chr, int x, int y
 	}
 }
 
-void wrapCftTextByCharacterCount(const Graphics::Font &font, const Common::String &text, int maxWidth, Common::StringArray &lines) {
+void wrapCftTextByCharacterCount(const Graphics::Font &font, const Common::String &text, int maxWidth, Common::StringArray &lines,
+                                 uint64 *steps) {
+	uint64 ignored = 0;
+	uint64 &count = steps ? *steps : ignored;
 	lines.clear();
 	if (text.empty())
 		return;
 	Common::String work;
 	for (uint32 i = 0; i < text.size(); i++) {
+		count++;
 		if (text[i] != '\r')
 			work += text[i];
 	}
@@ -130,38 +134,50 @@ void wrapCftTextByCharacterCount(const Graphics::Font &font, const Common::Strin
 		lines.push_back(work);
 		return;
 	}
-
+	// The text with its breaks: a line longer than the limit breaks at its last blank within
+	// it, and the blanks after that blank are dropped. It is written once, from left to right,
+	// so that a long run of blanks costs its length and not its square.
 	const uint32 limit = (uint32)perLine;
+	const uint32 n = work.size();
+	Common::String broken;
 	uint32 p = 0;
-	while (p < work.size()) {
+	while (p < n) {
 		uint32 e = work.find('\n', p);
 		if (e == Common::String::npos)
-			e = work.size();
+			e = n;
 		if (e - p > limit) {
 			uint32 b = MIN(p + limit, e - 1);
-			while (b > p && work[b] != ' ')
+			while (b > p && work[b] != ' ') {
+				count++;
 				b--;
+			}
 			if (b > p && work[b] == ' ') {
-				work.setChar('\n', b);
-				while (b + 1 < work.size() && work[b + 1] == ' ')
-					work.deleteChar(b + 1);
+				count += b - p;
+				broken += Common::String(work.c_str() + p, b - p);
+				broken += '\n';
 				p = b + 1;
+				while (p < n && work[p] == ' ') {
+					count++;
+					p++;
+				}
 				continue;
 			}
 		}
+		const uint32 end = MIN(e + 1, n);
+		count += end - p;
+		broken += Common::String(work.c_str() + p, end - p);
 		p = e + 1;
 	}
-
 	uint32 start = 0;
 	for (;;) {
-		const uint32 nl = work.find('\n', start);
+		const uint32 nl = broken.find('\n', start);
 		if (nl == Common::String::npos)
 			break;
-		lines.push_back(work.substr(start, nl - start));
+		lines.push_back(broken.substr(start, nl - start));
 		start = nl + 1;
 	}
-	if (start < work.size() || lines.empty())
-		lines.push_back(work.substr(start));
+	if (start < broken.size() || lines.empty())
+		lines.push_back(broken.substr(start));
 }
 
 bool appendTextEntryCharacter(Common::String &entry, const Graphics::Font &font, uint32 chr, uint32 maxLength, int maxWidth) {

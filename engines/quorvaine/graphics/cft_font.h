@@ -85,8 +85,10 @@ private:
 
 // Breaks a text into lines of at most (maxWidth / per-character width) characters, where the
 // per-character width is the font's space width minus one (at least 1). Lines break only at
-// spaces; a longer word stays whole on its own line. Carriage returns are dropped.
-void wrapCftTextByCharacterCount(const Graphics::Font &font, const Common::String &text, int maxWidth, Common::StringArray &lines);
+// spaces; a longer word stays whole on its own line. Carriage returns are dropped. The characters
+// copied or looked at are added to steps when it is given (the work of a long text).
+void wrapCftTextByCharacterCount(const Graphics::Font &font, const Common::String &text, int maxWidth, Common::StringArray &lines,
+                                 uint64 *steps = nullptr);
 
 // Appends a typed character to a text-entry field unless the entry already holds maxLength
 // characters or would become wider than maxWidth.

@@ -36,34 +36,65 @@ const int64 kMaxResponseFileSize = 16 * 1024 * 1024;
 
 } // End of anonymous namespace
 
-void splitResponseLines(const byte *data, uint32 size, Common::StringArray &lines, bool &endsWithNewline) {
-	lines.clear();
-	endsWithNewline = size > 0 && data[size - 1] == '\n';
-	Common::String line;
-	bool pending = false;
+void ResponseLines::clear() {
+	_characters.clear();
+	_starts.clear();
+	_endsWithNewline = true;
+}
+
+void ResponseLines::split(const byte *data, uint32 size) {
+	clear();
+	_endsWithNewline = size > 0 && data[size - 1] == '\n';
+	bool lineOpen = false;
 	for (uint32 i = 0; i < size; i++) {
 		const char c = (char)data[i];
 		if (c == '\r')
 			continue;
+		if (!lineOpen) {
+			_starts.push_back(_characters.size());
+			lineOpen = true;
+		}
 		if (c == '\n') {
-			lines.push_back(line);
-			line.clear();
-			pending = false;
+			lineOpen = false;
 			continue;
 		}
-		line += c;
-		pending = true;
+		_characters.push_back(c);
 	}
-	if (pending)
-		lines.push_back(line);
 }
 
-bool hasNativeResponseLayout(const Common::StringArray &lines) {
+Common::String ResponseLines::operator[](uint32 i) const {
+	if (i >= _starts.size())
+		return Common::String();
+	const uint32 end = i + 1 < _starts.size() ? _starts[i + 1] : _characters.size();
+	return Common::String(_characters.data() + _starts[i], end - _starts[i]);
+}
+
+Common::StringArray ResponseLines::all() const {
+	Common::StringArray lines;
+	for (uint32 i = 0; i < size(); i++)
+		lines.push_back((*this)[i]);
+	return lines;
+}
+
+namespace {
+
+template<class Lines>
+bool laidOutAsNative(const Lines &lines) {
 	return lines.size() > 242 && lines[210].equalsIgnoreCase("Mom") && lines[214].equalsIgnoreCase("DERRO") &&
 	       lines[235].equalsIgnoreCase("SICK") && lines[242].equalsIgnoreCase("bye");
 }
 
-Text::Text() : _responsesEndWithNewline(true), _nativeResponseSearch(true) {
+} // End of anonymous namespace
+
+bool hasNativeResponseLayout(const Common::StringArray &lines) {
+	return laidOutAsNative(lines);
+}
+
+bool hasNativeResponseLayout(const ResponseLines &lines) {
+	return laidOutAsNative(lines);
+}
+
+Text::Text() : _nativeResponseSearch(true) {
 }
 
 Text::~Text() {
@@ -144,7 +175,7 @@ bool Text::loadDialogueResponses(ResourceManager &resources) {
 		warning("Quorvaine: unable to load %s", kDialogueResponsePath);
 		return false;
 	}
-	splitResponseLines(bytes.data(), bytes.size(), _responseLines, _responsesEndWithNewline);
+	_responseLines.split(bytes.data(), bytes.size());
 	if (_responseLines.empty()) {
 		warning("Quorvaine: %s holds no response line", kDialogueResponsePath);
 		return false;
@@ -170,13 +201,11 @@ bool Text::findNativeResponseFile() {
 	bytes.resize((uint32)stream->size());
 	if (stream->read(bytes.data(), bytes.size()) != bytes.size())
 		return false;
-	Common::StringArray lines;
-	bool endsWithNewline = true;
-	splitResponseLines(bytes.data(), bytes.size(), lines, endsWithNewline);
+	ResponseLines lines;
+	lines.split(bytes.data(), bytes.size());
 	if (lines.empty() || !hasNativeResponseLayout(lines))
 		return false;
 	_responseLines = lines;
-	_responsesEndWithNewline = endsWithNewline;
 	debug(1, "Quorvaine: using native-compatible DIALOG.RSP from '%s'", child.getPath().toString('/').c_str());
 	return true;
 }
@@ -227,7 +256,7 @@ Common::String Text::getDialogueResponseLine(int index) const {
 	const uint32 last = _responseLines.size() - 1;
 	const uint32 i = MIN<uint32>((uint32)index, last);
 	Common::String line = _responseLines[i];
-	if (i == last && !_responsesEndWithNewline && !line.empty())
+	if (i == last && !_responseLines.endsWithNewline() && !line.empty())
 		line.deleteLastChar();
 	return line;
 }

@@ -30,13 +30,32 @@ struct DialogueIndexEntry {
 	uint32 textLength = 0;
 };
 
-// Splits a response file into lines: a line feed ends a line, carriage returns are dropped
-// wherever they stand, and a last line without a line feed still counts. `endsWithNewline`
-// tells whether the last byte is a line feed.
-void splitResponseLines(const byte *data, uint32 size, Common::StringArray &lines, bool &endsWithNewline);
+// The lines of a response file: a line feed ends a line, carriage returns are dropped wherever
+// they stand, and a last line without a line feed still counts. They are kept as the file's
+// characters and where each line starts, so that a file of very many short lines takes a small
+// multiple of its bytes (a string for each would take some thirty bytes per line feed).
+class ResponseLines {
+public:
+	void split(const byte *data, uint32 size);
+	void clear();
+	uint32 size() const { return _starts.size(); }
+	bool empty() const { return _starts.empty(); }
+	Common::String operator[](uint32 i) const;
+	Common::StringArray all() const;
+	// Whether the last byte of the file was a line feed.
+	bool endsWithNewline() const { return _endsWithNewline; }
+	uint64 bytes() const { return (uint64)_characters.size() + (uint64)_starts.size() * sizeof(uint32); }
+
+private:
+	Common::Array<char> _characters; // each line's characters, one after the other
+	Common::Array<uint32> _starts;
+	bool _endsWithNewline = true;
+};
+
 // Whether a response table is laid out as the game's own: more than 242 lines with "Mom",
 // "DERRO", "SICK" and "bye" (any case) at lines 210, 214, 235 and 242.
 bool hasNativeResponseLayout(const Common::StringArray &lines);
+bool hasNativeResponseLayout(const ResponseLines &lines);
 
 // The game's text data outside the town script: the dialogue index (subtitles by id), the
 // dialogue response lines and the start-up fonts.
@@ -61,8 +80,10 @@ public:
 	// The line at `index` (clamped to the last line); the last line of a file that does not end
 	// in a line feed loses its final character. Empty for a negative index or without lines.
 	Common::String getDialogueResponseLine(int index) const;
-	const Common::StringArray &getDialogueResponseLines() const { return _responseLines; }
-	bool responsesEndWithNewline() const { return _responsesEndWithNewline; }
+	const ResponseLines &getDialogueResponseLines() const { return _responseLines; }
+	bool responsesEndWithNewline() const { return _responseLines.endsWithNewline(); }
+	// The bytes the response table takes in memory.
+	uint64 responseTableBytes() const { return _responseLines.bytes(); }
 	const Common::Array<DialogueIndexEntry> &getDialogueEntries() const { return _dialogueEntries; }
 	const Common::Array<CftFontResource> &getFonts() const { return _fonts; }
 	// The first font whose name equals `name` ignoring case, or null.
@@ -77,8 +98,7 @@ private:
 
 	Common::Array<byte> _indexText;
 	Common::Array<DialogueIndexEntry> _dialogueEntries;
-	Common::StringArray _responseLines;
-	bool _responsesEndWithNewline;
+	ResponseLines _responseLines;
 	Common::Array<CftFontResource> _fonts;
 	bool _nativeResponseSearch;
 };

@@ -69,17 +69,29 @@ void Entity::setSourceFrames(const SharedAbmFrames &frames) {
 // ---- loading ----
 
 bool Entity::loadBitmapResource(ResourceManager &resources, const Common::String &path) {
+	const SharedAbmFrames frames = decodeBitmapResource(resources, path);
+	if (!frames)
+		return false;
+	setBitmapFrames(frames, path);
+	return true;
+}
+
+SharedAbmFrames Entity::decodeBitmapResource(ResourceManager &resources, const Common::String &path) {
 	Common::Array<byte> data;
 	if (!resources.loadFile(path, data) || data.size() <= 11) {
 		warning("Quorvaine: unable to load runtime entity bitmap '%s'", path.c_str());
-		return false;
+		return SharedAbmFrames();
 	}
 	AbmFrame frame;
 	if (!decodeBitmap(data, frame.bitmap)) {
 		warning("Quorvaine: invalid runtime bitmap '%s'", path.c_str());
-		return false;
+		return SharedAbmFrames();
 	}
-	setSourceFrames(SharedAbmFrames(new Common::Array<AbmFrame>(1, frame)));
+	return SharedAbmFrames(new Common::Array<AbmFrame>(1, frame));
+}
+
+void Entity::setBitmapFrames(const SharedAbmFrames &frames, const Common::String &path) {
+	setSourceFrames(frames);
 	_resourcePath = path;
 	_currentFrame = _firstFrame = _lastFrame = 0;
 	_animationEnabled = false;
@@ -87,7 +99,6 @@ bool Entity::loadBitmapResource(ResourceManager &resources, const Common::String
 	_depthScale = 1.0f;
 	updateBoundsFromCurrentFrame();
 	_hitTestMode = kEntityHitOpaquePixel;
-	return true;
 }
 
 SharedAbmFrames Entity::decodeAbmResource(ResourceManager &resources, const Common::String &path) {
@@ -183,6 +194,8 @@ void Entity::setPosition(int x, int y, float z) {
 	_x = x;
 	_y = y;
 	_z = z;
+	if (_listWatch && !(z == oldZ))
+		_listWatch->note(this);
 	if (x != oldX || y != oldY)
 		updateScreenBaseFromCurrentFrame();
 	if (_classId == kEntityClassNpc && (x != oldX || y != oldY || z != oldZ)) {

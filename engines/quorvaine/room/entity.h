@@ -66,6 +66,32 @@ enum EntityHitTestMode {
 // Decoded frames, shared by whoever shows the same picture.
 typedef Common::SharedPtr<const Common::Array<AbmFrame>> SharedAbmFrames;
 
+class Entity;
+
+// What a scene's list has been told of its entities since it last looked: their depth changes
+// since it last looked at its order (none, all of one entity, or of several), and whether one
+// was renamed since it last indexed their names.
+struct ListWatch {
+	bool changed = false;
+	const Entity *only = nullptr;
+	bool several = false;
+	bool renamed = false;
+
+	void note(const Entity *entity) {
+		if (!changed) {
+			changed = true;
+			only = entity;
+		} else if (only != entity) {
+			several = true;
+		}
+	}
+	void forget() {
+		changed = several = false;
+		only = nullptr;
+	}
+	void noteSeveral() { changed = several = true; }
+};
+
 class Entity {
 public:
 	Entity();
@@ -82,7 +108,14 @@ public:
 	// The frames of an ABM animation, decoded once; null after a host warning when the resource
 	// cannot be read or decoded.
 	static SharedAbmFrames decodeAbmResource(ResourceManager &resources, const Common::String &path);
-	void setName(const Common::String &name) { _name = name; }
+	// The same for a BM picture (its one frame) and the entity's frames set from it.
+	static SharedAbmFrames decodeBitmapResource(ResourceManager &resources, const Common::String &path);
+	void setBitmapFrames(const SharedAbmFrames &frames, const Common::String &path);
+	void setName(const Common::String &name) {
+		_name = name;
+		if (_listWatch)
+			_listWatch->renamed = true;
+	}
 	const Common::String &getName() const { return _name; }
 	const Common::String &getResourcePath() const { return _resourcePath; }
 
@@ -91,6 +124,10 @@ public:
 	int getX() const { return _x; }
 	int getY() const { return _y; }
 	float getZ() const { return _z; }
+	// While listed in a scene, every change of the depth or the name is noted there: the list
+	// knows when its draw order may no longer be the order of the depths, and when its index of
+	// names is out of date. Null when not listed.
+	void setListWatch(ListWatch *watch) { _listWatch = watch; }
 	void setAnchorMode(EntityAnchorMode mode);
 	EntityAnchorMode getAnchorMode() const { return _anchorMode; }
 	void setZExtent(float extent) { _zExtent = extent; }
@@ -220,6 +257,7 @@ private:
 	int32 _x;
 	int32 _y;
 	float _z;
+	ListWatch *_listWatch = nullptr;
 	int32 _screenBaseX;
 	int32 _screenBaseY;
 	int32 _currentFrame;

@@ -31,14 +31,25 @@ void EntityManager::clearSceneEntities(bool keepGlobalTimers) {
 	}
 	// The others go with the old list.
 	_sceneEntities = std::move(kept);
+	_drawIndexValid = false;
+	_lastPlaced = nullptr;
+	// The kept timers are looked at again before the next entity is placed.
+	_listWatch.noteSeveral();
 	_expiredTimerNames.clear();
 	_sceneAnimations.clear();
+	_scenePictures.clear();
 	_timerPauseDepth = 0;
 }
 
 Common::ScopedPtr<Entity> EntityManager::detachSceneEntityByName(const Common::String &name) {
 	const int index = findSceneEntityDrawIndexByName(name);
-	return index < 0 ? Common::ScopedPtr<Entity>() : _sceneEntities.remove_at(index);
+	if (index < 0)
+		return Common::ScopedPtr<Entity>();
+	_drawIndexValid = false;
+	_lastPlaced = nullptr;
+	Common::ScopedPtr<Entity> detached = _sceneEntities.remove_at(index);
+	unlist(*detached);
+	return detached;
 }
 
 void EntityManager::destroySceneEntityByName(const Common::String &name) {
@@ -47,15 +58,21 @@ void EntityManager::destroySceneEntityByName(const Common::String &name) {
 
 // ---- spawning ----
 
+SharedAbmFrames EntityManager::sharedSceneFrames(FrameCache &cache, const Common::String &path,
+                                                 SharedAbmFrames (*decode)(ResourceManager &, const Common::String &)) {
+	SharedAbmFrames frames;
+	if (!cache.tryGetVal(path, frames)) {
+		frames = decode(_resources, path);
+		cache.setVal(path, frames);
+	}
+	return frames;
+}
+
 Common::ScopedPtr<Entity> EntityManager::spawnAbmEntityFromResource(const Common::String &name,
                                                                     const Common::String &path, int classId,
                                                                     const Common::Point &position, float z, int rate,
                                                                     bool looping, bool pingPong) {
-	SharedAbmFrames frames;
-	if (!_sceneAnimations.tryGetVal(path, frames)) {
-		frames = Entity::decodeAbmResource(_resources, path);
-		_sceneAnimations.setVal(path, frames);
-	}
+	const SharedAbmFrames frames = sharedSceneFrames(_sceneAnimations, path, &Entity::decodeAbmResource);
 	if (!frames)
 		return nullptr;
 	Common::ScopedPtr<Entity> e(new Entity());
@@ -72,9 +89,11 @@ Common::ScopedPtr<Entity> EntityManager::spawnAbmEntityFromResource(const Common
 Common::ScopedPtr<Entity> EntityManager::spawnBitmapEntityFromResource(const Common::String &name,
                                                                        const Common::String &path, int classId,
                                                                        const Common::Point &position, float z) {
-	Common::ScopedPtr<Entity> e(new Entity());
-	if (!e->loadBitmapResource(_resources, path))
+	const SharedAbmFrames frames = sharedSceneFrames(_scenePictures, path, &Entity::decodeBitmapResource);
+	if (!frames)
 		return nullptr;
+	Common::ScopedPtr<Entity> e(new Entity());
+	e->setBitmapFrames(frames, path);
 	e->setName(name);
 	e->setClassId(classId);
 	e->setPosition(position.x, position.y, z);
@@ -173,14 +192,64 @@ Entity *EntityManager::spawnCursorEntity(const Common::Point &position) {
 
 // ---- list order ----
 
+bool EntityManager::isInDepthOrder() {
+	if (!_listWatch.changed)
+		return _depthOrdered;
+	// A listed entity changed its depth: the list is looked at again.
+	_depthOrdered = true;
+	for (uint32 i = 0; i < _sceneEntities.size() && _depthOrdered; i++) {
+		_listSteps++;
+		const float z = _sceneEntities[i]->getZ();
+		_depthOrdered = !isnan(z) && (i == 0 || _sceneEntities[i - 1]->getZ() >= z);
+	}
+	_listWatch.forget();
+	return _depthOrdered;
+}
+
+void EntityManager::unlist(Entity &entity) {
+	entity.setListWatch(nullptr);
+	if (!_depthOrdered) {
+		// Taking an entity out may put a list out of order back in it.
+		_listWatch.noteSeveral();
+	} else if (_listWatch.changed && !_listWatch.several && _listWatch.only == &entity) {
+		// The one depth changed since the list was last in order leaves with it (a moved
+		// entity being placed again).
+		_listWatch.forget();
+	}
+}
+
 Entity *EntityManager::insertSceneEntity(Common::ScopedPtr<Entity> entity) {
 	const float z = entity->getZ();
-	uint32 i = 0;
+	// The entity goes before the first one that is not at least as far: after the equals.
 	// A NaN depth compares false and stops the walk, so it goes in front of the rest.
-	while (i < _sceneEntities.size() && _sceneEntities[i]->getZ() >= z)
-		i++;
+	uint32 i = 0;
+	const bool ordered = isInDepthOrder();
+	if (ordered) {
+		// In depth order the ones at least as far come first, so halving finds the same place.
+		uint32 end = _sceneEntities.size();
+		while (i < end) {
+			_listSteps++;
+			const uint32 middle = i + (end - i) / 2;
+			if (_sceneEntities[middle]->getZ() >= z)
+				i = middle + 1;
+			else
+				end = middle;
+		}
+	} else {
+		while (i < _sceneEntities.size() && _sceneEntities[i]->getZ() >= z) {
+			_listSteps++;
+			i++;
+		}
+	}
 	Entity *listed = entity.get();
+	listed->setListWatch(&_listWatch);
 	_sceneEntities.insert(_sceneEntities.begin() + i, std::move(entity));
+	_drawIndexValid = false;
+	_lastPlaced = listed;
+	_lastPlacedAt = i;
+	// Placed so, it keeps the order, unless its depth is NaN.
+	if (ordered && isnan(z))
+		_depthOrdered = false;
 	return listed;
 }
 
@@ -190,9 +259,17 @@ void EntityManager::adoptSceneEntity(Common::ScopedPtr<Entity> entity) {
 }
 
 void EntityManager::reinsertSceneEntity(Entity *entity) {
-	for (uint32 i = 0; entity && i < _sceneEntities.size(); i++) {
+	uint32 i = 0;
+	if (entity && entity == _lastPlaced && _lastPlacedAt < _sceneEntities.size() &&
+	    _sceneEntities[_lastPlacedAt].get() == entity)
+		i = _lastPlacedAt;
+	for (; entity && i < _sceneEntities.size(); i++) {
+		_listSteps++;
 		if (_sceneEntities[i].get() == entity) {
-			insertSceneEntity(_sceneEntities.remove_at(i));
+			_drawIndexValid = false;
+			Common::ScopedPtr<Entity> moved = _sceneEntities.remove_at(i);
+			unlist(*moved);
+			insertSceneEntity(std::move(moved));
 			return;
 		}
 	}
@@ -303,10 +380,23 @@ Entity *EntityManager::findTopSceneEntityOverlappingBitmap(const IndexedBitmap &
 }
 
 int EntityManager::findSceneEntityDrawIndexByName(const Common::String &name) const {
-	for (uint32 i = 0; i < _sceneEntities.size(); i++)
-		if (_sceneEntities[i]->getName().equalsIgnoreCase(name))
-			return (int)i;
-	return -1;
+	if (_listWatch.renamed) {
+		_drawIndexValid = false;
+		_listWatch.renamed = false;
+	}
+	if (!_drawIndexValid) {
+		// Walked from the end, so that each name keeps its first place.
+		_drawIndexByName.clear();
+		for (uint32 i = _sceneEntities.size(); i-- > 0;) {
+			_listSteps++;
+			_drawIndexByName.setVal(_sceneEntities[i]->getName(), i);
+		}
+		_drawIndexValid = true;
+	}
+	uint32 at = 0;
+	if (!_drawIndexByName.tryGetVal(name, at))
+		return -1;
+	return (int)at;
 }
 
 Entity *EntityManager::findSceneEntityByName(const Common::String &name) {

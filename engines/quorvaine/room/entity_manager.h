@@ -102,7 +102,13 @@ public:
 	Entity *findTopSceneEntityAt(const Common::Point &p, int classFilter) const;
 	Entity *findTopSceneEntityOverlappingBitmap(const IndexedBitmap &bitmap, const Common::Point &topLeft,
 	                                            const Common::String &skipName, bool precise) const;
+	// The first listed entity of a name (ignoring case). Names are looked up for every record
+	// of a room on every frame (hover, blocking, combat), so they go through an index of the
+	// list, made again after the list changed.
 	int findSceneEntityDrawIndexByName(const Common::String &name) const;
+	// The entities the lookups by name and the placing in the draw order have looked at so far
+	// (for the console and the tests).
+	uint64 listSteps() const { return _listSteps; }
 	Entity *findSceneEntityByName(const Common::String &name);
 	const Entity *findSceneEntityByName(const Common::String &name) const;
 	const Common::Array<Common::ScopedPtr<Entity>> &getSceneEntities() const { return _sceneEntities; }
@@ -110,13 +116,31 @@ public:
 private:
 	ResourceManager &_resources;
 	Common::Array<Common::ScopedPtr<Entity>> _sceneEntities;
+	// Each name's first place in the list; valid until the list changes.
+	mutable Common::HashMap<Common::String, uint32, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _drawIndexByName;
+	mutable bool _drawIndexValid = false;
+	mutable uint64 _listSteps = 0;
+	// Whether the list was in the order of its depths (farthest first, none NaN) when it was
+	// last looked at, and the depth changes of listed entities since: while it is, an entity
+	// is placed by halving instead of a walk of the list (a room may hold very many).
+	bool _depthOrdered = true;
+	mutable ListWatch _listWatch;
+	bool isInDepthOrder();
+	void unlist(Entity &entity);
+	// The entity placed last and its place, until the list changes otherwise: an entity placed
+	// again straight after (a character set on its spot when spawned) is found without a walk.
+	const Entity *_lastPlaced = nullptr;
+	uint32 _lastPlacedAt = 0;
 	Common::Array<Common::String> _expiredTimerNames;
 	Common::ScopedPtr<Entity> _cursorEntity;
 	int32 _timerPauseDepth;
-	// The animations of the scene's entities by resource path, decoded once however many
-	// entities show them (null for one that could not be read); emptied with the scene.
-	typedef Common::HashMap<Common::String, SharedAbmFrames, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> AnimationCache;
-	AnimationCache _sceneAnimations;
+	// The animations and pictures of the scene's entities by resource path, decoded once however
+	// many entities show them (null for one that could not be read); emptied with the scene.
+	typedef Common::HashMap<Common::String, SharedAbmFrames, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> FrameCache;
+	FrameCache _sceneAnimations;
+	FrameCache _scenePictures;
+	SharedAbmFrames sharedSceneFrames(FrameCache &cache, const Common::String &path,
+	                                  SharedAbmFrames (*decode)(ResourceManager &, const Common::String &));
 };
 
 } // End of namespace Quorvaine

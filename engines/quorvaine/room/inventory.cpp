@@ -98,25 +98,22 @@ bool InventorySystem::isConsumableObject(const Common::String &objectId) {
 	return false;
 }
 
-bool InventorySystem::loadBitmap(const Common::String &path, IndexedBitmap &out) {
-	out = IndexedBitmap();
+Common::SharedPtr<const IndexedBitmap> InventorySystem::loadBitmap(const Common::String &path) {
 	if (path.empty())
-		return false;
+		return Common::SharedPtr<const IndexedBitmap>();
 	BitmapCache::const_iterator cached = _bitmapCache.find(path);
-	if (cached != _bitmapCache.end()) {
-		out = cached->second;
-		return out.isValid();
-	}
+	if (cached != _bitmapCache.end())
+		return cached->second;
 	ResourceManager *resources = _engine.getResources();
 	Common::Array<byte> data;
 	if (!resources || !resources->loadFile(path, data) || data.size() < kMinimumPictureBytes)
-		return false;
-	if (!decodeBitmap(data, out)) {
-		out = IndexedBitmap();
-		return false;
-	}
-	_bitmapCache[path] = out;
-	return true;
+		return Common::SharedPtr<const IndexedBitmap>();
+	Common::ScopedPtr<IndexedBitmap> decoded(new IndexedBitmap());
+	if (!decodeBitmap(data, *decoded))
+		return Common::SharedPtr<const IndexedBitmap>();
+	const Common::SharedPtr<const IndexedBitmap> picture(decoded.release());
+	_bitmapCache[path] = picture;
+	return picture;
 }
 
 bool InventorySystem::refresh() {
@@ -139,9 +136,9 @@ bool InventorySystem::refresh() {
 		if (isExitObject(object)) {
 			visual.bounds = ownRectangle(object);
 			placedFixed = true;
-		} else if (!chosen.empty() && loadBitmap(chosen, visual.bitmap)) {
+		} else if (!chosen.empty() && (visual.picture = loadBitmap(chosen)) && visual.picture->isValid()) {
 			visual.hasBitmap = true;
-			const int w = (int)visual.bitmap.width, h = (int)visual.bitmap.height;
+			const int w = (int)visual.picture->width, h = (int)visual.picture->height;
 			if (isStatusObject(object)) {
 				visual.bounds = Common::Rect((int16)object.x, (int16)object.y, (int16)(object.x + w), (int16)(object.y + h));
 				placedFixed = true;
@@ -312,17 +309,17 @@ const IndexedBitmap *InventorySystem::getSelectedItemBitmap() const {
 	if (_selectedItemName.empty())
 		return nullptr;
 	for (const InventoryVisual &visual : _visuals)
-		if (visual.record.id.equalsIgnoreCase(_selectedItemName) && visual.hasBitmap && visual.bitmap.isValid())
-			return &visual.bitmap;
+		if (visual.record.id.equalsIgnoreCase(_selectedItemName) && visual.hasBitmap && visual.bitmap().isValid())
+			return &visual.bitmap();
 	return nullptr;
 }
 
 void InventorySystem::drawSelectedDragItem(Graphics::Screen &screen, const Common::Point &point) const {
 	const InventoryVisual *visual = findSelectedVisual();
-	if (!visual || !visual->hasBitmap || !visual->bitmap.isValid())
+	if (!visual || !visual->hasBitmap || !visual->bitmap().isValid())
 		return;
-	blitTransparentBitmap(screen, visual->bitmap, point.x - (int)visual->bitmap.width / 2,
-	                      point.y - (int)visual->bitmap.height / 2);
+	const IndexedBitmap &bitmap = visual->bitmap();
+	blitTransparentBitmap(screen, bitmap, point.x - (int)bitmap.width / 2, point.y - (int)bitmap.height / 2);
 }
 
 void InventorySystem::drawOverlay(Graphics::Screen &screen) const {
@@ -331,12 +328,12 @@ void InventorySystem::drawOverlay(Graphics::Screen &screen) const {
 		return;
 	blitTransparentBitmap(screen, art->getInventoryBitmap(), kPanelX, kPanelY);
 	for (const InventoryVisual &visual : _visuals) {
-		if (!visual.hasBitmap || !visual.bitmap.isValid())
+		if (!visual.hasBitmap || !visual.bitmap().isValid())
 			continue;
 		// The selected item's slot stays empty while it is carried on the cursor.
 		if (!_selectedItemName.empty() && visual.record.id.equalsIgnoreCase(_selectedItemName))
 			continue;
-		blitTransparentBitmap(screen, visual.bitmap, visual.record.x, visual.record.y);
+		blitTransparentBitmap(screen, visual.bitmap(), visual.record.x, visual.record.y);
 	}
 }
 

@@ -4,6 +4,7 @@
 #include "common/array.h"
 #include "common/hash-str.h"
 #include "common/hashmap.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str.h"
 #include "common/types.h"
@@ -25,11 +26,17 @@ const uint32 kInventoryDebug = 0x20;
 
 // One listed object of the inventory overlay. For laid-out icons the record's x and y hold
 // the icon's place.
+// Icons of one picture share it (an inventory may hold very many objects).
 struct InventoryVisual {
 	ObjectRecord record;
-	IndexedBitmap bitmap;
+	Common::SharedPtr<const IndexedBitmap> picture;
 	Common::Rect bounds; // clickable area, right and bottom exclusive
 	bool hasBitmap = false;
+
+	const IndexedBitmap &bitmap() const {
+		static const IndexedBitmap kNone;
+		return picture ? *picture : kNone;
+	}
 };
 
 // What a right click on a held object does besides weapon changes.
@@ -55,8 +62,9 @@ public:
 	explicit InventorySystem(QuorvaineEngine &engine);
 	~InventorySystem();
 
-	// Decoded pictures are cached by path (ignoring case); a failed read is not cached.
-	bool loadBitmap(const Common::String &path, IndexedBitmap &out);
+	// Decoded pictures are cached by path (ignoring case) and shared by every icon showing
+	// them; a failed read gives null and is not cached.
+	Common::SharedPtr<const IndexedBitmap> loadBitmap(const Common::String &path);
 	// False (no visuals) without a script or resources.
 	bool refresh();
 	// Refreshes when the hit points, the story day or the holding of the blade changed.
@@ -100,7 +108,7 @@ public:
 	static bool isConsumableObject(const Common::String &objectId);
 
 private:
-	typedef Common::HashMap<Common::String, IndexedBitmap, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> BitmapCache;
+	typedef Common::HashMap<Common::String, Common::SharedPtr<const IndexedBitmap>, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> BitmapCache;
 
 	const InventoryVisual *findSelectedVisual() const;
 

@@ -13,6 +13,7 @@
 #include "quorvaine/room/entity.h"
 #include "quorvaine/room/entity_manager.h"
 #include "quorvaine/room/monster.h"
+#include "quorvaine/script/record_index.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -663,13 +664,19 @@ bool SceneEntities::reconcileMonsters(const RoomSetupState &newSetup) {
 void SceneEntities::syncCurrentRoomRuntimeState(const Common::Array<RegionRecord> &regions) {
 	if (!_script)
 		return;
+	// Every frame: each table is indexed once, as a room may hold very many records.
 	// The script's run-time tables (its getRegions and getTimers give the loaded tables).
+	const RecordsByName<const RegionRecord> shownRegions(regions);
+	const RecordsByName<RegionRecord> runtimeRegions(_script->runtimeRegions);
 	for (uint32 i = 0; i < _script->runtimeRegions.size(); i++) {
 		const RegionRecord &r = _script->runtimeRegions[i];
-		if (r.room.equalsIgnoreCase(_setup.roomName))
-			_script->setRuntimeRegionEnabled(r.name, findByName(regions, r.name) != nullptr);
+		if (!r.room.equalsIgnoreCase(_setup.roomName))
+			continue;
+		// The first record of the name takes the state, as a lookup by name finds it.
+		if (RegionRecord *first = runtimeRegions.first(r.name))
+			first->enabled = shownRegions.first(r.name) != nullptr;
 	}
-	// The first scene entity of each name, found once: a room may hold very many.
+	// The first scene entity of each name, found once.
 	Common::HashMap<Common::String, const Entity *, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> firstByName;
 	if (_entities) {
 		const Common::Array<Common::ScopedPtr<Entity>> &list = _entities->getSceneEntities();
@@ -677,15 +684,26 @@ void SceneEntities::syncCurrentRoomRuntimeState(const Common::Array<RegionRecord
 			firstByName.setVal(list[i]->getName(), list[i].get());
 	}
 	if (_entities) {
+		const RecordsByName<AnimRecord> runtimeAnims(_script->runtimeAnims);
 		for (uint32 i = 0; i < _setup.roomAnims.size(); i++) {
 			const AnimRecord &a = _setup.roomAnims[i];
 			const Entity *e = firstByName.getValOrDefault(a.name, nullptr);
-			if (e)
-				_script->syncRuntimeAnimState(a.name, e->isAnimationEnabled(), a.shown, e->getCurrentFrame());
+			AnimRecord *runtime = e ? runtimeAnims.first(a.name) : nullptr;
+			if (runtime)
+				Script::syncRuntimeAnimState(*runtime, e->isAnimationEnabled(), a.shown, e->getCurrentFrame());
 		}
 	}
-	for (uint32 i = 0; i < _setup.roomMonsters.size(); i++)
-		_script->syncRuntimeMonsterRecord(_setup.roomMonsters[i]);
+	const RecordsByName<MonsterRecord> runtimeMonsters(_script->runtimeMonsters);
+	for (uint32 i = 0; i < _setup.roomMonsters.size(); i++) {
+		const MonsterRecord &m = _setup.roomMonsters[i];
+		const Common::Array<MonsterRecord *> *named = runtimeMonsters.all(m.name);
+		for (uint32 k = 0; named && k < named->size(); k++) {
+			if (Script::matchesMonsterIdentity(*(*named)[k], m)) {
+				*(*named)[k] = m;
+				break;
+			}
+		}
+	}
 	if (_entities) {
 		for (uint32 i = 0; i < _script->runtimeTimers.size(); i++) {
 			const Entity *e = firstByName.getValOrDefault(_script->runtimeTimers[i].name, nullptr);

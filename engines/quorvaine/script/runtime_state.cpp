@@ -9,23 +9,28 @@ namespace Quorvaine {
 
 namespace {
 
+// Each record looked at is counted in steps.
 template<class T>
-T *findByName(Common::Array<T> &table, const Common::String &name) {
+T *findByName(Common::Array<T> &table, const Common::String &name, uint64 &steps) {
 	if (name.empty())
 		return nullptr;
-	for (T &r : table)
+	for (T &r : table) {
+		steps++;
 		if (r.name.equalsIgnoreCase(name))
 			return &r;
+	}
 	return nullptr;
 }
 
 template<class T>
-const T *findByName(const Common::Array<T> &table, const Common::String &name) {
+const T *findByName(const Common::Array<T> &table, const Common::String &name, uint64 &steps) {
 	if (name.empty())
 		return nullptr;
-	for (const T &r : table)
+	for (const T &r : table) {
+		steps++;
 		if (r.name.equalsIgnoreCase(name))
 			return &r;
+	}
 	return nullptr;
 }
 
@@ -122,11 +127,11 @@ void Script::resetRuntimeState() {
 // ---- flags ----
 
 FlagRecord *Script::findRuntimeFlag(const Common::String &name) {
-	return findByName(runtimeFlags, name);
+	return findByName(runtimeFlags, name, _nameSearchSteps);
 }
 
 const FlagRecord *Script::findRuntimeFlag(const Common::String &name) const {
-	return findByName(runtimeFlags, name);
+	return findByName(runtimeFlags, name, _nameSearchSteps);
 }
 
 bool Script::getFlagValue(const Common::String &name) const {
@@ -281,13 +286,16 @@ bool Script::resetRuntimeObjectToInitialState(const Common::String &objectId) {
 // ---- animations and regions ----
 
 AnimRecord *Script::findRuntimeAnim(const Common::String &name) {
-	return findByName(runtimeAnims, name);
+	return findByName(runtimeAnims, name, _nameSearchSteps);
 }
 
 bool Script::syncRuntimeAnimState(const Common::String &name, bool animating, bool shown, int frame) {
 	AnimRecord *a = findRuntimeAnim(name);
-	if (!a)
-		return false;
+	return a && syncRuntimeAnimState(*a, animating, shown, frame);
+}
+
+bool Script::syncRuntimeAnimState(AnimRecord &anim, bool animating, bool shown, int frame) {
+	AnimRecord *a = &anim;
 	const bool changed = a->animating != animating || a->runtimeAnimating != animating || a->shown != shown ||
 	                     a->runtimeShown != shown || a->resumeFrame != frame;
 	a->animating = a->runtimeAnimating = animating;
@@ -297,7 +305,7 @@ bool Script::syncRuntimeAnimState(const Common::String &name, bool animating, bo
 }
 
 RegionRecord *Script::findRuntimeRegion(const Common::String &name) {
-	return findByName(runtimeRegions, name);
+	return findByName(runtimeRegions, name, _nameSearchSteps);
 }
 
 bool Script::setRuntimeRegionEnabled(const Common::String &name, bool enabled) {
@@ -311,11 +319,11 @@ bool Script::setRuntimeRegionEnabled(const Common::String &name, bool enabled) {
 // ---- characters ----
 
 NpcRecord *Script::findRuntimeNpc(const Common::String &name) {
-	return findByName(runtimeNpcs, name);
+	return findByName(runtimeNpcs, name, _nameSearchSteps);
 }
 
 const NpcRecord *Script::findRuntimeNpcRecord(const Common::String &name) const {
-	return findByName(runtimeNpcs, name);
+	return findByName(runtimeNpcs, name, _nameSearchSteps);
 }
 
 bool Script::setRuntimeNpcState(const Common::String &name, bool active, bool visible) {
@@ -395,15 +403,17 @@ bool Script::matchesMonsterIdentity(const MonsterRecord &candidate, const Monste
 }
 
 MonsterRecord *Script::findRuntimeMonster(const Common::String &name) {
-	return findByName(runtimeMonsters, name);
+	return findByName(runtimeMonsters, name, _nameSearchSteps);
 }
 
 MonsterRecord *Script::findRuntimeMonster(const MonsterRecord &query) {
 	if (query.name.empty())
 		return nullptr;
-	for (MonsterRecord &m : runtimeMonsters)
+	for (MonsterRecord &m : runtimeMonsters) {
+		_nameSearchSteps++;
 		if (matchesMonsterIdentity(m, query))
 			return &m;
+	}
 	return nullptr;
 }
 
@@ -604,15 +614,15 @@ bool Script::setPlayerControlPaused(bool paused) {
 // ---- base-table lookups ----
 
 const EntranceRecord *Script::findEntranceRecord(const Common::String &name) const {
-	return findByName(entrances, name);
+	return findByName(entrances, name, _nameSearchSteps);
 }
 
 const MapEntranceRecord *Script::findMapEntranceRecord(const Common::String &name) const {
-	return findByName(mapEntrances, name);
+	return findByName(mapEntrances, name, _nameSearchSteps);
 }
 
 const RoomRecord *Script::findRoomRecord(const Common::String &name) const {
-	return findByName(rooms, name);
+	return findByName(rooms, name, _nameSearchSteps);
 }
 
 const CommandRecord *Script::findCommandRecord(const Common::String &tag) const {
@@ -625,15 +635,15 @@ const CommandRecord *Script::findCommandRecord(const Common::String &tag) const 
 }
 
 const ExecListRecord *Script::findExecListRecord(const Common::String &name) const {
-	return findByName(execLists, name);
+	return findByName(execLists, name, _nameSearchSteps);
 }
 
 const TextRecord *Script::findTextRecord(const Common::String &name) const {
-	return findByName(texts, name);
+	return findByName(texts, name, _nameSearchSteps);
 }
 
 const HeadRecord *Script::findHeadRecord(const Common::String &name) const {
-	return findByName(heads, name);
+	return findByName(heads, name, _nameSearchSteps);
 }
 
 const UseItemRecord *Script::findUseItemRecord(const Common::String &useName, const ObjectRecord &object) const {

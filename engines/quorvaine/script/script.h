@@ -172,6 +172,7 @@ public:
 
 	AnimRecord *findRuntimeAnim(const Common::String &name);
 	bool syncRuntimeAnimState(const Common::String &name, bool animating, bool shown, int frame);
+	static bool syncRuntimeAnimState(AnimRecord &anim, bool animating, bool shown, int frame);
 
 	RegionRecord *findRuntimeRegion(const Common::String &name);
 	bool setRuntimeRegionEnabled(const Common::String &name, bool enabled);
@@ -198,6 +199,10 @@ public:
 	TimerRecord *findRuntimeTimer(const Common::String &name);
 	const TimerRecord *findRuntimeTimerRecord(const Common::String &name) const;
 	void forgetRuntimeTimerIndex() const { _runtimeTimerIndexSize = kNoRuntimeTimerIndex; }
+
+	// The records the lookups by name of the run-time tables have looked at so far (the work
+	// of a pass over a room's records, for the console and the tests).
+	uint64 nameSearchSteps() const { return _nameSearchSteps; }
 	bool syncRuntimeTimerRecord(const TimerRecord &timer);
 	bool setRuntimeTimerEnabled(const Common::String &name, bool enabled);
 
@@ -332,6 +337,7 @@ public:
 	static const uint32 kNoRuntimeTimerIndex = 0xFFFFFFFFu;
 	mutable RuntimeTimerIndex _runtimeTimerIndex;
 	mutable uint32 _runtimeTimerIndexSize = kNoRuntimeTimerIndex;
+	mutable uint64 _nameSearchSteps = 0;
 	int32 runtimeTimerIndexOf(const Common::String &name) const;
 	int32 nails = 0;
 	int32 shells = 0;

@@ -227,6 +227,33 @@ TEST(CftText, WrapByCharacterCount) {
 		wrapCftTextByCharacterCount(font, c.text, c.maxWidth, lines);
 		EXPECT_EQ(c.expected, lines) << c.what;
 	}
+
+	// A text as long as a response line or a town script text may be (a run of blanks after a
+	// break, a word or blanks filling it), wrapped in work that grows with its length.
+	const uint32 kLong = 200000;
+	struct LongCase {
+		const char *what;
+		Common::String text;
+		Common::StringArray expected;
+	};
+	const LongCase longCases[] = {
+		{ "blanks after a break", "12 34" + Common::String(kLong, ' ') + "56", { "12 34 ", "56" } },
+		{ "blanks after each of many breaks", [&] {
+			  Common::String t;
+			  for (uint32 i = 0; i < kLong / 1000; i++)
+				  t += "12" + Common::String(1000, ' ');
+			  return t;
+		  }(), Common::StringArray(kLong / 1000, "12    ") },
+		{ "one long word", "1 " + Common::String(kLong, '7'), { "1", Common::String(kLong, '7') } },
+	};
+	for (const LongCase &c : longCases) {
+		Common::StringArray lines;
+		uint64 steps = 0;
+		wrapCftTextByCharacterCount(font, c.text, 18, lines, &steps);
+		EXPECT_EQ(c.expected.size(), lines.size()) << c.what;
+		EXPECT_TRUE(lines == c.expected) << c.what;
+		EXPECT_LE(steps, 4u * c.text.size()) << c.what;
+	}
 }
 
 TEST(CftText, TextEntryEditing) {

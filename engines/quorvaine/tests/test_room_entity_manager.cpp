@@ -95,6 +95,64 @@ TEST_F(RoomEntityManagerTest, DrawOrderDetachAndReinsert) {
 	EXPECT_EQ("N,B,C,D,A", order());
 }
 
+// A room may list very many entities: each is placed in the draw order by halving while the
+// list is in the order of its depths, and by the walk when an entity's depth was changed
+// without a reinsertion (which then places it as the walk does).
+TEST_F(RoomEntityManagerTest, ManyEntitiesArePlacedInFewSteps) {
+	const uint32 kMany = 4000;
+	const uint64 before = _manager->listSteps();
+	for (uint32 i = 0; i < kMany; i++)
+		hotspot(Common::String::format("E%u", i).c_str(), (float)(kMany - i) / 4.0f); // each behind the last
+	EXPECT_LE(_manager->listSteps() - before, 16u * kMany);
+	const Common::Array<Common::ScopedPtr<Entity>> &list = _manager->getSceneEntities();
+	ASSERT_EQ(kMany, list.size());
+	for (uint32 i = 0; i < kMany; i++)
+		ASSERT_EQ(Common::String::format("E%u", i), list[i]->getName());
+	hotspot("TIE", list[kMany / 2]->getZ());
+	EXPECT_EQ((int)kMany / 2 + 1, _manager->findSceneEntityDrawIndexByName("TIE")) << "after its equal";
+	// One entity moved and placed again, as each character is when it walks or is spawned.
+	for (uint32 i = 0; i < 100; i++) {
+		const uint64 steps = _manager->listSteps();
+		Entity *spawned = hotspot(Common::String::format("S%u", i).c_str(), 0.0f);
+		spawned->setPosition(0, 0, (float)kMany + 1.0f + (float)i);
+		_manager->reinsertSceneEntity(spawned);
+		EXPECT_LE(_manager->listSteps() - steps, 64u) << i;
+		EXPECT_EQ(0, _manager->findSceneEntityDrawIndexByName(spawned->getName())) << "the farthest";
+	}
+	for (uint32 i = 0; i < 100; i++)
+		_manager->destroySceneEntityByName(Common::String::format("S%u", i));
+	ASSERT_EQ(Common::String("E0"), list[0]->getName());
+
+	// A depth changed behind the list's back: the walk's place (before the first one nearer).
+	Entity *moved = list[10].get();
+	moved->setPosition(moved->getX(), moved->getY(), -5.0f);
+	const float z = list[20]->getZ();
+	hotspot("WALKED", z);
+	EXPECT_EQ(10, _manager->findSceneEntityDrawIndexByName("WALKED"));
+	_manager->reinsertSceneEntity(moved);
+	EXPECT_EQ((int)list.size() - 1, _manager->findSceneEntityDrawIndexByName(moved->getName()));
+	// In order again once the misplaced one is gone.
+	_manager->destroySceneEntityByName("WALKED");
+	hotspot("HALVED", z);
+	EXPECT_EQ(20, _manager->findSceneEntityDrawIndexByName("HALVED")) << "after E20, at that depth (E10 went last)";
+	// A detached entity's depth no longer concerns the list.
+	Common::ScopedPtr<Entity> away = _manager->detachSceneEntityByName("E100");
+	ASSERT_TRUE(away);
+	away->setPosition(0, 0, 1e6f);
+	const uint64 placed = _manager->listSteps();
+	hotspot("LAST", -10.0f);
+	EXPECT_LE(_manager->listSteps() - placed, 32u);
+	EXPECT_EQ((int)list.size() - 1, _manager->findSceneEntityDrawIndexByName("LAST"));
+	// A listed entity renamed is found by its new name only.
+	Entity *renamed = _manager->findSceneEntityByName("E200");
+	ASSERT_TRUE(renamed);
+	renamed->setName("RENAMED");
+	EXPECT_EQ(renamed, _manager->findSceneEntityByName("renamed"));
+	EXPECT_EQ(nullptr, _manager->findSceneEntityByName("E200"));
+	away->setName("AWAY"); // not listed: the list is not told
+	EXPECT_EQ(nullptr, _manager->findSceneEntityByName("AWAY"));
+}
+
 TEST_F(RoomEntityManagerTest, DestroyingTakesTheFirstOfTheName) {
 	hotspot("B", 10.0f);
 	hotspot("A", 5.0f);
@@ -239,9 +297,11 @@ TEST_F(RoomEntityManagerTest, SceneAnimationSpawns) {
 	EXPECT_EQ(-1, _manager->findSceneEntityDrawIndexByName("GHOST"));
 }
 
-// However many characters show one animation, it is decoded once and its frames are shared; an
-// entity drawn at another depth scale keeps its own copy of that frame only, and the others are
-// drawn as decoded. A missing animation is warned of once. A new scene decodes afresh.
+// However many characters show one animation, or objects one picture, it is decoded once and
+// its frames are shared (a town script line naming a full-screen picture would otherwise cost
+// the picture's bytes for each line); an entity drawn at another depth scale keeps its own copy
+// of that frame only, and the others are drawn as decoded. A missing animation or picture is
+// warned of once. A new scene decodes afresh.
 TEST_F(RoomEntityManagerTest, EntitiesOfOneAnimationShareItsFrames) {
 	Testing::WarningLog warnings("Quorvaine:");
 	Common::Array<Entity *> actors;
@@ -271,6 +331,25 @@ TEST_F(RoomEntityManagerTest, EntitiesOfOneAnimationShareItsFrames) {
 	Entity *other = _manager->spawnSceneActorEntity("NPC2", "anim8.abm", Common::Point(0, 0), 0.0f, 0);
 	ASSERT_TRUE(other);
 	EXPECT_EQ(&fresh->getSourceFrames(), &other->getSourceFrames());
+
+	Common::Array<Entity *> objects;
+	for (int i = 0; i < 50; i++)
+		objects.push_back(_manager->spawnSceneBitmapEntity(Common::String::format("OBJ%d", i), i % 2 ? "SQUARE.BM" : "square.bm",
+		                                                   Common::Point(i, i), 10.0f));
+	for (Entity *e : objects) {
+		ASSERT_TRUE(e);
+		EXPECT_EQ(&objects[0]->getSourceFrames(), &e->getSourceFrames());
+		EXPECT_EQ(1, e->getFrameCount());
+		EXPECT_EQ(10u, e->getFrame(0).bitmap.width);
+	}
+	warnings.messages.clear();
+	for (int i = 0; i < 5; i++)
+		EXPECT_FALSE(_manager->spawnSceneBitmapEntity("GONE", "MISSING.BM", Common::Point(0, 0), 0.0f));
+	EXPECT_EQ(1u, warnings.messages.size());
+	_manager->clearSceneEntities(false);
+	Entity *picture = _manager->spawnSceneBitmapEntity("OBJ", "SQUARE.BM", Common::Point(0, 0), 0.0f);
+	ASSERT_TRUE(picture);
+	EXPECT_EQ(&picture->getSourceFrames(), &_manager->spawnSceneBitmapEntity("OBJ2", "SQUARE.BM", Common::Point(0, 0), 0.0f)->getSourceFrames());
 }
 
 TEST_F(RoomEntityManagerTest, CursorLivesOutsideTheScene) {

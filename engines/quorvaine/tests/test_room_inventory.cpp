@@ -108,6 +108,17 @@ void layoutSession(QuorvaineEngine &engine, void *refCon) {
 			EXPECT_EQ(visuals[i].record.y, e.top) << e.id;
 		}
 	}
+	// Icons of one picture share its pixels: an inventory may hold very many objects, and a
+	// copy for each would cost the picture's bytes for every line of the town script.
+	inventory.selectItem("WIDE1");
+	ASSERT_TRUE(inventory.getSelectedItemBitmap());
+	const byte *shared = inventory.getSelectedItemBitmap()->pixels.data();
+	inventory.selectItem("WIDE2");
+	ASSERT_TRUE(inventory.getSelectedItemBitmap());
+	EXPECT_EQ(shared, inventory.getSelectedItemBitmap()->pixels.data());
+	EXPECT_EQ(200u, inventory.getSelectedItemBitmap()->width);
+	inventory.selectItem("");
+
 	// Later entries win where rectangles overlap.
 	struct Hit {
 		int x, y;

@@ -506,6 +506,67 @@ TEST_F(RoomSceneTest, RuntimeStateIsWrittenBack) {
 	EXPECT_FALSE(scene().isTimerMaterializedInCurrentRoom("OTHER"));
 }
 
+// A room may list very many records; each frame's sync back into the script and the lookups
+// of entities by name (hover, blocking, combat) walk each table once, not once per record.
+TEST_F(RoomSceneTest, ManyRecordsCostLinearWork) {
+	populate();
+	const uint32 kMany = 3000;
+	for (uint32 i = 0; i < kMany; i++) {
+		const Common::String name = Common::String::format("MANY%u", i);
+		AnimRecord a;
+		a.name = name;
+		a.room = _setup.roomName;
+		a.shown = true;
+		a.animating = true;
+		a.resumeFrame = 99;
+		_script.runtimeAnims.push_back(a);
+		_setup.roomAnims.push_back(a);
+		RegionRecord r;
+		r.name = name + "_R";
+		r.room = _setup.roomName;
+		_script.runtimeRegions.push_back(r);
+		MonsterRecord m;
+		m.name = name + "_M";
+		m.room = _setup.roomName;
+		m.baseIndex = -1;
+		_script.runtimeMonsters.push_back(m);
+		m.hp = (int32)i + 1;
+		_setup.roomMonsters.push_back(m);
+		_manager->spawnSceneTimerEntity(name, 9, (int)i, false, false, false);
+	}
+	Common::Array<RegionRecord> shown = _scene.regions;
+	shown.push_back(_script.runtimeRegions.back());
+
+	const uint64 scriptBefore = _script.nameSearchSteps();
+	const uint64 entitiesBefore = _manager->listSteps();
+	scene().syncCurrentRoomRuntimeState(shown);
+	EXPECT_LE(_script.nameSearchSteps() - scriptBefore, 10u * kMany);
+	const AnimRecord *last = _script.findRuntimeAnim(Common::String::format("many%u", kMany - 1));
+	ASSERT_TRUE(last);
+	EXPECT_EQ(entity(last->name.c_str())->getCurrentFrame(), last->resumeFrame);
+	EXPECT_FALSE(last->animating);
+	EXPECT_TRUE(_script.findRuntimeRegion(shown.back().name)->enabled);
+	EXPECT_FALSE(_script.findRuntimeRegion("MANY0_R")->enabled);
+	EXPECT_EQ((int32)kMany, _script.findRuntimeMonster(Common::String::format("MANY%u_M", kMany - 1))->hp);
+
+	// Every record's entity found by name, as the hover test does on each move of the pointer.
+	for (uint32 i = 0; i < kMany; i++)
+		ASSERT_EQ(Common::String::format("MANY%u", i), entity(Common::String::format("many%u", i).c_str())->getName());
+	EXPECT_LE(_manager->listSteps() - entitiesBefore, 4u * _manager->getSceneEntities().size());
+
+	// The first of a name, as the list changes under the lookups.
+	Entity *twin = _manager->spawnSceneTimerEntity("MANY7", 9, 0, false, false, false);
+	const int first = _manager->findSceneEntityDrawIndexByName("MANY7");
+	ASSERT_GE(first, 0);
+	EXPECT_EQ(_manager->getSceneEntities()[first].get(), entity("MANY7"));
+	EXPECT_NE(twin, entity("MANY7")) << "listed later at the same depth";
+	_manager->destroySceneEntityByName("MANY7");
+	EXPECT_EQ(twin, entity("MANY7"));
+	_manager->destroySceneEntityByName("MANY7");
+	EXPECT_EQ(nullptr, entity("MANY7"));
+	EXPECT_TRUE(entity("MANY8"));
+}
+
 TEST_F(RoomSceneTest, GlobalTimersFollowTheScript) {
 	populate();
 	TimerRecord away;

@@ -166,6 +166,32 @@ TEST_F(TextTables, ResponseLinesAndFinalLineFeed) {
 	}
 }
 
+// A response file of the most lines its bytes can hold (each line one line feed, or one
+// character) takes a small multiple of its bytes in memory, and its lines read as they are.
+TEST_F(TextTables, ResponseFileOfVeryManyLines) {
+	const uint32 kLines = 1000000;
+	struct Case {
+		const char *what;
+		const char *line;
+	};
+	const Case cases[] = { { "empty lines", "\n" }, { "one character each", "x\r\n" } };
+	for (const Case &c : cases) {
+		Common::String file;
+		for (uint32 i = 0; i < kLines; i++)
+			file += c.line;
+		file += "last";
+		ASSERT_TRUE(host().writeGameFile("DIALOG.RSP", file)) << c.what;
+		ResourceManager resources;
+		Text text;
+		text.setNativeResponseSearch(false);
+		ASSERT_TRUE(text.loadDialogueResponses(resources)) << c.what;
+		EXPECT_LE(text.responseTableBytes(), 8u * file.size()) << c.what;
+		EXPECT_EQ(Common::String(c.line).size() == 1 ? "" : "x", text.getDialogueResponseLine(kLines / 2)) << c.what;
+		EXPECT_EQ(Common::String("las"), text.getDialogueResponseLine(kLines)) << c.what;
+		EXPECT_EQ(Common::String("las"), text.getDialogueResponseLine(kLines + 7)) << c.what;
+	}
+}
+
 TEST_F(TextTables, NativeResponseFileOnlyFromTheGameFolder) {
 	const Common::StringArray native = nativeResponseLines("game ");
 	const Common::StringArray foreign = { "hello", "bye" };
@@ -186,7 +212,7 @@ TEST_F(TextTables, NativeResponseFileOnlyFromTheGameFolder) {
 	{
 		Text text;
 		ASSERT_TRUE(text.loadDialogueResponses(resources));
-		EXPECT_EQ(foreign, text.getDialogueResponseLines());
+		EXPECT_EQ(foreign, text.getDialogueResponseLines().all());
 	}
 
 	// One in the game folder itself replaces the non-native table, with its own line feed flag.
@@ -194,7 +220,7 @@ TEST_F(TextTables, NativeResponseFileOnlyFromTheGameFolder) {
 	{
 		Text text;
 		ASSERT_TRUE(text.loadDialogueResponses(resources));
-		EXPECT_EQ(native, text.getDialogueResponseLines());
+		EXPECT_EQ(native, text.getDialogueResponseLines().all());
 		EXPECT_FALSE(text.responsesEndWithNewline());
 		EXPECT_EQ(Common::String("by"), text.getDialogueResponseLine(242));
 		EXPECT_EQ(Common::String("Mom"), text.getDialogueResponseLine(210));
@@ -204,14 +230,14 @@ TEST_F(TextTables, NativeResponseFileOnlyFromTheGameFolder) {
 	{
 		Text text;
 		ASSERT_TRUE(text.loadDialogueResponses(resources));
-		EXPECT_EQ(native, text.getDialogueResponseLines());
+		EXPECT_EQ(native, text.getDialogueResponseLines().all());
 	}
 	// The demo and the European release use their own file unchanged.
 	{
 		Text text;
 		text.setNativeResponseSearch(false);
 		ASSERT_TRUE(text.loadDialogueResponses(resources));
-		EXPECT_EQ(foreign, text.getDialogueResponseLines());
+		EXPECT_EQ(foreign, text.getDialogueResponseLines().all());
 	}
 
 	Common::StringArray almost = native;
