@@ -198,13 +198,14 @@ void TovanEngine::readAmigaResources() {
 			continue;
 		const uint16 id = (uint16)(number + 1);
 		ByteArray chunk;
-		if (id < 1 || id > kMaxGameObjects || !archive.readResource(type, number, chunk))
+		Common::String source;
+		if (id < 1 || id > kMaxGameObjects || !archive.readResource(type, number, chunk, &source))
 			continue;
 		if (!objects[id - 1]) {
 			objects.reset(id - 1, new GameObject());
 			objects[id - 1]->index = id;
 		}
-		placed += convertAmigaObject(*objects[id - 1], chunk);
+		placed += convertAmigaObject(*objects[id - 1], chunk, source + ": " + m->getName());
 		made++;
 	}
 
