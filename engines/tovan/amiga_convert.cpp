@@ -255,6 +255,8 @@ bool decodeAmigaMxffFont(const byte *data, uint32 length, Common::Array<AmigaMxf
 	if ((uint64)length < 266 + 6 * (uint64)plane)
 		return false;
 	const uint16 g = MIN(glyphHeight, rows);
+	if (g > kMaxAmigaGlyphHeight)
+		return false;
 	const byte *bitmap = data + 266;
 	// Rows hold whole bytes only: the pixels of a bitmap width's partial last byte are not
 	// stored, so a glyph must lie within the row bytes.

@@ -60,6 +60,10 @@ bool extractAmigaScript(const byte *data, uint32 length, ByteArray &script);
 bool extractAmigaStringBlock(const byte *data, uint32 length, ByteArray &strings);
 bool convertAmigaSimpleSpriteToDosBlob(const byte *data, uint32 length, ByteArray &blob);
 bool convertAmigaPortraitAtlasToDosBlob(const byte *data, uint32 length, uint32 portraitOffset, ByteArray &blob);
+// A font whose glyphs are taller than the screen (min(glyph height, bitmap rows) above 200) is
+// refused: every character may take its glyph from the same columns, so such a font's glyphs
+// would take up to 126 x 255 x 65535 bytes from a chunk of a few megabytes.
+const uint16 kMaxAmigaGlyphHeight = 200;
 bool decodeAmigaMxffFont(const byte *data, uint32 length, Common::Array<AmigaMxffGlyph> &glyphs);
 bool extractAmigaMxosPcm(const byte *data, uint32 length, ByteArray &pcm, uint16 &sampleRate);
 
