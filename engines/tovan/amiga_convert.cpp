@@ -178,17 +178,26 @@ bool decodeAmigaPlanarFrame(const byte *data, uint16 width, uint16 height, uint1
 	return true;
 }
 
+uint16 amigaBlobFrames(uint16 frameCount, uint16 width, uint16 height) {
+	const uint32 record = 10 + (uint32)width * height;
+	uint32 frames = MIN<uint32>(frameCount, kMaxAmigaBlobFrames);
+	while (frames > 1 && 14 + frames + frames * record > kMaxAmigaBlobBytes)
+		frames--;
+	return (uint16)frames;
+}
+
 bool convertAmigaAnimSlotToDosBlob(const byte *data, uint32 length, uint32 slotOffset, ByteArray &blob) {
 	blob.clear();
 	AmigaAnimSlotInfo slot;
 	if (!inspectAmigaAnimSlot(data, length, slotOffset, slot))
 		return false;
 	const uint16 words[5] = {slot.word0, (uint16)(slot.word1 ? slot.word1 : 1), slot.word2, slot.word3, 0};
+	const uint16 frames = amigaBlobFrames(slot.frameCount, slot.width, slot.height);
 	ByteArray out;
-	out.reserve(slot.frameCount + 14 + (uint32)slot.frameCount * ((uint32)slot.width * slot.height + 10));
-	writeBlobHeader(out, words, frameSteps(slot.frameCount), slot.frameCount);
+	out.reserve(frames + 14 + (uint32)frames * ((uint32)slot.width * slot.height + 10));
+	writeBlobHeader(out, words, frameSteps(frames), frames);
 	ByteArray pixels;
-	for (int k = 0; k < slot.frameCount; k++) {
+	for (int k = 0; k < frames; k++) {
 		if (!decodeAmigaPlanarFrame(data + slot.pixelOffset, slot.width, slot.height, k, slot.frameCount, pixels))
 			return false;
 		writeFrame(out, slot.width, slot.height, pixels.data(), slot.width);
@@ -246,6 +255,8 @@ bool decodeAmigaMxffFont(const byte *data, uint32 length, Common::Array<AmigaMxf
 	if ((uint64)length < 266 + 6 * (uint64)plane)
 		return false;
 	const uint16 g = MIN(glyphHeight, rows);
+	if (g > kMaxAmigaGlyphHeight)
+		return false;
 	const byte *bitmap = data + 266;
 	// Rows hold whole bytes only: the pixels of a bitmap width's partial last byte are not
 	// stored, so a glyph must lie within the row bytes.

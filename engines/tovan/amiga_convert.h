@@ -48,11 +48,22 @@ bool inspectAmigaAnimSlot(const byte *data, uint32 length, uint32 slotOffset, Am
 // data: the first frame's planes; each frame is 6 planes of H x ceil(W / 8) bytes.
 bool decodeAmigaPlanarFrame(const byte *data, uint16 width, uint16 height, uint16 frameIndex, uint16 frameCount,
                             ByteArray &pixels);
+// A converted slot keeps its first amigaBlobFrames(F, W, H) frames, at least one: a blob's
+// sequence names a frame by a step byte (11..255, so 245 frames), the sequencer reaches a frame
+// record by a 16-bit offset, and a saved game holds an object's animation in at most 65535 bytes.
+// A slot of 320 x 200 frames thus keeps one frame, one of 64 x 64 frames fifteen.
+const uint16 kMaxAmigaBlobFrames = 245;
+const uint32 kMaxAmigaBlobBytes = 0xFFFF;
+uint16 amigaBlobFrames(uint16 frameCount, uint16 width, uint16 height);
 bool convertAmigaAnimSlotToDosBlob(const byte *data, uint32 length, uint32 slotOffset, ByteArray &blob);
 bool extractAmigaScript(const byte *data, uint32 length, ByteArray &script);
 bool extractAmigaStringBlock(const byte *data, uint32 length, ByteArray &strings);
 bool convertAmigaSimpleSpriteToDosBlob(const byte *data, uint32 length, ByteArray &blob);
 bool convertAmigaPortraitAtlasToDosBlob(const byte *data, uint32 length, uint32 portraitOffset, ByteArray &blob);
+// A font whose glyphs are taller than the screen (min(glyph height, bitmap rows) above 200) is
+// refused: every character may take its glyph from the same columns, so such a font's glyphs
+// would take up to 126 x 255 x 65535 bytes from a chunk of a few megabytes.
+const uint16 kMaxAmigaGlyphHeight = 200;
 bool decodeAmigaMxffFont(const byte *data, uint32 length, Common::Array<AmigaMxffGlyph> &glyphs);
 bool extractAmigaMxosPcm(const byte *data, uint32 length, ByteArray &pcm, uint16 &sampleRate);
 

@@ -1,5 +1,7 @@
 #include "tovan/amiga_objects.h"
 
+#include "common/textconsole.h"
+
 #include "tovan/amiga_convert.h"
 #include "tovan/animation.h"
 #include "tovan/game_objects.h"
@@ -20,7 +22,7 @@ template<class T> void growTo(Common::Array<T> &a, uint n) {
 
 } // End of anonymous namespace
 
-uint convertAmigaObject(GameObject &o, const Common::Array<byte> &chunk) {
+uint convertAmigaObject(GameObject &o, const Common::Array<byte> &chunk, const Common::String &name) {
 	uint placed = 0;
 	o.dataOffset = 1;
 	o.position = Common::Point(0, 0);
@@ -45,6 +47,14 @@ uint convertAmigaObject(GameObject &o, const Common::Array<byte> &chunk) {
 	for (uint k = 0; k < 21; k++) {
 		ByteArray blob;
 		if (convertAmigaAnimSlotToDosBlob(chunk.data(), chunk.size(), info.slotOffsets[k], blob) && !blob.empty()) {
+			AmigaAnimSlotInfo slot;
+			inspectAmigaAnimSlot(chunk.data(), chunk.size(), info.slotOffsets[k], slot);
+			const uint16 kept = AnimBlobView(blob).frameCount();
+			if (kept < slot.frameCount)
+				Common::fileWarning(name, "animation slot %u has %u frames of %ux%u; only the first %u are shown (an "
+				                    "animation holds at most %u frames and %u bytes)",
+				                    k + 1, (uint)slot.frameCount, (uint)slot.width, (uint)slot.height, (uint)kept,
+				                    (uint)kMaxAmigaBlobFrames, kMaxAmigaBlobBytes);
 			o.blobs[k] = blob;
 			placed++;
 		}

@@ -86,6 +86,22 @@ void fillGlyphTable(const Common::Array<AmigaMxffGlyph> &glyphs, GlyphData *tabl
 	}
 }
 
+// The glyphs of font `number` and its bitmap rows; a font the archive holds but that does not
+// decode is told, naming its file.
+bool readFont(const TovanAmigaArchive &archive, uint16 number, Common::Array<AmigaMxffGlyph> &glyphs, uint16 &rows) {
+	ByteArray chunk;
+	Common::String source;
+	if (!archive.readResource(kAmigaResFont, number, chunk, &source))
+		return false;
+	if (!decodeAmigaMxffFont(chunk.data(), chunk.size(), glyphs)) {
+		Common::fileWarning(source, "font %u is not one this game can show (glyphs taller than %u rows, or none); its "
+		                    "text is drawn without it", (uint)number, (uint)kMaxAmigaGlyphHeight);
+		return false;
+	}
+	rows = READ_BE_UINT16(chunk.data() + 8);
+	return true;
+}
+
 void copyFont(const GlyphData *from, GlyphData *to, uint16 count) {
 	for (int j = 0; j < count && j < Text::kFontSlots; j++)
 		to[j] = from[j];
@@ -198,13 +214,14 @@ void TovanEngine::readAmigaResources() {
 			continue;
 		const uint16 id = (uint16)(number + 1);
 		ByteArray chunk;
-		if (id < 1 || id > kMaxGameObjects || !archive.readResource(type, number, chunk))
+		Common::String source;
+		if (id < 1 || id > kMaxGameObjects || !archive.readResource(type, number, chunk, &source))
 			continue;
 		if (!objects[id - 1]) {
 			objects.reset(id - 1, new GameObject());
 			objects[id - 1]->index = id;
 		}
-		placed += convertAmigaObject(*objects[id - 1], chunk);
+		placed += convertAmigaObject(*objects[id - 1], chunk, source + ": " + m->getName());
 		made++;
 	}
 
@@ -362,14 +379,12 @@ bool TovanEngine::loadAmigaSceneBackground(uint32 p) {
 }
 
 bool TovanEngine::loadAmigaMxffFont() {
-	ByteArray chunk;
 	Common::Array<AmigaMxffGlyph> glyphs;
-	if (!_amigaArchive || !_amigaArchive->readResource(kAmigaResFont, 0, chunk) || !decodeAmigaMxffFont(chunk.data(), chunk.size(), glyphs) ||
-	    glyphs.empty())
+	uint16 rows = 0;
+	if (!_amigaArchive || !readFont(*_amigaArchive, 0, glyphs, rows))
 		return false;
 	_text._planarLineHeight = 0;
 	_text.glyphsWritten();
-	const uint16 rows = READ_BE_UINT16(chunk.data() + 8);
 	if (rows > 1)
 		_text._planarLineHeight = (uint16)(rows - 1);
 	fillGlyphTable(glyphs, _text._glyphs + Text::kDialogueFont, _text._dialogueGlyphCount, _text._dialogueFontHeight);
@@ -384,10 +399,9 @@ bool TovanEngine::loadAmigaMxffFont() {
 }
 
 bool TovanEngine::loadAmigaOverlayFontResource(uint16 number) {
-	ByteArray chunk;
 	Common::Array<AmigaMxffGlyph> glyphs;
-	if (!_amigaArchive || !_amigaArchive->readResource(kAmigaResFont, number, chunk) ||
-	    !decodeAmigaMxffFont(chunk.data(), chunk.size(), glyphs) || glyphs.empty())
+	uint16 rows = 0;
+	if (!_amigaArchive || !readFont(*_amigaArchive, number, glyphs, rows))
 		return false;
 	_text.glyphsWritten();
 	fillGlyphTable(glyphs, _text._glyphs + Text::kOverlayFont, _text._overlayGlyphCount, _text._overlayFontHeight);

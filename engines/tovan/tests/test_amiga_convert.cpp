@@ -217,6 +217,38 @@ TEST(TovanAmigaConvert, FontGlyphsWithinStoredRowBytes) {
 	EXPECT_EQ(AmigaBytes(8 * 27, 45), glyphs[0].pixels);
 }
 
+// Every character may take its glyph from the same columns of the bitmap, so glyphs as tall as
+// the field allows would make 126 copies of a tall strip: a font whose glyphs are taller than
+// the screen (200 rows) is refused; a tall bitmap with short glyphs still decodes.
+TEST(TovanAmigaConvert, AFontOfGlyphsTallerThanTheScreenIsRefused) {
+	struct Case {
+		const char *name;
+		uint16 height, rows;
+		bool ok;
+	} cases[] = {
+		{"glyphs of 200 rows", 200, 200, true},
+		{"glyphs of 201 rows", 201, 201, false},
+		{"glyphs of 8 rows from a bitmap of 65535", 8, 65535, true},
+		{"glyphs of 65535 rows", 65535, 65535, false},
+	};
+	for (const Case &c : cases) {
+		const uint16 g = MIN(c.height, c.rows);
+		Common::Array<AmigaFontGlyph> in;
+		for (uint code = 32; code <= 157; code++) // every character from column 0
+			in.push_back({(byte)code, 0, 16, AmigaBytes(16u * g, 9)});
+		const AmigaBytes font = mxffFont(c.height, 16, in, c.rows);
+		Common::Array<AmigaMxffGlyph> glyphs;
+		EXPECT_EQ(c.ok, decodeAmigaMxffFont(font.data(), font.size(), glyphs)) << c.name;
+		if (!c.ok) {
+			EXPECT_TRUE(glyphs.empty()) << c.name;
+			continue;
+		}
+		ASSERT_EQ(126u, glyphs.size()) << c.name;
+		EXPECT_EQ(g, glyphs[125].height) << c.name;
+		EXPECT_EQ(AmigaBytes(16u * g, 9), glyphs[125].pixels) << c.name;
+	}
+}
+
 TEST(TovanAmigaConvert, SoundSamples) {
 	struct Case {
 		const char *name;

@@ -323,15 +323,29 @@ TEST_F(TovanAmigaGame, FontsTakeTheInterfaceColours) {
 	EXPECT_EQ(ByteArray({255, 255}), t._glyphs[Text::kOverlayFont + 1].sprite.pixels);
 }
 
+// Without a font that decodes the game starts and warns; a font the data holds but that does not
+// decode (glyphs taller than the screen) is also told naming its file.
 TEST_F(TovanAmigaGame, WithoutAFontTheGameWarns) {
-	AmigaDiskWriter disk;
-	disk.chunk("MM", 4, sceneOf(17, 0x0F00));
-	Testing::WarningLog warnings;
-	StartedSet set(disk, host());
-	bool warned = false;
-	for (const Common::String &w : warnings.messages)
-		warned = warned || w == "Amiga: no MXFF font FF_0000 in DataA - text may be missing";
-	EXPECT_TRUE(warned);
+	const struct Case {
+		const char *name;
+		uint16 glyphRows; // 0: no font
+	} cases[] = {{"no font", 0}, {"glyphs of 201 rows", 201}};
+	for (const Case &c : cases) {
+		AmigaDiskWriter disk;
+		disk.chunk("MM", 4, sceneOf(17, 0x0F00));
+		if (c.glyphRows)
+			disk.chunk("FF", 0, mxffFont(c.glyphRows, 16, {{'A', 0, 2, AmigaBytes(2u * c.glyphRows, 5)}}));
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		StartedSet set(disk, host());
+		bool warned = false, told = false;
+		for (const Common::String &w : warnings.messages) {
+			warned = warned || w == "Amiga: no MXFF font FF_0000 in DataA - text may be missing";
+			told = told || (w.hasPrefix("DataA") && w.contains("font 0 is not one this game can show"));
+		}
+		EXPECT_TRUE(warned) << c.name;
+		EXPECT_EQ(c.glyphRows != 0, told) << c.name;
+	}
 }
 
 TEST_F(TovanAmigaGame, PalettesOfTheInterfaceAndOfAScenePicture) {

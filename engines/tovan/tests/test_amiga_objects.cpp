@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/textconsole.h"
 #include "fixtures/amiga_writer.h"
+#include "testing/testing.h"
 #include "tovan/amiga_objects.h"
 #include "tovan/animation.h"
 #include "tovan/game_objects.h"
@@ -94,6 +96,69 @@ TEST(TovanAmigaObjects, PortraitsAndSprites) {
 	EXPECT_EQ(280u, cursor.blobs[0].size());
 	EXPECT_EQ(cursor.blobs[0], cursor.blobs[19]);
 	EXPECT_TRUE(cursor.script.empty());
+}
+
+// A slot of more frames, or larger ones, than one blob can hold keeps the frames the blob can
+// show and a saved game can hold: each frame is named by a step byte 11..255 (245 frames),
+// reached by a 16-bit record offset, and the whole blob is saved with a 16-bit size. The frames
+// kept each show once a round, and the cut is told naming the member.
+TEST(TovanAmigaObjects, ASlotKeepsTheFramesABlobCanHold) {
+	struct Case {
+		const char *name;
+		uint16 width, height;
+		uint frames, kept;
+	} cases[] = {
+		{"three frames of 100 x 100", 100, 100, 3, 3},
+		{"four screens of 320 x 200", 320, 200, 4, 1},
+		{"twenty frames of 64 x 64", 64, 64, 20, 15},
+		{"245 frames of 2 x 2", 2, 2, 245, 245},
+		{"256 frames of 1 x 1", 1, 1, 256, 245},
+	};
+	for (const Case &c : cases) {
+		AmigaObject chunk;
+		chunk.slots.resize(1);
+		AmigaSlot &slot = chunk.slots[0];
+		slot.width = c.width;
+		slot.height = c.height;
+		for (uint k = 0; k < c.frames; k++) // frame k's first pixel tells it: (k % 63) + 1
+			slot.frames.push_back(AmigaBytes((uint32)c.width * c.height, (byte)(k % 63 + 1)));
+		GameObject o;
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		ASSERT_EQ(1u, convertAmigaObject(o, chunk.bytes(), "DataA: OO_0003")) << c.name;
+		ByteArray blob = o.blobs[0];
+		EXPECT_LE(blob.size(), 65535u) << c.name;
+		EXPECT_TRUE(BackgroundAnimationBlob::framesFit(blob)) << c.name;
+		AnimBlobView view(blob);
+		ASSERT_EQ(c.kept, view.frameCount()) << c.name;
+		// One round of the sequence shows the frames kept one after another.
+		Common::Array<uint32> records;
+		uint64 at = 0;
+		AnimBlobView::FrameInfo f;
+		while (view.nextFrame(at, f))
+			records.push_back((uint32)(f.pixels - blob.data() - 10));
+		ASSERT_EQ(c.kept, records.size()) << c.name;
+		int first = -1;
+		for (uint k = 0; k < c.kept; k++) {
+			const uint32 shown = BackgroundAnimationBlob::advanceAnimFrame(blob, true, 2);
+			int frame = -1;
+			for (uint r = 0; r < records.size(); r++)
+				if (records[r] == shown)
+					frame = (int)r;
+			ASSERT_GE(frame, 0) << c.name << ", step " << k << " shows no record";
+			if (k == 0)
+				first = frame;
+			ASSERT_EQ((first + (int)k) % (int)c.kept, frame) << c.name << ", step " << k;
+		}
+		if (c.kept < c.frames) {
+			ASSERT_EQ(1u, warnings.messages.size()) << c.name;
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("DataA: ")) << warnings.messages[0].c_str();
+			EXPECT_NE(nullptr, strstr(warnings.messages[0].c_str(), Common::String::format("first %u", c.kept).c_str()))
+			    << warnings.messages[0].c_str();
+		} else {
+			EXPECT_TRUE(warnings.messages.empty()) << c.name;
+		}
+	}
 }
 
 } // End of anonymous namespace
