@@ -44,6 +44,9 @@ bool MidiResource::convertHMPtoSMF(Common::SeekableReadStream &source, Common::A
 		return fail(source, out, "convertHMPtoSMF: The first track has no end");
 	source.seek(kTrackCountOffset);
 	const uint32 trackCount = source.readUint32LE();
+	// The standard file counts its tracks in 16 bits: a song of more would play only some of them.
+	if (trackCount > 0xFFFF)
+		return fail(source, out, "convertHMPtoSMF: More tracks than a song can hold");
 	// Track 0 is passed over up to its end-of-track event; a file without one has no songs.
 	source.seek(kHeaderSize);
 	uint32 last3 = 0;

@@ -55,7 +55,7 @@ Common::String ResourceLoader::describe(const Common::String &pakName, int16 pak
 }
 
 void TormvaleResourceLoader::load(const Common::String &pakName, int16 pakSlot, int16 type,
-                                  Common::Array<byte> &data) {
+                                  Common::Array<byte> &data, uint32 maxSize) {
 	KroArchive *archive = getArchiveForType(type);
 	const int32 base = archive->getPakBaseIndex(pakName);
 	const int64 index = (int64)base + pakSlot;
@@ -68,6 +68,11 @@ void TormvaleResourceLoader::load(const Common::String &pakName, int16 pakSlot, 
 		resourceDamaged("TormvaleResourceLoader::load() %s slot %d lies beyond the archive's %u entries%s",
 		                pakName.c_str(), pakSlot, archive->getEntryCount(), where.c_str());
 	}
+	const uint32 size = archive->getSize((uint32)index);
+	if (size > maxSize)
+		resourceDamaged("TormvaleResourceLoader::load() %s slot %d of %s is %u bytes, more than such a resource "
+		                "can be (%u)",
+		                pakName.c_str(), pakSlot, archive->getFilename().c_str(), size, maxSize);
 	archive->load((uint32)index, data);
 }
 

@@ -21,6 +21,9 @@ class BaseResource {
 public:
 	virtual ~BaseResource() {}
 	virtual void load(Common::MemoryReadStream &source) = 0;
+	// The most bytes a resource of the kind can be; the loader refuses a larger entry before it
+	// reads or unpacks any of it. A kind with a limit of its own hides this one.
+	static const uint32 kMaxBytes = 0xFFFFFFFF;
 	// False when load had to leave part of the resource unread (it names more than its bytes
 	// can hold); what was read is kept.
 	bool isReadWhole() const { return _readWhole; }
@@ -68,8 +71,10 @@ bool readSharedRecords(Common::SeekableReadStream &source, const Common::Array<u
 class ResourceLoader {
 public:
 	virtual ~ResourceLoader() {}
-	// The raw bytes of a resource; stops the game when they cannot be had.
-	virtual void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data) = 0;
+	// The raw bytes of a resource; stops the game when they cannot be had, or are more than
+	// maxSize.
+	virtual void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data,
+	                  uint32 maxSize = BaseResource::kMaxBytes) = 0;
 	// How errors name the resource: its archive, pak and slot.
 	virtual Common::String describe(const Common::String &pakName, int16 pakSlot, int16 type) const;
 };
@@ -89,7 +94,8 @@ public:
 	void addArchive(const char *filename, const char *directoryFilename, uint32 directoryOffset, bool scrambled,
 	                const int16 *types);
 	KroArchive *getArchiveForType(int16 type);
-	void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data) override;
+	void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data,
+	          uint32 maxSize = BaseResource::kMaxBytes) override;
 	Common::String describe(const Common::String &pakName, int16 pakSlot, int16 type) const override;
 	// Whether an archive holds that resource, without stopping the game when none does.
 	bool hasResource(const Common::String &pakName, int16 pakSlot, int16 type) const;
@@ -147,7 +153,7 @@ public:
 		Common::ScopedPtr<BaseResource> resource(new T());
 		Common::Array<byte> data;
 		try {
-			_loader->load(pakName, pakSlot, type, data);
+			_loader->load(pakName, pakSlot, type, data, T::kMaxBytes);
 			checkPlaceholder(pakName, pakSlot, data);
 			Common::MemoryReadStream stream(data.data(), data.size());
 			stream.setStreamName(origin);

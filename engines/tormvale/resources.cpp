@@ -41,6 +41,9 @@ void PictureResource::load(Common::MemoryReadStream &source) {
 	// A surface holds at most 32767 pixels a side.
 	if (width > 0x7FFF || height > 0x7FFF)
 		resourceDamaged("PictureResource::load() A %u x %u picture is larger than a picture can be", width, height);
+	if ((uint32)width * height > kMaxPixels)
+		resourceDamaged("PictureResource::load() A %u x %u picture has more pixels than a picture can have (%u)", width,
+		                height, kMaxPixels);
 	_surface.create((int16)width, (int16)height, Graphics::PixelFormat::createFormatCLUT8());
 	if (!_surface.getPixels())
 		return;

@@ -18,6 +18,12 @@ Common::String readString(Common::ReadStream &stream, uint32 maxLength = 1024);
 
 class PictureResource : public BaseResource {
 public:
+	// The most pixels a picture may have. Pictures are the scenes' backgrounds, seen through the
+	// 640 x 316 game area and scrolled past it; 16 M pixels (32,767 x 512, 4,096 x 4,096) is
+	// far more than a scene shows, and a size the 32-bit target holds.
+	static const uint32 kMaxPixels = 1u << 24;
+	static const uint32 kMaxBytes = 4 + kMaxPixels;
+
 	~PictureResource() override;
 	void load(Common::MemoryReadStream &source) override;
 	Graphics::Surface *getSurface() { return &_surface; }

@@ -7,6 +7,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
+#include "fixtures/resource_writers.h"
 #include "tormvale/resources.h"
 #include "tormvale/font.h"
 #include "tormvale/animation.h"
@@ -261,6 +262,50 @@ TEST_F(TormvaleGameArchives, DamagedResourcesNameTheirArchivePakAndSlot) {
 		// Loaded for play, the same stops the game with the same words.
 		EXPECT_TRUE(Testing::expectFatalError([&] { res.load<AnimationResource>("SA02", 3, 4); },
 		                                      "KSVGA.KRO: SA02 slot 3: AnimationResource::load()"));
+	}
+}
+
+// A background is seen through the game area and scrolls past it, but deflate lets a megabyte of
+// an archive claim a gigabyte of picture. Pictures of up to 16 M pixels load, at either side's
+// widest; one pixel row more is refused from the entry's size, before any of it is unpacked, and
+// the error names the archive, the pak and the slot.
+TEST_F(TormvaleGameArchives, APictureLargerThanAnySceneIsRefusedBeforeItIsUnpacked) {
+	const struct {
+		uint16 width, height;
+		bool loads;
+	} cases[] = {
+		{ 4096, 4096, true }, { 32767, 512, true }, { 4097, 4096, false }, { 32767, 513, false },
+	};
+	KroBuilder ksvga;
+	for (uint32 i = 0; i < ARRAYSIZE(cases); i++)
+		ksvga.set(i, pictureBytes(cases[i].width, cases[i].height, Bytes((uint32)cases[i].width * cases[i].height, 7)), true);
+	ASSERT_TRUE(writeFile(host().gameDir() + "/KSVGA.KRO", ksvga.build()));
+	loader.reset(new TormvaleResourceLoader('E'));
+	ResourceManager res(loader.get());
+	for (uint32 i = 0; i < ARRAYSIZE(cases); i++) {
+		const auto &c = cases[i];
+		SCOPED_TRACE(Common::String::format("%u x %u", c.width, c.height).c_str());
+		Common::String why;
+		const int16 slot = res.tryLoad<PictureResource>("SA02", (int16)i, 1, why);
+		if (c.loads) {
+			ASSERT_GE(slot, 0) << why.c_str();
+			EXPECT_EQ(c.width, res.get<PictureResource>(slot)->getSurface()->w);
+			EXPECT_EQ(c.height, res.get<PictureResource>(slot)->getSurface()->h);
+			res.unload(slot);
+			res.purge(true);
+			continue;
+		}
+		EXPECT_EQ(-1, slot);
+		EXPECT_TRUE(why.hasPrefix(Common::String::format("KSVGA.KRO: SA02 slot %u: ", i))) << why.c_str();
+		EXPECT_TRUE(why.contains("more than such a resource can be")) << why.c_str();
+		// Read raw, the same entry is whole: the limit is the picture's, not the archive's.
+		Bytes data;
+		loader->load("SA02", (int16)i, 1, data);
+		EXPECT_EQ(4u + (uint32)c.width * c.height, data.size());
+		// Read from memory, the picture itself refuses the size.
+		PictureResource direct;
+		Common::MemoryReadStream stream(data.data(), data.size());
+		EXPECT_TRUE(Testing::expectFatalError([&] { direct.load(stream); }, "has more pixels than a picture can have"));
 	}
 }
 

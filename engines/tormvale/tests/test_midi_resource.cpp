@@ -98,3 +98,25 @@ TEST(TormvaleMidiResource, DamagedFilesGiveNoSong) {
 		EXPECT_EQ(c.warning, log.messages[0]);
 	}
 }
+
+// The standard file counts its tracks in 16 bits: 65,535 tracks are all converted and counted;
+// one more is refused and told, where the count would have been cut to its low bits.
+TEST(TormvaleMidiResource, ASongHoldsAsManyTracksAsTheStandardFileCounts) {
+	for (uint32 trackCount : { 65535u, 65536u }) {
+		SCOPED_TRACE(trackCount);
+		const Common::Array<HmpTrack> tracks(trackCount - 1, HmpTrack{ { 0x80, 0xFF, 0x2F, 0x00 }, 0, 0 });
+		Testing::WarningLog log;
+		const Bytes smf = convert(hmpBytes(trackCount, tracks));
+		if (trackCount > 0xFFFF) {
+			EXPECT_TRUE(smf.empty());
+			ASSERT_EQ(1u, log.messages.size());
+			EXPECT_EQ("convertHMPtoSMF: More tracks than a song can hold", log.messages[0]);
+			continue;
+		}
+		EXPECT_TRUE(log.messages.empty());
+		ASSERT_GE(smf.size(), 12u);
+		EXPECT_EQ(trackCount, (uint32)(smf[10] << 8 | smf[11]));
+		// The tempo track and every converted one, each with its delta and end of track.
+		EXPECT_EQ(33u + (trackCount - 1) * 12u, smf.size());
+	}
+}

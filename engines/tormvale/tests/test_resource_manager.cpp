@@ -32,7 +32,8 @@ public:
 // counts the reads.
 class FakeLoader : public ResourceLoader {
 public:
-	void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data) override {
+	void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data,
+	          uint32 = BaseResource::kMaxBytes) override {
 		reads++;
 		const Common::String key = Common::String::format("%s:%d:%d", pakName.c_str(), pakSlot, type);
 		data = special.contains(key) ? special[key] : bytesOf(key.c_str());
