@@ -18,6 +18,21 @@ namespace {
 
 const uint16 kKey = 50;
 
+// An engine of the given version with the scene's files written and loaded (none when they
+// cannot be); work is its scene work buffer.
+Common::ScopedPtr<NibraEngine> limbScene(Testing::TestHost &host, const NibraFixtures::SceneFiles &files, byte version,
+                                         Common::Array<byte> &work) {
+	if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files))
+		return Common::ScopedPtr<NibraEngine>();
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", version);
+	e->gameConfigInit();
+	e->iniReadGameConfig();
+	work.resize(kSceneWorkBufferLarge);
+	if (!e->iniSelectGameDataPath(2) || !e->assetsLoad(0x4000, work.data()))
+		return Common::ScopedPtr<NibraEngine>();
+	return e;
+}
+
 TEST(NibraLimbs, AKeyedLimbFollowsItsKeyBit) {
 	struct Case {
 		const char *what;
@@ -52,13 +67,9 @@ TEST(NibraLimbs, AKeyedLimbFollowsItsKeyBit) {
 		files.object.code = a.bytes();
 		files.object.keyBitCount = 64;
 		files.pictureFile = NibraFixtures::pictureFileWith(pictures);
-		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files)) << c.what;
-		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", c.version);
-		e->gameConfigInit();
-		e->iniReadGameConfig();
-		ASSERT_TRUE(e->iniSelectGameDataPath(2));
-		Common::Array<byte> work(kSceneWorkBufferLarge);
-		ASSERT_TRUE(e->assetsLoad(0x4000, work.data())) << c.what;
+		Common::Array<byte> work;
+		Common::ScopedPtr<NibraEngine> e = limbScene(host, files, c.version, work);
+		ASSERT_TRUE(e) << c.what;
 		e->actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
 		e->actorInit(2, 1, 1, 1, 20, 100, 50, 0, 1);
 		e->actorGetPtr(e->sceneGetHandle(2))->selector = 0x01000000 | list;
@@ -103,9 +114,9 @@ TEST(NibraLimbs, AKeyedLimbFollowsItsKeyBit) {
 	}
 }
 
-// The actor tree at its largest: the main actor and 119 more sharing a limb list of as many limbs as its word
-// count can number. A frame draws no more than its screens of pixels, told once, naming the
-// object file; a scene's worth of limbs is drawn whole.
+// The actor tree at its largest: the main actor and 119 more sharing a limb list of as many
+// limbs as its word count can number. A frame draws no more than its screens of pixels, told
+// once, naming the object file; a scene's worth of limbs is drawn whole.
 TEST(NibraLimbs, AFramesBlitsAreBounded) {
 	struct Case {
 		const char *what;
@@ -139,13 +150,9 @@ TEST(NibraLimbs, AFramesBlitsAreBounded) {
 		files.object.code = a.bytes();
 		files.object.highestScene = 120;
 		files.pictureFile = NibraFixtures::pictureFileWith(pictures);
-		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files)) << c.what;
-		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", 2);
-		e->gameConfigInit();
-		e->iniReadGameConfig();
-		ASSERT_TRUE(e->iniSelectGameDataPath(2));
-		Common::Array<byte> work(kSceneWorkBufferLarge);
-		ASSERT_TRUE(e->assetsLoad(0x4000, work.data())) << c.what;
+		Common::Array<byte> work;
+		Common::ScopedPtr<NibraEngine> e = limbScene(host, files, 2, work);
+		ASSERT_TRUE(e) << c.what;
 		e->actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
 		for (uint16 k = 2; k <= 120; k++) {
 			e->actorInit(k, 1, 1, 1, 20, 0, 0, 0, 1);
