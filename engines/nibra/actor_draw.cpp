@@ -94,6 +94,8 @@ uint16 NibraEngine::scriptEvalKeyMask(uint32 list, uint16 mode, NibraRect &state
 }
 
 bool NibraEngine::actorDraw(uint16 h, int16 x, int16 y, uint depth) {
+	if (depth == 0)
+		_framePixelsBlitted = 0;
 	Actor *a = actorGetPtr(h);
 	if (!a)
 		return true;

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <utility>
 
+#include "common/textconsole.h"
+
 #include "nibra/nibra.h"
 #include "nibra/pixel_runs.h"
 
@@ -160,8 +162,26 @@ bool NibraEngine::isFullScreen(const SpriteResource &s) const {
 	return s.header.width == _screenWidth && s.header.height == _screenHeight;
 }
 
+bool NibraEngine::blitWithinFrameBudget(const SpriteResource &s, int16 x, int16 y) {
+	const int32 w = _screenWidth, h = _screenHeight;
+	const bool full = isFullScreen(s);
+	const int32 left = full ? 0 : MAX<int32>(x, 0), top = full ? 0 : MAX<int32>(y, 0);
+	const int32 right = full ? w : MIN<int32>((int32)x + s.header.width, w);
+	const int32 bottom = full ? h : MIN<int32>((int32)y + s.header.height, h);
+	const uint64 pixels = right > left && bottom > top ? (uint64)(right - left) * (uint32)(bottom - top) : 0;
+	if (_framePixelsBlitted + pixels > (uint64)kBlitScreensPerFrame * (uint32)w * (uint32)h) {
+		if (!_blitBudgetTold)
+			Common::fileWarning("NIBRA.OBJ", "the scene's actors and limbs draw more than %u screens of pixels in a frame; the rest of the frame's sprites are not drawn",
+			                    (uint)kBlitScreensPerFrame);
+		_blitBudgetTold = true;
+		return false;
+	}
+	_framePixelsBlitted += pixels;
+	return true;
+}
+
 void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y, DrawnPicture *drawn) {
-	if (!s || _workFrame.empty())
+	if (!s || _workFrame.empty() || !blitWithinFrameBudget(*s, x, y))
 		return;
 	byte *frame = _workFrame.data();
 	if (isFullScreen(*s)) {

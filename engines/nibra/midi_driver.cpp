@@ -313,7 +313,10 @@ void MidiPlyrDriver::musicPlaySong(const byte *song, uint32 length, uint16 slot)
 	} else {
 		trackAdvance(slot);
 	}
-	t.state = t.eof ? 0 : 2;
+	// A song whose events all fall at its start (every delta 0) has ended in that first
+	// advance: it stays stopped, and is not read again from its first delta as if it were
+	// an event.
+	t.state = t.eof || t.state == 0 ? 0 : 2;
 }
 
 void MidiPlyrDriver::musicStopSongInternal(byte full, uint16 slot) {

@@ -458,6 +458,11 @@ public:
 	// Draws the sprite with its top left corner at (x, y); drawn, when given, takes the box of
 	// the pixels written and whether every row was drawn.
 	void spriteBlitResource(const SpriteResource *sprite, int16 x, int16 y, DrawnPicture *drawn = nullptr);
+	// The pixels a frame's blits may cover: the actor tree's sprites and limbs at most
+	// kBlitScreensPerFrame times over the screen (the tree's 120 actors, each with a limb list
+	// of thousands of full-screen limbs, would otherwise copy tens of gigabytes a frame).
+	enum { kBlitScreensPerFrame = 64 };
+	uint64 framePixelsBlitted() const { return _framePixelsBlitted; }
 	// A sprite the last pass of the draw queue drew in the same place over the background
 	// alone, with nothing drawn in its rows since nor over it in that pass, is in the work frame
 	// already: only the background owed around it in its rows is put back. False when it must
@@ -1051,6 +1056,9 @@ private:
 	NibraRect _oldLimbRects[kLimbRects];
 	NibraRect _selectionRects[kLimbRects];
 	bool _limbBlit = false; // the live limb list belongs to a shown actor
+	uint64 _framePixelsBlitted = 0;
+	bool _blitBudgetTold = false;
+	bool blitWithinFrameBudget(const SpriteResource &s, int16 x, int16 y);
 	// The song buffer: song slots filled by song number and played by slot.
 	Common::Array<byte> _songBuffer;
 	byte _slotsActive = 0;

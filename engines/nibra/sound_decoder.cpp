@@ -11,6 +11,10 @@ namespace {
 const uint16 kBlockModeBuffer = 16000;
 const uint16 kWindowModeBuffer = 20000;
 const byte kSilence = 0x80;
+// A coded sample refers back at most an 8-bit distance: the samples before the last 256
+// are never read again, and the history keeps no more of them than a fill's worth.
+const uint32 kHistoryReach = 256;
+const uint32 kHistoryTrimAt = 32768;
 
 enum {
 	kCmdEnd = 0,
@@ -406,6 +410,9 @@ void SoundDecoder::soundFillPcmBuffer(uint16 index, uint16 count) {
 		soundSaveBufferState(index);
 	if (!_soundEnded)
 		soundLoadBlock(bufferLength);
+	// No reference into the history is held between fills: it can lose its old samples here.
+	if (_soundHistory.size() >= kHistoryTrimAt)
+		_soundHistory.erase(_soundHistory.begin(), _soundHistory.end() - kHistoryReach);
 	uint32 pos = 0;
 	uint32 left = fill;
 	while (left > 0 && !_soundFault) {

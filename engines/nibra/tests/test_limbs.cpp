@@ -18,6 +18,21 @@ namespace {
 
 const uint16 kKey = 50;
 
+// An engine of the given version with the scene's files written and loaded (none when they
+// cannot be); work is its scene work buffer.
+Common::ScopedPtr<NibraEngine> limbScene(Testing::TestHost &host, const NibraFixtures::SceneFiles &files, byte version,
+                                         Common::Array<byte> &work) {
+	if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files))
+		return Common::ScopedPtr<NibraEngine>();
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", version);
+	e->gameConfigInit();
+	e->iniReadGameConfig();
+	work.resize(kSceneWorkBufferLarge);
+	if (!e->iniSelectGameDataPath(2) || !e->assetsLoad(0x4000, work.data()))
+		return Common::ScopedPtr<NibraEngine>();
+	return e;
+}
+
 TEST(NibraLimbs, AKeyedLimbFollowsItsKeyBit) {
 	struct Case {
 		const char *what;
@@ -52,13 +67,9 @@ TEST(NibraLimbs, AKeyedLimbFollowsItsKeyBit) {
 		files.object.code = a.bytes();
 		files.object.keyBitCount = 64;
 		files.pictureFile = NibraFixtures::pictureFileWith(pictures);
-		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files)) << c.what;
-		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", c.version);
-		e->gameConfigInit();
-		e->iniReadGameConfig();
-		ASSERT_TRUE(e->iniSelectGameDataPath(2));
-		Common::Array<byte> work(kSceneWorkBufferLarge);
-		ASSERT_TRUE(e->assetsLoad(0x4000, work.data())) << c.what;
+		Common::Array<byte> work;
+		Common::ScopedPtr<NibraEngine> e = limbScene(host, files, c.version, work);
+		ASSERT_TRUE(e) << c.what;
 		e->actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
 		e->actorInit(2, 1, 1, 1, 20, 100, 50, 0, 1);
 		e->actorGetPtr(e->sceneGetHandle(2))->selector = 0x01000000 | list;
@@ -99,6 +110,67 @@ TEST(NibraLimbs, AKeyedLimbFollowsItsKeyBit) {
 		clear();
 		e->actorDraw(e->sceneGetHandle(1), 0, 0);
 		EXPECT_EQ(e->dirtyCount(), 0) << c.what << ": nothing changed";
+		e->assetsUnload();
+	}
+}
+
+// The actor tree at its largest: the main actor and 119 more sharing a limb list of as many
+// limbs as its word count can number. A frame draws no more than its screens of pixels, told
+// once, naming the object file; a scene's worth of limbs is drawn whole.
+TEST(NibraLimbs, AFramesBlitsAreBounded) {
+	struct Case {
+		const char *what;
+		uint32 limbs;
+		uint16 width, height;
+		bool told;
+	};
+	const Case cases[] = {
+		{ "10922 full-screen limbs an actor", 10922, 320, 200, true },
+		{ "10 limbs of 40 x 40 an actor", 10, 40, 40, false },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		Common::Array<NibraFixtures::PictureEntry> pictures(1);
+		pictures[0].width = c.width;
+		pictures[0].height = c.height;
+		pictures[0].convertedSize = 65000;
+		// One run of colour 9 over every pixel: 63, then 63 more a byte.
+		NibraFixtures::Bytes run = bytesOf({ 0xBF, 9 });
+		for (uint32 n = 63; n < (uint32)c.width * c.height; n += 63)
+			run.push_back(0xFF);
+		pictures[0].data = run;
+		ScriptAssembler a;
+		a.yield();
+		const uint32 list = a.here();
+		a.w((uint16)(1 + 3 * c.limbs));
+		for (uint32 i = 0; i < c.limbs; i++)
+			a.w(1).w((uint16)(i % 8 * 35)).w((uint16)(i % 4 * 40));
+		a.yield();
+		NibraFixtures::SceneFiles files;
+		files.object.code = a.bytes();
+		files.object.highestScene = 120;
+		files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+		Common::Array<byte> work;
+		Common::ScopedPtr<NibraEngine> e = limbScene(host, files, 2, work);
+		ASSERT_TRUE(e) << c.what;
+		e->actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
+		for (uint16 k = 2; k <= 120; k++) {
+			e->actorInit(k, 1, 1, 1, 20, 0, 0, 0, 1);
+			ASSERT_TRUE(e->actorGetPtr(e->sceneGetHandle(k))) << k;
+			e->actorGetPtr(e->sceneGetHandle(k))->selector = 0x01000000 | list;
+		}
+		const uint64 budget = (uint64)NibraEngine::kBlitScreensPerFrame * 320 * 200;
+		for (int frame = 0; frame < 2; frame++) {
+			Testing::WarningLog log;
+			e->actorDraw(e->sceneGetHandle(1), 0, 0);
+			EXPECT_EQ(e->workFrame()[5 * 320 + 5], 9) << c.what << ": the first limbs are drawn";
+			EXPECT_LE(e->framePixelsBlitted(), budget) << c.what;
+			if (!c.told) {
+				EXPECT_EQ(e->framePixelsBlitted(), 119ull * c.limbs * c.width * c.height) << c.what << ": every limb drawn";
+			}
+			const bool told = log.messages.size() == 1 && log.messages[0].contains("NIBRA.OBJ");
+			EXPECT_EQ(told, c.told && frame == 0) << c.what << ", frame " << frame << ": told once";
+		}
 		e->assetsUnload();
 	}
 }

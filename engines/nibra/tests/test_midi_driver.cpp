@@ -177,6 +177,27 @@ TEST(NibraMidiDriver, SongStartsAndEnds) {
 	EXPECT_TRUE(contains(rig.sent(), msg(0x90, 60, 90))) << "after a full stop from the beginning";
 }
 
+TEST(NibraMidiDriver, SongsThatEndAsTheyStart) {
+	// A song whose events all fall at its start plays them at once and has ended: the channel
+	// hears its end on its next poll, and nothing more is read from its bytes.
+	for (byte version : { 1, 0 }) {
+		DriverRig rig(version);
+		Bytes data = version == 1 ? bytesOf({ 0 }) : Bytes();
+		data.push_back(bytesOf({ 0x90, 60, 90, 0, 0x80, 60, 0, 0, 0xFF, 0x2F, 0 }));
+		if (version == 1)
+			data.push_back(0);
+		const Bytes s = song(version, 1000, data);
+		rig.driver.musicPlaySong(s.data(), s.size(), 3);
+		const Common::Array<uint32> first = rig.sent();
+		EXPECT_TRUE(contains(first, msg(0x90, 60, 90))) << (int)version;
+		EXPECT_TRUE(contains(first, msg(0x80, 60, 0))) << (int)version;
+		EXPECT_FALSE(rig.driver.musicIsSongPlaying(3)) << (int)version;
+		EXPECT_EQ(rig.driver.track(3).state, 0) << (int)version;
+		rig.ticks(2000);
+		EXPECT_TRUE(rig.sent(0x80, 0x9F).empty()) << (int)version << ": no notes read from the song's other bytes";
+	}
+}
+
 TEST(NibraMidiDriver, TempoAndMarkers) {
 	DriverRig rig(0, 1);
 	const Bytes s = song(0, 480, bytesOf({ 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0, 0xB0, 10, 42, 5, 0xB0, 7, 127, 5, 0xFF, 0x2F, 0 }));

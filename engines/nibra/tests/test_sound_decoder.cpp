@@ -191,6 +191,39 @@ TEST(NibraSoundDecoder, CommandsOfTheCompressedForm) {
 	EXPECT_EQ(21u + 2 * 16000 - 21, d.soundBytesProduced());
 }
 
+TEST(NibraSoundDecoder, LongSoundsKeepAShortHistory) {
+	// Twenty bytes of silence in a loop give 2.6 million samples; the coded samples after
+	// them still find theirs the distance back (here 200, at the most of eight bits, and 1),
+	// and the history holds no more than the farthest a distance reaches and a fill.
+	struct Case {
+		uint16 distance;
+		SoundDecoder::DistanceReading reading;
+	};
+	for (const Case &c : { Case{ 200, SoundDecoder::kDistanceEightBits }, Case{ 1, SoundDecoder::kDistanceOverlapping } }) {
+		const uint32 repeats = 40, silence = 65535;
+		CompressedSoundWriter w;
+		w.overlappingDistance = c.reading == SoundDecoder::kDistanceOverlapping;
+		w.repeatStart(repeats - 1);
+		w.silence(silence);
+		w.repeatEnd();
+		Bytes history(300, 0x80);
+		const Bytes tail = ramp(100, 0x70, 1);
+		ASSERT_TRUE(w.data(tail, history, 7, c.distance));
+		w.end();
+		SoundDecoder d;
+		d.setDistanceReading(c.reading);
+		const uint32 total = repeats * silence + tail.size() + 50;
+		const Bytes out = decode(d, w.entry(), true, total);
+		ASSERT_FALSE(d.soundFault()) << c.distance;
+		ASSERT_EQ(total, out.size());
+		const uint32 first = repeats * silence;
+		EXPECT_EQ(0x80, out[first - 1]);
+		for (uint i = 0; i < tail.size(); i++)
+			ASSERT_EQ(tail[i], out[first + i]) << "sample " << i << " of the tail, distance " << c.distance;
+		EXPECT_LE(d.soundHistory().size(), 65536u) << c.distance;
+	}
+}
+
 TEST(NibraSoundDecoder, PlainBlocks) {
 	Bytes s;
 	NibraFixtures::putPlainData(s, 0xA5, NibraFixtures::bytesOf({ 1, 2, 3 }));
