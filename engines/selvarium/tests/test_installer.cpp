@@ -196,8 +196,8 @@ TEST(SelvariumInstaller, StreamsInflateNoFurtherThanTheyMay) {
 		{ "a file at the limit", 0, 0, 0, kMaxInstalledFile, nullptr, true, "the intro picture", false, 0 },
 		{ "a file past the limit", 0, 0, 0, kMaxInstalledFile + 1, nullptr, true, "<none>", true, 0 },
 	};
-	if (!Testing::HeapPeak::available())
-		GTEST_SKIP() << "heap counts need the sanitizer build";
+	// The heap is counted on the sanitizer build only.
+	const bool counted = Testing::HeapPeak::available();
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		Bytes intro = bytesOf("the intro picture");
@@ -215,7 +215,7 @@ TEST(SelvariumInstaller, StreamsInflateNoFurtherThanTheyMay) {
 			continue;
 		}
 		const size_t peak = Testing::heapPeakOf([&] { archive.reset(archiveOf(file)); });
-		if (c.peakBelow) {
+		if (counted && c.peakBelow) {
 			EXPECT_LT(peak, c.peakBelow);
 		}
 		ASSERT_EQ((bool)archive, c.archive);
