@@ -13,7 +13,6 @@ const char *const kLevelFileName = "LEVELS.MVX";
 namespace {
 
 const uint16 kLevelFileVersion = 1;
-const uint16 kMaxThings = 1024;
 const uint32 kFeatureBytes = kFeatureGrid * kFeatureGrid * kFeatureSlots * 5;
 
 } // End of anonymous namespace
@@ -45,7 +44,7 @@ bool readLevel(Common::ReadStream &in, LevelMap &map) {
 	map.startY = in.readByte();
 	map.startHeading = in.readByte();
 	const uint16 things = in.readUint16BE();
-	if (in.eos() || in.err() || things > kMaxThings || map.startX >= kMapSize || map.startY >= kMapSize)
+	if (in.eos() || in.err() || things > kMaxLevelRecords || map.startX >= kMapSize || map.startY >= kMapSize)
 		return false;
 	for (int i = 0; i < things; i++) {
 		Thing t;
@@ -59,7 +58,7 @@ bool readLevel(Common::ReadStream &in, LevelMap &map) {
 		map.things.push_back(t);
 	}
 	const uint16 moved = in.readUint16BE();
-	if (in.eos() || in.err() || moved > kMaxThings)
+	if (in.eos() || in.err() || moved > kMaxLevelRecords)
 		return false;
 	for (int i = 0; i < moved; i++) {
 		MovedObject m;

@@ -25,6 +25,9 @@ namespace Mirvex {
 
 struct LevelMap;
 
+// The most things, and the most moved-object records, a level block holds.
+const uint16 kMaxLevelRecords = 1024;
+
 // Reads one level block; false when the stream ends early or a value is out of range (then map
 // holds partial data and must be thrown away).
 bool readLevel(Common::ReadStream &in, LevelMap &map);

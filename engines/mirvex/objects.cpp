@@ -1,6 +1,9 @@
 // The objects of the station that the player touches to see them close up: each stands against a
 // wall of its cell, and stepping into that wall opens its panel.
 
+#include "common/textconsole.h"
+
+#include "mirvex/level_file.h"
 #include "mirvex/mirvex.h"
 
 namespace Mirvex {
@@ -45,6 +48,26 @@ bool isLoad(int32 type) {
 	return type == kObjectCryo || type == kObjectBox || type == kObjectCrate || type == kObjectTeleporter || type == kObjectReactorCore;
 }
 
+// The number (1-based) a load set down takes in the level's list of things: the first thing that
+// has left the level (not alive, and named by no cell of the robot or food grid), else one more at
+// the end while the number stays below the player's mark; 0 when there is none. The grids hold a
+// number in a byte, so a thing past 255 (or the mark itself) cannot be named.
+int freeThingNumber(const LevelMap &map) {
+	bool named[256] = {};
+	for (int x = 0; x < kMapSize; x++) {
+		for (int y = 0; y < kMapSize; y++) {
+			named[map.robots[x][y]] = true;
+			named[map.food[x][y]] = true;
+		}
+	}
+	const int last = MIN<int>((int)map.things.size(), 255);
+	for (int n = 1; n <= last; n++) {
+		if (n != kPlayerMark && !named[n] && !map.things[n - 1].alive)
+			return n;
+	}
+	return map.things.size() < kPlayerMark - 1 ? (int)map.things.size() + 1 : 0;
+}
+
 } // End of anonymous namespace
 
 bool MirvexEngine::touchObject(int x, int y) {
@@ -58,6 +81,14 @@ bool MirvexEngine::touchObject(int x, int y) {
 	auto takeUp = [&](int forklift, int32 carried) {
 		playAnimation();
 		if (panelResult == 1) {
+			// A load set down here before is on its way again: its record of where it went goes.
+			for (uint i = _map.moved.size(); carried && i-- > 0;) {
+				const MovedObject &m = _map.moved[i];
+				if (m.type == carried && m.level == level && m.x == x && m.y == y) {
+					_map.moved.remove_at(i);
+					break;
+				}
+			}
 			t->alive = false;
 			_map.robots[x][y] = 0;
 			_forklift = forklift;
@@ -96,8 +127,12 @@ bool MirvexEngine::setDownLoad() {
 	const WallFeature *f = featureAt(_player.cellX, _player.cellY, side);
 	if (f && f->type != 0)
 		return false;
-	if (_map.things.size() >= kPlayerMark - 1)
+	// The thing it becomes, and its record of where it went, must fit the level block.
+	const int number = freeThingNumber(_map);
+	if (number == 0 || _map.moved.size() >= kMaxLevelRecords) {
+		warning("%s: level %d has no room for another load; the load stays on the fork", kLevelFileName, level);
 		return false;
+	}
 	panelResult = 0;
 	if (!loadLiftAnimation((char)_carriedType))
 		return false;
@@ -110,8 +145,11 @@ bool MirvexEngine::setDownLoad() {
 		t.loc.y = (ny << 8) + 128;
 		t.loc.cellX = nx;
 		t.loc.cellY = ny;
-		_map.things.push_back(t);
-		_map.robots[nx][ny] = (byte)_map.things.size();
+		if (number > (int)_map.things.size())
+			_map.things.push_back(t);
+		else
+			_map.things[number - 1] = t;
+		_map.robots[nx][ny] = (byte)number;
 		// Where the load went, for the endings that count what was brought home.
 		MovedObject m;
 		m.type = (byte)_carriedType;

@@ -91,10 +91,55 @@ const Common::NESegment *autoDataSegment(const Common::NEResources &ne) {
 	return &ne.getSegments()[index - 1];
 }
 
+// Takes inflated bytes up to a limit, keeping them or only their CRC-32; a write past the limit
+// takes nothing, which ends the inflating.
+class InflateSink : public Common::WriteStream {
+public:
+	InflateSink(Common::Array<byte> &bytes, uint32 limit, bool keep) : _bytes(bytes), _limit(limit), _keep(keep) {}
+
+	uint32 write(const void *dataPtr, uint32 dataSize) override {
+		if (dataSize > _limit - _count) {
+			_tooLarge = true;
+			return 0;
+		}
+		const byte *data = (const byte *)dataPtr;
+		_crc = Common::CRC32::update(_crc, data, dataSize);
+		if (_keep)
+			_bytes.insert(_bytes.end(), data, data + dataSize);
+		_count += dataSize;
+		return dataSize;
+	}
+	int64 pos() const override {
+		return _count;
+	}
+	bool err() const override {
+		return _tooLarge;
+	}
+
+	uint32 count() const {
+		return _count;
+	}
+	uint32 crc() const {
+		return _crc;
+	}
+	bool tooLarge() const {
+		return _tooLarge;
+	}
+
+private:
+	Common::Array<byte> &_bytes;
+	const uint32 _limit;
+	const bool _keep;
+	uint32 _count = 0, _crc = 0;
+	bool _tooLarge = false;
+};
+
 void skipCompressedStream(Common::SeekableReadStream &stream, uint32 size) {
 	debug("skipping compressed stream %u bytes", size);
-	const Common::Array<byte> bytes = inflateWithCrc(stream, size);
-	debug("skipped %u bytes", bytes.size());
+	Common::Array<byte> none;
+	if (const char *fault = tryInflateWithCrc(stream, size, none, kMaxInstalledFile, false))
+		error("%s%s", stream.streamPrefix().c_str(), fault);
+	debug("skipped %u bytes", (uint32)size);
 }
 
 // Walks the install script and collects the files it installs into the main folder.
@@ -202,7 +247,10 @@ private:
 
 } // End of anonymous namespace
 
-const char *tryInflateWithCrc(Common::SeekableReadStream &stream, int64 size, Common::Array<byte> &bytes) {
+const char *const kInflatedTooLarge = "compressed stream inflates to more bytes than it may";
+
+const char *tryInflateWithCrc(Common::SeekableReadStream &stream, int64 size, Common::Array<byte> &bytes, uint32 limit,
+                              bool keep) {
 	bytes.clear();
 	if (size <= 4)
 		return "compressed stream can't be shorted than 4 bytes";
@@ -211,22 +259,23 @@ const char *tryInflateWithCrc(Common::SeekableReadStream &stream, int64 size, Co
 	if (start < 0 || start + size > 0xFFFFFFFFLL)
 		return "inflateZlibHeaderless failed";
 	Common::SeekableSubReadStream packed(&stream, (uint32)start, (uint32)(start + size - 4));
-	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
-	if (!Common::inflateZlibHeaderless(&out, &packed))
-		return "inflateZlibHeaderless failed";
+	InflateSink out(bytes, limit, keep);
+	if (!Common::inflateZlibHeaderless(&out, &packed)) {
+		bytes.clear();
+		return out.tooLarge() ? kInflatedTooLarge : "inflateZlibHeaderless failed";
+	}
 	stream.seek(start + size - 4);
 	const uint32 crc = stream.readUint32LE();
-	bytes = Common::Array<byte>(out.getData(), (uint32)out.size());
-	if (stream.eos() || Common::CRC32::checksum(bytes.data(), bytes.size()) != crc) {
+	if (stream.eos() || out.crc() != crc) {
 		bytes.clear();
 		return "CRC mismatch";
 	}
 	return nullptr;
 }
 
-Common::Array<byte> inflateWithCrc(Common::SeekableReadStream &stream, int64 size) {
+Common::Array<byte> inflateWithCrc(Common::SeekableReadStream &stream, int64 size, uint32 limit) {
 	Common::Array<byte> bytes;
-	if (const char *fault = tryInflateWithCrc(stream, size, bytes))
+	if (const char *fault = tryInflateWithCrc(stream, size, bytes, limit))
 		error("%s%s", stream.streamPrefix().c_str(), fault);
 	return bytes;
 }
@@ -274,14 +323,18 @@ Common::Archive *createWISEArchive(Common::SeekableReadStream *stream) {
 	}
 
 	debug("script %u/%u", header[7], header[6]);
-	const Common::Array<byte> script = inflateWithCrc(*stream, header[7]);
-	if (script.size() != header[6]) {
+	// The script is inflated only as far as its size in the header.
+	Common::Array<byte> script;
+	const char *fault = tryInflateWithCrc(*stream, header[7], script, header[6]);
+	if (fault && fault != kInflatedTooLarge)
+		error("%s%s", stream->streamPrefix().c_str(), fault);
+	if (fault || script.size() != header[6]) {
 		debug("WISE: script uncompressed size does not match header");
 		return nullptr;
 	}
 
 	debug("packed dll at %08x, size: %u", (uint32)stream->pos(), header[8]);
-	const Common::Array<byte> dllBytes = inflateWithCrc(*stream, header[8]);
+	const Common::Array<byte> dllBytes = inflateWithCrc(*stream, header[8], kMaxInstallerLibrary);
 	Common::NEResources dll;
 	if (!dll.loadFromMemory(dllBytes.data(), dllBytes.size())) {
 		debug("WISE: can't load NE overlay DLL");

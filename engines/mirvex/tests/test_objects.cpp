@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/memstream.h"
 #include "testing/testing.h"
 
 #include "fixtures/panel_rig.h"
@@ -265,13 +266,13 @@ TEST(MirvexTeleporter, ThePageOfTheEndInTheBoothTakesNoSaveOrLoad) {
 
 namespace {
 
-// Level 1: the player at (1, 1) facing east, the forklift (object 1) in (2, 1), a box (object
-// 2, type 34) in (3, 1) and the corridor's end at (4, 1).
-MapBuilder forkliftMaps() {
+// Level 1: the player at (1, 1) facing east, the forklift (object 1) in (2, 1), a load (object
+// 2, a box unless told) in (3, 1) and the corridor's end at (4, 1).
+MapBuilder forkliftMaps(int32 load = kObjectBox) {
 	MapBuilder maps;
 	maps.level(1).box(1, 1, 4, 1).start(1, 1, 0);
 	maps.thing(kObjectForklift, true, 0, 0x280, 0x180).robot(2, 1, 1);
-	maps.thing(kObjectBox, true, 0, 0x380, 0x180).robot(3, 1, 2);
+	maps.thing(load, true, 0, 0x380, 0x180).robot(3, 1, 2);
 	return maps;
 }
 
@@ -343,4 +344,66 @@ TEST(MirvexForkliftWorld, GettingInLiftingAndSettingDown) {
 	e.turnPlayer(64);
 	EXPECT_EQ(touch(r, true, 1), "") << "the wall ahead";
 	EXPECT_EQ(e._forklift, 2);
+}
+
+// A load is set down and picked up again as often as the player likes: each set-down takes the
+// number of a thing that has left the level, and a load picked up takes its record of where it
+// went along. So the level keeps one thing and one record per load on its floor, the chambers
+// brought home are counted once each, and the saves made all along load. A level whose list has
+// no number left keeps the load on the fork and says so, naming the level file.
+TEST(MirvexForkliftWorld, LoadsAreSetDownAgainAndAgain) {
+	const int kRounds = 1100; // past what a level block holds of either list
+	for (int32 load : { kObjectBox, kObjectCryo }) {
+		SCOPED_TRACE(testing::Message() << "load type " << load);
+		PanelRig r(kEditionDOS, forkliftMaps(load));
+		MirvexEngine &e = r.e();
+		ASSERT_TRUE(r.write("forklift", actionPanel(false, 2)));
+		ASSERT_TRUE(r.write("lift", actionPanel(false, 11)));
+		ASSERT_EQ(touch(r, false, 1), "loadAnimation forklift");
+		e.stepPlayer(1);
+		ASSERT_EQ(touch(r, false, 1), "loadAnimation lift");
+		ASSERT_EQ(e._forklift, 2);
+		// The most records and chambers counted with the load down, and records with it up.
+		uint recordsDown = 0, recordsUp = 0;
+		int cryos = 0;
+		for (int i = 0; i < kRounds; i++) {
+			SCOPED_TRACE(testing::Message() << "round " << i);
+			ASSERT_EQ(touch(r, true, 1), "loadAnimation lift");
+			ASSERT_EQ(e._forklift, 1) << "the load set down";
+			const Thing *t = e.objectAt(3, 1);
+			ASSERT_NE(t, nullptr);
+			ASSERT_EQ(t->type, load);
+			recordsDown = MAX<uint>(recordsDown, e.map().moved.size());
+			cryos = MAX(cryos, e.countSavedCryos());
+			if (i + 1 == kRounds)
+				break;
+			ASSERT_EQ(touch(r, false, 1), "loadAnimation lift");
+			ASSERT_EQ(e._forklift, 2) << "the load picked up";
+			recordsUp = MAX<uint>(recordsUp, e.map().moved.size());
+		}
+		EXPECT_EQ(recordsDown, 1u);
+		EXPECT_EQ(recordsUp, 0u);
+		EXPECT_EQ(cryos, load == kObjectCryo ? 1 : 0);
+		EXPECT_LE(e.map().things.size(), 2u) << "a number of a thing gone is taken again";
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
+		Common::MemoryReadStream in(out.getData(), out.size());
+		EXPECT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+
+		// Every number the grid can hold taken by a thing on the floor: the load stays up.
+		ASSERT_EQ(touch(r, false, 1), "loadAnimation lift");
+		LevelMap &map = e.map();
+		for (int n = 1; n < kPlayerMark; n++) {
+			if (n > (int)map.things.size())
+				map.things.push_back(Thing());
+			map.things[n - 1].type = kObjectBox;
+			map.things[n - 1].alive = true;
+			map.robots[n % kMapSize][10 + n / kMapSize] = (byte)n;
+		}
+		Testing::WarningLog log;
+		EXPECT_EQ(touch(r, true, 1), "");
+		EXPECT_EQ(e._forklift, 2);
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].contains(kLevelFileName)) << log.messages[0].c_str();
+	}
 }

@@ -6,6 +6,7 @@
 #include "common/archive.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include "fixtures/archive_writers.h"
@@ -171,6 +172,66 @@ TEST(SelvariumInstaller, DamagedScriptsAreFatalAndDamagedMembersMissing) {
 	Common::ScopedPtr<Common::SeekableReadStream> member(archive->createReadStreamForMember(Common::Path("SCRIPT.LST", '\\')));
 	ASSERT_TRUE(member);
 	EXPECT_EQ("install.exe: SCRIPT.LST", member->getStreamName());
+}
+
+// Deflate packs a run of zeros a thousand to one, so a few megabytes of installer may stand for
+// gigabytes. The install script is inflated only as far as the size its header gives, the extra
+// streams only to check their CRC, and the program library and each file only up to their
+// limits: past those the installer is refused, naming it, and a file is missing, warned of.
+TEST(SelvariumInstaller, StreamsInflateNoFurtherThanTheyMay) {
+	const uint32 k32MB = 32u << 20;
+	const struct {
+		const char *what;
+		uint32 scriptPadding, libraryPadding, extraPadding, fileBytes;
+		const char *fatal;      // the fatal error, or null
+		bool archive;           // an archive results
+		const char *intro;      // the member's first bytes, or "<none>"
+		bool warned;            // the member's trouble is warned of
+		size_t peakBelow;       // the most heap the opening may take (0: not measured)
+	} cases[] = {
+		{ "a script packed past its size", k32MB, 0, 0, 17, nullptr, false, "", false, 4u << 20 },
+		{ "extra streams of 32 MB", 0, 0, k32MB, 17, nullptr, true, "the intro picture", false, 4u << 20 },
+		{ "a library at its limit", 0, kMaxInstallerLibrary - 4096, 0, 17, nullptr, true, "the intro picture", false, 0 },
+		{ "a library past its limit", 0, kMaxInstallerLibrary, 0, 17, "install.exe: compressed stream inflates", false, "", false, 0 },
+		{ "a file at the limit", 0, 0, 0, kMaxInstalledFile, nullptr, true, "the intro picture", false, 0 },
+		{ "a file past the limit", 0, 0, 0, kMaxInstalledFile + 1, nullptr, true, "<none>", true, 0 },
+	};
+	// The heap is counted on the sanitizer build only.
+	const bool counted = Testing::HeapPeak::available();
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes intro = bytesOf("the intro picture");
+		intro.resize(c.fileBytes, 0);
+		InstallerOptions o;
+		o.flags = 0x10 | 0x8000;
+		o.scriptPadding = c.scriptPadding;
+		o.libraryPadding = c.libraryPadding;
+		o.extraPadding = c.extraPadding;
+		const Bytes file = installerFile({ { "%MAINDIR%\\DATA\\INTRO.VR", intro } }, o);
+		ASSERT_LT(file.size(), 1u << 20);
+		Common::ScopedPtr<Common::Archive> archive;
+		if (c.fatal) {
+			EXPECT_TRUE(Testing::expectFatalError([&] { archive.reset(archiveOf(file)); }, c.fatal));
+			continue;
+		}
+		const size_t peak = Testing::heapPeakOf([&] { archive.reset(archiveOf(file)); });
+		if (counted && c.peakBelow) {
+			EXPECT_LT(peak, c.peakBelow);
+		}
+		ASSERT_EQ((bool)archive, c.archive);
+		if (!archive)
+			continue;
+		WarningLog warnings;
+		Common::ScopedPtr<Common::SeekableReadStream> s(archive->createReadStreamForMember(Common::Path("DATA\\INTRO.VR", '\\')));
+		EXPECT_EQ(s ? s->readString(0, 100) : Common::String("<none>"), c.intro);
+		if (s) {
+			EXPECT_EQ(s->size(), (int64)c.fileBytes);
+		}
+		ASSERT_EQ(warnings.messages().size(), c.warned ? 1u : 0u);
+		if (c.warned) {
+			EXPECT_EQ(warnings.messages()[0], Common::String("install.exe: DATA\\INTRO.VR: ") + kInflatedTooLarge);
+		}
+	}
 }
 
 TEST(SelvariumInstaller, CompressedStreamsWithTheirCrc) {
