@@ -103,6 +103,7 @@ void MidiParser::activeNote(byte channel, byte note, bool active) {
 void MidiParser::hangingNote(byte channel, byte note, uint32 endTime) {
 	// A retriggered note ends at the later of its two ends; the first note-off would cut both.
 	for (NoteTimer &n : _hangingNotes) {
+		++_hangingNoteSteps;
 		if (n.channel == channel && n.note == note) {
 			if (endTime > n.endTime)
 				n.endTime = endTime;
@@ -121,11 +122,13 @@ void MidiParser::checkHangingNotes(uint32 until) {
 	for (;;) {
 		int best = -1;
 		for (uint32 i = 0; i < _hangingNotes.size(); ++i) {
+			++_hangingNoteSteps;
 			if (_hangingNotes[i].endTime <= until && (best < 0 || _hangingNotes[i].endTime < _hangingNotes[best].endTime))
 				best = (int)i;
 		}
 		if (best < 0)
 			return;
+		_hangingNoteSteps += _hangingNotes.size() - (uint32)best; // the notes after it move
 		NoteTimer n = _hangingNotes.remove_at((uint32)best);
 		sendToDriver((byte)(0x80 | n.channel), n.note, 0);
 	}
@@ -157,8 +160,10 @@ void MidiParser::allNotesOffOnChannel(byte channel) {
 		}
 	}
 	for (uint32 i = 0; i < _hangingNotes.size();) {
+		++_hangingNoteSteps;
 		if (_hangingNotes[i].channel == channel) {
 			sendToDriver((byte)(0x80 | channel), _hangingNotes[i].note, 0);
+			_hangingNoteSteps += _hangingNotes.size() - i;
 			_hangingNotes.remove_at(i);
 		} else {
 			++i;

@@ -78,6 +78,9 @@ public:
 	virtual void onTimer();
 
 	bool isPlaying() const { return _position._playPos != nullptr && _doParse; }
+	// How many notes the keeping of the notes that end by themselves has looked at so far: a
+	// check that an event costs the same however many notes are sounding.
+	uint64 hangingNoteSteps() const { return _hangingNoteSteps; }
 	// Begins (again) at the current position; startPlaying after stopPlaying resumes.
 	bool startPlaying();
 	void stopPlaying();
@@ -178,6 +181,7 @@ protected:
 	// Sounding notes: bit (note & 31) of word (note >> 5), one set of four words per channel.
 	uint32 _activeNotes[16][4];
 	Common::Array<NoteTimer> _hangingNotes;
+	uint64 _hangingNoteSteps = 0;
 };
 
 #endif
