@@ -1,4 +1,5 @@
 #include "audio/midiparser.h"
+#include "common/algorithm.h"
 
 #include <string.h>
 
@@ -27,6 +28,7 @@ MidiParser::MidiParser(int8 source)
 	memset(_tracks, 0, sizeof(_tracks));
 	memset(_trackEnds, 0, sizeof(_trackEnds));
 	memset(_activeNotes, 0, sizeof(_activeNotes));
+	memset(_hangingAt, 0xFF, sizeof(_hangingAt));
 }
 
 MidiParser::~MidiParser() {
@@ -100,37 +102,72 @@ void MidiParser::activeNote(byte channel, byte note, bool active) {
 		_activeNotes[channel][note >> 5] &= ~bit;
 }
 
-void MidiParser::hangingNote(byte channel, byte note, uint32 endTime) {
-	// A retriggered note ends at the later of its two ends; the first note-off would cut both.
-	for (NoteTimer &n : _hangingNotes) {
-		++_hangingNoteSteps;
-		if (n.channel == channel && n.note == note) {
-			if (endTime > n.endTime)
-				n.endTime = endTime;
-			return;
+// Moves the note at index up or down the heap to its place.
+void MidiParser::placeHangingNote(uint32 index) {
+	const HangingNote n = _hangingNotes[index];
+	const uint32 size = _hangingNotes.size();
+	if (index > 0 && endsBefore(n, _hangingNotes[(index - 1) / 2])) {
+		do {
+			++_hangingNoteSteps;
+			const uint32 parent = (index - 1) / 2;
+			_hangingNotes[index] = _hangingNotes[parent];
+			_hangingAt[_hangingNotes[index].key] = (int16)index;
+			index = parent;
+		} while (index > 0 && endsBefore(n, _hangingNotes[(index - 1) / 2]));
+	} else {
+		for (;;) {
+			uint32 child = 2 * index + 1;
+			if (child >= size)
+				break;
+			++_hangingNoteSteps;
+			if (child + 1 < size && endsBefore(_hangingNotes[child + 1], _hangingNotes[child]))
+				child++;
+			if (!endsBefore(_hangingNotes[child], n))
+				break;
+			_hangingNotes[index] = _hangingNotes[child];
+			_hangingAt[_hangingNotes[index].key] = (int16)index;
+			index = child;
 		}
 	}
-	NoteTimer n;
-	n.channel = channel;
-	n.note = note;
-	n.endTime = endTime;
-	_hangingNotes.push_back(n);
+	_hangingNotes[index] = n;
+	_hangingAt[n.key] = (int16)index;
+}
+
+void MidiParser::removeHangingNote(uint32 index) {
+	_hangingAt[_hangingNotes[index].key] = -1;
+	const HangingNote last = _hangingNotes.back();
+	_hangingNotes.pop_back();
+	if (index < _hangingNotes.size()) {
+		_hangingNotes[index] = last;
+		placeHangingNote(index);
+	}
+}
+
+void MidiParser::hangingNote(byte channel, byte note, uint32 endTime) {
+	++_hangingNoteSteps;
+	const uint16 key = (uint16)((channel & 0x0F) << 8 | note);
+	const int16 at = _hangingAt[key];
+	if (at >= 0) {
+		// A retriggered note ends at the later of its two ends; the first note-off would cut both.
+		if (endTime > _hangingNotes[at].endTime) {
+			_hangingNotes[at].endTime = endTime;
+			placeHangingNote((uint32)at);
+		}
+		return;
+	}
+	if (_hangingNotes.empty())
+		_hangingOrder = 0;
+	_hangingNotes.push_back(HangingNote{endTime, _hangingOrder++, key});
+	placeHangingNote(_hangingNotes.size() - 1);
 }
 
 void MidiParser::checkHangingNotes(uint32 until) {
 	// Earliest first, so note-offs keep their order.
-	for (;;) {
-		int best = -1;
-		for (uint32 i = 0; i < _hangingNotes.size(); ++i) {
-			++_hangingNoteSteps;
-			if (_hangingNotes[i].endTime <= until && (best < 0 || _hangingNotes[i].endTime < _hangingNotes[best].endTime))
-				best = (int)i;
-		}
-		if (best < 0)
-			return;
-		_hangingNoteSteps += _hangingNotes.size() - (uint32)best; // the notes after it move
-		NoteTimer n = _hangingNotes.remove_at((uint32)best);
-		sendToDriver((byte)(0x80 | n.channel), n.note, 0);
+	while (!_hangingNotes.empty() && _hangingNotes[0].endTime <= until) {
+		++_hangingNoteSteps;
+		const uint16 key = _hangingNotes[0].key;
+		removeHangingNote(0);
+		sendToDriver((byte)(0x80 | key >> 8), (byte)key, 0);
 	}
 }
 
@@ -159,15 +196,25 @@ void MidiParser::allNotesOffOnChannel(byte channel) {
 			above = b == 31 ? 0 : 0xFFFFFFFFu << (b + 1);
 		}
 	}
-	for (uint32 i = 0; i < _hangingNotes.size();) {
+	// The channel's notes that end by themselves, in the order they began.
+	struct Held {
+		uint32 order;
+		byte note;
+	} held[256];
+	uint32 count = 0;
+	for (uint32 note = 0; note < 256; ++note) {
 		++_hangingNoteSteps;
-		if (_hangingNotes[i].channel == channel) {
-			sendToDriver((byte)(0x80 | channel), _hangingNotes[i].note, 0);
-			_hangingNoteSteps += _hangingNotes.size() - i;
-			_hangingNotes.remove_at(i);
-		} else {
-			++i;
-		}
+		const int16 at = _hangingAt[channel << 8 | note];
+		if (at >= 0)
+			held[count++] = Held{_hangingNotes[at].order, (byte)note};
+	}
+	Common::sort(held, held + count, [](const Held &a, const Held &b) { return a.order < b.order; });
+	for (uint32 i = 0; i < count; ++i) {
+		const int16 at = _hangingAt[channel << 8 | held[i].note];
+		if (at < 0)
+			continue;
+		removeHangingNote((uint32)at);
+		sendToDriver((byte)(0x80 | channel), held[i].note, 0);
 	}
 	if (_sendSustainOffOnNotesOff)
 		sendToDriver((byte)(0xB0 | channel), MidiDriver_BASE::MIDI_CONTROLLER_SUSTAIN, 0);

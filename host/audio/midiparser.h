@@ -31,13 +31,6 @@ struct EventInfo {
 	byte command() const { return event >> 4; }
 };
 
-// A note that ends by itself (notes with a duration, or notes held over a jump).
-struct NoteTimer {
-	byte channel;
-	byte note;
-	uint32 endTime; // parser play time in microseconds
-};
-
 // Reads music data and sends its events to a MIDI driver as the timer calls onTimer.
 //
 // Subclasses load a format: they fill _tracks (and _trackEnds), _numTracks, _ppqn and override
@@ -180,7 +173,23 @@ protected:
 
 	// Sounding notes: bit (note & 31) of word (note >> 5), one set of four words per channel.
 	uint32 _activeNotes[16][4];
-	Common::Array<NoteTimer> _hangingNotes;
+	// The notes that end by themselves (notes with a duration, or notes held over a jump): a
+	// heap, the first to end at its top (of those ending together, the first begun), with where
+	// each channel's note stands in it (-1: not held). A song holds up to 16 x 128 of them and
+	// may have an event every tick, so an event must not walk them all.
+	struct HangingNote {
+		uint32 endTime; // parser play time in microseconds
+		uint32 order;   // when it began, among the notes held
+		uint16 key;     // channel * 256 + note
+	};
+	static bool endsBefore(const HangingNote &a, const HangingNote &b) {
+		return a.endTime != b.endTime ? a.endTime < b.endTime : a.order < b.order;
+	}
+	void placeHangingNote(uint32 index);
+	void removeHangingNote(uint32 index);
+	Common::Array<HangingNote> _hangingNotes;
+	int16 _hangingAt[16 * 256];
+	uint32 _hangingOrder = 0;
 	uint64 _hangingNoteSteps = 0;
 };
 

@@ -464,6 +464,74 @@ TEST(MidiParserXMIDI, SingleFormAndRestartAfterEnd) {
 
 // Cut and scrambled songs: loading may fail, and whatever loads must play to an end without
 // reading outside the data (the sanitizers watch).
+// XMIDI with one song of the given events and no timbres.
+Bytes xmidiOf(const Bytes &evnt) {
+	Bytes info = { 0x01, 0x00 };
+	Bytes dirBody = cat({Bytes{'X', 'D', 'I', 'R'}, chunk("INFO", info)});
+	Bytes form = chunk("FORM", cat({Bytes{'X', 'M', 'I', 'D'}, chunk("EVNT", evnt)}));
+	return cat({chunk("FORM", dirBody), chunk("CAT ", cat({Bytes{'X', 'M', 'I', 'D'}, form}))});
+}
+
+// Every note of every channel held but one (2,047 notes of a long duration; 2,048 is the most that
+// can sound by themselves), then a long run of events: each costs the same as with no note held. The held
+// notes still end together in the order they began, or per channel when the song is stopped.
+TEST(MidiParserXMIDI, AnEventCostsTheSameHoweverManyNotesAreHeld) {
+	const int kHeld = 16 * 128 - 1;
+	const uint32 kShort = 0x2489; // channel 9, note 36: the one not held
+	struct Case {
+		const char *name;
+		Bytes event; // repeated after the held notes
+		bool stopped;  // the song stopped once the events are played, before the held notes end
+	} cases[] = {
+		{"controllers all at once", {0xB0, 0x07, 0x40}, false},
+		{"controllers a tick apart", {0x01, 0xB0, 0x07, 0x40}, false},
+		{"short notes a tick apart", {0x01, 0x99, 0x24, 0x40, 0x01}, false},
+		{"short notes, then stopped", {0x01, 0x99, 0x24, 0x40, 0x01}, true},
+	};
+	const int kEvents = 100000;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes evnt;
+		for (int ch = 0; ch < 16; ch++) {
+			for (int note = 0; note < 128; note++) {
+				if ((0x80 | ch | note << 8) == kShort)
+					continue;
+				// 131,071 ticks (18 minutes), longer than the events after them.
+				const Bytes on = {(byte)(0x90 | ch), (byte)note, 0x40, 0x87, 0xFF, 0x7F};
+				evnt.insert(evnt.end(), on.begin(), on.end());
+			}
+		}
+		for (int i = 0; i < kEvents; i++)
+			evnt.insert(evnt.end(), c.event.begin(), c.event.end());
+		const Bytes end = {0x01, 0xFF, 0x2F, 0x00};
+		evnt.insert(evnt.end(), end.begin(), end.end());
+		const Bytes song = xmidiOf(evnt);
+		Rig rig(8333, MidiParser::createParser_XMIDI(MidiParser::defaultXMidiCallback, nullptr, nullptr));
+		ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size()));
+		rig.drv.advance(8333 * (kEvents + 10));
+		if (c.stopped)
+			rig.parser->stopPlaying();
+		else
+			rig.drv.advance(8333 * (131071 - kEvents + 10)); // past the held notes' end
+		// A heap of 2,048 notes is 11 deep: an event looks at a few dozen notes at most.
+		EXPECT_LE(rig.parser->hangingNoteSteps(), (uint64)64 * (kEvents + kHeld));
+		std::vector<uint32> heldOffs;
+		for (const MidiDriver_Recording::Message &m : rig.drv.shortMessages(0x80, 0x8F)) {
+			if ((m.data & 0x7FFF) != kShort)
+				heldOffs.push_back(m.data & 0x7FFF);
+		}
+		std::vector<uint32> expected;
+		for (uint32 ch = 0; ch < 16; ch++) {
+			for (uint32 note = 0; note < 128; note++) {
+				if ((0x80 | ch | note << 8) != kShort)
+					expected.push_back(0x80 | ch | note << 8);
+			}
+		}
+		EXPECT_TRUE(heldOffs == expected) << heldOffs.size() << " note-offs of the held notes";
+		EXPECT_FALSE(rig.parser->isPlaying());
+	}
+}
+
 TEST(MidiParsers, RefuseOrSurviveDamagedInput) {
 	struct Maker {
 		const char *name;
