@@ -9,6 +9,7 @@
 #include "common/ptr.h"
 #include "common/textconsole.h"
 #include "graphics/fonts/freetype.h"
+#include "graphics/fonts/sjis.h"
 #include "graphics/fonts/ttf.h"
 #include "testing/memory_bound.h"
 #include "testing/heap_peak.h"
@@ -511,6 +512,22 @@ void setTableField(Common::Array<byte> &font, const char *tag, uint32 offset, in
 	FAIL() << "no table " << tag;
 }
 
+// The font with 16 units per em, the least the format takes; its line's metrics scaled to match
+// or left as they were.
+Common::Array<byte> withSixteenUnitsPerEm(const Common::Array<byte> &plain, bool lineScaled) {
+	Common::Array<byte> font = plain;
+	setTableField(font, "head", 18, 16);
+	if (lineScaled) {
+		setTableField(font, "hhea", 4, 15);   // ascender
+		setTableField(font, "hhea", 6, -4);   // descender
+		setTableField(font, "OS/2", 68, 12);  // typographic ascender, descender
+		setTableField(font, "OS/2", 70, -4);
+		setTableField(font, "OS/2", 74, 15);  // the Windows ascent and descent
+		setTableField(font, "OS/2", 76, 4);
+	}
+	return font;
+}
+
 // A font's units per em at the least the format takes (16) where its outlines were drawn for
 // 2048 makes every glyph 128 ems: each one a picture of megabytes at a size of a few pixels, kept
 // for the life of the font. A font whose line is that tall is refused; one whose line was set to
@@ -529,16 +546,7 @@ TEST(TTFFont, GlyphsFarLargerThanTheSizeAreNotDrawn) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
-		Common::Array<byte> font = plain;
-		setTableField(font, "head", 18, 16);
-		if (c.lineScaled) {
-			setTableField(font, "hhea", 4, 15);   // ascender
-			setTableField(font, "hhea", 6, -4);   // descender
-			setTableField(font, "OS/2", 68, 12);  // typographic ascender, descender
-			setTableField(font, "OS/2", 70, -4);
-			setTableField(font, "OS/2", 74, 15);  // the Windows ascent and descent
-			setTableField(font, "OS/2", 76, 4);
-		}
+		const Common::Array<byte> font = withSixteenUnitsPerEm(plain, c.lineScaled);
 		for (int size : {12, 30}) {
 			SCOPED_TRACE(size);
 			Common::MemoryReadStream stream(font.data(), font.size());
@@ -560,4 +568,52 @@ TEST(TTFFont, GlyphsFarLargerThanTheSizeAreNotDrawn) {
 			}
 		}
 	}
+}
+
+// The fixed cell of the Japanese font takes the same bound: a face whose line spans 149 ems is
+// passed over for the next font file, and a glyph of 128 ems is not drawn (its picture, of
+// megabytes, is not made for a 16-pixel cell).
+TEST(FontSJIS, GlyphsFarLargerThanTheCellAreNotDrawn) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	const Common::Array<byte> plain = fontBytes("DejaVuSans.ttf");
+	ASSERT_FALSE(plain.empty());
+	char tmpl[] = "/tmp/sjis-large-XXXXXX";
+	ASSERT_TRUE(mkdtemp(tmpl));
+	const Common::String dir(tmpl);
+	// The first font file the Japanese font looks for, then the second (the plain font).
+	ASSERT_TRUE(writeFile(dir + "/NotoSansJP-Regular.otf", plain));
+	auto drawW = [](const Graphics::FontSJIS &f) {
+		Canvas canvas(20, 20);
+		f.drawChar(&canvas.s, 'W', 2, 2, 1);
+		return canvas.picture();
+	};
+	Common::String plainW;
+	{
+		ASSERT_TRUE(writeFile(dir + "/VL-Gothic-Regular.ttf", plain));
+		ExtraPath ep(dir);
+		ScopedPtr<Graphics::FontSJIS> f(Graphics::FontSJIS::createFont(Common::kPlatformUnknown));
+		ASSERT_TRUE(f);
+		plainW = drawW(*f);
+	}
+	struct Case {
+		const char *name;
+		bool lineScaled;
+		bool drawsAsPlain; // the face passed over: the plain font's W
+	} cases[] = {
+		{"units per em 16, line of 149 ems", false, true},
+		{"units per em 16, line of one em", true, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(writeFile(dir + "/VL-Gothic-Regular.ttf", withSixteenUnitsPerEm(plain, c.lineScaled)));
+		ExtraPath ep(dir);
+		ScopedPtr<Graphics::FontSJIS> f(Graphics::FontSJIS::createFont(Common::kPlatformUnknown));
+		ASSERT_TRUE(f);
+		EXPECT_EQ(c.drawsAsPlain, f->hasGlyph('W'));
+		if (c.drawsAsPlain) {
+			EXPECT_EQ(plainW, drawW(*f));
+		}
+	}
+	const std::string cmd = std::string("rm -rf '") + tmpl + "'";
+	EXPECT_EQ(0, system(cmd.c_str()));
 }
