@@ -143,7 +143,7 @@ void MidiParser::removeHangingNote(uint32 index) {
 	}
 }
 
-void MidiParser::hangingNote(byte channel, byte note, uint32 endTime) {
+void MidiParser::hangingNote(byte channel, byte note, uint64 endTime) {
 	++_hangingNoteSteps;
 	const uint16 key = (uint16)((channel & 0x0F) << 8 | note);
 	const int16 at = _hangingAt[key];
@@ -161,7 +161,7 @@ void MidiParser::hangingNote(byte channel, byte note, uint32 endTime) {
 	placeHangingNote(_hangingNotes.size() - 1);
 }
 
-void MidiParser::checkHangingNotes(uint32 until) {
+void MidiParser::checkHangingNotes(uint64 until) {
 	// Earliest first, so note-offs keep their order.
 	while (!_hangingNotes.empty() && _hangingNotes[0].endTime <= until) {
 		++_hangingNoteSteps;
@@ -307,7 +307,7 @@ bool MidiParser::processEvent(const EventInfo &info, bool fireEvents) {
 	byte ch = info.channel();
 	if (cmd == 0x9 && info.basic.param2 > 0) {
 		if (info.length > 0)
-			hangingNote(ch, info.basic.param1, _currentEventTime + info.length * _psecPerTick);
+			hangingNote(ch, info.basic.param1, _currentEventTime + (uint64)info.length * _psecPerTick);
 		else
 			activeNote(ch, info.basic.param1, true);
 	} else if (cmd == 0x8 || cmd == 0x9) {
@@ -342,15 +342,14 @@ void MidiParser::onTimer() {
 		return;
 
 	_abortParse = false;
-	uint32 endTime = _position._playTime + _timerRate;
+	const uint64 endTime = _position._playTime + _timerRate;
 
 	while (!_abortParse) {
 		EventInfo &info = _nextEvent;
 		// In 64 bits: a damaged delta must not wrap around to "due now".
-		uint64 due = (uint64)_position._lastEventTime + (uint64)info.delta * _psecPerTick;
-		if (due > endTime)
+		const uint64 eventTime = _position._lastEventTime + (uint64)info.delta * _psecPerTick;
+		if (eventTime > endTime)
 			break;
-		uint32 eventTime = (uint32)due;
 		checkHangingNotes(eventTime);
 		_currentEventTime = eventTime;
 
@@ -372,7 +371,7 @@ void MidiParser::onTimer() {
 	if (!_abortParse) {
 		checkHangingNotes(endTime);
 		_position._playTime = endTime;
-		_position._playTick = (_position._playTime - _position._lastEventTime) / _psecPerTick + _position._lastEventTick;
+		_position._playTick = (uint32)((_position._playTime - _position._lastEventTime) / _psecPerTick) + _position._lastEventTick;
 	}
 }
 
@@ -393,7 +392,7 @@ bool MidiParser::jumpToTick(uint32 tick, bool fireEvents, bool stopNotes, bool d
 	while (tick > 0) {
 		EventInfo &info = _nextEvent;
 		if ((uint64)_position._lastEventTick + info.delta >= tick) {
-			_position._playTime = _position._lastEventTime + (tick - _position._lastEventTick) * _psecPerTick;
+			_position._playTime = _position._lastEventTime + (uint64)(tick - _position._lastEventTick) * _psecPerTick;
 			_position._playTick = tick;
 			break;
 		}
@@ -405,7 +404,7 @@ bool MidiParser::jumpToTick(uint32 tick, bool fireEvents, bool stopNotes, bool d
 			return false;
 		}
 		_position._lastEventTick += info.delta;
-		_position._lastEventTime += info.delta * _psecPerTick;
+		_position._lastEventTime += (uint64)info.delta * _psecPerTick;
 		_position._playTick = _position._lastEventTick;
 		_position._playTime = _position._lastEventTime;
 		_currentEventTime = _position._lastEventTime;

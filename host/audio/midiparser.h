@@ -90,7 +90,7 @@ public:
 	uint32 getPPQN() const { return _ppqn; }
 	uint32 getTempo() const { return _tempo; }
 	virtual uint32 getTick() const { return _position._playTick; }
-	uint32 getPlayTime() const { return _position._playTime; }
+	uint64 getPlayTime() const { return _position._playTime; }
 
 	// Sends note-off for every sounding note (and sustain off / all notes off per the properties).
 	void allNotesOff();
@@ -106,9 +106,11 @@ public:
 
 protected:
 	struct Position {
-		uint32 _lastEventTime; // microseconds
+		// Times in microseconds, in 64 bits: a song may play (or loop) for longer than the 71
+		// minutes 32 bits hold.
+		uint64 _lastEventTime;
 		uint32 _lastEventTick;
-		uint32 _playTime;
+		uint64 _playTime;
 		uint32 _playTick;
 		const byte *_playPos;
 		byte _runningStatus;
@@ -137,8 +139,8 @@ protected:
 	virtual void onTrackEnd(const EventInfo &info);
 
 	void activeNote(byte channel, byte note, bool active);
-	void hangingNote(byte channel, byte note, uint32 endTime);
-	void checkHangingNotes(uint32 until);
+	void hangingNote(byte channel, byte note, uint64 endTime);
+	void checkHangingNotes(uint64 until);
 
 	// A standard variable-length quantity, never reading at or past end.
 	static uint32 readVLQ(const byte *&data, const byte *end);
@@ -151,7 +153,7 @@ protected:
 	uint32 _ppqn;
 	uint32 _tempo;
 	uint32 _psecPerTick;
-	uint32 _currentEventTime; // play time of the event being processed, microseconds
+	uint64 _currentEventTime; // play time of the event being processed, microseconds
 	bool _autoLoop;
 	bool _smartJump;
 	bool _centerPitchWheelOnUnload;
@@ -178,7 +180,7 @@ protected:
 	// each channel's note stands in it (-1: not held). A song holds up to 16 x 128 of them and
 	// may have an event every tick, so an event must not walk them all.
 	struct HangingNote {
-		uint32 endTime; // parser play time in microseconds
+		uint64 endTime; // parser play time in microseconds
 		uint32 order;   // when it began, among the notes held
 		uint16 key;     // channel * 256 + note
 	};

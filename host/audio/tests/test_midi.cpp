@@ -532,6 +532,78 @@ TEST(MidiParserXMIDI, AnEventCostsTheSameHoweverManyNotesAreHeld) {
 	}
 }
 
+// Songs that play for longer than the 71 minutes a 32-bit count of microseconds holds: one of 90
+// notes a minute apart, one looping for ever (an XMIDI loop of count 0) with a note a minute, and
+// one note held for 83 minutes. Every note sounds and ends when it should, and the songs that end
+// end. The notes fall half a minute into each minute.
+TEST(MidiParser, SongsLongerThanAnHourKeepTheirTime) {
+	const uint32 kMinute = 60000000;
+	// Standard MIDI at 96 ticks a quarter and 480,000 us a quarter: 12,000 ticks a minute.
+	Bytes smf = {0x00, 0xFF, 0x51, 0x03, 0x07, 0x53, 0x00};
+	for (int i = 0; i < 90; i++) {
+		const uint32 delta = i ? 12000 : 6000;
+		const Bytes note = {(byte)(0x80 | delta >> 7), (byte)(delta & 0x7F), 0x90, 0x3C, 0x64, 0x00, 0x3C, 0x00};
+		smf.insert(smf.end(), note.begin(), note.end());
+	}
+	const Bytes smfEnd = {0x00, 0xFF, 0x2F, 0x00};
+	smf.insert(smf.end(), smfEnd.begin(), smfEnd.end());
+	// XMIDI at 120 ticks a second, its delays runs of bytes below 128.
+	auto delay = [](Bytes &b, uint32 ticks) {
+		for (; ticks > 127; ticks -= 127)
+			b.push_back(0x7F);
+		b.push_back((byte)ticks);
+	};
+	Bytes loop;
+	delay(loop, 3600);
+	const Bytes loopBody = {0xB0, 0x74, 0x00, 0x90, 0x3C, 0x40, 0x0A}; // for ever: a note of 10 ticks
+	loop.insert(loop.end(), loopBody.begin(), loopBody.end());
+	delay(loop, 7200);
+	const Bytes loopEnd = {0xB0, 0x75, 0x7F, 0x01, 0xFF, 0x2F, 0x00};
+	loop.insert(loop.end(), loopEnd.begin(), loopEnd.end());
+	Bytes held;
+	delay(held, 3600);
+	// 600,000 ticks (83 minutes 20 seconds) as a quantity of seven bits a byte.
+	const Bytes note = {0x90, 0x3C, 0x40, 0xA4, 0xCF, 0x40};
+	held.insert(held.end(), note.begin(), note.end());
+	delay(held, 85 * 7200);
+	const Bytes heldEnd = {0xFF, 0x2F, 0x00};
+	held.insert(held.end(), heldEnd.begin(), heldEnd.end());
+	struct Case {
+		const char *name;
+		Bytes song;
+		bool xmidi;
+		uint32 minutes;       // played
+		uint32 notes;         // note-ons sent
+		uint32 lastOffMinute; // the minute the last note-off came in, from 1
+		bool ends;
+	} cases[] = {
+		{"90 notes a minute apart", cat({smfHeader(0, 1, 96), track(smf)}), false, 95, 90, 90, true},
+		{"a loop for ever", xmidiOf(loop), true, 80, 80, 80, false},
+		{"a note of 83 minutes", xmidiOf(held), true, 90, 1, 84, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		MidiParser *parser = c.xmidi ? MidiParser::createParser_XMIDI(MidiParser::defaultXMidiCallback, nullptr, nullptr)
+		                             : MidiParser::createParser_SMF();
+		Rig rig(10000, parser);
+		ASSERT_TRUE(parser->loadMusic(c.song.data(), (uint32)c.song.size()));
+		uint32 notes = 0, lastOff = 0;
+		for (uint32 m = 0; m < c.minutes; m++) {
+			rig.drv.clearMessages();
+			rig.drv.advance(kMinute);
+			for (const MidiDriver_Recording::Message &msg : rig.drv.shortMessages(0x80, 0x9F)) {
+				const bool on = (msg.data & 0xF0) == 0x90 && (msg.data >> 16) != 0;
+				notes += on;
+				if (!on)
+					lastOff = m + 1;
+			}
+		}
+		EXPECT_EQ(c.notes, notes);
+		EXPECT_EQ(c.lastOffMinute, lastOff);
+		EXPECT_EQ(c.ends, !parser->isPlaying());
+	}
+}
+
 TEST(MidiParsers, RefuseOrSurviveDamagedInput) {
 	struct Maker {
 		const char *name;
