@@ -27,10 +27,6 @@ int ceilPos(FT_Pos v) {
 	return (int)((v + 63) >> 6);
 }
 
-int floorPos(FT_Pos v) {
-	return (int)(v >> 6);
-}
-
 // The most ems a font's line (ascender to descender) and a glyph's ink may span a side. Fonts
 // reach some 3 ems at most (marks stacked over tall letters, swashes); a font whose units per em
 // are set against its outlines asks for glyphs of hundreds of times the size drawn, each a
@@ -192,8 +188,8 @@ void TTFFont::renderGlyph(uint32 index, Glyph &g) const {
 		// picture is made.
 		FT_BBox box;
 		FT_Outline_Get_CBox(&slot->outline, &box);
-		if ((int64)ceilPos(box.xMax) - floorPos(box.xMin) > _mostInk ||
-		    (int64)ceilPos(box.yMax) - floorPos(box.yMin) > _mostInk)
+		const int64 most = (int64)_mostInk * 64;
+		if ((int64)box.xMax - box.xMin > most || (int64)box.yMax - box.yMin > most)
 			return;
 	}
 	if (slot->format != FT_GLYPH_FORMAT_BITMAP && failWhenOutOfMemory(FT_Render_Glyph(slot, _renderMode)))
