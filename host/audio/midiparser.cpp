@@ -1,4 +1,5 @@
 #include "audio/midiparser.h"
+#include "common/algorithm.h"
 
 #include <string.h>
 
@@ -27,6 +28,7 @@ MidiParser::MidiParser(int8 source)
 	memset(_tracks, 0, sizeof(_tracks));
 	memset(_trackEnds, 0, sizeof(_trackEnds));
 	memset(_activeNotes, 0, sizeof(_activeNotes));
+	memset(_hangingAt, 0xFF, sizeof(_hangingAt));
 }
 
 MidiParser::~MidiParser() {
@@ -100,34 +102,72 @@ void MidiParser::activeNote(byte channel, byte note, bool active) {
 		_activeNotes[channel][note >> 5] &= ~bit;
 }
 
-void MidiParser::hangingNote(byte channel, byte note, uint32 endTime) {
-	// A retriggered note ends at the later of its two ends; the first note-off would cut both.
-	for (NoteTimer &n : _hangingNotes) {
-		if (n.channel == channel && n.note == note) {
-			if (endTime > n.endTime)
-				n.endTime = endTime;
-			return;
+// Moves the note at index up or down the heap to its place.
+void MidiParser::placeHangingNote(uint32 index) {
+	const HangingNote n = _hangingNotes[index];
+	const uint32 size = _hangingNotes.size();
+	if (index > 0 && endsBefore(n, _hangingNotes[(index - 1) / 2])) {
+		do {
+			++_hangingNoteSteps;
+			const uint32 parent = (index - 1) / 2;
+			_hangingNotes[index] = _hangingNotes[parent];
+			_hangingAt[_hangingNotes[index].key] = (int16)index;
+			index = parent;
+		} while (index > 0 && endsBefore(n, _hangingNotes[(index - 1) / 2]));
+	} else {
+		for (;;) {
+			uint32 child = 2 * index + 1;
+			if (child >= size)
+				break;
+			++_hangingNoteSteps;
+			if (child + 1 < size && endsBefore(_hangingNotes[child + 1], _hangingNotes[child]))
+				child++;
+			if (!endsBefore(_hangingNotes[child], n))
+				break;
+			_hangingNotes[index] = _hangingNotes[child];
+			_hangingAt[_hangingNotes[index].key] = (int16)index;
+			index = child;
 		}
 	}
-	NoteTimer n;
-	n.channel = channel;
-	n.note = note;
-	n.endTime = endTime;
-	_hangingNotes.push_back(n);
+	_hangingNotes[index] = n;
+	_hangingAt[n.key] = (int16)index;
 }
 
-void MidiParser::checkHangingNotes(uint32 until) {
-	// Earliest first, so note-offs keep their order.
-	for (;;) {
-		int best = -1;
-		for (uint32 i = 0; i < _hangingNotes.size(); ++i) {
-			if (_hangingNotes[i].endTime <= until && (best < 0 || _hangingNotes[i].endTime < _hangingNotes[best].endTime))
-				best = (int)i;
+void MidiParser::removeHangingNote(uint32 index) {
+	_hangingAt[_hangingNotes[index].key] = -1;
+	const HangingNote last = _hangingNotes.back();
+	_hangingNotes.pop_back();
+	if (index < _hangingNotes.size()) {
+		_hangingNotes[index] = last;
+		placeHangingNote(index);
+	}
+}
+
+void MidiParser::hangingNote(byte channel, byte note, uint64 endTime) {
+	++_hangingNoteSteps;
+	const uint16 key = (uint16)((channel & 0x0F) << 8 | note);
+	const int16 at = _hangingAt[key];
+	if (at >= 0) {
+		// A retriggered note ends at the later of its two ends; the first note-off would cut both.
+		if (endTime > _hangingNotes[at].endTime) {
+			_hangingNotes[at].endTime = endTime;
+			placeHangingNote((uint32)at);
 		}
-		if (best < 0)
-			return;
-		NoteTimer n = _hangingNotes.remove_at((uint32)best);
-		sendToDriver((byte)(0x80 | n.channel), n.note, 0);
+		return;
+	}
+	if (_hangingNotes.empty())
+		_hangingOrder = 0;
+	_hangingNotes.push_back(HangingNote{endTime, _hangingOrder++, key});
+	placeHangingNote(_hangingNotes.size() - 1);
+}
+
+void MidiParser::checkHangingNotes(uint64 until) {
+	// Earliest first, so note-offs keep their order.
+	while (!_hangingNotes.empty() && _hangingNotes[0].endTime <= until) {
+		++_hangingNoteSteps;
+		const uint16 key = _hangingNotes[0].key;
+		removeHangingNote(0);
+		sendToDriver((byte)(0x80 | key >> 8), (byte)key, 0);
 	}
 }
 
@@ -156,13 +196,25 @@ void MidiParser::allNotesOffOnChannel(byte channel) {
 			above = b == 31 ? 0 : 0xFFFFFFFFu << (b + 1);
 		}
 	}
-	for (uint32 i = 0; i < _hangingNotes.size();) {
-		if (_hangingNotes[i].channel == channel) {
-			sendToDriver((byte)(0x80 | channel), _hangingNotes[i].note, 0);
-			_hangingNotes.remove_at(i);
-		} else {
-			++i;
-		}
+	// The channel's notes that end by themselves, in the order they began.
+	struct Held {
+		uint32 order;
+		byte note;
+	} held[256];
+	uint32 count = 0;
+	for (uint32 note = 0; note < 256; ++note) {
+		++_hangingNoteSteps;
+		const int16 at = _hangingAt[channel << 8 | note];
+		if (at >= 0)
+			held[count++] = Held{_hangingNotes[at].order, (byte)note};
+	}
+	Common::sort(held, held + count, [](const Held &a, const Held &b) { return a.order < b.order; });
+	for (uint32 i = 0; i < count; ++i) {
+		const int16 at = _hangingAt[channel << 8 | held[i].note];
+		if (at < 0)
+			continue;
+		removeHangingNote((uint32)at);
+		sendToDriver((byte)(0x80 | channel), held[i].note, 0);
 	}
 	if (_sendSustainOffOnNotesOff)
 		sendToDriver((byte)(0xB0 | channel), MidiDriver_BASE::MIDI_CONTROLLER_SUSTAIN, 0);
@@ -255,7 +307,7 @@ bool MidiParser::processEvent(const EventInfo &info, bool fireEvents) {
 	byte ch = info.channel();
 	if (cmd == 0x9 && info.basic.param2 > 0) {
 		if (info.length > 0)
-			hangingNote(ch, info.basic.param1, _currentEventTime + info.length * _psecPerTick);
+			hangingNote(ch, info.basic.param1, _currentEventTime + (uint64)info.length * _psecPerTick);
 		else
 			activeNote(ch, info.basic.param1, true);
 	} else if (cmd == 0x8 || cmd == 0x9) {
@@ -290,15 +342,14 @@ void MidiParser::onTimer() {
 		return;
 
 	_abortParse = false;
-	uint32 endTime = _position._playTime + _timerRate;
+	const uint64 endTime = _position._playTime + _timerRate;
 
 	while (!_abortParse) {
 		EventInfo &info = _nextEvent;
 		// In 64 bits: a damaged delta must not wrap around to "due now".
-		uint64 due = (uint64)_position._lastEventTime + (uint64)info.delta * _psecPerTick;
-		if (due > endTime)
+		const uint64 eventTime = _position._lastEventTime + (uint64)info.delta * _psecPerTick;
+		if (eventTime > endTime)
 			break;
-		uint32 eventTime = (uint32)due;
 		checkHangingNotes(eventTime);
 		_currentEventTime = eventTime;
 
@@ -320,7 +371,7 @@ void MidiParser::onTimer() {
 	if (!_abortParse) {
 		checkHangingNotes(endTime);
 		_position._playTime = endTime;
-		_position._playTick = (_position._playTime - _position._lastEventTime) / _psecPerTick + _position._lastEventTick;
+		_position._playTick = (uint32)((_position._playTime - _position._lastEventTime) / _psecPerTick) + _position._lastEventTick;
 	}
 }
 
@@ -341,7 +392,7 @@ bool MidiParser::jumpToTick(uint32 tick, bool fireEvents, bool stopNotes, bool d
 	while (tick > 0) {
 		EventInfo &info = _nextEvent;
 		if ((uint64)_position._lastEventTick + info.delta >= tick) {
-			_position._playTime = _position._lastEventTime + (tick - _position._lastEventTick) * _psecPerTick;
+			_position._playTime = _position._lastEventTime + (uint64)(tick - _position._lastEventTick) * _psecPerTick;
 			_position._playTick = tick;
 			break;
 		}
@@ -353,7 +404,7 @@ bool MidiParser::jumpToTick(uint32 tick, bool fireEvents, bool stopNotes, bool d
 			return false;
 		}
 		_position._lastEventTick += info.delta;
-		_position._lastEventTime += info.delta * _psecPerTick;
+		_position._lastEventTime += (uint64)info.delta * _psecPerTick;
 		_position._playTick = _position._lastEventTick;
 		_position._playTime = _position._lastEventTime;
 		_currentEventTime = _position._lastEventTime;

@@ -31,13 +31,6 @@ struct EventInfo {
 	byte command() const { return event >> 4; }
 };
 
-// A note that ends by itself (notes with a duration, or notes held over a jump).
-struct NoteTimer {
-	byte channel;
-	byte note;
-	uint32 endTime; // parser play time in microseconds
-};
-
 // Reads music data and sends its events to a MIDI driver as the timer calls onTimer.
 //
 // Subclasses load a format: they fill _tracks (and _trackEnds), _numTracks, _ppqn and override
@@ -78,6 +71,9 @@ public:
 	virtual void onTimer();
 
 	bool isPlaying() const { return _position._playPos != nullptr && _doParse; }
+	// How many notes the keeping of the notes that end by themselves has looked at so far: a
+	// check that an event costs the same however many notes are sounding.
+	uint64 hangingNoteSteps() const { return _hangingNoteSteps; }
 	// Begins (again) at the current position; startPlaying after stopPlaying resumes.
 	bool startPlaying();
 	void stopPlaying();
@@ -94,7 +90,7 @@ public:
 	uint32 getPPQN() const { return _ppqn; }
 	uint32 getTempo() const { return _tempo; }
 	virtual uint32 getTick() const { return _position._playTick; }
-	uint32 getPlayTime() const { return _position._playTime; }
+	uint64 getPlayTime() const { return _position._playTime; }
 
 	// Sends note-off for every sounding note (and sustain off / all notes off per the properties).
 	void allNotesOff();
@@ -110,9 +106,11 @@ public:
 
 protected:
 	struct Position {
-		uint32 _lastEventTime; // microseconds
+		// Times in microseconds, in 64 bits: a song may play (or loop) for longer than the 71
+		// minutes 32 bits hold.
+		uint64 _lastEventTime;
 		uint32 _lastEventTick;
-		uint32 _playTime;
+		uint64 _playTime;
 		uint32 _playTick;
 		const byte *_playPos;
 		byte _runningStatus;
@@ -141,8 +139,8 @@ protected:
 	virtual void onTrackEnd(const EventInfo &info);
 
 	void activeNote(byte channel, byte note, bool active);
-	void hangingNote(byte channel, byte note, uint32 endTime);
-	void checkHangingNotes(uint32 until);
+	void hangingNote(byte channel, byte note, uint64 endTime);
+	void checkHangingNotes(uint64 until);
 
 	// A standard variable-length quantity, never reading at or past end.
 	static uint32 readVLQ(const byte *&data, const byte *end);
@@ -155,7 +153,7 @@ protected:
 	uint32 _ppqn;
 	uint32 _tempo;
 	uint32 _psecPerTick;
-	uint32 _currentEventTime; // play time of the event being processed, microseconds
+	uint64 _currentEventTime; // play time of the event being processed, microseconds
 	bool _autoLoop;
 	bool _smartJump;
 	bool _centerPitchWheelOnUnload;
@@ -177,7 +175,24 @@ protected:
 
 	// Sounding notes: bit (note & 31) of word (note >> 5), one set of four words per channel.
 	uint32 _activeNotes[16][4];
-	Common::Array<NoteTimer> _hangingNotes;
+	// The notes that end by themselves (notes with a duration, or notes held over a jump): a
+	// heap, the first to end at its top (of those ending together, the first begun), with where
+	// each channel's note stands in it (-1: not held). A song holds up to 16 x 128 of them and
+	// may have an event every tick, so an event must not walk them all.
+	struct HangingNote {
+		uint64 endTime; // parser play time in microseconds
+		uint32 order;   // when it began, among the notes held
+		uint16 key;     // channel * 256 + note
+	};
+	static bool endsBefore(const HangingNote &a, const HangingNote &b) {
+		return a.endTime != b.endTime ? a.endTime < b.endTime : a.order < b.order;
+	}
+	void placeHangingNote(uint32 index);
+	void removeHangingNote(uint32 index);
+	Common::Array<HangingNote> _hangingNotes;
+	int16 _hangingAt[16 * 256];
+	uint32 _hangingOrder = 0;
+	uint64 _hangingNoteSteps = 0;
 };
 
 #endif

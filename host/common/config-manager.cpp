@@ -112,7 +112,11 @@ bool ConfigManager::loadConfigFile(const String &filename) {
 	struct stat st;
 	if (::stat(filename.c_str(), &st) != 0 && errno == ENOENT)
 		return false;
-	if (!readNativeFile(filename.c_str(), data)) {
+	bool tooLarge = false;
+	if (!readNativeFile(filename.c_str(), data, kMaxFileBytes, &tooLarge)) {
+		if (tooLarge)
+			fileWarning(filename, "the configuration file is larger than %u bytes; starting with an empty "
+			            "configuration and leaving the file as it is", kMaxFileBytes);
 		_fileUnreadable = true;
 		return false;
 	}
@@ -232,6 +236,12 @@ bool ConfigManager::flushToDisk() {
 	MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 	if (!saveToStream(out))
 		return false;
+	if (out.size() > kMaxFileBytes) {
+		// A file the next start would not read: the one there keeps the settings it has.
+		fileWarning(_filename, "the settings would make the configuration file larger than %u bytes, so they are "
+		            "not written to it", kMaxFileBytes);
+		return false;
+	}
 	makeParentFolders(_filename);
 	switch (replaceNativeFile(_filename.c_str(), out.getData(), (uint32)out.size())) {
 	case kFileReplaced:

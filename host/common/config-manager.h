@@ -41,6 +41,11 @@ public:
 
 	static const char *const kApplicationDomain;   // "tavrino"
 	static const char *const kTransientDomain;     // "__session"
+	// The largest configuration file read or written: a game's domain is a few hundred bytes,
+	// so this holds thousands of games. Every entry costs tens of times its bytes in memory, and
+	// the whole file is written again each time a setting is saved; a file beyond it is told and
+	// left as it is (as one that does not read), and settings that would pass it are not written.
+	static constexpr uint32 kMaxFileBytes = 1024 * 1024;
 
 	// Loads the file at path, or the default file ($XDG_CONFIG_HOME, or ~/.config, then
 	// tavrino/tavrino.ini) when path is empty. A missing file gives an empty configuration, and

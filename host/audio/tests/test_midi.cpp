@@ -464,6 +464,146 @@ TEST(MidiParserXMIDI, SingleFormAndRestartAfterEnd) {
 
 // Cut and scrambled songs: loading may fail, and whatever loads must play to an end without
 // reading outside the data (the sanitizers watch).
+// XMIDI with one song of the given events and no timbres.
+Bytes xmidiOf(const Bytes &evnt) {
+	Bytes info = { 0x01, 0x00 };
+	Bytes dirBody = cat({Bytes{'X', 'D', 'I', 'R'}, chunk("INFO", info)});
+	Bytes form = chunk("FORM", cat({Bytes{'X', 'M', 'I', 'D'}, chunk("EVNT", evnt)}));
+	return cat({chunk("FORM", dirBody), chunk("CAT ", cat({Bytes{'X', 'M', 'I', 'D'}, form}))});
+}
+
+// Every note of every channel held but one (2,047 notes of a long duration; 2,048 is the most that
+// can sound by themselves), then a long run of events: each costs the same as with no note held. The held
+// notes still end together in the order they began, or per channel when the song is stopped.
+TEST(MidiParserXMIDI, AnEventCostsTheSameHoweverManyNotesAreHeld) {
+	const int kHeld = 16 * 128 - 1;
+	const uint32 kShort = 0x2489; // channel 9, note 36: the one not held
+	struct Case {
+		const char *name;
+		Bytes event; // repeated after the held notes
+		bool stopped;  // the song stopped once the events are played, before the held notes end
+	} cases[] = {
+		{"controllers all at once", {0xB0, 0x07, 0x40}, false},
+		{"controllers a tick apart", {0x01, 0xB0, 0x07, 0x40}, false},
+		{"short notes a tick apart", {0x01, 0x99, 0x24, 0x40, 0x01}, false},
+		{"short notes, then stopped", {0x01, 0x99, 0x24, 0x40, 0x01}, true},
+	};
+	const int kEvents = 100000;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes evnt;
+		for (int ch = 0; ch < 16; ch++) {
+			for (int note = 0; note < 128; note++) {
+				if ((0x80 | ch | note << 8) == kShort)
+					continue;
+				// 131,071 ticks (18 minutes), longer than the events after them.
+				const Bytes on = {(byte)(0x90 | ch), (byte)note, 0x40, 0x87, 0xFF, 0x7F};
+				evnt.insert(evnt.end(), on.begin(), on.end());
+			}
+		}
+		for (int i = 0; i < kEvents; i++)
+			evnt.insert(evnt.end(), c.event.begin(), c.event.end());
+		const Bytes end = {0x01, 0xFF, 0x2F, 0x00};
+		evnt.insert(evnt.end(), end.begin(), end.end());
+		const Bytes song = xmidiOf(evnt);
+		Rig rig(8333, MidiParser::createParser_XMIDI(MidiParser::defaultXMidiCallback, nullptr, nullptr));
+		ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size()));
+		rig.drv.advance(8333 * (kEvents + 10));
+		if (c.stopped)
+			rig.parser->stopPlaying();
+		else
+			rig.drv.advance(8333 * (131071 - kEvents + 10)); // past the held notes' end
+		// A heap of 2,048 notes is 11 deep: an event looks at a few dozen notes at most.
+		EXPECT_LE(rig.parser->hangingNoteSteps(), (uint64)64 * (kEvents + kHeld));
+		std::vector<uint32> heldOffs;
+		for (const MidiDriver_Recording::Message &m : rig.drv.shortMessages(0x80, 0x8F)) {
+			if ((m.data & 0x7FFF) != kShort)
+				heldOffs.push_back(m.data & 0x7FFF);
+		}
+		std::vector<uint32> expected;
+		for (uint32 ch = 0; ch < 16; ch++) {
+			for (uint32 note = 0; note < 128; note++) {
+				if ((0x80 | ch | note << 8) != kShort)
+					expected.push_back(0x80 | ch | note << 8);
+			}
+		}
+		EXPECT_TRUE(heldOffs == expected) << heldOffs.size() << " note-offs of the held notes";
+		EXPECT_FALSE(rig.parser->isPlaying());
+	}
+}
+
+// Songs that play for longer than the 71 minutes a 32-bit count of microseconds holds: one of 90
+// notes a minute apart, one looping for ever (an XMIDI loop of count 0) with a note a minute, and
+// one note held for 83 minutes. Every note sounds and ends when it should, and the songs that end
+// end. The notes fall half a minute into each minute.
+TEST(MidiParser, SongsLongerThanAnHourKeepTheirTime) {
+	const uint32 kMinute = 60000000;
+	// Standard MIDI at 96 ticks a quarter and 480,000 us a quarter: 12,000 ticks a minute.
+	Bytes smf = {0x00, 0xFF, 0x51, 0x03, 0x07, 0x53, 0x00};
+	for (int i = 0; i < 90; i++) {
+		const uint32 delta = i ? 12000 : 6000;
+		const Bytes note = {(byte)(0x80 | delta >> 7), (byte)(delta & 0x7F), 0x90, 0x3C, 0x64, 0x00, 0x3C, 0x00};
+		smf.insert(smf.end(), note.begin(), note.end());
+	}
+	const Bytes smfEnd = {0x00, 0xFF, 0x2F, 0x00};
+	smf.insert(smf.end(), smfEnd.begin(), smfEnd.end());
+	// XMIDI at 120 ticks a second, its delays runs of bytes below 128.
+	auto delay = [](Bytes &b, uint32 ticks) {
+		for (; ticks > 127; ticks -= 127)
+			b.push_back(0x7F);
+		b.push_back((byte)ticks);
+	};
+	Bytes loop;
+	delay(loop, 3600);
+	const Bytes loopBody = {0xB0, 0x74, 0x00, 0x90, 0x3C, 0x40, 0x0A}; // for ever: a note of 10 ticks
+	loop.insert(loop.end(), loopBody.begin(), loopBody.end());
+	delay(loop, 7200);
+	const Bytes loopEnd = {0xB0, 0x75, 0x7F, 0x01, 0xFF, 0x2F, 0x00};
+	loop.insert(loop.end(), loopEnd.begin(), loopEnd.end());
+	Bytes held;
+	delay(held, 3600);
+	// 600,000 ticks (83 minutes 20 seconds) as a quantity of seven bits a byte.
+	const Bytes note = {0x90, 0x3C, 0x40, 0xA4, 0xCF, 0x40};
+	held.insert(held.end(), note.begin(), note.end());
+	delay(held, 85 * 7200);
+	const Bytes heldEnd = {0xFF, 0x2F, 0x00};
+	held.insert(held.end(), heldEnd.begin(), heldEnd.end());
+	struct Case {
+		const char *name;
+		Bytes song;
+		bool xmidi;
+		uint32 minutes;       // played
+		uint32 notes;         // note-ons sent
+		uint32 lastOffMinute; // the minute the last note-off came in, from 1
+		bool ends;
+	} cases[] = {
+		{"90 notes a minute apart", cat({smfHeader(0, 1, 96), track(smf)}), false, 95, 90, 90, true},
+		{"a loop for ever", xmidiOf(loop), true, 80, 80, 80, false},
+		{"a note of 83 minutes", xmidiOf(held), true, 90, 1, 84, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		MidiParser *parser = c.xmidi ? MidiParser::createParser_XMIDI(MidiParser::defaultXMidiCallback, nullptr, nullptr)
+		                             : MidiParser::createParser_SMF();
+		Rig rig(10000, parser);
+		ASSERT_TRUE(parser->loadMusic(c.song.data(), (uint32)c.song.size()));
+		uint32 notes = 0, lastOff = 0;
+		for (uint32 m = 0; m < c.minutes; m++) {
+			rig.drv.clearMessages();
+			rig.drv.advance(kMinute);
+			for (const MidiDriver_Recording::Message &msg : rig.drv.shortMessages(0x80, 0x9F)) {
+				const bool on = (msg.data & 0xF0) == 0x90 && (msg.data >> 16) != 0;
+				notes += on;
+				if (!on)
+					lastOff = m + 1;
+			}
+		}
+		EXPECT_EQ(c.notes, notes);
+		EXPECT_EQ(c.lastOffMinute, lastOff);
+		EXPECT_EQ(c.ends, !parser->isPlaying());
+	}
+}
+
 TEST(MidiParsers, RefuseOrSurviveDamagedInput) {
 	struct Maker {
 		const char *name;

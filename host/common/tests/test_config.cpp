@@ -53,8 +53,9 @@ public:
 	QuietWarnings() { setQuietWarnings(true); setWarningHook(hook); count() = 0; }
 	~QuietWarnings() { setWarningHook(nullptr); setQuietWarnings(false); }
 	static int &count() { static int n = 0; return n; }
+	static std::string &last() { static std::string text; return text; }
 private:
-	static void hook(const char *, const char *) { ++count(); }
+	static void hook(const char *, const char *message) { ++count(); last() = message; }
 };
 
 } // namespace
@@ -411,6 +412,82 @@ TEST_F(ConfigTest, AnEndlessOrOversizedFileIsRefused) {
 	EXPECT_FALSE(ConfMan.loadConfigFile("/dev/zero"));
 	EXPECT_TRUE(ConfMan.configFileUnreadable());
 	EXPECT_FALSE(ConfMan.flushToDisk());
+}
+
+// The configuration file holds at most ConfigManager::kMaxFileBytes (a megabyte: some 5,000 games
+// of the domain written here). Settings that would pass it are told and not written, so the
+// program never writes a file its next start refuses; a file larger than it is told, naming it,
+// and neither used nor written over.
+TEST_F(ConfigTest, AConfigurationFileLargerThanItsBoundIsNeitherReadNorWritten) {
+	const String file = _dir + "/tavrino.ini";
+	ConfMan.loadDefaultConfigFile(file);
+	auto addGame = [](int i) {
+		const String name = String::format("game%05d", i);
+		ConfMan.addGameDomain(name);
+		const char *const settings[][2] = {
+			{"gameid", "drav"}, {"engineid", "drav"}, {"description", "A game with a long description (DOS/English)"},
+			{"language", "en"}, {"platform", "pc"}, {"music_volume", "192"}, {"subtitles", "true"},
+		};
+		for (const auto &kv : settings)
+			ConfMan.set(kv[0], kv[1], name);
+		ConfMan.set("path", "/home/player/games/collection/" + name, name);
+	};
+	auto size = [] {
+		MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		EXPECT_TRUE(ConfMan.saveToStream(out));
+		return (uint32)out.size();
+	};
+	// As many games as the bound holds, from the size of a hundred: that file is written and
+	// read back.
+	const uint32 empty = size();
+	for (int i = 0; i < 100; i++)
+		addGame(i);
+	const uint32 perGame = (size() - empty + 99) / 100;
+	const int games = (int)((ConfigManager::kMaxFileBytes - empty) / perGame);
+	ConfMan.loadDefaultConfigFile(file);
+	for (int i = 0; i < games; i++)
+		addGame(i);
+	ASSERT_TRUE(ConfMan.flushToDisk());
+	const std::string written = readFile(file);
+	ASSERT_LE(written.size(), ConfigManager::kMaxFileBytes);
+	{
+		QuietWarnings quiet;
+		ConfMan.loadDefaultConfigFile(file);
+		EXPECT_EQ(0, QuietWarnings::count());
+	}
+	EXPECT_TRUE(ConfMan.hasGameDomain("game00000"));
+	EXPECT_TRUE(ConfMan.hasGameDomain(String::format("game%05d", games - 1)));
+
+	// A hundred games more are told and not written; the file keeps what it had.
+	for (int i = games; i < games + 100; i++)
+		addGame(i);
+	{
+		forgetFileWarnings();
+		QuietWarnings quiet;
+		EXPECT_FALSE(ConfMan.flushToDisk());
+		EXPECT_EQ(1, QuietWarnings::count());
+		EXPECT_NE(std::string::npos, QuietWarnings::last().find(file.c_str()));
+	}
+	EXPECT_TRUE(written == readFile(file));
+
+	// A file larger than the bound (written by hand) is told by its name and left as it is.
+	const std::string larger = written + "\n[more]\n" + std::string(ConfigManager::kMaxFileBytes - written.size(), 'x') + "=1\n";
+	FILE *f = fopen(file.c_str(), "wb");
+	ASSERT_NE(nullptr, f);
+	ASSERT_EQ(larger.size(), fwrite(larger.data(), 1, larger.size(), f));
+	fclose(f);
+	{
+		forgetFileWarnings();
+		QuietWarnings quiet;
+		ConfMan.loadDefaultConfigFile(file);
+		EXPECT_EQ(1, QuietWarnings::count());
+		EXPECT_NE(std::string::npos, QuietWarnings::last().find(file.c_str()));
+	}
+	EXPECT_TRUE(ConfMan.configFileUnreadable());
+	EXPECT_FALSE(ConfMan.hasGameDomain("game00000"));
+	ConfMan.setInt("music_volume", 50, ConfigManager::kApplicationDomain);
+	EXPECT_FALSE(ConfMan.flushToDisk());
+	EXPECT_TRUE(larger == readFile(file));
 }
 
 // A write of the configuration, or of an ini file, that fails part way (the disk full) leaves the

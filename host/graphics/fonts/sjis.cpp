@@ -16,6 +16,10 @@ namespace {
 const char *const kJapaneseFonts[] = {"VL-Gothic-Regular.ttf", "NotoSansJP-Regular.otf"};
 
 const int kPixelSize = 16;
+// The most ems a face's line and a glyph's outline may span a side (as the outline fonts of
+// ttf-freetype.cpp): more is a face whose units per em are set against its outlines, each glyph
+// a picture of megabytes to make for a cell of 16 pixels.
+const int kMostEms = 8;
 
 } // End of anonymous namespace
 
@@ -28,6 +32,7 @@ FontSJIS *FontSJIS::createFont(Common::Platform platform) {
 		Common::ScopedPtr<FontSJIS> font(new FontSJIS());
 		if (font->init(*s))
 			return font.release();
+		Common::fileWarning(name, "FontSJIS::createFont: not a font the Japanese text can be drawn with");
 	}
 	warning("FontSJIS::createFont: no Japanese font available");
 	return nullptr;
@@ -50,6 +55,8 @@ bool FontSJIS::init(Common::SeekableReadStream &stream) {
 	if (FreeType::Init_FreeType(&_library))
 		return false;
 	if (FreeType::New_Memory_Face(_library, _data.data(), (int32)len, 0, &_face))
+		return false;
+	if ((int32)_face->ascender - _face->descender > kMostEms * (int32)_face->units_per_EM)
 		return false;
 	FreeType::SizeRequestRec req = {FreeType::kSizeRequestTypeNominal, kPixelSize * 64, kPixelSize * 64, 0, 0};
 	if (FreeType::Request_Size(_face, &req))
@@ -77,6 +84,21 @@ uint32 FontSJIS::unicodeOf(uint16 code) const {
 	return 0;
 }
 
+bool FontSJIS::fitsTheCell(uint32 index) const {
+	if (FreeType::Load_Glyph(_face, index, FreeType::kLoadTargetMono))
+		return false;
+	if (_face->glyph->format != FreeType::kGlyphFormatOutline)
+		return true;
+	FreeType::Glyph outline;
+	if (FreeType::Get_Glyph(_face->glyph, &outline))
+		return false;
+	FreeType::BBox box;
+	FreeType::Glyph_Get_CBox(outline, FreeType::kGlyphBBoxPixels, &box);
+	FreeType::Done_Glyph(outline);
+	const int64 most = (int64)kMostEms * kPixelSize;
+	return (int64)box.xMax - box.xMin <= most && (int64)box.yMax - box.yMin <= most;
+}
+
 const FontSJIS::Glyph &FontSJIS::glyph(uint16 code) const {
 	uint32 key = isDoubleByte(code) ? code : (byte)code;
 	if (_cache.contains(key))
@@ -84,7 +106,8 @@ const FontSJIS::Glyph &FontSJIS::glyph(uint16 code) const {
 	Glyph &g = _cache[key];
 	uint32 u = unicodeOf(code);
 	uint32 index = u ? FreeType::Get_Char_Index(_face, u) : 0;
-	if (!index || FreeType::Load_Glyph(_face, index, FreeType::kLoadRender | FreeType::kLoadTargetMono))
+	if (!index || !fitsTheCell(index) ||
+	    FreeType::Load_Glyph(_face, index, FreeType::kLoadRender | FreeType::kLoadTargetMono))
 		return g;
 	const FreeType::GlyphSlotRec &slot = *_face->glyph;
 	const FreeType::Bitmap &b = slot.bitmap;

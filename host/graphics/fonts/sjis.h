@@ -70,6 +70,8 @@ private:
 	FontSJIS() {}
 	bool init(Common::SeekableReadStream &stream);
 	const Glyph &glyph(uint16 code) const;
+	// Whether the glyph's outline lies within kMostEms of the size, so that its picture is worth making.
+	bool fitsTheCell(uint32 index) const;
 	uint32 unicodeOf(uint16 code) const;
 
 	Common::Array<byte> _data; // the face reads from these bytes

@@ -12,6 +12,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 namespace Graphics {
 
@@ -25,6 +26,12 @@ int roundPos(FT_Pos v) {
 int ceilPos(FT_Pos v) {
 	return (int)((v + 63) >> 6);
 }
+
+// The most ems a font's line (ascender to descender) and a glyph's ink may span a side. Fonts
+// reach some 3 ems at most (marks stacked over tall letters, swashes); a font whose units per em
+// are set against its outlines asks for glyphs of hundreds of times the size drawn, each a
+// picture of megabytes kept for as long as the font.
+const int kMostEms = 8;
 
 class TTFFont : public Font {
 public:
@@ -63,6 +70,7 @@ private:
 	FT_Library _library = nullptr;
 	FT_Face _face = nullptr;
 	int _ascent = 0, _descent = 0, _leading = 0, _maxWidth = 0;
+	int _mostInk = 0; // the widest and tallest ink of a glyph, in pixels
 	FT_Int32 _loadFlags = FT_LOAD_TARGET_NORMAL;
 	FT_Render_Mode _renderMode = FT_RENDER_MODE_NORMAL;
 	bool _hasMapping = false;
@@ -96,6 +104,8 @@ bool TTFFont::load(Common::SeekableReadStream &stream, int size, int sizeMode, u
 	}
 	if (!FT_IS_SCALABLE(_face))
 		return false;
+	if ((int64)_face->ascender - _face->descender > (int64)kMostEms * _face->units_per_EM)
+		return false;
 	if (dpi == 0)
 		dpi = 72;
 
@@ -128,6 +138,10 @@ bool TTFFont::load(Common::SeekableReadStream &stream, int size, int sizeMode, u
 	if (_leading < 0)
 		_leading = 0;
 	_maxWidth = ceilPos(m.max_advance);
+	const int em = ceilPos(FT_MulFix(_face->units_per_EM, m.y_scale));
+	_mostInk = kMostEms * MAX(1, MAX(em, _ascent + _descent));
+	if (_maxWidth > _mostInk)
+		_maxWidth = _mostInk;
 
 	switch (renderMode) {
 	case kTTFRenderModeLight:
@@ -168,10 +182,21 @@ void TTFFont::renderGlyph(uint32 index, Glyph &g) const {
 	if (failWhenOutOfMemory(FT_Load_Glyph(_face, index, FT_LOAD_DEFAULT | _loadFlags)))
 		return;
 	FT_GlyphSlot slot = _face->glyph;
-	g.advance = roundPos(slot->advance.x);
+	g.advance = MIN(roundPos(slot->advance.x), _mostInk);
+	if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+		// An outline far larger than the font's size is drawn without ink, before its
+		// picture is made.
+		FT_BBox box;
+		FT_Outline_Get_CBox(&slot->outline, &box);
+		const int64 most = (int64)_mostInk * 64;
+		if ((int64)box.xMax - box.xMin > most || (int64)box.yMax - box.yMin > most)
+			return;
+	}
 	if (slot->format != FT_GLYPH_FORMAT_BITMAP && failWhenOutOfMemory(FT_Render_Glyph(slot, _renderMode)))
 		return;
 	const FT_Bitmap &b = slot->bitmap;
+	if ((int64)b.width > _mostInk || (int64)b.rows > _mostInk)
+		return;
 	g.left = slot->bitmap_left;
 	g.top = _ascent - slot->bitmap_top;
 	g.w = (int)b.width;

@@ -9,8 +9,10 @@
 #include "common/ptr.h"
 #include "common/textconsole.h"
 #include "graphics/fonts/freetype.h"
+#include "graphics/fonts/sjis.h"
 #include "graphics/fonts/ttf.h"
 #include "testing/memory_bound.h"
+#include "testing/heap_peak.h"
 #include "testing/testing.h"
 
 #include <cstdlib>
@@ -494,3 +496,124 @@ TEST(FreeTypeWrappers, LayOutRenderAndStroke) {
 }
 
 } // End of anonymous namespace
+
+// The font's bytes with one big-endian 16-bit field of a table set.
+void setTableField(Common::Array<byte> &font, const char *tag, uint32 offset, int value) {
+	const uint32 tables = font[4] << 8 | font[5];
+	for (uint32 i = 0; i < tables; i++) {
+		const byte *record = font.data() + 12 + 16 * i;
+		if (memcmp(record, tag, 4) != 0)
+			continue;
+		const uint32 at = (uint32)(record[8] << 24 | record[9] << 16 | record[10] << 8 | record[11]) + offset;
+		font[at] = (byte)((uint32)value >> 8);
+		font[at + 1] = (byte)value;
+		return;
+	}
+	FAIL() << "no table " << tag;
+}
+
+// The font with 16 units per em, the least the format takes; its line's metrics scaled to match
+// or left as they were.
+Common::Array<byte> withSixteenUnitsPerEm(const Common::Array<byte> &plain, bool lineScaled) {
+	Common::Array<byte> font = plain;
+	setTableField(font, "head", 18, 16);
+	if (lineScaled) {
+		setTableField(font, "hhea", 4, 15);   // ascender
+		setTableField(font, "hhea", 6, -4);   // descender
+		setTableField(font, "OS/2", 68, 12);  // typographic ascender, descender
+		setTableField(font, "OS/2", 70, -4);
+		setTableField(font, "OS/2", 74, 15);  // the Windows ascent and descent
+		setTableField(font, "OS/2", 76, 4);
+	}
+	return font;
+}
+
+// A font's units per em at the least the format takes (16) where its outlines were drawn for
+// 2048 makes every glyph 128 ems: each one a picture of megabytes at a size of a few pixels, kept
+// for the life of the font. A font whose line is that tall is refused; one whose line was set to
+// match draws its oversized glyphs without ink, and no glyph's picture passes 8 ems (or lines) a side.
+TEST(TTFFont, GlyphsFarLargerThanTheSizeAreNotDrawn) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	const Common::Array<byte> plain = fontBytes("DejaVuSans.ttf");
+	ASSERT_FALSE(plain.empty());
+	struct Case {
+		const char *name;
+		bool lineScaled; // the line's metrics set to 16 units per em as well
+		bool loads;
+	} cases[] = {
+		{"units per em 16, line of 149 ems", false, false},
+		{"units per em 16, line of one em", true, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const Common::Array<byte> font = withSixteenUnitsPerEm(plain, c.lineScaled);
+		for (int size : {12, 30}) {
+			SCOPED_TRACE(size);
+			Common::MemoryReadStream stream(font.data(), font.size());
+			ScopedPtr<Font> f(Graphics::loadTTFFont(stream, size, Graphics::kTTFSizeModeCharacter, 0,
+			                                        Graphics::kTTFRenderModeNormal, nullptr));
+			EXPECT_EQ(c.loads, f != nullptr);
+			if (!f)
+				continue;
+			EXPECT_LE(f->getFontHeight(), 2 * size);
+			const int most = 8 * MAX(size, f->getFontHeight()); // 8 ems, or 8 lines where a line is taller
+			EXPECT_LE(f->getMaxCharWidth(), most);
+			Canvas canvas(320, 200);
+			for (uint32 chr = 32; chr < 127; chr++) {
+				const Common::Rect box = f->getBoundingBox(chr);
+				EXPECT_LE(box.width(), most) << chr;
+				EXPECT_LE(box.height(), most) << chr;
+				EXPECT_LE(f->getCharWidth(chr), most) << chr;
+				f->drawChar(&canvas.s, chr, 0, 0, 1);
+			}
+		}
+	}
+}
+
+// The fixed cell of the Japanese font takes the same bound: a face whose line spans 149 ems is
+// passed over for the next font file, and a glyph of 128 ems is not drawn (its picture, of
+// megabytes, is not made for a 16-pixel cell).
+TEST(FontSJIS, GlyphsFarLargerThanTheCellAreNotDrawn) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	const Common::Array<byte> plain = fontBytes("DejaVuSans.ttf");
+	ASSERT_FALSE(plain.empty());
+	char tmpl[] = "/tmp/sjis-large-XXXXXX";
+	ASSERT_TRUE(mkdtemp(tmpl));
+	const Common::String dir(tmpl);
+	// The first font file the Japanese font looks for, then the second (the plain font).
+	ASSERT_TRUE(writeFile(dir + "/NotoSansJP-Regular.otf", plain));
+	auto drawW = [](const Graphics::FontSJIS &f) {
+		Canvas canvas(20, 20);
+		f.drawChar(&canvas.s, 'W', 2, 2, 1);
+		return canvas.picture();
+	};
+	Common::String plainW;
+	{
+		ASSERT_TRUE(writeFile(dir + "/VL-Gothic-Regular.ttf", plain));
+		ExtraPath ep(dir);
+		ScopedPtr<Graphics::FontSJIS> f(Graphics::FontSJIS::createFont(Common::kPlatformUnknown));
+		ASSERT_TRUE(f);
+		plainW = drawW(*f);
+	}
+	struct Case {
+		const char *name;
+		bool lineScaled;
+		bool drawsAsPlain; // the face passed over: the plain font's W
+	} cases[] = {
+		{"units per em 16, line of 149 ems", false, true},
+		{"units per em 16, line of one em", true, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(writeFile(dir + "/VL-Gothic-Regular.ttf", withSixteenUnitsPerEm(plain, c.lineScaled)));
+		ExtraPath ep(dir);
+		ScopedPtr<Graphics::FontSJIS> f(Graphics::FontSJIS::createFont(Common::kPlatformUnknown));
+		ASSERT_TRUE(f);
+		EXPECT_EQ(c.drawsAsPlain, f->hasGlyph('W'));
+		if (c.drawsAsPlain) {
+			EXPECT_EQ(plainW, drawW(*f));
+		}
+	}
+	const std::string cmd = std::string("rm -rf '") + tmpl + "'";
+	EXPECT_EQ(0, system(cmd.c_str()));
+}
