@@ -310,18 +310,15 @@ TEST_F(ZandoriSave, AChangeListedManyTimesLoadsOnceAndALaterChangeHolds) {
 		  } },
 		{ "hot-spot changes", 3, 3,
 		  [](byte room, byte index, byte value) {
-			  ByteBuffer b{ room, index, index, index };
-			  Testing::appendLE32(b, 0);
-			  Testing::appendLE16(b, value);
-			  Testing::appendLE16(b, 12);
-			  Testing::appendLE16(b, 40);
-			  Testing::appendLE16(b, 5);
-			  put8(b, 0x18);
-			  Testing::appendLE16(b, 0);
-			  put8(b, 1);
-			  put8(b, 0);
-			  put8(b, 77);
-			  return b;
+			  HotSpotChangeDef h;
+			  h.room = room;
+			  h.changeIndex = h.index = h.innerIndex = index;
+			  h.x = value;
+			  h.y = 12;
+			  h.w = 40;
+			  h.h = 5;
+			  h.enabled = 1;
+			  return h.bytes();
 		  },
 		  [](GameStateData &s) {
 			  Loaded l;
