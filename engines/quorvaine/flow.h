@@ -162,7 +162,7 @@ public:
 	Common::Error resolveRoomTransitionTarget(const Common::String &exitTarget, Common::String &target);
 
 	uint getQuickTipCount() const { return _quickTips.size(); }
-	const Common::String &getQuickTip(uint index) const { return _quickTips[index]; }
+	Common::String getQuickTip(uint index) const { return _quickTips[index]; }
 	const Common::Array<Common::String> &getMenuItems() const { return _menuItems; }
 
 	// Room loops nest for close-ups.
@@ -222,7 +222,7 @@ private:
 	}
 
 	QuorvaineEngine &_engine;
-	Common::Array<Common::String> _quickTips;
+	ResponseLines _quickTips;
 	Common::Array<Common::String> _menuItems;
 	MenuTextConfig _menuTextConfig;
 	Common::Point _mousePos;

@@ -56,14 +56,17 @@ bool isTrimmedBlank(char c, bool atEnd) {
 	return c == ' ' || c == '\t' || (atEnd && c == '\r');
 }
 
-void addTip(const Common::String &line, Common::Array<Common::String> &tips) {
+void addTip(const Common::String &line, Common::Array<byte> &tips) {
 	uint start = 0, end = line.size();
 	while (start < end && isTrimmedBlank(line[start], false))
 		start++;
 	while (end > start && isTrimmedBlank(line[end - 1], true))
 		end--;
-	if (end > start)
-		tips.push_back(Common::String(line.c_str() + start, end - start));
+	if (end <= start)
+		return;
+	for (uint i = start; i < end; i++)
+		tips.push_back((byte)line[i]);
+	tips.push_back('\n');
 }
 
 const Common::String &toggleLabel(const MenuTextConfig &config, const Script &script) {
@@ -90,20 +93,23 @@ void drawQuickTipsFrame(QuorvaineEngine &engine, const SceneState &scene, const 
 
 } // End of anonymous namespace
 
-void parseQuickTips(const Common::Array<byte> &file, Common::Array<Common::String> &tips) {
+void parseQuickTips(const Common::Array<byte> &file, ResponseLines &tips) {
+	// Each tip, trimmed, then a line feed: a tip holds no line feed or carriage return.
+	Common::Array<byte> kept;
 	Common::String line;
 	for (uint i = 0; i < file.size(); i++) {
 		const char c = (char)file[i];
 		if (c == '\r')
 			continue;
 		if (c == '\n') {
-			addTip(line, tips);
+			addTip(line, kept);
 			line.clear();
 			continue;
 		}
 		line += c;
 	}
-	addTip(line, tips);
+	addTip(line, kept);
+	tips.split(kept.data(), kept.size());
 }
 
 bool parseMenuItems(const Common::Array<byte> &file, Common::Array<Common::String> &items) {

@@ -29,36 +29,12 @@ void setLabels(Common::Array<Common::String> &labels, const char *const *texts, 
 		labels.push_back(texts[i]);
 }
 
-// The file as plain lines; the raw rule reads values from them, spaces included.
+// The file as plain lines (the raw rule reads values from them, spaces included) and as INI.
 class MenuValues {
 public:
-	MenuValues(const Common::Array<byte> &file, const Common::INIFile &ini) : _ini(ini) {
-		Common::String line;
-		for (uint32 i = 0; i <= file.size(); i++) {
-			if (i == file.size() || file[i] == '\n') {
-				_lines.push_back(line);
-				line.clear();
-			} else if (file[i] != '\r') {
-				line += (char)file[i];
-			}
-		}
-	}
+	MenuValues(const Common::Array<byte> &file, const Common::INIFile &ini) : _ini(ini), _lines(file) {}
 
-	// Raw rule: the first line whose text before its first '=' is the key (any case).
-	bool raw(const char *key, Common::String &value) const {
-		for (uint i = 0; i < _lines.size(); i++) {
-			const Common::String &line = _lines[i];
-			const char *eq = strchr(line.c_str(), '=');
-			if (!eq)
-				continue;
-			const Common::String name(line.c_str(), (uint32)(eq - line.c_str()));
-			if (!name.equalsIgnoreCase(key))
-				continue;
-			value = Common::String(eq + 1);
-			return !value.empty();
-		}
-		return false;
-	}
+	bool raw(const char *key, Common::String &value) const { return _lines.raw(key, value); }
 
 	bool ini(const char *key, Common::String &value) const {
 		return _ini.getKey(key, kMenuSection, value) && !value.empty();
@@ -73,7 +49,7 @@ public:
 
 private:
 	const Common::INIFile &_ini;
-	Common::Array<Common::String> _lines;
+	const MenuIniLines _lines;
 };
 
 enum ValueRule { kRuleRaw, kRuleIni, kRuleLabel };
@@ -133,6 +109,21 @@ void applyKey(const MenuValues &values, const MenuKey &key, MenuTextConfig &conf
 }
 
 } // End of anonymous namespace
+
+bool MenuIniLines::raw(const char *key, Common::String &value) const {
+	for (uint32 i = 0; i < _lines.size(); i++) {
+		const Common::String line = _lines[i];
+		const char *eq = strchr(line.c_str(), '=');
+		if (!eq)
+			continue;
+		const Common::String name(line.c_str(), (uint32)(eq - line.c_str()));
+		if (!name.equalsIgnoreCase(key))
+			continue;
+		value = Common::String(eq + 1);
+		return !value.empty();
+	}
+	return false;
+}
 
 bool parseMenuTextConfig(const Common::Array<byte> &file, MenuTextConfig &config) {
 	Common::INIFile ini;

@@ -4,6 +4,8 @@
 #include "common/array.h"
 #include "common/str.h"
 
+#include "quorvaine/media/text.h"
+
 namespace Quorvaine {
 
 class QuorvaineEngine;
@@ -54,6 +56,21 @@ bool loadMenuTextConfig(const ResourceManager *resources, bool isDemo, MenuTextC
 // Applies the keys of a "MENU.INI" held in memory over the configuration; false when the INI
 // reader refuses the file (the configuration is then left as it was).
 bool parseMenuTextConfig(const Common::Array<byte> &file, MenuTextConfig &config);
+
+// MENU.INI's lines as its raw rule reads them. They are held as the file's characters and a start
+// for each line, so a file of many short lines takes a few bytes for each of its bytes.
+class MenuIniLines {
+public:
+	explicit MenuIniLines(const Common::Array<byte> &file) { _lines.split(file.data(), file.size()); }
+	// The value after the first '=' of the first line whose text before it is the key (any case);
+	// false when there is none or it is empty.
+	bool raw(const char *key, Common::String &value) const;
+	// The bytes the lines take (for the tests).
+	uint64 bytes() const { return _lines.bytes(); }
+
+private:
+	ResponseLines _lines;
+};
 
 // "Use <item> on" or "Use <item> on <target>"; empty without an item.
 Common::String buildUseItemPrompt(const MenuTextConfig &config, const Common::String &item, const Common::String &target);

@@ -6,6 +6,8 @@
 #include "common/str.h"
 #include "common/types.h"
 
+#include "quorvaine/media/text.h"
+
 namespace Quorvaine {
 
 class QuorvaineEngine;
@@ -27,7 +29,9 @@ struct QuickTipsLayout {
 
 // One tip per non-blank line: carriage returns are dropped wherever they stand, a line feed
 // ends a line, and each line loses the blanks and tabs at both ends.
-void parseQuickTips(const Common::Array<byte> &file, Common::Array<Common::String> &tips);
+// The tips are held as their characters and a start for each, so a file of many short lines
+// takes a few bytes for each of its bytes.
+void parseQuickTips(const Common::Array<byte> &file, ResponseLines &tips);
 
 // The main-menu items of a menu file held in memory: main_menu_1 .. main_menu_6 of the "menu"
 // section (keys before any header belong to it), in number order, skipping empty values.

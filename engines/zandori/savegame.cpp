@@ -31,9 +31,16 @@ const int kMaxHotSpotSize = 255;
 // Rooms without records are not written: an empty list and no list load the same.
 // A loaded list may name only the game's rooms, and hold for each no more than maxRecords
 // records (what the game can have there).
+// A list of changes to a room's exits, boxes, hot spots or sprites (indexOf names the changed
+// one) holds one change of each: a room applies the first change it finds of each, and the
+// game replaces a change instead of adding another. A list holding more (earlier versions added
+// a sprite's hiding again at each entry into its room) keeps the first of each, so that it
+// loads as the room showed it, costs no more at each entry than the game's own lists and a
+// later change of the same one is the one the room applies.
 template<class Record>
 bool syncRoomMap(SaveSync &sync, Common::HashMap<byte, Common::Array<Record> > &map, uint32 recordBytes,
-                 void (*syncRecord)(SaveSync &, Record &), const char *what, uint32 maxRecords = 0xFFFF) {
+                 void (*syncRecord)(SaveSync &, Record &), const char *what, uint32 maxRecords = 0xFFFF,
+                 uint8 Record::*indexOf = nullptr) {
 	Common::Serializer &s = sync.s;
 	if (s.isSaving()) {
 		uint16 rooms = 0;
@@ -86,11 +93,20 @@ bool syncRoomMap(SaveSync &sync, Common::HashMap<byte, Common::Array<Record> > &
 			    maxRecords);
 			return false;
 		}
-		Common::Array<Record> records(count, Record());
-		for (Record &r : records) {
+		Common::Array<Record> records;
+		records.reserve(indexOf ? MIN<uint32>(count, 256) : count);
+		bool seen[256] = {};
+		for (uint32 n = 0; n < count; n++) {
+			Record r;
 			syncRecord(sync, r);
 			if (s.err() || !sync.refusal.empty())
 				return false;
+			if (indexOf) {
+				if (seen[r.*indexOf])
+					continue;
+				seen[r.*indexOf] = true;
+			}
+			records.push_back(r);
 		}
 		map[room] = records;
 	}
@@ -338,10 +354,14 @@ bool syncGameStateData(SaveSync &sync, GameStateData &state) {
 		state.clearBranches();
 	// No room holds more stickers than the game has.
 	if (!syncRoomMap(sync, state._roomStickers, kStickerBytes, &syncSticker, "stickers", kNumStickers) ||
-	    !syncRoomMap(sync, state._roomExitChanges, kExitChangeBytes, &syncExitChange, "exit changes") ||
-	    !syncRoomMap(sync, state._roomWalkBoxChanges, kWalkBoxChangeBytes, &syncWalkBoxChange, "walk-box changes") ||
-	    !syncRoomMap(sync, state._roomHotSpotChanges, kHotSpotChangeBytes, &syncHotSpotChange, "hot-spot changes") ||
-	    !syncRoomMap(sync, state._roomSpriteChanges, kSpriteChangeBytes, &syncSpriteChange, "sprite changes") ||
+	    !syncRoomMap(sync, state._roomExitChanges, kExitChangeBytes, &syncExitChange, "exit changes", 0xFFFF,
+	                 &ExitChange::_exitIndex) ||
+	    !syncRoomMap(sync, state._roomWalkBoxChanges, kWalkBoxChangeBytes, &syncWalkBoxChange, "walk-box changes",
+	                 0xFFFF, &WalkBoxChange::_boxIndex) ||
+	    !syncRoomMap(sync, state._roomHotSpotChanges, kHotSpotChangeBytes, &syncHotSpotChange, "hot-spot changes",
+	                 0xFFFF, &HotSpotChange::_hotspotIndex) ||
+	    !syncRoomMap(sync, state._roomSpriteChanges, kSpriteChangeBytes, &syncSpriteChange, "sprite changes", 0xFFFF,
+	                 &SpriteChange::_spriteIndex) ||
 	    !syncRoomMap(sync, state._disabledBranches, kResetEntryBytes, &syncResetEntry, "disabled choices"))
 		return false;
 	s.syncBytes(state._conversationRoots, sizeof(state._conversationRoots));

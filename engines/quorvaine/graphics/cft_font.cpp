@@ -28,7 +28,7 @@ int parseCftFont(const Common::Array<byte> &data, const Common::String &path, Cf
 }
 
 QuorvaineCftFont::QuorvaineCftFont(const CftFontResource &resource)
-	: _resource(&resource), _fontHeight(0), _drawRows(0), _defaultWidth(0), _maxCharWidth(0) {
+	: _resource(&resource), _fontHeight(0), _drawRows(0), _defaultWidth(0), _maxCharWidth(0), _drawSteps(0) {
 	const Common::Array<byte> &header = resource.header;
 	if (header.size() < kCftDefaultWidthOffset || resource.stripWidth == 0 || resource.stripHeight == 0)
 		return;
@@ -99,18 +99,21 @@ void QuorvaineCftFont::drawChar(Graphics::Surface *dst, uint32 chr, int x, int y
 		return;
 	const uint32 stripWidth = _resource->stripWidth;
 	const byte *strip = _resource->stripPixels.data();
-	for (int32 r = 0; r < _drawRows; r++) {
-		const int64 ty = (int64)y + r;
-		if (ty < 0 || ty >= dst->h)
-			continue;
-		for (uint32 k = 0; k < glyph->glyphWidth; k++) {
-			const int64 tx = (int64)x + k;
-			if (tx < 0 || tx >= dst->w)
-				continue;
-			const byte value = strip[glyph->column + (uint64)r * stripWidth + k];
+	// Only the rows and columns that land on the surface are looked at: a strip may be as tall
+	// as its 32-bit height and a glyph as wide as its 16-bit width, and walking the rest of them
+	// for every character drawn would cost that on each frame.
+	const int64 rowBegin = MAX<int64>(0, -(int64)y);
+	const int64 rowEnd = MIN<int64>(_drawRows, (int64)dst->h - y);
+	const int64 colBegin = MAX<int64>(0, -(int64)x);
+	const int64 colEnd = MIN<int64>(glyph->glyphWidth, (int64)dst->w - x);
+	for (int64 r = rowBegin; r < rowEnd; r++) {
+		const byte *row = strip + glyph->column + (uint64)r * stripWidth;
+		for (int64 k = colBegin; k < colEnd; k++) {
+			_drawSteps++;
+			const byte value = row[k];
 			if (value == 0)
 				continue;
-			Graphics::writePixelValue((byte *)dst->getBasePtr((int)tx, (int)ty), bpp, value);
+			Graphics::writePixelValue((byte *)dst->getBasePtr((int)(x + k), (int)(y + r)), bpp, value);
 		}
 	}
 }

@@ -73,6 +73,9 @@ public:
 	const Glyph *findGlyph(uint32 chr) const;
 	int getDrawRows() const { return _drawRows; }
 	int getDefaultWidth() const { return _defaultWidth; }
+	// The strip pixels drawing has looked at so far (the work of drawing; for the console and
+	// the tests).
+	uint64 drawSteps() const { return _drawSteps; }
 
 private:
 	const CftFontResource *_resource;
@@ -81,6 +84,7 @@ private:
 	int32 _drawRows;
 	int32 _defaultWidth;
 	int32 _maxCharWidth;
+	mutable uint64 _drawSteps;
 };
 
 // Breaks a text into lines of at most (maxWidth / per-character width) characters, where the

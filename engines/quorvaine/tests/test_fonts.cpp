@@ -197,6 +197,66 @@ TEST(CftFont, GlyphsAtTheStripEdgeAndDegenerateStrips) {
 	EXPECT_FALSE(QuorvaineCftFont(empty).isValid());
 }
 
+// A strip as tall as a few megabytes of file make it, and a glyph as wide as its 16-bit width:
+// drawing a character looks at the pixels that land on the surface and no others, and draws
+// them where the glyph puts them.
+TEST(CftFont, GlyphsOfTheLargestStripsDrawOnlyWhatLandsOnTheSurface) {
+	// Every strip pixel is set, and tells its column and row apart from its neighbours'.
+	auto stripPixel = [](uint32 column, uint32 row) { return (byte)((column + 3 * row) % 251 + 1); };
+	auto strip = [&](uint32 w, uint32 h, byte chr) {
+		CftFontData d;
+		d.name = "LARGE";
+		d.height = 8;
+		d.defaultWidth = 4;
+		d.stripWidth = w;
+		d.stripHeight = h;
+		d.strip.resize(w * h);
+		for (uint32 r = 0; r < h; r++)
+			for (uint32 c = 0; c < w; c++)
+				d.strip[r * w + c] = stripPixel(c, r);
+		d.setGlyph(chr, 0, (uint16)MIN<uint32>(w, 0xFFFF));
+		return resourceFor(d);
+	};
+	const CftFontResource tall = strip(2, 2000001, 'T');
+	const CftFontResource wide = strip(0xFFFF, 3, 'W');
+	struct Case {
+		const char *what;
+		const CftFontResource &resource;
+		byte chr;
+		int x, y;
+	};
+	const Case cases[] = {
+		{ "a tall glyph from the top", tall, 'T', 5, 0 },
+		{ "a tall glyph's last rows", tall, 'T', 5, -1999900 },
+		{ "a tall glyph half off the left", tall, 'T', -1, 10 },
+		{ "a tall glyph wholly above", tall, 'T', 0, -2000000 },
+		{ "a tall glyph wholly below", tall, 'T', 0, 200 },
+		{ "a wide glyph's far columns", wide, 'W', -65000, 0 },
+		{ "a wide glyph at the bottom right corner", wide, 'W', 300, 198 },
+		{ "a wide glyph wholly to the right", wide, 'W', 320, 0 },
+	};
+	for (const Case &c : cases) {
+		const QuorvaineCftFont font(c.resource);
+		ASSERT_TRUE(font.isValid()) << c.what;
+		Graphics::Surface surface;
+		surface.create(320, 200);
+		font.drawChar(&surface, c.chr, c.x, c.y, 0);
+		const int64 rows = (int64)c.resource.stripHeight - 1, columns = font.findGlyph(c.chr)->glyphWidth;
+		uint64 landing = 0, wrong = 0;
+		for (int sy = 0; sy < surface.h; sy++) {
+			for (int sx = 0; sx < surface.w; sx++) {
+				const int64 k = (int64)sx - c.x, r = (int64)sy - c.y;
+				const bool inGlyph = k >= 0 && k < columns && r >= 0 && r < rows;
+				landing += inGlyph;
+				wrong += surface.getPixel(sx, sy) != (inGlyph ? stripPixel((uint32)k, (uint32)r) : 0u);
+			}
+		}
+		surface.free();
+		EXPECT_EQ(0u, wrong) << c.what;
+		EXPECT_LE(font.drawSteps(), landing) << c.what;
+	}
+}
+
 TEST(CftText, WrapByCharacterCount) {
 	// The digit font's space is 4 wide, so each character counts 3 pixels.
 	const CftFontResource resource = resourceFor(makeDigitFont());

@@ -95,6 +95,36 @@ TEST(MenuConfig, MenuIniVariants) {
 	EXPECT_STREQ(config.optionLabels[0].c_str(), "SOUND FX");
 }
 
+// A MENU.INI of a million line ends (as CR LF and as LF) around its keys reads the keys, and its
+// lines take at most 8 bytes for each of the file's bytes rather than a string each.
+TEST(MenuConfig, AFileOfVeryManyLinesReadsInFewBytes) {
+	for (const char *end : { "\r\n", "\n" }) {
+		const uint32 endLength = (uint32)strlen(end);
+		Common::String text;
+		for (int i = 0; i < 1000000; i++) {
+			text += end;
+			if (i == 500000)
+				text += "[menu]\r\nyes=Ja\r\noptions_menu_2= RAW \r\n";
+		}
+		Bytes file;
+		for (uint32 i = 0; i < text.size(); i++)
+			file.push_back((byte)text[i]);
+
+		const MenuIniLines lines(file);
+		EXPECT_LE(lines.bytes(), 8ull * file.size()) << endLength;
+		Common::String value;
+		EXPECT_TRUE(lines.raw("OPTIONS_MENU_2", value)) << endLength;
+		EXPECT_STREQ(" RAW ", value.c_str());
+		EXPECT_FALSE(lines.raw("no", value)) << endLength;
+
+		MenuTextConfig config;
+		config.optionLabels.resize(kMenuOptionCount);
+		ASSERT_TRUE(parseMenuTextConfig(file, config)) << endLength;
+		EXPECT_STREQ("Ja", config.yesLabel.c_str());
+		EXPECT_STREQ(" RAW ", config.optionLabels[1].c_str());
+	}
+}
+
 TEST(MenuConfig, UseItemPrompt) {
 	MenuTextConfig config;
 	struct Case {

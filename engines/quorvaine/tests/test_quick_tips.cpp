@@ -56,9 +56,25 @@ TEST(QuorvaineQuickTips, TipsFileGivesOneTipPerNonBlankLine) {
 		{ "inner blanks stay", "  a  b  \n", "a  b" },
 	};
 	for (const auto &c : cases) {
-		Common::Array<Common::String> tips;
+		ResponseLines tips;
 		parseQuickTips(textBytes(c.file), tips);
-		EXPECT_EQ(joined(tips), c.tips) << c.what;
+		EXPECT_EQ(joined(tips.all()), c.tips) << c.what;
+	}
+
+	// A million tips of one character each (with CR LF and with LF): at most 8 bytes for each of
+	// the file's bytes rather than a string each.
+	for (const char *end : { "\r\n", "\n" }) {
+		Common::String text;
+		for (int i = 0; i < 1000000; i++) {
+			text += (char)('a' + i % 26);
+			text += end;
+		}
+		ResponseLines tips;
+		parseQuickTips(textBytes(text.c_str()), tips);
+		ASSERT_EQ(1000000u, tips.size()) << strlen(end);
+		EXPECT_LE(tips.bytes(), 8ull * text.size()) << strlen(end);
+		EXPECT_STREQ("a", tips[0].c_str());
+		EXPECT_STREQ("n", tips[999999].c_str()); // 999,999 = 26 x 38,461 + 13
 	}
 }
 

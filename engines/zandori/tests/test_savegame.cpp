@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
 #include "common/memstream.h"
@@ -148,6 +150,7 @@ TEST_F(ZandoriSave, ListsOfSeveralRoomsDoNotDependOnTheirOrder) {
 		c._spriteIndex = 1;
 		c._zOrder = room;
 		s._roomSpriteChanges[room].push_back(c);
+		c._spriteIndex = 2;
 		s._roomSpriteChanges[room].push_back(c);
 	}
 	const ByteBuffer first = save();
@@ -266,6 +269,103 @@ TEST_F(ZandoriSave, AShortOrDamagedPayloadIsRefusedAndTheGameGoesOn) {
 		EXPECT_EQ(c.message, e.getExtra());
 		EXPECT_EQ(before, z()._gameState.get());
 	}
+}
+
+// A room applies the first change it finds of each exit, box, hot spot and sprite, and the game
+// replaces a change rather than add one; earlier versions added a sprite's hiding again at each
+// entry into its room. A save listing one of them 65,534 times loads as the room showed it, with
+// one change of each, and a sprite shown again afterwards is shown at the next entry.
+TEST_F(ZandoriSave, AChangeListedManyTimesLoadsOnceAndALaterChangeHolds) {
+	typedef Common::Array<std::pair<int, int> > Loaded; // index and value, in list order
+	struct Kind {
+		const char *what;
+		int list;
+		byte room;
+		ByteBuffer (*record)(byte room, byte index, byte value);
+		Loaded (*loaded)(GameStateData &s);
+	};
+	const Kind kinds[] = {
+		{ "exit changes", 1, 3, [](byte room, byte index, byte value) { return ByteBuffer{ room, index, value }; },
+		  [](GameStateData &s) {
+			  Loaded l;
+			  for (const ExitChange &c : s._roomExitChanges[3])
+				  l.push_back(std::pair<int, int>(c._exitIndex, c._isEnabled));
+			  return l;
+		  } },
+		{ "walk-box changes", 2, 3,
+		  [](byte room, byte index, byte value) {
+			  ByteBuffer b{ room, index };
+			  Testing::appendLE16(b, value);
+			  Testing::appendLE16(b, 20);
+			  Testing::appendLE16(b, 30);
+			  Testing::appendLE16(b, 40);
+			  put8(b, 1);
+			  return b;
+		  },
+		  [](GameStateData &s) {
+			  Loaded l;
+			  for (const WalkBoxChange &c : s._roomWalkBoxChanges[3])
+				  l.push_back(std::pair<int, int>(c._boxIndex, c._box._x));
+			  return l;
+		  } },
+		{ "hot-spot changes", 3, 3,
+		  [](byte room, byte index, byte value) {
+			  HotSpotChangeDef h;
+			  h.room = room;
+			  h.changeIndex = h.index = h.innerIndex = index;
+			  h.x = value;
+			  h.y = 12;
+			  h.w = 40;
+			  h.h = 5;
+			  h.enabled = 1;
+			  return h.bytes();
+		  },
+		  [](GameStateData &s) {
+			  Loaded l;
+			  for (const HotSpotChange &c : s._roomHotSpotChanges[3])
+				  l.push_back(std::pair<int, int>(c._hotspotIndex, c._hotspot._x));
+			  return l;
+		  } },
+		{ "sprite changes", 4, 7, [](byte room, byte index, byte value) { return ByteBuffer{ room, index, value }; },
+		  [](GameStateData &s) {
+			  Loaded l;
+			  for (const SpriteChange &c : s._roomSpriteChanges[7])
+				  l.push_back(std::pair<int, int>(c._spriteIndex, c._zOrder));
+			  return l;
+		  } },
+	};
+	for (const Kind &k : kinds) {
+		SCOPED_TRACE(k.what);
+		// The change of one 2 the room applies, 65,533 later ones of it, then one of 5.
+		ByteBuffer records = k.record(k.room, 2, 1);
+		const ByteBuffer later = k.record(k.room, 2, 0);
+		for (int i = 0; i < 0xFFFD; i++)
+			Testing::appendAll(records, later);
+		Testing::appendAll(records, k.record(k.room, 5, 1));
+		PayloadDef d;
+		d.lists[k.list] = oneRoomList(k.room, 0xFFFF, records);
+		const Common::Error e = load(payload(d));
+		ASSERT_EQ(Common::kNoError, e.getCode()) << e.getDesc().c_str();
+		const Loaded loaded = k.loaded(*z()._gameState);
+		ASSERT_EQ(2u, loaded.size());
+		EXPECT_EQ(2, loaded[0].first);
+		EXPECT_EQ(1, loaded[0].second);
+		EXPECT_EQ(5, loaded[1].first);
+		EXPECT_EQ(1, loaded[1].second);
+	}
+
+	// A sprite hidden at every entry, then shown at depth 60: the room applies the showing.
+	ByteBuffer hidden;
+	for (int i = 0; i < 0xFFFF; i++)
+		Testing::appendAll(hidden, ByteBuffer{ 7, 2, 255 });
+	PayloadDef d;
+	d.lists[4] = oneRoomList(7, 0xFFFF, hidden);
+	ASSERT_EQ(Common::kNoError, load(payload(d)).getCode());
+	z()._roomManager->enableSprite(7, 2, 60, kChangeRecord);
+	const Common::Array<SpriteChange> &changes = z()._gameState->_roomSpriteChanges[7];
+	ASSERT_FALSE(changes.empty());
+	EXPECT_EQ(2, changes[0]._spriteIndex);
+	EXPECT_EQ(60, changes[0]._zOrder);
 }
 
 // Places and sizes a save gives lie within the room's 640x400 picture, as every walk box, hot
