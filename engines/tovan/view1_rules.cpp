@@ -66,10 +66,14 @@ Common::Point cursorHotspot(const Common::Point &entry, uint16 width, uint16 hei
 	return Common::Point((int16)(width / 2), (int16)(height / 2));
 }
 
+Common::Point boxExtent(int width, int height) {
+	return Common::Point((int16)MIN(width, (int)INT16_MAX), (int16)MIN(height, (int)INT16_MAX));
+}
+
 SpeechLayout layoutSpeechAct(const Common::Point &position, bool rightSide, int widestLine, int lineCount,
                              int lineHeight, int padW, int padH, int portraitWidth, int gap) {
 	SpeechLayout l;
-	l.boxSize = Common::Point((int16)(widestLine + padW), (int16)(lineCount * lineHeight + padH));
+	l.boxSize = boxExtent(widestLine + padW, lineCount * lineHeight + padH);
 	l.textPosition = position;
 	l.portraitPosition = position;
 	if (portraitWidth > 0) {

@@ -40,6 +40,11 @@ void buildCursorImage(const PixelView &sprite, const byte *palette8, uint palett
 // picture's centre.
 Common::Point cursorHotspot(const Common::Point &entry, uint16 width, uint16 height);
 
+// A text box's size for its text's extent: a box larger than 16 bits of pixels holds at the
+// largest, so that it still reaches past the screen's edges instead of wrapping to a small or
+// negative size.
+Common::Point boxExtent(int width, int height);
+
 // Where a speech act's boxes go. The text box is boxSize large; with a portrait of width pw
 // the text moves right of it (or, with rightSide, ends pw + gap left of the position and the
 // portrait box starts 4 pixels right of the text box).

@@ -109,8 +109,8 @@ void View1::showStringBox(const Common::Array<Common::String> &lines) {
 	// The box's lines are measured and drawn with one index of the dialogue font.
 	const Text &text = engine->_text;
 	const GlyphIndex &font = *text.fontIndex(text.dialogueFont(), text._dialogueGlyphCount);
-	const Common::Point size((int16)(Text::measureStrings(lines, font) + engine->dialogPadW()),
-	                         (int16)(engine->_text.measureStringsVertically(lines, lineHeight) + engine->dialogPadH()));
+	const Common::Point size = boxExtent(Text::measureStrings(lines, font) + engine->dialogPadW(),
+	                                     engine->_text.measureStringsVertically(lines, lineHeight) + engine->dialogPadH());
 	const int inset = engine->dialogTextInset();
 	StringBoxLog &log = _stringBoxLog;
 	if (log.entries.size() != lines.size() + 1 || log.lines != lines || log.position != _textBoxPosition ||
@@ -134,12 +134,17 @@ void View1::showStringBox(const Common::Array<Common::String> &lines) {
 	logText(log.entries[0]);
 	Graphics::ManagedSurface surface = getSurface();
 	drawBorder(_textBoxPosition, size, surface);
-	int y = _textBoxPosition.y + inset;
-	for (uint i = 0; i < lines.size(); i++) {
+	// Only the lines that start on the surface are drawn (and logged): the rest could not show,
+	// and a box taller than 16 bits of rows would otherwise wrap its later lines back onto it.
+	const int firstY = _textBoxPosition.y + inset;
+	const uint first = firstY < 0 && lineHeight > 0 ? (uint)((-firstY + lineHeight - 1) / lineHeight) : 0;
+	for (uint i = first; i < lines.size(); i++) {
+		const int y = firstY + (int)i * lineHeight;
+		if (y >= surface.h || y < 0)
+			break;
 		logText(log.entries[i + 1]);
 		renderText((uint16)(_textBoxPosition.x + inset), (uint16)y, lines[i], text.dialogueFont(),
 		           text._dialogueGlyphCount, surface, false, true, &font);
-		y += lineHeight;
 	}
 }
 

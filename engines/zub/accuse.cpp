@@ -34,7 +34,7 @@ Common::String ZUBEngine::kdText(uint entry) {
 	const uint16 offset = mystery.kdEntry(entry);
 	if (offset == 0xFFFF)
 		return Common::String();
-	return parseString(mystery.textAt(offset), playerName, partner);
+	return parseString(mystery.textAt(offset), playerName, partner, mystery.fileName());
 }
 
 int ZUBEngine::readinessLevel() const {
@@ -382,7 +382,7 @@ void ZUBEngine::accuseWrongPick(int picked) {
 	Common::String alibi;
 	const uint16 alibiOffset = mystery.alibiTextOffset((uint)picked);
 	if (gallery && alibiOffset != 0xFFFF)
-		alibi = parseString(mystery.textAt(alibiOffset), playerName, partner);
+		alibi = parseString(mystery.textAt(alibiOffset), playerName, partner, mystery.fileName());
 	int index = 2, digit;
 	if (leadingDigit(alibi, digit)) {
 		index = digit;

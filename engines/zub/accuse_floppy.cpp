@@ -185,7 +185,7 @@ void ZUBEngine::floppyWrongPick(int picked, const Picture &galleryBackground) {
 
 	Common::String text;
 	if (alibiOffset != 0xFFFF && alibiOffset < mystery.dataSize())
-		text = parseString(mystery.dataTextAt(alibiOffset), playerName, partner);
+		text = parseString(mystery.dataTextAt(alibiOffset), playerName, partner, mystery.fileName());
 	uint chosen = 44;
 	int digit;
 	if (leadingDigit(text, digit)) {

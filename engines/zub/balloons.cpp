@@ -79,7 +79,7 @@ void ZUBEngine::floppyKDHint(uint index, const byte *kdIndex, const byte *data, 
 		chosen = kFloppyDigitBalloons[digit];
 		text = withoutLeadingDigit(text);
 	}
-	text = parseString(text, playerName, partner);
+	text = parseString(text, playerName, partner, mystery.fileName());
 	const uint entry = fitBalloonToText(chosen, text) & 127;
 
 	Graphics::ManagedSurface surface;

@@ -82,7 +82,7 @@ void ZUBEngine::displayScrapbookExtra(uint number) {
 			Common::fileWarning(f, "panel %u of mystery %u is cut short", panel + 1, number);
 			break;
 		}
-		const Common::String text = parseString(partner ? second : first, playerName, partner);
+		const Common::String text = parseString(partner ? second : first, playerName, partner, f.getStreamName());
 		if (text.empty())
 			continue;
 

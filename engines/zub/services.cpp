@@ -7,6 +7,7 @@
 
 #include "common/stream.h"
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "graphics/palette.h"
 
 namespace Zub {
@@ -148,16 +149,22 @@ Common::String withoutLeadingDigit(const Common::String &text) {
 
 // --- The engine's own forms of the services of the other screens ---
 
-Common::String ZUBEngine::parseString(const Common::String &text, const Common::String &name, uint partnerIndex) {
+Common::String ZUBEngine::parseString(const Common::String &text, const Common::String &name, uint partnerIndex,
+                                      const Common::String &source) {
 	// The placeholder '@' stands for the player's name.
 	(void)partnerIndex;
 	Common::String out;
+	uint names = 0;
 	for (uint i = 0; i < text.size(); i++) {
-		if (text[i] == '@')
-			out += name;
-		else
+		if (text[i] != '@')
 			out += text[i];
+		else if (names++ < kMaxNamesInText)
+			out += name;
 	}
+	if (names > kMaxNamesInText)
+		Common::fileWarning(source.empty() ? Common::String("the game's text") : source,
+		                    "a text of %u characters names the player %u times; past the first %u the name is left out",
+		                    text.size(), names, kMaxNamesInText);
 	return out;
 }
 

@@ -164,7 +164,12 @@ public:
 	bool loadProfile(int slot);
 
 	// --- Services of the other investigation screens ---
-	virtual Common::String parseString(const Common::String &text, const Common::String &playerName, uint partner);
+	// The text with each '@' standing for the player's name; a text naming the player more than
+	// kMaxNamesInText times keeps its later '@' out (told, naming source, the file it came from),
+	// so that what it expands to stays near its own length.
+	static const uint kMaxNamesInText = 256;
+	virtual Common::String parseString(const Common::String &text, const Common::String &playerName, uint partner,
+	                                   const Common::String &source = Common::String());
 	virtual uint getKDTextBalloon(char c);
 	virtual uint fitBalloonToText(uint balloon, const Common::String &text);
 	virtual bool getBalloonInsets(uint balloon, int &left, int &top, int &width);

@@ -483,6 +483,53 @@ TEST(ViewFrame, TheTextBoxLogsWhatEachFrameShows) {
 	}
 }
 
+// A text box of more lines than the screen holds, up to the most a script can give: the box
+// reaches past the screen's bottom however tall it is, only the lines that start on the screen
+// are drawn, and none of the later ones comes back onto it.
+TEST(ViewFrame, ATextBoxTallerThanTheScreenDrawsOnlyTheLinesOnIt) {
+	ViewWorld w(1);
+	// 'a' draws colour 7, 'b' colour 8; lines are 3 + 2 = 5 pixels apart.
+	w.setDialogueFont("ab", TextSprite(2, 3, 7));
+	TovanEngine &e = w.engine();
+	e._text._glyphs[1].sprite.pixels = Common::Array<byte>(6, 8);
+	e._text.glyphsWritten();
+	e._darkRemapTable.resize(256);
+	for (int i = 0; i < 256; i++)
+		e._darkRemapTable[i] = (byte)(i / 2);
+	TovanTest::makeSurface(e._backgroundSurface, 320, 200, 90);
+	View1 &v = w.makeView();
+	v._background.copyFrom(e._backgroundSurface);
+	v._textBoxPosition = Common::Point(10, 20);
+	v._textBoxShown = 1;
+	const int lineHeight = e.dialogLineHeight();
+	ASSERT_EQ(5, lineHeight);
+	const uint onScreen = 200 / lineHeight;
+	// The box is taller than 32,767 rows from 6,554 lines on; its lines start past 65,535 rows
+	// from 13,104 on.
+	for (uint count : {7000u, 14000u, 65535u}) {
+		Common::Array<Common::String> lines(count, "b");
+		for (uint i = 0; i < onScreen; i++)
+			lines[i] = "a";
+		v._textLines = lines;
+		Common::StringArray &log = e._stringBoxLines;
+		log.clear();
+		v.draw();
+		Graphics::Screen &s = w.screen();
+		uint textLines = 0;
+		for (const Common::String &l : log)
+			textLines += l.contains("TextBox text at") ? 1 : 0;
+		EXPECT_GT(textLines, 0u) << count;
+		EXPECT_LE(textLines, onScreen) << count << " lines: only those on the screen are drawn";
+		uint later = 0;
+		for (int y = 0; y < s.h; y++)
+			for (int x = 0; x < s.w; x++)
+				later += s.getPixel(x, y) == 8 ? 1 : 0;
+		EXPECT_EQ(0u, later) << count << " lines: pixels of lines below the screen";
+		EXPECT_EQ(7u, s.getPixel(10 + e.dialogTextInset(), 20 + e.dialogTextInset())) << count;
+		EXPECT_EQ(45u, s.getPixel(10 + e.dialogTextInset() + 4, s.h - 1)) << count << " lines: the box reaches the bottom";
+	}
+}
+
 // A frame that follows another puts the background back only where something was drawn; each
 // must still show exactly what a frame drawn over a cleared screen shows.
 TEST(ViewFrame, EachFrameShowsWhatAFrameOverAClearedScreenShows) {

@@ -99,6 +99,10 @@ TEST(ViewRules, SpeechLayout) {
 		EXPECT_EQ(c.text, l.textPosition) << c.name;
 		EXPECT_EQ(c.portrait, l.portraitPosition) << c.name;
 	}
+	// A box of more lines or a wider line than 16 bits of pixels hold stays at the largest,
+	// reaching past the screen, instead of wrapping to a small or negative size.
+	EXPECT_EQ(Common::Point(118, 32767), layoutSpeechAct(Common::Point(200, 50), false, 100, 65535, 5, 18, 16, 0, 18).boxSize);
+	EXPECT_EQ(Common::Point(32767, 31), layoutSpeechAct(Common::Point(200, 50), false, 40000, 3, 5, 18, 16, 0, 18).boxSize);
 }
 
 TEST(ViewRules, ChoiceLines) {

@@ -162,3 +162,43 @@ TEST(ZubFloppyHint, TallBalloonSitsAtTheTopAndIsNeverMirrored) {
 }
 
 } // End of anonymous namespace
+
+// '@' stands for the player's name; a text of the case file naming the player more often than
+// any balloon could show keeps what it expands to near its own length, and is told, naming
+// its file.
+TEST(ZubText, ThePlayersNameStandsForEachAtSignUpToItsLimit) {
+	ZubRig rig(kEditionFirstFloppy);
+	FixtureEngine &e = rig.engine();
+	const Common::String name(64, 'N');
+	const uint limit = ZUBEngine::kMaxNamesInText;
+	struct Case {
+		const char *what;
+		Common::String text;
+		uint names;  // the names the text shows
+		bool told;
+	};
+	Common::String manyWords;
+	for (uint i = 0; i < 200000; i++)
+		manyWords += "@ ";
+	const Case cases[] = {
+		{ "one name in a sentence", "Hi @, see @.", 2, false },
+		{ "the limit", Common::String(limit, '@'), limit, false },
+		{ "one past the limit", Common::String(limit + 1, '@'), limit, true },
+		{ "a text of 400,000 characters", manyWords, limit, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::forgetFileWarnings();
+		Testing::WarningLog warnings;
+		const Common::String out = e.parseString(c.text, name, 0, "MYSTERY.DAT");
+		uint ats = 0;
+		for (uint i = 0; i < c.text.size(); i++)
+			ats += c.text[i] == '@' ? 1 : 0;
+		EXPECT_EQ(c.text.size() - ats + c.names * name.size(), out.size());
+		EXPECT_EQ(c.told ? 1u : 0u, warnings.messages.size());
+		if (c.told && !warnings.messages.empty()) {
+			EXPECT_TRUE(warnings.messages[0].hasPrefix("MYSTERY.DAT: ")) << warnings.messages[0].c_str();
+		}
+	}
+	EXPECT_EQ("Hi Ann, see Ann.", e.parseString("Hi @, see @.", "Ann", 0));
+}
