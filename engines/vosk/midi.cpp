@@ -477,7 +477,11 @@ void VoskEngine::startMusic(int resource) {
 		_musicElapsed = 0;
 	}
 	_midiPlayer->stopMusic();
-	_musicData = loadResource(resource);
+	if (resource != _musicDataId || _musicData.empty()) {
+		_musicData = loadResource(resource);
+		_musicDataId = resource;
+		_musicLoads++;
+	}
 	// A song that cannot be played is told once, naming its file and resource; the game goes on
 	// without music.
 	if (!_midiPlayer->playMusic(_musicData.data(), _musicData.size()))

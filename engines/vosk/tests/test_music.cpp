@@ -500,6 +500,46 @@ TEST(VoskMusic, TheFloppyEditionPlaysAtOnce) {
 	EXPECT_TRUE(e._midiPlayer->isPlaying());
 }
 
+// The floppy edition starts a song over at the next tick (about 291 a second once a song has
+// started). A song that ends at once, or one refused, is started again from what was read: the
+// data file is not read again at every tick, however large the song. A song of another segment
+// is read.
+TEST(VoskMusic, ASongStartedOverIsNotReadAgain) {
+	struct Case {
+		const char *what;
+		Bytes song;
+		bool plays;
+	};
+	Bytes refused(1 << 20, 0);
+	// The track holds only the end of the song: it is over at the first timer call.
+	CmfWriter w;
+	w.instrument(kFmInstrument);
+	const Case cases[] = {
+		{ "a resource of 1 MiB that is no song", refused, false },
+		{ "a song with no events", w.build(), true },
+	};
+	for (const Case &c : cases) {
+		VoskFixture f;
+		addCueSongs(f);
+		f.replace(311, c.song);
+		StartedRig r(3, kFeatureAdLib, f);
+		FixtureEngine &e = r.e();
+		e.playMusic(3, false);
+		EXPECT_EQ(e._midiPlayer->isPlaying(), c.plays) << c.what;
+		const uint32 loads = e._musicLoads;
+		for (int i = 0; i < 291; i++) {
+			r.rig.host().advanceTime(4);
+			e.updateMusicTick();
+		}
+		EXPECT_EQ(e._musicLoads, loads) << c.what;
+		EXPECT_EQ(e._musicData.size(), c.song.size()) << c.what;
+		// Another cue's song is read.
+		e.playMusic(4, false);
+		EXPECT_EQ(e._musicLoads, loads + 1) << c.what;
+		EXPECT_TRUE(e._midiPlayer->isPlaying()) << c.what;
+	}
+}
+
 TEST(VoskMusic, TheCDEditionsPlayTracks) {
 	SchedulerRig r(4, kFeatureSpeech);
 	FixtureEngine &e = r.e();
