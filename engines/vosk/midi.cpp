@@ -27,7 +27,7 @@ const int kInstrumentRecordSize = 16;
 } // End of anonymous namespace
 
 MidiParser_CTMF::MidiParser_CTMF()
-	: _version(0), _instrumentsDataOffset(0), _musicDataOffset(0), _ticksPerQuarter(0), _ticksPerSecond(0),
+	: _eventsThisTimerCall(0), _version(0), _instrumentsDataOffset(0), _musicDataOffset(0), _ticksPerQuarter(0), _ticksPerSecond(0),
 	  _basicTempo(0), _instrumentsCount(0) {
 	memset(_instruments, 0, sizeof(_instruments));
 }
@@ -69,7 +69,15 @@ bool MidiParser_CTMF::loadMusic(const byte *data, uint32 size) {
 	return true;
 }
 
+void MidiParser_CTMF::onTimer() {
+	_eventsThisTimerCall = 0;
+	MidiParser::onTimer();
+}
+
 void MidiParser_CTMF::parseNextEvent(EventInfo &info) {
+	// The event parsed last in a full call waits for the next call; the song's clock waits too.
+	if (++_eventsThisTimerCall >= kMaxEventsPerTimerCall)
+		_abortParse = true;
 	const byte *&pos = _position._playPos;
 	const byte *end = _trackEnds[0];
 	info.start = pos;
@@ -469,7 +477,11 @@ void VoskEngine::startMusic(int resource) {
 		_musicElapsed = 0;
 	}
 	_midiPlayer->stopMusic();
-	_musicData = loadResource(resource);
+	if (resource != _musicDataId || _musicData.empty()) {
+		_musicData = loadResource(resource);
+		_musicDataId = resource;
+		_musicLoads++;
+	}
 	// A song that cannot be played is told once, naming its file and resource; the game goes on
 	// without music.
 	if (!_midiPlayer->playMusic(_musicData.data(), _musicData.size()))

@@ -29,11 +29,17 @@ struct AdlibInstrument {
 class MidiParser_CTMF : public MidiParser {
 public:
 	static const int kMaxInstruments = 16;
+	// The most events one timer call plays: what a song can sound at one moment (16 channels of
+	// 128 notes, each on and off) and as many again. A song of more events at one moment plays
+	// the rest in the next calls, so the audio side, and the game waiting on the player's lock,
+	// are not held for the whole song.
+	static const int kMaxEventsPerTimerCall = 2 * 16 * 128 * 2;
 
 	MidiParser_CTMF();
 	~MidiParser_CTMF() override;
 	// False for a song whose magic, version or layout is wrong.
 	bool loadMusic(const byte *data, uint32 size) override;
+	void onTimer() override;
 	const AdlibInstrument *instruments() const { return _instruments; }
 	int instrumentsCount() const { return _instrumentsCount; }
 
@@ -41,6 +47,7 @@ protected:
 	void parseNextEvent(EventInfo &info) override;
 
 private:
+	int _eventsThisTimerCall;
 	uint16 _version;
 	uint16 _instrumentsDataOffset;
 	uint16 _musicDataOffset;

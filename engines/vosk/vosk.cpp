@@ -112,6 +112,8 @@ VoskEngine::VoskEngine(OSystem *system, const VoskGameDescription *desc)
 	memset(_roomDataOffsets, 0, sizeof(_roomDataOffsets));
 	_roomActionsId = 0;
 	_animDataId = 0;
+	_musicDataId = 0;
+	_musicLoads = 0;
 	memset(_currentPalette, 0, sizeof(_currentPalette));
 	memset(_paletteBuffer, 0, sizeof(_paletteBuffer));
 	memset(_roomScaleColumns, 0, sizeof(_roomScaleColumns));
@@ -155,6 +157,7 @@ void VoskEngine::restart() {
 	if (_midiPlayer)
 		_midiPlayer->stopMusic();
 	_musicData.clear();
+	_musicDataId = 0;
 
 	_fastMode = 1;
 	_textColumn = 0;

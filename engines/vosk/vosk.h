@@ -1743,6 +1743,11 @@ public:
 	// Music state.
 	Common::ScopedPtr<MidiPlayer> _midiPlayer;
 	Common::Array<uint8> _musicData;
+	// The song resource _musicData holds (0 for none) and the times a song was read from the
+	// data file: the floppy edition starts a song over at the next tick, and a song that ends at
+	// once or is refused is started again from what was read.
+	int _musicDataId;
+	uint32 _musicLoads;
 	uint32 _musicLastMillis;
 	int32 _musicElapsed;
 	int32 _musicTempo;

@@ -251,6 +251,53 @@ TEST(VoskMusic, SongEventsReachTheChip) {
 	EXPECT_FALSE(r.player.isPlaying());
 }
 
+// A song of many events at one moment plays them over several timer calls: one call plays no
+// more than a song can sound at once (16 channels of 128 notes, each on and off, and as many
+// again), so the audio side and the game waiting on the player's lock are not held for the whole
+// song. A chord of every note of a channel still sounds at once, and every note plays.
+TEST(VoskMusic, EventsAtOneMomentArePlayedOverTimerCalls) {
+	const int kAtOnce = 2 * 16 * 128 * 2;
+	struct Case {
+		const char *what;
+		int notes;
+		bool oneCall;
+	};
+	const Case cases[] = {
+		{ "a chord of 128 notes", 128, true },
+		{ "every note of every channel", 16 * 128, true },
+		{ "200,000 notes", 200000, false },
+	};
+	for (const Case &c : cases) {
+		PlayerRig r;
+		CmfWriter w;
+		w.instrument(kFmInstrument);
+		w.event(0, { 0xC0, 0 }).event(0, { 0x90, 0, 100 });
+		for (int i = 1; i < c.notes; i++)
+			w.event(0, { (byte)(i % 128), 100 });
+		w.event(0, { 0x80, 0, 0 });
+		r.play(w.build());
+		int calls = 0, notes = 0, most = 0;
+		while (r.player.isPlaying() && calls < 1000) {
+			r.runTimer(1);
+			calls++;
+			int played = 0;
+			for (const RecordingOpl::Write &wr : r.chip->writes) {
+				if (wr.reg >= 0xA0 && wr.reg <= 0xA8)
+					played++;
+			}
+			most = MAX(most, played);
+			notes += played;
+			r.chip->clear();
+		}
+		EXPECT_FALSE(r.player.isPlaying()) << c.what;
+		EXPECT_EQ(notes, c.notes) << c.what;
+		EXPECT_LE(most, kAtOnce) << c.what;
+		if (c.oneCall) {
+			EXPECT_EQ(most, c.notes) << c.what;
+		}
+	}
+}
+
 TEST(VoskMusic, SongsOfAnotherFormatAreRefused) {
 	struct Case {
 		const char *what;
@@ -451,6 +498,46 @@ TEST(VoskMusic, TheFloppyEditionPlaysAtOnce) {
 	r.finishSong();
 	r.ticks(1);
 	EXPECT_TRUE(e._midiPlayer->isPlaying());
+}
+
+// The floppy edition starts a song over at the next tick (about 291 a second once a song has
+// started). A song that ends at once, or one refused, is started again from what was read: the
+// data file is not read again at every tick, however large the song. A song of another segment
+// is read.
+TEST(VoskMusic, ASongStartedOverIsNotReadAgain) {
+	struct Case {
+		const char *what;
+		Bytes song;
+		bool plays;
+	};
+	Bytes refused(1 << 20, 0);
+	// The track holds only the end of the song: it is over at the first timer call.
+	CmfWriter w;
+	w.instrument(kFmInstrument);
+	const Case cases[] = {
+		{ "a resource of 1 MiB that is no song", refused, false },
+		{ "a song with no events", w.build(), true },
+	};
+	for (const Case &c : cases) {
+		VoskFixture f;
+		addCueSongs(f);
+		f.replace(311, c.song);
+		StartedRig r(3, kFeatureAdLib, f);
+		FixtureEngine &e = r.e();
+		e.playMusic(3, false);
+		EXPECT_EQ(e._midiPlayer->isPlaying(), c.plays) << c.what;
+		const uint32 loads = e._musicLoads;
+		for (int i = 0; i < 291; i++) {
+			r.rig.host().advanceTime(4);
+			e.updateMusicTick();
+		}
+		EXPECT_EQ(e._musicLoads, loads) << c.what;
+		EXPECT_EQ(e._musicData.size(), c.song.size()) << c.what;
+		// Another cue's song is read.
+		e.playMusic(4, false);
+		EXPECT_EQ(e._musicLoads, loads + 1) << c.what;
+		EXPECT_TRUE(e._midiPlayer->isPlaying()) << c.what;
+	}
 }
 
 TEST(VoskMusic, TheCDEditionsPlayTracks) {
