@@ -4,6 +4,7 @@
 #include "common/endian.h"
 #include "common/memstream.h"
 #include "graphics/fonts/macfont.h"
+#include "testing/byte_writer.h"
 
 using Graphics::MacFONTFont;
 using GraphicsTest::Canvas;
@@ -125,12 +126,7 @@ bool wideGlyphPixel(int64 column, int64 row) {
 
 Common::Array<byte> writeWideGlyphFont(int rowWords, int height, uint16 width) {
 	Common::Array<byte> out;
-	auto word = [&out](uint16 w) {
-		byte b[2];
-		WRITE_BE_UINT16(b, w);
-		out.push_back(b[0]);
-		out.push_back(b[1]);
-	};
+	auto word = [&out](uint16 w) { Testing::appendBE16(out, w); };
 	const uint32 imageBytes = (uint32)rowWords * 2 * (uint32)height;
 	const uint32 owTLoc = (26 + imageBytes + 3 * 2 - 16) / 2;
 	const uint16 record[13] = {0x9000, 'W', 'W', 255, (uint16)-3, (uint16)(owTLoc >> 16), 255, (uint16)height, (uint16)owTLoc,
