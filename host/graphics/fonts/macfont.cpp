@@ -142,15 +142,19 @@ void MacFONTFont::drawChar(Surface *dst, uint32 chr, int x, int y, uint32 color)
 	if (!g || !dst || !dst->getPixels())
 		return;
 	const int bpp = dst->format.bytesPerPixel;
-	for (int row = 0; row < _fRectHeight; row++) {
-		int py = y + row;
-		if (py < 0 || py >= dst->h)
-			continue;
-		for (int col = 0; col < g->imageWidth; col++) {
-			int px = x + g->kernOffset + col;
-			if (px < 0 || px >= dst->w || !pixelAt(g->bitOffset + col, row))
-				continue;
-			writePixelValue((byte *)dst->getBasePtr(px, py), bpp, color);
+	// Only the rows and columns that land on the surface are looked at: a glyph may be as wide
+	// as its 16-bit locations allow and the font as tall as its record says, and walking the rest
+	// of them for every character drawn would cost that on each frame.
+	const int64 left = (int64)x + g->kernOffset;
+	const int64 rowBegin = MAX<int64>(0, -(int64)y);
+	const int64 rowEnd = MIN<int64>(_fRectHeight, (int64)dst->h - y);
+	const int64 colBegin = MAX<int64>(0, -left);
+	const int64 colEnd = MIN<int64>(g->imageWidth, (int64)dst->w - left);
+	for (int64 row = rowBegin; row < rowEnd; row++) {
+		for (int64 col = colBegin; col < colEnd; col++) {
+			_drawSteps++;
+			if (pixelAt(g->bitOffset + (int)col, (int)row))
+				writePixelValue((byte *)dst->getBasePtr((int)(left + col), (int)(y + row)), bpp, color);
 		}
 	}
 }

@@ -51,6 +51,8 @@ public:
 	using Font::drawChar;
 	// Writes the colour into the glyph's set pixels (1- to 4-byte surfaces), clipped.
 	void drawChar(Surface *dst, uint32 chr, int x, int y, uint32 color) const override;
+	// The image pixels drawing has looked at so far (the work of drawing; for the tests).
+	uint64 drawSteps() const { return _drawSteps; }
 
 private:
 	struct Glyph {
@@ -70,6 +72,7 @@ private:
 	Common::Array<uint16> _bits;     // fRectHeight x rowWords
 	Common::Array<Glyph> _glyphs;    // firstChar..lastChar, then the missing glyph
 	Common::Array<byte> _present;  // 1 where the glyph exists
+	mutable uint64 _drawSteps = 0;
 };
 
 } // End of namespace Graphics

@@ -4,6 +4,7 @@
 #include "common/endian.h"
 #include "common/memstream.h"
 #include "graphics/fonts/macfont.h"
+#include "testing/byte_writer.h"
 
 using Graphics::MacFONTFont;
 using GraphicsTest::Canvas;
@@ -114,6 +115,83 @@ TEST(MacFONTFont, MetricsWidthsAndDrawing) {
 	f.drawChar(&left.s, 'C', 0, -1, 1);
 	EXPECT_STREQ(left.picture().c_str(), "...\n...\n#..\n");
 	EXPECT_TRUE(cv.guardIntact() && left.guardIntact());
+}
+
+// A font of the one character 'W' whose image is width columns by height rows (rowWords words
+// a row, kernMax -3, image offset 1: the image starts two pixels left of the pen). Pixel
+// (column, row) of the image is set when wideGlyphPixel says so.
+bool wideGlyphPixel(int64 column, int64 row) {
+	return (column * 7 + row * 3) % 5 != 0;
+}
+
+Common::Array<byte> writeWideGlyphFont(int rowWords, int height, uint16 width) {
+	Common::Array<byte> out;
+	auto word = [&out](uint16 w) { Testing::appendBE16(out, w); };
+	const uint32 imageBytes = (uint32)rowWords * 2 * (uint32)height;
+	const uint32 owTLoc = (26 + imageBytes + 3 * 2 - 16) / 2;
+	const uint16 record[13] = {0x9000, 'W', 'W', 255, (uint16)-3, (uint16)(owTLoc >> 16), 255, (uint16)height, (uint16)owTLoc,
+	                           (uint16)height, 0, 0, (uint16)rowWords};
+	for (uint16 w : record)
+		word(w);
+	for (int row = 0; row < height; row++) {
+		for (int i = 0; i < rowWords; i++) {
+			uint16 w = 0;
+			for (int bit = 0; bit < 16; bit++)
+				if (i * 16 + bit < width && wideGlyphPixel(i * 16 + bit, row))
+					w |= (uint16)(0x8000 >> bit);
+			word(w);
+		}
+	}
+	for (uint16 w : {(uint16)0, width, width}) // the locations: 'W', then an empty missing glyph
+		word(w);
+	for (uint16 w : {(uint16)((1 << 8) | 255), (uint16)0xFFFF, (uint16)0xFFFF})
+		word(w);
+	return out;
+}
+
+// A glyph as wide as the 16-bit locations allow and a font as tall as 64 KB of image make it:
+// drawing a character looks at the image pixels that land on the surface and no others, and
+// draws them where the glyph puts them.
+TEST(MacFONTFont, GlyphsOfTheLargestImagesDrawOnlyWhatLandsOnTheSurface) {
+	const Common::Array<byte> wide = writeWideGlyphFont(4096, 4, 0xFFFF);
+	const Common::Array<byte> tall = writeWideGlyphFont(1, 32767, 16);
+	struct Case {
+		const char *what;
+		const Common::Array<byte> &font;
+		int64 columns;
+		int x, y;
+	};
+	const Case cases[] = {
+		{"a wide glyph from its start", wide, 0xFFFF, 2, 1},
+		{"a wide glyph's far columns", wide, 0xFFFF, -65500, 0},
+		{"a wide glyph at the bottom right corner", wide, 0xFFFF, 60, 46},
+		{"a wide glyph wholly to the right", wide, 0xFFFF, 70, 0},
+		{"a wide glyph wholly above", wide, 0xFFFF, 0, -4},
+		{"a tall glyph from the top", tall, 16, 10, 0},
+		{"a tall glyph's last rows", tall, 16, 10, -32740},
+		{"a tall glyph half off the left", tall, 16, -5, 3},
+		{"a tall glyph wholly below", tall, 16, 0, 48},
+	};
+	for (const Case &c : cases) {
+		MacFONTFont f;
+		ASSERT_TRUE(load(f, c.font, c.font.size())) << c.what;
+		Canvas cv(64, 48);
+		f.drawChar(&cv.s, 'W', c.x, c.y, 1);
+		const int64 columns = c.columns, rows = f.getFontHeight();
+		const int64 left = (int64)c.x - 2;
+		uint64 landing = 0, wrong = 0;
+		for (int sy = 0; sy < cv.s.h; sy++) {
+			for (int sx = 0; sx < cv.s.w; sx++) {
+				const int64 col = sx - left, row = (int64)sy - c.y;
+				const bool inGlyph = col >= 0 && col < columns && row >= 0 && row < rows;
+				landing += inGlyph;
+				wrong += cv.s.getPixel(sx, sy) != (inGlyph && wideGlyphPixel(col, row) ? 1u : 0u);
+			}
+		}
+		EXPECT_EQ(wrong, 0u) << c.what;
+		EXPECT_TRUE(cv.guardIntact()) << c.what;
+		EXPECT_LE(f.drawSteps(), landing) << c.what;
+	}
 }
 
 TEST(MacFONTFont, RefusesTruncatedAndInconsistentResources) {
