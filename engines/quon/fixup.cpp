@@ -10,6 +10,7 @@ namespace {
 
 const uint32 kNullReference = 0xFFFFFFFF;
 const uint32 kHandleBit = 0x80000000;
+const uint32 kNoHandle = 0xFFFFFFFF;
 
 } // End of anonymous namespace
 
@@ -26,8 +27,18 @@ void QuonEngine::freeResourceIndex() {
 }
 
 uint32 QuonEngine::appendResolved(byte *pointer) {
+	uint32 index = _resolvedPtrs.size();
 	_resolvedPtrs.push_back(pointer);
-	return kHandleBit + (_resolvedPtrs.size() - 1);
+	uint32 earlier = kNoHandle;
+	if (pointer) {
+		std::pair<std::map<const byte *, uint32>::iterator, bool> at = _latestHandleAt.insert(std::make_pair((const byte *)pointer, index));
+		if (!at.second) {
+			earlier = at.first->second;
+			at.first->second = index;
+		}
+	}
+	_earlierHandle.push_back(earlier);
+	return kHandleBit + index;
 }
 
 void QuonEngine::resolveIt(byte *field) {
@@ -108,10 +119,15 @@ void QuonEngine::setResolvedPtr(byte *base, int offset, byte *pointer) {
 }
 
 void QuonEngine::forgetResolvedPtrs(const byte *data, uint32 size) {
-	// Handles stay numbers, but those into a released member name nothing any more.
-	for (byte *&p : _resolvedPtrs) {
-		if (p && p >= data && p <= data + size)
-			p = nullptr;
+	// Handles stay numbers, but those into a released member name nothing any more. Only the
+	// addresses inside it are visited, and each leaves the index with its handles.
+	std::map<const byte *, uint32>::iterator at = _latestHandleAt.lower_bound(data);
+	while (at != _latestHandleAt.end() && at->first <= data + size) {
+		for (uint32 index = at->second; index != kNoHandle; index = _earlierHandle[index]) {
+			_resolvedPtrs[index] = nullptr;
+			_forgetSteps++;
+		}
+		at = _latestHandleAt.erase(at);
 	}
 }
 

@@ -6,6 +6,8 @@
 // animation reader and player, the moving sprites and the record stores. A game derives from
 // it and supplies quonMain (the whole game) and initCallbacks (its resource callback tables).
 
+#include <map>
+
 #include "common/array.h"
 #include "common/clock.h"
 #include "common/endian.h"
@@ -892,6 +894,12 @@ public:
 	int16 _pendingCapacity;
 	byte **_pendingFixups;
 	Common::Array<byte *> _resolvedPtrs;
+	// Per handle, the earlier handle naming the same address (kNoHandle for none), and per address
+	// named, its latest handle: releasing a block visits only the handles into it.
+	Common::Array<uint32> _earlierHandle;
+	std::map<const byte *, uint32> _latestHandleAt;
+	// Handles visited by forgetResolvedPtrs, for the tests of its cost.
+	uint32 _forgetSteps = 0;
 	Common::File *_cachedFile;
 	uint32 _cachedFilePos;
 	QUONLib *_curLib;
