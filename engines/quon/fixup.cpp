@@ -10,7 +10,6 @@ namespace {
 
 const uint32 kNullReference = 0xFFFFFFFF;
 const uint32 kHandleBit = 0x80000000;
-const uint32 kNoHandle = 0xFFFFFFFF;
 
 } // End of anonymous namespace
 
@@ -29,15 +28,13 @@ void QuonEngine::freeResourceIndex() {
 uint32 QuonEngine::appendResolved(byte *pointer) {
 	uint32 index = _resolvedPtrs.size();
 	_resolvedPtrs.push_back(pointer);
-	uint32 earlier = kNoHandle;
 	if (pointer) {
-		std::pair<std::map<const byte *, uint32>::iterator, bool> at = _latestHandleAt.insert(std::make_pair((const byte *)pointer, index));
-		if (!at.second) {
-			earlier = at.first->second;
-			at.first->second = index;
-		}
+		std::pair<std::map<const byte *, HandlesAt>::iterator, bool> at = _handlesAt.insert(std::make_pair((const byte *)pointer, HandlesAt()));
+		if (at.second)
+			at.first->second.first = index;
+		else
+			at.first->second.more.push_back(index);
 	}
-	_earlierHandle.push_back(earlier);
 	return kHandleBit + index;
 }
 
@@ -121,13 +118,13 @@ void QuonEngine::setResolvedPtr(byte *base, int offset, byte *pointer) {
 void QuonEngine::forgetResolvedPtrs(const byte *data, uint32 size) {
 	// Handles stay numbers, but those into a released member name nothing any more. Only the
 	// addresses inside it are visited, and each leaves the index with its handles.
-	std::map<const byte *, uint32>::iterator at = _latestHandleAt.lower_bound(data);
-	while (at != _latestHandleAt.end() && at->first <= data + size) {
-		for (uint32 index = at->second; index != kNoHandle; index = _earlierHandle[index]) {
+	std::map<const byte *, HandlesAt>::iterator at = _handlesAt.lower_bound(data);
+	while (at != _handlesAt.end() && at->first <= data + size) {
+		_resolvedPtrs[at->second.first] = nullptr;
+		for (uint32 index : at->second.more)
 			_resolvedPtrs[index] = nullptr;
-			_forgetSteps++;
-		}
-		at = _latestHandleAt.erase(at);
+		_forgetSteps += 1 + at->second.more.size();
+		at = _handlesAt.erase(at);
 	}
 }
 

@@ -894,10 +894,13 @@ public:
 	int16 _pendingCapacity;
 	byte **_pendingFixups;
 	Common::Array<byte *> _resolvedPtrs;
-	// Per handle, the earlier handle naming the same address (kNoHandle for none), and per address
-	// named, its latest handle: releasing a block visits only the handles into it.
-	Common::Array<uint32> _earlierHandle;
-	std::map<const byte *, uint32> _latestHandleAt;
+	// The handles naming each address, by address: releasing a block visits only the handles into
+	// it, and gives back their entries here.
+	struct HandlesAt {
+		uint32 first = 0;
+		Common::Array<uint32> more;
+	};
+	std::map<const byte *, HandlesAt> _handlesAt;
 	// Handles visited by forgetResolvedPtrs, for the tests of its cost.
 	uint32 _forgetSteps = 0;
 	Common::File *_cachedFile;

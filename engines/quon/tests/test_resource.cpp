@@ -189,8 +189,8 @@ TEST_F(QuonLibrary, GroupWithReferencesBetweenMembers) {
 
 // Freeing a block visits only the handles into it, however many handles name blocks kept: 64
 // blocks of one handle each free in 64 steps beside 4,096 handles into a block kept, and read
-// null afterwards while the others still name their block. The blocks are members of a group
-// (the PC's free) or pictures (the CD-i's).
+// null afterwards while the others still name their block; what indexed the freed handles is
+// given back. The blocks are members of a group (the PC's free) or pictures (the CD-i's).
 TEST_F(QuonLibrary, FreeingVisitsOnlyTheHandlesIntoWhatIsFreed) {
 	const uint kBlocks = 64, kKept = 4096;
 	QnbWriter w;
@@ -230,6 +230,8 @@ TEST_F(QuonLibrary, FreeingVisitsOnlyTheHandlesIntoWhatIsFreed) {
 			engine.freeQUONGroup(lib, 0, 1);
 		}
 		EXPECT_EQ(engine._forgetSteps, kBlocks);
+		// The index keeps only the addresses still named: the 17 of the block kept.
+		EXPECT_EQ(engine._handlesAt.size(), 17u);
 		if (!pictures) {
 			for (uint i = 0; i < kBlocks; i++)
 				EXPECT_EQ(engine.getResolvedPtr(handles.data(), 4 * i), nullptr) << i;
