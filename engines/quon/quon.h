@@ -901,6 +901,8 @@ public:
 		Common::Array<uint32> more;
 	};
 	std::map<const byte *, HandlesAt> _handlesAt;
+	// Set once more addresses are named than the index holds: a release then walks every handle.
+	bool _handleIndexDropped = false;
 	// Handles visited by forgetResolvedPtrs, for the tests of its cost.
 	uint32 _forgetSteps = 0;
 	Common::File *_cachedFile;

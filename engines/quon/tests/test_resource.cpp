@@ -239,6 +239,29 @@ TEST_F(QuonLibrary, FreeingVisitsOnlyTheHandlesIntoWhatIsFreed) {
 		for (uint i = 0; i < kKept; i++)
 			ASSERT_EQ(engine.getResolvedPtr(keptHandles.data(), 4 * i), kept + i % 17) << i;
 	}
+
+	// Past the addresses the index holds (65,536 of them, here every byte of 64 pictures of 1,200
+	// pixels and their headers) it is given up; a release then walks every handle, and still
+	// clears just those into it.
+	Common::Array<byte *> pictures;
+	Bytes handles;
+	for (uint i = 0; i < kBlocks; i++) {
+		pictures.push_back(engine.allocPic(40, 30, 0));
+		for (uint b = 0; b < 1200; b++) {
+			handles.resize(handles.size() + 4);
+			engine.setResolvedPtr(handles.data(), (int)handles.size() - 4, pictures[i] + b);
+		}
+	}
+	EXPECT_TRUE(engine._handleIndexDropped);
+	engine.freePic(pictures[0]);
+	for (uint b = 0; b < 1200; b++)
+		ASSERT_EQ(engine.getResolvedPtr(handles.data(), 4 * b), nullptr) << b;
+	for (uint b = 1200; b < handles.size() / 4; b++)
+		ASSERT_EQ(engine.getResolvedPtr(handles.data(), 4 * b), pictures[b / 1200] + b % 1200) << b;
+	for (uint i = 1; i < kBlocks; i++)
+		engine.freePic(pictures[i]);
+	for (uint i = 0; i < kKept; i++)
+		ASSERT_EQ(engine.getResolvedPtr(keptHandles.data(), 4 * i), kept + i % 17) << i;
 }
 
 TEST_F(QuonLibrary, MissingMemberWarnsAndResolvesToNull) {
