@@ -10,6 +10,9 @@ namespace {
 
 const uint32 kNullReference = 0xFFFFFFFF;
 const uint32 kHandleBit = 0x80000000;
+// The addresses the index of handles holds at most (a few megabytes), far above the few hundred a
+// game's reference tables name: past them it is given up.
+const uint32 kIndexedAddressesMax = 65536;
 
 } // End of anonymous namespace
 
@@ -26,8 +29,20 @@ void QuonEngine::freeResourceIndex() {
 }
 
 uint32 QuonEngine::appendResolved(byte *pointer) {
+	uint32 index = _resolvedPtrs.size();
 	_resolvedPtrs.push_back(pointer);
-	return kHandleBit + (_resolvedPtrs.size() - 1);
+	if (pointer && !_handleIndexDropped && _handlesAt.size() >= kIndexedAddressesMax && !_handlesAt.count(pointer)) {
+		_handlesAt.clear();
+		_handleIndexDropped = true;
+	}
+	if (pointer && !_handleIndexDropped) {
+		std::pair<std::map<const byte *, HandlesAt>::iterator, bool> at = _handlesAt.insert(std::make_pair((const byte *)pointer, HandlesAt()));
+		if (at.second)
+			at.first->second.first = index;
+		else
+			at.first->second.more.push_back(index);
+	}
+	return kHandleBit + index;
 }
 
 void QuonEngine::resolveIt(byte *field) {
@@ -108,10 +123,23 @@ void QuonEngine::setResolvedPtr(byte *base, int offset, byte *pointer) {
 }
 
 void QuonEngine::forgetResolvedPtrs(const byte *data, uint32 size) {
-	// Handles stay numbers, but those into a released member name nothing any more.
-	for (byte *&p : _resolvedPtrs) {
-		if (p && p >= data && p <= data + size)
-			p = nullptr;
+	// Handles stay numbers, but those into a released member name nothing any more. Only the
+	// addresses inside it are visited, and each leaves the index with its handles.
+	if (_handleIndexDropped) {
+		for (byte *&p : _resolvedPtrs) {
+			if (p && p >= data && p <= data + size)
+				p = nullptr;
+		}
+		_forgetSteps += _resolvedPtrs.size();
+		return;
+	}
+	std::map<const byte *, HandlesAt>::iterator at = _handlesAt.lower_bound(data);
+	while (at != _handlesAt.end() && at->first <= data + size) {
+		_resolvedPtrs[at->second.first] = nullptr;
+		for (uint32 index : at->second.more)
+			_resolvedPtrs[index] = nullptr;
+		_forgetSteps += 1 + at->second.more.size();
+		at = _handlesAt.erase(at);
 	}
 }
 

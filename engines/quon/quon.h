@@ -6,6 +6,8 @@
 // animation reader and player, the moving sprites and the record stores. A game derives from
 // it and supplies quonMain (the whole game) and initCallbacks (its resource callback tables).
 
+#include <map>
+
 #include "common/array.h"
 #include "common/clock.h"
 #include "common/endian.h"
@@ -892,6 +894,17 @@ public:
 	int16 _pendingCapacity;
 	byte **_pendingFixups;
 	Common::Array<byte *> _resolvedPtrs;
+	// The handles naming each address, by address: releasing a block visits only the handles into
+	// it, and gives back their entries here.
+	struct HandlesAt {
+		uint32 first = 0;
+		Common::Array<uint32> more;
+	};
+	std::map<const byte *, HandlesAt> _handlesAt;
+	// Set once more addresses are named than the index holds: a release then walks every handle.
+	bool _handleIndexDropped = false;
+	// Handles visited by forgetResolvedPtrs, for the tests of its cost.
+	uint32 _forgetSteps = 0;
 	Common::File *_cachedFile;
 	uint32 _cachedFilePos;
 	QUONLib *_curLib;

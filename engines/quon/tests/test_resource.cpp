@@ -187,6 +187,83 @@ TEST_F(QuonLibrary, GroupWithReferencesBetweenMembers) {
 	EXPECT_EQ(engine.getResolvedPtr(field.data(), 0), nullptr);
 }
 
+// Freeing a block visits only the handles into it, however many handles name blocks kept: 64
+// blocks of one handle each free in 64 steps beside 4,096 handles into a block kept, and read
+// null afterwards while the others still name their block; what indexed the freed handles is
+// given back. The blocks are members of a group (the PC's free) or pictures (the CD-i's).
+TEST_F(QuonLibrary, FreeingVisitsOnlyTheHandlesIntoWhatIsFreed) {
+	const uint kBlocks = 64, kKept = 4096;
+	QnbWriter w;
+	w.group();
+	for (uint i = 0; i < kBlocks; i++)
+		w.member(pattern(8, (byte)i), 0);
+	w.group().member(pattern(16, 9), 0);
+	open(w.write());
+	byte *kept = engine.getQUONMember(lib, 0x0100);
+	ASSERT_NE(kept, nullptr);
+	Bytes keptHandles(4 * kKept);
+	for (uint i = 0; i < kKept; i++)
+		engine.setResolvedPtr(keptHandles.data(), 4 * i, kept + i % 17);
+
+	for (bool pictures : { false, true }) {
+		SCOPED_TRACE(pictures ? "pictures" : "members of a group");
+		Common::Array<byte *> blocks;
+		if (pictures) {
+			for (uint i = 0; i < kBlocks; i++)
+				blocks.push_back(engine.allocPic(3, 2, 0)); // its pixels are named by a handle
+		} else {
+			ASSERT_TRUE(engine.getQUONGroup(lib, 0, 0));
+			for (uint i = 0; i < kBlocks; i++)
+				blocks.push_back(engine.getQUONMember(lib, (int16)i));
+		}
+		Bytes handles(4 * kBlocks);
+		for (uint i = 0; i < kBlocks; i++) {
+			ASSERT_NE(blocks[i], nullptr);
+			if (!pictures)
+				engine.setResolvedPtr(handles.data(), 4 * i, blocks[i] + 8); // one past its end
+		}
+		engine._forgetSteps = 0;
+		if (pictures) {
+			for (byte *picture : blocks)
+				engine.freePic(picture);
+		} else {
+			engine.freeQUONGroup(lib, 0, 1);
+		}
+		EXPECT_EQ(engine._forgetSteps, kBlocks);
+		// The index keeps only the addresses still named: the 17 of the block kept.
+		EXPECT_EQ(engine._handlesAt.size(), 17u);
+		if (!pictures) {
+			for (uint i = 0; i < kBlocks; i++)
+				EXPECT_EQ(engine.getResolvedPtr(handles.data(), 4 * i), nullptr) << i;
+		}
+		for (uint i = 0; i < kKept; i++)
+			ASSERT_EQ(engine.getResolvedPtr(keptHandles.data(), 4 * i), kept + i % 17) << i;
+	}
+
+	// Past the addresses the index holds (65,536 of them, here every byte of 64 pictures of 1,200
+	// pixels and their headers) it is given up; a release then walks every handle, and still
+	// clears just those into it.
+	Common::Array<byte *> pictures;
+	Bytes handles;
+	for (uint i = 0; i < kBlocks; i++) {
+		pictures.push_back(engine.allocPic(40, 30, 0));
+		for (uint b = 0; b < 1200; b++) {
+			handles.resize(handles.size() + 4);
+			engine.setResolvedPtr(handles.data(), (int)handles.size() - 4, pictures[i] + b);
+		}
+	}
+	EXPECT_TRUE(engine._handleIndexDropped);
+	engine.freePic(pictures[0]);
+	for (uint b = 0; b < 1200; b++)
+		ASSERT_EQ(engine.getResolvedPtr(handles.data(), 4 * b), nullptr) << b;
+	for (uint b = 1200; b < handles.size() / 4; b++)
+		ASSERT_EQ(engine.getResolvedPtr(handles.data(), 4 * b), pictures[b / 1200] + b % 1200) << b;
+	for (uint i = 1; i < kBlocks; i++)
+		engine.freePic(pictures[i]);
+	for (uint i = 0; i < kKept; i++)
+		ASSERT_EQ(engine.getResolvedPtr(keptHandles.data(), 4 * i), kept + i % 17) << i;
+}
+
 TEST_F(QuonLibrary, MissingMemberWarnsAndResolvesToNull) {
 	QnbWriter w;
 	w.group().member(pattern(8, 1));
