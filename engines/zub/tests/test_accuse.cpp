@@ -477,8 +477,8 @@ TEST(ZubAccuse, RightPickOnDosSolvesSavesAndGoesToTheActionScreen) {
 }
 
 // A player may solve one case again and again: the chain moves on with the first solve only,
-// the profile written after each later one is the same bytes, and a stage at the largest the
-// profile holds does not wrap back to the first.
+// the profile written after each later one is the same bytes in the same one file, and a stage
+// at the largest the profile holds does not wrap back to the first.
 TEST(ZubAccuse, SolvingACaseAgainKeepsTheChainAndTheProfile) {
 	const Bytes mystery = threeSuspects({ 60, 41 }, 4).build();
 	struct Case {
@@ -509,6 +509,7 @@ TEST(ZubAccuse, SolvingACaseAgainKeepsTheChainAndTheProfile) {
 			if (cycle == 0)
 				firstProfile = bytes;
 			EXPECT_EQ(firstProfile, bytes);
+			EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("*").size()) << "one profile, nothing beside it";
 		}
 	}
 }
