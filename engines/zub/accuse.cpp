@@ -59,8 +59,12 @@ void ZUBEngine::updateProgressAfterSolve() {
 	const uint number = mystery.number();
 	if (number >= kMysteryCount)
 		return;
+	// A case solved again keeps the chain where it is: only a first solve moves it on, so the
+	// stage stays within the number of cases however often one is played again.
+	const bool solvedBefore = progress[number] != 0;
 	progress[number] = mystery.firstAccusation ? 2 : 1;
-	advanceChainStageAfterSolve(number);
+	if (!solvedBefore)
+		advanceChainStageAfterSolve(number);
 }
 
 void ZUBEngine::saveProfileAfterSolve() {

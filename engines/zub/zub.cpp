@@ -572,8 +572,10 @@ Common::Error ZUBEngine::saveProfile(const Common::String &name) {
 
 void ZUBEngine::advanceChainStageAfterSolve(uint number) {
 	// The case chain's tiers are kept by the case selection; here every solve moves it on.
+	// The profile keeps the stage in 16 bits: a stage read at its largest stays there.
 	(void)number;
-	chainStage++;
+	if (chainStage < 0xFFFF)
+		chainStage++;
 }
 
 } // End of namespace Zub

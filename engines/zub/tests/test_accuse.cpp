@@ -476,6 +476,44 @@ TEST(ZubAccuse, RightPickOnDosSolvesSavesAndGoesToTheActionScreen) {
 	}
 }
 
+// A player may solve one case again and again: the chain moves on with the first solve only,
+// the profile written after each later one is the same bytes in the same one file, and a stage
+// at the largest the profile holds does not wrap back to the first.
+TEST(ZubAccuse, SolvingACaseAgainKeepsTheChainAndTheProfile) {
+	const Bytes mystery = threeSuspects({ 60, 41 }, 4).build();
+	struct Case {
+		const char *what;
+		uint16 stageBefore, stageAfter;
+	};
+	const Case cases[] = { { "a new player", 0, 1 }, { "a stage at its largest", 0xFFFF, 0xFFFF } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		ZubRig rig(kEditionFirstDosCD, gameWith(kEditionFirstDosCD, mystery));
+		FixtureEngine &e = rig.engine();
+		e.playerName = "Ann";
+		e.chainStage = c.stageBefore;
+		Common::Array<byte> firstProfile;
+		for (int cycle = 0; cycle < 20; cycle++) {
+			SCOPED_TRACE(cycle);
+			ASSERT_TRUE(e.mystery.load(mystery.data(), mystery.size()));
+			rig.script({ "key 32", "key 32", "key 50" });
+			e.doAccuse();
+			ASSERT_EQ(kScreenAction, e.nextScreen);
+			EXPECT_EQ(c.stageAfter, e.chainStage);
+			const int slot = e.findProfileSlot("Ann");
+			ASSERT_GE(slot, 1);
+			Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(e.getSaveStateName(slot)));
+			ASSERT_TRUE(in);
+			Common::Array<byte> bytes((uint)in->size());
+			in->read(bytes.data(), bytes.size());
+			if (cycle == 0)
+				firstProfile = bytes;
+			EXPECT_EQ(firstProfile, bytes);
+			EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("*").size()) << "one profile, nothing beside it";
+		}
+	}
+}
+
 TEST(ZubAccuse, FailedProfileSaveIsReportedAndTheSolveKept) {
 	ZubRig rig(kEditionFirstDosCD, gameWith(kEditionFirstDosCD, threeSuspects({ 60, 41 }, 4).build()));
 	FixtureEngine &e = rig.engine();
