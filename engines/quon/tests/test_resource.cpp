@@ -129,6 +129,21 @@ Bytes largeMemberArchive(const LargeMemberCase &c, byte type) {
 	return archive;
 }
 
+// A group of 8 members of which member 3 refers ahead to member 7 and member 5 back to member 1.
+Bytes groupWithReferences() {
+	QnbWriter w;
+	w.group(1, 1);
+	for (int i = 0; i < 8; i++) {
+		if (i == 3)
+			w.member(reference(0, 7, 4), 1); // refers ahead to member 7
+		else if (i == 5)
+			w.member(reference(0, 1, 2), 1, QnbWriter::kStored); // back to member 1
+		else
+			w.member(pattern(40 + i, (byte)i), 0, 0, 1);
+	}
+	return w.write();
+}
+
 class QuonLibrary : public ::testing::Test {
 protected:
 	QuonRig rig{ kEditionFestrelPC };
@@ -149,17 +164,7 @@ protected:
 };
 
 TEST_F(QuonLibrary, GroupWithReferencesBetweenMembers) {
-	QnbWriter w;
-	w.group(1, 1);
-	for (int i = 0; i < 8; i++) {
-		if (i == 3)
-			w.member(reference(0, 7, 4), 1); // refers ahead to member 7
-		else if (i == 5)
-			w.member(reference(0, 1, 2), 1, QnbWriter::kStored); // back to member 1
-		else
-			w.member(pattern(40 + i, (byte)i), 0, 0, 1);
-	}
-	open(w.write());
+	open(groupWithReferences());
 	ASSERT_TRUE(engine.getQUONGroup(lib, 0x0000, 1));
 	EXPECT_EQ(g_log.groupLoads, 1);
 	EXPECT_EQ(g_log.typeLoads, 8);
@@ -269,17 +274,7 @@ TEST_F(QuonLibrary, FreeingVisitsOnlyTheHandlesIntoWhatIsFreed) {
 // handle kept from an earlier load names nothing, however often its entry was handed out again,
 // and those of the load in hand name their members.
 TEST_F(QuonLibrary, AGroupLoadedAndFreedAgainAndAgainKeepsTheTableOfHandles) {
-	QnbWriter w;
-	w.group(1, 1);
-	for (int i = 0; i < 8; i++) {
-		if (i == 3)
-			w.member(reference(0, 7, 4), 1); // refers ahead to member 7
-		else if (i == 5)
-			w.member(reference(0, 1, 2), 1, QnbWriter::kStored); // back to member 1
-		else
-			w.member(pattern(40 + i, (byte)i), 0, 0, 1);
-	}
-	open(w.write());
+	open(groupWithReferences());
 	Bytes kept(4), earlier;
 	uint32 afterOne = 0, afterTen = 0;
 	for (int cycle = 1; cycle <= 1000; cycle++) {
