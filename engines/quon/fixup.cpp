@@ -144,7 +144,10 @@ byte *QuonEngine::getResolvedPtr(const byte *base, int offset) const {
 	// A reference past the end of its member names nothing.
 	if (offset < 0 || !readable(base, (uint32)offset + 4))
 		return nullptr;
-	uint32 value = READ_UINT32(base + offset);
+	return handleTarget(READ_UINT32(base + offset));
+}
+
+byte *QuonEngine::handleTarget(uint32 value) const {
 	if (!(value & kHandleBit))
 		return nullptr;
 	const uint32 index = value & kHandleIndexMask, generation = (value & ~kHandleBit) >> kHandleIndexBits;
@@ -154,6 +157,10 @@ byte *QuonEngine::getResolvedPtr(const byte *base, int offset) const {
 }
 
 void QuonEngine::setResolvedPtr(byte *base, int offset, byte *pointer) {
+	// A field set again to what it names keeps its handle: a view port set up at each visit takes
+	// no new entry each time.
+	if (pointer && handleTarget(READ_UINT32(base + offset)) == pointer)
+		return;
 	WRITE_UINT32(base + offset, pointer ? appendResolved(pointer) : 0);
 }
 

@@ -1007,6 +1007,8 @@ private:
 	bool memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index, const char *routine) const;
 	uint32 appendResolved(byte *pointer);
 	void releaseHandle(uint32 index);
+	// What a handle's value names now: null for a value that is no handle or one released.
+	byte *handleTarget(uint32 value) const;
 	// Clears the handles into a released member.
 	void forgetResolvedPtrs(const byte *data, uint32 size);
 

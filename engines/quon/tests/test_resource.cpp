@@ -275,7 +275,9 @@ TEST_F(QuonLibrary, FreeingVisitsOnlyTheHandlesIntoWhatIsFreed) {
 // and those of the load in hand name their members.
 TEST_F(QuonLibrary, AGroupLoadedAndFreedAgainAndAgainKeepsTheTableOfHandles) {
 	open(groupWithReferences());
-	Bytes kept(4), earlier;
+	// A field outside the group set at each load to a member and to a block that stays, as a
+	// view port is set up at each visit.
+	Bytes kept(8), earlier, stays(16);
 	uint32 afterOne = 0, afterTen = 0;
 	for (int cycle = 1; cycle <= 1000; cycle++) {
 		ASSERT_TRUE(engine.getQUONGroup(lib, 0x0000, 1)) << cycle;
@@ -284,6 +286,8 @@ TEST_F(QuonLibrary, AGroupLoadedAndFreedAgainAndAgainKeepsTheTableOfHandles) {
 		ASSERT_EQ(engine.getResolvedPtr(m3, 0), engine.memberAddr(lib, 7) + 4) << cycle;
 		ASSERT_EQ(engine.getResolvedPtr(m5, 0), engine.memberAddr(lib, 1) + 2) << cycle;
 		engine.setResolvedPtr(kept.data(), 0, m5);
+		engine.setResolvedPtr(kept.data(), 4, stays.data() + 8);
+		ASSERT_EQ(engine.getResolvedPtr(kept.data(), 4), stays.data() + 8) << cycle;
 		for (uint i = 0; i < earlier.size() / 4; i++)
 			ASSERT_EQ(engine.getResolvedPtr(earlier.data(), 4 * i), nullptr) << cycle;
 		if (cycle <= 3) {
