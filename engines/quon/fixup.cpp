@@ -13,6 +13,11 @@ const uint32 kHandleBit = 0x80000000;
 // The addresses the index of handles holds at most (a few megabytes), far above the few hundred a
 // game's reference tables name: past them it is given up.
 const uint32 kIndexedAddressesMax = 65536;
+// A handle's index (the entries named at one time: far above what a game's loaded members hold)
+// and its generation, the times the entry was handed out again.
+const uint32 kHandleIndexBits = 22;
+const uint32 kHandleIndexMask = (1u << kHandleIndexBits) - 1;
+const uint32 kHandleGenerations = 1u << (31 - kHandleIndexBits);
 
 } // End of anonymous namespace
 
@@ -29,8 +34,25 @@ void QuonEngine::freeResourceIndex() {
 }
 
 uint32 QuonEngine::appendResolved(byte *pointer) {
-	uint32 index = _resolvedPtrs.size();
-	_resolvedPtrs.push_back(pointer);
+	// A null names nothing and needs no entry.
+	if (!pointer)
+		return 0;
+	uint32 index;
+	if (!_freeHandles.empty()) {
+		index = _freeHandles.back();
+		_freeHandles.pop_back();
+		_resolvedPtrs[index] = pointer;
+	} else if (_resolvedPtrs.size() <= kHandleIndexMask) {
+		index = _resolvedPtrs.size();
+		_resolvedPtrs.push_back(pointer);
+		_resolvedGenerations.push_back(0);
+	} else {
+		if (!_handlesFullTold)
+			Common::fileWarning(libName(_curLib), "QuonEngine::appendResolved(): more than %u references are named at once; the rest are null",
+			                    kHandleIndexMask + 1);
+		_handlesFullTold = true;
+		return 0;
+	}
 	if (pointer && !_handleIndexDropped && _handlesAt.size() >= kIndexedAddressesMax && !_handlesAt.count(pointer)) {
 		_handlesAt.clear();
 		_handleIndexDropped = true;
@@ -42,7 +64,13 @@ uint32 QuonEngine::appendResolved(byte *pointer) {
 		else
 			at.first->second.more.push_back(index);
 	}
-	return kHandleBit + index;
+	return kHandleBit | ((uint32)_resolvedGenerations[index] << kHandleIndexBits) | index;
+}
+
+void QuonEngine::releaseHandle(uint32 index) {
+	_resolvedPtrs[index] = nullptr;
+	if (++_resolvedGenerations[index] < kHandleGenerations)
+		_freeHandles.push_back(index);
 }
 
 void QuonEngine::resolveIt(byte *field) {
@@ -95,8 +123,14 @@ void QuonEngine::resolveFunction(byte *field) {
 		WRITE_UINT32(field, 0);
 		return;
 	}
-	_resolvedFunctions.push_back(callbacks->groupFree[value]);
-	WRITE_UINT32(field, kHandleBit + (_resolvedFunctions.size() - 1));
+	// One entry per function, however often members name it.
+	const QUONCallback function = callbacks->groupFree[value];
+	uint32 index = 0;
+	while (index < _resolvedFunctions.size() && _resolvedFunctions[index] != function)
+		index++;
+	if (index == _resolvedFunctions.size())
+		_resolvedFunctions.push_back(function);
+	WRITE_UINT32(field, kHandleBit + index);
 }
 
 void QuonEngine::resolveAllRefs() {
@@ -110,15 +144,23 @@ byte *QuonEngine::getResolvedPtr(const byte *base, int offset) const {
 	// A reference past the end of its member names nothing.
 	if (offset < 0 || !readable(base, (uint32)offset + 4))
 		return nullptr;
-	uint32 value = READ_UINT32(base + offset);
+	return handleTarget(READ_UINT32(base + offset));
+}
+
+byte *QuonEngine::handleTarget(uint32 value) const {
 	if (!(value & kHandleBit))
 		return nullptr;
-	uint32 index = value & ~kHandleBit;
-	// A value that was never a handle names no entry.
-	return index < _resolvedPtrs.size() ? _resolvedPtrs[index] : nullptr;
+	const uint32 index = value & kHandleIndexMask, generation = (value & ~kHandleBit) >> kHandleIndexBits;
+	// A value that was never a handle names no entry, and one of an entry's earlier generations
+	// names what was released.
+	return index < _resolvedPtrs.size() && _resolvedGenerations[index] == generation ? _resolvedPtrs[index] : nullptr;
 }
 
 void QuonEngine::setResolvedPtr(byte *base, int offset, byte *pointer) {
+	// A field set again to what it names keeps its handle: a view port set up at each visit takes
+	// no new entry each time.
+	if (pointer && handleTarget(READ_UINT32(base + offset)) == pointer)
+		return;
 	WRITE_UINT32(base + offset, pointer ? appendResolved(pointer) : 0);
 }
 
@@ -126,18 +168,19 @@ void QuonEngine::forgetResolvedPtrs(const byte *data, uint32 size) {
 	// Handles stay numbers, but those into a released member name nothing any more. Only the
 	// addresses inside it are visited, and each leaves the index with its handles.
 	if (_handleIndexDropped) {
-		for (byte *&p : _resolvedPtrs) {
+		for (uint32 i = 0; i < _resolvedPtrs.size(); i++) {
+			const byte *p = _resolvedPtrs[i];
 			if (p && p >= data && p <= data + size)
-				p = nullptr;
+				releaseHandle(i);
 		}
 		_forgetSteps += _resolvedPtrs.size();
 		return;
 	}
 	std::map<const byte *, HandlesAt>::iterator at = _handlesAt.lower_bound(data);
 	while (at != _handlesAt.end() && at->first <= data + size) {
-		_resolvedPtrs[at->second.first] = nullptr;
+		releaseHandle(at->second.first);
 		for (uint32 index : at->second.more)
-			_resolvedPtrs[index] = nullptr;
+			releaseHandle(index);
 		_forgetSteps += 1 + at->second.more.size();
 		at = _handlesAt.erase(at);
 	}

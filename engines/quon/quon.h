@@ -893,7 +893,14 @@ public:
 	QUONCallbacks _pcCallbacks;
 	int16 _pendingCapacity;
 	byte **_pendingFixups;
+	// A handle is bit 31, a generation and an index into these: an entry whose block was released
+	// is handed out again under its next generation, so that the table holds what is named now,
+	// not every handle of the play, and a handle kept from before names nothing. An entry whose
+	// generations are used up is left null for good.
 	Common::Array<byte *> _resolvedPtrs;
+	Common::Array<uint16> _resolvedGenerations;
+	Common::Array<uint32> _freeHandles;
+	bool _handlesFullTold = false;
 	// The handles naming each address, by address: releasing a block visits only the handles into
 	// it, and gives back their entries here.
 	struct HandlesAt {
@@ -999,6 +1006,9 @@ private:
 	// a member that is not is told as routine's, naming the library.
 	bool memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index, const char *routine) const;
 	uint32 appendResolved(byte *pointer);
+	void releaseHandle(uint32 index);
+	// What a handle's value names now: null for a value that is no handle or one released.
+	byte *handleTarget(uint32 value) const;
 	// Clears the handles into a released member.
 	void forgetResolvedPtrs(const byte *data, uint32 size);
 

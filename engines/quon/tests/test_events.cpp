@@ -304,6 +304,24 @@ TEST(QuonTimers, IdsWrapAndSlotsRunOut) {
 	EXPECT_EQ(xp.startTimer(10), 0u);
 }
 
+// Past the wrap of the ids, after long play, a new timer never takes the id of one still
+// running: a booth's long timer started early keeps its events and its stop its own however
+// many short timers came and went since.
+TEST(QuonTimers, AfterTheWrapANewTimerPassesOverTheIdsStillRunning) {
+	QuonRig rig(kEditionFestrelPC);
+	XpLib &xp = rig.startPlatform();
+	const uint32 longOne = xp.startTimer(0x7FFFFFFF), other = xp.startTimer(0x7FFFFFFF);
+	ASSERT_EQ(longOne, 1u);
+	ASSERT_EQ(other, 2u);
+	for (uint32 i = 3; i <= 65535; i++)
+		ASSERT_TRUE(xp.killTimer(xp.startTimer(10))) << i;
+	const uint32 next = xp.startTimer(10);
+	EXPECT_EQ(next, 3u);
+	EXPECT_TRUE(xp.killTimer(next));
+	EXPECT_TRUE(xp.killTimer(longOne));
+	EXPECT_TRUE(xp.killTimer(other));
+}
+
 // A timer runs out as long after its start at any time of play: started before the host's
 // millisecond clock wraps past 2^32 (after 49.7 days of a machine's uptime) and after it, and
 // with a time longer than 16 bits of milliseconds hold (a gift-shuffle interval of 2475 ticks)

@@ -129,6 +129,21 @@ Bytes largeMemberArchive(const LargeMemberCase &c, byte type) {
 	return archive;
 }
 
+// A group of 8 members of which member 3 refers ahead to member 7 and member 5 back to member 1.
+Bytes groupWithReferences() {
+	QnbWriter w;
+	w.group(1, 1);
+	for (int i = 0; i < 8; i++) {
+		if (i == 3)
+			w.member(reference(0, 7, 4), 1); // refers ahead to member 7
+		else if (i == 5)
+			w.member(reference(0, 1, 2), 1, QnbWriter::kStored); // back to member 1
+		else
+			w.member(pattern(40 + i, (byte)i), 0, 0, 1);
+	}
+	return w.write();
+}
+
 class QuonLibrary : public ::testing::Test {
 protected:
 	QuonRig rig{ kEditionFestrelPC };
@@ -149,17 +164,7 @@ protected:
 };
 
 TEST_F(QuonLibrary, GroupWithReferencesBetweenMembers) {
-	QnbWriter w;
-	w.group(1, 1);
-	for (int i = 0; i < 8; i++) {
-		if (i == 3)
-			w.member(reference(0, 7, 4), 1); // refers ahead to member 7
-		else if (i == 5)
-			w.member(reference(0, 1, 2), 1, QnbWriter::kStored); // back to member 1
-		else
-			w.member(pattern(40 + i, (byte)i), 0, 0, 1);
-	}
-	open(w.write());
+	open(groupWithReferences());
 	ASSERT_TRUE(engine.getQUONGroup(lib, 0x0000, 1));
 	EXPECT_EQ(g_log.groupLoads, 1);
 	EXPECT_EQ(g_log.typeLoads, 8);
@@ -262,6 +267,45 @@ TEST_F(QuonLibrary, FreeingVisitsOnlyTheHandlesIntoWhatIsFreed) {
 		engine.freePic(pictures[i]);
 	for (uint i = 0; i < kKept; i++)
 		ASSERT_EQ(engine.getResolvedPtr(keptHandles.data(), 4 * i), kept + i % 17) << i;
+}
+
+// A group loaded and freed again and again, as a booth is entered again and again over a long
+// play: the table of handles holds what is named now, not every handle handed out so far. A
+// handle kept from an earlier load names nothing, however often its entry was handed out again,
+// and those of the load in hand name their members.
+TEST_F(QuonLibrary, AGroupLoadedAndFreedAgainAndAgainKeepsTheTableOfHandles) {
+	open(groupWithReferences());
+	// A field outside the group set at each load to a member and to a block that stays, as a
+	// view port is set up at each visit.
+	Bytes kept(8), earlier, stays(16);
+	uint32 afterOne = 0, afterTen = 0;
+	for (int cycle = 1; cycle <= 1000; cycle++) {
+		ASSERT_TRUE(engine.getQUONGroup(lib, 0x0000, 1)) << cycle;
+		byte *m3 = engine.memberAddr(lib, 3), *m5 = engine.memberAddr(lib, 5);
+		ASSERT_TRUE(m3 && m5) << cycle;
+		ASSERT_EQ(engine.getResolvedPtr(m3, 0), engine.memberAddr(lib, 7) + 4) << cycle;
+		ASSERT_EQ(engine.getResolvedPtr(m5, 0), engine.memberAddr(lib, 1) + 2) << cycle;
+		engine.setResolvedPtr(kept.data(), 0, m5);
+		engine.setResolvedPtr(kept.data(), 4, stays.data() + 8);
+		ASSERT_EQ(engine.getResolvedPtr(kept.data(), 4), stays.data() + 8) << cycle;
+		for (uint i = 0; i < earlier.size() / 4; i++)
+			ASSERT_EQ(engine.getResolvedPtr(earlier.data(), 4 * i), nullptr) << cycle;
+		if (cycle <= 3) {
+			// The handles of the first loads, kept past their group's release.
+			for (const byte *m : { m3, m5, kept.data() })
+				earlier.insert(earlier.end(), m, m + 4);
+		}
+		engine.freeQUONGroup(lib, 0x0000, 1);
+		ASSERT_EQ(engine.getResolvedPtr(kept.data(), 0), nullptr) << cycle;
+		if (cycle == 1)
+			afterOne = engine._resolvedPtrs.size();
+		if (cycle == 10)
+			afterTen = engine._resolvedPtrs.size();
+	}
+	EXPECT_EQ(afterTen, afterOne);
+	// An entry is handed out 512 times, then left null for good: a thousand loads take at most
+	// the entries of two.
+	EXPECT_LE(engine._resolvedPtrs.size(), 2 * afterOne);
 }
 
 TEST_F(QuonLibrary, MissingMemberWarnsAndResolvesToNull) {
@@ -885,6 +929,14 @@ TEST_F(QuonLibraryCDi, FunctionReferences) {
 		}
 		EXPECT_EQ(log.messages.size(), c.value == 2 ? 1u : 0u) << c.value;
 	}
+	// Named again and again, as each load of a member names them: one entry per function.
+	for (int i = 0; i < 1000; i++) {
+		byte field[4];
+		WRITE_BE_UINT32(field, (uint32)(i % 2));
+		engine.resolveFunction(field);
+		ASSERT_EQ(engine._resolvedFunctions[READ_UINT32(field) & 0x7FFFFFFF], functions[i % 2]) << i;
+	}
+	EXPECT_EQ(engine._resolvedFunctions.size(), 2u);
 }
 
 } // End of anonymous namespace

@@ -374,14 +374,27 @@ void XpLib::shutdownTimer() {
 		t.active = 0;
 }
 
+uint16 XpLib::takeTimerId() {
+	// Past the wrap of the ids, one a timer still running holds is passed over: its events and its
+	// stop stay its own. There are far fewer timers than ids.
+	for (;;) {
+		const uint16 id = _nextTimerId;
+		if (++_nextTimerId == 0)
+			_nextTimerId = 1;
+		bool held = false;
+		for (const XPTimer &t : _timers)
+			held |= t.active && t.id == id;
+		if (!held)
+			return id;
+	}
+}
+
 uint32 XpLib::startTimer(uint32 milliseconds) {
 	uint32 now = gameMillis();
 	for (XPTimer &t : _timers) {
 		if (t.active == 1)
 			continue;
-		t.id = _nextTimerId;
-		if (++_nextTimerId == 0)
-			_nextTimerId = 1;
+		t.id = takeTimerId();
 		t.deadline = now + MIN<uint32>(milliseconds, 0x7FFFFFFF);
 		t.active = 1;
 		return t.id;

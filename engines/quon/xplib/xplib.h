@@ -379,6 +379,8 @@ private:
 	// Timers.
 	XPTimer _timers[kTimerCount];
 	uint16 _nextTimerId;
+	// The next id no running timer holds.
+	uint16 takeTimerId();
 	bool _timersReady;
 
 	// Sound.
