@@ -43,6 +43,9 @@ void FSDirectory::ensureCached() const {
 }
 
 const FSDirectory::Entry *FSDirectory::addDataFork(const Path &key, const Entry &bin) const {
+	EntryMap::const_iterator known = _entries.find(key);
+	if (known != _entries.end())
+		return &known->second;
 	if (!MacResManager::isMacBinaryFile(bin._node.getPath().toString().c_str()))
 		return nullptr;
 	Entry e;
@@ -133,6 +136,11 @@ const FSDirectory::Entry *FSDirectory::lookupOnDisk(const Path &key) const {
 	if (parts.empty() || (int)parts.size() > _depth)
 		return nullptr;
 	StackLock lock(_cacheMutex);
+	// What is known already (the scan's "name.bin" asked for on behalf of "name", or a file another
+	// thread found meanwhile) is not added again: the listing would hold it once more each time.
+	EntryMap::const_iterator known = _entries.find(key);
+	if (known != _entries.end())
+		return &known->second;
 	FSNode node = _node;
 	Path rel;
 	for (const String &part : parts) {

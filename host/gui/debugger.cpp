@@ -39,6 +39,20 @@ void Debugger::debugPrintf(const char *format, ...) {
 	va_start(args, format);
 	_transcript += Common::String::vformat(format, args);
 	va_end(args);
+	// What an engine prints while no line is typed (a message each room) is cut back too.
+	if (_transcript.size() > kTranscriptMost)
+		keepTranscriptEnd(kTranscriptKept);
+}
+
+void Debugger::keepTranscriptEnd(uint32 most) {
+	if (_transcript.size() <= most)
+		return;
+	// Whole lines are dropped from the front: the window shows the last of them.
+	uint32 from = _transcript.size() - most;
+	const uint32 lineStart = _transcript.find('\n', from - 1);
+	if (lineStart != Common::String::npos && lineStart + 1 < _transcript.size())
+		from = lineStart + 1;
+	_transcript.erase(0, from);
 }
 
 void Debugger::attach(const char *entry) {
@@ -263,6 +277,8 @@ bool Debugger::executeCommand(const Common::String &line) {
 }
 
 bool Debugger::handleLine(const Common::String &line) {
+	// Before the line: its output is kept whole however long the play has been.
+	keepTranscriptEnd(kTranscriptKept);
 	_transcript += prompt();
 	_transcript += line;
 	_transcript += "\n";

@@ -41,7 +41,13 @@ public:
 	bool isAttached() const { return _isAttached; }
 	void detach();
 
-	// Output of commands, kept in the transcript exactly as given (line ends included).
+	// Output of commands, kept in the transcript exactly as given (line ends included). The
+	// transcript holds the last lines only, as a terminal does: before each typed line it is cut
+	// to the last kTranscriptKept bytes (whole lines), and past kTranscriptMost printed between
+	// lines as well. The window shows its end and draws it whole each frame, so a whole evening's
+	// output would fill the memory and slow the console down.
+	static constexpr uint32 kTranscriptKept = 64 * 1024;
+	static constexpr uint32 kTranscriptMost = 1024 * 1024;
 	void debugPrintf(const char *format, ...) GCC_PRINTF(2, 3);
 
 	// Runs one line. Returns whether the console stays open; false also closes it when open.
@@ -108,6 +114,7 @@ private:
 	void addVar(const Common::String &name, VarType type, void *storage);
 	void open();
 	void close();
+	void keepTranscriptEnd(uint32 most);
 
 	Common::Array<Cmd> _cmds;
 	Common::Array<Var> _vars;

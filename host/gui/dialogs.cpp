@@ -42,13 +42,26 @@ void GuiManager::setScriptedInput(DialogRunner input, void *refCon) {
 	_scriptedInputRefCon = refCon;
 }
 
+namespace {
+
+// Appends entry, dropping the oldest entries once there are more than the records keep. The
+// oldest tenth goes at once, so that the entries are moved once a hundred entries.
+template<class Records, class Entry>
+void keepRecord(Records &records, const Entry &entry) {
+	if (records.size() >= GuiManager::kRecordsKept)
+		records.erase(records.begin(), records.begin() + (records.size() - GuiManager::kRecordsKept * 9 / 10));
+	records.push_back(entry);
+}
+
+} // End of anonymous namespace
+
 int GuiManager::runDialog(Dialog &dialog) {
 	// A dialog holds the game while it is open, whoever opened it (a message an engine shows, an
 	// error, the main menu): its clock, timers and sound stand still until it closes.
 	PauseToken pause;
 	if (g_engine)
 		pause = g_engine->pauseEngine();
-	_dialogLog.push_back(dialog.getName());
+	keepRecord(_dialogLog, dialog.getName());
 	_dialogStack.push_back(&dialog);
 	dialog._open = true;
 	try {
@@ -66,6 +79,10 @@ int GuiManager::runDialog(Dialog &dialog) {
 	dialog._open = false;
 	_dialogStack.pop_back();
 	return dialog.getResult();
+}
+
+void GuiManager::recordError(const Common::U32String &message) {
+	keepRecord(_errorLog, message);
 }
 
 void GuiManager::clearRecords() {

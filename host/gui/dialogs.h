@@ -59,8 +59,11 @@ public:
 	const Common::StringArray &getDialogLog() const { return _dialogLog; }
 	// The messages the error dialogs and GUIErrorMessage reported, in order.
 	const Common::U32StringArray &getErrorLog() const { return _errorLog; }
-	void recordError(const Common::U32String &message) { _errorLog.push_back(message); }
+	void recordError(const Common::U32String &message);
 	void clearRecords();
+	// Both records hold the last kRecordsKept entries: a player opens the menu, a message or an
+	// error hundreds of times in an evening, and the program runs for as long as they play.
+	static constexpr uint32 kRecordsKept = 1000;
 
 private:
 	friend class Common::Singleton<GuiManager>;

@@ -145,6 +145,33 @@ TEST_F(ArchiveTest, DirectoryFindsFilesCreatedAfterItsScan) {
 	EXPECT_EQ(readAll(dir.createReadStreamForMember("DATA/GONE.dat")), "real");
 }
 
+// A game asks for a name that is not there, room after room: the look-ups leave the folder's
+// members as they were, whether or not the name with ".bin" after it is a file there (here one
+// that is no MacBinary file, so no data fork stands for the name) or a file comes later.
+TEST_F(ArchiveTest, LookingUpAMissingNameAgainAndAgainKeepsTheMembers) {
+	_tmp.writeFile("root/Data/Intro", "plain");
+	for (int depth : { 2, 4 }) {
+		SCOPED_TRACE(testing::Message() << "depth " << depth);
+		Common::FSDirectory dir(_root, depth);
+		Common::ArchiveMemberList first;
+		const int members = dir.listMembers(first);
+		Common::Array<Common::String> children;
+		ASSERT_TRUE(dir.getChildren("data", children));
+		for (int i = 0; i < 1000; ++i) {
+			EXPECT_FALSE(dir.hasFile("data/file"));
+			EXPECT_FALSE(dir.hasFile("data/intro.bin"));
+			EXPECT_FALSE(dir.hasFile("data/missing"));
+		}
+		Common::ArchiveMemberList after;
+		EXPECT_EQ(members, dir.listMembers(after));
+		Common::Array<Common::String> childrenAfter;
+		ASSERT_TRUE(dir.getChildren("data", childrenAfter));
+		EXPECT_EQ(children.size(), childrenAfter.size());
+		EXPECT_TRUE(children == childrenAfter);
+		EXPECT_EQ(readAll(dir.createReadStreamForMember("data/file.BIN")), "file");
+	}
+}
+
 TEST_F(ArchiveTest, NothingOutsideTheRootsOpens) {
 	ASSERT_EQ(symlink(_tmp.pathOf("outside.bin").toString().c_str(), _tmp.pathOf("root/link.bin").toString().c_str()), 0);
 	ASSERT_EQ(symlink(_tmp.path().toString().c_str(), _tmp.pathOf("root/up").toString().c_str()), 0);

@@ -209,6 +209,59 @@ TEST(Debugger, BuiltInDebugCommands) {
 	gDebugLevel = savedLevel;
 }
 
+namespace {
+// A console whose "lines N" prints N numbered lines of 40 characters.
+class PrintingConsole : public Debugger {
+public:
+	PrintingConsole() { registerCmd("lines", WRAP_METHOD(PrintingConsole, cmdLines)); }
+	bool cmdLines(int argc, const char **argv) {
+		const int n = argc > 1 ? atoi(argv[1]) : 1;
+		for (int i = 0; i < n; ++i)
+			debugPrintf("line %06d .............................\n", i);
+		return true;
+	}
+};
+} // namespace
+
+// A console left open through a long play: the typed lines and what they print (a room's dump
+// each visit) are kept as the window's last lines, not the whole evening.
+TEST(Debugger, TranscriptKeepsTheLastLinesOverAThousandCommands) {
+	PrintingConsole con;
+	con.attach();
+	con.onFrame();
+	ASSERT_TRUE(con.isActive());
+	uint32 afterTwoHundred = 0;
+	for (int cycle = 1; cycle <= 1000; ++cycle) {
+		ASSERT_TRUE(con.handleLine("lines 20"));
+		if (cycle == 200)
+			afterTwoHundred = con.getTranscript().size();
+	}
+	const String &t = con.getTranscript();
+	// 200 commands print 170 KB: more than is kept. The next 800 add nothing held.
+	EXPECT_LE(t.size(), afterTwoHundred + 2 * 20 * 41) << "the transcript grew with each command";
+	EXPECT_LE(t.size(), Debugger::kTranscriptKept + 21 * 41);
+	// It starts at a line and ends with the whole output of the last command.
+	EXPECT_TRUE(t.hasPrefix("line ") || t.hasPrefix(con.prompt())) << t.substr(0, 60).c_str();
+	const auto output = [&con](int n) {
+		String s = String(con.prompt()) + String::format("lines %d\n", n);
+		for (int i = 0; i < n; ++i)
+			s += String::format("line %06d .............................\n", i);
+		return s;
+	};
+	EXPECT_TRUE(t.hasSuffix(output(20)));
+
+	// One command printing more than is kept between commands still has its output whole.
+	const int many = (int)(2 * Debugger::kTranscriptKept / 41);
+	con.handleLine(String::format("lines %d", many));
+	EXPECT_TRUE(con.getTranscript().hasSuffix(output(many)));
+
+	// Printing with no line typed (an engine's messages) is bounded as well.
+	for (int i = 0; i < 40000; ++i)
+		con.debugPrintf("line %06d .............................\n", i);
+	EXPECT_LE(con.getTranscript().size(), Debugger::kTranscriptMost);
+	EXPECT_TRUE(con.getTranscript().hasSuffix("line 039999 .............................\n"));
+}
+
 TEST(MessageDialog, HeadlessAnswers) {
 	const struct { int forced; bool hasAlt; int answer; } cases[] = {
 		{ -1, true, kMessageOK },

@@ -292,6 +292,31 @@ TEST_F(DialogTest, MainMenuActions) {
 	}
 }
 
+// A player opens a message, the menu or an error many times in one run: the records of them
+// keep the latest, not every one since the program started.
+TEST_F(DialogTest, RecordsKeepTheLatestOverThousandsOfDialogs) {
+	uint32 dialogsAfterHundred = 0, errorsAfterHundred = 0;
+	for (int cycle = 1; cycle <= 3000; ++cycle) {
+		MessageDialog dialog(U32String(String::format("Message %d", cycle)));
+		dialog.runModal();
+		g_gui.recordError(U32String(String::format("Error %d", cycle)));
+		if (cycle == 100) {
+			dialogsAfterHundred = g_gui.getDialogLog().size();
+			errorsAfterHundred = g_gui.getErrorLog().size();
+		}
+	}
+	EXPECT_EQ(100u, dialogsAfterHundred);
+	EXPECT_EQ(100u, errorsAfterHundred);
+	EXPECT_LE(g_gui.getDialogLog().size(), GuiManager::kRecordsKept);
+	EXPECT_LE(g_gui.getErrorLog().size(), GuiManager::kRecordsKept);
+	// The latest are there, in order.
+	const Common::U32StringArray &errors = g_gui.getErrorLog();
+	ASSERT_GE(errors.size(), 2u);
+	EXPECT_EQ(U32String("Error 2999"), errors[errors.size() - 2]);
+	EXPECT_EQ(U32String("Error 3000"), errors.back());
+	EXPECT_EQ(String("MessageDialog"), g_gui.getDialogLog().back());
+}
+
 TEST_F(DialogTest, ErrorsAreRecordedAndShown) {
 	GUIErrorMessage(U32String("This game needs a 32-bit graphics mode."));
 	GUIErrorMessageFormat("The file %s was not found.", "INTRO.DAT");
