@@ -341,6 +341,7 @@ public:
 	// The channel balance of a pan of 0..255 (clamped): -127 to 127.
 	static int8 panBalance(int32 pan);
 	const SoundTable &sounds() const { return _sounds; }
+	const Common::Array<RandomSound> &randomSounds() const { return _randomSounds; }
 	const Common::String &currentMusic() const { return _currentMusic; }
 	int32 musicVolume() const { return _musicVolume; }
 	int32 globalPan() const { return _globalPan; }

@@ -4,6 +4,7 @@
 
 #include "common/config-manager.h"
 #include "common/endian.h"
+#include "common/events.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "testing/testing.h"
@@ -174,6 +175,49 @@ TEST_F(SelvariumSound, RandomSoundsStartByTheirChance) {
 	engine->updateSounds(1.0f / 60);
 	ASSERT_TRUE(sound("a.wav"));
 	EXPECT_EQ(100, host.playedSounds().back().channelVolume);
+}
+
+// A region whose click registers a random sound, clicked again and again: the sound is kept once
+// and starts no more often than after the first click; another sound, or the same one with other
+// values, is kept beside it.
+TEST(SelvariumRandomSound, ARegistrationRepeatedByClicksIsKeptOnce) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst",
+	          "[warp]=room.vr,room.tst\n"
+	          "[test]=-1\n"
+	          "playrndsound a.wav,100,5\n"
+	          "[test]=0\n"
+	          "playrndsound a.wav,100,5\n"
+	          "[test]=1\n"
+	          "playrndsound a.wav,80,5\n"
+	          "playrndsound b.wav,100,5\n");
+	game.bytes("a.wav", wavFile(2000));
+	game.bytes("b.wav", wavFile(2000));
+	game.flatPicture("room.vr", 0);
+	Common::Array<RegionRecord> regions;
+	regions.push_back(RegionRecord{ 0, 100, 0, 100 });
+	regions.push_back(RegionRecord{ 200, 300, 0, 100 });
+	game.regions("room.tst", 1, regions);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	ASSERT_EQ(1u, engine->randomSounds().size());
+	Common::Event click(Common::EVENT_LBUTTONUP);
+	for (int i = 0; i < 1000; i++) {
+		click.mouse = Common::Point(50, 50);
+		engine->handleEvent(click);
+		engine->tick(0.0f);
+	}
+	EXPECT_EQ(1u, engine->randomSounds().size());
+	click.mouse = Common::Point(250, 50);
+	for (int i = 0; i < 10; i++)
+		engine->handleEvent(click);
+	ASSERT_EQ(3u, engine->randomSounds().size());
+	EXPECT_EQ("a.wav", engine->randomSounds()[1].name);
+	EXPECT_EQ(80, engine->randomSounds()[1].volume);
+	EXPECT_EQ("b.wav", engine->randomSounds()[2].name);
 }
 
 TEST_F(SelvariumSound, VolumeSettingsAndMute) {
