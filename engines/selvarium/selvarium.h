@@ -586,6 +586,9 @@ private:
 	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _failedCursors;
 	// Sound files no WAV stream could be made of: told once, not tried again.
 	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _unplayableSounds;
+	// Sound files not found, told once each until found: a random sound draws its chance every
+	// frame, and would tell of its missing file as often. They are looked for again each time.
+	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _missingSounds;
 	// Save files whose card could not be shown, told once each.
 	Common::HashMap<Common::String, bool> _damagedSaves;
 	// Whether a save card's place off the picture's faces was told.

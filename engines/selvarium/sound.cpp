@@ -33,11 +33,14 @@ void SelvariumEngine::playSound(const Common::String &name, Audio::Mixer::SoundT
 	bool damaged = false;
 	Common::SeekableReadStream *file = open(name, nullptr, &damaged);
 	if (!file) {
-		// A damaged file was told once, naming it; a missing one is told each time.
-		if (!damaged)
+		// A damaged file was told once, naming it; a missing one is told once until it is found.
+		if (!damaged && !_missingSounds.contains(name)) {
+			_missingSounds.setVal(name, true);
 			warning("can't load sound %s", name.c_str());
+		}
 		return;
 	}
+	_missingSounds.erase(name);
 	Audio::RewindableAudioStream *wav = Audio::makeWAVStream(file, DisposeAfterUse::YES);
 	if (!wav) {
 		// The WAV reader told what is wrong with the file, naming it. The sound is not tried

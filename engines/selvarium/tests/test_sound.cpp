@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <unistd.h>
 
 #include "common/config-manager.h"
 #include "common/endian.h"
@@ -175,6 +176,33 @@ TEST_F(SelvariumSound, RandomSoundsStartByTheirChance) {
 	engine->updateSounds(1.0f / 60);
 	ASSERT_TRUE(sound("a.wav"));
 	EXPECT_EQ(100, host.playedSounds().back().channelVolume);
+}
+
+// A random sound whose file is missing draws its chance every frame: its file is told of once,
+// however often it is drawn or a script plays it, and looked for again each time: once the file
+// is there it plays, and missing again, it is told again.
+TEST_F(SelvariumSound, AMissingSoundFileIsToldOnceUntilFound) {
+	ASSERT_TRUE(engine);
+	WarningLog warnings;
+	engine->playRandomSound("gone.wav", kSfx, 100, 0x7fffffff, 1);
+	for (int frame = 0; frame < 600; frame++) {
+		engine->updateSounds(1.0f / 60);
+		if (frame % 60 == 0)
+			engine->playSound("gone.wav", kSfx, 200, 1, false, 0);
+	}
+	ASSERT_EQ(1u, warnings.messages().size());
+	EXPECT_TRUE(warnings.messages()[0].contains("gone.wav"));
+	EXPECT_FALSE(sound("gone.wav"));
+
+	const Bytes wav = wavFile(2000);
+	ASSERT_TRUE(host.writeGameFile("gone.wav", wav.data(), wav.size()));
+	engine->updateSounds(1.0f / 60);
+	ASSERT_TRUE(sound("gone.wav"));
+	engine->stopAllSounds();
+	ASSERT_EQ(0, unlink((host.gameDir() + "/gone.wav").c_str()));
+	engine->playSound("gone.wav", kSfx, 200, 1, false, 0);
+	engine->playSound("gone.wav", kSfx, 200, 1, false, 0);
+	EXPECT_EQ(2u, warnings.messages().size());
 }
 
 // A region whose click registers a random sound, clicked again and again: the sound is kept once
