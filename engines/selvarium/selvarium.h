@@ -341,6 +341,7 @@ public:
 	// The channel balance of a pan of 0..255 (clamped): -127 to 127.
 	static int8 panBalance(int32 pan);
 	const SoundTable &sounds() const { return _sounds; }
+	const Common::Array<RandomSound> &randomSounds() const { return _randomSounds; }
 	const Common::String &currentMusic() const { return _currentMusic; }
 	int32 musicVolume() const { return _musicVolume; }
 	int32 globalPan() const { return _globalPan; }
@@ -585,6 +586,9 @@ private:
 	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _failedCursors;
 	// Sound files no WAV stream could be made of: told once, not tried again.
 	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _unplayableSounds;
+	// Sound files not found, told once each until found: a random sound draws its chance every
+	// frame, and would tell of its missing file as often. They are looked for again each time.
+	Common::HashMap<Common::String, bool, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _missingSounds;
 	// Save files whose card could not be shown, told once each.
 	Common::HashMap<Common::String, bool> _damagedSaves;
 	// Whether a save card's place off the picture's faces was told.

@@ -33,11 +33,14 @@ void SelvariumEngine::playSound(const Common::String &name, Audio::Mixer::SoundT
 	bool damaged = false;
 	Common::SeekableReadStream *file = open(name, nullptr, &damaged);
 	if (!file) {
-		// A damaged file was told once, naming it; a missing one is told each time.
-		if (!damaged)
+		// A damaged file was told once, naming it; a missing one is told once until it is found.
+		if (!damaged && !_missingSounds.contains(name)) {
+			_missingSounds.setVal(name, true);
 			warning("can't load sound %s", name.c_str());
+		}
 		return;
 	}
+	_missingSounds.erase(name);
 	Audio::RewindableAudioStream *wav = Audio::makeWAVStream(file, DisposeAfterUse::YES);
 	if (!wav) {
 		// The WAV reader told what is wrong with the file, naming it. The sound is not tried
@@ -74,6 +77,13 @@ void SelvariumEngine::playRandomSound(const Common::String &name, Audio::Mixer::
 	snd.volume = volume;
 	snd.probability = probability;
 	snd.loops = loops;
+	// A test the player can run again and again (a click, a timer) registers its sound each time:
+	// kept twice, it would start twice as often, and the list would grow with every click until
+	// the next warp. One registration of the same sound stands for them all.
+	for (const RandomSound &kept : _randomSounds)
+		if (kept.name == snd.name && kept.type == snd.type && kept.volume == snd.volume &&
+		    kept.probability == snd.probability && kept.loops == snd.loops)
+			return;
 	_randomSounds.push_back(snd);
 }
 

@@ -702,7 +702,15 @@ float toAngle(int32 value) {
 int32 fromAngle(float radians) {
 	if (isinf(radians))
 		return -1;
-	return truncToInt(radians * 1303.7972f);
+	const float units = radians * 1303.7972f;
+	// toAngle's factor is a little short of the inverse of this one: a whole unit read with it
+	// (a saved angle loaded, then worked on in radians) comes back a millionth of itself short
+	// of that unit, and would lose it to the truncation at each save and load. Within that of
+	// the next whole unit away from zero, it is that unit.
+	const float next = truncf(units) + (units < 0 ? -1.0f : 1.0f);
+	if (fabsf(next - units) <= 1e-3f + fabsf(units) * 1e-6f)
+		return truncToInt(next);
+	return truncToInt(units);
 }
 
 int32 truncToInt(float v) {

@@ -31,7 +31,9 @@ class ViewScreen;
 float toRadian(float degrees);
 // Script angle (8192 units to the full turn) to radians.
 float toAngle(int32 value);
-// Radians to a script angle, truncated toward zero; -1 for an unlimited (infinite) bound.
+// Radians to a script angle, truncated toward zero; -1 for an unlimited (infinite) bound. An
+// angle toAngle gave for a unit comes back to that unit (saved and loaded again and again, the
+// view neither turns nor narrows its limits).
 int32 fromAngle(float radians);
 
 // A float truncated toward zero into int32; values outside the range (and NaN) are clamped

@@ -158,7 +158,7 @@ void VemraEngine::doDraw() {
 		if (!objects[i].isGraphicObject())
 			continue;
 		if (list.size() == kDrawListSize) {
-			warning("More than %u graphic objects to draw", kDrawListSize);
+			warnOnce(kFaultDrawList, "More than %u graphic objects to draw", kDrawListSize);
 			break;
 		}
 		list.push_back(&objects[i]);

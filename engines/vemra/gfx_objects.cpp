@@ -171,7 +171,8 @@ void VemraEngine::addSubtitles(VM::Context &c, uint32 memType, uint32 offset, in
 		const uint8 length = c.getMem8(memType, offset++);
 		const uint8 kind = control & 0x70;
 		if (kind == 0x20) {
-			warning("CHECKIT and write funcid %d", c.getMem8(memType, offset++));
+			const uint8 function = c.getMem8(memType, offset++);
+			warnOnce(kFaultSubtitleCode, "CHECKIT and write funcid %d", function);
 			continue;
 		}
 		if (kind != 0x00 && kind != 0x10)

@@ -54,7 +54,7 @@ bool VemraEngine::playMidiTrack(uint32 track) {
 		return true;
 	currentMidiTrack = track;
 	if (track >= midiTracks.size()) {
-		warning("MIDI track %u of %u", track, midiTracks.size());
+		warnOnce(kFaultMidiTrack, "MIDI track %u of %u", track, midiTracks.size());
 		return false;
 	}
 	return playMidi(&midiTracks[track]);
@@ -161,7 +161,7 @@ void VemraEngine::setMusicVolume(uint8 volume) {
 
 bool VemraEngine::moviePlayerPlay(uint32 id) {
 	if (id >= movieOffsets.size()) {
-		warning("Movie %u of %u", id, movieOffsets.size());
+		warnOnce(kFaultMovie, "Movie %u of %u", id, movieOffsets.size());
 		return false;
 	}
 	return moviePlayer.playMovie(&gameFile, movieOffsets[id], this);

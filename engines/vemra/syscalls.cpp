@@ -46,7 +46,7 @@ void VemraEngine::vmCallDispatcher(VM::Context &c, uint32 call) {
 	if (engineVersion <= 18 && call > 46)
 		call++;
 	if (call >= kCallCount) {
-		warning("Call Dispatcher %d", (int)call);
+		warnOnce(kFaultCall, "Call Dispatcher %d", (int)call);
 		c.eax.setVal(0);
 		return;
 	}
@@ -57,14 +57,14 @@ void VemraEngine::vmCallDispatcher(VM::Context &c, uint32 call) {
 const Actions *VemraEngine::scriptTable(uint32 index) {
 	if (index < scriptActions.size())
 		return &scriptActions[index];
-	warning("Script action table %u of %u", index, scriptActions.size());
+	warnOnce(kFaultScriptTable, "Script action table %u of %u", index, scriptActions.size());
 	return nullptr;
 }
 
 const Common::Array<SubtitlePoint> *VemraEngine::subtitleList(uint32 index) {
 	if (index < subtitlePoints.size())
 		return &subtitlePoints[index];
-	warning("Subtitle point list %u of %u", index, subtitlePoints.size());
+	warnOnce(kFaultSubtitleList, "Subtitle point list %u of %u", index, subtitlePoints.size());
 	return nullptr;
 }
 
@@ -523,7 +523,7 @@ void VemraEngine::sysTypeFilter(VM::Context &c) {
 		memcpy(typeFilterBits, bits.data(), MIN<uint32>(bits.size(), sizeof(typeFilterBits)));
 		typeFilter = typeFilterBits;
 	} else {
-		warning("Type filter from group %u of %u", v, objectGroups.size());
+		warnOnce(kFaultTypeFilterGroup, "Type filter from group %u of %u", v, objectGroups.size());
 	}
 	c.eax.setVal(1);
 }
@@ -544,7 +544,7 @@ void VemraEngine::sysSetKeySlot(VM::Context &c) {
 	if (v < 12)
 		systemProc.keySlots[v] = b;
 	else
-		warning("Key slot %u of 12", v);
+		warnOnce(kFaultKeySlot, "Key slot %u of 12", v);
 	c.eax.setVal(b);
 }
 
@@ -566,7 +566,8 @@ void VemraEngine::sysPlayVideo(VM::Context &c) {
 }
 
 void VemraEngine::sysCreateProcess(VM::Context &c) {
-	warning("Create process: %s", c.getString(c.popReg(), kStringMax).c_str());
+	const Common::String process = c.getString(c.popReg(), kStringMax);
+	warnOnce(kFaultCreateProcess, "Create process: %s", process.c_str());
 	c.eax.setVal(1);
 }
 

@@ -212,7 +212,7 @@ void VemraEngine::txtInputProcess(uint8 c) {
 		txtGlyph(c);
 		c = next();
 	}
-	warning("Text entry at %x without its end", txtFmtAddr);
+	warnOnce(kFaultTextEntry, "Text entry at %x without its end", txtFmtAddr);
 	txtInputEnd();
 }
 

@@ -75,6 +75,17 @@ uint32 VemraEngine::getEngineVersion() const {
 	return gameDescription->engineVersion;
 }
 
+void VemraEngine::warnOnce(RepeatedFault fault, const char *format, ...) {
+	if (toldFaults & (1u << fault))
+		return;
+	toldFaults |= 1u << fault;
+	va_list args;
+	va_start(args, format);
+	const Common::String message = Common::String::vformat(format, args);
+	va_end(args);
+	warning("%s", message.c_str());
+}
+
 void VemraEngine::setErrMessage(const Common::String &message) {
 	if (errorMessageSet)
 		return;
@@ -296,7 +307,7 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 		// asks to quit, the step ends with its drawing, which lifts the filter.
 		if (typeFilter && (++rounds > kFilteredRounds || vm.budgetSpent() || shouldQuit())) {
 			if (!shouldQuit())
-				warning("The type filter was not lifted in %u rounds of the step: the step ends", rounds - 1);
+				warnOnce(kFaultTypeFilterRounds, "The type filter was not lifted in %u rounds of the step: the step ends", rounds - 1);
 			typeFilter = nullptr;
 		}
 		if (!typeFilter)

@@ -184,6 +184,15 @@ public:
 	// A blank in-use record, or null (told once) when the pool already holds kMaxObjects.
 	Object *getFreeObject();
 	bool toldObjectsFull = false;
+	// Faults a script or the pool can repeat at every step, each told once a run: told each
+	// time, they would fill the log a line a step for as long as the game is played.
+	enum RepeatedFault {
+		kFaultDrawList, kFaultCall, kFaultScriptTable, kFaultSubtitleList, kFaultTypeFilterGroup, kFaultKeySlot,
+		kFaultCreateProcess, kFaultSubtitleCode, kFaultTextEntry, kFaultTypeFilterRounds, kFaultMidiTrack, kFaultMovie,
+		kRepeatedFaults
+	};
+	void warnOnce(RepeatedFault fault, const char *format, ...) GCC_PRINTF(3, 4);
+	uint32 toldFaults = 0;
 	// Empties the pool and forgets every pointer into it.
 	void freeObjects();
 	// The pool record, or null for -1 and indexes past the pool.

@@ -261,6 +261,8 @@ private:
 	uint32 runDepth;
 	bool stopReported;
 	uint32 lastStopped;
+	// A division by 0 is told once a run: a script doing it at every step would tell it as often.
+	bool divisionTold = false;
 };
 
 } // End of namespace Vemra

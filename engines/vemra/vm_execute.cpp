@@ -247,7 +247,9 @@ void VM::Context::opDiv() {
 	tmp = eax;
 	const int32 divisor = (int32)tmp.getVal();
 	if (divisor == 0) {
-		warning("Division by 0 at %x", pc);
+		if (!vm.divisionTold)
+			warning("Division by 0 at %x", pc);
+		vm.divisionTold = true;
 		return;
 	}
 	const int32 dividend = (int32)edx.getVal();

@@ -232,17 +232,37 @@ TEST_F(SelvariumSaves, TheContextComesBackAndSavesAgainToTheSameBytes) {
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "two").getCode());
 	EXPECT_EQ(first, payload(2));
 
-	// Captured again once the next frame has entered the loaded game's warp, everything after
-	// the view comes back as it was; the angles, truncated to whole units each way, may lose one
-	// unit.
+	// Captured again once the next frame has entered the loaded game's warp, everything comes
+	// back as it was, the view too.
 	engine->tick(0.0f);
 	ASSERT_EQ(0, engine->warpIdx());
 	engine->captureContext();
-	const Bytes again = engine->capturedContext();
-	ASSERT_EQ(blob.size(), again.size());
-	EXPECT_TRUE(std::equal(blob.begin() + 28, blob.end(), again.begin() + 28));
-	for (uint32 at = 0; at < 28; at += 4)
-		EXPECT_NEAR((int32)READ_LE_UINT32(&blob[at]), (int32)READ_LE_UINT32(&again[at]), 1) << at;
+	EXPECT_EQ(blob, engine->capturedContext());
+}
+
+// A player saves and loads again and again: the view's angles and limits come back to the same
+// units each time, so the view does not turn and its limits do not narrow a unit a load, and
+// the save stays the same bytes.
+TEST_F(SelvariumSaves, TheViewDoesNotDriftOverManySavesAndLoads) {
+	// Looking 300 units off the horizon (4096) and 700 round, within limits of 1200 units either
+	// side of the horizon and from -900 to 2500 round.
+	engine->setAngle(toAngle(4096 + 300), toAngle(700));
+	engine->setXMax(toAngle(1200));
+	engine->setYMax(toAngle(-900), toAngle(2500));
+	engine->captureContext();
+	const Bytes blob = engine->capturedContext();
+	ASSERT_EQ(4096 + 300, (int32)READ_LE_UINT32(&blob[0]));
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "view").getCode());
+	const Bytes first = payload(1);
+	for (int cycle = 1; cycle <= 100; cycle++) {
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+		ASSERT_TRUE(engine->enterScript());
+		engine->tick(0.0f);
+		engine->captureContext();
+		ASSERT_EQ(blob, engine->capturedContext()) << "after " << cycle << " loads";
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "view").getCode());
+		ASSERT_EQ(first, payload(1)) << "after " << cycle << " loads";
+	}
 }
 
 // The loaded state waits for the script it was saved with and checked against: a script that

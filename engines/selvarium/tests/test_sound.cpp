@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <unistd.h>
 
 #include "common/config-manager.h"
 #include "common/endian.h"
+#include "common/events.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "testing/testing.h"
@@ -174,6 +176,76 @@ TEST_F(SelvariumSound, RandomSoundsStartByTheirChance) {
 	engine->updateSounds(1.0f / 60);
 	ASSERT_TRUE(sound("a.wav"));
 	EXPECT_EQ(100, host.playedSounds().back().channelVolume);
+}
+
+// A random sound whose file is missing draws its chance every frame: its file is told of once,
+// however often it is drawn or a script plays it, and looked for again each time: once the file
+// is there it plays, and missing again, it is told again.
+TEST_F(SelvariumSound, AMissingSoundFileIsToldOnceUntilFound) {
+	ASSERT_TRUE(engine);
+	WarningLog warnings;
+	engine->playRandomSound("gone.wav", kSfx, 100, 0x7fffffff, 1);
+	for (int frame = 0; frame < 600; frame++) {
+		engine->updateSounds(1.0f / 60);
+		if (frame % 60 == 0)
+			engine->playSound("gone.wav", kSfx, 200, 1, false, 0);
+	}
+	ASSERT_EQ(1u, warnings.messages().size());
+	EXPECT_TRUE(warnings.messages()[0].contains("gone.wav"));
+	EXPECT_FALSE(sound("gone.wav"));
+
+	const Bytes wav = wavFile(2000);
+	ASSERT_TRUE(host.writeGameFile("gone.wav", wav.data(), wav.size()));
+	engine->updateSounds(1.0f / 60);
+	ASSERT_TRUE(sound("gone.wav"));
+	engine->stopAllSounds();
+	ASSERT_EQ(0, unlink((host.gameDir() + "/gone.wav").c_str()));
+	engine->playSound("gone.wav", kSfx, 200, 1, false, 0);
+	engine->playSound("gone.wav", kSfx, 200, 1, false, 0);
+	EXPECT_EQ(2u, warnings.messages().size());
+}
+
+// A region whose click registers a random sound, clicked again and again: the sound is kept once
+// and starts no more often than after the first click; another sound, or the same one with other
+// values, is kept beside it.
+TEST(SelvariumRandomSound, ARegistrationRepeatedByClicksIsKeptOnce) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst",
+	          "[warp]=room.vr,room.tst\n"
+	          "[test]=-1\n"
+	          "playrndsound a.wav,100,5\n"
+	          "[test]=0\n"
+	          "playrndsound a.wav,100,5\n"
+	          "[test]=1\n"
+	          "playrndsound a.wav,80,5\n"
+	          "playrndsound b.wav,100,5\n");
+	game.bytes("a.wav", wavFile(2000));
+	game.bytes("b.wav", wavFile(2000));
+	game.flatPicture("room.vr", 0);
+	Common::Array<RegionRecord> regions;
+	regions.push_back(RegionRecord{ 0, 100, 0, 100 });
+	regions.push_back(RegionRecord{ 200, 300, 0, 100 });
+	game.regions("room.tst", 1, regions);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	ASSERT_EQ(1u, engine->randomSounds().size());
+	Common::Event click(Common::EVENT_LBUTTONUP);
+	for (int i = 0; i < 1000; i++) {
+		click.mouse = Common::Point(50, 50);
+		engine->handleEvent(click);
+		engine->tick(0.0f);
+	}
+	EXPECT_EQ(1u, engine->randomSounds().size());
+	click.mouse = Common::Point(250, 50);
+	for (int i = 0; i < 10; i++)
+		engine->handleEvent(click);
+	ASSERT_EQ(3u, engine->randomSounds().size());
+	EXPECT_EQ("a.wav", engine->randomSounds()[1].name);
+	EXPECT_EQ(80, engine->randomSounds()[1].volume);
+	EXPECT_EQ("b.wav", engine->randomSounds()[2].name);
 }
 
 TEST_F(SelvariumSound, VolumeSettingsAndMute) {

@@ -478,6 +478,11 @@ TEST(SelvariumAngles, WrapAndRangeRules) {
 	EXPECT_GT(y.angle(), -0.001f);
 
 	EXPECT_EQ(1536, fromAngle(3 * pi / 8));
+	EXPECT_EQ(1303, fromAngle(1.0f));
+	EXPECT_EQ(-1303, fromAngle(-1.0f));
+	// A unit read in comes back to itself, whatever the angle.
+	for (int32 units : { 1, 300, 1024, 2500, 4095, 4096, 8191, 8192, 40000, -2, -900, -4096, -8192 })
+		EXPECT_EQ(units, fromAngle(toAngle(units))) << units;
 	EXPECT_EQ(-1, fromAngle(INFINITY));
 	EXPECT_EQ(-1, fromAngle(-INFINITY));
 	EXPECT_NEAR(pi, toAngle(4096), 1e-3);

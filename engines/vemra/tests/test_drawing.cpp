@@ -223,6 +223,24 @@ TEST(VemraDrawing, BackgroundThenObjectsBackToFront) {
 	}
 }
 
+// A screen with more graphic objects than a frame draws tells so once, not at every frame.
+TEST(VemraDrawing, MoreGraphicObjectsThanAFrameDrawsAreToldOnce) {
+	Scene s;
+	VemraEngine &e = s.engine;
+	for (int i = 0; i < 1100; i++) {
+		Object *o = e.getFreeObject();
+		ASSERT_TRUE(o);
+		o->flags = 0x81;
+		o->imagePos = &s.frames[i % 2];
+	}
+	Testing::WarningLog log("More than");
+	for (int frame = 0; frame < 20; frame++) {
+		e.addDirtyRect(Common::Rect(0, 0, 16, 8));
+		e.doDraw();
+	}
+	EXPECT_EQ(1u, log.messages.size());
+}
+
 TEST(VemraDrawing, ImagesAreReadFromTheRunFileOnFirstUse) {
 	// A 10 x 10 image stored plain and packed (behind its width and height).
 	Bytes pixels;

@@ -93,6 +93,33 @@ TEST(VemraSystemCalls, DispatchAndTheOlderNumbering) {
 	EXPECT_EQ(25u, c.engine.vm.doScript(0x2000, nullptr));
 }
 
+// A script can make a faulty call at every step for as long as the game is played: each fault is
+// told once, however often it is made, and the call goes on answering as it did.
+TEST(VemraSystemCalls, AFaultyCallRepeatedIsToldOnce) {
+	const struct {
+		const char *told;
+		uint32 call;
+		std::initializer_list<uint32> args;
+		uint32 result;
+	} cases[] = {
+		{ "Call Dispatcher 1000", 1000, {}, 0 },
+		{ "Script action table 99 of 0", 9, { 99 }, 0 },
+		{ "Type filter from group 99 of 2", 50, { 99 }, 1 },
+		{ "Key slot 99 of 12", 53, { 99, kMem + 0x100 }, 0 },
+		{ "Create process: calc", 56, { kMem + 0x200 }, 1 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.told);
+		Calls calls;
+		calls.string(0x200, "calc");
+		Testing::WarningLog log;
+		for (int step = 0; step < 50; step++)
+			ASSERT_EQ(c.result, calls.call(c.call, c.args));
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_STREQ(c.told, log.messages[0].c_str());
+	}
+}
+
 TEST(VemraSystemCalls, TestsOfTheActingObject) {
 	Calls c;
 	VemraEngine &e = c.engine;

@@ -248,9 +248,11 @@ TEST(VemraVMExecute, ArithmeticShiftsAndDivision) {
 		ctx.execute(a.origin(), nullptr);
 		EXPECT_EQ(c.edx, ctx.edx.getVal());
 	}
+	// Told once, however often a script divides by 0.
 	VM vm(nullptr, nullptr);
 	Testing::WarningLog log("Division");
-	runCode(vm, assemble({ { MOV_EAX, 0 }, { DIV, kNo } }));
+	for (int step = 0; step < 20; step++)
+		runCode(vm, assemble({ { MOV_EAX, 0 }, { DIV, kNo } }));
 	ASSERT_EQ(1u, log.messages.size());
 	EXPECT_STREQ("Division by 0 at 1006", log.messages[0].c_str());
 }
