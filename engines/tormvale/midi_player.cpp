@@ -135,7 +135,7 @@ void MidiPlayer::metaEvent(byte type, const byte *, uint16) {
 			break;
 		// Told once for the song: a looping song plays its events again on every pass.
 		if (!_unknownMetaTold)
-			Common::fileWarning(_songOrigin, "MidiPlayer::metaEvent() A meta event of unknown kind %02x is passed over", type);
+			Common::fileWarning(_songOrigin, "Unhandled meta event: %02x", type);
 		_unknownMetaTold = true;
 		break;
 	}

@@ -280,7 +280,10 @@ TEST_F(TormvaleMidiPlayer, MetaEventsOfALoopingSongAreToldOnce) {
 		// About 175 ms a pass: twenty passes.
 		driver->advance(3500000);
 		EXPECT_TRUE(player->isPlaying());
-		EXPECT_EQ(c.told, warnings.messages.size()) << (warnings.messages.empty() ? "" : warnings.messages[0].c_str());
+		ASSERT_EQ(c.told, warnings.messages.size()) << (warnings.messages.empty() ? "" : warnings.messages[0].c_str());
+		if (c.told) {
+			EXPECT_NE(-1, warnings.messages[0].find("Unhandled meta event: 60")) << warnings.messages[0].c_str();
+		}
 		player->stopMusic();
 	}
 }
