@@ -11,6 +11,7 @@
 #include "audio/mididrv.h"
 #include "common/mutex.h"
 #include "common/ptr.h"
+#include "common/str.h"
 
 class MidiParser;
 
@@ -83,6 +84,9 @@ private:
 	bool _playing;
 	byte _masterVolume;
 	int _volume;
+	// The song playing, for the one warning it gives about meta events of unknown kinds.
+	Common::String _songOrigin;
+	bool _unknownMetaTold = false;
 	Common::Mutex _mutex; // taken again by its holder when a song ends inside the timer step
 };
 

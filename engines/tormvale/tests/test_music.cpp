@@ -248,6 +248,46 @@ TEST_F(TormvaleMidiPlayer, SongsPlayToTheirEndOrLoop) {
 	EXPECT_TRUE(shortMessages(*driver).empty());
 }
 
+// A looping song plays its meta events on every pass. Those that carry no sound (a text, a time
+// or key signature, a sequencer's own data) pass without a word; one the player does not know is
+// told once for the song, not on every pass of a song that loops all evening.
+TEST_F(TormvaleMidiPlayer, MetaEventsOfALoopingSongAreToldOnce) {
+	// Each song: its meta events at once, a note after 20 ticks, the end one tick later.
+	auto songWith = [](std::initializer_list<byte> meta) {
+		Bytes track(meta);
+		for (byte b : { 0x94, 0x90, 60, 100, 0x81, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00 })
+			track.push_back(b);
+		return hmpBytes(2, { { track, 0, 0 } });
+	};
+	const struct {
+		Bytes hmp;
+		size_t told;
+	} cases[] = {
+		// A text, a time signature, a key signature, a sequencer-specific event.
+		{ songWith({ 0x80, 0xFF, 0x01, 0x02, 'h', 'i', 0x80, 0xFF, 0x58, 0x04, 4, 2, 24, 8, 0x80, 0xFF, 0x59, 0x02, 0, 0,
+		             0x80, 0xFF, 0x7F, 0x01, 0x00 }),
+		  0 },
+		// A kind no meta event of the format has.
+		{ songWith({ 0x80, 0xFF, 0x60, 0x01, 0x00 }), 1 },
+	};
+	for (const auto &c : cases) {
+		MidiResource looping;
+		Common::MemoryReadStream stream(c.hmp.data(), c.hmp.size());
+		looping.load(stream);
+		ASSERT_NE(nullptr, looping.getMidiData());
+		Testing::WarningLog warnings;
+		player->playMusic(&looping, 100, true);
+		// About 175 ms a pass: twenty passes.
+		driver->advance(3500000);
+		EXPECT_TRUE(player->isPlaying());
+		ASSERT_EQ(c.told, warnings.messages.size()) << (warnings.messages.empty() ? "" : warnings.messages[0].c_str());
+		if (c.told) {
+			EXPECT_NE(-1, warnings.messages[0].find("Unhandled meta event: 60")) << warnings.messages[0].c_str();
+		}
+		player->stopMusic();
+	}
+}
+
 TEST_F(TormvaleMusic, MidiSlotsAskThePlayer) {
 	TormvaleEngine &e = *engine;
 	EXPECT_EQ(0, load(false));
