@@ -16,10 +16,6 @@ enum {
 	kPercussionChannel = 9,
 	kMetaEndOfTrack = 0x2F,
 	kMetaTempo = 0x51,
-	kMetaSmpteOffset = 0x54,
-	kMetaTimeSignature = 0x58,
-	kMetaKeySignature = 0x59,
-	kMetaSequencerSpecific = 0x7F,
 	// A channel that has not yet sent its volume starts at the General MIDI default.
 	kDefaultChannelVolume = 100
 };
@@ -123,20 +119,12 @@ void MidiPlayer::metaEvent(byte type, const byte *, uint16) {
 		break;
 	case kMetaTempo:
 		break;
-	// The sequence number, the texts, the channel and port prefixes, the time of the first event,
-	// the signatures and a sequencer's own data play no sound.
-	case kMetaSmpteOffset:
-	case kMetaTimeSignature:
-	case kMetaKeySignature:
-	case kMetaSequencerSpecific:
-		break;
 	default:
-		if (type <= 0x0F || type == 0x20 || type == 0x21)
-			break;
-		// Told once for the song: a looping song plays its events again on every pass.
-		if (!_unknownMetaTold)
+		// Told once a kind for the song: a looping song plays its events again on every pass.
+		if (!_metaTold[type]) {
+			_metaTold[type] = true;
 			Common::fileWarning(_songOrigin, "Unhandled meta event: %02x", type);
-		_unknownMetaTold = true;
+		}
 		break;
 	}
 }
@@ -159,7 +147,8 @@ void MidiPlayer::playMusic(const MidiResource *resource, int32 volume, bool loop
 	}
 	_parser->property(MidiParser::mpAutoLoop, loop ? 1 : 0);
 	_songOrigin = resource->getOrigin();
-	_unknownMetaTold = false;
+	for (bool &told : _metaTold)
+		told = false;
 	setVolume((int)volume);
 	Common::StackLock lock(_mutex);
 	_playing = true;

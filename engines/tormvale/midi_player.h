@@ -84,9 +84,9 @@ private:
 	bool _playing;
 	byte _masterVolume;
 	int _volume;
-	// The song playing, for the one warning it gives about meta events of unknown kinds.
+	// The song playing, and the kinds of meta event it has told of: each kind once a song.
 	Common::String _songOrigin;
-	bool _unknownMetaTold = false;
+	bool _metaTold[256] = {};
 	Common::Mutex _mutex; // taken again by its holder when a song ends inside the timer step
 };
 

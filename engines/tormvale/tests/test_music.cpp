@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "audio/mixer.h"
 #include "audio/softsynth/softsynth.h"
 #include "common/config-manager.h"
@@ -248,9 +250,8 @@ TEST_F(TormvaleMidiPlayer, SongsPlayToTheirEndOrLoop) {
 	EXPECT_TRUE(shortMessages(*driver).empty());
 }
 
-// A looping song plays its meta events on every pass. Those that carry no sound (a text, a time
-// or key signature, a sequencer's own data) pass without a word; one the player does not know is
-// told once for the song, not on every pass of a song that loops all evening.
+// A looping song plays its meta events on every pass. A kind the player does not handle is told
+// once for the song, naming it, not on every pass of a song that loops all evening.
 TEST_F(TormvaleMidiPlayer, MetaEventsOfALoopingSongAreToldOnce) {
 	// Each song: its meta events at once, a note after 20 ticks, the end one tick later.
 	auto songWith = [](std::initializer_list<byte> meta) {
@@ -261,14 +262,16 @@ TEST_F(TormvaleMidiPlayer, MetaEventsOfALoopingSongAreToldOnce) {
 	};
 	const struct {
 		Bytes hmp;
-		size_t told;
+		std::vector<const char *> told;
 	} cases[] = {
 		// A text, a time signature, a key signature, a sequencer-specific event.
 		{ songWith({ 0x80, 0xFF, 0x01, 0x02, 'h', 'i', 0x80, 0xFF, 0x58, 0x04, 4, 2, 24, 8, 0x80, 0xFF, 0x59, 0x02, 0, 0,
 		             0x80, 0xFF, 0x7F, 0x01, 0x00 }),
-		  0 },
+		  { "Unhandled meta event: 01", "Unhandled meta event: 58", "Unhandled meta event: 59", "Unhandled meta event: 7f" } },
 		// A kind no meta event of the format has.
-		{ songWith({ 0x80, 0xFF, 0x60, 0x01, 0x00 }), 1 },
+		{ songWith({ 0x80, 0xFF, 0x60, 0x01, 0x00 }), { "Unhandled meta event: 60" } },
+		// The same kind twice in one pass.
+		{ songWith({ 0x80, 0xFF, 0x01, 0x01, 'a', 0x80, 0xFF, 0x01, 0x01, 'b' }), { "Unhandled meta event: 01" } },
 	};
 	for (const auto &c : cases) {
 		MidiResource looping;
@@ -280,10 +283,9 @@ TEST_F(TormvaleMidiPlayer, MetaEventsOfALoopingSongAreToldOnce) {
 		// About 175 ms a pass: twenty passes.
 		driver->advance(3500000);
 		EXPECT_TRUE(player->isPlaying());
-		ASSERT_EQ(c.told, warnings.messages.size()) << (warnings.messages.empty() ? "" : warnings.messages[0].c_str());
-		if (c.told) {
-			EXPECT_NE(-1, warnings.messages[0].find("Unhandled meta event: 60")) << warnings.messages[0].c_str();
-		}
+		ASSERT_EQ(c.told.size(), warnings.messages.size()) << (warnings.messages.empty() ? "" : warnings.messages[0].c_str());
+		for (size_t i = 0; i < c.told.size(); i++)
+			EXPECT_NE(-1, warnings.messages[i].find(c.told[i])) << warnings.messages[i].c_str();
 		player->stopMusic();
 	}
 }
