@@ -253,9 +253,12 @@ bool TormvaleEngine::waitForInput() {
 }
 
 void TormvaleEngine::setUserInput(bool enable) {
-	if (!enable)
-		_userInputCounter++;
-	else if (_userInputCounter > 0)
+	// Scripts that turn input off more often than on hold it at the most the count (and a save)
+	// can keep: input stays off, and a save made then loads.
+	if (!enable) {
+		if (_userInputCounter < INT16_MAX)
+			_userInputCounter++;
+	} else if (_userInputCounter > 0)
 		_userInputCounter--;
 	_walkKeyActive = false;
 }

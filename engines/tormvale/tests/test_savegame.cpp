@@ -298,6 +298,19 @@ TEST_F(TormvaleSaveGame, TheInputLocksLoadBack) {
 	EXPECT_EQ(0, e._userInputCounter);
 }
 
+// Scripts that turn input off far more often than on, within one scene: input stays off, and a
+// save made then loads back with it off.
+TEST_F(TormvaleSaveGame, InputLockedMoreTimesThanTheCountHoldsStaysLockedAndLoads) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	e._userInputCounter = 32766;
+	for (int i = 0; i < 3; i++)
+		e.setUserInput(false);
+	EXPECT_EQ(32767, e._userInputCounter);
+	ASSERT_EQ(Common::kNoError, load(save()).getCode());
+	EXPECT_EQ(32767, e._userInputCounter);
+}
+
 // The texts the game shows load back: a text on the page of its item, a text whose name its
 // resource lacks (one empty page), a zone whose description names nothing; and a game loaded
 // from them saves and loads again.
