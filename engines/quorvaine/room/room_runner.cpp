@@ -173,6 +173,8 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 		scene.setRoomRunner(this);
 		debugC(1, kRoomDebugRoom, "Quorvaine: created room session room='%s'", sceneState.setup.roomName.c_str());
 		_roomsEntered++;
+		if (_roomHistory.size() >= kRoomHistoryLength)
+			_roomHistory.remove_at(0);
 		_roomHistory.push_back(sceneState.setup.roomName);
 		scene.initializePlayerState();
 		scene.resetIdleState();

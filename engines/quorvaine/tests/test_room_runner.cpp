@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "backends/headless/headless-system.h"
 #include "testing/testing.h"
 
 #include "fixtures/room_harness.h"
@@ -114,6 +115,35 @@ TEST(QuorvaineRoomRunner, RoomsThatCannotBeSetUpEndWithADataError) {
 		EXPECT_EQ(run.loopCode, c.code);
 		EXPECT_STREQ(run.history.c_str(), c.history);
 	}
+}
+
+// A player goes in and out of the same close-up for as long as they play: the runner counts
+// every room entered but keeps only the recent ones by name.
+TEST(QuorvaineRoomRunner, ARoomEnteredAgainAndAgainKeepsOnlyTheRecentHistory) {
+	const uint cycles = SceneRunner::kRoomHistoryLength; // twice as many rooms entered, and one
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	uint roomsEntered = 0;
+	Common::Array<Common::String> history;
+	runInsideEngine(
+	    host, RoomLoopGame::build(),
+	    [&](QuorvaineEngine &, Flow &flow) {
+		    // Into the close-up and out of it again, each room given the time of its fade-in.
+		    uint32 t = roomFadeEndMillis(host.millis()) + 300;
+		    for (uint i = 0; i < cycles; i++, t += 8000) {
+			    host.events().addClick(t, 520, 40);
+			    host.events().addClick(t + 4000, 20, 20);
+		    }
+		    host.events().addQuit(t);
+		    EXPECT_EQ(0, flow.runRoomLoop("START_DOOR").getCode());
+		    roomsEntered = flow.getRoomRunner().getRoomsEntered();
+		    history = flow.getRoomRunner().getRoomHistory();
+	    },
+	    100000);
+	EXPECT_EQ(2 * cycles + 1, roomsEntered);
+	ASSERT_EQ(SceneRunner::kRoomHistoryLength, history.size());
+	for (uint i = 0; i < history.size(); i++)
+		EXPECT_TRUE(history[i].equalsIgnoreCase(i % 2 ? "START" : "CLOSET")) << i << ": " << history[i].c_str();
 }
 
 } // End of anonymous namespace
