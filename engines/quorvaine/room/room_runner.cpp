@@ -56,6 +56,8 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 	for (;;) {
 		if (target.empty() || _engine.shouldQuit())
 			return Common::kNoError;
+		if (flow.hasPendingCloseupRoomChange() && flow.isNestedRoomLoop())
+			return Common::kNoError;
 		bool entered = false;
 		SceneState sceneState;
 		RoomSetupState setup;
