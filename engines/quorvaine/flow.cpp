@@ -67,6 +67,7 @@ Common::Error Flow::run() {
 	_pendingGameOverReturn = false;
 	_pendingNewGameRestart = false;
 	_pendingCloseupParentRestart = false;
+	_pendingCloseupRoomChange.clear();
 	resetRoomNpcDialogueState();
 
 	Common::String target = "START";
@@ -246,6 +247,8 @@ Common::Error Flow::runRoomLoop(const Common::String &startTarget) {
 	const bool nested = _roomLoopDepth != 0;
 	Common::String target = startTarget;
 	bool byRoomName = false;
+	if (!nested)
+		_pendingCloseupRoomChange.clear();
 	_roomLoopDepth++;
 	for (;;) {
 		const Common::Error e = _roomRunner.runRoomLoop(*this, target, byRoomName);

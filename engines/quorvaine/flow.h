@@ -137,6 +137,14 @@ public:
 	bool hasPendingCloseupParentRestart() const { return _pendingCloseupParentRestart; }
 	bool takePendingCloseupParentRestart() { return take(_pendingCloseupParentRestart); }
 	void clearPendingCloseupParentRestart() { _pendingCloseupParentRestart = false; }
+	// A room change made inside a close-up leaves every close-up open: each room loop beneath
+	// ends, and the outermost one goes on to the target. Left to the close-up's loop, the new
+	// room would run as a close-up over the room beneath, one more each time the player came
+	// back to a close-up and changed room from it again, until the stack ran out.
+	void requestCloseupRoomChange(const Common::String &target) { _pendingCloseupRoomChange = target; }
+	bool hasPendingCloseupRoomChange() const { return !_pendingCloseupRoomChange.empty(); }
+	const Common::String &getPendingCloseupRoomChange() const { return _pendingCloseupRoomChange; }
+	void clearPendingCloseupRoomChange() { _pendingCloseupRoomChange.clear(); }
 
 	// Modal screens of the parts the flow owns.
 	Common::Error runMainMenu();
@@ -235,6 +243,7 @@ private:
 	bool _pendingGameOverReturn;
 	bool _pendingMainMenuReturn;
 	bool _pendingCloseupParentRestart;
+	Common::String _pendingCloseupRoomChange;
 	uint32 _roomLoopDepth;
 	InteractionResult _debugInteraction;
 	bool _hasDebugInteraction;

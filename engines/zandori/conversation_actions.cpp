@@ -227,9 +227,7 @@ void ZandoriEngine::toJail() {
 }
 
 void ZandoriEngine::givenItems() {
-	const byte n = (byte)(_gameState->getFlag(58) + 1);
-	_gameState->setFlag(58, n);
-	if (n == 4)
+	if (_gameState->countFlag(58) == 4)
 		_gameState->setCurrentRoot(27, 2, 1);
 }
 
@@ -367,8 +365,7 @@ void ZandoriEngine::actionCounters(uint16 code, byte room, byte root) {
 	GameStateData &s = *_gameState;
 	switch (code) {
 	case 325:
-		s.setFlag(60, (byte)(s.getFlag(60) + 1));
-		if (s.getFlag(60) == 2)
+		if (s.countFlag(60) == 2)
 			setRoot(49, 1);
 		break;
 	case 329:
@@ -376,8 +373,7 @@ void ZandoriEngine::actionCounters(uint16 code, byte room, byte root) {
 		break;
 	case 349:
 	case 350:
-		s.setFlag(52, (byte)(s.getFlag(52) + 1));
-		if (s.getFlag(52) == 2)
+		if (s.countFlag(52) == 2)
 			s.setCurrentRoot(room, root + 1 <= 254 ? root + 1 : -1, 1);
 		break;
 	default:

@@ -48,6 +48,13 @@ void GameStateData::setFlag(int index, byte value) {
 	_flags[index] = value;
 }
 
+byte GameStateData::countFlag(int index) {
+	const byte n = getFlag(index);
+	if (n < 255)
+		setFlag(index, (byte)(n + 1));
+	return getFlag(index);
+}
+
 void GameStateData::clearInventory() {
 	_inventory.clear();
 	_selectedItem = -1;

@@ -43,6 +43,10 @@ public:
 	byte getFlag(int index) const;
 	bool getBoolFlag(int index) const { return getFlag(index) != 0; }
 	void setFlag(int index, byte value);
+	// Adds 1 to a flag the story counts with (gifts, remarks, answers) and returns the new
+	// count. A count stays at 255 once there: a player repeating a line or a gift for long would
+	// otherwise bring it round through 0 to the value a handler acts on once.
+	byte countFlag(int index);
 
 	void addInventoryItem(byte item) { _inventory.push_back(item); }
 	void clearInventory();

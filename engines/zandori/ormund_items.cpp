@@ -234,8 +234,7 @@ void ZandoriEngine::magicFormula(int item, HotSpot &h) {
 	s.removeInventoryItem((byte)item);
 	if (item == 86)
 		addInventoryItem(76);
-	s.setFlag(26, (byte)(s.getFlag(26) + 1));
-	if (s.getFlag(26) != 4)
+	if (s.countFlag(26) != 4)
 		return;
 	smokeAnimation(-1, true);
 	s.setFlag(27, 1);

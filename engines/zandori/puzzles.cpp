@@ -207,9 +207,8 @@ void ZandoriEngine::useDollWithBed(int item, HotSpot &h) {
 // --- Ingredients and water ---
 
 void ZandoriEngine::checkIngredients() {
-	const byte said = _gameState->getFlag(48);
-	sayText(173 + said);
-	_gameState->setFlag(48, (byte)(said + 1));
+	sayText(173 + _gameState->getFlag(48));
+	_gameState->countFlag(48);
 }
 
 void ZandoriEngine::pickUpHairStrand(HotSpot &h) {
@@ -289,7 +288,7 @@ void ZandoriEngine::giveMagazineToGuard(int item, HotSpot &h) {
 void ZandoriEngine::giveWaterToGuard(int item, HotSpot &h) {
 	(void)h;
 	GameStateData &s = *_gameState;
-	s.setFlag(21, (byte)(s.getFlag(21) + 1));
+	s.countFlag(21);
 	sayText(102);
 	s.removeInventoryItem((byte)item);
 	addInventoryItem(76);

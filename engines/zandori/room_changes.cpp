@@ -183,8 +183,10 @@ void RoomManager::changeWalkbox(int room, const WalkBox &box, int mode) {
 }
 
 void RoomManager::addWalkbox(const WalkBox &box, int mode) {
+	// The room on screen holds a box once, as its next load does: a handler the player runs
+	// again adds its boxes again, which would otherwise pile up until the room is left.
 	if (mode & kChangeNow)
-		_currentRoomWalkboxes.push_back(box);
+		record(_currentRoomWalkboxes, box, [&](const WalkBox &o) { return o._index == box._index; });
 	if (mode & kChangeRecord) {
 		WalkBoxChange c;
 		c._room = _currentRoom;

@@ -368,6 +368,8 @@ Common::Error Interaction::queueRoomChange(const Common::String &name, bool &sce
 	if (e.getCode() != Common::kNoError)
 		return e;
 	_pendingTransitionTarget = resolved;
+	if (_closeupLoop)
+		_flow.requestCloseupRoomChange(resolved);
 	sceneChanged = true;
 	return Common::kNoError;
 }

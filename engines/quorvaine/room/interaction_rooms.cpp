@@ -85,6 +85,17 @@ Common::Error InteractionRooms::runCloseupInteraction(const InteractionResult &r
 		roomChanged = true;
 		return Common::kNoError;
 	}
+	// A room change made in the close-up: this room leaves for it too (its exit commands ran
+	// when the close-up opened), and the outermost room loop takes it.
+	if (_flow.hasPendingCloseupRoomChange()) {
+		RoomPendingTransition &pending = _scene.getMutablePendingTransition();
+		pending.clear();
+		pending.target = _flow.getPendingCloseupRoomChange();
+		if (!_flow.isNestedRoomLoop())
+			_flow.clearPendingCloseupRoomChange();
+		roomChanged = true;
+		return Common::kNoError;
+	}
 	if (nested.getCode() != Common::kNoError && nested.getCode() != kRoomDataError)
 		return nested;
 	if (!_scene.refreshCurrentScene(true))

@@ -56,6 +56,8 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 	for (;;) {
 		if (target.empty() || _engine.shouldQuit())
 			return Common::kNoError;
+		if (flow.hasPendingCloseupRoomChange() && flow.isNestedRoomLoop())
+			return Common::kNoError;
 		bool entered = false;
 		SceneState sceneState;
 		RoomSetupState setup;
@@ -173,6 +175,8 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 		scene.setRoomRunner(this);
 		debugC(1, kRoomDebugRoom, "Quorvaine: created room session room='%s'", sceneState.setup.roomName.c_str());
 		_roomsEntered++;
+		if (_roomHistory.size() >= kRoomHistoryLength)
+			_roomHistory.remove_at(0);
 		_roomHistory.push_back(sceneState.setup.roomName);
 		scene.initializePlayerState();
 		scene.resetIdleState();

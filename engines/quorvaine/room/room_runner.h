@@ -34,7 +34,9 @@ public:
 	uint getRoomsEntered() const { return _roomsEntered; }
 	// The frame-loop passes of every room run so far.
 	uint32 getFramesRun() const { return _framesRun; }
-	// The rooms in the order they were entered, by room name.
+	// The last rooms entered (at most kRoomHistoryLength), oldest first, by room name: a player
+	// enters rooms for as long as they play, so the list keeps no more than the recent ones.
+	static constexpr uint kRoomHistoryLength = 64;
 	const Common::Array<Common::String> &getRoomHistory() const { return _roomHistory; }
 
 	// The game flow's population of the scene state's room (regions, timers, objects,

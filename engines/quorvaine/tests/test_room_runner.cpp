@@ -5,10 +5,12 @@
 
 #include <functional>
 
+#include "backends/headless/headless-system.h"
 #include "testing/testing.h"
 
 #include "fixtures/room_harness.h"
 #include "fixtures/room_loop_game.h"
+#include "fixtures/town_script_builder.h"
 #include "quorvaine/cheats.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
@@ -114,6 +116,86 @@ TEST(QuorvaineRoomRunner, RoomsThatCannotBeSetUpEndWithADataError) {
 		EXPECT_EQ(run.loopCode, c.code);
 		EXPECT_STREQ(run.history.c_str(), c.history);
 	}
+}
+
+// A player goes in and out of the same close-up for as long as they play: the runner counts
+// every room entered but keeps only the recent ones by name.
+TEST(QuorvaineRoomRunner, ARoomEnteredAgainAndAgainKeepsOnlyTheRecentHistory) {
+	const uint cycles = SceneRunner::kRoomHistoryLength; // twice as many rooms entered, and one
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	uint roomsEntered = 0;
+	Common::Array<Common::String> history;
+	runInsideEngine(
+	    host, RoomLoopGame::build(),
+	    [&](QuorvaineEngine &, Flow &flow) {
+		    // Into the close-up and out of it again, each room given the time of its fade-in.
+		    uint32 t = roomFadeEndMillis(host.millis()) + 300;
+		    for (uint i = 0; i < cycles; i++, t += 8000) {
+			    host.events().addClick(t, 520, 40);
+			    host.events().addClick(t + 4000, 20, 20);
+		    }
+		    host.events().addQuit(t);
+		    EXPECT_EQ(0, flow.runRoomLoop("START_DOOR").getCode());
+		    roomsEntered = flow.getRoomRunner().getRoomsEntered();
+		    history = flow.getRoomRunner().getRoomHistory();
+	    },
+	    100000);
+	EXPECT_EQ(2 * cycles + 1, roomsEntered);
+	ASSERT_EQ(SceneRunner::kRoomHistoryLength, history.size());
+	for (uint i = 0; i < history.size(); i++)
+		EXPECT_TRUE(history[i].equalsIgnoreCase(i % 2 ? "START" : "CLOSET")) << i << ": " << history[i].c_str();
+}
+
+// A close-up the player leaves by a plain room change (CHANGE_ROOM, not EXIT_CLOSEUP) ends with
+// the room beneath it: the new room runs in the outermost room loop, so a player who comes back
+// to the close-up and leaves it so again, for as long as they play, is never more than one
+// close-up deep.
+TEST(QuorvaineRoomRunner, ARoomChangeInsideACloseupLeavesTheCloseup) {
+	TownScriptBuilder town = RoomLoopGame::town();
+	town.line("100 100 140 140 0 0 OBJECT CLOSET HOME_HS \"\" \"\" e2 \"\" e1 \"\" T T HOME Home");
+	town.line("COMMAND HOME CHANGE_ROOM START \"\" \"\"");
+	struct Deepest {
+		Flow *flow = nullptr;
+		uint32 depth = 0;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Deepest *d = (Deepest *)refCon;
+			if (d->flow)
+				d->depth = MAX(d->depth, d->flow->getRoomLoopDepth());
+		}
+	} deepest;
+	const uint cycles = 8;
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	host.system().setFrameHook(&Deepest::hook, &deepest);
+	uint roomsEntered = 0;
+	Common::String history;
+	runInsideEngine(
+	    host, RoomLoopGame::build(town),
+	    [&](QuorvaineEngine &, Flow &flow) {
+		    deepest.flow = &flow;
+		    // Into the close-up through the peephole, then home from it by the room change.
+		    uint32 t = roomFadeEndMillis(host.millis()) + 300;
+		    for (uint i = 0; i < cycles; i++, t += 8000) {
+			    host.events().addClick(t, 520, 40);
+			    host.events().addClick(t + 4000, 120, 120);
+		    }
+		    host.events().addQuit(t);
+		    EXPECT_EQ(0, flow.runRoomLoop("START_DOOR").getCode());
+		    EXPECT_EQ(0u, flow.getRoomLoopDepth());
+		    EXPECT_FALSE(flow.hasPendingCloseupRoomChange());
+		    roomsEntered = flow.getRoomRunner().getRoomsEntered();
+		    for (const Common::String &room : flow.getRoomRunner().getRoomHistory())
+			    history += (history.empty() ? "" : ",") + room;
+	    },
+	    100000);
+	host.system().setFrameHook(nullptr, nullptr);
+	EXPECT_EQ(2 * cycles + 1, roomsEntered);
+	history.toUppercase();
+	EXPECT_STREQ("START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START",
+	             history.c_str());
+	// The room loop of the game and the close-up's, never one more.
+	EXPECT_EQ(2u, deepest.depth);
 }
 
 } // End of anonymous namespace

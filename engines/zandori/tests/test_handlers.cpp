@@ -750,6 +750,33 @@ TEST_F(ZandoriHandlers, ConversationActionCodesMoveRootsAndGiveItems) {
 	EXPECT_TRUE(said().empty());
 }
 
+// The counts the story keeps in flags act once, on the value they reach; a player repeating a
+// line or a gift for hours brings a count to its most, where it stays: it never comes round
+// through 0 to that value again.
+TEST_F(ZandoriHandlers, ACountingFlagStaysAtItsMostAndNeverActsAgain) {
+	GameStateData &s = *z()._gameState;
+	struct Case {
+		uint16 code;
+		int flag;
+		int room, slot; // the root the count sets when it acts
+	};
+	const Case cases[] = {
+		{ 325, 60, 49, 0 },
+		{ 349, 52, 12, 1 },
+		{ 350, 52, 12, 1 },
+		{ 287, 58, 27, 1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.code);
+		s.setFlag(c.flag, 250);
+		s.setCurrentRoot(c.room, -1, c.slot);
+		for (int i = 0; i < 20; i++)
+			z().dialogActionTrigger(c.code, 12, 0);
+		EXPECT_EQ(255, s.getFlag(c.flag));
+		EXPECT_EQ(-1, s.getCurrentRoot(c.room, c.slot));
+	}
+}
+
 TEST_F(ZandoriHandlers, TheDoorRiddleTheFormulaAndTheGuard) {
 	GameStateData &s = *z()._gameState;
 	// The pyramid map names one door, the same one every time.

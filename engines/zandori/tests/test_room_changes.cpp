@@ -134,6 +134,13 @@ TEST(ZandoriRoomChanges, HotSpotsAndWalkBoxes) {
 	f.load(0);
 	ASSERT_EQ(3u, r._currentRoomWalkboxes.size());
 	EXPECT_EQ(1, r._currentRoomWalkboxes[2]._x);
+	// Added again (a handler the player runs again), it is held once, on screen as recorded.
+	extra._x = 2;
+	for (int i = 0; i < 3; i++)
+		r.addWalkbox(extra, 3);
+	ASSERT_EQ(3u, r._currentRoomWalkboxes.size());
+	EXPECT_EQ(2, r._currentRoomWalkboxes[2]._x);
+	EXPECT_EQ(1u, f.state->_roomWalkBoxChanges[0].size());
 
 	// Out-of-range numbers change nothing in the room on screen.
 	Testing::WarningLog log("RoomManager::change");
