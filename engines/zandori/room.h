@@ -23,6 +23,8 @@ struct SaveGameData;
 // The main room file holds, at room * 104, a directory of 13 slots of (offset, size).
 // The room file, which holds every room's data.
 static const char *const kRoomFile = "ORMUND.1";
+// The patches written over a room's metadata block before it is parsed.
+static const char *const kMetadataPatchFile = "ORMUND.8";
 static const uint32 kRoomDirectorySize = 104;
 enum RoomSlot {
 	kSlotBackground = 0, // slots 0 to 7
@@ -104,6 +106,11 @@ public:
 	// The patch records of `room` in a patch file, written over block; records that pass the
 	// block's end are refused. Returns the number of records applied.
 	static int applyPatches(Common::SeekableReadStream &patches, int room, ByteBuffer &block);
+	// Marks the bytes of the room's metadata that its patches changed.
+	void markPatchedBytes(const ByteBuffer &asRead, const ByteBuffer &patched);
+	// The file that gave length bytes at pos of the room's metadata: the patch file where it
+	// changed any of them, else the room file (a fault in them is told naming it).
+	const char *metadataFile(uint32 pos, uint32 length = 1) const;
 
 	// --- Sprites, animations, talking heads ---
 	// The sprite pixels of the room at base, decoded only as far as the sprites of its metadata
@@ -203,6 +210,7 @@ public:
 	TalkingAnims _talkingAnims;
 	ScalingParams _scaleParams;
 	ByteBuffer _shadowMap; // empty: no shadows
+	ByteBuffer _metadataPatched; // per byte of the room's metadata: 1 where a patch changed it
 	byte _roomPalette[kPaletteBytes];
 	byte _remaps[4][256];
 	byte _waterPaletteRemap[256];
