@@ -233,7 +233,7 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	} else {
 		const ByteBuffer asRead = metadata;
 		resetMetadataDefaults(room, metadata);
-		markPatchedBytes(asRead, metadata);
+		_metadataPatched = patchedBytes(asRead, metadata);
 	}
 	if (metadata.empty())
 		_metadataPatched.clear();
@@ -254,7 +254,9 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 
 	ByteBuffer texts;
 	readSlot(file, base, kSlotTexts, texts);
+	const ByteBuffer textsAsRead = texts;
 	resetConversationStates(room, texts);
+	_textsPatched = patchedBytes(textsAsRead, texts);
 	_conversationStart = loadDescriptions(texts.data(), texts.size(), _currentRoomDescriptions);
 	if (_conversationRunning && !_conversationReplaced) {
 		_conversationHeld = std::move(_conversationData);
@@ -269,11 +271,12 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	_passerBys.reset(loadPasserByAnims(room));
 }
 
-void RoomManager::markPatchedBytes(const ByteBuffer &asRead, const ByteBuffer &patched) {
-	_metadataPatched.clear();
-	_metadataPatched.resize(patched.size(), 0);
+ByteBuffer RoomManager::patchedBytes(const ByteBuffer &asRead, const ByteBuffer &patched) {
+	ByteBuffer marks;
+	marks.resize(patched.size(), 0);
 	for (uint32 i = 0; i < patched.size(); i++)
-		_metadataPatched[i] = i >= asRead.size() || asRead[i] != patched[i];
+		marks[i] = i >= asRead.size() || asRead[i] != patched[i];
+	return marks;
 }
 
 const char *RoomManager::metadataFile(uint32 pos, uint32 length) const {
@@ -281,6 +284,11 @@ const char *RoomManager::metadataFile(uint32 pos, uint32 length) const {
 		if (_metadataPatched[i])
 			return kMetadataPatchFile;
 	return kRoomFile;
+}
+
+const char *RoomManager::conversationFile(uint32 pos) const {
+	const uint64 at = (uint64)_conversationStart + pos;
+	return at < _textsPatched.size() && _textsPatched[at] ? kTextPatchFile : kRoomFile;
 }
 
 void RoomManager::loadExits(const byte *block, uint32 size) {

@@ -247,7 +247,8 @@ TEST(ZandoriRoom, MetadataPatchesApplyBeforeParsing) {
 }
 
 // A count of room 0's metadata that the patch file wrote is told naming the patch file; the same
-// count damaged in the room file itself names the room file.
+// count damaged in the room file itself names the room file. Likewise for the conversation data
+// and its patch file.
 TEST(ZandoriRoom, DamageAPatchWroteIsToldNamingThePatchFile) {
 	struct Case {
 		const char *name;
@@ -298,12 +299,28 @@ TEST(ZandoriRoom, DamageAPatchWroteIsToldNamingThePatchFile) {
 	}
 	// An exit's target room written by a patch is the patch file's; the exit the patch left, the
 	// room file's.
-	WorldDef w = smallWorld();
-	w.metadataPatches.push_back(PatchRecord{ 0, kMetaExits, { 99 } });
-	RoomFixture f(w);
-	f.load(0);
-	EXPECT_STREQ("ORMUND.8", f.rooms->metadataFile(kMetaExits, 2));
-	EXPECT_STREQ("ORMUND.1", f.rooms->metadataFile(kMetaExits + kExitRecordSize, 2));
+	uint32 start = 0;
+	byte was = 0;
+	{
+		WorldDef w = smallWorld();
+		w.metadataPatches.push_back(PatchRecord{ 0, kMetaExits, { 99 } });
+		RoomFixture f(w);
+		f.load(0);
+		EXPECT_STREQ("ORMUND.8", f.rooms->metadataFile(kMetaExits, 2));
+		EXPECT_STREQ("ORMUND.1", f.rooms->metadataFile(kMetaExits + kExitRecordSize, 2));
+		start = f.rooms->_conversationStart;
+		ASSERT_GT(f.rooms->_conversationData.size(), 2u);
+		was = f.rooms->_conversationData[1];
+	}
+	// A byte of the conversation data that ORMUND.B's patch wrote is ORMUND.B's.
+	WorldDef texts = smallWorld();
+	texts.textPatches.push_back(PatchRecord{ 0, (uint16)(start + 1), { (byte)(was ^ 0x40) } });
+	RoomFixture g(texts);
+	g.load(0);
+	ASSERT_EQ(start, g.rooms->_conversationStart);
+	EXPECT_STREQ("ORMUND.B", g.rooms->conversationFile(1));
+	EXPECT_STREQ("ORMUND.1", g.rooms->conversationFile(0));
+	EXPECT_STREQ("ORMUND.1", g.rooms->conversationFile(2));
 }
 
 TEST(ZandoriRoom, MissingPatchFiles) {
