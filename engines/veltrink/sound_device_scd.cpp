@@ -207,7 +207,10 @@ void SegaSoundDevice::fmSendCommand(int command, int restoreVolume) {
 	const uint8 next = (uint8)((_fmCmdQueueWritePos + 1) % kFMCmdQueueSize);
 	if (next == _fmCmdQueueReadPos) {
 		// A full ring would look empty and lose every waiting command: the newest is refused.
-		warning("%s(): FM command queue full, command %d dropped", "fmSendCommand", command);
+		if (!_fmCmdQueueFullTold)
+			warning("%s(): FM command queue full, command %d dropped (later ones dropped are not told)",
+			        "fmSendCommand", command);
+		_fmCmdQueueFullTold = true;
 		return;
 	}
 	_fmCmdQueue[_fmCmdQueueWritePos] = (uint8)command;
@@ -358,7 +361,9 @@ SegaSoundDevice::PCMCacheEntry SegaSoundDevice::getSamples(uint32 address) {
 
 void SegaSoundDevice::pcmInitSound(int resource) {
 	if (resource >= kNumResources || (resource >= 0 && _pcmResourceInfo.empty())) {
-		warning("%s(): PCM resource %d out of bounds", "pcmInitSound", resource);
+		if (!_pcmResourceRangeTold)
+			warning("%s(): PCM resource %d out of bounds (later ones are not told)", "pcmInitSound", resource);
+		_pcmResourceRangeTold = true;
 		return;
 	}
 	_pcmResourceNumber = (int16)resource;

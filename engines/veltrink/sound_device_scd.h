@@ -127,6 +127,11 @@ private:
 	uint8 _fmCmdQueue[kFMCmdQueueSize];
 	uint8 _fmCmdQueueWritePos;
 	uint8 _fmCmdQueueReadPos;
+	// Told once each: a full command ring, and a PCM resource number past the table (a script
+	// that sends commands in a loop, or names a damaged number each time it speaks, would tell
+	// one line each time).
+	bool _fmCmdQueueFullTold = false;
+	bool _pcmResourceRangeTold = false;
 	uint8 _fmFaderLevel;
 	uint8 _fmFaderLevelSent;
 	uint8 _fmSecondVolume;

@@ -145,7 +145,10 @@ void RaveloMCDAudioDriver::doCommand(int command, int) {
 		const uint8 next = (uint8)((_comListWritePos + 1) % kComListSize);
 		if (next == _comListReadPos) {
 			// A full ring would look empty and lose every waiting command: the newest is refused.
-			warning("%s(): Command list full, command %d dropped", "doCommand", command);
+			if (!_comListFullTold)
+				warning("%s(): Command list full, command %d dropped (later ones dropped are not told)", "doCommand",
+				        command);
+			_comListFullTold = true;
 			return;
 		}
 		_comList[_comListWritePos] = (uint8)command;

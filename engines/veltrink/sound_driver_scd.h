@@ -93,6 +93,9 @@ private:
 	uint8 _comList[kComListSize];
 	uint8 _comListWritePos;
 	uint8 _comListReadPos;
+	// A full ring is told once: commands sent faster than the ticks take them (a script that
+	// sends them in a loop) would tell one line each.
+	bool _comListFullTold = false;
 	MessageHandler *_msgHandler;
 	Common::ScopedPtr<RaveloMCDSndChannel> _channels[kNumChannels];
 	Common::ScopedPtr<SegaAudioInterface> _sai;

@@ -207,6 +207,10 @@ ConversationState DialogManager::initializeConversation(const byte *script, uint
 	return state;
 }
 
+const char *DialogManager::conversationFile(uint32 pos) const {
+	return _engine._roomManager ? _engine._roomManager->conversationFile(pos) : kConversationFile;
+}
+
 uint32 DialogManager::skipControlBytes(const byte *script, uint32 length, uint32 position) const {
 	while (position < length && script[position] == kSeparator)
 		position++;
@@ -243,7 +247,7 @@ uint32 DialogManager::readTextBlock(const byte *script, uint32 length, uint32 st
 		if (b >= 0x20 && b <= 0x83) {
 			text += (char)b;
 		} else if (b == kLineBreak || b == kPageBreak) {
-			Common::fileWarning(kConversationFile, "a line or page break inside a conversation line at %u", p);
+			Common::fileWarning(conversationFile(p), "a line or page break inside a conversation line at %u", p);
 			text += ' ';
 		}
 	}
@@ -507,7 +511,8 @@ void DialogManager::startConversation(const byte *script, uint32 length, int spe
 		goBack = false;
 		const uint32 menuStart = state.position;
 		if (menuStart == lastMenuStart && shownAtLastMenu == _shownCount) {
-			Common::fileWarning(kConversationFile, "the conversation at %u comes back without a word", menuStart);
+			Common::fileWarning(conversationFile(menuStart), "the conversation at %u comes back without a word",
+			                    menuStart);
 			break;
 		}
 		lastMenuStart = menuStart;

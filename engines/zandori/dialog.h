@@ -70,6 +70,9 @@ public:
 	ConversationState initializeConversation(const byte *script, uint32 length, int speaker);
 	uint32 findSpeaker(const byte *script, uint32 length, int speaker) const;
 	uint32 findRoot(const byte *script, uint32 length, uint32 position, int root, int32 &rootCounter) const;
+	// The file that gave the byte at pos of the room's conversation data (its patches or the
+	// room file), named when that byte is found damaged.
+	const char *conversationFile(uint32 pos) const;
 	uint32 skipControlBytes(const byte *script, uint32 length, uint32 position) const;
 	uint32 peekNextMeaningfulByte(const byte *script, uint32 length, uint32 position) const;
 	uint32 readTextBlock(const byte *script, uint32 length, uint32 start, Common::String &text, byte &colour) const;

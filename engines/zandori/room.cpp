@@ -231,8 +231,12 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 		Common::fileWarning(file, "the metadata block of room %d holds only %u bytes", room, metadata.size());
 		metadata.clear();
 	} else {
+		const ByteBuffer asRead = metadata;
 		resetMetadataDefaults(room, metadata);
+		_metadataPatched = patchedBytes(asRead, metadata);
 	}
+	if (metadata.empty())
+		_metadataPatched.clear();
 	ByteBuffer pixels;
 	loadAnimationPixelData(file, base, metadata.data(), metadata.size(), pixels);
 
@@ -250,7 +254,9 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 
 	ByteBuffer texts;
 	readSlot(file, base, kSlotTexts, texts);
+	const ByteBuffer textsAsRead = texts;
 	resetConversationStates(room, texts);
+	_textsPatched = patchedBytes(textsAsRead, texts);
 	_conversationStart = loadDescriptions(texts.data(), texts.size(), _currentRoomDescriptions);
 	if (_conversationRunning && !_conversationReplaced) {
 		_conversationHeld = std::move(_conversationData);
@@ -265,11 +271,32 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	_passerBys.reset(loadPasserByAnims(room));
 }
 
+ByteBuffer RoomManager::patchedBytes(const ByteBuffer &asRead, const ByteBuffer &patched) {
+	ByteBuffer marks;
+	marks.resize(patched.size(), 0);
+	for (uint32 i = 0; i < patched.size(); i++)
+		marks[i] = i >= asRead.size() || asRead[i] != patched[i];
+	return marks;
+}
+
+const char *RoomManager::metadataFile(uint32 pos, uint32 length) const {
+	for (uint32 i = pos; i < pos + length && i < _metadataPatched.size(); i++)
+		if (_metadataPatched[i])
+			return kMetadataPatchFile;
+	return kRoomFile;
+}
+
+const char *RoomManager::conversationFile(uint32 pos) const {
+	const uint64 at = (uint64)_conversationStart + pos;
+	return at < _textsPatched.size() && _textsPatched[at] ? kTextPatchFile : kRoomFile;
+}
+
 void RoomManager::loadExits(const byte *block, uint32 size) {
 	_currentRoomExits.clear();
 	const byte count = countAt(block, size, kMetaExitCount);
 	if (!recordsFit(size, kMetaExits, count, kExitRecordSize)) {
-		Common::fileWarning(kRoomFile, "%d exits pass the end of room %d's metadata", count, _currentRoom);
+		Common::fileWarning(metadataFile(kMetaExitCount), "%d exits pass the end of room %d's metadata", count,
+		                    _currentRoom);
 		return;
 	}
 	const Common::Array<ExitChange> &changes = state()._roomExitChanges[_currentRoom];
@@ -299,7 +326,7 @@ void RoomManager::loadExits(const byte *block, uint32 size) {
 void RoomManager::loadWalkboxes(const byte *block, uint32 size) {
 	const Common::Array<WalkBoxChange> &changes = state()._roomWalkBoxChanges[_currentRoom];
 	if (!walkBoxesOf(block, size, changes, _currentRoomWalkboxes))
-		Common::fileWarning(kRoomFile, "%d walk boxes pass the end of room %d's metadata",
+		Common::fileWarning(metadataFile(kMetaWalkBoxCount), "%d walk boxes pass the end of room %d's metadata",
 		                    countAt(block, size, kMetaWalkBoxCount), _currentRoom);
 }
 
@@ -307,7 +334,8 @@ void RoomManager::loadHotspots(const byte *block, uint32 size) {
 	_staticHotspots.clear();
 	const byte count = countAt(block, size, kMetaHotSpotCount);
 	if (!recordsFit(size, kMetaHotSpots, count, kHotSpotRecordSize)) {
-		Common::fileWarning(kRoomFile, "%d hot spots pass the end of room %d's metadata", count, _currentRoom);
+		Common::fileWarning(metadataFile(kMetaHotSpotCount), "%d hot spots pass the end of room %d's metadata", count,
+		                    _currentRoom);
 		return;
 	}
 	const Common::Array<HotSpotChange> &changes = state()._roomHotSpotChanges[_currentRoom];

@@ -23,6 +23,10 @@ struct SaveGameData;
 // The main room file holds, at room * 104, a directory of 13 slots of (offset, size).
 // The room file, which holds every room's data.
 static const char *const kRoomFile = "ORMUND.1";
+// The patches written over a room's metadata block, and over its texts (the conversations'
+// choice states), before they are parsed.
+static const char *const kMetadataPatchFile = "ORMUND.8";
+static const char *const kTextPatchFile = "ORMUND.B";
 static const uint32 kRoomDirectorySize = 104;
 enum RoomSlot {
 	kSlotBackground = 0, // slots 0 to 7
@@ -104,6 +108,13 @@ public:
 	// The patch records of `room` in a patch file, written over block; records that pass the
 	// block's end are refused. Returns the number of records applied.
 	static int applyPatches(Common::SeekableReadStream &patches, int room, ByteBuffer &block);
+	// Per byte of a block as patched: 1 where its patches changed it.
+	static ByteBuffer patchedBytes(const ByteBuffer &asRead, const ByteBuffer &patched);
+	// The file that gave length bytes at pos of the room's metadata: the patch file where it
+	// changed any of them, else the room file (a fault in them is told naming it).
+	const char *metadataFile(uint32 pos, uint32 length = 1) const;
+	// The same for the byte at pos of the room's conversation data.
+	const char *conversationFile(uint32 pos) const;
 
 	// --- Sprites, animations, talking heads ---
 	// The sprite pixels of the room at base, decoded only as far as the sprites of its metadata
@@ -203,6 +214,8 @@ public:
 	TalkingAnims _talkingAnims;
 	ScalingParams _scaleParams;
 	ByteBuffer _shadowMap; // empty: no shadows
+	ByteBuffer _metadataPatched; // per byte of the room's metadata: 1 where a patch changed it
+	ByteBuffer _textsPatched;    // the same for the room's texts
 	byte _roomPalette[kPaletteBytes];
 	byte _remaps[4][256];
 	byte _waterPaletteRemap[256];

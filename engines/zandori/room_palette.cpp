@@ -104,10 +104,18 @@ void RoomManager::loadRemaps(int room) {
 	Common::File file;
 	if (!file.open("ORMUND.9"))
 		error("RoomManager::loadRemaps(): Couldnt find file ORMUND.9");
-	memset(_remaps, 0, sizeof(_remaps));
-	file.seek((int64)room * 1024, SEEK_SET);
+	// A table the file does not hold in full leaves the colours it lacks unchanged: no shadow
+	// rather than a shadow of colour 0.
+	uint32 got = 0;
 	for (int k = 0; k < 4; k++)
-		file.read(_remaps[k], 256);
+		for (int c = 0; c < 256; c++)
+			_remaps[k][c] = (byte)c;
+	if (file.seek((int64)room * 1024, SEEK_SET))
+		for (int k = 0; k < 4; k++)
+			got += file.read(_remaps[k], 256);
+	if (got < sizeof(_remaps))
+		Common::fileWarning(file, "holds %u of the 1024 bytes of room %d's shadow tables; the rest casts no shadow", got,
+		                    room);
 }
 
 void RoomManager::loadWaterPaletteRemap() {

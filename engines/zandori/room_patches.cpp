@@ -40,8 +40,8 @@ int RoomManager::applyPatches(Common::SeekableReadStream &patches, int room, Byt
 
 void RoomManager::resetMetadataDefaults(int room, ByteBuffer &block) {
 	Common::File file;
-	if (!file.open("ORMUND.8"))
-		error("RoomManager::resetMetadataDefaults(): Couldnt find file ORMUND.8");
+	if (!file.open(kMetadataPatchFile))
+		error("RoomManager::resetMetadataDefaults(): Couldnt find file %s", kMetadataPatchFile);
 	applyPatches(file, room, block);
 }
 

@@ -70,7 +70,7 @@ void RoomManager::loadRoomAnimations(const byte *pixels, uint32 pixelSize, const
 	const Common::Array<SpriteChange> changes = state()._roomSpriteChanges[_currentRoom];
 	const int count = spriteRecordCount(metadata, metadataSize);
 	if (count < 0) {
-		Common::fileWarning(kRoomFile, "%d sprites pass the end of room %d's metadata",
+		Common::fileWarning(metadataFile(kMetaSpriteCount), "%d sprites pass the end of room %d's metadata",
 		        (uint8)(metadata[kMetaSpriteCount] - 2), _currentRoom);
 		return;
 	}

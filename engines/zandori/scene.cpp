@@ -221,7 +221,8 @@ void ZandoriEngine::chooseOrmundStateAndDraw() {
 				// An exit to a room the game does not have leads nowhere: he stays. One the room
 				// file should hold but cannot give is taken, and the room change tells the fault.
 				if (!RoomManager::isGameRoom(exit._targetRoom) && !RoomManager::roomFileLacks(exit._targetRoom)) {
-					Common::fileWarning(kRoomFile, "exit %d of room %d leads to room %d, which the game does not have",
+					Common::fileWarning(_roomManager->metadataFile(kMetaExits + exit._index * kExitRecordSize, 2),
+					                    "exit %d of room %d leads to room %d, which the game does not have",
 					                    exit._index, _roomManager->_currentRoom, exit._targetRoom);
 					break;
 				}

@@ -30,7 +30,7 @@ namespace {
 // against the size taken at opening. A read or a seek the system fails (a disc that cannot be
 // read, a share that went away) is no end of the file: it ends the game with an error naming the
 // file and the failure, so that no reader takes the bytes it did not get for the file's end or
-// for zeros.
+// for zeros. A file cut while open ends where it was cut, and that is told as a warning.
 class StdioReadStream : public SeekableReadStream {
 public:
 	StdioReadStream(FILE *f, int64 size, bool failureEndsTheGame)
@@ -50,6 +50,13 @@ public:
 			clearerr(_f);
 			if (failed)
 				failure("the read at", _pos, why);
+			else if (_pos < _size && !_cutTold) {
+				// No failure, yet the file ends before the size it had when opened: it was cut
+				// while open. What it holds is read as its end, told once, naming it.
+				_cutTold = true;
+				fileWarning(*this, "ends at byte %lld, short of the %lld bytes it held when it was opened",
+				            (long long)_pos, (long long)_size);
+			}
 		}
 		return (uint32)got;
 	}
@@ -89,6 +96,7 @@ private:
 	int64 _pos = 0;
 	bool _eos = false;
 	bool _err = false;
+	bool _cutTold = false;
 };
 
 class StdioWriteStream : public SeekableWriteStream {

@@ -56,6 +56,8 @@ void SaveLoadChooserDialog::listSlots() {
 	const bool folderRead = !saveFiles || saveFiles->getError().getCode() == Common::kNoError;
 	_folderRead = folderRead;
 	_problem->setVisible(false);
+	_listingProblem.clear();
+	_detailsUnread = false;
 	if (!folderRead) {
 		// Shown in the dialog itself, under the list, so that a window closed over it closes
 		// the dialog as any other; printed and kept with the errors told, as those are.
@@ -64,7 +66,8 @@ void SaveLoadChooserDialog::listSlots() {
 		fprintf(stderr, "Error: %s\n", problem.c_str());
 		fflush(stderr);
 		g_gui.recordError(Common::U32String(problem));
-		_problem->setLabel(Common::U32String(problem));
+		_listingProblem = Common::U32String(problem);
+		_problem->setLabel(_listingProblem);
 		_problem->setVisible(true);
 	}
 	// A slot is free when no save holds it, whatever a save's description (it may be empty).
@@ -144,8 +147,25 @@ void SaveLoadChooserDialog::showSelection() {
 	// A free slot has nothing more to show.
 	if (_free[line])
 		return;
+	Common::SaveFileManager *saveFiles = g_system ? g_system->getSavefileManager() : nullptr;
+	if (saveFiles)
+		saveFiles->clearError();
 	const SaveStateDescriptor meta =
 		_metaEngine ? _metaEngine->querySaveMetaInfos(_target.c_str(), d.getSaveSlot()) : SaveStateDescriptor();
+	// A save whose details the system failed to read is told under the list, naming its file (the
+	// save stays listed: loading it reads it again). The row goes once a save's details read.
+	if (saveFiles && saveFiles->getError().getCode() != Common::kNoError) {
+		const Common::String problem = saveFiles->getError().getExtra();
+		saveFiles->clearError();
+		fprintf(stderr, "Error: %s\n", problem.c_str());
+		fflush(stderr);
+		g_gui.recordError(Common::U32String(problem));
+		_detailsUnread = true;
+		showProblem(Common::U32String(problem));
+	} else if (_detailsUnread) {
+		_detailsUnread = false;
+		showProblem(_listingProblem);
+	}
 	if (meta.getSaveSlot() != d.getSaveSlot())
 		return;
 	_thumbnail->setSurface(meta.getThumbnail());
@@ -155,6 +175,14 @@ void SaveLoadChooserDialog::showSelection() {
 		_time->setLabel(Common::U32String("Time: ") + meta.getSaveTime());
 	if (!meta.getPlayTime().empty())
 		_playTime->setLabel(Common::U32String("Playtime: ") + meta.getPlayTime());
+}
+
+void SaveLoadChooserDialog::showProblem(const Common::U32String &problem) {
+	const bool wasShown = _problem->isVisible();
+	_problem->setLabel(problem);
+	_problem->setVisible(!problem.empty());
+	if (_laidOutW > 0 && wasShown != _problem->isVisible())
+		layoutWidgets(_laidOutW, _laidOutH);
 }
 
 void SaveLoadChooserDialog::chooseSelected() {

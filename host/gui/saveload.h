@@ -63,6 +63,8 @@ private:
 	// Shows the chosen line's details and description.
 	void showSelection();
 	void chooseSelected();
+	// Shows a problem under the list (none: the row goes), laid out again where it comes or goes.
+	void showProblem(const Common::U32String &problem);
 	// Whether something is at the file of a slot that was free when the list was read.
 	bool savedSinceListed(int slot) const;
 	// Saving: whether the list shows the slot free.
@@ -84,8 +86,12 @@ private:
 	ListWidget *_list;
 	GraphicsWidget *_thumbnail;
 	StaticTextWidget *_date, *_time, *_playTime, *_nameLabel;
-	// What the save files' manager could not do while listing, when anything.
+	// What the save files' manager could not do while listing, or reading the chosen save's
+	// details, when anything.
 	StaticTextWidget *_problem;
+	// What the listing met, shown again once a save's details read after one that could not.
+	Common::U32String _listingProblem;
+	bool _detailsUnread = false;
 	EditTextWidget *_name;
 	ButtonWidget *_cancelButton, *_chooseButton;
 };

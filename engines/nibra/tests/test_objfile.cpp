@@ -145,8 +145,11 @@ TEST(NibraObjFile, TilesLostFromAFileCutUnderTheGameAreToldOnce) {
 		o.engine->objFileReadField(out.data(), 2 * 2048 + 7, 100, o.file);
 		EXPECT_EQ(Bytes(100, 0), Bytes(out.data(), 100)) << "version " << (int)version;
 		o.engine->objFileReadField(out.data(), 3 * 2048, 100, o.file);
-		ASSERT_EQ(1u, log.messages.size()) << "version " << (int)version;
-		EXPECT_TRUE(log.messages[0].contains("DATA.BIN")) << log.messages[0].c_str();
+		// The host's stream tells where the file now ends, the engine what it left out.
+		ASSERT_EQ(2u, log.messages.size()) << "version " << (int)version;
+		EXPECT_TRUE(log.messages[0].contains("ends at byte 4096")) << log.messages[0].c_str();
+		for (const Common::String &m : log.messages)
+			EXPECT_TRUE(m.contains("DATA.BIN")) << m.c_str();
 		// What was read before the cut is still there.
 		o.engine->objFileReadField(out.data(), 10, 100, o.file);
 		EXPECT_TRUE(holdsFileBytes(out.data(), 10, 100));

@@ -25,6 +25,15 @@ const char *const kStartupFontPaths[6] = {
 	"GRAPHIC/FONT/MEDFONT2.CFT"
 };
 
+const char *startupFontPath(const char *name) {
+	for (const char *path : kStartupFontPaths) {
+		const Common::String file = Common::String(path).substr(Common::String(path).findLastOf('/') + 1);
+		if (file.equalsIgnoreCase(Common::String(name) + ".CFT"))
+			return path;
+	}
+	return nullptr;
+}
+
 namespace {
 
 bool isIndexSeparator(byte b) {

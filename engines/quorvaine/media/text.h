@@ -22,6 +22,9 @@ extern const char *const kDialogueIndexPath;
 extern const char *const kDialogueResponsePath;
 // The start-up fonts, in loading order.
 extern const char *const kStartupFontPaths[6];
+// The start-up font file that holds the font of this name (the file is named after its font),
+// or null for a font no start-up file holds.
+const char *startupFontPath(const char *name);
 
 // One subtitle of the dialogue index: its id and where its text lies in the descrambled index.
 struct DialogueIndexEntry {

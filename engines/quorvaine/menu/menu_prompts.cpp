@@ -147,16 +147,17 @@ Common::Error MenuSystem::runPasswordPrompt(const IndexedBitmap &picture, const 
 	result.text.clear();
 	result.accepted = false;
 	const Art *art = _engine.getArt();
-	const Text *text = _engine.getText();
-	const CftFontResource *titleResource = text ? text->findFont("QUORFONT") : nullptr;
-	const CftFontResource *entryResource = text ? text->findFont("QUORFNT2") : nullptr;
-	// The gate cannot be passed without its prompt: the error says which fonts it lacks.
-	if (!art || !titleResource || !entryResource)
-		return missingData("the password prompt's fonts QUORFONT and QUORFNT2 are missing");
+	const CftFontResource *titleResource = nullptr;
+	const CftFontResource *entryResource = nullptr;
+	// The gate cannot be passed without its prompt: the error says which fonts it lacks and the
+	// files they are read from.
+	const Common::String fault = screenFontFault("QUORFONT", "QUORFNT2", titleResource, entryResource);
+	if (!art)
+		return missingData("the password prompt's art is missing");
+	if (!fault.empty())
+		return missingData(Common::String::format("the password prompt cannot show: %s", fault.c_str()).c_str());
 	const QuorvaineCftFont titleFont(*titleResource);
 	const QuorvaineCftFont entryFont(*entryResource);
-	if (!titleFont.isValid() || !entryFont.isValid())
-		return missingData("the password prompt's fonts QUORFONT and QUORFNT2 are damaged");
 
 	// The mask is a glyph the entry font has, so that every typed character shows as one.
 	const char maskChar = entryFont.hasGlyph('*') ? '*' : 'X';

@@ -124,15 +124,38 @@ Common::Error MenuSystem::reportScreenUnavailable(const Common::String &what) {
 	return Common::Error(Common::kNoError);
 }
 
-bool MenuSystem::findScreenFonts(const char *screen, const char *first, const char *second,
-                                 const CftFontResource *&a, const CftFontResource *&b) const {
+Common::String MenuSystem::screenFontFault(const char *first, const char *second, const CftFontResource *&a,
+                                           const CftFontResource *&b) const {
 	const Text *text = _engine.getText();
 	a = text ? text->findFont(first) : nullptr;
 	b = text ? text->findFont(second) : nullptr;
-	if (a && b && QuorvaineCftFont(*a).isValid() && QuorvaineCftFont(*b).isValid())
+	const char *const names[2] = { first, second };
+	const CftFontResource *const found[2] = { a, b };
+	Common::StringArray lacking;
+	for (int i = 0; i < 2; i++) {
+		if (found[i] && QuorvaineCftFont(*found[i]).isValid())
+			continue;
+		// A font found but unable to draw names the file it came from; one not found, the file
+		// that should hold it.
+		const char *path = startupFontPath(names[i]);
+		const Common::String file = found[i] ? found[i]->path : Common::String(path ? path : "");
+		lacking.push_back(file.empty() ? Common::String(names[i])
+		                               : Common::String::format("%s (%s)", names[i], file.c_str()));
+	}
+	if (lacking.empty())
+		return Common::String();
+	if (lacking.size() == 1)
+		return Common::String::format("its font %s is missing or damaged", lacking[0].c_str());
+	return Common::String::format("its fonts %s and %s are missing or damaged", lacking[0].c_str(),
+	                              lacking[1].c_str());
+}
+
+bool MenuSystem::findScreenFonts(const char *screen, const char *first, const char *second,
+                                 const CftFontResource *&a, const CftFontResource *&b) const {
+	const Common::String fault = screenFontFault(first, second, a, b);
+	if (fault.empty())
 		return true;
-	reportScreenUnavailable(
-		Common::String::format("%s cannot open: its fonts %s and %s are missing or damaged.", screen, first, second));
+	reportScreenUnavailable(Common::String::format("%s cannot open: %s.", screen, fault.c_str()));
 	return false;
 }
 

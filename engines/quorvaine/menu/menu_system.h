@@ -97,6 +97,11 @@ public:
 	// is told which, and the caller goes on as after a cancel.
 	bool findScreenFonts(const char *screen, const char *first, const char *second, const CftFontResource *&a,
 	                     const CftFontResource *&b) const;
+	// What findScreenFonts tells: the fonts of the two that are not found or cannot draw, each
+	// with the file it is read from ("its font QUORFONT (GRAPHIC/FONT/QUORFONT.CFT) is missing or
+	// damaged"); empty when both draw.
+	Common::String screenFontFault(const char *first, const char *second, const CftFontResource *&a,
+	                               const CftFontResource *&b) const;
 
 	Common::Error runMainMenu(Flow &flow);
 	Common::Error runRoomMenu(const IndexedBitmap &backdrop, const unsigned char *palette, float brightness, Flow &flow,

@@ -1,6 +1,8 @@
 // The yes/no prompt, the password entry and the start-up parental gate, driven by scripted
 // input on the fake clock over the menu game.
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
@@ -279,7 +281,7 @@ TEST(QuorvaineMenuPrompts, QuitConfirmAsksTheHostToQuitOnYesOnly) {
 
 // A prompt finds its fonts by the names the font files give them (a missing file stops the start
 // before any prompt). Without them the yes/no prompt stays shut, told and not confirmed; the
-// parental gate cannot be passed, and the start ends with an error naming the fonts.
+// parental gate cannot be passed, and the start ends with an error naming the fonts and files.
 TEST(QuorvaineMenuPrompts, MissingFontGivesReadingFailed) {
 	struct Case {
 		const char *file;
@@ -305,6 +307,7 @@ TEST(QuorvaineMenuPrompts, MissingFontGivesReadingFailed) {
 				const Common::Error e = flow.getMenuSystem().validateParentalPassword(flow);
 				EXPECT_EQ(e.getCode(), Common::kReadingFailed);
 				EXPECT_TRUE(e.getDesc().contains(c.font)) << e.getDesc().c_str();
+				EXPECT_TRUE(e.getDesc().contains(c.file + strlen("CD1/"))) << e.getDesc().c_str();
 				return;
 			}
 			bool confirmed = true;
@@ -314,6 +317,8 @@ TEST(QuorvaineMenuPrompts, MissingFontGivesReadingFailed) {
 			EXPECT_FALSE(confirmed);
 			ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
 			EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains(c.font));
+			EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains(c.file + strlen("CD1/")))
+			    << Common::String(g_gui.getErrorLog()[0]).c_str();
 		}));
 		EXPECT_TRUE(ran);
 	}

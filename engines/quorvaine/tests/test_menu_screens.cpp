@@ -1,5 +1,7 @@
 // The help pages, the disc prompt and the game-over picture, driven by scripted input.
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "engines/engine.h"
@@ -163,7 +165,7 @@ TEST(QuorvaineMenuScreens, AScreenMissingAPictureIsToldAndTheGameGoesOn) {
 }
 
 // The screens find their fonts by the names the font files give them: a font file whose name is
-// damaged leaves a screen without it, which stays shut, told, and the game goes on (before, the
+// damaged leaves a screen without it, which stays shut, told naming the file, and the game goes on (before, the
 // options screen ended the game, and the room menu held it drawing nothing). The prompts'
 // test has the yes/no prompt.
 TEST(QuorvaineMenuScreens, AScreenWhoseFontIsNotFoundIsToldAndTheGameGoesOn) {
@@ -209,7 +211,10 @@ TEST(QuorvaineMenuScreens, AScreenWhoseFontIsNotFoundIsToldAndTheGameGoesOn) {
 			EXPECT_FALSE(done);
 			ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
 			const Common::String told(g_gui.getErrorLog()[0]);
-			EXPECT_TRUE(told.contains(c.font)) << told.c_str();
+			// Only the font not found is named, with the file it is read from (past the disc).
+			EXPECT_TRUE(told.contains(
+			    Common::String::format("its font %s (%s) is missing or damaged", c.font, c.file + strlen("CD1/"))))
+			    << told.c_str();
 			EXPECT_FALSE(Engine::shouldQuit());
 		});
 		EXPECT_EQ(code, 0);

@@ -371,6 +371,29 @@ TEST_F(SoundDevice_, TheFMRingSendsOneCommandAFrameAndFadesOnCommand255) {
 	EXPECT_EQ(0x0800, dev->driver()->state().stateFlags & 0x0800);
 }
 
+// Commands past a full FM ring and PCM resource numbers past the table, sent again and again
+// (a script in a loop, a damaged speech number each time it is spoken), are told once each, not
+// a line each time.
+TEST_F(SoundDevice_, ARingFullAndResourcesPastTheTableAreToldOnceEach) {
+	ASSERT_EQ(SoundDevice::kInitOk, start());
+	dev->update();
+	Testing::WarningLog log;
+	for (int round = 0; round < 3; ++round) {
+		for (int i = 0; i < 140; ++i)
+			dev->fmSendCommand(100 + i % 7, 0);
+		for (int i = 0; i < 140; ++i)
+			dev->update();
+	}
+	for (int resource : { 2048, 5000, 0x7FFF, 2048 })
+		dev->pcmInitSound(resource);
+	// The driver's own ring, which no tick empties here, fills too.
+	const char *const told[] = { "FM command queue full, command 101 dropped", "Command list full, command 103 dropped",
+		                         "PCM resource 2048 out of bounds" };
+	ASSERT_EQ(3u, log.messages.size());
+	for (int i = 0; i < 3; ++i)
+		EXPECT_TRUE(log.messages[i].contains(told[i])) << log.messages[i].c_str();
+}
+
 TEST_F(SoundDevice_, CDTracksStartAtExactFramesAndResumeWhereTheyPaused) {
 	ASSERT_EQ(SoundDevice::kInitOk, start());
 	// 2 minutes in: 9000 frames of 1/75 s.

@@ -138,6 +138,18 @@ TEST(FMDriver, CommandsAreTakenOnePerTickAndTheFullRingRefusesTheNewest) {
 	EXPECT_FALSE(full.driver->channel(9).busy());
 	full.tick();
 	EXPECT_FALSE(full.driver->channel(9).busy());
+
+	// Commands refused while the ring is full are told once, whichever they are and however
+	// often it fills again: a script sending commands in a loop does not fill the log.
+	Rig told(f);
+	Testing::WarningLog log;
+	for (int round = 0; round < 3; ++round) {
+		for (int i = 0; i < 40; ++i)
+			told.driver->doCommand(i < 31 ? 0 : 1 + i % 2, 0);
+		told.tick(40);
+	}
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].contains("Command list full, command 2 dropped")) << log.messages[0].c_str();
 }
 
 TEST(FMDriver, OneChannelEffectsTakeChannelNineThenEightAndADuplicateRestarts) {

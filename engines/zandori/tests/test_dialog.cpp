@@ -451,10 +451,19 @@ TEST_F(ZandoriConversation, AMenuThatComesBackWithoutAWordEnds) {
 	data = w.bytes;
 	z()._roomManager->_conversationDataSize = data.size();
 	Common::forgetFileWarnings();
-	Testing::WarningLog log("ORMUND.1: the conversation at");
+	{
+		Testing::WarningLog log("ORMUND.1: the conversation at");
+		talk();
+		EXPECT_FALSE(z().shouldQuit());
+		EXPECT_EQ(Common::StringArray{ "Hi." }, texts());
+		EXPECT_EQ(1u, log.messages.size());
+	}
+	// Where the room's conversation patches wrote the choices, they are the file told.
+	z()._roomManager->_conversationStart = 0;
+	z()._roomManager->_textsPatched = ByteBuffer(data.size(), 1);
+	Common::forgetFileWarnings();
+	Testing::WarningLog log("ORMUND.B: the conversation at");
 	talk();
-	EXPECT_FALSE(z().shouldQuit());
-	EXPECT_EQ(Common::StringArray{ "Hi." }, texts());
 	EXPECT_EQ(1u, log.messages.size());
 }
 

@@ -1,6 +1,7 @@
 // Room loading: the directory, the metadata block, the text block, the patch files and the
 // lookups.
 
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,83 @@ TEST(ZandoriRoom, MetadataPatchesApplyBeforeParsing) {
 	EXPECT_EQ(55, f.rooms->_currentRoomHotspots[1]._extra);
 	EXPECT_EQ(" statue.", f.rooms->_currentRoomDescriptions[0]._text.substr(1));
 	EXPECT_EQ('a', f.rooms->_currentRoomDescriptions[0]._text[0]);
+}
+
+// A count of room 0's metadata that the patch file wrote is told naming the patch file; the same
+// count damaged in the room file itself names the room file. Likewise for the conversation data
+// and its patch file.
+TEST(ZandoriRoom, DamageAPatchWroteIsToldNamingThePatchFile) {
+	struct Case {
+		const char *name;
+		uint16 at;
+		const char *told;
+	};
+	const Case cases[] = {
+		{ "sprites", kMetaSpriteCount, "sprites pass the end of room 0's metadata" },
+		{ "exits", kMetaExitCount, "exits pass the end of room 0's metadata" },
+		{ "walk boxes", kMetaWalkBoxCount, "walk boxes pass the end of room 0's metadata" },
+		{ "hot spots", kMetaHotSpotCount, "hot spots pass the end of room 0's metadata" },
+	};
+	for (const Case &c : cases) {
+		for (const bool inPatch : { true, false }) {
+			SCOPED_TRACE(Common::String::format("%s, %s", c.name, inPatch ? "patched" : "in the room file").c_str());
+			WorldDef w = smallWorld();
+			// A patch elsewhere in the block: only the bytes a patch wrote are the patch file's.
+			w.metadataPatches.push_back(PatchRecord{ 0, kMetaHotSpots + 7, { 77 } });
+			if (inPatch)
+				w.metadataPatches.push_back(PatchRecord{ 0, c.at, { 230 } });
+			RoomFixture f(w);
+			if (!inPatch) {
+				// Room 0's metadata slot: offset and size at 10 * 8 of its directory.
+				Common::String path = f.host.gameDir() + "/ORMUND.1";
+				FILE *room = fopen(path.c_str(), "r+b");
+				ASSERT_TRUE(room);
+				byte entry[4];
+				ASSERT_EQ(0, fseek(room, kSlotMetadata * 8, SEEK_SET));
+				ASSERT_EQ(1u, fread(entry, 4, 1, room));
+				ASSERT_EQ(0, fseek(room, (long)READ_LE_UINT32(entry) + c.at, SEEK_SET));
+				ASSERT_EQ(230, fputc(230, room));
+				fclose(room);
+			}
+			Common::forgetFileWarnings();
+			Testing::WarningLog log;
+			f.load(0);
+			const Common::String expected =
+			    Common::String::format("%s: ", inPatch ? "ORMUND.8" : "ORMUND.1");
+			bool found = false;
+			for (const Common::String &m : log.messages) {
+				if (m.contains(c.told)) {
+					EXPECT_TRUE(m.hasPrefix(expected)) << m.c_str();
+					found = true;
+				}
+			}
+			EXPECT_TRUE(found);
+		}
+	}
+	// An exit's target room written by a patch is the patch file's; the exit the patch left, the
+	// room file's.
+	uint32 start = 0;
+	byte was = 0;
+	{
+		WorldDef w = smallWorld();
+		w.metadataPatches.push_back(PatchRecord{ 0, kMetaExits, { 99 } });
+		RoomFixture f(w);
+		f.load(0);
+		EXPECT_STREQ("ORMUND.8", f.rooms->metadataFile(kMetaExits, 2));
+		EXPECT_STREQ("ORMUND.1", f.rooms->metadataFile(kMetaExits + kExitRecordSize, 2));
+		start = f.rooms->_conversationStart;
+		ASSERT_GT(f.rooms->_conversationData.size(), 2u);
+		was = f.rooms->_conversationData[1];
+	}
+	// A byte of the conversation data that ORMUND.B's patch wrote is ORMUND.B's.
+	WorldDef texts = smallWorld();
+	texts.textPatches.push_back(PatchRecord{ 0, (uint16)(start + 1), { (byte)(was ^ 0x40) } });
+	RoomFixture g(texts);
+	g.load(0);
+	ASSERT_EQ(start, g.rooms->_conversationStart);
+	EXPECT_STREQ("ORMUND.B", g.rooms->conversationFile(1));
+	EXPECT_STREQ("ORMUND.1", g.rooms->conversationFile(0));
+	EXPECT_STREQ("ORMUND.1", g.rooms->conversationFile(2));
 }
 
 TEST(ZandoriRoom, MissingPatchFiles) {

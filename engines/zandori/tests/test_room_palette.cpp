@@ -184,6 +184,48 @@ TEST(ZandoriRoomPaletteFiles, MissingProgramFile) {
 	                                      "RoomManager::loadWaterPaletteRemap(): Couldnt find file JUEGO.EXE"));
 }
 
+// ORMUND.9 holds 1024 bytes for each room. A room it holds in part or not at all keeps what it
+// holds; the colours it lacks cast no shadow (each drawn as itself), and the file is named.
+TEST(ZandoriRoomPaletteFiles, RemapTablesTheFileLacksAreTold) {
+	struct Case {
+		const char *name;
+		off_t cut;
+		int room;
+		uint32 held;
+	};
+	const Case cases[] = {
+		{ "whole", 2048, 1, 1024 },
+		{ "room 1 cut off", 1024, 1, 0 },
+		{ "room 1 cut in its second table", 1500, 1, 476 },
+		{ "a room past the end", 2048, 5, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		WorldDef w = smallWorld();
+		for (int k = 0; k < 4; k++)
+			for (int i = 0; i < 256; i++)
+				w.rooms[1].remaps[k][i] = (byte)(255 - i);
+		RoomFixture f(w);
+		ASSERT_EQ(0, truncate((f.host.gameDir() + "/ORMUND.9").c_str(), c.cut));
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("ORMUND.9");
+		f.rooms->loadRemaps(c.room);
+		for (uint32 b = 0; b < 1024; b++) {
+			const int k = b / 256, i = b % 256;
+			ASSERT_EQ(b < c.held ? 255 - i : i, f.rooms->_remaps[k][i]) << "table " << k << " colour " << i;
+		}
+		if (c.held == 1024) {
+			EXPECT_TRUE(log.messages.empty());
+		} else {
+			ASSERT_EQ(1u, log.messages.size());
+			EXPECT_EQ(Common::String::format("ORMUND.9: holds %u of the 1024 bytes of room %d's shadow tables; the "
+			                                 "rest casts no shadow",
+			                                 c.held, c.room),
+			          log.messages[0]);
+		}
+	}
+}
+
 TEST(ZandoriRoomPalette, MissingShadowFilesAreFatal) {
 	struct Case {
 		const char *file;

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +257,43 @@ TEST_F(FileTest, FilesDatedPast2038AreFoundListedAndRead) {
 		ASSERT_TRUE(s);
 		EXPECT_EQ(s->size(), 4);
 	}
+}
+
+// A file cut while it is open ends where it was cut (no failure of the system: the game goes on
+// with what it holds), and that is told once, naming the file; a read past the end of a whole
+// file tells nothing.
+TEST_F(FileTest, AFileCutWhileOpenIsTold) {
+	static Common::StringArray told;
+	told.clear();
+	Common::setWarningHook([](const char *, const char *message) { told.push_back(message); });
+	Common::setQuietWarnings(true);
+	Common::forgetFileWarnings();
+	_tmp.writeFile("Data/CUT.DAT", std::string(1000, 'c'));
+	_tmp.writeFile("Data/WHOLE.DAT", std::string(250, 'w'));
+	for (const bool cut : { true, false }) {
+		SCOPED_TRACE(cut ? "cut" : "whole");
+		told.clear();
+		Common::File f;
+		ASSERT_TRUE(f.open(cut ? "data/cut.dat" : "data/whole.dat"));
+		if (cut) {
+			ASSERT_EQ(0, truncate(_tmp.pathOf("Data/CUT.DAT").toString().c_str(), 300));
+		}
+		uint32 got = 0;
+		byte block[100];
+		for (int round = 0; round < 20; round++)
+			got += f.read(block, sizeof(block));
+		EXPECT_EQ(cut ? 300u : 250u, got);
+		EXPECT_TRUE(f.eos());
+		if (cut) {
+			ASSERT_EQ(1u, told.size());
+			EXPECT_TRUE(told[0].hasPrefix("data/cut.dat: ")) << told[0].c_str();
+			EXPECT_TRUE(told[0].contains("ends at byte 300, short of the 1000 bytes")) << told[0].c_str();
+		} else {
+			EXPECT_TRUE(told.empty());
+		}
+	}
+	Common::setWarningHook(nullptr);
+	Common::setQuietWarnings(false);
 }
 
 // A read or a seek the system fails part way through a file (a scratched disc, a network share

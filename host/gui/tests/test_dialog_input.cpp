@@ -14,6 +14,7 @@
 #include "gui/options-container.h"
 #include "gui/painter.h"
 #include "gui/saveload.h"
+#include "testing/failing_saves.h"
 #include "testing/testing.h"
 
 #include <functional>
@@ -93,6 +94,13 @@ public:
 	}
 	SaveStateDescriptor querySaveMetaInfos(const char *target, int slot) const override {
 		queried.push_back(slot);
+		// Slot 3's details read from its file, as a game's do.
+		if (slot == 3 && readsItsFile) {
+			Common::InSaveFile *file = g_system->getSavefileManager()->openForLoading(getSavegameFile(slot, target));
+			if (!file)
+				return SaveStateDescriptor();
+			delete file;
+		}
 		SaveStateDescriptor d(this, slot, U32String("details"));
 		if (String(target) != "savegame" || (slot != 0 && slot != 2 && slot != 3 && slot != 7 && (slot != 1 || !withUnnamed)))
 			return SaveStateDescriptor();
@@ -111,6 +119,7 @@ public:
 	bool withAutosave = true;
 	bool withUnnamed = false;  // a save in slot 1 with no description
 	bool everySlotUsed = false;  // saves in slots 1, 4 and 5 too
+	bool readsItsFile = false;  // slot 3's details read from its file
 };
 
 Common::Event key(Common::KeyCode kc, uint16 ascii = 0, uint8 flags = 0) {
@@ -411,6 +420,45 @@ TEST_F(DialogInputTest, ChooserPassesOverSlotsWhereSomethingLies) {
 	struct stat st;
 	ASSERT_EQ(0, lstat((folder + _meta.getSavegameFile(1, "savegame")).c_str(), &st));
 	EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// The chosen save's details the system fails to read: the save stays listed, the failure is told
+// under the list naming its file, and the row goes once a save's details read again.
+TEST_F(DialogInputTest, ChooserTellsASaveWhoseDetailsCannotBeRead) {
+	Testing::TestHost host("savegame");
+	const String name = _meta.getSavegameFile(3, "savegame");
+	FILE *save = fopen((host.saveDir() + "/" + name).c_str(), "wb");
+	ASSERT_TRUE(save);
+	fputs("a save", save);
+	fclose(save);
+	Testing::FailingSaves *failing = new Testing::FailingSaves(host.saveDir());
+	host.system().setSaveFileManager(failing);
+	_meta.readsItsFile = true;
+	showChooser(false, [&](SaveLoadChooserDialog &load) {
+		const StaticTextWidget *problem = (const StaticTextWidget *)load.findWidget("SaveLoadChooser.Problem");
+		const StaticTextWidget *date = (const StaticTextWidget *)load.findWidget("SaveLoadChooser.Date");
+		EXPECT_FALSE(problem->isVisible());
+		// Line 2 is slot 3.
+		failing->fault = Testing::FailingSaves::kReadsFail;
+		act(load, "key:down");
+		act(load, "key:down");
+		ASSERT_EQ(2, load.getSelectedLine());
+		EXPECT_EQ(U32String(), date->getLabel());
+		EXPECT_TRUE(problem->isVisible());
+		EXPECT_GT(problem->getWidth(), 0) << "not laid out";
+		const String told = problem->getLabel().encode();
+		EXPECT_TRUE(told.contains(name + ": " + strerror(EIO))) << told.c_str();
+		EXPECT_EQ(U32String("2. At the gate"), ((const ListWidget *)load.findWidget("SaveLoadChooser.List"))->getList()[1]);
+		// The next reads work.
+		failing->fault = Testing::FailingSaves::kNoFault;
+		act(load, "key:up");
+		EXPECT_FALSE(problem->isVisible());
+		act(load, "key:down");
+		EXPECT_FALSE(problem->isVisible());
+		EXPECT_EQ(U32String("Date: 2026-12-04"), date->getLabel());
+	});
+	ASSERT_EQ(1u, g_gui.getErrorLog().size());
+	EXPECT_TRUE(g_gui.getErrorLog()[0].encode().contains(name)) << g_gui.getErrorLog()[0].encode().c_str();
 }
 
 // Another run of the program saves in the free slot the chooser shows chosen, while it shows it:
