@@ -890,11 +890,11 @@ def payload_of(data):
 
 def differing_runs(a, b):
 	"""The offsets where two byte strings of one length differ, as runs [start, end) of
-	neighbours (a gap of up to 3 equal bytes joins two runs: one field of a few bytes)."""
+	neighbours (one equal byte between two differing ones joins them: the two ends of a field)."""
 	runs = []
 	for i in range(min(len(a), len(b))):
 		if a[i] != b[i]:
-			if runs and i - runs[-1][1] <= 3:
+			if runs and i - runs[-1][1] <= 1:
 				runs[-1][1] = i + 1
 			else:
 				runs.append([i, i + 1])

@@ -74,15 +74,15 @@ class MadeUpGame(FakeRunner):
 	(drift) or that its clock moves (clock), or neither (sound): a run with a save slot loads the
 	save's payload and, with the menu's save in its events at frame or ms t, writes the next."""
 
-	def __init__(self, work, fault):
-		self.work, self.fault, self.count = work, fault, 0
+	def __init__(self, work, fault, own_format=False):
+		self.work, self.fault, self.own_format, self.count = work, fault, own_format, 0
 
 	def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
 		saving = [m for m, b in events if b == 'dialog press GlobalMenu.Save']
 		payload = bytearray(b'start of play' + bytes(8))
 		if save_slot is not None:
 			with open(os.path.join(savepath, 'game.%03d' % save_slot), 'rb') as f:
-				payload = bytearray(dc.payload_of(f.read())[1])
+				payload = bytearray(f.read()[4:] if self.own_format else dc.payload_of(f.read())[1])
 		if saving:
 			if self.fault == 'grows':
 				payload += b'+'
@@ -92,7 +92,7 @@ class MadeUpGame(FakeRunner):
 				payload[-2] = (payload[-2] + saving[0].value) % 256
 			slot = 0 if save_slot is None else save_slot + 1
 			with open(os.path.join(savepath, 'game.%03d' % slot), 'wb') as f:
-				f.write(container(bytes(payload), play_time=self.count))
+				f.write(b'OWN:' + bytes(payload) if self.own_format else container(bytes(payload), play_time=self.count))
 		r = run()
 		r.folder, r.savepath = self.folder(label), savepath
 		return r
@@ -108,12 +108,15 @@ class CyclesOfAGame(unittest.TestCase):
 
 	def test_a_save_that_grows_or_drifts_is_a_fault_and_the_clock_is_told(self):
 		rt = load_roundtrip()
-		for fault, faults, told in [('sound', 0, 0), ('grows', 1, 0), ('drift', 1, 0), ('clock', 0, 1)]:
-			with self.subTest(fault), tempfile.TemporaryDirectory() as work:
-				c = rt.Cycles(None, 'build/x', self.Demo(), MadeUpGame(work, fault), keep=True, count=6)
+		cases = [('sound', 0, 0), ('grows', 1, 0), ('drift', 1, 0), ('clock', 0, 1)]
+		# A game writing its saves in a format of its own (no host container) is cycled the same.
+		for (fault, faults, told), own in [(c, False) for c in cases] + [(c, True) for c in cases]:
+			with self.subTest(fault=fault, own_format=own), tempfile.TemporaryDirectory() as work:
+				c = rt.Cycles(None, 'build/x', self.Demo(), MadeUpGame(work, fault, own), keep=True, count=6)
 				c.cycle(dc.Moment(1000))
 				self.assertEqual(c.unsaved, [])
-				self.assertEqual([sizes for _, sizes, _ in c.cycled][0][-1] - 21, 7 if fault == 'grows' else 0)  # the save in play, then six cycles
+				size = 25 if own else 21  # the made-up game's payload, and its own 4-byte mark
+				self.assertEqual([sizes for _, sizes, _ in c.cycled][0][-1] - size, 7 if fault == 'grows' else 0)  # the save in play, then six cycles
 				self.assertEqual((len(c.faults), len([t for t in c.told if 'clock' in t[1]])), (faults, told),
 				                 (c.faults, c.told))
 				for _, _, replay in c.faults:
