@@ -873,3 +873,90 @@ def sample_offsets(ranges, count):
 		chosen.add(every[int(i)])
 		i += step
 	return chosen
+
+
+# --- Saves saved again ---------------------------------------------------------------------
+
+
+def payload_of(data):
+	"""The game's own data of a save: its bytes without the container's header (description,
+	date, play time) and thumbnail; (offset of the payload in the file, its bytes). A file with no
+	container header is all payload."""
+	lay = save_layout(data)
+	if lay is None:
+		return 0, data
+	return lay.payload[0], data[lay.payload[0]:lay.payload[1]]
+
+
+def differing_runs(a, b):
+	"""The offsets where two byte strings of one length differ, as runs [start, end) of
+	neighbours (one equal byte between two differing ones joins them: the two ends of a field)."""
+	runs = []
+	for i in range(min(len(a), len(b))):
+		if a[i] != b[i]:
+			if runs and i - runs[-1][1] <= 1:
+				runs[-1][1] = i + 1
+			else:
+				runs.append([i, i + 1])
+	return [tuple(r) for r in runs]
+
+
+# The cycles whose save may still change from the one before: the first load of a save made in
+# play sets what only a load sets (a state the loaded game starts in, a list read back in another
+# order), the second the same once more.
+CYCLES_SETTLING = 2
+# The differing runs of bytes told for one pair of cycles.
+CYCLE_RUNS_TOLD = 12
+
+
+def judge_cycles(payloads, starts=None, clock=None):
+	"""A save made in play (payloads[0], the game's own data) and the saves made at once after
+	loading the one before (payloads[1:]): past the first CYCLES_SETTLING cycles each must hold
+	as many bytes as the one before and the same bytes, save those the game's clock moves (clock:
+	the offsets that differ between two saves made from one load, one a little later than the
+	other; None when not known). starts: each save's payload offset in its file, for the offsets
+	told. Returns (faults, clock_told): lines naming the cycle, the offsets (of the payload and of
+	the file) and the values over the cycles."""
+	faults, told = [], []
+	starts = starts or [0] * len(payloads)
+	sizes = [len(p) for p in payloads]
+	settled = range(CYCLES_SETTLING + 1, len(payloads))
+	grown = [k for k in settled if sizes[k] != sizes[k - 1]]
+	if grown:
+		k = grown[0]
+		a, b = payloads[k - 1], payloads[k]
+		first = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+		faults.append('the game\'s data %s from cycle %d to %d (%d to %d bytes; sizes over the cycles: %s); the two '
+		              'first differ at payload offset 0x%x (file 0x%x): %s against %s' %
+		              ('grows' if sizes[k] > sizes[k - 1] else 'shrinks', k - 1, k, sizes[k - 1], sizes[k],
+		               ' '.join(str(s) for s in sizes), first, starts[k] + first, a[first:first + 16].hex(),
+		               b[first:first + 16].hex()))
+	same_size = [k for k in settled if sizes[k] == sizes[k - 1] and payloads[k] != payloads[k - 1]]
+	moved = {}
+	for k in same_size:
+		for s, e in differing_runs(payloads[k - 1], payloads[k]):
+			moved.setdefault((s, e), []).append(k)
+	# Runs that overlap over the cycles are told as one, with the values each cycle holds there.
+	merged = []
+	for s, e in sorted(moved):
+		if merged and s <= merged[-1][1]:
+			merged[-1][1] = max(merged[-1][1], e)
+			merged[-1][2].extend(moved[(s, e)])
+		else:
+			merged.append([s, e, list(moved[(s, e)])])
+	drift, ticking = [], []
+	for s, e, ks in merged:
+		values = ' '.join(payloads[k][s:e].hex() if len(payloads[k]) >= e else '-' for k in range(CYCLES_SETTLING, len(payloads)))
+		line = 'payload 0x%x-0x%x (file 0x%x), %d bytes, differ at cycles %s; over cycles %d-%d: %s' % (
+		    s, e, starts[-1] + s, e - s, ','.join(str(k) for k in sorted(set(ks))), CYCLES_SETTLING, len(payloads) - 1, values)
+		if clock is not None and all(o in clock for o in range(s, e) if any(payloads[k - 1][o] != payloads[k][o] for k in ks)):
+			ticking.append(line)
+		else:
+			drift.append(line)
+	for line in drift[:CYCLE_RUNS_TOLD]:
+		faults.append('saved again, the game\'s data does not come back to the same bytes: ' + line)
+	if len(drift) > CYCLE_RUNS_TOLD:
+		faults.append('and %d more runs of differing bytes' % (len(drift) - CYCLE_RUNS_TOLD))
+	for line in ticking[:CYCLE_RUNS_TOLD]:
+		told.append('moved by the game\'s clock between the load and the save: ' + line)
+	return faults, told
