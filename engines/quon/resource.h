@@ -75,7 +75,9 @@ struct QUONGroupEntry {
 };
 
 struct QUONLib {
-	int16 refCount = 0;
+	// Opens past the first, in 32 bits: a library opened again and again never wraps the count
+	// below zero and is closed while still held.
+	int32 refCount = 0;
 	int16 groupCount = 0;       // the header's byte; 0 stands for 256
 	Common::File *file = nullptr;
 	QUONCallbacks callbacks;

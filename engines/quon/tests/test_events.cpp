@@ -260,6 +260,23 @@ TEST_F(QuonEvents, InputModes) {
 	EXPECT_EQ(xp.cursorHideCount(), 0);
 }
 
+// Booth code that hides the cursor more often than it shows it holds the count at the most it
+// keeps: the cursor stays hidden, never shown again by the count wrapping below zero.
+TEST_F(QuonEvents, HidesPastTheCountKeepTheCursorHidden) {
+	ASSERT_TRUE(xp.showCursor());
+	for (int i = 0; i < 40000; i++)
+		xp.hideCursor();
+	EXPECT_EQ(xp.cursorHideCount(), INT16_MAX);
+	EXPECT_EQ(xp.inputMode(), XpLib::kInputNone);
+	EXPECT_FALSE(xp.showCursor());
+	int16 x, y;
+	EXPECT_FALSE(xp.readCursor(nullptr, x, y));
+	while (xp.cursorHideCount() > 1)
+		EXPECT_FALSE(xp.showCursor());
+	EXPECT_TRUE(xp.showCursor());
+	EXPECT_EQ(xp.inputMode(), XpLib::kInputMouse);
+}
+
 TEST_F(QuonEvents, TimerIdsAndExpiry) {
 	EXPECT_EQ(xp.startTimer(1000), 1u);
 	EXPECT_EQ(xp.startTimer(500), 2u);

@@ -538,6 +538,26 @@ TEST_F(QuonLibrary, ReferenceCountedOpenAndClose) {
 	EXPECT_FALSE(engine.getQUONGroup(nullptr, 0, 1));
 }
 
+// A library opened again more often than a 16-bit count holds stays open until the last of its
+// closes: the count never wraps below zero and frees a library still held.
+TEST_F(QuonLibrary, OpenedPastASixteenBitCountStaysOpenToItsLastClose) {
+	QnbWriter w;
+	w.group().member(pattern(10, 0));
+	open(w.write());
+	QUONLib *first = lib;
+	const int kOpensAgain = 40000;
+	for (int i = 0; i < kOpensAgain; i++)
+		ASSERT_TRUE(engine.openQUONLib(&lib, &table, "test.qnb"));
+	for (int i = 0; i < kOpensAgain; i++) {
+		ASSERT_TRUE(engine.closeQUONLib(&lib));
+		ASSERT_EQ(lib, first) << "closed at close " << i + 1;
+	}
+	EXPECT_TRUE(engine.getQUONGroup(lib, 0, 1));
+	EXPECT_NE(engine.getQUONMember(lib, 0), nullptr);
+	EXPECT_TRUE(engine.closeQUONLib(&lib));
+	EXPECT_EQ(lib, nullptr);
+}
+
 TEST_F(QuonLibrary, ReadsContinueWithoutSeeking) {
 	QnbWriter w;
 	w.group().member(pattern(100, 1), 0, QnbWriter::kStored).member(pattern(50, 2), 0, QnbWriter::kStored);

@@ -490,6 +490,10 @@ bool XpLib::showCursor() {
 }
 
 void XpLib::hideCursor() {
+	// Hidden more often than shown, the count holds at the most it keeps and the cursor stays
+	// hidden, never wrapping below zero and shown.
+	if (_cursorHideCount == INT16_MAX)
+		return;
 	if (++_cursorHideCount == 1) {
 		updateDisplay();
 		disableMouse();
