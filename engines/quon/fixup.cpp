@@ -165,6 +165,7 @@ void QuonEngine::setResolvedPtr(byte *base, int offset, byte *pointer) {
 }
 
 void QuonEngine::forgetResolvedPtrs(const byte *data, uint32 size) {
+	forgetToldFaults(data, size);
 	// Handles stay numbers, but those into a released member name nothing any more. Only the
 	// addresses inside it are visited, and each leaves the index with its handles.
 	if (_handleIndexDropped) {

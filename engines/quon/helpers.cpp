@@ -4,6 +4,7 @@
 #include "common/file.h"
 #include "common/textconsole.h"
 
+#include "quon/cdi/compositor.h"
 #include "quon/quon.h"
 #include "quon/xplib/xplib.h"
 
@@ -79,6 +80,25 @@ bool QuonEngine::readable(const byte *pointer, uint32 n) const {
 	Common::fileWarning(libName(holder), "QuonEngine: a member of %u bytes is too short for the %u bytes read from it",
 	                    member->size, (uint32)(pointer - member->data) + n);
 	return false;
+}
+
+void QuonEngine::forgetToldFaults(const byte *data, uint32 size) {
+	// The records are kept by address, which a block loaded later takes again or not at all.
+	const auto inside = [&](const byte *p) { return p && p >= data && p <= data + size; };
+	for (uint32 i = 0; i < _toldShortMembers.size();) {
+		if (inside(_toldShortMembers[i]))
+			_toldShortMembers.remove_at(i);
+		else
+			i++;
+	}
+	for (uint32 i = 0; i < _toldDisplayFaults.size();) {
+		if (inside(_toldDisplayFaults[i].record) || inside(_toldDisplayFaults[i].destination))
+			_toldDisplayFaults.remove_at(i);
+		else
+			i++;
+	}
+	if (_cdiCompositor)
+		_cdiCompositor->forgetToldPlaces(data, size);
 }
 
 uint32 QuonEngine::loadedBytesFrom(const byte *pointer) const {

@@ -1011,6 +1011,9 @@ private:
 	byte *handleTarget(uint32 value) const;
 	// Clears the handles into a released member.
 	void forgetResolvedPtrs(const byte *data, uint32 size);
+	// The faults told once of the bytes of a block being released: told again of what is
+	// loaded there next, and not kept for every block a long play loads.
+	void forgetToldFaults(const byte *data, uint32 size);
 
 	Common::Array<Common::ScopedPtr<QUONLib>> _openLibs;
 	Common::Array<Common::ScopedPtr<RTFResource>> _rtfResources;

@@ -297,14 +297,27 @@ uint32 CdiCompositor::busAddress(const byte *pointer) const {
 		if (pointer >= b.host && pointer < b.host + b.length)
 			return b.address + (uint32)(pointer - b.host);
 	}
-	// Each place told once: a picture shown field after field is not told each time.
+	// Each place told once: a picture shown field after field is not told each time. A place
+	// that moves (a picture scrolled, drawn from another row) would be a new place each field:
+	// past the first places, the fault is the one told already.
 	for (const byte *told : _toldUnregistered) {
 		if (told == pointer)
 			return 0;
 	}
+	if (_toldUnregistered.size() >= kToldPlacesKept)
+		return 0;
 	_toldUnregistered.push_back(pointer);
 	warning("CdiCompositor::busAddress(): The buffer is not registered");
 	return 0;
+}
+
+void CdiCompositor::forgetToldPlaces(const byte *block, uint32 size) {
+	for (uint32 i = 0; i < _toldUnregistered.size();) {
+		if (_toldUnregistered[i] >= block && _toldUnregistered[i] <= block + size)
+			_toldUnregistered.remove_at(i);
+		else
+			i++;
+	}
 }
 
 inline const CdiCompositor::BusBuffer *CdiCompositor::bufferAt(uint32 addr) const {

@@ -113,8 +113,12 @@ public:
 	uint32 registerBuffer(byte *host, uint32 length);
 	void unregisterBuffer(byte *host);
 	// The bus address of any byte of a registered buffer; 0 otherwise, with a warning the first
-	// time for that byte.
+	// time for that byte (for the first kToldPlacesKept such bytes; past them none is told).
 	uint32 busAddress(const byte *pointer) const;
+	// Forgets the bytes told to lie in no buffer that lie in the block released, so that the
+	// next block there is told of afresh.
+	void forgetToldPlaces(const byte *block, uint32 size);
+	static const uint kToldPlacesKept = 64;
 	// The host byte at addr when addr .. addr + length - 1 lies in one registered buffer.
 	byte *hostPointer(uint32 addr, uint32 length) const;
 	// The host byte at addr and, in avail, the bytes from there to the end of its buffer.
@@ -193,6 +197,7 @@ public:
 	int32 videoSignal() const { return _videoSignal; }
 	int32 execFctA() const { return _execFct[0]; }
 	int32 execFctB() const { return _execFct[1]; }
+	uint32 toldPlaces() const { return _toldUnregistered.size(); }
 
 private:
 	// A line's row of an LCT, or -1 when out of range.

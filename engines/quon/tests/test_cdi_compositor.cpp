@@ -60,6 +60,30 @@ TEST(QuonCompositor, GrowthAndAFullSpaceAreRefused) {
 	EXPECT_EQ(log.messages[0], "CdiCompositor::registerBuffer(): The bus address space is full");
 }
 
+// Places in no buffer asked for field after field at a new address each time (a picture
+// scrolled over an unregistered block): the first are told once each, and the records stop at
+// their most instead of growing with each field; a block released takes its places with it.
+TEST(QuonCompositor, PlacesInNoBufferAskedForAgainAndAgainAreKeptToTheirMost) {
+	CdiCompositor compositor(kBgra);
+	Common::Array<byte> block(4000, 0);
+	Testing::WarningLog log("CdiCompositor::busAddress()");
+	uint32 afterTen = 0;
+	for (uint32 field = 0; field < 1000; field++) {
+		EXPECT_EQ(compositor.busAddress(block.data() + field % 4000), 0u);
+		EXPECT_EQ(compositor.busAddress(block.data() + field % 4000), 0u);
+		if (field == 9)
+			afterTen = compositor.toldPlaces();
+	}
+	EXPECT_EQ(afterTen, 10u);
+	EXPECT_EQ(compositor.toldPlaces(), (uint32)CdiCompositor::kToldPlacesKept);
+	EXPECT_EQ(log.messages.size(), (uint32)CdiCompositor::kToldPlacesKept);
+	compositor.forgetToldPlaces(block.data(), block.size());
+	EXPECT_TRUE(compositor.toldPlaces() == 0);
+	// What is loaded there next is told of afresh.
+	EXPECT_EQ(compositor.busAddress(block.data()), 0u);
+	EXPECT_EQ(log.messages.size(), (uint32)CdiCompositor::kToldPlacesKept + 1);
+}
+
 TEST(QuonCompositor, BusAndHostAddressesOfBytesInsideBuffers) {
 	CdiCompositor compositor(kBgra);
 	byte a[10], b[300];

@@ -377,6 +377,41 @@ TEST_F(QuonLibrary, ReadsStayWithinTheirMember) {
 	EXPECT_FALSE(engine.readable(nullptr, 1));
 }
 
+// A group with a damaged member loaded and freed again and again, as a booth is entered again
+// and again over a long play: the faults told of its bytes are forgotten with them, so that the
+// records hold what is loaded now, not an address for every load so far.
+TEST_F(QuonLibrary, FaultsToldOfAMemberLoadedAgainAndAgainGoWithIt) {
+	QnbWriter w;
+	w.group().member(Bytes(1, 0x80), 0).member(Bytes(8, 0), 0);
+	open(w.write(), "short.qnb");
+	// Another block in hand at each load, so that a load does not always come back to the
+	// address of the one before.
+	Common::Array<Bytes> held;
+	uint32 afterTen = 0;
+	for (int cycle = 1; cycle <= 1000; cycle++) {
+		ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1)) << cycle;
+		const byte *shortMember = engine.memberAddr(lib, 0), *whole = engine.memberAddr(lib, 1);
+		ASSERT_TRUE(shortMember && whole) << cycle;
+		EXPECT_FALSE(engine.readable(whole + 4, 8)) << cycle;
+		engine.displayFault(shortMember, whole, "QuonEngine::drawPic(): The picture has no rows");
+		ASSERT_EQ(engine._toldShortMembers.size(), 1u) << cycle;
+		ASSERT_EQ(engine._toldDisplayFaults.size(), 1u) << cycle;
+		if (cycle % 100 == 0)
+			held.push_back(Bytes(16, 0));
+		engine.freeQUONGroup(lib, 0, 1);
+		EXPECT_TRUE(engine._toldShortMembers.empty()) << cycle;
+		EXPECT_TRUE(engine._toldDisplayFaults.empty()) << cycle;
+		if (cycle == 10)
+			afterTen = engine._toldShortMembers.size() + engine._toldDisplayFaults.size();
+	}
+	EXPECT_EQ(engine._toldShortMembers.size() + engine._toldDisplayFaults.size(), afterTen);
+	// A block of the engine's own, not a member, is named by its address as before.
+	Bytes own(8, 0);
+	engine.displayFault(own.data(), nullptr, "QuonEngine::fillPic(): The picture has no rows");
+	engine.displayFault(own.data(), nullptr, "QuonEngine::fillPic(): The picture has no rows");
+	EXPECT_EQ(engine._toldDisplayFaults.size(), 1u);
+}
+
 // The references past a full pending list are dropped, told once for the library however many
 // there are.
 TEST_F(QuonLibrary, PendingListFullDropsTheRest) {
