@@ -290,7 +290,14 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	SavedScreen shown;
 	if (!readLoadableSave(*file, state, &shown))
 		return Common::Error(Common::kReadingFailed, name + " is damaged or not a saved game of this game");
+	// The loaded game goes on from the play time it was saved with (its host header holds it),
+	// not from the time of the game left: saved again, it keeps the time played. A bare state
+	// without the header keeps the play time as it is.
+	ExtendedSavegameHeader header;
+	const bool timed = MetaEngine::readSavegameHeader(file.get(), &header);
 	file.reset();
+	if (timed)
+		setTotalPlayTime(header.playTime);
 	loadCount++;
 	if (waitDepth > 0) {
 		// Asked for while a wait runs (the host's menu polls the events): the main loop puts it

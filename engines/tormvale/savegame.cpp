@@ -1505,10 +1505,19 @@ void TormvaleEngine::applySaveState(SaveState &st) {
 			for (uint p = 0; p < st.actorRoutes[i].size(); p++)
 				walker.points[p] = st.actorRoutes[i][p];
 		}
+		// A sprite that steps on at the next update (walking, or playing its frames) is put a
+		// frame back, so that the step shows the saved frame again. One standing still (idle, or
+		// waiting for its next random animation) takes no step: put back, it would stand a frame
+		// further back at every load, and a frame sound of the frame it reached would sound.
 		ActorSprite &sprite = _actorSprites[i];
-		if (sprite.shownFrameIndex != -1)
-			sprite.shownFrameIndex = sprite.shownFrameIndex > 0 ? sprite.shownFrameIndex - 1 : sprite.frameCount - 1;
-		sprite.nextFrameIndex = sprite.nextFrameIndex > 0 ? sprite.nextFrameIndex - 1 : sprite.frameCount - 1;
+		const bool steps = actor.pathPointIndex > 0 || actor.animationMode == kActorPlayOnce ||
+		                   actor.animationMode == kActorLoop ||
+		                   (actor.animationMode == kActorRandomIdle && actor.randomAnimationPlaying);
+		if (steps) {
+			if (sprite.shownFrameIndex != -1)
+				sprite.shownFrameIndex = sprite.shownFrameIndex > 0 ? sprite.shownFrameIndex - 1 : sprite.frameCount - 1;
+			sprite.nextFrameIndex = sprite.nextFrameIndex > 0 ? sprite.nextFrameIndex - 1 : sprite.frameCount - 1;
+		}
 		actor.fontIndex = _mainFont;
 	}
 	_altActorAnimations = st.altAnimations;

@@ -153,6 +153,39 @@ TEST_F(LomvarSave, LoadShowsTheSavedMomentWhateverTheScreenWasDoing) {
 	EXPECT_EQ(options.titleColour, rgb(10, 10));
 }
 
+// A loaded game goes on from the play time it was saved with: saved again, loaded in a session
+// that starts from 0 and saved again, many times, it never loses the hours played.
+TEST_F(LomvarSave, PlayTimeComesBackWithTheLoadedGame) {
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0006.avi", movie.data(), movie.size()));
+	start();
+	ASSERT_TRUE(engine->showTitleScreen());
+	ASSERT_TRUE(engine->startNewGameFromTitle());
+	engine->stopActiveMovieAndDispatch();
+	const uint32 played = 5 * 3600 * 1000;
+	engine->setTotalPlayTime(played);
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(6, "", false).getCode());
+	auto savedPlayTime = [&](int slot) {
+		Common::ScopedPtr<Common::InSaveFile> in(saves().openForLoading(slotName(slot)));
+		ExtendedSavegameHeader header;
+		EXPECT_TRUE(MetaEngine::readSavegameHeader(in.get(), &header));
+		return header.playTime;
+	};
+	for (int cycle = 0; cycle < 20; cycle++) {
+		engine->setTotalPlayTime(0);  // a session started again, or a new game begun
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(6).getCode());
+		EXPECT_GE(engine->getTotalPlayTime(), played) << "cycle " << cycle;
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(6, "", false).getCode());
+		ASSERT_GE(savedPlayTime(6), played) << "cycle " << cycle;
+	}
+	// A bare state has no header: the play time stays as it was.
+	engine->setTotalPlayTime(1000);
+	writeSlot(4, saveBytes(kSaveMagic, 1, 1024, 0));
+	if (engine->loadGameState(4).getCode() == Common::kNoError) {
+		EXPECT_LT(engine->getTotalPlayTime(), played);
+	}
+}
+
 // A save made while a scene's movie plays comes back as that movie over its scene, from its
 // start, whatever control code the script left, and the movie history holds it once.
 TEST_F(LomvarSave, SavedDuringASceneMovie) {

@@ -265,6 +265,37 @@ TEST_F(TormvaleSaveGame, ActorsPlayingAtRandomLoadBack) {
 	EXPECT_EQ(2, e._actorSprites[talked].frameListIndex);
 }
 
+// An actor that played its animation once and stands still comes back with the frames it stood
+// at, however often it is saved and loaded: only a sprite that steps on is put a frame back for
+// the step that shows its frame again. Its frame sounds stay quiet.
+TEST_F(TormvaleSaveGame, AnActorStandingStillKeepsItsFramesOverManyLoads) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	const int16 still = e.addActor("SA02", 0, 16, -1, 300, 60);
+	ASSERT_GT(e._actorSprites[still].frameCount, 1);
+	e._animationFrameTicks = 2;
+	for (int i = 0; i < 100 && e.getActor(still).animationMode != kActorIdle; i++)
+		e.updateActors();
+	ASSERT_EQ(kActorIdle, e.getActor(still).animationMode);
+	const int16 frameSound = e.addActorFrameSound(still, sound, 80, -1, 0);
+	const ActorSprite stood = e._actorSprites[still];
+	for (int cycle = 0; cycle < 20; cycle++) {
+		ASSERT_EQ(Common::kNoError, load(save()).getCode()) << "cycle " << cycle;
+		e.updateActors();
+		e.updateActorFrameSounds();
+		const ActorSprite &sp = e._actorSprites[still];
+		ASSERT_EQ(stood.shownFrameIndex, sp.shownFrameIndex) << "cycle " << cycle;
+		ASSERT_EQ(stood.nextFrameIndex, sp.nextFrameIndex) << "cycle " << cycle;
+		ASSERT_EQ(stood.elementIndex, sp.elementIndex) << "cycle " << cycle;
+		ASSERT_FALSE(e._actorFrameSounds[frameSound].played) << "cycle " << cycle;
+	}
+	// A moving actor is still put a frame back, and its next update shows the saved frame.
+	const ActorSprite walking = e._actorSprites[actor];
+	ASSERT_EQ(Common::kNoError, load(save()).getCode());
+	EXPECT_EQ(walking.nextFrameIndex > 0 ? walking.nextFrameIndex - 1 : walking.frameCount - 1,
+	          e._actorSprites[actor].nextFrameIndex);
+}
+
 // A script that gives a walking actor another animation cuts its walk short: the route is gone
 // and its point stays until the actors are next updated. A save made between the two loads, and
 // the actor stands where the script put it.
