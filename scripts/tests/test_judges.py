@@ -355,9 +355,10 @@ class FakeRunner:
 
 
 class SavedOver(unittest.TestCase):
-	"""A load from the menu that shows another picture is told, not judged, only when the demo's
-	own play wrote over the save before the menu loads it; a write after the load (the loaded
-	game's own) leaves it a fault."""
+	"""A load from the menu that shows another picture, or one alike 2 s after it that does not
+	answer the demo's next input, is told, not judged, only when the demo's own play wrote over
+	the save before the menu loads it, or a save in a later slot (the chooser's last, which the
+	menu loads); a write after the load (the loaded game's own) leaves it a fault."""
 
 	class Demo:
 		name, frames = 'made-up', False
@@ -379,27 +380,54 @@ class SavedOver(unittest.TestCase):
 			if savepath and ((self.writer == 'the demo' and own_save) or (self.writer == 'the loaded game' and loads)):
 				with open(os.path.join(savepath, self.file), 'wb') as f:
 					f.write(b'another')
-			r = run(pic=picture(100) if loads else picture())
+			r = run(pic=self.picture_of(events, loads))
 			r.folder, r.savepath = self.folder(label), savepath
 			return r
+
+		def picture_of(self, events, loads):
+			return picture(100) if loads else picture()
+
+	class ClickingDemo(Demo):
+		"""The game's own save at 500, then a click at 1500, the next input after the save of 1000."""
+		lines = [(dc.Moment(500), 'key 115'), (dc.Moment(1500), 'click 10 10'), (dc.Moment(9000), 'quit')]
+
+		def between(self, start, end):
+			return [(m, b) for m, b in self.lines if start.value <= m.value < end.value and b != 'quit']
+
+		def input_after(self, at):
+			return next((m for m, b in self.lines if m.value >= at.value and b != 'quit'), None)
+
+	class AlikeRunner(Runner):
+		"""The menu's load looks as the moment of saving 2 s after it (the other save shows much
+		the same room), but the loaded game does not answer a click after the load as the
+		played-on game does."""
+
+		def picture_of(self, events, loads):
+			load = [m.value for m, b in events if b == 'dialog press GlobalMenu.Load']
+			clicked = any(b.startswith('click') and m.value > (load[0] if load else 0) for m, b in events)
+			return picture(50) if clicked and not loads else picture()
 
 	def test_only_a_write_before_the_load_is_told(self):
 		# The save under test is in slot 1; the chooser's last save is the menu's.
 		rt = load_roundtrip()
 		cases = [('the demo', 'game.001', True), ('the demo', 'game.003', True), ('the demo', 'game.000', False),
 		         ('the loaded game', 'game.001', False), ('the loaded game', 'game.003', False), ('nobody', None, False)]
-		for writer, file, told in cases:
-			with self.subTest(writer=writer, file=file), tempfile.TemporaryDirectory() as work:
-				saved = os.path.join(work, 'game.001')
-				with open(saved, 'wb') as f:
-					f.write(b'the save')
-				trip = rt.Trip(None, 'build/x', self.Demo(), self.Runner(work, writer, file), keep=True)
-				m, load_at = dc.Moment(1000), dc.Moment(2000)
-				trip.saves[m.value] = (saved, 1, run(), run())
-				trip.load(m, load_at)
-				self.assertEqual([r[2] for r in trip.load_refusals],
-				                 ["the demo's own play saved over it, or in a later slot, first"] if told else [])
-				self.assertEqual(len(trip.faults), 0 if told else 1)
+		for unlike in ('at 2 s', 'given the next input'):
+			demo, runner = (self.Demo, self.Runner) if unlike == 'at 2 s' else (self.ClickingDemo, self.AlikeRunner)
+			for writer, file, told in cases:
+				with self.subTest(unlike=unlike, writer=writer, file=file), tempfile.TemporaryDirectory() as work:
+					saved = os.path.join(work, 'game.001')
+					with open(saved, 'wb') as f:
+						f.write(b'the save')
+					trip = rt.Trip(None, 'build/x', demo(), runner(work, writer, file), keep=True)
+					m, load_at = dc.Moment(1000), dc.Moment(2000)
+					trip.saves[m.value] = (saved, 1, run(), run())
+					trip.load(m, load_at)
+					self.assertEqual([r[2] for r in trip.load_refusals],
+					                 ["the demo's own play saved over it, or in a later slot, first"] if told else [])
+					self.assertEqual(len(trip.faults), 0 if told else 1, trip.faults)
+					if not told and unlike != 'at 2 s':
+						self.assertIn('takes no input', trip.faults[0][1])
 
 
 class ComeBackBehind(unittest.TestCase):
