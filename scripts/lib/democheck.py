@@ -251,6 +251,29 @@ def menu_load_last(at):
 	return [(at, 'key ctrl+286'), (at, 'dialog press GlobalMenu.Load'), (at, 'dialog key 279'), (at, 'dialog key 13')]
 
 
+def menu_load_listed(at, index):
+	"""The lines that load the save the host's chooser lists at index (0 the first), through the
+	main menu: Home, then Down as often as index."""
+	return ([(at, 'key ctrl+286'), (at, 'dialog press GlobalMenu.Load'), (at, 'dialog key 278')] +
+	        [(at, 'dialog key 274')] * index + [(at, 'dialog key 13')])
+
+
+def listed_before(folder, name):
+	"""How many saves in a folder the host's chooser lists before the save named name: those of
+	a lower slot whose names differ from it only in their digits and whose headers read as its."""
+	with open(os.path.join(folder, name), 'rb') as f:
+		own = save_layout(f.read())
+	stem, slot = re.sub(r'\d+', '', name), slot_of(name)
+	count = 0
+	for f in os.listdir(folder):
+		if f == name or re.sub(r'\d+', '', f) != stem or slot_of(f) is None or slot_of(f) >= slot:
+			continue
+		with open(os.path.join(folder, f), 'rb') as h:
+			if own is None or listed(h.read(), own):
+				count += 1
+	return count
+
+
 # --- Save files ----------------------------------------------------------------------------
 
 

@@ -355,9 +355,11 @@ class FakeRunner:
 
 
 class SavedOver(unittest.TestCase):
-	"""A load from the menu that shows another picture is told, not judged, only when the demo's
-	own play wrote over the save before the menu loads it; a write after the load (the loaded
-	game's own) leaves it a fault."""
+	"""A load from the menu that shows another picture, or one alike 2 s after it that does not
+	answer the demo's next input, is told, not judged, only when the demo's own play wrote over
+	the save before the menu loads it; where the demo's own play saved in a later slot (the
+	chooser's last, which the menu loads) the save is loaded again, chosen where the chooser lists
+	it, and judged; a write after the load (the loaded game's own) leaves it a fault."""
 
 	class Demo:
 		name, frames = 'made-up', False
@@ -370,36 +372,90 @@ class SavedOver(unittest.TestCase):
 			return None
 
 	class Runner(FakeRunner):
-		def __init__(self, work, writer, file):
-			self.work, self.writer, self.file, self.count = work, writer, file, 0
+		"""A made-up game whose save under test is game.001 ('the save'). The host's chooser lists
+		the saves by slot; the menu's load takes the last (End) or the one Home and Down pick.
+		A sound game shows the save chosen as saved only when it is this one; a game at fault
+		shows another picture after any load from the menu."""
+
+		def __init__(self, work, writer, files, at_fault):
+			self.work, self.writer, self.files, self.at_fault, self.count = work, writer, files, at_fault, 0
+
+		def write(self, savepath):
+			for name in self.files:
+				with open(os.path.join(savepath, name), 'wb') as f:
+					f.write(b'another')
+
+		def shows_this_save(self, events, savepath):
+			keys = [b for _, b in events if b.startswith('dialog key')]
+			listed = sorted(os.listdir(savepath), key=dc.slot_of)
+			chosen = listed[-1] if 'dialog key 279' in keys else listed[min(keys.count('dialog key 274'), len(listed) - 1)]
+			with open(os.path.join(savepath, chosen), 'rb') as f:
+				return chosen == 'game.001' and f.read() == b'the save' and not self.at_fault
 
 		def run(self, label, events=(), stop=None, savepath=None, save_slot=None, screenshot=True):
 			loads = any(b == 'dialog press GlobalMenu.Load' for _, b in events)
-			own_save = any(b == 'key 115' for _, b in events)
-			if savepath and ((self.writer == 'the demo' and own_save) or (self.writer == 'the loaded game' and loads)):
-				with open(os.path.join(savepath, self.file), 'wb') as f:
-					f.write(b'another')
-			r = run(pic=picture(100) if loads else picture())
+			if savepath and self.writer == 'the demo' and any(b == 'key 115' for _, b in events):
+				self.write(savepath)
+			good = not loads or self.shows_this_save(events, savepath)
+			if savepath and self.writer == 'the loaded game' and loads:
+				self.write(savepath)
+			r = run(pic=self.picture_of(events, loads, good))
 			r.folder, r.savepath = self.folder(label), savepath
 			return r
 
-	def test_only_a_write_before_the_load_is_told(self):
-		# The save under test is in slot 1; the chooser's last save is the menu's.
+		def picture_of(self, events, loads, good):
+			return picture() if good else picture(100)
+
+	class ClickingDemo(Demo):
+		"""The game's own save at 500, then a click at 1500, the next input after the save of 1000."""
+		lines = [(dc.Moment(500), 'key 115'), (dc.Moment(1500), 'click 10 10'), (dc.Moment(9000), 'quit')]
+
+		def between(self, start, end):
+			return [(m, b) for m, b in self.lines if start.value <= m.value < end.value and b != 'quit']
+
+		def input_after(self, at):
+			return next((m for m, b in self.lines if m.value >= at.value and b != 'quit'), None)
+
+	class AlikeRunner(Runner):
+		"""Any load from the menu looks as the moment of saving 2 s after it (the other save shows
+		much the same room), but only the one that shows this save answers a click after the load
+		as the played-on game does."""
+
+		def picture_of(self, events, loads, good):
+			load = [m.value for m, b in events if b == 'dialog press GlobalMenu.Load']
+			clicked = any(b.startswith('click') and m.value > (load[0] if load else 0) for m, b in events)
+			return picture(50) if clicked and good else picture()
+
+	def test_only_a_write_before_the_load_is_told_and_a_later_slot_is_passed_over(self):
 		rt = load_roundtrip()
-		cases = [('the demo', 'game.001', True), ('the demo', 'game.003', True), ('the demo', 'game.000', False),
-		         ('the loaded game', 'game.001', False), ('the loaded game', 'game.003', False), ('nobody', None, False)]
-		for writer, file, told in cases:
-			with self.subTest(writer=writer, file=file), tempfile.TemporaryDirectory() as work:
-				saved = os.path.join(work, 'game.001')
-				with open(saved, 'wb') as f:
-					f.write(b'the save')
-				trip = rt.Trip(None, 'build/x', self.Demo(), self.Runner(work, writer, file), keep=True)
-				m, load_at = dc.Moment(1000), dc.Moment(2000)
-				trip.saves[m.value] = (saved, 1, run(), run())
-				trip.load(m, load_at)
-				self.assertEqual([r[2] for r in trip.load_refusals],
-				                 ["the demo's own play saved over it, or in a later slot, first"] if told else [])
-				self.assertEqual(len(trip.faults), 0 if told else 1)
+		over = "the demo's own play saved over it first"
+		cases = [
+			# who writes, the files written, the game's load at fault, told, faults
+			('the demo', ['game.001'], False, True, 0),
+			('the demo', ['game.003'], False, False, 0),
+			('the demo', ['game.000', 'game.003'], False, False, 0),
+			('the demo', ['game.003'], True, False, 1),
+			('the demo', ['game.000'], True, False, 1),
+			('the loaded game', ['game.001'], True, False, 1),
+			('the loaded game', ['game.003'], True, False, 1),
+			('nobody', [], True, False, 1),
+		]
+		for unlike in ('at 2 s', 'given the next input'):
+			demo, runner = (self.Demo, self.Runner) if unlike == 'at 2 s' else (self.ClickingDemo, self.AlikeRunner)
+			for writer, files, at_fault, told, faults in cases:
+				with self.subTest(unlike=unlike, writer=writer, files=files, at_fault=at_fault), \
+				     tempfile.TemporaryDirectory() as work:
+					saved = os.path.join(work, 'game.001')
+					with open(saved, 'wb') as f:
+						f.write(b'the save')
+					trip = rt.Trip(None, 'build/x', demo(), runner(work, writer, files, at_fault), keep=True)
+					m, load_at = dc.Moment(1000), dc.Moment(2000)
+					trip.saves[m.value] = (saved, 1, run(), run())
+					trip.load(m, load_at)
+					self.assertEqual([r[2] for r in trip.load_refusals], [over] if told else [])
+					self.assertEqual(len(trip.faults), faults, trip.faults)
+					if faults and unlike != 'at 2 s':
+						self.assertIn('takes no input', trip.faults[0][1])
 
 
 class ComeBackBehind(unittest.TestCase):
