@@ -352,6 +352,11 @@ Common::Error Interaction::queueImplicitRoomRestart(const InteractionResult &res
 	if (target.empty())
 		return kRoomStepFailed;
 	_pendingTransitionTarget = target;
+	// A restart somewhere else (the one given, or the start of the third disc) made inside a
+	// close-up leaves the close-up as a room change does; a close-up that restarts itself stays one.
+	const bool elsewhere = !result.restartEntrance.empty() || (discChanged && result.cdChangeDisc == 3);
+	if (_closeupLoop && elsewhere)
+		_flow.requestCloseupRoomChange(target);
 	sceneChanged = true;
 	return Common::kNoError;
 }

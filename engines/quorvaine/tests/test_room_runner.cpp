@@ -8,12 +8,14 @@
 #include "backends/headless/headless-system.h"
 #include "testing/testing.h"
 
+#include "fixtures/room_flow_game.h"
 #include "fixtures/room_harness.h"
 #include "fixtures/room_loop_game.h"
 #include "fixtures/town_script_builder.h"
 #include "quorvaine/cheats.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
 #include "quorvaine/room/inventory.h"
 #include "quorvaine/room/room_runner.h"
 #include "quorvaine/script/script.h"
@@ -194,6 +196,64 @@ TEST(QuorvaineRoomRunner, ARoomChangeInsideACloseupLeavesTheCloseup) {
 	history.toUppercase();
 	EXPECT_STREQ("START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START",
 	             history.c_str());
+	// The room loop of the game and the close-up's, never one more.
+	EXPECT_EQ(2u, deepest.depth);
+}
+
+// A disc change to the third disc made inside a close-up restarts the game at START, as it does
+// from a room: START then runs in the outermost room loop, not as one more close-up over the room
+// beneath. A player who goes back and forth between the discs through a close-up, for as long as
+// they play, is never more than one close-up deep.
+TEST(QuorvaineRoomRunner, ADiscChangeInsideACloseupRestartsAtStartOutsideIt) {
+	TownScriptBuilder town = RoomLoopGame::town();
+	town.line("100 350 25 ENTRANCE RIGHT START START");
+	town.line("100 100 140 140 0 0 OBJECT CLOSET DISC3_HS \"\" \"\" e2 \"\" e1 \"\" T T DISC3 Disc");
+	town.line("COMMAND DISC3 CHANGE_CD 3 \"\" \"\"");
+	town.line("300 20 340 60 0 0 OBJECT START DISC2_HS \"\" \"\" e2 \"\" e1 \"\" T T DISC2 Disc");
+	town.line("COMMAND DISC2 CHANGE_CD 2 \"\" \"\"");
+	struct Deepest {
+		Flow *flow = nullptr;
+		uint32 depth = 0;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Deepest *d = (Deepest *)refCon;
+			if (d->flow)
+				d->depth = MAX(d->depth, d->flow->getRoomLoopDepth());
+		}
+	} deepest;
+	const uint cycles = 6;
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	host.system().setFrameHook(&Deepest::hook, &deepest);
+	Common::String history;
+	int disc = 0;
+	runInsideEngine(
+	    host, RoomFlowGame::build(town),
+	    [&](QuorvaineEngine &engine, Flow &flow) {
+		    deepest.flow = &flow;
+		    // Into the close-up through the peephole, to the third disc from it, then back to the
+		    // second disc from START.
+		    uint32 t = roomFadeEndMillis(host.millis()) + 300;
+		    for (uint i = 0; i < cycles; i++, t += 12000) {
+			    host.events().addClick(t, 520, 40);
+			    host.events().addClick(t + 4000, 120, 120);
+			    host.events().addClick(t + 8000, 320, 40);
+		    }
+		    host.events().addQuit(t);
+		    EXPECT_EQ(0, flow.runRoomLoop("START_DOOR").getCode());
+		    EXPECT_EQ(0u, flow.getRoomLoopDepth());
+		    EXPECT_FALSE(flow.hasPendingCloseupRoomChange());
+		    disc = engine.getResources()->getCurrentDisc();
+		    for (const Common::String &room : flow.getRoomRunner().getRoomHistory())
+			    history += (history.empty() ? "" : ",") + room;
+	    },
+	    100000);
+	host.system().setFrameHook(nullptr, nullptr);
+	history.toUppercase();
+	Common::String expected = "START";
+	for (uint i = 0; i < cycles; i++)
+		expected += ",CLOSET,START";
+	EXPECT_STREQ(expected.c_str(), history.c_str());
+	EXPECT_EQ(2, disc);
 	// The room loop of the game and the close-up's, never one more.
 	EXPECT_EQ(2u, deepest.depth);
 }
