@@ -258,4 +258,56 @@ TEST(QuorvaineRoomRunner, ADiscChangeInsideACloseupRestartsAtStartOutsideIt) {
 	EXPECT_EQ(2u, deepest.depth);
 }
 
+// Close-ups that open each other (the closet's hotspot opens START as a close-up, whose peephole
+// opens the closet again) nest a room loop at each click only so far: deeper, the close-up asked
+// for is entered as a room change in the outermost loop, and the rooms follow each other as the
+// clicks ask, for as long as the player clicks.
+TEST(QuorvaineRoomRunner, CloseupsOpeningEachOtherNestOnlySoDeep) {
+	TownScriptBuilder town = RoomLoopGame::town();
+	town.line("100 100 140 140 0 0 OBJECT CLOSET HOME_HS \"\" \"\" e2 \"\" e1 \"\" T T HOME Home");
+	town.line("COMMAND HOME CLOSEUP START_DOOR \"\" \"\"");
+	struct Deepest {
+		Flow *flow = nullptr;
+		uint32 depth = 0;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Deepest *d = (Deepest *)refCon;
+			if (d->flow)
+				d->depth = MAX(d->depth, d->flow->getRoomLoopDepth());
+		}
+	} deepest;
+	const uint cycles = 12;
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	host.system().setFrameHook(&Deepest::hook, &deepest);
+	uint roomsEntered = 0;
+	Common::String history;
+	runInsideEngine(
+	    host, RoomLoopGame::build(town),
+	    [&](QuorvaineEngine &, Flow &flow) {
+		    deepest.flow = &flow;
+		    uint32 t = roomFadeEndMillis(host.millis()) + 300;
+		    for (uint i = 0; i < cycles; i++, t += 8000) {
+			    host.events().addClick(t, 520, 40);
+			    host.events().addClick(t + 4000, 120, 120);
+		    }
+		    host.events().addQuit(t);
+		    EXPECT_EQ(0, flow.runRoomLoop("START_DOOR").getCode());
+		    EXPECT_EQ(0u, flow.getRoomLoopDepth());
+		    EXPECT_FALSE(flow.hasPendingCloseupRoomChange());
+		    roomsEntered = flow.getRoomRunner().getRoomsEntered();
+		    for (const Common::String &room : flow.getRoomRunner().getRoomHistory())
+			    history += (history.empty() ? "" : ",") + room;
+	    },
+	    100000);
+	host.system().setFrameHook(nullptr, nullptr);
+	EXPECT_EQ(2 * cycles + 1, roomsEntered);
+	history.toUppercase();
+	Common::String expected = "START";
+	for (uint i = 0; i < cycles; i++)
+		expected += ",CLOSET,START";
+	EXPECT_STREQ(expected.c_str(), history.c_str());
+	// The game's room loop and at most so many close-ups over it.
+	EXPECT_EQ(1 + Flow::kMaxCloseupDepth, deepest.depth);
+}
+
 } // End of anonymous namespace
