@@ -177,6 +177,11 @@ public:
 	Common::Error runRoomLoop(const Common::String &target);
 	bool isNestedRoomLoop() const { return _roomLoopDepth > 1; }
 	uint32 getRoomLoopDepth() const { return _roomLoopDepth; }
+	// Close-ups opened from close-ups nest at most this deep; a town whose close-ups open each
+	// other in a ring would otherwise nest one more room loop at each click, until the stack ran
+	// out. A close-up asked for deeper is entered as a room change.
+	static const uint32 kMaxCloseupDepth = 16;
+	bool closeupTooDeep() const { return _roomLoopDepth > kMaxCloseupDepth; }
 
 	// ---- room set-up transitions ----
 	// Fades the shown palette out (unless it is black already), hides the cursor, shows the

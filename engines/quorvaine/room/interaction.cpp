@@ -198,6 +198,11 @@ Common::Error Interaction::handleInteractionResult(const InteractionResult &resu
 		kind = InteractionResult::kTransitionCloseup;
 	if (discChanged && (result.cdChangeDisc == 1 || result.cdChangeDisc == 3) && result.nextRoom.empty() && !result.stateChanged)
 		return queueImplicitRoomRestart(result, discChanged, sceneChanged);
+	if (!result.nextRoom.empty() && kind != InteractionResult::kTransitionRoomChange && _flow.closeupTooDeep()) {
+		warning("Quorvaine: close-up '%s' asked for %u close-ups deep; it is entered as a room change",
+		        result.nextRoom.c_str(), _flow.getRoomLoopDepth());
+		kind = InteractionResult::kTransitionRoomChange;
+	}
 	if (!result.nextRoom.empty() && kind == InteractionResult::kTransitionRoomChange)
 		return queueRoomChange(result.nextRoom, sceneChanged);
 	if (!result.nextRoom.empty())
@@ -352,6 +357,11 @@ Common::Error Interaction::queueImplicitRoomRestart(const InteractionResult &res
 	if (target.empty())
 		return kRoomStepFailed;
 	_pendingTransitionTarget = target;
+	// A restart somewhere else (the one given, or the start of the third disc) made inside a
+	// close-up leaves the close-up as a room change does; a close-up that restarts itself stays one.
+	const bool elsewhere = !result.restartEntrance.empty() || (discChanged && result.cdChangeDisc == 3);
+	if (_closeupLoop && elsewhere)
+		_flow.requestCloseupRoomChange(target);
 	sceneChanged = true;
 	return Common::kNoError;
 }

@@ -29,7 +29,7 @@ bool InteractionRooms::isCloseupResult(const InteractionResult &result) {
 Common::Error InteractionRooms::handleInteractionResult(const InteractionResult &result, bool &roomChanged,
                                                         const Common::String &presentedObject, bool cancelWalk) {
 	Interaction &interaction = _scene.getInteraction();
-	if (!_runner || !isCloseupResult(result))
+	if (!_runner || !isCloseupResult(result) || _flow.closeupTooDeep())
 		return interaction.handleInteractionResult(result, roomChanged, presentedObject, cancelWalk);
 
 	// The same steps as the interaction takes before a room change.

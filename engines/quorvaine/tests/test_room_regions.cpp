@@ -181,6 +181,43 @@ TEST(QuorvaineRoomRegions, ResultsAreAppliedInTheirFixedOrder) {
 	}
 }
 
+// Inside a close-up, a restart somewhere else is taken by the outermost room loop (the close-up
+// asks for it and its loop unwinds); a close-up that restarts itself stays a close-up.
+TEST(QuorvaineRoomRegions, ARestartElsewhereInsideACloseupLeavesTheCloseup) {
+	struct Case {
+		const char *what;
+		std::function<void(InteractionResult &)> make;
+		const char *pendingTarget;
+		const char *leavesFor; // the room change the close-up asks the outermost loop for
+	};
+	const Case cases[] = {
+		{ "a restart at a given entrance", [](InteractionResult &r) { r.restartRoom = true; r.restartEntrance = "START"; },
+		  "START", "START" },
+		{ "disc 3 really changed", [](InteractionResult &r) { r.cdChangeDisc = 3; }, "START", "START" },
+		{ "a plain restart", [](InteractionResult &r) { r.restartRoom = true; }, "ARENA_DOOR", "" },
+		{ "disc 1 really changed", [](InteractionResult &r) { r.cdChangeDisc = 1; }, "ARENA_DOOR", "" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		const int code = runInsideEngine(host, interactionGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+			Arena arena(host, engine, flow, true);
+			arena.scene.setup.entranceName = "ARENA_DOOR";
+			arena.callbacks.onCdPrompt = [&](int disc) { engine.getResources()->setCurrentDisc(disc); };
+			engine.getResources()->setCurrentDisc(2);
+			InteractionResult result;
+			c.make(result);
+			bool sceneChanged = false;
+			EXPECT_EQ(0, arena.interaction.handleInteractionResult(result, sceneChanged, "", true).getCode());
+			EXPECT_TRUE(sceneChanged);
+			EXPECT_EQ(arena.pendingTarget, c.pendingTarget);
+			EXPECT_STREQ(c.leavesFor, flow.getPendingCloseupRoomChange().c_str());
+			flow.clearPendingCloseupRoomChange();
+		});
+		EXPECT_EQ(code, 0);
+	}
+}
+
 TEST(QuorvaineRoomRegions, LoopingContinuationsStopAtTheSafetyLimit) {
 	Testing::TestHost host;
 	runInsideEngine(host, interactionGame(), [&](QuorvaineEngine &engine, Flow &flow) {

@@ -8,12 +8,14 @@
 #include "backends/headless/headless-system.h"
 #include "testing/testing.h"
 
+#include "fixtures/room_flow_game.h"
 #include "fixtures/room_harness.h"
 #include "fixtures/room_loop_game.h"
 #include "fixtures/town_script_builder.h"
 #include "quorvaine/cheats.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
 #include "quorvaine/room/inventory.h"
 #include "quorvaine/room/room_runner.h"
 #include "quorvaine/script/script.h"
@@ -147,14 +149,16 @@ TEST(QuorvaineRoomRunner, ARoomEnteredAgainAndAgainKeepsOnlyTheRecentHistory) {
 		EXPECT_TRUE(history[i].equalsIgnoreCase(i % 2 ? "START" : "CLOSET")) << i << ": " << history[i].c_str();
 }
 
-// A close-up the player leaves by a plain room change (CHANGE_ROOM, not EXIT_CLOSEUP) ends with
-// the room beneath it: the new room runs in the outermost room loop, so a player who comes back
-// to the close-up and leaves it so again, for as long as they play, is never more than one
-// close-up deep.
-TEST(QuorvaineRoomRunner, ARoomChangeInsideACloseupLeavesTheCloseup) {
-	TownScriptBuilder town = RoomLoopGame::town();
-	town.line("100 100 140 140 0 0 OBJECT CLOSET HOME_HS \"\" \"\" e2 \"\" e1 \"\" T T HOME Home");
-	town.line("COMMAND HOME CHANGE_ROOM START \"\" \"\"");
+// Plays `cycles` rounds of the clicks (each `after` ms into its round, the rounds `period` ms
+// apart) from START_DOOR; a frame hook reads how deep the room loops nest.
+struct CycleRun {
+	uint32 deepest = 0;
+	uint roomsEntered = 0;
+	Common::String history; // upper case
+	int disc = 0;           // at the end
+};
+
+CycleRun runCycles(const GameBuilder &game, const Common::Array<Click> &round, uint32 period, uint cycles) {
 	struct Deepest {
 		Flow *flow = nullptr;
 		uint32 depth = 0;
@@ -164,38 +168,94 @@ TEST(QuorvaineRoomRunner, ARoomChangeInsideACloseupLeavesTheCloseup) {
 				d->depth = MAX(d->depth, d->flow->getRoomLoopDepth());
 		}
 	} deepest;
-	const uint cycles = 8;
+	CycleRun run;
 	Testing::TestHost host;
 	host.system().setKeepAllFrames(false);
 	host.system().setFrameHook(&Deepest::hook, &deepest);
-	uint roomsEntered = 0;
-	Common::String history;
 	runInsideEngine(
-	    host, RoomLoopGame::build(town),
-	    [&](QuorvaineEngine &, Flow &flow) {
+	    host, game,
+	    [&](QuorvaineEngine &engine, Flow &flow) {
 		    deepest.flow = &flow;
-		    // Into the close-up through the peephole, then home from it by the room change.
 		    uint32 t = roomFadeEndMillis(host.millis()) + 300;
-		    for (uint i = 0; i < cycles; i++, t += 8000) {
-			    host.events().addClick(t, 520, 40);
-			    host.events().addClick(t + 4000, 120, 120);
-		    }
+		    for (uint i = 0; i < cycles; i++, t += period)
+			    for (const Click &c : round)
+				    host.events().addClick(t + c.after, c.x, c.y);
 		    host.events().addQuit(t);
 		    EXPECT_EQ(0, flow.runRoomLoop("START_DOOR").getCode());
 		    EXPECT_EQ(0u, flow.getRoomLoopDepth());
 		    EXPECT_FALSE(flow.hasPendingCloseupRoomChange());
-		    roomsEntered = flow.getRoomRunner().getRoomsEntered();
+		    run.roomsEntered = flow.getRoomRunner().getRoomsEntered();
+		    run.disc = engine.getResources()->getCurrentDisc();
 		    for (const Common::String &room : flow.getRoomRunner().getRoomHistory())
-			    history += (history.empty() ? "" : ",") + room;
+			    run.history += (run.history.empty() ? "" : ",") + room;
 	    },
 	    100000);
 	host.system().setFrameHook(nullptr, nullptr);
-	EXPECT_EQ(2 * cycles + 1, roomsEntered);
-	history.toUppercase();
-	EXPECT_STREQ("START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START,CLOSET,START",
-	             history.c_str());
+	run.deepest = deepest.depth;
+	run.history.toUppercase();
+	return run;
+}
+
+// START, then the closet and START again for each cycle.
+Common::String closetAndBack(uint cycles) {
+	Common::String rooms = "START";
+	for (uint i = 0; i < cycles; i++)
+		rooms += ",CLOSET,START";
+	return rooms;
+}
+
+// Into the close-up through START's peephole, then the closet's hotspot.
+const Common::Array<Click> kPeepholeThenHotspot = { { 0, 520, 40 }, { 4000, 120, 120 } };
+
+// The closet's hotspot leads on from the close-up, each cycle, for as long as the player plays:
+// - by a plain room change (CHANGE_ROOM, not EXIT_CLOSEUP), the close-up ends with the room
+//   beneath it and the new room runs in the outermost room loop: never more than one close-up deep;
+// - by opening START as a close-up, whose peephole opens the closet again, close-ups open each
+//   other and nest a room loop at each click only so far: deeper, the close-up asked for is entered
+//   as a room change in the outermost loop.
+// Either way the rooms follow each other as the clicks ask.
+TEST(QuorvaineRoomRunner, ACloseupLeftByARoomChangeOrOpeningAnotherNestsOnlySoDeep) {
+	struct Case {
+		const char *what;
+		const char *command;
+		uint cycles;
+		uint32 deepest; // the game's room loop and the close-ups over it
+	};
+	const Case cases[] = {
+		{ "a room change inside a close-up leaves the close-up", "CHANGE_ROOM START", 8, 2 },
+		{ "close-ups opening each other", "CLOSEUP START_DOOR", 12, 1 + Flow::kMaxCloseupDepth },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		TownScriptBuilder town = RoomLoopGame::town();
+		town.line("100 100 140 140 0 0 OBJECT CLOSET HOME_HS \"\" \"\" e2 \"\" e1 \"\" T T HOME Home");
+		town.line(Common::String::format("COMMAND HOME %s \"\" \"\"", c.command));
+		const CycleRun run = runCycles(RoomLoopGame::build(town), kPeepholeThenHotspot, 8000, c.cycles);
+		EXPECT_EQ(2 * c.cycles + 1, run.roomsEntered);
+		EXPECT_STREQ(closetAndBack(c.cycles).c_str(), run.history.c_str());
+		EXPECT_EQ(c.deepest, run.deepest);
+	}
+}
+
+// A disc change to the third disc made inside a close-up restarts the game at START, as it does
+// from a room: START then runs in the outermost room loop, not as one more close-up over the room
+// beneath. A player who goes back and forth between the discs through a close-up, for as long as
+// they play, is never more than one close-up deep.
+TEST(QuorvaineRoomRunner, ADiscChangeInsideACloseupRestartsAtStartOutsideIt) {
+	TownScriptBuilder town = RoomLoopGame::town();
+	town.line("100 350 25 ENTRANCE RIGHT START START");
+	town.line("100 100 140 140 0 0 OBJECT CLOSET DISC3_HS \"\" \"\" e2 \"\" e1 \"\" T T DISC3 Disc");
+	town.line("COMMAND DISC3 CHANGE_CD 3 \"\" \"\"");
+	town.line("300 20 340 60 0 0 OBJECT START DISC2_HS \"\" \"\" e2 \"\" e1 \"\" T T DISC2 Disc");
+	town.line("COMMAND DISC2 CHANGE_CD 2 \"\" \"\"");
+	// Into the close-up, to the third disc from it, then back to the second disc from START.
+	const Common::Array<Click> round = { { 0, 520, 40 }, { 4000, 120, 120 }, { 8000, 320, 40 } };
+	const uint cycles = 6;
+	const CycleRun run = runCycles(RoomFlowGame::build(town), round, 12000, cycles);
+	EXPECT_STREQ(closetAndBack(cycles).c_str(), run.history.c_str());
+	EXPECT_EQ(2, run.disc);
 	// The room loop of the game and the close-up's, never one more.
-	EXPECT_EQ(2u, deepest.depth);
+	EXPECT_EQ(2u, run.deepest);
 }
 
 } // End of anonymous namespace
