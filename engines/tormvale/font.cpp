@@ -81,6 +81,7 @@ const byte *FontResource::getFontCharData(byte c) const {
 
 int16 TormvaleEngine::addFont(const Common::String &pakName, int16 pakSlot, int16 a, int16 b) {
 	const int16 index = _fonts.getFreeSlot();
+	_emptyFontsTold = 0;
 	Font &f = _fonts[index];
 	f.resourceSlot = _res->load<FontResource>(pakName, pakSlot, 7);
 	f.font = _res->get<FontResource>(f.resourceSlot);
@@ -137,7 +138,10 @@ void TormvaleEngine::setFontInterletter(int16 index, int16 spacing) {
 
 void TormvaleEngine::setActiveFont(int16 index) {
 	if (index < 0 || index >= _fonts.count() || _fonts[index].isEmpty()) {
-		warning("TormvaleEngine::setActiveFont() Font slot %d holds no font", index);
+		const uint8 bit = (uint8)(1u << ((index >= 0 && index < _fonts.count()) ? index : _fonts.count()));
+		if (!(_emptyFontsTold & bit))
+			warning("TormvaleEngine::setActiveFont() Font slot %d holds no font", index);
+		_emptyFontsTold |= bit;
 		return;
 	}
 	const Font &f = _fonts[index];

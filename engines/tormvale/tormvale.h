@@ -820,6 +820,9 @@ public:
 
 	ObjectStorage<Font, 4> _fonts;
 	int16 _activeFont;
+	// The font slots found empty when made active, a bit each (the last for a number past them):
+	// told once until a font is added, not at every frame a text using it is drawn.
+	uint8 _emptyFontsTold = 0;
 	ObjectStorage<ScreenText, 3> _screenTexts;
 	bool _screenTextShowing, _screenTextAutoAdvance, _screenTextHasTalkie;
 	byte _inventoryTextMode;

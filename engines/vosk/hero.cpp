@@ -31,7 +31,9 @@ void VoskEngine::moveVosk(int facing, int frame) {
 		error("moveVosk() light mode %d", _gameState.enableLight);
 	debugC(9, kDebugVosk, "moveVoskHelper _walkDataCurrentIndex %d pos %d frame %d", _walkDataCurrentIndex, facing, frame);
 	if (facing < 1 || facing > 4) {
-		warning("moveVosk: invalid facing %d, step not drawn", facing);
+		if (!_toldStepFacing)
+			warning("moveVosk: invalid facing %d, step not drawn", facing);
+		_toldStepFacing = true;
 		return;
 	}
 	if (_walkDataCurrentIndex >= kWalkDataCount || frame < 0 || frame > 8)
@@ -67,7 +69,9 @@ void VoskEngine::moveVosk(int facing, int frame) {
 	if (rowWidth <= 0 || rowWidth > kStepBufferRow || rows <= 0 || (leftRows + r.scaledHeight) * kStepBufferRow > kStepBufferSize ||
 	    r.scaledHeight < 0 || r.clipStartX < 1 || r.clipStartX - 1 + r.clipWidth > w || r.scaledHeight > clampWalkScale(r.scale) ||
 	    (r.movedRight && walkDx <= 0)) {
-		warning("moveVosk: step %d does not fit the step buffer, not drawn", _walkDataCurrentIndex);
+		if (!_toldStepNotFitting)
+			warning("moveVosk: step %d does not fit the step buffer, not drawn", _walkDataCurrentIndex);
+		_toldStepNotFitting = true;
 		return;
 	}
 	uint8 *buf = _voskFramesTail;

@@ -28,7 +28,7 @@ const int kInstrumentRecordSize = 16;
 
 MidiParser_CTMF::MidiParser_CTMF()
 	: _eventsThisTimerCall(0), _version(0), _instrumentsDataOffset(0), _musicDataOffset(0), _ticksPerQuarter(0), _ticksPerSecond(0),
-	  _basicTempo(0), _instrumentsCount(0) {
+	  _basicTempo(0), _instrumentsCount(0), _unhandledEventTold(false) {
 	memset(_instruments, 0, sizeof(_instruments));
 }
 
@@ -56,6 +56,7 @@ bool MidiParser_CTMF::loadMusic(const byte *data, uint32 size) {
 		return false;
 
 	unloadMusic();
+	_unhandledEventTold = false;
 	_instrumentsCount = count;
 	memset(_instruments, 0, sizeof(_instruments));
 	for (int i = 0; i < count; i++)
@@ -147,7 +148,9 @@ void MidiParser_CTMF::parseNextEvent(EventInfo &info) {
 		pos += len;
 		return;
 	}
-	warning("MidiParser_CTMF::parseNextEvent: Unhandled event code %x", info.event);
+	if (!_unhandledEventTold)
+		warning("MidiParser_CTMF::parseNextEvent: Unhandled event code %x", info.event);
+	_unhandledEventTold = true;
 	info.noop = true;
 }
 
@@ -160,7 +163,7 @@ const uint8 AdlibMidiDriver::_adlibChannelsMappingTable[4] = { 20, 18, 21, 17 };
 
 AdlibMidiDriver::AdlibMidiDriver(Audio::Mixer *mixer, OPL::OPL *chip)
 	: MidiDriver_Emulated(mixer), _opl(chip), _emulatedOpl(nullptr), _isStereo(false), _adlibRhythmMode(false),
-	  _instruments(nullptr), _instrumentsCount(0), _streamStarted(false) {
+	  _instruments(nullptr), _instrumentsCount(0), _streamStarted(false), _told(0) {
 	memset(_adlibRegs, 0, sizeof(_adlibRegs));
 	memset(_midiPrograms, 0, sizeof(_midiPrograms));
 	for (Voice &v : _adlibChannels)
@@ -217,6 +220,14 @@ void AdlibMidiDriver::generateSamples(int16 *buf, int len) {
 void AdlibMidiDriver::setInstruments(const AdlibInstrument *table, int count) {
 	_instruments = table;
 	_instrumentsCount = table ? count : 0;
+	// A new song: its faults are its own.
+	_told = 0;
+}
+
+bool AdlibMidiDriver::firstTell(uint32 bit) {
+	const bool first = !(_told & bit);
+	_told |= bit;
+	return first;
 }
 
 void AdlibMidiDriver::metaEvent(byte type, const byte *data, uint16 length) {
@@ -258,7 +269,8 @@ void AdlibMidiDriver::send(uint32 b) {
 		adlibProgramChange(channel, param1);
 		break;
 	default:
-		warning("Unhandled cmd %d channel %d (0x%X)", cmd, channel, b);
+		if (firstTell(kToldCommand << cmd))
+			warning("Unhandled cmd %d channel %d (0x%X)", cmd, channel, b);
 		break;
 	}
 }
@@ -270,7 +282,8 @@ void AdlibMidiDriver::adlibProgramChange(int channel, int program) {
 void AdlibMidiDriver::adlibControlChange(int channel, int control, int value) {
 	(void)channel;
 	if (control != 0x67) {
-		warning("Unhandled adlibControlChange 0x%X %d", control, value);
+		if (firstTell(kToldControlChange))
+			warning("Unhandled adlibControlChange 0x%X %d", control, value);
 		return;
 	}
 	_adlibRhythmMode = value != 0;
@@ -321,7 +334,8 @@ void AdlibMidiDriver::adlibNoteOn(int channel, int note, int velocity) {
 	// registers to set up, so the note does not sound and the voice it took is free again.
 	const int program = _midiPrograms[channel];
 	if (!_instruments || program >= _instrumentsCount) {
-		warning("AdlibMidiDriver: note %d on channel %d has no instrument %d", note, channel, program);
+		if (firstTell(kToldNoInstrument))
+			warning("AdlibMidiDriver: note %d on channel %d has no instrument %d", note, channel, program);
 		_adlibChannels[ch] = Voice{ -1, 0, 0 };
 		return;
 	}

@@ -56,6 +56,8 @@ private:
 	uint16 _basicTempo;
 	int _instrumentsCount;
 	AdlibInstrument _instruments[kMaxInstruments];
+	// An event the parser does not know is told once a song: a song repeats it at every bar.
+	bool _unhandledEventTold;
 };
 
 class AdlibMidiDriver : public MidiDriver_Emulated {
@@ -118,6 +120,11 @@ private:
 	uint8 _midiPrograms[18];
 	Audio::SoundHandle _mixerSoundHandle;
 	bool _streamStarted;
+	// The faults of a song told so far (a bit each, from kTold...): each is told once a song, not
+	// at every note or controller event of it.
+	enum { kToldNoInstrument = 1 << 0, kToldControlChange = 1 << 1, kToldCommand = 1 << 2 };
+	uint32 _told;
+	bool firstTell(uint32 bit);
 };
 
 class MidiPlayer {

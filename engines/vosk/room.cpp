@@ -22,6 +22,8 @@ const int kRoomDialogueTextLast = 249;
 } // End of anonymous namespace
 
 void VoskEngine::loadRoomData(int paletteId, int imageId, int areasId, int maskId, int textId) {
+	// The steps of the room now entered are told of anew.
+	_toldStepFacing = _toldStepNotFitting = false;
 	if (paletteId)
 		loadData(paletteId, _paletteBuffer, sizeof(_paletteBuffer));
 	if (imageId)

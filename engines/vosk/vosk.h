@@ -569,6 +569,10 @@ public:
 	// screen) is cut, and told once.
 	bool _toldWalkPathTooLong = false;
 	bool _toldWalkPathAtFirst = false;
+	// A step that cannot be drawn (a facing or a scale the room's data gives wrong) is told once a
+	// room: the hero takes such steps at every frame of every walk there.
+	bool _toldStepFacing = false;
+	bool _toldStepNotFitting = false;
 	int getVerticalStepsCount(int x1, int y1, int x2, int y2) const;
 	int getHorizontalStepsCount(int x1, int y1, int x2, int y2) const;
 	void buildWalkPath(int srcX, int srcY, int dstX, int dstY);

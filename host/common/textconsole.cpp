@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/stream.h"
 
@@ -34,6 +35,16 @@ String s_lastPrinted;
 uint32 s_repeats = 0;
 bool s_flushRegistered = false;
 
+// The warnings printed before the last (the oldest first), each with how many times it came
+// again since, not printed: two faults told in turn on every frame (two missing files, a sound
+// and a picture) are told once each, as one told alone is.
+struct EarlierWarning {
+	String message;
+	uint32 repeats;
+};
+const uint kEarlierWarnings = 64;
+std::vector<EarlierWarning> s_earlier;
+
 // Per file warned of by fileWarning, how many later warnings about it were held back.
 std::map<std::string, uint32> s_fileWarnings;
 
@@ -54,6 +65,13 @@ void printRepeatsLocked() {
 	s_repeats = 0;
 }
 
+void printEarlierRepeats(const EarlierWarning &w) {
+	if (w.repeats == 1)
+		fprintf(stderr, "Warning: the message \"%s\" was repeated once more\n", w.message.c_str());
+	else if (w.repeats > 1)
+		fprintf(stderr, "Warning: the message \"%s\" was repeated %u more times\n", w.message.c_str(), w.repeats);
+}
+
 void printWarning(const String &msg) {
 	std::lock_guard<std::mutex> lock(s_printMutex);
 	if (!s_lastPrinted.empty() && msg == s_lastPrinted) {
@@ -61,7 +79,22 @@ void printWarning(const String &msg) {
 		registerFlushLocked();
 		return;
 	}
+	for (EarlierWarning &w : s_earlier) {
+		if (w.message == msg) {
+			w.repeats++;
+			registerFlushLocked();
+			return;
+		}
+	}
 	printRepeatsLocked();
+	if (!s_lastPrinted.empty()) {
+		if (s_earlier.size() == kEarlierWarnings) {
+			// The oldest makes room; its count is told now, and it is told again when it comes.
+			printEarlierRepeats(s_earlier.front());
+			s_earlier.erase(s_earlier.begin());
+		}
+		s_earlier.push_back({s_lastPrinted, 0});
+	}
 	s_lastPrinted = msg;
 	fprintf(stderr, "Warning: %s\n", msg.c_str());
 	fflush(stderr);
@@ -72,6 +105,9 @@ void printWarning(const String &msg) {
 void flushRepeatedWarnings() {
 	std::lock_guard<std::mutex> lock(s_printMutex);
 	printRepeatsLocked();
+	for (const EarlierWarning &w : s_earlier)
+		printEarlierRepeats(w);
+	s_earlier.clear();
 	s_lastPrinted.clear();
 	if (!s_quietWarnings) {
 		for (auto &f : s_fileWarnings) {

@@ -7,7 +7,9 @@
 
 // Non-fatal message; processing goes on. A message printed again right after itself is not
 // printed again: the next different message (or flushRepeatedWarnings, called at exit) first
-// reports how many times it was repeated. The warning hook still sees every call.
+// reports how many times it was repeated. Nor is one of the 64 different messages printed
+// before it: how many more times each came is told at exit, or when 64 newer ones have pushed it
+// out. The warning hook still sees every call.
 void warning(const char *s, ...) GCC_PRINTF(1, 2);
 
 // Fatal error. It does not return: it throws Common::FatalError, which the tavrino program catches

@@ -665,12 +665,18 @@ def assertion(out):
 
 def repeated_messages(out, limit=3):
 	"""The lines a run printed more than limit times (a line told again as "the last message was
-	repeated N times" counts N times more), each with its count."""
+	repeated N times", or an earlier one as 'the message "X" was repeated N more times', counts N
+	times more), each with its count."""
 	counts, last = {}, None
 	for line in out.splitlines():
 		m = re.match(r'Warning: the last message was repeated (once|(\d+) times)$', line)
 		if m and last is not None:
 			counts[last] += 1 if m.group(1) == 'once' else int(m.group(2))
+			continue
+		m = re.match(r'Warning: the message "(.*)" was repeated (once more|(\d+) more times)$', line)
+		if m:
+			told = 'Warning: ' + m.group(1)
+			counts[told] = counts.get(told, 0) + (1 if m.group(2) == 'once more' else int(m.group(3)))
 			continue
 		if line.startswith('End: ') or not line.strip():
 			continue

@@ -72,6 +72,8 @@ class RunHealth(unittest.TestCase):
 			('time', run(cpu=5.5), 'CPU'),
 			('told 4 times', run('Warning: a\n' * 4), 'printed 4 times'),
 			('told again', run('Warning: a\nWarning: the last message was repeated 3 times\n'), 'printed 4 times'),
+			('told again in turn', run('Warning: a\nWarning: b\nWarning: the message "a" was repeated 3 more times\n'),
+			 'printed 4 times'),
 		]
 		for name, r, seen in cases:
 			with self.subTest(name):

@@ -108,6 +108,29 @@ protected:
 
 } // End of anonymous namespace
 
+// A text naming an empty font slot is drawn at every frame it shows: the slot is told once, not
+// a line a frame, and again after a font is added.
+TEST_F(TormvaleScreenTexts, AnEmptyFontSlotIsToldOnceUntilAFontIsAdded) {
+	TormvaleEngine &e = *engine;
+	e.setActiveFont(e._mainFont);
+	ASSERT_EQ(e._activeFont, e._mainFont);
+	const int16 empty = e._fonts.getFreeSlot();
+	Testing::WarningLog warnings;
+	for (int frame = 0; frame < 300; frame++) {
+		e.setActiveFont(empty);
+		e.setActiveFont(-1);
+	}
+	ASSERT_EQ(warnings.messages.size(), 2u);
+	EXPECT_EQ(warnings.messages[0], Common::String::format("TormvaleEngine::setActiveFont() Font slot %d holds no font", empty));
+	EXPECT_EQ(warnings.messages[1], "TormvaleEngine::setActiveFont() Font slot -1 holds no font");
+	EXPECT_EQ(e._activeFont, e._mainFont);
+	e._emptyFontsTold = 0xFF;
+	e.addFont("S_FONT", 0, 1, 2);
+	e.unloadFont(empty);
+	e.setActiveFont(empty);
+	EXPECT_EQ(warnings.messages.size(), 3u);
+}
+
 TEST_F(TormvaleScreenTexts, PagesAreLaidOutInsideTheView) {
 	TormvaleEngine &e = *engine;
 	e.setActiveFont(e._mainFont);

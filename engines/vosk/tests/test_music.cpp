@@ -231,6 +231,51 @@ TEST(VoskMusic, ANoteWithoutInstrumentIsNotPlayed) {
 	EXPECT_EQ(r.chip->writes[0].reg, 0xB1);
 }
 
+// A song's faults (a program past its instruments, a controller the card does not take, an event
+// the parser does not know) are told once each time the song is played, not at every note or
+// event: the songs follow one another for as long as the game runs, each with hundreds of notes.
+TEST(VoskMusic, ASongsFaultsAreToldOnceAPlayNotAtEveryNote) {
+	PlayerRig r;
+	CmfWriter w;
+	w.instrument(kFmInstrument);
+	w.event(0, { 0xC0, 5 }); // the song has one instrument
+	for (int i = 0; i < 300; i++) {
+		w.event(1, { 0x90, (byte)(20 + i % 80), 100 });
+		w.event(0, { 0xB0, 0x07, (byte)(i % 128) });
+		w.event(0, { (byte)(0xE0 | (i % 16)) });
+		w.event(1, { 0x80, (byte)(20 + i % 80), 0 });
+	}
+	const Bytes song = w.build();
+	Testing::WarningLog warnings;
+	for (int play = 0; play < 3; play++) {
+		r.play(song);
+		for (int calls = 0; r.player.isPlaying() && calls < 100000; calls++)
+			r.runTimer(1);
+		EXPECT_FALSE(r.player.isPlaying());
+	}
+	int noInstrument = 0, control = 0, unknown = 0;
+	for (const Common::String &m : warnings.messages) {
+		noInstrument += m.hasPrefix("AdlibMidiDriver: note ") && m.contains("has no instrument 5");
+		control += m.hasPrefix("Unhandled adlibControlChange 0x7 ");
+		unknown += m.hasPrefix("MidiParser_CTMF::parseNextEvent: Unhandled event code e");
+	}
+	EXPECT_EQ(noInstrument, 3);
+	EXPECT_EQ(control, 3);
+	EXPECT_EQ(unknown, 3);
+	EXPECT_EQ(warnings.messages.size(), 9u);
+
+	// Sent to the card straight, a command it does not take is told once for each command.
+	warnings.messages.clear();
+	r.instruments();
+	for (int i = 0; i < 50; i++) {
+		r.send(0xA0, (byte)i, 1);
+		r.send(0xD0, (byte)i);
+	}
+	ASSERT_EQ(warnings.messages.size(), 2u);
+	EXPECT_TRUE(warnings.messages[0].hasPrefix("Unhandled cmd 2 channel 0")) << warnings.messages[0].c_str();
+	EXPECT_TRUE(warnings.messages[1].hasPrefix("Unhandled cmd 5 channel 0")) << warnings.messages[1].c_str();
+}
+
 TEST(VoskMusic, SongEventsReachTheChip) {
 	PlayerRig r;
 	CmfWriter w;

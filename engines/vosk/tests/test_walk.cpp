@@ -318,6 +318,28 @@ TEST(VoskHero, ForegroundAndLight) {
 	EXPECT_EQ(warnings.messages.size(), 1u);
 }
 
+// A step the room's data makes undrawable (a wrong facing, a scale wider than the step buffer)
+// is told once a room, not at every frame of every walk, and told again in the next room.
+TEST(VoskHero, AStepThatCannotBeDrawnIsToldOnceARoom) {
+	StartedRig r;
+	FixtureEngine &e = r.e();
+	twoAreaRoom(e);
+	Testing::WarningLog warnings;
+	for (int room = 0; room < 2; room++) {
+		for (int frame = 0; frame < 200; frame++) {
+			placeHero(e, 50, 100, 2);
+			e._walkData[0].clipStartX = 0; // before the first column of the frame
+			e._walkDataCurrentIndex = 0;
+			e.moveVosk(2, 0);
+			e.moveVosk(5 + frame % 3, 0);
+		}
+		ASSERT_EQ(warnings.messages.size(), 2u * (room + 1)) << room;
+		EXPECT_EQ(warnings.messages[2 * room], "moveVosk: step 0 does not fit the step buffer, not drawn");
+		EXPECT_EQ(warnings.messages[2 * room + 1], "moveVosk: invalid facing 5, step not drawn");
+		e.loadRoomData(0, 0, 0, 0, 0);
+	}
+}
+
 TEST(VoskHero, FixWalkPositionRules) {
 	struct Case {
 		const char *name;

@@ -296,6 +296,50 @@ TEST(TextConsole, RepeatedWarningIsPrintedOnceThenCounted) {
 	flushRepeatedWarnings();
 }
 
+// Faults told in turn on every frame (a room's missing picture and its missing sound, the rooms
+// of a walk back and forth each missing a file) are told once each, as one told alone is; the
+// counts come at the end, and a line pushed out by many newer ones is told again when it comes.
+TEST(TextConsole, WarningsToldInTurnArePrintedOnceEachThenCounted) {
+	g_messages.clear();
+	setWarningHook(recordHook);
+	flushRepeatedWarnings();
+	testing::internal::CaptureStderr();
+	for (int frame = 0; frame < 1000; frame++) {
+		warning("unable to load bitmap '%s'", "HALL.ABM");
+		warning("unable to load sound '%s'", "HALL.WAV");
+		if (frame % 10 == 0)
+			warning("unable to load bitmap '%s'", "YARD.ABM");
+	}
+	flushRepeatedWarnings();
+	std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_EQ("Warning: unable to load bitmap 'HALL.ABM'\n"
+	          "Warning: unable to load sound 'HALL.WAV'\n"
+	          "Warning: unable to load bitmap 'YARD.ABM'\n"
+	          "Warning: the last message was repeated 99 times\n"
+	          "Warning: the message \"unable to load bitmap 'HALL.ABM'\" was repeated 999 more times\n"
+	          "Warning: the message \"unable to load sound 'HALL.WAV'\" was repeated 999 more times\n",
+	          err);
+	EXPECT_EQ(2100u, g_messages.size());
+
+	// Lines told once each push the oldest out: its count is told then, and it is printed again.
+	testing::internal::CaptureStderr();
+	warning("first");
+	warning("second");
+	warning("first");
+	for (int i = 0; i < 64; i++)
+		warning("line %d", i);
+	warning("first");
+	flushRepeatedWarnings();
+	err = testing::internal::GetCapturedStderr();
+	setWarningHook(nullptr);
+	size_t firsts = 0;
+	for (size_t at = err.find("Warning: first\n"); at != std::string::npos; at = err.find("Warning: first\n", at + 1))
+		firsts++;
+	EXPECT_EQ(2u, firsts);
+	EXPECT_NE(std::string::npos, err.find("Warning: the message \"first\" was repeated once more\n"));
+	EXPECT_NE(std::string::npos, err.find("Warning: line 63\n"));
+}
+
 TEST(TextConsole, RecorderKeepsTheLastWarningOfItsScope) {
 	setQuietWarnings(true);
 	warning("before");
