@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """scripts/monkey's own pieces: the still screen told from a frame log whose pictures hold the
-pointer, the clicks that changed the picture, and the drawn input (the same from a seed, and what a
-cut leaves held let go)."""
+pointer, the clicks that changed the picture, the peak memory growing steadily with play, and the drawn
+input (the same from a seed, and what a cut leaves held let go)."""
 
 import importlib.machinery
 import importlib.util
@@ -61,6 +61,27 @@ class HotPoints(unittest.TestCase):
 			with self.subTest(what):
 				ls = lines(*([(1000, 'click 10 20')] + extra))
 				self.assertEqual(monkey.hot_points(fr, ls, [(1000, 10, 20)]), hot)
+
+
+class SteadyGrowth(unittest.TestCase):
+	def test_a_peak_growing_with_play_after_the_first_segment_is_told(self):
+		mb = 1024
+		cases = [
+			# (what, [(end ms, peak KB)] a segment, told)
+			('release play of 600 s, growing 120 KB a minute',
+			 [(155000, 14660), (305000, 15168), (455000, 15228), (605000, 15748)], False),
+			('a scene of 2 MB loaded late, then flat', [(150000, 26948), (300000, 26956), (450000, 28812), (600000, 28788)], False),
+			('the first segment filling the caches', [(30000, 20 * mb), (60000, 80 * mb), (90000, 80 * mb), (120000, 81 * mb)], False),
+			('300 KB a room entry, a room each 10 s', [(150000, 20 * mb), (300000, 20 * mb + 4500),
+			                                          (450000, 20 * mb + 9000), (600000, 20 * mb + 13500)], True),
+			('2 MB a minute over 120 s', [(30000, 20 * mb), (60000, 21 * mb), (90000, 22 * mb), (120000, 23 * mb)], False),
+			('6 MB a minute over 120 s', [(30000, 20 * mb), (60000, 26 * mb), (90000, 32 * mb), (120000, 38 * mb)], True),
+		]
+		for what, peaks, told in cases:
+			with self.subTest(what):
+				self.assertEqual(monkey.steady_growth(peaks)[2], told)
+		self.assertIsNone(monkey.steady_growth([(60000, 20 * mb), (120000, 90 * mb)]))
+		self.assertEqual(monkey.steady_growth([(0, 0), (60000, 1000), (120000, 3000)])[:2], (2000, 2000.0))
 
 
 class Drawing(unittest.TestCase):
