@@ -58,6 +58,11 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 			return Common::kNoError;
 		if (flow.hasPendingCloseupRoomChange() && flow.isNestedRoomLoop())
 			return Common::kNoError;
+		// The outermost loop has taken any room change made inside a close-up by now; one still
+		// held was made as the close-up's exit commands ran under a load or a new game, and goes
+		// with the game that was left (kept, the next close-up would end at once and lead to it).
+		if (!flow.isNestedRoomLoop())
+			flow.clearPendingCloseupRoomChange();
 		bool entered = false;
 		SceneState sceneState;
 		RoomSetupState setup;

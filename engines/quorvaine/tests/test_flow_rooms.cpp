@@ -479,6 +479,17 @@ TEST(QuorvaineFlowRooms, AGameLoadedOrBegunInsideACloseUpIsNoCloseUp) {
 	}
 }
 
+// The hall, whose PIT_HS leads to the pit, plays FILM.FST as it is left and then runs `then`.
+void addHallLeftByAMovie(TownScriptBuilder &town, const char *then) {
+	town.line("0 100 200 400 0 100 ROOM HALL \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" HALL_EXIT");
+	town.line("100 350 25 ENTRANCE RIGHT HALL HALL_DOOR");
+	town.line(Common::String::format("0 0 639 479 0 0 OBJECT HALL HALL_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
+	                                 SampleTown::kClosetSprite));
+	town.line("400 20 440 60 0 0 OBJECT HALL PIT_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_PIT Pit");
+	town.line("COMMAND TO_PIT CHANGE_ROOM PIT_DOOR \"\" \"\"");
+	town.line(Common::String::format("COMMAND HALL_EXIT GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" %s", then));
+}
+
 // A movie of `frames` frames of one grey, at 10 frames a second.
 Common::Array<byte> greyFilm(uint32 frames) {
 	FstMovieData movie;
@@ -557,13 +568,7 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		town.line("COMMAND CDPEEK CHANGE_CD 1 \"\" \"\" PEEK");
 		town.line("200 20 240 60 0 0 OBJECT START MARK_HS \"\" \"\" e2 \"\" e1 \"\" T T FINISH Mark");
 		// The hall plays a movie as it is left for the pit.
-		town.line("0 100 200 400 0 100 ROOM HALL \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" HALL_EXIT");
-		town.line("100 350 25 ENTRANCE RIGHT HALL HALL_DOOR");
-		town.line(Common::String::format("0 0 639 479 0 0 OBJECT HALL HALL_BG %s \"\" e2 \"\" e1 \"\" F T \"\" \"\"",
-		                                 SampleTown::kClosetSprite));
-		town.line("400 20 440 60 0 0 OBJECT HALL PIT_HS \"\" \"\" e2 \"\" e1 \"\" T T TO_PIT Pit");
-		town.line("COMMAND TO_PIT CHANGE_ROOM PIT_DOOR \"\" \"\"");
-		town.line("COMMAND HALL_EXIT GOFLIC GRAPHIC/FST/FILM.FST \"\" \"\" FINISH");
+		addHallLeftByAMovie(town, "FINISH");
 		// The vault asks for the first disc as it is left for the pit (its commands then run
 		// before the prompt shows).
 		town.line("0 100 200 400 0 100 ROOM VAULT \"\" x y z GRAPHIC/PAL/CLOSET.PAL F \"\" VAULT_EXIT");
@@ -629,6 +634,49 @@ TEST(QuorvaineFlowRooms, AGameLoadedWhileAClickOrARoomExitIsUnderWayTakesOver) {
 		EXPECT_EQ(history, c.history);
 		EXPECT_EQ(finished, c.finished);
 	}
+}
+
+// A room change made in a close-up runs the close-up's exit commands first; a game loaded through
+// the host's menu while they play (the close-up's exit movie) takes over, and the room change
+// goes with the game that was left: none is kept for the loaded game, whose next close-up would
+// otherwise end as it opened and lead to the room the old game was leaving for.
+TEST(QuorvaineFlowRooms, AGameLoadedDuringACloseupsExitMovieKeepsNoRoomChange) {
+	TownScriptBuilder town = RoomLoopGame::town();
+	// The hall, a close-up over START, plays a movie as it is left for the pit.
+	town.line("400 20 440 60 0 0 OBJECT START HALLPEEK_HS \"\" \"\" e2 \"\" e1 \"\" T T HALLPEEK Hall");
+	town.line("COMMAND HALLPEEK CLOSEUP HALL_DOOR \"\" \"\"");
+	addHallLeftByAMovie(town, "\"\"");
+	GameBuilder game = RoomFlowGame::build(town);
+	for (const char *disc : { "CD1", "CD3" })
+		game.addFile(Common::String(disc) + "/GRAPHIC/FST/FILM.FST", greyFilm(30));
+	Testing::TestHost host;
+	Common::String history;
+	bool pendingInTheLoadedGame = true;
+	uint32 depthInTheLoadedGame = 0;
+	TimedCall probe;
+	EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+		saveInTheCellar(engine, flow);
+		const uint32 start = roomFadeEndMillis(host.millis());
+		host.events().addClick(start + 300, 420, 40);  // into the hall's close-up
+		host.events().addClick(start + 3000, 420, 40); // to the pit: the hall's exit movie plays
+		const uint32 at = start + 4000;                // the host's menu loads the cellar
+		ASSERT_TRUE(host.events().parse(Common::String::format(
+			"%u key ctrl+286\n%u dialog press GlobalMenu.Load\n%u dialog key 279\n%u dialog key 13\n", at, at, at, at)));
+		probe.at = start + 9000;
+		probe.call = [&]() {
+			pendingInTheLoadedGame = flow.hasPendingCloseupRoomChange();
+			depthInTheLoadedGame = flow.getRoomLoopDepth();
+		};
+		g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &probe, "probe");
+		host.events().addQuit(start + 10000);
+		flow.runRoomLoop("START_DOOR");
+		g_system->getTimerManager()->removeTimerProc(&TimedCall::tick);
+		history = joined(flow.getRoomRunner().getRoomHistory());
+	}));
+	EXPECT_TRUE(probe.done);
+	EXPECT_EQ(history, "START,HALL,CELLAR");
+	EXPECT_EQ(depthInTheLoadedGame, 1u);
+	EXPECT_FALSE(pendingInTheLoadedGame);
 }
 
 TEST(QuorvaineFlowRooms, RunStartsANewGameAtStartOrTheSavedRoomOnItsDisc) {
