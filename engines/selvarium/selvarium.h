@@ -342,6 +342,8 @@ public:
 	static int8 panBalance(int32 pan);
 	const SoundTable &sounds() const { return _sounds; }
 	const Common::Array<RandomSound> &randomSounds() const { return _randomSounds; }
+	// The copies of one registration (every value the same) a warp keeps.
+	static const uint kMostRandomSoundCopies = 8;
 	const Common::String &currentMusic() const { return _currentMusic; }
 	int32 musicVolume() const { return _musicVolume; }
 	int32 globalPan() const { return _globalPan; }

@@ -77,13 +77,17 @@ void SelvariumEngine::playRandomSound(const Common::String &name, Audio::Mixer::
 	snd.volume = volume;
 	snd.probability = probability;
 	snd.loops = loops;
-	// A test the player can run again and again (a click, a timer) registers its sound each time:
-	// kept twice, it would start twice as often, and the list would grow with every click until
-	// the next warp. One registration of the same sound stands for them all.
+	// The same sound may be registered more than once, each registration adding to its chance. A
+	// test the player can run again and again (a click, a timer) registers it each time: copies
+	// past kMostRandomSoundCopies are not kept, so the list and the chance stop growing with the
+	// clicks until the next warp empties it.
+	uint copies = 0;
 	for (const RandomSound &kept : _randomSounds)
 		if (kept.name == snd.name && kept.type == snd.type && kept.volume == snd.volume &&
 		    kept.probability == snd.probability && kept.loops == snd.loops)
-			return;
+			copies++;
+	if (copies >= kMostRandomSoundCopies)
+		return;
 	_randomSounds.push_back(snd);
 }
 

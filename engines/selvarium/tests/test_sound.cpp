@@ -205,15 +205,17 @@ TEST_F(SelvariumSound, AMissingSoundFileIsToldOnceUntilFound) {
 	EXPECT_EQ(2u, warnings.messages().size());
 }
 
-// A region whose click registers a random sound, clicked again and again: the sound is kept once
-// and starts no more often than after the first click; another sound, or the same one with other
-// values, is kept beside it.
-TEST(SelvariumRandomSound, ARegistrationRepeatedByClicksIsKeptOnce) {
+// A region whose click registers a random sound, clicked again and again: the registrations are
+// kept as the script makes them (one sound registered twice starts twice as often) up to their
+// most copies, and no more however often the player clicks; another sound, or the same one with
+// other values, has copies of its own.
+TEST(SelvariumRandomSound, ARegistrationRepeatedByClicksIsKeptToItsMostCopies) {
 	Testing::TestHost host;
 	GameBuilder game(host);
 	game.text("first.lst",
 	          "[warp]=room.vr,room.tst\n"
 	          "[test]=-1\n"
+	          "playrndsound a.wav,100,5\n"
 	          "playrndsound a.wav,100,5\n"
 	          "[test]=0\n"
 	          "playrndsound a.wav,100,5\n"
@@ -231,21 +233,28 @@ TEST(SelvariumRandomSound, ARegistrationRepeatedByClicksIsKeptOnce) {
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	engine->tick(0.0f);
-	ASSERT_EQ(1u, engine->randomSounds().size());
+	// Registered twice by the warp's own script: both kept.
+	ASSERT_EQ(2u, engine->randomSounds().size());
+	auto copiesOf = [&](const char *name, int volume) {
+		uint n = 0;
+		for (const auto &kept : engine->randomSounds())
+			n += kept.name == name && kept.volume == volume;
+		return n;
+	};
 	Common::Event click(Common::EVENT_LBUTTONUP);
 	for (int i = 0; i < 1000; i++) {
 		click.mouse = Common::Point(50, 50);
 		engine->handleEvent(click);
 		engine->tick(0.0f);
 	}
-	EXPECT_EQ(1u, engine->randomSounds().size());
+	EXPECT_EQ(8u, engine->randomSounds().size());
 	click.mouse = Common::Point(250, 50);
-	for (int i = 0; i < 10; i++)
+	for (int i = 0; i < 1000; i++)
 		engine->handleEvent(click);
-	ASSERT_EQ(3u, engine->randomSounds().size());
-	EXPECT_EQ("a.wav", engine->randomSounds()[1].name);
-	EXPECT_EQ(80, engine->randomSounds()[1].volume);
-	EXPECT_EQ("b.wav", engine->randomSounds()[2].name);
+	EXPECT_EQ(24u, engine->randomSounds().size());
+	EXPECT_EQ(8u, copiesOf("a.wav", 100));
+	EXPECT_EQ(8u, copiesOf("a.wav", 80));
+	EXPECT_EQ(8u, copiesOf("b.wav", 100));
 }
 
 TEST_F(SelvariumSound, VolumeSettingsAndMute) {
