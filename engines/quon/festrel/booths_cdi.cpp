@@ -473,7 +473,8 @@ bool FestrelEngine::handleEntrancePressCDi() {
 			freeQUONGroup(_mainLib, lettersGroup(), 1);
 			const int16 noLetters = (int16)(_memberBase + kLettersGroup);
 			if (!getQUONGroup(_mainLib, noLetters, 1))
-				warning("FestrelEngine::handleButtonPressCDi(): The group of the letter could not be loaded");
+				Common::fileWarning(libName(_mainLib),
+				                    "FestrelEngine::handleButtonPressCDi(): The group of the letter could not be loaded");
 			// The old picture went with its group: without the new one nothing is drawn.
 			_boothPictCDi = heldPicture(memberAddr(_mainLib, noLetters));
 		}

@@ -794,7 +794,7 @@ TEST(QuonCDiBooths, ResetTakesTheEntranceBackToNoLetters) {
 			const byte data[2] = { 1, 2 };
 			ASSERT_TRUE(e.vSave(data, 2, "Zimm"));
 			ASSERT_TRUE(e.vSave(data, 2, "ZimmGlobal"));
-			Testing::WarningLog log("FestrelEngine::");
+			Testing::WarningLog log("zq10.qnb: ");
 			e._pressedHotSpot = 6;
 			EXPECT_FALSE(e.handleButtonPressCDi()) << broken;
 			byte out[2];
@@ -805,8 +805,10 @@ TEST(QuonCDiBooths, ResetTakesTheEntranceBackToNoLetters) {
 			EXPECT_EQ(e._boothNode.flags & IntNode::kFlagDisabled, 0) << broken;
 			const int behind = displayedPixel(e, 1, 100, 100);
 			if (broken) {
+				// The archive is told once: the picture the group could not take, and the group
+				// not loaded counted under it.
 				ASSERT_EQ(log.messages.size(), 1u);
-				EXPECT_NE(strstr(log.messages[0].c_str(), "The group of the letter could not be loaded"), nullptr);
+				EXPECT_TRUE(log.messages[0].hasPrefix("zq10.qnb: ")) << log.messages[0].c_str();
 				EXPECT_EQ(e._boothPictCDi, nullptr);
 				EXPECT_NE(behind, game.oneLetterColour);
 			} else {

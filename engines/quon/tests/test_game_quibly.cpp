@@ -374,7 +374,7 @@ TEST(QuonQuibly, ShowEndsWithoutAWin) {
 		QuiblyGamePC game;
 		game.levels = 0;
 		QuiblyRig r(game);
-		Testing::WarningLog log("FestrelEngine::");
+		Testing::WarningLog log("quibly.qnb: FestrelEngine::");
 		EXPECT_EQ(r.play(-1, 0), 5);
 		ASSERT_EQ(log.messages.size(), 1u);
 		EXPECT_NE(strstr(log.messages[0].c_str(), "The level group could not be loaded"), nullptr);

@@ -8,6 +8,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "common/endian.h"
+#include "common/textconsole.h"
 
 #include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
@@ -372,6 +373,35 @@ TEST(QuonZimmCDi, TimesBecomeFieldsAtTheDisplayRate) {
 			e.startZimmShuffleTimer();
 			EXPECT_EQ(e._curIntState->count, c.firstInterval) << c.pal;
 			e.unloadZimmResources();
+		});
+	}
+}
+
+// A level whose groups the booths archive lacks is not loaded, and the warning names the archive
+// it was looked for in.
+TEST(QuonZimmCDi, MissingGroupsNameTheirArchive) {
+	const struct Case {
+		int levelGroups;
+		const char *warning;
+	} cases[] = {
+		{ 0, "zq10.qnb: FestrelEngine::loadZimmResources(): The gift group 6144 could not be loaded" },
+		{ 1, "zq10.qnb: FestrelEngine::loadZimmResources(): The variant group 6400 could not be loaded" },
+	};
+	for (const Case &c : cases) {
+		ZimmGameCDi zimm;
+		zimm.levelGroups = c.levelGroups;
+		inZimmCDi(zimm, "", [&](FestrelEngine &e) {
+			Common::forgetFileWarnings();
+			Testing::WarningLog log;
+			e._zimmState.level = 1;
+			e._zimmState.variantCounters[0] = 0;
+			for (auto &row : e._zimmVariantOrder)
+				row[0] = 0, row[1] = 1, row[2] = 2;
+			EXPECT_FALSE(e.loadZimmResources()) << c.levelGroups;
+			ASSERT_FALSE(log.messages.empty()) << c.levelGroups;
+			EXPECT_STREQ(log.messages.back().c_str(), c.warning);
+			e.unloadZimmResources();
+			EXPECT_EQ(e._zimmLevelRecord, nullptr) << c.levelGroups;
 		});
 	}
 }

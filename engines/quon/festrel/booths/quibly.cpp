@@ -265,7 +265,7 @@ bool FestrelEngine::loadQuiblyBaseAssets() {
 	QUONLib *lib = _games[kQuibly].lib;
 	if (!getQUONGroup(lib, _quiblyBaseId, 1)) {
 		if (_isCDi)
-			warning("FestrelEngine::loadQuiblyBaseAssets(): The base group could not be loaded");
+			Common::fileWarning(libName(lib), "FestrelEngine::loadQuiblyBaseAssets(): The base group could not be loaded");
 		return false;
 	}
 	_quiblyBase = memberAddr(lib, _quiblyBaseId);
@@ -296,7 +296,7 @@ bool FestrelEngine::initQuiblyLevelAssets() {
 	QUONLib *lib = _games[kQuibly].lib;
 	_quiblyLevelGroup = (int16)(_quiblyBaseId + _quibly.level * 256);
 	if (!getQUONGroup(lib, _quiblyLevelGroup, 1)) {
-		warning("FestrelEngine::initQuiblyLevelAssets(): The level group could not be loaded");
+		Common::fileWarning(libName(lib), "FestrelEngine::initQuiblyLevelAssets(): The level group could not be loaded");
 		return false;
 	}
 	_quiblyLevelRecord = memberAddr(lib, _quiblyLevelGroup);

@@ -516,7 +516,7 @@ void FestrelEngine::swapRimbexHelpEntry() {
 		initDefault();
 	QUONMemberEntry *m = _curMember;
 	if (!m || !m->data) {
-		warning("FestrelEngine::swapRimbexHelpEntry(): The member could not be loaded");
+		Common::fileWarning(libName(_curLib), "FestrelEngine::swapRimbexHelpEntry(): The member could not be loaded");
 		return;
 	}
 	for (uint32 off = 0; off + kHighlight <= m->size; off += kRimbexButtonSize) {

@@ -146,7 +146,7 @@ bool FestrelEngine::initRimbexCDi() {
 	_curIntState->countdownReload = 1;
 	game.lib = _gamesLib;
 	if (!game.lib || !getQUONGroup(game.lib, kGroup, 1)) {
-		warning("FestrelEngine::initRimbex(): The game resources could not be loaded");
+		Common::fileWarning(libName(game.lib), "FestrelEngine::initRimbex(): The game resources could not be loaded");
 		game.lib = nullptr;
 		return false;
 	}

@@ -249,7 +249,8 @@ bool FestrelEngine::loadZimmResources() {
 	const int16 base = _isCDi ? kCDiBase : kPCBase;
 	_zimmLevelGroup = (int16)((level - 1) * 0x400 + base);
 	if (!getQUONGroup(lib, _zimmLevelGroup, 1)) {
-		warning("FestrelEngine::loadZimmResources(): The gift group %d could not be loaded", _zimmLevelGroup);
+		Common::fileWarning(libName(lib), "FestrelEngine::loadZimmResources(): The gift group %d could not be loaded",
+		                    _zimmLevelGroup);
 		_zimmLevelGroup = 0;
 		return false;
 	}
@@ -257,7 +258,8 @@ bool FestrelEngine::loadZimmResources() {
 	// A record shorter than its layout, or with more slots than the board has, is refused.
 	if (!record || memberBytes(record) < (uint32)(_isCDi ? kCDiLevelRecordSize : kLevelRecordSize) || (int16)READ_UINT16(record) < 2 ||
 	    (int16)READ_UINT16(record) > ZimmState::kSlots || (READ_UINT16(record) & 1)) {
-		warning("FestrelEngine::loadZimmResources(): The gift group %d could not be loaded", _zimmLevelGroup);
+		Common::fileWarning(libName(lib), "FestrelEngine::loadZimmResources(): The gift group %d could not be loaded",
+		                    _zimmLevelGroup);
 		return false;
 	}
 	_zimmLevelRecord = record;
@@ -281,13 +283,15 @@ bool FestrelEngine::loadZimmResources() {
 	const int16 variant = _zimmVariantOrder[level - 1][_zimmState.variantCounters[level - 1]];
 	_zimmVariantGroup = (int16)(((level - 1) * 4 + variant + 1) * 0x100 + base);
 	if (!getQUONGroup(lib, _zimmVariantGroup, 1)) {
-		warning("FestrelEngine::loadZimmResources(): The variant group %d could not be loaded", _zimmVariantGroup);
+		Common::fileWarning(libName(lib), "FestrelEngine::loadZimmResources(): The variant group %d could not be loaded",
+		                    _zimmVariantGroup);
 		_zimmVariantGroup = 0;
 		return false;
 	}
 	_zimmVariantRecord = memberAddr(lib, _zimmVariantGroup);
 	if (!_zimmVariantRecord || memberBytes(_zimmVariantRecord) < 4) {
-		warning("FestrelEngine::loadZimmResources(): The variant group %d could not be loaded", _zimmVariantGroup);
+		Common::fileWarning(libName(lib), "FestrelEngine::loadZimmResources(): The variant group %d could not be loaded",
+		                    _zimmVariantGroup);
 		_zimmVariantRecord = nullptr;
 		return false;
 	}
