@@ -959,8 +959,14 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 			view->setHeldItemCursorPicture(view->_activeInventoryItem);
 		// A script saved while it waited on its line, a sound or a song stands at that
 		// instruction: the line comes back (with its speech) before the first frame, and the
-		// wait begins again, for the game's frames to end.
-		if (se.isScriptMidExecution() && se.standsAtUnsavedWait())
+		// wait begins again, for the game's frames to end. One saved waiting on nothing the
+		// payload holds (no frames, no walk) goes on with the player's next click, unless the
+		// pointer is put away, when no click is heard: it goes on at once. (The autosave of a
+		// scene change, made while the script that changed scenes runs, holds the new scene's
+		// script as running from its start, often with the pointer put away by that script.)
+		const bool heldWait = se.getFrameWaitCounter() != 0 || se._walkTarget != 0;
+		const bool deaf = !heldWait && se._mouseMode == Script::Disabled;
+		if (se.isScriptMidExecution() && (se.standsAtUnsavedWait() || deaf))
 			runScriptExecutor(false);
 		view->updateCursor(nullptr);
 		// The fade-in draws the characters, which clears the walk-arrival mark, and the scene's

@@ -1967,6 +1967,41 @@ TEST(TovanSaves, SceneChangesAutosaveWithoutAWarning) {
 	    << "the autosave was written";
 }
 
+// A script that waits (which puts the pointer away) and then changes scenes autosaves while it
+// runs: the autosave holds the new scene's script as running from its start, and the pointer
+// put away. Loaded, that script goes on as a pass of play and gives the pointer back; before,
+// it stood waiting on nothing for good, and the game passed over every click and key.
+TEST(TovanSaves, TheAutosaveOfAScriptsSceneChangeGoesOnAfterALoad) {
+	ScriptWriter one(false), two(false);
+	one.frameWait(1);
+	one.emit(0x0C, one.ops().lit(2).lit(1).lit(0));
+	two.setVar(160, 1);
+	ResourceWriter game = saveGameWorld();
+	game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+	game.scenes[1].script = Bytes(two.bytes().begin(), two.bytes().end());
+	SaveWorld w(game);
+	ConfMan.setInt("autosave_period", 300);
+	Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+	se.run(false);
+	for (int frame = 0; frame < 6 && Scenes::instance().currentScene != 2; frame++) {
+		w.engine().tick();
+		w.view().tick();
+	}
+	ASSERT_EQ(2u, Scenes::instance().currentScene);
+	ASSERT_EQ(1u, se.getVariableValue(160)) << "scene 2's script ran on its entry";
+	ASSERT_FALSE(se.isExecuting());
+	ASSERT_NE(Script::Disabled, se._mouseMode);
+
+	ASSERT_EQ(Common::kNoError, w.engine().loadGameState(w.engine().getAutosaveSlot()).getCode());
+	for (int frame = 0; frame < 6; frame++) {
+		w.engine().tick();
+		w.view().tick();
+	}
+	EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of scene 2's script ran after the load";
+	EXPECT_FALSE(se.isExecuting()) << "no script stands waiting on nothing";
+	EXPECT_NE(Script::Disabled, se._mouseMode) << "the pointer is back";
+}
+
 // A save slot given at start that does not load is reported, and the game starts anew.
 TEST(TovanSaves, AStartSaveThatDoesNotLoadIsReportedAndTheGameStarts) {
 	struct Case {
