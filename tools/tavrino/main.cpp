@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,9 @@ struct Options {
 	int saveSlot = -1;
 	int debugLevel = -1;
 	int game = 0; // which of the games found in --path's folder, from 1; 0: the first
+	// Headless stalls (at, length) and the cost of every frame, in milliseconds.
+	Common::Array<std::pair<uint32, uint32>> stalls;
+	int frameCost = 0;
 };
 
 // What the program prints on its standard output; a failed write keeps its reason for the
@@ -89,6 +93,12 @@ void usage() {
 	       "  --clock-start MS      headless: start the game's clock (getMillis) at MS, 0 to\n"
 	       "                        4294967295, to cross its wrap early (--stop-at, the event\n"
 	       "                        script and --print-end count from the start)\n"
+	       "  --stall AT:MS         headless: at the first frame presented at or after AT\n"
+	       "                        milliseconds, the whole program stops for MS as a suspended\n"
+	       "                        machine does: the clock leaps, the timers wake once and the\n"
+	       "                        sound goes on from there (may be given more than once)\n"
+	       "  --frame-cost MS       headless: every frame presented takes MS more of the clock,\n"
+	       "                        as on a slow machine (the timers and the sound go on)\n"
 	       "  --frame-log FILE      headless: write a line for every frame presented: its\n"
 	       "                        number, the clock (from the start) and a checksum of its pixels\n"
 	       "  --print-end           headless: print the game's clock and the frames presented\n"
@@ -198,7 +208,29 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 				err = "--clock-start needs a number of milliseconds from 0 to 4294967295";
 				ok = false;
 			}
-		} else if (a == "--frames")
+		} else if (a == "--stall") {
+			Common::String v;
+			ok = needValue(v);
+			unsigned long long at = 0, ms = 0;
+			char *end = nullptr;
+			const char *colon = ok ? strchr(v.c_str(), ':') : nullptr;
+			if (ok && colon && colon != v.c_str() && isdigit((unsigned char)colon[1])) {
+				at = strtoull(v.c_str(), &end, 10);
+				if (end == colon) {
+					ms = strtoull(colon + 1, &end, 10);
+					if (!*end && at <= 0xFFFFFFFFull && ms <= 0xFFFFFFFFull && isdigit((unsigned char)v[0])) {
+						o.stalls.push_back(std::make_pair((uint32)at, (uint32)ms));
+						continue;
+					}
+				}
+			}
+			if (ok)
+				err = "--stall needs AT:MS, two numbers of milliseconds from 0 to 4294967295";
+			ok = false;
+		} else if (a == "--frame-cost")
+			ok = needInt(o.frameCost) &&
+			     (o.frameCost >= 0 || (err = "--frame-cost needs a number of milliseconds, 0 or more", false));
+		else if (a == "--frames")
 			ok = needInt(o.frames) && (o.frames >= 0 || (err = "--frames needs a number of 0 or more", false));
 		else if (a == "--stop-at")
 			ok = needInt(o.stopAt) && (o.stopAt >= 0 || (err = "--stop-at needs a number of milliseconds, 0 or more", false));
@@ -527,6 +559,9 @@ int runGame(const Options &o, const Choice &c) {
 			headless->setClockStart((uint32)strtoull(o.clockStart.c_str(), nullptr, 0));
 		if (o.stopAt >= 0)
 			headless->setStopMillis((uint32)o.stopAt);
+		for (uint i = 0; i < o.stalls.size(); ++i)
+			headless->addStall(o.stalls[i].first, o.stalls[i].second);
+		headless->setFrameCost((uint32)o.frameCost);
 		if (!o.contactSheet.empty())
 			sheet.reset(new Backends::ContactSheet((uint32)o.contactInterval));
 		watchers.sheet = sheet.get();

@@ -103,6 +103,37 @@ void HeadlessSystem::updateScreen() {
 		_allFrames.push_back(_lastFrame);
 	if (_frameHook)
 		_frameHook(*this, _frameHookRefCon);
+	afterFrame();
+}
+
+void HeadlessSystem::afterFrame() {
+	while (!_stalls.empty() && _stalls[0].at <= playMillis()) {
+		const uint32 ms = _stalls[0].ms;
+		_stalls.remove_at(0);
+		stall(ms);
+	}
+	if (_frameCost)
+		advanceTime(_frameCost);
+}
+
+void HeadlessSystem::addStall(uint32 atMillis, uint32 ms) {
+	uint i = 0;
+	while (i < _stalls.size() && _stalls[i].at <= atMillis)
+		++i;
+	_stalls.insert_at(i, Stall{atMillis, ms});
+}
+
+void HeadlessSystem::stall(uint32 ms) {
+	if (_advancing) {
+		advanceTime(ms);
+		return;
+	}
+	_millis += ms;
+	_stalledMs += ms;
+	_elapsedMs += ms;
+	_timersMillis = _millis;
+	_timers->handler(_millis);
+	_renderedFrames = MAX<uint64>(_renderedFrames, _elapsedMs * kOutputRate / 1000);
 }
 
 void HeadlessSystem::warpMouse(int x, int y) {
@@ -130,9 +161,9 @@ void HeadlessSystem::repeatUnansweredQuit() {
 	if (_script.pending() || !_events->shouldQuit() || !_immediate.empty())
 		return;
 	const uint32 since = MAX(_lastScriptMillis, _quitRepeatedAt);
-	if (_millis - since < kQuitRepeatMillis)
+	if (playMillis() - since < kQuitRepeatMillis)
 		return;
-	_quitRepeatedAt = _millis;
+	_quitRepeatedAt = playMillis();
 	_events->resetQuit();
 	_immediate.push_back(Common::Event(Common::EVENT_QUIT));
 }
@@ -140,11 +171,11 @@ void HeadlessSystem::repeatUnansweredQuit() {
 uint32 HeadlessSystem::knownQuietMillis() const {
 	if (!_immediate.empty())
 		return 0;
-	uint32 quiet = _script.knownQuietMillis(_millis, _frameCount);
+	uint32 quiet = _script.knownQuietMillis(playMillis(), _frameCount);
 	// A step that would take the clock past the stop time queues the quit; a wait of more than
 	// a millisecond (which may move the clock in one step) ends before the stop time.
 	if (_stopArmed && !_stopped)
-		quiet = MIN(quiet, _stopMillis > _millis ? _stopMillis - _millis - 1 : 0);
+		quiet = MIN(quiet, _stopMillis > playMillis() ? _stopMillis - playMillis() - 1 : 0);
 	return quiet;
 }
 
@@ -153,7 +184,7 @@ void HeadlessSystem::stop() {
 		return;
 	_stopped = true;
 	_stopFrame = _lastFrame;
-	_quitRepeatedAt = _millis;
+	_quitRepeatedAt = playMillis();
 	_immediate.push_back(Common::Event(Common::EVENT_QUIT));
 }
 
@@ -163,7 +194,7 @@ void HeadlessSystem::setStopMillis(uint32 ms) {
 }
 
 void HeadlessSystem::stopBeforePassing(uint32 ms) {
-	if (_stopArmed && !_stopped && ms > 0 && (uint64)_millis + ms > _stopMillis)
+	if (_stopArmed && !_stopped && ms > 0 && (uint64)playMillis() + ms > _stopMillis)
 		stop();
 }
 
@@ -196,7 +227,7 @@ uint32 HeadlessSystem::quietStep(uint32 ms) const {
 	uint32 quiet = _timers->quietMillis();
 	// Up to the stop time, which a step of single milliseconds passes in the step after it.
 	if (_stopArmed && !_stopped)
-		quiet = MIN(quiet, _stopMillis > _millis ? _stopMillis - _millis : 0);
+		quiet = MIN(quiet, _stopMillis > playMillis() ? _stopMillis - playMillis() : 0);
 	return MAX<uint32>(1, MIN(ms, quiet));
 }
 
@@ -261,9 +292,9 @@ bool HeadlessSystem::takeNextEvent(Common::Event &event) {
 		event = _immediate.remove_at(0);
 	} else {
 		ScriptEvent se;
-		if (!_script.takeDue(_millis, _frameCount, se))
+		if (!_script.takeDue(playMillis(), _frameCount, se))
 			return false;
-		_lastScriptMillis = _millis;
+		_lastScriptMillis = playMillis();
 		event = toEvent(se);
 	}
 	if (Common::isMouseEvent(event)) {
@@ -291,7 +322,7 @@ void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
 	// As in a window: what the game held when the dialog opened and the dialog saw released
 	// reaches the game once the dialog is closed; what the dialog saw pressed is the dialog's.
 	Common::List<Common::Event> ended;
-	while (dialog.isOpen() && s->_script.takeDueDialogEvent(s->_millis, s->_frameCount, se)) {
+	while (dialog.isOpen() && s->_script.takeDueDialogEvent(s->playMillis(), s->_frameCount, se)) {
 		if (!laidOut) {
 			// Laid out on the game's screen, as a window shows it.
 			dialog.reflowLayout(s->getWidth() > 0 ? s->getWidth() : 320, s->getHeight() > 0 ? s->getHeight() : 200);

@@ -82,8 +82,11 @@ public:
 	// getMillis() gives millis plus the time elapsed; set before the game starts.
 	void setClockStart(uint32 millis) { _clockStart = millis; }
 	uint32 clockStart() const { return _clockStart; }
-	// Milliseconds since the start, the time of the event script and of setStopMillis.
+	// Milliseconds since the start.
 	uint32 elapsedMillis() const { return _millis; }
+	// The same less the stalls: the time of the event script, of setStopMillis and of addStall
+	// (a player waits out a stall, and the run covers the same play with or without one).
+	uint32 playMillis() const { return _millis - _stalledMs; }
 	// Seconds since 1970-01-01 UTC that the fake clock's 0 stands for.
 	void setDateBase(int64 unixSeconds) { _dateBase = unixSeconds; }
 
@@ -108,6 +111,19 @@ public:
 		_frameHook = hook;
 		_frameHookRefCon = refCon;
 	}
+
+	// --- Stalls and slow frames ---
+	// The whole program stops for ms (a suspended laptop, a debugger, a disk that hangs): the
+	// clock leaps in one step; the timer thread wakes once at the new time, as a real one does,
+	// and the sound card, having played out what it held, goes on from there (the stall's
+	// samples are never mixed). The event script, the stop time and later stalls count play
+	// time, which a stall leaves out: the player waits for the program to come back.
+	void stall(uint32 ms);
+	// A stall of ms at the first frame presented at or after atMillis of play.
+	void addStall(uint32 atMillis, uint32 ms);
+	// Every frame presented costs ms more (a slow machine): the clock moves on after each as it
+	// does in a wait, the timers and the sound going on.
+	void setFrameCost(uint32 ms) { _frameCost = ms; }
 
 	// --- Stopping ---
 	// Keeps the frame shown now as the stop frame and queues a quit event; later calls do nothing.
@@ -149,7 +165,7 @@ private:
 	// A host dialog run headless takes the script's dialog events due now, as the player's.
 	static void runScriptedDialog(GUI::Dialog &dialog, void *refCon);
 	// What most polls find: nothing queued and nothing due.
-	bool knownNoEvent() const { return _immediate.empty() && _script.knownNothingDue(_millis, _frameCount); }
+	bool knownNoEvent() const { return _immediate.empty() && _script.knownNothingDue(playMillis(), _frameCount); }
 	// For how many milliseconds of the clock moving on knownNoEvent() stays true: until the
 	// script's next timed event, or the stop time whose passing queues a quit.
 	uint32 knownQuietMillis() const;
@@ -161,10 +177,14 @@ private:
 	// Called before the clock moves on by ms: stops the run when that passes the stop time.
 	void stopBeforePassing(uint32 ms);
 	void renderAudio(uint32 frames);
+	// Runs the stalls due at the frame just presented, and the frame's cost.
+	void afterFrame();
 
 	// The clock since the start; getMillis() adds _clockStart.
 	uint32 _millis;
 	uint32 _clockStart = 0;
+	// The milliseconds the clock leapt in stalls.
+	uint32 _stalledMs = 0;
 	// The time the timers were last called for.
 	uint32 _timersMillis = 0;
 	// When the script last handed out an event, and when the system itself last asked for a
@@ -173,6 +193,11 @@ private:
 	bool _stopArmed = false, _stopped = false;
 	uint32 _stopMillis = 0;
 	RGBFrame _stopFrame;
+	struct Stall {
+		uint32 at, ms;
+	};
+	Common::Array<Stall> _stalls;
+	uint32 _frameCost = 0;
 	uint64 _elapsedMs;
 	int64 _dateBase;
 	bool _quitRequested;

@@ -118,6 +118,40 @@ TEST_F(HeadlessTest, TimerCallbacksFollowTheFakeClock) {
 	EXPECT_EQ((std::vector<uint32>{40, 80, 120, 160}), fortyMs.at);
 }
 
+// A stall: the program stopped as a whole, the clock leaps, the timers wake once at the new
+// time and no sound is mixed for it; a scheduled one comes at the first frame past its time, and a
+// frame's cost moves the clock on as a wait does.
+TEST_F(HeadlessTest, AStallLeapsTheClockAndWakesTheTimersOnceAtItsEnd) {
+	Fired tenMs;
+	ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&Fired::proc, 10000, &tenMs, "ten"));
+	_sys->setKeepSamples(true);
+	g_system->delayMillis(20);
+	const size_t samplesBefore = _sys->samples().size();
+	EXPECT_EQ((std::vector<uint32>{10, 20}), tenMs.at);
+	_sys->stall(5000);
+	EXPECT_EQ(5020u, g_system->getMillis());
+	ASSERT_GT(tenMs.at.size(), 2u);
+	for (size_t i = 2; i < tenMs.at.size(); ++i)
+		EXPECT_EQ(5020u, tenMs.at[i]) << "every callback of the stall runs when the timer thread wakes";
+	EXPECT_EQ(samplesBefore, _sys->samples().size()) << "no sound is mixed for a stall";
+	g_system->delayMillis(10);
+	EXPECT_EQ(5030u, tenMs.at.back());
+	EXPECT_EQ(samplesBefore + 10 * HeadlessSystem::kOutputRate / 1000 * 2, _sys->samples().size());
+	g_system->getTimerManager()->removeTimerProc(&Fired::proc);
+
+	_sys->initSize(8, 8);
+	_sys->addStall(1000, 700);
+	_sys->updateScreen();
+	EXPECT_EQ(5030u, g_system->getMillis()) << "a stall waits for its time of play";
+	g_system->delayMillis(1000);
+	_sys->updateScreen();
+	EXPECT_EQ(6730u, g_system->getMillis());
+	_sys->setFrameCost(40);
+	_sys->updateScreen();
+	_sys->updateScreen();
+	EXPECT_EQ(6810u, g_system->getMillis());
+}
+
 // A clock started near its 2^32 wrap: getMillis wraps, while the timers, the event script, the
 // stop time and the date count from the start as in any other run.
 TEST_F(HeadlessTest, ClockStartedNearItsWrapKeepsTheRunsOwnTimes) {

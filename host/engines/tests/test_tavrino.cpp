@@ -124,6 +124,10 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--headless --engine testrect --frames 5 --contact-sheet " + host.rootDir() + "/no/such/dir/s.png", "contact sheet" },
 		{ "--headless --engine testrect --frames 5 --wav " + host.rootDir() + "/no/such/dir/s.wav", "sound file" },
 		{ "--headless --engine testrect --frames 5 --frame-log " + host.rootDir() + "/no/such/dir/f.txt", "frame log" },
+		{ "--headless --stall 5", "--stall needs AT:MS" },
+		{ "--headless --stall 5:-1", "--stall needs AT:MS" },
+		{ "--headless --stall 4294967296:1", "--stall needs AT:MS" },
+		{ "--headless --frame-cost -1", "--frame-cost needs a number of milliseconds" },
 		{ "--headless --random-seed -3", "needs a number from 0 to 4294967295" },
 		{ "--headless --random-seed 4294967296", "needs a number from 0 to 4294967295" },
 		{ "--headless --engine testrect --frames 5 --save-slot -2", "--save-slot needs a slot number" },
@@ -373,6 +377,10 @@ TEST(TavrinoProgram, HeadlessRunTellsWhereItEnded) {
 		{ "--frames 30 --print-end", "End: 480 ms, 30 frames\n" },
 		{ "--stop-at 1000 --print-end", "End: 1008 ms, 63 frames\n" },
 		{ "--frames 30", "" },
+		// A stall leaves the play as it was and adds its length to the clock; a frame's cost
+		// stretches every frame.
+		{ "--stop-at 1000 --stall 200:5000 --print-end", "End: 6008 ms, 63 frames\n" },
+		{ "--frames 30 --frame-cost 16 --print-end", "End: 960 ms, 30 frames\n" },
 	};
 	for (const auto &c : cases) {
 		RunResult r = runTavrino(host, Common::String("--headless --engine testrect ") + c.args + " --savepath " + host.saveDir());
