@@ -134,7 +134,7 @@ public:
 	int16 returnScreen() const { return previousScreen == kNoPreviousScreen ? (int16)kScreenSite : (int16)previousScreen; }
 
 	// --- Waits, screen and sound services ---
-	// The milliseconds the game has run, for its timed waits, redraws and animations: the
+	// The milliseconds the game has run, for its timed waits and its redraws: the
 	// host's unpaused clock, except that a leap of it between two readings (the machine
 	// suspended, the program held by a debugger or a slow disk) counts as kLongestClockStep,
 	// so that a timed text or a jingle goes on where it was instead of ending at the wake.
