@@ -729,8 +729,8 @@ public:
 	Common::String mazeOpArgument;
 	bool mazeInPass = false;
 	uint32 mazePassSteps = 0;     // operations, tones and menu entries
-	uint32 mazePassStartMillis = 0;
-	uint32 mazePassIdleMillis = 0; // waited for the player's mouse button
+	uint32 mazePassStartPasses = 0; // the Toolbox's pass count when the pass began
+	uint32 mazePassIdlePasses = 0;  // passes waited for the player's mouse button
 	Common::U32String mazeLastMessage;
 	bool mazeClearMessage = false;
 	int16 mazeCandidates[kMazeCandidates + 1] = {};

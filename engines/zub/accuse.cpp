@@ -182,7 +182,7 @@ void ZUBEngine::doAccuse() {
 
 	// Picking the culprit.
 	int picked = -1;
-	uint32 lastDraw = getUnpausedMillis(), lastCycle = lastDraw;
+	uint32 lastDraw = gameMillis(), lastCycle = lastDraw;
 	while (picked < 0 && !shouldQuit()) {
 		bool redraw = false;
 		Common::Event e;
@@ -234,7 +234,7 @@ void ZUBEngine::doAccuse() {
 		}
 		if (picked >= 0 || shouldQuit())
 			break;
-		const uint32 now = getUnpausedMillis();
+		const uint32 now = gameMillis();
 		if (redraw || now - lastDraw > 99) {
 			drawAccuseGallery(count, mystery.galleryData(), selection, rects, slots);
 			lastDraw = now;
@@ -438,9 +438,9 @@ void ZUBEngine::accuseWrongPick(int picked) {
 	// The jingle, with the gallery still on the screen.
 	if (!talkie && music && soundOption) {
 		music->playMus(6, false);
-		const uint32 start = getUnpausedMillis();
+		const uint32 start = gameMillis();
 		bool done = false;
-		while (!done && music->isPlaying() && getUnpausedMillis() - start <= 10000) {
+		while (!done && music->isPlaying() && gameMillis() - start <= 10000) {
 			Common::Event e;
 			while (_eventMan->pollEvent(e)) {
 				if (e.type == Common::EVENT_QUIT || e.type == Common::EVENT_RETURN_TO_LAUNCHER) {

@@ -67,7 +67,7 @@ void ZUBEngine::doAccuseFloppy() {
 
 	const int modulus = MAX<int>(1, (int)count);
 	int picked = -1;
-	uint32 lastDraw = getUnpausedMillis();
+	uint32 lastDraw = gameMillis();
 	while (picked < 0 && !shouldQuit()) {
 		Common::Event e;
 		while (picked < 0 && _eventMan->pollEvent(e)) {
@@ -91,7 +91,7 @@ void ZUBEngine::doAccuseFloppy() {
 					break;
 				}
 				accuseDrawGallery(selection, rects, slots, count, withBackground, background);
-				lastDraw = getUnpausedMillis();
+				lastDraw = gameMillis();
 				break;
 			}
 			case Common::EVENT_LBUTTONDOWN:
@@ -103,9 +103,9 @@ void ZUBEngine::doAccuseFloppy() {
 		}
 		if (picked >= 0 || shouldQuit())
 			break;
-		if (getUnpausedMillis() - lastDraw > 99) {
+		if (gameMillis() - lastDraw > 99) {
 			accuseDrawGallery(selection, rects, slots, count, withBackground, background);
-			lastDraw = getUnpausedMillis();
+			lastDraw = gameMillis();
 		}
 		idle();
 	}

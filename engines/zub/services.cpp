@@ -215,12 +215,12 @@ bool ZUBEngine::floppyDialogWaitForClick() {
 	Common::Event e;
 	while (_eventMan->pollEvent(e)) {
 	}
-	const uint32 start = getUnpausedMillis();
+	const uint32 start = gameMillis();
 	for (;;) {
 		while (_eventMan->pollEvent(e)) {
 			if (e.type == Common::EVENT_QUIT || e.type == Common::EVENT_RETURN_TO_LAUNCHER)
 				return true;
-			if (getUnpausedMillis() - start < 250)
+			if (gameMillis() - start < 250)
 				continue;
 			if (e.type == Common::EVENT_KEYDOWN && e.kbd.keycode == Common::KEYCODE_ESCAPE) {
 				if (audio)

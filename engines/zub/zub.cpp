@@ -311,9 +311,21 @@ void ZUBEngine::idle(uint32 ms) {
 	g_system->delayMillis(ms);
 }
 
+uint32 ZUBEngine::gameMillis() {
+	const uint32 reading = getUnpausedMillis();
+	if (!_gameClockStarted) {
+		_gameClockStarted = true;
+		_gameClock = reading;
+	} else {
+		_gameClock += MIN<uint32>(reading - _gameClockLastReading, kLongestClockStep);
+	}
+	_gameClockLastReading = reading;
+	return _gameClock;
+}
+
 WaitResult ZUBEngine::waitForInput(uint32 ms) {
 	setInteractiveMouseCursor(false);
-	const uint32 start = getUnpausedMillis();
+	const uint32 start = gameMillis();
 	for (;;) {
 		Common::Event e;
 		while (_eventMan->pollEvent(e)) {
@@ -334,7 +346,7 @@ WaitResult ZUBEngine::waitForInput(uint32 ms) {
 		}
 		if (shouldQuit())
 			return kWaitQuit;
-		if (ms != kNoTimeLimit && getUnpausedMillis() - start >= ms)
+		if (ms != kNoTimeLimit && gameMillis() - start >= ms)
 			return kWaitTimeout;
 		idle();
 	}
@@ -424,9 +436,9 @@ void ZUBEngine::interruptAudio(bool withMusic) {
 }
 
 void ZUBEngine::waitForMusicDone(uint32 ms) {
-	const uint32 start = getUnpausedMillis();
+	const uint32 start = gameMillis();
 	bool done = false;
-	while (!done && music && music->isPlaying() && getUnpausedMillis() - start < ms) {
+	while (!done && music && music->isPlaying() && gameMillis() - start < ms) {
 		Common::Event e;
 		while (_eventMan->pollEvent(e)) {
 			if (e.type == Common::EVENT_KEYDOWN || e.type == Common::EVENT_LBUTTONDOWN || e.type == Common::EVENT_QUIT ||

@@ -18,19 +18,14 @@ namespace {
 const Common::Rect kMessageBand(0, 310, 512, 342);
 // A failing condition sends the script back to the entry's first failure mark; a script that
 // keeps failing so would never end. An entry of 255 bytes holds at most 51 operations, so a
-// pass that does this much work (mazePassWork) has gone round hundreds of times. A tick that
-// the pass's effects and delays wait is worth 16 operations: a pass ends after about 34
-// seconds of them, more than the longest delay an operation can ask for, and a pass going
-// round a flash of the play area after a few hundred flashes instead of ten thousand.
+// pass that does this much work (mazePassWork) has gone round hundreds of times. A pass of the
+// Toolbox that the pass's effects and delays wait (a tick, on a machine that keeps up) is worth
+// 16 operations: a pass ends after 2048 of them, about 34 seconds, more than the longest delay
+// an operation can ask for, and a pass going round a flash of the play area after a few hundred
+// flashes instead of ten thousand. Passes, not the clock: a slow machine's frames or the whole
+// program held for a minute (a machine suspended, a disk that hangs) are not the script's work.
 const uint32 kMaxPassWork = 32767;
 const uint32 kPassWorkPerTick = 16;
-
-// The milliseconds of play: the time the host's menu holds the game paused is no more the pass's
-// work than the time the player holds the mouse button. Only their differences count, which hold
-// across the wrap of the clock.
-uint32 playMillis() {
-	return g_engine ? g_engine->getUnpausedMillis() : g_system->getMillis();
-}
 
 } // End of anonymous namespace
 
@@ -64,8 +59,8 @@ void DravGame::mazeHotspot() {
 	}
 	mazeInPass = true;
 	mazePassSteps = 0;
-	mazePassStartMillis = playMillis();
-	mazePassIdleMillis = 0;
+	mazePassStartPasses = toolbox->passCount();
+	mazePassIdlePasses = 0;
 	while (mazeScriptPos > 0) {
 		if (mazePassSpent()) {
 			Common::fileWarning(puzzleRecordName(), "mazeHotspot: the script at (%d, %d) does not end", mazePlayerColumn, mazePlayerRow);
@@ -95,7 +90,8 @@ void DravGame::mazeHotspot() {
 }
 
 uint32 DravGame::mazePassWork() const {
-	const uint32 ticks = (uint32)((uint64)(playMillis() - mazePassStartMillis - mazePassIdleMillis) * 60 / 1000);
+	// A difference of counts, which holds across their wrap.
+	const uint32 ticks = toolbox->passCount() - mazePassStartPasses - mazePassIdlePasses;
 	return mazePassSteps + MIN<uint32>(ticks, kMaxPassWork) * kPassWorkPerTick;
 }
 
@@ -326,9 +322,9 @@ void DravGame::mazeDelay() {
 
 void DravGame::mazeWaitForMouseUp() {
 	// The player's time is not the script's work.
-	const uint32 start = playMillis();
+	const uint32 start = toolbox->passCount();
 	waitForMouseUp();
-	mazePassIdleMillis += playMillis() - start;
+	mazePassIdlePasses += toolbox->passCount() - start;
 }
 
 void DravGame::mazeClearText() {

@@ -602,15 +602,16 @@ TEST_F(DravMaze, RunawayPassesEndAfterTheirWork) {
 	}
 }
 
-// The pass's work counts the play time since it began across the wrap of the clock: a pass begun
-// 100 ms before the wrap has done 6 ticks of work after it, not the most a pass may do.
+// The pass's work counts the Toolbox's passes since it began across the wrap of their count: a
+// pass begun 6 passes before the wrap has done 6 ticks of work after it, not the most a pass may do.
 TEST_F(DravMaze, APassAcrossTheWrapOfTheClockCountsItsOwnTime) {
 	DravGame &g = game();
 	g.mazeInPass = true;
 	g.mazePassSteps = 0;
-	g.mazePassIdleMillis = 0;
-	// With the clock started at 0 (the tests' own start) this is before the wrap.
-	g.mazePassStartMillis = engine->getUnpausedMillis() - 100;
+	g.mazePassIdlePasses = 0;
+	// Fewer than 6 passes were made since the start, so this is before the wrap.
+	ASSERT_LT(g.toolbox->passCount(), 6u);
+	g.mazePassStartPasses = g.toolbox->passCount() - 6;
 	EXPECT_EQ(g.mazePassWork(), 6u * 16);
 	EXPECT_FALSE(g.mazePassSpent());
 }
@@ -702,6 +703,53 @@ TEST_F(DravMaze, RunawayPassesDoNotCountTheHostsMenu) {
 		host().system().setFrameHook(nullptr, nullptr);
 		EXPECT_TRUE(menu.shown) << c.what;
 		EXPECT_GE(host().system().getMillis() - start, 60000u) << c.what;
+		EXPECT_EQ(1, game().mazeItemCount[1]) << c.what;
+		EXPECT_TRUE(log.messages.empty()) << c.what;
+	}
+}
+
+// The whole program held for a minute or an hour (a machine suspended, a disk that hangs) while a
+// pass waits on a delay or an effect, or every frame taking 300 ms on a slow machine: neither is
+// the script's work. The pass goes on and picks up its item, with no warning.
+TEST_F(DravMaze, RunawayPassesDoNotCountAStallOrSlowFrames) {
+	struct Stall {
+		uint32 ms;
+		bool done;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			Stall &s = *(Stall *)refCon;
+			if (s.done)
+				return;
+			s.done = true;
+			system.stall(s.ms);
+		}
+	};
+	MazeRecord r(10, 5);
+	r.startColumn = 3;
+	const struct {
+		const char *what;
+		std::string wait;
+		uint32 stall, frameCost;
+		uint32 took; // at least, of the clock: more than a pass's 34 seconds of ticks
+	} cases[] = {
+		{ "delay, a minute", mazeOp(18, mazeWords({ 1000 })), 60000, 0, 60000 },
+		{ "delay, an hour", mazeOp(18, mazeWords({ 1000 })), 3600000, 0, 3600000 },
+		{ "flash, a minute", mazeOp(15, mazeWords({ 5, 0 })), 60000, 0, 60000 },
+		{ "trail, an hour", mazeOp(19, mazeWords({ 1, 50, 2, 0 })), 3600000, 0, 3600000 },
+		{ "200 flashes at 300 ms a frame", mazeOp(15, mazeWords({ 100, 0 })), 0, 300, 60000 },
+	};
+	for (const auto &c : cases) {
+		runScript(r, "");
+		Common::forgetFileWarnings();
+		Testing::WarningLog log("Drav's Puzzles");
+		Stall stall = { c.stall, c.stall == 0 };
+		const uint32 start = host().system().elapsedMillis();
+		host().system().setFrameHook(&Stall::hook, &stall);
+		host().system().setFrameCost(c.frameCost);
+		runScript(r, c.wait + mazeOp(2, mazeWords({ 1 }), true));
+		host().system().setFrameCost(0);
+		host().system().setFrameHook(nullptr, nullptr);
+		EXPECT_TRUE(stall.done) << c.what;
+		EXPECT_GE(host().system().elapsedMillis() - start, c.took) << c.what;
 		EXPECT_EQ(1, game().mazeItemCount[1]) << c.what;
 		EXPECT_TRUE(log.messages.empty()) << c.what;
 	}

@@ -201,6 +201,37 @@ TEST(ZubEngine, WaitForInputEndsOnClickConfirmingKeysQuitOrTime) {
 	}
 }
 
+// The program held for a minute or an hour (a machine suspended, a disk that hangs) as a timed
+// wait begins: the wait goes on where it was at the wake, the player's key ending it at its own
+// time of play, or the time running out about a second late, never at the wake.
+TEST(ZubEngine, ATimedWaitGoesOnWhereItWasAfterTheProgramStalls) {
+	struct Case {
+		const char *script;
+		uint32 stall;
+		WaitResult result;
+		uint32 minMs, maxMs; // of play time
+	};
+	const Case cases[] = {
+		{ "3000 key 32", 60000, kWaitKey, 3000, 3030 },
+		{ "3000 key 32", 3600000, kWaitKey, 3000, 3030 },
+		{ "", 60000, kWaitTimeout, 4000, 5030 },
+		{ "", 3600000, kWaitTimeout, 4000, 5030 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.script << " after a stall of " << c.stall);
+		ZubRig rig(kEditionFirstDosCD);
+		Backends::HeadlessSystem &system = rig.host().system();
+		ASSERT_TRUE(rig.host().loadEventScript(c.script));
+		const uint32 start = system.playMillis();
+		system.addStall(start, c.stall);
+		EXPECT_EQ(c.result, rig.engine().waitForInput(5000));
+		EXPECT_GE(system.elapsedMillis() - system.playMillis(), c.stall) << "the stall came";
+		const uint32 took = system.playMillis() - start;
+		EXPECT_GE(took, c.minMs);
+		EXPECT_LE(took, c.maxMs);
+	}
+}
+
 TEST(ZubMystery, AccessorsOfTheCDLayout) {
 	SuspectSpec a, b;
 	a.picture = 3;

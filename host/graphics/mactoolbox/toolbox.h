@@ -413,6 +413,10 @@ public:
 	// Waits ticks, keeping the host's screen and events going: at least one pass. A pass
 	// presents the frame, waits for the next tick and serves the host's events.
 	void Delay(uint32 ticks, uint32 *finalTicks = nullptr);
+	// The passes made so far (by Delay and the other waits), counting on across the wrap: the
+	// frames the game has waited. A pass lasts a tick on a machine that keeps up; one the whole
+	// program stalled in (a suspended machine, a disk that hangs) is still one pass.
+	uint32 passCount() const { return _passes; }
 	// True once the host has asked the game to quit or go back to the launcher, however it was
 	// asked (a quit event, its main menu, the engine's quit): loops that only show something a set
 	// number of times stop there.
@@ -633,6 +637,7 @@ private:
 	PresentProc _presentProc = nullptr;
 	void *_presentRefCon = nullptr;
 	mutable TickClock _ticks;
+	uint32 _passes = 0;
 
 	Common::Array<MenuHandle> _menuBar;
 	int16 _hilitedMenu = 0;

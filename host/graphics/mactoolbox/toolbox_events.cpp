@@ -217,6 +217,7 @@ void Toolbox::EndUpdate(WindowRecord *window) {
 }
 
 void Toolbox::hostPass() {
+	++_passes;
 	if (_presentProc)
 		_presentProc(_presentRefCon);
 	else
