@@ -229,6 +229,37 @@ TEST(NibraAnimPlayback, ALaggingFrameIsSkippedAndItsTimesShrink) {
 	EXPECT_FALSE(e.animFrameShouldDraw(1));
 }
 
+// The whole program held while a frame of the animation is presented (a machine suspended and
+// woken, a drive spinning up), the music driver's timer making up every tick of it on the sound
+// counter: the presentation is not taken to last minutes (by which the frames after it would
+// be skipped or held back for minutes), and the wait for the sound before the next frame,
+// which the sound is now far ahead of, ends at once.
+TEST(NibraAnimPlayback, AStallWhileAFrameIsPresentedHoldsNoLaterFrameBack) {
+	for (uint32 stall : { 1000u, 400000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		PlayRig rig;
+		ASSERT_TRUE(rig.load(gulvernFile(8, 8, 25, Bytes(), 0, 20)));
+		NibraEngine &e = *rig.engine;
+		e.animFileLoadFrame(0, 0, 0);
+		for (int t = 0; t < 10; t++)
+			e.animFileTickCommands();
+		ASSERT_TRUE(e.animFrameIsPending());
+		// Tick 10 is due at 40 hundredths.
+		MidiPlyrDriver *d = e.midiDriver();
+		d->setIncreaseVocCounter(1);
+		d->setVocCounter(38);
+		e.animFrameRecordVocCounter(3);
+		rig.host.system().stall(stall);
+		ASSERT_GE(d->getVocCounter(), 38 + stall / 10) << "the driver made up the stall's ticks";
+		e.animFrameRecordVocCounter(4);
+		EXPECT_GE(e.animPresentTime(), 0);
+		EXPECT_LE(e.animPresentTime(), 30) << "at most 300 ms of it";
+		const uint32 start = rig.host.millis();
+		e.animFrameWaitForVocCounter();
+		EXPECT_EQ(rig.host.millis(), start);
+	}
+}
+
 TEST(NibraAnimPlayback, TheSoundCounterStartsOnTheSecondTickAndStopsWhileHeld) {
 	PlayRig rig;
 	ASSERT_TRUE(rig.load(gulvernFile(8, 8, 25, Bytes(), 0, 20)));
