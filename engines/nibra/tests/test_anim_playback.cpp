@@ -34,6 +34,8 @@ struct PlayRig {
 		work.resize(kSceneWorkBufferLarge);
 		return engine->assetsLoad(0x4000, work.data());
 	}
+	// A 25-frame-a-second animation started and ticked to its tick 10, due at 40 hundredths.
+	bool loadPendingTick10();
 	~PlayRig() {
 		if (engine)
 			engine->assetsUnload();
@@ -58,6 +60,15 @@ Bytes gulvernFile(uint16 w, uint16 h, uint16 fps, const Bytes &rects, uint16 rec
 	}
 	a.stream.end();
 	return NibraFixtures::animationFile(true, anims);
+}
+
+bool PlayRig::loadPendingTick10() {
+	if (!load(gulvernFile(8, 8, 25, Bytes(), 0, 20)))
+		return false;
+	engine->animFileLoadFrame(0, 0, 0);
+	for (int t = 0; t < 10; t++)
+		engine->animFileTickCommands();
+	return engine->animFrameIsPending();
 }
 
 TEST(NibraAnimPlayback, FramePeriods) {
@@ -205,11 +216,8 @@ TEST(NibraAnimPlayback, TheFramesWaitForTheTimeCounterEndsAsAPollEveryMillisecon
 
 TEST(NibraAnimPlayback, ALaggingFrameIsSkippedAndItsTimesShrink) {
 	PlayRig rig;
-	ASSERT_TRUE(rig.load(gulvernFile(8, 8, 25, Bytes(), 0, 20)));
+	ASSERT_TRUE(rig.loadPendingTick10());
 	NibraEngine &e = *rig.engine;
-	e.animFileLoadFrame(0, 0, 0);
-	for (int t = 0; t < 10; t++)
-		e.animFileTickCommands();
 	e.midiDriver()->setVocCounter(250);
 	e.setAnimMeasuredTimes(3, 1);
 	EXPECT_EQ(e.animFrameVocCounterDelta(), 210);
@@ -238,13 +246,8 @@ TEST(NibraAnimPlayback, AStallWhileAFrameIsPresentedHoldsNoLaterFrameBack) {
 	for (uint32 stall : { 1000u, 400000u, 3600000u }) {
 		SCOPED_TRACE(stall);
 		PlayRig rig;
-		ASSERT_TRUE(rig.load(gulvernFile(8, 8, 25, Bytes(), 0, 20)));
+		ASSERT_TRUE(rig.loadPendingTick10());
 		NibraEngine &e = *rig.engine;
-		e.animFileLoadFrame(0, 0, 0);
-		for (int t = 0; t < 10; t++)
-			e.animFileTickCommands();
-		ASSERT_TRUE(e.animFrameIsPending());
-		// Tick 10 is due at 40 hundredths.
 		MidiPlyrDriver *d = e.midiDriver();
 		d->setIncreaseVocCounter(1);
 		d->setVocCounter(38);
