@@ -8,6 +8,7 @@
 #include "common/endian.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "common/util.h"
 
 #include "nibra/nibra.h"
 #include "nibra/pixel_runs.h"
@@ -17,6 +18,17 @@ namespace Nibra {
 namespace {
 
 const byte kTransparent = 0xFF;
+
+// The longest drawing or presentation a frame measures, in hundredths of a second. A stall of
+// the whole program within one (a machine suspended, a drive spinning up) measures minutes,
+// with which the frames to come would be skipped or held back for minutes.
+const int32 kMaxMeasuredTime = 30;
+
+// A distance on the 100 Hz sound counter as a signed 16-bit number, held within limit: a
+// counter that ran on by minutes in a stall is far ahead, not wrapped round behind.
+int16 counterDistance(int64 to, int64 from, int64 limit) {
+	return (int16)CLIP<int64>(to - from, -limit, limit);
+}
 
 // Whether none of four rows was touched since the last pass and each holds no transparent
 // pixel (flags of 0 or 1).
@@ -42,7 +54,7 @@ int16 NibraEngine::animFrameVocCounterDelta() {
 	if (_animClockFreq == 0)
 		error("ANMFILE.DAT: invalid VOC clock frequency");
 	const int32 due = (int32)(int16)_animTick * 100 / (int32)(int16)_animClockFreq;
-	return (int16)(counter - (uint32)due);
+	return counterDistance(counter, due, 0x7FFF);
 }
 
 bool NibraEngine::animFrameShouldDraw(uint16 mode) {
@@ -76,14 +88,14 @@ void NibraEngine::animFrameRecordVocCounter(uint16 kind) {
 		break;
 	case 2:
 		_animDrawEnd = c;
-		_animDrawTime = (int16)(c - _animDrawStart);
+		_animDrawTime = counterDistance(c, _animDrawStart, kMaxMeasuredTime);
 		break;
 	case 3:
 		_animPresentStart = c;
 		break;
 	case 4:
 		_animPresentEnd = c;
-		_animPresentTime = (int16)(c - _animPresentStart);
+		_animPresentTime = counterDistance(c, _animPresentStart, kMaxMeasuredTime);
 		break;
 	default:
 		break;

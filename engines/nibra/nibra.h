@@ -885,6 +885,10 @@ private:
 	uint32 timerAdvance();
 	uint16 midiTick(uint32 periods);
 	uint16 midiTickFinish(uint32 previous);
+	// The most ticks a frame counts: after a stall of the program (a machine suspended, a
+	// drive spinning up) the game goes on a few ticks later instead of passing every script
+	// wait, fade and timed key of the stall in one frame; frames that are all slow keep pace.
+	uint32 frameTickLimit() const;
 	void midiQueuesPack(byte *q) const;
 	void midiQueuesUnpack(const byte *q);
 	void midiChannelPack(byte *c, const MidiChannelState &channel) const;

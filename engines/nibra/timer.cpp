@@ -13,6 +13,10 @@ namespace {
 
 const uint64 kClockTimesThousand = 1193182000ULL;
 const uint64 kPeriod = 11931000000ULL; // 11931 x 10^6
+// The ticks any frame may count (300 ms: the slowest machines' frames), and the factor over
+// the longest of the last four frames that a run of slower frames grows the limit by.
+const uint32 kFrameTicksAlways = 30;
+const uint32 kFrameTicksGrowth = 2;
 
 } // End of anonymous namespace
 
@@ -36,6 +40,13 @@ uint32 NibraEngine::timerAdvance() {
 	const uint64 periods = _timerAccumulator / kPeriod;
 	_timerAccumulator %= kPeriod;
 	return (uint32)MIN<uint64>(periods, 0xFFFF);
+}
+
+uint32 NibraEngine::frameTickLimit() const {
+	uint32 longest = 0;
+	for (uint16 t : _frameTicks)
+		longest = MAX<uint32>(longest, t);
+	return MIN<uint32>(MAX<uint32>(kFrameTicksAlways, longest * kFrameTicksGrowth), 0x7FFF);
 }
 
 uint16 NibraEngine::timerTick() {
@@ -92,6 +103,7 @@ uint16 NibraEngine::midiTick(uint32 periods) {
 			g_system->delayMillis(1);
 			periods = timerAdvance();
 		}
+		periods = MIN<uint32>(periods, frameTickLimit());
 		_midiTime = _lastMidiTime = previous + periods;
 		return midiTickFinish(previous);
 	}
@@ -115,9 +127,10 @@ uint16 NibraEngine::midiTick(uint32 periods) {
 
 uint16 NibraEngine::midiTickFinish(uint32 previous) {
 	_eventQueue.baseTime = (int32)_lastMidiTime;
-	int16 elapsed = (int16)(_lastMidiTime - previous);
-	if (elapsed <= 0)
-		elapsed = 1;
+	// The driver's counter moved on by every tick of a stall (the music went on with it); the
+	// frame counts at most the limit of them.
+	const int32 moved = (int32)(_lastMidiTime - previous);
+	int16 elapsed = moved <= 0 ? 1 : (int16)MIN<uint32>((uint32)moved, frameTickLimit());
 	if (_midiTimeScale != 1024) {
 		int16 scaled = (int16)(((int32)elapsed * _midiTimeScale) >> 10);
 		if (scaled == 0)

@@ -77,7 +77,7 @@ SegaSoundDevice::SegaSoundDevice(FIO *fio, SoundChipMaker *maker)
 	: _fmCmdQueueWritePos(0), _fmCmdQueueReadPos(0), _fmFaderLevel(255), _fmFaderLevelSent(0),
 	  _fmSecondVolume(255), _fmSecondVolumeSent(0), _stereoDisabled(0), _pcmResourceNumber(-1),
 	  _pcmStatus(0), _pcmCurrentKind(0), _fmFaderFlags(0), _fmFadeStepCounter(0), _reducedVolume(0),
-	  _temp(new uint8[kTempSize]), _cdaCurrentTrack(-1), _cdaPauseTime(0), _cdaPaused(false), _fio(fio),
+	  _temp(new uint8[kTempSize]), _cdaCurrentTrack(-1), _cdaPausePosition(0), _cdaPaused(false), _fio(fio),
 	  _mixer(nullptr), _unloadedDataFile(nullptr), _chipMaker(maker) {
 	memset(_fmCmdQueue, 0, sizeof(_fmCmdQueue));
 	memset(_temp.get(), 0, kTempSize);
@@ -564,7 +564,7 @@ bool SegaSoundDevice::cdaPlay(int track, uint32 startTime) {
 	}
 	_cdaCurrentTrack = track;
 	// The play position counts from the track's start, also when it starts part-way.
-	_cdaStartTime = g_system->getMillis() - startMs;
+	_cdaPlayFrom = startMs;
 	return true;
 }
 
@@ -583,10 +583,17 @@ int SegaSoundDevice::cdaGetCurTrack() const {
 	return cdaIsPlaying() ? _cdaCurrentTrack : -1;
 }
 
+// The play position is the track's own: where its play began and what the mixer has played of
+// it since. The host clock runs on while the whole program stands (a machine suspended, a
+// drive spinning up) and the track's sound does not, so scenes timed by the clock would run
+// ahead of their music for good.
+uint32 SegaSoundDevice::cdaPosition() const {
+	AudioCDManager *cd = cdManager();
+	return cd && cd->isPlaying() ? _cdaPlayFrom + cd->getStatus().position : 0;
+}
+
 uint32 SegaSoundDevice::cdaGetTime() const {
-	uint32 t = cdaIsPlaying() ? g_system->getMillis() - _cdaStartTime : 0;
-	if (_cdaPaused)
-		t = _cdaPauseTime - _cdaStartTime;
+	const uint32 t = _cdaPaused ? _cdaPausePosition : cdaPosition();
 	return Util::makeBCDTimeStamp(t, Util::kBCDMinutesSecondsFrames);
 }
 
@@ -595,20 +602,20 @@ void SegaSoundDevice::pause(bool pause) {
 	if (pause) {
 		if (!_cdaPaused) {
 			if (cdaIsPlaying()) {
-				_cdaPauseTime = g_system->getMillis();
+				_cdaPausePosition = cdaPosition();
 				_cdaPaused = true;
 				cd->stop();
 			} else {
 				_cdaCurrentTrack = -1;
-				_cdaPauseTime = 0;
+				_cdaPausePosition = 0;
 			}
 		}
 	} else if (_cdaPaused) {
 		if (_cdaCurrentTrack != -1 && cd)
-			cd->play(_cdaCurrentTrack, 1, (int)cdFrames(_cdaPauseTime - _cdaStartTime), 0, false, kCDSoundType);
+			cd->play(_cdaCurrentTrack, 1, (int)cdFrames(_cdaPausePosition), 0, false, kCDSoundType);
 		// The position goes on from where the pause stopped it.
-		_cdaStartTime += g_system->getMillis() - _cdaPauseTime;
-		_cdaPauseTime = 0;
+		_cdaPlayFrom = _cdaPausePosition;
+		_cdaPausePosition = 0;
 		_cdaPaused = false;
 	}
 	if (_mixer)

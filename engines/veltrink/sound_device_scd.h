@@ -54,6 +54,8 @@ public:
 	bool cdaIsPlaying() const override;
 	int cdaGetCurTrack() const override;
 	uint32 cdaGetTime() const override;
+	// The current track's play position in milliseconds, 0 when none plays.
+	uint32 cdaPosition() const;
 	void fmSendCommand(int command, int restoreVolume) override;
 	uint8 fmGetStatus() const override;
 	void pcmSendCommand(int command, int argument) override;
@@ -152,7 +154,8 @@ private:
 	uint8 _reducedVolume;
 	Common::ScopedPtr<uint8, Common::ArrayDeleter<uint8> > _temp;
 	int32 _cdaCurrentTrack;
-	uint32 _cdaPauseTime;
+	// The track's play position at the pause.
+	uint32 _cdaPausePosition;
 	bool _cdaPaused;
 	FIO *_fio;
 	Audio::Mixer *_mixer;

@@ -17,7 +17,7 @@ class SoundDevice {
 public:
 	enum InitResult { kInitOk = 0, kInitDriverFailed = 1, kInitCDFailed = 2, kInitDataFailed = 3 };
 
-	SoundDevice() : _cdaStartTime(0) {}
+	SoundDevice() : _cdaPlayFrom(0) {}
 	virtual ~SoundDevice() {}
 	virtual int init(Audio::Mixer *mixer) = 0;
 	// track: the device's own number; startTime a BCD time stamp, 0 from the beginning.
@@ -41,8 +41,9 @@ public:
 	virtual const char *unloadedDataFile() const { return nullptr; }
 
 protected:
-	// Host-clock milliseconds at which the current CD track started.
-	uint32 _cdaStartTime;
+	// The place in the current CD track, in milliseconds, at which its play began (where the
+	// game started it, or where a pause stopped it).
+	uint32 _cdaPlayFrom;
 };
 
 class ConsoleSound : public SoundEngine {

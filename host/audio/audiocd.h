@@ -4,6 +4,7 @@
 #include "audio/mixer.h"
 #include "common/array.h"
 #include "common/str.h"
+#include "common/system.h"
 
 namespace Audio {
 class SeekableAudioStream;
@@ -73,7 +74,8 @@ protected:
 	Status _status;
 };
 
-// A CD manager for tests: it plays nothing, records the calls and reports what the test sets.
+// A CD manager for tests: it plays nothing, records the calls and reports what the test sets;
+// a track it plays moves on with the host clock from the call that started it.
 class FakeAudioCDManager : public AudioCDManager {
 public:
 	struct PlayCall {
@@ -89,6 +91,7 @@ public:
 	          Audio::Mixer::SoundType soundType = Audio::Mixer::kMusicSoundType) override {
 		plays.push_back(PlayCall{track, numLoops, startFrame, duration, onlyEmulate, soundType});
 		playing = playResult;
+		playMillis = g_system ? g_system->getMillis() : 0;
 		return playResult;
 	}
 	void stop() override { playing = false; ++stops; }
@@ -107,6 +110,7 @@ public:
 		}
 		s.volume = volume;
 		s.balance = balance;
+		s.position = playing && g_system ? g_system->getMillis() - playMillis : 0;
 		return s;
 	}
 	bool existExtractedCDAudioFiles(uint track) override { return track < 100; }
@@ -118,6 +122,7 @@ public:
 	int8 balance;
 	int updates;
 	int stops = 0;
+	uint32 playMillis = 0;
 	Common::Array<PlayCall> plays;
 };
 

@@ -34,6 +34,8 @@ struct PlayRig {
 		work.resize(kSceneWorkBufferLarge);
 		return engine->assetsLoad(0x4000, work.data());
 	}
+	// A 25-frame-a-second animation started and ticked to its tick 10, due at 40 hundredths.
+	bool loadPendingTick10();
 	~PlayRig() {
 		if (engine)
 			engine->assetsUnload();
@@ -58,6 +60,15 @@ Bytes gulvernFile(uint16 w, uint16 h, uint16 fps, const Bytes &rects, uint16 rec
 	}
 	a.stream.end();
 	return NibraFixtures::animationFile(true, anims);
+}
+
+bool PlayRig::loadPendingTick10() {
+	if (!load(gulvernFile(8, 8, 25, Bytes(), 0, 20)))
+		return false;
+	engine->animFileLoadFrame(0, 0, 0);
+	for (int t = 0; t < 10; t++)
+		engine->animFileTickCommands();
+	return engine->animFrameIsPending();
 }
 
 TEST(NibraAnimPlayback, FramePeriods) {
@@ -205,11 +216,8 @@ TEST(NibraAnimPlayback, TheFramesWaitForTheTimeCounterEndsAsAPollEveryMillisecon
 
 TEST(NibraAnimPlayback, ALaggingFrameIsSkippedAndItsTimesShrink) {
 	PlayRig rig;
-	ASSERT_TRUE(rig.load(gulvernFile(8, 8, 25, Bytes(), 0, 20)));
+	ASSERT_TRUE(rig.loadPendingTick10());
 	NibraEngine &e = *rig.engine;
-	e.animFileLoadFrame(0, 0, 0);
-	for (int t = 0; t < 10; t++)
-		e.animFileTickCommands();
 	e.midiDriver()->setVocCounter(250);
 	e.setAnimMeasuredTimes(3, 1);
 	EXPECT_EQ(e.animFrameVocCounterDelta(), 210);
@@ -227,6 +235,32 @@ TEST(NibraAnimPlayback, ALaggingFrameIsSkippedAndItsTimesShrink) {
 	e.setAnimMeasuredTimes(0, 0);
 	EXPECT_TRUE(e.animFrameShouldDraw(2));
 	EXPECT_FALSE(e.animFrameShouldDraw(1));
+}
+
+// The whole program held while a frame of the animation is presented (a machine suspended and
+// woken, a drive spinning up), the music driver's timer making up every tick of it on the sound
+// counter: the presentation is not taken to last minutes (by which the frames after it would
+// be skipped or held back for minutes), and the wait for the sound before the next frame,
+// which the sound is now far ahead of, ends at once.
+TEST(NibraAnimPlayback, AStallWhileAFrameIsPresentedHoldsNoLaterFrameBack) {
+	for (uint32 stall : { 1000u, 400000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		PlayRig rig;
+		ASSERT_TRUE(rig.loadPendingTick10());
+		NibraEngine &e = *rig.engine;
+		MidiPlyrDriver *d = e.midiDriver();
+		d->setIncreaseVocCounter(1);
+		d->setVocCounter(38);
+		e.animFrameRecordVocCounter(3);
+		rig.host.system().stall(stall);
+		ASSERT_GE(d->getVocCounter(), 38 + stall / 10) << "the driver made up the stall's ticks";
+		e.animFrameRecordVocCounter(4);
+		EXPECT_GE(e.animPresentTime(), 0);
+		EXPECT_LE(e.animPresentTime(), 30) << "at most 300 ms of it";
+		const uint32 start = rig.host.millis();
+		e.animFrameWaitForVocCounter();
+		EXPECT_EQ(rig.host.millis(), start);
+	}
 }
 
 TEST(NibraAnimPlayback, TheSoundCounterStartsOnTheSecondTickAndStopsWhileHeld) {

@@ -233,6 +233,45 @@ TEST(NibraMidiQueues, TheClockStandsStillWhileTheHostPausesTheGame) {
 	}
 }
 
+// The whole program held (a machine suspended and woken, a drive spinning up): the frame
+// after it counts a few ticks, on the music driver's counter and on the host clock without a
+// driver, however long the stall was, and the frames after it count their own time again.
+// Frames that are all slow keep their pace.
+TEST(NibraMidiQueues, AFrameAfterAStallCountsAFewTicks) {
+	for (bool driver : { true, false }) {
+		for (uint32 stall : { 1000u, 60000u, 400000u, 3600000u }) {
+			SCOPED_TRACE(testing::Message() << (driver ? "with a driver, " : "without one, ") << stall << " ms");
+			Rig rig;
+			ASSERT_TRUE(rig.load(ScriptAssembler().yield()));
+			NibraEngine &e = *rig.engine;
+			ASSERT_TRUE(e.midiDriver());
+			if (!driver)
+				e.midiPlyrStop();
+			for (int i = 0; i < 5; i++)
+				EXPECT_EQ(rig.frame(10), 1);
+			rig.host.system().stall(stall);
+			const uint16 after = rig.frame(10);
+			EXPECT_GE(after, 1);
+			EXPECT_LE(after, 30) << "at most 300 ms caught up";
+			EXPECT_EQ(rig.frame(10), 1);
+		}
+		SCOPED_TRACE(driver ? "slow frames with a driver" : "slow frames without one");
+		Rig rig;
+		ASSERT_TRUE(rig.load(ScriptAssembler().yield()));
+		NibraEngine &e = *rig.engine;
+		if (!driver)
+			e.midiPlyrStop();
+		for (int i = 0; i < 5; i++)
+			EXPECT_EQ(rig.frame(200), 20);
+		// Frames of a second: a few of them to grow into, then each counts its 100 ticks.
+		uint32 total = 0;
+		for (int i = 0; i < 10; i++)
+			total += rig.frame(1000);
+		EXPECT_EQ(rig.frame(1000), 100);
+		EXPECT_GE(total, 900u);
+	}
+}
+
 TEST(NibraMidiQueues, TimeScale) {
 	struct Case {
 		std::initializer_list<int16> scales;

@@ -11,6 +11,8 @@
 #include "common/str-array.h"
 #include "gui/dialogs.h"
 #include "testing/testing.h"
+#include "testing/tones.h"
+#include "testing/wav_writer.h"
 
 #include "fixtures/sound_files.h"
 #include "veltrink/resource.h"
@@ -428,6 +430,40 @@ TEST_F(SoundDevice_, CDTracksStartAtExactFramesAndResumeWhereTheyPaused) {
 	EXPECT_FALSE(dev->cdaPlay(4, 0));
 	EXPECT_EQ(-1, dev->cdaGetCurTrack());
 	EXPECT_TRUE(Testing::expectFatalError([&]() { dev->cdaPlay(0, 0); }, "track > 0"));
+}
+
+// The whole program held (a machine suspended and woken, a drive spinning up) while a track
+// plays from the host's track file: its sound goes on after the stall from where it was, and
+// so does the play position the scenes wait for (a scene waiting for a place in the track
+// would otherwise run ahead of its music, or wait a minute for nothing once the position
+// wrapped). A frame within the same millisecond reads the same position.
+TEST_F(SoundDevice_, TheCDPositionIsTheTracksOwnAcrossAStall) {
+	host().system().setAudioCDManager(new DefaultAudioCDManager(host().mixer()));
+	cd = nullptr;
+	const Testing::Note notes[] = { { 57, 20000 } };
+	const Common::Array<byte> track = Testing::writeWav16(Testing::synthMelody(Common::Array<Testing::Note>(notes, 1), 8000, 4000), 8000);
+	ASSERT_TRUE(host().writeGameFile("track03.wav", track.data(), track.size()));
+	ASSERT_EQ(SoundDevice::kInitOk, start());
+	for (uint32 stall : { 1000u, 60000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		ASSERT_TRUE(dev->cdaPlay(3, 0x00010000)); // at 1 s
+		host().advanceTime(2000);
+		ASSERT_EQ(0x00030000u, dev->cdaGetTime());
+		host().system().stall(stall);
+		EXPECT_EQ(0x00030000u, dev->cdaGetTime()) << "the track stood with the program";
+		host().advanceTime(1000);
+		EXPECT_EQ(0x00040000u, dev->cdaGetTime());
+		EXPECT_EQ(3, dev->cdaGetCurTrack());
+		// Paused by the host and resumed: on from the same place.
+		dev->pause(true);
+		host().advanceTime(5000);
+		dev->pause(false);
+		EXPECT_EQ(0x00040000u, dev->cdaGetTime());
+		host().advanceTime(1000);
+		EXPECT_EQ(0x00050000u, dev->cdaGetTime());
+		dev->cdaStop();
+		EXPECT_EQ(0u, dev->cdaGetTime());
+	}
 }
 
 } // End of anonymous namespace
