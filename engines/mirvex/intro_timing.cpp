@@ -43,7 +43,14 @@ void IntroAnimation::nextStep() {
 		present();
 		waitForNextStep();
 		_limiter.startFrame();
-		_pendingSteps = (int32)_timing.stepsDue(now());
+		// A slow machine's frames draw the steps that fell due meanwhile; after the whole
+		// program stood still (a machine suspended, a disk holding it) the sequence catches up
+		// no more than kMaxCatchUpMillis of steps and goes on from there, rather than drawing
+		// the rest of the phase unseen.
+		const uint32 t = now();
+		if ((int32)(t - _timing.nextStepTime) > (int32)kMaxCatchUpMillis)
+			_timing.nextStepTime = t - kMaxCatchUpMillis;
+		_pendingSteps = (int32)_timing.stepsDue(t);
 	}
 	_pendingSteps--;
 	_timing.advance();

@@ -45,6 +45,9 @@ struct IntroTiming {
 
 class IntroAnimation {
 public:
+	// The most time of steps one shown frame catches up: more than the slowest machine's frame.
+	static const uint32 kMaxCatchUpMillis = 500;
+
 	// The first step is due at once: the schedule starts with the clock read here. With an
 	// engine, the clock is its unpaused clock, which stands still while the engine is paused (the
 	// host's menu open): the steps after a pause keep their pace instead of catching up.

@@ -133,8 +133,15 @@ void MidiMusic::tick() {
 		}
 		nextTime = g_system->getMillis();
 	}
-	if (due())
+	if (due()) {
+		// A timer tick a little late sends what fell due meanwhile, keeping the schedule; one
+		// after the whole program stood still (a machine suspended, a disk holding it) goes on
+		// from the note it stood at, rather than sending every note of the time missed at once.
+		const uint32 now = g_system->getMillis();
+		if (now - nextTime > kMaxLateMillis)
+			nextTime = now;
 		update();
+	}
 	mutex.unlock();
 }
 

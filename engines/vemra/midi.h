@@ -23,7 +23,9 @@ class MidiMusic {
 public:
 	enum {
 		kDeviceFlags = 0x1400,
-		kTimerPeriod = 10000 // microseconds
+		kTimerPeriod = 10000, // microseconds
+		// How far behind its schedule the song may be and still catch up.
+		kMaxLateMillis = 250
 	};
 
 	MidiMusic();

@@ -17,6 +17,8 @@ namespace {
 // Largest payload a chunk may announce.
 const uint32 kMaxPayload = 16u << 20;
 const uint32 kMaxLateFrames = 8;
+// How far behind its frames' times a movie may be and still catch up.
+const uint32 kMaxLateMillis = 500;
 
 } // End of anonymous namespace
 
@@ -388,6 +390,12 @@ int MoviePlayer::pace(bool keyframe) {
 	} else if (frameTime == 0) {
 		presentRects = true;
 	} else {
+		// A movie far behind its frames' times (the whole program held: a machine suspended, a
+		// disk that hangs) goes on from the frame it stands at, which takes its frame time from
+		// now, its sound having stood still too; one a few frames behind catches up below.
+		const uint64 scheduled = (uint64)frameNumber * frameTime;
+		if ((uint64)(uint32)(now - startTime) > scheduled + kMaxLateMillis)
+			startTime = now - (uint32)scheduled + frameTime;
 		auto average = [&]() { return frameNumber ? (now - startTime) / frameNumber : 0; };
 		bool presentNext = true;
 		if (average() > frameTime) {

@@ -98,6 +98,45 @@ TEST_F(MirvexIntroClock, TimeWhileTheEngineIsPausedIsNotAnimationTime) {
 	EXPECT_GE(_host.millis() - resumed, 2u * 16);
 }
 
+// The whole program held (a machine suspended for an hour, a disk holding it for a minute)
+// between two steps: the sequence catches up a bounded stretch of steps and goes on at its
+// pace, instead of drawing the rest of the phase unseen. A slow machine's frames (300 ms)
+// still draw all the steps that fell due.
+TEST_F(MirvexIntroClock, AfterTheProgramStalledASequenceCatchesUpABoundedStretch) {
+	struct Case {
+		uint32 stallMs;
+		int32 due;
+	} cases[] = {
+	    { 300, (300 - 15) / 16 + 1 },
+	    { 60000, IntroAnimation::kMaxCatchUpMillis / 16 + 1 },
+	    { 3600000, IntroAnimation::kMaxCatchUpMillis / 16 + 1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.stallMs);
+		IntroAnimation a(&_host.system(), &_renderer, 16);
+		a.nextStep();
+		a.nextStep();
+		EXPECT_EQ(0, a.pendingSteps());
+		// Now 17 ms in (the limiter's frame), the next step due at 32: the stall leaves it
+		// c.stallMs - 15 late.
+		_host.system().stall(c.stallMs);
+		const int copies = _renderer.screenCopies;
+		a.nextStep();
+		EXPECT_EQ(copies + 1, _renderer.screenCopies);
+		EXPECT_EQ(c.due - 1, a.pendingSteps());
+		for (int32 i = 1; i < c.due; i++)
+			a.nextStep();
+		EXPECT_EQ(0, a.pendingSteps());
+		// Then one step each 16 ms.
+		const uint32 resumed = _host.millis();
+		for (int i = 0; i < 10; i++)
+			a.nextStep();
+		a.finish();
+		EXPECT_GE(_host.millis() - resumed, 9u * 16);
+		EXPECT_LE(_host.millis() - resumed, 11u * 17);
+	}
+}
+
 TEST_F(MirvexIntroClock, FinishShowsTheLastStepAndWaitsForTheSchedule) {
 	IntroAnimation a(&_host.system(), &_renderer, 16);
 	const uint32 start = _host.millis();

@@ -137,6 +137,53 @@ TEST(VemraMidi, AnEventDueBeforeTheClockWrappedIsSent) {
 	EXPECT_GE(d.notes(0x90, 0x90).size(), 3u);
 }
 
+// A machine suspended for an hour, or a program held by a slow disk for a minute, wakes its
+// timer once at the new time: the song goes on from the note it stood at, at its own pace,
+// instead of sending every note of the time missed at once. A timer tick late by a few
+// milliseconds still keeps the absolute schedule.
+TEST(VemraMidi, AfterTheProgramStalledTheSongGoesOnWithoutABlastOfNotes) {
+	for (const uint32 stallMs : { 1000u, 60000u, 3600000u }) {
+		SCOPED_TRACE(stallMs);
+		Music m;
+		MidiTrackWriter w;
+		for (int i = 0; i < 40; i++)
+			w.event(0x90, (byte)(40 + i), 64, 10); // a note every 100 ms
+		const Common::Array<byte> track = w.end().bytes();
+		ASSERT_TRUE(m.music.playMusic(&track));
+		ClockedDriver &d = *ClockedDriver::last;
+		m.host.advanceTime(1005);
+		const uint32 before = d.notes(0x90, 0x90).size();
+		ASSERT_GE(before, 10u);
+		ASSERT_LE(before, 11u);
+		m.host.system().stall(stallMs);
+		m.host.advanceTime(5);
+		// At the wake at most the note due then.
+		EXPECT_LE(d.notes(0x90, 0x90).size(), before + 1);
+		// Then the notes that follow, one every 100 ms (the first on the timer's next tick).
+		m.host.advanceTime(1000);
+		const Common::Array<ClockedDriver::Sent> on = d.notes(0x90, 0x90);
+		EXPECT_GE(on.size(), before + 10);
+		EXPECT_LE(on.size(), before + 11);
+		if (on.size() < before + 3)
+			continue;
+		EXPECT_EQ(msg(0x90, (byte)(40 + before), 64), on[before].message);
+		EXPECT_GE(on[before + 1].millis - on[before].millis, 100u);
+		EXPECT_LE(on[before + 1].millis - on[before].millis, 110u);
+		for (uint32 i = before + 2; i < on.size(); i++)
+			EXPECT_EQ(100u, on[i].millis - on[i - 1].millis);
+	}
+	// A tick 30 ms late sends what fell due meanwhile, the schedule unchanged.
+	Music m;
+	const Common::Array<byte> track =
+	    MidiTrackWriter().event(0x90, 60, 64, 1).event(0x90, 61, 64, 1).event(0x90, 62, 64, 1).event(0x90, 63, 64, 10).end().bytes();
+	ASSERT_TRUE(m.music.playMusic(&track));
+	m.host.advanceTime(15);
+	ClockedDriver &d = *ClockedDriver::last;
+	ASSERT_EQ(1u, d.notes(0x90, 0x90).size());
+	m.host.system().stall(30);
+	EXPECT_EQ(4u, d.notes(0x90, 0x90).size());
+}
+
 TEST(VemraMidi, VolumeScalesVelocitiesAndZeroMutesTheNotes) {
 	{
 		Music m;

@@ -248,6 +248,42 @@ TEST(VemraMovie, TimeWhileTheEngineIsPausedIsNotMovieTime) {
 	EXPECT_GE(c.host.millis() - menu.closedAt, 600u);
 }
 
+// The whole program held for a second, a minute or an hour (a machine suspended, a disk that
+// hangs) in the middle of a movie: the frames after it keep their pace, with sound or
+// without, instead of the rest of the movie racing past in no time (drawn unseen with sound).
+TEST(VemraMovie, AfterTheProgramStalledTheMovieGoesOnAtItsPace) {
+	for (const bool withSound : { false, true }) {
+		for (const uint32 stallMs : { 1000u, 60000u, 3600000u }) {
+			SCOPED_TRACE(Common::String::format("%s, a stall of %u ms", withSound ? "sound" : "no sound", stallMs).c_str());
+			MovieWriter w;
+			if (withSound)
+				w.sound(Bytes(22050, 0x80));
+			w.section(0, 100).image(1, Bytes(), 1);
+			for (int i = 0; i < 10; i++)
+				w.image(0, Bytes());
+			const Bytes movie = w.end().bytes();
+			Cinema c;
+			struct Stall {
+				Cinema *cinema;
+				uint32 ms, frames, wokeAt;
+			} stall = { &c, stallMs, 0, 0 };
+			c.host.system().setFrameHook([](Backends::HeadlessSystem &system, void *refCon) {
+				Stall &st = *static_cast<Stall *>(refCon);
+				if (++st.frames != 4)
+					return;
+				system.stall(st.ms);
+				st.wokeAt = st.cinema->host.millis();
+			}, &stall);
+			ASSERT_TRUE(c.play(movie));
+			c.host.system().setFrameHook(nullptr, nullptr);
+			ASSERT_NE(0u, stall.wokeAt);
+			// Most of the ten frames were left (the stall comes in the first): they take their
+			// 100 ms each after the wake.
+			EXPECT_GE(c.host.millis() - stall.wokeAt, 500u);
+		}
+	}
+}
+
 TEST(VemraMovie, ClicksSkipAndStop) {
 	// A long first section (1000 loops of 100 ms); a left click skips to the second section,
 	// whose keyframe fills the screen with 9.
