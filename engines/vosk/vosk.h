@@ -1752,6 +1752,10 @@ public:
 	// once or is refused is started again from what was read.
 	int _musicDataId;
 	uint32 _musicLoads;
+	// The scheduler's clock ticks run so far.
+	uint32 _musicTicks;
+	// The most of the clock's time one call of updateMusic catches up.
+	static const uint32 kMusicCatchUpMillis = 2000;
 	uint32 _musicLastMillis;
 	int32 _musicElapsed;
 	int32 _musicTempo;
