@@ -587,9 +587,7 @@ void VoskEngine::updateMusic() {
 	if (!_midiPlayer)
 		return;
 	const uint32 now = _system->getMillis();
-	// After a stall (the machine suspended, a disk that hung) the clock goes on from at most
-	// kMusicCatchUpMillis back, instead of running every tick it missed in one go.
-	const uint32 elapsed = MIN<uint32>(now - _musicLastMillis, kMusicCatchUpMillis);
+	const uint32 elapsed = MIN<uint32>(now - _musicLastMillis, kCatchUpMillis);
 	_musicLastMillis = now;
 	if (isPaused() || _musicSuspended)
 		return;

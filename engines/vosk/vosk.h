@@ -320,6 +320,11 @@ public:
 	typedef void (VoskEngine::*DialogueCallback)(int phase);
 	typedef void (VoskEngine::*BackgroundCallback)();
 
+	// The most of the clock's time a loop that runs every tick it missed (the music scheduler,
+	// the name editor's caret) catches up in one go: after a stall (the machine suspended, a disk
+	// that hung) the game goes on from there instead of running an hour of ticks at once.
+	static const uint32 kCatchUpMillis = 2000;
+
 	// How a row of the dispatch table treats the floppy edition (version 3).
 	enum PartVariant {
 		kVariantAll,        // one routine for every edition
@@ -1754,8 +1759,6 @@ public:
 	uint32 _musicLoads;
 	// The scheduler's clock ticks run so far.
 	uint32 _musicTicks;
-	// The most of the clock's time one call of updateMusic catches up.
-	static const uint32 kMusicCatchUpMillis = 2000;
 	uint32 _musicLastMillis;
 	int32 _musicElapsed;
 	int32 _musicTempo;
