@@ -45,11 +45,16 @@ bool pumpEvents(Flow *flow, Common::Error &error) {
 
 bool waitForFadeTick(Flow *flow, uint32 startTick, Common::Error &error) {
 	const uint32 target = startTick + Flow::kFadeStepTicks;
+	bool waited = false;
 	while (Common::timeAfter(target, getRuntimeClockTicks())) {
+		waited = true;
 		if (pumpEvents(flow, error) || Engine::shouldQuit())
 			return true;
 		g_system->delayMillis(1);
 	}
+	// A step whose frame took longer than the step (a slow machine) still hears a quit.
+	if (!waited && (pumpEvents(flow, error) || Engine::shouldQuit()))
+		return true;
 	debugC(4, kRoomDebugScene, "Quorvaine: palette fade step tick=%u->%u interval=%u", startTick, getRuntimeClockTicks(),
 	       Flow::kFadeStepTicks);
 	return false;

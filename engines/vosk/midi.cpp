@@ -587,7 +587,7 @@ void VoskEngine::updateMusic() {
 	if (!_midiPlayer)
 		return;
 	const uint32 now = _system->getMillis();
-	const uint32 elapsed = now - _musicLastMillis;
+	const uint32 elapsed = MIN<uint32>(now - _musicLastMillis, kCatchUpMillis);
 	_musicLastMillis = now;
 	if (isPaused() || _musicSuspended)
 		return;
@@ -595,8 +595,10 @@ void VoskEngine::updateMusic() {
 	const int64 period = (int64)_musicTempo * 1000;
 	int64 ticks = total / period;
 	_musicElapsed = (int32)(total % period);
-	while (ticks-- > 0)
+	while (ticks-- > 0) {
+		_musicTicks++;
 		updateMusicTick();
+	}
 }
 
 } // End of namespace Vosk

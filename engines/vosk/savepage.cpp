@@ -3,6 +3,7 @@
 
 #include "vosk/vosk.h"
 
+#include "common/clock.h"
 #include "common/events.h"
 #include "common/keyboard.h"
 #include "common/savefile.h"
@@ -207,7 +208,11 @@ bool VoskEngine::saveLoadEditName(const SaveLoadLayout &l, const Common::Array<u
 	const int y = l.firstLineY + (lineNumber - 1) * l.lineHeight;
 
 	int blinkColor = l.selectedColor, phase = 0;
-	uint64 ticks = (uint64)getUnpausedMillis() * 291 / 1000;
+	// The caret blinks on the host's clock (the menu holds the game's own), in ticks of 1/291
+	// second carried on across the wrap of the milliseconds; after a stall it catches up
+	// kCatchUpMillis at most.
+	Common::ClockExtender millis;
+	uint64 ticks = millis.extend(_system->getMillis()) * 291 / 1000;
 	bool accepted = false, cancelled = false;
 	while (!accepted && !cancelled && menuRunning()) {
 		Common::Event event;
@@ -241,7 +246,8 @@ bool VoskEngine::saveLoadEditName(const SaveLoadLayout &l, const Common::Array<u
 				cancelled = true;
 			}
 		}
-		const uint64 now = (uint64)getUnpausedMillis() * 291 / 1000;
+		const uint64 now = millis.extend(_system->getMillis()) * 291 / 1000;
+		ticks = MAX<uint64>(ticks, now - MIN<uint64>(now, (uint64)kCatchUpMillis * 291 / 1000));
 		for (; ticks < now; ticks++) {
 			if (phase == 61 && !full) {
 				if (blinkColor == l.selectedColor) {

@@ -114,6 +114,7 @@ VoskEngine::VoskEngine(OSystem *system, const VoskGameDescription *desc)
 	_animDataId = 0;
 	_musicDataId = 0;
 	_musicLoads = 0;
+	_musicTicks = 0;
 	memset(_currentPalette, 0, sizeof(_currentPalette));
 	memset(_paletteBuffer, 0, sizeof(_paletteBuffer));
 	memset(_roomScaleColumns, 0, sizeof(_roomScaleColumns));

@@ -320,6 +320,11 @@ public:
 	typedef void (VoskEngine::*DialogueCallback)(int phase);
 	typedef void (VoskEngine::*BackgroundCallback)();
 
+	// The most of the clock's time a loop that runs every tick it missed (the music scheduler,
+	// the name editor's caret) catches up in one go: after a stall (the machine suspended, a disk
+	// that hung) the game goes on from there instead of running an hour of ticks at once.
+	static const uint32 kCatchUpMillis = 2000;
+
 	// How a row of the dispatch table treats the floppy edition (version 3).
 	enum PartVariant {
 		kVariantAll,        // one routine for every edition
@@ -1752,6 +1757,8 @@ public:
 	// once or is refused is started again from what was read.
 	int _musicDataId;
 	uint32 _musicLoads;
+	// The scheduler's clock ticks run so far.
+	uint32 _musicTicks;
 	uint32 _musicLastMillis;
 	int32 _musicElapsed;
 	int32 _musicTempo;

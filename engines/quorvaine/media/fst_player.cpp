@@ -28,6 +28,8 @@ const char *const kCensorshipPicturePath = "GRAPHIC/OTHER/CENSORED.PCX";
 namespace {
 
 const uint32 kFstPaletteBytes = 768;
+// How many frames a silent movie shows without waiting to catch up with its clock.
+const uint32 kFstLateFramesCaughtUp = 2;
 
 struct CensorshipRow {
 	const char *movie;
@@ -490,7 +492,13 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 		if (soundStarted && bytesPerFrame != 0) {
 			queuedAudioBytes += bytesPerFrame;
 		} else {
-			nextFrameTime += 1000 / header.framesPerSecond;
+			const uint32 period = 1000 / header.framesPerSecond;
+			nextFrameTime += period;
+			// A movie held up for more than a few frames (the machine suspended, a disk that
+			// hung) goes on at its pace from now, instead of showing every frame it missed at once.
+			const uint32 now = getRuntimeMillis();
+			if (Common::timeAfter(now, nextFrameTime + kFstLateFramesCaughtUp * period))
+				nextFrameTime = now;
 			while (!stop && !Common::timeReached(getRuntimeMillis(), nextFrameTime)) {
 				if (pollSkipEvents(stop, skipPending, firstFrame)) {
 					quit = true;

@@ -215,14 +215,18 @@ TEST(QuorvaineFlow, PaletteFadesStepByTenthsAndStopAtAQuit) {
 		float from, to;
 		Common::Array<double> scales; // one shown frame each
 		int quitAfter;                // ms; 0: no quit
+		uint32 frameCost;             // ms every frame takes (a slow machine)
 	};
 	const Case cases[] = {
-		{ "out to black", false, 1.0f, 0.0f, { 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, kLast, 0.0 }, 0 },
-		{ "equal scales only set the target", false, 0.5f, 0.5f, { 0.5 }, 0 },
-		{ "fade in to black only sets black", true, 0.0f, 0.0f, { 0.0 }, 0 },
-		{ "fade in", true, 0.0f, 1.0f, { 0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.9999999999999999, 1.0 }, 0 },
+		{ "out to black", false, 1.0f, 0.0f, { 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, kLast, 0.0 }, 0, 0 },
+		{ "equal scales only set the target", false, 0.5f, 0.5f, { 0.5 }, 0, 0 },
+		{ "fade in to black only sets black", true, 0.0f, 0.0f, { 0.0 }, 0, 0 },
+		{ "fade in", true, 0.0f, 1.0f, { 0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.9999999999999999, 1.0 }, 0, 0 },
 		// The quit arrives while the first step is held.
-		{ "a quit stops it where it is", true, 0.0f, 1.0f, { 0.0 }, 1 },
+		{ "a quit stops it where it is", true, 0.0f, 1.0f, { 0.0 }, 1, 0 },
+		// Every frame takes longer than a step: the quit is heard all the same.
+		{ "a quit stops it on a slow machine", true, 0.0f, 1.0f, { 0.0 }, 1, 200 },
+		{ "a slow machine shows every step", false, 1.0f, 0.0f, { 1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, kLast, 0.0 }, 0, 200 },
 	};
 	const Bytes palette = rampPalette();
 	for (const Case &c : cases) {
@@ -230,9 +234,11 @@ TEST(QuorvaineFlow, PaletteFadesStepByTenthsAndStopAtAQuit) {
 		inFlowGame([&](Testing::TestHost &host, QuorvaineEngine &engine, Flow &flow) {
 			if (c.quitAfter)
 				host.events().addQuit(host.millis() + c.quitAfter);
+			host.system().setFrameCost(c.frameCost);
 			const uint32 before = host.frameCount();
 			const Common::Error e = c.fadeIn ? flow.fadeInRoomScene(palette.data(), c.to)
 			                                 : flow.fadePalette(palette.data(), c.from, c.to);
+			host.system().setFrameCost(0);
 			EXPECT_EQ(e.getCode(), Common::kNoError);
 			ASSERT_EQ(host.frameCount() - before, c.scales.size());
 			for (uint i = 0; i < c.scales.size(); i++)

@@ -347,6 +347,24 @@ TEST_F(MoviePlayer, TheHostsMenuHoldsTheMovie) {
 	EXPECT_LT(elapsed, 3000u + 600u);
 }
 
+// The whole program held up while a silent movie plays (a suspended machine, a disk that
+// hangs): the frames after it follow at the movie's pace, not all at once to make up the time.
+TEST_F(MoviePlayer, AStallDoesNotRushTheRestOfTheMovie) {
+	const GeneratedMovie movie = generateMovie(32, 16, 20, 10);
+	writeMovie("GRAPHIC/FST/STALL.FST", movie.data);
+	for (uint32 stall : { 1000u, 60000u, 3600000u }) {
+		host().system().addStall(host().system().playMillis() + 250, stall);
+		const uint32 before = host().frameCount();
+		const uint32 start = host().millis();
+		ASSERT_EQ(kFstPlayed, play("GRAPHIC/FST/STALL.FST")) << stall;
+		ASSERT_EQ(before + 20, host().frameCount()) << stall;
+		// Twenty frames at ten a second; a few may come at once after the stall.
+		const uint32 played = host().millis() - start - stall;
+		EXPECT_GE(played, 1700u) << stall;
+		EXPECT_LT(played, 2100u) << stall;
+	}
+}
+
 TEST_F(MoviePlayer, QuitIsNotAFailure) {
 	const GeneratedMovie movie = generateMovie(32, 16, 5);
 	writeMovie("GRAPHIC/FST/QUIT.FST", movie.data);

@@ -490,6 +490,48 @@ TEST(VoskMusic, TheClockRunsAtTheTempo) {
 	EXPECT_EQ(e._musicGapCounter, 29);
 }
 
+// The whole program held up (a suspended machine, a disk that hangs): the scheduler's clock
+// catches up a couple of seconds at most, not the million ticks of an hour in one call, with a
+// song playing or with one refused (started over at every tick).
+TEST(VoskMusic, AStallRunsABoundedNumberOfClockTicks) {
+	struct Case {
+		const char *what;
+		int version;
+		bool refused;
+	};
+	const Case cases[] = {
+		{ "a song playing", 4, false },
+		{ "a refused song started over at every tick", 3, true },
+	};
+	for (const Case &c : cases) {
+		VoskFixture f;
+		addCueSongs(f);
+		if (c.refused)
+			f.replace(311, Bytes(4096, 0));
+		StartedRig r(c.version, kFeatureAdLib, f);
+		FixtureEngine &e = r.e();
+		e.playMusic(3, false);
+		if (!c.refused)
+			r.rig.host().advanceTime(100);
+		e.updateMusic();
+		for (uint32 stall : { 1000u, 60000u, 3600000u }) {
+			r.rig.host().system().stall(stall);
+			const uint32 before = e._musicTicks;
+			e.updateMusic();
+			// 18.2 ticks a second before the first song, about 291 from then on: an hour
+			// holds a million. A second is caught up whole.
+			const uint32 ran = e._musicTicks - before;
+			EXPECT_LE(ran, 2u * 292u) << c.what << " " << stall;
+			EXPECT_GE(ran, 18u) << c.what << " " << stall;
+		}
+		// The clock goes on at its pace afterwards.
+		const uint32 before = e._musicTicks;
+		r.rig.host().advanceTime(100);
+		e.updateMusic();
+		EXPECT_NEAR(e._musicTicks - before, 29u, 1u) << c.what;
+	}
+}
+
 TEST(VoskMusic, SegmentsFollowEachOther) {
 	struct Case {
 		int version;

@@ -20,6 +20,8 @@
 #include "vosk/metaengine.h"
 #include "vosk/vosk.h"
 
+#include <set>
+#include <string>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -540,6 +542,62 @@ TEST(VoskSavePage, NameEditor) {
 		ASSERT_EQ(1u, saves.size()) << c.version;
 		EXPECT_EQ(1, saves[0].getSaveSlot());
 		EXPECT_EQ(Common::String(c.expected), Common::String(saves[0].getDescription()));
+	}
+}
+
+namespace {
+
+// The pictures of the page's text layer (where the caret blinks) at the frames presented from
+// `from` to before `to` of play time.
+struct LayersSeen {
+	const VoskEngine *engine = nullptr;
+	uint32 from = 0, to = 0;
+	std::set<std::string> layers;
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		LayersSeen &seen = *static_cast<LayersSeen *>(refCon);
+		if (system.playMillis() >= seen.from && system.playMillis() < seen.to)
+			seen.layers.insert(std::string((const char *)seen.engine->_screenTextLayer, kScreenWidth * kRoomHeight));
+	}
+};
+
+} // End of anonymous namespace
+
+// The caret of the name being typed blinks by the host's clock, which runs on while the menu holds
+// the game's own clock: also after the whole program was held up for an hour and after the
+// milliseconds wrapped past 2^32 while the page was up.
+TEST(VoskSavePage, TheNameCaretBlinksOnAfterAStallAndTheClocksWrap) {
+	struct Case {
+		const char *what;
+		uint32 stall;       // ms, at a second of play into the page
+		uint32 wrapsAfter;  // ms of play until the host clock wraps (0: far from it)
+	};
+	const Case cases[] = {
+		{ "plain", 0, 0 },
+		{ "an hour's stall", 3600000, 0 },
+		{ "the clock's wrap", 0, 1000 },
+	};
+	for (const Case &c : cases) {
+		MenuRig r(4, kFeatureSpeech);
+		FixtureEngine &e = r.e();
+		ConfMan.setBool("original_menus", true);
+		Backends::HeadlessSystem &system = r.host().system();
+		if (c.wrapsAfter)
+			system.setClockStart(0u - system.elapsedMillis() - c.wrapsAfter);
+		const uint32 t = system.playMillis();
+		r.host().events().addCustomAction(t + 200, kVoskActionConfirm); // the save item, after the darkening
+		r.host().events().addCustomAction(t + 240, kVoskActionConfirm); // the new line
+		if (c.stall)
+			system.addStall(t + 1000, c.stall);
+		r.host().events().addQuit(t + 3000);
+		// From half a second after the stall or the wrap, the caret goes on and off.
+		LayersSeen seen;
+		seen.engine = &e;
+		seen.from = t + 1500;
+		seen.to = t + 2900;
+		system.setFrameHook(&LayersSeen::hook, &seen);
+		e.handleOptionsMenu();
+		system.setFrameHook(nullptr, nullptr);
+		EXPECT_GE(seen.layers.size(), 2u) << c.what;
 	}
 }
 
