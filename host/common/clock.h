@@ -27,17 +27,23 @@ inline bool timeElapsed(uint32 now, uint32 since, uint32 span) {
 
 // Carries successive readings of a 32-bit clock on in 64 bits across its wrap. The count starts at
 // the first reading and goes on by the time each reading moved on from the last one counted. A
-// reading behind the last one counted (a clock that went back, by less than 2^31) leaves the count
-// as it was, and the clock counts on from that last reading again: the count never falls back.
+// reading a little behind the last one counted (a clock that went back, by up to
+// kMaxStepBackMillis) leaves the count as it was, and the clock counts on from that last reading
+// again: the count never falls back. Any other reading is the clock moved on, by up to 2^32 less
+// that: a machine suspended for weeks (more than 2^31 ms, some 24.8 days) comes back to a count
+// gone on by the weeks, not to one standing still until the clock has come round again.
 class ClockExtender {
 public:
+	// The longest step back that reads as one (some 4.7 hours).
+	static const uint32 kMaxStepBackMillis = 1u << 24;
+
 	// The count at this reading.
 	uint64 extend(uint32 reading) {
 		if (!_started) {
 			_started = true;
 			_count = reading;
 			_last = reading;
-		} else if (timeAfter(reading, _last)) {
+		} else if (!goesBack(reading)) {
 			_count += reading - _last;
 			_last = reading;
 		}
@@ -46,7 +52,7 @@ public:
 
 	// Whether this reading lies behind the last one counted.
 	bool goesBack(uint32 reading) const {
-		return _started && !timeReached(reading, _last);
+		return _started && reading != _last && _last - reading <= kMaxStepBackMillis;
 	}
 
 	// Forgets the readings: the next one starts the count again at its own value.

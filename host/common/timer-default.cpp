@@ -8,6 +8,14 @@ namespace {
 // difference of two wrapping millisecond values.
 const uint32 kMaxQuietMillis = 1u << 30;
 
+// How far behind the clock a call catches a timer up. A timer thread held back by a busy machine
+// (a slow frame, a callback waiting on the game's lock) is late by a few hundred milliseconds and
+// runs every interval missed, so music keeps its tempo; one that wakes after the program was
+// stopped (a suspended machine, a debugger, a disk that hung) does not run an interval for every
+// one the stall passed, which for a long one would hang the program and play minutes of music at
+// once: the intervals older than this are dropped, and the timer goes on at its rate from there.
+const uint64 kMaxCatchUpUs = (uint64)DefaultTimerManager::kMaxCatchUpMillis * 1000;
+
 } // End of anonymous namespace
 
 DefaultTimerManager::DefaultTimerManager(uint32 startMillis)
@@ -101,6 +109,12 @@ void DefaultTimerManager::handler(uint32 nowMillis) {
 	_lastMillis.store(nowMillis);
 	_seenMillis.store(nowMillis);
 	const uint64 targetUs = _nowUs + (uint64)delta * 1000;
+	if (targetUs > kMaxCatchUpUs) {
+		const uint64 oldestUs = targetUs - kMaxCatchUpUs;
+		for (Slot &s : _slots)
+			if (s.dueUs <= oldestUs)
+				s.dueUs += ((oldestUs - s.dueUs) / s.intervalUs + 1) * s.intervalUs;
+	}
 
 	for (;;) {
 		// The slot due first; callbacks may have changed the list, so search again each time.

@@ -12,13 +12,17 @@ namespace Common {
 // The timer manager of the back ends. It has no thread of its own: the back end calls
 // handler(now) from its timer thread (about every 10 ms), or a test calls it with a fake clock.
 // Each call runs every callback that fell due since the previous call, as many times as its
-// interval passed, in order of due time (ties in order of installation). A timer installed
+// interval passed, in order of due time (ties in order of installation), up to the last
+// kMaxCatchUpMillis: after a stall of the whole program the intervals before them are dropped. A timer installed
 // between two calls counts its first interval from the time of the last call (or startMillis).
 // Thread-safe; callbacks may install and remove timers, themselves included. A call before
 // the first timer falls due takes no lock (a clock stepped every millisecond mostly finds
 // nothing due).
 class DefaultTimerManager : public TimerManager {
 public:
+	// The longest stretch of missed intervals a call makes up for.
+	static const uint32 kMaxCatchUpMillis = 500;
+
 	explicit DefaultTimerManager(uint32 startMillis = 0);
 	~DefaultTimerManager() override;
 

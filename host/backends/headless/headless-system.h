@@ -114,9 +114,10 @@ public:
 
 	// --- Stalls and slow frames ---
 	// The whole program stops for ms (a suspended laptop, a debugger, a disk that hangs): the
-	// clock leaps in one step; the timer thread wakes once at the new time, as a real one does,
-	// and the sound card, having played out what it held, goes on from there (the stall's
-	// samples are never mixed). The event script, the stop time and later stalls count play
+	// clock leaps in one step; the timer thread wakes once at the new time, as a real one does
+	// (the timer manager then makes up for the intervals of the stall's last half second at
+	// most), and the sound card, having played out what it held, goes on from there (the
+	// stall's samples are never mixed). The event script, the stop time and later stalls count play
 	// time, which a stall leaves out: the player waits for the program to come back.
 	void stall(uint32 ms);
 	// A stall of ms at the first frame presented at or after atMillis of play.

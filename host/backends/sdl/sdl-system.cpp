@@ -310,21 +310,26 @@ void SdlSystem::audioCallback(void *userdata, byte *stream, int len) {
 		memset(stream, 0, (size_t)len);
 }
 
+uint32 SilentAudioPace::framesDue(uint32 nowMillis) {
+	// Unsigned difference, so the clock's wrap is one more step forward.
+	const uint32 elapsed = MIN<uint32>(nowMillis - _last, kMaxCatchUpMillis);
+	_last = nowMillis;
+	const uint64 thousandths = (uint64)elapsed * _rate + _carry;
+	_carry = (uint32)(thousandths % 1000);
+	return (uint32)(thousandths / 1000);
+}
+
 int SdlSystem::silentAudioThread(void *param) {
 	SdlSystem *s = (SdlSystem *)param;
 	Common::Array<byte> buf;
-	uint64 done = 0;
-	const uint32 start = SDL_GetTicks();
+	SilentAudioPace pace(s->_audioRate, SDL_GetTicks());
 	while (s->_silentRunning) {
-		uint64 due = (uint64)(SDL_GetTicks() - start) * s->_audioRate / 1000;
-		if (due > done) {
-			uint32 frames = (uint32)MIN<uint64>(due - done, s->_audioRate);
+		const uint32 frames = pace.framesDue(SDL_GetTicks());
+		if (frames)
 			s->runOnThread([s, &buf, frames] {
 				buf.resize(frames * 4);
 				s->_mixerImpl->mixCallback(buf.data(), frames * 4);
 			});
-			done += frames;
-		}
 		SDL_Delay(kTimerPeriodMs);
 	}
 	return 0;

@@ -52,6 +52,25 @@ public:
 	virtual uint32 framesDrawn() const = 0;
 };
 
+// The pace of the silent sound thread (no sound device): how many sample frames to mix at each
+// wake, for the time since the last one on a wrapping millisecond clock. Like a sound card, it
+// does not mix what a stall of the whole program passed (a suspended machine, a debugger): of a
+// gap longer than kMaxCatchUpMillis only that much is mixed, so sounds go on where they were
+// instead of racing through the stall's minutes at once.
+class SilentAudioPace {
+public:
+	static const uint32 kMaxCatchUpMillis = 500;
+
+	SilentAudioPace(uint32 rate, uint32 startMillis) : _rate(rate), _last(startMillis) {}
+	uint32 framesDue(uint32 nowMillis);
+
+private:
+	uint32 _rate;
+	uint32 _last;
+	// Thousandths of a frame carried over to the next wake.
+	uint32 _carry = 0;
+};
+
 // The system for players: an SDL2 window, keyboard, mouse and sound card.
 //
 // The window is resizable; the game screen is shown scaled by the largest whole factor that fits,

@@ -132,7 +132,7 @@ TEST_F(HeadlessTest, AStallLeapsTheClockAndWakesTheTimersOnceAtItsEnd) {
 	EXPECT_EQ(5020u, g_system->getMillis());
 	ASSERT_GT(tenMs.at.size(), 2u);
 	for (size_t i = 2; i < tenMs.at.size(); ++i)
-		EXPECT_EQ(5020u, tenMs.at[i]) << "every callback of the stall runs when the timer thread wakes";
+		EXPECT_EQ(5020u, tenMs.at[i]) << "the callbacks made up for run when the timer thread wakes";
 	EXPECT_EQ(samplesBefore, _sys->samples().size()) << "no sound is mixed for a stall";
 	g_system->delayMillis(10);
 	EXPECT_EQ(5030u, tenMs.at.back());

@@ -461,6 +461,34 @@ TEST_F(SdlTest, SoundAndTimersRunWithoutASoundCard) {
 	EXPECT_GE(g_ticks.load(), 5);
 }
 
+// Without a sound card the sound goes on at the clock's pace, wake by wake, as a card's would: a
+// thread woken late mixes what it missed, one woken after the whole program stood still (a
+// suspended machine) mixes no more than half a second, and the clock's wrap is a step like any.
+TEST(SilentAudioPace, MixesTheTimeSinceTheLastWakeUpToHalfASecond) {
+	const struct Case {
+		const char *what;
+		uint32 rate, start;
+		Common::Array<uint32> wakes;   // the clock at each wake
+		Common::Array<uint32> frames;  // what each mixes
+	} cases[] = {
+		{ "every 10 ms", 22050, 0, { 10, 20, 30 }, { 220, 221, 220 } },
+		{ "twice in a millisecond", 22050, 0, { 10, 10, 11 }, { 220, 0, 22 } },
+		{ "a wake 300 ms late", 44100, 0, { 10, 310, 320 }, { 441, 13230, 441 } },
+		{ "a stall of a second", 22050, 0, { 10, 1010, 1020 }, { 220, 11025, 221 } },
+		{ "a stall of an hour", 22050, 0, { 10, 3600010, 3600020 }, { 220, 11025, 221 } },
+		{ "the clock's wrap", 22050, 0xFFFFFFF0u, { 0xFFFFFFFAu, 4, 14 }, { 220, 221, 220 } },
+		{ "the longest stall", 22050, 0, { 10, 9, 19 }, { 220, 11025, 221 } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Backends::SilentAudioPace pace(c.rate, c.start);
+		Common::Array<uint32> frames;
+		for (uint32 now : c.wakes)
+			frames.push_back(pace.framesDue(now));
+		EXPECT_EQ(c.frames, frames);
+	}
+}
+
 // The SDL system installed on a 320x200 screen, with the video driver the environment names
 // (video in its place when it names none or the dummy one) and the audio driver given; null when
 // it does not start.

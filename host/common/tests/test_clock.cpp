@@ -26,8 +26,8 @@ TEST(ClockExtender, CountsOnFromTheFirstReadingAcrossTheWrap) {
 	const ExtenderCase cases[] = {
 		{"before the wrap", {{1000, 1000}, {1000, 1000}, {5000, 5000}, {0x7FFFFFFF, 0x7FFFFFFF}, {0x80000010, 0x80000010}}},
 		{"across the wrap", {{0xFFFFF000, 0xFFFFF000}, {0xFFFFFFFF, 0xFFFFFFFF}, {0, kWrap}, {0x1000, kWrap + 0x1000}}},
-		// Steps of a quarter of the range and of the longest step that counts (2^31 - 1): five
-		// wraps on, the count is five times 2^32 past where it would be without them.
+		// Steps of a quarter of the range and of 2^31 - 1: five wraps on, the count is five times
+		// 2^32 past where it would be without them.
 		{"long after the wrap",
 		 {{0xFFFFFF00, 0xFFFFFF00}, {0x3FFFFF00, kWrap + 0x3FFFFF00}, {0x7FFFFF00, kWrap + 0x7FFFFF00},
 		  {0xBFFFFF00, kWrap + 0xBFFFFF00}, {0xFFFFFF00, kWrap + 0xFFFFFF00}, {0x3FFFFF00, 2 * kWrap + 0x3FFFFF00},
@@ -37,6 +37,12 @@ TEST(ClockExtender, CountsOnFromTheFirstReadingAcrossTheWrap) {
 		// The count stands while the clock is behind the last reading, then goes on from that one.
 		{"a reading back by a little", {{5000, 5000}, {4990, 5000}, {4999, 5000}, {5005, 5005}, {5010, 5010}}},
 		{"back across the wrap", {{0xFFFFFFF0, 0xFFFFFFF0}, {0x10, kWrap + 0x10}, {0xFFFFFFF8, kWrap + 0x10}, {0x18, kWrap + 0x18}}},
+		// A machine suspended for weeks: the clock leapt by more than half its range (and one
+		// leap far behind the last reading, as after a wake near the clock's own wrap) and the
+		// count goes on by the leap.
+		{"a leap of 30 days", {{5000, 5000}, {5000 + 2592000000u, 5000 + 2592000000ULL}, {5016 + 2592000000u, 5016 + 2592000000ULL}}},
+		{"a leap of 2^31 across the wrap", {{0xC0000000, 0xC0000000}, {0x40000000, kWrap + 0x40000000}, {0x40000010, kWrap + 0x40000010}}},
+		{"a leap of 49 days", {{1000, 1000}, {1000 + 4233600000u, 1000 + 4233600000ULL}, {2000 + 4233600000u, 2000 + 4233600000ULL}}},
 		{"first reading 0", {{0, 0}, {1, 1}}},
 		{"first reading 2^31 - 1", {{0x7FFFFFFF, 0x7FFFFFFF}, {0x80000000, 0x80000000}}},
 		{"first reading 2^31", {{0x80000000, 0x80000000}, {0x80000001, 0x80000001}}},

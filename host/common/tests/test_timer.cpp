@@ -35,6 +35,10 @@ void tickB(void *p) {
 	t->log->calls.push_back(t->id);
 }
 
+void countCall(void *p) {
+	++*static_cast<size_t *>(p);
+}
+
 } // namespace
 
 TEST(DefaultTimerManager, RunsDueCallbacksInOrderOfDueTime) {
@@ -149,6 +153,46 @@ TEST(DefaultTimerManager, TellsHowLongNoCallbackFallsDue) {
 	DefaultTimerManager none(0);
 	none.handler(1);
 	EXPECT_GE(none.quietMillis(), 1000000u);
+}
+
+// A timer thread woken late by a busy machine makes up for every interval it missed; one woken
+// after the whole program stood still (a suspended machine, a debugger) makes up for the last
+// half second of them at most, however long the stall, and the timer goes on at its rate.
+TEST(DefaultTimerManager, MakesUpForABoundedStretchAfterAStall) {
+	const struct Case {
+		const char *what;
+		int32 intervalUs;
+		uint32 stallMs;     // from 20 ms after the start, when the timer last ran
+		size_t calls;       // when the timer thread wakes
+	} cases[] = {
+		{ "a late wake of 300 ms: all of it", 10000, 300, 30 },
+		{ "half a second: all of it", 10000, 500, 50 },
+		{ "a second", 10000, 1000, 50 },
+		{ "a minute", 10000, 60000, 50 },
+		{ "an hour", 10000, 3600000, 50 },
+		{ "the longest leap of the clock", 10000, 0xFFFFFFFFu - 20, 50 },
+		{ "an hour, a timer every millisecond", 1000, 3600000, 500 },
+		{ "an hour, every 2.5 ms", 2500, 3600000, 200 },
+		{ "a minute, a timer every 2 s", 2000000, 60000, 1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		DefaultTimerManager mgr(0);
+		size_t calls = 0;
+		ASSERT_TRUE(mgr.installTimerProc(countCall, c.intervalUs, &calls, "A"));
+		for (uint32 now = 1; now <= 20; ++now)
+			mgr.handler(now);
+		calls = 0;
+		const uint32 wake = 20 + c.stallMs;
+		mgr.handler(wake);
+		EXPECT_EQ(c.calls, calls);
+		// On at its rate: the callback's next interval from the last one made up for.
+		calls = 0;
+		const uint32 ms = (uint32)MAX<int32>(1, c.intervalUs / 1000);
+		for (uint32 i = 1; i <= 4 * ms; ++i)
+			mgr.handler(wake + i);
+		EXPECT_EQ((size_t)(4 * ms * 1000 / (uint32)c.intervalUs), calls);
+	}
 }
 
 TEST(DefaultTimerManager, ClockWrapAndSubMillisecondIntervals) {
