@@ -163,6 +163,7 @@ bool MuxPlayer::play() {
 	for (uint32 i = 0; i < frames && !aborted; i++) {
 		readFrame(i);
 		const uint64 due = (uint64)i * b * 1000;
+		bool heard = false;
 		for (;;) {
 			// The sound's clock leads while the sound has queued data to play; a video whose
 			// sound has run out (or that has none) goes on by the system clock.
@@ -183,8 +184,14 @@ bool MuxPlayer::play() {
 				aborted = true;
 				break;
 			}
+			heard = true;
 			system->delayMillis(10);
 		}
+		// A frame due at once (the first, or any on a machine slower than the video's pace)
+		// waited for nothing: the input is still heard once a frame, or such a video (the
+		// screensaver's round among them) could be neither skipped nor quit.
+		if (!aborted && !heard && i + 1 < frames && _vm && _vm->handleMuxInput())
+			aborted = true;
 	}
 	debug(3, "Mux playback done.");
 	return !aborted;

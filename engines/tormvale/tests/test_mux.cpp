@@ -314,6 +314,36 @@ TEST_F(TormvaleMux, AStallGoesOnFromTheFrameItWasAt) {
 	}
 }
 
+// On a machine that takes longer for a frame than the video gives it (every frame due when the
+// one before is shown), a key still stops the video before its next frame, and a quit ends it.
+TEST_F(TormvaleMux, AKeyIsHeardWhenEveryFrameComesLate) {
+	MuxBuilder mux(4, 2, 0, 0);
+	for (int f = 0; f < 24; f++)
+		mux.frame().picture(pictureChunkData(0, keyFrameStreams(Bytes(8, (byte)f)))).end();
+	const Bytes file = mux.build();
+	host().system().setFrameCost(200);
+	for (const bool quit : { false, true }) {
+		SCOPED_TRACE(quit ? "quit" : "key");
+		MuxPlayer player(engine.get());
+		ASSERT_TRUE(open(player, file));
+		const uint32 frames0 = host().frameCount();
+		if (quit)
+			host().events().addQuit(host().millis() + 1000);
+		else
+			host().events().addKey(host().millis() + 1000, 'x');
+		EXPECT_FALSE(player.play());
+		// The frame shown when the event came (200 ms each), and no more.
+		const uint32 shown = host().frameCount() - frames0;
+		EXPECT_GE(shown, 5u);
+		EXPECT_LE(shown, 7u);
+		if (!quit) {
+			EXPECT_TRUE(engine->_muxInterrupted);
+			EXPECT_EQ('x', engine->_muxSkipKey);
+		}
+	}
+	host().system().setFrameCost(0);
+}
+
 TEST_F(TormvaleMux, TheSoundClockLeadsAndAKeyAborts) {
 	// 22050 Hz, frame ticks 7350: 88200 / 7350 = 12 frames a second; each frame queues its
 	// share of sound (1838 samples).
