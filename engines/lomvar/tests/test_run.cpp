@@ -25,6 +25,16 @@ Common::ScopedPtr<QEXEngine> makeEngine(Testing::TestHost &host, uint edition = 
 	return Common::ScopedPtr<QEXEngine>(static_cast<QEXEngine *>(engine));
 }
 
+// Puts a good save of the night scene in the slot.
+void writeNightSave(Testing::TestHost &host, QEXEngine &engine, int slot) {
+	const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
+	Common::ScopedPtr<Common::OutSaveFile> out(
+	    host.system().getSavefileManager()->openForSaving(engine.getSaveStateName(slot), false));
+	ASSERT_TRUE(out);
+	out->write(save.data(), save.size());
+	out->finalize();
+}
+
 } // End of anonymous namespace
 
 // Without check.bin nothing starts: the path error, naming the file. A program file that is not
@@ -89,14 +99,7 @@ TEST(LomvarRun, LoadDuringTheLogoShowsTheSavedScene) {
 	ASSERT_TRUE(writeGame(host, GameOptions()));
 	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 	ASSERT_TRUE(engine);
-	const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
-	{
-		Common::ScopedPtr<Common::OutSaveFile> out(
-		    host.system().getSavefileManager()->openForSaving(engine->getSaveStateName(1), false));
-		ASSERT_TRUE(out);
-		out->write(save.data(), save.size());
-		out->finalize();
-	}
+	writeNightSave(host, *engine, 1);
 	struct Loader {
 		QEXEngine *engine;
 		bool loaded = false;
@@ -131,14 +134,7 @@ TEST(LomvarRun, APassAfterAStallCatchesUpABoundedNumberOfTicks) {
 		ASSERT_TRUE(writeGame(host, GameOptions()));
 		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 		ASSERT_TRUE(engine);
-		const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
-		{
-			Common::ScopedPtr<Common::OutSaveFile> out(
-			    host.system().getSavefileManager()->openForSaving(engine->getSaveStateName(1), false));
-			ASSERT_TRUE(out);
-			out->write(save.data(), save.size());
-			out->finalize();
-		}
+		writeNightSave(host, *engine, 1);
 		ConfMan.setInt("save_slot", 1);
 		host.system().addStall(2000, stallMs);
 		ASSERT_TRUE(host.loadEventScript("3000 quit\n"));
@@ -162,14 +158,8 @@ TEST(LomvarRun, SaveSlotAtStart) {
 		ASSERT_TRUE(writeGame(host, GameOptions()));
 		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 		ASSERT_TRUE(engine);
-		if (good) {
-			const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
-			Common::ScopedPtr<Common::OutSaveFile> out(
-			    host.system().getSavefileManager()->openForSaving(engine->getSaveStateName(2), false));
-			ASSERT_TRUE(out);
-			out->write(save.data(), save.size());
-			out->finalize();
-		}
+		if (good)
+			writeNightSave(host, *engine, 2);
 		ConfMan.setInt("save_slot", 2);
 		ASSERT_TRUE(host.loadEventScript("1000 quit\n"));
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
