@@ -24,6 +24,29 @@ bool showPalette(const byte *palette) {
 	return true;
 }
 
+// The passes of a fade are timed on the game's clock, one every 20 ms: a pass that comes late (a
+// machine slower than that, or one held by a slow disk) takes the passes it missed with it, as
+// one step of their size, so a fade lasts its time however slow the frames. A pass a frame at
+// 200 ms a frame would stretch a fade of a second and a half to twenty and hold the game and its
+// input for that long.
+class FadePasses {
+public:
+	explicit FadePasses(const FrellingtonEngine &vm) : _vm(vm), _start(vm.getUnpausedMillis()), _done(0) {}
+	// The passes this one stands for: 1 on time, up to the 255 that take any byte the whole way.
+	int next() {
+		const uint32 due = (_vm.getUnpausedMillis() - _start) / kPassMillis + 1;
+		const uint32 n = CLIP<uint32>(due - MIN(due, _done), 1, 255);
+		_done += n;
+		return (int)n;
+	}
+
+private:
+	enum { kPassMillis = 20 };
+	const FrellingtonEngine &_vm;
+	const uint32 _start;
+	uint32 _done;
+};
+
 // The byte range [3 * first, 3 * (first + count)) kept inside the palette.
 void fadeRange(int first, int count, int &from, int &to) {
 	from = CLIP(first, 0, 256) * 3;
@@ -48,12 +71,14 @@ void FrellingtonEngine::paletteFadeIn(int first, int count, int step) {
 	memset(working, 0, sizeof(working));
 	int from, to;
 	fadeRange(first, count, from, to);
+	FadePasses passes(*this);
 	bool changed = true;
 	while (changed) {
 		changed = false;
+		const int by = step * passes.next();
 		for (int i = from; i < to; i++) {
 			if (working[i] < _palette[i]) {
-				working[i] = (byte)MIN<int>(working[i] + step, _palette[i]);
+				working[i] = (byte)MIN<int>(working[i] + by, _palette[i]);
 				changed = true;
 			}
 		}
@@ -67,12 +92,14 @@ void FrellingtonEngine::paletteFadeOut(int first, int count, int step) {
 	memcpy(working, _palette, sizeof(working));
 	int from, to;
 	fadeRange(first, count, from, to);
+	FadePasses passes(*this);
 	bool changed = true;
 	while (changed) {
 		changed = false;
+		const int by = step * passes.next();
 		for (int i = from; i < to; i++) {
 			if (working[i] != 0) {
-				working[i] = (byte)MAX<int>(working[i] - step, 0);
+				working[i] = (byte)MAX<int>(working[i] - by, 0);
 				changed = true;
 			}
 		}
@@ -92,15 +119,17 @@ void FrellingtonEngine::paletteFadeColor(int entry, int red, int green, int blue
 	for (int c = 0; c < 3; c++)
 		up[c] = target[c] > colour[c];
 	// Every component walks until it has reached its target.
+	FadePasses passes(*this);
 	while (colour[0] != target[0] || colour[1] != target[1] || colour[2] != target[2]) {
+		const int by = MIN(step * passes.next(), 255);
 		for (int c = 0; c < 3; c++) {
 			const int v = colour[c];
 			if (v == target[c])
 				continue;
-			if (ABS(target[c] - v) < step)
+			if (ABS(target[c] - v) < by)
 				colour[c] = (byte)target[c];
 			else
-				colour[c] = (byte)CLIP(up[c] ? v + step : v - step, 0, 255);
+				colour[c] = (byte)CLIP(up[c] ? v + by : v - by, 0, 255);
 		}
 		if (!showPalette(palette))
 			break;

@@ -25,6 +25,10 @@ const uint32 kTickMillis = 50;
 const int32 kLogoTicks = 60;
 const int32 kIdleMovieTicks = 200;
 const int32 kGameOverTicks = 300;
+// The most ticks one pass catches up: one more than the longest count of any mode (a still of
+// 600). A pass after the machine was suspended for an hour runs that many, not 72,000 (each of
+// which, in a main scene whose idle movie is missing, looks for it on every disc).
+const uint32 kMaxCatchUpTicks = 601;
 
 // A chain of script sequences that keeps leaving control code 0 is cut off after this many
 // dispatcher passes, or when the call has done kMaxDispatchWork, so that a faulty script cannot
@@ -177,6 +181,8 @@ void QEXEngine::mainLoop() {
 
 		// Timed changes of the current mode, in whole 50 ms steps that catch up after a long pass.
 		const uint32 now = getUnpausedMillis();
+		if (now - lastTickTime > kMaxCatchUpTicks * kTickMillis)
+			lastTickTime = now - kMaxCatchUpTicks * kTickMillis;
 		const ScreenMode mode = screenMode;
 		while (screenMode == mode && now - lastTickTime >= kTickMillis) {
 			if (mode == kScreenModeLogo) {

@@ -45,12 +45,15 @@ void TormvaleEngine::initFrameTime() {
 	_frameTicks = 0;
 }
 
-void TormvaleEngine::updateFrameTime() {
-	// A frame after the machine was suspended for minutes takes the longest time the 16 bits
-	// hold, not a negative one that would wind the countdowns back.
+int16 TormvaleEngine::ticksSince(uint32 &last) const {
 	const uint32 now = getTicks();
-	_frameTicks = (int16)MIN<uint32>(now - _lastFrameTicks, 0x7FFF);
-	_lastFrameTicks = now;
+	const int16 ticks = (int16)MIN<uint32>(now - last, 0x7FFF);
+	last = now;
+	return ticks;
+}
+
+void TormvaleEngine::updateFrameTime() {
+	_frameTicks = ticksSince(_lastFrameTicks);
 }
 
 void TormvaleEngine::resetFrameValues() {

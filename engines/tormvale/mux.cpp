@@ -156,25 +156,42 @@ bool MuxPlayer::play() {
 
 	bool aborted = false;
 	const uint32 frames = getPlayableFrameCount();
+	// The clock's time the video did not get: a video paced by the clock that falls more than
+	// kMaxLateMillis behind (the machine was suspended, or held by a slow disk) goes on from the
+	// frame it was at rather than showing every frame it missed at once.
+	uint64 lost = 0;
 	for (uint32 i = 0; i < frames && !aborted; i++) {
 		readFrame(i);
 		const uint64 due = (uint64)i * b * 1000;
+		bool heard = false;
 		for (;;) {
 			// The sound's clock leads while the sound has queued data to play; a video whose
 			// sound has run out (or that has none) goes on by the system clock.
 			uint64 elapsed;
-			if (mixer && _audioStream && mixer->isSoundHandleActive(_soundHandle) && _audioStream->numQueuedStreams() > 0)
+			if (mixer && _audioStream && mixer->isSoundHandleActive(_soundHandle) && _audioStream->numQueuedStreams() > 0) {
 				elapsed = mixer->getSoundElapsedTime(_soundHandle);
-			else
-				elapsed = clock() - start;
+			} else {
+				elapsed = (uint32)(clock() - start) - lost;
+				const uint64 dueMillis = (due + a - 1) / a;
+				if (elapsed > dueMillis + kMaxLateMillis) {
+					lost += elapsed - dueMillis;
+					elapsed = dueMillis;
+				}
+			}
 			if (elapsed * a >= due)
 				break;
 			if (_vm && _vm->handleMuxInput()) {
 				aborted = true;
 				break;
 			}
+			heard = true;
 			system->delayMillis(10);
 		}
+		// A frame due at once (the first, or any on a machine slower than the video's pace)
+		// waited for nothing: the input is still heard once a frame, or such a video (the
+		// screensaver's round among them) could be neither skipped nor quit.
+		if (!aborted && !heard && i + 1 < frames && _vm && _vm->handleMuxInput())
+			aborted = true;
 	}
 	debug(3, "Mux playback done.");
 	return !aborted;

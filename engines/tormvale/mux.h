@@ -48,6 +48,8 @@ private:
 class MuxPlayer {
 public:
 	enum {
+		// How far a video paced by the clock may fall behind it before the time is given up.
+		kMaxLateMillis = 1000,
 		kNoFrameData = 0x3FFFFFFF,
 		// A picture must fit the game's screen.
 		kMaxWidth = 640,

@@ -65,11 +65,8 @@ void TormvaleEngine::updateLipSync() {
 	const LipSyncSoundResource *sound = _res->get<LipSyncSoundResource>(_talkieSoundSlot);
 	_lipSyncAnimation = _res->get<AnimationResource>(_lipSyncAnimationSlot);
 	drawLipSyncFrame(0);
-	if (!_gameJustLoaded) {
-		const uint32 now = getTicks();
-		_lipSyncElapsedTicks = (int16)(now - _lipSyncTicks);
-		_lipSyncTicks = now;
-	}
+	if (!_gameJustLoaded)
+		_lipSyncElapsedTicks = ticksSince(_lipSyncTicks);
 	const uint channelCount = MIN<uint>(sound->getChannelCount(), _lipSyncChannelStatus.size());
 	for (uint i = 0; i < channelCount; i++) {
 		const LipSyncChannel &channel = sound->getChannel(i);

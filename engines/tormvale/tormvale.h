@@ -220,6 +220,10 @@ public:
 	// while the host holds the game (its menu and dialogs, the pause screen) but runs on through
 	// the game's own pause, in which the main menu animates and times double clicks.
 	uint32 getTicks() const;
+	// The ticks since last, which becomes now: after the machine was suspended for minutes, the
+	// longest time the signed 16 bits of the game's counters hold, not a negative one that would
+	// wind them back.
+	int16 ticksSince(uint32 &last) const;
 	void initFrameTime();
 	void updateFrameTime();
 	void resetFrameValues();

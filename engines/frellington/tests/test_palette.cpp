@@ -87,6 +87,57 @@ TEST_F(FrellingtonPalettes, FadesEndOnAQuit) {
 	}
 }
 
+// On a machine that takes 200 ms for a frame, or one suspended for an hour in the middle of a
+// fade, the fade ends in about the time it takes on any other (255 passes of 20 ms), each pass
+// taking the steps it came late for, and ends where it would have.
+TEST_F(FrellingtonPalettes, AFadeLastsItsTimeOnASlowOrHeldMachine) {
+	struct Case {
+		const char *what;
+		void (*fade)(FrellingtonEngine &);
+		byte end; // every byte of entries 100 to 109 at the end
+	} fades[] = {
+		{ "fade out", [](FrellingtonEngine &e) { e.paletteFadeOut(0, 256, 1); }, 0 },
+		{ "fade in", [](FrellingtonEngine &e) { e.paletteFadeIn(0, 256, 1); }, 255 },
+	};
+	const struct {
+		const char *what;
+		uint32 frameCost, stallMs;
+	} machines[] = { { "200 ms a frame", 200, 0 }, { "held an hour", 0, 3600000 } };
+	Backends::HeadlessSystem &system = host->system();
+	for (const auto &m : machines) {
+		for (const Case &c : fades) {
+			SCOPED_TRACE((Common::String(m.what) + ", " + c.what).c_str());
+			memset(engine->_palette, 255, sizeof(engine->_palette));
+			system.setFrameCost(m.frameCost);
+			if (m.stallMs)
+				system.addStall(system.playMillis() + 1000, m.stallMs);
+			const uint32 frames = host->frameCount(), start = system.playMillis();
+			c.fade(*engine);
+			system.setFrameCost(0);
+			byte p[768];
+			hostPalette(p);
+			for (int i = 300; i < 330; i++)
+				ASSERT_EQ(c.end, p[i]) << i;
+			// 255 passes and the one that changes nothing, 20 ms each: 5.1 s, and the two last frames.
+			EXPECT_LT(system.playMillis() - start, 5120u + 1000u);
+			EXPECT_LE(host->frameCount() - frames, 256u);
+		}
+		// One colour, 252 in steps of 1: as long as that.
+		SCOPED_TRACE((Common::String(m.what) + ", one colour").c_str());
+		byte p[768] = {};
+		g_system->getPaletteManager()->setPalette(p, 0, 256);
+		system.setFrameCost(m.frameCost);
+		if (m.stallMs)
+			system.addStall(system.playMillis() + 1000, m.stallMs);
+		const uint32 start = system.playMillis();
+		engine->paletteFadeColor(109, 63, 63, 63, 1);
+		system.setFrameCost(0);
+		hostPalette(p);
+		EXPECT_EQ(252, p[109 * 3]);
+		EXPECT_LT(system.playMillis() - start, 5120u + 1000u);
+	}
+}
+
 TEST_F(FrellingtonPalettes, AColourWalksUntilAllThreeComponentsArrive) {
 	struct Case {
 		const char *what;

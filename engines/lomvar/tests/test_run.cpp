@@ -25,6 +25,16 @@ Common::ScopedPtr<QEXEngine> makeEngine(Testing::TestHost &host, uint edition = 
 	return Common::ScopedPtr<QEXEngine>(static_cast<QEXEngine *>(engine));
 }
 
+// Puts a good save of the night scene in the slot.
+void writeNightSave(Testing::TestHost &host, QEXEngine &engine, int slot) {
+	const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
+	Common::ScopedPtr<Common::OutSaveFile> out(
+	    host.system().getSavefileManager()->openForSaving(engine.getSaveStateName(slot), false));
+	ASSERT_TRUE(out);
+	out->write(save.data(), save.size());
+	out->finalize();
+}
+
 } // End of anonymous namespace
 
 // Without check.bin nothing starts: the path error, naming the file. A program file that is not
@@ -89,14 +99,7 @@ TEST(LomvarRun, LoadDuringTheLogoShowsTheSavedScene) {
 	ASSERT_TRUE(writeGame(host, GameOptions()));
 	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 	ASSERT_TRUE(engine);
-	const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
-	{
-		Common::ScopedPtr<Common::OutSaveFile> out(
-		    host.system().getSavefileManager()->openForSaving(engine->getSaveStateName(1), false));
-		ASSERT_TRUE(out);
-		out->write(save.data(), save.size());
-		out->finalize();
-	}
+	writeNightSave(host, *engine, 1);
 	struct Loader {
 		QEXEngine *engine;
 		bool loaded = false;
@@ -120,6 +123,32 @@ TEST(LomvarRun, LoadDuringTheLogoShowsTheSavedScene) {
 		EXPECT_EQ(kMainNightColour, host.lastFrame().pixel(10, y)) << "no row of the logo is left at " << y;
 }
 
+// The machine suspended for a minute or an hour on a main scene whose idle movie is missing: the
+// pass after it catches up no more ticks than the longest timed wait of a screen needs (each one
+// looks for the movie on every disc again), not one for every 50 ms of the stall, and the scene
+// plays on.
+TEST(LomvarRun, APassAfterAStallCatchesUpABoundedNumberOfTicks) {
+	for (const uint32 stallMs : { 60000u, 3600000u }) {
+		SCOPED_TRACE(stallMs);
+		Testing::TestHost host;
+		ASSERT_TRUE(writeGame(host, GameOptions()));
+		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
+		ASSERT_TRUE(engine);
+		writeNightSave(host, *engine, 1);
+		ConfMan.setInt("save_slot", 1);
+		host.system().addStall(2000, stallMs);
+		ASSERT_TRUE(host.loadEventScript("3000 quit\n"));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+		ConfMan.removeKey("save_slot");
+		EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_FALSE(engine->sceneIdleMovie);
+		// 3 s of play (60 ticks) and the 601 ticks of the longest wait.
+		EXPECT_GE(engine->idleTicks, 601);
+		EXPECT_LE(engine->idleTicks, 601 + 60);
+		EXPECT_EQ(kMainNightColour, host.lastFrame().pixel(10, 240));
+	}
+}
+
 // A save asked for at start is shown in place of the logo; one that cannot be loaded is told,
 // and the game starts with the logo.
 TEST(LomvarRun, SaveSlotAtStart) {
@@ -129,14 +158,8 @@ TEST(LomvarRun, SaveSlotAtStart) {
 		ASSERT_TRUE(writeGame(host, GameOptions()));
 		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 		ASSERT_TRUE(engine);
-		if (good) {
-			const Bytes save = saveFile(MKTAG('Q', 'E', 'X', 'S'), 1, 1024, 256, 2, 600);
-			Common::ScopedPtr<Common::OutSaveFile> out(
-			    host.system().getSavefileManager()->openForSaving(engine->getSaveStateName(2), false));
-			ASSERT_TRUE(out);
-			out->write(save.data(), save.size());
-			out->finalize();
-		}
+		if (good)
+			writeNightSave(host, *engine, 2);
 		ConfMan.setInt("save_slot", 2);
 		ASSERT_TRUE(host.loadEventScript("1000 quit\n"));
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());

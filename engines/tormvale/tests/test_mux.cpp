@@ -277,6 +277,73 @@ TEST_F(TormvaleMux, PlaysToItsEndPacedByTheClock) {
 	EXPECT_TRUE(player.play());
 }
 
+// The machine suspended for an hour (or held by a slow disk for seconds) at the fifth frame of a
+// video paced by the clock: it goes on from that frame at its pace, every frame shown in its
+// own time, rather than showing the frames it missed all at once.
+TEST_F(TormvaleMux, AStallGoesOnFromTheFrameItWasAt) {
+	for (const uint32 stallMs : { 5000u, 3600000u }) {
+		SCOPED_TRACE(stallMs);
+		MuxBuilder mux(4, 2, 0, 0);
+		for (int f = 0; f < 24; f++)
+			mux.frame().picture(pictureChunkData(0, keyFrameStreams(Bytes(8, (byte)f)))).end();
+		MuxPlayer player(engine.get());
+		ASSERT_TRUE(open(player, mux.build()));
+		struct Times {
+			Common::Array<uint32> shown;
+			static void hook(Backends::HeadlessSystem &system, void *refCon) {
+				((Times *)refCon)->shown.push_back(system.elapsedMillis());
+			}
+		} times;
+		Backends::HeadlessSystem &system = host().system();
+		const uint32 playStart = system.playMillis();
+		system.addStall(playStart + 300, stallMs);
+		system.setFrameHook(&Times::hook, &times);
+		EXPECT_TRUE(player.play());
+		system.setFrameHook(nullptr, nullptr);
+		ASSERT_EQ(24u, times.shown.size());
+		EXPECT_EQ(23, player.getFrameBuffer()[0]);
+		// Frames 12 a second: no two come within 50 ms, the stall's aside.
+		uint closeTogether = 0;
+		for (uint f = 1; f < times.shown.size(); f++)
+			closeTogether += times.shown[f] - times.shown[f - 1] < 50;
+		EXPECT_LE(closeTogether, 1u);
+		// The play time is the video's 23 x 1000 / 12 = 1917 ms, less what the stall cut short of
+		// the frame it came in.
+		EXPECT_GE(system.playMillis() - playStart, 1917u - 100u);
+		EXPECT_LT(system.playMillis() - playStart, 1917u + 1000u);
+	}
+}
+
+// On a machine that takes longer for a frame than the video gives it (every frame due when the
+// one before is shown), a key still stops the video before its next frame, and a quit ends it.
+TEST_F(TormvaleMux, AKeyIsHeardWhenEveryFrameComesLate) {
+	MuxBuilder mux(4, 2, 0, 0);
+	for (int f = 0; f < 24; f++)
+		mux.frame().picture(pictureChunkData(0, keyFrameStreams(Bytes(8, (byte)f)))).end();
+	const Bytes file = mux.build();
+	host().system().setFrameCost(200);
+	for (const bool quit : { false, true }) {
+		SCOPED_TRACE(quit ? "quit" : "key");
+		MuxPlayer player(engine.get());
+		ASSERT_TRUE(open(player, file));
+		const uint32 frames0 = host().frameCount();
+		if (quit)
+			host().events().addQuit(host().millis() + 1000);
+		else
+			host().events().addKey(host().millis() + 1000, 'x');
+		EXPECT_FALSE(player.play());
+		// The frame shown when the event came (200 ms each), and no more.
+		const uint32 shown = host().frameCount() - frames0;
+		EXPECT_GE(shown, 5u);
+		EXPECT_LE(shown, 7u);
+		if (!quit) {
+			EXPECT_TRUE(engine->_muxInterrupted);
+			EXPECT_EQ('x', engine->_muxSkipKey);
+		}
+	}
+	host().system().setFrameCost(0);
+}
+
 TEST_F(TormvaleMux, TheSoundClockLeadsAndAKeyAborts) {
 	// 22050 Hz, frame ticks 7350: 88200 / 7350 = 12 frames a second; each frame queues its
 	// share of sound (1838 samples).

@@ -290,6 +290,33 @@ TEST_F(TormvaleScreenTexts, SpeechPlaysPerPageWithLipSyncFrames) {
 	EXPECT_EQ(-1, e._lipSyncAnimationSlot);
 }
 
+// The machine suspended for minutes in the middle of a spoken line: on waking the mouth moves
+// on to its next frame (the line's time has run out), as it does after a second, rather than
+// counting the minutes in 16 bits as a time gone back and holding the frame for minutes more.
+TEST_F(TormvaleScreenTexts, TheMouthMovesOnAfterTheMachineWasSuspended) {
+	for (const uint32 stallMs : { 1000u, 400000u, 600000u, 3600000u }) {
+		SCOPED_TRACE(stallMs);
+		TormvaleEngine &e = *engine;
+		e._dialogAutoEnd = true;
+		e._screen->clear();
+		e.startLipSync("SA02", 1, 4, -1, 100, 150);
+		loose(300, 200, "SAY");
+		e.updateScreenTexts();
+		host().advanceTime(100);
+		e.updateScreenTexts();
+		EXPECT_EQ(203, *(const byte *)e._screen->getScreen()->getBasePtr(100, 150));
+		host().system().stall(stallMs);
+		e.updateScreenTexts();
+		EXPECT_EQ(205, *(const byte *)e._screen->getScreen()->getBasePtr(100, 150));
+		host().advanceTime(10);
+		e.updateScreenTexts();
+		EXPECT_EQ(205, *(const byte *)e._screen->getScreen()->getBasePtr(100, 150));
+		host().mixer()->stopHandle(e._talkieSoundHandle);
+		e.unloadScreenTexts();
+		e.stopLipSync();
+	}
+}
+
 // A recording naming a mouth its animation lacks is told once, naming the animation; the mouth
 // shows nothing there, then its next frame, and the line plays on.
 TEST_F(TormvaleScreenTexts, AMouthTheAnimationLacksIsToldAndLeftOut) {
