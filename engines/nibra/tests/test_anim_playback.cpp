@@ -238,8 +238,7 @@ TEST(NibraAnimPlayback, ALaggingFrameIsSkippedAndItsTimesShrink) {
 }
 
 // The whole program held while a frame of the animation is presented (a machine suspended and
-// woken, a drive spinning up), the music driver's timer making up every tick of it on the sound
-// counter: the presentation is not taken to last minutes (by which the frames after it would
+// woken, a drive spinning up), the sound counter far ahead after it: the presentation is not taken to last minutes (by which the frames after it would
 // be skipped or held back for minutes), and the wait for the sound before the next frame,
 // which the sound is now far ahead of, ends at once.
 TEST(NibraAnimPlayback, AStallWhileAFrameIsPresentedHoldsNoLaterFrameBack) {
@@ -253,7 +252,9 @@ TEST(NibraAnimPlayback, AStallWhileAFrameIsPresentedHoldsNoLaterFrameBack) {
 		d->setVocCounter(38);
 		e.animFrameRecordVocCounter(3);
 		rig.host.system().stall(stall);
-		ASSERT_GE(d->getVocCounter(), 38 + stall / 10) << "the driver made up the stall's ticks";
+		// The sound counter as far ahead as a timer making up every tick of the stall takes it
+		// (the host's own makes up half a second of them).
+		d->setVocCounter(MAX<uint32>(d->getVocCounter(), 38 + stall / 10));
 		e.animFrameRecordVocCounter(4);
 		EXPECT_GE(e.animPresentTime(), 0);
 		EXPECT_LE(e.animPresentTime(), 30) << "at most 300 ms of it";
