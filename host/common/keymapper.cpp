@@ -378,6 +378,18 @@ List<Event> Keymapper::endHeldAction(const Event &release) {
 	return out;
 }
 
+List<Event> Keymapper::endAllHeldActions(const Point &mouse, Array<HardwareInput> &inputs) {
+	List<Event> out;
+	Event at;
+	at.mouse = mouse;
+	while (!_held.empty()) {
+		const HardwareInput input = _held.front().input;
+		inputs.push_back(input);
+		releaseHeld(input, at, out);
+	}
+	return out;
+}
+
 List<Event> Keymapper::mapEvent(const Event &ev) {
 	List<Event> out;
 	HardwareInput input;

@@ -95,6 +95,10 @@ public:
 	// takes it): the action held through that input ends, with the action's release event when it
 	// has one. Nothing for an input no action holds.
 	List<Event> endHeldAction(const Event &release);
+	// The window lost the input (focus lost): every action held ends, with its release event
+	// when it has one (at the pointer's position mouse), and the inputs that held them are added
+	// to inputs.
+	List<Event> endAllHeldActions(const Point &mouse, Array<HardwareInput> &inputs);
 
 private:
 	// A map's bindings parsed into inputs, in the order they are searched (actions in order,
