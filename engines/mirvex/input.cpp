@@ -95,7 +95,8 @@ bool MirvexEngine::waitForInput() {
 			any = true;
 			switch (event.type) {
 			case Common::EVENT_KEYDOWN:
-				if (isModifierKey(event.kbd.keycode))
+				// The window's repeats of a key held since before the wait are no press.
+				if (isModifierKey(event.kbd.keycode) || event.kbdRepeat)
 					break;
 				return false;
 			case Common::EVENT_LBUTTONDOWN:
@@ -155,7 +156,7 @@ bool MirvexEngine::waitForMessageInput() {
 				quitGame();
 				return false;
 			case Common::EVENT_KEYDOWN:
-				if (isModifierKey(event.kbd.keycode))
+				if (isModifierKey(event.kbd.keycode) || event.kbdRepeat)
 					break;
 				return true;
 			case Common::EVENT_LBUTTONDOWN:

@@ -53,7 +53,7 @@ enum PageEnd {
 };
 
 bool isSkipKey(const Common::Event &event) {
-	if (event.type != Common::EVENT_KEYDOWN)
+	if (event.type != Common::EVENT_KEYDOWN || event.kbdRepeat)
 		return false;
 	const int key = event.kbd.keycode;
 	return key == Common::KEYCODE_SPACE || key == Common::KEYCODE_ESCAPE || key == Common::KEYCODE_RETURN;

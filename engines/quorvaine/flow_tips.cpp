@@ -307,7 +307,7 @@ Common::Error Flow::runQuickTipsOverlay(const SceneState &sceneState) {
 			Common::Error systemError = Common::kNoError;
 			if (handleSystemEvent(event, systemError))
 				return systemError;
-			if (event.type == Common::EVENT_KEYDOWN && event.kbd.keycode == kKeyEscape)
+			if (event.type == Common::EVENT_KEYDOWN && !event.kbdRepeat && event.kbd.keycode == kKeyEscape)
 				return Common::kNoError;
 			if (event.type == Common::EVENT_MOUSEMOVE) {
 				redraw = true;

@@ -122,6 +122,10 @@ bool VoskEngine::pollMenuAction(int &action) {
 	Common::Event event;
 	while (pollMenuEvent(event)) {
 		if (event.type == Common::EVENT_CUSTOM_ENGINE_ACTION_START) {
+			// Confirm held is one choice: its repeats would take the item the next page shows
+			// under the same key (the save page's first line) without the player choosing it.
+			if (event.customType == kVoskActionConfirm && event.kbdRepeat)
+				continue;
 			action = event.customType;
 			return true;
 		}

@@ -240,7 +240,8 @@ bool VoskEngine::saveLoadEditName(const SaveLoadLayout &l, const Common::Array<u
 				line.setChar(' ', pos - 1);
 				for (int row = y + 1; row <= y + l.eraseHeight; row++)
 					fillPageRow(_screenTextLayer, l, x + l.eraseOffsetX, row, l.cursorLength, l.backgroundColor);
-			} else if (c == 13) {
+			} else if (c == 13 && !event.kbdRepeat) {
+				// The Return that chose the line, held: the name is not taken before it is typed.
 				accepted = true;
 			} else if (c == 27) {
 				cancelled = true;

@@ -196,10 +196,8 @@ void ZandoriEngine::endingScene() {
 			}
 			tick++;
 		}
-		if (_events->_lastKeyCode != 0) {
-			_events->_lastKeyCode = 0;
+		if (_events->takeKeyPress())
 			break;
-		}
 		_system->delayMillis(10);
 		_screen->makeAllDirty();
 		_screen->update();
@@ -267,7 +265,7 @@ void ZandoriEngine::credits() {
 				_screen->makeAllDirty();
 				_screen->update();
 				_system->delayMillis(10);
-				if (_events->_lastKeyCode != 0) {
+				if (_events->takeKeyPress()) {
 					stop = true;
 					break;
 				}

@@ -29,6 +29,7 @@ void ZandoriEventManager::pollEvent() {
 			changeGameSpeed(e);
 			_lastKeyCode = e.kbd.keycode;
 			_lastKeyAscii = e.kbd.ascii;
+			_lastKeyRepeat = e.kbdRepeat;
 			_keyHeld = true;
 			break;
 		case Common::EVENT_KEYUP:
@@ -78,6 +79,12 @@ void ZandoriEventManager::forgetPresses() {
 	_pressTime = 0;
 	_leftClicked = _longClicked = _rightClicked = _longPressPending = false;
 	_leftButtonDown = _rightButtonDown = false;
+}
+
+bool ZandoriEventManager::takeKeyPress() {
+	const bool pressed = _lastKeyCode != 0 && !_lastKeyRepeat;
+	_lastKeyCode = 0;
+	return pressed;
 }
 
 void ZandoriEventManager::waitForKey() {

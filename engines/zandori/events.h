@@ -18,6 +18,10 @@ public:
 	// Forgets the buttons held and the clicks not yet taken, keeping where the pointer is: what
 	// was pressed before a load is no input to the loaded game, and its release is none either.
 	void forgetPresses();
+	// Takes the last key (its code set to 0): true when it was pressed, false when there was
+	// none or it was the window's repeat of a key held (a screen that any key ends is not ended
+	// by the key that ended the one before it, held a moment).
+	bool takeKeyPress();
 
 	Common::Event _event;
 	uint32 _pressTime = 0;
@@ -32,6 +36,8 @@ public:
 	bool _rightButtonDown = false;
 	bool _keyHeld = false;
 	uint32 _lastKeyCode = 0;
+	// Whether the last key down was a repeat of a key held.
+	bool _lastKeyRepeat = false;
 	uint16 _lastKeyAscii = 0;
 };
 

@@ -212,6 +212,9 @@ void ZUBEngine::doAccuse() {
 				} else if (k == Common::KEYCODE_LEFT) {
 					selection = nextLiveSlot(rects, selection, -1);
 					redraw = true;
+				} else if (e.kbdRepeat) {
+					// Return, Escape or a digit held from the screen before accuses no one
+					// and opens no menu; only the selection moves with a key held.
 				} else if (k == Common::KEYCODE_RETURN || k == Common::KEYCODE_KP_ENTER) {
 					if (selection >= 0 && selection < (int)rects.size() && !rects[selection].isEmpty())
 						picked = selection;
@@ -447,7 +450,7 @@ void ZUBEngine::accuseWrongPick(int picked) {
 					stopMusic();
 					return;
 				}
-				if (e.type == Common::EVENT_KEYDOWN || e.type == Common::EVENT_LBUTTONDOWN)
+				if ((e.type == Common::EVENT_KEYDOWN && !e.kbdRepeat) || e.type == Common::EVENT_LBUTTONDOWN)
 					done = true;
 			}
 			if (!done)

@@ -77,13 +77,15 @@ void ZUBEngine::doAccuseFloppy() {
 				return;
 			case Common::EVENT_KEYDOWN: {
 				const Common::KeyCode k = e.kbd.keycode;
-				if (k == Common::KEYCODE_ESCAPE) {
+				// Return or Escape held from the screen before accuses no one and opens no menu.
+				const bool press = !e.kbdRepeat;
+				if (k == Common::KEYCODE_ESCAPE && press) {
 					openMainMenu();
 				} else if (k == Common::KEYCODE_TAB || k == Common::KEYCODE_RIGHT) {
 					selection = (selection + 1) % modulus;
 				} else if (k == Common::KEYCODE_LEFT) {
 					selection = ((int)count + selection - 1) % modulus;
-				} else if (k == Common::KEYCODE_RETURN || k == Common::KEYCODE_KP_ENTER) {
+				} else if ((k == Common::KEYCODE_RETURN || k == Common::KEYCODE_KP_ENTER) && press) {
 					if (selection >= 0 && selection < (int)rects.size() && !rects[selection].isEmpty())
 						picked = selection;
 					break;

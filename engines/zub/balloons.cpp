@@ -105,7 +105,8 @@ bool ZUBEngine::waitForClickOrKey() {
 		while (_eventMan->pollEvent(e)) {
 			if (e.type == Common::EVENT_QUIT || e.type == Common::EVENT_RETURN_TO_LAUNCHER)
 				return false;
-			if (e.type == Common::EVENT_LBUTTONDOWN || e.type == Common::EVENT_KEYDOWN)
+			// The window's repeats of a key held from the balloon before close no more balloons.
+			if (e.type == Common::EVENT_LBUTTONDOWN || (e.type == Common::EVENT_KEYDOWN && !e.kbdRepeat))
 				return true;
 		}
 		if (shouldQuit())

@@ -222,6 +222,8 @@ bool ZUBEngine::floppyDialogWaitForClick() {
 				return true;
 			if (gameMillis() - start < 250)
 				continue;
+			if (e.type == Common::EVENT_KEYDOWN && e.kbdRepeat)
+				continue;
 			if (e.type == Common::EVENT_KEYDOWN && e.kbd.keycode == Common::KEYCODE_ESCAPE) {
 				if (audio)
 					audio->stopVoice();

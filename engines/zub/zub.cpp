@@ -336,6 +336,9 @@ WaitResult ZUBEngine::waitForInput(uint32 ms) {
 			case Common::EVENT_LBUTTONDOWN:
 				return kWaitClick;
 			case Common::EVENT_KEYDOWN:
+				// A key held from the screen before: its repeats are no press.
+				if (e.kbdRepeat)
+					break;
 				if (e.kbd.keycode == Common::KEYCODE_RETURN || e.kbd.keycode == Common::KEYCODE_KP_ENTER ||
 				    e.kbd.keycode == Common::KEYCODE_SPACE || e.kbd.keycode == Common::KEYCODE_ESCAPE)
 					return kWaitKey;
@@ -441,8 +444,8 @@ void ZUBEngine::waitForMusicDone(uint32 ms) {
 	while (!done && music && music->isPlaying() && gameMillis() - start < ms) {
 		Common::Event e;
 		while (_eventMan->pollEvent(e)) {
-			if (e.type == Common::EVENT_KEYDOWN || e.type == Common::EVENT_LBUTTONDOWN || e.type == Common::EVENT_QUIT ||
-			    e.type == Common::EVENT_RETURN_TO_LAUNCHER)
+			if ((e.type == Common::EVENT_KEYDOWN && !e.kbdRepeat) || e.type == Common::EVENT_LBUTTONDOWN ||
+			    e.type == Common::EVENT_QUIT || e.type == Common::EVENT_RETURN_TO_LAUNCHER)
 				done = true;
 		}
 		if (shouldQuit())

@@ -95,6 +95,13 @@ void EventManager::queueMapped(const Event &hardware, bool allowMapping) {
 	    (hardware.type == EVENT_KEYDOWN && hardware.kbdRepeat && _hostKeys.contains(hardware.kbd.keycode)))
 		return;
 	forgetHostPress(hardware);
+	if (isMouseEvent(hardware))
+		_queuedMouse = hardware.mouse;
+	if (hardware.type == EVENT_FOCUS_LOST) {
+		// The window gets no more input: what was held through an action is let go first.
+		for (const Event &r : endActionsHeld(_queuedMouse))
+			_pending.push_back(r);
+	}
 	if (!allowMapping) {
 		_pending.push_back(hardware);
 		pendingChanged();
@@ -131,6 +138,9 @@ void EventManager::updateState(const Event &event) {
 	case EVENT_MBUTTONUP: _buttonState &= ~MOUSE_BUTTON_MIDDLE_BIT; break;
 	case EVENT_KEYDOWN:
 		_modifierState = event.kbd.flags;
+		// Kept in the order last pressed (a press anew of a key held: its release was lost).
+		if (!event.kbdRepeat)
+			forgetKey(_heldKeys, event.kbd.keycode);
 		if (!_heldKeys.contains(event.kbd.keycode))
 			_heldKeys.push_back(event.kbd.keycode);
 		break;
@@ -139,8 +149,11 @@ void EventManager::updateState(const Event &event) {
 		forgetKey(_heldKeys, event.kbd.keycode);
 		break;
 	case EVENT_FOCUS_LOST:
-		// Buttons released outside the window are never reported.
+		// Buttons released outside the window are never reported (what the game held was let
+		// go before this event, see pollQueued).
 		_buttonState = 0;
+		_heldKeys.clear();
+		_modifierState &= KBD_STICKY;
 		break;
 	case EVENT_QUIT:
 		_shouldQuit = true;
@@ -216,6 +229,22 @@ bool EventManager::pollQueued(Event &event) {
 	}
 	event = _pending.front();
 	_pending.pop_front();
+	if (event.type == EVENT_FOCUS_LOST) {
+		// The releases of what the game holds come before it, as if let go in the window: a
+		// button or key it takes for held would otherwise stay so, since the window never
+		// reports their releases.
+		List<Event> released;
+		releaseWhatTheGameHolds(released);
+		if (!released.empty()) {
+			_pending.push_front(event);
+			for (List<Event>::iterator it = released.end(); it != released.begin();) {
+				--it;
+				_pending.push_front(*it);
+			}
+			event = _pending.front();
+			_pending.pop_front();
+		}
+	}
 	pendingChanged();
 	updateState(event);
 	return true;
@@ -352,9 +381,86 @@ void EventManager::forgetHostPress(const Event &press) {
 		forgetKey(_hostKeys, press.kbd.keycode);
 }
 
+List<Event> EventManager::endActionsHeld(const Point &mouse) {
+	Array<HardwareInput> inputs;
+	List<Event> ended = _keymapper->endAllHeldActions(mouse, inputs);
+	for (const HardwareInput &input : inputs) {
+		if (input.type == HardwareInput::kTypeKey && !_hostKeys.contains(input.key.keycode))
+			_hostKeys.push_back(input.key.keycode);
+		else if (input.type == HardwareInput::kTypeMouseButton && input.button <= HardwareInput::kMouseMiddle)
+			_hostButtons |= 1 << input.button;
+	}
+	return ended;
+}
+
+void EventManager::releaseWhatTheGameHolds(List<Event> &out) {
+	List<Event> released;
+	static const EventType kReleases[] = { EVENT_LBUTTONUP, EVENT_RBUTTONUP, EVENT_MBUTTONUP };
+	for (EventType type : kReleases) {
+		if (_buttonState & buttonOf(type, false)) {
+			Event release(type);
+			release.mouse = _mousePos;
+			released.push_back(release);
+		}
+	}
+	for (KeyCode key : _heldKeys) {
+		Event release(EVENT_KEYUP);
+		release.kbd = KeyState(key, defaultAsciiForKeyCode(key), _modifierState & KBD_STICKY);
+		released.push_back(release);
+	}
+	for (const Event &release : released) {
+		dropLaterRelease(release);
+		out.push_back(release);
+	}
+}
+
+void EventManager::dropLaterRelease(const Event &release) {
+	const int button = buttonOf(release.type, false);
+	if (button)
+		_buttonState &= ~button;
+	else
+		forgetKey(_heldKeys, release.kbd.keycode);
+	// The window's own release, when it came already, waits before the input's next press
+	// (the key's repeats before it are let go with it).
+	for (List<Event>::iterator it = _pending.begin(); it != _pending.end();) {
+		const bool same = button ? ((buttonOf(it->type, true) | buttonOf(it->type, false)) & button) != 0
+		                         : (it->type == EVENT_KEYDOWN || it->type == EVENT_KEYUP) &&
+		                               it->kbd.keycode == release.kbd.keycode;
+		if (!same) {
+			++it;
+		} else if (it->type == EVENT_KEYDOWN && it->kbdRepeat) {
+			it = _pending.erase(it);
+		} else if (it->type == release.type) {
+			_pending.erase(it);
+			return;
+		} else {
+			break;
+		}
+	}
+	if (button)
+		_hostButtons |= button;
+	else if (!_hostKeys.contains(release.kbd.keycode))
+		_hostKeys.push_back(release.kbd.keycode);
+}
+
 List<Event> EventManager::inputTakenByHost(const Event &input) {
 	StackLock lock(_mutex);
 	List<Event> ended;
+	if (input.type == EVENT_FOCUS_LOST) {
+		// The window lost the input while the dialog was open: what the game held is let go
+		// once the dialog closed, as without the dialog.
+		ended = endActionsHeld(_mousePos);
+		for (const Event &r : ended) {
+			// Not the game's release twice over.
+			if (const int button = buttonOf(r.type, false))
+				_buttonState &= ~button;
+			else if (r.type == EVENT_KEYUP)
+				forgetKey(_heldKeys, r.kbd.keycode);
+		}
+		releaseWhatTheGameHolds(ended);
+		pendingChanged();
+		return ended;
+	}
 	// A press the host takes (the click on Resume, the Return that closes a message) closes
 	// the dialog before its release comes: the release is dropped when it comes, not handed to
 	// the game as one of an input it never saw pressed. What the game holds already is left to

@@ -166,6 +166,11 @@ typedef void (*MainMenuProc)(void *refCon);
 // addEvent), pass through the key mapper and are handed out one at a time by pollEvent, which
 // also keeps the mouse position, button and modifier state and the quit state.
 //
+// The window reports no releases once it lost the input: before an EVENT_FOCUS_LOST the game
+// gets the releases of every action, mouse button and key it holds (the actions' through the key
+// mapper), at the pointer's last position; the window's own releases of them, should they come
+// after all, are dropped, up to the input's next press.
+//
 // Quit handling: a polled EVENT_QUIT sets shouldQuit(); a polled EVENT_RETURN_TO_LAUNCHER sets
 // both shouldQuit() and shouldReturnToLauncher(). Events behind it stay queued. While the quit
 // is pending (until resetQuit), it is delivered again once per drain: after pollEvent has
@@ -230,7 +235,8 @@ public:
 	// ends what was pressed before it (an action of the key mapper, the console key, a key or
 	// mouse button the game got as it was) as it would have here: the answer is the events the
 	// game is to get for it once the dialog closed. A press is the host's: its release, when it
-	// comes after the dialog closed, is dropped (until the input is pressed anew).
+	// comes after the dialog closed, is dropped (until the input is pressed anew). A focus lost
+	// ends everything the game holds, as below.
 	List<Event> inputTakenByHost(const Event &input);
 
 	// The host's main menu (EVENT_MAINMENU, from the global key map's Ctrl+F5): when a handler
@@ -254,6 +260,14 @@ private:
 	// and forgets such a press when the game gets a press of its own of the input.
 	bool takeHostRelease(const Event &release);
 	void forgetHostPress(const Event &press);
+	// Under the lock, for a focus lost: the releases of the actions the key mapper holds (their
+	// inputs' own releases, should they come, are dropped), and the releases of the buttons and
+	// keys the game holds besides (taken off the button state and the keys held now).
+	List<Event> endActionsHeld(const Point &mouse);
+	void releaseWhatTheGameHolds(List<Event> &out);
+	// Under the lock: the input of a release handed to the game in place of the window's is
+	// let go; its release from the window, waiting or yet to come, is dropped.
+	void dropLaterRelease(const Event &release);
 
 	struct SourceEntry {
 		EventSource *source;
@@ -269,6 +283,9 @@ private:
 	std::atomic<bool> _pendingEmpty{true};
 
 	Point _mousePos;
+	// Where the last mouse event the sources gave put the pointer (ahead of _mousePos by the
+	// events waiting).
+	Point _queuedMouse;
 	int _buttonState = 0;
 	int _modifierState = 0;
 	// The keys the game got a press of and no release yet.

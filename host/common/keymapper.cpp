@@ -378,12 +378,31 @@ List<Event> Keymapper::endHeldAction(const Event &release) {
 	return out;
 }
 
+List<Event> Keymapper::endAllHeldActions(const Point &mouse, Array<HardwareInput> &inputs) {
+	List<Event> out;
+	Event at;
+	at.mouse = mouse;
+	while (!_held.empty()) {
+		const HardwareInput input = _held.front().input;
+		inputs.push_back(input);
+		releaseHeld(input, at, out);
+	}
+	return out;
+}
+
 List<Event> Keymapper::mapEvent(const Event &ev) {
 	List<Event> out;
 	HardwareInput input;
 	bool pressed;
-	if (!_enabled || !hardwareInputFromEvent(ev, input, pressed)) {
+	if (!hardwareInputFromEvent(ev, input, pressed)) {
 		out.push_back(ev);
+		return out;
+	}
+	if (!_enabled) {
+		// Switched off (a game's own text entry): inputs pass as they are, but the release of
+		// one pressed before still ends the action it holds.
+		if (pressed || !releaseHeld(input, ev, out))
+			out.push_back(ev);
 		return out;
 	}
 
@@ -410,8 +429,9 @@ List<Event> Keymapper::mapEvent(const Event &ev) {
 	Event mapped = action->event;
 	mapped.mouse = ev.mouse;
 	mapped.relMouse = ev.relMouse;
-	if (mapped.type == EVENT_KEYDOWN)
-		mapped.kbdRepeat = ev.kbdRepeat;
+	// Whatever the action raises (a key, the start of a custom action), a repeat of the key
+	// held stays one, so that the game can tell it from a press.
+	mapped.kbdRepeat = ev.kbdRepeat;
 	out.push_back(mapped);
 
 	if (oneShot) {

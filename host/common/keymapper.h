@@ -56,8 +56,9 @@ bool hardwareInputFromEvent(const Event &event, HardwareInput &input, bool &pres
 // with the action number in customType; a click action gives the button down/up event at the
 // mouse position of the hardware event; a key action gives that key's down/up events. Inputs
 // bound nowhere enabled pass through unchanged. A release goes to the action its press raised,
-// whatever the maps' state or the modifiers at release time. Key repeats of a bound key are
-// dropped unless the action allows them.
+// whatever the maps' or the mapper's state or the modifiers at release time. Key repeats of a bound key are
+// dropped unless the action allows them; an action's event raised by a repeat is marked as one
+// (kbdRepeat), a custom action's start as well as a key's down.
 class Keymapper {
 public:
 	Keymapper();
@@ -95,6 +96,10 @@ public:
 	// takes it): the action held through that input ends, with the action's release event when it
 	// has one. Nothing for an input no action holds.
 	List<Event> endHeldAction(const Event &release);
+	// The window lost the input (focus lost): every action held ends, with its release event
+	// when it has one (at the pointer's position mouse), and the inputs that held them are added
+	// to inputs.
+	List<Event> endAllHeldActions(const Point &mouse, Array<HardwareInput> &inputs);
 
 private:
 	// A map's bindings parsed into inputs, in the order they are searched (actions in order,

@@ -539,6 +539,26 @@ TEST(MirvexInput, MessageWaitLetsHeldButtonsGoAndPurgesFirst) {
 	EXPECT_GT(rig.host().frameCount(), 10u);
 }
 
+// A key held into a wait (an arrow walking the maze into a message to be read) is no press:
+// the window's repeats of it neither close the message nor go on with the introduction; the
+// next key the player presses does.
+TEST(MirvexInput, RepeatsOfAKeyHeldAreNoPressForTheWaits) {
+	for (Helper h : { kWaitInput, kWaitMessage }) {
+		SCOPED_TRACE(h);
+		MirvexRig rig;
+		MirvexEngine &e = rig.engine();
+		rig.events().key(Common::KEYCODE_UP);
+		Common::Event ev;
+		ASSERT_TRUE(e._eventMan->pollEvent(ev));
+		rig.events().at(100).repeat(Common::KEYCODE_UP).at(300).repeat(Common::KEYCODE_UP).at(600).key(Common::KEYCODE_a);
+		rig.host().events().addQuit(5000);
+		const bool r = h == kWaitInput ? e.waitForInput() : e.waitForMessageInput();
+		EXPECT_EQ(h == kWaitMessage, r);
+		EXPECT_FALSE(Engine::shouldQuit());
+		EXPECT_GE(rig.host().millis(), 600u);
+	}
+}
+
 TEST(MirvexInput, MouseCaptureAndLetterboxedMapping) {
 	const struct {
 		bool capture, panel, recenter, mac;

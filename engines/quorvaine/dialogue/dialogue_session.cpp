@@ -40,8 +40,9 @@ const Common::Rect kTypedAcceptRect(3, 460, 318, 477);
 const Common::Rect kTypedCancelRect(321, 460, 636, 477);
 const uint32 kTypedCancelDelayMillis = 400;
 
+// A press of the key: the window's repeats of it held (Escape held from a line it skipped) are none.
 bool isKeyDown(const Common::Event &event, Common::KeyCode code) {
-	return event.type == Common::EVENT_KEYDOWN && event.kbd.keycode == code;
+	return event.type == Common::EVENT_KEYDOWN && !event.kbdRepeat && event.kbd.keycode == code;
 }
 
 // Every "/" ends an item; empty items stay (they show as blank rows).

@@ -33,13 +33,18 @@ bool isMouseButtonDownEvent(const Common::Event &event) {
 	return event.type == Common::EVENT_LBUTTONDOWN || event.type == Common::EVENT_RBUTTONDOWN;
 }
 
+// The window's repeats of a key held are no press: Escape held a moment after it skipped a line
+// would skip the lines after it as well.
+bool isKeyPress(const Common::Event &event) {
+	return event.type == Common::EVENT_KEYDOWN && !event.kbdRepeat;
+}
+
 bool isDialogueLineSkipEvent(const Common::Event &event) {
-	return isMouseButtonDownEvent(event) ||
-	       (event.type == Common::EVENT_KEYDOWN && event.kbd.keycode == Common::KEYCODE_ESCAPE);
+	return isMouseButtonDownEvent(event) || (isKeyPress(event) && event.kbd.keycode == Common::KEYCODE_ESCAPE);
 }
 
 bool isDialogueContinueEvent(const Common::Event &event) {
-	return isMouseButtonDownEvent(event) || event.type == Common::EVENT_KEYDOWN;
+	return isMouseButtonDownEvent(event) || isKeyPress(event);
 }
 
 Common::String buildSpeechFileName(const Script &script, int lineId) {

@@ -187,7 +187,8 @@ Common::Error RoomNpcDialogueSession::runResponseMenuTextInternal(const Common::
 				return error;
 			}
 			if (event.type == Common::EVENT_KEYDOWN) {
-				if (selectResponseMenuHotkey(event, options, sourceLine, choice))
+				// A digit held from the menu before picks nothing in this one.
+				if (!event.kbdRepeat && selectResponseMenuHotkey(event, options, sourceLine, choice))
 					return waitForPointerRelease();
 			} else if (event.type == Common::EVENT_LBUTTONDOWN) {
 				const int idx = getResponseMenuItemAt(options, totalRows, event.mouse);

@@ -145,7 +145,8 @@ bool pollSkipEvents(bool &stop, bool &skipPending, bool firstFrame) {
 		case Common::EVENT_RETURN_TO_LAUNCHER:
 			return true;
 		case Common::EVENT_KEYDOWN:
-			if (event.kbd.keycode != Common::KEYCODE_ESCAPE)
+			// Escape held from the movie before stops no more movies.
+			if (event.kbd.keycode != Common::KEYCODE_ESCAPE || event.kbdRepeat)
 				break;
 			[[fallthrough]];
 		case Common::EVENT_LBUTTONDOWN:

@@ -60,7 +60,8 @@ Common::Error MenuSystem::runHelpScreen(const unsigned char *palette, float brig
 	return runMenuLoop(
 		flow, redraw, [&]() { MenuRendering::renderHelpScreen(_engine, pictures[page], palettes[page]); },
 		[&](const Common::Event &event, Common::Error &) {
-			const bool leave = (event.type == Common::EVENT_KEYDOWN && event.kbd.keycode == Common::KEYCODE_ESCAPE) ||
+			const bool keyPress = event.type == Common::EVENT_KEYDOWN && !event.kbdRepeat;
+			const bool leave = (keyPress && event.kbd.keycode == Common::KEYCODE_ESCAPE) ||
 			                   event.type == Common::EVENT_RBUTTONDOWN;
 			if (leave) {
 				// The caller's next drawing starts from its own palette and a black screen.
@@ -70,7 +71,7 @@ Common::Error MenuSystem::runHelpScreen(const unsigned char *palette, float brig
 				}
 				return kMenuLoopFinish;
 			}
-			if (event.type == Common::EVENT_LBUTTONDOWN || event.type == Common::EVENT_KEYDOWN) {
+			if (event.type == Common::EVENT_LBUTTONDOWN || keyPress) {
 				page = 1 - page;
 				redraw = true;
 			} else if (event.type == Common::EVENT_MOUSEMOVE) {
@@ -177,7 +178,7 @@ Common::Error MenuSystem::showGameOverBackdrop(Flow &flow) {
 			screen->update();
 		},
 		[&](const Common::Event &event, Common::Error &) {
-			if (event.type == Common::EVENT_KEYDOWN || event.type == Common::EVENT_LBUTTONDOWN ||
+			if ((event.type == Common::EVENT_KEYDOWN && !event.kbdRepeat) || event.type == Common::EVENT_LBUTTONDOWN ||
 			    event.type == Common::EVENT_RBUTTONDOWN)
 				return kMenuLoopFinish;
 			if (event.type == Common::EVENT_MOUSEMOVE)

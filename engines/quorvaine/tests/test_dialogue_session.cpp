@@ -53,6 +53,15 @@ void click(int x, int y) {
 	push(mouseEvent(Common::EVENT_LBUTTONUP, x, y));
 }
 
+// The window's repeat of a key held since before.
+void keyRepeat(Common::KeyCode code) {
+	Common::Event e;
+	e.type = Common::EVENT_KEYDOWN;
+	e.kbd = Common::KeyState(code, (uint16)code);
+	e.kbdRepeat = true;
+	push(e);
+}
+
 void key(Common::KeyCode code, uint16 ascii = 0) {
 	Common::Event e;
 	e.type = Common::EVENT_KEYDOWN;
@@ -314,6 +323,12 @@ TEST_F(DialogueSessionTest, KeywordMenuRowsEscapeAndTypedTopics) {
 		  "Mill", false, false, false },
 		{ "escape picks the farewell", "Mill", [](const Conversation &) { key(Common::KEYCODE_ESCAPE); }, bye, false,
 		  true, true },
+		{ "an escape held from the line before picks nothing", "Mill",
+		  [](const Conversation &c) {
+			  keyRepeat(Common::KEYCODE_ESCAPE);
+			  c.clickRow(0);
+		  },
+		  "Mill", false, false, false },
 		{ "a typed topic", "Mill",
 		  [](const Conversation &c) {
 			  c.clickOther();
@@ -535,6 +550,12 @@ TEST_F(DialogueSessionTest, ResponseMenuChoicesByClickAndHotkey) {
 			  c.clickRow(options[0].rowCount - 1);
 		  },
 		  1 },
+		{ "a digit held from the menu before picks nothing", "1.Yes/2.No",
+		  [](const Conversation &c) {
+			  keyRepeat(Common::KEYCODE_2);
+			  c.clickRow(0);
+		  },
+		  1 },
 		{ "a menu from a response line", nullptr, [](const Conversation &) { key(Common::KEYCODE_2); }, 2 },
 		{ "a quit leaves no choice", "1.Yes/2.No", [](const Conversation &) { pushQuit(); }, 0 },
 		{ "a quit raised elsewhere ends it at once", "1.Yes/2.No", [](const Conversation &) { Engine::quitGame(); }, 0 },
@@ -674,6 +695,50 @@ TEST_F(DialogueSessionTest, ClickModeWaitsForAClickOrKeyAfterTheSpeech) {
 		const uint32 start = frames();
 		EXPECT_EQ(Common::kNoError, c.session->playDialogueLine(G::kVoicedLine, "PC").getCode());
 		EXPECT_LE(frames() - start, 2u);
+		drainEvents();
+	});
+}
+
+// Escape pressed to skip a line and held a moment: the window's repeats of it are no new press.
+// In click mode they leave the subtitle waiting for its click or key; with speech only they
+// leave the next line of the conversation to be heard.
+TEST_F(DialogueSessionTest, TheRepeatsOfAnEscapeHeldSkipNoMoreThanItsPress) {
+	run([&](QuorvaineEngine &engine, Flow &flow) {
+		Conversation c(engine, flow);
+		auto repeatEscapeAfter = [&](uint32 frame) {
+			Backends::ScriptEvent e;
+			e.afterFrame = (int32)frame;
+			e.type = Common::EVENT_KEYDOWN;
+			e.keycode = Common::KEYCODE_ESCAPE;
+			e.ascii = Common::KEYCODE_ESCAPE;
+			e.repeat = true;
+			host().events().add(e);
+		};
+		auto pressEscape = [] {
+			Common::Event e;
+			e.type = Common::EVENT_KEYDOWN;
+			e.kbd = Common::KeyState(Common::KEYCODE_ESCAPE, Common::KEYCODE_ESCAPE);
+			push(e);
+		};
+		engine.getScript()->setDialogueTextMode(kDialogueTextClick);
+		drainEvents();
+		uint32 start = frames();
+		pressEscape();
+		for (uint32 f : { 5u, 20u, 40u })
+			repeatEscapeAfter(start + f);
+		host().keyAfterFrame(start + 60, Common::KEYCODE_SPACE);
+		EXPECT_EQ(Common::kNoError, c.session->playDialogueLine(G::kVoicedLine, "PC").getCode());
+		EXPECT_GE(frames() - start, 59u);
+
+		engine.getScript()->setDialogueTextMode(kDialogueTextNone);
+		drainEvents();
+		start = frames();
+		pressEscape();
+		for (uint32 f : { 2u, 6u, 12u })
+			repeatEscapeAfter(start + f);
+		const DialogueLineEntry entries[] = { { G::kVoicedLine, "BOB", 0 }, { G::kVoicedLine, "PC", 0 } };
+		EXPECT_EQ(Common::kNoError, c.session->playDialogueEntrySequence(entries, 2).getCode());
+		EXPECT_GE(frames() - start, 25u);
 		drainEvents();
 	});
 }

@@ -288,7 +288,7 @@ TEST_F(MoviePlayer, ClicksAndEscape) {
 	struct Case {
 		const char *what;
 		int32 afterFrame; // the event becomes due once this many frames were shown
-		int kind;         // 0 left click, 1 right click, 2 Escape, 3 another key
+		int kind;         // 0 left click, 1 right click, 2 Escape, 3 another key, 4 Escape held from before
 		uint32 framesShown;
 		uint32 minMillis; // how long the movie at least ran
 	};
@@ -297,6 +297,8 @@ TEST_F(MoviePlayer, ClicksAndEscape) {
 		{ "a right click during frame 1 ends right after frame 1", 2, 1, 2, 100 },
 		{ "Escape during frame 2", 3, 2, 3, 200 },
 		{ "other keys do not skip", 1, 3, 5, 500 },
+		// The Escape that stopped the movie before, held: its repeats stop no more.
+		{ "the repeats of an Escape held do not skip", 2, 4, 5, 500 },
 	};
 	const GeneratedMovie movie = generateMovie(32, 16, 5, 10);
 	writeMovie("GRAPHIC/FST/SKIP.FST", movie.data);
@@ -312,7 +314,8 @@ TEST_F(MoviePlayer, ClicksAndEscape) {
 			event.y = 10;
 		} else {
 			event.type = Common::EVENT_KEYDOWN;
-			event.keycode = c.kind == 2 ? Common::KEYCODE_ESCAPE : Common::KEYCODE_SPACE;
+			event.keycode = c.kind == 3 ? Common::KEYCODE_SPACE : Common::KEYCODE_ESCAPE;
+			event.repeat = c.kind == 4;
 		}
 		host().events().add(event);
 		ASSERT_EQ(kFstPlayed, play("GRAPHIC/FST/SKIP.FST")) << c.what;

@@ -220,7 +220,9 @@ EVENTS_FOCUS_HANDLER(msgAction, ActionMessage)
 void Events::processEvent(const Common::Event &event) {
 	switch (event.type) {
 	case Common::EVENT_KEYDOWN:
-		if ((int)event.kbd.keycode <= 299)
+		// Views take key presses: the window's repeats of a key held are none (they would close
+		// text box after text box, or pick the same choice in the dialogue after).
+		if ((int)event.kbd.keycode <= 299 && !event.kbdRepeat)
 			msgKeypress(KeypressMessage(event.kbd));
 		break;
 	case Common::EVENT_MOUSEMOVE:

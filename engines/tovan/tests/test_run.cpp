@@ -214,8 +214,9 @@ private:
 	bool _tickAnswer = false;
 };
 
-Common::Event event(Common::EventType type, int a = 0) {
+Common::Event event(Common::EventType type, int a = 0, bool repeat = false) {
 	Common::Event e(type);
+	e.kbdRepeat = repeat;
 	e.mouse = Common::Point(5, 6);
 	e.kbd.keycode = (Common::KeyCode)a;
 	e.customType = (Common::CustomEventType)a;
@@ -239,6 +240,9 @@ TEST(TovanEvents, HostEventsBecomeMessagesForTheFocusedView) {
 	const Case cases[] = {
 		{ "a key", event(Common::EVENT_KEYDOWN, 27), { "View key 27" } },
 		{ "a key code above 299", event(Common::EVENT_KEYDOWN, 300), {} },
+		// A key held: one press (it would close text box after text box, or pick the same
+		// choice in the next dialogue).
+		{ "the window's repeat of a key held", event(Common::EVENT_KEYDOWN, 49, true), {} },
 		{ "a left press", event(Common::EVENT_LBUTTONDOWN), { "View down 0 5,6" } },
 		{ "a right press", event(Common::EVENT_RBUTTONDOWN), { "View down 1 5,6" } },
 		{ "a right release", event(Common::EVENT_RBUTTONUP), { "View up 1" } },

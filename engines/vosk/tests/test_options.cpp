@@ -666,6 +666,44 @@ void expectTheOneSaveC(MenuRig &r, int slot) {
 	EXPECT_EQ(Common::String("C"), Common::String(saves[0].getDescription()));
 }
 
+// Return pressed and held a moment: the window repeats it. Its repeats neither choose the save
+// page's line (Return held on the save item) nor take the name (Return held on the line chosen):
+// nothing is saved that the player did not choose and name.
+TEST(VoskSavePage, AReturnHeldChoosesNoLineAndTakesNoName) {
+	struct Step {
+		uint32 at; // from now
+		const char *event;
+	};
+	const struct {
+		const char *what;
+		Common::Array<Step> steps;
+	} cases[] = {
+		// Then a name typed and taken: it would go to the line the repeats chose.
+		{ "held on the save item",
+		  { { 200, "keydown 13" }, { 300, "keyrepeat 13" }, { 330, "keyrepeat 13" }, { 360, "keyrepeat 13" },
+		    { 400, "keyup 13" }, { 1000, "key 'x'" }, { 1040, "key 13" }, { 1600, "key 27" }, { 2200, "key 27" },
+		    { 2800, "key 27" } } },
+		// Then the name's edit, the page and the menu left.
+		{ "held on the line",
+		  { { 200, "custom 2" }, { 400, "keydown 13" }, { 500, "keyrepeat 13" }, { 530, "keyrepeat 13" },
+		    { 560, "keyup 13" }, { 1000, "key 27" }, { 1600, "key 27" }, { 2200, "key 27" } } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		MenuRig r(4, kFeatureSpeech);
+		FixtureEngine &e = r.e();
+		ConfMan.setBool("original_menus", true);
+		const uint32 t = r.host().millis();
+		Common::String script;
+		for (const Step &step : c.steps)
+			script += Common::String::format("%u %s\n", t + step.at, step.event);
+		ASSERT_TRUE(r.host().loadEventScript(script));
+		r.host().events().addQuit(t + 30000);
+		e.handleOptionsMenu();
+		EXPECT_TRUE(e.getMetaEngine()->listSaves(e.getTarget().c_str()).empty());
+	}
+}
+
 // A line whose save file cannot be read tells so; a save over it starts from a blank name, as
 // over a free line, so that the words telling of the fault do not become its name.
 TEST(VoskSavePage, ASaveOverAnUnreadableSlotStartsFromABlankName) {

@@ -1030,6 +1030,24 @@ TEST_F(ZandoriSequences, EachCreditsPageStaysFortyFiveDrawnFramesOverItsRoom) {
 	EXPECT_EQ(165, rec.firstTextRow);
 }
 
+// The key that ends the ending picture is held a moment: the window's repeats of it are no new
+// key, and the credits that follow show (a key pressed in them ends the game at once).
+TEST_F(ZandoriSequences, AKeyHeldPastTheEndingPictureLeavesTheCreditsToShow) {
+	enter(2);
+	Engine::resetQuitState();
+	CreditsSamples rec;
+	rec.engine = &z();
+	host.system().setFrameHook(&CreditsSamples::hook, &rec);
+	const int32 f = (int32)host.frameCount();
+	ASSERT_TRUE(host.loadEventScript(Common::String::format(
+	    "f%d keydown 97\nf%d keyrepeat 97\nf%d keyrepeat 97\nf%d keyup 97\nf%d quit\n", f + 200, f + 230, f + 260,
+	    f + 280, f + 2000)));
+	z().endingScene();
+	EXPECT_TRUE(z().shouldQuit());
+	EXPECT_EQ(45u, rec.ticks[22].size());
+	EXPECT_EQ(45u, rec.ticks[27].size());
+}
+
 struct BeamSamples {
 	bool remapped = false;
 	uint32 frames = 0;

@@ -309,6 +309,9 @@ TEST(ZubAccuse, PicksByArrowsDigitsClicksAndTab) {
 		{ "right arrow twice", { "key 275", "key 275", "key 271" }, "spool 30" },
 		{ "left arrow from suspect 0", { "key 276", "key 13" }, "spool 30" },
 		{ "other keys do nothing", { "key 97", "key 13" }, "spool 10" },
+		// Return or a digit held from the screen before picks no one; a held arrow still moves.
+		{ "the repeats of keys held pick no one", { "keyrepeat 13", "keyrepeat 51", "keyrepeat 275", "key 13" },
+		  "ending 1 solved" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);

@@ -146,6 +146,20 @@ TEST(ZubFloppyHint, FloppyTablePlacementAndWait) {
 	}
 }
 
+// A key held from the balloon before: its repeats do not close this one (a conversation's
+// balloons would pass unread); the next press or click does.
+TEST(ZubFloppyHint, TheRepeatsOfAKeyHeldDoNotCloseTheBalloon) {
+	ZubRig rig(kEditionFirstFloppy);
+	FixtureEngine &e = rig.engine();
+	const Bytes data = MysteryBuilder(kLayoutFloppy).kd(0, "abc").build();
+	paintScreen(e, 77);
+	const uint32 start = rig.host().millis();
+	ASSERT_TRUE(rig.host().loadEventScript(Common::String::format("%u keyrepeat 13\n%u keyrepeat 'a'\n%u key 'b'\n",
+	                                                              start + 50, start + 100, start + 400)));
+	e.floppyKDHint(0, data.data() + READ_LE_UINT32(&data[8]), data.data(), data.size());
+	EXPECT_GE(rig.host().millis() - start, 400u);
+}
+
 TEST(ZubFloppyHint, TallBalloonSitsAtTheTopAndIsNeverMirrored) {
 	ZubGame game = ZubGame::standard(kEditionFirstFloppy);
 	ZubRig rig(kEditionFirstFloppy, game);

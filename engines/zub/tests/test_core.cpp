@@ -183,6 +183,8 @@ TEST(ZubEngine, WaitForInputEndsOnClickConfirmingKeysQuitOrTime) {
 		{ "50 key 27", 1000, kWaitKey, 50, 80 },
 		{ "50 key 'a'\n60 move 3 3\n70 rclick 1 1", 300, kWaitTimeout, 300, 320 },
 		{ "40 quit", 1000, kWaitQuit, 40, 70 },
+		// Return held from the screen before: its repeats are no press; the click is.
+		{ "50 keyrepeat 13\n80 keyrepeat 32\n200 click 5 5", 1000, kWaitClick, 200, 230 },
 		{ "5000 click 1 1", kNoTimeLimit, kWaitClick, 5000, 5030 },
 		// The host's menu, held open for 2 s: the time it is open does not count.
 		{ "100 key ctrl+286", 1000, kWaitTimeout, 3000, 3030 },

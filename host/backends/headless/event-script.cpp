@@ -286,7 +286,7 @@ bool EventScript::parseLines(const Common::String &text, Common::Array<ScriptEve
 
 		const Common::String &verb = w[first];
 		const uint32 nargs = w.size() - first - 1;
-		const bool isKey = verb == "key" || verb == "keydown" || verb == "keyup";
+		const bool isKey = verb == "key" || verb == "keydown" || verb == "keyup" || verb == "keyrepeat";
 		const auto *mouseVerb = std::find_if(std::begin(kMouseVerbs), std::end(kMouseVerbs),
 		                                     [&](const auto &m) { return verb == m.verb; });
 		const bool isMouse = mouseVerb != std::end(kMouseVerbs);
@@ -339,7 +339,9 @@ bool EventScript::parseLines(const Common::String &text, Common::Array<ScriptEve
 			const uint16 ascii = (uint16)(nargs >= 2 ? a[1] : 0);
 			if (verb != "keyup")
 				pushKey(kKeyDown, (int)a[0], ascii, (uint8)keyFlags);
-			if (verb != "keydown")
+			if (verb == "keyrepeat")
+				made.back().repeat = true;
+			else if (verb != "keydown")
 				pushKey(kKeyUp, (int)a[0], ascii, (uint8)keyFlags);
 		} else if (verb == "press" && forDialog) {
 			if (nargs != 1)

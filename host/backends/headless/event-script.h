@@ -22,6 +22,8 @@ struct ScriptEvent {
 	// 0: the key code's usual character (Common::defaultAsciiForKeyCode).
 	uint16 ascii = 0;
 	uint8 flags = 0;
+	// A key down the window repeats while the key is held (Common::Event::kbdRepeat).
+	bool repeat = false;
 	int x = 0, y = 0;
 	bool hasMouse = false;
 	int customType = 0;
@@ -40,6 +42,7 @@ const int kPressWidget = -1;
 //   key <keycode> [ascii]     key down then key up (no ascii: the key code's usual character)
 //   keydown <keycode> [ascii] key down only
 //   keyup <keycode> [ascii]   key up only
+//   keyrepeat <keycode> [ascii]  key down marked as the window's repeat of the key held
 //   move <x> <y>              mouse move
 //   click <x> <y>             move there, left down, left up
 //   rclick <x> <y>            move there, right down, right up

@@ -311,6 +311,7 @@ Common::Event HeadlessSystem::toEvent(const ScriptEvent &se) {
 	Common::KeyCode kc = (Common::KeyCode)se.keycode;
 	event.kbd = Common::KeyState(kc, se.ascii ? se.ascii : Common::defaultAsciiForKeyCode(kc), se.flags);
 	event.customType = (Common::CustomEventType)se.customType;
+	event.kbdRepeat = se.repeat;
 	event.mouse = se.hasMouse ? Common::Point((int16)se.x, (int16)se.y) : mousePos();
 	return event;
 }

@@ -31,6 +31,8 @@ std::string describe(const Common::Array<ScriptEvent> &events) {
 				snprintf(buf, sizeof(buf), "+%u", e.flags);
 				w += buf;
 			}
+			if (e.repeat)
+				w += "r";
 		} else if (e.hasMouse) {
 			snprintf(buf, sizeof(buf), ":%d,%d", e.x, e.y);
 			w += buf;
@@ -57,6 +59,8 @@ TEST(EventScript, ParsesEveryLineKind) {
 		{ "0 key 97", "1@0:97/0 2@0:97/0" },
 		{ "5 key 282 315", "1@5:282/315 2@5:282/315" },
 		{ "5 keydown 'x'\n6 keyup 'x'", "1@5:120/0 2@6:120/0" },
+		// A key held: the window repeats its press until it is let go.
+		{ "5 keydown 273\n6 keyrepeat 273\n7 keyrepeat shift+273\n8 keyup 273", "1@5:273/0 1@6:273/0r 1@7:273/0+4r 2@8:273/0" },
 		{ "10 move 3 4", "3@10:3,4" },
 		{ "10 click 3 4", "3@10:3,4 4@10:3,4 5@10:3,4" },
 		{ "10 rclick 3 4", "3@10:3,4 6@10:3,4 7@10:3,4" },

@@ -344,8 +344,15 @@ TEST_F(SdlTest, KeysAndWindowEvents) {
 	e.type = SDL_WINDOWEVENT;
 	e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
 	SDL_PushEvent(&e);
+	// Shift and M are still down from above: the game gets their releases first.
+	for (const Common::KeyCode held : { Common::KEYCODE_LSHIFT, Common::KEYCODE_m }) {
+		ASSERT_TRUE(g_system->getEventManager()->pollEvent(ev));
+		EXPECT_EQ(Common::EVENT_KEYUP, ev.type);
+		EXPECT_EQ(held, ev.kbd.keycode);
+	}
 	ASSERT_TRUE(g_system->getEventManager()->pollEvent(ev));
 	EXPECT_EQ(Common::EVENT_FOCUS_LOST, ev.type);
+	EXPECT_EQ(0, g_system->getEventManager()->getModifierState() & Common::KBD_NON_STICKY);
 
 	SDL_zero(e);
 	e.type = SDL_QUIT;

@@ -82,7 +82,6 @@ TEST(EventManager, TracksMouseButtonsAndModifiers) {
 		{ keyEvent(EVENT_KEYDOWN, KEYCODE_LSHIFT, KBD_SHIFT), 7, 13, 23, KBD_SHIFT },
 		{ mouseEvent(EVENT_LBUTTONUP, 14, 24), 6, 14, 24, KBD_SHIFT },
 		{ keyEvent(EVENT_KEYUP, KEYCODE_LSHIFT, 0), 6, 14, 24, 0 },
-		{ Event(EVENT_FOCUS_LOST), 0, 14, 24, 0 },
 	};
 	for (const auto &s : steps)
 		em.addEvent(s.ev);
@@ -94,6 +93,134 @@ TEST(EventManager, TracksMouseButtonsAndModifiers) {
 		EXPECT_EQ(em.getMousePos(), Point(s.x, s.y));
 		EXPECT_EQ(em.getModifierState(), s.mods);
 	}
+}
+
+namespace {
+
+// A map of the game's: F1 a custom action, Return a left click.
+Keymap *heldGameMap() {
+	Keymap *km = new Keymap(Keymap::kKeymapTypeGame, "held-test", U32String("Test"));
+	Action *a = new Action("ACT", U32String("Act"));
+	a->setCustomEngineActionEvent(7);
+	a->addDefaultInputMapping("F1");
+	km->addAction(a);
+	a = new Action("CLICK", U32String("Click"));
+	a->setLeftClickEvent();
+	a->addDefaultInputMapping("RETURN");
+	km->addAction(a);
+	return km;
+}
+
+struct Polled {
+	EventType type;
+	KeyCode key;
+	CustomEventType action;
+};
+
+void expectPolled(EventManager &em, const Polled *expected, size_t count) {
+	for (size_t i = 0; i < count; ++i) {
+		SCOPED_TRACE(testing::Message() << "event " << i);
+		Event e;
+		ASSERT_TRUE(em.pollEvent(e));
+		EXPECT_EQ(expected[i].type, e.type);
+		if (expected[i].key != KEYCODE_INVALID) {
+			EXPECT_EQ(expected[i].key, e.kbd.keycode);
+		}
+		if (e.type == EVENT_CUSTOM_ENGINE_ACTION_END || e.type == EVENT_CUSTOM_ENGINE_ACTION_START) {
+			EXPECT_EQ(expected[i].action, e.customType);
+		}
+		if (e.type == EVENT_LBUTTONUP || e.type == EVENT_MBUTTONUP) {
+			EXPECT_EQ(Point(50, 60), e.mouse);
+		}
+	}
+	Event e;
+	EXPECT_FALSE(em.pollEvent(e));
+}
+
+} // namespace
+
+// The window loses the input (another window took it, the player switched desktops) with
+// buttons and keys down: the window never reports their releases. The game gets them before the
+// focus lost, where the pointer was, every one once: a button held through the key mapper's
+// click, a custom action, a button and keys the game got as they were. A release the window
+// reports later after all, waiting already or coming afterwards, is dropped; the next press is
+// the game's again. Without this a game that keeps its own record of what is down (a drag, a
+// walk while held, a key held for a menu) takes them for held until pressed anew.
+TEST(EventManager, FocusLostLetsGoOfWhatTheGameHeld) {
+	for (const bool releasesWaiting : { true, false }) {
+		SCOPED_TRACE(releasesWaiting ? "the window's releases already waiting" : "the window's releases later");
+		EventManager em;
+		em.getKeymapper()->addGameKeymap(heldGameMap());
+		for (const Event &e : { mouseEvent(EVENT_LBUTTONDOWN, 30, 40), mouseEvent(EVENT_MBUTTONDOWN, 30, 40),
+		                        keyEvent(EVENT_KEYDOWN, KEYCODE_a, KBD_SHIFT | KBD_CAPS),
+		                        keyEvent(EVENT_KEYDOWN, KEYCODE_F1, KBD_CAPS), keyEvent(EVENT_KEYDOWN, KEYCODE_RETURN, KBD_CAPS),
+		                        mouseEvent(EVENT_MOUSEMOVE, 50, 60) })
+			em.addEvent(e);
+		em.addEvent(Event(EVENT_FOCUS_LOST));
+		Event repeat = keyEvent(EVENT_KEYDOWN, KEYCODE_a, KBD_CAPS);
+		repeat.kbdRepeat = true;
+		const Event late[] = {
+			repeat, mouseEvent(EVENT_LBUTTONUP, 70, 80), keyEvent(EVENT_KEYUP, KEYCODE_a, KBD_CAPS),
+			keyEvent(EVENT_KEYUP, KEYCODE_F1, KBD_CAPS), mouseEvent(EVENT_MBUTTONUP, 70, 80),
+			keyEvent(EVENT_KEYUP, KEYCODE_RETURN, KBD_CAPS)
+		};
+		if (releasesWaiting)
+			for (const Event &e : late)
+				em.addEvent(e);
+		const Polled held[] = {
+			{ EVENT_LBUTTONDOWN, KEYCODE_INVALID, 0 }, { EVENT_MBUTTONDOWN, KEYCODE_INVALID, 0 },
+			{ EVENT_KEYDOWN, KEYCODE_a, 0 }, { EVENT_CUSTOM_ENGINE_ACTION_START, KEYCODE_INVALID, 7 },
+			{ EVENT_LBUTTONDOWN, KEYCODE_INVALID, 0 }, { EVENT_MOUSEMOVE, KEYCODE_INVALID, 0 },
+			// The mapper's actions in the order pressed, then the rest the game holds.
+			{ EVENT_LBUTTONUP, KEYCODE_INVALID, 0 }, { EVENT_CUSTOM_ENGINE_ACTION_END, KEYCODE_INVALID, 7 },
+			{ EVENT_LBUTTONUP, KEYCODE_INVALID, 0 }, { EVENT_MBUTTONUP, KEYCODE_INVALID, 0 },
+			{ EVENT_KEYUP, KEYCODE_a, 0 }, { EVENT_FOCUS_LOST, KEYCODE_INVALID, 0 },
+		};
+		expectPolled(em, held, ARRAYSIZE(held));
+		EXPECT_EQ(0, em.getButtonState());
+		EXPECT_EQ(KBD_CAPS, em.getModifierState());
+
+		if (!releasesWaiting)
+			for (const Event &e : late)
+				em.addEvent(e);
+		for (const Event &e : { mouseEvent(EVENT_LBUTTONDOWN, 50, 60), mouseEvent(EVENT_LBUTTONUP, 50, 60),
+		                        keyEvent(EVENT_KEYDOWN, KEYCODE_a), keyEvent(EVENT_KEYUP, KEYCODE_a) })
+			em.addEvent(e);
+		const Polled after[] = {
+			{ EVENT_LBUTTONDOWN, KEYCODE_INVALID, 0 }, { EVENT_LBUTTONUP, KEYCODE_INVALID, 0 },
+			{ EVENT_KEYDOWN, KEYCODE_a, 0 }, { EVENT_KEYUP, KEYCODE_a, 0 },
+		};
+		expectPolled(em, after, ARRAYSIZE(after));
+		EXPECT_EQ(0, em.getButtonState());
+	}
+}
+
+// The same while a host dialog is open (the main menu over a piece dragged): the dialog takes
+// the focus lost, and the game gets the releases of what it held once the dialog closed.
+TEST(EventManager, FocusLostInADialogLetsGoOfWhatTheGameHeldAfterIt) {
+	EventManager em;
+	em.getKeymapper()->addGameKeymap(heldGameMap());
+	for (const Event &e : { mouseEvent(EVENT_LBUTTONDOWN, 50, 60), keyEvent(EVENT_KEYDOWN, KEYCODE_b),
+	                        keyEvent(EVENT_KEYDOWN, KEYCODE_F1) })
+		em.addEvent(e);
+	Event polled;
+	while (em.pollEvent(polled)) {
+	}
+	ASSERT_EQ(MOUSE_BUTTON_LEFT_BIT, em.getButtonState());
+	List<Event> ended = em.inputTakenByHost(Event(EVENT_FOCUS_LOST));
+	// The window's releases, after the focus came back, in the dialog and after it.
+	for (const Event &e : em.inputTakenByHost(mouseEvent(EVENT_LBUTTONUP, 70, 80)))
+		ended.push_back(e);
+	for (const Event &e : ended)
+		em.pushEvent(e);
+	for (const Event &e : { keyEvent(EVENT_KEYUP, KEYCODE_b), keyEvent(EVENT_KEYUP, KEYCODE_F1) })
+		em.addEvent(e);
+	const Polled expected[] = {
+		{ EVENT_LBUTTONUP, KEYCODE_INVALID, 0 }, { EVENT_CUSTOM_ENGINE_ACTION_END, KEYCODE_INVALID, 7 },
+		{ EVENT_KEYUP, KEYCODE_b, 0 },
+	};
+	expectPolled(em, expected, ARRAYSIZE(expected));
+	EXPECT_EQ(0, em.getButtonState());
 }
 
 // What the game took for pressed when a host dialog opened (a piece dragged with the button

@@ -164,6 +164,37 @@ TEST(Keymapper, MapsBoundInputsAndPassesTheRest) {
 	}
 }
 
+// A key held through an action that allows repeats: the action's event raised by each repeat
+// says so, whatever the action raises, so that a game can tell a repeat from a press (a held
+// Return confirms once).
+TEST(Keymapper, RepeatsStayMarkedWhateverTheActionRaises) {
+	Keymapper mapper;
+	Keymap *km = new Keymap(Keymap::kKeymapTypeGame, "repeats", U32String("Repeats"));
+	Action *a = new Action("CONFIRM", U32String("Confirm"));
+	a->setCustomEngineActionEvent(2);
+	a->addDefaultInputMapping("RETURN");
+	a->allowKbdRepeats();
+	km->addAction(a);
+	a = new Action("CLICK", U32String("Click"));
+	a->setLeftClickEvent();
+	a->addDefaultInputMapping("SPACE");
+	a->allowKbdRepeats();
+	km->addAction(a);
+	mapper.addGameKeymap(km);
+	const struct { KeyCode key; EventType type; } cases[] = {
+		{ KEYCODE_RETURN, EVENT_CUSTOM_ENGINE_ACTION_START },
+		{ KEYCODE_SPACE, EVENT_LBUTTONDOWN },
+	};
+	for (const auto &c : cases) {
+		for (const bool repeat : { false, true }) {
+			List<Event> out = mapper.mapEvent(key(EVENT_KEYDOWN, c.key, 0, repeat));
+			ASSERT_EQ(1u, out.size());
+			EXPECT_EQ(c.type, out.front().type);
+			EXPECT_EQ(repeat, out.front().kbdRepeat) << c.type;
+		}
+	}
+}
+
 TEST(Keymapper, DisabledMapsAndMapperPassInputsThrough) {
 	const struct { bool mapperOn, mapOn; EventType expected; } cases[] = {
 		{ true, true, EVENT_CUSTOM_ENGINE_ACTION_START },
@@ -180,15 +211,27 @@ TEST(Keymapper, DisabledMapsAndMapperPassInputsThrough) {
 		EXPECT_EQ(out.front().type, c.expected);
 	}
 
-	// A release goes to the action its press raised, even when the map was switched off meanwhile.
-	Keymapper mapper;
-	mapper.addGameKeymap(gameMap());
-	mapper.mapEvent(key(EVENT_KEYDOWN, KEYCODE_a));
-	mapper.getKeymap("game-test")->setEnabled(false);
-	List<Event> out = mapper.mapEvent(key(EVENT_KEYUP, KEYCODE_a));
-	ASSERT_EQ(out.size(), 1u);
-	EXPECT_EQ(out.front().type, EVENT_CUSTOM_ENGINE_ACTION_END);
-	EXPECT_EQ(out.front().customType, 5u);
+	// A release goes to the action its press raised, even when the map, or the whole mapper (a
+	// game's text entry), was switched off meanwhile; the next press while off passes through.
+	for (const bool wholeMapper : { false, true }) {
+		SCOPED_TRACE(wholeMapper ? "the mapper off" : "the map off");
+		Keymapper mapper;
+		mapper.addGameKeymap(gameMap());
+		mapper.mapEvent(key(EVENT_KEYDOWN, KEYCODE_a));
+		if (wholeMapper)
+			mapper.setEnabled(false);
+		else
+			mapper.getKeymap("game-test")->setEnabled(false);
+		List<Event> out = mapper.mapEvent(key(EVENT_KEYUP, KEYCODE_a));
+		ASSERT_EQ(out.size(), 1u);
+		EXPECT_EQ(out.front().type, EVENT_CUSTOM_ENGINE_ACTION_END);
+		EXPECT_EQ(out.front().customType, 5u);
+		for (const EventType type : { EVENT_KEYDOWN, EVENT_KEYUP }) {
+			out = mapper.mapEvent(key(type, KEYCODE_a));
+			ASSERT_EQ(out.size(), 1u);
+			EXPECT_EQ(out.front().type, type);
+		}
+	}
 }
 
 TEST(Keymapper, ManagesMapsById) {
