@@ -25,6 +25,7 @@ void MidiPlyrDriver::resetState() {
 	for (Track &t : _tracks)
 		t = Track();
 	_inTick = false;
+	_tickDueKnown = false;
 	_clock = 0;
 	_tempoMode = 0;
 	_tempoDivisor = 0;
@@ -108,8 +109,25 @@ void MidiPlyrDriver::timerProc(void *driver) {
 
 void MidiPlyrDriver::timeCallback() {
 	Common::StackLock lock(_mutex);
-	if (_started && !_paused)
-		timeCallbackInternal();
+	if (!_started || _paused) {
+		_tickDueKnown = false;
+		return;
+	}
+	// The host runs a timer that fell behind once for every tick it missed. After a stall of
+	// the whole program (a machine suspended, a disk holding it) that would be every tick of the
+	// stall at once: a blast of the notes of the missed time, and the counters far ahead of
+	// the sound, which stood still. A driver more than half a second behind goes on from now;
+	// the host's catch-up ticks of the time dropped are not run. A few ticks late (a busy
+	// machine) it catches up as before.
+	const uint32 now = g_system->getMillis();
+	if (!_tickDueKnown || (int32)(now - _tickDue) > (int32)kMaxLateMillis) {
+		_tickDue = now;
+		_tickDueKnown = true;
+	} else if ((int32)(_tickDue - now) > (int32)kMaxAheadMillis) {
+		return;
+	}
+	_tickDue += kTickMicroseconds / 1000;
+	timeCallbackInternal();
 }
 
 void MidiPlyrDriver::setPaused(bool paused) {

@@ -26,7 +26,11 @@ public:
 		kPendingChannels = 102,
 		kPendingQueue = 16,
 		kFlushVolumes = 999,
-		kTickMicroseconds = 10000
+		kTickMicroseconds = 10000,
+		// How far behind the host's clock the ticks catch up, and how far ahead of it the
+		// ticks of a catch-up may run before those left are dropped.
+		kMaxLateMillis = 500,
+		kMaxAheadMillis = 100
 	};
 
 	struct Track {
@@ -146,6 +150,9 @@ private:
 	bool _timerInstalled = false;
 	bool _inTick = false;
 	bool _paused = false;
+	// The host's clock at which the next tick is due, once a tick has run.
+	bool _tickDueKnown = false;
+	uint32 _tickDue = 0;
 	uint32 _clock = 0;
 	byte _tempoMode = 0;
 	uint32 _tempoDivisor = 0;

@@ -238,9 +238,11 @@ TEST(NibraAnimPlayback, ALaggingFrameIsSkippedAndItsTimesShrink) {
 }
 
 // The whole program held while a frame of the animation is presented (a machine suspended and
-// woken, a drive spinning up), the sound counter far ahead after it: the presentation is not taken to last minutes (by which the frames after it would
-// be skipped or held back for minutes), and the wait for the sound before the next frame,
-// which the sound is now far ahead of, ends at once.
+// woken, a drive spinning up), the sound counter then as far ahead as the stall (where a timer
+// making up every tick of it would put it; the music driver itself goes on from the wake): the
+// presentation is not taken to last minutes (by which the frames after it would be skipped or
+// held back for minutes), and the wait for the sound before the next frame, which the sound is
+// now far ahead of, ends at once.
 TEST(NibraAnimPlayback, AStallWhileAFrameIsPresentedHoldsNoLaterFrameBack) {
 	for (uint32 stall : { 1000u, 400000u, 3600000u }) {
 		SCOPED_TRACE(stall);
@@ -252,9 +254,7 @@ TEST(NibraAnimPlayback, AStallWhileAFrameIsPresentedHoldsNoLaterFrameBack) {
 		d->setVocCounter(38);
 		e.animFrameRecordVocCounter(3);
 		rig.host.system().stall(stall);
-		// The sound counter as far ahead as a timer making up every tick of the stall takes it
-		// (the host's own makes up half a second of them).
-		d->setVocCounter(MAX<uint32>(d->getVocCounter(), 38 + stall / 10));
+		d->setVocCounter(38 + stall / 10);
 		e.animFrameRecordVocCounter(4);
 		EXPECT_GE(e.animPresentTime(), 0);
 		EXPECT_LE(e.animPresentTime(), 30) << "at most 300 ms of it";

@@ -278,6 +278,44 @@ TEST(NibraMidiDriver, CountersAndTheButtonLatch) {
 	EXPECT_EQ(older.driver.nibraboardGetButtons(), 0u) << "no latch on driver version 0";
 }
 
+// The whole program held (a machine suspended, a disk holding it) while a song plays: the host
+// runs the driver's timer once for each tick it missed, but the driver goes on from the wake
+// with a few ticks, not a blast of the stall's notes and counters far ahead of the sound. A
+// wake a few hundred milliseconds late still catches up every tick; the pace goes on after.
+TEST(NibraMidiDriver, AfterTheProgramStalledTheTicksGoOnFromTheWake) {
+	const struct {
+		uint32 stallMs;
+		uint32 leastTicks, mostTicks;
+	} cases[] = { { 300, 30, 30 }, { 1000, 1, 15 }, { 60000, 1, 15 }, { 3600000, 1, 15 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("a stall of %u ms", c.stallMs).c_str());
+		DriverRig rig(1);
+		ASSERT_TRUE(rig.started);
+		rig.driver.setIncreaseVocCounter(1);
+		// A note on and off at every tick for 20 s: a delta of 1 at rate 10000 is one tick.
+		Bytes notes = bytesOf({ 0 }); // the first delta
+		for (int i = 0; i < 2000; i++)
+			notes.push_back(bytesOf({ 0x90, 60, 90, 1, 0x80, 60, 0, 0 }));
+		notes.push_back(bytesOf({ 0xFF, 0x2F, 0 }));
+		const Bytes s = song(1, 10000, notes);
+		rig.ticks(5);
+		rig.driver.musicPlaySong(s.data(), s.size(), 0);
+		rig.ticks(5);
+		rig.sent();
+		const uint32 ticksBefore = rig.driver.getTimeCounter(), vocBefore = rig.driver.getVocCounter();
+		rig.host.system().stall(c.stallMs);
+		const uint32 ticks = rig.driver.getTimeCounter() - ticksBefore;
+		EXPECT_GE(ticks, c.leastTicks);
+		EXPECT_LE(ticks, c.mostTicks);
+		EXPECT_EQ(rig.driver.getVocCounter() - vocBefore, ticks);
+		EXPECT_LE(rig.sent(0x80, 0x9F).size(), 2 * (size_t)c.mostTicks + 2);
+		const uint32 after = rig.driver.getTimeCounter();
+		rig.ticks(100);
+		EXPECT_EQ(rig.driver.getTimeCounter() - after, 100u) << "a tick each 10 ms after the wake";
+		EXPECT_EQ(rig.sent(0x90, 0x9F).size(), 100u) << "a note each tick";
+	}
+}
+
 // The scene's music file starts the driver, whose 10 ms counter then paces the frames; a song
 // played with the volume set to 100 % in tempo mode 0 reaches the device with volume 107.
 TEST(NibraMidiDriver, TheSceneRunsTheDriver) {
