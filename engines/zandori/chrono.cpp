@@ -2,6 +2,7 @@
 
 #include "common/events.h"
 #include "common/system.h"
+#include "common/util.h"
 #include "graphics/screen.h"
 
 #include "zandori/zandori.h"
@@ -9,7 +10,20 @@
 namespace Zandori {
 
 uint32 ChronoManager::now() {
+	if (g_engine && g_engine->_chrono)
+		return g_engine->_chrono->gameMillis(g_engine->getUnpausedMillis());
 	return g_engine ? g_engine->getUnpausedMillis() : g_system->getMillis();
+}
+
+uint32 ChronoManager::gameMillis(uint32 engineMillis) {
+	if (!_clockStarted) {
+		_clockStarted = true;
+		_clock = engineMillis;
+	} else {
+		_clock += MIN<uint32>(engineMillis - _clockLastReading, kLongestClockStep);
+	}
+	_clockLastReading = engineMillis;
+	return _clock;
 }
 
 void ChronoManager::updateChrono() {
