@@ -290,15 +290,7 @@ int VoskEngine::ticksSince(uint32 start) const {
 }
 
 uint32 VoskEngine::gameMillis() {
-	const uint32 reading = getUnpausedMillis();
-	if (!_gameClockStarted) {
-		_gameClockStarted = true;
-		_gameClock = reading;
-	} else {
-		_gameClock += MIN<uint32>(reading - _gameClockLastReading, kLongestClockStep);
-	}
-	_gameClockLastReading = reading;
-	return _gameClock;
+	return (uint32)_gameClock.count(getUnpausedMillis());
 }
 
 void VoskEngine::pumpEvents() {

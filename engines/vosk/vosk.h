@@ -7,6 +7,7 @@
 #include "common/array.h"
 #include "common/error.h"
 #include "common/file.h"
+#include "common/game-clock.h"
 #include "common/ptr.h"
 #include "common/random.h"
 #include "common/rect.h"
@@ -547,8 +548,7 @@ public:
 	// kLongestClockStep, so that a hold of a cutscene goes on where it was at the wake instead of
 	// ending at once. The ticks of a slow machine count in full.
 	uint32 gameMillis();
-	bool _gameClockStarted = false;
-	uint32 _gameClockLastReading = 0, _gameClock = 0;
+	Common::GameClock _gameClock{kLongestClockStep};
 	void showCursor();
 	void hideCursor();
 	void setCursor(int frame);

@@ -2,7 +2,6 @@
 
 #include "common/events.h"
 #include "common/system.h"
-#include "common/util.h"
 #include "graphics/screen.h"
 
 #include "zandori/zandori.h"
@@ -16,14 +15,7 @@ uint32 ChronoManager::now() {
 }
 
 uint32 ChronoManager::gameMillis(uint32 engineMillis) {
-	if (!_clockStarted) {
-		_clockStarted = true;
-		_clock = engineMillis;
-	} else {
-		_clock += MIN<uint32>(engineMillis - _clockLastReading, kLongestClockStep);
-	}
-	_clockLastReading = engineMillis;
-	return _clock;
+	return (uint32)_clock.count(engineMillis);
 }
 
 void ChronoManager::updateChrono() {

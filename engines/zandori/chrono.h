@@ -4,6 +4,7 @@
 // The frame clock: a frame is due every 55 ms (13 ms in fast mode); frames are counted while
 // the clock is not paused.
 
+#include "common/game-clock.h"
 #include "common/types.h"
 
 namespace Zandori {
@@ -38,9 +39,7 @@ public:
 	bool _tickReady = false;
 
 private:
-	// gameMillis: the engine's clock at the last reading, and the game's clock then.
-	bool _clockStarted = false;
-	uint32 _clockLastReading = 0, _clock = 0;
+	Common::GameClock _clock{kLongestClockStep};
 };
 
 } // End of namespace Zandori

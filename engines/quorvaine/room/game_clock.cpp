@@ -1,8 +1,7 @@
 #include "quorvaine/room/game_clock.h"
 
-#include "common/clock.h"
+#include "common/game-clock.h"
 #include "common/system.h"
-#include "common/util.h"
 #include "engines/engine.h"
 
 namespace Quorvaine {
@@ -12,10 +11,7 @@ namespace {
 // The game's milliseconds, counted for the engine running (null: none) from its clock.
 struct CountedClock {
 	const void *owner = nullptr;
-	bool started = false;
-	Common::ClockExtender millis; // the engine's clock carried on past its wrap
-	uint64 lastReading = 0;       // that count at the last reading
-	uint64 gameMillis = 0;        // the game's milliseconds then
+	Common::GameClock millis{kLongestClockStep};
 };
 CountedClock s_counted;
 
@@ -26,25 +22,14 @@ uint32 engineMillis() {
 	return g_system ? g_system->getMillis() : 0;
 }
 
-// The game's milliseconds now: the engine's clock, except that a leap of it between two readings
-// (the machine suspended, the program held by a debugger or a slow disk) counts as
-// kLongestClockStep, so that a script timer, a status text or a wait goes on where it was at the
-// wake instead of ending at once. Frames of a slow machine (a few hundred milliseconds) count in
-// full.
 uint64 countedMillis() {
 	const uint32 now = engineMillis();
 	// Another engine, or a clock set back (a new host), counts from the clock as it is.
-	if (!s_counted.started || s_counted.owner != ::g_engine || s_counted.millis.goesBack(now)) {
-		s_counted.started = true;
+	if (s_counted.owner != ::g_engine || s_counted.millis.goesBack(now)) {
 		s_counted.owner = ::g_engine;
 		s_counted.millis.restart();
-		s_counted.lastReading = s_counted.gameMillis = s_counted.millis.extend(now);
-		return s_counted.gameMillis;
 	}
-	const uint64 reading = s_counted.millis.extend(now);
-	s_counted.gameMillis += MIN<uint64>(reading - s_counted.lastReading, kLongestClockStep);
-	s_counted.lastReading = reading;
-	return s_counted.gameMillis;
+	return s_counted.millis.count(now);
 }
 
 } // End of anonymous namespace
