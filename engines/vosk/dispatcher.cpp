@@ -270,14 +270,14 @@ void VoskEngine::partMainLogo() {
 }
 
 void VoskEngine::partMainMoveScreenUp(int rows) {
-	_nextTimerTick = getUnpausedMillis() + 16;
+	_nextTimerTick = gameMillis() + 16;
 	for (int y = rows; y >= 0; y--) {
 		_screen->copyRectToSurface(_screenVGA, kScreenWidth, 0, y, kScreenWidth, 145);
 		_screen->update();
-		const uint32 now = getUnpausedMillis();
+		const uint32 now = gameMillis();
 		if (Common::timeAfter(_nextTimerTick, now))
 			_system->delayMillis(_nextTimerTick - now);
-		_nextTimerTick = getUnpausedMillis() + 16;
+		_nextTimerTick = gameMillis() + 16;
 	}
 }
 

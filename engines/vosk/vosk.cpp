@@ -289,6 +289,10 @@ int VoskEngine::ticksSince(uint32 start) const {
 	return (int)(elapsed * _fastMode * 291 / 1000);
 }
 
+uint32 VoskEngine::gameMillis() {
+	return (uint32)_gameClock.count(getUnpausedMillis());
+}
+
 void VoskEngine::pumpEvents() {
 	Common::EventManager *events = _system->getEventManager();
 	// A quit event, or a quit the host asks of the engine, ends the game.
@@ -406,10 +410,10 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 	else if (units == -1) {
 		// The next tick is at most a tick away: one never set, or set before the clock jumped
 		// (the machine up for 24.9 days puts 0 half the clock's range ahead), is now.
-		const uint32 now = getUnpausedMillis();
+		const uint32 now = gameMillis();
 		end = (int32)(_nextTimerTick - now) > kTickMillis ? now : _nextTimerTick;
 	} else
-		end = getUnpausedMillis() + (uint32)units * 1000 / 291 / _fastMode;
+		end = gameMillis() + (uint32)units * 1000 / 291 / _fastMode;
 
 	_timerWaits++;
 	Common::EventManager *events = _system->getEventManager();
@@ -420,13 +424,13 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 			break;
 		if (_verbPickActive && !(events->getButtonState() & Common::MOUSE_BUTTON_RIGHT_BIT))
 			_input.rightUp = 1;
-		const uint32 now = getUnpausedMillis();
+		const uint32 now = gameMillis();
 		if (!Common::timeAfter(end, now))
 			break;
 		const uint32 slice = MAX<uint32>(1, 10 / _fastMode);
 		_system->delayMillis(MIN<uint32>(slice, end - now));
 	}
-	_nextTimerTick = getUnpausedMillis() + kTickMillis / _fastMode;
+	_nextTimerTick = gameMillis() + kTickMillis / _fastMode;
 
 	if (units == -1) {
 		_gameTicks += 8 - (_gameTicks % 8);

@@ -7,6 +7,7 @@
 #include "common/array.h"
 #include "common/error.h"
 #include "common/file.h"
+#include "common/game-clock.h"
 #include "common/ptr.h"
 #include "common/random.h"
 #include "common/rect.h"
@@ -324,6 +325,8 @@ public:
 	// the name editor's caret) catches up in one go: after a stall (the machine suspended, a disk
 	// that hung) the game goes on from there instead of running an hour of ticks at once.
 	static const uint32 kCatchUpMillis = 2000;
+	// The most a leap of the clock between two readings counts in the game's timed waits.
+	static const uint32 kLongestClockStep = 1000;
 
 	// How a row of the dispatch table treats the floppy edition (version 3).
 	enum PartVariant {
@@ -539,6 +542,13 @@ public:
 	// Counts the calls of waitForTimer (the dispatcher tells a routine that never waited).
 	uint32 _timerWaits = 0;
 	int ticksSince(uint32 start) const;
+	// The milliseconds the game's timed waits count: the engine's unpaused clock, which stands
+	// still while the host's menu is open, except that a leap of it between two readings (the
+	// machine suspended and woken, the program held by a debugger or a slow disk) counts as
+	// kLongestClockStep, so that a hold of a cutscene goes on where it was at the wake instead of
+	// ending at once. The ticks of a slow machine count in full.
+	uint32 gameMillis();
+	Common::GameClock _gameClock{kLongestClockStep};
 	void showCursor();
 	void hideCursor();
 	void setCursor(int frame);

@@ -9,7 +9,13 @@
 namespace Zandori {
 
 uint32 ChronoManager::now() {
+	if (g_engine && g_engine->_chrono)
+		return g_engine->_chrono->gameMillis(g_engine->getUnpausedMillis());
 	return g_engine ? g_engine->getUnpausedMillis() : g_system->getMillis();
+}
+
+uint32 ChronoManager::gameMillis(uint32 engineMillis) {
+	return (uint32)_clock.count(engineMillis);
 }
 
 void ChronoManager::updateChrono() {

@@ -1,6 +1,6 @@
 #include "quorvaine/room/game_clock.h"
 
-#include "common/clock.h"
+#include "common/game-clock.h"
 #include "common/system.h"
 #include "engines/engine.h"
 
@@ -8,12 +8,29 @@ namespace Quorvaine {
 
 namespace {
 
-// The milliseconds getRuntimeClockTicks counts for the engine running (null: none).
+// The game's milliseconds, counted for the engine running (null: none) from its clock.
 struct CountedClock {
 	const void *owner = nullptr;
-	Common::ClockExtender millis;
+	Common::GameClock millis{kLongestClockStep};
 };
 CountedClock s_counted;
+
+// The engine's unpaused clock; the host's without an engine.
+uint32 engineMillis() {
+	if (::g_engine)
+		return ::g_engine->getUnpausedMillis();
+	return g_system ? g_system->getMillis() : 0;
+}
+
+uint64 countedMillis() {
+	const uint32 now = engineMillis();
+	// Another engine, or a clock set back (a new host), counts from the clock as it is.
+	if (s_counted.owner != ::g_engine || s_counted.millis.goesBack(now)) {
+		s_counted.owner = ::g_engine;
+		s_counted.millis.restart();
+	}
+	return s_counted.millis.count(now);
+}
 
 } // End of anonymous namespace
 
@@ -25,21 +42,15 @@ uint32 runtimeClockTicksFromMillis(uint64 millis) {
 }
 
 uint32 getRuntimeMillis() {
-	if (::g_engine)
-		return ::g_engine->getUnpausedMillis();
-	return g_system ? g_system->getMillis() : 0;
+	if (!::g_engine && !g_system)
+		return 0;
+	return (uint32)countedMillis();
 }
 
 uint32 getRuntimeClockTicks() {
 	if (!g_system)
 		return 0;
-	const uint32 now = getRuntimeMillis();
-	// Another engine, or a clock set back (a new host), counts from the clock as it is.
-	if (s_counted.owner != ::g_engine || s_counted.millis.goesBack(now)) {
-		s_counted.owner = ::g_engine;
-		s_counted.millis.restart();
-	}
-	return runtimeClockTicksFromMillis(s_counted.millis.extend(now));
+	return runtimeClockTicksFromMillis(countedMillis());
 }
 
 } // End of namespace Quorvaine

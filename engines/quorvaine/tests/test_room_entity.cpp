@@ -101,11 +101,50 @@ TEST_F(RoomEntityTest, ClockGoesOnAcrossTheHostClocksWrap) {
 	host().system().setClockStart(0u - 1000);
 	const uint32 start = getRuntimeClockTicks();
 	for (uint32 ms : { 999u, 1001u, 2000u, 61000u }) {
-		host().advanceTime(ms - host().millis());
+		// In frames of at most 100 ms, as the game reads its clock.
+		while (host().millis() < ms) {
+			host().advanceTime(MIN<uint32>(100, ms - host().millis()));
+			getRuntimeClockTicks();
+		}
 		const uint32 passed = getRuntimeClockTicks() - start;
 		// Whole timer ticks of 54.9 ms, in hundredths of a second.
 		EXPECT_GE(passed, ms / 10 - 6) << ms << " ms";
 		EXPECT_LE(passed, ms / 10 + 6) << ms << " ms";
+	}
+}
+
+// The program held up between two frames (the machine suspended and woken, a debugger, a slow
+// disk): the game clock counts the leap as one second, so that what it times goes on where it
+// was at the wake; the slow frames of a slow machine count in full, and across the wrap too.
+TEST(QuorvaineGameClock, CountsAStallAsASecond) {
+	const struct {
+		const char *what;
+		uint32 clockStart;
+		uint32 step;  // the clock's leap between two readings
+		uint32 steps;
+		uint32 passed; // the game's milliseconds that pass
+	} cases[] = {
+		{ "frames of 300 ms", 0, 300, 10, 3000 },
+		{ "a stall of a second", 0, 1000, 1, 1000 },
+		{ "a stall of a minute", 0, 60000, 1, 1000 },
+		{ "a stall of an hour", 0, 3600000, 1, 1000 },
+		{ "two stalls of an hour", 0, 3600000, 2, 2000 },
+		{ "a stall of an hour across the wrap", 0u - 1000, 3600000, 1, 1000 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		host.system().setClockStart(c.clockStart);
+		const uint32 startMillis = getRuntimeMillis();
+		const uint32 startTicks = getRuntimeClockTicks();
+		for (uint32 i = 0; i < c.steps; i++) {
+			host.system().stall(c.step);
+			getRuntimeMillis();
+		}
+		EXPECT_EQ(c.passed, getRuntimeMillis() - startMillis);
+		const uint32 ticks = getRuntimeClockTicks() - startTicks;
+		EXPECT_GE(ticks, c.passed / 10 - 6);
+		EXPECT_LE(ticks, c.passed / 10 + 6);
 	}
 }
 

@@ -14,6 +14,7 @@
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/room/entity.h"
 #include "quorvaine/room/entity_manager.h"
+#include "quorvaine/room/game_clock.h"
 
 using namespace Quorvaine;
 using namespace QuorvaineFixtures;
@@ -49,9 +50,15 @@ protected:
 	Entity *hotspot(const char *name, float z, const Common::Rect &r = Common::Rect(0, 0, 10, 10)) {
 		return _manager->spawnSceneHotspotEntity(name, r, z);
 	}
-	// Moves the host clock on by a little more than whole seconds: the game clock moves in
-	// 5.49-unit steps, so exactly n seconds may read a step short of n * 100 units.
-	void wait(uint32 seconds) { host().advanceTime(seconds * 1000 + 100); }
+	// Moves the host clock on by a little more than whole seconds, in frames of 100 ms that each
+	// read the game clock as the room's loop does: the game clock moves in 5.49-unit steps, so
+	// exactly n seconds may read a step short of n * 100 units.
+	void wait(uint32 seconds) {
+		for (uint32 i = 0; i <= seconds * 10; i++) {
+			host().advanceTime(100);
+			getRuntimeClockTicks();
+		}
+	}
 
 	Common::ScopedPtr<ResourceManager> _resources;
 	Common::ScopedPtr<EntityManager> _manager;
@@ -426,6 +433,33 @@ TEST_F(RoomEntityManagerTest, TimerPausesNestAndExpiriesQueue) {
 	EXPECT_EQ(1u, names.size()); // LATE only: TICK had 2 s left when the pause began
 	EXPECT_EQ("LATE", names[0]);
 	EXPECT_EQ(2, t->getTimerCurrentValue());
+}
+
+// The program held up (the machine suspended, a debugger, a slow disk) while a script's timer
+// runs: at the wake the timer goes on with the time it had left, a second at most less, instead
+// of expiring at once and cutting the script short.
+TEST_F(RoomEntityManagerTest, ATimerGoesOnAfterAStall) {
+	for (uint32 stall : { 1000u, 60000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		_manager->clearSceneEntities(false);
+		Entity *t = _manager->spawnSceneTimerEntity("ESCAPE", 10, 0, true, false, false);
+		ASSERT_TRUE(t);
+		Common::Array<Common::String> names;
+		wait(2);
+		_manager->tickSceneEntities();
+		EXPECT_EQ(8, t->getTimerCurrentValue());
+		host().system().stall(stall);
+		_manager->tickSceneEntities();
+		EXPECT_FALSE(_manager->takeExpiredTimerNames(names));
+		EXPECT_EQ(7, t->getTimerCurrentValue());
+		wait(6);
+		_manager->tickSceneEntities();
+		EXPECT_FALSE(_manager->takeExpiredTimerNames(names));
+		wait(1);
+		_manager->tickSceneEntities();
+		ASSERT_TRUE(_manager->takeExpiredTimerNames(names));
+		EXPECT_EQ("ESCAPE", names[0]);
+	}
 }
 
 TEST_F(RoomEntityManagerTest, ClearingKeepsGlobalTimers) {

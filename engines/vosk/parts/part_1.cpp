@@ -162,7 +162,7 @@ void VoskEngine::part1PigeonsCutscene() {
 }
 
 void VoskEngine::part1Explosion() {
-	const uint32 start = getUnpausedMillis();
+	const uint32 start = gameMillis();
 	// The end of `units` time units from the start, on the host's clock.
 	auto at = [this, start](int units) { return start + (uint32)units * 1000 / 291 / _fastMode; };
 	int offset = 0;

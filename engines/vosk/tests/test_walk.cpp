@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/system.h"
+#include "common/timer.h"
 #include "testing/testing.h"
 
 #include "fixtures/action_writer.h"
@@ -575,6 +577,41 @@ TEST(VoskTimer, AWaitStandsStillWhileTheHostsMenuIsOpen) {
 	EXPECT_GE(r.rig.host().millis() - start, 3000u);
 	EXPECT_LT(r.rig.host().millis() - start, 3020u);
 	EXPECT_FALSE(e._quitRequested);
+}
+
+// The program held up in the middle of a wait of 10 s (the machine suspended and woken, a
+// debugger, a slow disk), 3 s in: the stall counts as a second, and the hold goes on for the rest
+// of its time at the wake instead of ending at once.
+struct StallInAWait {
+	Testing::TestHost *host;
+	uint32 at, ms;
+	bool done;
+	static void tick(void *refCon) {
+		StallInAWait &s = *(StallInAWait *)refCon;
+		if (!s.done && s.host->millis() >= s.at) {
+			s.done = true;
+			s.host->system().stall(s.ms);
+		}
+	}
+};
+
+TEST(VoskTimer, AWaitGoesOnAfterAStallInIt) {
+	for (uint32 stall : { 60000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		StartedRig r;
+		FixtureEngine &e = r.e();
+		const uint32 start = r.rig.host().millis();
+		StallInAWait s = { &r.rig.host(), start + 3000, stall, false };
+		g_system->getTimerManager()->installTimerProc(&StallInAWait::tick, 250000, &s, "stall");
+		e.waitForTimer(2910);
+		g_system->getTimerManager()->removeTimerProc(&StallInAWait::tick);
+		EXPECT_TRUE(s.done);
+		// A stall inside a wait moves the clock on as a wait does: the played time leaves it out.
+		const uint32 played = r.rig.host().millis() - start - stall;
+		EXPECT_GE(played, 10000u - 1000 - 20);
+		EXPECT_LE(played, 10000u - 1000 + 260);
+		EXPECT_FALSE(e._quitRequested);
+	}
 }
 
 } // End of anonymous namespace

@@ -16,6 +16,7 @@
 #include "fixtures/screens_writer.h"
 #include "fixtures/world_writer.h"
 #include "zandori/cd_player.h"
+#include "zandori/chrono.h"
 #include "zandori/metaengine.h"
 #include "zandori/zandori.h"
 
@@ -76,6 +77,13 @@ struct ZandoriCDPlayer : public ::testing::Test {
 		click(p, r.left, r.top, r.left, r.top);
 	}
 	byte screenAt(int x, int y) { return *(const byte *)z()._screen->getBasePtr(x, y); }
+	// The player's screen up for ms, in frames of the game's clock.
+	void playFor(uint32 ms) {
+		for (uint32 t = 0; t < ms; t += ChronoManager::kFrameMillis) {
+			host.advanceTime(MIN(ChronoManager::kFrameMillis, ms - t));
+			z()._chrono->updateChrono();
+		}
+	}
 };
 
 TEST_F(ZandoriCDPlayer, LoadsItsPictureControlsAndNames) {
@@ -152,7 +160,7 @@ TEST_F(ZandoriCDPlayer, PlayAfterPauseResumesTheSameTrackOnly) {
 	EXPECT_EQ(2, cd->plays.back().track);
 	EXPECT_EQ(-1, cd->plays.back().numLoops);
 	EXPECT_EQ(0, cd->plays.back().startFrame);
-	host.advanceTime(2000);
+	playFor(2000);
 	clickButton(*p, CDPlayer::kPause);
 	EXPECT_FALSE(cd->isPlaying());
 	clickButton(*p, CDPlayer::kPlay);

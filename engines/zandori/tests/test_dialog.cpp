@@ -183,16 +183,49 @@ TEST(ZandoriHostMenu, TakesNoTimeOfAPageOrTheMusic) {
 	EXPECT_GE(host.millis() - start, 10000u + 20 * 55);
 	EXPECT_LE(host.millis() - start, 10000u + 20 * 55 + 60);
 
-	// Two seconds of a track, the menu, then the game's own pause of the music: 2 x 75 CD frames.
+	// Two seconds of a track (a frame of the game after the first), the menu, then the game's own
+	// pause of the music: 2 x 75 CD frames.
 	z._soundManager->stopMusic();
 	z._soundManager->playMusicTrack(5, true);
 	host.advanceTime(1000);
+	z._chrono->updateChrono();
 	host.events().addKey(host.millis(), Common::KEYCODE_F5, 0, Common::KBD_CTRL);
 	z._events->pollEvent();
 	EXPECT_EQ(2u, menu.held);
 	host.advanceTime(1000);
 	z._soundManager->pauseMusic();
 	EXPECT_EQ(150u, z._soundManager->_musicStartFrame);
+}
+
+// The program held up while a page of text is up (the machine suspended and woken, a debugger, a
+// slow disk): the stall counts as a second of the game's time, so the page stays up for the rest
+// of its time at the wake instead of ending at once; a track paused after a stall resumes where
+// its sound had got to, not a stall's length further on.
+TEST(ZandoriStall, APageAndAPausedTrackGoOnWhereTheyWere) {
+	for (uint32 stall : { 1000u, 60000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		Testing::TestHost host;
+		ZandoriMetaEngine meta;
+		Common::ScopedPtr<Engine> engine;
+		ASSERT_NO_FATAL_FAILURE(startInTheFirstRoom(host, meta, smallWorld(), engine));
+		ZandoriEngine &z = *static_cast<ZandoriEngine *>(engine.get());
+
+		// One page of 60 characters: 3,300 ms of the game's time, the stall 300 ms in.
+		const uint32 start = host.system().playMillis();
+		host.system().addStall(start + 300, stall);
+		z._dialogManager->say(TextLines{ Common::String(20, 'a'), Common::String(20, 'b'), Common::String(20, 'c') }, 0);
+		EXPECT_GE(host.system().playMillis() - start, 60u * 55 - 1000);
+		EXPECT_LE(host.system().playMillis() - start, 60u * 55 - 1000 + 60);
+
+		// A second of a track, the stall, then the game's pause: 2 x 75 CD frames.
+		z._soundManager->stopMusic();
+		z._soundManager->playMusicTrack(5, true);
+		host.advanceTime(1000);
+		z._chrono->updateChrono();
+		host.system().stall(stall);
+		z._soundManager->pauseMusic();
+		EXPECT_EQ(150u, z._soundManager->_musicStartFrame);
+	}
 }
 
 TEST(ZandoriDialogScreen, PagesShowAboveTheSpeakerFor55MsACharacter) {
