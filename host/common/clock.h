@@ -31,11 +31,14 @@ inline bool timeElapsed(uint32 now, uint32 since, uint32 span) {
 // kMaxStepBackMillis) leaves the count as it was, and the clock counts on from that last reading
 // again: the count never falls back. Any other reading is the clock moved on, by up to 2^32 less
 // that: a machine suspended for weeks (more than 2^31 ms, some 24.8 days) comes back to a count
-// gone on by the weeks, not to one standing still until the clock has come round again.
+// gone on by the weeks, not to one standing still until the clock has come round again. Given a
+// longest step, a leap between two readings counts as that step (see GameClock).
 class ClockExtender {
 public:
 	// The longest step back that reads as one (some 4.7 hours).
 	static const uint32 kMaxStepBackMillis = 1u << 24;
+
+	explicit ClockExtender(uint32 longestStep = 0xFFFFFFFF) : _longestStep(longestStep) {}
 
 	// The count at this reading.
 	uint64 extend(uint32 reading) {
@@ -44,7 +47,8 @@ public:
 			_count = reading;
 			_last = reading;
 		} else if (!goesBack(reading)) {
-			_count += reading - _last;
+			const uint32 step = reading - _last;
+			_count += step < _longestStep ? step : _longestStep;
 			_last = reading;
 		}
 		return _count;
@@ -61,6 +65,7 @@ public:
 	}
 
 private:
+	uint32 _longestStep;
 	bool _started = false;
 	uint32 _last = 0;
 	uint64 _count = 0;

@@ -1,8 +1,7 @@
 #ifndef COMMON_GAME_CLOCK_H
 #define COMMON_GAME_CLOCK_H
 
-#include "common/types.h"
-#include "common/util.h"
+#include "common/clock.h"
 
 namespace Common {
 
@@ -15,42 +14,12 @@ namespace Common {
 // where it was at the wake instead of ending at once. The frames of a slow machine, up to that
 // step, count in full. A reading a little behind the last one (a clock that went back, by up to
 // kMaxStepBackMillis) leaves the count as it was.
-class GameClock {
+class GameClock : public ClockExtender {
 public:
-	// The longest step back that reads as one (some 4.7 hours).
-	static const uint32 kMaxStepBackMillis = 1u << 24;
-
-	explicit GameClock(uint32 longestStep) : _longestStep(longestStep) {}
+	explicit GameClock(uint32 longestStep) : ClockExtender(longestStep) {}
 
 	// The count at this reading.
-	uint64 count(uint32 reading) {
-		if (!_started) {
-			_started = true;
-			_count = reading;
-		} else if (!goesBack(reading)) {
-			_count += MIN<uint32>(reading - _last, _longestStep);
-		} else {
-			return _count;
-		}
-		_last = reading;
-		return _count;
-	}
-
-	// Whether this reading lies behind the last one counted.
-	bool goesBack(uint32 reading) const {
-		return _started && reading != _last && _last - reading <= kMaxStepBackMillis;
-	}
-
-	// Forgets the readings: the next one starts the count again at its own value.
-	void restart() {
-		_started = false;
-	}
-
-private:
-	uint32 _longestStep;
-	bool _started = false;
-	uint32 _last = 0;
-	uint64 _count = 0;
+	uint64 count(uint32 reading) { return extend(reading); }
 };
 
 } // End of namespace Common

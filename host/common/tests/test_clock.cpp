@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
+#include "common/game-clock.h"
 
 #include <vector>
 
@@ -70,6 +71,26 @@ TEST(ClockExtender, RestartCountsFromTheNextReading) {
 	EXPECT_FALSE(clock.goesBack(50));
 	EXPECT_EQ(clock.extend(50), 50u);
 	EXPECT_EQ(clock.extend(60), 60u);
+}
+
+// A game's clock: a leap between two readings (the machine suspended and woken) counts as the
+// longest step, the steps of slow frames up to it in full, across the wrap, and a step back as
+// none.
+TEST(GameClock, ALeapCountsAsTheLongestStepAndSlowFramesInFull) {
+	GameClock clock(1000);
+	const Reading readings[] = {
+		{ 5000, 5000 },              // the count starts at the first reading
+		{ 5400, 5400 },              // a slow frame
+		{ 6400, 6400 },              // a frame of exactly the longest step
+		{ 3606400, 7400 },           // an hour's stall: one second
+		{ 3606300, 7400 },           // a step back
+		{ 3606500, 7500 },           // counted on from the last reading counted
+		{ 0xF0000000u, 8500 },       // a stall of weeks: one second
+		{ 0xFFFFFF00u, 9500 },       // and of days
+		{ 0x100, 10012 },            // a slow frame across the wrap
+	};
+	for (const Reading &r : readings)
+		EXPECT_EQ(r.count, clock.count(r.reading)) << r.reading;
 }
 
 TEST(ClockCompare, ByTheSignedDifferenceAcrossTheWrap) {
