@@ -70,7 +70,7 @@ template<bool stereo, bool reverse>
 class LinearRateConverter : public RateConverter {
 public:
 	LinearRateConverter(int inRate, int outRate)
-		: _step((uint32)(((uint64)inRate << 16) / (uint64)outRate)), _frac(2 << 16), _prevL(0), _prevR(0), _curL(0), _curR(0),
+		: _step(MAX<uint32>(1, (uint32)(((uint64)inRate << 16) / (uint64)outRate))), _frac(2 << 16), _prevL(0), _prevR(0), _curL(0), _curR(0),
 		  _bufPos(0), _bufLen(0), _ended(false) {}
 
 	uint flow(AudioStream &input, int32 *obuf, uint numFrames, int gainLeft, int gainRight) override {
@@ -153,8 +153,13 @@ RateConverter *makeConverter(int inRate, int outRate) {
 } // End of anonymous namespace
 
 RateConverter *makeRateConverter(int inRate, int outRate, bool stereo, bool reverseStereo) {
-	if (!checkStreamRate(inRate, "makeRateConverter") || !checkStreamRate(outRate, "makeRateConverter"))
+	if (!checkStreamRate(inRate, "makeRateConverter"))
 		return nullptr;
+	if (outRate < 1 || outRate > kMaxOutputRate) {
+		warning("makeRateConverter: refusing to mix at %d Hz, a rate no sound card plays (1 to %d Hz)", outRate,
+		        kMaxOutputRate);
+		return nullptr;
+	}
 	// The interpolation's 16.16 step plus the fraction it carries must fit 32 bits.
 	if ((int64)inRate > (int64)outRate * kMaxRateRatio) {
 		warning("makeRateConverter: refusing to convert %d Hz to %d Hz, more than %d input frames for each output frame",
