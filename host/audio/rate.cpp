@@ -78,7 +78,11 @@ public:
 		while (produced < numFrames) {
 			while (_frac >= (1 << 16)) {
 				int l, r;
-				if (!nextFrame(input, l, r))
+				// The input frames the output asked for needs, from this one on: no more are read,
+				// so that a stream is taken as the sound card plays it (a game that waits for its
+				// queue to empty hears its sound end, at every rate).
+				const uint64 wanted = ((uint64)_frac + (uint64)_step * (numFrames - produced - 1)) >> 16;
+				if (!nextFrame(input, l, r, wanted))
 					return produced;
 				_prevL = _curL;
 				_prevR = _curR;
@@ -99,12 +103,12 @@ public:
 	bool drained() const override { return _ended && _bufPos >= _bufLen && _frac >= (1 << 16); }
 
 private:
-	bool nextFrame(AudioStream &input, int &l, int &r) {
+	bool nextFrame(AudioStream &input, int &l, int &r, uint64 wanted) {
 		const int channels = stereo ? 2 : 1;
 		if (_bufPos >= _bufLen) {
 			if (_ended)
 				return false;
-			_bufLen = input.readBuffer(_buf, kBufferSamples);
+			_bufLen = input.readBuffer(_buf, (int)MIN<uint64>(MAX<uint64>(1, wanted), kBufferSamples / channels) * channels);
 			if (stereo)
 				_bufLen &= ~1;
 			_bufPos = 0;

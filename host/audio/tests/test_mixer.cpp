@@ -338,6 +338,45 @@ TEST_F(MixerTest, SoundsKeepTheirLengthPitchAndLoudnessAtEveryOutputRate) {
 	}
 }
 
+// A queue's sounds are taken from it as the sound card plays them, at every output rate and
+// whatever the queue's own: a game that waits for each to end hears it end (a converter that
+// read ahead a block of its input told a sound at 11,025 Hz over 0.19 seconds early).
+TEST_F(MixerTest, QueuedSoundsEndWhenTheyHaveBeenPlayed) {
+	for (int in : {11025, 22050}) {
+		for (uint rate : {8000u, 11025u, 22050u, 44100u, 48000u, 192000u}) {
+			SCOPED_TRACE(testing::Message() << in << " Hz at " << rate << " Hz");
+			MixerImpl m(rate);
+			Audio::QueuingAudioStream *queue = Audio::makeQueuingAudioStream(in, false);
+			ASSERT_TRUE(queue);
+			SoundHandle h;
+			m.playStream(Mixer::kSFXSoundType, &h, queue, -1, 255, 0, DisposeAfterUse::NO);
+			// A tenth, two tenths and three tenths of a second.
+			for (uint32 tenths = 1; tenths <= 3; ++tenths) {
+				const uint32 bytes = (uint32)in / 10 * tenths;
+				byte *b = (byte *)malloc(bytes);
+				memset(b, 0x90, bytes);
+				queue->queueBuffer(b, bytes, DisposeAfterUse::YES, Audio::FLAG_UNSIGNED);
+			}
+			std::vector<uint32> ended;
+			uint64 rendered = 0;
+			for (uint32 ms = 1; ms <= 700; ++ms) {
+				// The output of each millisecond, as a headless run renders it.
+				const uint64 due = (uint64)ms * rate / 1000;
+				mix(m, (uint)(due - rendered));
+				rendered = due;
+				while (ended.size() < 3 - queue->numQueuedStreams())
+					ended.push_back(ms);
+			}
+			ASSERT_EQ(3u, ended.size());
+			EXPECT_NEAR(ended[0], 100, 2);
+			EXPECT_NEAR(ended[1], 300, 2);
+			EXPECT_NEAR(ended[2], 600, 2);
+			m.stopAll();
+			delete queue;
+		}
+	}
+}
+
 // A sound at 1 or 2 Hz (what a damaged header can give) moves on and ends at every output rate:
 // at 96,000 Hz and more its step was 0, and it held its first frame, and a channel, for ever.
 TEST_F(MixerTest, SoundsAtTheLowestRatesEndAtEveryOutputRate) {
