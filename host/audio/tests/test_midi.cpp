@@ -1054,7 +1054,9 @@ TEST(GeneralMidiSynth, TheMusicKeepsItsPitchAtEveryOutputRate) {
 		SCOPED_TRACE(testing::Message() << rate << " Hz");
 		// The A of 440 Hz: 330 periods in the last three quarters of the second.
 		EXPECT_NEAR(crossings(rate, calls), 330, 4);
-		EXPECT_EQ(calls, 250) << "a second of timer calls";
+		// A second of timer calls (one fewer where the 16.16 step of the conversion from the
+		// synthesizer's 96,000 Hz is a little short of a whole second's input).
+		EXPECT_NEAR(calls, 250, 1) << "a second of timer calls";
 	}
 }
 
