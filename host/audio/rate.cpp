@@ -157,7 +157,9 @@ RateConverter *makeConverter(int inRate, int outRate) {
 } // End of anonymous namespace
 
 RateConverter *makeRateConverter(int inRate, int outRate, bool stereo, bool reverseStereo) {
-	if (!checkStreamRate(inRate, "makeRateConverter"))
+	// A stream made at the output rate (a synthesizer's, an emulated chip's) plays at any rate
+	// the sound card mixes at.
+	if (inRate != outRate && !checkStreamRate(inRate, "makeRateConverter"))
 		return nullptr;
 	if (outRate < 1 || outRate > kMaxOutputRate) {
 		warning("makeRateConverter: refusing to mix at %d Hz, a rate no sound card plays (1 to %d Hz)", outRate,

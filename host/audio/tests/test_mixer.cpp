@@ -281,7 +281,8 @@ TEST_F(MixerTest, RateConverterRefusesRatesOutOfRange) {
 	const Case cases[] = {
 		{22050, 22050, true}, {1, 192000, true}, {192000, 3, true}, {131070, 2, true},
 		{131072, 2, false}, {192000, 2, false}, {192000, 1, false}, {192001, 192000, false},
-		{22050, 384000, true}, {1, 768000, true}, {22050, 768001, false}, {0, 22050, false}, {22050, 0, false},
+		{22050, 384000, true}, {1, 768000, true}, {22050, 768001, false}, {384000, 384000, true},
+		{384000, 768000, false}, {768001, 768001, false}, {0, 22050, false}, {22050, 0, false},
 		{-8000, 22050, false},
 	};
 	for (const Case &c : cases) {
