@@ -88,7 +88,7 @@ struct DemoFrames {
 			if (d->open) {
 				double seconds;
 				if (d->measure == DemoSound)
-					seconds = (sound - d->lastSound) * Backends::HeadlessSystem::kOutputRate / (double)(rendered - d->lastRendered);
+					seconds = (sound - d->lastSound) * (double)system.outputRate() / (double)(rendered - d->lastRendered);
 				else
 					seconds = std::chrono::duration<double>(now - d->last).count() - (sound - d->lastSound);
 				d->state->SetIterationTime(seconds > 0 ? seconds : 0);

@@ -46,6 +46,16 @@ void MixerImpl::setReady(bool ready) {
 	_ready = ready;
 }
 
+bool MixerImpl::setOutputRate(uint rate) {
+	assert(rate > 0);
+	Common::StackLock lock(_mutex);
+	for (int i = 0; i < kNumChannels; ++i)
+		if (_channels[i])
+			return false;
+	_sampleRate = rate;
+	return true;
+}
+
 bool MixerImpl::isReady() const {
 	Common::StackLock lock(_mutex);
 	return _ready;

@@ -129,6 +129,8 @@ public:
 	// removed (and deleted when the mixer owns them) during the call.
 	void mixCallback(byte *samples, uint len);
 	void setReady(bool ready);
+	// Mixes at rate (above 0) from now on: only while no sound plays (false otherwise).
+	bool setOutputRate(uint rate);
 
 	// What tests (and debug views) can see of each active sound.
 	struct ChannelInfo {
@@ -177,7 +179,7 @@ private:
 	void channelGains(const Channel &chan, int &left, int &right) const;
 
 	mutable Common::Mutex _mutex;
-	const uint _sampleRate;
+	std::atomic<uint> _sampleRate;
 	bool _ready;
 	bool _pausedAll;
 	uint32 _handleSeed;

@@ -70,7 +70,7 @@ template<bool stereo, bool reverse>
 class LinearRateConverter : public RateConverter {
 public:
 	LinearRateConverter(int inRate, int outRate)
-		: _step((uint32)(((uint64)inRate << 16) / (uint64)outRate)), _frac(2 << 16), _prevL(0), _prevR(0), _curL(0), _curR(0),
+		: _step(MAX<uint32>(1, (uint32)(((uint64)inRate << 16) / (uint64)outRate))), _frac(2 << 16), _prevL(0), _prevR(0), _curL(0), _curR(0),
 		  _bufPos(0), _bufLen(0), _ended(false) {}
 
 	uint flow(AudioStream &input, int32 *obuf, uint numFrames, int gainLeft, int gainRight) override {
@@ -78,7 +78,11 @@ public:
 		while (produced < numFrames) {
 			while (_frac >= (1 << 16)) {
 				int l, r;
-				if (!nextFrame(input, l, r))
+				// The input frames the output asked for needs, from this one on: no more are read,
+				// so that a stream is taken as the sound card plays it (a game that waits for its
+				// queue to empty hears its sound end, at every rate).
+				const uint64 wanted = ((uint64)_frac + (uint64)_step * (numFrames - produced - 1)) >> 16;
+				if (!nextFrame(input, l, r, wanted))
 					return produced;
 				_prevL = _curL;
 				_prevR = _curR;
@@ -99,12 +103,12 @@ public:
 	bool drained() const override { return _ended && _bufPos >= _bufLen && _frac >= (1 << 16); }
 
 private:
-	bool nextFrame(AudioStream &input, int &l, int &r) {
+	bool nextFrame(AudioStream &input, int &l, int &r, uint64 wanted) {
 		const int channels = stereo ? 2 : 1;
 		if (_bufPos >= _bufLen) {
 			if (_ended)
 				return false;
-			_bufLen = input.readBuffer(_buf, kBufferSamples);
+			_bufLen = input.readBuffer(_buf, (int)MIN<uint64>(MAX<uint64>(1, wanted), kBufferSamples / channels) * channels);
 			if (stereo)
 				_bufLen &= ~1;
 			_bufPos = 0;
@@ -153,8 +157,15 @@ RateConverter *makeConverter(int inRate, int outRate) {
 } // End of anonymous namespace
 
 RateConverter *makeRateConverter(int inRate, int outRate, bool stereo, bool reverseStereo) {
-	if (!checkStreamRate(inRate, "makeRateConverter") || !checkStreamRate(outRate, "makeRateConverter"))
+	// A stream made at the output rate (a synthesizer's, an emulated chip's) plays at any rate
+	// the sound card mixes at.
+	if (inRate != outRate && !checkStreamRate(inRate, "makeRateConverter"))
 		return nullptr;
+	if (outRate < 1 || outRate > kMaxOutputRate) {
+		warning("makeRateConverter: refusing to mix at %d Hz, a rate no sound card plays (1 to %d Hz)", outRate,
+		        kMaxOutputRate);
+		return nullptr;
+	}
 	// The interpolation's 16.16 step plus the fraction it carries must fit 32 bits.
 	if ((int64)inRate > (int64)outRate * kMaxRateRatio) {
 		warning("makeRateConverter: refusing to convert %d Hz to %d Hz, more than %d input frames for each output frame",

@@ -22,10 +22,14 @@ public:
 
 // The most input frames a converter reads for one output frame.
 const int kMaxRateRatio = 65535;
+// The highest rate a sound card may mix at (some play at 384,000 or 768,000 Hz).
+const int kMaxOutputRate = 768000;
 
 // inRate == outRate gives a plain copier, any other pair linear interpolation. A stereo input
-// with reverseStereo has its sides swapped. Null, with a warning, for a rate checkStreamRate
-// refuses (either of the two) and for an inRate above kMaxRateRatio times outRate.
+// with reverseStereo has its sides swapped. Null, with a warning, for an inRate checkStreamRate
+// refuses (other than outRate itself), an outRate outside 1 to kMaxOutputRate and an inRate
+// above kMaxRateRatio times outRate. An input below outRate / 65536 (a sound at 1 or 2 Hz mixed at 96,000 or more) moves
+// on by the smallest step, 1/65536 of its frame an output frame.
 RateConverter *makeRateConverter(int inRate, int outRate, bool stereo, bool reverseStereo = false);
 
 } // End of namespace Audio

@@ -149,6 +149,7 @@ SegaAudioInterface::SegaAudioInterface(Audio::Mixer *mixer, SegaAudioPluginDrive
 		ch.pos = 0;
 		ch.loop = 0;
 		ch.step = 0;
+		ch.carry = 0;
 		ch.pan = ch.volume = 0;
 		ch.bufferStart = ch.bufferSize = 0;
 	}
@@ -604,6 +605,7 @@ void SegaAudioInterface::playPCMChannel(uint8 channel, uint8 start, uint16 loop,
 	PCMChannel &ch = _pcm[channel];
 	ch.stream.reset();
 	ch.pos = (uint32)(start << 8) << 11;
+	ch.carry = 0;
 	ch.loop = loop;
 	ch.step = step;
 	ch.pan = pan;
@@ -621,6 +623,7 @@ void SegaAudioInterface::playPCMStream(const Common::SharedPtr<Common::ReadStrea
 	ch.bufferStart = start << 8;
 	ch.bufferSize = bufferSize;
 	ch.pos = 0;
+	ch.carry = 0;
 	ch.step = step;
 	ch.pan = pan;
 	ch.volume = volume;
@@ -645,13 +648,22 @@ bool SegaAudioInterface::isPCMChannelPlaying(uint8 channel) const {
 	return channel < kPCMChannels && _pcm[channel].playing;
 }
 
-int SegaAudioInterface::pcmSample(PCMChannel &ch, double stepScale) {
+// The chip moves a channel on by step / 2048 samples 32,552 times a second: per output frame
+// step x 32,552 / rate 2048ths, the remainder carried to the next frame so that no rate plays a
+// sound slow or flat.
+uint32 SegaAudioInterface::pcmAdvance(PCMChannel &ch) const {
+	const uint64 t = (uint64)ch.step * kPCMRate + ch.carry;
+	ch.carry = (uint32)(t % (uint32)_rate);
+	return (uint32)(t / (uint32)_rate);
+}
+
+int SegaAudioInterface::pcmSample(PCMChannel &ch) {
 	uint8 b;
 	if (ch.stream) {
 		// pos counts samples of the stream x 2048; the byte under it was read into the buffer area.
 		uint32 index = ch.pos >> 11;
 		b = _pcmMemory[(ch.bufferStart + index % ch.bufferSize) & 0xFFFF];
-		uint32 next = ch.pos + (uint32)(ch.step * stepScale);
+		uint32 next = ch.pos + pcmAdvance(ch);
 		for (uint32 i = index + 1; i <= (next >> 11); i++) {
 			byte nb;
 			if (ch.stream->read(&nb, 1) != 1 || nb == 0xFF) {
@@ -682,14 +694,13 @@ int SegaAudioInterface::pcmSample(PCMChannel &ch, double stepScale) {
 			ch.pos = (uint32)ch.loop << 11;
 			b = _pcmMemory[ch.loop];
 		}
-		ch.pos = (ch.pos + (uint32)(ch.step * stepScale)) & ((kPCMMemorySize << 11) - 1);
+		ch.pos = (ch.pos + pcmAdvance(ch)) & ((kPCMMemorySize << 11) - 1);
 	}
 	// Sign and magnitude: bit 7 set is positive.
 	return (b & 0x80) ? (b & 0x7F) : -(b & 0x7F);
 }
 
 void SegaAudioInterface::generate(int16 *buffer, int frames) {
-	const double pcmScale = (double)kPCMRate / _rate;
 	for (int c = 0; c < kFMChannels; c++)
 		_fmGain[c] = gainFor(c);
 	// With no channel sounding, both timers stopped and its last two samples silent, the FM
@@ -719,7 +730,7 @@ void SegaAudioInterface::generate(int16 *buffer, int frames) {
 			PCMChannel &ch = _pcm[c];
 			if (!ch.playing)
 				continue;
-			double s = pcmSample(ch, pcmScale) * (ch.volume / 255.0) * 32.0 * (gainFor(kMaskPCMShift + c) / 255.0);
+			double s = pcmSample(ch) * (ch.volume / 255.0) * 32.0 * (gainFor(kMaskPCMShift + c) / 255.0);
 			left += s * (ch.pan & 15) / 15.0;
 			right += s * (ch.pan >> 4) / 15.0;
 		}

@@ -119,6 +119,7 @@ private:
 		uint32 pos;   // address x 2048
 		uint16 loop;
 		uint16 step;
+		uint32 carry; // the step's remainder, in 2048ths times the output rate
 		uint8 pan, volume;
 		uint16 bufferStart, bufferSize;
 		Common::SharedPtr<Common::ReadStream> stream;
@@ -133,7 +134,8 @@ private:
 	int32 fmChannelSample(FMChannel &ch, int amLevel);
 	void renderChipSample();
 	void stepIdleClocks(uint32 n);
-	int pcmSample(PCMChannel &ch, double stepScale);
+	uint32 pcmAdvance(PCMChannel &ch) const;
+	int pcmSample(PCMChannel &ch);
 	void runTimers();
 	int gainFor(int maskBit) const;
 

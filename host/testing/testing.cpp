@@ -373,7 +373,7 @@ void playOnce(TestHost &host, const MetaEngine &meta, const ADGameDescription *d
 // sample apart, as their clocks began at other milliseconds): music a synthesizer mixes shows
 // here, not among the sounds started.
 void expectTheSameLoudness(const Common::Array<int16> &fresh, const Common::Array<int16> &sound) {
-	const uint32 window = Backends::HeadlessSystem::kOutputRate / 10 * 2;
+	const uint32 window = g_system->getMixer()->getOutputRate() / 10 * 2;
 	const uint32 windows = MIN(fresh.size(), sound.size()) / window;
 	EXPECT_GE(windows + 1, fresh.size() / window);
 	for (uint32 w = 0; w < windows; w++) {

@@ -567,7 +567,7 @@ int runGame(const Options &o, const Choice &c) {
 		watchers.sheet = sheet.get();
 		headless->setFrameHook(frameHook, &watchers);
 		if (!o.wavFile.empty()) {
-			if (!wav.open(o.wavFile, Backends::HeadlessSystem::kOutputRate, 2)) {
+			if (!wav.open(o.wavFile, headless->outputRate(), 2)) {
 				Backends::uninstallSystem(true);
 				return fail("cannot write the sound file " + o.wavFile + systemReason(wav.failure()));
 			}

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/mixer.h"
 #include "backends/headless/headless-system.h"
 #include "common/ptr.h"
 #include "testing/testing.h"
@@ -63,7 +64,7 @@ struct ShowWatch {
 
 // The loudest mixed sample between two moments of game time.
 int peakBetween(const Common::Array<int16> &samples, uint32 fromMs, uint32 toMs) {
-	const uint32 rate = Backends::HeadlessSystem::kOutputRate;
+	const uint32 rate = g_system->getMixer()->getOutputRate();
 	int peak = 0;
 	for (uint32 i = fromMs * rate / 1000 * 2; i < toMs * rate / 1000 * 2 && i < samples.size(); i++)
 		peak = MAX(peak, abs((int)samples[i]));

@@ -101,7 +101,8 @@ TEST_F(Media, MusicLoopsPausesAndResumes) {
 	ASSERT_TRUE(media.isMusicPlaying());
 	ASSERT_EQ(1u, channelsOf(Audio::Mixer::kMusicSoundType).size());
 	const uint64 mixedBeforePause = channelsOf(Audio::Mixer::kMusicSoundType)[0].framesMixed;
-	EXPECT_GT(mixedBeforePause, 2205u * 4);
+	// Output frames: four of the track's tenths of a second at the host's rate.
+	EXPECT_GT(mixedBeforePause, (uint64)host().system().outputRate() / 10 * 4);
 
 	// Music level 0 pauses the track instead of stopping it.
 	media.applyMixerLevels(9, 0);

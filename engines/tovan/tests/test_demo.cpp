@@ -58,7 +58,7 @@ private:
 
 // The loudest sample of the mixed output between two times (milliseconds of game time).
 int loudest(const Common::Array<int16> &samples, uint32 fromMs, uint32 toMs) {
-	const uint32 rate = Backends::HeadlessSystem::kOutputRate;
+	const uint32 rate = g_system->getMixer()->getOutputRate();
 	int peak = 0;
 	for (uint32 i = fromMs * rate / 1000 * 2; i < toMs * rate / 1000 * 2 && i < samples.size(); i++)
 		peak = MAX(peak, abs(samples[i]));

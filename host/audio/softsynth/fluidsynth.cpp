@@ -170,11 +170,22 @@ public:
 			return MERR_DEVICE_NOT_AVAILABLE;
 		for (int level = 0; level < LAST_LOG_LEVEL; ++level)
 			fluid_set_log_function(level, quietLog, nullptr);
-		_rate = (int)_mixer->getOutputRate();
 		_settings = new_fluid_settings();
 		if (!_settings)
 			return MERR_DEVICE_NOT_AVAILABLE;
-		fluid_settings_setnum(_settings, "synth.sample-rate", (double)_rate);
+		// The synthesizer renders at the output rate where it can (8,000 to 96,000 Hz); past its
+		// range it would stay at its default rate while its samples were taken at the output
+		// rate (at 192,000 Hz the music four times too fast, two octaves and more too high): it
+		// renders at the nearest rate it takes and the mixer converts that to the output's.
+		double lowest = 0, highest = 0;
+		_rate = (int)_mixer->getOutputRate();
+		if (fluid_settings_getnum_range(_settings, "synth.sample-rate", &lowest, &highest) == FLUID_OK && highest >= lowest)
+			_rate = CLIP<int>(_rate, (int)lowest, (int)highest);
+		if (fluid_settings_setnum(_settings, "synth.sample-rate", (double)_rate) != FLUID_OK) {
+			double taken = 0;
+			if (fluid_settings_getnum(_settings, "synth.sample-rate", &taken) == FLUID_OK && taken >= 1)
+				_rate = (int)taken;
+		}
 		fluid_settings_setnum(_settings, "synth.gain", kGain);
 		fluid_settings_setint(_settings, "synth.threadsafe-api", 1);
 		_synth = new_fluid_synth(_settings);

@@ -1010,6 +1010,56 @@ TEST(GeneralMidiSynth, TheTimerKeepsTimeAtEveryOutputRate) {
 	}
 }
 
+// The synthesizer takes rates of 8,000 to 96,000 Hz: at a sound card's higher rate the music
+// keeps its pitch and tempo (a held A has its 440 periods a second), where it played four
+// times too fast at 192,000 Hz.
+TEST(GeneralMidiSynth, TheMusicKeepsItsPitchAtEveryOutputRate) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	if (access(MidiDriver::getSoundFontPath().c_str(), R_OK) != 0)
+		GTEST_SKIP() << "no SoundFont installed";
+	auto crossings = [](uint rate, int &calls) {
+		Audio::MixerImpl mixer(rate);
+		mixer.setReady(true);
+		Common::ScopedPtr<MidiDriver> drv(createGeneralMidiSynth(&mixer));
+		EXPECT_EQ(drv->open(), 0);
+		static int *counter;
+		counter = &calls;
+		calls = 0;
+		drv->setTimerCallback(nullptr, [](void *) { ++*counter; });
+		drv->send(0xC0, 79, 0); // an ocarina: nearly a sine
+		drv->send(0x90, 69, 110);
+		std::vector<int16> out(rate * 2);
+		mixer.mixCallback((byte *)out.data(), (uint)(out.size() * 2));
+		// Rising through a quarter of the peak after falling below its negative: once a period
+		// of the note, whatever its overtones do near zero.
+		int peak = 0;
+		for (size_t i = 0; i < out.size(); i += 2)
+			peak = std::max(peak, std::abs((int)out[i]));
+		int rising = 0;
+		bool low = false;
+		for (size_t i = out.size() / 4 & ~(size_t)1; i < out.size(); i += 2) {
+			if (out[i] < -peak / 4)
+				low = true;
+			else if (low && out[i] > peak / 4) {
+				low = false;
+				rising++;
+			}
+		}
+		drv->setTimerCallback(nullptr, nullptr);
+		drv->close();
+		return rising;
+	};
+	int calls = 0;
+	for (uint rate : {8000u, 22050u, 48000u, 96000u, 176400u, 192000u, 384000u}) {
+		SCOPED_TRACE(testing::Message() << rate << " Hz");
+		// The A of 440 Hz: 330 periods in the last three quarters of the second.
+		EXPECT_NEAR(crossings(rate, calls), 330, 4);
+		// A second of timer calls (one fewer where the 16.16 step of the conversion from the
+		// synthesizer's 96,000 Hz is a little short of a whole second's input).
+		EXPECT_NEAR(calls, 250, 1) << "a second of timer calls";
+	}
+}
+
 // A device closed while its notes sound and opened again starts as a new one: silent, with
 // the programs and controllers of power-on, and it plays again.
 TEST(GeneralMidiSynth, OpensAgainAsNew) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -269,8 +270,9 @@ TEST_F(MixerTest, StreamsAtOtherRatesAreConverted) {
 	EXPECT_FALSE(mixer.isSoundHandleActive(h));
 }
 
-// The converter takes rates from 1 to 192,000 Hz on either side and at most 65,535 input frames
-// for each output frame; past that it refuses (its 16.16 step would no longer fit 32 bits).
+// The converter takes streams from 1 to 192,000 Hz, output rates from 1 to 768,000 Hz (what sound
+// cards mix at) and at most 65,535 input frames for each output frame; past that it refuses (its
+// 16.16 step would no longer fit 32 bits).
 TEST_F(MixerTest, RateConverterRefusesRatesOutOfRange) {
 	struct Case {
 		int inRate, outRate;
@@ -279,7 +281,9 @@ TEST_F(MixerTest, RateConverterRefusesRatesOutOfRange) {
 	const Case cases[] = {
 		{22050, 22050, true}, {1, 192000, true}, {192000, 3, true}, {131070, 2, true},
 		{131072, 2, false}, {192000, 2, false}, {192000, 1, false}, {192001, 192000, false},
-		{22050, 192001, false}, {0, 22050, false}, {22050, 0, false}, {-8000, 22050, false},
+		{22050, 384000, true}, {1, 768000, true}, {22050, 768001, false}, {384000, 384000, true},
+		{384000, 768000, false}, {768001, 768001, false}, {0, 22050, false}, {22050, 0, false},
+		{-8000, 22050, false},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.inRate << " Hz to " << c.outRate << " Hz");
@@ -299,6 +303,105 @@ TEST_F(MixerTest, RateConverterRefusesRatesOutOfRange) {
 	std::vector<int32> out(6, 0);
 	EXPECT_EQ(3u, conv->flow(stream, out.data(), 3, 256, 256));
 	EXPECT_EQ((std::vector<int32>{0, 0, 65535 % 30000, 65535 % 30000, 131070 % 30000, 131070 % 30000}), out);
+}
+
+// A sound card mixes at its own rate: a second of a 441 Hz tone at 22,050 Hz lasts a second at
+// each, as loud and at the same pitch (441 rising zero crossings).
+TEST_F(MixerTest, SoundsKeepTheirLengthPitchAndLoudnessAtEveryOutputRate) {
+	Samples tone(22050);
+	for (size_t i = 0; i < tone.size(); ++i)
+		tone[i] = (int16)lround(8000 * sin(2 * M_PI * 441 * (double)i / 22050));
+	for (uint rate : {8000u, 11025u, 22050u, 44100u, 48000u, 96000u, 192000u, 384000u, 768000u}) {
+		SCOPED_TRACE(testing::Message() << rate << " Hz");
+		MixerImpl m(rate);
+		SoundHandle h;
+		m.playStream(Mixer::kSFXSoundType, &h, new TestStream(tone, 22050, false));
+		ASSERT_FALSE(h.isIdle()) << "the sound plays";
+		Samples out;
+		uint frames = 0;
+		while (m.isSoundHandleActive(h) && frames < 3 * rate) {
+			const Samples block = left(mix(m, 1000));
+			out.insert(out.end(), block.begin(), block.end());
+			frames += 1000;
+		}
+		EXPECT_FALSE(m.isSoundHandleActive(h)) << "the sound ends";
+		size_t length = out.size();
+		while (length > 0 && out[length - 1] == 0)
+			--length;
+		EXPECT_NEAR((double)length, (double)rate, rate / 100.0) << "its length, one second";
+		int peak = 0, rising = 0;
+		for (size_t i = 0; i < length; ++i) {
+			peak = std::max(peak, std::abs((int)out[i]));
+			rising += i > 0 && out[i - 1] < 0 && out[i] >= 0;
+		}
+		EXPECT_NEAR(peak, 8000, 100);
+		EXPECT_NEAR(rising, 441, 2);
+	}
+}
+
+// A queue's sounds are taken from it as the sound card plays them, at every output rate and
+// whatever the queue's own: a game that waits for each to end hears it end (a converter that
+// read ahead a block of its input told a sound at 11,025 Hz over 0.19 seconds early).
+TEST_F(MixerTest, QueuedSoundsEndWhenTheyHaveBeenPlayed) {
+	for (int in : {11025, 22050}) {
+		for (uint rate : {8000u, 11025u, 22050u, 44100u, 48000u, 192000u}) {
+			SCOPED_TRACE(testing::Message() << in << " Hz at " << rate << " Hz");
+			MixerImpl m(rate);
+			Audio::QueuingAudioStream *queue = Audio::makeQueuingAudioStream(in, false);
+			ASSERT_TRUE(queue);
+			SoundHandle h;
+			m.playStream(Mixer::kSFXSoundType, &h, queue, -1, 255, 0, DisposeAfterUse::NO);
+			// A tenth, two tenths and three tenths of a second.
+			for (uint32 tenths = 1; tenths <= 3; ++tenths) {
+				const uint32 bytes = (uint32)in / 10 * tenths;
+				byte *b = (byte *)malloc(bytes);
+				memset(b, 0x90, bytes);
+				queue->queueBuffer(b, bytes, DisposeAfterUse::YES, Audio::FLAG_UNSIGNED);
+			}
+			std::vector<uint32> ended;
+			uint64 rendered = 0;
+			for (uint32 ms = 1; ms <= 700; ++ms) {
+				// The output of each millisecond, as a headless run renders it.
+				const uint64 due = (uint64)ms * rate / 1000;
+				mix(m, (uint)(due - rendered));
+				rendered = due;
+				while (ended.size() < 3 - queue->numQueuedStreams())
+					ended.push_back(ms);
+			}
+			ASSERT_EQ(3u, ended.size());
+			EXPECT_NEAR(ended[0], 100, 2);
+			EXPECT_NEAR(ended[1], 300, 2);
+			EXPECT_NEAR(ended[2], 600, 2);
+			m.stopAll();
+			delete queue;
+		}
+	}
+}
+
+// A sound at 1 or 2 Hz (what a damaged header can give) moves on and ends at every output rate:
+// at 96,000 Hz and more its step was 0, and it held its first frame, and a channel, for ever.
+TEST_F(MixerTest, SoundsAtTheLowestRatesEndAtEveryOutputRate) {
+	for (int in : {1, 2}) {
+		for (uint rate : {8000u, 22050u, 96000u, 192000u, 768000u}) {
+			SCOPED_TRACE(testing::Message() << in << " Hz at " << rate << " Hz");
+			MixerImpl m(rate);
+			SoundHandle h;
+			m.playStream(Mixer::kSFXSoundType, &h, new TestStream(Samples{1000, 2000, 3000, 4000}, in, false));
+			ASSERT_FALSE(h.isIdle());
+			// Four frames: four seconds at in Hz; the 16.16 step makes it somewhat longer or shorter.
+			const uint64 bound = 2 * 4 * (uint64)rate / (uint)in + 2 * 65536;
+			uint64 frames = 0;
+			int last = 0;
+			while (m.isSoundHandleActive(h) && frames < bound) {
+				const Samples block = left(mix(m, 4096));
+				for (int16 v : block)
+					last = v ? v : last;
+				frames += 4096;
+			}
+			EXPECT_FALSE(m.isSoundHandleActive(h)) << "ended within " << bound << " frames";
+			EXPECT_EQ(4000, last) << "its last frame was reached";
+		}
+	}
 }
 
 TEST_F(MixerTest, StopAndPauseByIdAllAndPermanence) {

@@ -27,13 +27,13 @@ public:
 };
 
 struct Chip {
-	Audio::MixerImpl mixer{kRate};
-	CountingDriver driver;
-	SegaAudioInterface sai{&mixer, &driver};
-	Chip() {
+	explicit Chip(uint rate = kRate) : mixer(rate), sai(&mixer, &driver) {
 		driver.sai = &sai;
 		EXPECT_TRUE(sai.init());
 	}
+	Audio::MixerImpl mixer;
+	CountingDriver driver;
+	SegaAudioInterface sai;
 	// Frames of left and right samples.
 	Common::Array<int16> mix(int frames) {
 		Common::Array<int16> out;
@@ -240,6 +240,35 @@ TEST(SegaAudioInterface, PCMChannelsPlaySignAndMagnitudeSamplesToTheirEndOrLoop)
 	chip.sai.stopPCMChannel(7);
 	EXPECT_FALSE(chip.sai.isPCMChannelPlaying(7));
 	EXPECT_EQ(0, peak(chip.mix(100), 1));
+}
+
+// A PCM channel plays its samples at its step's rate (step / 2048 of the chip's 32,552 a second)
+// whatever the sound card mixes at: 3,000 samples and a silent one before the end mark last
+// 3,001 / (32,552 x step / 2048) seconds. The step scaled to the output rate lost its fraction
+// each output frame: at 192,000 Hz a sound at step 0x40 played 8% slow (and as much flat).
+TEST(SegaAudioInterface, PCMChannelsKeepTheirSpeedAtEveryOutputRate) {
+	Common::Array<uint8> sound;
+	sound.resize(3002, 0x80 | 64);
+	sound[3000] = 0x80;
+	sound[3001] = 0xFF;
+	for (uint rate : {8000u, 22050u, 44100u, 48000u, 96000u, 192000u, 768000u}) {
+		for (uint16 step : {(uint16)0x800, (uint16)0x100, (uint16)0x40}) {
+			SCOPED_TRACE(testing::Message() << rate << " Hz, step " << step);
+			Chip chip(rate);
+			chip.sai.loadPCMData(0x0100, sound.data(), sound.size());
+			// Looping to the silent sample, which ends the sound at the mark.
+			chip.sai.playPCMChannel(0, 1, 0x0100 + 3000, step, 0xFF, 255);
+			const double expected = 3001.0 / (SegaAudioInterface::kPCMRate * step / 2048.0) * rate;
+			const uint block = rate / 1000;
+			uint frames = 0;
+			while (chip.sai.isPCMChannelPlaying(0) && frames < 2 * expected) {
+				chip.mix((int)block);
+				frames += block;
+			}
+			EXPECT_FALSE(chip.sai.isPCMChannelPlaying(0));
+			EXPECT_NEAR(frames, expected, expected / 200 + block) << "output frames played";
+		}
+	}
 }
 
 TEST(SegaAudioInterface, APCMStreamPlaysUntilItsEndMark) {

@@ -9,6 +9,7 @@
 #include "gui/dialogs.h"
 #include "gui/widget.h"
 #include "audio/mixer.h"
+#include "audio/rate.h"
 
 #include <chrono>
 #include <cstdio>
@@ -48,7 +49,7 @@ HeadlessSystem::HeadlessSystem(const Common::String &saveFolder)
 
 	_saveFileManager.reset(new Common::DefaultSaveFileManager(saveFolder));
 
-	_mixerImpl.reset(new Audio::MixerImpl(kOutputRate));
+	_mixerImpl.reset(new Audio::MixerImpl(outputRateFromEnvironment()));
 	_mixerImpl->setReady(true);
 	_mixer = _mixerImpl.get();
 	_audioCDManager.reset(new DefaultAudioCDManager(_mixer));
@@ -133,7 +134,33 @@ void HeadlessSystem::stall(uint32 ms) {
 	_elapsedMs += ms;
 	_timersMillis = _millis;
 	_timers->handler(_millis);
-	_renderedFrames = MAX<uint64>(_renderedFrames, _elapsedMs * kOutputRate / 1000);
+	_renderedFrames = MAX<uint64>(_renderedFrames, _elapsedMs * outputRate() / 1000);
+}
+
+uint HeadlessSystem::outputRateFromEnvironment() {
+	const char *value = getenv("TAVRINO_OUTPUT_RATE");
+	if (!value || !*value)
+		return kDefaultOutputRate;
+	char *end = nullptr;
+	const long rate = strtol(value, &end, 10);
+	if (*end || rate < 1 || rate > Audio::kMaxOutputRate) {
+		warning("TAVRINO_OUTPUT_RATE=%s is not a rate from 1 to %d Hz; mixing at %u Hz", value, Audio::kMaxOutputRate,
+		        kDefaultOutputRate);
+		return kDefaultOutputRate;
+	}
+	return (uint)rate;
+}
+
+uint HeadlessSystem::outputRate() const {
+	return _mixerImpl->getOutputRate();
+}
+
+bool HeadlessSystem::setOutputRate(uint rate) {
+	if (rate < 1 || rate > (uint)Audio::kMaxOutputRate || !_mixerImpl->setOutputRate(rate))
+		return false;
+	// The sound from now on at the new rate, as if it had played at it from the start.
+	_renderedFrames = _elapsedMs * rate / 1000;
+	return true;
 }
 
 void HeadlessSystem::warpMouse(int x, int y) {
@@ -237,7 +264,7 @@ void HeadlessSystem::stepClock(uint32 ms) {
 	_elapsedMs += ms;
 	_timersMillis = _millis;
 	_timers->handler(_millis);
-	uint64 due = _elapsedMs * kOutputRate / 1000;
+	uint64 due = _elapsedMs * outputRate() / 1000;
 	if (due > _renderedFrames)
 		renderAudio((uint32)(due - _renderedFrames));
 }

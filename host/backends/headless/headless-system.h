@@ -41,8 +41,9 @@ class HeadlessEventSource;
 // events due then (EventScript), in place of the player's input in a window.
 // Frames: every updateScreen composes the visible frame (game screen with shake, overlay,
 // cursor) and keeps it with the palette; with setKeepAllFrames(true) every frame is kept.
-// Sound: a MixerImpl at 22050 Hz stereo, rendered as the clock advances; the total of sample
-// frames, the peak and (with setKeepSamples(true)) the samples are kept.
+// Sound: a MixerImpl in stereo at 22050 Hz (or the rate TAVRINO_OUTPUT_RATE gives, or
+// setOutputRate's, as a sound card mixes at its own rate), rendered as the clock advances; the
+// total of sample frames, the peak and (with setKeepSamples(true)) the samples are kept.
 // Tool windows: every updateScreen builds their frame without drawing it; mouse events they
 // want (see ImGuiHost::takeEvent) do not reach the game.
 // quit(): records the request (quitRequested()); it never ends the process.
@@ -57,7 +58,10 @@ public:
 	// the session domain) when neither the configuration nor the command line gives one.
 	static const uint32 kDefaultRandomSeed = 20000101;
 
-	static const uint kOutputRate = 22050;
+	// The rate a run mixes at unless TAVRINO_OUTPUT_RATE (1 to 768000) gives another.
+	static const uint kDefaultOutputRate = 22050;
+	// kDefaultOutputRate or the environment's rate (a warning for one that is not a rate).
+	static uint outputRateFromEnvironment();
 	// How long a quit may stay unanswered after the script's last event before it is asked anew.
 	static const uint32 kQuitRepeatMillis = 5000;
 
@@ -139,6 +143,11 @@ public:
 	// --- Timers and sound ---
 	Common::DefaultTimerManager *timerManager() { return _timers.get(); }
 	Audio::MixerImpl *mixerImpl() { return _mixerImpl.get(); }
+	// Sample frames per second of the sound rendered.
+	uint outputRate() const;
+	// Mixes at rate (1 to 768000) from now on; before any sound plays (false, the rate kept,
+	// when one plays or the rate is not one).
+	bool setOutputRate(uint rate);
 	// Stereo sample frames rendered so far (one frame = left + right).
 	uint64 renderedFrames() const { return _renderedFrames; }
 	// Largest absolute sample value rendered so far.

@@ -1,6 +1,7 @@
 #include "backends/sdl/sdl-system.h"
 #include "backends/backends.h"
 #include "audio/mixer.h"
+#include "audio/rate.h"
 #include "common/debug.h"
 #include "common/events.h"
 #include "common/host-module.h"
@@ -347,6 +348,12 @@ bool SdlSystem::openAudioDevice(bool takeDeviceRate) {
 	_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, takeDeviceRate ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE : 0);
 	if (!_audioDevice)
 		return false;
+	if (takeDeviceRate && (have.freq < 1 || have.freq > Audio::kMaxOutputRate)) {
+		// A rate the mixer does not mix at: 44,100 Hz, which SDL converts to the device's.
+		SDL_CloseAudioDevice(_audioDevice);
+		_audioDevice = 0;
+		return openAudioDevice(false);
+	}
 	if (takeDeviceRate)
 		_audioRate = (uint)have.freq;
 	// Left paused: its thread asks the mixer for sound as soon as it plays (startAudioDevice).

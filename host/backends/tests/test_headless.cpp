@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using Backends::HeadlessSystem;
@@ -136,7 +138,7 @@ TEST_F(HeadlessTest, AStallLeapsTheClockAndWakesTheTimersOnceAtItsEnd) {
 	EXPECT_EQ(samplesBefore, _sys->samples().size()) << "no sound is mixed for a stall";
 	g_system->delayMillis(10);
 	EXPECT_EQ(5030u, tenMs.at.back());
-	EXPECT_EQ(samplesBefore + 10 * HeadlessSystem::kOutputRate / 1000 * 2, _sys->samples().size());
+	EXPECT_EQ(samplesBefore + 10 * _sys->outputRate() / 1000 * 2, _sys->samples().size());
 	g_system->getTimerManager()->removeTimerProc(&Fired::proc);
 
 	_sys->initSize(8, 8);
@@ -1649,7 +1651,8 @@ TEST_F(HeadlessTest, MixerRendersAsTheClockAdvances) {
 	Audio::Mixer *mixer = g_system->getMixer();
 	ASSERT_NE(nullptr, mixer);
 	EXPECT_TRUE(mixer->isReady());
-	EXPECT_EQ(22050u, (uint)mixer->getOutputRate());
+	const uint64 rate = _sys->outputRate();
+	EXPECT_EQ(rate, (uint64)mixer->getOutputRate());
 	_sys->setKeepSamples(true);
 
 	// Half a second of sound; nothing is consumed until the clock moves.
@@ -1659,23 +1662,79 @@ TEST_F(HeadlessTest, MixerRendersAsTheClockAdvances) {
 	EXPECT_EQ(0u, _sys->renderedFrames());
 
 	g_system->delayMillis(100);
-	EXPECT_EQ(2205u, _sys->renderedFrames());
+	EXPECT_EQ(rate / 10, _sys->renderedFrames());
 	EXPECT_EQ(100u, mixer->getSoundElapsedTime(h));
 	EXPECT_EQ(1000, _sys->peakSample());
-	ASSERT_EQ(2205u * 2, _sys->samples().size());
+	ASSERT_EQ(rate / 10 * 2, _sys->samples().size());
 	EXPECT_EQ(1000, _sys->samples()[0]);
-	EXPECT_EQ(1000, _sys->samples()[2205 * 2 - 1]) << "mono goes to both sides";
+	EXPECT_EQ(1000, _sys->samples()[rate / 10 * 2 - 1]) << "mono goes to both sides";
 	EXPECT_TRUE(mixer->isSoundHandleActive(h));
 
 	// Odd steps add up to exactly elapsed x rate samples.
 	for (int i = 0; i < 7; ++i)
 		g_system->delayMillis(3);
-	EXPECT_EQ((uint64)121 * 22050 / 1000, _sys->renderedFrames());
+	EXPECT_EQ(121 * rate / 1000, _sys->renderedFrames());
 
 	g_system->delayMillis(400);
 	EXPECT_FALSE(mixer->isSoundHandleActive(h)) << "a sound ends once its samples were consumed";
-	EXPECT_EQ((uint64)521 * 22050 / 1000, _sys->renderedFrames());
+	EXPECT_EQ(521 * rate / 1000, _sys->renderedFrames());
 	EXPECT_EQ(0, _sys->samples().back());
+}
+
+// A run mixes at 22,050 Hz or at the rate TAVRINO_OUTPUT_RATE gives (a sound card's own), or at
+// setOutputRate's, and renders that many frames a second; what is not a rate is told and left.
+TEST(HeadlessRate, TheRateComesFromTheEnvironmentOrTheTest) {
+	struct Case {
+		const char *value; // null: unset
+		uint rate;
+		bool warned;
+	};
+	const Case cases[] = {
+		{nullptr, 22050, false}, {"", 22050, false},     {"8000", 8000, false},       {"48000", 48000, false},
+		{"768000", 768000, false}, {"768001", 22050, true}, {"0", 22050, true},         {"-44100", 22050, true},
+		{"44k", 22050, true},      {"99999999999999999999", 22050, true},
+	};
+	const char *saved = getenv("TAVRINO_OUTPUT_RATE");
+	const std::string savedValue = saved ? saved : "";
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.value ? c.value : "unset");
+		if (c.value)
+			setenv("TAVRINO_OUTPUT_RATE", c.value, 1);
+		else
+			unsetenv("TAVRINO_OUTPUT_RATE");
+		Testing::WarningLog log;
+		HeadlessSystem *sys = Backends::createHeadlessSystem();
+		Backends::installSystem(sys);
+		EXPECT_EQ(c.rate, sys->outputRate());
+		EXPECT_EQ(c.rate, g_system->getMixer()->getOutputRate());
+		EXPECT_EQ(c.warned ? 1u : 0u, log.messages.size());
+		for (const Common::String &w : log.messages)
+			EXPECT_TRUE(w.contains("TAVRINO_OUTPUT_RATE")) << w.c_str();
+		g_system->delayMillis(1000);
+		EXPECT_EQ(c.rate, sys->renderedFrames());
+		Backends::uninstallSystem(true);
+	}
+	if (saved)
+		setenv("TAVRINO_OUTPUT_RATE", savedValue.c_str(), 1);
+	else
+		unsetenv("TAVRINO_OUTPUT_RATE");
+
+	// A test's rate, before a sound plays: the second after it is that many frames.
+	HeadlessSystem *sys = Backends::createHeadlessSystem();
+	Backends::installSystem(sys);
+	g_system->delayMillis(500);
+	EXPECT_FALSE(sys->setOutputRate(0));
+	EXPECT_FALSE(sys->setOutputRate(768001));
+	ASSERT_TRUE(sys->setOutputRate(192000));
+	EXPECT_EQ(192000u, g_system->getMixer()->getOutputRate());
+	const uint64 before = sys->renderedFrames();
+	g_system->delayMillis(1000);
+	EXPECT_EQ(before + 192000, sys->renderedFrames());
+	Audio::SoundHandle h;
+	g_system->getMixer()->playStream(Audio::Mixer::kSFXSoundType, &h, new ConstantStream(1000, 11025));
+	EXPECT_FALSE(sys->setOutputRate(48000)) << "not while a sound plays";
+	EXPECT_EQ(192000u, sys->outputRate());
+	Backends::uninstallSystem(true);
 }
 
 // A sound whose samples are the value the timer callbacks last set.

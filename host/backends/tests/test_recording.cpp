@@ -185,7 +185,7 @@ TEST(Recording, TheSoundCaptureWritesAsTheRunGoes) {
 		fclose(f);
 		return n;
 	};
-	const uint32 rate = Backends::HeadlessSystem::kOutputRate;
+	const uint32 rate = host.system().outputRate();
 	Backends::WavFileWriter capture;
 	ASSERT_TRUE(capture.open(wav, rate, 2));
 	host.system().setSoundCapture(&capture);

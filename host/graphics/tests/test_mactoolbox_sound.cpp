@@ -70,7 +70,7 @@ TEST(MacToolboxSound, ASquareWaveOfTheTonesFrequency) {
 	tb.StartSound(synth({ { 1780, 200, 6 }, { 1780, 0, 6 } }), 14, nullptr);
 	host.advanceTime(250);
 	const Common::Array<int16> &s = host.system().samples();
-	uint32 rate = Backends::HeadlessSystem::kOutputRate;
+	uint32 rate = host.system().outputRate();
 	ASSERT_GE(s.size(), 2 * rate / 5);
 	int changes = 0, peak = 0, quietPeak = 0;
 	for (uint32 i = 1; i < rate / 10; ++i) {

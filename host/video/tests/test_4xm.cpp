@@ -342,6 +342,8 @@ TEST(FourXMDecoder, DecodesPicturesAndRepeatsThemOverFramesWithout) {
 TEST(FourXMDecoder, PlaysTheFirstSoundTrack) {
 	TAVRINO_REQUIRE_HOST_MODULE("avcodec");
 	Testing::TestHost host;
+	// Sample for sample: the output at the track's own rate.
+	ASSERT_TRUE(host.system().setOutputRate(22050));
 	host.system().setKeepSamples(true);
 	const int plain[6] = {24, 0, 0, 0, 0, 0};
 	Movie m;

@@ -148,6 +148,8 @@ TEST(SmackerDecoder, SoundTracksPlayTheirSamples) {
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		Testing::TestHost host;
+		// Sample for sample: the output at the track's own rate.
+		ASSERT_TRUE(host.system().setOutputRate(22050));
 		host.system().setKeepSamples(true);
 		TwoFrames t = makeTwoFrames();
 		t.file.audioWords[2] = c.word; // the third track
@@ -209,6 +211,8 @@ TEST(SmackerDecoder, SoundTracksPlayTheirSamples) {
 // has and ends there (decoding stops when the bits run out).
 TEST(SmackerDecoder, ASoundChunkCutShortPlaysWhatItHolds) {
 	Testing::TestHost host;
+	// Sample for sample: the output at the track's own rate.
+	ASSERT_TRUE(host.system().setOutputRate(22050));
 	host.system().setKeepSamples(true);
 	TwoFrames t = makeTwoFrames();
 	t.file.audioWords[0] = 0x80000000 | 0x40000000 | 22050; // compressed 8-bit mono

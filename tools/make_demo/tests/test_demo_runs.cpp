@@ -10,7 +10,8 @@
 // sound (<demo>.run: the checksum of the frame log of --frame-log and of the WAV file), which
 // are the same on every machine, and the checksums of the games it saved (<demo>.saves; none when
 // the file is absent), whose formats have one byte order on every machine.
-// TAVRINO_WRITE_DEMO_GOLDENS=1 writes them anew from this build's runs instead.
+// TAVRINO_WRITE_DEMO_GOLDENS=1 writes them anew from this build's runs instead. Mixed at another
+// output rate (TAVRINO_OUTPUT_RATE) the sound differs and only the frames are compared.
 //
 // The demos play with the host's media libraries (outline fonts, the FM and General MIDI
 // synthesizers, the codecs): a demo skips, naming it, where the build leaves out a module it
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless-system.h"
 #include "demo_run_support.h"
 
 namespace {
@@ -79,6 +81,8 @@ public:
 		ASSERT_EQ(0, run("cd " + root + " && sha256sum frames.txt run.wav", root + "/run.txt"));
 		const Common::String sums = Testing::readTextFile(root + "/run.txt");
 		if (getenv("TAVRINO_WRITE_DEMO_GOLDENS")) {
+			ASSERT_EQ((uint)Backends::HeadlessSystem::kDefaultOutputRate, Backends::HeadlessSystem::outputRateFromEnvironment())
+			    << "the golden sound is mixed at the default rate";
 			ASSERT_EQ(0, run("mkdir -p " + Common::String(TAVRINO_DEMO_GOLDEN_DIR) + " && cp " + sheet + " " + golden, out));
 			ASSERT_EQ(0, run("cp " + root + "/run.txt " + goldenRun, out));
 			ASSERT_EQ(0, run(saves.empty() ? "rm -f " + goldenSaves : "cp " + root + "/saves.txt " + goldenSaves, out));
@@ -93,8 +97,16 @@ public:
 		const Common::String expectedSaves =
 		    run("test -f " + goldenSaves, out) == 0 ? Testing::readTextFile(goldenSaves) : Common::String();
 		EXPECT_EQ(expectedSaves, saves) << "the checksums of the games the " << _demo << " demo saved";
-		EXPECT_STREQ(Testing::readTextFile(goldenRun).c_str(), sums.c_str())
-		    << "the checksums of the " << _demo << " demo's frames and sound (" << goldenRun.c_str() << ")";
+		const Common::String goldenSums = Testing::readTextFile(goldenRun);
+		if (Backends::HeadlessSystem::outputRateFromEnvironment() == Backends::HeadlessSystem::kDefaultOutputRate) {
+			EXPECT_STREQ(goldenSums.c_str(), sums.c_str())
+			    << "the checksums of the " << _demo << " demo's frames and sound (" << goldenRun.c_str() << ")";
+		} else {
+			// Mixed at another rate (TAVRINO_OUTPUT_RATE) the sound is another, the frames the same.
+			EXPECT_STREQ(goldenSums.substr(0, goldenSums.find('\n')).c_str(), sums.substr(0, sums.find('\n')).c_str())
+			    << "the checksum of the " << _demo << " demo's frames at " << Backends::HeadlessSystem::outputRateFromEnvironment()
+			    << " Hz (" << goldenRun.c_str() << ")";
+		}
 	}
 
 private:
