@@ -297,22 +297,28 @@ uint32 VideoDecoder::clockTime() const {
 	return now - _startMillis;
 }
 
+VideoDecoder::AudioTrack *VideoDecoder::pacingAudioTrack() const {
+	Audio::Mixer *mixer = videoMixer();
+	if (!mixer || !mixer->isReady())
+		return nullptr;
+	for (const Common::ScopedPtr<Track> &t : _tracks) {
+		if (t->getTrackType() != Track::kTrackTypeAudio)
+			continue;
+		AudioTrack *a = static_cast<AudioTrack *>(t.get());
+		if (a->isPlaying())
+			return a;
+	}
+	return nullptr;
+}
+
 uint32 VideoDecoder::getTime() const {
 	if (!_playing)
 		return 0;
-	Audio::Mixer *mixer = videoMixer();
-	if (mixer && mixer->isReady()) {
-		for (const Common::ScopedPtr<Track> &t : _tracks) {
-			if (t->getTrackType() != Track::kTrackTypeAudio)
-				continue;
-			AudioTrack *a = static_cast<AudioTrack *>(t.get());
-			if (a->isPlaying()) {
-				_lastAudioTime = a->getRunningTime();
-				_lastAudioMillis = _paused ? _pauseMillis : (g_system ? g_system->getMillis() : 0);
-				_audioClockSeen = true;
-				return _lastAudioTime;
-			}
-		}
+	if (AudioTrack *a = pacingAudioTrack()) {
+		_lastAudioTime = a->getRunningTime();
+		_lastAudioMillis = _paused ? _pauseMillis : (g_system ? g_system->getMillis() : 0);
+		_audioClockSeen = true;
+		return _lastAudioTime;
 	}
 	if (_audioClockSeen) {
 		// The audio has ended: go on from its last time at the speed of the system clock.
@@ -345,14 +351,32 @@ const Graphics::Surface *VideoDecoder::decodeNextFrame() {
 	VideoTrack *v = getVideoTrack();
 	if (!v)
 		return nullptr;
+	const uint32 due = v->getNextFrameStartTime();
 	readNextPacket();
 	const Graphics::Surface *frame = v->decodeNextFrame();
 	updateAudioBuffers();
+	if (frame)
+		dropLostTime(due);
 	if (!frame)
 		return nullptr;
 	if (_hasOutputFormat && frame->format != _outputFormat)
 		return convertFrame(frame, v);
 	return frame;
+}
+
+void VideoDecoder::dropLostTime(uint32 due) {
+	// Only a clock that runs on its own: a sound leaves the time it was not played out of its
+	// elapsed time, and the picture stays with it.
+	if (!_playing || _paused || pacingAudioTrack())
+		return;
+	const uint32 now = getTime();
+	if (now <= due || now - due <= kMaxLateMillis)
+		return;
+	// The program stood still or fell far behind: the frame just decoded is shown at its own time,
+	// and the rest follow at their pace instead of all at once.
+	const uint32 lost = now - due;
+	_startMillis += lost;
+	_lastAudioMillis += lost;
 }
 
 bool VideoDecoder::endOfVideo() const {

@@ -38,7 +38,10 @@ namespace Video {
 // the mixer's elapsed time of that track (so pictures follow the sound, and a paused mixer
 // holds the picture); otherwise it is g_system->getMillis() since start(), with paused spans
 // taken out. When the audio ends before the pictures, the clock goes on from the audio's last
-// time.
+// time. A clock that runs on its own (no sound playing) does not run more than kMaxLateMillis
+// ahead of the frames: when a frame is decoded later than that after its time (the program stood
+// still, or frames come far slower than the video's), the time it lost is dropped and the frames
+// after it fall due at their pace from there.
 class VideoDecoder {
 public:
 	VideoDecoder();
@@ -72,6 +75,9 @@ public:
 	// number of pauses.
 	void pauseVideo(bool pause);
 	bool isPaused() const { return _paused; }
+
+	// How far a clock without sound may run ahead of the frames decoded (see above).
+	static const uint32 kMaxLateMillis = 500;
 
 	// True while playing, not paused and a frame remains whose time has come.
 	bool needsUpdate();
@@ -265,6 +271,11 @@ protected:
 
 private:
 	uint32 clockTime() const;
+	// The audio track whose elapsed time is the video's clock now, or null.
+	AudioTrack *pacingAudioTrack() const;
+	// After a frame due at `due` was decoded: drops the time a clock without sound ran past it
+	// beyond kMaxLateMillis.
+	void dropLostTime(uint32 due);
 	const Graphics::Surface *convertFrame(const Graphics::Surface *frame, VideoTrack *track);
 	byte nearestDitherColor(byte r, byte g, byte b);
 
