@@ -125,12 +125,19 @@ void MixerImpl::playStream(SoundType type, SoundHandle *handle, AudioStream *str
 		handle->_val = val;
 }
 
+bool MixerImpl::getOutputFrames(uint64 &frames) const {
+	Common::StackLock lock(_mutex);
+	frames = _outputFrames;
+	return true;
+}
+
 void MixerImpl::mixCallback(byte *samples, uint len) {
 	assert(samples);
 	const uint frames = len / 4;
 	int16 *out = (int16 *)samples;
 
 	Common::StackLock lock(_mutex);
+	_outputFrames += frames;
 	if (_accum.size() < frames * 2)
 		_accum.resize(frames * 2);
 	int32 *acc = _accum.data();

@@ -108,6 +108,10 @@ public:
 
 	// Output sample frames per second.
 	virtual uint getOutputRate() const = 0;
+	// Output frames mixed since the mixer was made, silent ones included: the sound card's own
+	// time, which stands still while the whole program does (a suspended machine) and goes on
+	// while only the game is slow. False when the mixer does not count them.
+	virtual bool getOutputFrames(uint64 &frames) const { (void)frames; return false; }
 };
 
 // The software mixer. Back ends create it with their output rate, call setReady(true) once their
@@ -172,6 +176,7 @@ public:
 	void setVolumeForSoundType(SoundType type, int volume) override;
 	int getVolumeForSoundType(SoundType type) const override;
 	uint getOutputRate() const override { return _sampleRate; }
+	bool getOutputFrames(uint64 &frames) const override;
 
 private:
 	Channel *findChannel(SoundHandle handle);
@@ -190,6 +195,7 @@ private:
 	std::atomic<int> _typeVolume[kNumSoundTypes];
 	std::atomic<bool> _typeMuted[kNumSoundTypes];
 	Common::Array<int32> _accum;
+	uint64 _outputFrames = 0; // under the mutex
 };
 
 } // End of namespace Audio

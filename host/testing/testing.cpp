@@ -73,6 +73,7 @@ public:
 	void setVolumeForSoundType(SoundType type, int volume) override { _inner->setVolumeForSoundType(type, volume); }
 	int getVolumeForSoundType(SoundType type) const override { return _inner->getVolumeForSoundType(type); }
 	uint getOutputRate() const override { return _inner->getOutputRate(); }
+	bool getOutputFrames(uint64 &frames) const override { return _inner->getOutputFrames(frames); }
 
 private:
 	Audio::Mixer *_inner;

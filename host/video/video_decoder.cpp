@@ -151,7 +151,7 @@ void VideoDecoder::QueuedAudioTrack::freshQueue() {
 
 VideoDecoder::VideoDecoder()
 	: _playing(false), _paused(false), _startMillis(0), _pauseMillis(0), _lastAudioTime(0), _lastAudioMillis(0),
-	  _audioClockSeen(false), _volume(Audio::Mixer::kMaxChannelVolume), _balance(0), _hasOutputFormat(false),
+	  _audioClockSeen(false), _markMillis(0), _markFrames(0), _markCounted(false), _volume(Audio::Mixer::kMaxChannelVolume), _balance(0), _hasOutputFormat(false),
 	  _hasDitherPalette(false) {
 	memset(_ditherPalette, 0, sizeof(_ditherPalette));
 }
@@ -221,6 +221,7 @@ void VideoDecoder::start() {
 	_audioClockSeen = false;
 	_lastAudioTime = 0;
 	_lastAudioMillis = _startMillis;
+	markFrameTime();
 	for (const Common::ScopedPtr<Track> &t : _tracks)
 		t->start();
 	if (_paused)
@@ -285,6 +286,7 @@ void VideoDecoder::pauseVideo(bool pause) {
 	} else {
 		_startMillis += now - _pauseMillis;
 		_lastAudioMillis += now - _pauseMillis;
+		markFrameTime();
 	}
 	for (const Common::ScopedPtr<Track> &t : _tracks)
 		t->pause(pause);
@@ -297,22 +299,28 @@ uint32 VideoDecoder::clockTime() const {
 	return now - _startMillis;
 }
 
+VideoDecoder::AudioTrack *VideoDecoder::pacingAudioTrack() const {
+	Audio::Mixer *mixer = videoMixer();
+	if (!mixer || !mixer->isReady())
+		return nullptr;
+	for (const Common::ScopedPtr<Track> &t : _tracks) {
+		if (t->getTrackType() != Track::kTrackTypeAudio)
+			continue;
+		AudioTrack *a = static_cast<AudioTrack *>(t.get());
+		if (a->isPlaying())
+			return a;
+	}
+	return nullptr;
+}
+
 uint32 VideoDecoder::getTime() const {
 	if (!_playing)
 		return 0;
-	Audio::Mixer *mixer = videoMixer();
-	if (mixer && mixer->isReady()) {
-		for (const Common::ScopedPtr<Track> &t : _tracks) {
-			if (t->getTrackType() != Track::kTrackTypeAudio)
-				continue;
-			AudioTrack *a = static_cast<AudioTrack *>(t.get());
-			if (a->isPlaying()) {
-				_lastAudioTime = a->getRunningTime();
-				_lastAudioMillis = _paused ? _pauseMillis : (g_system ? g_system->getMillis() : 0);
-				_audioClockSeen = true;
-				return _lastAudioTime;
-			}
-		}
+	if (AudioTrack *a = pacingAudioTrack()) {
+		_lastAudioTime = a->getRunningTime();
+		_lastAudioMillis = _paused ? _pauseMillis : (g_system ? g_system->getMillis() : 0);
+		_audioClockSeen = true;
+		return _lastAudioTime;
 	}
 	if (_audioClockSeen) {
 		// The audio has ended: go on from its last time at the speed of the system clock.
@@ -345,14 +353,49 @@ const Graphics::Surface *VideoDecoder::decodeNextFrame() {
 	VideoTrack *v = getVideoTrack();
 	if (!v)
 		return nullptr;
+	const uint32 due = v->getNextFrameStartTime();
 	readNextPacket();
 	const Graphics::Surface *frame = v->decodeNextFrame();
 	updateAudioBuffers();
+	if (frame)
+		dropLostTime(due);
 	if (!frame)
 		return nullptr;
 	if (_hasOutputFormat && frame->format != _outputFormat)
 		return convertFrame(frame, v);
 	return frame;
+}
+
+void VideoDecoder::markFrameTime() {
+	_markMillis = g_system ? g_system->getMillis() : 0;
+	Audio::Mixer *mixer = videoMixer();
+	_markCounted = mixer && mixer->isReady() && mixer->getOutputFrames(_markFrames);
+}
+
+void VideoDecoder::dropLostTime(uint32 due) {
+	// Only a clock that runs on its own: a sound leaves the time it was not played out of its
+	// elapsed time, and the picture stays with it.
+	const uint32 now = getTime();
+	if (_playing && !_paused && !pacingAudioTrack() && now > due && now - due > kMaxLateMillis) {
+		// The frame just decoded is shown at its own time, and the rest follow at their pace
+		// instead of all at once. What is dropped is the time the whole program stood still (a
+		// suspended machine), in which the sound card played nothing either: a sound the game
+		// plays beside the video stood still too. While only the game was slow the sound went on,
+		// and the frames catch up with it as before.
+		uint32 lost = now - due;
+		Audio::Mixer *mixer = videoMixer();
+		uint64 frames = 0;
+		if (_markCounted && mixer && mixer->isReady() && mixer->getOutputFrames(frames) && mixer->getOutputRate()) {
+			const uint32 passed = (g_system ? g_system->getMillis() : 0) - _markMillis;
+			const uint64 played = (frames - _markFrames) * 1000 / mixer->getOutputRate();
+			const uint32 stood = played >= passed ? 0 : passed - (uint32)played;
+			// The mixer mixes a block at a time: a little difference is no stall.
+			lost = stood > kMaxLateMillis ? MIN(lost, stood) : 0;
+		}
+		_startMillis += lost;
+		_lastAudioMillis += lost;
+	}
+	markFrameTime();
 }
 
 bool VideoDecoder::endOfVideo() const {

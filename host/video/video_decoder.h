@@ -38,7 +38,11 @@ namespace Video {
 // the mixer's elapsed time of that track (so pictures follow the sound, and a paused mixer
 // holds the picture); otherwise it is g_system->getMillis() since start(), with paused spans
 // taken out. When the audio ends before the pictures, the clock goes on from the audio's last
-// time.
+// time. A clock that runs on its own (no sound of the video playing) leaves out the time the
+// whole program stood still (a suspended machine, a debugger: the mixer's output stood still too)
+// once a frame comes more than kMaxLateMillis after its time: the frames after it then fall due at
+// their pace from there instead of all at once. Time in which only the game was slow (the sound
+// card went on) is kept, and the frames catch up with a sound the game plays beside the video.
 class VideoDecoder {
 public:
 	VideoDecoder();
@@ -72,6 +76,10 @@ public:
 	// number of pauses.
 	void pauseVideo(bool pause);
 	bool isPaused() const { return _paused; }
+
+	// How late a frame of a clock without sound may come before the time the program stood still
+	// is left out (see above).
+	static const uint32 kMaxLateMillis = 500;
 
 	// True while playing, not paused and a frame remains whose time has come.
 	bool needsUpdate();
@@ -265,6 +273,13 @@ protected:
 
 private:
 	uint32 clockTime() const;
+	// The audio track whose elapsed time is the video's clock now, or null.
+	AudioTrack *pacingAudioTrack() const;
+	// After a frame due at `due` was decoded: drops the time a clock without sound ran past it in
+	// which the program stood still, when it is more than kMaxLateMillis late.
+	void dropLostTime(uint32 due);
+	// Notes the clock and the mixer's output at a frame (or the start or a resume).
+	void markFrameTime();
 	const Graphics::Surface *convertFrame(const Graphics::Surface *frame, VideoTrack *track);
 	byte nearestDitherColor(byte r, byte g, byte b);
 
@@ -277,6 +292,11 @@ private:
 	mutable uint32 _lastAudioTime;
 	mutable uint32 _lastAudioMillis;
 	mutable bool _audioClockSeen;
+	// At the last frame, start or resume: g_system->getMillis() and the mixer's output frames
+	// (counted: the mixer was ready and counts them).
+	uint32 _markMillis;
+	uint64 _markFrames;
+	bool _markCounted;
 	byte _volume;
 	int8 _balance;
 

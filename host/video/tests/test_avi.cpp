@@ -746,3 +746,87 @@ TEST(AVIDecoder, SoundIsQueuedBySecondsOfItsFormatNotByTheHeadersFigure) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// After the program stood still (a suspended machine, a debugger, a disk that hung), a video whose
+// clock runs on its own shows its next frame and goes on at its pace: it does not race through the
+// frames the stall covered, one a pass of the game's loop. A wake a little late still catches up
+// the frames it missed, and so does a game held up while the sound went on (a sound it plays
+// beside the video goes on then); a video with sound stays with its sound, whose stall is never
+// mixed.
+TEST(AVIDecoder, AfterTheProgramStoodStillTheFramesGoOnAtTheirPace) {
+	struct Case {
+		const char *name;
+		int stallAfter;  // the frame decoded just before the stall; -1: right after start()
+		uint32 stall;    // ms
+		bool held;       // only the game is held up: the clock and the sound go on
+		uint32 soundMs;  // 0: no sound
+		bool caughtUp;   // the stall's frames are caught up, the clock keeping its time
+	};
+	const Case cases[] = {
+		{"no sound, 1 s before the first frame", -1, 1000, false, 0, false},
+		{"no sound, 1 s", 5, 1000, false, 0, false},
+		{"no sound, 60 s", 5, 60000, false, 0, false},
+		{"no sound, 1 h", 5, 3600000, false, 0, false},
+		{"no sound, 400 ms: caught up", 5, 400, false, 0, true},
+		{"no sound, the game held up 1.5 s: caught up", 5, 1500, true, 0, true},
+		{"its sound ended, 1 h", 15, 3600000, false, 1000, false},
+		{"its sound playing, 1 h", 5, 3600000, false, 3000, false},
+	};
+	const int frames = 30; // 100 ms each
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		AviOptions o = clipOptions();
+		if (c.soundMs) {
+			o.audioRate = 11025;
+			o.audioBits = 8;
+		}
+		const Bytes audio(c.soundMs * 11025 / 1000, 0x80);
+		Video::AVIDecoder d;
+		ASSERT_TRUE(d.loadStream(makeStream(writeAvi(o, makeClip(frames).frames, audio))));
+		d.start();
+		auto hold = [&] {
+			if (c.held)
+				host.advanceTime(c.stall);
+			else
+				host.system().stall(c.stall);
+		};
+		if (c.stallAfter < 0)
+			hold();
+		// A game's loop: at most one frame a pass, a pass every 10 ms of play.
+		Common::Array<uint32> shownAt; // play time (stall left out) at which each frame was decoded
+		for (int pass = 0; pass < 1000 && !d.endOfVideo(); pass++) {
+			if (d.needsUpdate()) {
+				ASSERT_NE(d.decodeNextFrame(), nullptr);
+				shownAt.push_back(host.system().playMillis());
+				if (d.getCurFrame() == c.stallAfter)
+					hold();
+			}
+			host.advanceTime(10);
+		}
+		ASSERT_EQ(shownAt.size(), (size_t)frames);
+		if (c.caughtUp) {
+			// The frames due in the stall come one a pass, and the clock has kept its time.
+			const uint32 held = c.held ? c.stall : 0;
+			EXPECT_EQ(shownAt[c.stallAfter + 1], shownAt[c.stallAfter] + held + 10);
+			EXPECT_EQ(shownAt.back(), (frames - 1) * 100 + held - c.stall);
+			continue;
+		}
+		if (c.soundMs > (uint32)frames * 100) {
+			// The picture with the sound: as if there had been no stall.
+			for (int f = 0; f < frames; f++)
+				EXPECT_NEAR((int)shownAt[f], f * 100, 12) << "frame " << f;
+			continue;
+		}
+		// At most one frame at once after the wake, then each at its pace.
+		if (c.stallAfter >= 0) {
+			EXPECT_LE(shownAt[c.stallAfter + 1] - shownAt[c.stallAfter], 100u);
+		}
+		for (int f = c.stallAfter + 2; f < frames; f++)
+			EXPECT_NEAR((int)(shownAt[f] - shownAt[f - 1]), 100, 10) << "frame " << f;
+	}
+}
+
+} // End of anonymous namespace
