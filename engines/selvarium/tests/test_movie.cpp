@@ -70,6 +70,38 @@ TEST_F(SelvariumMovie, OnlyTheSpaceBarEndsAMovie) {
 	EXPECT_LT(host.millis(), start + 3000);
 }
 
+// The whole program held for a second, a minute or an hour (a machine suspended, a disk that
+// hangs) in the first frames of a movie without sound: the frames after the wake keep their
+// 100 ms each instead of the rest of the movie racing past; 200 ms late, it catches up.
+TEST_F(SelvariumMovie, AfterTheProgramStalledTheMovieGoesOnAtItsPace) {
+	GameBuilder game(host);
+	game.text("ten.smk", fakeMovie(8, 8, 10));
+	const struct {
+		uint32 stallMs;
+		uint32 atLeastAfterWake, atMostAfterWake;
+	} cases[] = { { 1000, 500, 1000 }, { 60000, 500, 1000 }, { 3600000, 500, 1000 }, { 200, 300, 550 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("a stall of %u ms", c.stallMs).c_str());
+		struct Stall {
+			Testing::TestHost *host;
+			uint32 ms, frames, wokeAt;
+		} stall = { &host, c.stallMs, 0, 0 };
+		host.system().setFrameHook([](Backends::HeadlessSystem &system, void *refCon) {
+			Stall &st = *static_cast<Stall *>(refCon);
+			if (++st.frames != 15) // in the second of the ten frames
+				return;
+			system.stall(st.ms);
+			st.wokeAt = st.host->millis();
+		}, &stall);
+		engine->playMovie("ten.smk");
+		host.system().setFrameHook(nullptr, nullptr);
+		ASSERT_NE(0u, stall.wokeAt);
+		EXPECT_GE(host.millis() - stall.wokeAt, c.atLeastAfterWake);
+		EXPECT_LE(host.millis() - stall.wokeAt, c.atMostAfterWake);
+		EXPECT_EQ(engine->screen()->format.RGBToColor(0, 0, 10 << 3), pixel(320, 240)); // the last frame
+	}
+}
+
 TEST_F(SelvariumMovie, UnplayableMoviesWarnAndReturn) {
 	SelvariumEngine::setMovieDecoderFactory(nullptr);
 	EXPECT_TRUE(dynamic_cast<Video::SmackerDecoder *>(Common::ScopedPtr<Video::VideoDecoder>(SelvariumEngine::makeMovieDecoder("A.SMK")).get()));

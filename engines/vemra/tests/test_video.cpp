@@ -138,4 +138,41 @@ TEST(VemraVideo, MissingFilesPlayNothing) {
 	EXPECT_EQ(0x000000u, r.shown(2, 0)); // clipped to the given width: the screen copy
 }
 
+// The whole program held for a second, a minute or an hour (a machine suspended, a disk that
+// hangs) in the first frames of a video without sound: the frames after the wake keep their
+// 100 ms each instead of the rest of the video racing past; 200 ms late, it catches up.
+TEST(VemraVideo, AfterTheProgramStalledTheVideoGoesOnAtItsPace) {
+	const struct {
+		uint32 stallMs;
+		uint32 atLeastAfterWake, atMostAfterWake;
+	} cases[] = { { 1000, 500, 1000 }, { 60000, 500, 1000 }, { 3600000, 500, 1000 }, { 200, 300, 750 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(Common::String::format("a stall of %u ms", c.stallMs).c_str());
+		VideoRoom r;
+		Common::Array<AviVideoFrame> frames(10);
+		for (int f = 0; f < 10; f++)
+			frames[f].pixels = Common::Array<byte>(8 * 4, (byte)(10 + f));
+		const Common::Array<byte> avi = writeAviVideo(8, 4, 8, 100, palette(0), frames);
+		ASSERT_TRUE(r.host.writeGameFile("video/intro.avi", avi.data(), avi.size()));
+		struct Stall {
+			Testing::TestHost *host;
+			uint32 ms, frames, wokeAt;
+		} stall = { &r.host, c.stallMs, 0, 0 };
+		r.host.system().setFrameHook([](Backends::HeadlessSystem &system, void *refCon) {
+			Stall &st = *static_cast<Stall *>(refCon);
+			if (++st.frames != 2)
+				return;
+			system.stall(st.ms);
+			st.wokeAt = st.host->millis();
+		}, &stall);
+		EXPECT_TRUE(r.engine.playVideo("intro", Common::Point(4, 2), Common::Point(0, 0)));
+		r.host.system().setFrameHook(nullptr, nullptr);
+		ASSERT_NE(0u, stall.wokeAt);
+		// Eight or nine frames were left at the wake.
+		EXPECT_GE(r.host.millis() - stall.wokeAt, c.atLeastAfterWake);
+		EXPECT_LE(r.host.millis() - stall.wokeAt, c.atMostAfterWake);
+		EXPECT_EQ(0x130000u, r.shown(4, 2)); // the last frame was shown
+	}
+}
+
 } // End of anonymous namespace
