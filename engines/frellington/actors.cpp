@@ -162,8 +162,12 @@ void FrellingtonEngine::drawActorReachObject(int objectId, int frame) {
 
 void FrellingtonEngine::pickupObject(int objectId, uint8 &stateFlags, uint8 flagMask, int inventoryObjectId) {
 	drawActorReachObject(objectId, 0);
-	for (int i = 0; i < 20; i++) {
-		waitMillis(50);
+	// The reach is held a second, the room's animations going on every 50 ms; the hold is timed
+	// as a whole, so that on a machine whose frames are slower than a step it still lasts a
+	// second and not a frame for each of its 20 steps.
+	const uint32 end = getUnpausedMillis() + 1000;
+	while (millisUntil(end) > 0 && !shouldQuit()) {
+		waitMillis(MIN<uint32>(50, millisUntil(end)));
 		updateRoomAnimations();
 	}
 	_bexelSpriteKind = 1;

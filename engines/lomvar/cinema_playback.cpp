@@ -26,6 +26,8 @@ const Common::Rect kRightArrow(435, 440, 451, 456);
 const int kTrackLeft = 205;
 const int kTrackLength = 214;
 const uint32 kEndDelayMillis = 1000;
+// The backdrop opens from the centre outwards in 160 steps of two columns each side, 60 a second.
+const int kRevealSteps = 160;
 // The game's movies run at 15 frames a second.
 const uint32 kCaptionFramesPerSecond = 15;
 
@@ -70,15 +72,20 @@ void CinemaViewer::showPlayback() {
 void CinemaViewer::revealBackground() {
 	const uint32 t0 = engine.getUnpausedMillis();
 	const int columns = MIN<int>(backdrop.w, 640);
-	for (int i = 0; i < 160 && running && !engine.shouldQuit(); i++) {
-		const uint32 target = (uint32)(i + 1) * 1000 / 60;
+	auto dueAt = [](int step) { return (uint32)(step + 1) * 1000 / 60; };
+	for (int i = 0; i < kRevealSteps && running && !engine.shouldQuit(); i++) {
 		const uint32 passed = engine.getUnpausedMillis() - t0;
-		if (passed < target)
-			wait(target - passed);
+		if (passed < dueAt(i))
+			wait(dueAt(i) - passed);
 		for (int x : { 2 * (160 + i), 2 * (159 - i) }) {
 			if (x + 2 <= columns)
 				canvas.blitFrom(backdrop, Common::Rect(x, 0, x + 2, MIN<int>(backdrop.h, 480)), Common::Point(x, 0));
 		}
+		// A step that comes late (a frame slower than a step, or the program held) draws the
+		// steps already due with it and shows them once, so the picture opens in its time
+		// instead of a frame per step.
+		if (i + 1 < kRevealSteps && engine.getUnpausedMillis() - t0 >= dueAt(i + 1))
+			continue;
 		present();
 	}
 }

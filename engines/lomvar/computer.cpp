@@ -422,16 +422,24 @@ bool QEXEngine::processXorRectangleBorderAnimation(bool opening, const Common::R
 	const double ratio = opening ? kAnimationRatio : 1.0 / kAnimationRatio;
 	double lead = opening ? kAnimationStart : 1.0 - kAnimationStart;
 	double trail = lead;
+	// The steps are timed from the start: one that comes late (a frame slower than a step, or
+	// the program held) is drawn without being shown, so that the outlines still take their time
+	// and not a frame or two for every step. The last step is always shown.
+	const uint32 start = getUnpausedMillis();
+	auto dueAt = [](int step) { return (uint32)(step + 1) * kAnimationStepMillis; };
+	auto show = [&](int step) { return step + 1 == kAnimationSteps || getUnpausedMillis() - start < dueAt(step); };
 	for (int step = 0; step < kAnimationSteps; step++) {
 		if (step <= 13) {
 			lead /= ratio;
-			drawXorRectangleBorder(interpolateRect(from, to, lead));
+			drawXorRectangleBorder(interpolateRect(from, to, lead), show(step));
 		}
 		if (step > 7) {
 			trail /= ratio;
-			drawXorRectangleBorder(interpolateRect(from, to, trail));
+			drawXorRectangleBorder(interpolateRect(from, to, trail), show(step));
 		}
-		_system->delayMillis(kAnimationStepMillis);
+		const uint32 passed = getUnpausedMillis() - start;
+		if (passed < dueAt(step))
+			_system->delayMillis(MIN<uint32>(kAnimationStepMillis, dueAt(step) - passed));
 		pollEvents(false);
 		if (loadCount != loads)
 			return false;
@@ -439,7 +447,7 @@ bool QEXEngine::processXorRectangleBorderAnimation(bool opening, const Common::R
 	return true;
 }
 
-void QEXEngine::drawXorRectangleBorder(const Common::Rect &r) {
+void QEXEngine::drawXorRectangleBorder(const Common::Rect &r, bool present) {
 	if (!screen)
 		return;
 	Graphics::Surface &surface = screen->rawSurface();
@@ -465,7 +473,8 @@ void QEXEngine::drawXorRectangleBorder(const Common::Rect &r) {
 		screen->addDirtyRect(Common::Rect(c.left, r.bottom, c.right, r.bottom + 1));
 	if (rightEdge)
 		screen->addDirtyRect(Common::Rect(r.right, c.top, r.right + 1, c.bottom));
-	screen->update();
+	if (present)
+		screen->update();
 }
 
 } // End of namespace Lomvar

@@ -357,7 +357,8 @@ public:
 	bool handleComputerKey(const Common::KeyState &key);
 	// False when a game was loaded while it ran (the load waits for the main loop).
 	bool processXorRectangleBorderAnimation(bool opening, const Common::Rect &from, const Common::Rect &to);
-	void drawXorRectangleBorder(const Common::Rect &r);
+	// Inverts the outline of r; present false leaves it for a later screen update.
+	void drawXorRectangleBorder(const Common::Rect &r, bool present = true);
 
 	// --- System menu and confirmation dialog ---
 	void enterSystemMenu();

@@ -162,12 +162,32 @@ TEST_F(FrellingtonActors, PickingUpMovesTheObjectIntoTheCurrentActorsHands) {
 	const uint32 start = host->millis();
 	engine->pickupObject(182, flags, 0x04, 68);
 	EXPECT_GE(host->millis() - start, 1000u);
+	EXPECT_LE(host->millis() - start, 1010u);
 	EXPECT_EQ(flags, 0x05);
 	EXPECT_EQ(engine->getObjectRoom(182), -2);
 	EXPECT_EQ(engine->getObjectRoom(68), 99);
 	EXPECT_EQ(engine->getFennickInventoryItemQuantity(68), 1);
 	EXPECT_EQ(engine->getBexelInventoryItemQuantity(68), 0);
 	EXPECT_EQ(engine->_fennickSpriteKind, 1);
+}
+
+// The reach is held a second also on a machine whose frames take 200 or 1,000 ms, not a frame for
+// each of its 20 steps.
+TEST_F(FrellingtonActors, PickingUpIsHeldASecondOnASlowMachine) {
+	ASSERT_TRUE(writeRoom(*host, 10, Common::Array<GxlMember>(), writeMask(true)));
+	engine->openRoomLibrary(10);
+	for (uint32 cost : { 200u, 1000u }) {
+		SCOPED_TRACE(testing::Message() << "frame cost " << cost);
+		uint8 flags = 0x01;
+		host->system().setFrameCost(cost);
+		const uint32 start = host->millis();
+		engine->pickupObject(182, flags, 0x04, 68);
+		host->system().setFrameCost(0);
+		EXPECT_GE(host->millis() - start, 1000u);
+		// The hold's last step and the pictures drawn after it each cost a frame.
+		EXPECT_LE(host->millis() - start, 1000u + 3 * cost + 20);
+		EXPECT_EQ(flags, 0x05);
+	}
 }
 
 } // End of anonymous namespace

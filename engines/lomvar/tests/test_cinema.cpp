@@ -403,3 +403,44 @@ TEST_F(LomvarCinemaCaptions, ShownByTheMoviesFrameAtFifteenASecond) {
 	EXPECT_GE(shownAt, 67u);
 	EXPECT_LT(shownAt, 80u);
 }
+
+// The backdrop opens in 160 steps at 60 a second, about 2.7 s: on a machine whose frames take
+// longer than a step it still opens in its time (the late steps drawn together), not a frame per
+// step; after a stall in the middle the rest opens at the wake. Every column ends up on the screen.
+TEST_F(LomvarCinema, TheBackdropOpensInItsTimeOnASlowOrHeldMachine) {
+	struct Case {
+		uint32 frameCost, stallAt, stallMillis;
+	} cases[] = { { 0, 0, 0 }, { 200, 0, 0 }, { 1000, 0, 0 }, { 0, 1000, 3600000 } };
+	titleUp(true);
+	CinemaViewer &v = *engine->cinemaViewer;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(Common::String::format("frame cost %u, stall %u", c.frameCost, c.stallMillis).c_str());
+		v.backdrop.create(640, 480, engine->screen->format);
+		v.backdrop.fillRect(Common::Rect(0, 0, 640, 480), engine->screen->format.RGBToColor(0, 200, 40));
+		v.canvas.clear(0);
+		v.present();
+		v.running = true;
+		host().system().setFrameCost(c.frameCost);
+		const uint32 start = host().millis();
+		if (c.stallMillis)
+			host().system().addStall(host().system().playMillis() + c.stallAt, c.stallMillis);
+		const uint32 frames = host().system().frameCount();
+		v.revealBackground();
+		host().system().setFrameCost(0);
+		const uint32 took = host().millis() - start - c.stallMillis;
+		// A late last step or two may each cost a frame; after a stall the rest opens at the wake.
+		if (c.stallMillis == 0) {
+			EXPECT_GE(took, 2650u);
+		}
+		EXPECT_LE(took, 2667u + 2 * c.frameCost + 50);
+		if (c.frameCost == 0 && c.stallMillis == 0) {
+			EXPECT_EQ(160u, host().system().frameCount() - frames);
+		}
+		const Graphics::Surface &screen = engine->screen->rawSurface();
+		for (int x = 0; x < 640; x += 2) {
+			uint8 r, g, b;
+			screen.format.colorToRGB(screen.getPixel(x, 240), r, g, b);
+			ASSERT_EQ(200, g) << "column " << x;
+		}
+	}
+}

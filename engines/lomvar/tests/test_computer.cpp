@@ -274,6 +274,29 @@ TEST_F(LomvarComputer, OutlineAnimation) {
 	before.free();
 }
 
+// The outlines take their 22 steps of 20 ms also on a machine whose frames are slower than a
+// step (a late step is drawn and shown with the next), and still leave the screen as they found it.
+TEST_F(LomvarComputer, TheOutlinesTakeTheirTimeOnASlowMachine) {
+	const Common::Rect from(83, 125, 147, 189), to(36, 36, 606, 444);
+	ASSERT_TRUE(engine->dispatchComputerMainControls());
+	Graphics::Surface before;
+	before.copyFrom(engine->screen->rawSurface());
+	for (uint32 cost : { 0u, 200u, 1000u }) {
+		SCOPED_TRACE(testing::Message() << "frame cost " << cost);
+		for (bool opening : { true, false }) {
+			host().system().setFrameCost(cost);
+			const uint32 start = host().millis();
+			EXPECT_TRUE(engine->processXorRectangleBorderAnimation(opening, from, to));
+			host().system().setFrameCost(0);
+			const uint32 took = host().millis() - start;
+			EXPECT_GE(took, 440u);
+			EXPECT_LE(took, 440u + 2 * cost + 20);
+			EXPECT_EQ(0, memcmp(before.getPixels(), engine->screen->rawSurface().getPixels(), before.pitch * before.h));
+		}
+	}
+	before.free();
+}
+
 // A game loaded from the host's menu while a card's outlines grow or shrink is the game the
 // screen then shows, its words as saved: the card's click goes no further (its value in word 9,
 // the script run on the loaded words).
