@@ -2,8 +2,8 @@
 
 #include <string.h>
 
+#include "common/game-clock.h"
 #include "common/punycode.h"
-#include "common/steady-clock.h"
 #include "common/translation.h"
 #include "engines/util.h"
 #include "graphics/macgui/macwindowmanager.h"
@@ -104,13 +104,13 @@ Common::Error DravEngine::syncGame(Common::Serializer &s) {
 
 void waitTicksFrom(Graphics::MacToolbox::Toolbox &toolbox, uint32 start, uint32 ticks) {
 	// The tick count is 60 a second.
-	Common::SteadyClock clock(60);
+	Common::GameClock clock(60);
 	const uint32 called = toolbox.TickCount();
 	const uint32 before = called - start;
-	clock.read(called);
+	const uint64 from = clock.count(called);
 	do
 		toolbox.Delay(0);
-	while (!toolbox.hostQuitPending() && before < ticks && clock.read(toolbox.TickCount()) - called < ticks - before);
+	while (!toolbox.hostQuitPending() && before < ticks && clock.count(toolbox.TickCount()) - from < ticks - before);
 }
 
 Common::String getFileNameFromModal(bool save, const Common::String &text1, const Common::String &text2) {

@@ -3,8 +3,8 @@
 
 #include "common/debug.h"
 #include "common/events.h"
+#include "common/game-clock.h"
 #include "common/keyboard.h"
-#include "common/steady-clock.h"
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "graphics/screen.h"
@@ -133,8 +133,8 @@ void SelvariumEngine::wait(float seconds) {
 	// The host's menu, open during the wait, does not shorten it, nor a load from it; nor
 	// does the program standing still (the machine suspended, a disk holding it): the wait
 	// goes on where it was at the wake.
-	Common::SteadyClock clock;
-	const uint32 start = clock.read(getUnpausedMillis());
+	Common::GameClock clock(1000);
+	const uint64 start = clock.count(getUnpausedMillis());
 	// A negative (or NaN) duration waits no time; one beyond the clock's range waits as long
 	// as the clock can count.
 	float ms = seconds * 1000.0f;
@@ -145,7 +145,7 @@ void SelvariumEngine::wait(float seconds) {
 		d = (uint32)ms;
 	uint f = 0;
 	const CommandLoop loop(*this);
-	while (!shouldQuit() && (uint32)(clock.read(getUnpausedMillis()) - start) < d)
+	while (!shouldQuit() && clock.count(getUnpausedMillis()) - start < d)
 		f = waitFrame(f);
 }
 

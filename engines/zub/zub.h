@@ -7,9 +7,9 @@
 #include "common/array.h"
 #include "common/error.h"
 #include "common/events.h"
+#include "common/game-clock.h"
 #include "common/ptr.h"
 #include "common/rect.h"
-#include "common/steady-clock.h"
 #include "common/str-array.h"
 #include "common/str.h"
 #include "engines/engine.h"
@@ -139,7 +139,7 @@ public:
 	// host's unpaused clock, except that a leap of it between two readings (the machine
 	// suspended, the program held by a debugger or a slow disk) counts as a second, so
 	// that a timed text or a jingle goes on where it was instead of ending at the wake.
-	uint32 gameMillis() { return _gameClock.read(getUnpausedMillis()); }
+	uint32 gameMillis() { return (uint32)_gameClock.count(getUnpausedMillis()); }
 	WaitResult waitForInput(uint32 ms);
 	void setInteractiveMouseCursor(bool on);
 	bool interactiveCursor() const { return _interactiveCursor; }
@@ -246,7 +246,7 @@ protected:
 	void idle(uint32 ms = 10);
 
 private:
-	Common::SteadyClock _gameClock;
+	Common::GameClock _gameClock{1000};
 	// Pieces of the accuse screen.
 	int readinessLevel() const;
 	bool evidenceHolds() const;

@@ -2,7 +2,7 @@
 // change the maze's state.
 
 #include "common/debug.h"
-#include "common/steady-clock.h"
+#include "common/game-clock.h"
 #include "common/textconsole.h"
 
 #include "drav/detection.h"
@@ -316,11 +316,11 @@ void DravGame::mazeDelay() {
 	// Tick by tick, so that a pass spent ends the wait. A leap of the ticks between two passes
 	// (the program standing still) counts as a second at most, as in every timed hold.
 	const uint32 ticks = (uint32)((int32)t * 60 / 1000);
-	Common::SteadyClock clock(60);
-	const uint32 start = clock.read(toolbox->TickCount());
+	Common::GameClock clock(60);
+	const uint64 start = clock.count(toolbox->TickCount());
 	do
 		toolbox->Delay(0);
-	while (clock.read(toolbox->TickCount()) - start < ticks && !mazePassSpent());
+	while (clock.count(toolbox->TickCount()) - start < ticks && !mazePassSpent());
 }
 
 void DravGame::mazeWaitForMouseUp() {

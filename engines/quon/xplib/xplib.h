@@ -6,10 +6,10 @@
 // engine; no threads, every call runs on the engine's thread.
 
 #include "common/array.h"
+#include "common/game-clock.h"
 #include "common/ptr.h"
 #include "common/str.h"
 #include "common/rect.h"
-#include "common/steady-clock.h"
 #include "common/types.h"
 
 #include "audio/audiostream.h"
@@ -382,7 +382,7 @@ private:
 
 	// Timers.
 	XPTimer _timers[kTimerCount];
-	Common::SteadyClock _timerClock;
+	Common::GameClock _timerClock{1000};
 	uint16 _nextTimerId;
 	// The next id no running timer holds.
 	uint16 takeTimerId();
