@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "common/game-clock.h"
 #include "common/punycode.h"
 #include "common/translation.h"
 #include "engines/util.h"
@@ -99,6 +100,17 @@ Common::Error DravEngine::syncGame(Common::Serializer &s) {
 	uint32 payload = 0;
 	s.syncAsUint32LE(payload);
 	return Common::kNoError;
+}
+
+void waitTicksFrom(Graphics::MacToolbox::Toolbox &toolbox, uint32 start, uint32 ticks) {
+	// The tick count is 60 a second.
+	Common::GameClock clock(60);
+	const uint32 called = toolbox.TickCount();
+	const uint32 before = called - start;
+	const uint64 from = clock.count(called);
+	do
+		toolbox.Delay(0);
+	while (!toolbox.hostQuitPending() && before < ticks && clock.count(toolbox.TickCount()) - from < ticks - before);
 }
 
 Common::String getFileNameFromModal(bool save, const Common::String &text1, const Common::String &text2) {

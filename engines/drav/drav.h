@@ -11,6 +11,9 @@
 
 namespace Graphics {
 class MacWindowManager;
+namespace MacToolbox {
+class Toolbox;
+}
 }
 
 #include "drav/detection.h"
@@ -69,6 +72,14 @@ extern DravEngine *g_engine;
 // The file dialogs of the game: the host's chooser gives a game file name, or an empty one when
 // the player cancelled.
 Common::String getFileNameFromModal(bool save, const Common::String &text1, const Common::String &text2);
+
+// The game's timed holds and waits: Toolbox passes until `ticks` ticks have gone since `start` (a
+// tick count taken before; one pass when they have gone already), or a quit the host asked for.
+// The ticks gone before the call count in full; during it, one leap of the tick count between
+// two passes (the machine suspended, the program held by a debugger or a slow disk) counts as a
+// second at most, so that a page or a text held for its seconds goes on where it was at the
+// wake instead of ending there.
+void waitTicksFrom(Graphics::MacToolbox::Toolbox &toolbox, uint32 start, uint32 ticks);
 
 } // End of namespace Drav
 

@@ -503,12 +503,10 @@ void DravGame::cursorExplodingWatchShort() {
 }
 
 // Measured as the ticks gone since start, so that a wrap of the tick count does not end the
-// wait early.
+// wait early, nor the program standing still (waitTicksFrom).
 // A quit the host asked for ends the wait: the question about it comes next, not after the wait.
 void DravGame::waitTicks(uint32 start, int16 ticks) {
-	do
-		toolbox->Delay(0);
-	while (ticks > 0 && !toolbox->hostQuitPending() && toolbox->TickCount() - start < (uint32)ticks);
+	waitTicksFrom(*toolbox, start, ticks > 0 ? (uint32)ticks : 0);
 }
 
 void DravGame::delay(int16 ticks) {

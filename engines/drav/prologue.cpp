@@ -195,13 +195,12 @@ void DravPrologue::blitPageToScreen(int16 page) {
 }
 
 void DravPrologue::delay(int16 ticks) {
-	toolbox->Delay(ticks < 0 ? 0 : (uint32)ticks);
+	waitTicksFrom(*toolbox, toolbox->TickCount(), ticks < 0 ? 0 : (uint32)ticks);
 }
 
 void DravPrologue::delayFromMarker(int16 ticks) {
-	// A difference of ticks, which holds across their wrap.
-	const int64 wait = (int64)(int32)(tickMarker + (uint32)(int32)ticks - toolbox->TickCount()) + 1;
-	toolbox->Delay(wait > 0 ? (uint32)wait : 0);
+	// Until the tick after the marker's `ticks`.
+	waitTicksFrom(*toolbox, tickMarker, ticks < 0 ? 0 : (uint32)ticks + 1);
 }
 
 void DravPrologue::fillRect(int16 top, int16 left, int16 bottom, int16 right, int16 pattern) {

@@ -57,7 +57,7 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true), projectileActive(false),
 	  patternSplit(0), hasBackground(false), backgroundCacheKey(0), liftVariant(0), exitArmed(false), exitInside(false), lastAnimationTick(0), lastAnimationClick(0), liftRaised(false),
 	  patternCacheValid(false), patternCacheMode(0), patternCacheSplit(0), patternCacheTop(0), patternCacheBottom(0), panelResult(0), _panelDoor(0), elevatorFloor(0), slideNumber(0), airlockBreach(false),
-	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new SpeakerSound(syst, &_soundEnabled, this)), _random("mirvex"),
+	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new SpeakerSound(syst, &_soundEnabled)), _random("mirvex"),
 	  _callLog(nullptr), _lastBattleThink(0), _battleDX(0), _battleDY(0), _shootPending(false), _hasLevels(false),
 	  _worldBuilt(false), _sequence(kSequenceNone) {
 	g_engine = this;

@@ -8,8 +8,6 @@
 #include "audio/decoders/raw.h"
 #include "common/system.h"
 
-#include "mirvex/intro_timing.h"
-
 namespace Mirvex {
 
 // The base player has no sounds: nothing plays.
@@ -33,8 +31,7 @@ const int8 kLevel = 40;
 
 } // End of anonymous namespace
 
-SpeakerSound::SpeakerSound(OSystem *system, const bool *enabled, const Engine *engine)
-	: _system(system), _engine(engine), _enabled(enabled) {
+SpeakerSound::SpeakerSound(OSystem *system, const bool *enabled) : _system(system), _enabled(enabled) {
 }
 
 SpeakerSound::~SpeakerSound() {
@@ -108,7 +105,6 @@ void SpeakerSound::play(int id, bool loop) {
 	mixer->playStream(Audio::Mixer::kSFXSoundType, &_handle, stream);
 	_started = true;
 	_loop = loop;
-	_startedAt = gameClock(_system, _engine);
 	_length = length;
 }
 
@@ -121,7 +117,11 @@ void SpeakerSound::stop() {
 bool SpeakerSound::isPlaying() {
 	if (!_started)
 		return false;
-	if (!_loop && gameClock(_system, _engine) - _startedAt >= _length)
+	// What the mixer has played of the tune, not the clock since it began: after the program
+	// stood still (the machine suspended, a disk holding it) the tune goes on where it was,
+	// and a scene waiting for it waits for what is heard.
+	Audio::Mixer *mixer = _system ? _system->getMixer() : nullptr;
+	if (!mixer || !mixer->isSoundHandleActive(_handle) || (!_loop && mixer->getSoundElapsedTime(_handle) >= _length))
 		_started = false;
 	return _started;
 }

@@ -7,7 +7,6 @@
 #include "common/array.h"
 #include "common/types.h"
 
-class Engine;
 class OSystem;
 
 namespace Mirvex {
@@ -22,13 +21,13 @@ public:
 };
 
 // The PC-speaker tunes of the sounds, played through the host mixer as square waves. A sound
-// plays for its tune's length of the engine's unpaused clock (a looping one until stopped), which
-// stands still while the engine and its sounds are paused; ids without a tune play nothing.
+// plays for as long as the mixer plays its tune (a looping one until stopped): the tune stands
+// still while the engine and its sounds are paused, and while the whole program stands still;
+// ids without a tune play nothing.
 class SpeakerSound : public Sound {
 public:
-	// enabled: the game's sound switch, read at each play. Without an engine the length is
-	// counted on the host clock.
-	SpeakerSound(OSystem *system, const bool *enabled, const Engine *engine = nullptr);
+	// enabled: the game's sound switch, read at each play.
+	SpeakerSound(OSystem *system, const bool *enabled);
 	~SpeakerSound() override;
 	void play(int id, bool loop) override;
 	void stop() override;
@@ -45,11 +44,10 @@ public:
 
 private:
 	OSystem *_system;
-	const Engine *_engine;
 	const bool *_enabled;
 	Audio::SoundHandle _handle;
 	bool _started = false, _loop = false;
-	uint32 _startedAt = 0, _length = 0;
+	uint32 _length = 0;
 };
 
 } // End of namespace Mirvex

@@ -3,6 +3,7 @@
 
 #include "common/debug.h"
 #include "common/events.h"
+#include "common/game-clock.h"
 #include "common/keyboard.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -129,8 +130,11 @@ void SelvariumEngine::until(const Common::String &varName, int32 value) {
 
 void SelvariumEngine::wait(float seconds) {
 	debug("wait %gs", seconds);
-	// The host's menu, open during the wait, does not shorten it, nor a load from it.
-	const uint32 start = getUnpausedMillis();
+	// The host's menu, open during the wait, does not shorten it, nor a load from it; nor
+	// does the program standing still (the machine suspended, a disk holding it): the wait
+	// goes on where it was at the wake.
+	Common::GameClock clock(1000);
+	const uint64 start = clock.count(getUnpausedMillis());
 	// A negative (or NaN) duration waits no time; one beyond the clock's range waits as long
 	// as the clock can count.
 	float ms = seconds * 1000.0f;
@@ -141,7 +145,7 @@ void SelvariumEngine::wait(float seconds) {
 		d = (uint32)ms;
 	uint f = 0;
 	const CommandLoop loop(*this);
-	while (!shouldQuit() && (uint32)(getUnpausedMillis() - start) < d)
+	while (!shouldQuit() && clock.count(getUnpausedMillis()) - start < d)
 		f = waitFrame(f);
 }
 

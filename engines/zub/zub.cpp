@@ -311,18 +311,6 @@ void ZUBEngine::idle(uint32 ms) {
 	g_system->delayMillis(ms);
 }
 
-uint32 ZUBEngine::gameMillis() {
-	const uint32 reading = getUnpausedMillis();
-	if (!_gameClockStarted) {
-		_gameClockStarted = true;
-		_gameClock = reading;
-	} else {
-		_gameClock += MIN<uint32>(reading - _gameClockLastReading, kLongestClockStep);
-	}
-	_gameClockLastReading = reading;
-	return _gameClock;
-}
-
 WaitResult ZUBEngine::waitForInput(uint32 ms) {
 	setInteractiveMouseCursor(false);
 	const uint32 start = gameMillis();

@@ -7,6 +7,7 @@
 #include "common/array.h"
 #include "common/error.h"
 #include "common/events.h"
+#include "common/game-clock.h"
 #include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str-array.h"
@@ -136,10 +137,9 @@ public:
 	// --- Waits, screen and sound services ---
 	// The milliseconds the game has run, for its timed waits and its redraws: the
 	// host's unpaused clock, except that a leap of it between two readings (the machine
-	// suspended, the program held by a debugger or a slow disk) counts as kLongestClockStep,
-	// so that a timed text or a jingle goes on where it was instead of ending at the wake.
-	uint32 gameMillis();
-	static const uint32 kLongestClockStep = 1000;
+	// suspended, the program held by a debugger or a slow disk) counts as a second, so
+	// that a timed text or a jingle goes on where it was instead of ending at the wake.
+	uint32 gameMillis() { return (uint32)_gameClock.count(getUnpausedMillis()); }
 	WaitResult waitForInput(uint32 ms);
 	void setInteractiveMouseCursor(bool on);
 	bool interactiveCursor() const { return _interactiveCursor; }
@@ -246,9 +246,7 @@ protected:
 	void idle(uint32 ms = 10);
 
 private:
-	// gameMillis: the host's unpaused clock at the last reading, and the game's clock then.
-	bool _gameClockStarted = false;
-	uint32 _gameClockLastReading = 0, _gameClock = 0;
+	Common::GameClock _gameClock{1000};
 	// Pieces of the accuse screen.
 	int readinessLevel() const;
 	bool evidenceHolds() const;

@@ -1,8 +1,8 @@
 // The maze's hot-spot scripts: the parser of an entry's operations and the operations that
 // change the maze's state.
 
-#include "common/clock.h"
 #include "common/debug.h"
+#include "common/game-clock.h"
 #include "common/textconsole.h"
 
 #include "drav/detection.h"
@@ -313,11 +313,14 @@ void DravGame::mazeDelay() {
 		Common::fileWarning(puzzleRecordName(), "mazeDelay: %d milliseconds", t);
 		return;
 	}
-	// Tick by tick, so that a pass spent ends the wait.
-	const uint32 end = toolbox->TickCount() + (uint32)((int32)t * 60 / 1000);
+	// Tick by tick, so that a pass spent ends the wait. A leap of the ticks between two passes
+	// (the program standing still) counts as a second at most, as in every timed hold.
+	const uint32 ticks = (uint32)((int32)t * 60 / 1000);
+	Common::GameClock clock(60);
+	const uint64 start = clock.count(toolbox->TickCount());
 	do
 		toolbox->Delay(0);
-	while (!Common::timeReached(toolbox->TickCount(), end) && !mazePassSpent());
+	while (clock.count(toolbox->TickCount()) - start < ticks && !mazePassSpent());
 }
 
 void DravGame::mazeWaitForMouseUp() {

@@ -146,6 +146,21 @@ TEST_F(DravDrawing, WaitsCountTicks) {
 	EXPECT_GE(game().toolbox->TickCount() - game().tickMarker, 8u);
 }
 
+// A timed hold of the game goes on where it was after the program stood still (a machine
+// suspended, a disk holding it), a leap of the ticks counting as a second at most.
+TEST_F(DravDrawing, AHoldGoesOnWhereItWasAfterTheProgramStalls) {
+	for (uint32 stall : { 60000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		Backends::HeadlessSystem &system = host().system();
+		const uint32 start = system.playMillis();
+		system.addStall(start + 500, stall);
+		game().delay(180);
+		const uint32 took = system.playMillis() - start;
+		EXPECT_GE(took, 1900u) << "the hold went on after the wake";
+		EXPECT_LE(took, 3050u);
+	}
+}
+
 // The flash inverts once every periodMs * 60 / 1000 idle passes and stops at the press.
 TEST_F(DravDrawing, FlashRectStopsAtThePress) {
 	ASSERT_TRUE(host().loadEventScript("1000 ldown 5 50\n"));

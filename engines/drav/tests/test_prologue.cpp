@@ -279,4 +279,37 @@ TEST_F(DravPrologueTest, DelayFromMarker) {
 	EXPECT_LE(p.toolbox->TickCount(), before + 1) << "a late step waits no more";
 }
 
+// A page or a text held for its seconds is not ended at the wake by the program standing still
+// (the machine suspended, a disk holding it): the hold goes on where it was, a leap of the
+// ticks counting as a second at most.
+TEST_F(DravPrologueTest, AHoldGoesOnWhereItWasAfterTheProgramStalls) {
+	const struct {
+		const char *what;
+		void (*hold)(DravPrologue &p);
+	} holds[] = {
+		{ "delay", [](DravPrologue &p) { p.delay(180); } },
+		{ "delay from the marker", [](DravPrologue &p) {
+			 p.tickMarker = p.toolbox->TickCount();
+			 p.delayFromMarker(179);
+		 } },
+	};
+	for (const auto &h : holds) {
+		for (uint32 stall : { 60000u, 3600000u }) {
+			SCOPED_TRACE(testing::Message() << h.what << " across a stall of " << stall);
+			Graphics::ManagedSurface screen(512, 342);
+			DravPrologue p(kDravV20, kConstants);
+			ready(p, screen);
+			Backends::HeadlessSystem &system = host().system();
+			const uint32 start = system.playMillis();
+			// Half a second into a hold of three seconds.
+			system.addStall(start + 500, stall);
+			h.hold(p);
+			EXPECT_GE(system.elapsedMillis() - system.playMillis(), stall) << "the stall came";
+			const uint32 took = system.playMillis() - start;
+			EXPECT_GE(took, 1900u) << "the hold went on after the wake";
+			EXPECT_LE(took, 3050u);
+		}
+	}
+}
+
 } // End of anonymous namespace

@@ -755,6 +755,25 @@ TEST_F(DravMaze, RunawayPassesDoNotCountAStallOrSlowFrames) {
 	}
 }
 
+// A script's delay goes on where it was after the program stood still: a leap of the ticks
+// counts as a second at most, so a delay of five seconds still lasts about four of play.
+TEST_F(DravMaze, ADelayGoesOnWhereItWasAfterTheProgramStalls) {
+	MazeRecord r(10, 5);
+	r.startColumn = 3;
+	for (uint32 stall : { 60000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		runScript(r, "");
+		Backends::HeadlessSystem &system = host().system();
+		const uint32 start = system.playMillis();
+		system.addStall(start + 500, stall);
+		runScript(r, mazeOp(18, mazeWords({ 5000 })) + mazeOp(2, mazeWords({ 1 }), true));
+		EXPECT_GE(system.elapsedMillis() - system.playMillis(), stall) << "the stall came";
+		const uint32 took = system.playMillis() - start;
+		EXPECT_GE(took, 3900u) << "the delay went on after the wake";
+		EXPECT_LE(took, 5100u);
+	}
+}
+
 // Operation 20, mode 2: frames close in from (20, 0, 342, 342) toward the cell's box + 1, the
 // last one 24/25 of the way.
 TEST_F(DravMaze, FramesCloseInOnACell) {

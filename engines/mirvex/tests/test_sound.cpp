@@ -63,7 +63,7 @@ TEST(MirvexSpeakerSound, ATunePausedWithTheEngineLastsItsLengthOfPlay) {
 		Common::Error run() override { return Common::kNoError; }
 	} engine(&host.system());
 	bool enabled = true;
-	SpeakerSound sound(&host.system(), &enabled, &engine);
+	SpeakerSound sound(&host.system(), &enabled);
 	sound.play(25, false); // the door's tune lasts 210 ms
 	host.system().advanceTime(100);
 	{
@@ -76,6 +76,26 @@ TEST(MirvexSpeakerSound, ATunePausedWithTheEngineLastsItsLengthOfPlay) {
 	EXPECT_TRUE(sound.isPlaying());
 	host.system().advanceTime(1);
 	EXPECT_FALSE(sound.isPlaying());
+}
+
+// The program standing still during a tune (the machine suspended, a disk holding it) does not
+// end it at the wake: the tune goes on where the mixer stood, so a scene waiting for it waits for
+// the rest of what is heard.
+TEST(MirvexSpeakerSound, ATuneGoesOnWhereItWasAfterTheProgramStalls) {
+	for (uint32 stall : { 1000u, 60000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		Testing::TestHost host;
+		bool enabled = true;
+		SpeakerSound sound(&host.system(), &enabled);
+		sound.play(25, false); // the door's tune lasts 210 ms
+		host.system().advanceTime(100);
+		host.system().stall(stall);
+		EXPECT_TRUE(sound.isPlaying()) << "110 ms of the tune are still to be heard";
+		host.system().advanceTime(100);
+		EXPECT_TRUE(sound.isPlaying());
+		host.system().advanceTime(20);
+		EXPECT_FALSE(sound.isPlaying());
+	}
 }
 
 TEST(MirvexSpeakerSound, TheMixerPlaysTheTuneAndANewSoundReplacesIt) {

@@ -306,6 +306,25 @@ TEST_F(QuonEvents, AHostPauseStopsTheTimers) {
 	EXPECT_EQ(takeAll(kXPEventTimer), Common::Array<uint32>({ 1 }));
 }
 
+// The program standing still while a timer runs (the machine suspended, a disk holding it) does
+// not end it at the wake: a leap of the clock counts as a second at most, so the picture or the
+// colour cycle held by a three-second timer stays up about two seconds of play after it.
+TEST_F(QuonEvents, ATimerGoesOnWhereItWasAfterTheProgramStalls) {
+	for (uint32 stall : { 60000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		const uint32 id = xp.startTimer(3000);
+		ASSERT_NE(0u, id);
+		rig.host().advanceTime(500);
+		EXPECT_TRUE(takeAll(kXPEventTimer).empty());
+		rig.host().system().stall(stall);
+		EXPECT_TRUE(takeAll(kXPEventTimer).empty()) << "the timer does not end at the wake";
+		pumpFor(1400);
+		EXPECT_TRUE(takeAll(kXPEventTimer).empty());
+		pumpFor(150);
+		EXPECT_EQ(takeAll(kXPEventTimer), Common::Array<uint32>({ id }));
+	}
+}
+
 TEST(QuonTimers, IdsWrapAndSlotsRunOut) {
 	QuonRig rig(kEditionFestrelPC);
 	XpLib &xp = rig.startPlatform();

@@ -390,7 +390,7 @@ uint16 XpLib::takeTimerId() {
 }
 
 uint32 XpLib::startTimer(uint32 milliseconds) {
-	uint32 now = gameMillis();
+	uint32 now = (uint32)_timerClock.count(gameMillis());
 	for (XPTimer &t : _timers) {
 		if (t.active == 1)
 			continue;
@@ -403,7 +403,7 @@ uint32 XpLib::startTimer(uint32 milliseconds) {
 }
 
 void XpLib::updateTimers() {
-	uint32 now = gameMillis();
+	uint32 now = (uint32)_timerClock.count(gameMillis());
 	for (XPTimer &t : _timers) {
 		if (t.active && Common::timeReached(now, t.deadline)) {
 			t.active = 0;

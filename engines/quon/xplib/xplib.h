@@ -6,6 +6,7 @@
 // engine; no threads, every call runs on the engine's thread.
 
 #include "common/array.h"
+#include "common/game-clock.h"
 #include "common/ptr.h"
 #include "common/str.h"
 #include "common/rect.h"
@@ -250,7 +251,10 @@ public:
 	static constexpr int kTimerCount = 128;
 	// A timer id (never 0), or 0 when every slot runs.
 	// Runs out milliseconds after now; up to 2^31 - 1 of them (the game's own timers are 16-bit,
-	// the gift-shuffle intervals given in ticks longer).
+	// the gift-shuffle intervals given in ticks longer). The timers count the game's clock, on
+	// which one leap between two passes (the program standing still: the machine suspended, a
+	// disk holding it) counts as a second at most: a picture or a colour cycle held for its
+	// seconds goes on where it was at the wake.
 	uint32 startTimer(uint32 milliseconds);
 	void updateTimers();
 	bool killTimer(uint32 id);
@@ -378,6 +382,7 @@ private:
 
 	// Timers.
 	XPTimer _timers[kTimerCount];
+	Common::GameClock _timerClock{1000};
 	uint16 _nextTimerId;
 	// The next id no running timer holds.
 	uint16 takeTimerId();

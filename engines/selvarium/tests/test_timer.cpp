@@ -232,6 +232,27 @@ TEST(SelvariumTimer, AWaitDoesNotRunOnWhileTheEngineIsPaused) {
 	EXPECT_GT(host.millis() - menu.closedAt, 300u) << "the rest of the wait after the menu";
 }
 
+// The program standing still during a wait (the machine suspended, a disk holding it) does not
+// end it at the wake: the wait goes on where it was and lasts about its time of play.
+TEST(SelvariumTimer, AWaitGoesOnWhereItWasAfterTheProgramStalls) {
+	for (uint32 stall : { 60000u, 3600000u }) {
+		SCOPED_TRACE(stall);
+		Testing::TestHost host;
+		Common::ScopedPtr<SelvariumEngine> engine(startAtTheFirstWarp(host));
+		ASSERT_TRUE(engine);
+		Backends::HeadlessSystem &system = host.system();
+		const uint32 start = system.playMillis(), frames = host.frameCount();
+		// Half a second into a two-second wait.
+		system.addStall(start + 500, stall);
+		engine->wait(2.0f);
+		EXPECT_GE(system.elapsedMillis() - system.playMillis(), stall) << "the stall came";
+		const uint32 took = system.playMillis() - start;
+		EXPECT_GE(took, 950u) << "the wait went on after the wake";
+		EXPECT_LE(took, 2030u);
+		EXPECT_GE(host.frameCount() - frames, 50u) << "the frames of the wait";
+	}
+}
+
 // While a command runs frames of its own, which the host's menu may open in, the menu cannot
 // load a game (the rest of the command's test would run on in it) and says why; the game
 // loads again once the command is done.
