@@ -588,6 +588,32 @@ TEST(NibraAnimState, PackAndUnpackAnActiveAnimation) {
 	}
 }
 
+// A record saved by a build that took a presentation across a stall of the program to last as
+// long (minutes, or wrapped round below 0) holds measured times far out of what a frame takes:
+// loaded, they are held as a measured time is, so that the animation neither waits minutes for
+// the sound nor skips the frames after it.
+TEST(NibraAnimState, AStalledPresentationsMeasuredTimesInARecordHoldNoFrameBack) {
+	for (int16 measured : { (int16)-25536, (int16)-32768, (int16)32320, (int16)100, (int16)-31 }) {
+		SCOPED_TRACE(measured);
+		PlayRig rig;
+		ASSERT_TRUE(rig.loadPendingTick10());
+		NibraEngine &e = *rig.engine;
+		MidiPlyrDriver *d = e.midiDriver();
+		d->setIncreaseVocCounter(1);
+		d->setVocCounter(38);
+		e.setAnimMeasuredTimes(measured, measured);
+		Bytes record(e.animRecordSize());
+		e.animFilePackState(record.data());
+		e.animFileUnpackState(record.data());
+		EXPECT_LE(abs(e.animDrawTime()), 30);
+		EXPECT_LE(abs(e.animPresentTime()), 30);
+		ASSERT_TRUE(e.animFrameIsPending());
+		const uint32 start = rig.host.millis();
+		e.animFrameWaitForVocCounter();
+		EXPECT_LE(rig.host.millis() - start, 1000u) << "the frame is due within a period, not minutes";
+	}
+}
+
 TEST(NibraAnimState, ARecordOfAnAnimationTheFileLacksDoesNotPlay) {
 	PlayRig rig;
 	ASSERT_TRUE(rig.load(gulvernFile(8, 4, 10, Bytes(), 0)));
