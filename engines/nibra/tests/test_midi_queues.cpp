@@ -252,7 +252,21 @@ TEST(NibraMidiQueues, AFrameAfterAStallCountsAFewTicks) {
 			rig.host.system().stall(stall);
 			const uint16 after = rig.frame(10);
 			EXPECT_GE(after, 1);
-			EXPECT_LE(after, 30) << "at most 300 ms caught up";
+			EXPECT_LE(after, 50) << "at most 500 ms caught up";
+			EXPECT_EQ(rig.frame(10), 1);
+		}
+		// One frame late by what a slow machine's heavy scene or a disk read takes, among frames
+		// that keep up: it counts every tick of it, as the game's own rule does.
+		for (uint32 late : { 100u, 300u, 450u, 500u }) {
+			SCOPED_TRACE(testing::Message() << (driver ? "with a driver, " : "without one, ") << "one frame of " << late << " ms");
+			Rig rig;
+			ASSERT_TRUE(rig.load(ScriptAssembler().yield()));
+			NibraEngine &e = *rig.engine;
+			if (!driver)
+				e.midiPlyrStop();
+			for (int i = 0; i < 5; i++)
+				EXPECT_EQ(rig.frame(10), 1);
+			EXPECT_EQ(rig.frame(late), late / 10);
 			EXPECT_EQ(rig.frame(10), 1);
 		}
 		SCOPED_TRACE(driver ? "slow frames with a driver" : "slow frames without one");
