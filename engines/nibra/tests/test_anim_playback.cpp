@@ -36,6 +36,14 @@ struct PlayRig {
 	}
 	// A 25-frame-a-second animation started and ticked to its tick 10, due at 40 hundredths.
 	bool loadPendingTick10();
+	// The same, the sound counter at 38 and running on with the driver's timer.
+	bool loadPendingTick10CounterRunning() {
+		if (!loadPendingTick10())
+			return false;
+		engine->midiDriver()->setIncreaseVocCounter(1);
+		engine->midiDriver()->setVocCounter(38);
+		return true;
+	}
 	~PlayRig() {
 		if (engine)
 			engine->assetsUnload();
@@ -247,11 +255,9 @@ TEST(NibraAnimPlayback, AStallWhileAFrameIsPresentedHoldsNoLaterFrameBack) {
 	for (uint32 stall : { 1000u, 400000u, 3600000u }) {
 		SCOPED_TRACE(stall);
 		PlayRig rig;
-		ASSERT_TRUE(rig.loadPendingTick10());
+		ASSERT_TRUE(rig.loadPendingTick10CounterRunning());
 		NibraEngine &e = *rig.engine;
 		MidiPlyrDriver *d = e.midiDriver();
-		d->setIncreaseVocCounter(1);
-		d->setVocCounter(38);
 		e.animFrameRecordVocCounter(3);
 		rig.host.system().stall(stall);
 		d->setVocCounter(38 + stall / 10);
@@ -596,11 +602,8 @@ TEST(NibraAnimState, AStalledPresentationsMeasuredTimesInARecordHoldNoFrameBack)
 	for (int16 measured : { (int16)-25536, (int16)-32768, (int16)32320, (int16)100, (int16)-31 }) {
 		SCOPED_TRACE(measured);
 		PlayRig rig;
-		ASSERT_TRUE(rig.loadPendingTick10());
+		ASSERT_TRUE(rig.loadPendingTick10CounterRunning());
 		NibraEngine &e = *rig.engine;
-		MidiPlyrDriver *d = e.midiDriver();
-		d->setIncreaseVocCounter(1);
-		d->setVocCounter(38);
 		e.setAnimMeasuredTimes(measured, measured);
 		Bytes record(e.animRecordSize());
 		e.animFilePackState(record.data());
