@@ -24,27 +24,27 @@ bool showPalette(const byte *palette) {
 	return true;
 }
 
-// The passes of a fade are timed on the game's clock, one every 20 ms: a pass that comes late (a
-// machine slower than that, or one held by a slow disk) takes the passes it missed with it, as
-// one step of their size, so a fade lasts its time however slow the frames. A pass a frame at
-// 200 ms a frame would stretch a fade of a second and a half to twenty and hold the game and its
-// input for that long.
+// The passes of a fade are timed on the game's clock, 20 ms each: a pass that comes late (a
+// machine slower than that, or one held by a slow disk) takes the passes its time since the last
+// one stood for with it, as one step of their size, so a fade lasts its time however slow the
+// frames. A pass a frame at 200 ms a frame would stretch a fade of a second and a half to twenty
+// and hold the game and its input for that long. A pass of a machine that keeps up (its 20 ms
+// wait and a frame of a few milliseconds) is one step, as it always was.
 class FadePasses {
 public:
-	explicit FadePasses(const FrellingtonEngine &vm) : _vm(vm), _start(vm.getUnpausedMillis()), _done(0) {}
+	explicit FadePasses(const FrellingtonEngine &vm) : _vm(vm), _last(vm.getUnpausedMillis()) {}
 	// The passes this one stands for: 1 on time, up to the 255 that take any byte the whole way.
 	int next() {
-		const uint32 due = (_vm.getUnpausedMillis() - _start) / kPassMillis + 1;
-		const uint32 n = CLIP<uint32>(due - MIN(due, _done), 1, 255);
-		_done += n;
+		const uint32 now = _vm.getUnpausedMillis();
+		const uint32 n = CLIP<uint32>((now - _last) / kPassMillis, 1, 255);
+		_last = now;
 		return (int)n;
 	}
 
 private:
 	enum { kPassMillis = 20 };
 	const FrellingtonEngine &_vm;
-	const uint32 _start;
-	uint32 _done;
+	uint32 _last;
 };
 
 // The byte range [3 * first, 3 * (first + count)) kept inside the palette.

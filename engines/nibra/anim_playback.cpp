@@ -19,11 +19,6 @@ namespace {
 
 const byte kTransparent = 0xFF;
 
-// The longest drawing or presentation a frame measures, in hundredths of a second. A stall of
-// the whole program within one (a machine suspended, a drive spinning up) measures minutes,
-// with which the frames to come would be skipped or held back for minutes.
-const int32 kMaxMeasuredTime = 30;
-
 // A distance on the 100 Hz sound counter as a signed 16-bit number, held within limit: a
 // counter that ran on by minutes in a stall is far ahead, not wrapped round behind.
 int16 counterDistance(int64 to, int64 from, int64 limit) {
@@ -88,14 +83,14 @@ void NibraEngine::animFrameRecordVocCounter(uint16 kind) {
 		break;
 	case 2:
 		_animDrawEnd = c;
-		_animDrawTime = counterDistance(c, _animDrawStart, kMaxMeasuredTime);
+		_animDrawTime = counterDistance(c, _animDrawStart, kAnimMaxMeasuredTime);
 		break;
 	case 3:
 		_animPresentStart = c;
 		break;
 	case 4:
 		_animPresentEnd = c;
-		_animPresentTime = counterDistance(c, _animPresentStart, kMaxMeasuredTime);
+		_animPresentTime = counterDistance(c, _animPresentStart, kAnimMaxMeasuredTime);
 		break;
 	default:
 		break;

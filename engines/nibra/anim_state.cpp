@@ -69,8 +69,10 @@ void NibraEngine::animFileUnpackState(const byte *src) {
 	_animFrameKey = READ_LE_UINT16(src + l.frameKey);
 	_animHasSound = src[l.hasSound];
 	_animActorId = READ_LE_UINT16(src + l.actorId);
-	_animDrawTime = (int16)READ_LE_UINT16(src + l.drawTime);
-	_animPresentTime = (int16)READ_LE_UINT16(src + l.presentTime);
+	// Held as the measure holds them: a record saved after a presentation across a stall may
+	// hold minutes, or a time wrapped round below 0.
+	_animDrawTime = CLIP<int16>((int16)READ_LE_UINT16(src + l.drawTime), -kAnimMaxMeasuredTime, kAnimMaxMeasuredTime);
+	_animPresentTime = CLIP<int16>((int16)READ_LE_UINT16(src + l.presentTime), -kAnimMaxMeasuredTime, kAnimMaxMeasuredTime);
 	uint32 end = 0;
 	for (uint i = 0; i < kAnimChunkWindow; i++) {
 		const byte *e = src + l.window + 10 * i;

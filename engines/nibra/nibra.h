@@ -693,6 +693,11 @@ public:
 	void animFrameInvalidateActorRect();
 	uint16 animCachedRectCount() const { return _animCachedRectCount; }
 	const NibraRect &animCachedRect(uint i) const { return _animCachedRects[i]; }
+	// The longest drawing or presentation a frame measures, in hundredths of a second. A stall
+	// of the whole program within one (a machine suspended, a drive spinning up) measures
+	// minutes, with which the frames to come would be skipped or held back for minutes; a
+	// measured time a record holds is held to it as well.
+	static constexpr int16 kAnimMaxMeasuredTime = 30;
 	int16 animDrawTime() const { return _animDrawTime; }
 	int16 animPresentTime() const { return _animPresentTime; }
 	void setAnimMeasuredTimes(int16 draw, int16 present) { _animDrawTime = draw; _animPresentTime = present; }

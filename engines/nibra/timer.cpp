@@ -13,9 +13,10 @@ namespace {
 
 const uint64 kClockTimesThousand = 1193182000ULL;
 const uint64 kPeriod = 11931000000ULL; // 11931 x 10^6
-// The ticks any frame may count (300 ms: the slowest machines' frames), and the factor over
+// The ticks any frame may count (500 ms: a slow machine's heavy frame or a disk read, which
+// counts in full, and as much as the host's timers make up after a stall), and the factor over
 // the longest of the last four frames that a run of slower frames grows the limit by.
-const uint32 kFrameTicksAlways = 30;
+const uint32 kFrameTicksAlways = 50;
 const uint32 kFrameTicksGrowth = 2;
 
 } // End of anonymous namespace

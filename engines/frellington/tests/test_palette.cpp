@@ -138,6 +138,31 @@ TEST_F(FrellingtonPalettes, AFadeLastsItsTimeOnASlowOrHeldMachine) {
 	}
 }
 
+// A machine that keeps up takes a few milliseconds to present a frame, on top of a pass's 20 ms:
+// each pass of a fade is still one step, as the game's own rule has it, so the fade is as smooth
+// and lasts as long as it always did (no pass taking two steps because the frames' milliseconds
+// added up).
+TEST_F(FrellingtonPalettes, AFadeStepsOnceAPassOnAMachineThatKeepsUp) {
+	Backends::HeadlessSystem &system = host->system();
+	for (uint32 frameCost : { 0u, 3u, 10u, 19u }) {
+		SCOPED_TRACE(frameCost);
+		system.setFrameCost(frameCost);
+		memset(engine->_palette, 255, sizeof(engine->_palette));
+		uint32 frames = host->frameCount();
+		engine->paletteFadeOut(0, 256, 1);
+		EXPECT_EQ(host->frameCount() - frames, 256u) << "255 passes and the one that changes nothing";
+		frames = host->frameCount();
+		engine->paletteFadeIn(0, 256, 1);
+		EXPECT_EQ(host->frameCount() - frames, 256u);
+		byte p[768] = {};
+		g_system->getPaletteManager()->setPalette(p, 0, 256);
+		frames = host->frameCount();
+		engine->paletteFadeColor(109, 63, 63, 63, 1);
+		EXPECT_EQ(host->frameCount() - frames, 252u) << "252 in steps of 1";
+		system.setFrameCost(0);
+	}
+}
+
 TEST_F(FrellingtonPalettes, AColourWalksUntilAllThreeComponentsArrive) {
 	struct Case {
 		const char *what;

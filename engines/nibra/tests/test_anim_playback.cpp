@@ -36,6 +36,14 @@ struct PlayRig {
 	}
 	// A 25-frame-a-second animation started and ticked to its tick 10, due at 40 hundredths.
 	bool loadPendingTick10();
+	// The same, the sound counter at 38 and running on with the driver's timer.
+	bool loadPendingTick10CounterRunning() {
+		if (!loadPendingTick10())
+			return false;
+		engine->midiDriver()->setIncreaseVocCounter(1);
+		engine->midiDriver()->setVocCounter(38);
+		return true;
+	}
 	~PlayRig() {
 		if (engine)
 			engine->assetsUnload();
@@ -247,11 +255,9 @@ TEST(NibraAnimPlayback, AStallWhileAFrameIsPresentedHoldsNoLaterFrameBack) {
 	for (uint32 stall : { 1000u, 400000u, 3600000u }) {
 		SCOPED_TRACE(stall);
 		PlayRig rig;
-		ASSERT_TRUE(rig.loadPendingTick10());
+		ASSERT_TRUE(rig.loadPendingTick10CounterRunning());
 		NibraEngine &e = *rig.engine;
 		MidiPlyrDriver *d = e.midiDriver();
-		d->setIncreaseVocCounter(1);
-		d->setVocCounter(38);
 		e.animFrameRecordVocCounter(3);
 		rig.host.system().stall(stall);
 		d->setVocCounter(38 + stall / 10);
@@ -585,6 +591,29 @@ TEST(NibraAnimState, PackAndUnpackAnActiveAnimation) {
 		e.animFrameSetReady(false);
 		e.animFileTickCommands();
 		EXPECT_EQ(e.animStorage().size(), 30u) << c.what << ": the stream goes on from the position";
+	}
+}
+
+// A record saved by a build that took a presentation across a stall of the program to last as
+// long (minutes, or wrapped round below 0) holds measured times far out of what a frame takes:
+// loaded, they are held as a measured time is, so that the animation neither waits minutes for
+// the sound nor skips the frames after it.
+TEST(NibraAnimState, AStalledPresentationsMeasuredTimesInARecordHoldNoFrameBack) {
+	for (int16 measured : { (int16)-25536, (int16)-32768, (int16)32320, (int16)100, (int16)-31 }) {
+		SCOPED_TRACE(measured);
+		PlayRig rig;
+		ASSERT_TRUE(rig.loadPendingTick10CounterRunning());
+		NibraEngine &e = *rig.engine;
+		e.setAnimMeasuredTimes(measured, measured);
+		Bytes record(e.animRecordSize());
+		e.animFilePackState(record.data());
+		e.animFileUnpackState(record.data());
+		EXPECT_LE(abs(e.animDrawTime()), 30);
+		EXPECT_LE(abs(e.animPresentTime()), 30);
+		ASSERT_TRUE(e.animFrameIsPending());
+		const uint32 start = rig.host.millis();
+		e.animFrameWaitForVocCounter();
+		EXPECT_LE(rig.host.millis() - start, 1000u) << "the frame is due within a period, not minutes";
 	}
 }
 

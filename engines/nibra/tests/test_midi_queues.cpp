@@ -235,12 +235,20 @@ TEST(NibraMidiQueues, TheClockStandsStillWhileTheHostPausesTheGame) {
 
 // The whole program held (a machine suspended and woken, a drive spinning up): the frame
 // after it counts a few ticks, on the music driver's counter and on the host clock without a
-// driver, however long the stall was, and the frames after it count their own time again.
-// Frames that are all slow keep their pace.
+// driver, however long the stall was, and the frames after it count their own time again. One
+// frame late by what a slow machine's heavy scene or a disk read takes counts every tick of it,
+// as the game's own rule does. Frames that are all slow keep their pace.
 TEST(NibraMidiQueues, AFrameAfterAStallCountsAFewTicks) {
+	struct Late {
+		uint32 stall, frame;
+		uint16 least, most;
+	};
+	const Late cases[] = { { 1000, 10, 1, 50 }, { 60000, 10, 1, 50 }, { 400000, 10, 1, 50 }, { 3600000, 10, 1, 50 },
+	                       { 0, 100, 10, 10 },  { 0, 300, 30, 30 },   { 0, 450, 45, 45 },    { 0, 500, 50, 50 } };
 	for (bool driver : { true, false }) {
-		for (uint32 stall : { 1000u, 60000u, 400000u, 3600000u }) {
-			SCOPED_TRACE(testing::Message() << (driver ? "with a driver, " : "without one, ") << stall << " ms");
+		for (const Late &c : cases) {
+			SCOPED_TRACE(testing::Message() << (driver ? "with a driver, " : "without one, ") << "a stall of " << c.stall
+			                                << " ms, a frame of " << c.frame << " ms");
 			Rig rig;
 			ASSERT_TRUE(rig.load(ScriptAssembler().yield()));
 			NibraEngine &e = *rig.engine;
@@ -249,10 +257,11 @@ TEST(NibraMidiQueues, AFrameAfterAStallCountsAFewTicks) {
 				e.midiPlyrStop();
 			for (int i = 0; i < 5; i++)
 				EXPECT_EQ(rig.frame(10), 1);
-			rig.host.system().stall(stall);
-			const uint16 after = rig.frame(10);
-			EXPECT_GE(after, 1);
-			EXPECT_LE(after, 30) << "at most 300 ms caught up";
+			if (c.stall)
+				rig.host.system().stall(c.stall);
+			const uint16 after = rig.frame(c.frame);
+			EXPECT_GE(after, c.least);
+			EXPECT_LE(after, c.most) << "at most 500 ms caught up";
 			EXPECT_EQ(rig.frame(10), 1);
 		}
 		SCOPED_TRACE(driver ? "slow frames with a driver" : "slow frames without one");
