@@ -89,9 +89,6 @@ void SpeakerSound::play(int id, bool loop) {
 	Audio::Mixer *mixer = _system ? _system->getMixer() : nullptr;
 	if (notes.empty() || !mixer || !mixer->isReady())
 		return;
-	uint32 length = 0;
-	for (const Note &n : notes)
-		length += n.ms;
 	const Common::Array<int8> wave = samples(notes, kRate);
 	// The raw stream frees its buffer with free().
 	byte *buffer = (byte *)malloc(wave.size());
@@ -105,7 +102,9 @@ void SpeakerSound::play(int id, bool loop) {
 	mixer->playStream(Audio::Mixer::kSFXSoundType, &_handle, stream);
 	_started = true;
 	_loop = loop;
-	_length = length;
+	// The tune's length is that of its samples, which the mixer's played time reaches exactly
+	// at every output rate (the notes' milliseconds are whole frames at some rates, not others).
+	_length = Audio::Timestamp((int)(wave.size() / kRate), (int)(wave.size() % kRate), kRate);
 }
 
 void SpeakerSound::stop() {
@@ -121,7 +120,7 @@ bool SpeakerSound::isPlaying() {
 	// stood still (the machine suspended, a disk holding it) the tune goes on where it was,
 	// and a scene waiting for it waits for what is heard.
 	Audio::Mixer *mixer = _system ? _system->getMixer() : nullptr;
-	if (!mixer || !mixer->isSoundHandleActive(_handle) || (!_loop && mixer->getSoundElapsedTime(_handle) >= _length))
+	if (!mixer || !mixer->isSoundHandleActive(_handle) || (!_loop && mixer->getElapsedTime(_handle) >= _length))
 		_started = false;
 	return _started;
 }

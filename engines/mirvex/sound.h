@@ -47,7 +47,7 @@ private:
 	const bool *_enabled;
 	Audio::SoundHandle _handle;
 	bool _started = false, _loop = false;
-	uint32 _length = 0;
+	Audio::Timestamp _length;
 };
 
 } // End of namespace Mirvex

@@ -40,42 +40,50 @@ TEST(MirvexSpeakerSound, PlaysForItsTuneOnTheHostClock) {
 		{ 25, false, false, 0, false },  // sound switched off
 		{ 999, false, true, 0, false },  // no tune
 	};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(testing::Message() << "id " << c.id << " loop " << c.loop << " after " << c.after);
-		Testing::TestHost host;
-		host.system().setKeepSamples(true);
-		bool enabled = c.enabled;
-		SpeakerSound sound(&host.system(), &enabled);
-		sound.play(c.id, c.loop);
-		host.system().advanceTime(c.after);
-		EXPECT_EQ(sound.isPlaying(), c.playing);
-		EXPECT_EQ(host.playedSounds().size(), c.enabled && c.id != 999 ? 1u : 0u);
-		sound.stop();
-		EXPECT_FALSE(sound.isPlaying());
+	// At every sound card's rate, those where the tune's milliseconds are not whole frames too.
+	for (uint rate : { 8000u, 11025u, 22050u, 44100u, 48000u, 96000u }) {
+		for (const auto &c : cases) {
+			SCOPED_TRACE(testing::Message() << "id " << c.id << " loop " << c.loop << " after " << c.after << " at " << rate);
+			Testing::TestHost host;
+			ASSERT_TRUE(host.system().setOutputRate(rate));
+			host.system().setKeepSamples(true);
+			bool enabled = c.enabled;
+			SpeakerSound sound(&host.system(), &enabled);
+			sound.play(c.id, c.loop);
+			host.system().advanceTime(c.after);
+			EXPECT_EQ(sound.isPlaying(), c.playing);
+			EXPECT_EQ(host.playedSounds().size(), c.enabled && c.id != 999 ? 1u : 0u);
+			sound.stop();
+			EXPECT_FALSE(sound.isPlaying());
+		}
 	}
 }
 
 // The host's menu pauses the engine and its sounds: a tune does not end while it is open.
 TEST(MirvexSpeakerSound, ATunePausedWithTheEngineLastsItsLengthOfPlay) {
-	Testing::TestHost host;
-	struct PlainEngine : Engine {
-		explicit PlainEngine(OSystem *system) : Engine(system) {}
-		Common::Error run() override { return Common::kNoError; }
-	} engine(&host.system());
-	bool enabled = true;
-	SpeakerSound sound(&host.system(), &enabled);
-	sound.play(25, false); // the door's tune lasts 210 ms
-	host.system().advanceTime(100);
-	{
-		PauseToken pause = engine.pauseEngine();
-		host.system().advanceTime(5000);
-		EXPECT_TRUE(sound.isPlaying());
+	for (uint rate : { 11025u, 22050u, 48000u }) {
+		SCOPED_TRACE(rate);
+		Testing::TestHost host;
+		ASSERT_TRUE(host.system().setOutputRate(rate));
+		struct PlainEngine : Engine {
+			explicit PlainEngine(OSystem *system) : Engine(system) {}
+			Common::Error run() override { return Common::kNoError; }
+		} engine(&host.system());
+		bool enabled = true;
+		SpeakerSound sound(&host.system(), &enabled);
+		sound.play(25, false); // the door's tune lasts 210 ms
+		host.system().advanceTime(100);
+		{
+			PauseToken pause = engine.pauseEngine();
+			host.system().advanceTime(5000);
+			EXPECT_TRUE(sound.isPlaying());
 	}
 	EXPECT_TRUE(sound.isPlaying());
 	host.system().advanceTime(109);
 	EXPECT_TRUE(sound.isPlaying());
 	host.system().advanceTime(1);
 	EXPECT_FALSE(sound.isPlaying());
+	}
 }
 
 // The program standing still during a tune (the machine suspended, a disk holding it) does not

@@ -214,7 +214,9 @@ TEST(NibraWaveOutput, PausingStopsTheSoundClock) {
 		EXPECT_TRUE(e.soundPaused());
 		rig.host.advanceTime(500);
 		EXPECT_EQ(e.midiDriver()->getVocCounter(), before) << (int)version;
-		EXPECT_EQ(rig.host.mixer()->getSoundElapsedTime(e.soundHandle()), 100u) << (int)version;
+		// The 100 ms the mixer played before the pause, in whole frames of the host's rate.
+		const uint64 rate = rig.host.mixer()->getOutputRate();
+		EXPECT_EQ(rig.host.mixer()->getSoundElapsedTime(e.soundHandle()), (uint32)(100 * rate / 1000 * 1000 / rate)) << (int)version;
 		if (version == 3) {
 			EXPECT_FALSE(e.soundTimingActive());
 		}
