@@ -387,6 +387,9 @@ bool CinemaViewer::pumpEvents(bool handleInput) {
 			continue;
 		switch (event.type) {
 		case Common::EVENT_KEYDOWN:
+			// A key held is one press: P held does not pause and go on again at every repeat.
+			if (event.kbdRepeat)
+				break;
 			if (event.kbd.keycode == Common::KEYCODE_ESCAPE)
 				back();
 			else if (event.kbd.keycode == Common::KEYCODE_SPACE && page == 2)

@@ -52,7 +52,9 @@ bool QEXEngine::pollEvents(bool handleInput) {
 	while (_system->getEventManager()->pollEvent(event)) {
 		switch (event.type) {
 		case Common::EVENT_KEYDOWN: {
-			if (!handleInput)
+			// Every key of the game is one press (the skip, a choice, the computer's keys): a key
+			// held does not skip or choose again at each of its repeats.
+			if (!handleInput || event.kbdRepeat)
 				break;
 			if (event.kbd.keycode == Common::KEYCODE_ESCAPE && handleEscapeAction())
 				break;

@@ -447,7 +447,8 @@ bool QEXEngine::showSystemConfirmationDialog(const Common::U32String &text, bool
 					click(mousePosition);
 				break;
 			case Common::EVENT_KEYDOWN:
-				if (done)
+				// A Return held from before the question (or from the question before) is no answer.
+				if (done || event.kbdRepeat)
 					break;
 				if (event.kbd.keycode == Common::KEYCODE_RETURN) {
 					result = true;

@@ -65,6 +65,7 @@ SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDes
 	  _prevWarp(-1), _hoverTest(-1), _hoverLeaveTest(-1), _walletSlot(-1), _scheduledTest(-1), _fov((float)M_PI / 2),
 	  _angleX(0.0f), _angleY(-(float)M_PI / 2), _showRegions(false), _nextLevel(0), _restarted(false), _loaded(false) {
 	g_engine = this;
+	_pressWarp[0] = _pressWarp[1] = kNoPress;
 	if (gameIdMatches("tessany"))
 		_thumbnail.create(kTessanyThumbnailWidth, kTessanyThumbnailHeight, _rgb565);
 	else
@@ -216,12 +217,16 @@ void SelvariumEngine::handleEvent(const Common::Event &event) {
 			_mouseRel += event.relMouse;
 		}
 		break;
+	case Common::EVENT_LBUTTONDOWN:
+	case Common::EVENT_RBUTTONDOWN:
+		_pressWarp[event.type == Common::EVENT_LBUTTONDOWN ? 0 : 1] = _warpIdx;
+		break;
 	case Common::EVENT_LBUTTONUP:
-		if (_mouseActive)
+		if (releaseIsAClick(0) && _mouseActive)
 			handleClick(event.mouse);
 		break;
 	case Common::EVENT_RBUTTONUP:
-		if (_mouseActive) {
+		if (releaseIsAClick(1) && _mouseActive) {
 			if (version() == 1 && _prevWarp != -1) {
 				returnToWarp();
 			} else {
@@ -244,7 +249,18 @@ uint SelvariumEngine::presentFrame() {
 	return _frameLimiter.startFrame();
 }
 
+bool SelvariumEngine::releaseIsAClick(int button) {
+	// A release with no press seen (the game begun with the button down) clicks as it always did.
+	const int32 pressedIn = _pressWarp[button];
+	_pressWarp[button] = kNoPress;
+	return pressedIn == kNoPress || pressedIn == _warpIdx;
+}
+
 void SelvariumEngine::processGenericEvents(const Common::Event &event) {
+	if (event.type == Common::EVENT_LBUTTONDOWN || event.type == Common::EVENT_RBUTTONDOWN) {
+		_pressWarp[event.type == Common::EVENT_LBUTTONDOWN ? 0 : 1] = kPressTakenByAWait;
+		return;
+	}
 	if (event.type == Common::EVENT_FOCUS_GAINED) {
 		_mouseActive = true;
 		_mouseRel = Common::Point(0, 0);
@@ -614,6 +630,11 @@ void SelvariumEngine::installScript(Script *script) {
 	_warpHistory.clear();
 	_lastVRWarpIdx = -1;
 	_warpRoundTold = false;
+	// A button pressed in the old script's places is released in none of the new one's.
+	for (int32 &pressedIn : _pressWarp) {
+		if (pressedIn != kNoPress)
+			pressedIn = kPressTakenByAWait;
+	}
 
 	_warpIdx = 0;
 	resetState();

@@ -541,6 +541,12 @@ private:
 	Graphics::PixelFormat _pixelFormat;
 	Graphics::PixelFormat _rgb565;
 	bool _mouseActive;
+	// Where the press of each button (left, right) went: none seen since its last release, the
+	// index of the warp it came in, or a movie or a wait that took it. A release is a click only
+	// where its press came, so a press a movie or a new place took acts in none.
+	enum { kNoPress = -1, kPressTakenByAWait = -2 };
+	int32 _pressWarp[2];
+	bool releaseIsAClick(int button);
 	Common::Point _mousePos;
 	Common::Point _mouseRel;
 	Common::String _nextScript;

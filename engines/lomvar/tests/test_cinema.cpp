@@ -270,6 +270,21 @@ TEST_F(LomvarCinema, ButtonsAndPauses) {
 	EXPECT_TRUE(v.decoder->isPaused()); // the host's pause still holds
 	v.pause(false);
 	EXPECT_FALSE(v.decoder->isPaused());
+	// P held pauses once: its repeats do not go on and pause again, whatever their number.
+	for (int repeats = 1; repeats <= 2; repeats++) {
+		SCOPED_TRACE(repeats);
+		Common::Array<Common::String> lines;
+		lines.push_back("1 keydown 112 112");
+		for (int i = 0; i < repeats; i++)
+			lines.push_back(Common::String::format("%d keyrepeat 112 112", 2 + i));
+		lines.push_back("5 keyup 112 112");
+		script(lines);
+		g_system->delayMillis(10);
+		EXPECT_TRUE(v.pumpEvents(true));
+		EXPECT_TRUE(v.decoder->isPaused());
+		v.togglePause();
+		ASSERT_FALSE(v.decoder->isPaused());
+	}
 	// The left arrow box on the first movie restarts it.
 	v.click(at(kControlsOrigin, 5, 48));
 	EXPECT_EQ(0u, v.currentMovie);

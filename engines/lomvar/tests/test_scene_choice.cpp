@@ -109,6 +109,25 @@ TEST_F(LomvarSceneChoice, ChoicesByKey) {
 	}
 }
 
+// A digit held (a key the key map leaves to the game) chooses once: its repeats choose nothing,
+// also when the same button is there again.
+TEST_F(LomvarSceneChoice, TheRepeatsOfADigitHeldChooseNothing) {
+	engine->gameState[9] = 77;
+	ASSERT_TRUE(show(1));
+	const uint32 now = host().millis();
+	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u keyrepeat 50 50\n%u keyrepeat 50 50\n%u keyup 50 50\n",
+	                                                          now + 1, now + 2, now + 3)));
+	g_system->delayMillis(10);
+	EXPECT_TRUE(engine->pollEvents(true));
+	EXPECT_EQ(77u, engine->gameState[9]);
+	EXPECT_EQ(0, engine->pendingClockTickDelta);
+	// A press of its own chooses.
+	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u key 50 50\n", host().millis() + 1)));
+	g_system->delayMillis(10);
+	EXPECT_TRUE(engine->pollEvents(true));
+	EXPECT_EQ(2u, engine->gameState[9]);
+}
+
 // A click takes the visible button under the point; the advance reaches the clock with the next
 // clock drawing, which logs the new value once.
 TEST_F(LomvarSceneChoice, ClickAndTheClockAdvance) {

@@ -133,6 +133,8 @@ TEST_F(LomvarSystemMenu, ConfirmationDialog) {
 	} cases[] = {
 		{ "key 13", true }, { "click 350 260", true }, { "key 27", false }, { "custom 1", false },
 		{ "click 430 260", false }, { "quit", false }, { "click 10 10\nkey 65\nkey 13", true },
+		// A Return held from before the question: its repeats are no answer.
+		{ "keyrepeat 13\nkeyrepeat 13\nkeyup 13\nkey 27", false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.events);

@@ -504,6 +504,74 @@ TEST(SelvariumTick, WarpChainsAndReturn) {
 	EXPECT_EQ(-1, engine->nextWarp());
 }
 
+// A release clicks only in the place its press came: not in the place the game went to while
+// the button was down, nor after a movie or a wait that took the press, nor in the next script.
+// The left button's click runs the region's test; the right one's goes to the tab lock key's place.
+TEST(SelvariumTick, AReleaseClicksOnlyWhereItsPressCame) {
+	enum Between { kNothing, kNoPress, kNewPlace, kAWaitTookThePress, kNewScript };
+	const struct Case {
+		const char *what;
+		bool left;
+		Between between;
+		bool clicks;
+	} cases[] = {
+		{ "left, in one place", true, kNothing, true },
+		{ "left, a release with no press seen", true, kNoPress, true },
+		{ "left, the place changed", true, kNewPlace, false },
+		{ "left, a movie took the press", true, kAWaitTookThePress, false },
+		{ "left, the script changed", true, kNewScript, false },
+		{ "right, in one place", false, kNothing, true },
+		{ "right, the place changed", false, kNewPlace, false },
+		{ "right, a movie took the press", false, kAWaitTookThePress, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst",
+		          "[bool]=clicked\n"
+		          "[warp]=a.vr,a.tst\n"
+		          "[test]=-1\n"
+		          "[test]=0\n"
+		          "set clicked=1\n"
+		          "[warp]=b.vr,b.tst\n"
+		          "[test]=-1\n"
+		          "[test]=0\n"
+		          "set clicked=1\n"
+		          "[warp]=c.vr\n"
+		          "[test]=-1\n");
+		game.regions("a.tst", 1, wholeScreen());
+		game.regions("b.tst", 1, wholeScreen());
+		Common::ScopedPtr<SelvariumEngine> engine = startTwoPictureGame(game);
+		ASSERT_TRUE(engine);
+		engine->tick(0.0f);
+		ASSERT_EQ(0, engine->warpIdx());
+		engine->lockKey(12, "c.vr");
+		Common::Event press(c.left ? Common::EVENT_LBUTTONDOWN : Common::EVENT_RBUTTONDOWN);
+		press.mouse = Common::Point(320, 240);
+		if (c.between == kAWaitTookThePress)
+			engine->processGenericEvents(press);
+		else if (c.between != kNoPress)
+			engine->handleEvent(press);
+		if (c.between == kNewPlace) {
+			ASSERT_TRUE(engine->goToWarp("b.vr", false));
+			engine->tick(0.0f);
+			ASSERT_EQ(1, engine->warpIdx());
+		} else if (c.between == kNewScript) {
+			engine->setNextScript("first.lst");
+			engine->tick(0.0f);
+			ASSERT_EQ(0, engine->warpIdx());
+		}
+		Common::Event release(c.left ? Common::EVENT_LBUTTONUP : Common::EVENT_RBUTTONUP);
+		release.mouse = Common::Point(320, 240);
+		engine->handleEvent(release);
+		if (c.left)
+			EXPECT_EQ(c.clicks ? 1 : 0, engine->getVariable("clicked"));
+		else
+			EXPECT_EQ(c.clicks ? 2 : -1, engine->nextWarp());
+	}
+}
+
 // Warps whose default tests send the game on to one another without end do not hold the frame
 // for good: past a bound the warp asked for waits for the next frame, where the round goes on,
 // and the script is told of once.
