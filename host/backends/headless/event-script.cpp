@@ -350,6 +350,16 @@ bool EventScript::parseLines(const Common::String &text, Common::Array<ScriptEve
 			e.type = kPressWidget;
 			e.widget = w[first + 1];
 			addEvent(e);
+		} else if (verb == "wait" && forDialog) {
+			long long ms = 0;
+			if (nargs != 1)
+				return fail("expected <ms>");
+			if (!parseNumber(w[first + 1], 0, kMaxDialogWaitMillis, ms))
+				return fail("bad number");
+			ScriptEvent e = base;
+			e.type = kDialogWait;
+			e.waitMillis = (uint32)ms;
+			addEvent(e);
 		} else if (verb == "type") {
 			if (nargs < 1)
 				return fail("expected <text>");

@@ -29,10 +29,15 @@ struct ScriptEvent {
 	int customType = 0;
 	// A dialog's "press": the widget pressed (type kPressWidget).
 	Common::String widget;
+	// A dialog's "wait": the milliseconds the dialog stays open (type kDialogWait).
+	uint32 waitMillis = 0;
 };
 
-// The type of a dialog's "press" event, which is no event of the event manager.
+// The types of a dialog's "press" and "wait" events, which are no events of the event manager.
 const int kPressWidget = -1;
+const int kDialogWait = -2;
+// The longest wait a dialog's "wait" asks for: a day.
+const uint32 kMaxDialogWaitMillis = 86400000;
 
 // Timed input for the headless system.
 //
@@ -62,6 +67,8 @@ const int kPressWidget = -1;
 //                             menu, the save chooser, a message) that is open when it falls due
 //   dialog press <widget>     the dialog's button of that name pressed, as a click on it
 //                             ("GlobalMenu.Save"); a button that is not offered is warned of
+//   dialog wait <ms>          the dialog left open that long (at most a day), as a player leaves
+//                             a window: the clock, the timers and the sound card go on meanwhile
 // A key code may also be written as a single quoted character: key 'a'; and with the modifiers
 // held before it, each followed by '+': key ctrl+286 (Ctrl+F5), key shift+ctrl+'s'.
 // Modifiers: ctrl, alt, shift, meta.

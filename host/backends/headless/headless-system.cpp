@@ -365,6 +365,12 @@ void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
 				        dialog.getName().c_str());
 			continue;
 		}
+		if (se.type == kDialogWait) {
+			// The dialog stays up while the clock, the timers and the sound card go on, as the
+			// window's dialog loop waits between its frames; the script's later events fall due.
+			s->advanceTime(se.waitMillis);
+			continue;
+		}
 		Common::Event event = s->toEvent(se);
 		if (event.type == Common::EVENT_QUIT || event.type == Common::EVENT_RETURN_TO_LAUNCHER) {
 			// As when the window is closed over a dialog: the dialog is cancelled, the game hears it.

@@ -126,6 +126,10 @@ TEST(EventScript, RejectsBadLinesNamingThem) {
 		{ "1 dialog jump", "line 1: unknown event" },
 		{ "1 dialog press", "line 1: expected <widget>" },
 		{ "1 press GlobalMenu.Save", "line 1: unknown event" },
+		{ "1 dialog wait", "line 1: expected <ms>" },
+		{ "1 dialog wait 86400001", "line 1: bad number" },
+		{ "1 dialog wait -1", "line 1: bad number" },
+		{ "1 wait 5", "line 1: unknown event" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);

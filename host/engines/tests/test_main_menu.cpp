@@ -13,6 +13,7 @@
 #include "common/events.h"
 #include "common/keymapper.h"
 #include "common/textconsole.h"
+#include "common/timer.h"
 #include "audio/audiostream.h"
 #include "audio/mixer.h"
 #include "graphics/cursorman.h"
@@ -261,6 +262,43 @@ TEST_F(MainMenuKey, AScriptWorksTheMenuAndTheChooserHeadless) {
 			ASSERT_EQ(Common::kNoError, reader.TestRect::TestRectEngine::loadGameState(2).getCode());
 			EXPECT_EQ(50, reader.position().x);
 		}
+	}
+}
+
+// A menu left open: the clock and the timers go on while it shows, and the script's dialog
+// events that fall due meanwhile reach the same menu.
+TEST_F(MainMenuKey, AMenuLeftOpenLetsTheClockAndTheTimersRunOn) {
+	struct Ticks {
+		static void proc(void *refCon) { ++*(int *)refCon; }
+	};
+	const struct {
+		const char *name;
+		const char *script;
+		uint32 atLeast, below;  // the clock at the end
+		int ticksAtLeast;       // the 10 ms timer's calls
+	} cases[] = {
+		{ "closed at once", "f5 key ctrl+286\nf5 dialog key 27", 0, 5000, 0 },
+		{ "left open 10 s", "f5 key ctrl+286\nf5 dialog wait 10000\n9000 dialog key 27", 10000, 15000, 1000 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		reset();
+		Testing::TestHost host;
+		launchForKeys(host);
+		MenuEngine engine;
+		int ticks = 0;
+		ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&Ticks::proc, 10000, &ticks, "menu ticks"));
+		Common::String err;
+		ASSERT_TRUE(host.events().parse(c.script, &err)) << err.c_str();
+		const uint32 start = g_system->getMillis();
+		EXPECT_EQ(Common::kNoError, host.runEngine(&engine, 30).getCode());
+		g_system->getTimerManager()->removeTimerProc(&Ticks::proc);
+		const uint32 passed = g_system->getMillis() - start;
+		EXPECT_GE(passed, c.atLeast);
+		EXPECT_LT(passed, c.below);
+		EXPECT_GE(ticks, c.ticksAtLeast);
+		EXPECT_EQ(StringArray({ "MainMenuDialog" }), g_gui.getDialogLog());
+		EXPECT_EQ(30u, engine.framesDrawn());
 	}
 }
 
