@@ -159,7 +159,7 @@ void MirvexEngine::flashTeleportBooth() {
 	for (int step = 1; step <= 8; step++) {
 		_renderer->fillRect(area, step % 2 ? Renderer::white() : Renderer::black());
 		_renderer->copyToScreen();
-		responsiveAnimationDelay(_system, kFlashMs);
+		responsiveAnimationDelay(_system, kFlashMs, this);
 	}
 	showPanelStep();
 }

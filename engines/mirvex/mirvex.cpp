@@ -1,4 +1,5 @@
 #include "mirvex/mirvex.h"
+#include "mirvex/intro_timing.h"
 
 #include "common/config-manager.h"
 #include "common/events.h"
@@ -317,7 +318,7 @@ Common::Error MirvexEngine::run() {
 	updateMouseCapture(true);
 
 	Graphics::FrameLimiter limiter(_system, 60, false);
-	_lastBattleThink = _system->getMillis();
+	_lastBattleThink = gameClock(_system, this);
 	while (!shouldQuit()) {
 		limiter.startFrame();
 		Common::Event event;
@@ -329,7 +330,7 @@ Common::Error MirvexEngine::run() {
 		if (shouldQuit())
 			break;
 		if (gameMode == kModeBattle) {
-			const uint32 now = _system->getMillis();
+			const uint32 now = gameClock(_system, this);
 			if (now - _lastBattleThink > 124) {
 				battleThink();
 				_lastBattleThink = now;

@@ -160,9 +160,10 @@ Common::Rect makeNonInvertedRect(int left, int top, int right, int bottom);
 // The colour of a QuickDraw colour constant (33 black, 69 yellow, 137 magenta, 205 red,
 // 273 cyan, 341 green, 409 blue; any other white) as an opaque render colour.
 uint32 macSysColorToARGB(int constant);
-// Waits ms milliseconds with the screen kept up to date: mouse moves are dropped, other events
-// pushed back afterwards in their order; a quit request ends the wait at once.
-void responsiveAnimationDelay(OSystem *system, uint32 ms);
+// Waits ms milliseconds of the game's clock (the time the engine is paused, the host's menu open,
+// is not counted) with the screen kept up to date: mouse moves are dropped, other events pushed
+// back afterwards in their order; a quit request ends the wait at once.
+void responsiveAnimationDelay(OSystem *system, uint32 ms, const Engine *engine = nullptr);
 
 // The bit length of v (1 -> 1, 2..3 -> 2, 256 -> 9); 0 for v <= 0.
 int qlog(int32 v);

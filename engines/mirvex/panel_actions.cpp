@@ -19,7 +19,7 @@ void MirvexEngine::showPanelStep(uint32 ms) {
 	drawAnimation();
 	_renderer->copyToScreen();
 	if (ms)
-		responsiveAnimationDelay(_system, ms);
+		responsiveAnimationDelay(_system, ms, this);
 }
 
 void MirvexEngine::runPanelFrames(int a, int b, int from, int to, uint32 ms) {

@@ -3,6 +3,7 @@
 // colour modes and caches, the exit strip) and the mask hit test.
 
 #include "mirvex/mirvex.h"
+#include "mirvex/intro_timing.h"
 
 #include "common/debug.h"
 #include "common/events.h"
@@ -45,14 +46,14 @@ uint32 macSysColorToARGB(int constant) {
 	}
 }
 
-void responsiveAnimationDelay(OSystem *system, uint32 ms) {
+void responsiveAnimationDelay(OSystem *system, uint32 ms, const Engine *engine) {
 	if (!system || !ms || !system->getEventManager())
 		return;
 	Common::EventManager &events = *system->getEventManager();
-	const uint32 start = system->getMillis();
+	const uint32 start = gameClock(system, engine);
 	Common::Array<Common::Event> deferred;
 	uint32 moves = 0;
-	for (uint32 elapsed = 0; elapsed < ms; elapsed = system->getMillis() - start) {
+	for (uint32 elapsed = 0; elapsed < ms; elapsed = gameClock(system, engine) - start) {
 		Common::Event ev;
 		while (events.pollEvent(ev)) {
 			if (ev.type == Common::EVENT_QUIT || ev.type == Common::EVENT_RETURN_TO_LAUNCHER)
@@ -215,7 +216,7 @@ void MirvexEngine::playAnimation() {
 		const uint32 tick = lastAnimationTick;
 		updateAnimation();
 		redraw |= tick != lastAnimationTick;
-		const uint32 now = _system->getMillis();
+		const uint32 now = gameClock(_system, this);
 		if (redraw || now - lastDraw > 49) {
 			drawAnimation();
 			_renderer->copyToScreen();
@@ -229,7 +230,7 @@ void MirvexEngine::playAnimation() {
 
 	if (animationName == "lift" && getPlatform() == Common::kPlatformMacintosh) {
 		while (_sound->isPlaying() && !shouldQuit())
-			responsiveAnimationDelay(_system, 10);
+			responsiveAnimationDelay(_system, 10, this);
 		_sound->stop();
 	}
 	if (!mac)
@@ -329,7 +330,7 @@ bool MirvexEngine::handlePanelEvent(const Common::Event &ev) {
 }
 
 void MirvexEngine::updateAnimation() {
-	const uint32 now = _system->getMillis();
+	const uint32 now = gameClock(_system, this);
 	if (now - lastAnimationTick <= 49)
 		return;
 	lastAnimationTick = now;
@@ -344,7 +345,7 @@ void MirvexEngine::updateAnimation() {
 }
 
 void MirvexEngine::handleAnimationClick(int item) {
-	const uint32 now = _system->getMillis();
+	const uint32 now = gameClock(_system, this);
 	if (now - lastAnimationClick <= 249) {
 		debug(1, "Ignoring rapid click on item %d", item);
 		return;
@@ -398,7 +399,7 @@ void MirvexEngine::handleAnimationClick(int item) {
 				setObjectState(liftVariant, raise ? k + 1 : 5 - k);
 				drawAnimation();
 				_renderer->copyToScreen();
-				responsiveAnimationDelay(_system, 50);
+				responsiveAnimationDelay(_system, 50, this);
 			}
 			liftRaised = raise;
 		}

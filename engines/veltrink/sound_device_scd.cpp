@@ -553,18 +553,25 @@ uint32 SegaSoundDevice::cdFrames(uint32 ms) const {
 	return (uint32)((uint64)ms * 75 / 1000);
 }
 
+uint32 SegaSoundDevice::cdFrameMillis(uint32 frames) const {
+	// Rounded up, so that the frame counted from the milliseconds is that frame again.
+	return (uint32)(((uint64)frames * 1000 + 74) / 75);
+}
+
 bool SegaSoundDevice::cdaPlay(int track, uint32 startTime) {
 	if (track <= 0)
 		error("%s(): Assertion failed: %s", "cdaPlay", "track > 0");
 	AudioCDManager *cd = cdManager();
 	const uint32 startMs = startTime ? Util::decodeBCDTimeStamp(startTime, Util::kBCDMinutesSecondsFrames) : 0;
-	if (!cd || !cd->play(track, 1, (int)cdFrames(startMs), 0, false, kCDSoundType)) {
+	const uint32 startFrame = cdFrames(startMs);
+	if (!cd || !cd->play(track, 1, (int)startFrame, 0, false, kCDSoundType)) {
 		_cdaCurrentTrack = -1;
 		return false;
 	}
 	_cdaCurrentTrack = track;
-	// The play position counts from the track's start, also when it starts part-way.
-	_cdaPlayFrom = startMs;
+	// The play position counts from the track's start, also when it starts part-way: from the
+	// whole frame the sound starts at.
+	_cdaPlayFrom = cdFrameMillis(startFrame);
 	return true;
 }
 
@@ -611,10 +618,12 @@ void SegaSoundDevice::pause(bool pause) {
 			}
 		}
 	} else if (_cdaPaused) {
+		// The track goes on from the whole frame at or before the place of the pause, and so
+		// does its position: the one of the sound heard, however often the game is paused.
+		const uint32 frame = cdFrames(_cdaPausePosition);
 		if (_cdaCurrentTrack != -1 && cd)
-			cd->play(_cdaCurrentTrack, 1, (int)cdFrames(_cdaPausePosition), 0, false, kCDSoundType);
-		// The position goes on from where the pause stopped it.
-		_cdaPlayFrom = _cdaPausePosition;
+			cd->play(_cdaCurrentTrack, 1, (int)frame, 0, false, kCDSoundType);
+		_cdaPlayFrom = cdFrameMillis(frame);
 		_cdaPausePosition = 0;
 		_cdaPaused = false;
 	}

@@ -125,6 +125,8 @@ private:
 	uint8 calcPan(const PCMSound &sound) const;
 	void setFaderFlags(uint8 flag);
 	uint32 cdFrames(uint32 ms) const;
+	// The millisecond at which a CD frame begins.
+	uint32 cdFrameMillis(uint32 frames) const;
 
 	uint8 _fmCmdQueue[kFMCmdQueueSize];
 	uint8 _fmCmdQueueWritePos;

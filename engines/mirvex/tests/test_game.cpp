@@ -678,6 +678,8 @@ protected:
 			f->_setUp(f->rig.engine());
 			f->rig.calls.clear();
 		}
+		if (f->everyFrame && f->frames > 1)
+			f->everyFrame(f->rig.engine(), f->frames);
 		if (f->frames == f->quitAt)
 			f->rig.engine().quitGame();
 	}
@@ -686,6 +688,8 @@ protected:
 	uint32 frames = 0;
 	uint32 quitAt = 0;
 	bool started = false;
+	// Called at each frame after the first, as a player's doing at that moment.
+	void (*everyFrame)(MirvexEngine &e, uint32 frame) = nullptr;
 
 private:
 	void (*_setUp)(MirvexEngine &e) = nullptr;
@@ -763,6 +767,23 @@ TEST_F(RunFixture, BattleFramesThinkAfterMoreThan124ms) {
 	          Common::StringArray({ "renderBattle", "drawForkliftOverlay", "drawDashboardStep1", "drawCrosshair", "copyToScreen" }));
 	EXPECT_TRUE(only(rig.calls, { "drawAutomap", "markVisited", "clear" }).empty());
 	// About 39 frames of 16-17 ms: a think every 8 frames (more than 124 ms apart).
+	const uint thinks = only(rig.calls, { "battleThink" }).size();
+	EXPECT_GE(thinks, 4u);
+	EXPECT_LE(thinks, 5u);
+}
+
+// The host's menu opened in a battle every fourth frame, 5 s each time: the enemies think at
+// the same pace of play, not at once each time the menu closes.
+TEST_F(RunFixture, TheTimeTheMenuIsOpenIsNoBattleTime) {
+	quitAt = 40;
+	everyFrame = [](MirvexEngine &e, uint32 frame) {
+		if (frame % 4 == 0 && frame < 28) {
+			PauseToken menu = e.pauseEngine();
+			g_system->delayMillis(5000);
+		}
+	};
+	runWith([](MirvexEngine &e) { e.gameMode = kModeBattle; }, 100);
+	// About 39 frames of 16-17 ms of play: a think every 8 frames, as with no menu.
 	const uint thinks = only(rig.calls, { "battleThink" }).size();
 	EXPECT_GE(thinks, 4u);
 	EXPECT_LE(thinks, 5u);

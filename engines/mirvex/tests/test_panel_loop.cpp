@@ -7,6 +7,8 @@
 
 #include "common/events.h"
 #include "common/keyboard.h"
+#include "common/timer.h"
+#include "engines/engine.h"
 #include "testing/testing.h"
 
 #include "fixtures/mirvex_fixtures.h"
@@ -158,6 +160,62 @@ TEST_F(PanelLoop, SelfAnimationAndTheClickDebounce) {
 	e().handleAnimationClick(5);
 	EXPECT_EQ(only(rig().take(), { "dolSprite", "handle" }),
 	          Common::StringArray({ "dolSprite 2", "handleDeskClick 3", "dolSprite 4", "handleDeskClick 5" }));
+}
+
+// The host's menu pauses the game: the time it is open is no time of the panel's. A flash of the
+// teleport booth (eight of 60 ms) shown when it opened is shown its whole time after it; the
+// panel's own animation and its click debounce count play only.
+TEST_F(PanelLoop, TheTimeTheMenuIsOpenIsNoPanelTime) {
+	open("desk");
+	Testing::TestHost &host = rig().host();
+	host.system().advanceTime(1000);
+	// The menu opens 30 ms into the first flash and is left open 5 s.
+	struct Menu {
+		static void proc(void *refCon) {
+			Menu &m = *(Menu *)refCon;
+			if (m.opened++)
+				return;
+			PauseToken pause = m.engine->pauseEngine();
+			g_system->delayMillis(5000);
+		}
+		Engine *engine;
+		int opened;
+	} menu = { &e(), 0 };
+	ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&Menu::proc, 30000, &menu, "menu"));
+	const uint32 before = host.millis();
+	e().flashTeleportBooth();
+	g_system->getTimerManager()->removeTimerProc(&Menu::proc);
+	ASSERT_GE(menu.opened, 1);
+	EXPECT_GE(host.millis() - before, 5000u + 8 * 60) << "the flashes' 480 ms of play";
+
+	// The panel's animation: 30 ms after a step the menu is open 5 s; the next step is 20 ms of
+	// play later.
+	e().updateAnimation();
+	const int shown = e().animSprites[2]->current;
+	host.system().advanceTime(30);
+	{
+		PauseToken pause = e().pauseEngine();
+		host.system().advanceTime(5000);
+	}
+	host.system().advanceTime(19);
+	e().updateAnimation();
+	EXPECT_EQ(shown, e().animSprites[2]->current) << "not yet";
+	host.system().advanceTime(1);
+	e().updateAnimation();
+	EXPECT_NE(shown, e().animSprites[2]->current);
+
+	// Two clicks 100 ms of play apart, the menu open between them, are one click.
+	rig().events().button(false, true).button(false, true);
+	rig().take();
+	e().handleAnimationClick(3);
+	host.system().advanceTime(50);
+	{
+		PauseToken pause = e().pauseEngine();
+		host.system().advanceTime(5000);
+	}
+	host.system().advanceTime(50);
+	e().handleAnimationClick(4);
+	EXPECT_EQ(only(rig().take(), { "dolSprite", "handle" }), Common::StringArray({ "dolSprite 2", "handleDeskClick 3" }));
 }
 
 TEST_F(PanelLoop, AClickRunsTheHandlerAndEscapeCloses) {

@@ -18,6 +18,7 @@
 #include "veltrink/resource.h"
 #include "veltrink/sound_device_scd.h"
 #include "veltrink/soundengine.h"
+#include "veltrink/util.h"
 
 using namespace Veltrink;
 using namespace VeltrinkFixtures;
@@ -430,6 +431,46 @@ TEST_F(SoundDevice_, CDTracksStartAtExactFramesAndResumeWhereTheyPaused) {
 	EXPECT_FALSE(dev->cdaPlay(4, 0));
 	EXPECT_EQ(-1, dev->cdaGetCurTrack());
 	EXPECT_TRUE(Testing::expectFatalError([&]() { dev->cdaPlay(0, 0); }, "track > 0"));
+}
+
+// The track resumes from a whole CD frame (1/75 s) at or before the place it was paused at, so
+// a pause between two frames plays a few milliseconds of it again. The position told afterwards
+// is that of the sound heard, not that of the pause: a scene waiting for a place in the track
+// would otherwise run a little ahead of its music with every menu opened, for good.
+TEST_F(SoundDevice_, AfterAPauseThePositionIsThatOfTheFrameTheTrackResumesFrom) {
+	ASSERT_EQ(SoundDevice::kInitOk, start());
+	const struct {
+		uint32 playedMs;   // played between two pauses
+		int pauses;
+		int resumedFrame;  // the frame the track plays from after the last pause
+	} cases[] = {
+		{ 1000, 1, 75 },   // on a frame: no sound again
+		{ 1005, 1, 75 },   // 5 ms past frame 75
+		{ 20, 10, 10 },    // 20 ms a time: the track goes on a frame (13 1/3 ms) each time
+		{ 13, 40, 0 },     // less than a frame each time: it stays at its start
+		{ 14, 30, 30 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.playedMs << " ms, " << c.pauses << " pauses");
+		ASSERT_TRUE(dev->cdaPlay(3, 0));
+		for (int i = 0; i < c.pauses; ++i) {
+			host().advanceTime(c.playedMs);
+			dev->pause(true);
+			host().advanceTime(5000);
+			dev->pause(false);
+		}
+		const int frame = cd->plays.back().startFrame;
+		EXPECT_EQ(c.resumedFrame, frame);
+		// The time stamp of a CD frame: minutes, seconds and frames in BCD, a zero low byte.
+		auto stampOf = [](int f) {
+			return (uint32)(Util::toBCD((uint8)(f / 4500)) << 24 | Util::toBCD((uint8)(f / 75 % 60)) << 16 |
+			                Util::toBCD((uint8)(f % 75)) << 8);
+		};
+		EXPECT_EQ(stampOf(frame), dev->cdaGetTime());
+		host().advanceTime(2000);
+		EXPECT_EQ(stampOf(frame + 150), dev->cdaGetTime());
+		dev->cdaStop();
+	}
 }
 
 // The whole program held (a machine suspended and woken, a drive spinning up) while a track
