@@ -113,6 +113,8 @@ bool VoskEngine::pollMenuEvent(Common::Event &event) {
 			_quitRequested = true;
 			continue;
 		}
+		if (openMainMenuOnKey(event))
+			continue;
 		return true;
 	}
 	return false;

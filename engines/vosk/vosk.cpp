@@ -8,6 +8,7 @@
 #include "common/textconsole.h"
 #include "common/keymapper.h"
 #include "graphics/cursorman.h"
+#include "gui/dialogs.h"
 #include "graphics/pixelformat.h"
 #include "graphics/screen.h"
 #include "backends/graphics-init.h"
@@ -351,6 +352,9 @@ void VoskEngine::pumpEvents() {
 		case Common::EVENT_RETURN_TO_LAUNCHER:
 			quit();
 			break;
+		case Common::EVENT_KEYDOWN:
+			openMainMenuOnKey(event);
+			break;
 		case Common::EVENT_CUSTOM_ENGINE_ACTION_START:
 			if (_gameVersion == 3 && isCursorKey(event.customType)) {
 				moveCursorWithKeyboard(event.customType);
@@ -645,6 +649,18 @@ void VoskEngine::handlePause() {
 
 bool VoskEngine::isCursorKey(int action) const {
 	return action >= kVoskActionUp && action <= kVoskActionDownRight;
+}
+
+bool VoskEngine::openMainMenuOnKey(const Common::Event &event) {
+	if (event.type != Common::EVENT_KEYDOWN || event.kbd.keycode != Common::KEYCODE_F5 || event.kbd.flags != 0)
+		return false;
+	// With the key map off (the save page's name entry) F5 is a plain key, as Ctrl+F5 is.
+	Common::Keymapper *keymapper = _eventMan ? _eventMan->getKeymapper() : nullptr;
+	if (!keymapper || !keymapper->isEnabled())
+		return false;
+	if (!event.kbdRepeat && !g_gui.isActive())
+		openMainMenuDialog();
+	return true;
 }
 
 void VoskEngine::setKeymapperEnabled(bool enabled) {

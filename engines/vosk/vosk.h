@@ -539,6 +539,10 @@ public:
 	void waitForTimer(int units = -1, bool updateScreen = true, uint32 deadline = 0);
 	// Takes the host's pending events into the input state, as a wait does; a quit ends the game.
 	void pumpEvents();
+	// The game menu key (F5, the key map's main-menu action) opens the host's main menu where
+	// the key map is on, as Ctrl+F5 does; true when the event was that key. Its repeats while
+	// held open nothing again.
+	bool openMainMenuOnKey(const Common::Event &event);
 	// Counts the calls of waitForTimer (the dispatcher tells a routine that never waited).
 	uint32 _timerWaits = 0;
 	int ticksSince(uint32 start) const;

@@ -290,6 +290,77 @@ TEST(VoskOptionsMenu, AHostLoadInTheMenuOrThePauseEndsIt) {
 	}
 }
 
+// The game menu key (F5) opens the host's main menu wherever Ctrl+F5 does: in a room's frame wait,
+// over the options menu and over the pause; once for a press however long it is held, and once
+// for Ctrl+F5, which is no F5 of the game's. The game goes on as it was after it.
+TEST(VoskOptionsMenu, TheGameMenuKeyOpensTheHostsMenuOnce) {
+	struct MenusSeen {
+		int opened = 0;
+		static void run(GUI::Dialog &dialog, void *refCon) {
+			if (dynamic_cast<GUI::MainMenuDialog *>(&dialog))
+				((MenusSeen *)refCon)->opened++;
+			if (dialog.isOpen())
+				dialog.close();
+		}
+	};
+	enum Where { kFrameWait, kOptionsMenu, kPause };
+	const struct {
+		const char *name;
+		int version;
+		uint32 features;
+		Where where;
+		uint8 flags;
+		int repeats;
+	} cases[] = {
+		{ "F5 in a frame wait", 4, kFeatureSpeech, kFrameWait, 0, 0 },
+		{ "F5 held in a frame wait", 4, kFeatureSpeech, kFrameWait, 0, 3 },
+		{ "F5 in the floppy edition's frame wait", 3, kFeatureAdLib, kFrameWait, 0, 0 },
+		{ "Ctrl+F5 in a frame wait", 4, kFeatureSpeech, kFrameWait, Common::KBD_CTRL, 0 },
+		{ "F5 in the CD menu", 4, kFeatureSpeech, kOptionsMenu, 0, 0 },
+		{ "F5 held in the CD menu", 4, kFeatureSpeech, kOptionsMenu, 0, 3 },
+		{ "F5 in the floppy menu", 3, kFeatureAdLib, kOptionsMenu, 0, 0 },
+		{ "F5 in the pause", 3, kFeatureAdLib, kPause, 0, 0 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		MenuRig r(c.version, c.features);
+		FixtureEngine &e = r.e();
+		e._outsideRoomLoop = false;
+		MenusSeen seen;
+		g_gui.setDialogRunner(&MenusSeen::run, &seen);
+		uint32 t = r.host().millis() + 200;
+		Backends::ScriptEvent key;
+		key.atMillis = t;
+		key.type = Common::EVENT_KEYDOWN;
+		key.keycode = Common::KEYCODE_F5;
+		key.flags = c.flags;
+		r.host().events().add(key);
+		key.repeat = true;
+		for (int i = 0; i < c.repeats; i++) {
+			key.atMillis = t += 40;
+			r.host().events().add(key);
+		}
+		key.atMillis = t += 40;
+		key.repeat = false;
+		key.type = Common::EVENT_KEYUP;
+		r.host().events().add(key);
+		if (c.where == kFrameWait) {
+			e.waitForTimer(291);
+			EXPECT_FALSE(e._quitRequested);
+		} else {
+			r.host().events().addCustomAction(t += 200, c.where == kPause ? kVoskActionPause : kVoskActionEscape);
+			r.host().events().addQuit(t + 600000);
+			if (c.where == kPause)
+				e.handlePause();
+			else
+				e.handleOptionsMenu();
+			EXPECT_FALSE(e._quitRequested) << "it ends with its own key";
+		}
+		g_gui.setDialogRunner(nullptr, nullptr);
+		EXPECT_EQ(1, seen.opened);
+	}
+}
+
 // Opening the menu while the hero speaks stops the line and clears the second half of the
 // sentence.
 TEST(VoskOptionsMenu, InterruptsALine) {
