@@ -246,7 +246,14 @@ uint SelvariumEngine::presentFrame() {
 	_frameLimiter.delayBeforeSwap();
 	if (_screen)
 		_screen->update();
-	return _frameLimiter.startFrame();
+	const uint sinceLast = _frameLimiter.startFrame();
+	// The time the engine stood paused since the last frame (the host's menu left open) is no
+	// time of the game's: a fade, a cross fade, a turn of the view or the timer takes up where it
+	// was, as it does after a frame of its own time.
+	const uint32 pausedSoFar = g_system->getMillis() - getUnpausedMillis();
+	const uint32 pausedSinceLast = pausedSoFar - _pausedAtLastFrame;
+	_pausedAtLastFrame = pausedSoFar;
+	return sinceLast > pausedSinceLast ? sinceLast - pausedSinceLast : 0;
 }
 
 bool SelvariumEngine::releaseIsAClick(int button) {

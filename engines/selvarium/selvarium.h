@@ -505,7 +505,7 @@ private:
 	// The lock-key slot of a host key code, -1 when the key selects none.
 	static int lockKeySlot(int keycode);
 	// Shows the frame: the frame limiter's wait, the screen update; returns the milliseconds
-	// the frame limiter gives for the next frame.
+	// the frame limiter gives for the next frame, less any the engine stood paused meanwhile.
 	uint presentFrame();
 	// One frame of the waiting loops: renders the panorama with the time of the frame before,
 	// drops keys and clicks and shows the frame; returns this frame's time in milliseconds.
@@ -534,6 +534,9 @@ private:
 	void blitOpaque(const Graphics::Surface &img, const Common::Rect &srcRect, int32 x, int32 y);
 
 	Graphics::FrameLimiter _frameLimiter;
+	// What the engine had stood paused in all (the host's clock less the unpaused one) when the
+	// last frame was presented.
+	uint32 _pausedAtLastFrame = 0;
 	Common::ScopedPtr<ViewScreen> _screen;
 	Common::Point _screenCenter;
 	const ADGameDescription *_gameDescription;

@@ -74,7 +74,8 @@ void SelvariumEngine::tickTimer(float dt) {
 void SelvariumEngine::startCible(const Common::String &name, int32 period, const Common::Array<int32> &windows) {
 	debug("StartCible %s %d", name.c_str(), period);
 	_cibleActive = true;
-	_cibleStart = g_system->getMillis();
+	// Counted on the unpaused clock: the host's menu open holds the target where it was.
+	_cibleStart = getUnpausedMillis();
 	_ciblePeriod = period;
 	_cibleWindows = windows;
 }
@@ -92,7 +93,7 @@ void SelvariumEngine::testCible(const Common::String &hitVar, const Common::Stri
 	// Milliseconds in 64 bits: a long period or window given in seconds would overflow 32.
 	int64 p = (int64)_ciblePeriod * 1000;
 	if (p > 0) {
-		int64 t = (int64)(uint32)(g_system->getMillis() - _cibleStart) % p;
+		int64 t = (int64)(uint32)(getUnpausedMillis() - _cibleStart) % p;
 		for (uint i = 0; i + 1 < _cibleWindows.size() && _cibleWindows[i] != 0; i += 2) {
 			if (t > (int64)_cibleWindows[i] * 1000 && t < (int64)_cibleWindows[i + 1] * 1000) {
 				hit = true;

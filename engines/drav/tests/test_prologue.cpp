@@ -312,4 +312,49 @@ TEST_F(DravPrologueTest, AHoldGoesOnWhereItWasAfterTheProgramStalls) {
 	}
 }
 
+// The host's menu, opened half a second into a page or a text held for its seconds and left
+// open a while, pauses the game: the hold takes up where it was when the menu closes and lasts
+// its three seconds of play, none of them spent under the menu.
+TEST_F(DravPrologueTest, AHoldDoesNotRunOnWhileTheHostsMenuIsOpen) {
+	struct HostMenu {
+		Engine *engine;
+		uint32 openAt, openFor, closedAt;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			HostMenu &m = *(HostMenu *)refCon;
+			if (m.closedAt || system.getMillis() < m.openAt)
+				return;
+			const PauseToken pause = m.engine->pauseEngine();
+			system.advanceTime(m.openFor);
+			m.closedAt = system.getMillis();
+		}
+	};
+	const struct {
+		const char *what;
+		void (*hold)(DravPrologue &p);
+	} holds[] = {
+		{ "delay", [](DravPrologue &p) { p.delay(180); } },
+		{ "delay from the marker", [](DravPrologue &p) {
+			 p.tickMarker = p.toolbox->TickCount();
+			 p.delayFromMarker(179);
+		 } },
+	};
+	for (const auto &h : holds) {
+		for (uint32 openFor : { 5000u, 3600000u }) {
+			SCOPED_TRACE(testing::Message() << h.what << " with the menu open for " << openFor << " ms");
+			Graphics::ManagedSurface screen(512, 342);
+			DravPrologue p(kDravV20, kConstants);
+			ready(p, screen);
+			Backends::HeadlessSystem &system = host().system();
+			const uint32 start = system.getMillis();
+			HostMenu menu = { engine.get(), start + 500, openFor, 0 };
+			system.setFrameHook(&HostMenu::hook, &menu);
+			h.hold(p);
+			system.setFrameHook(nullptr, nullptr);
+			ASSERT_NE(0u, menu.closedAt);
+			EXPECT_GE(system.getMillis() - menu.closedAt, 2450u) << "the rest of the hold after the menu";
+			EXPECT_NEAR(3000.0 + openFor, (double)(system.getMillis() - start), 50.0);
+		}
+	}
+}
+
 } // End of anonymous namespace

@@ -102,6 +102,39 @@ TEST_F(SelvariumMovie, AfterTheProgramStalledTheMovieGoesOnAtItsPace) {
 	}
 }
 
+// The host's menu opened in the third frame of a movie of ten frames of 100 ms and left open a
+// while pauses it: after the menu the movie shows the rest of its frames at their pace, not at
+// once, nor late; it takes as long to play as it does with no menu, the menu's time left out.
+TEST_F(SelvariumMovie, AMovieGoesOnAtItsPaceAfterTheHostsMenu) {
+	GameBuilder game(host);
+	game.text("ten.smk", fakeMovie(8, 8, 10));
+	uint32 unpaused = 0;
+	for (uint32 openFor : { 0u, 5000u, 3600000u }) {
+		SCOPED_TRACE(openFor);
+		struct Menu {
+			SelvariumEngine *engine;
+			Testing::TestHost *host;
+			uint32 ms, frames;
+		} menu = { engine.get(), &host, openFor, 0 };
+		host.system().setFrameHook([](Backends::HeadlessSystem &system, void *refCon) {
+			Menu &m = *static_cast<Menu *>(refCon);
+			if (++m.frames != 15 || !m.ms)
+				return;
+			PauseToken pause = m.engine->pauseEngine();
+			system.advanceTime(m.ms);
+		}, &menu);
+		const uint32 start = host.millis();
+		engine->playMovie("ten.smk");
+		host.system().setFrameHook(nullptr, nullptr);
+		const uint32 took = host.millis() - start - openFor;
+		if (!openFor)
+			unpaused = took;
+		EXPECT_GE(took, 800u);
+		EXPECT_NEAR((double)unpaused, (double)took, 20.0);
+		EXPECT_EQ(engine->screen()->format.RGBToColor(0, 0, 10 << 3), pixel(320, 240)); // the last frame
+	}
+}
+
 TEST_F(SelvariumMovie, UnplayableMoviesWarnAndReturn) {
 	SelvariumEngine::setMovieDecoderFactory(nullptr);
 	EXPECT_TRUE(dynamic_cast<Video::SmackerDecoder *>(Common::ScopedPtr<Video::VideoDecoder>(SelvariumEngine::makeMovieDecoder("A.SMK")).get()));

@@ -169,6 +169,29 @@ TEST(SelvariumTimer, CibleWindows) {
 	EXPECT_FALSE(engine.cibleActive());
 }
 
+// The target's windows keep their place in its period while the host's menu holds the game
+// paused: a second in, the menu open a while, two seconds more are three seconds of play, in
+// the window from 2 to 4 s.
+TEST(SelvariumTimer, CibleWindowsDoNotMoveWhileTheHostsMenuIsOpen) {
+	// Five seconds, and an hour and five seconds: the time of the menu is no whole period.
+	for (uint32 openFor : { 5000u, 3605000u }) {
+		SCOPED_TRACE(openFor);
+		ScriptEngine se(1);
+		se.loadEngineScript(kTwoWarps);
+		SelvariumEngine &engine = se.engine();
+		engine.startCible("target", 10, { 2, 4 });
+		se.host().advanceTime(1000);
+		{
+			PauseToken menu = engine.pauseEngine();
+			se.host().advanceTime(openFor);
+		}
+		se.host().advanceTime(2000);
+		engine.testCible("hit", "miss");
+		EXPECT_EQ(1, engine.getVariable("hit"));
+		EXPECT_EQ(0, engine.getVariable("miss"));
+	}
+}
+
 // wait renders frames for its time; until returns at once when the variable already holds
 // the value; neither runs the frame step's timer.
 TEST(SelvariumTimer, WaitingLoops) {
@@ -230,6 +253,60 @@ TEST(SelvariumTimer, AWaitDoesNotRunOnWhileTheEngineIsPaused) {
 	ASSERT_NE(0u, menu.closedAt);
 	EXPECT_NEAR(5500.0, (double)(host.millis() - start), 20.0);
 	EXPECT_GT(host.millis() - menu.closedAt, 300u) << "the rest of the wait after the menu";
+}
+
+// The host's menu, opened a few frames into a fade, a cross fade or a turn of the view and left
+// open a while, pauses the game: the effect takes up where it was when the menu closes and shows
+// as many frames, over as much time of play, as it does with no menu.
+TEST(SelvariumTimer, AnEffectDoesNotRunOnWhileTheHostsMenuIsOpen) {
+	struct Menu {
+		SelvariumEngine *engine;
+		uint32 openFor;
+		uint frames = 0;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			Menu *m = (Menu *)refCon;
+			if (++m->frames != 3 || !m->openFor)
+				return;
+			PauseToken pause = m->engine->pauseEngine();
+			system.advanceTime(m->openFor);
+		}
+	};
+	const struct {
+		const char *what;
+		void (*run)(SelvariumEngine &);
+	} cases[] = {
+		{ "fade", [](SelvariumEngine &e) { e.fade(0, 255, 1); } },
+		{ "cross fade", [](SelvariumEngine &e) { e.transFade(20); } },
+		{ "turn of the view", [](SelvariumEngine &e) { e.interpolateAngle(1.0f, 0.5f, 20.0f, 0.0f); } },
+	};
+	for (const auto &c : cases) {
+		uint frames[2] = { 0, 0 };
+		uint32 took[2] = { 0, 0 };
+		for (uint32 openFor : { 0u, 5000u, 3600000u }) {
+			SCOPED_TRACE(testing::Message() << c.what << " with the menu open for " << openFor << " ms");
+			Testing::TestHost host;
+			Common::ScopedPtr<SelvariumEngine> engine(startAtTheFirstWarp(host));
+			ASSERT_TRUE(engine);
+			Menu menu;
+			menu.engine = engine.get();
+			menu.openFor = openFor;
+			host.system().setFrameHook(&Menu::hook, &menu);
+			const uint32 start = host.millis();
+			c.run(*engine);
+			host.system().setFrameHook(nullptr, nullptr);
+			const uint32 played = host.millis() - start - openFor;
+			if (!openFor) {
+				frames[0] = menu.frames;
+				took[0] = played;
+				ASSERT_GT(frames[0], 10u) << "the effect runs frames of its own";
+				continue;
+			}
+			frames[1] = menu.frames;
+			took[1] = played;
+			EXPECT_NEAR((double)frames[0], (double)frames[1], 1.0);
+			EXPECT_NEAR((double)took[0], (double)took[1], 20.0);
+		}
+	}
 }
 
 // The program standing still during a wait (the machine suspended, a disk holding it) does not

@@ -53,6 +53,14 @@ byte macCharOfKey(const Common::KeyState &kbd) {
 	return mac.empty() ? 0 : (byte)mac[0];
 }
 
+// The milliseconds the ticks count: the running engine's unpaused clock, which stands still
+// while the host's menu or another of its dialogs holds the game paused, so that a wait
+// measured in ticks neither runs on nor ends under the menu; the host's clock when no engine
+// runs.
+uint32 tickMillis() {
+	return g_engine ? g_engine->getUnpausedMillis() : g_system->getMillis();
+}
+
 } // End of anonymous namespace
 
 uint32 TickClock::ticksAt(uint32 millis) {
@@ -66,7 +74,7 @@ uint32 TickClock::millisToNextTickAt(uint32 millis) {
 }
 
 uint32 Toolbox::TickCount() const {
-	return _ticks.ticksAt(g_system->getMillis());
+	return _ticks.ticksAt(tickMillis());
 }
 
 Common::Point Toolbox::mousePos() const {
@@ -224,7 +232,7 @@ void Toolbox::hostPass() {
 		g_system->updateScreen();
 	// Up to the next tick, so that a pass lasts at most a tick and waits measured in passes keep
 	// the pace of the Mac's.
-	g_system->delayMillis(_ticks.millisToNextTickAt(g_system->getMillis()));
+	g_system->delayMillis(_ticks.millisToNextTickAt(tickMillis()));
 	serveHostEvents();
 }
 
