@@ -68,7 +68,10 @@ const uint32 kMaxDialogWaitMillis = 86400000;
 //   dialog press <widget>     the dialog's button of that name pressed, as a click on it
 //                             ("GlobalMenu.Save"); a button that is not offered is warned of
 //   dialog wait <ms>          the dialog left open that long (at most a day), as a player leaves
-//                             a window: the clock, the timers and the sound card go on meanwhile
+//                             a window: the clock, the timers and the sound card go on meanwhile;
+//                             a dialog that closes itself after a while (a timed message) ends
+//                             the wait then, and a stop (--stop-at) that falls in it cancels the
+//                             dialog as a closed window does
 // A key code may also be written as a single quoted character: key 'a'; and with the modifiers
 // held before it, each followed by '+': key ctrl+286 (Ctrl+F5), key shift+ctrl+'s'.
 // Modifiers: ctrl, alt, shift, meta.

@@ -350,6 +350,7 @@ void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
 	// As in a window: what the game held when the dialog opened and the dialog saw released
 	// reaches the game once the dialog is closed; what the dialog saw pressed is the dialog's.
 	Common::List<Common::Event> ended;
+	const uint32 openedAt = s->playMillis();
 	while (dialog.isOpen() && s->_script.takeDueDialogEvent(s->playMillis(), s->_frameCount, se)) {
 		if (!laidOut) {
 			// Laid out on the game's screen, as a window shows it.
@@ -367,8 +368,24 @@ void HeadlessSystem::runScriptedDialog(GUI::Dialog &dialog, void *refCon) {
 		}
 		if (se.type == kDialogWait) {
 			// The dialog stays up while the clock, the timers and the sound card go on, as the
-			// window's dialog loop waits between its frames; the script's later events fall due.
-			s->advanceTime(se.waitMillis);
+			// window's dialog loop waits between its frames, and is given its time as there: one
+			// that closes itself after a while (a timed message) closes then, and the rest of the
+			// wait is the game's. A stop that falls in the wait closes the window over the
+			// dialog: the dialog is cancelled, the game hears the quit. The script's later events
+			// fall due.
+			const bool stoppedBefore = s->_stopped;
+			uint32 left = se.waitMillis;
+			while (left > 0 && dialog.isOpen() && s->_stopped == stoppedBefore) {
+				const uint32 step = MIN(left, kDialogTickMillis);
+				s->advanceTime(step);
+				left -= step;
+				if (s->_stopped == stoppedBefore)
+					dialog.handleTickle(s->playMillis() - openedAt);
+			}
+			if (s->_stopped != stoppedBefore && dialog.isOpen()) {
+				dialog.cancel();
+				break;
+			}
 			continue;
 		}
 		Common::Event event = s->toEvent(se);

@@ -64,6 +64,9 @@ public:
 	static uint outputRateFromEnvironment();
 	// How long a quit may stay unanswered after the script's last event before it is asked anew.
 	static const uint32 kQuitRepeatMillis = 5000;
+	// How often a dialog left open is given its time (handleTickle), as the window's dialog loop
+	// does between its frames.
+	static const uint32 kDialogTickMillis = 10;
 
 	// saveFolder: where the save-file manager keeps files (empty: the default save folder).
 	explicit HeadlessSystem(const Common::String &saveFolder = Common::String());

@@ -51,6 +51,8 @@ public:
 	explicit SdlEventSource(SdlSystem *system) : _system(system) {}
 	bool pollEvent(Common::Event &event) override {
 		_system->raiseThreadFault();
+		// A sound device removed while the console had the events is told now.
+		_system->tellAudioDeviceLost();
 		SDL_Event ev;
 		while (SDL_PollEvent(&ev)) {
 			if (_system->translateEvent(ev, event))
@@ -892,7 +894,8 @@ bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 		}
 	case SDL_AUDIODEVICEREMOVED:
 		// The output device in use (a headset pulled out); the player is told at the next look at
-		// the events, the game's or a host dialog's (then in a message over that dialog).
+		// the events, the game's or a host dialog's (then in a message over that dialog), or once
+		// the console that had the events is closed.
 		if (!in.adevice.iscapture && _audioDevice && in.adevice.which == _audioDevice)
 			audioDeviceLost();
 		return false;
@@ -979,6 +982,9 @@ void SdlSystem::runConsole(GUI::Debugger *debugger, void *refCon) {
 				}
 			} else if (ev.type == SDL_WINDOWEVENT) {
 				s->computeDestRect();
+			} else if (ev.type == SDL_AUDIODEVICEREMOVED) {
+				// The device is replaced at once, and the player told once the console closes.
+				s->translateEvent(ev, e);
 			}
 		}
 		s->drawConsole(debugger, line);
@@ -1032,8 +1038,14 @@ void SdlSystem::runDialog(GUI::Dialog &dialog, void *refCon) {
 				break;
 			}
 			Common::Event e;
-			if (!s->translateEvent(ev, e))
+			if (!s->translateEvent(ev, e)) {
+				// A sound device removed meanwhile is told in a message over this dialog.
+				if (ev.type == SDL_AUDIODEVICEREMOVED) {
+					s->tellAudioDeviceLost();
+					dirty = true;
+				}
 				continue;
+			}
 			if (Common::isMouseEvent(e))
 				mouse = e.mouse;
 			keepEndOfHeldAction(*s->_events, e, ended);

@@ -7,6 +7,7 @@
 #include "graphics/conversion.h"
 #include "graphics/surface.h"
 #include "graphics/thumbnail.h"
+#include "gui/message.h"
 #include "audio/audiostream.h"
 #include "audio/mixer.h"
 #include "common/endian.h"
@@ -1616,6 +1617,54 @@ TEST_F(HeadlessTest, StopAtATimeKeepsTheFrameShownThen) {
 	remove(path.c_str());
 	rmdir(dir);
 	EXPECT_EQ(ramp(9), shot.pixel(0, 0)) << "the screenshot is the stop frame";
+}
+
+// A dialog left open (dialog wait) is given its time as the window's dialog loop gives it: a
+// timed message closes itself when its time is up, and the rest of the wait is the game's; a stop
+// that falls in the wait closes the window over the dialog, which is cancelled then (a question
+// is answered as a closed window answers it), and the game hears the quit.
+TEST_F(HeadlessTest, ADialogLeftOpenIsGivenItsTimeAndEndsAtAStop) {
+	struct Case {
+		const char *name;
+		bool timed;       // a message that closes itself after 2 s; otherwise a Yes/No question
+		uint32 stopAt;    // 0: no stop
+		int answer;
+		uint32 clockFrom, clockTo;  // the clock once the dialog is closed
+		int quits;
+	};
+	const Case cases[] = {
+		{ "a timed message closes after its time", true, 0, GUI::kMessageOK, 2000, 2010, 0 },
+		{ "a question left open, then answered", false, 0, GUI::kMessageOK, 5000, 5000, 0 },
+		{ "a stop while the question is up", false, 3000, GUI::kMessageAlt, 3000, 3010, 1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Backends::uninstallSystem(true);
+		_sys = Backends::createHeadlessSystem();
+		Backends::installSystem(_sys);
+		initGraphics(320, 200);
+		if (c.stopAt)
+			_sys->setStopMillis(c.stopAt);
+		Common::String err;
+		ASSERT_TRUE(_sys->eventScript().parse("0 dialog wait 5000\n0 dialog press MessageDialog.Button0\n", &err))
+		    << err.c_str();
+		int answer;
+		if (c.timed) {
+			GUI::TimedMessageDialog message(Common::U32String("Saved"), 2000);
+			answer = message.runModal();
+		} else {
+			GUI::MessageDialog question(Common::U32String("Go on?"), Common::U32String("Yes"), Common::U32String("No"));
+			answer = question.runModal();
+		}
+		EXPECT_EQ(c.answer, answer);
+		EXPECT_GE(g_system->getMillis(), c.clockFrom);
+		EXPECT_LE(g_system->getMillis(), c.clockTo);
+		int quits = 0;
+		Common::Event ev;
+		while (g_system->getEventManager()->pollEvent(ev))
+			quits += ev.type == Common::EVENT_QUIT;
+		EXPECT_EQ(c.quits, quits);
+	}
 }
 
 TEST_F(HeadlessTest, WarpMouseQueuesAMoveEvent) {

@@ -897,6 +897,68 @@ TEST_F(SdlTest, ConsoleTakesTypedLines) {
 	EXPECT_EQ(0x191919u, f.pixel(f.width - 1, f.height - 1));
 }
 
+// A sound device removed while a host window has the events (a dialog, the console) is replaced
+// at once as in play, and told: over the dialog, or once the console is closed.
+TEST(SdlSound, ADeviceRemovedUnderAHostWindowIsReplacedAndTold) {
+	const char *const kTold = "The sound device was removed; the sound goes on through the default device.";
+	for (const bool console : { false, true }) {
+		SCOPED_TRACE(console ? "the console" : "a dialog");
+		Testing::ScopedEnvironment env;
+		SdlSystem *sys = startSystem(env, "dummy", "dummy");
+		ASSERT_TRUE(sys);
+		g_system->updateScreen();
+		if (!sys->hasAudioDevice()) {
+			Backends::uninstallSystem(true);
+			GTEST_SKIP() << "no sound device on SDL's dummy driver here";
+		}
+		Common::Event ev;
+		while (g_system->getEventManager()->pollEvent(ev)) {
+		}
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = SDL_AUDIODEVICEREMOVED;
+		e.adevice.which = sys->audioDevice();
+		SDL_PushEvent(&e);
+		if (console) {
+			SDL_zero(e);
+			e.type = SDL_TEXTINPUT;
+			strcpy(e.text.text, "poke 42");
+			SDL_PushEvent(&e);
+		}
+		// Return closes the message telling of the device, then the dialog or the console line.
+		for (int i = 0; i < 2; ++i) {
+			SDL_zero(e);
+			e.type = SDL_KEYDOWN;
+			e.key.keysym.sym = SDLK_RETURN;
+			SDL_PushEvent(&e);
+		}
+		Testing::WarningLog log;
+		if (console) {
+			PokeConsole shell;
+			shell.attach();
+			shell.onFrame();
+			EXPECT_EQ("42", Common::String(shell.poked.c_str()));
+			EXPECT_EQ(1u, log.messages.size()) << "the device is replaced while the console is up";
+			EXPECT_TRUE(sys->hasAudioDevice());
+			while (g_system->getEventManager()->pollEvent(ev)) {
+			}
+		} else {
+			GUI::MessageDialog question(Common::U32String("Go on?"), Common::U32String("Yes"), Common::U32String("No"));
+			EXPECT_EQ(GUI::kMessageOK, question.runModal());
+		}
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_STREQ(kTold, log.messages[0].c_str());
+		EXPECT_STREQ(kTold, Common::String(GUI::MessageDialog::lastMessage()).c_str()) << "the player is told";
+		EXPECT_TRUE(sys->hasAudioDevice()) << "a device opened again";
+		Audio::Mixer *mixer = g_system->getMixer();
+		Audio::SoundHandle h;
+		mixer->playStream(Audio::Mixer::kSFXSoundType, &h, new ShortStream(22050 / 10));
+		waitUntil([&] { return !mixer->isSoundHandleActive(h); });
+		EXPECT_FALSE(mixer->isSoundHandleActive(h)) << "sound plays through the new device";
+		Backends::uninstallSystem(true);
+	}
+}
+
 TEST_F(SdlTest, HostDialogsTakeTheWindowsKeys) {
 	// Right and Return pick the message's second button; the key releases are not the game's.
 	struct Key {
