@@ -139,7 +139,8 @@ void FrellingtonEngine::paletteFadeColor(int entry, int red, int green, int blue
 void FrellingtonEngine::handleMapPalette() {
 	if (!_isMapPaletteAnimated)
 		return;
-	const uint32 now = g_system->getMillis();
+	// The game's clock: the host's menu opened between two steps takes none of a step.
+	const uint32 now = getUnpausedMillis();
 	if (now - _mapPaletteTicks <= 55)
 		return;
 	_mapPaletteTicks = now;

@@ -424,6 +424,7 @@ public:
 	// The host's pause (its menu open) holds every movie and music playing; the timed screens,
 	// waits and ticks run on getUnpausedMillis(), which stands still in it.
 	void pauseEngineIntern(bool pause) override;
+	void syncSoundSettings() override;
 
 private:
 	friend class Debugger;

@@ -170,6 +170,15 @@ void QEXEngine::syncSystemWaveVolumeFromMixer() {
 		systemWaveVolume = (uint32)CLIP<int64>(((int64)v * kMaxVolumeLevel + 127) / 255, 0, kMaxVolumeLevel);
 }
 
+// The volumes the player set in the host's options hold from then on in the system screen too:
+// its bar shows them and its arrows step from them.
+void QEXEngine::syncSoundSettings() {
+	Engine::syncSoundSettings();
+	syncSystemWaveVolumeFromMixer();
+	if (screenMode == kScreenModeSystem)
+		drawSystemWaveVolumeIndicator(true);
+}
+
 void QEXEngine::drawSystemWaveVolumeIndicator(bool update) {
 	if (!screen)
 		return;

@@ -63,13 +63,14 @@ void VemraEngine::updateScreen(bool dissolve, const Common::Rect &rect) {
 		return;
 	}
 	screen->clearDirtyRects();
+	// Each step is timed on the game's clock: the host's menu opened in a step takes none of it.
 	for (const Common::Point &offset : kDissolveOffsets) {
-		const uint32 t0 = _system->getMillis();
+		const uint32 t0 = getUnpausedMillis();
 		for (uint32 x = offset.x; x < screenWidth; x += 64)
 			for (uint32 y = offset.y; y < screenHeight; y += 64)
 				screen->addDirtyRect(Common::Rect((int16)x, (int16)y, (int16)(x + 16), (int16)(y + 16)));
 		screen->update();
-		while (_system->getMillis() - t0 <= kDissolveStepMs) {
+		while (getUnpausedMillis() - t0 <= kDissolveStepMs) {
 			_system->delayMillis(1);
 			eventsSkip(false);
 			if (shouldQuit()) {
@@ -114,7 +115,8 @@ bool VemraEngine::usePalette(const byte *palette, int count, int transition, boo
 			const byte colour = Graphics::findBestColor(current, 256, rgb[0], rgb[1], rgb[2], Graphics::kColorDistanceEuclidean);
 			const int w = screen->w, h = screen->h;
 			for (int i = 0; i < 8; i++) {
-				const uint32 t0 = _system->getMillis();
+				// On the game's clock, as the dissolve's steps are.
+				const uint32 t0 = getUnpausedMillis();
 				for (int x = i; x < w; x += 8)
 					screen->drawLine(x, 0, x, h - 1, colour);
 				for (int y = i; y < h; y += 8)
@@ -122,7 +124,7 @@ bool VemraEngine::usePalette(const byte *palette, int count, int transition, boo
 				screen->addDirtyRect(screen->getBounds());
 				screen->update();
 				bool quit = false;
-				while (_system->getMillis() - t0 <= kGridStepMs) {
+				while (getUnpausedMillis() - t0 <= kGridStepMs) {
 					_system->delayMillis(1);
 					eventsSkip(false);
 					if (shouldQuit()) {

@@ -11,6 +11,7 @@
 #include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/textconsole.h"
+#include "video/video_decoder.h"
 
 namespace Vemra {
 
@@ -130,6 +131,8 @@ void VemraEngine::pauseEngineIntern(bool pause) {
 	Engine::pauseEngineIntern(pause);
 	if (music)
 		music->pause(pause);
+	if (activeVideo)
+		activeVideo->pauseVideo(pause);
 }
 
 bool VemraEngine::playIntro() {

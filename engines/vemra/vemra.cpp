@@ -194,7 +194,8 @@ Common::Error VemraEngine::run() {
 		Common::Event event;
 		while (events->pollEvent(event))
 			systemProc.processMessage(event);
-		const uint32 now = _system->getMillis();
+		// The game's clock: the host's menu opened between two steps takes none of a step.
+		const uint32 now = getUnpausedMillis();
 		// The time since the last step, not two absolute times: the clock wraps.
 		if (!repeat && now - lastFrameTime < frameTime) {
 			if (systemProc.mousePos != remembered)

@@ -29,6 +29,10 @@ namespace Graphics {
 class Screen;
 }
 
+namespace Video {
+class VideoDecoder;
+}
+
 namespace Vemra {
 
 class SaveReader;
@@ -419,6 +423,8 @@ public:
 	Common::ScopedPtr<Graphics::Screen> screen;
 	Common::ScopedPtr<MidiMusic> music;
 	MoviePlayer moviePlayer;
+	// The video playVideo shows, while it plays: it stands still while the engine is paused.
+	Video::VideoDecoder *activeVideo = nullptr;
 
 	// The stages of a step, which tests may replace.
 	virtual void processInput(Common::Point mousePos, Common::Point actionPos, uint8 actionCode, uint8 dirKey);

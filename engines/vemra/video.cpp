@@ -75,6 +75,17 @@ bool VemraEngine::playVideo(const Common::String &name, Common::Point pos, Commo
 		return false;
 	}
 	decoder.start();
+	// A video without sound runs on the clock: while the host's menu or a message holds the
+	// game, it stands still with it rather than racing through the time after.
+	struct ActiveVideo {
+		ActiveVideo(VemraEngine &e, Video::VideoDecoder &d) : engine(e) {
+			engine.activeVideo = &d;
+			if (engine.isPaused())
+				d.pauseVideo(true);
+		}
+		~ActiveVideo() { engine.activeVideo = nullptr; }
+		VemraEngine &engine;
+	} active(*this, decoder);
 	if (size.x <= 0 || size.y <= 0)
 		size = Common::Point((int16)decoder.getWidth(), (int16)decoder.getHeight());
 

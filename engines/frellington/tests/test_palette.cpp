@@ -229,6 +229,41 @@ TEST_F(FrellingtonPalettes, TheMapMarkerBlinksEveryEightSteps) {
 	EXPECT_EQ(engine->_mapPaletteCounter, 0);
 }
 
+// The marker's blink counts the game's time: the host's menu held open a moment or an hour
+// between two steps takes none of a step, and the blink keeps its beat after Resume.
+TEST_F(FrellingtonPalettes, TheMapMarkersBeatStandsStillWhileTheMenuIsOpen) {
+	// The game's milliseconds at which the counter stepped, checked every 10 ms of play, with
+	// the menu held open openMs after 330 ms.
+	auto beat = [&](uint32 openMs) {
+		engine->_isMapPaletteAnimated = true;
+		engine->_mapPaletteCounter = 0;
+		const uint32 start = engine->getUnpausedMillis();
+		engine->_mapPaletteTicks = start;
+		Common::Array<uint32> steps;
+		bool opened = false;
+		while (engine->getUnpausedMillis() - start < 1200) {
+			host->advanceTime(10);
+			if (!opened && engine->getUnpausedMillis() - start >= 330) {
+				opened = true;
+				PauseToken menu = engine->pauseEngine();
+				host->advanceTime(openMs);
+			}
+			const int before = engine->_mapPaletteCounter;
+			engine->handleMapPalette();
+			if (engine->_mapPaletteCounter != before)
+				steps.push_back(engine->getUnpausedMillis() - start);
+		}
+		return steps;
+	};
+	const Common::Array<uint32> unopened = beat(0);
+	ASSERT_GE(unopened.size(), 16u);  // both colours came
+	EXPECT_EQ(60u, unopened[0]);
+	for (uint32 openMs : { 30u, 5000u, 3600000u }) {
+		SCOPED_TRACE(Common::String::format("the menu open %u ms", openMs).c_str());
+		EXPECT_EQ(unopened, beat(openMs));
+	}
+}
+
 // Each block of the grid exactly once, the spiral's doubled corner aside.
 void expectEveryBlockOnce(const Common::Array<Common::Point> &order, int cx, int cy, bool spiral, const char *what) {
 	Common::Array<int> seen(cx * cy, 0);

@@ -124,6 +124,42 @@ TEST_F(LomvarSystemMenu, VolumeControls) {
 	EXPECT_FALSE(engine->handleSystemClick(Common::Point(200, 300)));
 }
 
+// The volumes changed in the host's options (opened from its menu over the system screen) are
+// the ones the bar shows after Resume, and the arrows step from them: a step down is quieter
+// than what was set, never back near full.
+TEST_F(LomvarSystemMenu, VolumesSetInTheHostsOptionsAreTheBars) {
+	ConfMan.setInt("music_volume", 255);
+	ConfMan.setInt("sfx_volume", 255);
+	openFromMainScene();
+	ASSERT_EQ(65535u, engine->systemWaveVolume);
+	const struct Case {
+		int music, sfx;
+		uint32 level;
+		int fill;  // the bar's white pixels from its left edge
+	} cases[] = { { 128, 128, 32896, 74 }, { 0, 64, 16448, 37 }, { 0, 0, 0, 0 }, { 255, 0, 65535, 148 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.music << " " << c.sfx);
+		ConfMan.setInt("music_volume", c.music);
+		ConfMan.setInt("sfx_volume", c.sfx);
+		engine->syncSoundSettings();  // as the host does once its options close
+		EXPECT_EQ(c.level, engine->systemWaveVolume);
+		if (c.fill > 0) {
+			EXPECT_EQ(0xFFFFFFu, rgb(294 + c.fill - 1, 430));
+		}
+		if (c.fill < 148) {
+			EXPECT_EQ(kSystemColour, rgb(294 + c.fill, 430));
+		}
+	}
+	ConfMan.setInt("music_volume", 128);
+	ConfMan.setInt("sfx_volume", 128);
+	engine->syncSoundSettings();
+	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u lup 270 420\n", host().millis())));
+	EXPECT_TRUE(engine->handleSystemClick(Common::Point(270, 420)));
+	EXPECT_EQ(32896u - 1280, engine->systemWaveVolume);
+	EXPECT_EQ(123, ConfMan.getInt("sfx_volume"));
+	EXPECT_EQ(124, host().mixer()->getVolumeForSoundType(Audio::Mixer::kMusicSoundType));
+}
+
 // The dialog's answers: Return or a click on yes confirms; Escape, the escape action, a click on
 // no or a quit declines. The screen under it comes back.
 TEST_F(LomvarSystemMenu, ConfirmationDialog) {

@@ -89,6 +89,7 @@ public:
 	int draws = 0;
 	int stateWrites = 0;
 	Common::Array<uint32> stepTimes;
+	Common::Array<uint32> gameStepTimes;  // on the game's clock, which the host's pause stops
 
 protected:
 	bool updateVMInputFrameStates() override {
@@ -99,6 +100,7 @@ protected:
 		if (i == reloadAtRun)
 			setNeedReload();
 		stepTimes.push_back(g_system->getMillis());
+		gameStepTimes.push_back(getUnpausedMillis());
 		return i < (int)objectResults.size() ? objectResults[i] != 0 : true;
 	}
 	void processInput(Common::Point, Common::Point, uint8 actionCode, uint8) override {
@@ -207,6 +209,31 @@ TEST(VemraEngine, RunPacesStepsAndWritesTheStateOnTheWayOut) {
 	EXPECT_TRUE(e.soundEnabled && e.musicEnabled && e.inputEnabled && e.moviesEnabled && e.freshStart);
 	EXPECT_EQ(255, e.sfxTarget);
 	EXPECT_TRUE(e.gameFile.isOpen());
+}
+
+// The host's menu opened between two steps, for a moment or an hour, takes none of a step's
+// time: after Resume the next step comes when its time on the game's clock is due, as in the
+// run without the menu, not at once.
+TEST(VemraEngine, TheMenusTimeIsNoneOfAStep) {
+	for (uint32 openMs : { 30u, 5000u, 3600000u }) {
+		SCOPED_TRACE(openMs);
+		Testing::TestHost host;
+		const Bytes file = runFileWithModule();
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		const uint32 at = host.millis() + 250;
+		ASSERT_TRUE(host.loadEventScript(Common::String::format(
+		    "%u key ctrl+286\n%u dialog wait %u\n%u dialog press GlobalMenu.Resume\n", at, at, openMs, at)));
+		StepEngine e(&host.system(), vemraGameDescription());
+		e.setFPS(10);
+		e.objectResults.resize(8, 1);
+		e.objectResults[7] = 0;
+		EXPECT_EQ(Common::kNoError, e.run().getCode());
+		ASSERT_EQ(8u, e.gameStepTimes.size());
+		// The menu was up.
+		EXPECT_GE(e.stepTimes.back() - e.stepTimes.front(), openMs);
+		for (uint i = 0; i + 1 < e.gameStepTimes.size(); i++)
+			EXPECT_EQ(100u, e.gameStepTimes[i + 1] - e.gameStepTimes[i]) << i;
+	}
 }
 
 // The player's mute holds from the start, as the volumes do.

@@ -173,6 +173,48 @@ TEST(VemraScreen, DissolveRevealsEveryBlockInSixteenSteps) {
 	EXPECT_EQ(frames, s.host.frameCount());
 }
 
+// The host's menu opened during a dissolve or a palette's line grid, for a moment or an hour:
+// the step it opened in keeps its time on the game's clock after Resume, and the effect takes
+// as long in play as without the menu.
+TEST(VemraScreen, TransitionsKeepTheirTimeWhenTheMenuOpensInAStep) {
+	byte given[768] = {};
+	const struct {
+		const char *name;
+		bool dissolve;
+	} effects[] = { { "dissolve", true }, { "line grid", false } };
+	for (const auto &fx : effects) {
+		// The game's milliseconds the effect takes with the menu held open openMs at its
+		// third frame.
+		auto played = [&](uint32 openMs) {
+			ScreenEngine s(64, 64);
+			struct Menu {
+				ScreenEngine *s;
+				uint32 ms, frames;
+			} menu = { &s, openMs, 0 };
+			s.host.system().setFrameHook([](Backends::HeadlessSystem &system, void *refCon) {
+				Menu &m = *static_cast<Menu *>(refCon);
+				if (++m.frames != 3 || m.ms == 0)
+					return;
+				PauseToken pause = m.s->engine.pauseEngine();
+				system.advanceTime(m.ms);
+			}, &menu);
+			const uint32 before = s.engine.getUnpausedMillis();
+			if (fx.dissolve)
+				s.engine.updateScreen(true, Common::Rect(0, 0, 64, 64));
+			else
+				s.engine.usePalette(given, 256, 2, false);
+			s.host.system().setFrameHook(nullptr, nullptr);
+			EXPECT_GE(menu.frames, 3u);
+			return s.engine.getUnpausedMillis() - before;
+		};
+		const uint32 unopened = played(0);
+		for (uint32 openMs : { 30u, 5000u, 3600000u }) {
+			SCOPED_TRACE(testing::Message() << fx.name << ", the menu open " << openMs << " ms");
+			EXPECT_EQ(unopened, played(openMs));
+		}
+	}
+}
+
 TEST(VemraScreen, FlushResetsTheFramesClickTypeFilterAndFocus) {
 	ScreenEngine s(16, 16);
 	VemraEngine &e = s.engine;

@@ -175,4 +175,49 @@ TEST(VemraVideo, AfterTheProgramStalledTheVideoGoesOnAtItsPace) {
 	}
 }
 
+// The host's menu left open over a video without sound, briefly or for an hour: the video
+// stands still with the game and goes on from its frame after Resume, each frame left in its
+// 100 ms, none skipped or raced past.
+TEST(VemraVideo, AVideoStandsStillWhileTheMenuIsOpen) {
+	for (uint32 openMs : { 150u, 400u, 5000u, 3600000u }) {
+		SCOPED_TRACE(Common::String::format("the menu open %u ms", openMs).c_str());
+		VideoRoom r;
+		Common::Array<AviVideoFrame> frames(10);
+		for (int f = 0; f < 10; f++)
+			frames[f].pixels = Common::Array<byte>(8 * 4, (byte)(10 + f));
+		const Common::Array<byte> avi = writeAviVideo(8, 4, 8, 100, palette(0), frames);
+		ASSERT_TRUE(r.host.writeGameFile("video/intro.avi", avi.data(), avi.size()));
+		struct Menu {
+			VideoRoom *room;
+			uint32 ms, frames, closedAt;
+			Common::Array<uint32> shownAfter;  // the video's pixel in each frame after the menu
+		} menu = { &r, openMs, 0, 0, {} };
+		r.host.system().setFrameHook([](Backends::HeadlessSystem &system, void *refCon) {
+			Menu &m = *static_cast<Menu *>(refCon);
+			++m.frames;
+			if (m.closedAt)
+				m.shownAfter.push_back(system.stopFrame().pixel(4, 2));
+			if (m.frames != 3)
+				return;
+			// As the main menu does: the engine paused while the player leaves it open.
+			PauseToken pause = m.room->engine.pauseEngine();
+			system.advanceTime(m.ms);
+			m.closedAt = m.room->host.millis();
+		}, &menu);
+		EXPECT_TRUE(r.engine.playVideo("intro", Common::Point(4, 2), Common::Point(0, 0)));
+		r.host.system().setFrameHook(nullptr, nullptr);
+		ASSERT_NE(0u, menu.closedAt);
+		// The frames left at Resume take their time after it.
+		EXPECT_GE(r.host.millis() - menu.closedAt, 700u);
+		EXPECT_LE(r.host.millis() - menu.closedAt, 1000u);
+		// And each of them is shown.
+		Common::Array<uint32> seen;
+		for (uint32 c : menu.shownAfter)
+			if (seen.empty() || seen.back() != c)
+				seen.push_back(c);
+		EXPECT_GE(seen.size(), 7u);
+		EXPECT_EQ(0x130000u, r.shown(4, 2)); // the last frame was shown
+	}
+}
+
 } // End of anonymous namespace
