@@ -78,7 +78,7 @@ TEST(DemoMenuLeftOpen, TheGameGoesOnAsItWas) {
 		const char *what;
 	} cases[] = {
 		{ "tovan", 1000, "the hero walks" },
-		{ "tovan", 6000, "the guard's answer waits for a click" },
+		{ "tovan", 6000, "the talk shows its choices" },
 		{ "quon-cdi", 19500, "the arrow keys moved the pointer" },
 	};
 	for (const auto &c : cases) {
