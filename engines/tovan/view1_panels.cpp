@@ -1283,16 +1283,22 @@ bool View1::msgAction(const ActionMessage &msg) {
 		g_engine->setGameSpeedMode(g_engine->_gameSpeedMode + 1);
 		debugC(kDebugScript, "Game speed mode: %u", (uint)g_engine->_gameSpeedMode);
 		return true;
-	case 7:
-		if (se->isExecuting() && se->_mouseMode == Script::Disabled) {
+	case 7: {
+		const bool disabled = se->isExecuting() && se->_mouseMode == Script::Disabled;
+		if (disabled) {
 			_panelCursorMode = Script::Disabled;
 			ViewServices::setCursorMode(Script::PanelCursor);
 		} else if (se->_mouseMode == Script::Disabled) {
 			return true;
 		}
 		g_engine->openMainMenuDialog();
+		// The panel cursor was for the menu only: the script that disabled the pointer goes on
+		// with it disabled (unless the menu loaded a game, which brought its own mode).
+		if (disabled && interp()->_mouseMode == Script::PanelCursor)
+			ViewServices::setCursorMode(Script::Disabled);
 		updateCursor(nullptr);
 		return true;
+	}
 	case 8:
 		if (!_helpButtonDisabled && _mapModeActive != 1 && !se->isExecuting() && se->_mouseMode != Script::Disabled)
 			enterMapMode();

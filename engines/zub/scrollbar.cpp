@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/system.h"
+#include "engines/engine.h"
 
 #include "zub/media.h"
 
@@ -12,6 +13,12 @@ namespace {
 const byte kArrowGlyph[7] = { 0x08, 0x1C, 0x3E, 0x7F, 0x1C, 0x1C, 0x1C };
 const uint32 kFirstRepeatMs = 400;
 const uint32 kRepeatMs = 100;
+
+// The clock of the repeats: the host's less the time the engine was paused (a host dialog open
+// over a held arrow), so that the menu's time brings no step on.
+uint32 repeatClock() {
+	return g_engine ? g_engine->getUnpausedMillis() : g_system->getMillis();
+}
 
 } // End of anonymous namespace
 
@@ -151,7 +158,7 @@ bool LennoScrollBar::handleEvent(const Common::Event &event, int32 &first) {
 			dragOffset = event.mouse.y - thumbRect(first).top;
 		else
 			first = move(pressed, first);
-		repeatAt = g_system->getMillis() + kFirstRepeatMs;
+		repeatAt = repeatClock() + kFirstRepeatMs;
 		return true;
 	}
 	default:
@@ -164,7 +171,7 @@ bool LennoScrollBar::update(int32 &first) {
 		pressed = none;
 		return true;
 	}
-	const uint32 now = g_system->getMillis();
+	const uint32 now = repeatClock();
 	if (pressed == none || pressed == thumb || !Common::timeReached(now, repeatAt))
 		return false;
 	repeatAt = now + kRepeatMs;

@@ -141,7 +141,6 @@ void CdiPointer::releaseAll() {
 	_latched = 0;
 	_padKeys = 0;
 	_padButton = false;
-	_padSteered = false;
 	_lastStepTime = 0;
 	_stepRemainder = 0;
 }

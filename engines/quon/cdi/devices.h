@@ -54,7 +54,8 @@ public:
 	// it hidden and steering allowed the host mouse is held at the capture point and its
 	// motion counts, each arrow key adding 12 pixels; otherwise nothing moves.
 	void getDelta(bool cursorShown, int32 cx, int32 cy, int32 *dx, int32 *dy);
-	// Releases buttons and keys; the host position stays.
+	// Releases buttons and keys; the host position stays, and so does a shown cursor the arrow
+	// keys moved last (it follows the host mouse again once that moves, not at once).
 	void releaseAll();
 
 	uint32 padKeys() const { return _padKeys; }

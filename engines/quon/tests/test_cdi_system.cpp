@@ -483,6 +483,51 @@ TEST(QuonCDiInput, ArrowKeysMoveAShownCursorByTime) {
 	});
 }
 
+// A shown cursor the arrow keys moved stays where they left it until the host mouse moves: a
+// host pause (the main menu opened and closed) or the window losing the input lets go of what
+// was held, but does not send the cursor back to the host mouse.
+TEST(QuonCDiInput, ACursorMovedByTheArrowsStaysOverAPause) {
+	const struct {
+		const char *what;
+		bool pause; // else the window loses the input
+	} cases[] = { { "the host's menu", true }, { "the input lost", false } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		inCDiGame([&](QuonEngine &engine, Testing::TestHost &host) {
+			startInput(engine, true);
+			ControllerRecord r;
+			hostEvent(host, Common::EVENT_MOUSEMOVE, 0, 100, 50);
+			engine.pumpSignals();
+			engine.readController(8, &r);
+			engine._cdiCompositor->gcPos(kCdiVideoPath, 2 * 100, 2 * 50);
+			hostEvent(host, Common::EVENT_KEYDOWN, Common::KEYCODE_RIGHT);
+			engine.pumpSignals();
+			engine.readController(8, &r);
+			ASSERT_EQ(r.dx, 3);
+			engine._cdiCompositor->gcPos(kCdiVideoPath, 2 * 103, 2 * 50);
+			hostEvent(host, Common::EVENT_KEYUP, Common::KEYCODE_RIGHT);
+			engine.pumpSignals();
+			engine.readController(8, &r);
+			EXPECT_EQ(r.dx, 0);
+			if (c.pause) {
+				PauseToken pause = engine.pauseEngine();
+				host.advanceTime(5000);
+			} else {
+				hostEvent(host, Common::EVENT_FOCUS_LOST);
+			}
+			engine.pumpSignals();
+			engine.readController(8, &r);
+			EXPECT_EQ(r.dx, 0);
+			EXPECT_EQ(r.dy, 0);
+			// The host mouse moved: the cursor follows it again.
+			hostEvent(host, Common::EVENT_MOUSEMOVE, 0, 90, 50);
+			engine.pumpSignals();
+			engine.readController(8, &r);
+			EXPECT_EQ(r.dx, -13);
+		});
+	}
+}
+
 TEST(QuonCDiInput, SteeringCapturesTheHostMouse) {
 	inCDiGame([](QuonEngine &engine, Testing::TestHost &host) {
 		hostEvent(host, Common::EVENT_MOUSEMOVE, 0, 50, 60);

@@ -260,6 +260,12 @@ bool Events::gameFrameDue(uint16 speedMode, uint16 pending, uint16 ticksPerFrame
 	return pending >= ticksPerFrame;
 }
 
+// The game's clock: the host's clock less the time the engine spent paused, so that a host
+// dialog left open neither counts towards the next game frame nor makes a timer run out.
+static uint32 gameMillis() {
+	return ::g_engine ? ::g_engine->getUnpausedMillis() : g_system->getMillis();
+}
+
 void Events::runGame() {
 	_screen.reset(new ViewScreen());
 	{
@@ -267,7 +273,7 @@ void Events::runGame() {
 		addView(&view);
 		onGameViewReady();
 
-		uint32 last = g_system->getMillis();
+		uint32 last = gameMillis();
 		const uint32 tickMs = frameLoopTickMs();
 		const uint16 framesTicks = frameLoopTicksPerFrame();
 		uint16 pending = 0;
@@ -285,7 +291,7 @@ void Events::runGame() {
 			if (_views.empty())
 				break;
 
-			const uint32 now = g_system->getMillis();
+			const uint32 now = gameMillis();
 			_currentMillis = now;
 			const uint32 elapsed = now - last;
 			if (elapsed >= tickMs) {

@@ -345,6 +345,50 @@ TEST(TovanRun, TheFrameLoopRunsOnTheClockAndEndsOnQuit) {
 	}
 }
 
+// The host's main menu, opened between two game frames and read for 5 s, takes none of the
+// game's time: the next frame comes when it was due, 5 s later, not at once when the menu closes.
+TEST(TovanRun, AHostMenuLeftOpenIsNoTimeOfTheGame) {
+	struct Case {
+		const char *what;
+		int speed;
+		int keycode;
+		uint8 flags;
+		uint32 frames;
+		uint32 minMillis, maxMillis; // host clock when the last frame was presented
+	};
+	// Frames every 828 ms (slow) or 92 ms (normal); the menu opens at 1000 ms.
+	const Case cases[] = {
+		{ "slow, the host's menu key", 2, Common::KEYCODE_F5, Common::KBD_CTRL, 3, 3 * 828 + 5000, 3 * 828 + 5000 + 30 },
+		{ "normal, the game's own menu key", 0, Common::KEYCODE_F5, 0, 12, 12 * 92 + 5000, 12 * 92 + 5000 + 20 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		const Common::Array<byte> file = runnableGame(1).build();
+		ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
+		ConfMan.setInt("tovan_game_speed_mode", c.speed);
+		TovanMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
+		ASSERT_TRUE(engine);
+		Backends::ScriptEvent key;
+		key.atMillis = 1000;
+		key.keycode = c.keycode;
+		key.flags = c.flags;
+		key.type = Common::EVENT_KEYDOWN;
+		host.events().add(key);
+		key.type = Common::EVENT_KEYUP;
+		host.events().add(key);
+		Testing::HeldDialogs menu(host.system(), 5000);
+		const uint32 start = host.millis();
+		EXPECT_EQ(host.runEngine(engine.get(), c.frames).getCode(), Common::kNoError);
+		EXPECT_EQ(menu.held, 1u);
+		EXPECT_EQ(host.frameCount(), c.frames);
+		const uint32 elapsed = host.millis() - start;
+		EXPECT_GE(elapsed, c.minMillis);
+		EXPECT_LE(elapsed, c.maxMillis);
+	}
+}
+
 TEST(TovanRun, AQuitInABatchEndsTheLoopBeforeAnotherFrame) {
 	Testing::TestHost host;
 	const Common::Array<byte> file = runnableGame(1).build();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ptr.h"
+#include "gui/dialogs.h"
 #include "fixtures/view_fixtures.h"
 #include "tovan/characters.h"
 
@@ -73,6 +74,35 @@ TEST(ViewInput, KeyMapActions) {
 	for (int i = 0; i < 3; i++)
 		v.msgAction(ActionMessage(6));
 	EXPECT_EQ(speed, w.engine()._gameSpeedMode);
+}
+
+// The game's own key for the host's menu, pressed while a script runs with the pointer disabled
+// (a cut-scene's wait): the menu shows the panel cursor, and once it is closed the pointer is
+// disabled again, so that a click neither reaches the waiting script nor leaves the panel
+// cursor behind when the script ends.
+TEST(ViewInput, TheMenuKeyInACutSceneLeavesThePointerDisabled) {
+	ViewWorld w(1);
+	w.addObject(1, 100, 150, TextSprite(2, 2, 3));
+	View1 &v = w.makeView();
+	Script::ScriptExecutor &se = w.interp();
+	se._state = Script::kStateWaiting;
+	se._midExecution = true;
+	se._mouseMode = Script::Disabled;
+	int shownWith = -1;
+	struct Seen {
+		static void run(GUI::Dialog &dialog, void *refCon) {
+			*(int *)refCon = (int)Tovan::g_engine->_scriptExecutor->_mouseMode;
+			dialog.close();
+		}
+	};
+	g_gui.setDialogRunner(&Seen::run, &shownWith);
+	EXPECT_TRUE(v.msgAction(ActionMessage(7)));
+	g_gui.setDialogRunner(nullptr, nullptr);
+	EXPECT_EQ((int)Script::PanelCursor, shownWith);
+	EXPECT_EQ(Script::Disabled, se._mouseMode);
+	se._clickRecord[3] = 0;
+	v.msgMouseDown(MouseDownMessage(MouseMessage::Left, Common::Point(60, 120)));
+	EXPECT_EQ(0, se._clickRecord[3]) << "the click reached the waiting script";
 }
 
 // A cursor picture the data leaves unusable is told once: the cursor is made anew at every change

@@ -164,6 +164,43 @@ TEST(ZubScrollBar, HeldArrowRepeatsAfter400ThenEvery100MsWhileThePointerStaysOnI
 	EXPECT_EQ(5, first);
 }
 
+// The host's menu opened over a held arrow and left open a while: the time it was up counts
+// towards no repeat, neither the first one nor the next.
+TEST(ZubScrollBar, AHostMenuOverAHeldArrowIsNoTimeOfItsRepeat) {
+	const struct {
+		const char *what;
+		uint32 seen;      // the bar updated once that long after the press
+		uint32 menuAfter; // and the menu opened that much later
+		int32 firstAfter; // where the list stands when the menu closed
+		uint32 due;       // the next step that much later
+	} cases[] = {
+		{ "before the first repeat", 150, 50, 1, 200 },
+		{ "between two repeats", 400, 40, 2, 60 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ZubRig rig(kEditionFirstMacCD);
+		LennoScrollBar bar(kBar);
+		int32 first = bar.layout({ 20, 20, 20, 20, 20, 20, 20, 20 }, 40, 0);
+		ASSERT_TRUE(feed(bar, mouseEvent(Common::EVENT_LBUTTONDOWN, 105, 100), first));
+		rig.host().advanceTime(c.seen);
+		bar.update(first);
+		rig.host().advanceTime(c.menuAfter);
+		{
+			PauseToken menu = rig.engine().pauseEngine();
+			rig.host().advanceTime(5000);
+		}
+		EXPECT_FALSE(bar.update(first));
+		EXPECT_EQ(c.firstAfter, first);
+		rig.host().advanceTime(c.due - 1);
+		EXPECT_FALSE(bar.update(first));
+		EXPECT_EQ(c.firstAfter, first);
+		rig.host().advanceTime(1);
+		EXPECT_TRUE(bar.update(first));
+		EXPECT_EQ(c.firstAfter + 1, first);
+	}
+}
+
 TEST(ZubScrollBar, ThumbDragAndReleases) {
 	ZubRig rig(kEditionFirstMacCD);
 	LennoScrollBar bar(kBar);
