@@ -108,13 +108,25 @@ void MidiPlayer::setVolume(int volume) {
 		return;
 	_masterVolume = volume;
 	for (int i = 0; i < 16; ++i)
-		sendToChannel((byte)i, 0xB0 | (7u << 8) | ((uint32)(_channelsVolume[i] * _masterVolume / 255) << 16));
+		sendToChannel((byte)i, 0xB0u | (uint32)i | (7u << 8) | ((uint32)(_channelsVolume[i] * _masterVolume / 255) << 16));
 }
 
 void MidiPlayer::syncVolume() {
 #ifdef MIDIPLAYER_HAS_MIXER
 	Audio::Mixer *mixer = g_system ? g_system->getMixer() : nullptr;
 	if (mixer) {
+		bool mixed = false;
+		{
+			Common::StackLock lock(_mutex);
+			mixed = _driver && _driver->property(MidiDriver::PROP_MIXED_AS_MUSIC, 0) != 0;
+		}
+		// A synthesizer heard through the mixer as music already has the music volume and mute
+		// applied there: scaling its channels as well would make half volume a quarter (and the
+		// synthesizer's own volume curve less still).
+		if (mixed) {
+			setVolume(255);
+			return;
+		}
 		int v = mixer->getVolumeForSoundType(Audio::Mixer::kMusicSoundType);
 		if (mixer->isSoundTypeMuted(Audio::Mixer::kMusicSoundType))
 			v = 0;

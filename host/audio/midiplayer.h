@@ -35,7 +35,9 @@ public:
 	// 0..255; channel volumes are scaled by it.
 	virtual void setVolume(int volume);
 	int getVolume() const { return _masterVolume; }
-	// Takes the volume from the host mixer's music volume and mute state.
+	// Takes the volume from the host mixer's music volume and mute state, for a device the mixer
+	// does not reach; a driver mixed as music (MidiDriver::PROP_MIXED_AS_MUSIC) is left at full
+	// volume, the mixer applying the music volume and mute to it once, at once.
 	virtual void syncVolume();
 
 	void setNativeMT32(bool b) { _nativeMT32 = b; }
