@@ -1382,7 +1382,8 @@ TEST(GeneralMidiSynth, KeptSoundFontIsReadAgainWhenItsFileChanged) {
 // The music volume is heard once on every device the player can have: half volume is half the
 // loudness (not a quarter), none is silence, and a volume changed while a song plays is heard at
 // once as it is at the next song. The synthesizers are heard through the mixer as music; a device
-// the mixer does not reach has the volume sent in the song's channel volumes.
+// the mixer does not reach has the volume sent in the song's channel volumes. The player's own
+// volume, which the game may set from the music volume, counts the music volume once as well.
 Audio::MixerImpl *g_volumeMixer = nullptr;
 
 TEST(MidiPlayer, TheMusicVolumeIsHeardOnceOnEveryDevice) {
@@ -1435,11 +1436,14 @@ TEST(MidiPlayer, TheMusicVolumeIsHeardOnceOnEveryDevice) {
 		};
 		// A song started at one music volume, changed to another (or kept) after 0.6 seconds;
 		// heard from 0.62 to 1.12 seconds.
-		auto song = [&](int volume, int changedTo) {
+		// ownVolume: the player's volume a game sets in place of the music volume (-1: none).
+		auto song = [&](int volume, int changedTo, int ownVolume = -1) {
 			mixer->setVolumeForSoundType(Audio::Mixer::kMusicSoundType, volume);
 			TestPlayer player;
 			EXPECT_TRUE(player.createDriver(0x1408));
 			player.syncVolume();
+			if (ownVolume >= 0)
+				player.setVolume(ownVolume);
 			player.play(held);
 			loudness(rate * 6 / 10);
 			mixer->setVolumeForSoundType(Audio::Mixer::kMusicSoundType, changedTo);
@@ -1453,6 +1457,9 @@ TEST(MidiPlayer, TheMusicVolumeIsHeardOnceOnEveryDevice) {
 		EXPECT_GT(full, c.mixed ? 300 : 99);
 		EXPECT_NEAR(half / full, 0.5, 0.05) << full << " at full volume, " << half << " at half";
 		EXPECT_EQ(none, 0);
+		// A game that sets the player's volume from the music volume itself hears it once too.
+		const double own = song(128, 128, 128);
+		EXPECT_NEAR(own / half, 1, 0.05) << own << " at the game's own half volume, " << half << " at half";
 		// Changed while the song plays: heard at once, as loud as at the next song.
 		const double lowered = song(256, 128), raised = song(128, 256), silenced = song(256, 0);
 		EXPECT_NEAR(lowered / half, 1, 0.05) << lowered << " lowered to half, " << half << " at half";
