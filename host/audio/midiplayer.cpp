@@ -133,9 +133,10 @@ void MidiPlayer::setVolume(int volume) {
 	const int musicVolume = mixerMusicVolume();
 	Common::StackLock lock(_mutex);
 	const int scale = channelScale(volume, musicVolume);
-	if (_masterVolume == volume && _channelScale == scale)
-		return;
 	_masterVolume = volume;
+	// The channels hear only a change of their scale: the mixer applies the rest.
+	if (_channelScale == scale)
+		return;
 	_channelScale = scale;
 	for (int i = 0; i < 16; ++i)
 		sendToChannel((byte)i, 0xB0u | (uint32)i | (7u << 8) | ((uint32)(_channelsVolume[i] * _channelScale / 255) << 16));
