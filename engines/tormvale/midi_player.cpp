@@ -173,8 +173,11 @@ void MidiPlayer::setVolume(int volume) {
 
 void MidiPlayer::syncVolume() {
 	int level = 0;
+	// A synthesizer the host mixer plays as music is given the music level by the mixer: it is
+	// not applied to its channels a second time.
+	const bool mixed = _driver && _driver->property(MidiDriver::PROP_MIXED_AS_MUSIC, 0) != 0;
 	if (!(ConfMan.hasKey("mute") && ConfMan.getBool("mute")))
-		level = ConfMan.hasKey("music_volume") ? CLIP(ConfMan.getInt("music_volume"), 0, 255) : 255;
+		level = ConfMan.hasKey("music_volume") && !mixed ? CLIP(ConfMan.getInt("music_volume"), 0, 255) : 255;
 	applyMasterVolume(_volume * level / 100);
 }
 

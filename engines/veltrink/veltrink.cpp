@@ -2,6 +2,7 @@
 
 #include "veltrink/console_presentation.h"
 
+#include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -653,6 +654,11 @@ bool VeltrinkEngine::hasFeature(EngineFeature f) const {
 
 void VeltrinkEngine::syncSoundSettings() {
 	Engine::syncSoundSettings();
+	// The sound chip plays on the plain sound type with the music and effect volumes applied by
+	// the chip itself; the host gives that type the effects' volume, which would apply it again:
+	// the type plays at full volume (muted with the rest).
+	if (_mixer)
+		_mixer->setVolumeForSoundType(Audio::Mixer::kPlainSoundType, Audio::Mixer::kMaxMixerVolume);
 	if (!_snd)
 		return;
 	int music = 192;

@@ -3,6 +3,7 @@
 #include "vemra/midi.h"
 
 #include "audio/mididrv.h"
+#include "audio/mixer.h"
 #include "common/clock.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -10,8 +11,24 @@
 
 namespace Vemra {
 
+namespace {
+
+// The velocity scale of a volume (the music volume included) on a driver: on a synthesizer the
+// mixer plays as music, the mixer has the music volume applied already.
+uint8 velocityScaleOf(MidiDriver *driver, uint8 volume) {
+	Audio::Mixer *mixer = g_system ? g_system->getMixer() : nullptr;
+	if (!driver || !mixer || !driver->property(MidiDriver::PROP_MIXED_AS_MUSIC, 0))
+		return volume;
+	const int music = MIN(mixer->getVolumeForSoundType(Audio::Mixer::kMusicSoundType), 255);
+	if (music <= 0 || volume >= music)
+		return music <= 0 ? volume : 255;
+	return (uint8)(volume * 255 / music);
+}
+
+} // End of anonymous namespace
+
 MidiMusic::MidiMusic()
-	: pos(0), loopStart(4), loopMode(1), startDelay(0), nextTime(0), status(0), muted(false), volume(255),
+	: pos(0), loopStart(4), loopMode(1), startDelay(0), nextTime(0), status(0), muted(false), volume(255), velocityScale(255),
 	  paused(false), pausedAt(0),
 	  timerInstalled(false), driverTried(false) {
 }
@@ -30,6 +47,11 @@ bool MidiMusic::openDriver() {
 		return false;
 	}
 	driver->sendGMReset();
+	const uint8 scale = velocityScaleOf(driver.get(), volume);
+	if (mutex.lock()) {
+		velocityScale = scale;
+		mutex.unlock();
+	}
 	return true;
 }
 
@@ -79,11 +101,14 @@ void MidiMusic::stopMusic() {
 }
 
 void MidiMusic::setVolume(uint8 v) {
-	// The timer thread reads both while it sends notes.
+	// Read before the lock: the timer thread holds it while it sends notes to the synthesizer.
+	const uint8 scale = velocityScaleOf(driver.get(), v);
+	// The timer thread reads these while it sends notes.
 	if (!mutex.lock())
 		return;
 	muted = v == 0;
 	volume = v;
+	velocityScale = scale;
 	mutex.unlock();
 	if (v == 0)
 		silence(false);
@@ -177,7 +202,7 @@ void MidiMusic::update() {
 				delay = !(data2 & 0x80);
 				value = data2 & 0x7F;
 				if (status >= 0x90 && status <= 0x9F)
-					value = (byte)(value * volume / 255);
+					value = (byte)(value * velocityScale / 255);
 			}
 			const bool note = status >= 0x80 && status <= 0x9F;
 			if (driver && !(note && muted))

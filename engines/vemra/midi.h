@@ -62,6 +62,9 @@ public:
 	uint32 status;
 	bool muted;
 	uint8 volume;
+	// What the velocities are scaled by: the volume, less the music volume the host mixer applies
+	// itself to a synthesizer it plays as music.
+	uint8 velocityScale;
 	bool paused;
 	uint32 pausedAt;
 

@@ -40,7 +40,10 @@ void VemraEngine::playSound(uint32 id) {
 		return;
 	Audio::AudioStream *stream =
 	    Audio::makeRawStream(sounds[id].data(), sounds[id].size(), kSampleRate, Audio::FLAG_UNSIGNED, DisposeAfterUse::NO);
-	_mixer->playStream(Audio::Mixer::kSFXSoundType, nullptr, stream, -1, sfxVolume(), 0, DisposeAfterUse::YES);
+	// The effects' type carries the effective volume (and its fades, at once): the sound itself
+	// plays at full volume, or the volume would be heard twice.
+	_mixer->playStream(Audio::Mixer::kSFXSoundType, nullptr, stream, -1, Audio::Mixer::kMaxChannelVolume, 0,
+	                   DisposeAfterUse::YES);
 }
 
 void VemraEngine::stopSounds() {
@@ -117,10 +120,10 @@ void VemraEngine::applyVolumes() {
 void VemraEngine::syncSoundSettings() {
 	Engine::syncSoundSettings();
 	const uint16 sfx = volumeSetting("sfx_volume"), music = volumeSetting("music_volume");
-	if (sfx != sfxVolumeSetting) {
-		sfxVolumeSetting = sfx;
-		_mixer->setVolumeForSoundType(Audio::Mixer::kSFXSoundType, sfxVolume());
-	}
+	// The host's settings set the effects' type to the setting alone: it is given the game's
+	// level again even when the setting did not change.
+	sfxVolumeSetting = sfx;
+	_mixer->setVolumeForSoundType(Audio::Mixer::kSFXSoundType, sfxVolume());
 	if (music != musicVolumeSetting) {
 		musicVolumeSetting = music;
 		setMusicVolume(musicVolume());

@@ -121,7 +121,10 @@ public:
 		PROP_TIMEDIV = 1,
 		PROP_OLD_ADLIB = 2,
 		PROP_CHANNEL_MASK = 3, // channels (bit per channel) the driver may use; 1022 = channels 2 to 10
-		PROP_USER_VOLUME_SCALING = 4
+		PROP_USER_VOLUME_SCALING = 4,
+		// 1 when the driver's sound is a music stream on the host mixer, which applies the
+		// player's music volume and mute to it; 0 for a device the mixer does not reach.
+		PROP_MIXED_AS_MUSIC = 5
 	};
 
 	// The timer rate of drivers that do not state their own: 250 calls a second.

@@ -14,7 +14,7 @@ namespace Audio {
 
 MidiPlayer::MidiPlayer()
 	: _midiData(nullptr), _isLooping(false), _isPlaying(false),
-	  _nativeMT32(false), _isGM(false), _masterVolume(255) {
+	  _nativeMT32(false), _isGM(false), _masterVolume(255), _channelScale(255) {
 	memset(_channelsVolume, 127, sizeof(_channelsVolume));
 }
 
@@ -98,17 +98,48 @@ void MidiPlayer::resume() {
 	}
 }
 
+namespace {
+
+// The host mixer's music volume, 0..255; -1 without a mixer.
+int mixerMusicVolume() {
+#ifdef MIDIPLAYER_HAS_MIXER
+	Audio::Mixer *mixer = g_system ? g_system->getMixer() : nullptr;
+	if (mixer) {
+		const int v = mixer->getVolumeForSoundType(Audio::Mixer::kMusicSoundType);
+		return v > 255 ? 255 : (v < 0 ? 0 : v);
+	}
+#endif
+	return -1;
+}
+
+} // End of anonymous namespace
+
+int MidiPlayer::channelScale(int volume, int musicVolume) const {
+	// A synthesizer heard through the mixer as music has the music volume applied there: the
+	// channels carry only the rest of the player's volume, or half volume would be heard as a
+	// quarter (and less still on a synthesizer's own volume curve).
+	if (musicVolume > 0 && _driver && _driver->property(MidiDriver::PROP_MIXED_AS_MUSIC, 0) != 0)
+		return volume >= musicVolume ? 255 : volume * 255 / musicVolume;
+	return volume;
+}
+
 void MidiPlayer::setVolume(int volume) {
 	if (volume < 0)
 		volume = 0;
 	if (volume > 255)
 		volume = 255;
+	// Read before the player's lock: a mix holds the mixer's lock while it runs a timer step
+	// that takes the player's.
+	const int musicVolume = mixerMusicVolume();
 	Common::StackLock lock(_mutex);
-	if (_masterVolume == volume)
-		return;
+	const int scale = channelScale(volume, musicVolume);
 	_masterVolume = volume;
+	// The channels hear only a change of their scale: the mixer applies the rest.
+	if (_channelScale == scale)
+		return;
+	_channelScale = scale;
 	for (int i = 0; i < 16; ++i)
-		sendToChannel((byte)i, 0xB0 | (7u << 8) | ((uint32)(_channelsVolume[i] * _masterVolume / 255) << 16));
+		sendToChannel((byte)i, 0xB0u | (uint32)i | (7u << 8) | ((uint32)(_channelsVolume[i] * _channelScale / 255) << 16));
 }
 
 void MidiPlayer::syncVolume() {
@@ -129,7 +160,7 @@ void MidiPlayer::send(uint32 b) {
 		byte ch = b & 0x0F;
 		byte vol = (b >> 16) & 0x7F;
 		_channelsVolume[ch] = vol;
-		b = (b & 0xFF00FFFF) | ((uint32)(vol * _masterVolume / 255) << 16);
+		b = (b & 0xFF00FFFF) | ((uint32)(vol * _channelScale / 255) << 16);
 	}
 	sendToChannel(b & 0x0F, b);
 }

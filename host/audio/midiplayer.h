@@ -32,10 +32,13 @@ public:
 	void setLooping(bool loop) { _isLooping = loop; }
 	bool isLooping() const { return _isLooping; }
 
-	// 0..255; channel volumes are scaled by it.
+	// 0..255: how loud the song is heard, the music volume included. Channel volumes are scaled
+	// by it on a device the mixer does not reach; on a synthesizer the mixer plays as music
+	// (MidiDriver::PROP_MIXED_AS_MUSIC), which the mixer scales by the music volume at once, by
+	// what the music volume leaves of it.
 	virtual void setVolume(int volume);
 	int getVolume() const { return _masterVolume; }
-	// Takes the volume from the host mixer's music volume and mute state.
+	// Sets the volume to the host mixer's music volume (0 when muted).
 	virtual void syncVolume();
 
 	void setNativeMT32(bool b) { _nativeMT32 = b; }
@@ -58,6 +61,8 @@ protected:
 	// The song's end: starts again when looping, else stops.
 	virtual void endOfTrack();
 	virtual void sendToChannel(byte ch, uint32 b);
+	// The channel scale of a volume at the mixer's music volume (-1: no mixer); lock held.
+	int channelScale(int volume, int musicVolume) const;
 
 	Common::Mutex _mutex;
 	Common::ScopedPtr<MidiDriver> _driver;
@@ -70,6 +75,7 @@ protected:
 	bool _nativeMT32;
 	bool _isGM;
 	int _masterVolume;
+	int _channelScale; // 0..255, what the channel volumes are scaled by
 	byte _channelsVolume[16];
 };
 

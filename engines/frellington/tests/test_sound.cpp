@@ -200,6 +200,58 @@ TEST_F(FrellingtonMusicPlayer, AnXmidiSongReachesTheDriverInOrderAndLoops) {
 	EXPECT_TRUE(engine->_music->checkMidiDone());
 }
 
+// The music volume is applied once. On a synthesizer the mixer plays as music the mixer applies
+// it: a song started at half volume is given no channel volumes of the player's (the songs send
+// none of their own). On a device the mixer does not reach each of the sixteen channels is given
+// half its volume, on its own channel.
+class MixedRecorder : public MidiDriver_Recording {
+public:
+	MixedRecorder() : MidiDriver_Recording(1000) {}
+	uint32 property(int prop, uint32 param) override {
+		return prop == MidiDriver::PROP_MIXED_AS_MUSIC ? 1 : MidiDriver_Recording::property(prop, param);
+	}
+};
+
+TEST(FrellingtonMusic, TheMusicVolumeIsAppliedOnce) {
+	struct Case {
+		const char *name;
+		MidiDriver::TestFactory factory;
+		bool mixed;
+	} cases[] = {
+		{ "mixed as music", []() -> MidiDriver * { return g_recorder = new MixedRecorder(); }, true },
+		{ "not reached by the mixer", &makeRecorder, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		g_recorder = nullptr;
+		MidiDriver::setTestFactory(c.factory, MT_ADLIB);
+		ASSERT_TRUE(writeStartupFiles(host));
+		{
+			FrellingtonEngine engine(g_system, frellingtonGameDescription());
+			MusicManager music(&engine);
+			ASSERT_NE(g_recorder, nullptr);
+			host.mixer()->setVolumeForSoundType(Audio::Mixer::kMusicSoundType, 128);
+			g_recorder->clearMessages();
+			music.playMusic("pop-a.xmi", false);
+			g_recorder->advance(100000);
+			music.playMusic("metal1.xmi", false); // the next song, at the same volume
+			g_recorder->advance(100000);
+			int volume[16];
+			for (int &v : volume)
+				v = -1;
+			for (const MidiDriver_Recording::Message &m : g_recorder->shortMessages(0xB0, 0xBF))
+				if (((m.data >> 8) & 0x7F) == 7)
+					volume[m.data & 0x0F] = (int)(m.data >> 16) & 0x7F;
+			for (int ch = 0; ch < 16; ++ch)
+				EXPECT_EQ(c.mixed ? -1 : 127 * 128 / 255, volume[ch]) << "channel " << ch;
+			music.stopSong();
+		}
+		MidiDriver::setTestFactory(nullptr);
+		g_recorder = nullptr;
+	}
+}
+
 // A load stops the song that plays; a save made with music on starts its own song again, one
 // made with music off leaves the music stopped (and off).
 TEST_F(FrellingtonMusicPlayer, LoadingASaveRestartsItsSongOrLeavesTheMusicOff) {

@@ -149,6 +149,35 @@ TEST_F(TormvaleMidiPlayer, VolumesAreScaledByTheMasterVolume) {
 	EXPECT_EQ(0, p.getMasterVolume());
 }
 
+// On a synthesizer the host mixer plays as music the mixer applies the music level: the channels
+// carry only the song volume, so half the music level is heard as half, not a quarter.
+TEST_F(TormvaleMidiPlayer, TheMusicLevelIsAppliedOnceOnASynthesizerTheMixerPlays) {
+	class Mixed : public MidiDriver_Recording {
+	public:
+		uint32 property(int prop, uint32 param) override {
+			return prop == MidiDriver::PROP_MIXED_AS_MUSIC ? 1 : MidiDriver_Recording::property(prop, param);
+		}
+	};
+	struct Case {
+		bool mixed;
+		int songVolume, musicLevel, master;
+	} cases[] = {
+		{ true, 100, 128, 255 },
+		{ true, 50, 128, 127 },
+		{ true, 100, 0, 255 }, // silent in the mixer
+		{ false, 100, 128, 128 },
+		{ false, 50, 128, 64 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << (c.mixed ? "mixed" : "not mixed") << " " << c.songVolume << " "
+		                                << c.musicLevel);
+		ConfMan.setInt("music_volume", c.musicLevel);
+		MidiPlayer p(c.mixed ? new Mixed() : new MidiDriver_Recording());
+		p.setVolume(c.songVolume);
+		EXPECT_EQ(c.master, p.getMasterVolume());
+	}
+}
+
 TEST_F(TormvaleMidiPlayer, ProgramsAndChannels) {
 	MidiPlayer &p = *player;
 	p.applyMasterVolume(255);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/mixer.h"
+
 #include <string.h>
 
 #include "common/config-manager.h"
@@ -166,6 +168,27 @@ TEST_F(VeltrinkEngineTest, StartUpHandsOverScreenAndFont) {
 	EXPECT_EQ("pause", provider.sound->calls.back());
 	for (int f = 0; f < 8; f++)
 		EXPECT_EQ(f >= 1 && f <= 4, e->hasFeature((EngineFeature)f)) << f;
+}
+
+// The sound chip applies the music and effect volumes itself: the mixer plays its sound type at
+// full volume, so half the effects' volume is heard as half, not a quarter, and the music is not
+// scaled by the effects' volume.
+TEST_F(VeltrinkEngineTest, TheChipsVolumesAreAppliedOnce) {
+	VeltrinkEngine *e = startedEngine();
+	struct Case {
+		int music, sfx;
+	} cases[] = { { 256, 256 }, { 128, 128 }, { 256, 64 }, { 0, 0 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.music << " " << c.sfx);
+		ConfMan.setInt("music_volume", c.music, host().target());
+		ConfMan.setInt("sfx_volume", c.sfx, host().target());
+		ConfMan.setBool("mute", false, host().target());
+		e->syncSoundSettings();
+		EXPECT_EQ(c.music, provider.sound->musicVolume);
+		EXPECT_EQ(c.sfx, provider.sound->sfxVolume);
+		EXPECT_EQ(Audio::Mixer::kMaxMixerVolume, g_system->getMixer()->getVolumeForSoundType(Audio::Mixer::kPlainSoundType));
+		EXPECT_FALSE(g_system->getMixer()->isSoundTypeMuted(Audio::Mixer::kPlainSoundType));
+	}
 }
 
 TEST(VeltrinkStartUp, PixelFormatChoice) {

@@ -211,6 +211,53 @@ TEST(VemraMidi, VolumeScalesVelocitiesAndZeroMutesTheNotes) {
 	}
 }
 
+// A synthesizer the host mixer plays as music has the music volume applied by the mixer: the
+// velocities carry only the rest of the volume (the game's level), whether it was set before the
+// device opened or while the song plays. A device the mixer does not reach carries all of it.
+class MixedDriver : public ClockedDriver {
+public:
+	uint32 property(int prop, uint32 param) override {
+		return prop == MidiDriver::PROP_MIXED_AS_MUSIC ? 1 : ClockedDriver::property(prop, param);
+	}
+	static MidiDriver *make() { return new MixedDriver(); }
+};
+
+TEST(VemraMidi, TheMusicVolumeTheMixerAppliesIsNotAppliedToTheVelocitiesAgain) {
+	struct Case {
+		const char *name;
+		MidiDriver::TestFactory factory;
+		int musicVolume;     // the mixer's
+		uint8 before, after; // the volume set before the song and while it plays
+		byte first, second;  // the velocities heard of 100
+	} cases[] = {
+		{ "mixed, at the music volume", &MixedDriver::make, 128, 128, 128, 100, 100 },
+		{ "mixed, the game's level halved while it plays", &MixedDriver::make, 128, 128, 64, 100, 49 },
+		{ "mixed, at full music volume", &MixedDriver::make, 256, 128, 255, 50, 100 },
+		{ "not mixed", &ClockedDriver::make, 128, 128, 64, 50, 25 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		MidiDriver::setTestFactory(c.factory);
+		{
+			MidiMusic music;
+			host.mixer()->setVolumeForSoundType(Audio::Mixer::kMusicSoundType, c.musicVolume);
+			music.setVolume(c.before);
+			const Common::Array<byte> track =
+			    MidiTrackWriter().event(0x90, 60, 100, 5).event(0x90, 61, 100, 0).end().bytes();
+			ASSERT_TRUE(music.playMusic(&track));
+			host.advanceTime(10);
+			music.setVolume(c.after);
+			host.advanceTime(50);
+			const Common::Array<ClockedDriver::Sent> on = ClockedDriver::last->notes(0x90, 0x9F);
+			ASSERT_GE(on.size(), 2u);
+			EXPECT_EQ(msg(0x90, 60, c.first), on[0].message);
+			EXPECT_EQ(msg(0x90, 61, c.second), on[1].message);
+		}
+		MidiDriver::setTestFactory(nullptr);
+	}
+}
+
 TEST(VemraMidi, TracksThatDoNotStart) {
 	Music m;
 	const Common::Array<byte> four{ 1, 2, 3, 4 };

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "audio/mixer.h"
+#include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "testing/testing.h"
 
@@ -60,7 +65,10 @@ TEST(VemraSound, SoundsPlayAtTheEffectiveVolume) {
 	ASSERT_EQ(1u, effects.size());
 	const Testing::PlayedSound &p = effects[0];
 	EXPECT_EQ(Audio::Mixer::kSFXSoundType, p.type);
-	EXPECT_EQ(127, p.channelVolume);
+	// The volume is the effects' type's (here the setting's 128, not yet with the game's full
+	// level applied); the sound plays at full.
+	EXPECT_EQ(128, p.typeVolume);
+	EXPECT_EQ(255, p.channelVolume);
 	EXPECT_EQ(11025, p.streamRate);
 	EXPECT_FALSE(p.stereo);
 	EXPECT_EQ(-1, p.id);
@@ -83,6 +91,57 @@ TEST(VemraSound, SoundsPlayAtTheEffectiveVolume) {
 	e.stopMedia();
 	EXPECT_EQ(255, e.cdTrack);
 	EXPECT_FALSE(e.midiPlaying);
+}
+
+// An effect is heard at the effective volume once: half the setting is half as loud, not a
+// quarter, and the game's own level stays as it is when the player applies the settings again.
+TEST(VemraSound, EffectsAreHeardAtTheEffectiveVolumeOnce) {
+	// The loudest sample of the next tenth of a second of the mix.
+	auto peakOf = [](Testing::TestHost &host) {
+		std::vector<int16> out(2205 * 2);
+		host.system().mixerImpl()->mixCallback((byte *)out.data(), (uint)(out.size() * 2));
+		int peak = 0;
+		for (int16 v : out)
+			peak = std::max(peak, std::abs((int)v));
+		return peak;
+	};
+	struct Case {
+		int setting;
+		uint8 level;
+		double heard; // of the loudness at full setting and level
+	} cases[] = { { 256, 255, 1 }, { 128, 255, 0.5 }, { 256, 128, 0.5 }, { 64, 255, 0.25 }, { 0, 255, 0 } };
+	double full = 0;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.setting << " " << (int)c.level);
+		Testing::TestHost host;
+		ConfMan.setInt("sfx_volume", c.setting);
+		VemraEngine e(&host.system(), vemraGameDescription());
+		e.syncSoundSettings();
+		e.readVolumeSettings();
+		e.sfxLevel = c.level;
+		e.applyVolumes();
+		e.sounds.resize(1);
+		e.sounds[0] = Common::Array<byte>(22050, 0xC0);
+		e.playSound(0);
+		const int peak = peakOf(host);
+		if (c.heard == 1)
+			full = peak;
+		ASSERT_GT(full, 1000);
+		EXPECT_NEAR(peak / full, c.heard, 0.02) << peak << " of " << full;
+	}
+	// The game's effects faded out; the player applies the settings unchanged: they stay silent.
+	Testing::TestHost host;
+	ConfMan.setInt("sfx_volume", 192);
+	VemraEngine e(&host.system(), vemraGameDescription());
+	e.syncSoundSettings();
+	e.readVolumeSettings();
+	e.sfxLevel = 0;
+	e.applyVolumes();
+	e.syncSoundSettings();
+	e.sounds.resize(1);
+	e.sounds[0] = Common::Array<byte>(22050, 0xC0);
+	e.playSound(0);
+	EXPECT_EQ(0, peakOf(host));
 }
 
 TEST(VemraSound, TheMovieAndMusicFronts) {

@@ -227,6 +227,12 @@ public:
 		_soundFont = -1;
 	}
 
+	uint32 property(int prop, uint32 param) override {
+		if (prop == PROP_MIXED_AS_MUSIC)
+			return 1;
+		return MidiDriver_Channels::property(prop, param);
+	}
+
 	using MidiDriver_BASE::send;
 	void send(uint32 b) override {
 		Common::StackLock lock(_mutex);

@@ -45,6 +45,11 @@ public:
 		MidiDriver_Emulated::close();
 	}
 
+	uint32 property(int prop, uint32 param) override {
+		(void)param;
+		return prop == PROP_MIXED_AS_MUSIC && _mixer ? 1 : 0;
+	}
+
 	using MidiDriver_BASE::send;
 	void send(uint32 b) override {
 		Common::StackLock lock(_mutex);

@@ -4,6 +4,7 @@
 #include "audio/mixer.h"
 #include "audio/softsynth/emumidi.h"
 #include "audio/softsynth/softsynth.h"
+#include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "common/textconsole.h"
 #include "testing/heap_peak.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -1374,6 +1376,98 @@ TEST(GeneralMidiSynth, KeptSoundFontIsReadAgainWhenItsFileChanged) {
 		const std::vector<int16> got = playOnce(path);
 		EXPECT_GT(largestDifference(first, wanted), 500) << "the fonts sound different";
 		EXPECT_EQ(largestDifference(got, wanted), 0);
+	}
+}
+
+// The music volume is heard once on every device the player can have: half volume is half the
+// loudness (not a quarter), none is silence, and a volume changed while a song plays is heard at
+// once as it is at the next song. The synthesizers are heard through the mixer as music; a device
+// the mixer does not reach has the volume sent in the song's channel volumes. The player's own
+// volume, which the game may set from the music volume, counts the music volume once as well.
+Audio::MixerImpl *g_volumeMixer = nullptr;
+
+TEST(MidiPlayer, TheMusicVolumeIsHeardOnceOnEveryDevice) {
+	SoundFontFolder fonts;
+	MidiDriver::setSoundFontPath(fonts.write("a.sf2", false));
+	// A held A on channel 0 at channel volume 100.
+	const Bytes held = cat({smfHeader(0, 1, 96), track({
+		0x00, 0xC0, 0x00,
+		0x00, 0xB0, 0x07, 0x64,
+		0x00, 0x90, 0x45, 0x64,
+		0x87, 0x40, 0x80, 0x45, 0x00, // 960 ticks: five seconds at the default tempo
+		0x00, 0xFF, 0x2F, 0x00})});
+	struct Case {
+		const char *name;
+		const char *module; // host module the device needs, or null
+		MidiDriver::TestFactory factory;
+		bool mixed;
+	} cases[] = {
+		{ "general MIDI synthesizer", "fluidsynth", []() -> MidiDriver * { return createGeneralMidiSynth(g_volumeMixer); }, true },
+		{ "FM synthesis", nullptr, []() -> MidiDriver * { return createFMMidiDriver(g_volumeMixer); }, true },
+		{ "a device the mixer does not reach", nullptr,
+		  []() -> MidiDriver * { return g_recorder = new MidiDriver_Recording(4000); }, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		if (c.module && !Common::isHostModuleAvailable(c.module))
+			continue;
+		Testing::TestHost host;
+		Audio::MixerImpl *mixer = host.system().mixerImpl();
+		g_volumeMixer = mixer;
+		MidiDriver::setTestFactory(c.factory);
+		const uint rate = mixer->getOutputRate();
+		// Loudness of the mixed output over the next frames (root mean square of the samples); on
+		// the device the mixer does not reach, the channel volume it was last sent (0..127).
+		auto loudness = [&](uint frames) -> double {
+			std::vector<int16> out(frames * 2);
+			if (!c.mixed) {
+				g_recorder->advance(frames * 1000000ull / rate);
+				int last = -1;
+				for (const MidiDriver_Recording::Message &m : g_recorder->shortMessages(0xB0, 0xB0))
+					if (((m.data >> 8) & 0x7F) == 7)
+						last = (int)(m.data >> 16) & 0x7F;
+				return last;
+			}
+			mixer->mixCallback((byte *)out.data(), (uint)(out.size() * 2));
+			double sum = 0;
+			for (int16 s : out)
+				sum += (double)s * s;
+			return sqrt(sum / out.size());
+		};
+		// A song started at one music volume, changed to another (or kept) after 0.6 seconds;
+		// heard from 0.62 to 1.12 seconds.
+		// ownVolume: the player's volume a game sets in place of the music volume (-1: none).
+		auto song = [&](int volume, int changedTo, int ownVolume = -1) {
+			mixer->setVolumeForSoundType(Audio::Mixer::kMusicSoundType, volume);
+			TestPlayer player;
+			EXPECT_TRUE(player.createDriver(0x1408));
+			player.syncVolume();
+			if (ownVolume >= 0)
+				player.setVolume(ownVolume);
+			player.play(held);
+			loudness(rate * 6 / 10);
+			mixer->setVolumeForSoundType(Audio::Mixer::kMusicSoundType, changedTo);
+			player.syncVolume();
+			loudness(rate / 50);
+			const double heard = loudness(rate / 2);
+			player.stop();
+			return heard;
+		};
+		const double full = song(256, 256), half = song(128, 128), none = song(0, 0);
+		EXPECT_GT(full, c.mixed ? 300 : 99);
+		EXPECT_NEAR(half / full, 0.5, 0.05) << full << " at full volume, " << half << " at half";
+		EXPECT_EQ(none, 0);
+		// A game that sets the player's volume from the music volume itself hears it once too.
+		const double own = song(128, 128, 128);
+		EXPECT_NEAR(own / half, 1, 0.05) << own << " at the game's own half volume, " << half << " at half";
+		// Changed while the song plays: heard at once, as loud as at the next song.
+		const double lowered = song(256, 128), raised = song(128, 256), silenced = song(256, 0);
+		EXPECT_NEAR(lowered / half, 1, 0.05) << lowered << " lowered to half, " << half << " at half";
+		EXPECT_NEAR(raised / full, 1, 0.05) << raised << " raised to full, " << full << " at full";
+		EXPECT_EQ(silenced, 0);
+		MidiDriver::setTestFactory(nullptr);
+		g_volumeMixer = nullptr;
+		g_recorder = nullptr;
 	}
 }
 
