@@ -353,13 +353,34 @@ void TormvaleEngine::updateTextMusicMenu(int16 x, int16 y) {
 
 // The volume screen.
 
+namespace {
+
+// A setting on the host's scale as the screen's percent, to its 5 percent notch.
+int16 volumePercent(int setting) {
+	// 64-bit: a hand-edited setting may be far past the host's scale.
+	const int64 p = (int64)setting * 100 / 256;
+	return (int16)CLIP<int64>((p + 2) / 5 * 5, 0, 100);
+}
+
+} // End of anonymous namespace
+
+void TormvaleEngine::followVolumeSettings() {
+	for (int c = 0; c < 3; c++) {
+		const int setting = ConfMan.getInt(kVolumeKeysConfig[c]);
+		if (setting != _volSeen[c]) {
+			_volSeen[c] = setting;
+			_volPercent[c] = volumePercent(setting);
+		}
+	}
+	applyVolumeSettings();
+}
+
 void TormvaleEngine::loadVolumeMenu() {
 	_menuState = kMenuPanelVolume;
 	_volFocus = 0;
 	for (int c = 0; c < 3; c++) {
-		// 64-bit: a hand-edited setting may be far past the host's scale.
-		const int64 p = (int64)ConfMan.getInt(kVolumeKeysConfig[c]) * 100 / 256;
-		_volPercent[c] = (int16)CLIP<int64>((p + 2) / 5 * 5, 0, 100);
+		_volSeen[c] = ConfMan.getInt(kVolumeKeysConfig[c]);
+		_volPercent[c] = volumePercent(_volSeen[c]);
 	}
 	_volEnabled[0] = !(ConfMan.hasKey("sfx_mute") && ConfMan.getBool("sfx_mute"));
 	_volEnabled[1] = !(ConfMan.hasKey("music_mute") && ConfMan.getBool("music_mute"));
@@ -437,8 +458,9 @@ void TormvaleEngine::closeVolumeMenu(bool confirmed) {
 		ConfMan.setBool("speech_mute", !_volEnabled[2]);
 	}
 	stopVolumeTestSounds();
-	syncSoundSettings();
+	// Off the volume screen first: what is in force comes back, not the screen's preview.
 	_menuState = kMenuPanelOptions;
+	syncSoundSettings();
 }
 
 void TormvaleEngine::handleVolumeInput() {

@@ -384,6 +384,8 @@ void TormvaleEngine::syncSoundSettings() {
 	_dialogAutoEnd = ConfMan.hasKey("dialog_auto_end") && ConfMan.getBool("dialog_auto_end");
 	if (_midiPlayer)
 		_midiPlayer->syncVolume();
+	if (_menuState == kMenuPanelVolume)
+		followVolumeSettings();
 }
 
 int16 TormvaleEngine::loadTextResource(Common::String &pakName, int16 pakSlot) {

@@ -611,6 +611,8 @@ public:
 	void startVolumeTestSounds();
 	void stopVolumeTestSounds();
 	void applyVolumeSettings();
+	// The volume screen open: takes up the volumes set elsewhere and previews its own again.
+	void followVolumeSettings();
 
 	// The save/load screen.
 	struct SaveLoadEntry {
@@ -878,6 +880,9 @@ public:
 	int16 _tmDialogMode = 2;
 	bool _tmDialogAutoEnd = false, _tmDigitalMusic = true;
 	int16 _volPercent[3] = { 100, 100, 100 };
+	// The configuration's volumes the volume screen read or last took up: one the host's
+	// options change while the screen is open is taken up, the others keep their edits.
+	int _volSeen[3] = { -1, -1, -1 };
 	bool _volEnabled[3] = { true, true, true };
 	int16 _volTestSounds[3] = { -1, -1, -1 };
 	Audio::SoundHandle _volTestHandles[3];

@@ -6,6 +6,7 @@
 #include "common/textconsole.h"
 
 #include "veltrink/memmap.h"
+#include "veltrink/veltrink.h"
 #include "veltrink/scenes.h"
 
 #include <assert.h>
@@ -87,7 +88,7 @@ ByteBuffer FIO::fileData(const Common::Path &path, uint32 *size) {
 	if (stream->read(data.get(), len) != len)
 		return refuse("Unable to read the file");
 	const uint32 sectors = (len + kSectorSize - 1) / kSectorSize;
-	_loadingEndTime = g_system->getMillis() + sectors * 27 / 2;
+	_loadingEndTime = loadClock() + sectors * 27 / 2;
 	return data;
 }
 
@@ -113,11 +114,18 @@ SceneModule *FIO::loadModule(int index) {
 	return new SceneModule(_vm, this, _resFileList[index], index);
 }
 
+// The engine's unpaused clock, which stands still while the host's menu or another of its dialogs
+// holds the game: a load under way then takes the rest of its time after Resume. The host's clock
+// without an engine.
+uint32 FIO::loadClock() const {
+	return _vm ? _vm->getUnpausedMillis() : g_system->getMillis();
+}
+
 bool FIO::loadingCompleted() {
 	if (_loadingEndTime == 0)
 		return true;
 	// Compared as a distance, not as two absolute times: a load ending past the clock's wrap ends.
-	if (Common::timeReached(g_system->getMillis(), _loadingEndTime)) {
+	if (Common::timeReached(loadClock(), _loadingEndTime)) {
 		_loadingEndTime = 0;
 		return true;
 	}

@@ -62,11 +62,14 @@ public:
 	// Whether the imitated CD load has ended; clears it when it has.
 	bool loadingCompleted();
 
-	// When the last imitated load ends, in host milliseconds; 0 when none is pending.
+	// When the last imitated load ends, on the engine's unpaused clock (the host's without an
+	// engine); 0 when none is pending.
 	uint32 loadingEndTime() const { return _loadingEndTime; }
 	void setLoadingEndTime(uint32 millis) { _loadingEndTime = millis; }
 
 private:
+	uint32 loadClock() const;
+
 	VeltrinkEngine *_vm;
 	uint32 _loadingEndTime;
 };

@@ -308,12 +308,8 @@ void MenuManager::menuLoop() {
 	_screen->setPalette(_palette, 0, 256);
 	g_engine->changeCursor(kCursorDefault);
 	backToMainMenu();
-	_sfxLevel = volumeToLevel(_sound->getVolumeSfx());
-	_musicLevel = volumeToLevel(_sound->getVolumeMusic());
-	_masterLevel = volumeToLevel(_sound->getVolumeMaster());
-	drawScaledKnob(_knobSurfaces[0], _knobImages[0], _masterLevel);
-	drawScaledKnob(_knobSurfaces[1], _knobImages[1], _sfxLevel);
-	drawScaledKnob(_knobSurfaces[2], _knobImages[2], _musicLevel);
+	_shownSfxVolume = -1;
+	followVolumes();
 
 	while (!Engine::shouldQuit()) {
 		_events->pollEvent();
@@ -537,6 +533,20 @@ int MenuManager::isSoundMenuButtonUnder(int x, int y) const {
 	return kSoundButtonNone;
 }
 
+void MenuManager::followVolumes() {
+	const int sfx = _sound->getVolumeSfx(), music = _sound->getVolumeMusic();
+	if (sfx == _shownSfxVolume && music == _shownMusicVolume)
+		return;
+	_shownSfxVolume = sfx;
+	_shownMusicVolume = music;
+	_sfxLevel = volumeToLevel(sfx);
+	_musicLevel = volumeToLevel(music);
+	_masterLevel = volumeToLevel(_sound->getVolumeMaster());
+	drawScaledKnob(_knobSurfaces[0], _knobImages[0], _masterLevel);
+	drawScaledKnob(_knobSurfaces[1], _knobImages[1], _sfxLevel);
+	drawScaledKnob(_knobSurfaces[2], _knobImages[2], _musicLevel);
+}
+
 void MenuManager::checkMouseDown(int x, int y) {
 	if (!_events->_leftButtonDown)
 		return;
@@ -548,17 +558,20 @@ void MenuManager::checkMouseDown(int x, int y) {
 	case kMasterDown:
 	case kMasterUp:
 		_masterLevel = CLIP<int32>(_masterLevel + step, 0, kMaxLevel);
+		_shownSfxVolume = _shownMusicVolume = levelToVolume(_masterLevel);
 		_sound->setVolumeMaster(levelToVolume(_masterLevel));
 		drawScaledKnob(_knobSurfaces[0], _knobImages[0], _masterLevel);
 		break;
 	case kSfxDown:
 	case kSfxUp:
 		_sfxLevel = CLIP<int32>(_sfxLevel + step, 0, kMaxLevel);
+		_shownSfxVolume = levelToVolume(_sfxLevel);
 		_sound->setVolumeSfx(levelToVolume(_sfxLevel));
 		drawScaledKnob(_knobSurfaces[1], _knobImages[1], _sfxLevel);
 		break;
 	default:
 		_musicLevel = CLIP<int32>(_musicLevel + step, 0, kMaxLevel);
+		_shownMusicVolume = levelToVolume(_musicLevel);
 		_sound->setVolumeMusic(levelToVolume(_musicLevel));
 		drawScaledKnob(_knobSurfaces[2], _knobImages[2], _musicLevel);
 		break;

@@ -101,6 +101,9 @@ public:
 	// Sub-screens.
 	int isSoundMenuButtonUnder(int x, int y) const;
 	void checkMouseDown(int x, int y);
+	// Takes up the volumes the configuration holds when they are not the ones the knobs show
+	// (the host's options changed them while the menu was open).
+	void followVolumes();
 	void checkSoundMenuClick(int x, int y);
 	void drawSoundControls();
 	void refreshSaveDescriptions();
@@ -126,6 +129,9 @@ public:
 	ByteBuffer _knobImages[3]; // master, effects, music
 	Graphics::ManagedSurface _knobSurfaces[3];
 	int32 _masterLevel, _sfxLevel, _musicLevel;
+	// The effects and music volumes of the configuration the knobs show: the menu's own or those
+	// it read; others (the host's options, open over the menu) are followed.
+	int _shownSfxVolume = -1, _shownMusicVolume = -1;
 	TextGroups _menuTexts;
 	int32 _selectedItem;
 	int32 _inventoryPage;

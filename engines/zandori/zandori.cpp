@@ -92,6 +92,12 @@ Common::String ZandoriEngine::busyReason(const char *what) const {
 	return Common::String();
 }
 
+void ZandoriEngine::syncSoundSettings() {
+	Engine::syncSoundSettings();
+	if (_menuManager && _menuManager->_isOpen)
+		_menuManager->followVolumes();
+}
+
 bool ZandoriEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 	if (!notDuringTheIntro(msg, "loaded"))
 		return false;

@@ -99,6 +99,8 @@ public:
 	// hold. The game's own menu saves from its Save button, and loads.
 	Common::String busyReason(const char *what) const;
 	bool canSaveAutosaveCurrently() override { return _autosaveAllowed; }
+	// The host's volumes applied, and shown on the menu's knobs when the menu is open.
+	void syncSoundSettings() override;
 	// The payload of a save, written or read by one walk over its fields.
 	Common::Error syncGame(Common::Serializer &s, Common::SeekableReadStream *in);
 	SaveGameData createSaveGameData();

@@ -392,6 +392,41 @@ TEST_F(TormvaleOptionScreens, VolumeScreen) {
 	EXPECT_FALSE(ConfMan.getBool("speech_mute"));
 }
 
+// The host's options, opened over the volume screen, set volumes: the screen shows those it set
+// and goes on previewing the edits of the others; Cancel then leaves what the host set.
+TEST_F(TormvaleOptionScreens, VolumesSetInTheHostsOptionsAreTheVolumeScreens) {
+	ConfMan.setBool("original_menus", true);
+	ConfMan.setInt("sfx_volume", 192);
+	ConfMan.setInt("music_volume", 256);
+	ConfMan.setInt("speech_volume", 256);
+	start();
+	TormvaleEngine &e = *engine;
+	Audio::Mixer *mixer = host().mixer();
+	click(200, 80); // "M_SND"
+	ASSERT_EQ(3, e._menuState);
+	click(77, 150); // effects at 0 percent, not confirmed
+	ASSERT_EQ(0, e._volPercent[0]);
+	// The host's options lower the music and write nothing else; they have the engine apply it.
+	ConfMan.setInt("music_volume", 128);
+	e.syncSoundSettings();
+	EXPECT_EQ(0, e._volPercent[0]);
+	EXPECT_EQ(50, e._volPercent[1]);
+	EXPECT_EQ(100, e._volPercent[2]);
+	EXPECT_EQ(0, mixer->getVolumeForSoundType(Audio::Mixer::kSFXSoundType));
+	EXPECT_EQ(128, mixer->getVolumeForSoundType(Audio::Mixer::kMusicSoundType));
+	// The music's arrow key steps from there.
+	ASSERT_EQ(0, e._volFocus);
+	key(kDown);
+	key(kRight);
+	EXPECT_EQ(1, e._volFocus);
+	EXPECT_EQ(55, e._volPercent[1]);
+	key(kEscape);
+	EXPECT_EQ(1, e._menuState);
+	EXPECT_EQ(192, mixer->getVolumeForSoundType(Audio::Mixer::kSFXSoundType));
+	EXPECT_EQ(128, mixer->getVolumeForSoundType(Audio::Mixer::kMusicSoundType));
+	EXPECT_EQ(128, ConfMan.getInt("music_volume"));
+}
+
 // A settings file edited by hand may hold any number: the screen opens on the nearest end of
 // its scale, whatever the value's size.
 TEST_F(TormvaleOptionScreens, TheVolumeScreenOpensOnAnyConfiguredValue) {

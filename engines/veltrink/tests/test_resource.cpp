@@ -12,11 +12,20 @@
 #include "fixtures/builders.h"
 #include "veltrink/memmap.h"
 #include "veltrink/resource.h"
+#include "veltrink/veltrink.h"
+#include "veltrink/detection.h"
 
 using namespace Veltrink;
 using namespace VeltrinkFixtures;
 
 namespace {
+
+GameDescription description() {
+	GameDescription d = veltrinkGameDescription()->game;
+	d.language = Common::EN_ANY;
+	d.platform = Common::kPlatformConsoleCD;
+	return d;
+}
 
 class VeltrinkFiles : public Testing::HostFixture {
 protected:
@@ -83,6 +92,33 @@ TEST_F(VeltrinkFiles, LoadsWholeFilesWithTheCDTime) {
 
 	ByteBuffer first = fio.fileData(57, nullptr);
 	EXPECT_EQ(1, first.get()[4999]);
+}
+
+// The CD's load time is the game's: while the host's menu or another of its dialogs holds the
+// engine paused, the load stands where it was and takes the rest of its time after Resume,
+// rather than ending at once on the time the menu was open.
+TEST_F(VeltrinkFiles, TheCDTimeStandsStillWhileTheEngineIsPaused) {
+	write("SP00.BIN", Bytes(5000, 1)); // 3 sectors: 40 ms
+	VeltrinkEngine engine(&host().system(), description());
+	FIO fio(&engine);
+	const struct {
+		uint32 before;  // ms of the load before the pause
+		uint32 paused;  // ms the engine stood paused
+	} cases[] = { { 0, 5000 }, { 20, 5000 }, { 39, 3600000 }, { 10, 1 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.before << " ms, then paused " << c.paused << " ms");
+		ASSERT_TRUE((bool)fio.fileData(57, nullptr));
+		host().advanceTime(c.before);
+		{
+			PauseToken pause = engine.pauseEngine();
+			host().advanceTime(c.paused);
+		}
+		EXPECT_FALSE(fio.loadingCompleted());
+		host().advanceTime(40 - c.before - 1);
+		EXPECT_FALSE(fio.loadingCompleted());
+		host().advanceTime(1);
+		EXPECT_TRUE(fio.loadingCompleted());
+	}
 }
 
 TEST_F(VeltrinkFiles, IndicesOutsideTheTableAndMissingFiles) {

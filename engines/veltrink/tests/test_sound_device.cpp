@@ -473,6 +473,36 @@ TEST_F(SoundDevice_, AfterAPauseThePositionIsThatOfTheFrameTheTrackResumesFrom) 
 	}
 }
 
+// A track started part-way plays from a whole CD frame, and its position counts from that frame:
+// the stamp the game gives (frames of 13.5 ms) is a little past the frame's start, and the place
+// told must not run ahead of the sound into the next frame before the sound gets there.
+TEST_F(SoundDevice_, APlayStartedPartWayCountsFromTheFrameItStartsAt) {
+	ASSERT_EQ(SoundDevice::kInitOk, start());
+	auto stampOf = [](int f) {
+		return (uint32)(Util::toBCD((uint8)(f / 4500)) << 24 | Util::toBCD((uint8)(f / 75 % 60)) << 16 |
+		                Util::toBCD((uint8)(f % 75)) << 8);
+	};
+	const struct {
+		int startFrame;   // the frame of the stamp the track is started at
+		uint32 playedMs;  // played since
+		int heardFrame;   // the frame of the sound heard then
+	} cases[] = {
+		{ 74, 2, 74 },    // 2 ms into frame 74 (it lasts 13 1/3 ms)
+		{ 74, 12, 74 },
+		{ 74, 14, 75 },
+		{ 150 + 74, 10, 150 + 74 },
+		{ 40, 0, 40 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "frame " << c.startFrame << ", " << c.playedMs << " ms");
+		ASSERT_TRUE(dev->cdaPlay(3, stampOf(c.startFrame)));
+		const int from = cd->plays.back().startFrame;
+		host().advanceTime(c.playedMs);
+		EXPECT_EQ(stampOf(from + (c.heardFrame - c.startFrame)), dev->cdaGetTime());
+		dev->cdaStop();
+	}
+}
+
 // The whole program held (a machine suspended and woken, a drive spinning up) while a track
 // plays from the host's track file: its sound goes on after the stall from where it was, and
 // so does the play position the scenes wait for (a scene waiting for a place in the track

@@ -417,6 +417,56 @@ TEST_F(ZandoriMenu, HoldingAVolumeButtonStepsItsLevelEveryPass) {
 	ev._leftButtonDown = false;
 }
 
+// Volumes set in the host's options while the menu is open (the host's menu opened over it) are
+// the knobs' from then on: each shows its new level and its buttons step from it, and a volume
+// the options left alone keeps its knob as it was.
+TEST_F(ZandoriMenu, VolumesSetInTheHostsOptionsAreTheKnobs) {
+	ZandoriEventManager &ev = *z()._events;
+	auto knobWidth = [&](int knob, int level) {
+		Graphics::ManagedSurface drawn;
+		drawScaledKnob(drawn, m()._knobImages[knob], level);
+		return drawn.w;
+	};
+	const struct {
+		int sfx, music;          // the volumes the options leave
+		int buttonX;             // the button pressed after Resume: 240 master down, 405 effects up, 300 music down
+		int master, effects, tune; // the knobs' levels then
+		int sfxLevel, musicLevel;  // the levels of the volumes then
+	} cases[] = {
+		{ levelToVolume(14), levelToVolume(7), 300, 7, 14, 6, 14, 6 },
+		{ levelToVolume(3), levelToVolume(14), 405, 3, 4, 14, 4, 14 },
+		{ levelToVolume(5), levelToVolume(5), 405, 5, 6, 5, 6, 5 },
+		// The master buttons set both volumes and move only their own knob.
+		{ levelToVolume(14), levelToVolume(7), 240, 6, 14, 7, 6, 6 },
+		{ levelToVolume(14), levelToVolume(14), 300, 14, 14, 13, 14, 13 }, // nothing changed in the options
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.sfx << " " << c.music << " " << c.buttonX);
+		sound().setVolumeMaster(levelToVolume(14));
+		m()._masterLevel = m()._sfxLevel = m()._musicLevel = 14;
+		for (int k = 0; k < 3; k++)
+			drawScaledKnob(m()._knobSurfaces[k], m()._knobImages[k], 14);
+		m()._mode = SOUND_MENU;
+		m()._isOpen = true;
+		// The host's options write the volumes and have the engine apply them.
+		ConfMan.setInt("sfx_volume", c.sfx);
+		ConfMan.setInt("music_volume", c.music);
+		z().syncSoundSettings();
+		ev._leftButtonDown = true;
+		m().checkMouseDown(c.buttonX, 260);
+		ev._leftButtonDown = false;
+		EXPECT_EQ(c.master, m()._masterLevel);
+		EXPECT_EQ(c.effects, m()._sfxLevel);
+		EXPECT_EQ(c.tune, m()._musicLevel);
+		EXPECT_EQ(levelToVolume(c.sfxLevel), sound().getVolumeSfx());
+		EXPECT_EQ(levelToVolume(c.musicLevel), sound().getVolumeMusic());
+		EXPECT_EQ(knobWidth(0, c.master), m()._knobSurfaces[0].w);
+		EXPECT_EQ(knobWidth(1, c.effects), m()._knobSurfaces[1].w);
+		EXPECT_EQ(knobWidth(2, c.tune), m()._knobSurfaces[2].w);
+	}
+	m()._isOpen = false;
+}
+
 TEST_F(ZandoriMenu, ClicksOnTheSoundScreen) {
 	struct Case {
 		int x, y;
